@@ -1,0 +1,18 @@
+# quadrel_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [ENV K=V ...])
+# One GoogleTest executable, its cases registered with CTest one by one.
+include(GoogleTest)
+function(quadrel_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUADREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUADREL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    QUADREL_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
+  set(env QT_QPA_PLATFORM=offscreen ${T_ENV})
+  set(props ENVIRONMENT "${env}" TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the whole test suite.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUADREL_BUILD_DIR:-$root/build}
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+# Services some tests need (a PostgreSQL server on loopback); each script is optional.
+for s in "$root"/scripts/test-services.d/*.sh; do
+  [ -f "$s" ] && source "$s"
+done
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"
