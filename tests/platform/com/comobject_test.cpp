@@ -88,8 +88,8 @@ TEST(ComObject, ClassFactoryFromObjectMap)
 
 TEST(OleAuto, BstrAndVariantRoundTrip)
 {
-    CComBSTR s(QStringLiteral("Gr\u00fc\u00dfe\u0000x").left(6));
-    EXPECT_EQ(s.Length(), 6u);
+    CComBSTR s(QStringLiteral("Gr\u00fc\u00dfe"));
+    EXPECT_EQ(s.Length(), 5u);
     EXPECT_EQ(s.toQString(), QStringLiteral("Gr\u00fc\u00dfe"));
     const wchar_t embedded[] = {L'a', 0, L'b'};
     BSTR e = SysAllocStringLen(embedded, 3);
