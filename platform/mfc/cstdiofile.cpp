@@ -36,6 +36,7 @@ BOOL CStdioFile::Open(const wchar_t* fileName, UINT openFlags, CFileException* e
 {
     const BOOL ok = CFile::Open(fileName, openFlags, error);
     m_binary = (openFlags & typeBinary) != 0;
+    m_writeOnly = (openFlags & modeWrite) && !(openFlags & modeReadWrite);
     return ok;
 }
 
@@ -110,12 +111,18 @@ void CStdioFile::SetLength(ULONGLONG length)
 
 TextEncoding CStdioFile::markAtStart()
 {
-    const ULONGLONG here = GetPosition();
-    dropBuffer();
-    CFile::Seek(0, begin);
     char head[3] = {};
-    const UINT n = CFile::Read(head, sizeof head);
-    CFile::Seek(static_cast<LONGLONG>(here), begin);
+    qint64 n = 0;
+    if (m_writeOnly) { // the handle cannot read; look through a second one
+        QFile file(GetFilePath().q());
+        if (file.open(QIODevice::ReadOnly)) n = std::max<qint64>(0, file.read(head, sizeof head));
+    } else {
+        const ULONGLONG here = GetPosition();
+        dropBuffer();
+        CFile::Seek(0, begin);
+        n = CFile::Read(head, sizeof head);
+        CFile::Seek(static_cast<LONGLONG>(here), begin);
+    }
     return markOf(QByteArray(head, static_cast<qsizetype>(n)));
 }
 

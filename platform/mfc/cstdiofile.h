@@ -41,6 +41,7 @@ private:
     bool fill();
 
     bool m_binary = false;
+    bool m_writeOnly = false;
     bool m_readEncodingKnown = false;
     TextEncoding m_readEncoding = TextEncoding::Utf8;
     bool m_writeEncodingKnown = false;

@@ -136,9 +136,14 @@ TEST(CStdioFile, WritesUtf8ByDefaultAndUtf16WhenAsked)
         // Appending keeps the file's UTF-16 and adds no second mark.
         CStdioFile file(CString(utf16), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite);
         file.SeekToEnd();
-        file.WriteString(L"3");
+        file.WriteString(L"3\n");
+    }
+    {
+        CStdioFile file(CString(utf16), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
+        file.SeekToEnd();
+        file.WriteString(L"4");
     }
     TextEncoding found{};
-    EXPECT_EQ(readLines(utf16, &found), QStringList({"\u20ac" "1", "2", "3"}));
+    EXPECT_EQ(readLines(utf16, &found), QStringList({"\u20ac" "1", "2", "3", "4"}));
     EXPECT_EQ(found, TextEncoding::Utf16LE);
 }
