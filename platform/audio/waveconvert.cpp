@@ -3,7 +3,6 @@
 #include "platform/audio/riffreader.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <samplerate.h>
 #include <sndfile.h>
@@ -52,7 +51,7 @@ void put16(QByteArray& b, quint16 v)
     b.append(x, 2);
 }
 
-void patch32(QSaveFile& file, qint64 offset, quint32 value)
+void patch32(QFile& file, qint64 offset, quint32 value)
 {
     char x[4];
     qToLittleEndian(value, x);
@@ -83,7 +82,7 @@ public:
         : m_file(path), m_channels(channels), m_bits(bits), m_rate(rate) {}
     bool Begin(const QList<QByteArray>& keptChunks)
     {
-        if (!m_file.open(QIODevice::WriteOnly)) return false;
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
         QByteArray h;
         h.append("RIFF");
         put32(h, 0);
@@ -122,12 +121,12 @@ public:
         patch32(m_file, m_factAt, static_cast<quint32>(m_frames));
         patch32(m_file, m_dataSizeAt, static_cast<quint32>(m_dataBytes));
         patch32(m_file, 4, static_cast<quint32>(m_file.size() - 8));
-        return m_file.commit();
+        return m_file.error() == QFileDevice::NoError && m_file.flush();
     }
     qint64 DataBytes() const { return m_dataBytes; }
 
 private:
-    QSaveFile m_file;
+    QFile m_file;
     int m_channels;
     int m_bits;
     int m_rate;

@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 bool haveSox()
 {
@@ -59,6 +61,7 @@ QByteArray riff(const QByteArray& chunks)
 QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
+    QFile::remove(path); // a new file each time: truncating one on ext4 waits for the disk
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
@@ -196,4 +199,39 @@ TEST(WaveConvert, MalformedHeadersAreRefused)
     ASSERT_EQ(r.Open(write(dir, QStringLiteral("alaw.wav"), riff(chunk("fmt ", format(6, 1, 8000, 1, 8, 0)) + data))),
               CRiffReader::Ok);
     EXPECT_EQ(r.SampleCount(), 0);
+}
+
+TEST(Fuzz, WaveReaderAndConversion)
+{
+    QTemporaryDir dir;
+    QByteArray samples;
+    for (int i = 0; i < 4000; ++i) samples += le16(static_cast<quint16>((i % 50) * 600));
+    const QList<QByteArray> seeds = {
+        riff(chunk("fmt ", format(1, 1, 11025, 2, 16)) + chunk("DISP", QByteArray("abc")) + chunk("data", samples)),
+        riff(chunk("fmt ", format(6, 1, 8000, 1, 8, 0)) + chunk("fact", le32(4000)) + chunk("data", samples.left(4000))),
+        riff(chunk("fmt ", format(0x11, 1, 8000, 256, 4, 2) + le16(505)) + chunk("fact", le32(1010)) +
+             chunk("data", samples.left(512))),
+    };
+    std::mt19937 rng(99);
+    const QString path = dir.filePath(QStringLiteral("m.wav"));
+    const QString out = dir.filePath(QStringLiteral("o.wav"));
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray m = seeds[i % seeds.size()];
+        const int rounds = 1 + static_cast<int>(rng() % 3);
+        for (int r = 0; r < rounds && !m.isEmpty(); ++r) {
+            const qsizetype at = static_cast<qsizetype>(rng() % static_cast<quint32>(std::min<qsizetype>(m.size(), 80)));
+            if (rng() % 2) m[at] = static_cast<char>(rng());
+            else if (m.size() >= at + 4) qToLittleEndian<quint32>(rng() % 3 ? rng() % 64 : 0xFFFFFFFFu, m.data() + at);
+        }
+        if (rng() % 10 == 0) m.truncate(static_cast<qsizetype>(rng() % static_cast<quint32>(m.size())));
+        write(dir, QStringLiteral("m.wav"), m);
+        CRiffReader r;
+        r.Open(path);
+        IsWaveFileFormat(path, 0, 1, 8000, 16);
+        if (i % 10 == 0) {
+            int error = 0;
+            QFile::remove(out);
+            ConvertWaveFile(path, out, &error, 1, 1, 8000, 16);
+        }
+    }
 }

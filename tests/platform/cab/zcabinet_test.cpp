@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <random>
 
 namespace {
 const QDateTime kEntryTime(QDate(2020, 1, 2), QTime(3, 4, 6));
@@ -19,6 +20,7 @@ void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& wh
 {
     QFile f(path);
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.remove(); // a new file each time: truncating one on ext4 waits for the disk
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
     f.flush();
@@ -141,4 +143,26 @@ TEST(Cabinet, NoCabinetGivesFalse)
     ZCabinet missing;
     EXPECT_FALSE(missing.OpenCabinet(dir.path().toUtf8().constData(), "missing.cab"));
     EXPECT_EQ(missing.LastError, ENOENT);
+}
+
+TEST_F(CabinetTest, FuzzedCabinetsDoNotCrash)
+{
+    const QByteArray seed = readFile(dir.filePath(QStringLiteral("skin.cab")));
+    ASSERT_FALSE(seed.isEmpty());
+    std::mt19937 rng(4242);
+    const QString cab = dir.filePath(QStringLiteral("m.cab"));
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray m = seed;
+        const int rounds = 1 + static_cast<int>(rng() % 4);
+        for (int r = 0; r < rounds; ++r) m[static_cast<qsizetype>(rng() % static_cast<quint32>(m.size()))] = static_cast<char>(rng());
+        if (rng() % 8 == 0) m.truncate(static_cast<qsizetype>(rng() % static_cast<quint32>(m.size())));
+        writeFile(cab, m);
+        ZCabinet z;
+        if (z.OpenCabinet(dir.path().toUtf8().constData(), "m.cab"))
+            z.ExtractFiles(out().toUtf8().constData(), "*", CAB_OVERWRITE_ALWAYS);
+        for (const QString& name : QDir(out()).entryList(QDir::Files | QDir::Hidden)) {
+            EXPECT_FALSE(name.startsWith(QStringLiteral(".cabextract-"))) << name.toStdString();
+            QFile::remove(QDir(out()).filePath(name));
+        }
+    }
 }
