@@ -287,6 +287,20 @@ TEST_F(Registry, DeleteRulesAndDeletedHandles)
     EXPECT_EQ(RegOpenKeyW(m_key, L"Parent", &again), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(Registry, NamesThatCannotBeStoredAreRefused)
+{
+    const std::wstring longName(256, L'k');
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyW(m_key, L"two\nlines", &key), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyW(m_key, longName.c_str(), &key), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(set(m_key, L"value\r\nname", REG_SZ, wideBytes(L"x")), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExW(m_key, L"NoData", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(RegCreateKeyW(m_key, longName.substr(1).c_str(), &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegDiscardCache();
+    EXPECT_EQ(subkeys(m_key), std::vector<std::wstring>{longName.substr(1)});
+}
+
 // Run only as the child of ValuesSurviveANewProcess.
 TEST(RegistryChild, DISABLED_ReadsWhatTheParentWrote)
 {
