@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {
         QString error;
-        if (!host.OpenConsole(files.first(), &error)) host.RunMessageBox(error, QStringLiteral("Quadrel Console"), 0x10);
+        if (!host.OpenConsole(files.first(), &error)) host.RunMessageBox(error, QStringLiteral("Quadrel Console"), MB_ICONERROR);
     } else {
         const auto snapins = CConsoleHost::RegisteredSnapins();
         const CConsoleHost::SnapinInfo* pick = nullptr;
@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
                 host.RunMessageBox(QStringLiteral("The snap-in %1 could not be loaded (0x%2).")
                                        .arg(pick->name)
                                        .arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0')),
-                                   QStringLiteral("Quadrel Console"), 0x10);
+                                   QStringLiteral("Quadrel Console"), MB_ICONERROR);
         }
     }
     return app.exec();

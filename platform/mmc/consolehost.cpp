@@ -1,7 +1,7 @@
 #include "platform/mmc/consolehost.h"
 
 #include "platform/mmc/consoletoolbar.h"
-#include "platform/mmc/modalrunner.h"
+#include "platform/mfc/ui/modalhook.h"
 #include "platform/mmc/resultmodel.h"
 #include "platform/mmc/scopetreemodel.h"
 #include "platform/win/registry.h"
@@ -38,14 +38,6 @@ std::function<HRESULT(LPOLESTR)>& PropertyHelpHandler();
 }
 
 namespace {
-// Message box styles and answers of the snap-in's calls.
-constexpr UINT kMbTypeMask = 0x0F;
-constexpr UINT kMbOkCancel = 1, kMbAbortRetryIgnore = 2, kMbYesNoCancel = 3, kMbYesNo = 4, kMbRetryCancel = 5;
-constexpr UINT kMbIconMask = 0xF0;
-constexpr UINT kMbIconError = 0x10, kMbIconQuestion = 0x20, kMbIconWarning = 0x30, kMbIconInformation = 0x40;
-constexpr UINT kMbDefMask = 0xF00;
-constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7;
-constexpr UINT kWmCommand = 0x0111;
 // The static root shows the snap-in's folder image from its about object.
 constexpr int kRootImage = -100;
 constexpr int kMaxColumnSetBytes = 256;
@@ -293,19 +285,19 @@ void CConsoleHost::BuildMenus()
     file->addAction(StyleIcon("document-open", QStyle::SP_DialogOpenButton), tr("&Open…"), QKeySequence::Open, this, [this] {
         QFileDialog dialog(this, tr("Open Console"), QString(), tr("Console files (*.qcon);;All files (*)"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        if (mmc_detail::RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        if (qmfc::RunModal(&dialog, qmfc::ModalKind::FileDialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         QString error;
-        if (!OpenConsole(dialog.selectedFiles().first(), &error)) RunMessageBox(error, tr("Open Console"), kMbIconError);
+        if (!OpenConsole(dialog.selectedFiles().first(), &error)) RunMessageBox(error, tr("Open Console"), MB_ICONERROR);
     });
     file->addAction(StyleIcon("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), QKeySequence::Save, this, [this] {
         if (m_path.isEmpty()) {
             QFileDialog dialog(this, tr("Save Console"), QStringLiteral("console.qcon"), tr("Console files (*.qcon)"));
             dialog.setAcceptMode(QFileDialog::AcceptSave);
-            if (mmc_detail::RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+            if (qmfc::RunModal(&dialog, qmfc::ModalKind::FileDialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
             m_path = dialog.selectedFiles().first();
         }
         QString error;
-        if (!SaveConsole(m_path, &error)) RunMessageBox(error, tr("Save Console"), kMbIconError);
+        if (!SaveConsole(m_path, &error)) RunMessageBox(error, tr("Save Console"), MB_ICONERROR);
     });
     file->addSeparator();
     file->addAction(StyleIcon("application-exit", QStyle::SP_DialogCloseButton), tr("E&xit"), QKeySequence::Quit, this, &QWidget::close);
@@ -635,19 +627,19 @@ bool CConsoleHost::CloseConsole()
 {
     if (m_data && IsDirty()) {
         const QString name = m_path.isEmpty() ? tr("Console1") : QFileInfo(m_path).fileName();
-        const int answer = RunMessageBox(tr("Save console settings to %1?").arg(name), windowTitle(), kMbYesNoCancel | kMbIconWarning);
-        if (answer == kIdCancel) return false;
-        if (answer == kIdYes) {
+        const int answer = RunMessageBox(tr("Save console settings to %1?").arg(name), windowTitle(), MB_YESNOCANCEL | MB_ICONWARNING);
+        if (answer == IDCANCEL) return false;
+        if (answer == IDYES) {
             QString path = m_path;
             if (path.isEmpty()) {
                 QFileDialog dialog(this, tr("Save Console"), QStringLiteral("console.qcon"), tr("Console files (*.qcon)"));
                 dialog.setAcceptMode(QFileDialog::AcceptSave);
-                if (mmc_detail::RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+                if (qmfc::RunModal(&dialog, qmfc::ModalKind::FileDialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
                 path = dialog.selectedFiles().first();
             }
             QString error;
             if (!SaveConsole(path, &error)) {
-                RunMessageBox(error, windowTitle(), kMbIconError);
+                RunMessageBox(error, windowTitle(), MB_ICONERROR);
                 return false;
             }
         }
@@ -1183,7 +1175,7 @@ HRESULT CConsoleHost::InsertItem(LPRESULTDATAITEM item)
     it.callbackText = !(item->mask & RDI_STR) || item->str == MMC_CALLBACK;
     if (!it.callbackText && item->str) it.text = QString::fromWCharArray(item->str);
     item->itemID = m_resultModel->Insert(it);
-    if ((item->mask & RDI_STATE) && (item->nState & (MMC_LVIS_SELECTED | MMC_LVIS_FOCUSED)))
+    if ((item->mask & RDI_STATE) && (item->nState & (LVIS_SELECTED | LVIS_FOCUSED)))
         ModifyItemState(0, item->itemID, item->nState, 0);
     return S_OK;
 }
@@ -1234,7 +1226,7 @@ HRESULT CConsoleHost::SetItem(LPRESULTDATAITEM item)
         it->text = it->callbackText || !item->str ? QString() : QString::fromWCharArray(item->str);
     }
     if (item->mask & RDI_STATE) {
-        const UINT now = (m_report->selectionModel()->isRowSelected(row, {}) ? MMC_LVIS_SELECTED : 0u);
+        const UINT now = (m_report->selectionModel()->isRowSelected(row, {}) ? LVIS_SELECTED : 0u);
         ModifyItemState(row, 0, item->nState, now & ~item->nState);
     }
     m_resultModel->UpdateRow(row);
@@ -1253,8 +1245,8 @@ HRESULT CConsoleHost::GetItem(LPRESULTDATAITEM item)
     if (item->mask & RDI_PARAM) item->lParam = it->lParam;
     if (item->mask & RDI_IMAGE) item->nImage = it->image;
     if (item->mask & RDI_STATE) {
-        item->nState = (m_report->selectionModel()->isRowSelected(row, {}) ? MMC_LVIS_SELECTED : 0u) |
-                       (m_report->selectionModel()->currentIndex().row() == row ? MMC_LVIS_FOCUSED : 0u);
+        item->nState = (m_report->selectionModel()->isRowSelected(row, {}) ? LVIS_SELECTED : 0u) |
+                       (m_report->selectionModel()->currentIndex().row() == row ? LVIS_FOCUSED : 0u);
     }
     return S_OK;
 }
@@ -1266,7 +1258,7 @@ HRESULT CConsoleHost::GetNextItem(LPRESULTDATAITEM item)
     QItemSelectionModel* sel = m_report->selectionModel();
     const int current = sel->currentIndex().row();
     for (int row = std::max(0, item->nIndex + 1); row < m_resultModel->Count(); ++row) {
-        const UINT state = (sel->isRowSelected(row, {}) ? MMC_LVIS_SELECTED : 0u) | (current == row ? MMC_LVIS_FOCUSED : 0u);
+        const UINT state = (sel->isRowSelected(row, {}) ? LVIS_SELECTED : 0u) | (current == row ? LVIS_FOCUSED : 0u);
         if ((state & want) != want) continue;
         const CResultModel::Item* it = m_resultModel->ItemAt(row);
         item->nIndex = row;
@@ -1287,9 +1279,9 @@ HRESULT CConsoleHost::ModifyItemState(int index, HRESULTITEM item, UINT add, UIN
     if (row < 0 || row >= m_resultModel->Count()) return E_INVALIDARG;
     QItemSelectionModel* sel = m_report->selectionModel();
     const QModelIndex idx = m_resultModel->index(row, 0);
-    if (add & MMC_LVIS_SELECTED) sel->select(idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (remove & MMC_LVIS_SELECTED) sel->select(idx, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    if (add & MMC_LVIS_FOCUSED) sel->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    if (add & LVIS_SELECTED) sel->select(idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (remove & LVIS_SELECTED) sel->select(idx, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    if (add & LVIS_FOCUSED) sel->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
     return S_OK;
 }
 
@@ -1848,34 +1840,34 @@ int CConsoleHost::RunMessageBox(const QString& text, const QString& title, UINT 
     QMessageBox box(this);
     box.setWindowTitle(title.isEmpty() ? windowTitle() : title);
     box.setText(text);
-    switch (style & kMbIconMask) {
-    case kMbIconError: box.setIcon(QMessageBox::Critical); break;
-    case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
-    case kMbIconInformation: box.setIcon(QMessageBox::Information); break;
+    switch (style & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
     std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
-    switch (style & kMbTypeMask) {
-    case kMbOkCancel: buttons = {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}}; break;
-    case kMbAbortRetryIgnore: buttons = {{QMessageBox::Abort, kIdAbort}, {QMessageBox::Retry, kIdRetry}, {QMessageBox::Ignore, kIdIgnore}}; break;
-    case kMbYesNoCancel: buttons = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}}; break;
-    case kMbYesNo: buttons = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}}; break;
-    case kMbRetryCancel: buttons = {{QMessageBox::Retry, kIdRetry}, {QMessageBox::Cancel, kIdCancel}}; break;
-    default: buttons = {{QMessageBox::Ok, kIdOk}}; break;
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
+    case MB_YESNOCANCEL: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
     }
     QMessageBox::StandardButtons set;
     for (const auto& b : buttons) set |= b.first;
     box.setStandardButtons(set);
-    const size_t def = ((style & kMbDefMask) >> 8);
+    const size_t def = ((style & MB_DEFMASK) >> 8);
     if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
-    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b.second == kIdCancel; });
+    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b.second == IDCANCEL; });
     box.setEscapeButton(hasCancel ? QMessageBox::Cancel : buttons.back().first);
-    mmc_detail::RunModalDialog(&box);
+    qmfc::RunModal(&box, qmfc::ModalKind::MessageBox);
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& b : buttons)
         if (clicked && box.standardButton(clicked) == b.first) return b.second;
-    return hasCancel ? kIdCancel : buttons.back().second;
+    return hasCancel ? IDCANCEL : buttons.back().second;
 }
 
 HRESULT CConsoleHost::QueryConsoleVerb(IConsoleVerb** verb)
@@ -1988,12 +1980,12 @@ void CConsoleHost::ShowAbout()
     box.setText(text);
     box.setIconPixmap(m_rootIcon.pixmap(32, 32));
     box.setStandardButtons(QMessageBox::Ok);
-    mmc_detail::RunModalDialog(&box);
+    qmfc::RunModal(&box, qmfc::ModalKind::MessageBox);
 }
 
 LRESULT CConsoleHost::OnConsoleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kWmCommand && wParam == MMC_REFRESH_COMMAND) {
+    if (message == WM_COMMAND && wParam == MMC_REFRESH_COMMAND) {
         // Runs after the sender's call has returned, as a posted message would.
         QTimer::singleShot(0, this, [this] {
             if (m_component && m_shown) {

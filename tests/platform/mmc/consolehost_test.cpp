@@ -1,5 +1,5 @@
 #include "platform/mmc/consolehost.h"
-#include "platform/mmc/modalrunner.h"
+#include "platform/mfc/ui/modalhook.h"
 #include "tests/fixtures/privatebus.h"
 #include "tests/platform/mmc/testsnapin/testsnapin.h"
 
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        mmc_detail::SetModalDriver(nullptr);
+        qmfc::SetModalDriver(nullptr);
         Probe()->dirty = false;
         host.reset();
     }
@@ -112,7 +112,7 @@ protected:
     // Answers the next message boxes with the given buttons, recording their texts.
     void AnswerBoxes(QList<QMessageBox::StandardButton> answers)
     {
-        mmc_detail::SetModalDriver([this, answers](QDialog* dialog) mutable {
+        qmfc::SetModalDriver([this, answers](QWidget* dialog, qmfc::ModalKind) mutable {
             auto* box = qobject_cast<QMessageBox*>(dialog);
             ASSERT_TRUE(box);
             boxTexts << box->text();
@@ -365,8 +365,8 @@ TEST_F(ConsoleHostTest, MessageBoxAnswersThroughTheModalHook)
     AnswerBoxes({QMessageBox::No});
     int answer = 0;
     wchar_t text[] = L"Delete it?";
-    EXPECT_EQ(host->MessageBox(text, L"Title", 0x4 | 0x20, &answer), S_OK);
-    EXPECT_EQ(answer, 7); // IDNO
+    EXPECT_EQ(host->MessageBox(text, L"Title", MB_YESNO | MB_ICONQUESTION, &answer), S_OK);
+    EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(boxTexts, QStringList{"Delete it?"});
 }
 

@@ -558,7 +558,7 @@ HRESULT CTestComponent::QueryDataObject(MMC_COOKIE cookie, DATA_OBJECT_TYPES typ
     if (cookie == MMC_MULTI_SELECT_COOKIE) {
         RESULTDATAITEM item;
         item.nIndex = -1;
-        item.nState = MMC_LVIS_SELECTED;
+        item.nState = LVIS_SELECTED;
         while (result->GetNextItem(&item) == S_OK) object->selected.push_back(item.lParam);
     }
     return object->QueryInterface(QUUIDOF(IDataObject), reinterpret_cast<void**>(out));
