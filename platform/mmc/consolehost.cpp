@@ -1,6 +1,8 @@
 #include "platform/mmc/consolehost.h"
 
 #include "platform/mmc/consoletoolbar.h"
+#include "platform/mmc/propertysheetprovider.h"
+#include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mmc/resultmodel.h"
 #include "platform/mmc/scopetreemodel.h"
@@ -138,6 +140,10 @@ public:
 CConsoleHost::CConsoleHost(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MMCMainFrame"));
+    m_sheetProvider = std::make_unique<CPropertySheetProvider>(this, [this](bool scope, LPARAM param) {
+        if (scope && m_data) m_data->Notify(nullptr, MMCN_PROPERTY_CHANGE, TRUE, param);
+        else if (!scope && m_component) m_component->Notify(nullptr, MMCN_PROPERTY_CHANGE, FALSE, param);
+    });
     BuildWindow();
     BuildMenus();
     UpdateTitle();
@@ -540,6 +546,8 @@ HRESULT CConsoleHost::AddSnapin(const CLSID& clsid, const QByteArray* savedStrea
 void CConsoleHost::ReleaseSnapin()
 {
     if (!m_data && !m_component) return;
+    // Pages belong to the snap-in: their sheets close first.
+    m_sheetProvider->CloseAll();
     HideShownItem();
     if (m_component) {
         if (CComQIPtr<IExtendControlbar> bar(static_cast<IUnknown*>(m_component.p)); bar) bar->SetControlbar(nullptr);
@@ -1790,6 +1798,7 @@ HRESULT CConsoleHost::QueryInterface(REFIID iid, void** object)
     else if (iid == IID_IConsoleVerb) *object = static_cast<IConsoleVerb*>(this);
     else if (iid == IID_IControlbar) *object = static_cast<IControlbar*>(this);
     else if (iid == IID_IDisplayHelp) *object = static_cast<IDisplayHelp*>(this);
+    else if (iid == IID_IPropertySheetProvider) *object = static_cast<IPropertySheetProvider*>(m_sheetProvider.get());
     else if (iid == IID_IImageList) *object = static_cast<IImageList*>(&m_resultImages);
     else {
         *object = nullptr;
@@ -1999,7 +2008,30 @@ LRESULT CConsoleHost::OnConsoleMessage(UINT message, WPARAM wParam, LPARAM lPara
     return 0;
 }
 
-bool CConsoleHost::OpenProperties(IDataObject*, IUnknown*, MMC_COOKIE, bool)
+bool CConsoleHost::OpenProperties(IDataObject* object, IUnknown* extender, MMC_COOKIE cookie, bool scope)
 {
-    return false;
+    if (!object || !extender) return false;
+    CComPtr<IComponent> component = scope ? nullptr : m_component;
+    if (m_sheetProvider->FindPropertySheet(cookie, component, object) == S_OK) return true;
+    CComQIPtr<IExtendPropertySheet> pages(extender);
+    if (!pages || pages->QueryPagesFor(object) != S_OK) return false;
+    QString title;
+    const QList<int> rows = SelectedResultRows();
+    if (rows.size() == 1) title = ResultText(rows.first(), 0);
+    else title = ScopeText(m_shown);
+    title = tr("%1 Properties").arg(title);
+    const std::wstring w = title.toStdWString();
+    m_sheetProvider->CreatePropertySheet(w.c_str(), TRUE, cookie, object, 0);
+    if (FAILED(m_sheetProvider->AddPrimaryPages(extender, TRUE, nullptr, scope))) {
+        m_sheetProvider->Show(-1, 0);
+        return false;
+    }
+    m_sheetProvider->AddExtensionPages();
+    return SUCCEEDED(m_sheetProvider->Show(reinterpret_cast<LONG_PTR>(static_cast<QWidget*>(this)), 0));
+}
+
+HRESULT CConsoleHost::PropertyChangeNotify(LONG_PTR handle, LPARAM param)
+{
+    CPropertySheetProvider* provider = CPropertySheetProvider::Current();
+    return provider ? provider->Notify(handle, param) : E_UNEXPECTED;
 }

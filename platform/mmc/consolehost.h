@@ -17,6 +17,7 @@
 #include <memory>
 
 class CConsoleToolbar;
+class CPropertySheetProvider;
 class CResultModel;
 class CScopeTreeModel;
 class QLabel;
@@ -107,6 +108,11 @@ public:
     QString StatusText() const;
     int StatusProgress() const; // -1 when no progress is shown
     QString HelpTopicShown() const { return m_helpTopic; }
+
+    // Property sheets: the provider, and the notification of a page's Apply (the hook of
+    // MMCPropertyChangeNotify); E_UNEXPECTED without a console.
+    CPropertySheetProvider* SheetProvider() const { return m_sheetProvider.get(); }
+    static HRESULT PropertyChangeNotify(LONG_PTR handle, LPARAM param);
 
     // Messages the snap-in sends to the console window.
     LRESULT OnConsoleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -280,5 +286,6 @@ private:
     // The GetDisplayInfo text of the last call stays the snap-in's; copied at once.
     mutable std::wstring m_textBuffer;
     CComPtr<IDataObject> m_clipboard;
+    std::unique_ptr<CPropertySheetProvider> m_sheetProvider;
     bool m_clipboardCut = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/mmc/consolehost.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/mmc/propertysheetprovider.h"
 #include "tests/fixtures/privatebus.h"
 #include "tests/platform/mmc/testsnapin/testsnapin.h"
 
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -417,13 +420,64 @@ TEST_F(ConsoleHostTest, AnotherProcessReachesTheSnapinsAutomationObject)
     EXPECT_TRUE(Events().contains(QStringLiteral("automation:IsAlive")));
 }
 
+TEST_F(ConsoleHostTest, PropertySheetIsOnePerCookieAndApplyNotifiesOnceAfterThePage)
+{
+    Probe()->notify = &CConsoleHost::PropertyChangeNotify;
+    ShowUsers();
+    host->SelectResultRows({2});
+    const QString value = host->ResultText(2, 1);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    ASSERT_EQ(host->SheetProvider()->SheetCount(), 1);
+    CPropertySheet* sheet = host->SheetProvider()->FindSheet(host->ResultParam(2), false);
+    ASSERT_TRUE(sheet);
+    auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
+    window->hide();
+    // Asking again finds the sheet and brings it to the front.
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    EXPECT_EQ(host->SheetProvider()->SheetCount(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    auto changes = [] { return Events().filter(QStringLiteral("property-change:")); };
+    sheet->PressButton(PSBTN_APPLYNOW);
+    EXPECT_TRUE(Events().contains(QStringLiteral("apply:") + value));
+    EXPECT_TRUE(changes().isEmpty()); // delivered after the page's handler, not inside it
+    QApplication::processEvents();
+    EXPECT_EQ(changes(), QStringList{QStringLiteral("property-change:%1:after-apply").arg(value)});
+
+    // Another row has its own sheet; OK applies and closes, and the pages are released.
+    host->SelectResultRows({3});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    EXPECT_EQ(host->SheetProvider()->SheetCount(), 2);
+    sheet->SetActivePage(0);
+    sheet->GetPage(0)->SetModified(TRUE);
+    sheet->PressButton(PSBTN_OK);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(changes().size(), 2);
+    EXPECT_EQ(host->SheetProvider()->SheetCount(), 1);
+    EXPECT_EQ(Probe()->pagesReleased, 1);
+    Probe()->notify = nullptr;
+}
+
 TEST_F(ConsoleHostTest, Screenshot)
 {
     ShowUsers();
     host->ExpandScope(Child(host->RootItem(), QStringLiteral("Groups")));
     host->SelectResultRows({1});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(QUADREL_TEST_OUTPUT));
     const QPixmap shot = host->grab();
     EXPECT_TRUE(shot.save(QStringLiteral(QUADREL_TEST_OUTPUT "/console-host.png")));
+    CPropertySheet* sheet = host->SheetProvider()->FindSheet(host->ResultParam(1), false);
+    ASSERT_TRUE(sheet);
+    auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
+    window->resize(420, 360);
+    // The whole desktop: the console with its sheet in front.
+    QPixmap desktop(host->size());
+    desktop.fill(Qt::darkGray);
+    QPainter painter(&desktop);
+    painter.drawPixmap(0, 0, shot);
+    painter.drawPixmap(host->width() - 460, 120, window->grab());
+    painter.end();
+    EXPECT_TRUE(desktop.save(QStringLiteral(QUADREL_TEST_OUTPUT "/console-host-sheet.png")));
 }

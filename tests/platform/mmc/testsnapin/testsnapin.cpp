@@ -6,6 +6,7 @@
 #include "platform/com/atlmodule.h"
 #include "platform/com/comptr.h"
 #include "platform/com/runningobjecttable.h"
+#include "platform/mfc/ui/propertypage.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -174,16 +175,55 @@ public:
 
 class CTestComponentData;
 
+// A page whose Apply only tells the console, as the design's pages do.
+class CTestPage : public CPropertyPage {
+public:
+    CTestPage(LONG_PTR handle, LPARAM param) : m_handle(handle), m_param(param)
+    {
+        m_psp.dwFlags |= PSP_USETITLE;
+        m_psp.strTitle = L"General";
+        m_psp.lParam = reinterpret_cast<LPARAM>(this);
+        m_psp.pfnCallback = &Release;
+    }
+    BOOL OnSetActive() override
+    {
+        SetModified(TRUE);
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnApply() override
+    {
+        g_probe.pageApplyReturned = false;
+        Event(L"apply:" + std::to_wstring(m_param));
+        if (g_probe.notify) g_probe.notify(m_handle, m_param);
+        g_probe.pageApplyReturned = true;
+        return TRUE;
+    }
+    static UINT Release(HWND, UINT message, PROPSHEETPAGE* psp)
+    {
+        if (message == PSPCB_RELEASE) {
+            ++g_probe.pagesReleased;
+            delete reinterpret_cast<CTestPage*>(psp->lParam);
+        }
+        return 1;
+    }
+
+private:
+    LONG_PTR m_handle;
+    LPARAM m_param;
+};
+
 // The view: result rows, verbs, the toolbar, result menus and comparisons.
 class CTestComponent : public CComObjectRootEx<CComSingleThreadModel>,
                        public IComponent,
                        public IExtendContextMenu,
                        public IExtendControlbar,
+                       public IExtendPropertySheet,
                        public IResultDataCompareEx {
 public:
     BEGIN_COM_MAP(CTestComponent)
     COM_INTERFACE_ENTRY(IComponent)
     COM_INTERFACE_ENTRY(IExtendContextMenu)
+    COM_INTERFACE_ENTRY(IExtendPropertySheet)
     COM_INTERFACE_ENTRY(IExtendControlbar)
     COM_INTERFACE_ENTRY(IResultDataCompareEx)
     END_COM_MAP()
@@ -287,6 +327,19 @@ public:
         toolbar->SetButtonState(kBtnItemB, ENABLED, !multi);
         toolbar->SetButtonState(kBtnFolder, HIDDEN, !scope);
         return S_OK;
+    }
+
+    HRESULT CreatePropertyPages(LPPROPERTYSHEETCALLBACK callback, LONG_PTR handle, LPDATAOBJECT object) override
+    {
+        CTestDataObject* own = Own(object);
+        if (!own || own->scope || own->cookie == MMC_MULTI_SELECT_COOKIE) return S_FALSE;
+        auto* page = new CTestPage(handle, reinterpret_cast<Row*>(own->cookie)->value);
+        return callback->AddPage(CreatePropertySheetPage(&page->m_psp, page));
+    }
+    HRESULT QueryPagesFor(LPDATAOBJECT object) override
+    {
+        CTestDataObject* own = Own(object);
+        return own && !own->scope && own->cookie != MMC_MULTI_SELECT_COOKIE ? S_OK : S_FALSE;
     }
 
     HRESULT Compare(RDCOMPARE* compare, int* out) override
