@@ -7,6 +7,7 @@
 #include "platform/com/comptr.h"
 #include "platform/com/runningobjecttable.h"
 #include "platform/mfc/ui/propertypage.h"
+#include "platform/mmc/summaryview.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -218,9 +219,11 @@ class CTestComponent : public CComObjectRootEx<CComSingleThreadModel>,
                        public IExtendContextMenu,
                        public IExtendControlbar,
                        public IExtendPropertySheet,
-                       public IResultDataCompareEx {
+                       public IResultDataCompareEx,
+                       public IEventFromOCX {
 public:
     BEGIN_COM_MAP(CTestComponent)
+    COM_INTERFACE_ENTRY(IEventFromOCX)
     COM_INTERFACE_ENTRY(IComponent)
     COM_INTERFACE_ENTRY(IExtendContextMenu)
     COM_INTERFACE_ENTRY(IExtendPropertySheet)
@@ -252,6 +255,7 @@ public:
     HRESULT Notify(LPDATAOBJECT object, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) override;
     HRESULT Destroy(MMC_COOKIE) override
     {
+        summary.Release();
         result.Release();
         header.Release();
         verbs.Release();
@@ -260,8 +264,53 @@ public:
         return S_OK;
     }
     HRESULT QueryDataObject(MMC_COOKIE cookie, DATA_OBJECT_TYPES type, LPDATAOBJECT* out) override;
-    HRESULT GetResultViewType(MMC_COOKIE, LPOLESTR* viewType, long* options) override
+    CComPtr<IDispatch> summary;
+    HRESULT OnLinkClicked(LONG_PTR node, LONG linkId) override
     {
+        Event(L"link:" + std::to_wstring(linkId) + L":" + NodeOf(node)->name);
+        return S_OK;
+    }
+    static void Call(IDispatch* d, DISPID id, VARIANT a, VARIANT b, VARIANT c)
+    {
+        VARIANT args[3] = {c, b, a}; // last first
+        DISPPARAMS p{args, nullptr, 3, 0};
+        d->Invoke(id, IID_IUnknown, 0, 0, &p, nullptr, nullptr, nullptr);
+    }
+    void FillSummary(Node* node)
+    {
+        struct Block {
+            SummaryHeader header;
+            SummaryRow rows[2];
+        } block;
+        CComBSTR title(node->name.c_str()), l1(L"Members"), t1(L"3"), l2(L"State"), t2(L"Active");
+        block.header = {title, 1, 2};
+        block.rows[0] = {1, l1, t1};
+        block.rows[1] = {2, l2, t2};
+        SummaryLink link;
+        CComBSTR linkText(L"Open the first member");
+        link.text = linkText;
+        link.id = 77;
+        VARIANT kind, ptr, size, nodeArg, lptr, lsize;
+        kind.vt = size.vt = lsize.vt = VT_I4;
+        kind.lVal = SUMMARY_KIND_ROWS;
+        size.lVal = sizeof block;
+        lsize.lVal = sizeof link;
+        ptr.vt = lptr.vt = nodeArg.vt = VT_BYREF;
+        ptr.byref = &block;
+        lptr.byref = &link;
+        nodeArg.byref = node;
+        Call(summary, DISPID_SUMMARY_DATA, kind, ptr, size);
+        Call(summary, DISPID_SUMMARY_LINKS, nodeArg, lptr, lsize);
+    }
+    HRESULT GetResultViewType(MMC_COOKIE cookie, LPOLESTR* viewType, long* options) override
+    {
+        if (NodeOf(cookie)->name == L"Groups") {
+            const std::wstring id = GuidToString(CLSID_SummaryControl);
+            *viewType = static_cast<LPOLESTR>(CoTaskMemAlloc((id.size() + 1) * sizeof(wchar_t)));
+            std::copy(id.c_str(), id.c_str() + id.size() + 1, *viewType);
+            *options = MMC_VIEW_OPTIONS_NOLISTVIEWS;
+            return S_OK;
+        }
         *viewType = nullptr;
         *options = MMC_VIEW_OPTIONS_MULTISELECT;
         return S_FALSE;
@@ -625,9 +674,27 @@ HRESULT CTestComponent::Notify(LPDATAOBJECT object, MMC_NOTIFY_TYPE event, LPARA
         static QPixmap strip = Strip(3);
         return reinterpret_cast<IImageList*>(arg)->ImageListSetStrip(reinterpret_cast<LONG_PTR*>(&strip), reinterpret_cast<LONG_PTR*>(&strip), 0, 0);
     }
+    case MMCN_INITOCX: {
+        auto* unknown = reinterpret_cast<IUnknown*>(param);
+        if (!unknown || summary) return S_OK;
+        unknown->QueryInterface(DIID_SummaryControl, reinterpret_cast<void**>(&summary));
+        VARIANT sink, zero;
+        sink.vt = VT_UNKNOWN;
+        sink.punkVal = static_cast<IEventFromOCX*>(this);
+        zero.vt = VT_I4;
+        VARIANT args[2] = {zero, sink};
+        DISPPARAMS p{args, nullptr, 2, 0};
+        summary->Invoke(DISPID_SUMMARY_CONNECT, IID_IUnknown, 0, 0, &p, nullptr, nullptr, nullptr);
+        Event(L"initocx");
+        return S_OK;
+    }
     case MMCN_SHOW: {
         if (!own) return S_FALSE;
         Node* node = owner->NodeOf(own->cookie);
+        if (arg && summary && node->name == L"Groups") {
+            FillSummary(node);
+            return S_OK;
+        }
         if (!arg) {
             // Hiding: the design reads the widths the console kept for the node type.
             SColumnSetIDGuid id;
