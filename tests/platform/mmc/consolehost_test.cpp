@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <dlfcn.h>
@@ -457,6 +458,28 @@ TEST_F(ConsoleHostTest, PropertySheetIsOnePerCookieAndApplyNotifiesOnceAfterTheP
     EXPECT_EQ(host->SheetProvider()->SheetCount(), 1);
     EXPECT_EQ(Probe()->pagesReleased, 1);
     Probe()->notify = nullptr;
+}
+
+TEST_F(ConsoleHostTest, WizardRunsModallyThroughTheHook)
+{
+    ShowUsers();
+    host->SelectResultRows({0});
+    QStringList kinds;
+    for (bool finish : {true, false}) {
+        qmfc::SetModalDriver([&kinds, finish](QWidget* window, qmfc::ModalKind kind) {
+            kinds << (kind == qmfc::ModalKind::Wizard ? "wizard" : "other");
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->text().remove('&') == (finish ? "Finish" : "Cancel") && b->isVisible()) {
+                    b->click();
+                    return;
+                }
+        });
+        std::unique_ptr<QMenu> menu(host->BuildContextMenu());
+        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("New/New Thing")));
+    }
+    EXPECT_EQ(kinds, (QStringList{"wizard", "wizard"}));
+    EXPECT_EQ(Events().filter("wizard"), (QStringList{"wizard-finish", "wizard:finished", "wizard:cancelled"}));
+    EXPECT_EQ(Probe()->pagesReleased, 2);
 }
 
 TEST_F(ConsoleHostTest, SummaryViewShowsRowsAndLinksThatCallTheSnapinBack)

@@ -6,7 +6,7 @@
 #include "platform/com/atlmodule.h"
 #include "platform/com/comptr.h"
 #include "platform/com/runningobjecttable.h"
-#include "platform/mfc/ui/propertypage.h"
+#include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/summaryview.h"
 
 #include <QCoreApplication>
@@ -179,7 +179,7 @@ class CTestComponentData;
 // A page whose Apply only tells the console, as the design's pages do.
 class CTestPage : public CPropertyPage {
 public:
-    CTestPage(LONG_PTR handle, LPARAM param) : m_handle(handle), m_param(param)
+    CTestPage(LONG_PTR handle, LPARAM param, bool wizard = false) : m_handle(handle), m_param(param), m_wizard(wizard)
     {
         m_psp.dwFlags |= PSP_USETITLE;
         m_psp.strTitle = L"General";
@@ -188,7 +188,8 @@ public:
     }
     BOOL OnSetActive() override
     {
-        SetModified(TRUE);
+        if (m_wizard) GetSheet()->SetWizardButtons(PSWIZB_FINISH);
+        else SetModified(TRUE);
         return CPropertyPage::OnSetActive();
     }
     BOOL OnApply() override
@@ -209,8 +210,16 @@ public:
     }
 
 private:
+    BOOL OnWizardFinish() override
+    {
+        Event(L"wizard-finish");
+        return TRUE;
+    }
+
+private:
     LONG_PTR m_handle;
     LPARAM m_param;
+    bool m_wizard;
 };
 
 // The view: result rows, verbs, the toolbar, result menus and comparisons.
@@ -381,7 +390,12 @@ public:
     HRESULT CreatePropertyPages(LPPROPERTYSHEETCALLBACK callback, LONG_PTR handle, LPDATAOBJECT object) override
     {
         CTestDataObject* own = Own(object);
-        if (!own || own->scope || own->cookie == MMC_MULTI_SELECT_COOKIE) return S_FALSE;
+        if (own && own->scope) {
+            // The wizard of the New command.
+            auto* page = new CTestPage(handle, 0, true);
+            return callback->AddPage(CreatePropertySheetPage(&page->m_psp, page));
+        }
+        if (!own || own->cookie == MMC_MULTI_SELECT_COOKIE) return S_FALSE;
         auto* page = new CTestPage(handle, reinterpret_cast<Row*>(own->cookie)->value);
         return callback->AddPage(CreatePropertySheetPage(&page->m_psp, page));
     }
@@ -823,6 +837,16 @@ HRESULT CTestComponent::Command(long command, LPDATAOBJECT object)
     CTestDataObject* own = Own(object);
     if (!own) return S_OK;
     Event(L"command:" + std::to_wstring(command) + L":" + (own->cookie == MMC_MULTI_SELECT_COOKIE ? L"multi" : L"single"));
+    if (command == kCmdNew) {
+        // A wizard, run by the console's property sheet provider.
+        CComQIPtr<IPropertySheetProvider> provider(static_cast<IUnknown*>(console.p));
+        CComPtr<IDataObject> scope;
+        owner->QueryDataObject(0, CCT_SCOPE, &scope);
+        provider->CreatePropertySheet(L"New Thing", FALSE, 0, scope, 0);
+        provider->AddPrimaryPages(static_cast<IComponent*>(this), TRUE, nullptr, TRUE);
+        const HRESULT hr = provider->Show(0, 0);
+        Event(hr == S_OK ? L"wizard:finished" : L"wizard:cancelled");
+    }
     return S_OK;
 }
 
