@@ -237,6 +237,12 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
     QSqlQuery q(Db());
     q.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        // Transaction control cannot be prepared on every server; without values there is nothing to bind.
+        if (!q.exec(sql))
+            ThrowDbError(q.lastError());
+        return q;
+    }
     if (!q.prepare(sql))
         ThrowDbError(q.lastError());
     for (const QVariant& v : binds)
