@@ -254,7 +254,8 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
 
 void CMSession::ThrowDbError(const QSqlError& error) const
 {
-    if (error.type() == QSqlError::ConnectionError)
+    // SQLite files report failed steps as connection errors too; only a server connection can be lost.
+    if (m_dialect == CMStoreSchema::PostgreSQL && error.type() == QSqlError::ConnectionError && !Db().isOpen())
         ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
     const CMErr code = m_dialect == CMStoreSchema::PostgreSQL ? PostgresCode(error.nativeErrorCode())
                                                               : SqliteCode(error.databaseText() + u' ' + error.driverText());
