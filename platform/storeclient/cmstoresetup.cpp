@@ -7,6 +7,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmroles.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -102,6 +103,17 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
     result.store = where.ToString();
     result.keyFile = existing && !existing->keyFile.isEmpty() ? existing->keyFile : DefaultKeyFile(name, where);
 
+    const bool newFile = where.kind == CMStoreLocation::SQLite && !QFileInfo::exists(where.path);
+    if (newFile) {
+        // The store holds password hashes and sealed secrets: only its owner reads it.
+        const QString folder = QFileInfo(where.path).absolutePath();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile file(where.path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            Fail(QStringLiteral("The store file %1 cannot be created.").arg(where.path));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
     auto session = CMSession::Open(where, result.keyFile, name, CMSession::Check::None);
     {
         QSqlDatabase db = session->Db();
