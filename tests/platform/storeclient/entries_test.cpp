@@ -404,8 +404,11 @@ TEST_P(EntriesTest, GlobalConfigurationAndSites)
     loose.SetDefaultValues();
     loose.set_SiteGUID(NewGuid());
     loose.set_LinkType(CMSiteConnectionLoose);
+    EXPECT_TRUE(sites.ContainsObjectByPrimaryKey(sites.get_Item(0).get_ConnectedQuadrelID()));   // builds the key index
     sites.Add(loose);
     loose.Update();
+    // The key the store gave the new site finds it in the same collection.
+    EXPECT_FALSE(sites.GetObjectByPrimaryKey(loose.get_ConnectedQuadrelID()).IsNull());
     CMZIntList ids = admin.GetLooseConnectedSiteIDs();
     ASSERT_EQ(ids.get_Count(), 1);
     EXPECT_EQ(ids.get_Item(0), loose.get_ConnectedQuadrelID());
