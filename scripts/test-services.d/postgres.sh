@@ -28,7 +28,12 @@ quadrel_pg_start() {
     dir=$(mktemp -d "${TMPDIR:-/tmp}/quadrel-pg.XXXXXX")
     chmod 700 "$dir"
     [ "$user" = "$(id -un)" ] || chown "$user" "$dir"
-    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()' 2>/dev/null || true)
+    if [ -z "$port" ]; then
+        echo "postgres.sh: no free port found (python3 missing?); the PostgreSQL store tests will skip" >&2
+        rm -rf "$dir"
+        return 0
+    fi
     superpw=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
     testpw=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
     printf '%s\n' "$superpw" > "$dir/pw"
