@@ -117,6 +117,9 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
     auto session = CMSession::Open(where, result.keyFile, name, CMSession::Check::None);
     {
         QSqlDatabase db = session->Db();
+        // A database that holds something else is not taken over.
+        if (CMStoreSchema::Version(db) == 0 && !db.tables().isEmpty())
+            Fail(QStringLiteral("The database for %1 already holds tables of something else; give an empty one.").arg(name));
         result.migrations = CMStoreSchema::Upgrade(db, session->Dialect());
         result.version = CMStoreSchema::Version(db);
     }

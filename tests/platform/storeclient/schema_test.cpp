@@ -138,3 +138,12 @@ TEST_P(SchemaTest, SecretNeedsTheKeyFile)
     }
     EXPECT_FALSE(entry.get_IsFTPPasswordSet());
 }
+
+TEST_P(SchemaTest, DatabaseOfSomethingElseIsNotTakenOver)
+{
+    RawExec(QStringLiteral("CREATE TABLE \"invoices\" (\"id\" INTEGER)"));
+    EXPECT_THROW(CMStoreSetup::Create(QStringLiteral("pbx1"), m_location), CMException);
+    EXPECT_FALSE(CMServerDirectory::Find(QStringLiteral("pbx1")).has_value());
+    auto s = CMSession::Open(*m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+    EXPECT_EQ(s->Db().tables(), QStringList{QStringLiteral("invoices")});
+}
