@@ -55,11 +55,15 @@ TEST_P(ConnectionTest, StoreAccountThatIsNoAdministratorIsRefused)
 TEST_P(ConnectionTest, ServerNamesThatReachNoStore)
 {
     CreateStore();
+    CMServerDirectory::Put({QStringLiteral("refused"), QStringLiteral("postgresql://127.0.0.1:1/store"), {}, false});
+    CMServerDirectory::Put({QStringLiteral("garbled"), QStringLiteral("ftp://example.com/store"), {}, false});
     struct Case {
         QString server;
         QString type;
     };
     const Case cases[] = {
+        {QStringLiteral("refused"), QStringLiteral("SocketException")},
+        {QStringLiteral("garbled"), QStringLiteral("ConfigurationErrorsException")},
         {QStringLiteral("unknown-server"), QStringLiteral("SocketException")},
         {QStringLiteral(""), QStringLiteral("UriFormatException")},
         {QStringLiteral("a\\b"), QStringLiteral("UriFormatException")},
