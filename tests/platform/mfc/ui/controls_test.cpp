@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -226,6 +228,71 @@ TEST_F(ControlsTest, PopupMenuRunsThroughTheModalHook)
         qobject_cast<QMenu*>(w)->actions().first()->trigger();
     });
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr), 501);
+}
+
+} // namespace
+
+namespace {
+
+// An owner window whose message map records the list control's notifications.
+class CListOwner : public CWnd {
+public:
+    void OnColumnClick(NMHDR* h, LRESULT*) { columns.push_back(reinterpret_cast<NMLISTVIEW*>(h)->iSubItem); }
+    void OnKeyDown(NMHDR* h, LRESULT*) { keys.push_back(reinterpret_cast<NMLVKEYDOWN*>(h)->wVKey); }
+    void OnDoubleClick(NMHDR* h, LRESULT*) { doubleClicks.push_back(reinterpret_cast<NMITEMACTIVATE*>(h)->iItem); }
+    void OnRightClick(NMHDR* h, LRESULT*) { rightClicks.push_back(reinterpret_cast<NMITEMACTIVATE*>(h)->iItem); }
+    void OnHeader(UINT id, NMHDR*, LRESULT*) { headerIds.push_back(id); }
+    std::vector<int> columns;
+    std::vector<int> keys;
+    std::vector<int> doubleClicks;
+    std::vector<int> rightClicks;
+    std::vector<UINT> headerIds;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CListOwner, CWnd)
+    ON_NOTIFY(LVN_COLUMNCLICK, 7, &CListOwner::OnColumnClick)
+    ON_NOTIFY(LVN_KEYDOWN, 7, &CListOwner::OnKeyDown)
+    ON_NOTIFY(NM_DBLCLK, 7, &CListOwner::OnDoubleClick)
+    ON_NOTIFY(NM_RCLICK, 7, &CListOwner::OnRightClick)
+    ON_NOTIFY_RANGE(HDN_ITEMCLICK, 1, 10, &CListOwner::OnHeader)
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, ListNotificationsReachTheOwnersMessageMap)
+{
+    QWidget window;
+    window.resize(400, 300);
+    CListOwner owner;
+    owner.Attach(&window);
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(LVS_REPORT, RECT{0, 0, 400, 300}, &owner, 7));
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 150);
+    list.InsertColumn(1, L"Number", LVCFMT_LEFT, 100);
+    list.InsertItem(0, L"first");
+    list.InsertItem(1, L"second");
+    window.show();
+    qmfc::ProcessPending();
+
+    emit list.View()->reportView()->header()->sectionClicked(1);
+    EXPECT_EQ(owner.columns, std::vector<int>{1});
+    EXPECT_EQ(owner.headerIds, std::vector<UINT>{7});
+
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.View()->reportView(), &del);
+    EXPECT_EQ(owner.keys, std::vector<int>{static_cast<int>(VK_DELETE)});
+
+    QTreeView* view = list.View()->reportView();
+    const QPoint onSecond = view->visualRect(view->model()->index(1, 0)).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, onSecond, view->viewport()->mapToGlobal(onSecond), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &dbl);
+    EXPECT_EQ(owner.doubleClicks, std::vector<int>{1});
+    const QPoint below(10, view->viewport()->height() - 5);
+    QMouseEvent right(QEvent::MouseButtonRelease, below, view->viewport()->mapToGlobal(below), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &right);
+    EXPECT_EQ(owner.rightClicks, std::vector<int>{-1});
+    owner.Detach();
 }
 
 } // namespace

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
                       BoxCase{MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO},
                       BoxCase{MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY},
-                      BoxCase{MB_YESNOCANCEL | MB_HELP, {IDYES, IDNO, IDCANCEL, IDHELP}, IDYES}));
+                      BoxCase{MB_YESNOCANCEL | MB_HELP, {IDYES, IDNO, IDCANCEL, IDHELP}, IDYES}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return "Type" + std::to_string(info.param.type); });
 
 TEST(MessageBoxClose, WithoutAnswerIsCancelOrTheLastButton)
 {

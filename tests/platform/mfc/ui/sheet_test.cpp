@@ -315,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{PSWIZB_BACK | PSWIZB_FINISH, true, false, false, true, true, ID_WIZFINISH},     // last
                       ButtonCase{PSWIZB_FINISH, false, false, false, true, true, ID_WIZFINISH},                  // single
                       ButtonCase{PSWIZB_DISABLEDFINISH, false, false, false, true, false, IDCANCEL},             // single, field empty
-                      ButtonCase{PSWIZB_BACK, true, true, false, false, false, IDCANCEL}));
+                      ButtonCase{PSWIZB_BACK, true, true, false, false, false, IDCANCEL}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return "Flags" + std::to_string(info.param.flags); });
 
 TEST_F(SheetTest, CustomFinishTextReplacesBackAndNext)
 {
