@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-tools-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
   libsndfile1-dev libsamplerate0-dev libmspack-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql dbus gcab sox python3-pyftpdlib xvfb xauth fonts-dejavu-core
+  tzdata postgresql dbus libglib2.0-bin gcab sox python3-pyftpdlib xvfb xauth fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

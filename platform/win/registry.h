@@ -50,3 +50,7 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD cchValueN
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
 LSTATUS RegCloseKey(HKEY key);
+
+// Forgets the hives held in memory, as a new process would start; open keys stay valid by path.
+// For tests.
+void RegDiscardCache();

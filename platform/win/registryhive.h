@@ -1,0 +1,49 @@
+#pragma once
+// One hive (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE) backed by its text file. The file is read
+// again whenever it changed on disk; changes are made under an exclusive lock on a lock file
+// beside it, on freshly read content, and written by replacing the file atomically, so processes
+// sharing the file never lose each other's changes.
+#include "platform/win/registry.h"
+#include "platform/win/registrykey.h"
+
+#include <QString>
+#include <functional>
+
+struct stat;
+
+class RegistryHive {
+public:
+    RegistryHive(const QString& rootName, const QString& fileName);
+
+    const QString& rootName() const { return m_rootName; }
+    // The content, read again first when the file changed since it was last read.
+    RegistryKey& current();
+    // Runs change on the current content while holding the file lock; when it succeeds and sets
+    // *changed, writes the file. A failed write answers ERROR_CANTWRITE and drops the change.
+    LSTATUS modify(const std::function<LSTATUS(RegistryKey& root, bool* changed)>& change);
+    // Forgets what is held in memory; the next access reads the file.
+    void discard();
+
+    // The folder of the hive files: $QUADREL_REGISTRY_DIR, else $XDG_CONFIG_HOME/quadrel.
+    static QString directory();
+
+private:
+    struct Signature {
+        bool exists = false;
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, mtime = 0, ctime = 0;
+        bool operator==(const Signature&) const = default;
+    };
+    static Signature fromStat(const struct stat& st);
+    static Signature signatureOf(int fd);
+    static Signature signatureOf(const QString& path);
+    void followPath();
+    void reload();
+
+    QString m_rootName;
+    QString m_fileName;
+    QString m_path;
+    bool m_loaded = false;
+    Signature m_signature;
+    RegistryKey m_root;
+};
