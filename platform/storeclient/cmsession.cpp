@@ -237,6 +237,12 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
     QSqlQuery q(Db());
     q.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        // Transaction control cannot be prepared on every server; without values there is nothing to bind.
+        if (!q.exec(sql))
+            ThrowDbError(q.lastError());
+        return q;
+    }
     if (!q.prepare(sql))
         ThrowDbError(q.lastError());
     for (const QVariant& v : binds)
@@ -248,7 +254,8 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
 
 void CMSession::ThrowDbError(const QSqlError& error) const
 {
-    if (error.type() == QSqlError::ConnectionError)
+    // SQLite files report failed steps as connection errors too; only a server connection can be lost.
+    if (m_dialect == CMStoreSchema::PostgreSQL && error.type() == QSqlError::ConnectionError && !Db().isOpen())
         ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
     const CMErr code = m_dialect == CMStoreSchema::PostgreSQL ? PostgresCode(error.nativeErrorCode())
                                                               : SqliteCode(error.databaseText() + u' ' + error.driverText());

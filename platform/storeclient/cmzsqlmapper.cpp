@@ -43,8 +43,12 @@ QString OrderClause(const CMZTableDef& def, const CMOrderByList& order, const QS
         if (f < 0)
             throw CMException(QStringLiteral("ArgumentException"),
                               QStringLiteral("%1 has no field \"%2\" to order by.").arg(QLatin1String(def.typeName), item.field));
-        parts << prefix + CMZSqlMapper::Quote(def.fields[static_cast<size_t>(f)].name) +
-                     (item.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        const QString column = prefix + CMZSqlMapper::Quote(def.fields[static_cast<size_t>(f)].name);
+        const QString direction = item.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        // Texts in the same order on every database: without regard to case first.
+        if (def.fields[static_cast<size_t>(f)].type == CMZFieldType::Text)
+            parts << QStringLiteral("LOWER(%1)").arg(column) + direction;
+        parts << column + direction;
     }
     // The key last, so that equal values keep one stable order.
     for (int f : def.primaryKey)
