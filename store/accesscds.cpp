@@ -4,8 +4,6 @@
 
 #include "platform/storeclient/cmzsecurityexception.h"
 
-#include <QThread>
-
 using namespace ZConfigStore;
 
 namespace {
@@ -278,7 +276,6 @@ int CAccessCDS::Connect(const CString& server, CString& user)
             if (m_adminFacade.HasRole(n))
                 m_rights |= (ULONGLONG{1} << n);
         }
-        m_creatingThread = QThread::currentThreadId();
         // The store's local server has no counterpart here: no interface, no table entry.
         result = ACCESS_OK;
         ReadLocalSite();

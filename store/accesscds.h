@@ -10,6 +10,7 @@
 #include "platform/storeclient/cmglobalconfigitems.h"
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmreportingfacade.h"
+#include "platform/storeclient/cmtransactionscope.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmzbaseexception.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
@@ -18,7 +19,6 @@
 #include "store/accessserver.h"
 #include "store/storeids.h"
 
-#include <QThread>
 
 class CAccessCDS : public CAccessServer {
 public:
@@ -56,7 +56,7 @@ public:
     // Store text helpers: every text read from the store passes through one of these, which
     // hand the store's string back to the library.
     static CString* ConvertStoreString(CString* out, wchar_t* storeString);
-    static void CopyStoreString(wchar_t** out, wchar_t* storeString, BOOL copy);
+    static void CopyStoreStringToHeap(wchar_t** out, wchar_t* storeString, BOOL copy);
     static wchar_t* DuplicateString(const wchar_t* text);
 
     // Operations of areas this layer does not serve yet: they fail with last error 15.
@@ -133,6 +133,9 @@ protected:
     template <typename F> bool CaptureReporting(F&& block);
     // The store's message in a box, the last error left as it was.
     template <typename F> bool CaptureMessageBoxOnly(F&& block);
+    // Writes of several records: the block runs in one store transaction under the standard
+    // capture; a failure anywhere leaves the store as it was.
+    template <typename F> bool WriteInTransaction(F&& block);
 
     // Handlers of the patterns; each must be called inside a catch block.
     void OnStandardFailure();
@@ -156,7 +159,6 @@ private:
 
     CString m_serverName;
     ULONGLONG m_rights = 0;
-    Qt::HANDLE m_creatingThread = nullptr;
     int m_localSiteId = 0;
     BOOL m_windowsAccount = FALSE;
     CString m_loginUserName;
@@ -243,4 +245,13 @@ template <typename F> bool CAccessCDS::CaptureMessageBoxOnly(F&& block)
         OnMessageBoxOnlyFailure();
     }
     return false;
+}
+
+template <typename F> bool CAccessCDS::WriteInTransaction(F&& block)
+{
+    return CaptureStandard([&] {
+        ZConfigStore::CMTransactionScope scope(m_libManager);
+        block();
+        scope.Complete();
+    });
 }

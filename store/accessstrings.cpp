@@ -15,7 +15,7 @@ CString* CAccessCDS::ConvertStoreString(CString* out, wchar_t* storeString)
     return out;
 }
 
-void CAccessCDS::CopyStoreString(wchar_t** out, wchar_t* storeString, BOOL copy)
+void CAccessCDS::CopyStoreStringToHeap(wchar_t** out, wchar_t* storeString, BOOL copy)
 {
     wchar_t* text = DuplicateString(storeString && copy ? storeString : L"");
     if (out && text)

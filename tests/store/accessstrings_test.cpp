@@ -24,7 +24,7 @@ TEST(AccessStrings, CopyStoreStringCopiesOnlyWhenAsked)
     } cases[] = {{true, TRUE, L"4711"}, {true, FALSE, L""}, {false, TRUE, L""}};
     for (const Case& c : cases) {
         wchar_t* out = nullptr;
-        CAccessCDS::CopyStoreString(&out, c.hasText ? CMObject::AllocString(QStringLiteral("4711")) : nullptr, c.copy);
+        CAccessCDS::CopyStoreStringToHeap(&out, c.hasText ? CMObject::AllocString(QStringLiteral("4711")) : nullptr, c.copy);
         ASSERT_NE(out, nullptr);
         EXPECT_STREQ(out, c.expected);
         delete[] out;

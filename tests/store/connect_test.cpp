@@ -258,5 +258,42 @@ TEST_P(ConnectTest, FaxSetupCheckReadsOnceThenKeeps)
     delete access;
 }
 
+
+namespace {
+class TransactionProbe : public CAccessCDS {
+public:
+    using CAccessCDS::WriteInTransaction;
+    void WriteItem(const wchar_t* name, int value)
+    {
+        EnsureGlobalConfigItems();
+        m_globalConfigItems.WriteGlobalConfigItem(L"Test", L"Tx", name, value);
+    }
+    int ReadItem(const wchar_t* name)
+    {
+        EnsureGlobalConfigItems();
+        return m_globalConfigItems.ReadGlobalConfigIntItem(L"Test", L"Tx", name, -1);
+    }
+};
+} // namespace
+
+TEST_P(ConnectTest, WritesOfSeveralRecordsAreAllOrNothing)
+{
+    TransactionProbe access;
+    CString user;
+    ASSERT_EQ(access.Connect(kServer, user), 0);
+    EXPECT_FALSE(access.WriteInTransaction([&] {
+        access.WriteItem(L"First", 1);
+        throw CMZBaseException(QStringLiteral("second write refused"));
+    }));
+    EXPECT_EQ(access.LastErrorCode, 15);
+    EXPECT_EQ(access.ReadItem(L"First"), -1);
+    EXPECT_TRUE(access.WriteInTransaction([&] {
+        access.WriteItem(L"First", 1);
+        access.WriteItem(L"Second", 2);
+    })) << access.LastErrorText.ToUtf8();
+    EXPECT_EQ(access.ReadItem(L"First"), 1);
+    EXPECT_EQ(access.ReadItem(L"Second"), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
