@@ -295,5 +295,58 @@ TEST_P(ConnectTest, WritesOfSeveralRecordsAreAllOrNothing)
     EXPECT_EQ(access.ReadItem(L"Second"), 2);
 }
 
+TEST_P(ConnectTest, RefusedWriteIsMappedAndChangesNothing)
+{
+    struct Case {
+        const wchar_t* login;
+        const char* password;
+        bool allowed;
+    } cases[] = {{L"bert", "Bert-secret-2", false}, {L"carl", "Carl-secret-3", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.login).ToUtf8());
+        script.answers = {{ICredentialComponent::FlagOk, c.login, CString(c.password)}};
+        TransactionProbe access;
+        CString user = kForcePrompt;
+        ASSERT_EQ(access.Connect(kServer, user), 0);
+        EXPECT_EQ(access.WriteInTransaction([&] { access.WriteItem(L"Guarded", 5); }), c.allowed);
+        EXPECT_EQ(access.ReadItem(L"Guarded"), c.allowed ? 5 : -1);
+        if (!c.allowed) {
+            EXPECT_EQ(access.LastErrorCode, 15);
+            EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+        }
+    }
+}
+
+TEST_P(ConnectTest, ClientVersionRefusedGives1638)
+{
+    store.SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Version"), QStringLiteral("MinimumClientVersion"),
+                        QStringLiteral("99.0"));
+    CAccessCDS* access = nullptr;
+    CString user;
+    EXPECT_EQ(CreateAccessServer(&access, kServer, user), 1638);
+    EXPECT_EQ(access, nullptr);
+}
+
+TEST_P(ConnectTest, LocalSiteAndLooseSitesAreRead)
+{
+    store.AddConnectedSite(QStringLiteral("Branch tight"), false, 0);
+    const int loose = store.AddConnectedSite(QStringLiteral("Branch loose"), false, 1);
+    const int local = store.AddConnectedSite(QStringLiteral("Head office"), true, 0);
+    CAccessCDS* access = nullptr;
+    CString user;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    EXPECT_EQ(access->GetLocalSiteID(), local);
+    std::vector<int> ids{42};
+    EXPECT_TRUE(access->GetLooseConnectedSiteIDs(&ids));
+    EXPECT_EQ(ids, std::vector<int>{loose});
+    EXPECT_EQ(access->Disconnect(), 0);
+    // A disconnected object logs on again with fresh proxies.
+    CString text;
+    BOOL unreachable = TRUE;
+    EXPECT_TRUE(access->LogOn(kServer, CString(), CString(), &text, &unreachable));
+    EXPECT_FALSE(unreachable);
+    delete access;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });

@@ -57,6 +57,7 @@ bool StoreFixture::Create(Backend backend, const QString& name)
         QSqlDatabase db = m_session->Db();
         if (backend == PostgreSQL) {
             // A shared test database: start from an empty schema each time.
+            RunDdl(QStringLiteral("SET client_min_messages TO WARNING"));
             QSqlQuery tables = m_session->Exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
             QStringList names;
             while (tables.next())
@@ -119,6 +120,18 @@ void StoreFixture::SetGlobalItem(const QString& section, const QString& subsecti
     m_session->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
                                    "VALUES (?, ?, ?, ?)"),
                     {section, subsection, name, value});
+}
+
+int StoreFixture::AddConnectedSite(const QString& name, bool local, int linkType)
+{
+    m_session->Exec(QStringLiteral("INSERT INTO \"connected_sites\" (\"SiteGUID\", \"Name\", \"IsLocalSite\", \"LinkType\") "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {QString::fromStdWString(GuidToString(NewGuid())), name, local ? 1 : 0, linkType});
+    QSqlQuery q = m_session->Exec(QStringLiteral("SELECT \"ConnectedQuadrelID\" FROM \"connected_sites\" WHERE \"Name\" = ?"), {name});
+    q.next();
+    const int id = q.value(0).toInt();
+    q.finish();
+    return id;
 }
 
 void StoreFixture::DropGlobalItems()

@@ -30,6 +30,8 @@ public:
     // The Linux account running the tests, as an administrator with the profile.
     void AddRunningAccount(int profileId);
     void SetGlobalItem(const QString& section, const QString& subsection, const QString& name, const QString& value);
+    // A site of the network of connected servers; its id.
+    int AddConnectedSite(const QString& name, bool local, int linkType);
     // Breaks the store under the access layer: the global items table goes away.
     void DropGlobalItems();
 
