@@ -18,6 +18,7 @@
 #include "store/accessmessagebox.h"
 #include "store/accessserver.h"
 #include "store/storeids.h"
+#include "store/valuelistrecords.h"
 
 
 class CAccessCDS : public CAccessServer {
@@ -58,6 +59,8 @@ public:
     static CString* ConvertStoreString(CString* out, wchar_t* storeString);
     static void CopyStoreStringToHeap(wchar_t** out, wchar_t* storeString, BOOL copy);
     static wchar_t* DuplicateString(const wchar_t* text);
+    // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
+    static CString* GetNameById(CString* out, int id, const ValueListMap* map);
 
     // Operations of areas this layer does not serve yet: they fail with last error 15.
     BOOL GetFirstUser(UserListRecord** out, int filterKind, int id) override;

@@ -72,3 +72,16 @@ BOOL CAccessCDS::IsInNumberRange(const wchar_t* number)
     const unsigned long n = value(number);
     return value(m_numberRangeStart) <= n && n <= value(m_numberRangeEnd) ? TRUE : FALSE;
 }
+
+CString* CAccessCDS::GetNameById(CString* out, int id, const ValueListMap* map)
+{
+    if (!out)
+        return nullptr;
+    out->Empty();
+    if (id <= 0 || !map)
+        return out;
+    const auto item = map->find(id);
+    if (item != map->end())
+        *out = item->second.Text;
+    return out;
+}

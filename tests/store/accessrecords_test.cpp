@@ -83,3 +83,18 @@ TEST(AccessRecords, ChecksThatCannotRunAnswerNotUsable)
     EXPECT_FALSE(access.IsValidAccountName(nullptr));
     EXPECT_EQ(access.LastErrorCode, 15);
 }
+
+TEST(AccessRecords, NameByIdLooksUpPositiveKeysOnly)
+{
+    ValueListMap map;
+    map[0] = {0, L"zero", L"", 0};
+    map[7] = {7, L"Berlin", L"head office", 0};
+    CString name = L"old";
+    struct Case {
+        int id;
+        const ValueListMap* map;
+        const wchar_t* expected;
+    } cases[] = {{7, &map, L"Berlin"}, {0, &map, L""}, {8, &map, L""}, {7, nullptr, L""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(*CAccessCDS::GetNameById(&name, c.id, c.map), CString(c.expected)) << c.id;
+}
