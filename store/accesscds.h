@@ -20,13 +20,15 @@
 #include "store/storeids.h"
 #include "store/valuelistrecords.h"
 
-
 class CAccessCDS : public CAccessServer {
 public:
     CAccessCDS();
     ~CAccessCDS() override;
 
-    // Connection (the log-on loop, the rights mask)
+    // Connection (the log-on loop, the rights mask). Connect answers 0, 1243 server unreachable,
+    // 1244 prompt cancelled or missing, 1638 client version refused, 6 store failure; user comes
+    // in as the remembered name ("" tries the running account first, five blanks prompts at once)
+    // and goes out as the name that logged on ("" for the running account).
     int Connect(const CString& server, CString& user) override;
     int Disconnect() override;
     BOOL LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
