@@ -182,4 +182,55 @@ void CMAdminFacade::StartFullSync(BOOL full)
     scope.Complete();
 }
 
+void CMAdminFacade::CallsLoginsEnabled(bool& calls, bool& logins, int& result) const
+{
+    QSqlQuery q = SessionOrThrow()->Exec(QStringLiteral("SELECT \"CallsEnabled\", \"LoginsEnabled\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1"));
+    if (!q.next()) {
+        result = -1;
+        return;
+    }
+    calls = q.value(0).toInt() != 0;
+    logins = q.value(1).toInt() != 0;
+    result = 0;
+}
+
+void CMAdminFacade::EnableCallsLogins(bool calls, bool logins, int& result)
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleCallsLogins);
+    CMTransactionScope scope(s);
+    const int n = s->Exec(QStringLiteral("UPDATE \"global_config\" SET \"CallsEnabled\" = ?, \"LoginsEnabled\" = ? WHERE \"GlobalConfigID\" = 1"),
+                          {calls ? 1 : 0, logins ? 1 : 0})
+                      .numRowsAffected();
+    scope.Complete();
+    result = n > 0 ? 0 : -1;
+}
+
+CMStandbyServerType CMAdminFacade::GetIFBServerStateAndType(bool& state1, bool& state2, int& result) const
+{
+    // The telephone server keeps its standby state among the items; a server without a standby
+    // partner is active and alone.
+    auto s = SessionOrThrow();
+    const QString active = ItemText(s, "Standby", "State", "Active");
+    const QString peer = ItemText(s, "Standby", "State", "ConnectedToPeer");
+    const QString type = ItemText(s, "Standby", "State", "ServerType");
+    state1 = active.isEmpty() || active.toInt() != 0;
+    state2 = peer.toInt() != 0;
+    result = 0;
+    const int t = type.toInt();
+    return t == CMStandbyServerMaster || t == CMStandbyServerStandby ? static_cast<CMStandbyServerType>(t) : CMStandbyServerNone;
+}
+
+CMRecordingCodecList CMAdminFacade::GetRecordingCodecs() const
+{
+    SessionOrThrow();
+    // What the server's recorder can write.
+    CMRecordingCodecList codecs;
+    codecs.Add(CMRecordingCodec(QStringLiteral("1"), QStringLiteral("PCM 16 bit, 8 kHz")));
+    codecs.Add(CMRecordingCodec(QStringLiteral("2"), QStringLiteral("G.711 A-law")));
+    codecs.Add(CMRecordingCodec(QStringLiteral("3"), QStringLiteral("G.711 u-law")));
+    codecs.Add(CMRecordingCodec(QStringLiteral("4"), QStringLiteral("GSM 6.10")));
+    return codecs;
+}
+
 } // namespace ZConfigStore::ZAdmin

@@ -8,6 +8,7 @@
 #include "platform/storeclient/cmadminprofileentry.h"
 #include "platform/storeclient/cmconnectedsiteentry.h"
 #include "platform/storeclient/cmproductinfo.h"
+#include "platform/storeclient/cmrecordingcodec.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -41,6 +42,15 @@ public:
     int DeleteConnectedSite(int siteId);
     // Asks the server for a full synchronisation with its connected sites.
     void StartFullSync(BOOL full);
+
+    // Whether the server accepts calls and device log-ins.
+    void CallsLoginsEnabled(bool& calls, bool& logins, int& result) const;
+    // Needs role 41.
+    void EnableCallsLogins(bool calls, bool logins, int& result);
+    // The standby state the server reports: active, connected to its peer, and its kind.
+    CMStandbyServerType GetIFBServerStateAndType(bool& state1, bool& state2, int& result) const;
+    // The codecs calls can be recorded with, in the server's order.
+    CMRecordingCodecList GetRecordingCodecs() const;
 };
 
 } // namespace ZConfigStore::ZAdmin

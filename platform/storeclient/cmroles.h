@@ -17,6 +17,7 @@ constexpr int CMRoleLocations = 18;
 constexpr int CMRoleFileStore = 26;
 constexpr int CMRoleActiveConnections = 32;
 constexpr int CMRoleServerProperties = 38;
+constexpr int CMRoleCallsLogins = 41;
 constexpr int CMRoleReporting = 49;
 constexpr int CMRoleChangeLog = 54;
 constexpr int CMRoleFaxSettings = 55;

@@ -76,7 +76,8 @@ QString CMZCollectionData::TypeName() const
 
 int CMZCollectionData::IndexOfKey(const QString& key) const
 {
-    if (!indexValid) {
+    if (!indexValid || indexGeneration != CMZEntryData::KeyGeneration()) {
+        indexGeneration = CMZEntryData::KeyGeneration();
         index.clear();
         index.reserve(static_cast<qsizetype>(items.size()));
         for (size_t i = 0; i < items.size(); ++i)
@@ -134,6 +135,7 @@ void CMZCollection::Add(const CMZEntry& entry)
                 const CMZChildDef& link = p->def->children[static_cast<size_t>(d->childIndex)];
                 e->values[link.parentField] = p->values[p->def->primaryKey[0]];
                 e->dirty.setBit(link.parentField);
+                CMZEntryData::KeysChanged();
             }
         }
     }

@@ -34,6 +34,7 @@ public:
 private:
     mutable QHash<QString, int> index;
     mutable bool indexValid = false;
+    mutable quint64 indexGeneration = 0;
 };
 
 class CMZCollection : public CMObject {

@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
+#include <atomic>
 
 namespace ZConfigStore {
 namespace {
@@ -49,6 +50,25 @@ QString CMZEntryData::KeyText() const
     for (int f : def->primaryKey)
         key += values[f].toString() + QChar(0x1f);
     return key;
+}
+
+namespace {
+std::atomic<quint64> keyGeneration{0};
+}
+
+quint64 CMZEntryData::KeyGeneration()
+{
+    return keyGeneration.load();
+}
+
+void CMZEntryData::KeysChanged()
+{
+    ++keyGeneration;
+}
+
+bool CMZEntryData::IsKeyField(int field) const
+{
+    return std::find(def->primaryKey.begin(), def->primaryKey.end(), field) != def->primaryKey.end();
 }
 
 CMZEntry::CMZEntry(const CMZTableDef& def) : CMObject(std::make_shared<CMZEntryData>(def, std::weak_ptr<CMSession>()))
@@ -114,6 +134,8 @@ void CMZEntry::SetValue(int field, const QVariant& value)
         ThrowInvalid(QStringLiteral("The key of a stored %1 cannot change.").arg(QLatin1String(d->def->typeName)));
     d->values[field] = Normalised(f.type, value);
     d->dirty.setBit(field);
+    if (d->IsKeyField(field))
+        CMZEntryData::KeysChanged();
 }
 
 BOOL CMZEntry::IsFieldNull(int field) const
@@ -128,6 +150,8 @@ void CMZEntry::SetFieldNull(int field)
         ThrowInvalid(QStringLiteral("No such field."));
     d->values[field] = QVariant();
     d->dirty.setBit(field);
+    if (d->IsKeyField(field))
+        CMZEntryData::KeysChanged();
 }
 
 int CMZEntry::GetInt(int f) const { return GetValue(f).toInt(); }

@@ -19,6 +19,10 @@ public:
     bool Valid() const override;
     QString TypeName() const override { return QString::fromLatin1(def->typeName); }
     QString KeyText() const;
+    // Changes whenever any entry's key changes, so that collections rebuild their key index.
+    static quint64 KeyGeneration();
+    static void KeysChanged();
+    bool IsKeyField(int field) const;
 
     const CMZTableDef* def;
     std::weak_ptr<CMSession> session;

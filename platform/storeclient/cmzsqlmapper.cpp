@@ -151,10 +151,12 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             e->values[i] = CMZSqlMapper::FromColumn(def.fields[static_cast<size_t>(i)].type, q.value(i));
         e->state = CMZEntryData::Stored;
         e->dirty.fill(false);
+        CMZEntryData::KeysChanged();
         session->OnRollback([e, oldValues, oldDirty] {
             e->values = oldValues;
             e->dirty = oldDirty;
             e->state = CMZEntryData::New;
+            CMZEntryData::KeysChanged();
         });
     } else if (e->dirty.count(true) > 0) {
         RequireWritable(session, def);
@@ -192,9 +194,11 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
                 const bool wasDirty = item->dirty.testBit(pf);
                 item->values[pf] = key;
                 item->dirty.setBit(pf);
+                CMZEntryData::KeysChanged();
                 session->OnRollback([item, pf, old, wasDirty] {
                     item->values[pf] = old;
                     item->dirty.setBit(pf, wasDirty);
+                    CMZEntryData::KeysChanged();
                 });
             }
         }

@@ -31,3 +31,4 @@
 #include "platform/storeclient/cmreportingfacade.h"
 #include "platform/storeclient/cmfaxadminfacade.h"
 #include "platform/storeclient/cmfaxclientfacade.h"
+#include "platform/storeclient/cmrecordingcodec.h"

@@ -404,12 +404,40 @@ TEST_P(EntriesTest, GlobalConfigurationAndSites)
     loose.SetDefaultValues();
     loose.set_SiteGUID(NewGuid());
     loose.set_LinkType(CMSiteConnectionLoose);
+    EXPECT_TRUE(sites.ContainsObjectByPrimaryKey(sites.get_Item(0).get_ConnectedQuadrelID()));   // builds the key index
     sites.Add(loose);
     loose.Update();
+    // The key the store gave the new site finds it in the same collection.
+    EXPECT_FALSE(sites.GetObjectByPrimaryKey(loose.get_ConnectedQuadrelID()).IsNull());
     CMZIntList ids = admin.GetLooseConnectedSiteIDs();
     ASSERT_EQ(ids.get_Count(), 1);
     EXPECT_EQ(ids.get_Item(0), loose.get_ConnectedQuadrelID());
     EXPECT_EQ(admin.DeleteConnectedSite(sites.get_Item(0).get_ConnectedQuadrelID()), -1);   // the local site stays
     EXPECT_EQ(admin.DeleteConnectedSite(loose.get_ConnectedQuadrelID()), 0);
     EXPECT_EQ(admin.GetConnectedSites().get_Count(), 1);
+}
+
+TEST_P(EntriesTest, CallsLoginsAndStandbyState)
+{
+    CreateStore();
+    auto m = Connect();
+    CMAdminFacade admin = m->GetAdminFacade();
+    bool calls = false, logins = false, active = false, peer = true;
+    int result = E_INVALIDARG;
+    admin.CallsLoginsEnabled(calls, logins, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(calls);
+    EXPECT_TRUE(logins);
+    admin.EnableCallsLogins(true, false, result);
+    admin.CallsLoginsEnabled(calls, logins, result);
+    EXPECT_TRUE(calls);
+    EXPECT_FALSE(logins);
+    EXPECT_EQ(admin.GetIFBServerStateAndType(active, peer, result), CMStandbyServerNone);
+    EXPECT_TRUE(active);
+    EXPECT_FALSE(peer);
+    EXPECT_GT(admin.GetRecordingCodecs().get_Count(), 0);
+
+    AddAdministrator(QStringLiteral("gus"), QStringLiteral("pw-gus"), {38});
+    auto gus = Connect(QStringLiteral("pbx1"), QStringLiteral("gus"), QStringLiteral("pw-gus"));
+    EXPECT_THROW(gus->GetAdminFacade().EnableCallsLogins(true, true, result), CMZSecurityException);
 }
