@@ -1,0 +1,11 @@
+#include "fakeconsole.h"
+
+#include "platform/mfc/cstring.h"
+
+void InstallTestStrings(const QHash<UINT, QString>& overrides)
+{
+    CString::SetStringLoader([overrides](UINT id, QString* text) {
+        *text = overrides.value(id, QStringLiteral("S%1").arg(id));
+        return true;
+    });
+}
