@@ -3,6 +3,8 @@
 // server's name and can be added and removed; connecting and its children come with the store.
 #include "console/folder.h"
 
+class CAccessServer;
+
 class CPBXServer : public CFolder {
 public:
     CPBXServer(SnapinRootState* root, LPCWSTR serverName);
@@ -18,7 +20,10 @@ public:
     // The root's view commands hand every server node the new view variant.
     BOOL ApplyViewMode(int mode);
     const CString& GetServerName() const { return m_displayName; }
+    // The store connection; none in this form of the node.
+    CAccessServer* GetAccessServer() const { return m_access; }
 
 private:
     int m_viewVariant = 0;
+    CAccessServer* m_access = nullptr;
 };
