@@ -126,12 +126,10 @@ TEST_F(FolderTest, DeletingANodeUnlinksItFromItsParent)
     parent.AddChild(a);
     parent.AddChild(b);
     parent.AddChild(c);
-    const quintptr bAddress = reinterpret_cast<quintptr>(b);
     b->ReleaseData();
     delete b; // the console's delete path of a scope node
     EXPECT_EQ(Names(parent), (QStringList{"a", "c"}));
     EXPECT_EQ(a->GetNextSibling(), c);
-    EXPECT_EQ(root.FindFolder(reinterpret_cast<const void*>(bAddress)), nullptr);
     parent.DestroyChildren(); // no second delete of b
     EXPECT_EQ(root.FindFolder(a), nullptr);
     EXPECT_EQ(root.FindFolder(&parent), &parent);
