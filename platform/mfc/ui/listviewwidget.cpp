@@ -254,6 +254,7 @@ QmfcListView::QmfcListView(QWidget* parent) : QWidget(parent)
     m_report->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_report->header()->setStretchLastSection(false);
     m_report->header()->setSectionsMovable(false);
+    m_report->header()->setSectionsClickable(true);
     m_report->setContextMenuPolicy(Qt::NoContextMenu);
     m_list = new QListView(this);
     m_list->setModel(m_model);

@@ -1,6 +1,8 @@
 #include "platform/mfc/ui/modalhook.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -50,6 +52,20 @@ int RunModal(QDialog* window, ModalKind kind)
             guard->reject();
     });
     return window->exec();
+}
+
+QAction* RunPopupMenu(QMenu* menu, const QPoint& globalPos)
+{
+    if (!menu)
+        return nullptr;
+    ModalDriver driver = driverSlot();
+    if (!driver)
+        return menu->exec(globalPos);
+    QAction* chosen = nullptr;
+    QMetaObject::Connection c = QObject::connect(menu, &QMenu::triggered, menu, [&chosen](QAction* a) { chosen = a; });
+    driver(menu, ModalKind::PopupMenu);
+    QObject::disconnect(c);
+    return chosen;
 }
 
 } // namespace qmfc

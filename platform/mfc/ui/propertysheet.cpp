@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -427,6 +428,22 @@ bool CPropertySheet::BuildWindow(bool modal)
     for (QPushButton* b : {m_ok, m_cancel, m_apply, m_help, m_back, m_next, m_finish})
         if (b)
             qmfc::ConnectControl(b, this);
+    // F1 reaches the active page as an accelerator to translate, as the pages expect.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), m_window);
+    QObject::connect(f1, &QShortcut::activated, m_window, [this] {
+        CPropertyPage* page = GetActivePage();
+        if (!page || !page->IsPageCreated())
+            return;
+        MSG msg;
+        msg.hwnd = m_window->focusWidget();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = VK_F1;
+        PSHNOTIFY nm;
+        nm.hdr.hwndFrom = GetSafeHwnd();
+        nm.hdr.code = PSN_TRANSLATEACCELERATOR;
+        nm.lParam = reinterpret_cast<LPARAM>(&msg);
+        page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    });
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         MakeSlot(m_pages[i]);
         AddTab(static_cast<int>(i));
