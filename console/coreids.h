@@ -1,10 +1,10 @@
 #pragma once
-// Resource ids, command ids and fixed values of the console core (module, root state, nodes base,
+// Resource ids (beside those of consoleids.h), command ids and fixed values of the console core (module, root state, nodes base,
 // snap-in objects). Texts, bitmaps and icons live in the resource library.
+#include "console/consoleids.h"
 #include "platform/com/unknwn.h"
 
 // Strings
-constexpr UINT IDS_APP_TITLE = 714;
 constexpr UINT IDS_VIEW_FULL = 1118;
 constexpr UINT IDS_VIEW_FULL_STATUS = 1119;
 constexpr UINT IDS_VIEW_SMALL = 1133;
@@ -21,11 +21,7 @@ constexpr UINT IDS_ABOUT_STATUS = 8476;
 constexpr UINT IDS_CONVERT_CONSOLE_TITLE = 8581;
 constexpr UINT IDS_CONVERT_CONSOLE_TEXT = 8582;
 constexpr UINT IDS_OPENING_PAGES = 8995;
-constexpr UINT IDS_COMPANY_KEY = 8997;
-constexpr UINT IDS_PRODUCT_KEY = 8998;
 constexpr UINT IDS_CONNECTING_TO = 9000;
-constexpr UINT IDS_HELP_MAP_MISSING = 9026;
-constexpr UINT IDS_HELP_FILE_MISSING = 9110;
 
 // Bitmaps and icons
 constexpr UINT IDB_SCOPE_IMAGES = 0x1FF8;

@@ -3,8 +3,7 @@
 #include "console/actctxguard.h"
 #include "console/coreids.h"
 #include "console/snapinrootstate.h"
-#include "platform/mfc/ui/propertypage.h"
-#include "platform/mfc/ui/propertysheet.h"
+#include "console/basepropertypage.h"
 #include "platform/mmc/mmcinterfaces.h"
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 constexpr int kCloseWaitMs = 5000;
@@ -20,6 +20,7 @@ constexpr int kCloseWaitMs = 5000;
 // The one pending sheet close of the process.
 bool s_closePending = false;
 bool s_closeSignalled = false;
+std::unordered_set<const void*> s_liveFolders;
 
 CString LoadText(UINT id)
 {
@@ -42,6 +43,7 @@ CString Formatted(UINT id, LPCWSTR insert)
 
 CFolder::CFolder(SnapinRootState* root) : m_root(root)
 {
+    s_liveFolders.insert(this);
     if (m_root) m_root->RegisterFolder(this);
 }
 
@@ -52,6 +54,12 @@ CFolder::~CFolder()
     for (CFolder* child : m_children)
         if (child) child->m_parent = nullptr;
     if (m_root) m_root->UnregisterFolder(this);
+    s_liveFolders.erase(this);
+}
+
+CFolder* CFolder::FindLive(const void* pointer)
+{
+    return pointer && s_liveFolders.count(pointer) ? static_cast<CFolder*>(const_cast<void*>(pointer)) : nullptr;
 }
 
 void CFolder::DetachFromParent()
@@ -195,7 +203,7 @@ int CFolder::GetResultPageCount(LPARAM) { return 0; }
 BOOL CFolder::HasScopePages() { return FALSE; }
 BOOL CFolder::CreateResultPage(LPARAM, int, LPARAM, LONG_PTR, HPROPSHEETPAGE_VALUE*) { return FALSE; }
 BOOL CFolder::CreateScopePage(int, LPARAM, LONG_PTR, HPROPSHEETPAGE_VALUE*) { return FALSE; }
-void CFolder::SetSheetPage(CPropertyPage* page) { m_sheetPage = page; }
+void CFolder::SetSheetPage(CBasePropertyPage* page) { m_sheetPage = page; }
 UINT CFolder::OnPropertyChange(LPARAM) { return 0; }
 UINT CFolder::GetHelpId(LPARAM) { return IDS_ROOT_NAME; }
 
@@ -439,11 +447,10 @@ QWidget* WidgetOf(HWND window)
 
 namespace {
 // The sheet window of an open page, null when page or sheet is gone.
-HWND OpenSheetWindow(CPropertyPage* page)
+HWND OpenSheetWindow(CBasePropertyPage* page)
 {
     if (!page || !IsWindow(page->GetSafeHwnd())) return nullptr;
-    CPropertySheet* sheet = page->GetSheet();
-    return sheet && IsWindow(sheet->GetSafeHwnd()) ? sheet->GetSafeHwnd() : nullptr;
+    return page->m_hSheetWnd && IsWindow(page->m_hSheetWnd) ? page->m_hSheetWnd : nullptr;
 }
 } // namespace
 
@@ -454,7 +461,9 @@ BOOL CFolder::IsSheetOpen()
 
 void CFolder::ActivateSheet()
 {
-    if (OpenSheetWindow(m_sheetPage)) m_sheetPage->GetSheet()->SetForegroundWindow();
+    if (HWND sheet = OpenSheetWindow(m_sheetPage)) {
+        if (CWnd* window = CWnd::FromHandle(sheet)) window->SetForegroundWindow();
+    }
 }
 
 BOOL CFolder::CloseSheet()
@@ -503,8 +512,9 @@ BOOL CFolder::CloseSheetAndWait(HWND sheet)
     return result;
 }
 
-void FolderPageReleaseHook(CPropertyPage* page, CFolder* node)
+void FolderPageReleaseHook(CBasePropertyPage* page)
 {
+    CFolder* node = page ? CFolder::FindLive(reinterpret_cast<const void*>(page->m_lParam)) : nullptr;
     if (node && node->GetSheetPage() == page) node->SetSheetPage(nullptr);
     if (s_closePending) s_closeSignalled = true;
 }

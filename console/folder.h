@@ -11,7 +11,7 @@
 #include <vector>
 
 class SnapinRootState;
-class CPropertyPage;
+class CBasePropertyPage;
 using HSCOPEITEM_VALUE = LONG_PTR;
 using HPROPSHEETPAGE_VALUE = void*;
 
@@ -123,8 +123,8 @@ public:
     virtual BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle,
                                   HPROPSHEETPAGE_VALUE* page);
     virtual BOOL CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page);
-    // The first page of the node's open sheet (a CBasePropertyPage of the pages layer).
-    virtual void SetSheetPage(CPropertyPage* page);
+    // The first page of the node's open sheet.
+    virtual void SetSheetPage(CBasePropertyPage* page);
     virtual BOOL IsSheetOpen();
     virtual void ActivateSheet();
     virtual BOOL CloseSheet();
@@ -178,7 +178,9 @@ public:
     // Sheet closing: one close may be pending in the process.
     static BOOL CloseSheetAndWait(HWND sheet);
     static void CloseOwnedWindows(HWND window);
-    CPropertyPage* GetSheetPage() const { return m_sheetPage; }
+    CBasePropertyPage* GetSheetPage() const { return m_sheetPage; }
+    // A live node of any root behind a pointer; null for anything else.
+    static CFolder* FindLive(const void* pointer);
 
     HSCOPEITEM_VALUE m_scopeItem = 0;
     CString m_displayName;
@@ -188,7 +190,7 @@ public:
 protected:
     SnapinRootState* m_root = nullptr;
     int m_viewMode = 4;
-    CPropertyPage* m_sheetPage = nullptr;
+    CBasePropertyPage* m_sheetPage = nullptr;
     CFolder* m_parent = nullptr;
     CFolder* m_nextSibling = nullptr;
     CFolder* m_previousSibling = nullptr;
@@ -206,6 +208,6 @@ private:
     int m_waitDepth = 0;
 };
 
-// Release hook that nodes give to their console pages: forgets the node's open sheet page and
-// ends a pending CloseSheetAndWait.
-void FolderPageReleaseHook(CPropertyPage* page, CFolder* node);
+// Release hook that nodes give to their console pages (the page's parameter is the node): forgets
+// the node's open sheet page and ends a pending CloseSheetAndWait.
+void FolderPageReleaseHook(CBasePropertyPage* page);
