@@ -67,6 +67,26 @@ QString DecodeText(const QByteArray& bytes, TextEncoding* detected)
     return decode1252(bytes);
 }
 
+QString DecodeTextAs(const QByteArray& bytes, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LE: {
+        QStringDecoder d(QStringDecoder::Utf16LE, QStringConverter::Flag::Stateless);
+        return d(bytes);
+    }
+    case TextEncoding::Utf16BE: {
+        QStringDecoder d(QStringDecoder::Utf16BE, QStringConverter::Flag::Stateless);
+        return d(bytes);
+    }
+    case TextEncoding::Windows1252:
+        return decode1252(bytes);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        break;
+    }
+    return QString::fromUtf8(bytes);
+}
+
 QByteArray EncodeText(const QString& text, TextEncoding encoding)
 {
     switch (encoding) {

@@ -1,0 +1,22 @@
+#pragma once
+// A line key of the telephony client.
+#include "platform/mfc/cstring.h"
+
+class CLineKeySetting {
+public:
+    CLineKeySetting() = default;
+    CLineKeySetting(const CLineKeySetting& other) { Copy(&other); }
+    CLineKeySetting& operator=(const CLineKeySetting&) = delete;
+    virtual ~CLineKeySetting() = default;
+    virtual void Copy(const CLineKeySetting* other);
+
+    CString Number;
+    int ForeignNumber = 0; // 1 when Number is none of the user's or groups' numbers
+    CString CallFilter;    // empty, "ownextensions", "groupcalls" or a group number
+    int Option1 = 0;
+    CString Title;
+    int TimeoutEnabled = 0;
+    int Timeout = 120; // seconds
+    int Extra = 0;
+    int Option2 = 0;
+};

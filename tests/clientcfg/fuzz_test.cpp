@@ -1,0 +1,101 @@
+// Bounded random mutation of the record, key file and preview readers: nothing may crash, hang
+// or read past the end.
+#include "clientcfg/clientconfig.h"
+#include "clientcfg/keyfile.h"
+#include "clientcfg/namekeysetting.h"
+#include "clientcfg/phonesetting.h"
+#include "clientcfg/profilesection.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+// One mutation: flip bytes, put an interesting int, cut, or duplicate a stretch.
+QByteArray mutate(QByteArray b, std::mt19937& rng)
+{
+    auto pick = [&](qsizetype n) { return n > 0 ? static_cast<qsizetype>(rng() % static_cast<quint32>(n)) : 0; };
+    const int rounds = 1 + static_cast<int>(rng() % 4);
+    for (int r = 0; r < rounds && !b.isEmpty(); ++r) {
+        switch (rng() % 5) {
+        case 0: b[pick(b.size())] = static_cast<char>(rng()); break;
+        case 1: {
+            static const qint32 interesting[] = {0, -1, 1, 2, 4, 0xFFFF, 0x10000, 0x7FFFFFFF, INT32_MIN, 250, 251, 65535};
+            const qsizetype at = pick(b.size() - 3);
+            if (b.size() >= 4) qToLittleEndian<qint32>(interesting[rng() % std::size(interesting)], b.data() + at);
+            break;
+        }
+        case 2: b.truncate(pick(b.size())); break;
+        case 3: b.remove(pick(b.size()), 1 + pick(16)); break;
+        default: {
+            const qsizetype at = pick(b.size());
+            b.insert(pick(b.size()), b.mid(at, 1 + pick(32)));
+            break;
+        }
+        }
+    }
+    return b;
+}
+} // namespace
+
+TEST(Fuzz, ClientConfigReader)
+{
+    CClientConfig sample;
+    sample.ClientItem63.SetSizeTag63(2);
+    sample.ClientItem63.GetAt(0)->SetDefaultLayout(L"Panorel 80");
+    sample.ClientItem75.SetSizeTag75(2);
+    sample.ClientItem52.SetSizeTag52(1);
+    sample.ClientItem6.GetAt(3)->Title.Set(L"Fuzz");
+    const QByteArray seed = sample.ToBlob();
+    std::mt19937 rng(20240611);
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray m = mutate(seed, rng);
+        std::vector<BYTE> exact(m.begin(), m.end());
+        CClientConfig c;
+        c.ReadFromBlob(exact.data(), exact.size());
+        const QByteArray again = c.ToBlob();
+        if (!again.isEmpty()) {
+            // What is written reads back to the same bytes.
+            CClientConfig d;
+            ASSERT_EQ(d.ReadFromBlob(again), S_OK) << i;
+            ASSERT_EQ(d.ToBlob(), again) << i;
+        }
+    }
+}
+
+TEST(Fuzz, KeyFileReader)
+{
+    QString text = QStringLiteral("[General]\r\nNumberOfNameKeys=2\r\n[NameKey0]\r\nDialNumber=12\r\nTitle=A\u00e4\r\n"
+                                  "[KD71]\r\nNumberOfProgKeys=3\r\nItspKeyCode0=100\r\nSortOfKey0=1\r\nMapping0=3\r\n"
+                                  "ItspKeyCode1=101\r\nSortOfKey1=1\r\nMapping1=3\r\nSelfLabelingFlags=5\r\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.key"));
+    std::mt19937 rng(7);
+    for (TextEncoding e : {TextEncoding::Utf16LE, TextEncoding::Windows1252, TextEncoding::Utf8}) {
+        const QByteArray seed = EncodeText(text, e);
+        for (int i = 0; i < 1500; ++i) {
+            CKeyFile keys;
+            keys.Parse(DecodeText(mutate(seed, rng)));
+            for (const QString& name : keys.SectionNames()) {
+                QStringList lines;
+                keys.GetSection(name, &lines);
+                CProfileSection s;
+                s.Parse(lines);
+                CNameKeySetting key;
+                key.ReadProfile(&s);
+                CPhoneSetting phone;
+                phone.ReadProfile(&s);
+                ASSERT_LE(phone.NumberOfProgKeys, s.GetCount());
+            }
+            if (i % 100 == 0) {
+                // Through a file now and then, written back and read again.
+                CProfileSection s;
+                s.SetInt(L"N", i);
+                s.WriteSection(L"Extra", path, TRUE);
+                ASSERT_TRUE(s.ReadSection(L"Extra", path));
+            }
+        }
+    }
+}
