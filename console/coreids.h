@@ -43,10 +43,10 @@ constexpr UINT ID_ABOUT = IDS_ABOUT;
 constexpr int kMaxServerNameLength = 39;
 
 // Class ids, the type library and the automation interface
-constexpr CLSID CLSID_PBXRootCompData = MakeGuid("f8e5559b-4c00-11d3-80bc-00105a653379");
-constexpr CLSID CLSID_PBXAbout = MakeGuid("f8e5559c-4c00-11d3-80bc-00105a653379");
-constexpr GUID LIBID_QUADRELLib = MakeGuid("f8e5559a-4c00-11d3-80bc-00105a653379");
+inline constexpr CLSID CLSID_PBXRootCompData = MakeGuid("f8e5559b-4c00-11d3-80bc-00105a653379");
+inline constexpr CLSID CLSID_PBXAbout = MakeGuid("f8e5559c-4c00-11d3-80bc-00105a653379");
+inline constexpr GUID LIBID_QUADRELLib = MakeGuid("f8e5559a-4c00-11d3-80bc-00105a653379");
 
 // Node types
-constexpr GUID NODETYPE_STATIC_ROOT = MakeGuid("a39b87c0-b13e-11d3-97a3-0000c0e03aad");
-constexpr GUID NODETYPE_SERVER = MakeGuid("60a8c240-b13f-11d3-97a3-0000c0e03aad");
+inline constexpr GUID NODETYPE_STATIC_ROOT = MakeGuid("a39b87c0-b13e-11d3-97a3-0000c0e03aad");
+inline constexpr GUID NODETYPE_SERVER = MakeGuid("60a8c240-b13f-11d3-97a3-0000c0e03aad");

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <map>
 
-class FakeConsole : public IConsole2, public IConsoleNameSpace2 {
+class FakeConsole : public IConsole2, public IConsoleNameSpace2, public IPropertySheetProvider {
 public:
     QStringList calls;
     QList<int> answers; // message box answers, in order; IDOK when empty
@@ -32,6 +32,10 @@ public:
         }
         if (iid == IID_IConsoleNameSpace || iid == IID_IConsoleNameSpace2) {
             *object = static_cast<IConsoleNameSpace2*>(this);
+            return S_OK;
+        }
+        if (iid == IID_IPropertySheetProvider) {
+            *object = static_cast<IPropertySheetProvider*>(this);
             return S_OK;
         }
         *object = nullptr;
@@ -129,6 +133,21 @@ public:
     }
     HRESULT AddExtension(HSCOPEITEM, const CLSID*) override { return E_NOTIMPL; }
 
+    // IPropertySheetProvider
+    HRESULT CreatePropertySheet(LPCWSTR title, BOOL, MMC_COOKIE, LPDATAOBJECT, DWORD) override
+    {
+        calls << QStringLiteral("CreatePropertySheet %1").arg(QString::fromWCharArray(title));
+        return S_OK;
+    }
+    HRESULT FindPropertySheet(MMC_COOKIE, LPCOMPONENT, LPDATAOBJECT) override { return S_FALSE; }
+    HRESULT AddPrimaryPages(LPUNKNOWN, BOOL, HWND, BOOL) override { return S_OK; }
+    HRESULT AddExtensionPages() override { return S_OK; }
+    HRESULT Show(LONG_PTR window, int) override
+    {
+        calls << QStringLiteral("Show %1").arg(window);
+        return S_OK;
+    }
+
 private:
     HRESULT NextUnder(HSCOPEITEM parent, HSCOPEITEM after, HSCOPEITEM* out, MMC_COOKIE* cookie)
     {
@@ -145,3 +164,6 @@ private:
 
 // Every string id loads as "S<id>" (formatted texts keep their inserts).
 void InstallTestStrings(const QHash<UINT, QString>& overrides = {});
+
+// The application object for tests that show windows; made once.
+void EnsureTestApplication();

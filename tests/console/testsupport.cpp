@@ -9,3 +9,13 @@ void InstallTestStrings(const QHash<UINT, QString>& overrides)
         return true;
     });
 }
+
+#include <QApplication>
+
+void EnsureTestApplication()
+{
+    static int argc = 1;
+    static char name[] = "qconsole_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
