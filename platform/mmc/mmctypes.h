@@ -7,11 +7,9 @@
 #include "platform/com/dataobject.h"
 #include "platform/com/oleauto.h"
 #include "platform/com/stream.h"
-
-using HBITMAP = void*;
-using HICON = void*;
-using HPALETTE = void*;
-using HPROPSHEETPAGE = void*;
+#include "platform/mfc/ui/listviewwidget.h"
+#include "platform/mfc/ui/menu.h"
+#include "platform/mfc/ui/uidefs.h"
 
 using MMC_COOKIE = LONG_PTR;
 using HSCOPEITEM = LONG_PTR;
@@ -155,9 +153,7 @@ inline constexpr DWORD RDI_PARAM = 0x10;
 inline constexpr DWORD RDI_INDEX = 0x20;
 inline constexpr DWORD RDI_INDENT = 0x40;
 
-// Result item states (the list's own values).
-inline constexpr UINT MMC_LVIS_FOCUSED = 0x1;
-inline constexpr UINT MMC_LVIS_SELECTED = 0x2;
+// Result item states are the list's LVIS_FOCUSED and LVIS_SELECTED.
 
 struct RESULTDATAITEM {
     DWORD mask = 0;
@@ -252,18 +248,11 @@ inline constexpr long CCM_SPECIAL_DEFAULT_ITEM = 0x4;
 inline constexpr long CCM_SPECIAL_INSERTION_POINT = 0x8;
 inline constexpr long CCM_SPECIAL_TESTONLY = 0x10;
 
-// Menu item flags (fFlags of CONTEXTMENUITEM).
-inline constexpr long MF_STRING = 0x0;
-inline constexpr long MF_ENABLED = 0x0;
-inline constexpr long MF_UNCHECKED = 0x0;
-inline constexpr long MF_GRAYED = 0x1;
-inline constexpr long MF_DISABLED = 0x2;
-inline constexpr long MF_CHECKED = 0x8;
-inline constexpr long MF_POPUP = 0x10;
-inline constexpr long MF_MENUBARBREAK = 0x20;
-inline constexpr long MF_MENUBREAK = 0x40;
-inline constexpr long MF_RADIOCHECK = 0x200;
-inline constexpr long MF_SEPARATOR = 0x800;
+// Menu item flags (fFlags of CONTEXTMENUITEM): MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP and
+// MF_SEPARATOR of the menu layer, and these.
+inline constexpr UINT MF_MENUBARBREAK = 0x20;
+inline constexpr UINT MF_MENUBREAK = 0x40;
+inline constexpr UINT MF_RADIOCHECK = 0x200;
 
 struct CONTEXTMENUITEM {
     LPWSTR strName = nullptr;
