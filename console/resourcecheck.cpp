@@ -1,14 +1,16 @@
 #include "console/resourcecheck.h"
 
 #include "platform/mfc/ui/messagebox.h"
+#include "platform/win/version.h"
 
 #include <QDir>
 
 bool ResourceLibraryAccepted(const CResourceLibrary& library)
 {
-    QString value;
-    return library.VersionValue(QStringLiteral("ResourceID"), &value)
-        && value == QString::fromWCharArray(kQuadrelResourceId);
+    // The version-record query of the platform, as for any module.
+    std::wstring value;
+    const std::wstring path = library.Path().toStdWString();
+    return GetModuleVersionValue(path.c_str(), L"ResourceID", &value) && value == kQuadrelResourceId;
 }
 
 CString ResourceFailureCaption()

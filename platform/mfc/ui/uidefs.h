@@ -1,5 +1,6 @@
 #pragma once
 // Win32-shaped window types, messages, notification codes and styles that the console's pages use.
+#include "platform/mfc/position.h"
 #include "platform/win/wintypes.h"
 
 #include <climits>
@@ -13,7 +14,6 @@ using HFONT = void*;
 using HIMAGELIST = void*;
 using HPROPSHEETPAGE = void*;
 using HTREEITEM = void*;
-using POSITION = void*;
 
 struct POINT {
     LONG x = 0;
