@@ -36,8 +36,10 @@ int CQuadrelCheckListBox::SetCurSel(int index)
 
 void CQuadrelCheckListBox::Enable(int index, BOOL enabled)
 {
+    // Taken first: a disabled row no longer counts as selected.
+    const bool current = index == GetCurSel();
     CCheckListBox::Enable(index, enabled);
-    if (CValidationOptions::VisualTestMode() && index == GetCurSel())
+    if (CValidationOptions::VisualTestMode() && current)
         if (CWnd* buddy = Buddy())
             buddy->EnableWindow(enabled);
 }
