@@ -20,7 +20,13 @@ class CFilterEdit::Filter : public QObject {
 public:
     Filter(CFilterEdit* owner, QLineEdit* edit) : QObject(edit), m_owner(owner), m_edit(edit)
     {
-        m_changed = connect(edit, &QLineEdit::textChanged, this, [this] { m_owner->OnTextChanged(); });
+        // For an edit without an owner; with one, the reflected EN_CHANGE came first.
+        m_changed = connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (m_owner->m_changeSeen)
+                m_owner->m_changeSeen = false;
+            else
+                m_owner->OnTextChanged();
+        });
     }
     ~Filter() override { disconnect(m_changed); }
 
@@ -97,6 +103,15 @@ void CFilterEdit::PreSubclassWindow()
         e->installEventFilter(filter);
         m_filter = filter;
     }
+}
+
+BOOL CFilterEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM, LRESULT*)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && m_filter) {
+        m_changeSeen = true;
+        OnTextChanged();
+    }
+    return FALSE;
 }
 
 BOOL CFilterEdit::OnCharTyped(wchar_t)

@@ -21,12 +21,15 @@ public:
     virtual void OnPasted() {}
     virtual void OnFocusGained() {}
     virtual void OnFocusLeaving(QWidget*) {}
-    // The text changed (by typing or by the program).
+    // The text changed (by typing or by the program); runs before the owner hears of it.
     virtual void OnTextChanged() {}
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     class Filter;
     QPointer<QObject> m_filter;
+    // Set when the change already reached OnTextChanged through the owner's notification.
+    bool m_changeSeen = false;
 };
 
 // MessageBeep(-1): the plain warning sound.
