@@ -4,8 +4,10 @@
 #include "clientcfg/keyfile.h"
 #include "clientcfg/namekeysetting.h"
 #include "clientcfg/phonesetting.h"
+#include "clientcfg/previewdib.h"
 #include "clientcfg/profilesection.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -96,6 +98,33 @@ TEST(Fuzz, KeyFileReader)
                 s.WriteSection(L"Extra", path, TRUE);
                 ASSERT_TRUE(s.ReadSection(L"Extra", path));
             }
+        }
+    }
+}
+
+TEST(Fuzz, PreviewBitmapReader)
+{
+    QTemporaryDir dir;
+    QImage made(7, 5, QImage::Format_RGB32);
+    made.fill(qRgb(1, 2, 3));
+    const QString seedPath = dir.filePath(QStringLiteral("seed.bmp"));
+    ASSERT_TRUE(made.save(seedPath, "BMP"));
+    QFile seedFile(seedPath);
+    ASSERT_TRUE(seedFile.open(QIODevice::ReadOnly));
+    const QByteArray seed = seedFile.readAll();
+    std::mt19937 rng(31337);
+    for (int i = 0; i < 1500; ++i) {
+        const QString path = dir.filePath(QStringLiteral("m%1.bmp").arg(i % 2));
+        QFile::remove(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mutate(seed, rng));
+        f.close();
+        PreviewDib dib;
+        if (dib.Load(path)) {
+            const QImage image = dib.ToImage();
+            ASSERT_LE(image.width(), PreviewDib::kMaxSide);
+            ASSERT_LE(image.height(), PreviewDib::kMaxSide);
         }
     }
 }

@@ -1,0 +1,130 @@
+#include "platform/storeclient/cmglobalconfigitems.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmtransactionscope.h"
+#include <climits>
+
+namespace ZConfigStore::ZAdmin {
+namespace {
+
+// Where the named settings live among the items.
+const wchar_t* const Server = L"Server";
+const wchar_t* const Defaults = L"Defaults";
+const wchar_t* const Config = L"Config";
+
+std::optional<QString> Read(const std::shared_ptr<CMSession>& s, const wchar_t* section, const wchar_t* subsection, const wchar_t* name)
+{
+    QSqlQuery q = s->Exec(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = ? AND \"Subsection\" = ? AND \"Name\" = ?"),
+                          {CMObject::FromWide(section), CMObject::FromWide(subsection), CMObject::FromWide(name)});
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+void Write(const std::shared_ptr<CMSession>& s, const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
+           const QVariant& value)
+{
+    s->RequireRole(CMRoleServerProperties);
+    CMTransactionScope scope(s);
+    s->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO UPDATE SET \"Value\" = excluded.\"Value\""),
+            {CMObject::FromWide(section), CMObject::FromWide(subsection), CMObject::FromWide(name),
+             value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString())});
+    scope.Complete();
+}
+
+} // namespace
+
+int CMGlobalConfigItems::ReadGlobalConfigIntItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
+                                                 int defaultValue) const
+{
+    const auto v = Read(SessionOrThrow(), section, subsection, name);
+    bool ok = false;
+    const int n = v ? v->trimmed().toInt(&ok) : 0;
+    return ok ? n : defaultValue;
+}
+
+LONGLONG CMGlobalConfigItems::ReadGlobalConfigLongItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
+                                                       LONGLONG defaultValue) const
+{
+    const auto v = Read(SessionOrThrow(), section, subsection, name);
+    bool ok = false;
+    const qlonglong n = v ? v->trimmed().toLongLong(&ok) : 0;
+    return ok ? n : defaultValue;
+}
+
+wchar_t* CMGlobalConfigItems::ReadGlobalConfigStringItemPTR(const wchar_t* section, const wchar_t* subsection,
+                                                            const wchar_t* name) const
+{
+    const auto v = Read(SessionOrThrow(), section, subsection, name);
+    return v ? AllocString(*v) : nullptr;
+}
+
+void CMGlobalConfigItems::WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, int value)
+{
+    Write(SessionOrThrow(), section, subsection, name, value);
+}
+
+void CMGlobalConfigItems::WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
+                                                LONGLONG value)
+{
+    Write(SessionOrThrow(), section, subsection, name, static_cast<qlonglong>(value));
+}
+
+void CMGlobalConfigItems::WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
+                                                const wchar_t* value)
+{
+    Write(SessionOrThrow(), section, subsection, name, value ? QVariant(FromWide(value)) : QVariant());
+}
+
+int CMGlobalConfigItems::get_DefautLocationID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"LocationID", 0); }
+void CMGlobalConfigItems::set_DefautLocationID(int id) { WriteGlobalConfigItem(Server, Defaults, L"LocationID", id); }
+int CMGlobalConfigItems::get_DefaultFeatureProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"FeatureProfileID", 0); }
+void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"FeatureProfileID", id); }
+int CMGlobalConfigItems::get_DefaultCallAccessProfileID() const
+{
+    return ReadGlobalConfigIntItem(Server, Defaults, L"CallAccessProfileID", 0);
+}
+void CMGlobalConfigItems::set_DefaultCallAccessProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"CallAccessProfileID", id); }
+int CMGlobalConfigItems::get_DefaultAdminProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"AdminProfileID", 0); }
+void CMGlobalConfigItems::set_DefaultAdminProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"AdminProfileID", id); }
+int CMGlobalConfigItems::get_ServerType() const { return ReadGlobalConfigIntItem(Server, Config, L"ServerType", 1); }
+void CMGlobalConfigItems::set_ServerType(int type) { WriteGlobalConfigItem(Server, Config, L"ServerType", type); }
+
+GUID CMGlobalConfigItems::get_HQXClientID() const
+{
+    GUID id;
+    wchar_t* text = ReadGlobalConfigStringItemPTR(Server, Config, L"HQXClientID");
+    if (text)
+        GuidFromString(text, &id);
+    ReleaseString(text);
+    return id;
+}
+
+void CMGlobalConfigItems::set_HQXClientID(const GUID& id)
+{
+    WriteGlobalConfigItem(Server, Config, L"HQXClientID", GuidToString(id).c_str());
+}
+
+int CMGlobalConfigItems::get_MaximumNumbersOfConferenceRooms() const
+{
+    return ReadGlobalConfigIntItem(Server, Config, L"MaximumNumbersOfConferenceRooms", INT_MAX);
+}
+
+void CMGlobalConfigItems::set_MaximumNumbersOfConferenceRooms(int count)
+{
+    WriteGlobalConfigItem(Server, Config, L"MaximumNumbersOfConferenceRooms", count);
+}
+
+wchar_t* CMGlobalConfigItems::get_PublicServerIPAddressStringPTR() const
+{
+    wchar_t* text = ReadGlobalConfigStringItemPTR(Server, Config, L"PublicServerIPAddress");
+    return text ? text : AllocString(QString());
+}
+
+void CMGlobalConfigItems::set_PublicServerIPAddressString(const wchar_t* address)
+{
+    WriteGlobalConfigItem(Server, Config, L"PublicServerIPAddress", address ? address : L"");
+}
+
+} // namespace ZConfigStore::ZAdmin

@@ -1,0 +1,39 @@
+#pragma once
+// Named global items (section, subsection, name -> value) and the settings kept among them.
+// Reads answer the given default when the item is absent; writes are stored at once.
+#include "platform/storeclient/cmzfacade.h"
+
+namespace ZConfigStore::ZAdmin {
+
+class CMGlobalConfigItems : public CMZFacade {
+public:
+    using CMZFacade::CMZFacade;
+
+    int ReadGlobalConfigIntItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, int defaultValue) const;
+    LONGLONG ReadGlobalConfigLongItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
+                                      LONGLONG defaultValue) const;
+    // Null when absent.
+    wchar_t* ReadGlobalConfigStringItemPTR(const wchar_t* section, const wchar_t* subsection, const wchar_t* name) const;
+    void WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, int value);
+    void WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, LONGLONG value);
+    void WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, const wchar_t* value);
+
+    int get_DefautLocationID() const;
+    void set_DefautLocationID(int id);
+    int get_DefaultFeatureProfileID() const;
+    void set_DefaultFeatureProfileID(int id);
+    int get_DefaultCallAccessProfileID() const;
+    void set_DefaultCallAccessProfileID(int id);
+    int get_DefaultAdminProfileID() const;
+    void set_DefaultAdminProfileID(int id);
+    int get_ServerType() const;
+    void set_ServerType(int type);
+    GUID get_HQXClientID() const;
+    void set_HQXClientID(const GUID& id);
+    int get_MaximumNumbersOfConferenceRooms() const;
+    void set_MaximumNumbersOfConferenceRooms(int count);
+    wchar_t* get_PublicServerIPAddressStringPTR() const;
+    void set_PublicServerIPAddressString(const wchar_t* address);
+};
+
+} // namespace ZConfigStore::ZAdmin

@@ -1,0 +1,151 @@
+#include "platform/storeclient/cmlibmanager.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmserverdirectory.h"
+#include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmadminprofileenum.h"
+#include "platform/storeclient/cmglobalconfigenum.h"
+#include "platform/storeclient/cmglobalconfigitems.h"
+#include "platform/storeclient/cmfilesfacade.h"
+#include "platform/storeclient/cmreportingfacade.h"
+#include "platform/storeclient/cmfaxadminfacade.h"
+#include "platform/storeclient/cmfaxclientfacade.h"
+
+namespace ZConfigStore {
+
+struct CMLibManager::Settings {
+    QString server;
+    int protocol = 1;
+    bool pooling = true;
+    int mode = IntegratedAccount;
+    QString user;
+    QString password;
+};
+
+CMLibManager::CMLibManager(bool) : m_settings(std::make_unique<Settings>())
+{
+}
+
+CMLibManager::~CMLibManager()
+{
+    Disconnect();
+}
+
+namespace {
+template <typename T> void Change(T& member, const T& value, CMLibManager* manager)
+{
+    if (member == value)
+        return;
+    member = value;
+    manager->Disconnect();
+}
+} // namespace
+
+void CMLibManager::set_WSBaseUrl(const wchar_t* serverName) { Change(m_settings->server, CMObject::FromWide(serverName), this); }
+wchar_t* CMLibManager::get_WSBaseUrlPTR() const { return CMObject::AllocString(m_settings->server); }
+void CMLibManager::set_BaseProtocol(int protocol) { Change(m_settings->protocol, protocol, this); }
+int CMLibManager::get_BaseProtocol() const { return m_settings->protocol; }
+void CMLibManager::set_PoolingEnabled(BOOL enabled) { m_settings->pooling = enabled != FALSE; }
+BOOL CMLibManager::get_PoolingEnabled() const { return m_settings->pooling ? TRUE : FALSE; }
+void CMLibManager::set_AuthenticationMode(int mode) { Change(m_settings->mode, mode, this); }
+int CMLibManager::get_AuthenticationMode() const { return m_settings->mode; }
+void CMLibManager::set_Username(const wchar_t* name) { Change(m_settings->user, CMObject::FromWide(name), this); }
+void CMLibManager::set_Password(const wchar_t* password)
+{
+    m_settings->password = CMObject::FromWide(password);
+    Disconnect();
+}
+
+void CMLibManager::Disconnect()
+{
+    if (m_session) {
+        m_session->Close();
+        m_session.reset();
+    }
+}
+
+BOOL CMLibManager::IsConnected() const
+{
+    return m_session && m_session->IsOpen() ? TRUE : FALSE;
+}
+
+std::shared_ptr<CMSession> CMLibManager::Session()
+{
+    if (m_session && m_session->IsOpen())
+        return m_session;
+    m_session.reset();
+    const QString name = m_settings->server;
+    if (!CMServerDirectory::IsValidName(name))
+        throw CMException(QStringLiteral("UriFormatException"), QStringLiteral("\"%1\" is not a usable server name.").arg(name));
+    const auto entry = CMServerDirectory::Find(name);
+    if (!entry)
+        throw CMException(QStringLiteral("SocketException"),
+                          QStringLiteral("The server %1 is not known. Add it to the server directory with \"quadrel-store create\".").arg(name));
+    const auto location = CMStoreLocation::Parse(entry->store);
+    if (!location)
+        throw CMException(QStringLiteral("ConfigurationErrorsException"),
+                          QStringLiteral("The server directory entry of %1 does not name a store.").arg(name));
+    auto session = CMSession::Open(*location, entry->keyFile, name);
+    session->LogOn(m_settings->mode, m_settings->user, m_settings->password);
+    // The password has done its work; it is not kept.
+    m_settings->password.fill(u'\0');
+    m_settings->password.clear();
+    m_session = std::move(session);
+    return m_session;
+}
+
+namespace {
+template <typename TFacade> TFacade MakeFacade(const char* type, const std::shared_ptr<CMSession>& s)
+{
+    return TFacade(std::make_shared<CMZFacadeData>(type, s));
+}
+template <typename TEnum> TEnum MakeEnum(const CMZTableDef& def, const std::shared_ptr<CMSession>& s)
+{
+    return TEnum(std::make_shared<CMZEnumData>(def, s));
+}
+} // namespace
+
+ZAdmin::CMAdminFacade CMLibManager::GetAdminFacade()
+{
+    return MakeFacade<ZAdmin::CMAdminFacade>("CMAdminFacade", Session());
+}
+
+ZAdmin::CMGlobalConfigItems CMLibManager::GetGlobalConfigItems()
+{
+    return MakeFacade<ZAdmin::CMGlobalConfigItems>("CMGlobalConfigItems", Session());
+}
+
+ZAdmin::CMGlobalConfigEnum CMLibManager::GetGlobalConfigEnum()
+{
+    auto e = MakeEnum<ZAdmin::CMGlobalConfigEnum>(ZAdmin::CMGlobalConfigEntry::Definition(), Session());
+    e.ExecuteAllFilter();
+    e.MoveFirst();
+    return e;
+}
+
+ZAdmin::CMAdminProfileEnum CMLibManager::GetAdminProfileEnum()
+{
+    return MakeEnum<ZAdmin::CMAdminProfileEnum>(ZAdmin::CMAdminProfileEntry::Definition(), Session());
+}
+
+ZFiles::CMFilesFacade CMLibManager::GetFilesFacade()
+{
+    return MakeFacade<ZFiles::CMFilesFacade>("CMFilesFacade", Session());
+}
+
+ZReporting::CMReportingFacade CMLibManager::GetReportingFacade()
+{
+    return MakeFacade<ZReporting::CMReportingFacade>("CMReportingFacade", Session());
+}
+
+ZFaxServer::CMFaxAdminFacade CMLibManager::GetFaxAdminFacade()
+{
+    return MakeFacade<ZFaxServer::CMFaxAdminFacade>("CMFaxAdminFacade", Session());
+}
+
+ZFaxServer::CMFaxClientFacade CMLibManager::GetFaxClientFacade()
+{
+    return MakeFacade<ZFaxServer::CMFaxClientFacade>("CMFaxClientFacade", Session());
+}
+
+} // namespace ZConfigStore

@@ -1,0 +1,64 @@
+#pragma once
+// The connection to one server's store. The settings take effect at the next hand-out of a facade
+// or enumerator, which connects and logs on: the server name is looked up in the server directory
+// (CMServerDirectory); authentication mode 1 is a store account ("quadrel:" and its name, with
+// its password), mode 2 the Linux account running the program. Changing a setting closes the
+// connection; the proxies handed out before then go stale.
+#include <memory>
+#include "platform/storeclient/cmobject.h"
+
+namespace ZConfigStore {
+namespace ZAdmin { class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; }
+namespace ZFiles { class CMFilesFacade; }
+namespace ZReporting { class CMReportingFacade; }
+namespace ZFaxServer { class CMFaxAdminFacade; class CMFaxClientFacade; }
+
+class CMLibManager {
+public:
+    // The flag is kept for the callers' sake; the manager is always ready to use.
+    explicit CMLibManager(bool initialise = true);
+    ~CMLibManager();
+    CMLibManager(const CMLibManager&) = delete;
+    CMLibManager& operator=(const CMLibManager&) = delete;
+
+    enum AuthenticationMode { StoreAccount = 1, IntegratedAccount = 2 };
+
+    void set_WSBaseUrl(const wchar_t* serverName);
+    wchar_t* get_WSBaseUrlPTR() const;
+    void set_BaseProtocol(int protocol);
+    int get_BaseProtocol() const;
+    void set_PoolingEnabled(BOOL enabled);
+    BOOL get_PoolingEnabled() const;
+    void set_AuthenticationMode(int mode);
+    int get_AuthenticationMode() const;
+    // "quadrel:" followed by the store account's name.
+    void set_Username(const wchar_t* name);
+    // Kept only until the log-on has used it.
+    void set_Password(const wchar_t* password);
+
+    // Each connects first when not connected. Failures: CMException "UriFormatException" (a server
+    // name that cannot be one), "SocketException" (no such server in the directory, or its
+    // database cannot be reached), "SchemaVersionException" (the store is of a newer schema),
+    // CMZSecurityException (log-on refused).
+    ZAdmin::CMAdminFacade GetAdminFacade();
+    ZAdmin::CMGlobalConfigItems GetGlobalConfigItems();
+    ZAdmin::CMGlobalConfigEnum GetGlobalConfigEnum();
+    ZAdmin::CMAdminProfileEnum GetAdminProfileEnum();
+    ZFiles::CMFilesFacade GetFilesFacade();
+    ZReporting::CMReportingFacade GetReportingFacade();
+    ZFaxServer::CMFaxAdminFacade GetFaxAdminFacade();
+    ZFaxServer::CMFaxClientFacade GetFaxClientFacade();
+
+    // Closes the connection; every proxy handed out goes stale.
+    void Disconnect();
+    // The connection, opened and logged on when needed (library side and the tool).
+    std::shared_ptr<CMSession> Session();
+    BOOL IsConnected() const;
+
+private:
+    struct Settings;
+    std::unique_ptr<Settings> m_settings;
+    std::shared_ptr<CMSession> m_session;
+};
+
+} // namespace ZConfigStore

@@ -1,0 +1,12 @@
+#pragma once
+// Facade of an area whose operations arrive with that area; for now it only connects.
+#include "platform/storeclient/cmzfacade.h"
+
+namespace ZConfigStore::ZReporting {
+
+class CMReportingFacade : public CMZFacade {
+public:
+    using CMZFacade::CMZFacade;
+};
+
+} // namespace ZConfigStore::ZReporting

@@ -1,0 +1,26 @@
+#pragma once
+// The administrators' roles (rights) 0 to 56 that the library checks before it writes.
+namespace ZConfigStore {
+
+constexpr int CMRoleFirst = 0;
+constexpr int CMRoleLast = 56;
+constexpr int CMRoleUsers = 0;
+constexpr int CMRoleRelations = 1;
+constexpr int CMRoleGroups = 3;
+constexpr int CMRoleNumberMappings = 5;
+constexpr int CMRolePhonebook = 7;
+constexpr int CMRoleTrunks = 11;
+constexpr int CMRoleRightsProfiles = 13;
+constexpr int CMRoleFeatureProfiles = 15;
+constexpr int CMRoleAdminProfiles = 17;
+constexpr int CMRoleLocations = 18;
+constexpr int CMRoleFileStore = 26;
+constexpr int CMRoleActiveConnections = 32;
+constexpr int CMRoleServerProperties = 38;
+constexpr int CMRoleCallsLogins = 41;
+constexpr int CMRoleReporting = 49;
+constexpr int CMRoleChangeLog = 54;
+constexpr int CMRoleFaxSettings = 55;
+constexpr int CMRoleFax = 56;
+
+} // namespace ZConfigStore

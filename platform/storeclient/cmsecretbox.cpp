@@ -1,0 +1,114 @@
+#include "platform/storeclient/cmsecretbox.h"
+#include <sodium.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ZConfigStore {
+namespace {
+
+const QByteArray KeyHeader = "quadrel-store-key-1\n";
+const QString SealPrefix = QStringLiteral("sb1:");
+
+bool Ready()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+} // namespace
+
+bool CMSecretBox::CreateKeyFile(const QString& path, QString* error)
+{
+    if (!Ready()) {
+        *error = QStringLiteral("The cryptography library cannot be started.");
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        *error = errno == EEXIST ? QStringLiteral("The key file %1 exists already.").arg(path)
+                                 : QStringLiteral("The key file %1 cannot be created.").arg(path);
+        return false;
+    }
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    crypto_secretbox_keygen(key);
+    const QByteArray text = KeyHeader + QByteArray(reinterpret_cast<const char*>(key), sizeof key).toBase64() + '\n';
+    sodium_memzero(key, sizeof key);
+    const bool ok = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        QFile::remove(path);
+        *error = QStringLiteral("The key file %1 cannot be written.").arg(path);
+    }
+    return ok;
+}
+
+QByteArray CMSecretBox::LoadKey(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.read(4096);
+    if (!text.startsWith(KeyHeader))
+        return {};
+    const QByteArray key = QByteArray::fromBase64(text.mid(KeyHeader.size()).trimmed());
+    return key.size() == crypto_secretbox_KEYBYTES ? key : QByteArray();
+}
+
+QString CMSecretBox::Encrypt(const QByteArray& key, const QString& plain)
+{
+    if (!Ready() || key.size() != crypto_secretbox_KEYBYTES)
+        return {};
+    const QByteArray message = plain.toUtf8();
+    QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(out.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(message.constData()),
+                          static_cast<unsigned long long>(message.size()), nonce,
+                          reinterpret_cast<const unsigned char*>(key.constData()));
+    return SealPrefix + QString::fromLatin1(out.toBase64());
+}
+
+QString CMSecretBox::Decrypt(const QByteArray& key, const QString& sealed)
+{
+    if (!Ready() || key.size() != crypto_secretbox_KEYBYTES || !sealed.startsWith(SealPrefix))
+        return {};
+    const QByteArray raw = QByteArray::fromBase64(sealed.mid(SealPrefix.size()).toLatin1());
+    if (raw.size() < static_cast<int>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return {};
+    const auto* nonce = reinterpret_cast<const unsigned char*>(raw.constData());
+    QByteArray plain(raw.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(raw.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                   reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+        return {};
+    return QString::fromUtf8(plain);
+}
+
+QString CMSecretBox::HashPassword(const QString& password)
+{
+    if (!Ready())
+        return {};
+    const QByteArray utf8 = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(hash);
+}
+
+bool CMSecretBox::VerifyPassword(const QString& hash, const QString& password)
+{
+    if (!Ready())
+        return false;
+    const QByteArray h = hash.toLatin1();
+    const QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+} // namespace ZConfigStore

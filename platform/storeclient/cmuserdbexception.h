@@ -1,0 +1,35 @@
+#pragma once
+// The database refused a write; the code says why. Catch it before CMZBaseException.
+#include "platform/storeclient/cmzbaseexception.h"
+
+namespace ZConfigStore {
+
+enum CMErr : int {
+    CMErrUnknown = 0,
+    CMErrForeignKey = 1,      // the record is still used by others, or refers to one that is gone
+    CMErrDuplicateKey = 2,    // another record already has this key or name
+    CMErrNotNull = 3,         // a required value is missing
+    CMErrCheck = 4,           // a value breaks a rule of the store
+    CMErrNotFound = 5,        // the record is no longer there
+    CMErrConcurrency = 6,     // another writer got in the way; try again
+    CMErrValueTooLong = 7,
+    CMErrConnectionLost = 8,
+    CMErrReadOnly = 9,
+    CMErrSchema = 10,         // the store's schema does not fit this library
+    CMErrInvalidValue = 11,
+    CMErrLimitReached = 12,
+    CMErrBusy = 13,           // the database is locked by another writer
+    CMErrInternal = 14,
+};
+
+class CMUserDbException : public CMZBaseException {
+public:
+    CMUserDbException(CMErr code, const QString& message)
+        : CMZBaseException(message, message, QStringLiteral("UserDbException")), m_code(code) {}
+    CMErr get_ErrorCode() const { return m_code; }
+
+private:
+    CMErr m_code;
+};
+
+} // namespace ZConfigStore

@@ -1,0 +1,130 @@
+#pragma once
+// Base of the entries of every area. An entry is a proxy onto one record: the collection that
+// holds it and every copy see the same values. Properties are nullable; null is distinct from an
+// empty text and from 0. Setters mark the field changed; Update stores it.
+#include <QBitArray>
+#include <QVector>
+#include "platform/storeclient/cmobject.h"
+#include "platform/storeclient/cmztabledef.h"
+#include "platform/storeclient/cmzdatetime.h"
+
+namespace ZConfigStore {
+
+class CMZCollectionData;
+
+class CMZEntryData : public CMObjectImpl {
+public:
+    enum State { New, Stored };
+    CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s);
+    bool Valid() const override;
+    QString TypeName() const override { return QString::fromLatin1(def->typeName); }
+    QString KeyText() const;
+    // Changes whenever any entry's key changes, so that collections rebuild their key index.
+    static quint64 KeyGeneration();
+    static void KeysChanged();
+    bool IsKeyField(int field) const;
+
+    const CMZTableDef* def;
+    std::weak_ptr<CMSession> session;
+    QVector<QVariant> values;       // a null QVariant is a null value
+    QBitArray dirty;
+    State state = New;
+    bool attached = false;          // belongs to a collection that reached the store
+    // Child collections by child index, created on first use.
+    QVector<std::shared_ptr<CMZCollectionData>> children;
+    // The primary collection it was read into, so that children load for all entries at once.
+    std::weak_ptr<CMZCollectionData> owner;
+};
+
+class CMZEntry : public CMObject {
+public:
+    // Puts every field's default (null where there is none) and marks them changed.
+    void SetDefaultValues();
+    // Stores this entry and its child collections in one transaction. A new entry must belong to
+    // a collection of a connection (Add); unchanged entries are left alone unless force.
+    void Update(BOOL force = TRUE);
+    BOOL get_IsNew() const;
+    BOOL get_IsDirty() const;
+
+    // Generic access by field, for code that walks the table description.
+    const CMZTableDef& Def() const;
+    QVariant GetValue(int field) const;
+    void SetValue(int field, const QVariant& value);
+    BOOL IsFieldNull(int field) const;
+    void SetFieldNull(int field);
+
+    std::shared_ptr<CMZEntryData> Data() const { return std::static_pointer_cast<CMZEntryData>(m_impl); }
+    // A proxy onto existing data (library side).
+    explicit CMZEntry(std::shared_ptr<CMZEntryData> data) : CMObject(std::move(data)) {}
+    // A new, not yet stored entry of that kind.
+    explicit CMZEntry(const CMZTableDef& def);
+    CMZEntry() = default;
+
+protected:
+    int GetInt(int f) const;
+    LONGLONG GetInt64(int f) const;
+    BOOL GetBool(int f) const;
+    double GetDouble(int f) const;
+    wchar_t* GetTextPTR(int f) const;   // null pointer for a null value
+    QString GetText(int f) const;
+    CMByteVector* GetBytes(int f) const; // null pointer for a null value
+    CMZDateTime GetDateTime(int f) const;
+    GUID GetGuid(int f) const;
+    BOOL GetSecretSet(int f) const;
+    void SetInt(int f, int v) { SetValue(f, v); }
+    void SetInt64(int f, LONGLONG v) { SetValue(f, static_cast<qlonglong>(v)); }
+    void SetBool(int f, BOOL v) { SetValue(f, v != 0); }
+    void SetDouble(int f, double v) { SetValue(f, v); }
+    void SetText(int f, const wchar_t* v);
+    void SetBytes(int f, const BYTE* data, ULONG size);
+    void SetDateTime(int f, const CMZDateTime& v);
+    void SetGuid(int f, const GUID& v);
+    // The plain text goes straight into the encrypted form; it is never kept or traced.
+    void SetSecret(int f, const wchar_t* plain);
+    std::shared_ptr<CMZCollectionData> Child(int childIndex) const;
+};
+
+// Properties of an entry, declared with their field index.
+#define CMZ_NULLABLE(Name, F)                                                  \
+    BOOL get_Is##Name##Null() const { return IsFieldNull(F); }                 \
+    BOOL Is##Name##Null() const { return IsFieldNull(F); }                     \
+    void Set##Name##Null() { SetFieldNull(F); }
+#define CMZ_INT(Name, F)                                                       \
+    int get_##Name() const { return GetInt(F); }                               \
+    void set_##Name(int v) { SetInt(F, v); }                                   \
+    CMZ_NULLABLE(Name, F)
+#define CMZ_INT64(Name, F)                                                     \
+    LONGLONG get_##Name() const { return GetInt64(F); }                        \
+    void set_##Name(LONGLONG v) { SetInt64(F, v); }                            \
+    CMZ_NULLABLE(Name, F)
+#define CMZ_BOOL(Name, F)                                                      \
+    BOOL get_##Name() const { return GetBool(F); }                             \
+    void set_##Name(BOOL v) { SetBool(F, v); }                                 \
+    CMZ_NULLABLE(Name, F)
+#define CMZ_DOUBLE(Name, F)                                                    \
+    double get_##Name() const { return GetDouble(F); }                         \
+    void set_##Name(double v) { SetDouble(F, v); }                             \
+    CMZ_NULLABLE(Name, F)
+#define CMZ_TEXT(Name, F)                                                      \
+    wchar_t* get_##Name##PTR() const { return GetTextPTR(F); }                 \
+    void set_##Name(const wchar_t* v) { SetText(F, v); }                       \
+    CMZ_NULLABLE(Name, F)
+#define CMZ_BYTES(Name, F)                                                     \
+    CMByteVector* get_##Name() const { return GetBytes(F); }                   \
+    void set_##Name(const BYTE* data, ULONG size) { SetBytes(F, data, size); } \
+    CMZ_NULLABLE(Name, F)
+#define CMZ_DATETIME(Name, F)                                                  \
+    CMZDateTime get_##Name() const { return GetDateTime(F); }                  \
+    void set_##Name(const CMZDateTime& v) { SetDateTime(F, v); }               \
+    CMZ_NULLABLE(Name, F)
+#define CMZ_GUID(Name, F)                                                      \
+    GUID get_##Name() const { return GetGuid(F); }                             \
+    void set_##Name(const GUID& v) { SetGuid(F, v); }                          \
+    CMZ_NULLABLE(Name, F)
+// A secret: set a new one, clear it, or ask whether one is set. It cannot be read back.
+#define CMZ_SECRET(Name, F)                                                    \
+    BOOL get_Is##Name##Set() const { return GetSecretSet(F); }                 \
+    void set_##Name##Decrypted(const wchar_t* plain) { SetSecret(F, plain); }  \
+    CMZ_NULLABLE(Name, F)
+
+} // namespace ZConfigStore

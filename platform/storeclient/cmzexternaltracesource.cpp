@@ -1,0 +1,57 @@
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include <QLoggingCategory>
+#include <QMutex>
+
+namespace ZConfigStore {
+namespace {
+
+Q_LOGGING_CATEGORY(lcStore, "quadrel.store")
+
+QMutex sinkLock;
+CMZExternalTraceSource::Sink& SinkRef()
+{
+    static CMZExternalTraceSource::Sink sink;
+    return sink;
+}
+
+} // namespace
+
+CMZExternalTraceSource CMZExternalTraceSource::GetSource(const wchar_t* area, const wchar_t* source)
+{
+    CMZExternalTraceSource s;
+    s.m_area = CMObject::FromWide(area);
+    s.m_source = CMObject::FromWide(source);
+    return s;
+}
+
+void CMZExternalTraceSource::Trace(const wchar_t* text1, const wchar_t* text2) const
+{
+    Write(CMObject::FromWide(text1) + QStringLiteral(": ") + CMObject::FromWide(text2));
+}
+
+void CMZExternalTraceSource::TraceException(const wchar_t* label, const CMException& failure) const
+{
+    Write(CMObject::FromWide(label) + QStringLiteral(" [") + failure.TypeName() + QStringLiteral("] ") +
+          failure.Message() + u'\n' + failure.StackTrace());
+}
+
+void CMZExternalTraceSource::SetSink(Sink sink)
+{
+    QMutexLocker lock(&sinkLock);
+    SinkRef() = std::move(sink);
+}
+
+void CMZExternalTraceSource::Write(const QString& line) const
+{
+    Sink sink;
+    {
+        QMutexLocker lock(&sinkLock);
+        sink = SinkRef();
+    }
+    if (sink)
+        sink(m_area, m_source, line);
+    else
+        qCDebug(lcStore).noquote() << m_area << m_source << line;
+}
+
+} // namespace ZConfigStore

@@ -1,0 +1,30 @@
+#pragma once
+// The one mapping between table descriptions and SQL: reads into collections and stores what
+// changed. Identifiers come from the descriptions only; every value is bound.
+#include "platform/storeclient/cmzcollection.h"
+#include "platform/storeclient/cmorderbylist.h"
+
+namespace ZConfigStore {
+
+class CMZSqlMapper {
+public:
+    static std::shared_ptr<CMZCollectionData> Select(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                                      const QString& whereSql, const QVariantList& binds,
+                                                      const CMOrderByList& order = CMOrderByList());
+    // Fills the child collection of every entry of a primary collection with one query.
+    static void LoadChildren(const std::shared_ptr<CMSession>& session, CMZCollectionData& primary, int childIndex);
+    // Fills one entry's child collection.
+    static void LoadChildrenOf(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry,
+                               int childIndex);
+    // Stores a collection's additions, changes and removals (children included) in one transaction.
+    static void Store(const std::shared_ptr<CMSession>& session, CMZCollectionData& collection);
+    static void StoreEntry(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry,
+                           bool force);
+
+    static QString Quote(const char* identifier);
+    static QString EscapeLike(const QString& text);
+    static QVariant ToColumn(CMZFieldType type, const QVariant& value);
+    static QVariant FromColumn(CMZFieldType type, const QVariant& value);
+};
+
+} // namespace ZConfigStore

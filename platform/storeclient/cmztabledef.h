@@ -1,0 +1,53 @@
+#pragma once
+// How an area's entries map onto a table: one description per entry class drives the generic SQL
+// of every entry, collection and enumerator. Names here are fixed by the library, never taken
+// from callers, so they can stand in SQL text; values are always bound.
+#include <vector>
+#include <QString>
+#include <QVariant>
+
+namespace ZConfigStore {
+
+enum class CMZFieldType {
+    Int,      // 32-bit integer
+    Int64,
+    Bool,
+    Double,
+    Text,
+    Bytes,
+    DateTime, // CMZDateTime, stored as UTC milliseconds
+    Guid,     // stored as "{...}" text
+    Secret,   // write-only text, encrypted at rest; readers learn only whether one is set
+};
+
+struct CMZFieldDef {
+    const char* name;              // property name and column name
+    CMZFieldType type;
+    bool nullable = true;
+    QVariant defaultValue = {};    // what SetDefaultValues puts in; invalid: null
+    bool autoKey = false;          // the store assigns it on insert
+};
+
+struct CMZTableDef;
+
+// A child collection of an entry: the rows of another table that carry the entry's key.
+struct CMZChildDef {
+    const char* property;                  // name of the collection property
+    const CMZTableDef& (*table)();
+    int parentField;                       // field of the child that holds the parent's key
+};
+
+struct CMZTableDef {
+    const char* typeName;                  // entry class name
+    const char* table;
+    std::vector<CMZFieldDef> fields;
+    std::vector<int> primaryKey;           // field indexes, in key order
+    int nameField = -1;                    // what ExecuteNameFilter compares
+    int writeRole = -1;                    // role needed to write; -1: read-only through entries
+    std::vector<CMZChildDef> children;
+
+    int FieldIndex(const QString& name) const;
+    bool HasAutoKey() const { return primaryKey.size() == 1 && fields[primaryKey[0]].autoKey; }
+};
+
+} // namespace ZConfigStore

@@ -1,0 +1,37 @@
+#pragma once
+// A store in a temporary folder, on SQLite or on the PostgreSQL server the test services start
+// (QUADREL_TEST_PG_URL); registry and data folders point into the temporary folder.
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+#include "platform/storeclient/quadrelstore.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmstoresetup.h"
+#include "platform/storeclient/cmserverdirectory.h"
+#include <QFile>
+
+enum class Backend { SQLite, PostgreSQL };
+std::string BackendName(const testing::TestParamInfo<Backend>& info);
+
+class StoreTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the store of a server and enters it in the directory.
+    void CreateStore(const QString& name = QStringLiteral("pbx1"));
+    // A manager logged on to the server: mode 2 (running account) without a user.
+    std::unique_ptr<ZConfigStore::CMLibManager> Connect(const QString& server = QStringLiteral("pbx1"),
+                                                        const QString& user = QString(), const QString& password = QString());
+    // A store account that is an administrator with a profile of exactly these roles.
+    void AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles);
+    // Runs SQL on the store without the library's checks (to set up what a test needs).
+    void RawExec(const QString& sql);
+    QString StoreText();   // every row of the store's tables, as text
+
+    QTemporaryDir m_dir;
+    std::optional<ZConfigStore::CMStoreLocation> m_location;
+    QString m_pgDatabase;
+    std::vector<qint64> m_sleeps;
+};
