@@ -1,9 +1,12 @@
 #include "platform/mmc/consolehost.h"
 
 #include "platform/mmc/consoletoolbar.h"
+#include "platform/mmc/propertysheetprovider.h"
+#include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mmc/resultmodel.h"
 #include "platform/mmc/scopetreemodel.h"
+#include "platform/mmc/summaryview.h"
 #include "platform/win/registry.h"
 
 #include <QAction>
@@ -138,6 +141,10 @@ public:
 CConsoleHost::CConsoleHost(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MMCMainFrame"));
+    m_sheetProvider = std::make_unique<CPropertySheetProvider>(this, [this](bool scope, LPARAM param) {
+        if (scope && m_data) m_data->Notify(nullptr, MMCN_PROPERTY_CHANGE, TRUE, param);
+        else if (!scope && m_component) m_component->Notify(nullptr, MMCN_PROPERTY_CHANGE, FALSE, param);
+    });
     BuildWindow();
     BuildMenus();
     UpdateTitle();
@@ -540,6 +547,8 @@ HRESULT CConsoleHost::AddSnapin(const CLSID& clsid, const QByteArray* savedStrea
 void CConsoleHost::ReleaseSnapin()
 {
     if (!m_data && !m_component) return;
+    // Pages belong to the snap-in: their sheets close first.
+    m_sheetProvider->CloseAll();
     HideShownItem();
     if (m_component) {
         if (CComQIPtr<IExtendControlbar> bar(static_cast<IUnknown*>(m_component.p)); bar) bar->SetControlbar(nullptr);
@@ -549,6 +558,19 @@ void CConsoleHost::ReleaseSnapin()
     m_toolbars.clear();
     m_component.Release();
     m_clipboard.Release();
+    if (m_summary) {
+        // Forget the snap-in's sink and what it showed.
+        VARIANT args[2];
+        args[0].vt = args[1].vt = VT_I4;
+        DISPPARAMS none{args, nullptr, 2, 0};
+        m_summary->Invoke(DISPID_SUMMARY_CONNECT, IID_IUnknown, 0, 0, &none, nullptr, nullptr, nullptr);
+        VARIANT clear[3];
+        for (VARIANT& v : clear) v.vt = VT_I4;
+        DISPPARAMS empty{clear, nullptr, 3, 0};
+        m_summary->Invoke(DISPID_SUMMARY_DATA, IID_IUnknown, 0, 0, &empty, nullptr, nullptr, nullptr);
+        m_summary->Invoke(DISPID_SUMMARY_LINKS, IID_IUnknown, 0, 0, &empty, nullptr, nullptr, nullptr);
+    }
+    m_summaryInitialised = false;
     if (m_data) m_data->Destroy();
     m_data.Release();
     m_resultModel->Clear();
@@ -924,7 +946,20 @@ void CConsoleHost::ShowScopeItem(HSCOPEITEM item)
     m_report->setSelectionMode((options & MMC_VIEW_OPTIONS_MULTISELECT) ? QAbstractItemView::ExtendedSelection
                                                                         : QAbstractItemView::SingleSelection);
     m_list->setSelectionMode(m_report->selectionMode());
-    if (!custom.isEmpty()) {
+    CLSID customClass{};
+    const bool summary = !custom.isEmpty() && GuidFromString(custom.toStdWString().c_str(), &customClass) && customClass == CLSID_SummaryControl;
+    if (summary) {
+        if (!m_summary) {
+            m_summary = new CSummaryView(m_resultStack);
+            m_resultStack->addWidget(m_summary);
+        }
+        m_resultStack->setCurrentWidget(m_summary);
+        if (!m_summaryInitialised) {
+            m_summaryInitialised = true;
+            CComPtr<IDataObject> object = ScopeDataObject(item);
+            m_component->Notify(object, MMCN_INITOCX, 0, reinterpret_cast<LPARAM>(static_cast<IUnknown*>(static_cast<IDispatch*>(m_summary))));
+        }
+    } else if (!custom.isEmpty()) {
         m_customView->setText(tr("This view is not available."));
         m_resultStack->setCurrentWidget(m_customView);
     } else {
@@ -1790,6 +1825,7 @@ HRESULT CConsoleHost::QueryInterface(REFIID iid, void** object)
     else if (iid == IID_IConsoleVerb) *object = static_cast<IConsoleVerb*>(this);
     else if (iid == IID_IControlbar) *object = static_cast<IControlbar*>(this);
     else if (iid == IID_IDisplayHelp) *object = static_cast<IDisplayHelp*>(this);
+    else if (iid == IID_IPropertySheetProvider) *object = static_cast<IPropertySheetProvider*>(m_sheetProvider.get());
     else if (iid == IID_IImageList) *object = static_cast<IImageList*>(&m_resultImages);
     else {
         *object = nullptr;
@@ -1999,7 +2035,30 @@ LRESULT CConsoleHost::OnConsoleMessage(UINT message, WPARAM wParam, LPARAM lPara
     return 0;
 }
 
-bool CConsoleHost::OpenProperties(IDataObject*, IUnknown*, MMC_COOKIE, bool)
+bool CConsoleHost::OpenProperties(IDataObject* object, IUnknown* extender, MMC_COOKIE cookie, bool scope)
 {
-    return false;
+    if (!object || !extender) return false;
+    CComPtr<IComponent> component = scope ? nullptr : m_component;
+    if (m_sheetProvider->FindPropertySheet(cookie, component, object) == S_OK) return true;
+    CComQIPtr<IExtendPropertySheet> pages(extender);
+    if (!pages || pages->QueryPagesFor(object) != S_OK) return false;
+    QString title;
+    const QList<int> rows = SelectedResultRows();
+    if (rows.size() == 1) title = ResultText(rows.first(), 0);
+    else title = ScopeText(m_shown);
+    title = tr("%1 Properties").arg(title);
+    const std::wstring w = title.toStdWString();
+    m_sheetProvider->CreatePropertySheet(w.c_str(), TRUE, cookie, object, 0);
+    if (FAILED(m_sheetProvider->AddPrimaryPages(extender, TRUE, nullptr, scope))) {
+        m_sheetProvider->Show(-1, 0);
+        return false;
+    }
+    m_sheetProvider->AddExtensionPages();
+    return SUCCEEDED(m_sheetProvider->Show(reinterpret_cast<LONG_PTR>(static_cast<QWidget*>(this)), 0));
+}
+
+HRESULT CConsoleHost::PropertyChangeNotify(LONG_PTR handle, LPARAM param)
+{
+    CPropertySheetProvider* provider = CPropertySheetProvider::Current();
+    return provider ? provider->Notify(handle, param) : E_UNEXPECTED;
 }

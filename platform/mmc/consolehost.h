@@ -17,6 +17,8 @@
 #include <memory>
 
 class CConsoleToolbar;
+class CPropertySheetProvider;
+class CSummaryView;
 class CResultModel;
 class CScopeTreeModel;
 class QLabel;
@@ -89,6 +91,8 @@ public:
     void DoubleClickResultRow(int row);
     long ResultViewMode() const { return m_viewMode; }
     QWidget* ResultWidget() const;
+    // The summary view of nodes that ask for it (null until one did).
+    CSummaryView* SummaryView() const { return m_summary; }
 
     // The context menu of the current selection (result rows when any are selected, else the
     // shown scope item) or of a scope item; the caller owns it.
@@ -107,6 +111,11 @@ public:
     QString StatusText() const;
     int StatusProgress() const; // -1 when no progress is shown
     QString HelpTopicShown() const { return m_helpTopic; }
+
+    // Property sheets: the provider, and the notification of a page's Apply (the hook of
+    // MMCPropertyChangeNotify); E_UNEXPECTED without a console.
+    CPropertySheetProvider* SheetProvider() const { return m_sheetProvider.get(); }
+    static HRESULT PropertyChangeNotify(LONG_PTR handle, LPARAM param);
 
     // Messages the snap-in sends to the console window.
     LRESULT OnConsoleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -246,6 +255,8 @@ private:
     QTreeView* m_report = nullptr;
     QListView* m_list = nullptr;
     QLabel* m_customView = nullptr;
+    CSummaryView* m_summary = nullptr;
+    bool m_summaryInitialised = false;
     QLabel* m_status = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_description = nullptr;
@@ -280,5 +291,6 @@ private:
     // The GetDisplayInfo text of the last call stays the snap-in's; copied at once.
     mutable std::wstring m_textBuffer;
     CComPtr<IDataObject> m_clipboard;
+    std::unique_ptr<CPropertySheetProvider> m_sheetProvider;
     bool m_clipboardCut = false;
 };

@@ -1,5 +1,8 @@
 #include "platform/mmc/consolehost.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/mmc/propertysheetprovider.h"
+#include "platform/mmc/summaryview.h"
 #include "tests/fixtures/privatebus.h"
 #include "tests/platform/mmc/testsnapin/testsnapin.h"
 
@@ -11,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <dlfcn.h>
@@ -417,13 +422,105 @@ TEST_F(ConsoleHostTest, AnotherProcessReachesTheSnapinsAutomationObject)
     EXPECT_TRUE(Events().contains(QStringLiteral("automation:IsAlive")));
 }
 
+TEST_F(ConsoleHostTest, PropertySheetIsOnePerCookieAndApplyNotifiesOnceAfterThePage)
+{
+    Probe()->notify = &CConsoleHost::PropertyChangeNotify;
+    ShowUsers();
+    host->SelectResultRows({2});
+    const QString value = host->ResultText(2, 1);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    ASSERT_EQ(host->SheetProvider()->SheetCount(), 1);
+    CPropertySheet* sheet = host->SheetProvider()->FindSheet(host->ResultParam(2), false);
+    ASSERT_TRUE(sheet);
+    auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
+    window->hide();
+    // Asking again finds the sheet and brings it to the front.
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    EXPECT_EQ(host->SheetProvider()->SheetCount(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    auto changes = [] { return Events().filter(QStringLiteral("property-change:")); };
+    sheet->PressButton(PSBTN_APPLYNOW);
+    EXPECT_TRUE(Events().contains(QStringLiteral("apply:") + value));
+    EXPECT_TRUE(changes().isEmpty()); // delivered after the page's handler, not inside it
+    QApplication::processEvents();
+    EXPECT_EQ(changes(), QStringList{QStringLiteral("property-change:%1:after-apply").arg(value)});
+
+    // Another row has its own sheet; OK applies and closes, and the pages are released.
+    host->SelectResultRows({3});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    EXPECT_EQ(host->SheetProvider()->SheetCount(), 2);
+    sheet->SetActivePage(0);
+    sheet->GetPage(0)->SetModified(TRUE);
+    sheet->PressButton(PSBTN_OK);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(changes().size(), 2);
+    EXPECT_EQ(host->SheetProvider()->SheetCount(), 1);
+    EXPECT_EQ(Probe()->pagesReleased, 1);
+    Probe()->notify = nullptr;
+}
+
+TEST_F(ConsoleHostTest, WizardRunsModallyThroughTheHook)
+{
+    ShowUsers();
+    host->SelectResultRows({0});
+    QStringList kinds;
+    for (bool finish : {true, false}) {
+        qmfc::SetModalDriver([&kinds, finish](QWidget* window, qmfc::ModalKind kind) {
+            kinds << (kind == qmfc::ModalKind::Wizard ? "wizard" : "other");
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->text().remove('&') == (finish ? "Finish" : "Cancel") && b->isVisible()) {
+                    b->click();
+                    return;
+                }
+        });
+        std::unique_ptr<QMenu> menu(host->BuildContextMenu());
+        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("New/New Thing")));
+    }
+    EXPECT_EQ(kinds, (QStringList{"wizard", "wizard"}));
+    EXPECT_EQ(Events().filter("wizard"), (QStringList{"wizard-finish", "wizard:finished", "wizard:cancelled"}));
+    EXPECT_EQ(Probe()->pagesReleased, 2);
+}
+
+TEST_F(ConsoleHostTest, SummaryViewShowsRowsAndLinksThatCallTheSnapinBack)
+{
+    const HSCOPEITEM groups = Child(host->RootItem(), QStringLiteral("Groups"));
+    host->SelectScopeItem(groups);
+    ASSERT_TRUE(host->SummaryView());
+    EXPECT_EQ(host->ResultWidget(), host->SummaryView());
+    EXPECT_EQ(Events().filter("initocx").size(), 1);
+    EXPECT_EQ(host->SummaryView()->Title(), QStringLiteral("Groups"));
+    EXPECT_EQ(host->SummaryView()->Lines(), (QStringList{"Members: 3", "State: Active"}));
+    EXPECT_EQ(host->SummaryView()->Links(), QStringList{"Open the first member"});
+    EXPECT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Open the first member")));
+    EXPECT_TRUE(Events().contains(QStringLiteral("link:77:Groups")));
+    // Back to a list and again to the summary: the control is initialised once.
+    ShowUsers();
+    EXPECT_NE(host->ResultWidget(), host->SummaryView());
+    host->SelectScopeItem(groups);
+    EXPECT_EQ(Events().filter("initocx").size(), 1);
+}
+
 TEST_F(ConsoleHostTest, Screenshot)
 {
     ShowUsers();
     host->ExpandScope(Child(host->RootItem(), QStringLiteral("Groups")));
     host->SelectResultRows({1});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(QUADREL_TEST_OUTPUT));
     const QPixmap shot = host->grab();
     EXPECT_TRUE(shot.save(QStringLiteral(QUADREL_TEST_OUTPUT "/console-host.png")));
+    CPropertySheet* sheet = host->SheetProvider()->FindSheet(host->ResultParam(1), false);
+    ASSERT_TRUE(sheet);
+    auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
+    window->resize(420, 360);
+    // The whole desktop: the console with its sheet in front.
+    QPixmap desktop(host->size());
+    desktop.fill(Qt::darkGray);
+    QPainter painter(&desktop);
+    painter.drawPixmap(0, 0, shot);
+    painter.drawPixmap(host->width() - 460, 120, window->grab());
+    painter.end();
+    EXPECT_TRUE(desktop.save(QStringLiteral(QUADREL_TEST_OUTPUT "/console-host-sheet.png")));
 }

@@ -39,6 +39,8 @@ struct TestSnapinProbe {
     bool dirty = false;
     std::string state = "initial";      // what the snap-in persists
     int pagesReleased = 0;
+    // The console's property-change notification as the pages call it.
+    HRESULT (*notify)(LONG_PTR handle, LPARAM param) = nullptr;
     bool pageApplyReturned = false;
 };
 using TestSnapinProbeFn = TestSnapinProbe* (*)();
