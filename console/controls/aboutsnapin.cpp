@@ -102,8 +102,8 @@ void CAboutSnapin::ReadProductLinks()
 {
     CString company;
     CString product;
-    company.LoadString(IDS_COMPANY_KEY);
-    product.LoadString(IDS_PRODUCT_KEY);
+    company.LoadString(IDS_REGISTRY_COMPANY);
+    product.LoadString(IDS_REGISTRY_PRODUCT);
     const CString path = L"Software\\" + company + L"\\" + product + L"\\CurrentVersion\\Options";
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.GetString(), 0, KEY_READ, &key) != ERROR_SUCCESS)

@@ -3,20 +3,13 @@
 // the "description|pattern|" form, a default extension, and a multiple selection read back with
 // GetStartPosition and GetNextPathName.
 #include "platform/mfc/cstring.h"
+#include "platform/mfc/ui/filedialog.h"
 #include "platform/mfc/ui/wnd.h"
 
 #include <QStringList>
 #include <vector>
 
-constexpr DWORD OFN_READONLY = 0x00000001;
-constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
-constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
-constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
-constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
-constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
-constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
-constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
 constexpr UINT AFX_IDD_FILEOPEN = 28676;

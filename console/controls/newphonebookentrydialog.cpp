@@ -26,9 +26,10 @@ void giveBuffer(wchar_t** target, std::size_t size)
     delete[] *target;
     *target = zeroedBuffer(size);
 }
-} // namespace
 
-wchar_t* AssignWideString(wchar_t** target, const wchar_t* text)
+// Copies text into *target, replacing the heap array (new[]) when it is too short, as the store
+// layer's records expect.
+wchar_t* assignText(wchar_t** target, const wchar_t* text)
 {
     if (!target || !text)
         return target ? *target : nullptr;
@@ -40,6 +41,7 @@ wchar_t* AssignWideString(wchar_t** target, const wchar_t* text)
     std::wmemcpy(*target, text, length + 1);
     return *target;
 }
+} // namespace
 
 BEGIN_MESSAGE_MAP(CNewPhonebookEntryDialog, CPropertyPage)
 ON_EN_CHANGE(IDC_PHONEBOOK_NAME, &CNewPhonebookEntryDialog::OnChangeNameOrNumber)
@@ -159,8 +161,8 @@ void CNewPhonebookEntryDialog::AllocPhonebookEntryBuffers(PhonebookRecord* recor
     CString number = m_strNumber;
     if (number.q().startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
         number = L"sip" + number.Mid(3);
-    AssignWideString(&record->Name, m_strName.GetString());
-    AssignWideString(&record->Number, number.GetString());
-    AssignWideString(&record->Description, m_strDescription.GetString());
+    assignText(&record->Name, m_strName.GetString());
+    assignText(&record->Number, number.GetString());
+    assignText(&record->Description, m_strDescription.GetString());
     record->Hide = m_bVisible ? FALSE : TRUE;
 }

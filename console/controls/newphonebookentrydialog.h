@@ -36,6 +36,3 @@ private:
     CEditText m_editName;
     CEdit m_editDescription;
 };
-
-// Copies text into *target, replacing the heap array (new[]) when it is too short.
-wchar_t* AssignWideString(wchar_t** target, const wchar_t* text);

@@ -319,3 +319,45 @@ TEST_F(CharFilterTest, TypedCharacters)
         c.edit->Detach();
     }
 }
+
+class ValidationOptionsTest : public ControlsTest {};
+
+TEST_F(ValidationOptionsTest, ReadFromTheValidationKey)
+{
+    struct Case {
+        int noTooltips; // -1: value missing
+        int noColor;
+        int visual;
+        BOOL colorOn;
+        BOOL hintsOn;
+        BOOL visualOn;
+    };
+    const Case cases[] = {
+        {0, 1, -1, FALSE, TRUE, FALSE},
+        {1, 0, 1, TRUE, FALSE, TRUE},
+        {-1, 1, 0, TRUE, TRUE, FALSE},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::wstring path = L"Software\\QuadrelTest\\Validation" + std::to_wstring(n++);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, path.c_str(), &key), ERROR_SUCCESS);
+        auto set = [&](LPCWSTR name, int value) {
+            if (value < 0)
+                return;
+            const DWORD v = static_cast<DWORD>(value);
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof(v));
+        };
+        set(L"NoTooltips", c.noTooltips);
+        set(L"NoColor", c.noColor);
+        set(L"VisualTestMode", c.visual);
+        CValidationOptions::Read(key);
+        RegCloseKey(key);
+        EXPECT_EQ(CValidationOptions::ColorOn(), c.colorOn) << n;
+        EXPECT_EQ(CValidationOptions::HintsOn(), c.hintsOn) << n;
+        EXPECT_EQ(CValidationOptions::VisualTestMode(), c.visualOn) << n;
+    }
+    CValidationOptions::Read(nullptr);
+    EXPECT_TRUE(CValidationOptions::ColorOn());
+    EXPECT_TRUE(CValidationOptions::HintsOn());
+}
