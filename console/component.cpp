@@ -214,7 +214,7 @@ HRESULT CComponent::QueryDataObject(MMC_COOKIE cookie, DATA_OBJECT_TYPES type, L
         RESULTDATAITEM walk;
         walk.mask = RDI_STATE | RDI_PARAM;
         walk.nIndex = -1;
-        walk.nState = MMC_LVIS_SELECTED;
+        walk.nState = LVIS_SELECTED;
         while (m_resultData->GetNextItem(&walk) == S_OK && walk.nIndex != -1) {
             if (FAILED(object->AddSelected(walk.lParam))) break;
         }
@@ -836,7 +836,7 @@ void CComponent::DeselectAll()
     RESULTDATAITEM walk;
     walk.mask = RDI_STATE;
     walk.nIndex = -1;
-    walk.nState = MMC_LVIS_SELECTED;
+    walk.nState = LVIS_SELECTED;
     while (m_resultData->GetNextItem(&walk) == S_OK && walk.nIndex != -1) {
         RESULTDATAITEM clear;
         clear.mask = RDI_STATE;
@@ -862,7 +862,7 @@ HRESULT CComponent::Command(long commandId, LPDATAOBJECT dataObject)
     if ((flags & FolderFlags::CmdSelectNode) && m_console) {
         m_console->SelectScopeItem(owner->m_scopeItem);
         if ((flags & FolderFlags::CmdSelectNewItem) && newRecord && newRecord->itemId && m_resultData)
-            m_resultData->ModifyItemState(0, newRecord->itemId, MMC_LVIS_SELECTED | MMC_LVIS_FOCUSED, 0);
+            m_resultData->ModifyItemState(0, newRecord->itemId, LVIS_SELECTED | LVIS_FOCUSED, 0);
     }
     if ((flags & FolderFlags::CmdInsertItem) && newRecord && m_resultData) {
         if (flags & FolderFlags::CmdSelectNewItem) DeselectAll();
@@ -873,7 +873,7 @@ HRESULT CComponent::Command(long commandId, LPDATAOBJECT dataObject)
         item.nImage = static_cast<int>(out.second);
         if (flags & FolderFlags::CmdSelectNewItem) {
             item.mask |= RDI_STATE;
-            item.nState = MMC_LVIS_SELECTED | MMC_LVIS_FOCUSED;
+            item.nState = LVIS_SELECTED | LVIS_FOCUSED;
         }
         if (SUCCEEDED(m_resultData->InsertItem(&item))) newRecord->itemId = item.itemID;
         m_resultData->Sort(0, 0, 0);

@@ -755,7 +755,7 @@ HRESULT CComponentData::Command(long commandId, LPDATAOBJECT dataObject)
             RESULTDATAITEM walk;
             walk.mask = RDI_STATE;
             walk.nIndex = -1;
-            walk.nState = MMC_LVIS_SELECTED;
+            walk.nState = LVIS_SELECTED;
             while (m_viewResultData->GetNextItem(&walk) == S_OK && walk.nIndex != -1) {
                 RESULTDATAITEM clear;
                 clear.mask = RDI_STATE;
@@ -772,7 +772,7 @@ HRESULT CComponentData::Command(long commandId, LPDATAOBJECT dataObject)
         item.nImage = static_cast<int>(out.second);
         if (flags & FolderFlags::CmdSelectNewItem) {
             item.mask |= RDI_STATE;
-            item.nState = MMC_LVIS_SELECTED | MMC_LVIS_FOCUSED;
+            item.nState = LVIS_SELECTED | LVIS_FOCUSED;
         }
         if (SUCCEEDED(m_viewResultData->InsertItem(&item))) record->itemId = item.itemID;
         bool sorted = false;
