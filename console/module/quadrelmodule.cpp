@@ -28,7 +28,9 @@ BOOL Started()
     return CQuadrelApp::Get().EnsureStarted();
 }
 
+// The application object is made first, so that it outlives this and its exit runs on a live object.
 struct ModuleExit {
+    ModuleExit() { CQuadrelApp::Get(); }
     ~ModuleExit() { CQuadrelApp::Get().ExitInstance(); }
 } s_moduleExit;
 } // namespace
