@@ -105,6 +105,11 @@ TEST_F(SnapinModuleTest, EmptyConsoleAddsAServer)
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(Servers(), QStringList{"pbx1"});
     EXPECT_TRUE(host->IsDirty());
+    // A picture of the console with its server, for a look by eye.
+    host->resize(900, 560);
+    host->show();
+    qmfc::ProcessPending();
+    host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/console-with-server.png"));
 }
 
 TEST_F(SnapinModuleTest, SavedConsoleWithTwoServersReloadsBoth)
