@@ -173,4 +173,14 @@ TEST_F(SnapinModuleTest, ZeroLengthValueKeepsTheServerList)
     EXPECT_EQ(Servers(), QStringList{"pbx1"});
 }
 
+TEST_F(SnapinModuleTest, RefreshCommandReachesTheConsoleWindow)
+{
+    // The refresh worker posts through the window's invokable message handler.
+    LRESULT result = -1;
+    EXPECT_TRUE(QMetaObject::invokeMethod(host.get(), "OnConsoleMessage", Qt::DirectConnection,
+                                          Q_RETURN_ARG(LRESULT, result), Q_ARG(UINT, WM_COMMAND),
+                                          Q_ARG(WPARAM, MMC_REFRESH_COMMAND), Q_ARG(LPARAM, 0)));
+    EXPECT_EQ(result, 0);
+}
+
 } // namespace
