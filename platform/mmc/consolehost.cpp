@@ -6,6 +6,7 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mmc/resultmodel.h"
 #include "platform/mmc/scopetreemodel.h"
+#include "platform/mmc/summaryview.h"
 #include "platform/win/registry.h"
 
 #include <QAction>
@@ -557,6 +558,19 @@ void CConsoleHost::ReleaseSnapin()
     m_toolbars.clear();
     m_component.Release();
     m_clipboard.Release();
+    if (m_summary) {
+        // Forget the snap-in's sink and what it showed.
+        VARIANT args[2];
+        args[0].vt = args[1].vt = VT_I4;
+        DISPPARAMS none{args, nullptr, 2, 0};
+        m_summary->Invoke(DISPID_SUMMARY_CONNECT, IID_IUnknown, 0, 0, &none, nullptr, nullptr, nullptr);
+        VARIANT clear[3];
+        for (VARIANT& v : clear) v.vt = VT_I4;
+        DISPPARAMS empty{clear, nullptr, 3, 0};
+        m_summary->Invoke(DISPID_SUMMARY_DATA, IID_IUnknown, 0, 0, &empty, nullptr, nullptr, nullptr);
+        m_summary->Invoke(DISPID_SUMMARY_LINKS, IID_IUnknown, 0, 0, &empty, nullptr, nullptr, nullptr);
+    }
+    m_summaryInitialised = false;
     if (m_data) m_data->Destroy();
     m_data.Release();
     m_resultModel->Clear();
@@ -932,7 +946,20 @@ void CConsoleHost::ShowScopeItem(HSCOPEITEM item)
     m_report->setSelectionMode((options & MMC_VIEW_OPTIONS_MULTISELECT) ? QAbstractItemView::ExtendedSelection
                                                                         : QAbstractItemView::SingleSelection);
     m_list->setSelectionMode(m_report->selectionMode());
-    if (!custom.isEmpty()) {
+    CLSID customClass{};
+    const bool summary = !custom.isEmpty() && GuidFromString(custom.toStdWString().c_str(), &customClass) && customClass == CLSID_SummaryControl;
+    if (summary) {
+        if (!m_summary) {
+            m_summary = new CSummaryView(m_resultStack);
+            m_resultStack->addWidget(m_summary);
+        }
+        m_resultStack->setCurrentWidget(m_summary);
+        if (!m_summaryInitialised) {
+            m_summaryInitialised = true;
+            CComPtr<IDataObject> object = ScopeDataObject(item);
+            m_component->Notify(object, MMCN_INITOCX, 0, reinterpret_cast<LPARAM>(static_cast<IUnknown*>(static_cast<IDispatch*>(m_summary))));
+        }
+    } else if (!custom.isEmpty()) {
         m_customView->setText(tr("This view is not available."));
         m_resultStack->setCurrentWidget(m_customView);
     } else {

@@ -18,6 +18,7 @@
 
 class CConsoleToolbar;
 class CPropertySheetProvider;
+class CSummaryView;
 class CResultModel;
 class CScopeTreeModel;
 class QLabel;
@@ -90,6 +91,8 @@ public:
     void DoubleClickResultRow(int row);
     long ResultViewMode() const { return m_viewMode; }
     QWidget* ResultWidget() const;
+    // The summary view of nodes that ask for it (null until one did).
+    CSummaryView* SummaryView() const { return m_summary; }
 
     // The context menu of the current selection (result rows when any are selected, else the
     // shown scope item) or of a scope item; the caller owns it.
@@ -252,6 +255,8 @@ private:
     QTreeView* m_report = nullptr;
     QListView* m_list = nullptr;
     QLabel* m_customView = nullptr;
+    CSummaryView* m_summary = nullptr;
+    bool m_summaryInitialised = false;
     QLabel* m_status = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_description = nullptr;

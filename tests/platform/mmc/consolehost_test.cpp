@@ -2,6 +2,7 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertysheetprovider.h"
+#include "platform/mmc/summaryview.h"
 #include "tests/fixtures/privatebus.h"
 #include "tests/platform/mmc/testsnapin/testsnapin.h"
 
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <dlfcn.h>
@@ -456,6 +458,47 @@ TEST_F(ConsoleHostTest, PropertySheetIsOnePerCookieAndApplyNotifiesOnceAfterTheP
     EXPECT_EQ(host->SheetProvider()->SheetCount(), 1);
     EXPECT_EQ(Probe()->pagesReleased, 1);
     Probe()->notify = nullptr;
+}
+
+TEST_F(ConsoleHostTest, WizardRunsModallyThroughTheHook)
+{
+    ShowUsers();
+    host->SelectResultRows({0});
+    QStringList kinds;
+    for (bool finish : {true, false}) {
+        qmfc::SetModalDriver([&kinds, finish](QWidget* window, qmfc::ModalKind kind) {
+            kinds << (kind == qmfc::ModalKind::Wizard ? "wizard" : "other");
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->text().remove('&') == (finish ? "Finish" : "Cancel") && b->isVisible()) {
+                    b->click();
+                    return;
+                }
+        });
+        std::unique_ptr<QMenu> menu(host->BuildContextMenu());
+        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("New/New Thing")));
+    }
+    EXPECT_EQ(kinds, (QStringList{"wizard", "wizard"}));
+    EXPECT_EQ(Events().filter("wizard"), (QStringList{"wizard-finish", "wizard:finished", "wizard:cancelled"}));
+    EXPECT_EQ(Probe()->pagesReleased, 2);
+}
+
+TEST_F(ConsoleHostTest, SummaryViewShowsRowsAndLinksThatCallTheSnapinBack)
+{
+    const HSCOPEITEM groups = Child(host->RootItem(), QStringLiteral("Groups"));
+    host->SelectScopeItem(groups);
+    ASSERT_TRUE(host->SummaryView());
+    EXPECT_EQ(host->ResultWidget(), host->SummaryView());
+    EXPECT_EQ(Events().filter("initocx").size(), 1);
+    EXPECT_EQ(host->SummaryView()->Title(), QStringLiteral("Groups"));
+    EXPECT_EQ(host->SummaryView()->Lines(), (QStringList{"Members: 3", "State: Active"}));
+    EXPECT_EQ(host->SummaryView()->Links(), QStringList{"Open the first member"});
+    EXPECT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Open the first member")));
+    EXPECT_TRUE(Events().contains(QStringLiteral("link:77:Groups")));
+    // Back to a list and again to the summary: the control is initialised once.
+    ShowUsers();
+    EXPECT_NE(host->ResultWidget(), host->SummaryView());
+    host->SelectScopeItem(groups);
+    EXPECT_EQ(Events().filter("initocx").size(), 1);
 }
 
 TEST_F(ConsoleHostTest, Screenshot)
