@@ -27,13 +27,6 @@ constexpr wchar_t kUnknownColumn[] = L"Error: Unknown Column.";
 constexpr char kSummaryControl[] = "{f8e553b6-4c00-11d3-80bc-00105a653379}";
 constexpr int kMultiSelectItem = -2;
 
-LPOLESTR CoTaskCopy(const QString& text)
-{
-    const std::wstring w = text.toStdWString();
-    auto* p = static_cast<wchar_t*>(CoTaskMemAlloc((w.size() + 1) * sizeof(wchar_t)));
-    if (p) std::wcscpy(p, w.c_str());
-    return p;
-}
 
 QPixmap LoadBitmap(UINT id)
 {
@@ -292,7 +285,7 @@ HRESULT CComponent::GetResultViewType(MMC_COOKIE cookie, LPOLESTR* viewType, lon
         if (options) *options = MMC_VIEW_OPTIONS_MULTISELECT;
     }
     if (text.isEmpty() || !viewType) return S_FALSE;
-    *viewType = CoTaskCopy(text);
+    *viewType = CoTaskMemStrDup(text);
     return *viewType ? S_OK : E_OUTOFMEMORY;
 }
 

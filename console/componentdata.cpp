@@ -21,7 +21,7 @@
 namespace {
 constexpr DWORD kScopeInsertMask = SDI_STR | SDI_IMAGE | SDI_OPENIMAGE | SDI_PARAM | SDI_CHILDREN; // 0x6E
 constexpr DWORD kScopeUpdateMask = SDI_STR | SDI_IMAGE | SDI_OPENIMAGE | SDI_CHILDREN;           // 0x4E
-constexpr COLORREF kImageMask = 0x00FF00;
+constexpr COLORREF kScopeImageMask = 0x00FF00;
 constexpr int kSplashTimerMs = 1500;
 constexpr int kHelpPathBytes = 520;
 constexpr wchar_t kUnknownName[] = L"Unknown";
@@ -30,13 +30,6 @@ constexpr char kEventPath[] = "/events";
 constexpr char kEventInterface[] = "org.quadrel.Events";
 constexpr char kStartEvent[] = "QuadrelStartEvent";
 
-LPOLESTR CoTaskCopy(const QString& text)
-{
-    const std::wstring w = text.toStdWString();
-    auto* p = static_cast<wchar_t*>(CoTaskMemAlloc((w.size() + 1) * sizeof(wchar_t)));
-    if (p) std::wcscpy(p, w.c_str());
-    return p;
-}
 
 CFolder* NodeOf(SnapinRootState& root, CDataObject* d)
 {
@@ -113,7 +106,7 @@ HRESULT CComponentData::Initialize(LPUNKNOWN console)
                 if (CResourceLibrary* lib = CResourceLibrary::Current()) strip = lib->LoadBitmap(IDB_SCOPE_IMAGES);
                 if (!strip.isNull()) {
                     auto* handle = reinterpret_cast<LONG_PTR*>(&strip);
-                    images->ImageListSetStrip(handle, handle, 0, kImageMask);
+                    images->ImageListSetStrip(handle, handle, 0, kScopeImageMask);
                 }
                 images->Release();
             }
@@ -470,7 +463,7 @@ LPOLESTR CComponentData::BuildHelpTopicPath(LPCWSTR topic)
 {
     if (!topic || !m_helpFilePresent) return nullptr;
     const QString file = QFileInfo(m_helpFilePath.q()).fileName();
-    return CoTaskCopy(file + QStringLiteral("::") + QString::fromWCharArray(topic));
+    return CoTaskMemStrDup(file + QStringLiteral("::") + QString::fromWCharArray(topic));
 }
 
 void CComponentData::SetSummaryControl(IDispatch* control)

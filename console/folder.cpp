@@ -22,12 +22,6 @@ bool s_closePending = false;
 bool s_closeSignalled = false;
 std::unordered_set<const void*> s_liveFolders;
 
-CString LoadText(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 CString Formatted(UINT id, LPCWSTR insert)
 {

@@ -23,12 +23,6 @@ constexpr wchar_t kHelpFile[] = L"quadrel.chm";
 constexpr wchar_t kHelpMap[] = L"MMCHtmlHelp.dat";
 constexpr int kManifestResource = 2;
 
-CString LoadText(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 void ShowStartupError(UINT textId, const CString& path)
 {

@@ -13,12 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-CString LoadText(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 } // namespace
 
 BOOL RunServerNamePrompt(CString* name, IConsole2*)

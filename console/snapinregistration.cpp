@@ -22,7 +22,7 @@ LSTATUS SetText(HKEY key, LPCWSTR name, const std::wstring& text, bool withTermi
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes);
 }
 
-std::wstring LoadText(UINT id)
+std::wstring LoadWideText(UINT id)
 {
     CString s;
     s.LoadString(id);
@@ -66,8 +66,8 @@ HRESULT RegisterSnapin()
     }
     HRESULT hr = S_OK;
     bool failed = false;
-    SetText(snapin, L"NameString", LoadText(IDS_APP_TITLE), true);
-    rc = SetText(snapin, L"Provider", LoadText(IDS_PROVIDER), true);
+    SetText(snapin, L"NameString", LoadWideText(IDS_APP_TITLE), true);
+    rc = SetText(snapin, L"Provider", LoadWideText(IDS_PROVIDER), true);
     if (rc != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(rc));
         Fail(L"Set NodeType Key Failed");

@@ -45,6 +45,14 @@ BSTR SysAllocQString(const QString& text)
     return SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
 }
 
+LPOLESTR CoTaskMemStrDup(const QString& text)
+{
+    const std::wstring w = text.toStdWString();
+    auto* p = static_cast<wchar_t*>(CoTaskMemAlloc((w.size() + 1) * sizeof(wchar_t)));
+    if (p) std::wmemcpy(p, w.c_str(), w.size() + 1);
+    return p;
+}
+
 QString QStringFromBSTR(BSTR text) { return text ? QString::fromWCharArray(text, SysStringLen(text)) : QString(); }
 
 void VariantInit(VARIANT* v)

@@ -23,6 +23,8 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
 BSTR SysAllocQString(const QString& text);
+// A copy in task memory, as the console frees what a snap-in hands it (CoTaskMemFree).
+LPOLESTR CoTaskMemStrDup(const QString& text);
 QString QStringFromBSTR(BSTR text);
 
 enum : VARTYPE {

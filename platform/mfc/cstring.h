@@ -214,6 +214,14 @@ private:
 
 using CStringW = CString;
 
+// The text of a string resource; empty when the id is unknown.
+inline CString LoadText(UINT id)
+{
+    CString s;
+    s.LoadString(id);
+    return s;
+}
+
 // Hash support so CString can key unordered containers.
 template <>
 struct std::hash<CString> {

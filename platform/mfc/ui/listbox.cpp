@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 
 namespace {
-constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kListBoxDataRole = Qt::UserRole + 1;
 
 // Draws an item's text in columns at the list's tab stops.
 class TabStopDelegate : public QStyledItemDelegate {
@@ -202,7 +202,7 @@ int CListBox::SetItemData(int index, DWORD_PTR data)
     if (!l || index < 0 || index >= l->count())
         return LB_ERR;
     QSignalBlocker quiet(l);
-    l->item(index)->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
+    l->item(index)->setData(kListBoxDataRole, QVariant::fromValue<qulonglong>(data));
     return 0;
 }
 
@@ -211,7 +211,7 @@ DWORD_PTR CListBox::GetItemData(int index) const
     QListWidget* l = List();
     if (!l || index < 0 || index >= l->count())
         return static_cast<DWORD_PTR>(LB_ERR);
-    return static_cast<DWORD_PTR>(l->item(index)->data(kDataRole).toULongLong());
+    return static_cast<DWORD_PTR>(l->item(index)->data(kListBoxDataRole).toULongLong());
 }
 
 int CListBox::Find(int startAfter, LPCWSTR text, bool exact) const

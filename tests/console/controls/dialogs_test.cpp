@@ -21,12 +21,6 @@
 #include <QTest>
 
 namespace {
-CString loaded(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 QString textOf(QWidget* window, int id)
 {
@@ -135,7 +129,7 @@ TEST_F(PhonebookEntryTest, RefusedNameKeepsThePage)
             },
             &messages);
         EXPECT_TRUE(stayed) << name;
-        EXPECT_EQ(messages, QStringList{loaded(IDS_PHONEBOOK_NAME_REFUSED).q()}) << name;
+        EXPECT_EQ(messages, QStringList{LoadText(IDS_PHONEBOOK_NAME_REFUSED).q()}) << name;
     }
 }
 
@@ -192,8 +186,8 @@ TEST_F(AboutTest, ShowsVersionsTextFileAndProductLinks)
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
         EXPECT_EQ(textOf(window, IDC_ABOUT_PRODUCT_VERSION), QStringLiteral("7.0.0.4"));
         EXPECT_EQ(textOf(window, IDC_ABOUT_FILE_VERSION), QStringLiteral("7.0.0.17"));
-        EXPECT_EQ(textOf(window, IDC_ABOUT_COMPANY), loaded(IDS_ABOUT_COMPANY).q());
-        EXPECT_EQ(textOf(window, IDC_ABOUT_TEXT), loaded(IDS_ABOUT_NO_TEXT_FILE).q());
+        EXPECT_EQ(textOf(window, IDC_ABOUT_COMPANY), LoadText(IDS_ABOUT_COMPANY).q());
+        EXPECT_EQ(textOf(window, IDC_ABOUT_TEXT), LoadText(IDS_ABOUT_NO_TEXT_FILE).q());
         EXPECT_EQ(textOf(window, IDC_ABOUT_LINK_FIRST), QStringLiteral("Quadrel on the web")) << "template link";
     });
     first.DoModal();

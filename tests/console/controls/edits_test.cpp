@@ -30,12 +30,6 @@ QString hintText()
     return label ? label->text() : QString();
 }
 
-CString loaded(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 } // namespace
 
 class EditNumbersTest : public ControlsTest {};
@@ -97,7 +91,7 @@ TEST_F(EditNumbersTest, SingleValueAndDigitCount)
         w.second->setText(c.text);
         EXPECT_EQ(digits.Validate(TRUE, FALSE), c.valid) << c.text.toStdString();
     }
-    EXPECT_EQ(digits.GetHintText(), loaded(IDS_HINT_DIGITS));
+    EXPECT_EQ(digits.GetHintText(), LoadText(IDS_HINT_DIGITS));
     ASSERT_TRUE(digits.SetDigitCount(FALSE, 4));
     w.second->clear();
     EXPECT_FALSE(digits.Validate(TRUE, FALSE));
@@ -114,7 +108,7 @@ TEST_F(EditNumbersTest, TypingBeyondDigitCountShowsHintAtOnce)
     EXPECT_EQ(CHintBalloon::Current(), nullptr);
     QTest::keyClicks(w.first, QStringLiteral("4"));
     EXPECT_FALSE(edit.IsValid());
-    EXPECT_EQ(hintText(), loaded(IDS_HINT_DIGITS).q());
+    EXPECT_EQ(hintText(), LoadText(IDS_HINT_DIGITS).q());
 }
 
 TEST_F(EditNumbersTest, TypingKeepsDigitsOnly)
@@ -269,7 +263,7 @@ TEST_F(EditTextTest, TooLongTextIsRefusedWithTheHint)
     EXPECT_FALSE(edit.IsValid());
     CString length;
     length.FormatMessage(IDS_HINT_LENGTH, 5);
-    EXPECT_EQ(hintText(), (loaded(IDS_PHONEBOOK_NAME_HINT) + L" " + length).q());
+    EXPECT_EQ(hintText(), (LoadText(IDS_PHONEBOOK_NAME_HINT) + L" " + length).q());
 }
 
 TEST_F(EditTextTest, EmptyAllowedStillReadsTheText)

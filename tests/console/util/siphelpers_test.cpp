@@ -6,7 +6,7 @@
 
 namespace {
 
-std::wstring W(const CString& s) { return s.ToStdWString(); }
+std::wstring SipW(const CString& s) { return s.ToStdWString(); }
 
 struct Conversion {
     const wchar_t* in;
@@ -30,7 +30,7 @@ TEST(SipHelpers, NormalizePhoneNumber)
     for (const Conversion& c : cases) {
         CString out(L"old");
         EXPECT_EQ(NormalizePhoneNumber(&out, c.in), &out);
-        EXPECT_EQ(W(out), c.out) << c.in;
+        EXPECT_EQ(SipW(out), c.out) << c.in;
     }
 }
 
@@ -42,7 +42,7 @@ TEST(SipHelpers, IsSipUriAndScheme)
     EXPECT_FALSE(IsSipUri(L"+4930123"));
     EXPECT_FALSE(IsSipUri(L"sips 100"));
     CString out;
-    EXPECT_EQ(W(*NormalizeSipUri(&out, L"SIP:Bob@Host")), L"sip:Bob@Host");
+    EXPECT_EQ(SipW(*NormalizeSipUri(&out, L"SIP:Bob@Host")), L"sip:Bob@Host");
 }
 
 TEST(SipHelpers, NumberFilterToStore)
@@ -70,7 +70,7 @@ TEST(SipHelpers, NumberFilterToStore)
     for (const Conversion& c : cases) {
         CString out(L"old");
         EXPECT_EQ(NumberFilterToStore(&out, c.in), &out);
-        EXPECT_EQ(W(out), c.out) << c.in;
+        EXPECT_EQ(SipW(out), c.out) << c.in;
     }
 }
 
@@ -89,7 +89,7 @@ TEST(SipHelpers, NumberFilterFromStore)
     for (const Conversion& c : cases) {
         CString out(L"old");
         EXPECT_EQ(NumberFilterFromStore(&out, c.in), &out);
-        EXPECT_EQ(W(out), c.out) << c.in;
+        EXPECT_EQ(SipW(out), c.out) << c.in;
     }
 }
 
@@ -98,7 +98,7 @@ TEST(SipHelpers, NumberFiltersSurviveTheRoundTrip)
     for (const wchar_t* typed : {L"*", L"0049*", L"sip:*@*", L"sip:*@example.com", L"sip:alice@example.com"}) {
         CString stored, back;
         NumberFilterToStore(&stored, typed);
-        EXPECT_EQ(W(*NumberFilterFromStore(&back, stored)), typed);
+        EXPECT_EQ(SipW(*NumberFilterFromStore(&back, stored)), typed);
     }
 }
 
@@ -144,11 +144,11 @@ TEST(SipHelpers, ParseSipUserAgent)
     for (const UserAgentCase& c : cases) {
         CString model, version, language(L"x"), os(L"x"), mac(L"x");
         EXPECT_TRUE(ParseSipUserAgent(c.text, &model, &version, &language, &os, &mac)) << c.text;
-        EXPECT_EQ(W(model), c.model) << c.text;
-        EXPECT_EQ(W(version), c.version) << c.text;
-        EXPECT_EQ(W(language), c.language) << c.text;
-        EXPECT_EQ(W(os), c.os) << c.text;
-        EXPECT_EQ(W(mac), c.mac) << c.text;
+        EXPECT_EQ(SipW(model), c.model) << c.text;
+        EXPECT_EQ(SipW(version), c.version) << c.text;
+        EXPECT_EQ(SipW(language), c.language) << c.text;
+        EXPECT_EQ(SipW(os), c.os) << c.text;
+        EXPECT_EQ(SipW(mac), c.mac) << c.text;
     }
 }
 
@@ -156,13 +156,13 @@ TEST(SipHelpers, ParseSipUserAgentAppendsOrAssignsTheVersion)
 {
     CString model, version(L"v"), language, os, mac;
     ParseSipUserAgent(L"snom360-8.4", &model, &version, &language, &os, &mac);
-    EXPECT_EQ(W(version), L"v8.4");
+    EXPECT_EQ(SipW(version), L"v8.4");
     version = L"v";
     ParseSipUserAgent(L"Grandstream GXP 1.2", &model, &version, &language, &os, &mac);
-    EXPECT_EQ(W(version), L"1.2");
+    EXPECT_EQ(SipW(version), L"1.2");
     version = L"v";
     ParseSipUserAgent(L"(Acme)", &model, &version, &language, &os, &mac);
-    EXPECT_EQ(W(version), L"");
+    EXPECT_EQ(SipW(version), L"");
     EXPECT_FALSE(ParseSipUserAgent(L"", &model, &version, &language, &os, &mac));
 }
 
@@ -170,10 +170,10 @@ TEST(SipHelpers, GetParenValue)
 {
     CString value(L"old");
     GetParenValue(L"x (OS=CE 5.0) y", L"OS", &value);
-    EXPECT_EQ(W(value), L"CE 5.0");
+    EXPECT_EQ(SipW(value), L"CE 5.0");
     GetParenValue(L"x (OS=CE 5.0", L"OS", &value);
-    EXPECT_EQ(W(value), L"");
+    EXPECT_EQ(SipW(value), L"");
     value = L"old";
     GetParenValue(L"x (os=CE) y", L"OS", &value);
-    EXPECT_EQ(W(value), L"");
+    EXPECT_EQ(SipW(value), L"");
 }

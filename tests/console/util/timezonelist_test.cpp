@@ -9,7 +9,7 @@
 
 namespace {
 
-std::wstring W(const CString& s) { return s.ToStdWString(); }
+std::wstring TzW(const CString& s) { return s.ToStdWString(); }
 
 // Sets TZ for the length of a test and puts the old value back.
 class ScopedTz {
@@ -59,10 +59,10 @@ TEST(TimeZoneList, SortedWestToEastWithUniqueKeys)
         if (i > 0) {
             EXPECT_GE(list[i - 1].Tzi.Bias, list[i].Tzi.Bias) << i;
             if (list[i - 1].Tzi.Bias == list[i].Tzi.Bias) {
-                EXPECT_LT(W(list[i - 1].KeyName), W(list[i].KeyName)) << i;
+                EXPECT_LT(TzW(list[i - 1].KeyName), TzW(list[i].KeyName)) << i;
             }
         }
-        EXPECT_TRUE(keys.insert(W(list[i].KeyName)).second) << W(list[i].KeyName);
+        EXPECT_TRUE(keys.insert(TzW(list[i].KeyName)).second) << TzW(list[i].KeyName);
         EXPECT_FALSE(list[i].DisplayName.IsEmpty());
     }
     EXPECT_THROW(list[list.GetCount()], std::out_of_range);
@@ -70,7 +70,7 @@ TEST(TimeZoneList, SortedWestToEastWithUniqueKeys)
     EXPECT_FALSE(list.GetAt(list.GetCount(), &e));
     EXPECT_FALSE(list.GetAt(-1, &e));
     ASSERT_TRUE(list.GetAt(0, &e));
-    EXPECT_EQ(W(e.KeyName), W(list[0].KeyName));
+    EXPECT_EQ(TzW(e.KeyName), TzW(list[0].KeyName));
 }
 
 struct TziCase {
@@ -96,16 +96,16 @@ TEST(TimeZoneList, TziFromTheZoneRules)
     };
     for (const TziCase& c : cases) {
         const TimeZoneEntry& e = Entry(c.key);
-        EXPECT_EQ(W(e.KeyName), c.key);
+        EXPECT_EQ(TzW(e.KeyName), c.key);
         EXPECT_EQ(e.Tzi.Bias, c.bias) << c.key;
         EXPECT_EQ(e.Tzi.StandardBias, 0) << c.key;
         EXPECT_EQ(e.Tzi.DaylightBias, c.daylightBias) << c.key;
         EXPECT_EQ(e.Tzi.StandardDate, c.standardDate) << c.key;
         EXPECT_EQ(e.Tzi.DaylightDate, c.daylightDate) << c.key;
-        EXPECT_EQ(W(e.DisplayName), c.display);
-        EXPECT_EQ(W(e.StandardName), c.key);
+        EXPECT_EQ(TzW(e.DisplayName), c.display);
+        EXPECT_EQ(TzW(e.StandardName), c.key);
     }
-    EXPECT_EQ(W(Entry(L"W. Europe Standard Time").DaylightName), L"W. Europe Daylight Time");
+    EXPECT_EQ(TzW(Entry(L"W. Europe Standard Time").DaylightName), L"W. Europe Daylight Time");
 }
 
 TEST(TimeZoneList, FindByNameMatchesTheKeyNameOnly)
@@ -113,10 +113,10 @@ TEST(TimeZoneList, FindByNameMatchesTheKeyNameOnly)
     const CTimeZoneList& list = List();
     int index = 4711;
     ASSERT_TRUE(list.FindByName(L"Tokyo Standard Time", &index));
-    EXPECT_EQ(W(list[index].KeyName), L"Tokyo Standard Time");
+    EXPECT_EQ(TzW(list[index].KeyName), L"Tokyo Standard Time");
     for (const CString& miss : {list[index].DisplayName, CString(L"tokyo standard time"), CString(L"Asia/Tokyo"), CString()}) {
         int unchanged = 4711;
-        EXPECT_FALSE(list.FindByName(miss, &unchanged)) << W(miss);
+        EXPECT_FALSE(list.FindByName(miss, &unchanged)) << TzW(miss);
         EXPECT_EQ(unchanged, 4711);
     }
 }
@@ -144,7 +144,7 @@ TEST(TimeZoneList, FindCurrentFollowsTheSystemZone)
         ScopedTz tz(c.tz);
         int index = -1;
         ASSERT_TRUE(list.FindCurrent(&index)) << c.tz;
-        EXPECT_EQ(W(list[index].KeyName), c.key) << c.tz;
+        EXPECT_EQ(TzW(list[index].KeyName), c.key) << c.tz;
         int injected = -1;
         ASSERT_TRUE(list.FindCurrent(QTimeZone(c.tz), &injected)) << c.tz;
         EXPECT_EQ(injected, index);
@@ -164,7 +164,7 @@ TEST(TimeZoneList, RulesOfTheGivenYear)
     const CTimeZoneList& list = List();
     TimeZoneEntry e;
     ASSERT_TRUE(CTimeZoneList::MakeEntry(QTimeZone("Europe/Moscow"), 2010, &e));
-    EXPECT_EQ(W(e.KeyName), L"Russian Standard Time");
+    EXPECT_EQ(TzW(e.KeyName), L"Russian Standard Time");
     EXPECT_EQ(e.Tzi.Bias, -180);          // 2010: UTC+3 with daylight saving
     EXPECT_EQ(e.Tzi.DaylightBias, -60);
     EXPECT_EQ(e.Tzi.DaylightDate, (TimeZoneTransitionDate{0, 3, 0, 5, 2, 0, 0, 0}));

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const std::wstring ModulePath = QString::fromUtf8(QWIN_TEST_MODULE).toStdWString();
-const std::wstring PlainModulePath = QString::fromUtf8(QWIN_TEST_PLAIN_MODULE).toStdWString();
+const std::wstring VersionModulePath = QString::fromUtf8(QWIN_TEST_MODULE).toStdWString();
+const std::wstring VersionPlainModulePath = QString::fromUtf8(QWIN_TEST_PLAIN_MODULE).toStdWString();
 } // namespace
 
 TEST(Version, ValuesByExactName)
@@ -24,12 +24,12 @@ TEST(Version, ValuesByExactName)
         {L"ResourceID ", FALSE, L""},
         {L"Comments", FALSE, L""},
     };
-    HMODULE module = LoadLibraryW(ModulePath.c_str());
+    HMODULE module = LoadLibraryW(VersionModulePath.c_str());
     ASSERT_NE(module, nullptr);
     for (const Case& c : cases) {
         std::wstring byPath;
         std::wstring byHandle;
-        EXPECT_EQ(GetModuleVersionValue(ModulePath.c_str(), c.name, &byPath), c.found) << c.name;
+        EXPECT_EQ(GetModuleVersionValue(VersionModulePath.c_str(), c.name, &byPath), c.found) << c.name;
         EXPECT_EQ(GetModuleVersionValue(module, c.name, &byHandle), c.found) << c.name;
         if (c.found) {
             EXPECT_EQ(byPath, c.value);
@@ -44,7 +44,7 @@ TEST(Version, ValuesByExactName)
 TEST(Version, MissingModuleOrRecord)
 {
     std::wstring value = L"untouched";
-    EXPECT_FALSE(GetModuleVersionValue(PlainModulePath.c_str(), L"ResourceID", &value));
+    EXPECT_FALSE(GetModuleVersionValue(VersionPlainModulePath.c_str(), L"ResourceID", &value));
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
     EXPECT_FALSE(GetModuleVersionValue(L"/nonexistent/libquadrel_res.so", L"ResourceID", &value));
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
