@@ -1,0 +1,268 @@
+// Operations of the server-access interface by store area. An area the store library does not
+// serve yet answers its failure result with last error 15 and a text, never a made-up success.
+// A check that could not run answers "not usable".
+#include "store/accesscds.h"
+
+using namespace ZConfigStore;
+
+namespace {
+const wchar_t* const kSetupSection = L"Setup";
+const wchar_t* const kSetupSubsection = L"Update";
+const wchar_t* const kFaxConfigItem = L"FaxConfig";
+} // namespace
+
+// ---- checks ----
+
+BOOL CAccessCDS::IsPinUnused(const wchar_t* pin)
+{
+    if (!pin)
+        return TRUE;
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::IsUserNameUnique(const wchar_t*, int nameKind, int, UINT*)
+{
+    if (nameKind != 0)
+        return TRUE;
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::IsNewInternalNumberValid(const wchar_t*)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::IsValidAccountName(const CString*)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::CheckCDRFilePath(const wchar_t* path)
+{
+    if (!path)
+        return FALSE;
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::IsFaxSetupDone()
+{
+    if (m_faxSetupState == 0 || m_faxSetupState == 1)
+        return m_faxSetupState == 1;
+    CaptureStandard([&] {
+        EnsureGlobalConfigItems();
+        const LONGLONG value =
+            m_globalConfigItems.ReadGlobalConfigLongItem(kSetupSection, kSetupSubsection, kFaxConfigItem, -1);
+        m_faxSetupState = value > 0 ? 1 : 0;
+    });
+    return m_faxSetupState == 1;
+}
+
+// ---- readers the library serves ----
+
+int CAccessCDS::GetCurrentUserID()
+{
+    int id = -1;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        id = m_adminFacade.GetCurrentUserID();
+    });
+    return id;
+}
+
+BOOL CAccessCDS::GetLooseConnectedSiteIDs(std::vector<int>* out)
+{
+    if (!out)
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        const CMZIntList ids = m_adminFacade.GetLooseConnectedSiteIDs();
+        out->clear();
+        for (int i = 0; i < ids.get_Count(); ++i)
+            out->push_back(ids.get_Item(i));
+        result = TRUE;
+    });
+    return result;
+}
+
+// ---- areas not served yet ----
+
+BOOL CAccessCDS::GetFirstUser(UserListRecord**, int, int)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::GetNextUser(UserListRecord**)
+{
+    return FALSE;
+}
+
+BOOL CAccessCDS::GetUser(int, UserListRecord**)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+int CAccessCDS::CreateUser(const NewUserRecord*, UserListRecord**)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::DeleteUser(int)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::ForceLogoffUser(int)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::GetServerConfiguration(ServerSettingsRecord*, BOOL)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
+{
+    if (!settings)
+        return 1;
+    SetNotAvailable();
+    return 1;
+}
+
+int CAccessCDS::ReadServerConfiguration()
+{
+    SetNotAvailable();
+    return 0;
+}
+
+BOOL CAccessCDS::GetFirstLCRRate(LCRRateRecord**)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::GetNextLCRRate(LCRRateRecord**)
+{
+    return FALSE;
+}
+
+int CAccessCDS::SetEnabledLCRRates(unsigned, const int*)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+BOOL CAccessCDS::GetLCRDataVersion(SYSTEMTIME*)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::GetUnusedPin(wchar_t*, unsigned, unsigned)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+int CAccessCDS::GetUserByAutoLoginPhone(CString, CString*)
+{
+    SetNotAvailable();
+    return 1;
+}
+
+BOOL CAccessCDS::FirmwareUpdateAvailable()
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord*)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord*)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig*)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::SetPhoneControllerConfiguration(const PBXPhoneCtrlConfig*)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::GetFirstGroup(GroupListRecord**)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::GetNextGroup(GroupListRecord**)
+{
+    return FALSE;
+}
+
+int CAccessCDS::AddGroup(const GroupRecord*, GroupListRecord**)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::DeleteGroup(int)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::GetGroup(int, GroupRecord**)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+int CAccessCDS::RemoveGroupMember(int, int, int)
+{
+    SetNotAvailable();
+    return ACCESS_FAILED;
+}
+
+BOOL CAccessCDS::GetSignalRelation(int, int, SignalRelationRecord*, BOOL)
+{
+    SetNotAvailable();
+    return FALSE;
+}
+
+BOOL CAccessCDS::ResolveUserSIDAccounts(std::vector<UserSIDAccountInfo>* accounts)
+{
+    if (!accounts || accounts->empty())
+        return FALSE;
+    SetNotAvailable();
+    return FALSE;
+}

@@ -1,0 +1,418 @@
+#include "store/accesscds.h"
+
+#include "store/credentialprompt.h"
+
+#include "platform/storeclient/cmzsecurityexception.h"
+
+using namespace ZConfigStore;
+
+namespace {
+const wchar_t* const kStoreAccountPrefix = L"quadrel:";
+const wchar_t* const kForcePromptUser = L"     ";
+const wchar_t* const kTraceArea = L"Admin";
+const wchar_t* const kTraceSource = L"CAccessCDS";
+const wchar_t* const kLastServerErrorLabel = L"SetLastServerError";
+constexpr int kBaseProtocol = 1;
+} // namespace
+
+CAccessCDS::CAccessCDS() = default;
+
+CAccessCDS::~CAccessCDS() = default;
+
+// ---- failure capture ----
+
+CString CAccessCDS::MessageOf(const CMException& e)
+{
+    CString text;
+    return *ConvertStoreString(&text, e.get_MessagePTR());
+}
+
+CString CAccessCDS::SummaryOf(const CMZBaseException& e)
+{
+    CString text;
+    return *ConvertStoreString(&text, e.get_MessageSummaryPTR());
+}
+
+void CAccessCDS::TraceFailure(const wchar_t* label, const CMException& e)
+{
+    TraceSource.TraceException(label, e);
+}
+
+void CAccessCDS::SetLastServerError(const CMException& e)
+{
+    LastErrorText = MessageOf(e);
+    ConvertStoreString(&LastStackTrace, e.get_StackTracePTR());
+    TraceFailure(kLastServerErrorLabel, e);
+}
+
+int CAccessCDS::MapUserDbErrorCode(CMErr code)
+{
+    const int value = static_cast<int>(code);
+    return (value >= 0 && value <= 14) ? value : ACCESS_ERROR_STORE;
+}
+
+void CAccessCDS::SetNotAvailable()
+{
+    LastErrorCode = ACCESS_ERROR_STORE;
+    LastErrorText = L"This operation is not available yet on this console.";
+}
+
+void CAccessCDS::OnStandardFailure()
+{
+    try {
+        throw;
+    } catch (const CMZBaseException& e) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = MessageOf(e);
+        TraceFailure(L"", e);
+    } catch (const CMException& e) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        SetLastServerError(e);
+        TraceFailure(L"", e);
+    } catch (const std::exception& e) {
+        // Not the library's own kind (memory, a standard container): still a failure of the store call.
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = CString(e.what());
+        TraceSource.Trace(L"", LastErrorText);
+    } catch (...) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText.Empty();
+    }
+}
+
+void CAccessCDS::OnMessageBoxFailure()
+{
+    try {
+        throw;
+    } catch (const CMException& e) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = MessageOf(e);
+    } catch (const std::exception& e) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = CString(e.what());
+    } catch (...) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText.Empty();
+    }
+    CAccessMessageBox::Show(LastErrorText);
+}
+
+void CAccessCDS::OnUserDbFailure(UINT refusedTextId)
+{
+    try {
+        throw;
+    } catch (const CMUserDbException& e) {
+        LastErrorCode = MapUserDbErrorCode(e.get_ErrorCode());
+        if (LastErrorCode != 1 || !LastErrorText.LoadString(refusedTextId))
+            LastErrorText = MessageOf(e);
+    } catch (...) {
+        OnStandardFailure();
+    }
+}
+
+void CAccessCDS::OnSummaryFailure(int code)
+{
+    try {
+        throw;
+    } catch (const CMZBaseException& e) {
+        LastErrorText = SummaryOf(e);
+    } catch (const CMException& e) {
+        LastErrorText = MessageOf(e);
+    } catch (const std::exception& e) {
+        LastErrorText = CString(e.what());
+    } catch (...) {
+        LastErrorText.Empty();
+    }
+    LastErrorCode = code;
+}
+
+void CAccessCDS::OnMessageBoxOnlyFailure()
+{
+    CString text;
+    try {
+        throw;
+    } catch (const CMException& e) {
+        text = MessageOf(e);
+    } catch (const std::exception& e) {
+        text = CString(e.what());
+    } catch (...) {
+    }
+    CAccessMessageBox::Show(text);
+}
+
+// ---- acquisition ----
+
+void CAccessCDS::EnsureAdminFacade()
+{
+    if (!m_adminFacade.get_ProxyValid())
+        m_adminFacade = m_libManager.GetAdminFacade();
+}
+
+void CAccessCDS::EnsureFilesFacade()
+{
+    if (!m_filesFacade.get_ProxyValid())
+        m_filesFacade = m_libManager.GetFilesFacade();
+}
+
+void CAccessCDS::EnsureReportingFacade()
+{
+    if (!m_reportingFacade.get_ProxyValid())
+        m_reportingFacade = m_libManager.GetReportingFacade();
+}
+
+void CAccessCDS::EnsureFaxAdminFacade()
+{
+    if (!m_faxAdminFacade.get_ProxyValid())
+        m_faxAdminFacade = m_libManager.GetFaxAdminFacade();
+}
+
+void CAccessCDS::EnsureFaxClientFacade()
+{
+    if (!m_faxClientFacade.get_ProxyValid())
+        m_faxClientFacade = m_libManager.GetFaxClientFacade();
+}
+
+void CAccessCDS::EnsureGlobalConfigItems()
+{
+    if (!m_globalConfigItems.get_ProxyValid())
+        m_globalConfigItems = m_libManager.GetGlobalConfigItems();
+}
+
+// ---- connection ----
+
+BOOL CAccessCDS::LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
+                       BOOL* unreachable)
+{
+    CString ignoredText;
+    BOOL ignoredFlag = FALSE;
+    if (!errorText)
+        errorText = &ignoredText;
+    if (!unreachable)
+        unreachable = &ignoredFlag;
+    errorText->Empty();
+    *unreachable = FALSE;
+    BOOL result = FALSE;
+    try {
+        if (m_adminFacade.get_ProxyValid())
+            m_adminFacade.FreeForReuse();
+        m_libManager.set_WSBaseUrl(server);
+        m_libManager.set_BaseProtocol(kBaseProtocol);
+        m_libManager.set_PoolingEnabled(TRUE);
+        if (user.IsEmpty()) {
+            m_libManager.set_AuthenticationMode(CMLibManager::IntegratedAccount);
+        } else {
+            m_libManager.set_AuthenticationMode(CMLibManager::StoreAccount);
+            m_libManager.set_Username(CString(kStoreAccountPrefix) + user);
+            m_libManager.set_Password(password);
+        }
+        m_adminFacade = m_libManager.GetAdminFacade();
+        TraceSource = CMZExternalTraceSource::GetSource(kTraceArea, kTraceSource);
+        m_adminFacade.GetCurrentUserID();
+        result = TRUE;
+    } catch (const CMZBaseException& e) {
+        *errorText = MessageOf(e);
+    } catch (const CMException& e) {
+        CString typeName;
+        ConvertStoreString(&typeName, e.TypeNamePTR());
+        if (typeName.CompareNoCase(L"SocketException") == 0 || typeName.CompareNoCase(L"UriFormatException") == 0)
+            *unreachable = TRUE;
+        *errorText = MessageOf(e);
+    } catch (const std::exception& e) {
+        *errorText = CString(e.what());
+    }
+    return result;
+}
+
+int CAccessCDS::Connect(const CString& server, CString& user)
+{
+    int result = ACCESS_FAILED;
+    CString serverCopy = server;
+    CString password;
+    int option = 0;
+    BOOL loggedOn = FALSE;
+    BOOL unreachable = FALSE;
+    CString errorText;
+    m_serverName = server;
+    try {
+        if (user.IsEmpty())
+            loggedOn = LogOn(serverCopy, CString(), CString(), &errorText, &unreachable);
+        else if (user == kForcePromptUser)
+            user.Empty();
+
+        while (!loggedOn) {
+            if (unreachable)
+                return ACCESS_CONNECT_UNREACHABLE;
+            if (!CCredentialPrompt::Instance().Prompt(&serverCopy, &user, &password, &option, 0))
+                return ACCESS_CONNECT_CANCELLED;
+            loggedOn = LogOn(serverCopy, user, password, &errorText, &unreachable);
+            if (loggedOn)
+                break;
+            user.Empty();
+            if (unreachable)
+                return ACCESS_CONNECT_UNREACHABLE;
+            if (!errorText.IsEmpty())
+                CAccessMessageBox::Show(errorText);
+        }
+
+        try {
+            EnsureAdminFacade();
+            m_adminFacade.CheckClientVersion();
+        } catch (...) {
+            return ACCESS_CONNECT_BAD_CLIENT_VERSION;
+        }
+
+        if (!user.IsEmpty()) {
+            m_windowsAccount = FALSE;
+            m_loginUserName = user;
+            CCredentialPrompt::Instance().ConfirmCredentials(&serverCopy, &user, &password, option);
+        } else {
+            m_windowsAccount = TRUE;
+            m_loginUserName.Empty();
+        }
+        password.Empty();
+
+        m_rights = 0;
+        for (int n = 0; n <= ACCESS_HIGHEST_ROLE; ++n) {
+            if (m_adminFacade.HasRole(n))
+                m_rights |= (ULONGLONG{1} << n);
+        }
+        // The store's local server has no counterpart here: no interface, no table entry.
+        result = ACCESS_OK;
+        ReadLocalSite();
+    } catch (const CMException& e) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = MessageOf(e);
+        CAccessMessageBox::Show(LastErrorText);
+    } catch (const std::exception& e) {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = CString(e.what());
+        CAccessMessageBox::Show(LastErrorText);
+    }
+    return result;
+}
+
+void CAccessCDS::ReadLocalSite()
+{
+    try {
+        EnsureAdminFacade();
+        const auto sites = m_adminFacade.GetConnectedSites();
+        m_localSiteId = 0;
+        for (int i = 0; i < sites.get_Count(); ++i) {
+            const auto site = sites.get_Item(i);
+            if (!site.get_IsIsLocalSiteNull() && site.get_IsLocalSite()) {
+                m_localSiteId = site.get_ConnectedQuadrelID();
+                break;
+            }
+        }
+    } catch (...) {
+        m_localSiteId = 0;
+    }
+}
+
+int CAccessCDS::Disconnect()
+{
+    // The local server interface and its table entry are never held here.
+    m_numberRangeStart.Empty();
+    m_numberRangeEnd.Empty();
+    m_serverAddress = 0;
+    m_logCDRMode = 0;
+    m_serverTypeOne = TRUE;
+    for (CMObject* proxy : std::initializer_list<CMObject*>{&m_adminFacade, &m_filesFacade, &m_reportingFacade,
+                                                            &m_faxAdminFacade, &m_faxClientFacade}) {
+        if (proxy->get_ProxyValid())
+            proxy->FreeForReuse();
+    }
+    return 0;
+}
+
+CString CAccessCDS::GetLoginUserName() const
+{
+    return m_windowsAccount ? CString() : m_loginUserName;
+}
+
+BOOL CAccessCDS::GetServerName(const wchar_t** out)
+{
+    if (!out)
+        return FALSE;
+    *out = m_serverName.GetString();
+    return TRUE;
+}
+
+DWORD CAccessCDS::GetServerIPAddress()
+{
+    return m_serverAddress;
+}
+
+BOOL CAccessCDS::IsServerTypeOne()
+{
+    return m_serverTypeOne;
+}
+
+int CAccessCDS::GetLocalSiteID()
+{
+    return m_localSiteId;
+}
+
+int CAccessCDS::GetLogCDRMode()
+{
+    return m_logCDRMode;
+}
+
+HRESULT CAccessCDS::GetLocalServerInterface(IUnknown** out, ULONG* count)
+{
+    if (!count || *count < 1)
+        return E_FAIL;
+    // The store's local server does not exist on this platform: the connection works without it.
+    if (out)
+        *out = nullptr;
+    *count = 1;
+    return E_FAIL;
+}
+
+// ---- rights ----
+
+BOOL CAccessCDS::HasRight(int n)
+{
+    if (n < 0 || n > 63)
+        return FALSE;
+    return (m_rights >> n) & 1u ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::HasRight30()
+{
+    return HasRight(30);
+}
+
+BOOL CAccessCDS::HasAnyRight(DWORD lowMask, DWORD highMask) const
+{
+    const ULONGLONG mask = (ULONGLONG{highMask} << 32) | lowMask;
+    return (mask & m_rights) != 0 ? TRUE : FALSE;
+}
+
+// ---- factory ----
+
+int CreateAccessServer(CAccessCDS** out, const CString& server, CString& user)
+{
+    if (!out)
+        return ACCESS_CONNECT_NO_OBJECT;
+    *out = nullptr;
+    CAccessCDS* access = nullptr;
+    bool configurationBroken = false;
+    try {
+        access = new CAccessCDS();
+    } catch (const CMException& e) {
+        wchar_t* typeName = e.TypeNamePTR();
+        configurationBroken = typeName && CString(typeName) == L"ConfigurationErrorsException";
+        CMObject::ReleaseString(typeName);
+    } catch (...) {
+    }
+    if (!access)
+        return configurationBroken ? ACCESS_CONNECT_BAD_CONFIGURATION : ACCESS_CONNECT_NO_OBJECT;
+    const int result = access->Connect(server, user);
+    if (result != ACCESS_OK) {
+        delete access;
+        return result;
+    }
+    *out = access;
+    return ACCESS_OK;
+}

@@ -1,0 +1,262 @@
+#pragma once
+// CAccessCDS: the one implementation of CAccessServer, one object per connected server.
+// It holds the log-on to the server's store, the administrator's rights, and the last store
+// failure; every store call runs inside a capture, so no store exception leaves this class.
+#include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmfaxadminfacade.h"
+#include "platform/storeclient/cmfaxclientfacade.h"
+#include "platform/storeclient/cmfilesfacade.h"
+#include "platform/storeclient/cmglobalconfigitems.h"
+#include "platform/storeclient/cmlibmanager.h"
+#include "platform/storeclient/cmreportingfacade.h"
+#include "platform/storeclient/cmtransactionscope.h"
+#include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmzbaseexception.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "platform/storeclient/cmzsecurityexception.h"
+#include "store/accessmessagebox.h"
+#include "store/accessserver.h"
+#include "store/storeids.h"
+#include "store/valuelistrecords.h"
+
+class CAccessCDS : public CAccessServer {
+public:
+    CAccessCDS();
+    ~CAccessCDS() override;
+
+    // Connection (the log-on loop, the rights mask). Connect answers 0, 1243 server unreachable,
+    // 1244 prompt cancelled or missing, 1638 client version refused, 6 store failure; user comes
+    // in as the remembered name ("" tries the running account first, five blanks prompts at once)
+    // and goes out as the name that logged on ("" for the running account).
+    int Connect(const CString& server, CString& user) override;
+    int Disconnect() override;
+    BOOL LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
+               BOOL* unreachable);
+    CString GetLoginUserName() const;
+    BOOL GetServerName(const wchar_t** out) override;
+    DWORD GetServerIPAddress() override;
+    BOOL IsServerTypeOne() override;
+    int GetLocalSiteID() override;
+    HRESULT GetLocalServerInterface(IUnknown** out, ULONG* count) override;
+
+    // Rights (bit n of the mask = store role n, read at connection)
+    BOOL HasRight(int n) override;
+    BOOL HasRight30() override;
+    BOOL HasAnyRight(DWORD lowMask, DWORD highMask) const;
+    ULONGLONG GetRightsMask() const { return m_rights; }
+
+    // Last failure
+    CString GetLastErrorText() const { return LastErrorText; }
+    int GetLastErrorCode() const { return LastErrorCode; }
+
+    // Checks that need the store; a check that could not run never answers "free".
+    BOOL IsPinUnused(const wchar_t* pin) override;
+    BOOL IsUserNameUnique(const wchar_t* name, int nameKind, int userId, UINT* messageId) override;
+    BOOL IsNewInternalNumberValid(const wchar_t* number) override;
+    int GetCurrentUserID();
+
+    // Store text helpers: every text read from the store passes through one of these, which
+    // hand the store's string back to the library.
+    static CString* ConvertStoreString(CString* out, wchar_t* storeString);
+    static void CopyStoreStringToHeap(wchar_t** out, wchar_t* storeString, BOOL copy);
+    static wchar_t* DuplicateString(const wchar_t* text);
+    // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
+    static CString* GetNameById(CString* out, int id, const ValueListMap* map);
+
+    // Operations of areas this layer does not serve yet: they fail with last error 15.
+    BOOL GetFirstUser(UserListRecord** out, int filterKind, int id) override;
+    BOOL GetNextUser(UserListRecord** out) override;
+    BOOL GetUser(int userId, UserListRecord** out) override;
+    void FreeUserRecord(UserListRecord* record) override;
+    int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
+    int DeleteUser(int userId) override;
+    int ForceLogoffUser(int userId) override;
+    int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
+    int SaveServerConfiguration(const ServerSettingsRecord* settings) override;
+    BOOL GetFirstLCRRate(LCRRateRecord** out) override;
+    BOOL GetNextLCRRate(LCRRateRecord** out) override;
+    void FreeLCRRateRecord(LCRRateRecord* record) override;
+    int SetEnabledLCRRates(unsigned count, const int* rateIds) override;
+    BOOL GetLCRDataVersion(SYSTEMTIME* out) override;
+    int GetNumberRangeLength() override;
+    BOOL IsInNumberRange(const wchar_t* number) override;
+    BOOL IsValidAccountName(const CString* account) override;
+    BOOL GetLooseConnectedSiteIDs(std::vector<int>* out) override;
+    BOOL GetUnusedPin(wchar_t* buffer, unsigned bufferSize, unsigned length) override;
+    int GetUserByAutoLoginPhone(CString phone, CString* userName) override;
+    BOOL CheckCDRFilePath(const wchar_t* path) override;
+    BOOL FirmwareUpdateAvailable() override;
+    int GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings) override;
+    int SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings) override;
+    int GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config) override;
+    int SetPhoneControllerConfiguration(const PBXPhoneCtrlConfig* config) override;
+    BOOL GetNextInternalNumber(CString start, CString* next) override;
+    BOOL GetFirstGroup(GroupListRecord** out) override;
+    BOOL GetNextGroup(GroupListRecord** out) override;
+    void FreeGroupListRecord(GroupListRecord* record) override;
+    int AddGroup(const GroupRecord* group, GroupListRecord** out) override;
+    int DeleteGroup(int groupId) override;
+    int GetGroup(int groupId, GroupRecord** out) override;
+    void FreeGroupRecord(GroupRecord* record) override;
+    int RemoveGroupMember(int groupId, int userId, int unused) override;
+    BOOL GetSignalRelation(int partyId, int partyKind, SignalRelationRecord* out, BOOL first) override;
+    void FreeBlock(void* block) override;
+    int GetLogCDRMode() override;
+    BOOL ResolveUserSIDAccounts(std::vector<UserSIDAccountInfo>* accounts) override;
+    BOOL IsFaxSetupDone() override;
+    int ReadServerConfiguration() override;
+
+    // Failure state the callers read right after a failed result.
+    int LastErrorCode = ACCESS_ERROR_NONE;
+    CString LastErrorText;
+    CString LastStackTrace;
+    ZConfigStore::CMZExternalTraceSource TraceSource;
+
+protected:
+    // Records a general failure: text and stack trace, traced under "SetLastServerError".
+    void SetLastServerError(const ZConfigStore::CMException& e);
+    static int MapUserDbErrorCode(ZConfigStore::CMErr code);
+    // Marks an operation whose store area is not served yet.
+    void SetNotAvailable();
+    void TraceFailure(const wchar_t* label, const ZConfigStore::CMException& e);
+
+    // Acquisition: a stale or empty proxy is fetched again from the library manager.
+    void EnsureAdminFacade();
+    void EnsureFilesFacade();
+    void EnsureReportingFacade();
+    void EnsureFaxAdminFacade();
+    void EnsureFaxClientFacade();
+    void EnsureGlobalConfigItems();
+
+    // Capture patterns. Each runs the block and turns what the library throws into the last
+    // error; the caller returns its preset result when the block did not finish.
+    template <typename F> bool CaptureStandard(F&& block);
+    template <typename F> bool CaptureWithMessageBox(F&& block);
+    template <typename F> bool CaptureUserDb(UINT refusedTextId, F&& block);
+    template <typename F, typename C> bool CaptureSummary(F&& block, C&& cleanup);
+    template <typename F> bool CaptureReporting(F&& block);
+    // The store's message in a box, the last error left as it was.
+    template <typename F> bool CaptureMessageBoxOnly(F&& block);
+    // Writes of several records: the block runs in one store transaction under the standard
+    // capture; a failure anywhere leaves the store as it was.
+    template <typename F> bool WriteInTransaction(F&& block);
+
+    // Handlers of the patterns; each must be called inside a catch block.
+    void OnStandardFailure();
+    void OnMessageBoxFailure();
+    void OnUserDbFailure(UINT refusedTextId);
+    void OnSummaryFailure(int code);
+    void OnMessageBoxOnlyFailure();
+
+    ZConfigStore::CMLibManager m_libManager{true};
+    ZConfigStore::ZAdmin::CMAdminFacade m_adminFacade;
+    ZConfigStore::ZFiles::CMFilesFacade m_filesFacade;
+    ZConfigStore::ZReporting::CMReportingFacade m_reportingFacade;
+    ZConfigStore::ZFaxServer::CMFaxAdminFacade m_faxAdminFacade;
+    ZConfigStore::ZFaxServer::CMFaxClientFacade m_faxClientFacade;
+    ZConfigStore::ZAdmin::CMGlobalConfigItems m_globalConfigItems;
+
+private:
+    void ReadLocalSite();
+    static CString MessageOf(const ZConfigStore::CMException& e);
+    static CString SummaryOf(const ZConfigStore::CMZBaseException& e);
+
+    CString m_serverName;
+    ULONGLONG m_rights = 0;
+    int m_localSiteId = 0;
+    BOOL m_windowsAccount = FALSE;
+    CString m_loginUserName;
+    BOOL m_serverTypeOne = TRUE;
+    CString m_numberRangeStart;
+    CString m_numberRangeEnd;
+    DWORD m_serverAddress = 0;
+    int m_logCDRMode = 0;
+    int m_faxSetupState = -1;
+};
+
+// Copies text into the heap string *target, reusing its buffer when long enough.
+wchar_t* AssignWideString(wchar_t** target, const wchar_t* text);
+
+// Creates an access object and connects it; 0 leaves the connected object in *out.
+int CreateAccessServer(CAccessCDS** out, const CString& server, CString& user);
+
+// ---- capture patterns ----
+// Each pattern runs the block and, on a throw, lets its handler (called inside the catch)
+// sort the failure by kind; anything that is not a store failure is recorded as one too.
+
+template <typename F> bool CAccessCDS::CaptureStandard(F&& block)
+{
+    try {
+        block();
+        return true;
+    } catch (...) {
+        OnStandardFailure();
+    }
+    return false;
+}
+
+template <typename F> bool CAccessCDS::CaptureWithMessageBox(F&& block)
+{
+    try {
+        block();
+        return true;
+    } catch (...) {
+        OnMessageBoxFailure();
+    }
+    return false;
+}
+
+template <typename F> bool CAccessCDS::CaptureUserDb(UINT refusedTextId, F&& block)
+{
+    try {
+        block();
+        return true;
+    } catch (...) {
+        OnUserDbFailure(refusedTextId);
+    }
+    return false;
+}
+
+template <typename F, typename C> bool CAccessCDS::CaptureSummary(F&& block, C&& cleanup)
+{
+    try {
+        block();
+        return true;
+    } catch (...) {
+        OnSummaryFailure(ACCESS_ERROR_STORE);
+    }
+    cleanup();
+    return false;
+}
+
+template <typename F> bool CAccessCDS::CaptureReporting(F&& block)
+{
+    try {
+        block();
+        return true;
+    } catch (...) {
+        OnSummaryFailure(ACCESS_ERROR_REPORTING);
+    }
+    return false;
+}
+
+template <typename F> bool CAccessCDS::CaptureMessageBoxOnly(F&& block)
+{
+    try {
+        block();
+        return true;
+    } catch (...) {
+        OnMessageBoxOnlyFailure();
+    }
+    return false;
+}
+
+template <typename F> bool CAccessCDS::WriteInTransaction(F&& block)
+{
+    return CaptureStandard([&] {
+        ZConfigStore::CMTransactionScope scope(m_libManager);
+        block();
+        scope.Complete();
+    });
+}

@@ -1,0 +1,15 @@
+#pragma once
+// CAccessMessageBox: the plain OK boxes the access layer shows with a store message.
+// The program installs a handler that shows a box; without one the message is not shown,
+// so that tests and batch callers never block.
+#include "platform/mfc/cstring.h"
+
+#include <functional>
+
+class CAccessMessageBox {
+public:
+    using Handler = std::function<void(const CString& text)>;
+
+    static void SetHandler(Handler handler);
+    static void Show(const CString& text);
+};

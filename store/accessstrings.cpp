@@ -1,0 +1,59 @@
+// Moving texts between the store library and the console.
+#include "store/accesscds.h"
+
+#include <cwchar>
+#include <new>
+
+using ZConfigStore::CMObject;
+
+CString* CAccessCDS::ConvertStoreString(CString* out, wchar_t* storeString)
+{
+    if (out)
+        *out = storeString ? CString(storeString) : CString();
+    if (storeString)
+        CMObject::ReleaseString(storeString);
+    return out;
+}
+
+void CAccessCDS::CopyStoreStringToHeap(wchar_t** out, wchar_t* storeString, BOOL copy)
+{
+    wchar_t* text = DuplicateString(storeString && copy ? storeString : L"");
+    if (out && text)
+        *out = text;
+    else
+        delete[] text;
+    if (storeString)
+        CMObject::ReleaseString(storeString);
+}
+
+wchar_t* CAccessCDS::DuplicateString(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    const std::size_t length = std::wcslen(text);
+    wchar_t* copy = new (std::nothrow) wchar_t[length + 1];
+    if (copy)
+        std::wmemcpy(copy, text, length + 1);
+    return copy;
+}
+
+wchar_t* AssignWideString(wchar_t** target, const wchar_t* text)
+{
+    if (!target)
+        return nullptr;
+    if (!text)
+        return *target;
+    const std::size_t length = std::wcslen(text);
+    if (*target) {
+        if (std::wcslen(*target) >= length) {
+            std::wmemcpy(*target, text, length + 1);
+            return *target;
+        }
+        delete[] *target;
+        *target = nullptr;
+    } else if (length == 0) {
+        return nullptr;
+    }
+    *target = CAccessCDS::DuplicateString(text);
+    return *target;
+}

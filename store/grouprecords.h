@@ -1,0 +1,59 @@
+#pragma once
+// Plain records of the groups area as the access layer hands them out and takes them in.
+#include "platform/win/wintypes.h"
+
+// One groups-list row; freed through CAccessServer::FreeGroupListRecord (Self must match).
+struct GroupListRecord {
+    GroupListRecord* Self;
+    int GroupID;
+    wchar_t* Name;
+    wchar_t* Comment;
+    wchar_t* GroupNumbers;
+    wchar_t* InternalName;
+    int CallingType;
+    int IsEveryoneGroup;
+};
+
+// An internal number of a group, or a public number of the internal number before it.
+struct GroupNumberItem {
+    int ID;
+    wchar_t Number[40];
+    int IsInternal;
+    int Hide;
+};
+
+struct GroupSubstitutedItem {
+    int SubstitutedNumberID;
+    int InternalNumberID;
+    wchar_t InternalNumber[40];
+    wchar_t PublicNumbers[255];
+    wchar_t OwnerName[81];
+};
+
+// One group in full; freed through CAccessServer::FreeGroupRecord.
+struct GroupRecord {
+    int GroupID;
+    wchar_t* Name;
+    wchar_t* Comment;
+    wchar_t* InternalName;
+    int CallingType;
+    int NumberCount;
+    GroupNumberItem* Numbers;
+    int SubstitutedCount;
+    GroupSubstitutedItem* Substituted;
+    int IsEveryoneGroup;
+    int CallingTimeout;
+    int AllowMemCalls;
+};
+
+// One signal relation between an owning party and the party it signals to.
+struct SignalRelationRecord {
+    int SigRelID = 0;
+    int PartyID = 0;
+    int PartySiteID = 0;
+    int PartyKind = 0;
+    int TargetID = 0;
+    int TargetSiteID = 0;
+    int TargetKind = 0;
+    int RelationKind = 0;
+};

@@ -1,0 +1,352 @@
+// Connection set-up through the real store library: log-on modes, the prompt loop, the rights mask.
+#include "storefixture.h"
+
+#include "platform/storeclient/cmlogonthrottle.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/accesscds.h"
+#include "store/credentialprompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <deque>
+
+using namespace ZConfigStore;
+
+namespace {
+
+const QString kServer = QStringLiteral("pbx-test");
+const wchar_t* const kForcePrompt = L"     ";
+const QString kAnnaPassword = QStringLiteral("Anna-secret-1");
+const ULONGLONG kAllRoles = (ULONGLONG{1} << 57) - 1;
+
+// The credentials prompt played by a script: one answer per prompt, then "cancel".
+struct PromptScript {
+    struct Answer {
+        DWORD flags;
+        CString user;
+        CString password;
+    };
+    std::deque<Answer> answers;
+    QStringList shownUsers; // the user name each prompt was shown with
+    int confirmations = 0;
+};
+
+class ScriptedComponent : public ICredentialComponent {
+public:
+    explicit ScriptedComponent(PromptScript* script) : m_script(script) {}
+    HRESULT Prompt(int, const CString&, const CString&, CString*, CString* user, CString* password, int*,
+                   DWORD* flags) override
+    {
+        m_script->shownUsers << user->q();
+        if (m_script->answers.empty()) {
+            *flags = 0;
+            return S_OK;
+        }
+        const PromptScript::Answer answer = m_script->answers.front();
+        m_script->answers.pop_front();
+        *flags = answer.flags;
+        *user = answer.user;
+        *password = answer.password;
+        return S_OK;
+    }
+    HRESULT Confirm(const CString&, const CString&, const CString&, int, int, BOOL* accepted) override
+    {
+        ++m_script->confirmations;
+        *accepted = TRUE;
+        return S_OK;
+    }
+
+private:
+    PromptScript* m_script;
+};
+
+class ConnectTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+        ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
+        fullProfile = store.AddProfile(QStringLiteral("Everything"), {});
+        for (int role = 0; role <= 56; ++role)
+            AddRole(fullProfile, role);
+        store.AddRunningAccount(fullProfile);
+        const int mixed = store.AddProfile(QStringLiteral("Some"), {0, 30, 56});
+        const int none = store.AddProfile(QStringLiteral("Nothing"), {});
+        store.AddStoreAccount(QStringLiteral("anna"), kAnnaPassword, mixed);
+        store.AddStoreAccount(QStringLiteral("bert"), QStringLiteral("Bert-secret-2"), none);
+        store.AddStoreAccount(QStringLiteral("carl"), QStringLiteral("Carl-secret-3"), fullProfile);
+
+        CMLogOnThrottle::Reset();
+        CCredentialPrompt::SetFactory([this] { return std::make_unique<ScriptedComponent>(&script); });
+        CAccessMessageBox::SetHandler([this](const CString& text) { boxes << text.q(); });
+        CMZExternalTraceSource::SetSink([this](const QString&, const QString&, const QString& line) { traces << line; });
+    }
+    void TearDown() override
+    {
+        CCredentialPrompt::SetFactory(nullptr);
+        CAccessMessageBox::SetHandler(nullptr);
+        CMZExternalTraceSource::SetSink(nullptr);
+    }
+    void AddRole(int profile, int role) { store.AddProfileRole(profile, role); }
+
+    StoreFixture store;
+    int fullProfile = 0;
+    PromptScript script;
+    QStringList boxes;
+    QStringList traces;
+};
+
+} // namespace
+
+TEST_P(ConnectTest, RunningAccountLogsOnWithoutPrompt)
+{
+    CAccessCDS* access = nullptr;
+    CString user;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    ASSERT_NE(access, nullptr);
+    EXPECT_TRUE(user.IsEmpty());
+    EXPECT_TRUE(access->GetLoginUserName().IsEmpty());
+    EXPECT_TRUE(script.shownUsers.isEmpty());
+    EXPECT_EQ(access->GetRightsMask(), kAllRoles);
+    const wchar_t* name = nullptr;
+    EXPECT_TRUE(access->GetServerName(&name));
+    EXPECT_EQ(CString(name), CString(kServer));
+    EXPECT_EQ(access->Disconnect(), 0);
+    delete access;
+}
+
+TEST_P(ConnectTest, StoreAccountWithRightPassword)
+{
+    script.answers.push_back({ICredentialComponent::FlagOk, L"anna", kAnnaPassword});
+    CAccessCDS* access = nullptr;
+    CString user = kForcePrompt;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    EXPECT_EQ(user, CString(L"anna"));
+    EXPECT_EQ(access->GetLoginUserName(), CString(L"anna"));
+    EXPECT_EQ(script.shownUsers, QStringList{QString()}); // five blanks: prompt at once, empty
+    EXPECT_EQ(script.confirmations, 1);
+    EXPECT_TRUE(boxes.isEmpty());
+    delete access;
+}
+
+TEST_P(ConnectTest, WrongPasswordShowsStoreTextAndPromptsAgain)
+{
+    script.answers.push_back({ICredentialComponent::FlagOk, L"anna", L"wrong-guess"});
+    script.answers.push_back({ICredentialComponent::FlagOk, L"anna", kAnnaPassword});
+    CAccessCDS* access = nullptr;
+    CString user = L"anna";
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    EXPECT_EQ(script.shownUsers, (QStringList{QStringLiteral("anna"), QString()}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(boxes.front().isEmpty());
+    for (const QString& line : traces + boxes) {
+        EXPECT_FALSE(line.contains(QStringLiteral("wrong-guess")));
+        EXPECT_FALSE(line.contains(kAnnaPassword));
+    }
+    delete access;
+}
+
+TEST_P(ConnectTest, CancelledPromptGives1244AndNoObject)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* user;
+        std::deque<PromptScript::Answer> answers;
+        int prompts;
+    } cases[] = {
+        {"cancel at once", kForcePrompt, {}, 1},
+        {"cancel after a wrong password", L"anna", {{ICredentialComponent::FlagOk, L"anna", L"nope"}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.answers = c.answers;
+        script.shownUsers.clear();
+        CAccessCDS* access = reinterpret_cast<CAccessCDS*>(&script);
+        CString user = c.user;
+        EXPECT_EQ(CreateAccessServer(&access, kServer, user), 1244);
+        EXPECT_EQ(access, nullptr);
+        EXPECT_EQ(script.shownUsers.size(), c.prompts);
+    }
+}
+
+TEST_P(ConnectTest, NoPromptComponentCountsAsCancelled)
+{
+    CCredentialPrompt::SetFactory(nullptr);
+    CAccessCDS* access = nullptr;
+    CString user = kForcePrompt;
+    EXPECT_EQ(CreateAccessServer(&access, kServer, user), 1244);
+    EXPECT_EQ(access, nullptr);
+}
+
+TEST_P(ConnectTest, UnknownServerIsUnreachableWithoutPrompt)
+{
+    for (const QString& server : {QStringLiteral("no-such-pbx"), QStringLiteral("bad/name")}) {
+        SCOPED_TRACE(server.toStdString());
+        CAccessCDS* access = nullptr;
+        CString user;
+        EXPECT_EQ(CreateAccessServer(&access, server, user), 1243);
+        EXPECT_EQ(access, nullptr);
+    }
+    EXPECT_TRUE(script.shownUsers.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_P(ConnectTest, PromptChoiceOfTheRunningAccountUsesModeTwo)
+{
+    script.answers.push_back({ICredentialComponent::FlagOk | ICredentialComponent::FlagUseWindowsAccount, L"anna", L"x"});
+    CAccessCDS* access = nullptr;
+    CString user = kForcePrompt;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    EXPECT_TRUE(user.IsEmpty());
+    EXPECT_TRUE(access->GetLoginUserName().IsEmpty());
+    EXPECT_EQ(access->GetRightsMask(), kAllRoles);
+    EXPECT_EQ(script.confirmations, 0);
+    delete access;
+}
+
+TEST_P(ConnectTest, RightsMaskFollowsTheProfile)
+{
+    struct Case {
+        const wchar_t* login;
+        const char* password;
+        ULONGLONG mask;
+    } cases[] = {
+        {L"anna", "Anna-secret-1", (ULONGLONG{1} << 0) | (ULONGLONG{1} << 30) | (ULONGLONG{1} << 56)},
+        {L"bert", "Bert-secret-2", 0},
+        {L"carl", "Carl-secret-3", kAllRoles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.login).ToUtf8());
+        script.answers = {{ICredentialComponent::FlagOk, c.login, CString(c.password)}};
+        CAccessCDS* access = nullptr;
+        CString user = kForcePrompt;
+        ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+        EXPECT_EQ(access->GetRightsMask(), c.mask);
+        for (int n : {0, 30, 56})
+            EXPECT_EQ(access->HasRight(n) != 0, ((c.mask >> n) & 1) != 0) << "right " << n;
+        EXPECT_EQ(access->HasRight30(), access->HasRight(30));
+        for (int n : {-1, 57, 63, 64})
+            EXPECT_FALSE(access->HasRight(n)) << "right " << n;
+        delete access;
+    }
+}
+
+TEST_P(ConnectTest, FaxSetupCheckIsNotUsableWhenTheStoreFails)
+{
+    store.SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
+    CAccessCDS* access = nullptr;
+    CString user;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    store.DropGlobalItems();
+    EXPECT_FALSE(access->IsFaxSetupDone());
+    EXPECT_EQ(access->LastErrorCode, 15);
+    EXPECT_FALSE(access->GetLastErrorText().IsEmpty());
+    delete access;
+}
+
+TEST_P(ConnectTest, FaxSetupCheckReadsOnceThenKeeps)
+{
+    store.SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
+    CAccessCDS* access = nullptr;
+    CString user;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    EXPECT_TRUE(access->IsFaxSetupDone());
+    store.DropGlobalItems();
+    EXPECT_TRUE(access->IsFaxSetupDone()); // cached: no second read
+    delete access;
+}
+
+
+namespace {
+class TransactionProbe : public CAccessCDS {
+public:
+    using CAccessCDS::WriteInTransaction;
+    void WriteItem(const wchar_t* name, int value)
+    {
+        EnsureGlobalConfigItems();
+        m_globalConfigItems.WriteGlobalConfigItem(L"Test", L"Tx", name, value);
+    }
+    int ReadItem(const wchar_t* name)
+    {
+        EnsureGlobalConfigItems();
+        return m_globalConfigItems.ReadGlobalConfigIntItem(L"Test", L"Tx", name, -1);
+    }
+};
+} // namespace
+
+TEST_P(ConnectTest, WritesOfSeveralRecordsAreAllOrNothing)
+{
+    TransactionProbe access;
+    CString user;
+    ASSERT_EQ(access.Connect(kServer, user), 0);
+    EXPECT_FALSE(access.WriteInTransaction([&] {
+        access.WriteItem(L"First", 1);
+        throw CMZBaseException(QStringLiteral("second write refused"));
+    }));
+    EXPECT_EQ(access.LastErrorCode, 15);
+    EXPECT_EQ(access.ReadItem(L"First"), -1);
+    EXPECT_TRUE(access.WriteInTransaction([&] {
+        access.WriteItem(L"First", 1);
+        access.WriteItem(L"Second", 2);
+    })) << access.LastErrorText.ToUtf8();
+    EXPECT_EQ(access.ReadItem(L"First"), 1);
+    EXPECT_EQ(access.ReadItem(L"Second"), 2);
+}
+
+TEST_P(ConnectTest, RefusedWriteIsMappedAndChangesNothing)
+{
+    struct Case {
+        const wchar_t* login;
+        const char* password;
+        bool allowed;
+    } cases[] = {{L"bert", "Bert-secret-2", false}, {L"carl", "Carl-secret-3", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.login).ToUtf8());
+        script.answers = {{ICredentialComponent::FlagOk, c.login, CString(c.password)}};
+        TransactionProbe access;
+        CString user = kForcePrompt;
+        ASSERT_EQ(access.Connect(kServer, user), 0);
+        EXPECT_EQ(access.WriteInTransaction([&] { access.WriteItem(L"Guarded", 5); }), c.allowed);
+        EXPECT_EQ(access.ReadItem(L"Guarded"), c.allowed ? 5 : -1);
+        if (!c.allowed) {
+            EXPECT_EQ(access.LastErrorCode, 15);
+            EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+        }
+    }
+}
+
+TEST_P(ConnectTest, ClientVersionRefusedGives1638)
+{
+    store.SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Version"), QStringLiteral("MinimumClientVersion"),
+                        QStringLiteral("99.0"));
+    CAccessCDS* access = nullptr;
+    CString user;
+    EXPECT_EQ(CreateAccessServer(&access, kServer, user), 1638);
+    EXPECT_EQ(access, nullptr);
+}
+
+TEST_P(ConnectTest, LocalSiteAndLooseSitesAreRead)
+{
+    store.AddConnectedSite(QStringLiteral("Branch tight"), false, 0);
+    const int loose = store.AddConnectedSite(QStringLiteral("Branch loose"), false, 1);
+    const int local = store.AddConnectedSite(QStringLiteral("Head office"), true, 0);
+    CAccessCDS* access = nullptr;
+    CString user;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    EXPECT_EQ(access->GetLocalSiteID(), local);
+    std::vector<int> ids{42};
+    EXPECT_TRUE(access->GetLooseConnectedSiteIDs(&ids));
+    EXPECT_EQ(ids, std::vector<int>{loose});
+    EXPECT_EQ(access->Disconnect(), 0);
+    // A disconnected object logs on again with fresh proxies.
+    CString text;
+    BOOL unreachable = TRUE;
+    EXPECT_TRUE(access->LogOn(kServer, CString(), CString(), &text, &unreachable));
+    EXPECT_FALSE(unreachable);
+    delete access;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConnectTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });

@@ -1,0 +1,140 @@
+#include "storefixture.h"
+
+#include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmserverdirectory.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmstorelocation.h"
+#include "platform/storeclient/cmstoreschema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+using namespace ZConfigStore;
+
+// Statements without binds, run as they stand (PostgreSQL does not prepare DDL).
+void StoreFixture::RunDdl(const QString& sql)
+{
+    QSqlDatabase db = m_session->Db();
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+StoreFixture::StoreFixture() : m_dir(std::make_unique<QTemporaryDir>())
+{
+    const QByteArray base = m_dir->path().toUtf8();
+    qputenv("QUADREL_REGISTRY_DIR", base + "/registry");
+    qputenv("XDG_CONFIG_HOME", base + "/config");
+    qputenv("XDG_DATA_HOME", base + "/data");
+}
+
+StoreFixture::~StoreFixture()
+{
+    m_session.reset();
+}
+
+QString StoreFixture::PostgresUrl()
+{
+    return qEnvironmentVariable("QUADREL_TEST_PG_URL");
+}
+
+bool StoreFixture::Create(Backend backend, const QString& name)
+{
+    const QString keyFile = m_dir->filePath(name + QStringLiteral(".key"));
+    if (!CMSecretBox::CreateKeyFile(keyFile, &m_error))
+        return false;
+    const QString locationText = backend == SQLite ? QStringLiteral("sqlite:") + m_dir->filePath(name + QStringLiteral(".db"))
+                                                   : PostgresUrl();
+    const auto location = CMStoreLocation::Parse(locationText);
+    if (!location) {
+        m_error = QStringLiteral("not a store location: ") + locationText;
+        return false;
+    }
+    try {
+        m_session = CMSession::Open(*location, keyFile, name, CMSession::Check::None);
+        QSqlDatabase db = m_session->Db();
+        if (backend == PostgreSQL) {
+            // A shared test database: start from an empty schema each time.
+            RunDdl(QStringLiteral("SET client_min_messages TO WARNING"));
+            QSqlQuery tables = m_session->Exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
+            QStringList names;
+            while (tables.next())
+                names << tables.value(0).toString();
+            tables.finish();
+            for (const QString& table : names)
+                RunDdl(QStringLiteral("DROP TABLE IF EXISTS \"%1\" CASCADE").arg(table));
+        }
+        CMStoreSchema::Upgrade(db, backend == SQLite ? CMStoreSchema::SQLite : CMStoreSchema::PostgreSQL);
+    } catch (const std::exception& e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+    CMServerDirectory::Entry entry;
+    entry.name = name;
+    entry.store = location->ToString();
+    entry.keyFile = keyFile;
+    if (!CMServerDirectory::Put(entry)) {
+        m_error = QStringLiteral("cannot write the server directory");
+        return false;
+    }
+    return true;
+}
+
+int StoreFixture::AddProfile(const QString& name, std::initializer_list<int> roles)
+{
+    m_session->Exec(QStringLiteral("INSERT INTO \"admin_profiles\" (\"Name\") VALUES (?)"), {name});
+    QSqlQuery q = m_session->Exec(QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = ?"), {name});
+    q.next();
+    const int id = q.value(0).toInt();
+    q.finish();
+    for (int role : roles)
+        AddProfileRole(id, role);
+    return id;
+}
+
+void StoreFixture::AddProfileRole(int profileId, int role)
+{
+    m_session->Exec(QStringLiteral("INSERT INTO \"admin_profile_roles\" (\"AdminProfileID\", \"Role\") VALUES (?, ?)"),
+                    {profileId, role});
+}
+
+void StoreFixture::AddStoreAccount(const QString& login, const QString& password, int profileId)
+{
+    m_session->Exec(QStringLiteral("INSERT INTO \"store_accounts\" (\"LoginName\", \"PasswordHash\") VALUES (?, ?)"),
+                    {login, CMSecretBox::HashPassword(password)});
+    m_session->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (?, ?)"),
+                    {profileId, QStringLiteral("quadrel:") + login});
+}
+
+void StoreFixture::AddRunningAccount(int profileId)
+{
+    m_session->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?)"),
+                    {profileId, CMSession::CurrentAccountName(), CMSession::CurrentAccountSid()});
+}
+
+void StoreFixture::SetGlobalItem(const QString& section, const QString& subsection, const QString& name,
+                                 const QString& value)
+{
+    m_session->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {section, subsection, name, value});
+}
+
+int StoreFixture::AddConnectedSite(const QString& name, bool local, int linkType)
+{
+    m_session->Exec(QStringLiteral("INSERT INTO \"connected_sites\" (\"SiteGUID\", \"Name\", \"IsLocalSite\", \"LinkType\") "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {QString::fromStdWString(GuidToString(NewGuid())), name, local ? 1 : 0, linkType});
+    QSqlQuery q = m_session->Exec(QStringLiteral("SELECT \"ConnectedQuadrelID\" FROM \"connected_sites\" WHERE \"Name\" = ?"), {name});
+    q.next();
+    const int id = q.value(0).toInt();
+    q.finish();
+    return id;
+}
+
+void StoreFixture::DropGlobalItems()
+{
+    RunDdl(QStringLiteral("DROP TABLE \"global_config_items\""));
+}

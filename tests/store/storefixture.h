@@ -1,0 +1,47 @@
+#pragma once
+// A store for the access layer's tests: SQLite in a temporary folder, or the PostgreSQL database
+// named by QUADREL_TEST_PG_URL, entered in a server directory that lives in the same folder.
+#include "platform/mfc/cstring.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <initializer_list>
+#include <memory>
+
+namespace ZConfigStore {
+class CMSession;
+}
+
+class StoreFixture {
+public:
+    enum Backend { SQLite, PostgreSQL };
+
+    // Points the registry and XDG folders at a fresh temporary folder.
+    StoreFixture();
+    ~StoreFixture();
+
+    // Creates the store of server `name`; false with the reason in error() when it cannot.
+    bool Create(Backend backend, const QString& name);
+    // An administration profile with these roles; its id.
+    int AddProfile(const QString& name, std::initializer_list<int> roles);
+    void AddProfileRole(int profileId, int role);
+    // A store account (log-on "quadrel:" + login) that administers with the profile.
+    void AddStoreAccount(const QString& login, const QString& password, int profileId);
+    // The Linux account running the tests, as an administrator with the profile.
+    void AddRunningAccount(int profileId);
+    void SetGlobalItem(const QString& section, const QString& subsection, const QString& name, const QString& value);
+    // A site of the network of connected servers; its id.
+    int AddConnectedSite(const QString& name, bool local, int linkType);
+    // Breaks the store under the access layer: the global items table goes away.
+    void DropGlobalItems();
+
+    QString error() const { return m_error; }
+    static QString PostgresUrl();
+
+private:
+    void RunDdl(const QString& sql);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<ZConfigStore::CMSession> m_session;
+    QString m_error;
+};
