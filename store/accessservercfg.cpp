@@ -74,7 +74,7 @@ DWORD ParseDottedQuad(const CString& text)
 // Only an http or https address may become a link; anything else is dropped.
 CString CheckedUpdateAddress(const CString& text)
 {
-    const QUrl url(text.q().trimmed(), QUrl::StrictMode);
+    const QUrl url(text.q().trimmed(), QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
         return CString();
     const QString scheme = url.scheme().toLower();
