@@ -1,6 +1,7 @@
 #pragma once
 // CAccessServer: the interface through which nodes, pages and wizards reach one server's store.
 #include "platform/mfc/cstring.h"
+#include "platform/win/systemtime.h"
 #include "platform/win/wintypes.h"
 #include "store/grouprecords.h"
 #include "store/serverrecords.h"
@@ -9,7 +10,6 @@
 #include <vector>
 
 struct IUnknown;
-struct SYSTEMTIME;
 
 class CAccessServer {
 public:

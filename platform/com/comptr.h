@@ -2,6 +2,7 @@
 // Smart pointers of interfaces: CComPtr holds one reference, CComQIPtr asks for its interface.
 #include "platform/com/unknwn.h"
 
+#include <memory>
 #include <utility>
 
 template <class T>
@@ -22,7 +23,7 @@ public:
     CComPtr& operator=(const CComPtr& o) { return *this = o.p; }
     CComPtr& operator=(CComPtr&& o) noexcept
     {
-        if (this != &o) {
+        if (this != std::addressof(o)) {
             Release();
             p = std::exchange(o.p, nullptr);
         }

@@ -396,7 +396,9 @@ void QmfcListView::setGridLines(bool on)
 {
     m_grid = on;
     m_report->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
-                                                " border-bottom: 1px solid palette(midlight); }")
+                                                " border-bottom: 1px solid palette(midlight); }"
+                                                "QTreeView::item:selected { background: palette(highlight);"
+                                                " color: palette(highlighted-text); }")
                                : QString());
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -135,19 +136,23 @@ void CPropertySheet::RemovePage(int index)
         return;
     Entry entry = m_pages[static_cast<std::size_t>(index)];
     m_pages.erase(m_pages.begin() + index);
-    if (m_tabs)
+    if (m_tabs) {
+        m_switching = true;
         m_tabs->removeTab(index);
+        m_switching = false;
+    }
     const bool wasActive = index == m_active;
     if (m_active > index)
         --m_active;
     else if (wasActive)
         m_active = -1;
+    // The page's window is its slot.
+    QPointer<QWidget> slot = entry.slot;
     if (entry.page) {
         entry.page->SetSheet(nullptr);
-        if (QWidget* w = entry.page->Detach())
-            delete w;
+        entry.page->Detach();
     }
-    delete entry.slot;
+    delete slot.data();
     if (entry.handle)
         DestroyPropertySheetPage(entry.handle);
     if (wasActive && m_window && !m_pages.empty())
@@ -427,6 +432,22 @@ bool CPropertySheet::BuildWindow(bool modal)
     for (QPushButton* b : {m_ok, m_cancel, m_apply, m_help, m_back, m_next, m_finish})
         if (b)
             qmfc::ConnectControl(b, this);
+    // F1 reaches the active page as an accelerator to translate, as the pages expect.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), m_window);
+    QObject::connect(f1, &QShortcut::activated, m_window, [this] {
+        CPropertyPage* page = GetActivePage();
+        if (!page || !page->IsPageCreated())
+            return;
+        MSG msg;
+        msg.hwnd = m_window->focusWidget();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = VK_F1;
+        PSHNOTIFY nm;
+        nm.hdr.hwndFrom = GetSafeHwnd();
+        nm.hdr.code = PSN_TRANSLATEACCELERATOR;
+        nm.lParam = reinterpret_cast<LPARAM>(&msg);
+        page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    });
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         MakeSlot(m_pages[i]);
         AddTab(static_cast<int>(i));
@@ -447,7 +468,7 @@ INT_PTR CPropertySheet::DoModal()
     m_result = -1;
     OnInitDialog();
     ActivatePage(std::min<int>(static_cast<int>(m_psh.nStartPage), GetPageCount() - 1), 1);
-    m_window->adjustSize();
+    FitWindow();
     if (m_result == -1)
         qmfc::RunModal(m_window, IsWizard() ? qmfc::ModalKind::Wizard : qmfc::ModalKind::PropertySheet);
     const int result = m_result == -1 ? IDCANCEL : m_result;
@@ -465,9 +486,32 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD, DWORD)
         return FALSE;
     OnInitDialog();
     ActivatePage(std::min<int>(static_cast<int>(m_psh.nStartPage), GetPageCount() - 1), 1);
-    m_window->adjustSize();
+    FitWindow();
     m_window->show();
     return TRUE;
+}
+
+void CPropertySheet::FitWindow()
+{
+    if (!m_window)
+        return;
+    m_window->adjustSize();
+    QSize size = m_window->size();
+    if (IsWizard() && m_header) {
+        // One size for every page: measured with the header and with the watermark shown.
+        const bool header = !m_header->isHidden();
+        const bool watermark = !m_watermark->isHidden();
+        m_header->setVisible(!header);
+        m_headerLine->setVisible(!header);
+        m_watermark->setVisible(!watermark && m_psh.hbmWatermark);
+        m_window->adjustSize();
+        size = size.expandedTo(m_window->size()).expandedTo(QSize(500, 360));
+        m_header->setVisible(header);
+        m_headerLine->setVisible(header);
+        m_watermark->setVisible(watermark);
+    }
+    m_window->setMinimumSize(size);
+    m_window->resize(size);
 }
 
 void CPropertySheet::EndDialog(int result)
@@ -617,7 +661,8 @@ void CPropertySheet::UpdateButtons()
         m_next->setVisible(!finishMode);
         m_next->setEnabled(m_wizButtons & PSWIZB_NEXT);
         m_finish->setVisible(finishMode);
-        m_finish->setEnabled(custom || (m_wizButtons & PSWIZB_FINISH));
+        // A finish text enables Finish until a page asks for it disabled.
+        m_finish->setEnabled((m_wizButtons & PSWIZB_FINISH) || (custom && !(m_wizButtons & PSWIZB_DISABLEDFINISH)));
         if (custom)
             m_finish->setText(m_finishText.q());
         if (m_next->isVisible() && m_next->isEnabled())

@@ -99,6 +99,7 @@ private:
     void DoWizardMove(bool next);
     void DoFinish();
     void UpdateWizardChrome();
+    void FitWindow();
     void UpdateButtons();
     void ReleaseHandles();
     void TearDown();

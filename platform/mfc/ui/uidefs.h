@@ -1,5 +1,6 @@
 #pragma once
 // Win32-shaped window types, messages, notification codes and styles that the console's pages use.
+#include "platform/mfc/position.h"
 #include "platform/win/wintypes.h"
 
 #include <climits>
@@ -13,7 +14,6 @@ using HFONT = void*;
 using HIMAGELIST = void*;
 using HPROPSHEETPAGE = void*;
 using HTREEITEM = void*;
-using POSITION = void*;
 
 struct POINT {
     LONG x = 0;
@@ -345,3 +345,14 @@ struct MSG {
     LPARAM lParam = 0;
 };
 using LPMSG = MSG*;
+
+// Text and handle spellings of the original platform's headers.
+using TCHAR = wchar_t;
+using LPTSTR = wchar_t*;
+using LPCTSTR = const wchar_t*;
+using OLECHAR = wchar_t;
+using LPOLESTR = wchar_t*;
+using LPCOLESTR = const wchar_t*;
+#ifndef INVALID_HANDLE_VALUE
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
+#endif

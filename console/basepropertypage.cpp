@@ -1,0 +1,99 @@
+#include "console/basepropertypage.h"
+
+#include "platform/mmc/propertychange.h"
+
+namespace {
+constexpr UINT kConsoleHelpMessage = 2166;
+}
+
+std::function<LPOLESTR(UINT)> CBasePropertyPage::s_getHelpTopicPath;
+std::function<HRESULT(LPOLESTR)> CBasePropertyPage::s_propertyHelp;
+BOOL CBasePropertyPage::s_helpFilePresent = FALSE;
+
+BEGIN_MESSAGE_MAP(CBasePropertyPage, CPropertyPage)
+END_MESSAGE_MAP()
+
+CBasePropertyPage::CBasePropertyPage(UINT templateId) : CPropertyPage(templateId, 0, 52), m_nTemplateId(templateId)
+{
+    m_psp.dwFlags |= PSP_HASHELP;
+}
+
+CBasePropertyPage::~CBasePropertyPage() = default;
+
+void CBasePropertyPage::SetupForConsole(LPARAM param, LONG_PTR notifyHandle, PageReleaseHook releaseHook)
+{
+    m_bPrepared = TRUE;
+    m_nConsole = 1;
+    m_nEdit = 1;
+    m_pfnPrevCallback = m_psp.pfnCallback;
+    m_psp.pfnCallback = &CBasePropertyPage::PropSheetPageCallback;
+    m_psp.lParam = reinterpret_cast<LPARAM>(this);
+    m_lParam = param;
+    m_lNotifyHandle = notifyHandle;
+    m_pfnReleaseHook = releaseHook;
+}
+
+HPROPSHEETPAGE CBasePropertyPage::CreatePageHandle()
+{
+    if (!m_bPrepared)
+        return nullptr;
+    return CreatePropertySheetPage(&m_psp, this);
+}
+
+UINT CBasePropertyPage::PropSheetPageCallback(HWND hwnd, UINT message, PROPSHEETPAGE* psp)
+{
+    auto* page = psp ? reinterpret_cast<CBasePropertyPage*>(psp->lParam) : nullptr;
+    if (!page)
+        return 0;
+    LPFNPSPCALLBACK previous = page->m_pfnPrevCallback;
+    if (message != PSPCB_RELEASE)
+        return previous ? previous(hwnd, message, psp) : 1;
+    if (page->m_pfnReleaseHook)
+        page->m_pfnReleaseHook(page);
+    delete page;
+    return previous ? previous(hwnd, PSPCB_RELEASE, psp) : 0;
+}
+
+BOOL CBasePropertyPage::OnApply()
+{
+    // The page saves nothing itself: the node saves when the console delivers the change.
+    if (m_nConsole)
+        MMCPropertyChangeNotify(m_lNotifyHandle, m_lParam);
+    return TRUE;
+}
+
+BOOL CBasePropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header) {
+        if (header->code == PSN_TRANSLATEACCELERATOR) {
+            auto* msg = reinterpret_cast<MSG*>(reinterpret_cast<PSHNOTIFY*>(header)->lParam);
+            if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && s_helpFilePresent)
+                ShowPageHelp();
+        } else if (header->code == PSN_HELP) {
+            ShowPageHelp();
+        } else if (header->code == PSN_SETACTIVE && !m_hSheetWnd) {
+            CWnd* parent = GetParent();
+            m_hSheetWnd = parent ? parent->GetSafeHwnd() : nullptr;
+        }
+    }
+    return CPropertyPage::OnNotify(wParam, lParam, result);
+}
+
+void CBasePropertyPage::ShowPageHelp()
+{
+    LPOLESTR topic = s_getHelpTopicPath ? s_getHelpTopicPath(m_nTemplateId) : nullptr;
+    if (!topic)
+        return;
+    const HRESULT hr = s_propertyHelp ? s_propertyHelp(topic) : E_UNEXPECTED;
+    if (hr == E_UNEXPECTED)
+        ShowHelpTopicInConsole(topic);
+}
+
+HRESULT ShowHelpTopicInConsole(LPOLESTR topic)
+{
+    HWND frame = FindWindowByClass(L"MMCMainFrame");
+    if (!frame)
+        return E_UNEXPECTED;
+    return static_cast<HRESULT>(SendMessage(frame, kConsoleHelpMessage, 0, reinterpret_cast<LPARAM>(topic)));
+}

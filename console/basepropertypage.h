@@ -1,0 +1,53 @@
+#pragma once
+// CBasePropertyPage: the base of every property page and wizard page of the console. A page
+// prepared for a console sheet carries the console's notification handle and the node's parameter,
+// turns Apply into a property-change notification (the node saves on the console's thread), shows
+// its help topic on F1 and on the sheet's Help, and deletes itself when the sheet releases it.
+#include "platform/mfc/ui/propertypage.h"
+
+#include <functional>
+
+class CBasePropertyPage;
+using PageReleaseHook = void (*)(CBasePropertyPage* page);
+
+class CBasePropertyPage : public CPropertyPage {
+public:
+    explicit CBasePropertyPage(UINT templateId);
+    ~CBasePropertyPage() override;
+    static CBasePropertyPage* CreateObject() { return new CBasePropertyPage(0); }
+    static const char* GetRuntimeClassName() { return "CBasePropertyPage"; }
+
+    // For a heap page going into a console sheet: the sheet's release deletes it (after the hook).
+    void SetupForConsole(LPARAM param, LONG_PTR notifyHandle, PageReleaseHook releaseHook);
+    // Null unless prepared.
+    HPROPSHEETPAGE CreatePageHandle();
+    static UINT PropSheetPageCallback(HWND hwnd, UINT message, PROPSHEETPAGE* psp);
+
+    BOOL OnApply() override;
+
+    // Help look-ups wired by the module's start-up: the topic of a template id (null when none),
+    // the console's page help, and whether the help file was found.
+    static std::function<LPOLESTR(UINT templateId)> s_getHelpTopicPath;
+    static std::function<HRESULT(LPOLESTR topic)> s_propertyHelp;
+    static BOOL s_helpFilePresent;
+
+    LPFNPSPCALLBACK m_pfnPrevCallback = nullptr;
+    LPARAM m_lParam = 0;
+    PageReleaseHook m_pfnReleaseHook = nullptr;
+    HWND m_hSheetWnd = nullptr;
+    LONG_PTR m_lNotifyHandle = 0;
+    BOOL m_bPrepared = FALSE;
+    UINT m_nTemplateId = 0;
+    // Full editing is offered only when set (console pages and the user sheets set it).
+    int m_nEdit = 0;
+    // Set for console pages: Apply notifies the console only then.
+    int m_nConsole = 0;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void ShowPageHelp();
+    DECLARE_MESSAGE_MAP()
+};
+
+// Sends the topic to this process's console main window (message 2166); E_UNEXPECTED without one.
+HRESULT ShowHelpTopicInConsole(LPOLESTR topic);

@@ -1,0 +1,21 @@
+#include "fakeconsole.h"
+
+#include "platform/mfc/cstring.h"
+
+void InstallTestStrings(const QHash<UINT, QString>& overrides)
+{
+    CString::SetStringLoader([overrides](UINT id, QString* text) {
+        *text = overrides.value(id, QStringLiteral("S%1").arg(id));
+        return true;
+    });
+}
+
+#include <QApplication>
+
+void EnsureTestApplication()
+{
+    static int argc = 1;
+    static char name[] = "qconsole_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}

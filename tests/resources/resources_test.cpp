@@ -1,0 +1,56 @@
+// The product's resource library carries its version record and the ids the console core needs.
+#include "platform/res/resourcelibrary.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProductResources : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "resources-test";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+    void SetUp() override
+    {
+        QString error;
+        m_lib = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_LIBRARY), &error);
+        ASSERT_NE(m_lib, nullptr) << error.toStdString();
+    }
+    std::unique_ptr<CResourceLibrary> m_lib;
+};
+
+TEST_F(ProductResources, VersionRecordIsComplete)
+{
+    for (const char* key : {"ProductVersion", "FileVersion", "LegalCopyright", "ResourceID"}) {
+        QString value;
+        EXPECT_TRUE(m_lib->VersionValue(QLatin1String(key), &value)) << key;
+        EXPECT_FALSE(value.isEmpty()) << key;
+    }
+    QString id;
+    m_lib->VersionValue(QStringLiteral("ResourceID"), &id);
+    EXPECT_EQ(id, QStringLiteral("7.0.0.4"));
+}
+
+TEST_F(ProductResources, CoreStringsAndBitmapsExist)
+{
+    QString title;
+    EXPECT_TRUE(m_lib->LoadString(714, &title));
+    EXPECT_TRUE(title.contains(QStringLiteral("Quadrel")));
+    for (UINT id : {8365u, 8997u, 8998u, 9026u, 9110u}) {
+        QString text;
+        EXPECT_TRUE(m_lib->LoadString(id, &text)) << id;
+        EXPECT_FALSE(text.isEmpty()) << id;
+    }
+    QString text;
+    m_lib->LoadString(9110, &text);
+    EXPECT_TRUE(text.contains(QStringLiteral("%1")));
+    EXPECT_FALSE(m_lib->LoadBitmap(609).isNull());
+    EXPECT_FALSE(m_lib->LoadBitmap(610).isNull());
+}
+
+} // namespace
