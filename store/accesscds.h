@@ -235,6 +235,8 @@ private:
     int m_faxSetupState = -1;
 
     // Server configuration cache and the lists read one record at a time.
+    // Disconnect: the cache back to its reset values, the server areas' proxies handed back.
+    void ReleaseServerAreas();
     int ReadConfigStage(int stage);
     void ReadGlobalConfigEntry();
     void ReadSwitchesItemsReporting();

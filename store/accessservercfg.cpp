@@ -115,6 +115,17 @@ void CAccessCDS::ResetServerSettingsCache()
     m_serverAddress = 0;
 }
 
+void CAccessCDS::ReleaseServerAreas()
+{
+    ResetServerSettingsCache();
+    m_lcrActive = FALSE;
+    m_activeCallsActive = FALSE;
+    for (CMObject* proxy : std::initializer_list<CMObject*>{&m_userEnum, &m_portBundleEnum}) {
+        if (proxy->get_ProxyValid())
+            proxy->FreeForReuse();
+    }
+}
+
 // ---- reading ----
 
 int CAccessCDS::GetServerConfiguration(ServerSettingsRecord* out, BOOL reload)
