@@ -12,19 +12,7 @@ constexpr LONGLONG kTicksPerSecond = 10000000;
 constexpr int kSecondsPerDay = 86400;
 constexpr int kUnknownCallStatus = 4;
 
-CString Text(wchar_t* storeString)
-{
-    CString out;
-    CAccessCDS::ConvertStoreString(&out, storeString);
-    return out;
-}
 
-wchar_t* HeapText(wchar_t* storeString)
-{
-    wchar_t* out = nullptr;
-    CAccessCDS::CopyStoreStringToHeap(&out, storeString, TRUE);
-    return out;
-}
 
 } // namespace
 
@@ -49,9 +37,9 @@ BOOL CAccessCDS::GetAdministrators(int adminProfileId, const CString* profileNam
             auto* record = new AdminProfileMemberRecord;
             record->ID = admin.get_IsAdminUserIDNull() ? 0 : admin.get_AdminUserID();
             if (!admin.get_IsWindowsIdentitiyNull())
-                record->Name = Text(admin.get_WindowsIdentitiyPTR());
+                record->Name = CAccessCDS::StoreText(admin.get_WindowsIdentitiyPTR());
             else if (!admin.get_IsSIDNull())
-                record->Name = Text(admin.get_SIDPTR());
+                record->Name = CAccessCDS::StoreText(admin.get_SIDPTR());
             record->AdministratorEntry = 1;
             out->push_back(record);
         }
@@ -62,7 +50,7 @@ BOOL CAccessCDS::GetAdministrators(int adminProfileId, const CString* profileNam
             auto* record = new AdminProfileMemberRecord;
             record->ID = user.get_IsUserIDNull() ? 0 : user.get_UserID();
             if (!user.get_IsNameNull())
-                record->Name = Text(user.get_NamePTR());
+                record->Name = CAccessCDS::StoreText(user.get_NamePTR());
             record->AdministratorEntry = 0;
             out->push_back(record);
         }
@@ -170,16 +158,16 @@ BOOL CAccessCDS::GetNextActiveCall(ActiveCallRecord** out)
         const CMActiveCallEntry call = m_activeCalls.get_Item(count - m_activeCallsRemaining);
         auto* r = new ActiveCallRecord{};
         r->Self = r;
-        r->OriginationNumber = HeapText(call.get_OriginationNumberPTR());
-        r->CalledNumber = HeapText(call.get_CalledNumberPTR());
-        r->DestinationNumber = HeapText(call.get_DestinationNumberPTR());
-        r->OriginationName = HeapText(call.get_OriginationNamePTR());
-        r->CalledName = HeapText(call.get_CalledNamePTR());
-        r->DestinationName = HeapText(call.get_DestinationNamePTR());
-        r->OriginationDeviceName = HeapText(call.get_OriginationDeviceNamePTR());
-        r->DestinationDeviceName = HeapText(call.get_DestinationDeviceNamePTR());
-        r->ProjectNumber = HeapText(call.get_ProjectNumberPTR());
-        r->Charges = HeapText(call.get_ChargesPTR());
+        r->OriginationNumber = CAccessCDS::StoreHeapText(call.get_OriginationNumberPTR());
+        r->CalledNumber = CAccessCDS::StoreHeapText(call.get_CalledNumberPTR());
+        r->DestinationNumber = CAccessCDS::StoreHeapText(call.get_DestinationNumberPTR());
+        r->OriginationName = CAccessCDS::StoreHeapText(call.get_OriginationNamePTR());
+        r->CalledName = CAccessCDS::StoreHeapText(call.get_CalledNamePTR());
+        r->DestinationName = CAccessCDS::StoreHeapText(call.get_DestinationNamePTR());
+        r->OriginationDeviceName = CAccessCDS::StoreHeapText(call.get_OriginationDeviceNamePTR());
+        r->DestinationDeviceName = CAccessCDS::StoreHeapText(call.get_DestinationDeviceNamePTR());
+        r->ProjectNumber = CAccessCDS::StoreHeapText(call.get_ProjectNumberPTR());
+        r->Charges = CAccessCDS::StoreHeapText(call.get_ChargesPTR());
         const int status = call.get_IsCallStatusNull() ? kUnknownCallStatus : call.get_CallStatus();
         r->CallStatus = status >= 0 && status <= 3 ? status : kUnknownCallStatus;
         if (!call.get_IsStartNull()) {

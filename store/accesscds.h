@@ -68,6 +68,9 @@ public:
     // hand the store's string back to the library.
     static CString* ConvertStoreString(CString* out, wchar_t* storeString);
     static void CopyStoreStringToHeap(wchar_t** out, wchar_t* storeString, BOOL copy);
+    // The same two as values: a CString, and a heap copy the caller frees with the record.
+    static CString StoreText(wchar_t* storeString);
+    static wchar_t* StoreHeapText(wchar_t* storeString);
     static wchar_t* DuplicateString(const wchar_t* text);
     // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
     static CString* GetNameById(CString* out, int id, const ValueListMap* map);

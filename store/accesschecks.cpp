@@ -12,12 +12,6 @@ namespace {
 
 constexpr unsigned kPinLengthBeyondRange = 2;
 
-CString Text(wchar_t* storeString)
-{
-    CString out;
-    CAccessCDS::ConvertStoreString(&out, storeString);
-    return out;
-}
 
 // A local account name (DOMAIN\user or user) as the SID the store keeps for it.
 CString SidOfAccount(const CString& accountName)
@@ -130,7 +124,7 @@ BOOL CAccessCDS::GetUnusedPin(wchar_t* buffer, unsigned bufferSize, unsigned len
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsureAdminFacade();
-        const CString pin = Text(m_adminFacade.GetUnusedPinPTR(static_cast<BYTE>(length)));
+        const CString pin = CAccessCDS::StoreText(m_adminFacade.GetUnusedPinPTR(static_cast<BYTE>(length)));
         if (!pin.IsEmpty() && static_cast<unsigned>(pin.GetLength()) <= bufferSize - 1) {
             const std::wstring text = pin.q().toStdWString();
             std::wmemcpy(buffer, text.c_str(), text.size() + 1);
@@ -162,7 +156,7 @@ int CAccessCDS::GetUserByAutoLoginPhone(CString phone, CString* userName)
         EnsureUserEnum();
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByAutoLoginPhone(phone);
-        const CString name = Text(m_userEnum.GetCurrentObject().get_NamePTR());
+        const CString name = CAccessCDS::StoreText(m_userEnum.GetCurrentObject().get_NamePTR());
         if (userName)
             *userName = name;
         result = 0;
@@ -204,7 +198,7 @@ BOOL CAccessCDS::CheckADOwnerUnused(const CString& accountName, int userId, CStr
             EnsureUserEnum();
             m_userEnum.Clear();
             m_userEnum.AddUserToEnumByUserID(owner);
-            const CString name = Text(m_userEnum.GetCurrentObject().get_NamePTR());
+            const CString name = CAccessCDS::StoreText(m_userEnum.GetCurrentObject().get_NamePTR());
             if (ownerName)
                 *ownerName = name;
             result = FALSE;

@@ -13,17 +13,11 @@ using namespace ZConfigStore::ZAdmin;
 
 namespace {
 
-CString Text(wchar_t* storeString)
-{
-    CString out;
-    CAccessCDS::ConvertStoreString(&out, storeString);
-    return out;
-}
 
 // A firmware file or version of exactly one blank stands for none.
 CString FirmwareText(wchar_t* storeString)
 {
-    const CString text = Text(storeString);
+    const CString text = CAccessCDS::StoreText(storeString);
     return text == L" " ? CString() : text;
 }
 
@@ -33,12 +27,6 @@ std::int64_t DefaultStartTime()
     return QDateTime(QDate(1970, 1, 10), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
 }
 
-wchar_t* HeapText(wchar_t* storeString)
-{
-    wchar_t* out = nullptr;
-    CAccessCDS::CopyStoreStringToHeap(&out, storeString, TRUE);
-    return out;
-}
 
 } // namespace
 
@@ -64,14 +52,14 @@ int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
         if (!e.get_IsFirmwareUpdateEnabledNull())
             settings->FirmwareUpdateEnabled = e.get_FirmwareUpdateEnabled() ? TRUE : FALSE;
         if (!e.get_IsFTPServerNameNull())
-            settings->FTPServerName = Text(e.get_FTPServerNamePTR());
+            settings->FTPServerName = CAccessCDS::StoreText(e.get_FTPServerNamePTR());
         if (!e.get_IsFTPUserNameNull())
-            settings->FTPUserName = Text(e.get_FTPUserNamePTR());
+            settings->FTPUserName = CAccessCDS::StoreText(e.get_FTPUserNamePTR());
         // The password is never read back; the page learns only whether one is set.
         m_ftpPasswordSet = e.get_IsFTPPasswordSet();
         settings->FTPPassword.Empty();
         if (!e.get_IsFTPFirmwarePathNull())
-            settings->FTPFirmwarePath = Text(e.get_FTPFirmwarePathPTR());
+            settings->FTPFirmwarePath = CAccessCDS::StoreText(e.get_FTPFirmwarePathPTR());
         configEnum.FreeForReuse();
 
         settings->Firmware.clear();
@@ -80,7 +68,7 @@ int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
         for (BOOL more = firmware.MoveFirst(); more; more = firmware.MoveNext()) {
             const CMFirmwareEntry entry = firmware.GetCurrentObject();
             PBXPhoneFirmwareInfo info;
-            info.PhoneID = entry.get_IsPhoneIDNull() ? CString() : Text(entry.get_PhoneIDPTR());
+            info.PhoneID = entry.get_IsPhoneIDNull() ? CString() : CAccessCDS::StoreText(entry.get_PhoneIDPTR());
             info.FirmwareFile = entry.get_IsFirmwareFileNull() ? CString() : FirmwareText(entry.get_FirmwareFilePTR());
             info.FirmwareVersion = entry.get_IsFirmwareVersionNull() ? CString() : FirmwareText(entry.get_FirmwareVersionPTR());
             info.Enabled = entry.get_IsEnabledNull() ? FALSE : entry.get_Enabled();
@@ -118,13 +106,13 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
         CMFirmwarePrimaryCollection stored = firmware.get_PrimaryCollection();
         for (int i = stored.get_Count() - 1; i >= 0; --i) {
             const CMFirmwareEntry entry = stored.get_Item(i);
-            if (entry.get_IsPhoneIDNull() || !wanted.contains(Text(entry.get_PhoneIDPTR()).q()))
+            if (entry.get_IsPhoneIDNull() || !wanted.contains(CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q()))
                 stored.RemoveAt(i);
         }
         // Every stored model keyed by its PhoneID: one read for the whole list.
         QHash<QString, int> index;
         for (int i = 0; i < stored.get_Count(); ++i)
-            index.insert(Text(stored.get_Item(i).get_PhoneIDPTR()).q(), i);
+            index.insert(CAccessCDS::StoreText(stored.get_Item(i).get_PhoneIDPTR()).q(), i);
         for (const PBXPhoneFirmwareInfo& info : settings->Firmware) {
             const auto found = index.constFind(info.PhoneID.q());
             if (found != index.constEnd()) {
@@ -174,10 +162,10 @@ int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
             PBXPhoneCtrlIpAddressRange item;
             item.PhoneControllerAddressRangeID =
                 range.get_IsPhoneControllerAddressRangeIDNull() ? 0 : range.get_PhoneControllerAddressRangeID();
-            item.BeginAddress = range.get_IsBeginAddressNull() ? CString() : Text(range.get_BeginAddressPTR());
-            item.EndAddress = range.get_IsEndAddressNull() ? CString() : Text(range.get_EndAddressPTR());
-            item.PhoneMgr = range.get_IsPhoneMgrNull() ? CString() : Text(range.get_PhoneMgrPTR());
-            item.FallbackPhoneMgr = range.get_IsFallbackPhoneMgrNull() ? CString() : Text(range.get_FallbackPhoneMgrPTR());
+            item.BeginAddress = range.get_IsBeginAddressNull() ? CString() : CAccessCDS::StoreText(range.get_BeginAddressPTR());
+            item.EndAddress = range.get_IsEndAddressNull() ? CString() : CAccessCDS::StoreText(range.get_EndAddressPTR());
+            item.PhoneMgr = range.get_IsPhoneMgrNull() ? CString() : CAccessCDS::StoreText(range.get_PhoneMgrPTR());
+            item.FallbackPhoneMgr = range.get_IsFallbackPhoneMgrNull() ? CString() : CAccessCDS::StoreText(range.get_FallbackPhoneMgrPTR());
             config->Ranges.push_back(item);
         }
         config->RescanInterval = entry.get_IsRescanIntervalNull() ? 30 : entry.get_RescanInterval();
@@ -244,11 +232,11 @@ BOOL CAccessCDS::GetNextLCRRate(LCRRateRecord** out)
     const CMZClLCRRate rate = m_lcrRates.get_Item(count - m_lcrRemaining);
     record->ID = rate.get_ID();
     record->Self = record;
-    record->Name = HeapText(rate.get_NamePTR());
-    record->ProviderName = HeapText(rate.get_ProviderNamePTR());
+    record->Name = CAccessCDS::StoreHeapText(rate.get_NamePTR());
+    record->ProviderName = CAccessCDS::StoreHeapText(rate.get_ProviderNamePTR());
     record->Enabled = rate.get_bEnabled() ? TRUE : FALSE;
     record->RegistrationRequired = rate.get_bRegistrationRequired() ? TRUE : FALSE;
-    record->DialCode = HeapText(rate.get_DialCodePTR());
+    record->DialCode = CAccessCDS::StoreHeapText(rate.get_DialCodePTR());
     record->Mobile = rate.get_bMobile() ? TRUE : FALSE;
     record->Fax = rate.get_bFax() ? TRUE : FALSE;
     record->ForeignCountries = rate.get_bForeignCountries() ? TRUE : FALSE;

@@ -40,19 +40,7 @@ const LocaleName kLocales[] = {
     {2055, L"de", L"CH"}, {2057, L"en", L"GB"}, {3079, L"de", L"AT"}, {3082, L"es", L"ES"}, {4108, L"fr", L"CH"},
 };
 
-CString Text(wchar_t* storeString)
-{
-    CString out;
-    CAccessCDS::ConvertStoreString(&out, storeString);
-    return out;
-}
 
-CString Loaded(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // a<<24 | b<<16 | c<<8 | d of a dotted address; 0 when it is not one.
 DWORD ParseDottedQuad(const CString& text)
@@ -99,7 +87,7 @@ ServerSettingsCache ServerSettingsCache::Constructed()
 {
     ServerSettingsCache cache;
     cache.VoiceMailRecCodec = kConstructedRecCodec;
-    cache.DefaultSkinFileName = Loaded(IDS_DEFAULT_SKIN);
+    cache.DefaultSkinFileName = LoadText(IDS_DEFAULT_SKIN);
     return cache;
 }
 
@@ -254,7 +242,7 @@ int CAccessCDS::ReadConfigStage(int stage)
         done = CaptureStandard([&] {
             m_cache.OSVersion.Empty();
             EnsureAdminFacade();
-            m_cache.OSVersion = Text(m_adminFacade.GetOSVersionPTR());
+            m_cache.OSVersion = CAccessCDS::StoreText(m_adminFacade.GetOSVersionPTR());
         });
         break;
     case 6:
@@ -274,21 +262,21 @@ void CAccessCDS::ReadGlobalConfigEntry()
     CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
     const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
     ServerSettingsCache& c = m_cache;
-    c.ServerDescription = Text(configEnum.GetServerDescriptionPTR());
+    c.ServerDescription = CAccessCDS::StoreText(configEnum.GetServerDescriptionPTR());
     if (!e.get_IsNumberRangeStartNull())
-        m_numberRangeStart = Text(e.get_NumberRangeStartPTR());
+        m_numberRangeStart = CAccessCDS::StoreText(e.get_NumberRangeStartPTR());
     if (!e.get_IsNumberRangeEndNull())
-        m_numberRangeEnd = Text(e.get_NumberRangeEndPTR());
+        m_numberRangeEnd = CAccessCDS::StoreText(e.get_NumberRangeEndPTR());
     if (!e.get_IsDefaultVoiceMailFileNull())
-        c.DefaultVoiceMailFile = Text(e.get_DefaultVoiceMailFilePTR());
+        c.DefaultVoiceMailFile = CAccessCDS::StoreText(e.get_DefaultVoiceMailFilePTR());
     if (!e.get_IsVoiceMailRecCodecNull())
         c.VoiceMailRecCodec = e.get_VoiceMailRecCodec() & 0xFF;
     if (!e.get_IsLCREnabledNull())
         c.LCREnabled = e.get_LCREnabled() ? TRUE : FALSE;
     if (!e.get_IsLCROwnProviderRateIdNull())
-        c.LCROwnProviderRateId = Text(e.get_LCROwnProviderRateIdPTR());
+        c.LCROwnProviderRateId = CAccessCDS::StoreText(e.get_LCROwnProviderRateIdPTR());
     if (!e.get_IsMailServerNull())
-        c.MailServer = Text(e.get_MailServerPTR());
+        c.MailServer = CAccessCDS::StoreText(e.get_MailServerPTR());
     if (!e.get_IsSmtpPortNull())
         c.SmtpPort = e.get_SmtpPort();
     if (!e.get_IsVoicemailRetrievalDefaultSSLNull())
@@ -297,42 +285,42 @@ void CAccessCDS::ReadGlobalConfigEntry()
         c.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
     if (c.UseSMTPAuthentication) {
         if (!e.get_IsSMTPUserNull())
-            c.SMTPUser = Text(e.get_SMTPUserPTR());
+            c.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
         c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
     }
     if (!e.get_IsVoiceMailSenderAddressNull())
-        c.VoiceMailSenderAddress = Text(e.get_VoiceMailSenderAddressPTR());
+        c.VoiceMailSenderAddress = CAccessCDS::StoreText(e.get_VoiceMailSenderAddressPTR());
     if (!e.get_IsHoldMusicFileNull())
-        c.HoldMusicFile = Text(e.get_HoldMusicFilePTR());
+        c.HoldMusicFile = CAccessCDS::StoreText(e.get_HoldMusicFilePTR());
     if (!e.get_IsHoldmusicVolumeNull())
         c.HoldmusicVolume = static_cast<std::int16_t>(e.get_HoldmusicVolume());
     if (!e.get_IsLogCDRModeNull())
         m_logCDRMode = e.get_LogCDRMode();
     if (!e.get_IsCDRFileFolderNull())
-        c.CDRFileFolder = Text(e.get_CDRFileFolderPTR());
+        c.CDRFileFolder = CAccessCDS::StoreText(e.get_CDRFileFolderPTR());
     if (!e.get_IsMaxCDRFileSizeNull())
         c.MaxCDRFileSize = e.get_MaxCDRFileSize();
     c.CDRDBConnSet = e.get_IsCDRDBConnSet();
     if (!e.get_IsHiddenCDRNumberDigitsNull())
         c.HiddenCDRNumberDigits = e.get_HiddenCDRNumberDigits() & 0xFF;
     if (!e.get_IsDefaultSkinFileNameNull())
-        c.DefaultSkinFileName = Text(e.get_DefaultSkinFileNamePTR());
+        c.DefaultSkinFileName = CAccessCDS::StoreText(e.get_DefaultSkinFileNamePTR());
     if (!e.get_IsChargingUnitCurrencyNull())
-        c.ChargingUnitCurrency = Text(e.get_ChargingUnitCurrencyPTR());
+        c.ChargingUnitCurrency = CAccessCDS::StoreText(e.get_ChargingUnitCurrencyPTR());
     if (!e.get_IsChargingUnitValueNull())
         c.ChargingUnitValue = static_cast<float>(e.get_ChargingUnitValue());
     if (!e.get_IsSIPAuthModeNull())
         c.SIPAuthMode = e.get_SIPAuthMode();
     if (!e.get_IsDefaultSIPRealmNull())
-        c.DefaultSIPRealm = Text(e.get_DefaultSIPRealmPTR());
+        c.DefaultSIPRealm = CAccessCDS::StoreText(e.get_DefaultSIPRealmPTR());
     if (!e.get_IsStunServerNull())
-        c.StunServer = Text(e.get_StunServerPTR());
+        c.StunServer = CAccessCDS::StoreText(e.get_StunServerPTR());
     if (!e.get_IsStunServerPortNull())
         c.StunServerPort = e.get_StunServerPort() & 0xFFFF;
     if (!e.get_IsLoginDeviceTypeNull())
         c.LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
     if (!e.get_IsRecFolderNull())
-        c.RecFolder = Text(e.get_RecFolderPTR());
+        c.RecFolder = CAccessCDS::StoreText(e.get_RecFolderPTR());
     if (!e.get_IsRecCodecNull())
         c.RecCodec = e.get_RecCodec();
     if (!e.get_IsRecDirectionsNull())
@@ -341,16 +329,16 @@ void CAccessCDS::ReadGlobalConfigEntry()
         c.RecEnabled = e.get_RecEnabled() ? 1 : 0;
         if (c.RecEnabled) {
             if (!e.get_IsRecDTMFOnNull())
-                c.RecDTMFOn = Text(e.get_RecDTMFOnPTR());
+                c.RecDTMFOn = CAccessCDS::StoreText(e.get_RecDTMFOnPTR());
             if (!e.get_IsRecDTMFOffNull())
-                c.RecDTMFOff = Text(e.get_RecDTMFOffPTR());
+                c.RecDTMFOff = CAccessCDS::StoreText(e.get_RecDTMFOffPTR());
         }
     }
     if (!e.get_IsRecAllNull())
         c.RecAll = e.get_RecAll() ? TRUE : FALSE;
-    c.RecAutoNumbers = e.get_IsRecAutoNumbersNull() ? CString() : Text(e.get_RecAutoNumbersPTR());
+    c.RecAutoNumbers = e.get_IsRecAutoNumbersNull() ? CString() : CAccessCDS::StoreText(e.get_RecAutoNumbersPTR());
     c.DefaultConversationRecordingPath =
-        e.get_IsDefaultConversationRecordingPathNull() ? CString() : Text(e.get_DefaultConversationRecordingPathPTR());
+        e.get_IsDefaultConversationRecordingPathNull() ? CString() : CAccessCDS::StoreText(e.get_DefaultConversationRecordingPathPTR());
     c.MediaEncryptionType = e.get_IsMediaEncryptionTypeNull() ? 0 : e.get_MediaEncryptionType();
     configEnum.FreeForReuse();
 }
@@ -370,7 +358,7 @@ void CAccessCDS::ReadSwitchesItemsReporting()
         if (resellers.get_Count() > 0) {
             const auto first = resellers.get_Item(0);
             m_cache.ResellerID = first.get_ResellerID();
-            m_cache.ResellerEMail = Text(first.get_EMailPTR());
+            m_cache.ResellerEMail = CAccessCDS::StoreText(first.get_EMailPTR());
         }
         m_cache.ReportDay = m_reportingFacade.GetDayOfReport();
     }
@@ -388,10 +376,10 @@ int CAccessCDS::LoadGlobalConfigItems()
     m_cache.ReportingServerAddress.Empty();
     m_cache.ServerTypeText.Empty();
     if (m_serverTypeOne) {
-        m_cache.ServerTypeText = Loaded(IDS_SERVER_TYPE_ONE);
+        m_cache.ServerTypeText = LoadText(IDS_SERVER_TYPE_ONE);
         CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
         const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
-        const CString address = e.get_IsLicenseAndReportingServerNull() ? CString() : Text(e.get_LicenseAndReportingServerPTR());
+        const CString address = e.get_IsLicenseAndReportingServerNull() ? CString() : CAccessCDS::StoreText(e.get_LicenseAndReportingServerPTR());
         configEnum.FreeForReuse();
         if (!address.IsEmpty() && address.CompareNoCase(kLocalReportingServer) != 0) {
             m_cache.RemoteReportingServer = TRUE;
@@ -400,7 +388,7 @@ int CAccessCDS::LoadGlobalConfigItems()
     }
     m_cache.ClientID = items.get_HQXClientID();
     m_cache.MaximumNumbersOfConferenceRooms = items.get_MaximumNumbersOfConferenceRooms();
-    m_cache.PublicServerAddress = ParseDottedQuad(Text(items.get_PublicServerIPAddressStringPTR()));
+    m_cache.PublicServerAddress = ParseDottedQuad(CAccessCDS::StoreText(items.get_PublicServerIPAddressStringPTR()));
     items.FreeForReuse();
     return 1;
 }
@@ -427,7 +415,7 @@ void CAccessCDS::ReadProductAddressRates()
         }
     }
 
-    m_cache.InfoText = Loaded(IDS_INFO_TEXT).Left(256);
+    m_cache.InfoText = LoadText(IDS_INFO_TEXT).Left(256);
     m_cache.InfoNumber = 0;
 
     int state1 = 0, state2 = 0, type = 0;
@@ -448,8 +436,8 @@ void CAccessCDS::ReadProductAddressRates()
     for (int i = 0; i < codecs.get_Count(); ++i) {
         const auto codec = codecs.get_Item(i);
         RecordingCodecItem item;
-        item.CodecID = Text(codec.get_idPTR()).q().trimmed().toInt();
-        item.CodecName = Text(codec.get_codecnamePTR());
+        item.CodecID = CAccessCDS::StoreText(codec.get_idPTR()).q().trimmed().toInt();
+        item.CodecName = CAccessCDS::StoreText(codec.get_codecnamePTR());
         m_cache.RecordingCodecs.push_back(item);
     }
 }
@@ -483,7 +471,7 @@ int CAccessCDS::LoadProductInfo()
         int code = E_INVALIDARG;
         const auto info = m_adminFacade.GetProductInfo(code);
         if (code >= 0) {
-            const CString version = Text(info.get_m_sProdVersionPTR());
+            const CString version = CAccessCDS::StoreText(info.get_m_sProdVersionPTR());
             m_cache.ProductVersion = version;
             CString display = version;
             int dots = 0;
@@ -493,7 +481,7 @@ int CAccessCDS::LoadProductInfo()
                     break;
                 }
             }
-            const int lcid = Text(info.get_m_sLanguagePTR()).q().trimmed().toInt();
+            const int lcid = CAccessCDS::StoreText(info.get_m_sLanguagePTR()).q().trimmed().toInt();
             for (const LocaleName& locale : kLocales) {
                 if (lcid == 0 || locale.lcid != lcid)
                     continue;
@@ -502,10 +490,10 @@ int CAccessCDS::LoadProductInfo()
                     display += CString(L"-") + locale.country;
                 break;
             }
-            m_cache.UpdateAddress = CheckedUpdateAddress(Text(info.get_m_sURLUpdateInfoPTR()));
+            m_cache.UpdateAddress = CheckedUpdateAddress(CAccessCDS::StoreText(info.get_m_sURLUpdateInfoPTR()));
             if (!m_cache.UpdateAddress.IsEmpty())
                 display += CString(L" <a href=\"") + CString(m_cache.UpdateAddress.q().toHtmlEscaped()) + L"\">" +
-                           CString(Loaded(IDS_UPDATE_LINK).q().toHtmlEscaped()) + L"</a>";
+                           CString(LoadText(IDS_UPDATE_LINK).q().toHtmlEscaped()) + L"</a>";
             m_cache.ProductVersionDisplay = display;
         }
         result = 1;

@@ -57,3 +57,17 @@ wchar_t* AssignWideString(wchar_t** target, const wchar_t* text)
     *target = CAccessCDS::DuplicateString(text);
     return *target;
 }
+
+CString CAccessCDS::StoreText(wchar_t* storeString)
+{
+    CString out;
+    ConvertStoreString(&out, storeString);
+    return out;
+}
+
+wchar_t* CAccessCDS::StoreHeapText(wchar_t* storeString)
+{
+    wchar_t* out = nullptr;
+    CopyStoreStringToHeap(&out, storeString, TRUE);
+    return out;
+}

@@ -26,12 +26,6 @@ const ValueListKind kKinds[] = {
     {true, ZUsers::CMValueListAdminProfileID, L"AdminProfileID"},
 };
 
-CString Text(wchar_t* storeString)
-{
-    CString out;
-    CAccessCDS::ConvertStoreString(&out, storeString);
-    return out;
-}
 
 } // namespace
 
@@ -79,8 +73,8 @@ BOOL CAccessCDS::ReadValueList(ValueListMap* out, const CMValueListCollection* l
                 continue;
             ValueListItem value;
             value.ID = item.get_KeyInt();
-            value.Text = Text(item.get_TextPTR());
-            value.Description = Text(item.get_DescriptionPTR());
+            value.Text = CAccessCDS::StoreText(item.get_TextPTR());
+            value.Description = CAccessCDS::StoreText(item.get_DescriptionPTR());
             (*out)[value.ID] = value;
         }
         result = TRUE;
@@ -106,8 +100,8 @@ void CAccessCDS::AppendPartyList(std::vector<ValueListRecord>* out, const CMValu
         for (int i = 0; i < list.get_Count(); ++i) {
             const CMValueItem item = list.get_Item(i);
             ValueListRecord record;
-            record.Description = Text(item.get_DescriptionPTR());
-            record.Text = Text(item.get_TextPTR());
+            record.Description = CAccessCDS::StoreText(item.get_DescriptionPTR());
+            record.Text = CAccessCDS::StoreText(item.get_TextPTR());
             record.SiteID = external ? item.get_SiteID() : 0;
             record.ID = item.get_KeyInt();
             out->push_back(record);

@@ -167,3 +167,6 @@ void InstallTestStrings(const QHash<UINT, QString>& overrides = {});
 
 // The application object for tests that show windows; made once.
 void EnsureTestApplication();
+
+// The bytes of a file under tests/fixtures/console.
+QByteArray Fixture(const char* name);

@@ -21,12 +21,6 @@
 
 namespace {
 
-QByteArray Fixture(const char* name)
-{
-    QFile f(QStringLiteral(QUADREL_FIXTURES "/console/") + QString::fromLatin1(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 // Hands the test's modal driver to the module too, so one driver answers every window.
 void DriveModule(const qmfc::ModalDriver& driver)

@@ -12,12 +12,6 @@
 
 namespace {
 
-QByteArray Fixture(const char* name)
-{
-    QFile f(QStringLiteral(QUADREL_FIXTURES "/console/") + QString::fromLatin1(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 QByteArray Le32(quint32 v)
 {

@@ -19,3 +19,13 @@ void EnsureTestApplication()
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+QByteArray Fixture(const char* name)
+{
+    QFile f(QStringLiteral(QUADREL_FIXTURES "/console/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}

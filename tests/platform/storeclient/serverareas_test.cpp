@@ -7,7 +7,8 @@ using namespace ZConfigStore::ZAdmin;
 
 namespace {
 
-QString Take(wchar_t* text)
+// The library's string as text, released; null reads as empty.
+QString TakeStoreText(wchar_t* text)
 {
     const QString s = CMObject::FromWide(text);
     CMObject::ReleaseString(text);
@@ -86,9 +87,9 @@ TEST_P(ServerAreasTest, PinsAreBoundedAndFree)
     RawExec(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"PIN\") VALUES ('Anna', '1')"));
     auto m = Connect();
     CMAdminFacade admin = m->GetAdminFacade();
-    EXPECT_EQ(Take(admin.GetUnusedPinPTR(0)), QString());
-    EXPECT_EQ(Take(admin.GetUnusedPinPTR(40)), QString()) << "beyond any sane PIN";
-    const QString pin = Take(admin.GetUnusedPinPTR(6));
+    EXPECT_EQ(TakeStoreText(admin.GetUnusedPinPTR(0)), QString());
+    EXPECT_EQ(TakeStoreText(admin.GetUnusedPinPTR(40)), QString()) << "beyond any sane PIN";
+    const QString pin = TakeStoreText(admin.GetUnusedPinPTR(6));
     EXPECT_EQ(pin.size(), 6);
     EXPECT_TRUE(pin.toStdString().find_first_not_of("0123456789") == std::string::npos);
     EXPECT_FALSE(admin.IsPinUnused(L"1"));
@@ -103,10 +104,10 @@ TEST_P(ServerAreasTest, ValueListsByBitAndName)
     auto m = Connect();
     const auto lists = m->GetUserEnum().getValueLists(ZUsers::CMValueListUserID | ZUsers::CMValueListGroupID);
     EXPECT_EQ(lists.get_Count(), 2);
-    EXPECT_EQ(Take(lists.get_Item(L"UserID").get_Item(0).get_TextPTR()), QStringLiteral("Anna"));
-    EXPECT_EQ(Take(lists.get_Item(L"GroupID").get_Item(0).get_TextPTR()), QStringLiteral("Hotline"));
+    EXPECT_EQ(TakeStoreText(lists.get_Item(L"UserID").get_Item(0).get_TextPTR()), QStringLiteral("Anna"));
+    EXPECT_EQ(TakeStoreText(lists.get_Item(L"GroupID").get_Item(0).get_TextPTR()), QStringLiteral("Hotline"));
     EXPECT_THROW(lists.get_Item(L"LocationID"), CMException) << "not asked for";
     // The same bit names another list on the trunk groups.
     const auto trunkLists = m->GetPortBundleEnum().getValueLists(ZPortBundle::CMValueListGroupID);
-    EXPECT_EQ(Take(trunkLists.get_Item(L"GroupID").get_Item(0).get_TextPTR()), QStringLiteral("Hotline"));
+    EXPECT_EQ(TakeStoreText(trunkLists.get_Item(L"GroupID").get_Item(0).get_TextPTR()), QStringLiteral("Hotline"));
 }
