@@ -5,6 +5,9 @@
 #include "platform/mfc/ui/wnd.h"
 #include "platform/mmc/mmctypes.h"
 
+#include <QMetaObject>
+#include <QWidget>
+
 namespace {
 constexpr int kTickMs = 1000;
 }
@@ -72,5 +75,12 @@ void CRefreshWorker::Post()
         m_poster(m_mainWindow);
         return;
     }
-    if (m_mainWindow) PostMessage(m_mainWindow, WM_COMMAND, MMC_REFRESH_COMMAND, 0);
+    if (!m_mainWindow) return;
+    // The console's window takes its messages through an invokable handler; a window of the
+    // window layer through its message map.
+    auto* window = static_cast<QObject*>(static_cast<QWidget*>(m_mainWindow));
+    const bool queued = QMetaObject::invokeMethod(window, "OnConsoleMessage", Qt::QueuedConnection,
+                                                  Q_ARG(UINT, WM_COMMAND), Q_ARG(WPARAM, MMC_REFRESH_COMMAND),
+                                                  Q_ARG(LPARAM, 0));
+    if (!queued) PostMessage(m_mainWindow, WM_COMMAND, MMC_REFRESH_COMMAND, 0);
 }

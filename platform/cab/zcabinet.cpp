@@ -27,7 +27,7 @@ QDateTime entryTime(const mscabd_file* e)
     return QDateTime(QDate(e->date_y, e->date_m, e->date_d), QTime(e->time_h, e->time_m, e->time_s));
 }
 
-// Shell-style match of a file specification ("*" and "?"), without regard to case.
+// Shell-style match of a file name pattern ("*" and "?"), without regard to case.
 bool matchesSpec(const QString& name, const QString& spec)
 {
     const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(spec),

@@ -1,5 +1,5 @@
 #pragma once
-// ZCabinet: opens a cabinet file and extracts the entries whose names match a file specification
+// ZCabinet: opens a cabinet file and extracts the entries whose names match a file name pattern
 // into a folder, with a choice of how existing files are treated. Paths are 8-bit (UTF-8) strings.
 #include "platform/win/wintypes.h"
 

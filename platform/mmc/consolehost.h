@@ -118,7 +118,7 @@ public:
     static HRESULT PropertyChangeNotify(LONG_PTR handle, LPARAM param);
 
     // Messages the snap-in sends to the console window.
-    LRESULT OnConsoleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    Q_INVOKABLE LRESULT OnConsoleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Message boxes run through this (the modal hook); returns the button id.
     int RunMessageBox(const QString& text, const QString& title, UINT style);

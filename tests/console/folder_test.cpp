@@ -4,6 +4,7 @@
 #include "console/snapinrootstate.h"
 #include "fakeconsole.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -265,6 +266,37 @@ TEST_F(FolderTest, DefaultsOfANode)
     EXPECT_EQ(rootless.GetToolbarState(0), 0u);
     CServerFolderAccess access(nullptr);
     EXPECT_EQ(access.GetAccessServer(), nullptr);
+}
+
+} // namespace
+
+#include "console/basepropertypage.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/res/resourcelibrary.h"
+
+namespace {
+
+TEST(FolderSheet, CloseSheetWaitsForTheReleaseOfItsPage)
+{
+    EnsureTestApplication();
+    std::unique_ptr<CResourceLibrary> library(CResourceLibrary::Open(QStringLiteral(QUADREL_SAMPLE_RES)));
+    ASSERT_NE(library, nullptr);
+    CResourceLibrary::SetCurrent(library.get());
+    SnapinRootState root;
+    TestFolder node(&root, "n");
+    auto* page = new CBasePropertyPage(101);
+    page->SetupForConsole(reinterpret_cast<LPARAM>(&node), 77, &FolderPageReleaseHook);
+    auto* sheet = new CPropertySheet(L"Sheet");
+    sheet->AddPage(page->CreatePageHandle());
+    ASSERT_TRUE(sheet->Create());
+    node.SetSheetPage(page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(node.IsSheetOpen());
+    EXPECT_TRUE(node.CloseSheet());
+    EXPECT_EQ(node.GetSheetPage(), nullptr);
+    EXPECT_FALSE(node.IsSheetOpen());
+    EXPECT_TRUE(node.CloseSheet()); // none open any more
+    CResourceLibrary::SetCurrent(nullptr);
 }
 
 } // namespace

@@ -124,13 +124,24 @@ static CWnd* ownerOf(QWidget* control)
     return owner ? CWnd::FromHandlePermanent(owner) : nullptr;
 }
 
+// The control's own object sees its notification first (reflection).
+static bool reflect(QWidget* control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    CWnd* self = CWnd::FromHandlePermanent(control);
+    return self && self->OnChildNotify(message, wParam, lParam, result);
+}
+
 LRESULT SendCommandNotification(QWidget* control, WORD code)
 {
     CWnd* owner = ownerOf(control);
     if (!owner)
         return 0;
-    return owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ControlId(control)), code),
-                              reinterpret_cast<LPARAM>(static_cast<HWND>(control)));
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(ControlId(control)), code);
+    const LPARAM lParam = reinterpret_cast<LPARAM>(static_cast<HWND>(control));
+    LRESULT reflected = 0;
+    if (reflect(control, WM_COMMAND, wParam, lParam, &reflected))
+        return reflected;
+    return owner->SendMessage(WM_COMMAND, wParam, lParam);
 }
 
 LRESULT SendNotifyNotification(QWidget* control, NMHDR* header)
@@ -140,6 +151,9 @@ LRESULT SendNotifyNotification(QWidget* control, NMHDR* header)
         return 0;
     header->hwndFrom = control;
     header->idFrom = static_cast<UINT_PTR>(ControlId(control));
+    LRESULT reflected = 0;
+    if (reflect(control, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header), &reflected))
+        return reflected;
     return owner->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
 }
 

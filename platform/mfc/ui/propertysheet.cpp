@@ -661,7 +661,8 @@ void CPropertySheet::UpdateButtons()
         m_next->setVisible(!finishMode);
         m_next->setEnabled(m_wizButtons & PSWIZB_NEXT);
         m_finish->setVisible(finishMode);
-        m_finish->setEnabled(custom || (m_wizButtons & PSWIZB_FINISH));
+        // A finish text enables Finish until a page asks for it disabled.
+        m_finish->setEnabled((m_wizButtons & PSWIZB_FINISH) || (custom && !(m_wizButtons & PSWIZB_DISABLEDFINISH)));
         if (custom)
             m_finish->setText(m_finishText.q());
         if (m_next->isVisible() && m_next->isEnabled())

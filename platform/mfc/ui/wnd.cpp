@@ -227,10 +227,23 @@ QWidget* CWnd::Detach()
     return w;
 }
 
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    if (!Attach(static_cast<QWidget*>(hwnd)))
+        return FALSE;
+    PreSubclassWindow();
+    return TRUE;
+}
+
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {
     QWidget* w = parent ? parent->GetDlgItemWidget(static_cast<int>(id)) : nullptr;
-    return w ? Attach(w) : FALSE;
+    return w ? SubclassWindow(w) : FALSE;
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
 }
 
 BOOL CWnd::DestroyWindow()

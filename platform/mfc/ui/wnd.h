@@ -31,8 +31,13 @@ public:
     // Binds this object to a widget; an owned widget is deleted with the object.
     BOOL Attach(QWidget* widget, bool owns = false);
     QWidget* Detach();
-    BOOL SubclassWindow(HWND hwnd) { return Attach(static_cast<QWidget*>(hwnd)); }
+    BOOL SubclassWindow(HWND hwnd);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // Runs once a control object is bound to its form control (SubclassWindow, SubclassDlgItem).
+    virtual void PreSubclassWindow() {}
+    // A control's own notification, offered to the control before its owner (reflection);
+    // TRUE stops it there, FALSE lets the owner have it too.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual BOOL DestroyWindow();
 
     // Text and state. Text set at run time shows as plain text: no markup, no mnemonic.

@@ -1,0 +1,64 @@
+#include "console/controls/listhelpers.h"
+
+#include "platform/mfc/ui/combobox.h"
+#include "platform/mfc/ui/listctrl.h"
+
+void GetSelectedListItems(CListCtrl* list, CArray<int>* out)
+{
+    if (!out)
+        return;
+    out->RemoveAll();
+    if (!list)
+        return;
+    const UINT count = list->GetSelectedCount();
+    int item = -1;
+    for (UINT i = 0; i < count; ++i) {
+        item = list->GetNextItem(item, LVNI_SELECTED);
+        if (item < 0)
+            break;
+        out->Add(item);
+    }
+}
+
+void DeselectAllListItems(CListCtrl* list)
+{
+    if (!list)
+        return;
+    // Collected first: deselecting while walking would move the walk.
+    CArray<int> selected;
+    GetSelectedListItems(list, &selected);
+    for (INT_PTR i = 0; i < selected.GetSize(); ++i)
+        list->SetItemState(selected[i], 0, LVIS_SELECTED);
+}
+
+int FindComboItemByData(CComboBox* combo, DWORD_PTR data, BOOL select)
+{
+    if (!combo)
+        return -1;
+    const int count = combo->GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (combo->GetItemData(i) == data) {
+            if (select)
+                combo->SetCurSel(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+int InsertComboStringSorted(CComboBox* combo, const CString& text)
+{
+    if (!combo)
+        return CB_ERR;
+    const int count = combo->GetCount();
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i) {
+        if (combo->GetItemData(i) != 0)
+            continue;
+        CString item;
+        combo->GetLBText(i, item);
+        if (item.q().compare(text.q(), Qt::CaseSensitive) > 0)
+            at = i;
+    }
+    return combo->InsertString(at, text.GetString());
+}
