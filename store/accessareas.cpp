@@ -13,38 +13,8 @@ const wchar_t* const kFaxConfigItem = L"FaxConfig";
 
 // ---- checks ----
 
-BOOL CAccessCDS::IsPinUnused(const wchar_t* pin)
-{
-    if (!pin)
-        return TRUE;
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::IsUserNameUnique(const wchar_t*, int nameKind, int, UINT*)
-{
-    if (nameKind != 0)
-        return TRUE;
-    SetNotAvailable();
-    return FALSE;
-}
-
 BOOL CAccessCDS::IsNewInternalNumberValid(const wchar_t*)
 {
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::IsValidAccountName(const CString*)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::CheckCDRFilePath(const wchar_t* path)
-{
-    if (!path)
-        return FALSE;
     SetNotAvailable();
     return FALSE;
 }
@@ -122,91 +92,6 @@ int CAccessCDS::DeleteUser(int)
 }
 
 int CAccessCDS::ForceLogoffUser(int)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::GetServerConfiguration(ServerSettingsRecord*, BOOL)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
-{
-    if (!settings)
-        return 1;
-    SetNotAvailable();
-    return 1;
-}
-
-int CAccessCDS::ReadServerConfiguration()
-{
-    SetNotAvailable();
-    return 0;
-}
-
-BOOL CAccessCDS::GetFirstLCRRate(LCRRateRecord**)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::GetNextLCRRate(LCRRateRecord**)
-{
-    return FALSE;
-}
-
-int CAccessCDS::SetEnabledLCRRates(unsigned, const int*)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-BOOL CAccessCDS::GetLCRDataVersion(SYSTEMTIME*)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::GetUnusedPin(wchar_t*, unsigned, unsigned)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-int CAccessCDS::GetUserByAutoLoginPhone(CString, CString*)
-{
-    SetNotAvailable();
-    return 1;
-}
-
-BOOL CAccessCDS::FirmwareUpdateAvailable()
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord*)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord*)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig*)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::SetPhoneControllerConfiguration(const PBXPhoneCtrlConfig*)
 {
     SetNotAvailable();
     return ACCESS_FAILED;

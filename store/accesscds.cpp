@@ -322,6 +322,7 @@ int CAccessCDS::Disconnect()
         if (proxy->get_ProxyValid())
             proxy->FreeForReuse();
     }
+    ReleaseServerAreas();
     return 0;
 }
 

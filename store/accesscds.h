@@ -19,6 +19,14 @@
 #include "store/accessserver.h"
 #include "store/storeids.h"
 #include "store/valuelistrecords.h"
+#include "store/serveradminrecords.h"
+#include "store/serversettingscache.h"
+#include "store/valuelistrecord.h"
+#include "platform/storeclient/cmfirmwareenum.h"
+#include "platform/storeclient/cmportbundleenum.h"
+#include "platform/storeclient/cmuserenum.h"
+
+#include <list>
 
 class CAccessCDS : public CAccessServer {
 public:
@@ -107,6 +115,56 @@ public:
     BOOL IsFaxSetupDone() override;
     int ReadServerConfiguration() override;
 
+    // Server configuration: cache, global items, product information.
+    void ResetServerSettingsCache();
+    int LoadGlobalConfigItems();
+    int LoadProductInfo();
+    int ReadProviderProfiles();
+    const std::list<ProviderProfileRecord>* GetProviderProfiles(int portBundleType) const;
+    const std::vector<RecordingCodecItem>& GetRecordingCodecs() const { return m_cache.RecordingCodecs; }
+    int GetDefaultLocationID() const { return m_cache.DefaultLocationID; }
+    int GetDefaultFeatureProfileID() const { return m_cache.DefaultFeatureProfileID; }
+    int GetDefaultCallAccessProfileID() const { return m_cache.DefaultCallAccessProfileID; }
+    int GetDefaultAdminProfileID() const { return m_cache.DefaultAdminProfileID; }
+    BOOL SetDefaultLocationID(int id);
+    BOOL SetDefaultFeatureProfileID(int id);
+    BOOL SetDefaultCallAccessProfileID(int id);
+    BOOL GetMaximumNumberOfConferenceRooms(int* out);
+    // Whether the store holds these secrets; they are never read back.
+    BOOL IsSMTPPasswordSet() const { return m_cache.SMTPPasswordSet; }
+    BOOL IsCDRDBConnSet() const { return m_cache.CDRDBConnSet; }
+    BOOL IsFTPPasswordSet() const { return m_ftpPasswordSet; }
+    // The product's update address: only an http or https address, else empty.
+    CString GetProductUpdateAddress() const { return m_cache.UpdateAddress; }
+
+    // Server-wide actions and checks.
+    BOOL EnableCallsLogins(BOOL calls, BOOL logins);
+    BOOL CallsLoginsEnabled(int* calls, int* logins);
+    BOOL CancelCall(int callId);
+    BOOL GetIFBServerStateAndType(int* state1, int* state2, int* type);
+    BOOL CheckADOwnerUnused(const CString& accountName, int userId, CString* ownerName);
+
+    // Administrators, connected sites, active calls.
+    BOOL GetAdministrators(int adminProfileId, const CString* profileName, std::list<AdminProfileMemberRecord*>* out);
+    BOOL AddAdminUser(int adminProfileId, const CString& accountName);
+    BOOL DeleteAdminUser(int adminUserId);
+    void StartFullSync(BOOL full);
+    BOOL DeleteConnectedSite(int siteId);
+    BOOL GetActiveCallCount(int* out);
+    BOOL GetFirstActiveCall(ActiveCallRecord** out);
+    BOOL GetNextActiveCall(ActiveCallRecord** out);
+    static void FreeActiveCallRecordStrings(ActiveCallRecord* record);
+
+    // Value lists: by kind into a map, or the four party lists appended as records.
+    BOOL GetValueListMap(ValueListMap* out, int kind);
+    BOOL GetUserEnumValueList(ValueListMap* out, int selector, const CString& listName);
+    BOOL GetTrunkGroupEnumValueList(ValueListMap* out, int selector, const CString& listName);
+    BOOL ReadValueList(ValueListMap* out, const ZConfigStore::CMValueListCollection* lists, const CString& listName);
+    void GetUserValueList(std::vector<ValueListRecord>* out);
+    void GetGroupValueList(std::vector<ValueListRecord>* out);
+    void GetExternalUserValueList(std::vector<ValueListRecord>* out);
+    void GetExternalGroupValueList(std::vector<ValueListRecord>* out);
+
     // Failure state the callers read right after a failed result.
     int LastErrorCode = ACCESS_ERROR_NONE;
     CString LastErrorText;
@@ -128,6 +186,8 @@ protected:
     void EnsureFaxAdminFacade();
     void EnsureFaxClientFacade();
     void EnsureGlobalConfigItems();
+    void EnsureUserEnum();
+    void EnsurePortBundleEnum();
 
     // Capture patterns. Each runs the block and turns what the library throws into the last
     // error; the caller returns its preset result when the block did not finish.
@@ -173,6 +233,31 @@ private:
     DWORD m_serverAddress = 0;
     int m_logCDRMode = 0;
     int m_faxSetupState = -1;
+
+    // Server configuration cache and the lists read one record at a time.
+    // Disconnect: the cache back to its reset values, the server areas' proxies handed back.
+    void ReleaseServerAreas();
+    int ReadConfigStage(int stage);
+    void ReadGlobalConfigEntry();
+    void ReadSwitchesItemsReporting();
+    void ReadProductAddressRates();
+    void ReadServerAddress();
+    void LoadPartyList(ZConfigStore::CMValueList* list, int selector, const wchar_t* name);
+    void AppendPartyList(std::vector<ValueListRecord>* out, const ZConfigStore::CMValueList& list, bool external);
+    ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
+    BOOL m_ftpPasswordSet = FALSE;
+    ZConfigStore::ZUsers::CMUserEnum m_userEnum;
+    ZConfigStore::ZPortBundle::CMPortBundleEnum m_portBundleEnum;
+    ZConfigStore::ZAdmin::CMZClLCRRateList m_lcrRates;
+    int m_lcrRemaining = 0;
+    BOOL m_lcrActive = FALSE;
+    ZConfigStore::ZAdmin::CMActiveCallPrimaryCollection m_activeCalls;
+    int m_activeCallsRemaining = 0;
+    BOOL m_activeCallsActive = FALSE;
+    ZConfigStore::CMValueList m_userValueList;
+    ZConfigStore::CMValueList m_groupValueList;
+    ZConfigStore::CMValueList m_externalUserValueList;
+    ZConfigStore::CMValueList m_externalGroupValueList;
 };
 
 // Copies text into the heap string *target, reusing its buffer when long enough.

@@ -1,4 +1,5 @@
 #include "storedemo.h"
+#include "storedemoserver.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -117,6 +118,8 @@ bool CStoreDemo::Fill(CMLibManager& manager)
         sites.Add(site);
         site.Update();
     }
+
+    CStoreDemoServer::Fill(manager);
 
     scope.Complete();
     return true;

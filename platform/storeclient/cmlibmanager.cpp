@@ -10,6 +10,9 @@
 #include "platform/storeclient/cmreportingfacade.h"
 #include "platform/storeclient/cmfaxadminfacade.h"
 #include "platform/storeclient/cmfaxclientfacade.h"
+#include "platform/storeclient/cmfirmwareenum.h"
+#include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cmportbundleenum.h"
 
 namespace ZConfigStore {
 
@@ -126,6 +129,21 @@ ZAdmin::CMGlobalConfigEnum CMLibManager::GetGlobalConfigEnum()
 ZAdmin::CMAdminProfileEnum CMLibManager::GetAdminProfileEnum()
 {
     return MakeEnum<ZAdmin::CMAdminProfileEnum>(ZAdmin::CMAdminProfileEntry::Definition(), Session());
+}
+
+ZAdmin::CMFirmwareEnum CMLibManager::GetFirmwareEnum()
+{
+    return MakeEnum<ZAdmin::CMFirmwareEnum>(ZAdmin::CMFirmwareEntry::Definition(), Session());
+}
+
+ZUsers::CMUserEnum CMLibManager::GetUserEnum()
+{
+    return MakeEnum<ZUsers::CMUserEnum>(ZUsers::CMUserEntry::Definition(), Session());
+}
+
+ZPortBundle::CMPortBundleEnum CMLibManager::GetPortBundleEnum()
+{
+    return MakeFacade<ZPortBundle::CMPortBundleEnum>("CMPortBundleEnum", Session());
 }
 
 ZFiles::CMFilesFacade CMLibManager::GetFilesFacade()

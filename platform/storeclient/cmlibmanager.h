@@ -8,7 +8,9 @@
 #include "platform/storeclient/cmobject.h"
 
 namespace ZConfigStore {
-namespace ZAdmin { class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; }
+namespace ZAdmin { class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
+namespace ZUsers { class CMUserEnum; }
+namespace ZPortBundle { class CMPortBundleEnum; }
 namespace ZFiles { class CMFilesFacade; }
 namespace ZReporting { class CMReportingFacade; }
 namespace ZFaxServer { class CMFaxAdminFacade; class CMFaxClientFacade; }
@@ -44,6 +46,9 @@ public:
     ZAdmin::CMGlobalConfigItems GetGlobalConfigItems();
     ZAdmin::CMGlobalConfigEnum GetGlobalConfigEnum();
     ZAdmin::CMAdminProfileEnum GetAdminProfileEnum();
+    ZAdmin::CMFirmwareEnum GetFirmwareEnum();
+    ZUsers::CMUserEnum GetUserEnum();
+    ZPortBundle::CMPortBundleEnum GetPortBundleEnum();
     ZFiles::CMFilesFacade GetFilesFacade();
     ZReporting::CMReportingFacade GetReportingFacade();
     ZFaxServer::CMFaxAdminFacade GetFaxAdminFacade();

@@ -103,8 +103,104 @@ const char* const Version1[] = {
     nullptr,
 };
 
+// Server-wide areas: firmware per phone model, the phone controller, least-cost-routing rates and
+// active calls (written by the telephone server), and the parties that value lists name.
+const char* const Version2[] = {
+    R"(CREATE TABLE "firmware" (
+        "FirmwareID" %ID%,
+        "PhoneID" TEXT NOT NULL UNIQUE,
+        "FirmwareFile" TEXT,
+        "FirmwareVersion" TEXT,
+        "Enabled" INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TABLE "phone_controllers" (
+        "PhoneControllerID" %ID%,
+        "Period" INTEGER NOT NULL DEFAULT 3600,
+        "RescanInterval" INTEGER NOT NULL DEFAULT 30,
+        "StartTime" %BIG%,
+        "State" INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TABLE "phone_controller_ranges" (
+        "PhoneControllerAddressRangeID" %ID%,
+        "PhoneControllerID" INTEGER NOT NULL REFERENCES "phone_controllers" ("PhoneControllerID") ON DELETE CASCADE,
+        "BeginAddress" TEXT,
+        "EndAddress" TEXT,
+        "PhoneMgr" TEXT,
+        "FallbackPhoneMgr" TEXT,
+        "Flags" INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE INDEX "phone_controller_ranges_controller" ON "phone_controller_ranges" ("PhoneControllerID"))",
+    R"(CREATE TABLE "lcr_rates" (
+        "RateID" INTEGER PRIMARY KEY CHECK ("RateID" >= 0),
+        "Name" TEXT,
+        "ProviderName" TEXT,
+        "Enabled" INTEGER NOT NULL DEFAULT 0,
+        "RegistrationRequired" INTEGER NOT NULL DEFAULT 0,
+        "DialCode" TEXT,
+        "Mobile" INTEGER NOT NULL DEFAULT 0,
+        "Fax" INTEGER NOT NULL DEFAULT 0,
+        "ForeignCountries" INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TABLE "active_calls" (
+        "CallID" INTEGER PRIMARY KEY,
+        "OriginationNumber" TEXT,
+        "CalledNumber" TEXT,
+        "DestinationNumber" TEXT,
+        "OriginationName" TEXT,
+        "CalledName" TEXT,
+        "DestinationName" TEXT,
+        "OriginationDeviceName" TEXT,
+        "DestinationDeviceName" TEXT,
+        "ProjectNumber" TEXT,
+        "Charges" TEXT,
+        "Start" %BIG%,
+        "Duration" %BIG%,
+        "CallStatus" INTEGER))",
+    R"(CREATE TABLE "locations" (
+        "LocationID" %ID%,
+        "Name" TEXT NOT NULL UNIQUE,
+        "Description" TEXT,
+        "DefaultPublicAccessPrefix" TEXT))",
+    R"(CREATE TABLE "access_profiles" (
+        "ProfileID" %ID%,
+        "Name" TEXT NOT NULL UNIQUE,
+        "Description" TEXT))",
+    R"(CREATE TABLE "feature_profiles" (
+        "FeatureProfileID" %ID%,
+        "Name" TEXT NOT NULL UNIQUE,
+        "Description" TEXT))",
+    R"(CREATE TABLE "users" (
+        "UserID" %ID%,
+        "Name" TEXT NOT NULL,
+        "Comment" TEXT,
+        "PIN" TEXT UNIQUE,
+        "LocationID" INTEGER REFERENCES "locations" ("LocationID"),
+        "ProfileID" INTEGER REFERENCES "access_profiles" ("ProfileID"),
+        "FeatureProfileID" INTEGER REFERENCES "feature_profiles" ("FeatureProfileID"),
+        "AdminProfileID" INTEGER REFERENCES "admin_profiles" ("AdminProfileID"),
+        "ADOwnerSID" TEXT,
+        "AutoLoginPhone" TEXT))",
+    R"(CREATE INDEX "users_name" ON "users" ("Name"))",
+    R"(CREATE INDEX "users_admin_profile" ON "users" ("AdminProfileID"))",
+    R"(CREATE INDEX "users_ad_owner" ON "users" ("ADOwnerSID"))",
+    R"(CREATE INDEX "users_auto_login_phone" ON "users" ("AutoLoginPhone"))",
+    R"(CREATE TABLE "groups" (
+        "GroupID" %ID%,
+        "Name" TEXT NOT NULL UNIQUE,
+        "Comment" TEXT))",
+    R"(CREATE TABLE "external_parties" (
+        "SiteID" INTEGER NOT NULL REFERENCES "connected_sites" ("ConnectedQuadrelID") ON DELETE CASCADE,
+        "Kind" INTEGER NOT NULL CHECK ("Kind" IN (0, 1)),
+        "PartyID" INTEGER NOT NULL,
+        "Name" TEXT,
+        "Description" TEXT,
+        PRIMARY KEY ("SiteID", "Kind", "PartyID")))",
+    R"(CREATE VIEW "user_admin_view1" AS
+        SELECT u."UserID", u."Name", u."Comment", u."AdminProfileID", p."Name" AS "AdminProfileName",
+               u."LocationID", u."ProfileID", u."FeatureProfileID"
+        FROM "users" u LEFT JOIN "admin_profiles" p ON p."AdminProfileID" = u."AdminProfileID")",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
+    {2, Version2},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

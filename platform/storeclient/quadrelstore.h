@@ -31,4 +31,7 @@
 #include "platform/storeclient/cmreportingfacade.h"
 #include "platform/storeclient/cmfaxadminfacade.h"
 #include "platform/storeclient/cmfaxclientfacade.h"
+#include "platform/storeclient/cmfirmwareenum.h"
+#include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmrecordingcodec.h"

@@ -1,0 +1,132 @@
+#include "storedemoserver.h"
+#include "platform/storeclient/quadrelstore.h"
+#include "platform/storeclient/cmsession.h"
+
+#include <QDateTime>
+
+using namespace ZConfigStore;
+
+namespace {
+
+constexpr qlonglong kTicksPerSecond = 10000000;
+
+struct DemoUser {
+    const char* name;
+    const char* comment;
+    const char* pin;
+    bool admin;   // given the demo's helpdesk administration profile
+};
+
+struct DemoRate {
+    int id;
+    const char* name;
+    const char* provider;
+    const char* dialCode;
+    bool enabled;
+    bool mobile;
+    bool foreign;
+};
+
+struct DemoCall {
+    const char* from;
+    const char* fromName;
+    const char* to;
+    const char* toName;
+    int secondsAgo;
+    int status;
+};
+
+int IdOf(const std::shared_ptr<CMSession>& s, const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = s->Exec(sql, binds);
+    const int id = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return id;
+}
+
+void Run(const std::shared_ptr<CMSession>& s, const QString& sql, const QVariantList& binds = {})
+{
+    s->Exec(sql, binds).finish();
+}
+
+} // namespace
+
+void CStoreDemoServer::Fill(CMLibManager& manager)
+{
+    const auto s = manager.Session();
+
+    const int berlin = IdOf(s, QStringLiteral("INSERT INTO \"locations\" (\"Name\", \"Description\", \"DefaultPublicAccessPrefix\") "
+                                              "VALUES ('Berlin', 'Head office', '0') RETURNING \"LocationID\""), {});
+    Run(s, QStringLiteral("INSERT INTO \"locations\" (\"Name\", \"Description\", \"DefaultPublicAccessPrefix\") VALUES ('Potsdam', 'Sales office', '9')"));
+    const int standard = IdOf(s, QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\", \"Description\") "
+                                                "VALUES ('Standard', 'National calls') RETURNING \"ProfileID\""), {});
+    Run(s, QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\", \"Description\") VALUES ('International', 'Every destination')"));
+    const int basic = IdOf(s, QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"Description\") "
+                                             "VALUES ('Basic', 'Calls and voicemail') RETURNING \"FeatureProfileID\""), {});
+    Run(s, QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"Description\") VALUES ('Attendant', 'Switchboard features')"));
+    const int helpdesk = IdOf(s, QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = 'Helpdesk'"), {});
+
+    const DemoUser users[] = {
+        {"Anna Berger", "Reception", "20417", true}, {"Bernd Krause", "Sales", "31950", false},
+        {"Clara Schmidt", "Support", "47238", true}, {"David Wolf", "Accounts", "58016", false},
+        {"Eva Lang", "Management", "69542", false},
+    };
+    for (const DemoUser& u : users)
+        Run(s, QStringLiteral("INSERT INTO \"users\" (\"Name\", \"Comment\", \"PIN\", \"LocationID\", \"ProfileID\", \"FeatureProfileID\", "
+                              "\"AdminProfileID\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {QString::fromUtf8(u.name), QString::fromUtf8(u.comment), QString::fromUtf8(u.pin), berlin, standard, basic,
+             u.admin && helpdesk ? QVariant(helpdesk) : QVariant(QMetaType::fromType<int>())});
+    Run(s, QStringLiteral("INSERT INTO \"groups\" (\"Name\", \"Comment\") VALUES ('Hotline', 'First-level support'), "
+                          "('Sales team', 'All sales staff')"));
+    const int hamburg = IdOf(s, QStringLiteral("SELECT \"ConnectedQuadrelID\" FROM \"connected_sites\" WHERE \"Name\" = 'Branch Hamburg'"), {});
+    if (hamburg) {
+        Run(s, QStringLiteral("INSERT INTO \"external_parties\" (\"SiteID\", \"Kind\", \"PartyID\", \"Name\", \"Description\") VALUES "
+                              "(?, 0, 1, 'Frank Meyer', 'Hamburg reception'), (?, 0, 2, 'Greta Jansen', 'Hamburg sales'), "
+                              "(?, 1, 1, 'Hamburg hotline', 'Second-level support')"),
+            {hamburg, hamburg, hamburg});
+    }
+
+    Run(s, QStringLiteral("INSERT INTO \"firmware\" (\"PhoneID\", \"FirmwareFile\", \"FirmwareVersion\", \"Enabled\") VALUES "
+                          "('OP-110', 'op110_4.2.bin', '4.2', 1), ('OP-220', 'op220_5.0.bin', '5.0', 1), ('OP-330', ' ', ' ', 0)"));
+    const int controller = IdOf(s, QStringLiteral("INSERT INTO \"phone_controllers\" (\"Period\", \"RescanInterval\", \"StartTime\", \"State\") "
+                                                  "VALUES (3600, 30, ?, 1) RETURNING \"PhoneControllerID\""),
+                                {QDateTime(QDate(2026, 1, 5), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch()});
+    Run(s, QStringLiteral("INSERT INTO \"phone_controller_ranges\" (\"PhoneControllerID\", \"BeginAddress\", \"EndAddress\", \"PhoneMgr\", "
+                          "\"FallbackPhoneMgr\") VALUES (?, '10.1.0.10', '10.1.0.250', 'pbx.example.com', 'pbx-2.example.com')"),
+        {controller});
+
+    const DemoRate rates[] = {
+        {1, "National", "Telco One", "01011", true, false, false}, {2, "Mobile", "Telco One", "01011", true, true, false},
+        {3, "International", "Global Call", "01088", false, false, true}, {4, "Budget", "Cheap Lines", "01070", false, false, false},
+    };
+    for (const DemoRate& r : rates)
+        Run(s, QStringLiteral("INSERT INTO \"lcr_rates\" (\"RateID\", \"Name\", \"ProviderName\", \"DialCode\", \"Enabled\", \"Mobile\", "
+                              "\"ForeignCountries\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {r.id, QString::fromUtf8(r.name), QString::fromUtf8(r.provider), QString::fromUtf8(r.dialCode), r.enabled ? 1 : 0,
+             r.mobile ? 1 : 0, r.foreign ? 1 : 0});
+    manager.GetGlobalConfigItems().WriteGlobalConfigItem(L"LCR", L"Data", L"Version", QDate::currentDate().addDays(-14).toString(Qt::ISODate).toStdWString().c_str());
+    Run(s, QStringLiteral("UPDATE \"global_config\" SET \"LCREnabled\" = 1, \"LCROwnProviderRateId\" = '1' WHERE \"GlobalConfigID\" = 1"));
+
+    const DemoCall calls[] = {
+        {"201", "Anna Berger", "0301234567", "City council", 95, 1}, {"0409876543", "Hamburg office", "202", "Bernd Krause", 610, 1},
+        {"203", "Clara Schmidt", "204", "David Wolf", 12, 0}, {"0891112223", "", "200", "Hotline", 3725, 2},
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int callId = 1001;
+    for (const DemoCall& c : calls)
+        Run(s, QStringLiteral("INSERT INTO \"active_calls\" (\"CallID\", \"OriginationNumber\", \"OriginationName\", \"CalledNumber\", "
+                              "\"CalledName\", \"DestinationNumber\", \"DestinationName\", \"Start\", \"Duration\", \"CallStatus\") "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {callId++, QString::fromUtf8(c.from), QString::fromUtf8(c.fromName), QString::fromUtf8(c.to), QString::fromUtf8(c.toName),
+             QString::fromUtf8(c.to), QString::fromUtf8(c.toName), now.addSecs(-c.secondsAgo).toMSecsSinceEpoch(),
+             c.secondsAgo * kTicksPerSecond, c.status});
+
+    ZAdmin::CMGlobalConfigItems items = manager.GetGlobalConfigItems();
+    items.WriteGlobalConfigItem(L"Standby", L"State", L"Active", 1);
+    items.WriteGlobalConfigItem(L"Standby", L"State", L"ConnectedToPeer", 0);
+    items.WriteGlobalConfigItem(L"Standby", L"State", L"ServerType", 0);
+    items.WriteGlobalConfigItem(L"Firmware", L"Update", L"Available", 1);
+    items.set_DefautLocationID(berlin);
+    items.set_DefaultCallAccessProfileID(standard);
+    items.set_DefaultFeatureProfileID(basic);
+}

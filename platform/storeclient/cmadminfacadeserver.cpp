@@ -1,0 +1,242 @@
+// The admin facade's server-wide operations: firmware, phone controller, least-cost routing,
+// active calls, and the checks of PINs, owners and accounts.
+#include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmglobalconfigitems.h"
+#include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmtransactionscope.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+#include <pwd.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace ZConfigStore::ZAdmin {
+namespace {
+
+// The longest PIN asked for and how often a random one is drawn before giving up.
+constexpr int MaxPinLength = 32;
+constexpr int PinAttempts = 200;
+
+CMGlobalConfigItems Items(const std::shared_ptr<CMSession>& s)
+{
+    return CMGlobalConfigItems(std::make_shared<CMZFacadeData>("CMGlobalConfigItems", s));
+}
+
+QVariant TextOrNull(const wchar_t* text)
+{
+    return text ? QVariant(CMObject::FromWide(text)) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant StartValue(const CMZDateTime& start)
+{
+    return start.IsValid() ? QVariant(static_cast<qlonglong>(start.ToStoreValue())) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+} // namespace
+
+bool CMAdminFacade::FirmwareUpdateAvaiable(int& result) const
+{
+    const int available = Items(SessionOrThrow()).ReadGlobalConfigIntItem(L"Firmware", L"Update", L"Available", 0);
+    result = 0;
+    return available != 0;
+}
+
+CMPhoneControllerPrimaryCollection CMAdminFacade::GetPhoneControllerConfiguration(int controllerId) const
+{
+    auto s = SessionOrThrow();
+    auto primary = controllerId > 0
+                       ? CMZSqlMapper::Select(s, CMPhoneControllerEntry::Definition(), QStringLiteral("\"PhoneControllerID\" = ?"),
+                                              {controllerId})
+                       : CMZSqlMapper::Select(s, CMPhoneControllerEntry::Definition(), QString(), {});
+    // The ranges of every controller in one query.
+    CMZSqlMapper::LoadChildren(s, *primary, CMPhoneControllerEntry::AddressRanges);
+    return CMPhoneControllerPrimaryCollection(primary);
+}
+
+int CMAdminFacade::GetPhoneControllerState(int& result) const
+{
+    QSqlQuery q = SessionOrThrow()->Exec(QStringLiteral("SELECT \"State\" FROM \"phone_controllers\" ORDER BY \"PhoneControllerID\""));
+    if (!q.next()) {
+        result = -1;
+        return 0;
+    }
+    result = 0;
+    return q.value(0).toInt();
+}
+
+int CMAdminFacade::AddPhoneControllerConfiguration(int period, int rescanInterval, const CMZDateTime& start)
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleServerProperties);
+    CMTransactionScope scope(s);
+    QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"phone_controllers\" (\"Period\", \"RescanInterval\", \"StartTime\") VALUES (?, ?, ?) "
+                                         "RETURNING \"PhoneControllerID\""),
+                          {period, rescanInterval, StartValue(start)});
+    const int id = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    scope.Complete();
+    return id;
+}
+
+void CMAdminFacade::ModifyPhoneControllerConfiguration(int controllerId, int period, int rescanInterval, const CMZDateTime& start)
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleServerProperties);
+    CMTransactionScope scope(s);
+    const int n = s->Exec(QStringLiteral("UPDATE \"phone_controllers\" SET \"Period\" = ?, \"RescanInterval\" = ?, \"StartTime\" = ? "
+                                         "WHERE \"PhoneControllerID\" = ?"),
+                          {period, rescanInterval, StartValue(start), controllerId})
+                      .numRowsAffected();
+    if (n <= 0)
+        throw CMException(QStringLiteral("ObjectNotFoundException"),
+                          QStringLiteral("There is no phone controller with the ID %1.").arg(controllerId));
+    scope.Complete();
+}
+
+void CMAdminFacade::DeletePhoneControllerAddressRanges(int controllerId)
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleServerProperties);
+    CMTransactionScope scope(s);
+    s->Exec(QStringLiteral("DELETE FROM \"phone_controller_ranges\" WHERE \"PhoneControllerID\" = ?"), {controllerId});
+    scope.Complete();
+}
+
+void CMAdminFacade::AddPhoneControllerAddressRange(int controllerId, const wchar_t* begin, const wchar_t* end,
+                                                   const wchar_t* fallbackPhoneMgr, int flags, const wchar_t* phoneMgr)
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleServerProperties);
+    CMTransactionScope scope(s);
+    s->Exec(QStringLiteral("INSERT INTO \"phone_controller_ranges\" (\"PhoneControllerID\", \"BeginAddress\", \"EndAddress\", "
+                           "\"PhoneMgr\", \"FallbackPhoneMgr\", \"Flags\") VALUES (?, ?, ?, ?, ?, ?)"),
+            {controllerId, TextOrNull(begin), TextOrNull(end), TextOrNull(phoneMgr), TextOrNull(fallbackPhoneMgr), flags});
+    scope.Complete();
+}
+
+CMZClLCRRateList CMAdminFacade::GetLCRRates(int& result) const
+{
+    QSqlQuery q = SessionOrThrow()->Exec(QStringLiteral(
+        "SELECT \"RateID\", \"Name\", \"ProviderName\", \"DialCode\", \"Enabled\", \"RegistrationRequired\", \"Mobile\", \"Fax\", "
+        "\"ForeignCountries\" FROM \"lcr_rates\" ORDER BY \"RateID\""));
+    CMZClLCRRateList rates;
+    while (q.next()) {
+        CMZClLCRRate rate;
+        rate.id = q.value(0).toUInt();
+        rate.name = q.value(1).toString();
+        rate.providerName = q.value(2).toString();
+        rate.dialCode = q.value(3).toString();
+        rate.enabled = q.value(4).toInt() != 0;
+        rate.registrationRequired = q.value(5).toInt() != 0;
+        rate.mobile = q.value(6).toInt() != 0;
+        rate.fax = q.value(7).toInt() != 0;
+        rate.foreignCountries = q.value(8).toInt() != 0;
+        rates.Add(rate);
+    }
+    result = 0;
+    return rates;
+}
+
+void CMAdminFacade::EnableLCRRate(unsigned rateId, bool enable, int& result)
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleServerProperties);
+    CMTransactionScope scope(s);
+    const int n = s->Exec(QStringLiteral("UPDATE \"lcr_rates\" SET \"Enabled\" = ? WHERE \"RateID\" = ?"),
+                          {enable ? 1 : 0, static_cast<qlonglong>(rateId)})
+                      .numRowsAffected();
+    scope.Complete();
+    result = n > 0 ? 0 : -1;
+}
+
+CMZDateTime CMAdminFacade::GetLCRDataVersion(int& result) const
+{
+    wchar_t* text = Items(SessionOrThrow()).ReadGlobalConfigStringItemPTR(L"LCR", L"Data", L"Version");
+    const QDate date = QDate::fromString(FromWide(text).trimmed(), Qt::ISODate);
+    ReleaseString(text);
+    if (!date.isValid()) {
+        result = -1;
+        return CMZDateTime();
+    }
+    result = 0;
+    return CMZDateTime(date.year(), date.month(), date.day());
+}
+
+CMActiveCallPrimaryCollection CMAdminFacade::GetActiveCallsView() const
+{
+    return CMActiveCallPrimaryCollection(CMZSqlMapper::Select(SessionOrThrow(), CMActiveCallEntry::Definition(), QString(), {}));
+}
+
+void CMAdminFacade::CancelCall(int callId, int& result)
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleActiveConnections);
+    CMTransactionScope scope(s);
+    // The telephone server ends the call and removes it from the list.
+    const int n = s->Exec(QStringLiteral("DELETE FROM \"active_calls\" WHERE \"CallID\" = ?"), {callId}).numRowsAffected();
+    scope.Complete();
+    result = n > 0 ? 0 : 1;
+}
+
+ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1(int) const
+{
+    return ZUsers::CMUserAdminView1PrimaryCollection(
+        CMZSqlMapper::Select(SessionOrThrow(), ZUsers::CMUserAdminView1Entry::Definition(), QString(), {}));
+}
+
+wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
+{
+    auto s = SessionOrThrow();
+    if (length == 0 || length > MaxPinLength)
+        return AllocString(QString());
+    auto* random = QRandomGenerator::system();
+    for (int attempt = 0; attempt < PinAttempts; ++attempt) {
+        QString pin;
+        pin.reserve(length);
+        for (int i = 0; i < length; ++i)
+            pin += QChar(u'0' + static_cast<char16_t>(random->bounded(10)));
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PIN\" = ?"), {pin});
+        if (!q.next())
+            return AllocString(pin);
+    }
+    return AllocString(QString());
+}
+
+bool CMAdminFacade::IsPinUnused(const wchar_t* pin) const
+{
+    QSqlQuery q = SessionOrThrow()->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PIN\" = ?"), {FromWide(pin)});
+    return !q.next();
+}
+
+int CMAdminFacade::GetUserIDByADOwner(const wchar_t* sid, CMZStringList&) const
+{
+    const QString text = FromWide(sid);
+    if (text.isEmpty())
+        return 0;
+    QSqlQuery q = SessionOrThrow()->Exec(QStringLiteral("SELECT \"UserID\" FROM \"users\" WHERE \"ADOwnerSID\" = ? ORDER BY \"UserID\""),
+                                         {text});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+CMZStringList CMAdminFacade::AccountName2SID(const CMZStringList& accountNames) const
+{
+    SessionOrThrow();
+    CMZStringList sids;
+    for (const QString& name : accountNames.Items()) {
+        // DOMAIN\user names the local account user.
+        const QString account = name.section(u'\\', -1).trimmed();
+        const passwd* pw = account.isEmpty() ? nullptr : ::getpwnam(account.toLocal8Bit().constData());
+        sids.Add(pw ? QStringLiteral("S-1-22-1-%1").arg(pw->pw_uid) : QString());
+    }
+    return sids;
+}
+
+int CMAdminFacade::CheckCDRFilePath(const wchar_t* path) const
+{
+    SessionOrThrow();
+    const QFileInfo folder(FromWide(path));
+    return folder.isAbsolute() && folder.isDir() && folder.isWritable() ? 0 : -1;
+}
+
+} // namespace ZConfigStore::ZAdmin

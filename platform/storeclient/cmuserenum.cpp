@@ -1,0 +1,52 @@
+#include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmvaluelistquery.h"
+
+namespace ZConfigStore::ZUsers {
+namespace {
+
+const CMValueListQuery::Spec Lists[] = {
+    {CMValueListGroupID, "GroupID", R"(SELECT "GroupID", "Name", "Comment" FROM "groups" ORDER BY "GroupID")"},
+    {CMValueListProfileID, "ProfileID", R"(SELECT "ProfileID", "Name", "Description" FROM "access_profiles" ORDER BY "ProfileID")"},
+    {CMValueListLocationID, "LocationID", R"(SELECT "LocationID", "Name", "Description" FROM "locations" ORDER BY "LocationID")"},
+    {CMValueListUserID, "UserID", R"(SELECT "UserID", "Name", "Comment" FROM "users" ORDER BY "UserID")"},
+    {CMValueListAdminProfileID, "AdminProfileID",
+     R"(SELECT "AdminProfileID", "Name", "Description" FROM "admin_profiles" ORDER BY "AdminProfileID")"},
+    {CMValueListFeatureProfileID, "FeatureProfileID",
+     R"(SELECT "FeatureProfileID", "Name", "Description" FROM "feature_profiles" ORDER BY "FeatureProfileID")"},
+    {CMValueListLocationDefaultPAP, "LocationDefaultPAP",
+     R"(SELECT "LocationID", "DefaultPublicAccessPrefix", "Name" FROM "locations" ORDER BY "LocationID")"},
+    {CMValueListExternalUsers, "ExternalUsers",
+     R"(SELECT "PartyID", "Name", "Description", "SiteID" FROM "external_parties" WHERE "Kind" = 0 ORDER BY "SiteID", "PartyID")"},
+    {CMValueListExternalGroups, "ExternalGroups",
+     R"(SELECT "PartyID", "Name", "Description", "SiteID" FROM "external_parties" WHERE "Kind" = 1 ORDER BY "SiteID", "PartyID")"},
+};
+
+} // namespace
+
+CMValueListCollection CMUserEnum::getValueLists(int selector) const
+{
+    Require();
+    return CMValueListQuery::Build(Data()->session.lock(), Lists, static_cast<int>(std::size(Lists)), selector);
+}
+
+void CMUserEnum::RequireOne(const QString& what)
+{
+    if (Count() == 0)
+        throw CMException(QStringLiteral("ObjectNotFoundException"), QStringLiteral("There is no user %1.").arg(what));
+    MoveFirst();
+}
+
+void CMUserEnum::AddUserToEnumByAutoLoginPhone(const wchar_t* phone)
+{
+    ExecuteFieldFilter(CMUserEntry::AutoLoginPhone, phone ? QVariant(FromWide(phone)) : QVariant(), CMOrderByList());
+    RequireOne(QStringLiteral("with the automatic log-in phone %1").arg(FromWide(phone)));
+}
+
+void CMUserEnum::AddUserToEnumByUserID(int userId)
+{
+    ExecuteFieldFilter(CMUserEntry::UserID, userId, CMOrderByList());
+    RequireOne(QStringLiteral("with the ID %1").arg(userId));
+}
+
+} // namespace ZConfigStore::ZUsers

@@ -1,0 +1,36 @@
+#pragma once
+// The users of the telephone server: filters, single look-ups and the value lists of parties,
+// profiles and locations.
+#include "platform/storeclient/cmzenum.h"
+#include "platform/storeclient/cmuserentry.h"
+#include "platform/storeclient/cmvaluelistcollection.h"
+
+namespace ZConfigStore::ZUsers {
+
+// The lists getValueLists can produce; several may be asked for at once.
+enum CMValueLists {
+    CMValueListGroupID = 2,
+    CMValueListProfileID = 4,
+    CMValueListLocationID = 8,
+    CMValueListUserID = 16,
+    CMValueListAdminProfileID = 32,
+    CMValueListFeatureProfileID = 64,
+    CMValueListLocationDefaultPAP = 128,
+    CMValueListExternalUsers = 512,
+    CMValueListExternalGroups = 1024,
+};
+
+class CMUserEnum : public CMZEnumT<CMUserEntry, CMUserPrimaryCollection> {
+public:
+    using CMZEnumT::CMZEnumT;
+    CMValueListCollection getValueLists(int selector) const;
+    // The user whose automatic log-in phone this is; a CMException when there is none.
+    void AddUserToEnumByAutoLoginPhone(const wchar_t* phone);
+    // The user with the ID; a CMException when there is none.
+    void AddUserToEnumByUserID(int userId);
+
+private:
+    void RequireOne(const QString& what);
+};
+
+} // namespace ZConfigStore::ZUsers

@@ -1,0 +1,220 @@
+// Administrators of a profile, connected sites and the server's active calls.
+#include "store/accesscds.h"
+
+#include <new>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZAdmin;
+
+namespace {
+
+constexpr LONGLONG kTicksPerSecond = 10000000;
+constexpr int kSecondsPerDay = 86400;
+constexpr int kUnknownCallStatus = 4;
+
+CString Text(wchar_t* storeString)
+{
+    CString out;
+    CAccessCDS::ConvertStoreString(&out, storeString);
+    return out;
+}
+
+wchar_t* HeapText(wchar_t* storeString)
+{
+    wchar_t* out = nullptr;
+    CAccessCDS::CopyStoreStringToHeap(&out, storeString, TRUE);
+    return out;
+}
+
+} // namespace
+
+// The administrator entries of the profile (those without a profile belong to every one), then
+// the users the profile is given to, in two queries whatever the number of users.
+BOOL CAccessCDS::GetAdministrators(int adminProfileId, const CString* profileName, std::list<AdminProfileMemberRecord*>* out)
+{
+    if (!out)
+        return FALSE;
+    for (AdminProfileMemberRecord* record : *out)
+        delete record;
+    out->clear();
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        EnsureUserEnum();
+        const auto admins = m_adminFacade.GetAdminUsersView();
+        for (int i = 0; i < admins.get_Count(); ++i) {
+            const auto admin = admins.get_Item(i);
+            if (!admin.get_IsAdminProfileIDNull() && admin.get_AdminProfileID() != adminProfileId)
+                continue;
+            auto* record = new AdminProfileMemberRecord;
+            record->ID = admin.get_IsAdminUserIDNull() ? 0 : admin.get_AdminUserID();
+            if (!admin.get_IsWindowsIdentitiyNull())
+                record->Name = Text(admin.get_WindowsIdentitiyPTR());
+            else if (!admin.get_IsSIDNull())
+                record->Name = Text(admin.get_SIDPTR());
+            record->AdministratorEntry = 1;
+            out->push_back(record);
+        }
+        auto users = m_adminFacade.GetUserAdminView1(0).CreateSortableFilterCollection();
+        users.FilterAdminProfileName(profileName ? profileName->GetString() : nullptr);
+        for (int i = 0; i < users.get_Count(); ++i) {
+            const auto user = users.get_Item(i);
+            auto* record = new AdminProfileMemberRecord;
+            record->ID = user.get_IsUserIDNull() ? 0 : user.get_UserID();
+            if (!user.get_IsNameNull())
+                record->Name = Text(user.get_NamePTR());
+            record->AdministratorEntry = 0;
+            out->push_back(record);
+        }
+        result = TRUE;
+    });
+    return result;
+}
+
+// The store answers whether the account was added; a refusal is a failure, not a success.
+BOOL CAccessCDS::AddAdminUser(int adminProfileId, const CString& accountName)
+{
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        if (m_adminFacade.AddAdminUser(accountName, adminProfileId) > 0) {
+            result = TRUE;
+            return;
+        }
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText.Format(L"The account %s could not be made an administrator.", accountName.GetString());
+    });
+    return result;
+}
+
+BOOL CAccessCDS::DeleteAdminUser(int adminUserId)
+{
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        if (m_adminFacade.DeleteAdminUser(adminUserId) == 0) {
+            result = TRUE;
+            return;
+        }
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText.Format(L"The administrator %d does not exist any more.", adminUserId);
+    });
+    return result;
+}
+
+void CAccessCDS::StartFullSync(BOOL full)
+{
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        m_adminFacade.StartFullSync(full);
+    });
+}
+
+// A site the store did not delete is reported, with a text the page can show.
+BOOL CAccessCDS::DeleteConnectedSite(int siteId)
+{
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        if (m_adminFacade.DeleteConnectedSite(siteId) == 0) {
+            result = TRUE;
+            return;
+        }
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText.Format(L"The connected site %d could not be deleted: it does not exist or is this server itself.", siteId);
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetActiveCallCount(int* out)
+{
+    if (!out)
+        return FALSE;
+    *out = -1;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        *out = m_adminFacade.GetActiveCallsView().get_Count();
+        result = TRUE;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetFirstActiveCall(ActiveCallRecord** out)
+{
+    const bool read = CaptureStandard([&] {
+        EnsureAdminFacade();
+        m_activeCalls = m_adminFacade.GetActiveCallsView();
+    });
+    if (!read)
+        return FALSE;
+    m_activeCallsRemaining = 0;
+    m_activeCallsActive = TRUE;
+    return GetNextActiveCall(out);
+}
+
+BOOL CAccessCDS::GetNextActiveCall(ActiveCallRecord** out)
+{
+    if (!out || !m_activeCallsActive)
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        const int count = m_activeCalls.get_Count();
+        if (m_activeCallsRemaining == 0) {
+            m_activeCallsRemaining = count;
+            if (count == 0) {
+                m_activeCallsActive = FALSE;
+                return;
+            }
+        }
+        const CMActiveCallEntry call = m_activeCalls.get_Item(count - m_activeCallsRemaining);
+        auto* r = new ActiveCallRecord{};
+        r->Self = r;
+        r->OriginationNumber = HeapText(call.get_OriginationNumberPTR());
+        r->CalledNumber = HeapText(call.get_CalledNumberPTR());
+        r->DestinationNumber = HeapText(call.get_DestinationNumberPTR());
+        r->OriginationName = HeapText(call.get_OriginationNamePTR());
+        r->CalledName = HeapText(call.get_CalledNamePTR());
+        r->DestinationName = HeapText(call.get_DestinationNamePTR());
+        r->OriginationDeviceName = HeapText(call.get_OriginationDeviceNamePTR());
+        r->DestinationDeviceName = HeapText(call.get_DestinationDeviceNamePTR());
+        r->ProjectNumber = HeapText(call.get_ProjectNumberPTR());
+        r->Charges = HeapText(call.get_ChargesPTR());
+        const int status = call.get_IsCallStatusNull() ? kUnknownCallStatus : call.get_CallStatus();
+        r->CallStatus = status >= 0 && status <= 3 ? status : kUnknownCallStatus;
+        if (!call.get_IsStartNull()) {
+            const CMZDateTime start = call.get_Start();
+            r->StartDay = start.get_Day();
+            r->StartHour = start.get_Hour();
+            r->StartMinute = start.get_Minute();
+            r->StartSecond = start.get_Second();
+        }
+        if (!call.get_IsDurationNull()) {
+            const LONGLONG seconds = call.get_Duration() / kTicksPerSecond;
+            int rest = static_cast<int>(seconds % kSecondsPerDay);
+            r->DurationDays = static_cast<int>(seconds / kSecondsPerDay);
+            r->DurationHours = rest / 3600;
+            rest %= 3600;
+            r->DurationMinutes = rest / 60;
+            r->DurationSeconds = rest % 60;
+        }
+        r->CallID = call.get_IsCallIDNull() ? -1 : call.get_CallID();
+        *out = r;
+        if (--m_activeCallsRemaining == 0)
+            m_activeCallsActive = FALSE;
+        result = TRUE;
+    });
+    return result;
+}
+
+void CAccessCDS::FreeActiveCallRecordStrings(ActiveCallRecord* record)
+{
+    if (!record)
+        return;
+    for (wchar_t** text : {&record->Charges, &record->DestinationDeviceName, &record->DestinationName,
+                           &record->DestinationNumber, &record->OriginationNumber, &record->OriginationDeviceName,
+                           &record->OriginationName, &record->CalledName, &record->CalledNumber, &record->ProjectNumber}) {
+        delete[] *text;
+        *text = nullptr;
+    }
+}

@@ -1,0 +1,711 @@
+// The server-wide settings: the configuration reader with its cache, the save that writes only
+// what changed, the global items other nodes use, and the product information line.
+#include "store/accesscds.h"
+
+#include "platform/storeclient/cmglobalconfigenum.h"
+#include "platform/storeclient/cmserverdirectory.h"
+#include "platform/storeclient/cmstorelocation.h"
+
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <climits>
+#include <cmath>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZAdmin;
+
+namespace {
+
+constexpr UINT IDS_SERVER_TYPE_ONE = 1021;
+constexpr UINT IDS_INFO_TEXT = 9050;
+constexpr UINT IDS_UPDATE_LINK = 9522;
+constexpr UINT IDS_DEFAULT_SKIN = 40148;
+constexpr int kRightTrunks = 11;
+constexpr int kConstructedRecCodec = 1;
+const wchar_t* const kLocalReportingServer = L"local";
+const int kProviderProfileTypes[] = {2, 4, 8, 16, 32};
+
+// Windows locale ids the server may report, with their ISO language and country names.
+struct LocaleName {
+    int lcid;
+    const wchar_t* language;
+    const wchar_t* country;
+};
+const LocaleName kLocales[] = {
+    {1031, L"de", L"DE"}, {1033, L"en", L"US"}, {1036, L"fr", L"FR"}, {1040, L"it", L"IT"}, {1043, L"nl", L"NL"},
+    {2055, L"de", L"CH"}, {2057, L"en", L"GB"}, {3079, L"de", L"AT"}, {3082, L"es", L"ES"}, {4108, L"fr", L"CH"},
+};
+
+CString Text(wchar_t* storeString)
+{
+    CString out;
+    CAccessCDS::ConvertStoreString(&out, storeString);
+    return out;
+}
+
+CString Loaded(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// a<<24 | b<<16 | c<<8 | d of a dotted address; 0 when it is not one.
+DWORD ParseDottedQuad(const CString& text)
+{
+    const QStringList parts = text.q().trimmed().split(u'.');
+    if (parts.size() != 4)
+        return 0;
+    DWORD value = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint n = part.toUInt(&ok);
+        if (!ok || n > 255 || part.isEmpty())
+            return 0;
+        value = (value << 8) | n;
+    }
+    return value;
+}
+
+// Only an http or https address may become a link; anything else is dropped.
+CString CheckedUpdateAddress(const CString& text)
+{
+    const QUrl url(text.q().trimmed(), QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return CString();
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return CString();
+    return CString(url.toString(QUrl::FullyEncoded));
+}
+
+bool DiffersOrEmptyCache(const CString& cached, const CString& value)
+{
+    return cached.IsEmpty() || cached != value;
+}
+
+} // namespace
+
+void ServerSettingsCache::Reset()
+{
+    *this = ServerSettingsCache();
+}
+
+ServerSettingsCache ServerSettingsCache::Constructed()
+{
+    ServerSettingsCache cache;
+    cache.VoiceMailRecCodec = kConstructedRecCodec;
+    cache.DefaultSkinFileName = Loaded(IDS_DEFAULT_SKIN);
+    return cache;
+}
+
+// ---- cache ----
+
+void CAccessCDS::ResetServerSettingsCache()
+{
+    m_cache.Reset();
+    m_numberRangeStart.Empty();
+    m_numberRangeEnd.Empty();
+    m_logCDRMode = 0;
+    m_serverTypeOne = TRUE;
+    m_serverAddress = 0;
+}
+
+void CAccessCDS::ReleaseServerAreas()
+{
+    ResetServerSettingsCache();
+    m_lcrActive = FALSE;
+    m_activeCallsActive = FALSE;
+    for (CMObject* proxy : std::initializer_list<CMObject*>{&m_userEnum, &m_portBundleEnum}) {
+        if (proxy->get_ProxyValid())
+            proxy->FreeForReuse();
+    }
+}
+
+// ---- reading ----
+
+int CAccessCDS::GetServerConfiguration(ServerSettingsRecord* out, BOOL reload)
+{
+    if (!out) {
+        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return ACCESS_FAILED;
+    }
+    int result = ACCESS_OK;
+    int waitForHash = 1;
+    if (reload) {
+        ResetServerSettingsCache();
+        if (ReadServerConfiguration() != 0)
+            result = ACCESS_FAILED;
+        try {
+            CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
+            waitForHash = items.ReadGlobalConfigIntItem(L"Server", L"MEM", L"WaitForHashOnConnect", 1);
+        } catch (const CMException&) {
+            result = ACCESS_FAILED;
+        } catch (const std::exception&) {
+            result = ACCESS_FAILED;
+        }
+        if (result != ACCESS_OK)
+            return result;
+    }
+    const ServerSettingsCache& c = m_cache;
+    ServerSettingsRecord& r = *out;
+    r.ServerAddress = m_serverAddress;
+    r.NumberRangeStart = m_numberRangeStart;
+    r.NumberRangeEnd = m_numberRangeEnd;
+    r.DefaultVoiceMailFile = c.DefaultVoiceMailFile;
+    r.LCREnabled = c.LCREnabled;
+    r.OwnProviderRateText = c.OwnProviderRateText;
+    r.LCROwnProviderRateId = c.LCROwnProviderRateId;
+    r.MailServer = c.MailServer;
+    r.VoiceMailSenderAddress = c.VoiceMailSenderAddress;
+    r.HoldMusicFile = c.HoldMusicFile;
+    r.LogCDRMode = m_logCDRMode;
+    r.CDRFileFolder = c.CDRFileFolder;
+    r.MaxCDRFileSize = c.MaxCDRFileSize;
+    r.CDRDBConn.Empty();
+    r.DefaultSkinFileName = c.DefaultSkinFileName;
+    r.OSVersion = c.OSVersion;
+    r.InfoText = c.InfoText;
+    r.InfoNumber = c.InfoNumber;
+    r.ProductVersion = c.ProductVersion;
+    r.ChargingUnitCurrency = c.ChargingUnitCurrency;
+    r.ChargingUnitValue = c.ChargingUnitValue;
+    r.ProductVersionDisplay = c.ProductVersionDisplay;
+    r.LoginsDisabled = c.LoginsDisabled;
+    r.CallsDisabled = c.CallsDisabled;
+    r.VoiceMailRecCodec = c.VoiceMailRecCodec;
+    r.HoldmusicVolume = c.HoldmusicVolume;
+    r.SIPAuthMode = c.SIPAuthMode;
+    r.LoginDeviceType = c.LoginDeviceType;
+    r.NonDeliverableNumber = c.NonDeliverableNumber;
+    r.HiddenCDRNumberDigits = c.HiddenCDRNumberDigits;
+    r.ServerDescription = c.ServerDescription;
+    r.DefaultSIPRealm = c.DefaultSIPRealm;
+    r.RecFolder = c.RecFolder;
+    r.RecCodec = c.RecCodec;
+    r.RecDirections = c.RecDirections;
+    r.RecEnabled = c.RecEnabled;
+    r.RecDTMFOn = c.RecDTMFOn;
+    r.RecDTMFOff = c.RecDTMFOff;
+    r.RecAll = c.RecAll;
+    r.RecAutoNumbers = c.RecAutoNumbers;
+    r.SmtpPort = c.SmtpPort;
+    r.VoicemailRetrievalDefaultSSL = c.VoicemailRetrievalDefaultSSL;
+    r.UseSMTPAuthentication = c.UseSMTPAuthentication;
+    r.SMTPUser = c.SMTPUser;
+    // Never read back: the page shows whether one is set and writes only a typed one.
+    r.SMTPPasswordDecrypted.Empty();
+    r.StandbyState1 = c.StandbyState1;
+    r.StandbyState2 = c.StandbyState2;
+    r.StandbyServerType = c.StandbyServerType;
+    r.StandbyStateRead = c.StandbyStateRead;
+    r.StunServer = c.StunServer;
+    r.StunServerPort = c.StunServerPort;
+    r.ServerTypeOne = m_serverTypeOne;
+    r.RemoteReportingServer = c.RemoteReportingServer;
+    r.ReportingServerAddress = c.ReportingServerAddress;
+    r.ReportEMailAddress = c.ResellerEMail;
+    r.ReportDay = c.ReportDay;
+    r.DefaultConversationRecordingPath = c.DefaultConversationRecordingPath;
+    r.MediaEncryptionType = c.MediaEncryptionType;
+    r.MaximumNumbersOfConferenceRooms = c.MaximumNumbersOfConferenceRooms;
+    r.PublicServerAddress = c.PublicServerAddress;
+    for (int i = 0; i < 4; ++i)
+        r.DatabaseUsage[i] = c.DatabaseUsage[i];
+    r.WaitForHashOnConnect = waitForHash > 0 ? TRUE : FALSE;
+    return result;
+}
+
+// Six stages, each captured on its own. Without the global configuration entry the record
+// would show defaults as the server's settings and a save would write them back, so a failure
+// of that stage fails the read.
+int CAccessCDS::ReadServerConfiguration()
+{
+    bool entryRead = false;
+    for (int stage = 1; stage <= 6; ++stage) {
+        const bool done = ReadConfigStage(stage) == 0;
+        if (stage == 1)
+            entryRead = done;
+    }
+    return entryRead ? 0 : ACCESS_FAILED;
+}
+
+int CAccessCDS::ReadConfigStage(int stage)
+{
+    bool done = false;
+    switch (stage) {
+    case 1:
+        done = CaptureStandard([&] { ReadGlobalConfigEntry(); });
+        break;
+    case 2:
+        done = CaptureStandard([&] { ReadSwitchesItemsReporting(); });
+        break;
+    case 3:
+        done = ReadProviderProfiles() == 1;
+        break;
+    case 4:
+        done = CaptureStandard([&] { ReadProductAddressRates(); });
+        break;
+    case 5:
+        done = CaptureStandard([&] {
+            m_cache.OSVersion.Empty();
+            EnsureAdminFacade();
+            m_cache.OSVersion = Text(m_adminFacade.GetOSVersionPTR());
+        });
+        break;
+    case 6:
+        done = CaptureStandard([&] {
+            EnsureAdminFacade();
+            m_adminFacade.GetDatabaseUsageInformations(m_cache.DatabaseUsage);
+        });
+        break;
+    default:
+        break;
+    }
+    return done ? 0 : ACCESS_FAILED;
+}
+
+void CAccessCDS::ReadGlobalConfigEntry()
+{
+    CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
+    const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
+    ServerSettingsCache& c = m_cache;
+    c.ServerDescription = Text(configEnum.GetServerDescriptionPTR());
+    if (!e.get_IsNumberRangeStartNull())
+        m_numberRangeStart = Text(e.get_NumberRangeStartPTR());
+    if (!e.get_IsNumberRangeEndNull())
+        m_numberRangeEnd = Text(e.get_NumberRangeEndPTR());
+    if (!e.get_IsDefaultVoiceMailFileNull())
+        c.DefaultVoiceMailFile = Text(e.get_DefaultVoiceMailFilePTR());
+    if (!e.get_IsVoiceMailRecCodecNull())
+        c.VoiceMailRecCodec = e.get_VoiceMailRecCodec() & 0xFF;
+    if (!e.get_IsLCREnabledNull())
+        c.LCREnabled = e.get_LCREnabled() ? TRUE : FALSE;
+    if (!e.get_IsLCROwnProviderRateIdNull())
+        c.LCROwnProviderRateId = Text(e.get_LCROwnProviderRateIdPTR());
+    if (!e.get_IsMailServerNull())
+        c.MailServer = Text(e.get_MailServerPTR());
+    if (!e.get_IsSmtpPortNull())
+        c.SmtpPort = e.get_SmtpPort();
+    if (!e.get_IsVoicemailRetrievalDefaultSSLNull())
+        c.VoicemailRetrievalDefaultSSL = e.get_VoicemailRetrievalDefaultSSL() ? TRUE : FALSE;
+    if (!e.get_IsUseSMTPAuthenticationNull())
+        c.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
+    if (c.UseSMTPAuthentication) {
+        if (!e.get_IsSMTPUserNull())
+            c.SMTPUser = Text(e.get_SMTPUserPTR());
+        c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
+    }
+    if (!e.get_IsVoiceMailSenderAddressNull())
+        c.VoiceMailSenderAddress = Text(e.get_VoiceMailSenderAddressPTR());
+    if (!e.get_IsHoldMusicFileNull())
+        c.HoldMusicFile = Text(e.get_HoldMusicFilePTR());
+    if (!e.get_IsHoldmusicVolumeNull())
+        c.HoldmusicVolume = static_cast<std::int16_t>(e.get_HoldmusicVolume());
+    if (!e.get_IsLogCDRModeNull())
+        m_logCDRMode = e.get_LogCDRMode();
+    if (!e.get_IsCDRFileFolderNull())
+        c.CDRFileFolder = Text(e.get_CDRFileFolderPTR());
+    if (!e.get_IsMaxCDRFileSizeNull())
+        c.MaxCDRFileSize = e.get_MaxCDRFileSize();
+    c.CDRDBConnSet = e.get_IsCDRDBConnSet();
+    if (!e.get_IsHiddenCDRNumberDigitsNull())
+        c.HiddenCDRNumberDigits = e.get_HiddenCDRNumberDigits() & 0xFF;
+    if (!e.get_IsDefaultSkinFileNameNull())
+        c.DefaultSkinFileName = Text(e.get_DefaultSkinFileNamePTR());
+    if (!e.get_IsChargingUnitCurrencyNull())
+        c.ChargingUnitCurrency = Text(e.get_ChargingUnitCurrencyPTR());
+    if (!e.get_IsChargingUnitValueNull())
+        c.ChargingUnitValue = static_cast<float>(e.get_ChargingUnitValue());
+    if (!e.get_IsSIPAuthModeNull())
+        c.SIPAuthMode = e.get_SIPAuthMode();
+    if (!e.get_IsDefaultSIPRealmNull())
+        c.DefaultSIPRealm = Text(e.get_DefaultSIPRealmPTR());
+    if (!e.get_IsStunServerNull())
+        c.StunServer = Text(e.get_StunServerPTR());
+    if (!e.get_IsStunServerPortNull())
+        c.StunServerPort = e.get_StunServerPort() & 0xFFFF;
+    if (!e.get_IsLoginDeviceTypeNull())
+        c.LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
+    if (!e.get_IsRecFolderNull())
+        c.RecFolder = Text(e.get_RecFolderPTR());
+    if (!e.get_IsRecCodecNull())
+        c.RecCodec = e.get_RecCodec();
+    if (!e.get_IsRecDirectionsNull())
+        c.RecDirections = e.get_RecDirections();
+    if (!e.get_IsRecEnabledNull()) {
+        c.RecEnabled = e.get_RecEnabled() ? 1 : 0;
+        if (c.RecEnabled) {
+            if (!e.get_IsRecDTMFOnNull())
+                c.RecDTMFOn = Text(e.get_RecDTMFOnPTR());
+            if (!e.get_IsRecDTMFOffNull())
+                c.RecDTMFOff = Text(e.get_RecDTMFOffPTR());
+        }
+    }
+    if (!e.get_IsRecAllNull())
+        c.RecAll = e.get_RecAll() ? TRUE : FALSE;
+    c.RecAutoNumbers = e.get_IsRecAutoNumbersNull() ? CString() : Text(e.get_RecAutoNumbersPTR());
+    c.DefaultConversationRecordingPath =
+        e.get_IsDefaultConversationRecordingPathNull() ? CString() : Text(e.get_DefaultConversationRecordingPathPTR());
+    c.MediaEncryptionType = e.get_IsMediaEncryptionTypeNull() ? 0 : e.get_MediaEncryptionType();
+    configEnum.FreeForReuse();
+}
+
+void CAccessCDS::ReadSwitchesItemsReporting()
+{
+    int calls = 1;
+    int logins = 1;
+    if (CallsLoginsEnabled(&calls, &logins)) {
+        m_cache.CallsDisabled = calls == 0 ? TRUE : FALSE;
+        m_cache.LoginsDisabled = logins == 0 ? TRUE : FALSE;
+    }
+    LoadGlobalConfigItems();
+    if (m_serverTypeOne && !m_cache.RemoteReportingServer) {
+        EnsureReportingFacade();
+        const auto resellers = m_reportingFacade.GetCompleteResellerList();
+        if (resellers.get_Count() > 0) {
+            const auto first = resellers.get_Item(0);
+            m_cache.ResellerID = first.get_ResellerID();
+            m_cache.ResellerEMail = Text(first.get_EMailPTR());
+        }
+        m_cache.ReportDay = m_reportingFacade.GetDayOfReport();
+    }
+}
+
+int CAccessCDS::LoadGlobalConfigItems()
+{
+    CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
+    m_cache.DefaultLocationID = items.get_DefautLocationID();
+    m_cache.DefaultCallAccessProfileID = items.get_DefaultCallAccessProfileID();
+    m_cache.DefaultFeatureProfileID = items.get_DefaultFeatureProfileID();
+    m_cache.DefaultAdminProfileID = items.get_DefaultAdminProfileID();
+    m_serverTypeOne = items.get_ServerType() == 1 ? TRUE : FALSE;
+    m_cache.RemoteReportingServer = FALSE;
+    m_cache.ReportingServerAddress.Empty();
+    m_cache.ServerTypeText.Empty();
+    if (m_serverTypeOne) {
+        m_cache.ServerTypeText = Loaded(IDS_SERVER_TYPE_ONE);
+        CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
+        const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
+        const CString address = e.get_IsLicenseAndReportingServerNull() ? CString() : Text(e.get_LicenseAndReportingServerPTR());
+        configEnum.FreeForReuse();
+        if (!address.IsEmpty() && address.CompareNoCase(kLocalReportingServer) != 0) {
+            m_cache.RemoteReportingServer = TRUE;
+            m_cache.ReportingServerAddress = address;
+        }
+    }
+    m_cache.ClientID = items.get_HQXClientID();
+    m_cache.MaximumNumbersOfConferenceRooms = items.get_MaximumNumbersOfConferenceRooms();
+    m_cache.PublicServerAddress = ParseDottedQuad(Text(items.get_PublicServerIPAddressStringPTR()));
+    items.FreeForReuse();
+    return 1;
+}
+
+void CAccessCDS::ReadProductAddressRates()
+{
+    LoadProductInfo();
+    ReadServerAddress();
+
+    // The own provider's rate: an id that is not a number names no rate.
+    m_cache.OwnProviderRateText.Empty();
+    bool numeric = false;
+    const uint ownId = m_cache.LCROwnProviderRateId.q().trimmed().toUInt(&numeric);
+    if (numeric) {
+        LCRRateRecord* rate = nullptr;
+        for (BOOL more = GetFirstLCRRate(&rate); more; more = GetNextLCRRate(&rate)) {
+            const bool match = rate->ID == ownId;
+            if (match)
+                m_cache.OwnProviderRateText = CString(rate->DialCode) + L" - " + CString(rate->Name);
+            FreeLCRRateRecord(rate);
+            rate = nullptr;
+            if (match)
+                break;
+        }
+    }
+
+    m_cache.InfoText = Loaded(IDS_INFO_TEXT).Left(256);
+    m_cache.InfoNumber = 0;
+
+    int state1 = 0, state2 = 0, type = 0;
+    if (GetIFBServerStateAndType(&state1, &state2, &type)) {
+        m_cache.StandbyState1 = state1;
+        m_cache.StandbyState2 = state2;
+        m_cache.StandbyServerType = type;
+        m_cache.StandbyStateRead = 1;
+    } else {
+        m_cache.StandbyState1 = 1;
+        m_cache.StandbyState2 = 0;
+        m_cache.StandbyStateRead = 0;
+    }
+
+    m_cache.RecordingCodecs.clear();
+    EnsureAdminFacade();
+    const auto codecs = m_adminFacade.GetRecordingCodecs();
+    for (int i = 0; i < codecs.get_Count(); ++i) {
+        const auto codec = codecs.get_Item(i);
+        RecordingCodecItem item;
+        item.CodecID = Text(codec.get_idPTR()).q().trimmed().toInt();
+        item.CodecName = Text(codec.get_codecnamePTR());
+        m_cache.RecordingCodecs.push_back(item);
+    }
+}
+
+// The address of the machine that holds the store: this computer for a store file, else the
+// database server's host as the resolver gives it (first octet in the lowest byte).
+void CAccessCDS::ReadServerAddress()
+{
+    const auto entry = CMServerDirectory::Find(m_serverName.q());
+    const auto location = entry ? CMStoreLocation::Parse(entry->store) : std::nullopt;
+    if (!location)
+        return;
+    const QByteArray host =
+        location->kind == CMStoreLocation::PostgreSQL ? location->host.toLocal8Bit() : QByteArrayLiteral("127.0.0.1");
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found)
+        return;
+    m_serverAddress = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(found);
+}
+
+int CAccessCDS::LoadProductInfo()
+{
+    int result = 0;
+    CaptureStandard([&] {
+        m_cache.ProductVersionDisplay.Empty();
+        m_cache.UpdateAddress.Empty();
+        EnsureAdminFacade();
+        int code = E_INVALIDARG;
+        const auto info = m_adminFacade.GetProductInfo(code);
+        if (code >= 0) {
+            const CString version = Text(info.get_m_sProdVersionPTR());
+            m_cache.ProductVersion = version;
+            CString display = version;
+            int dots = 0;
+            for (int i = 0; i < version.GetLength(); ++i) {
+                if (version[i] == L'.' && ++dots == 3) {
+                    display = version.Left(i);
+                    break;
+                }
+            }
+            const int lcid = Text(info.get_m_sLanguagePTR()).q().trimmed().toInt();
+            for (const LocaleName& locale : kLocales) {
+                if (lcid == 0 || locale.lcid != lcid)
+                    continue;
+                display += CString(L" ") + locale.language;
+                if (CString(locale.country) != CString(locale.language))
+                    display += CString(L"-") + locale.country;
+                break;
+            }
+            m_cache.UpdateAddress = CheckedUpdateAddress(Text(info.get_m_sURLUpdateInfoPTR()));
+            if (!m_cache.UpdateAddress.IsEmpty())
+                display += CString(L" <a href=\"") + CString(m_cache.UpdateAddress.q().toHtmlEscaped()) + L"\">" +
+                           CString(Loaded(IDS_UPDATE_LINK).q().toHtmlEscaped()) + L"</a>";
+            m_cache.ProductVersionDisplay = display;
+        }
+        result = 1;
+    });
+    return result;
+}
+
+int CAccessCDS::ReadProviderProfiles()
+{
+    int result = 0;
+    CaptureStandard([&] {
+        m_cache.ProviderProfiles.clear();
+        if (!HasRight(kRightTrunks)) {
+            result = 1;
+            return;
+        }
+        // The trunk-group area keeps no provider profiles in this store yet: every type has none.
+        for (int type : kProviderProfileTypes)
+            m_cache.ProviderProfiles.erase(type);
+        result = 1;
+    });
+    return result;
+}
+
+const std::list<ProviderProfileRecord>* CAccessCDS::GetProviderProfiles(int portBundleType) const
+{
+    const auto it = m_cache.ProviderProfiles.find(portBundleType);
+    return it == m_cache.ProviderProfiles.end() ? nullptr : &it->second;
+}
+
+// ---- global items ----
+
+BOOL CAccessCDS::SetDefaultLocationID(int id)
+{
+    return CaptureStandard([&] {
+        m_libManager.GetGlobalConfigItems().set_DefautLocationID(id);
+        m_cache.DefaultLocationID = id;
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::SetDefaultFeatureProfileID(int id)
+{
+    return CaptureStandard([&] {
+        m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(id);
+        m_cache.DefaultFeatureProfileID = id;
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::SetDefaultCallAccessProfileID(int id)
+{
+    return CaptureStandard([&] {
+        m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(id);
+        m_cache.DefaultCallAccessProfileID = id;
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::GetMaximumNumberOfConferenceRooms(int* out)
+{
+    if (!out)
+        return FALSE;
+    return CaptureStandard([&] {
+        CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
+        *out = items.get_MaximumNumbersOfConferenceRooms();
+        items.FreeForReuse();
+    }) ? TRUE : FALSE;
+}
+
+// ---- saving ----
+
+int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
+{
+    if (!settings)
+        return 1;
+    const ServerSettingsRecord& r = *settings;
+    ServerSettingsCache& c = m_cache;
+    LastErrorCode = ACCESS_ERROR_NONE;
+    int result = 1;
+    auto orNull = [](const CString& text) -> const wchar_t* { return text.IsEmpty() ? nullptr : text.GetString(); };
+
+    CaptureStandard([&] {
+        CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
+        CMGlobalConfigEntry e = configEnum.GetCurrentObject();
+        configEnum.SetServerDescription(orNull(r.ServerDescription));
+        if (DiffersOrEmptyCache(m_numberRangeStart, r.NumberRangeStart))
+            e.set_NumberRangeStart(orNull(r.NumberRangeStart));
+        if (DiffersOrEmptyCache(m_numberRangeEnd, r.NumberRangeEnd))
+            e.set_NumberRangeEnd(orNull(r.NumberRangeEnd));
+        if (DiffersOrEmptyCache(c.DefaultVoiceMailFile, r.DefaultVoiceMailFile))
+            e.set_DefaultVoiceMailFile(orNull(r.DefaultVoiceMailFile));
+        if (c.LCREnabled != r.LCREnabled)
+            e.set_LCREnabled(r.LCREnabled);
+        if (DiffersOrEmptyCache(c.LCROwnProviderRateId, r.LCROwnProviderRateId))
+            e.set_LCROwnProviderRateId(orNull(r.LCROwnProviderRateId));
+        if (DiffersOrEmptyCache(c.MailServer, r.MailServer))
+            e.set_MailServer(orNull(r.MailServer));
+        if (DiffersOrEmptyCache(c.VoiceMailSenderAddress, r.VoiceMailSenderAddress))
+            e.set_VoiceMailSenderAddress(orNull(r.VoiceMailSenderAddress));
+
+        e.set_VoicemailRetrievalDefaultSSL(r.VoicemailRetrievalDefaultSSL);
+        e.set_SmtpPort(r.SmtpPort);
+        e.set_UseSMTPAuthentication(r.UseSMTPAuthentication);
+        e.set_SMTPUser(orNull(r.SMTPUser));
+        // Only a password the administrator typed is written; an empty one leaves the stored one.
+        if (!r.SMTPPasswordDecrypted.IsEmpty())
+            e.set_SMTPPasswordDecrypted(r.SMTPPasswordDecrypted);
+
+        if (DiffersOrEmptyCache(c.HoldMusicFile, r.HoldMusicFile))
+            e.set_HoldMusicFile(orNull(r.HoldMusicFile));
+        if (c.HoldmusicVolume != r.HoldmusicVolume) {
+            e.set_HoldmusicVolume(static_cast<std::int16_t>(r.HoldmusicVolume));
+            c.HoldmusicVolume = r.HoldmusicVolume;
+        }
+        if (m_logCDRMode != r.LogCDRMode)
+            e.set_LogCDRMode(r.LogCDRMode);
+        if (DiffersOrEmptyCache(c.CDRFileFolder, r.CDRFileFolder))
+            e.set_CDRFileFolder(orNull(r.CDRFileFolder));
+        if (c.MaxCDRFileSize != r.MaxCDRFileSize)
+            e.set_MaxCDRFileSize(r.MaxCDRFileSize);
+        if (c.HiddenCDRNumberDigits != r.HiddenCDRNumberDigits)
+            e.set_HiddenCDRNumberDigits(r.HiddenCDRNumberDigits & 0xFF);
+        // The connection text is a secret: written only when one was typed.
+        if (!r.CDRDBConn.IsEmpty())
+            e.set_CDRDBConnDecrypted(r.CDRDBConn);
+        if (DiffersOrEmptyCache(c.DefaultSkinFileName, r.DefaultSkinFileName))
+            e.set_DefaultSkinFileName(orNull(r.DefaultSkinFileName));
+        if (DiffersOrEmptyCache(c.ChargingUnitCurrency, r.ChargingUnitCurrency))
+            e.set_ChargingUnitCurrency(orNull(r.ChargingUnitCurrency));
+        if (!(c.ChargingUnitValue == r.ChargingUnitValue))
+            e.set_ChargingUnitValue(static_cast<float>(r.ChargingUnitValue));
+        if (c.VoiceMailRecCodec != r.VoiceMailRecCodec)
+            e.set_VoiceMailRecCodec(r.VoiceMailRecCodec & 0xFF);
+        if (c.SIPAuthMode != r.SIPAuthMode)
+            e.set_SIPAuthMode(r.SIPAuthMode);
+
+        if (r.DefaultSIPRealm.IsEmpty())
+            e.SetDefaultSIPRealmNull();
+        else
+            e.set_DefaultSIPRealm(r.DefaultSIPRealm);
+        if (c.LoginDeviceType != r.LoginDeviceType)
+            e.set_LoginDeviceType(r.LoginDeviceType);
+        if (!r.RecFolder.IsEmpty())
+            e.set_RecFolder(r.RecFolder);
+        e.set_RecCodec(r.RecCodec);
+        e.set_RecDirections(r.RecDirections);
+        e.set_RecEnabled(r.RecEnabled ? TRUE : FALSE);
+        if (r.RecDTMFOn.IsEmpty())
+            e.SetRecDTMFOnNull();
+        else
+            e.set_RecDTMFOn(r.RecDTMFOn);
+        if (r.RecDTMFOff.IsEmpty())
+            e.SetRecDTMFOffNull();
+        else
+            e.set_RecDTMFOff(r.RecDTMFOff);
+        e.set_RecAll(r.RecAll);
+        if (!r.RecAutoNumbers.IsEmpty() && !r.RecAll)
+            e.set_RecAutoNumbers(r.RecAutoNumbers);
+        else
+            e.SetRecAutoNumbersNull();
+
+        if (!r.StunServer.IsEmpty())
+            e.set_StunServer(r.StunServer);
+        e.set_StunServerPort(r.StunServerPort & 0xFFFF);
+        if (r.DefaultConversationRecordingPath.IsEmpty())
+            e.SetDefaultConversationRecordingPathNull();
+        else
+            e.set_DefaultConversationRecordingPath(r.DefaultConversationRecordingPath);
+        e.set_MediaEncryptionType(r.MediaEncryptionType);
+
+        e.Update(TRUE);
+        configEnum.FreeForReuse();
+        if (c.CallsDisabled != r.CallsDisabled || c.LoginsDisabled != r.LoginsDisabled)
+            EnableCallsLogins(r.CallsDisabled ? FALSE : TRUE, r.LoginsDisabled ? FALSE : TRUE);
+        result = 0;
+    });
+
+    CaptureStandard([&] {
+        CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
+        if (r.ServerTypeOne && r.RemoteReportingServer && !r.ReportingServerAddress.IsEmpty()) {
+            CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
+            CMGlobalConfigEntry e = configEnum.GetCurrentObject();
+            e.set_LicenseAndReportingServer(r.ReportingServerAddress);
+            e.Update(TRUE);
+            configEnum.FreeForReuse();
+        }
+        items.WriteGlobalConfigItem(L"Server", L"MEM", L"WaitForHashOnConnect", r.WaitForHashOnConnect ? 1 : 0);
+        items.set_MaximumNumbersOfConferenceRooms(r.MaximumNumbersOfConferenceRooms);
+        CString address;
+        if (r.PublicServerAddress != 0)
+            address.Format(L"%d.%d.%d.%d", (r.PublicServerAddress >> 24) & 0xFF, (r.PublicServerAddress >> 16) & 0xFF,
+                           (r.PublicServerAddress >> 8) & 0xFF, r.PublicServerAddress & 0xFF);
+        items.set_PublicServerIPAddressString(address);
+        items.FreeForReuse();
+    });
+
+    if (r.ServerTypeOne && !r.RemoteReportingServer && !r.ReportEMailAddress.IsEmpty()) {
+        CaptureReporting([&] {
+            EnsureReportingFacade();
+            m_reportingFacade.SetResellerEMail(c.ResellerID, r.ReportEMailAddress);
+            m_reportingFacade.SetDayOfReport(r.ReportDay);
+        });
+    }
+    return result;
+}
