@@ -694,11 +694,8 @@ DWORD CPBXServer::GetScopeVerbs()
 
 BOOL CPBXServer::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags)
 {
-    BOOL calls = TRUE, logins = TRUE;
-    if (m_access && m_settingsLoaded) {
-        calls = !m_settings.CallsDisabled;
-        logins = !m_settings.LoginsDisabled;
-    }
+    int calls = 1, logins = 1;
+    if (m_access) m_access->CallsLoginsEnabled(&calls, &logins);
     if (!text || !statusText || !command || !flags || item || !m_connected || *command != 0) return FALSE;
     const bool grayed = !m_access || !m_access->HasRight(RIGHT_CALLS_LOGINS);
     constexpr long kChecked = 8, kGrayed = 3;
@@ -727,13 +724,10 @@ BOOL CPBXServer::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* sta
 UINT CPBXServer::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
 {
     const UINT result = CFolder::OnCommand(item, command, out);
-    BOOL calls = TRUE, logins = TRUE;
+    int calls = 1, logins = 1;
     if (command != ID_SERVER_LOGON_OTHER && m_access) {
         if (!m_access->HasRight(RIGHT_CALLS_LOGINS)) return result;
-        LoadServerSettings();
-        if (!m_settingsLoaded) return result;
-        calls = !m_settings.CallsDisabled;
-        logins = !m_settings.LoginsDisabled;
+        m_access->CallsLoginsEnabled(&calls, &logins);
     }
     if (command == ID_SERVER_LOGON_OTHER) {
         WriteUserName(CString(kPromptUser));
@@ -750,13 +744,8 @@ UINT CPBXServer::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
         if (logins && !AskYesNo(IDS_LOGINS_OFF_TITLE, IDS_LOGINS_OFF_TEXT, nullptr, TRUE)) return result;
         logins = !logins;
     }
-    // The configuration save switches calls and log-ons when their states differ.
-    ServerSettingsRecord changed = m_settings;
-    changed.CallsDisabled = !calls;
-    changed.LoginsDisabled = !logins;
-    if (m_access->SaveServerConfiguration(&changed) != 0) {
+    if (!m_access->EnableCallsLogins(calls, logins))
         ShowErrorIdText(kAppTitle, LoadText(IDS_SETTINGS_NOT_SAVED) + L"\n\n" + m_access->GetLastErrorText());
-    }
     LoadServerSettings();
     return FolderFlags::CmdSelectNode;
 }
@@ -1008,6 +997,20 @@ UINT CPBXServer::OnPropertyChange(LPARAM param)
     const int r1 = m_access->SaveServerConfiguration(&m_settings);
     CString failure = r1 != 0 ? m_access->GetLastErrorText() : CString();
     const bool reportingFailed = r1 == 0 && reportingChanged && m_access->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
+    // Every deletion is checked: the sites that stay are named with the store's text.
+    CString sitesLeft, sitesFailure;
+    for (int site : sitesToDelete) {
+        if (m_access->DeleteConnectedSite(site)) continue;
+        if (sitesFailure.IsEmpty()) sitesFailure = m_access->GetLastErrorText();
+        CString id;
+        id.Format(L"%d", site);
+        sitesLeft += sitesLeft.IsEmpty() ? id : CString(L", ") + id;
+    }
+    if (!sitesLeft.IsEmpty()) {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SITES_NOT_DELETED).GetString(), sitesLeft);
+        ShowErrorIdText(kAppTitle, text + L"\n\n" + sitesFailure);
+    }
     const int r2 = m_firmwarePage ? m_access->SetFirmwareUpdateSettings(&m_firmware) : 0;
     if (r2 != 0 && failure.IsEmpty()) failure = m_access->GetLastErrorText();
     const int r3 = (m_phoneCtrl.State == 1 || !controllerChanged) ? 0 : m_access->SetPhoneControllerConfiguration(&m_phoneCtrl);

@@ -358,15 +358,17 @@ TEST_P(ServerNodeTest, SwitchingCallsOffAsksFirst)
 
     console.answers = {IDYES};
     EXPECT_EQ(node->OnCommand(0, ID_SERVER_CALLS, nullptr), FolderFlags::CmdSelectNode);
-    ASSERT_EQ(scripted->saved.size(), 1u);
-    EXPECT_TRUE(scripted->saved[0].CallsDisabled);
-    EXPECT_FALSE(scripted->saved[0].LoginsDisabled);
+    int calls = -1, logins = -1;
+    ASSERT_TRUE(scripted->CallsLoginsEnabled(&calls, &logins));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(logins, 1);
 
     // Switching on asks nothing.
     const int boxes = console.boxes.size();
     EXPECT_EQ(node->OnCommand(0, ID_SERVER_CALLS, nullptr), FolderFlags::CmdSelectNode);
     EXPECT_EQ(console.boxes.size(), boxes);
-    EXPECT_FALSE(scripted->saved.back().CallsDisabled);
+    ASSERT_TRUE(scripted->CallsLoginsEnabled(&calls, &logins));
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_P(ServerNodeTest, CallsAndLogOnsNeedRight41)
