@@ -550,3 +550,14 @@ TEST_F(ServerSelectionWizardTest, ANameAsLongAsTheBufferOrACancelGivesNothing)
 }
 
 } // namespace
+
+namespace {
+TEST_P(ServerNodeTest, SettingsOfTheStoreLoadOnConnection)
+{
+    Admin({0, 38});
+    Connect();
+    ASSERT_EQ(node->GetLastError(), 0);
+    EXPECT_TRUE(node->IsSettingsLoaded()) << node->GetAccessCDS()->GetLastErrorText().q().toStdString() << " code "
+                                          << node->GetAccessCDS()->GetLastErrorCode();
+}
+} // namespace
