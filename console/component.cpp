@@ -357,6 +357,10 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
             if (SUCCEEDED(unknown->QueryInterface(IID_SummaryControl, reinterpret_cast<void**>(&control.p))) ||
                 SUCCEEDED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&control.p))))
                 m_owner->SetSummaryControl(control);
+            // The view selected its node before the control existed: fill it now.
+            CDataObject* own = CDataObject::FromDataObject(dataObject);
+            CFolder* node = own && m_root ? m_root->FindFolder(reinterpret_cast<void*>(own->GetCookie())) : nullptr;
+            if (node && node->UsesOcxView() && m_owner->GetSummaryControl()) m_owner->FillSummaryControl(node, true);
         }
         return S_OK;
     case MMCN_ACTIVATE:

@@ -5,6 +5,8 @@
 #include "console/dataobject.h"
 #include "console/folder.h"
 #include "console/pbxserver.h"
+#include "console/pbxserverids.h"
+#include "console/splashdlg.h"
 #include "console/quadreloptions.h"
 #include "console/util/hostaddress.h"
 #include "platform/mfc/ui/messagebox.h"
@@ -206,9 +208,21 @@ HRESULT CComponentData::OnExpand(LPDATAOBJECT dataObject, BOOL expanding, HSCOPE
             m_watchdogTimer->start();
         }
         m_splashTimer = std::make_unique<QTimer>();
-        m_splashTimer->setSingleShot(true);
         m_splashTimer->setInterval(kSplashTimerMs);
         m_splashTimer->start();
+        // The busy window owns the ticks of both timers.
+        m_splash = std::make_unique<CSplashDlg>(this, nullptr);
+        if (m_splash->Create(IDD_SPLASH, nullptr)) {
+            m_splash->ShowWindow(SW_HIDE);
+        } else {
+            m_splash.reset();
+        }
+        CSplashDlg* splash = m_splash.get();
+        if (splash) {
+            QObject::connect(m_splashTimer.get(), &QTimer::timeout, [splash] { splash->OnTimer(kHideTimer); });
+            if (m_watchdogTimer)
+                QObject::connect(m_watchdogTimer.get(), &QTimer::timeout, [splash] { splash->OnTimer(kWatchdogTimer); });
+        }
     }
     if (!m_nameSpace || !dataObject) return S_FALSE;
     if (!expanding) return S_OK;
@@ -306,6 +320,13 @@ HRESULT CComponentData::Destroy()
     m_viewColumnData = nullptr;
     m_watchdogTimer.reset();
     m_splashTimer.reset();
+    if (m_splash) {
+        if (m_splash->GetSafeHwnd()) {
+            m_splash->ShowWindow(SW_HIDE);
+            m_splash->DestroyWindow();
+        }
+        m_splash.reset();
+    }
     if (m_rotCookie) {
         CComPtr<IRunningObjectTable> rot;
         if (SUCCEEDED(GetRunningObjectTable(0, &rot.p))) rot->Revoke(m_rotCookie);
@@ -454,9 +475,25 @@ HRESULT CComponentData::SortScopeChildren(HSCOPEITEM parent)
     return hr;
 }
 
-void CComponentData::ShowSplash(BOOL, BOOL, const CString&)
+void CComponentData::ShowSplash(BOOL show, BOOL busy, const CString& serverName)
 {
-    // The busy window belongs to the connection watchdog; this form of the snap-in has none.
+    if (m_splash && !serverName.IsEmpty()) {
+        CString format, text;
+        format.LoadString(IDS_CONNECTING_TO);
+        text.FormatMessage(format.GetString(), serverName.GetString());
+        m_splash->SetDlgItemText(IDC_SPLASH_TEXT, text.GetString());
+    }
+    if (!m_splash || !m_splash->GetSafeHwnd()) return;
+    if (show) {
+        m_splash->SetBusy(TRUE);
+        if (!m_splash->IsWindowVisible()) {
+            CActCtxGuard guard(nullptr);
+            m_splash->ShowWindow(SW_SHOWNORMAL);
+        }
+    } else {
+        m_splash->SetBusy(busy);
+        m_splash->ShowWindow(SW_HIDE);
+    }
 }
 
 LPOLESTR CComponentData::BuildHelpTopicPath(LPCWSTR topic)

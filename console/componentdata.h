@@ -18,6 +18,7 @@
 #include <vector>
 
 class CComponent;
+class CSplashDlg;
 class CFolder;
 struct FolderInsertion;
 
@@ -114,6 +115,9 @@ public:
     QTimer* WatchdogTimer() const { return m_watchdogTimer.get(); }
     QTimer* SplashTimer() const { return m_splashTimer.get(); }
     DWORD RotCookie() const { return m_rotCookie; }
+    // The busy window (splash and connection watchdog); null before the first expansion.
+    CSplashDlg* GetSplash() const { return m_splash.get(); }
+    BOOL IsRootExpanded() const { return m_rootExpanded; }
     static QString RunningObjectItemName();
 
 private:
@@ -130,6 +134,7 @@ private:
     SnapinRootState m_root;
     std::unique_ptr<QTimer> m_watchdogTimer;
     std::unique_ptr<QTimer> m_splashTimer;
+    std::unique_ptr<CSplashDlg> m_splash;
     BOOL m_rootExpanded = FALSE;
     BOOL m_helpFilePresent = FALSE;
     CString m_helpFilePath;

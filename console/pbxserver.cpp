@@ -1,58 +1,454 @@
 #include "console/pbxserver.h"
 
+#include "console/basepropertypage.h"
+#include "console/componentdata.h"
 #include "console/coreids.h"
+#include "console/pbxserverids.h"
 #include "console/snapinrootstate.h"
+#include "console/splashdlg.h"
+#include "console/util/stringhelpers.h"
+// The store's headers name their own caption id like the console's; the node uses the console's.
+constexpr UINT kAppTitle = IDS_APP_TITLE;
+#define IDS_APP_TITLE IDS_STORE_APP_TITLE
+#include "store/accesscds.h"
+#undef IDS_APP_TITLE
+#include "directory/phonebookfolder.h"
+#include "directory/scopepaneadminprofiles.h"
+#include "directory/scopepanefeaturesprofiles.h"
+#include "directory/scopepanelocations.h"
+#include "directory/scopepanenumbermappings.h"
+#include "directory/scopepanerelations.h"
+#include "directory/scopepanerightprofiles.h"
+#include "directory/scopepaneusergroups.h"
+#include "fax/scopepanefax.h"
+#include "server/activeconnects.h"
+#include "server/pbxservercallrecordingdialog.h"
+#include "server/pbxservercdrdialog.h"
+#include "server/pbxserverchargesdialog.h"
+#include "server/pbxservercommondialog.h"
+#include "server/pbxserverfallbackdialog.h"
+#include "server/pbxserverlcrdialog.h"
+#include "server/pbxserverlogindevice.h"
+#include "server/pbxservermailserverdialog.h"
+#include "server/pbxservernewvoicemaildialog.h"
+#include "server/pbxserverphone.h"
+#include "server/pbxserverphonecontroller.h"
+#include "server/pbxserverpropconnectedsitespage.h"
+#include "server/pbxserverpropfilespage.h"
+#include "server/pbxserverpropgeneralpage.h"
+#include "server/pbxserverpropholdmusicpage.h"
+#include "server/pbxserverpropinternalnumberspage.h"
+#include "server/pbxserverpropreportingpage.h"
+#include "server/scopepanechangelog.h"
+#include "trunks/scopepaneroutingtable.h"
+#include "trunks/scopepanetrunkgroup.h"
+#include "trunks/scopepanetrunkgroups.h"
+#include "users/userfolder.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+#include <new>
 
 namespace {
-constexpr int kImageClosed = 4;
-constexpr int kImageOpen = 5;
-constexpr int kRowImage = 2;
-constexpr UINT IDS_REMOVE_SERVER_TITLE = 8158;
-constexpr UINT IDS_REMOVE_SERVER_TEXT = 8159;
+constexpr int kImageClosed = 4, kImageOpen = 5, kImageFailedClosed = 6, kImageFailedOpen = 7;
+constexpr int kRowImage = 2, kRowImageFailed = 3;
+constexpr HRESULT kRpcNotRegistered = static_cast<HRESULT>(0x80010103);
+constexpr wchar_t kUserNameValue[] = L"UserName";
+// Five blanks: the next log-on asks for credentials at once.
+constexpr wchar_t kPromptUser[] = L"     ";
+constexpr UINT kUserNameBuffer = 1024;
+
+CPBXServer::AccessFactory& Factory()
+{
+    static CPBXServer::AccessFactory factory;
+    return factory;
+}
+
+CString LoadText(UINT id)
+{
+    CString s;
+    s.LoadString(id);
+    return s;
+}
+
+// The menu texts, shared by all server nodes and loaded again by each constructor.
+struct MenuEntry {
+    UINT command;
+    UINT status;
+    CString text;
+    CString statusText;
+};
+MenuEntry s_menu[3] = {{ID_SERVER_LOGINS, IDS_SERVER_LOGINS_STATUS, {}, {}},
+                       {ID_SERVER_CALLS, IDS_SERVER_CALLS_STATUS, {}, {}},
+                       {ID_SERVER_LOGON_OTHER, IDS_SERVER_LOGON_OTHER_STATUS, {}, {}}};
+
+void ServerPageReleaseHook(CBasePropertyPage* page)
+{
+    CFolder* node = page ? CFolder::FindLive(reinterpret_cast<const void*>(page->m_lParam)) : nullptr;
+    if (auto* server = dynamic_cast<CPBXServer*>(node)) server->DetachPage(page);
+}
+
+void GeneralPageReleaseHook(CBasePropertyPage* page)
+{
+    ServerPageReleaseHook(page);
+    FolderPageReleaseHook(page);
+}
+
+CString UsageText(std::int64_t kilobytes)
+{
+    CString text;
+    FormatSizeKB(&text, static_cast<unsigned long long>(kilobytes) * 1024ull);
+    return text;
+}
 } // namespace
+
+void CPBXServer::SetAccessFactory(AccessFactory factory)
+{
+    Factory() = std::move(factory);
+}
 
 CPBXServer::CPBXServer(SnapinRootState* root, LPCWSTR serverName) : CFolder(root)
 {
-    m_displayName = serverName ? CString(serverName) : CString();
-    if (root) m_viewVariant = root->GetViewMode();
+    m_serverName = serverName ? CString(serverName) : CString();
+    m_snapin = root ? root->m_owner : nullptr;
+    m_canHaveChildren = TRUE;
+    for (int& index : m_pageIndex) index = -1;
+    m_phoneCtrl.StartTime = QDateTime::currentSecsSinceEpoch();
+    for (MenuEntry& e : s_menu) {
+        e.text = LoadText(e.command);
+        e.statusText = LoadText(e.status);
+    }
+    m_displayName = m_serverName;
 }
 
 CPBXServer::~CPBXServer()
 {
+    ReleaseData();
+    for (auto& [id, entry] : m_userCache) {
+        delete entry->sheet;
+        delete entry;
+    }
+    m_userCache.clear();
     if (m_root) m_root->DetachServerNode(this);
 }
+
+CComponentData* CPBXServer::SnapinObject() const
+{
+    return m_root ? m_root->m_owner : m_snapin;
+}
+
+CAccessServer* CPBXServer::GetAccessServer() const
+{
+    return m_access;
+}
+
+// ---- identity ----
 
 const GUID& CPBXServer::GetNodeType()
 {
     return NODETYPE_SERVER;
 }
 
-void CPBXServer::GetScopeImages(int* closedImage, int* openImage)
+void CPBXServer::GetDisplayName(LPCWSTR* out)
 {
-    if (closedImage) *closedImage = kImageClosed;
-    if (openImage) *openImage = kImageOpen;
+    m_displayName = LoadText(IDS_SERVER_NAME_PREFIX);
+    if (!m_displayName.IsEmpty()) m_displayName += L" ";
+    m_displayName += m_serverName;
+    if (out) *out = m_displayName.GetString();
 }
 
-int CPBXServer::GetScopeRowImage()
+void CPBXServer::GetScopeImages(int* closedImage, int* openImage)
 {
-    return kRowImage;
+    const bool failed = m_lastError != 0;
+    if (closedImage) *closedImage = failed ? kImageFailedClosed : kImageClosed;
+    if (openImage) *openImage = failed ? kImageFailedOpen : kImageOpen;
 }
 
 BOOL CPBXServer::GetScopeRowText(int column, LPCWSTR* text)
 {
     if (column != 0 || !text) return FALSE;
-    *text = m_displayName.GetString();
+    GetDisplayName(text);
     return TRUE;
 }
 
-DWORD CPBXServer::GetScopeVerbs()
+int CPBXServer::GetScopeRowImage()
 {
-    return FolderFlags::VerbDelete;
+    return m_lastError != 0 ? kRowImageFailed : kRowImage;
+}
+
+UINT CPBXServer::GetHelpId(LPARAM)
+{
+    return IDS_SERVER_NAME_PREFIX;
+}
+
+void CPBXServer::SetConnectionState(BOOL connected, int lastError)
+{
+    m_connected = connected;
+    m_lastError = lastError;
+}
+
+// ---- connection ----
+
+CString CPBXServer::UserNameValueName() const
+{
+    CString name;
+    name.Format(L"%s::%s", m_serverName.GetString(), kUserNameValue);
+    return name;
+}
+
+CString CPBXServer::ReadUserName() const
+{
+    if (!m_root) return CString();
+    QByteArray buffer(kUserNameBuffer, '\0');
+    UINT length = 0;
+    if (!m_root->ReadValue(UserNameValueName().GetString(), SnapinRootState::kValueText, kUserNameBuffer,
+                           reinterpret_cast<BYTE*>(buffer.data()), &length))
+        return CString();
+    const auto* units = reinterpret_cast<const char16_t*>(buffer.constData());
+    qsizetype count = 0;
+    while (count < static_cast<qsizetype>(length / 2) && units[count]) ++count;
+    return CString(QString::fromUtf16(units, count));
+}
+
+void CPBXServer::WriteUserName(const CString& user)
+{
+    if (!m_root) return;
+    const QString text = user.q();
+    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    bytes.append(2, '\0');
+    m_root->WriteValue(UserNameValueName().GetString(), SnapinRootState::kValueText,
+                       reinterpret_cast<const BYTE*>(bytes.constData()), static_cast<UINT>(bytes.size()));
+}
+
+int CPBXServer::Connect()
+{
+    CString user = ReadUserName();
+    CAccessCDS* access = nullptr;
+    const int result = Factory() ? Factory()(&access, m_serverName, user) : CreateAccessServer(&access, m_serverName, user);
+    if (result != 0 || !access) {
+        delete access;
+        m_access = nullptr;
+        return result != 0 ? result : ACCESS_CONNECT_NO_OBJECT;
+    }
+    m_access = access;
+    WriteUserName(user);
+    return 0;
+}
+
+void CPBXServer::CreateChildren()
+{
+    if (m_root) m_viewVariant = m_root->GetViewMode();
+    CComponentData* snapin = SnapinObject();
+    if (!m_access) {
+        if (snapin) snapin->ShowSplash(TRUE, TRUE, m_serverName);
+        BeginWaitCursor();
+        m_lastError = Connect();
+        if (m_lastError != 0) {
+            m_connected = FALSE;
+        } else {
+            LoadServerSettings();
+            LCRRateRecord* rate = nullptr;
+            m_pageLCR = m_access->GetFirstLCRRate(&rate);
+            if (rate) m_access->FreeLCRRateRecord(rate);
+            if (m_access->HasRight(RIGHT_FIRMWARE)) m_pageFirmware = m_access->FirmwareUpdateAvailable();
+        }
+        EndWaitCursor();
+    }
+    if (m_lastError == 0 && m_access) m_connected = TRUE;
+    if (m_connected && m_lastError == 0) {
+        CFolder::CreateChildren();
+        CreateChildNodes();
+    }
+    if (snapin) snapin->ShowSplash(FALSE, FALSE, CString());
+}
+
+void CPBXServer::DestroyChildren()
+{
+    CFolder::DestroyChildren();
+    for (CFolder*& slot : m_slots) slot = nullptr;
+}
+
+void CPBXServer::CreateChildNodes()
+{
+    CAccessCDS* a = m_access;
+    auto make = [&](ChildSlot slot, int right, auto construct) {
+        if (m_slots[slot] || !a->HasRight(right)) return;
+        CFolder* child = nullptr;
+        try {
+            child = construct();
+        } catch (...) {
+            child = nullptr;
+        }
+        if (child && AddChild(child)) m_slots[slot] = child;
+        else delete child;
+    };
+    SnapinRootState* r = m_root;
+    make(SlotUsers, RIGHT_USERS, [&] { return new CUserFolder(r, this, 0, -1); });
+    make(SlotGroups, RIGHT_GROUPS, [&] { return new CScopePaneUserGroups(r, this); });
+    make(SlotLocations, RIGHT_LOCATIONS, [&] { return new CScopePaneLocations(r, this); });
+    make(SlotTrunkGroups, RIGHT_TRUNKS, [&] { return new CScopePaneTrunkGroups(r, this, -1); });
+    make(SlotTrunksWithoutGroup, RIGHT_TRUNKS, [&] { return new CScopePaneTrunkGroup(r, this, -1, -1, 1); });
+    make(SlotNumberMappings, RIGHT_NUMBER_MAPPINGS, [&] { return new CScopePaneNumberMappings(r, this); });
+    make(SlotRoutingTable, RIGHT_TRUNKS, [&] { return new CScopePaneRoutingTable(r, this); });
+    make(SlotRightProfiles, RIGHT_RIGHT_PROFILES, [&] { return new CScopePaneRightProfiles(r, this); });
+    make(SlotFeatureProfiles, RIGHT_FEATURE_PROFILES, [&] { return new CScopePaneFeaturesProfiles(r, this); });
+    make(SlotAdminProfiles, RIGHT_ADMIN_PROFILES, [&] { return new CScopePaneAdminProfiles(r, this); });
+    if (a->HasRight(RIGHT_FAX) && a->IsFaxSetupDone())
+        make(SlotFax, RIGHT_FAX, [&] { return new CScopePaneFax(r, this); });
+    make(SlotPhonebook, RIGHT_PHONEBOOK, [&] { return new CPhonebookFolder(r, this); });
+    make(SlotChangeLog, RIGHT_CHANGE_LOG, [&] { return new CScopePaneChangeLog(r, this); });
+    make(SlotActiveConnections, RIGHT_ACTIVE_CONNECTIONS, [&] { return new CActiveConnects(r, this); });
+    make(SlotRelations, RIGHT_RELATIONS, [&] { return new CScopePaneRelations(r, this); });
+}
+
+BOOL CPBXServer::GetNextChild(CFolder** child, int* closedImage, int* openImage, BOOL* hasChildren)
+{
+    CFolder* node = nullptr;
+    BOOL result = CFolder::GetNextChild(&node, closedImage, openImage, hasChildren);
+    // The smaller view leaves the feature profiles and the change log out of the tree.
+    while (result && m_viewVariant == 0 && node &&
+           (node == m_slots[SlotFeatureProfiles] || node == m_slots[SlotChangeLog]))
+        result = CFolder::GetNextChild(&node, closedImage, openImage, hasChildren);
+    if (result && child) *child = node;
+    return result;
+}
+
+UINT CPBXServer::ReloadResultData(FolderInsertion*)
+{
+    if (m_connected) {
+        LoadServerSettings();
+        return 0;
+    }
+    CComponentData* snapin = SnapinObject();
+    if (snapin) snapin->ShowSplash(TRUE, TRUE, m_serverName);
+    BeginWaitCursor();
+    UINT result = 0;
+    m_lastError = Connect();
+    if (m_lastError != 0 || !m_access) {
+        LoadServerSettings();
+        m_connected = FALSE;
+    } else {
+        m_connected = TRUE;
+        LoadServerSettings();
+        result = FolderFlags::ReloadEnumerate;
+    }
+    EndWaitCursor();
+    if (snapin) snapin->ShowSplash(FALSE, FALSE, CString());
+    return result;
+}
+
+void CPBXServer::LoadServerSettings()
+{
+    if (!m_access || m_access->GetServerConfiguration(&m_settings, TRUE) != 0) {
+        m_settingsLoaded = FALSE;
+        return;
+    }
+    m_settingsLoaded = TRUE;
+    PrepareSummary();
+    if (!m_settings.ServerTypeOne) {
+        m_pageReporting = FALSE;
+    } else {
+        m_pageStandby = FALSE;
+        m_pageReporting = m_settings.RemoteReportingServer ? FALSE : m_access->HasRight(RIGHT_REPORTING);
+    }
+}
+
+void CPBXServer::PrepareSummary()
+{
+    m_summary = m_settings;
+    if (m_summary.LogCDRMode != 1) m_summary.CDRFileFolder = m_emptyText;
+    m_productInfo = BuildProductInfoText(m_summary.InfoText);
+    for (int i = 0; i < 4; ++i)
+        m_usageText[i] = (i == 1 && m_summary.DatabaseUsage[i] == -1) ? LoadText(IDS_DB_USAGE_UNLIMITED)
+                                                                       : UsageText(m_summary.DatabaseUsage[i]);
+}
+
+CString CPBXServer::BuildProductInfoText(const CString& storeText)
+{
+    const QString text = storeText.q();
+    const QString marker = QStringLiteral(" <a href=\"");
+    const qsizetype at = text.indexOf(marker);
+    if (at < 0) return storeText;
+    const QString version = text.left(at);
+    const qsizetype urlStart = at + marker.size();
+    const qsizetype urlEnd = text.indexOf(QLatin1Char('"'), urlStart);
+    const qsizetype textStart = urlEnd < 0 ? -1 : text.indexOf(QLatin1Char('>'), urlEnd);
+    const qsizetype textEnd = textStart < 0 ? -1 : text.indexOf(QStringLiteral("</a>"), textStart);
+    if (textEnd < 0) return CString(version);
+    const QUrl url(text.mid(urlStart, urlEnd - urlStart), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return CString(version);
+    const QString linkText = text.mid(textStart + 1, textEnd - textStart - 1);
+    return CString(QStringLiteral("%1 <a href=\"%2\">%3</a>")
+                       .arg(version.toHtmlEscaped(), url.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                            linkText.toHtmlEscaped()));
+}
+
+BOOL CPBXServer::IsStoreReachable()
+{
+    if (!m_access) return FALSE;
+    std::vector<int> sites;
+    return m_access->GetLooseConnectedSiteIDs(&sites);
+}
+
+// ---- release, delete, view variant ----
+
+BOOL CPBXServer::CloseUserSheets()
+{
+    BOOL result = TRUE;
+    for (auto& [id, entry] : m_userCache) {
+        CBasePropertyPage* page = entry->sheet ? entry->sheet->firstPage : nullptr;
+        if (!page || !page->m_hSheetWnd || !IsWindow(page->m_hSheetWnd)) continue;
+        if (!CloseSheetAndWait(page->GetParent() ? page->GetParent()->GetSafeHwnd() : page->m_hSheetWnd))
+            result = FALSE;
+    }
+    return result;
+}
+
+void CPBXServer::ReleaseData()
+{
+    CloseUserSheets();
+    if (!m_connected || !m_access) return;
+    for (auto& [id, entry] : m_userCache) {
+        if (entry->row) m_access->FreeUserRecord(entry->row);
+        delete entry->sheet;
+        delete entry;
+    }
+    m_userCache.clear();
+    if (m_general && m_general->m_hSheetWnd && IsWindow(m_general->m_hSheetWnd))
+        CloseSheetAndWait(m_general->m_hSheetWnd);
+    // A page the sheet has not released yet must not call back into this node.
+    if (m_general) m_general->ForgetServer();
+    ForgetPages();
+    CFolder::ReleaseData();
+    for (CFolder*& slot : m_slots) slot = nullptr;
+    m_access->Disconnect();
+    delete m_access;
+    m_access = nullptr;
+    m_connected = FALSE;
+    m_settingsLoaded = FALSE;
 }
 
 UINT CPBXServer::OnDelete(int count, LPARAM*)
 {
-    if (count == 1 && !AskYesNo(IDS_REMOVE_SERVER_TITLE, IDS_REMOVE_SERVER_TEXT, nullptr, TRUE)) return 0;
+    if (count == 1) {
+        if (m_general && m_general->GetSafeHwnd()) {
+            ShowInfo(IDS_REMOVE_SERVER_TITLE, IDS_SERVER_SHEET_OPEN, nullptr);
+            if (CWnd* sheet = CWnd::FromHandle(m_general->m_hSheetWnd)) sheet->SetForegroundWindow();
+            return 0;
+        }
+        if (!AskYesNo(IDS_REMOVE_SERVER_TITLE, IDS_REMOVE_SERVER_TEXT, nullptr, TRUE)) return 0;
+    }
+    // A user sheet that would not close keeps the node and its connection.
+    if (!CloseUserSheets()) {
+        ShowInfo(IDS_REMOVE_SERVER_TITLE, IDS_USER_SHEETS_NOT_CLOSED, nullptr);
+        return 0;
+    }
     BeginWaitCursor();
     if (m_root) m_root->RemoveServer(this);
     ReleaseData();
@@ -64,5 +460,573 @@ BOOL CPBXServer::ApplyViewMode(int mode)
 {
     if (mode == m_viewVariant) return FALSE;
     m_viewVariant = mode;
+    if (!m_childrenCreated) return TRUE;
+    CComponentData* snapin = SnapinObject();
+    if (!snapin) return FALSE;
+    for (ChildSlot slot : {SlotFeatureProfiles, SlotChangeLog}) {
+        CFolder* node = m_slots[slot];
+        if (!node) continue;
+        if (mode != 0) {
+            FolderInsertion insertion;
+            insertion.object = node;
+            CFolder* previous = node->GetPreviousSibling();
+            // A hidden previous sibling has no item to stand behind.
+            while (previous && !previous->m_scopeItem) previous = previous->GetPreviousSibling();
+            insertion.second = previous ? 2 : 0;
+            insertion.sibling = previous;
+            snapin->InsertScopeItem(this, insertion);
+            if (node->GetFirstChild()) node->ResetChildEnum();
+        } else if (node->m_scopeItem) {
+            snapin->DeleteScopeItem(node->m_scopeItem);
+            node->m_scopeItem = 0;
+            CFolderChildList children = node->GetChildList();
+            for (int i = 0; i < children.GetCount(); ++i) children.GetAt(i)->m_scopeItem = 0;
+        }
+    }
     return TRUE;
+}
+
+// ---- user cache ----
+
+UserCacheEntry* CPBXServer::CacheUser(UserListRecord* row)
+{
+    if (!row) return nullptr;
+    auto it = m_userCache.find(row->UserID);
+    if (it != m_userCache.end()) {
+        UserCacheEntry* entry = it->second;
+        if (entry->row != row) {
+            if (entry->row && m_access) m_access->FreeUserRecord(entry->row);
+            entry->row = row;
+        }
+        return entry;
+    }
+    auto* entry = new (std::nothrow) UserCacheEntry;
+    if (!entry) return nullptr;
+    entry->row = row;
+    m_userCache.emplace(row->UserID, entry);
+    return entry;
+}
+
+BOOL CPBXServer::ReadFirstUser(UserCacheEntry** out, int filterKind, int filterId)
+{
+    if (!m_access || !out) return FALSE;
+    UserListRecord* row = nullptr;
+    if (!m_access->GetFirstUser(&row, filterKind, filterId) || !row) return FALSE;
+    UserCacheEntry* entry = CacheUser(row);
+    if (!entry) {
+        m_access->FreeUserRecord(row);
+        return FALSE;
+    }
+    *out = entry;
+    return TRUE;
+}
+
+BOOL CPBXServer::ReadNextUser(UserCacheEntry** out)
+{
+    if (!m_access || !out) return FALSE;
+    UserListRecord* row = nullptr;
+    if (!m_access->GetNextUser(&row) || !row) return FALSE;
+    UserCacheEntry* entry = CacheUser(row);
+    if (!entry) {
+        m_access->FreeUserRecord(row);
+        return FALSE;
+    }
+    *out = entry;
+    return TRUE;
+}
+
+UserCacheEntry* CPBXServer::FindCachedUser(int userId) const
+{
+    auto it = m_userCache.find(userId);
+    return it == m_userCache.end() ? nullptr : it->second;
+}
+
+BOOL CPBXServer::AddUserRef(int userId)
+{
+    UserCacheEntry* entry = m_access ? FindCachedUser(userId) : nullptr;
+    if (!entry) return FALSE;
+    ++entry->refCount;
+    return TRUE;
+}
+
+BOOL CPBXServer::ReleaseUserRef(int userId)
+{
+    UserCacheEntry* entry = m_access ? FindCachedUser(userId) : nullptr;
+    if (!entry) return FALSE;
+    --entry->refCount;
+    return TRUE;
+}
+
+// ---- summary ----
+
+BOOL CPBXServer::GetOcxHeader(int* mode, LPCWSTR* title, int* value)
+{
+    if (mode) *mode = (m_connected && m_lastError == 0) ? 1 : 2;
+    if (title) GetDisplayName(title);
+    if (value) *value = 1;
+    return TRUE;
+}
+
+BOOL CPBXServer::GetOcxMessage(int* number, UINT* firstTextId, UINT* secondTextId)
+{
+    UINT title = IDS_CONNECT_FAILED_TITLE, text = IDS_CONNECT_OTHER;
+    switch (m_lastError) {
+    case 5: title = IDS_CONNECT_ACCESS_DENIED_TITLE; text = IDS_CONNECT_ACCESS_DENIED; break;
+    case 1157: text = IDS_CONNECT_ERROR_1157; break;
+    case ACCESS_CONNECT_CANCELLED: text = IDS_CONNECT_CANCELLED; break;
+    case ACCESS_CONNECT_BAD_CONFIGURATION: title = IDS_CONNECT_CONFIGURATION_TITLE; text = IDS_CONNECT_CONFIGURATION; break;
+    case ACCESS_CONNECT_BAD_CLIENT_VERSION: text = IDS_CONNECT_CLIENT_VERSION; break;
+    default:
+        if (m_lastError == static_cast<int>(kRpcNotRegistered)) text = IDS_CONNECT_NOT_REGISTERED;
+        break;
+    }
+    if (number) *number = kMessageIcon;
+    if (firstTextId) *firstTextId = title;
+    if (secondTextId) *secondTextId = text;
+    return TRUE;
+}
+
+BOOL CPBXServer::GetOcxRows(int* count, const FolderSummaryRow** rows)
+{
+    if (!m_connected || m_lastError != 0 || !m_access) return FALSE;
+    if (!m_settingsLoaded) LoadServerSettings();
+    if (!m_settingsLoaded) return FALSE;
+    const bool typeOne = m_access->IsServerTypeOne();
+    const bool cdrInDatabase = m_access->GetLogCDRMode() == 2;
+    auto text = [](UINT label, int value, const CString& t) {
+        FolderSummaryRow r;
+        r.labelId = label;
+        r.kind = SummaryRowKind::TextPointer;
+        r.value = value;
+        r.text = t;
+        return r;
+    };
+    auto flag = [](UINT label, long long v, UINT a, UINT b) {
+        FolderSummaryRow r;
+        r.labelId = label;
+        r.kind = SummaryRowKind::Flag;
+        r.value = 1;
+        r.number = v;
+        r.idA = a;
+        r.idB = b;
+        return r;
+    };
+    const ServerSettingsRecord& s = m_summary;
+    m_rows.clear();
+    m_rows.push_back(text(IDS_SUM_PRODUCT, 0, m_productInfo));
+    if (!typeOne) {
+        m_rows.push_back(flag(IDS_SUM_STANDBY_ONE, s.StandbyState1, IDS_SUM_STANDBY_ONE_ON, IDS_SUM_STANDBY_ONE_OFF));
+        m_rows.push_back(flag(IDS_SUM_STANDBY_TWO, s.StandbyState2, IDS_YES, IDS_NO));
+    }
+    m_rows.push_back(flag(IDS_SUM_LOGINS_DISABLED, s.LoginsDisabled, IDS_YES, IDS_NO));
+    m_rows.push_back(flag(IDS_SUM_CALLS_DISABLED, s.CallsDisabled, IDS_YES, IDS_NO));
+    m_rows.push_back(text(IDS_SUM_MAIL_SERVER, 2, s.MailServer));
+    m_rows.push_back(text(IDS_SUM_SENDER, 2, s.VoiceMailSenderAddress));
+    FolderSummaryRow mode;
+    mode.labelId = IDS_SUM_CDR_MODE;
+    mode.kind = SummaryRowKind::ThreeWay;
+    mode.value = 3;
+    mode.number = s.LogCDRMode;
+    mode.idA = IDS_CDR_OFF;
+    mode.idB = IDS_CDR_FILE;
+    mode.idC = IDS_CDR_DATABASE;
+    m_rows.push_back(mode);
+    if (!cdrInDatabase) m_rows.push_back(text(IDS_SUM_CDR_FOLDER, 3, s.CDRFileFolder));
+    const UINT usage[4] = {IDS_SUM_DB_USAGE_1, IDS_SUM_DB_USAGE_2, IDS_SUM_DB_USAGE_3, IDS_SUM_DB_USAGE_4};
+    for (int i = 0; i < 4; ++i) m_rows.push_back(text(usage[i], 4, m_usageText[i]));
+    m_rows.push_back(text(IDS_SUM_OS, 5, s.OSVersion));
+    if (count) *count = static_cast<int>(m_rows.size());
+    if (rows) *rows = m_rows.data();
+    return TRUE;
+}
+
+BOOL CPBXServer::GetOcxLinks(int* count, const UINT** ids)
+{
+    m_links.clear();
+    if (!m_connected || m_lastError != 0 || !m_access) {
+        if (count) *count = 0;
+        return FALSE;
+    }
+    const std::pair<UINT, int> links[] = {{IDS_LINK_PROPERTIES, RIGHT_SERVER_PROPERTIES},
+                                          {IDS_LINK_USERS, RIGHT_USERS},
+                                          {IDS_LINK_GROUPS, RIGHT_GROUPS},
+                                          {IDS_LINK_TRUNKS, RIGHT_TRUNKS},
+                                          {IDS_LINK_ACTIVE_CONNECTIONS, RIGHT_ACTIVE_CONNECTIONS}};
+    for (const auto& [id, right] : links)
+        if (m_access->HasRight(right)) m_links.push_back(id);
+    if (count) *count = static_cast<int>(m_links.size());
+    if (ids) *ids = m_links.data();
+    return TRUE;
+}
+
+UINT CPBXServer::OnOcxLink(UINT linkId, CFolder** node)
+{
+    CFolder* target = nullptr;
+    switch (linkId) {
+    case IDS_LINK_USERS: target = m_slots[SlotUsers]; break;
+    case IDS_LINK_GROUPS: target = m_slots[SlotGroups]; break;
+    case IDS_LINK_TRUNKS: target = m_slots[SlotTrunksWithoutGroup]; break;
+    case IDS_LINK_ACTIVE_CONNECTIONS: target = m_slots[SlotActiveConnections]; break;
+    case IDS_LINK_PROPERTIES:
+        if (node) *node = nullptr;
+        if (m_general && m_general->GetSafeHwnd()) {
+            if (CWnd* sheet = CWnd::FromHandle(m_general->m_hSheetWnd)) sheet->SetForegroundWindow();
+            return 0;
+        }
+        return FolderFlags::LinkOpenSheet;
+    default: return 0;
+    }
+    if (node) *node = target;
+    return FolderFlags::LinkSelectNode;
+}
+
+// ---- menu, commands, verbs ----
+
+DWORD CPBXServer::GetScopeVerbs()
+{
+    using namespace FolderFlags;
+    if (m_lastError != 0 || !m_connected) return VerbDelete | VerbRefresh | DefaultRefresh;
+    if (!m_access) return VerbDelete | VerbRefresh;
+    if (m_access->HasRight(RIGHT_SERVER_PROPERTIES) || m_access->HasRight(RIGHT_SERVER_PROPERTIES_READ))
+        return VerbProperties | VerbDelete | VerbRefresh | DefaultProperties;
+    return VerbDelete | VerbRefresh;
+}
+
+BOOL CPBXServer::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags)
+{
+    int calls = 1, logins = 1;
+    if (m_access) m_access->CallsLoginsEnabled(&calls, &logins);
+    if (!text || !statusText || !command || !flags || item || !m_connected || *command != 0) return FALSE;
+    const bool grayed = !m_access || !m_access->HasRight(RIGHT_CALLS_LOGINS);
+    constexpr long kChecked = 8, kGrayed = 3;
+    switch (index) {
+    case 0:
+        *text = s_menu[0].text.GetString();
+        *statusText = s_menu[0].statusText.GetString();
+        *command = ID_SERVER_LOGINS;
+        *flags = (logins ? 0 : kChecked) | (grayed ? kGrayed : 0);
+        return TRUE;
+    case 1:
+        *text = s_menu[1].text.GetString();
+        *statusText = s_menu[1].statusText.GetString();
+        *command = ID_SERVER_CALLS;
+        *flags = (calls ? 0 : kChecked) | (grayed ? kGrayed : 0);
+        return TRUE;
+    case 2:
+        *text = s_menu[2].text.GetString();
+        *statusText = s_menu[2].statusText.GetString();
+        *command = ID_SERVER_LOGON_OTHER;
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+UINT CPBXServer::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
+{
+    const UINT result = CFolder::OnCommand(item, command, out);
+    int calls = 1, logins = 1;
+    if (command != ID_SERVER_LOGON_OTHER && m_access) {
+        if (!m_access->HasRight(RIGHT_CALLS_LOGINS)) return result;
+        m_access->CallsLoginsEnabled(&calls, &logins);
+    }
+    if (command == ID_SERVER_LOGON_OTHER) {
+        WriteUserName(CString(kPromptUser));
+        if (CComponentData* snapin = SnapinObject())
+            if (CSplashDlg* splash = snapin->GetSplash())
+                splash->PostMessage(WM_RECONNECT_SERVER, reinterpret_cast<WPARAM>(this), 0);
+        return result;
+    }
+    if (!m_access || (command != ID_SERVER_CALLS && command != ID_SERVER_LOGINS)) return result;
+    if (command == ID_SERVER_CALLS) {
+        if (calls && !AskYesNo(IDS_CALLS_OFF_TITLE, IDS_CALLS_OFF_TEXT, nullptr, TRUE)) return result;
+        calls = !calls;
+    } else {
+        if (logins && !AskYesNo(IDS_LOGINS_OFF_TITLE, IDS_LOGINS_OFF_TEXT, nullptr, TRUE)) return result;
+        logins = !logins;
+    }
+    if (!m_access->EnableCallsLogins(calls, logins))
+        ShowErrorIdText(kAppTitle, LoadText(IDS_SETTINGS_NOT_SAVED) + L"\n\n" + m_access->GetLastErrorText());
+    LoadServerSettings();
+    return FolderFlags::CmdSelectNode;
+}
+
+// ---- server sheet ----
+
+bool CPBXServer::HasSheetPages() const
+{
+    return m_general && m_common && m_holdMusic && m_internalNumbers;
+}
+
+void CPBXServer::ForgetPages()
+{
+    m_general = nullptr;
+    m_common = nullptr;
+    m_holdMusic = nullptr;
+    m_voicemail = nullptr;
+    m_mailServer = nullptr;
+    m_internalNumbers = nullptr;
+    m_lcr = nullptr;
+    m_charges = nullptr;
+    m_cdr = nullptr;
+    m_firmwarePage = nullptr;
+    m_phoneController = nullptr;
+    m_loginDevice = nullptr;
+    m_standby = nullptr;
+    m_callRecording = nullptr;
+    m_files = nullptr;
+    m_reporting = nullptr;
+    m_connectedSites = nullptr;
+}
+
+void CPBXServer::DetachGeneralPage(CPBXServerPropGeneralPage* page)
+{
+    if (page && m_general == page) m_general = nullptr;
+}
+
+void CPBXServer::DetachPage(CBasePropertyPage* page)
+{
+    if (!page) return;
+    auto forget = [page](auto*& p) {
+        if (p && static_cast<CBasePropertyPage*>(p) == page) p = nullptr;
+    };
+    forget(m_general);
+    forget(m_common);
+    forget(m_holdMusic);
+    forget(m_voicemail);
+    forget(m_mailServer);
+    forget(m_internalNumbers);
+    forget(m_lcr);
+    forget(m_charges);
+    forget(m_cdr);
+    forget(m_firmwarePage);
+    forget(m_phoneController);
+    forget(m_loginDevice);
+    forget(m_standby);
+    forget(m_callRecording);
+    forget(m_files);
+    forget(m_reporting);
+    forget(m_connectedSites);
+}
+
+namespace {
+// Prepares a heap page for the console sheet and hands out its handle; the sheet owns it then.
+template <typename Page>
+BOOL OfferPage(Page* page, LPARAM param, LONG_PTR notifyHandle, PageReleaseHook hook, HPROPSHEETPAGE_VALUE* out,
+               bool notifies)
+{
+    page->SetupForConsole(param, notifyHandle, hook);
+    // One save per Apply: only the first page tells the console.
+    if (!notifies) page->m_nConsole = 0;
+    HPROPSHEETPAGE handle = page->CreatePageHandle();
+    if (!handle) {
+        delete page;
+        return FALSE;
+    }
+    if (out) *out = handle;
+    return TRUE;
+}
+} // namespace
+
+BOOL CPBXServer::CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page)
+{
+    if (!m_access) return FALSE;
+    if (index == 0 && IsSheetOpen()) {
+        ActivateSheet();
+        return FALSE;
+    }
+    if (index == 0) {
+        const BOOL offered[LaterPageCount] = {m_pageLCR, TRUE, m_pageFirmware, TRUE, TRUE, TRUE, m_pageStandby,
+                                              TRUE,      TRUE, TRUE,           TRUE, m_pageReporting, TRUE};
+        int next = 4;
+        for (int i = 0; i < LaterPageCount; ++i) m_pageIndex[i] = offered[i] ? next++ : -1;
+        LoadServerSettings();
+        if (!m_settingsLoaded) {
+            // No settings, no sheet: defaults must never pass for the server's values.
+            ShowInfo(IDS_SETTINGS_NOT_READ_TITLE, IDS_SETTINGS_NOT_READ, nullptr);
+            return FALSE;
+        }
+        ForgetPages();
+        auto* general = new CPBXServerPropGeneralPage(this);
+        general->LoadConfig(&m_settings, m_access, m_serverName);
+        if (!OfferPage(general, param, notifyHandle, &GeneralPageReleaseHook, page, true)) return FALSE;
+        m_general = general;
+        SetSheetPage(general);
+        return TRUE;
+    }
+    auto offer = [&](auto* created, auto*& slot) {
+        if (!OfferPage(created, param, notifyHandle, &ServerPageReleaseHook, page, false)) return FALSE;
+        slot = created;
+        return TRUE;
+    };
+    if (index == 1) {
+        auto* p = new CPBXServerCommonDialog;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_common);
+    }
+    if (index == 2) {
+        auto* p = new CPBXServerPropHoldMusicPage;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_holdMusic);
+    }
+    if (index == 3) {
+        auto* p = new CPBXServerPropInternalNumbersPage;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_internalNumbers);
+    }
+    int kind = -1;
+    for (int i = 0; i < LaterPageCount; ++i)
+        if (m_pageIndex[i] == index) kind = i;
+    switch (kind) {
+    case PageLCR: {
+        CString text;
+        SYSTEMTIME version{};
+        if (m_access->GetLCRDataVersion(&version)) {
+            const QDate date(version.wYear, version.wMonth, version.wDay);
+            const QDateTime when(date, QTime(version.wHour, version.wMinute, version.wSecond));
+            const qint64 days = when.secsTo(QDateTime::currentDateTime()) / 86400;
+            const CString dateText(QLocale().toString(date, QLocale::LongFormat));
+            text.FormatMessage(LoadText(IDS_LCR_DATA_AGE).GetString(), static_cast<int>(days), dateText);
+        }
+        auto* p = new CPBXServerLCRDialog;
+        p->LoadConfig(&m_settings, text);
+        LCRRateRecord* rate = nullptr;
+        for (BOOL more = m_access->GetFirstLCRRate(&rate); more && rate; more = m_access->GetNextLCRRate(&rate)) {
+            p->AddEntry(rate);
+            m_access->FreeLCRRateRecord(rate);
+            rate = nullptr;
+        }
+        return offer(p, m_lcr);
+    }
+    case PageCDR: {
+        auto* p = new CPBXServerCDRDialog;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_cdr);
+    }
+    case PageFirmware: {
+        m_access->GetFirmwareUpdateSettings(&m_firmware);
+        auto* p = new CPBXServerPhone;
+        p->LoadFirmwareSettings(&m_firmware, m_access);
+        return offer(p, m_firmwarePage);
+    }
+    case PageCharges: {
+        auto* p = new CPbxServerChargesDialog;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_charges);
+    }
+    case PagePhoneController: {
+        m_access->GetPhoneControllerConfiguration(&m_phoneCtrl);
+        auto* p = new CPBXServerPhoneController;
+        p->LoadControllerSettings(&m_phoneCtrl, m_access);
+        return offer(p, m_phoneController);
+    }
+    case PageLoginDevice: {
+        auto* p = new CPBXServerLoginDevice;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_loginDevice);
+    }
+    case PageStandby: {
+        auto* p = new CPBXServerFallbackDialog;
+        p->SetServer(m_serverName, m_access);
+        return offer(p, m_standby);
+    }
+    case PageCallRecording: {
+        auto* p = new CPBXServerCallRecordingDialog;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_callRecording);
+    }
+    case PageVoicemail: {
+        auto* p = new CPBXServerNewVoicemailDialog;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_voicemail);
+    }
+    case PageMailServer: {
+        auto* p = new CPBXServerMailServerDialog;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_mailServer);
+    }
+    case PageFiles: {
+        auto* p = new CPBXServerPropFilesPage;
+        p->m_pAccess = m_access;
+        return offer(p, m_files);
+    }
+    case PageReporting: {
+        auto* p = new CPBXServerPropReportingPage;
+        p->LoadConfig(&m_settings, m_access);
+        return offer(p, m_reporting);
+    }
+    case PageConnectedSites: {
+        auto* p = new CPBXServerPropConnectedSitesPage;
+        p->LoadSites(m_access);
+        return offer(p, m_connectedSites);
+    }
+    default: return FALSE;
+    }
+}
+
+UINT CPBXServer::OnPropertyChange(LPARAM param)
+{
+    if (param != reinterpret_cast<LPARAM>(this) || !HasSheetPages() || !m_access) return 0;
+    // The pages stay until the sheet releases them, so every Apply saves what they hold.
+    m_general->SaveConfig(&m_settings);
+    m_common->SaveConfig(&m_settings);
+    m_holdMusic->SaveConfig(&m_settings);
+    if (m_voicemail) m_voicemail->SaveConfig(&m_settings);
+    if (m_mailServer) m_mailServer->SaveConfig(&m_settings);
+    m_internalNumbers->SaveConfig(&m_settings);
+    if (m_cdr) m_cdr->SaveConfig(&m_settings);
+    if (m_charges) m_charges->SaveConfig(&m_settings);
+    if (m_firmwarePage) m_firmwarePage->SaveFirmwareSettings(&m_firmware);
+    const BOOL controllerChanged = m_phoneController ? m_phoneController->m_bChanged : FALSE;
+    if (m_phoneController) m_phoneController->SaveControllerSettings(&m_phoneCtrl);
+    if (m_loginDevice) m_loginDevice->SaveConfig(&m_settings);
+    if (m_callRecording) m_callRecording->SaveConfig(&m_settings);
+    const BOOL reportingChanged = m_reporting ? m_reporting->m_bChanged : FALSE;
+    if (m_reporting) m_reporting->SaveConfig(&m_settings);
+    std::vector<int> sitesToDelete;
+    if (m_connectedSites) m_connectedSites->TakeMarkedSites(&m_settings, &sitesToDelete);
+    unsigned rateCount = 0;
+    std::unique_ptr<int[]> rateIds;
+    if (m_pageLCR && m_lcr) {
+        m_lcr->SaveConfig(&m_settings);
+        int* ids = nullptr;
+        m_lcr->GetEnabledEntryIds(&rateCount, &ids);
+        rateIds.reset(ids);
+    }
+    m_settingsLoaded = FALSE;
+
+    const int r1 = m_access->SaveServerConfiguration(&m_settings);
+    CString failure = r1 != 0 ? m_access->GetLastErrorText() : CString();
+    const bool reportingFailed = r1 == 0 && reportingChanged && m_access->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
+    // Every deletion is checked: the sites that stay are named with the store's text.
+    CString sitesLeft, sitesFailure;
+    for (int site : sitesToDelete) {
+        if (m_access->DeleteConnectedSite(site)) continue;
+        if (sitesFailure.IsEmpty()) sitesFailure = m_access->GetLastErrorText();
+        CString id;
+        id.Format(L"%d", site);
+        sitesLeft += sitesLeft.IsEmpty() ? id : CString(L", ") + id;
+    }
+    if (!sitesLeft.IsEmpty()) {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SITES_NOT_DELETED).GetString(), sitesLeft);
+        ShowErrorIdText(kAppTitle, text + L"\n\n" + sitesFailure);
+    }
+    const int r2 = m_firmwarePage ? m_access->SetFirmwareUpdateSettings(&m_firmware) : 0;
+    if (r2 != 0 && failure.IsEmpty()) failure = m_access->GetLastErrorText();
+    const int r3 = (m_phoneCtrl.State == 1 || !controllerChanged) ? 0 : m_access->SetPhoneControllerConfiguration(&m_phoneCtrl);
+    if (r3 != 0 && failure.IsEmpty()) failure = m_access->GetLastErrorText();
+    if (m_phoneController && r3 == 0) m_phoneController->m_bChanged = FALSE;
+    if (r1 == 0 && r2 == 0 && r3 == 0) {
+        if (reportingFailed) ShowErrorWithDetail(kAppTitle, IDS_REPORTING_NOT_SAVED, nullptr, 0);
+        if (rateIds) {
+            if (m_access->SetEnabledLCRRates(rateCount, rateIds.get()) != 0) ShowError(IDS_LCR_RATES_NOT_SAVED, nullptr, 0);
+        }
+        LoadServerSettings();
+        return FolderFlags::PropSelect;
+    }
+    // The pages keep what the administrator entered, so a later Apply can try again.
+    CString text = LoadText(IDS_SETTINGS_NOT_SAVED);
+    if (!failure.IsEmpty()) text += L"\n\n" + failure;
+    ShowErrorIdText(kAppTitle, text);
+    return 0;
 }

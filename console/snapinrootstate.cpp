@@ -5,7 +5,8 @@
 #include "console/folder.h"
 #include "console/pbxserver.h"
 #include "console/quadreloptions.h"
-#include "console/servernameprompt.h"
+#include "console/serverselectionwizard.h"
+#include "platform/mfc/ui/messagebox.h"
 #include "platform/com/stream.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "platform/mmc/mmcinterfaces.h"
@@ -20,6 +21,8 @@ constexpr wchar_t kServersRecord[] = L"Servers";
 constexpr wchar_t kViewModeValue[] = L"ViewMode";
 constexpr HRESULT STG_E_CANTSAVE = static_cast<HRESULT>(0x80030103u);
 constexpr UINT kNewServerNode = 0x10;
+// The name buffer the server selection wizard fills.
+constexpr int kServerNameBuffer = 200;
 // A console stream larger than this is not ours to read.
 constexpr ULONGLONG kMaxStreamBytes = 64ull * 1024 * 1024;
 constexpr UINT kStreamBufferWithoutSize = 10000;
@@ -263,7 +266,18 @@ UINT SnapinRootState::OnCommand(UINT commandId, CFolder** newNode)
     if (newNode) *newNode = nullptr;
     switch (commandId) {
     case ID_ADD_SERVER: {
-        if (!RunServerNamePrompt(&m_newServerName, m_console)) return 0;
+        wchar_t buffer[kServerNameBuffer] = {};
+        if (!RunServerSelectionWizard(buffer, kServerNameBuffer)) return 0;
+        m_newServerName = CString(buffer);
+        if (m_newServerName.GetLength() > kMaxServerNameLength) {
+            // A server entry holds 39 characters.
+            CString format, message, caption;
+            format.LoadString(IDS_SERVER_NAME_TOO_LONG);
+            message.FormatMessage(format.GetString(), m_newServerName, kMaxServerNameLength);
+            caption.LoadString(IDS_APP_TITLE);
+            MessageBoxW(nullptr, message.GetString(), caption.GetString(), MB_ICONERROR);
+            return 0;
+        }
         auto* server = new (std::nothrow) CPBXServer(this, m_newServerName.GetString());
         if (!server) return 0;
         if (!AddServer(m_newServerName.GetString(), server)) {

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, registers the snap-in module and starts the console.
+# Installs what is missing, builds, creates (once) a demo store named after this computer, registers
+# the snap-in module and starts the console connected to that store.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUADREL_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-if [ -x "$build/bin/quadrel-console" ]; then
-  # The snap-in module once it is built; until then the test snap-in shows the console at work.
-  for module in "$build/lib/libquadrel.so" "$build/lib/libquadrel_testsnapin.so"; do
-    if [ -f "$module" ]; then
-      "$build/bin/quadrel-console" --register "$module"
-      break
-    fi
-  done
-  exec "$build/bin/quadrel-console" "$@"
+server=$(hostname)
+store="$build/bin/quadrel-store"
+console_file="${XDG_CONFIG_HOME:-$HOME/.config}/quadrel/$server.qconsole"
+if [ ! -f "$console_file" ]; then
+  # The store of this computer with demo data, and a console that lists it.
+  "$store" create "$server"
+  "$store" demo "$server"
+  mkdir -p "$(dirname "$console_file")"
+  python3 "$root/scripts/write-console-file.py" "$server" "$console_file"
 fi
-echo "The build is complete; the console program comes with a later change."
+"$build/bin/quadrel-console" --register "$build/lib/libquadrel.so"
+exec "$build/bin/quadrel-console" "$console_file" "$@"

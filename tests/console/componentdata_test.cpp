@@ -8,6 +8,7 @@
 #include "fakeconsole.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/uidefs.h"
+#include "platform/res/resourcelibrary.h"
 #include "../fixtures/privatebus.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -75,7 +78,8 @@ protected:
     bool busStarted = false;
 };
 
-// Answers the add-server prompt with the names in turn (a too-long one gets its box answered).
+// Answers the server selection wizard with another server of each name in turn; a message box
+// (a name too long for a server entry) is counted and answered.
 void DriveNamePrompt(QStringList names, int* boxes)
 {
     qmfc::SetModalDriver([names, boxes](QWidget* widget, qmfc::ModalKind kind) mutable {
@@ -85,12 +89,17 @@ void DriveNamePrompt(QStringList names, int* boxes)
             window->done(IDOK);
             return;
         }
-        auto* edit = window->findChild<QLineEdit*>("serverName");
-        auto* ok = window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-        while (!names.isEmpty() && window->isVisible()) {
-            edit->setText(names.takeFirst());
-            ok->click();
+        if (names.isEmpty()) {
+            window->reject();
+            return;
         }
+        const QString name = names.takeFirst();
+        window->findChild<QRadioButton*>("IDC_OTHER_COMPUTER")->click();
+        QLineEdit* edit = window->findChild<QComboBox*>("IDC_SERVER_COMBO")->lineEdit();
+        edit->setText(name);
+        emit edit->textEdited(name);
+        window->findChild<QAbstractButton*>("wizFinish")->click();
+        if (window->isVisible()) window->reject();
     });
 }
 
@@ -99,9 +108,17 @@ TEST_F(SnapinObjectTest, EmptyConsoleRunsTheAddServerPath)
     ASSERT_EQ(snapin->Initialize(static_cast<IConsole2*>(&console)), S_OK);
     snapin->Notify(Object(0), MMCN_PRELOAD, 50, 0);
     int boxes = 0;
-    DriveNamePrompt({QString(40, QChar('n')), "pbx1"}, &boxes);
+    // The wizard's page comes from the resource library.
+    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    CResourceLibrary::SetCurrent(library);
+    DriveNamePrompt({QString(40, QChar('n'))}, &boxes);
+    EXPECT_EQ(snapin->GetRootState()->OnCommand(ID_ADD_SERVER, nullptr), 0u);
+    EXPECT_EQ(boxes, 1); // the 40-character name is refused
+    EXPECT_EQ(snapin->GetRootState()->GetFirstServer(), nullptr);
+    DriveNamePrompt({"pbx1"}, &boxes);
     EXPECT_EQ(snapin->Notify(Object(0), MMCN_EXPAND, TRUE, 50), S_OK);
-    EXPECT_EQ(boxes, 1); // the 40-character name was refused, the page stayed
+    CResourceLibrary::SetCurrent(nullptr);
+    EXPECT_EQ(boxes, 1);
     SnapinServerEntry* entry = snapin->GetRootState()->GetFirstServer();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->name.q(), "pbx1");

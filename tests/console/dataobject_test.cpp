@@ -106,7 +106,7 @@ TEST_F(DataObjectTest, AnswersTheConsoleFormats)
     type = Here(node, CCF_NODETYPE, &hr);
     EXPECT_EQ(std::memcmp(type.constData(), &NODETYPE_SERVER, sizeof(GUID)), 0);
     name = Here(node, CCF_DISPLAY_NAME, &hr);
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.constData())), "pbx1");
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.constData())), "S8108 pbx1"); // string 8108, a blank and the server name
     node->Release();
 
     int stray = 0;

@@ -8,7 +8,11 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/win/registry.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QMenu>
+#include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,7 +65,8 @@ protected:
     QStringList Servers()
     {
         QStringList names;
-        for (HSCOPEITEM item : host->ChildItems(host->RootItem())) names << host->ScopeText(item);
+        // A server node shows string 8108 ("Server"), a blank and the server's name.
+        for (HSCOPEITEM item : host->ChildItems(host->RootItem())) names << host->ScopeText(item).remove(QStringLiteral("Server "));
         return names;
     }
     QTemporaryDir dir;
@@ -87,15 +92,23 @@ TEST_F(SnapinModuleTest, EmptyConsoleAddsAServer)
             dialog->done(IDOK);
             return;
         }
-        auto* edit = dialog->findChild<QLineEdit*>("serverName");
-        if (!edit) return;
-        edit->setText(QString(45, QChar('x')));
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        edit->setText("pbx1");
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        // The server selection wizard: another server, first a name too long for a server entry.
+        auto* other = dialog->findChild<QRadioButton*>("IDC_OTHER_COMPUTER");
+        if (!other) return;
+        other->click();
+        QLineEdit* edit = dialog->findChild<QComboBox*>("IDC_SERVER_COMBO")->lineEdit();
+        const QString name = refusals == 0 ? QString(45, QChar('x')) : QStringLiteral("pbx1");
+        edit->setText(name);
+        emit edit->textEdited(name);
+        dialog->findChild<QAbstractButton*>("wizFinish")->click();
     });
     ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, nullptr), S_OK);
     host->ExpandScope(host->RootItem());
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(Servers().isEmpty());
+    // The root's add-server command, now with a name that fits.
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(host->RootItem()));
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("Add Server...")));
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(Servers(), QStringList{"pbx1"});
     EXPECT_TRUE(host->IsDirty());

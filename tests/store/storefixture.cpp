@@ -134,6 +134,11 @@ int StoreFixture::AddConnectedSite(const QString& name, bool local, int linkType
     return id;
 }
 
+void StoreFixture::DropTable(const QString& table)
+{
+    RunDdl(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+}
+
 void StoreFixture::DropGlobalItems()
 {
     RunDdl(QStringLiteral("DROP TABLE \"global_config_items\""));

@@ -34,6 +34,8 @@ public:
     int AddConnectedSite(const QString& name, bool local, int linkType);
     // Breaks the store under the access layer: the global items table goes away.
     void DropGlobalItems();
+    // Takes a table away under a connected console (a store that no longer answers).
+    void DropTable(const QString& table);
 
     QString error() const { return m_error; }
     static QString PostgresUrl();

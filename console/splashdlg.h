@@ -1,0 +1,36 @@
+#pragma once
+// CSplashDlg: the modeless window the snap-in shows while it is busy (start-up and every
+// connection, with the server's name). Its hide timer takes it away again; its watchdog timer
+// asks the store of each connected server whether it is still reachable and, for a lost one,
+// offers to connect again. It also rebuilds a server node on request (message 2174).
+#include "platform/mfc/ui/dialog.h"
+
+class CComponentData;
+class CPBXServer;
+class SnapinRootState;
+
+class CSplashDlg : public CDialog {
+public:
+    CSplashDlg(CComponentData* snapin, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    void SetBusy(BOOL busy);
+    BOOL IsBusy() const { return m_busy; }
+    // The two timers: 333 the watchdog, 666 the hide timer.
+    void OnTimer(UINT_PTR id);
+    BOOL ReconnectServer(CPBXServer* node, LONG_PTR item, BOOL select);
+
+protected:
+    LRESULT OnReconnectServer(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void WatchdogTick();
+
+    int m_tickCount = 0;
+    BOOL m_inTick = FALSE;
+    BOOL m_busy = TRUE;
+    CString m_title;
+    CComponentData* m_snapin = nullptr;
+    SnapinRootState* m_root = nullptr;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Resource ids of server administration.
+#include "platform/win/wintypes.h"
+
+constexpr UINT IDS_ACTIVE_CONNECTIONS = 8152;
+constexpr UINT IDS_CHANGE_LOG = 1267;
+constexpr UINT IDS_COLUMN_NAME = 8140;
+constexpr UINT IDS_COLUMN_DESCRIPTION = 990;
+constexpr UINT IDS_COLUMN_NUMBER = 9167;
+
+// Server sheet pages
+constexpr UINT IDD_SERVER_GENERAL = 19801;
+constexpr UINT IDD_SERVER_COMMON = 19802;
+constexpr UINT IDD_SERVER_HOLD_MUSIC = 19803;
+constexpr UINT IDD_SERVER_INTERNAL_NUMBERS = 19804;
+constexpr UINT IDD_SERVER_LCR = 19805;
+constexpr UINT IDD_SERVER_CDR = 19806;
+constexpr UINT IDD_SERVER_FIRMWARE = 19807;
+constexpr UINT IDD_SERVER_CHARGES = 19808;
+constexpr UINT IDD_SERVER_PHONE_CONTROLLER = 19809;
+constexpr UINT IDD_SERVER_LOGIN_DEVICE = 19810;
+constexpr UINT IDD_SERVER_STANDBY = 19811;
+constexpr UINT IDD_SERVER_CALL_RECORDING = 19812;
+constexpr UINT IDD_SERVER_VOICEMAIL = 19813;
+constexpr UINT IDD_SERVER_MAIL_SERVER = 19814;
+constexpr UINT IDD_SERVER_FILES = 19815;
+constexpr UINT IDD_SERVER_REPORTING = 19816;
+constexpr UINT IDD_SERVER_CONNECTED_SITES = 19817;
+// Controls of the server sheet pages
+constexpr int IDC_SERVER_DESCRIPTION = 1001;

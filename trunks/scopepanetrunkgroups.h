@@ -1,0 +1,12 @@
+#pragma once
+// CScopePaneTrunkGroups: The trunk groups node of a server (location -1: all locations).
+#include "console/serverchildfolder.h"
+
+class CScopePaneTrunkGroups : public CServerChildFolder {
+public:
+    CScopePaneTrunkGroups(SnapinRootState* root, CPBXServer* server, int locationId);
+    int GetLocationId() const { return m_locationId; }
+
+private:
+    int m_locationId;
+};
