@@ -68,12 +68,6 @@ CPBXServer::AccessFactory& Factory()
     return factory;
 }
 
-CString LoadText(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 // The menu texts, shared by all server nodes and loaded again by each constructor.
 struct MenuEntry {
