@@ -42,6 +42,10 @@ CResourceLibrary::~CResourceLibrary()
 {
     if (g_current == this)
         SetCurrent(nullptr);
+    // Texts may still point into the library's own data: drop them before it is unmapped.
+    m_strings = {};
+    m_root = QString();
+    m_lastError = QString();
     if (m_handle)
         dlclose(m_handle);
 }
