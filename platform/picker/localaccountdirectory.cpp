@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <cerrno>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -12,83 +13,54 @@ namespace {
 const QString kUserPrefix = QStringLiteral("S-1-22-1-");
 const QString kGroupPrefix = QStringLiteral("S-1-22-2-");
 
-// The NSS look-ups with buffers that grow as the entry needs.
-bool userByName(const QByteArray& name, unsigned int* uid, QString* canonical)
+// One NSS look-up (a getpw*_r / getgr*_r call) with a buffer that grows as the entry needs;
+// the entry's texts live in that buffer, so it is read inside.
+template <typename Entry, typename Call, typename Read>
+bool lookUp(Call call, Read read)
 {
     std::vector<char> buffer(4096);
     for (int attempt = 0; attempt < 6; ++attempt) {
-        passwd pw{};
-        passwd* result = nullptr;
-        const int rc = getpwnam_r(name.constData(), &pw, buffer.data(), buffer.size(), &result);
+        Entry entry{};
+        Entry* result = nullptr;
+        const int rc = call(&entry, buffer.data(), buffer.size(), &result);
         if (rc == ERANGE) {
             buffer.resize(buffer.size() * 4);
             continue;
         }
         if (rc != 0 || !result)
             return false;
-        *uid = pw.pw_uid;
-        *canonical = QString::fromLocal8Bit(pw.pw_name);
+        read(entry);
         return true;
     }
     return false;
+}
+
+bool userByName(const QByteArray& name, unsigned int* uid, QString* canonical)
+{
+    return lookUp<passwd>(std::bind_front(getpwnam_r, name.constData()), [&](const passwd& pw) {
+        *uid = pw.pw_uid;
+        *canonical = QString::fromLocal8Bit(pw.pw_name);
+    });
 }
 
 bool groupByName(const QByteArray& name, unsigned int* gid, QString* canonical)
 {
-    std::vector<char> buffer(4096);
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        group gr{};
-        group* result = nullptr;
-        const int rc = getgrnam_r(name.constData(), &gr, buffer.data(), buffer.size(), &result);
-        if (rc == ERANGE) {
-            buffer.resize(buffer.size() * 4);
-            continue;
-        }
-        if (rc != 0 || !result)
-            return false;
+    return lookUp<group>(std::bind_front(getgrnam_r, name.constData()), [&](const group& gr) {
         *gid = gr.gr_gid;
         *canonical = QString::fromLocal8Bit(gr.gr_name);
-        return true;
-    }
-    return false;
+    });
 }
 
 bool userById(unsigned int uid, QString* name)
 {
-    std::vector<char> buffer(4096);
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        passwd pw{};
-        passwd* result = nullptr;
-        const int rc = getpwuid_r(static_cast<uid_t>(uid), &pw, buffer.data(), buffer.size(), &result);
-        if (rc == ERANGE) {
-            buffer.resize(buffer.size() * 4);
-            continue;
-        }
-        if (rc != 0 || !result)
-            return false;
-        *name = QString::fromLocal8Bit(pw.pw_name);
-        return true;
-    }
-    return false;
+    return lookUp<passwd>(std::bind_front(getpwuid_r, static_cast<uid_t>(uid)),
+                          [&](const passwd& pw) { *name = QString::fromLocal8Bit(pw.pw_name); });
 }
 
 bool groupById(unsigned int gid, QString* name)
 {
-    std::vector<char> buffer(4096);
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        group gr{};
-        group* result = nullptr;
-        const int rc = getgrgid_r(static_cast<gid_t>(gid), &gr, buffer.data(), buffer.size(), &result);
-        if (rc == ERANGE) {
-            buffer.resize(buffer.size() * 4);
-            continue;
-        }
-        if (rc != 0 || !result)
-            return false;
-        *name = QString::fromLocal8Bit(gr.gr_name);
-        return true;
-    }
-    return false;
+    return lookUp<group>(std::bind_front(getgrgid_r, static_cast<gid_t>(gid)),
+                         [&](const group& gr) { *name = QString::fromLocal8Bit(gr.gr_name); });
 }
 } // namespace
 
