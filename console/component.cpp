@@ -827,22 +827,24 @@ HRESULT CComponent::AddMenuItems(LPDATAOBJECT dataObject, LPCONTEXTMENUCALLBACK 
     return fill(0);
 }
 
-void CComponent::DeselectAll()
+void DeselectAllResultItems(IResultData* resultData)
 {
-    if (!m_resultData) return;
+    if (!resultData) return;
     RESULTDATAITEM walk;
     walk.mask = RDI_STATE;
     walk.nIndex = -1;
     walk.nState = LVIS_SELECTED;
-    while (m_resultData->GetNextItem(&walk) == S_OK && walk.nIndex != -1) {
+    while (resultData->GetNextItem(&walk) == S_OK && walk.nIndex != -1) {
         RESULTDATAITEM clear;
         clear.mask = RDI_STATE;
         clear.itemID = walk.itemID;
         clear.nIndex = walk.nIndex;
         clear.nState = 0;
-        m_resultData->SetItem(&clear);
+        resultData->SetItem(&clear);
     }
 }
+
+void CComponent::DeselectAll() { DeselectAllResultItems(m_resultData); }
 
 HRESULT CComponent::Command(long commandId, LPDATAOBJECT dataObject)
 {

@@ -10,6 +10,9 @@
 #include <QPixmap>
 #include <array>
 
+// Clears the selection of every item of a result pane.
+void DeselectAllResultItems(IResultData* resultData);
+
 class CComponentData;
 class CDataObject;
 class CFolder;

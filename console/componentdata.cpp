@@ -781,20 +781,7 @@ HRESULT CComponentData::Command(long commandId, LPDATAOBJECT dataObject)
     if ((flags & FolderFlags::CmdInsertChild) && out.object) hr = InsertScopeItem(node, out);
     if ((flags & FolderFlags::CmdInsertItem) && out.object && m_viewResultData) {
         auto* record = static_cast<FolderResultRecord*>(out.object);
-        if (flags & FolderFlags::CmdSelectNewItem) {
-            RESULTDATAITEM walk;
-            walk.mask = RDI_STATE;
-            walk.nIndex = -1;
-            walk.nState = LVIS_SELECTED;
-            while (m_viewResultData->GetNextItem(&walk) == S_OK && walk.nIndex != -1) {
-                RESULTDATAITEM clear;
-                clear.mask = RDI_STATE;
-                clear.itemID = walk.itemID;
-                clear.nIndex = walk.nIndex;
-                clear.nState = 0;
-                m_viewResultData->SetItem(&clear);
-            }
-        }
+        if (flags & FolderFlags::CmdSelectNewItem) DeselectAllResultItems(m_viewResultData);
         RESULTDATAITEM item;
         item.mask = RDI_STR | RDI_IMAGE | RDI_PARAM;
         item.str = MMC_CALLBACK;
