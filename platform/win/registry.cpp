@@ -159,6 +159,14 @@ bool copyName(const QString& name, LPWSTR buffer, DWORD room, DWORD* length)
     *length = static_cast<DWORD>(wide.size());
     return true;
 }
+// The hive and path of a key handle, and the parts of a subkey below it.
+LSTATUS resolveSubKey(HKEY key, LPCWSTR subKey, RegistryHive** hive, QStringList* path, QStringList* parts)
+{
+    const LSTATUS status = resolve(key, hive, path);
+    if (status != ERROR_SUCCESS) return status;
+    return splitSubKey(subKey, path->size(), parts);
+}
+
 } // namespace
 
 LSTATUS RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result)
@@ -198,10 +206,8 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     QMutexLocker lock(&registry().mutex);
     RegistryHive* hive = nullptr;
     QStringList path;
-    LSTATUS status = resolve(key, &hive, &path);
-    if (status != ERROR_SUCCESS) return status;
     QStringList parts;
-    status = splitSubKey(subKey, path.size(), &parts);
+    LSTATUS status = resolveSubKey(key, subKey, &hive, &path, &parts);
     if (status != ERROR_SUCCESS) return status;
     bool created = false;
     status = hive->modify([&](RegistryKey& root, bool* changed) -> LSTATUS {
@@ -307,10 +313,8 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
     QMutexLocker lock(&registry().mutex);
     RegistryHive* hive = nullptr;
     QStringList path;
-    LSTATUS status = resolve(key, &hive, &path);
-    if (status != ERROR_SUCCESS) return status;
     QStringList parts;
-    status = splitSubKey(subKey, path.size(), &parts);
+    LSTATUS status = resolveSubKey(key, subKey, &hive, &path, &parts);
     if (status != ERROR_SUCCESS) return status;
     const QStringList target = path + parts;
     if (target.isEmpty()) return ERROR_ACCESS_DENIED; // a hive's root stays
