@@ -354,7 +354,7 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
         if (m_owner && !m_owner->GetSummaryControl() && param) {
             CComPtr<IDispatch> control;
             auto* unknown = reinterpret_cast<IUnknown*>(param);
-            if (SUCCEEDED(unknown->QueryInterface(IID_SummaryControl, reinterpret_cast<void**>(&control.p))) ||
+            if (SUCCEEDED(unknown->QueryInterface(DIID_SummaryControl, reinterpret_cast<void**>(&control.p))) ||
                 SUCCEEDED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&control.p))))
                 m_owner->SetSummaryControl(control);
             // The view selected its node before the control existed: fill it now.

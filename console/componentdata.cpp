@@ -18,6 +18,10 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +74,72 @@ VARIANT Pointer(const void* p)
     r.byref = const_cast<void*>(p);
     return r;
 }
+
+// The summary control's blocks for what a node describes; owns the texts it hands over.
+class SummaryBlock {
+public:
+    explicit SummaryBlock(const FolderSummaryData& data)
+    {
+        if (data.kind == FolderSummaryData::Rows) {
+            Allocate(sizeof(SummaryHeader) + data.rows.size() * sizeof(SummaryRow));
+            auto* header = new (m_bytes.get()) SummaryHeader;
+            header->title = Text(data.title);
+            header->value = data.value;
+            header->count = static_cast<LONG>(data.rows.size());
+            auto* rows = reinterpret_cast<SummaryRow*>(header + 1);
+            for (qsizetype i = 0; i < data.rows.size(); ++i) {
+                auto* row = new (rows + i) SummaryRow;
+                row->value = data.rows[i].value;
+                row->label = Text(data.rows[i].label);
+                row->text = Text(data.rows[i].text);
+            }
+        } else if (data.kind == FolderSummaryData::Message) {
+            Allocate(sizeof(SummaryMessage));
+            auto* message = new (m_bytes.get()) SummaryMessage;
+            message->title = Text(data.title);
+            message->value = data.value;
+            message->number = data.number;
+            message->first = Text(data.firstText);
+            message->second = Text(data.secondText);
+        }
+    }
+    explicit SummaryBlock(const FolderSummaryLinks& links)
+    {
+        Allocate(links.links.size() * sizeof(SummaryLink));
+        auto* out = reinterpret_cast<SummaryLink*>(m_bytes.get());
+        for (qsizetype i = 0; i < links.links.size(); ++i) {
+            auto* link = new (out + i) SummaryLink;
+            link->text = Text(links.links[i].text);
+            link->id = static_cast<LONG>(links.links[i].id);
+        }
+    }
+    ~SummaryBlock()
+    {
+        for (BSTR text : m_texts) SysFreeString(text);
+    }
+    SummaryBlock(const SummaryBlock&) = delete;
+    SummaryBlock& operator=(const SummaryBlock&) = delete;
+
+    const void* Data() const { return m_size ? m_bytes.get() : nullptr; }
+    LONG_PTR Size() const { return static_cast<LONG_PTR>(m_size); }
+
+private:
+    void Allocate(size_t size)
+    {
+        m_size = size;
+        if (size) m_bytes = std::make_unique<std::byte[]>(size);
+    }
+    BSTR Text(const CString& text)
+    {
+        BSTR copy = SysAllocString(text.GetString());
+        m_texts.push_back(copy);
+        return copy;
+    }
+
+    std::unique_ptr<std::byte[]> m_bytes;
+    size_t m_size = 0;
+    std::vector<BSTR> m_texts;
+};
 } // namespace
 
 CComponentData::CComponentData()
@@ -306,7 +376,7 @@ HRESULT CComponentData::Destroy()
     m_views.clear();
     if (m_control) {
         VARIANT zero = Long(0);
-        InvokeControl(m_control, SummaryMethodSink, zero, zero, zero, 2);
+        InvokeControl(m_control, DISPID_SUMMARY_CONNECT, zero, zero, zero, 2);
         m_control.Release();
     }
     if (m_nameSpace) m_nameSpace->Release();
@@ -508,27 +578,31 @@ void CComponentData::SetSummaryControl(IDispatch* control)
     if (m_control || !control) return;
     m_control = control;
     VARIANT sink = Pointer(static_cast<IEventFromOCX*>(this));
-    InvokeControl(m_control, SummaryMethodSink, sink, Long(0), Long(0), 2);
+    InvokeControl(m_control, DISPID_SUMMARY_CONNECT, sink, Long(0), Long(0), 2);
 }
 
 void CComponentData::FillSummaryControl(CFolder* node, bool clearFirst)
 {
     if (!m_control || !node) return;
     if (clearFirst) {
-        InvokeControl(m_control, SummaryMethodLinks, Long(0), Pointer(nullptr), Long(0), 3);
-        InvokeControl(m_control, SummaryMethodData, Long(0), Pointer(nullptr), Long(0), 3);
+        InvokeControl(m_control, DISPID_SUMMARY_LINKS, Long(0), Pointer(nullptr), Long(0), 3);
+        InvokeControl(m_control, DISPID_SUMMARY_DATA, Long(0), Pointer(nullptr), Long(0), 3);
     }
     FolderSummaryData data;
-    if (node->BuildOcxData(&data))
-        InvokeControl(m_control, SummaryMethodData, Long(data.kind), Pointer(&data), Long(data.rows.size()), 3);
-    else
-        InvokeControl(m_control, SummaryMethodData, Long(0), Pointer(nullptr), Long(0), 3);
+    if (node->BuildOcxData(&data)) {
+        const SummaryBlock block(data);
+        InvokeControl(m_control, DISPID_SUMMARY_DATA, Long(data.kind), Pointer(block.Data()), Long(block.Size()), 3);
+    } else {
+        InvokeControl(m_control, DISPID_SUMMARY_DATA, Long(0), Pointer(nullptr), Long(0), 3);
+    }
     FolderSummaryLinks links;
-    if (node->BuildOcxLinks(&links))
-        InvokeControl(m_control, SummaryMethodLinks, Long(reinterpret_cast<LONG_PTR>(node)), Pointer(&links),
-                      Long(links.links.size()), 3);
-    else
-        InvokeControl(m_control, SummaryMethodLinks, Long(0), Pointer(nullptr), Long(0), 3);
+    if (node->BuildOcxLinks(&links)) {
+        const SummaryBlock block(links);
+        InvokeControl(m_control, DISPID_SUMMARY_LINKS, Long(reinterpret_cast<LONG_PTR>(node)), Pointer(block.Data()),
+                      Long(block.Size()), 3);
+    } else {
+        InvokeControl(m_control, DISPID_SUMMARY_LINKS, Long(0), Pointer(nullptr), Long(0), 3);
+    }
 }
 
 // ---- IPersistStream ----
@@ -843,7 +917,7 @@ HRESULT CComponentData::QueryPagesFor(LPDATAOBJECT dataObject)
     return node && node->HasScopePages() ? S_OK : S_FALSE;
 }
 
-HRESULT CComponentData::OnLinkClicked(LONG_PTR nodeId, UINT link)
+HRESULT CComponentData::OnLinkClicked(LONG_PTR nodeId, LONG link)
 {
     CFolder* node = m_root.FindFolder(reinterpret_cast<void*>(nodeId));
     if (!node) return S_OK;

@@ -4,7 +4,7 @@
 // answers the scope pane's notifications, menus, commands and sheets, persists the root state in
 // the console file and offers the automation interface to other programs of the same user.
 #include "console/coreids.h"
-#include "console/eventfromocx.h"
+#include "platform/mmc/summarycontrol.h"
 #include "console/quadrelexternalaccess.h"
 #include "console/snapinrootstate.h"
 #include "platform/com/atlmodule.h"
@@ -71,7 +71,7 @@ public:
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
     // IEventFromOCX
-    HRESULT OnLinkClicked(LONG_PTR node, UINT link) override;
+    HRESULT OnLinkClicked(LONG_PTR node, LONG link) override;
     // ISnapinHelp
     HRESULT GetHelpTopic(LPOLESTR* helpFile) override;
     // QUADRELExternalAccess and its IDispatch

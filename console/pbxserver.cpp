@@ -355,7 +355,7 @@ void CPBXServer::PrepareSummary()
 {
     m_summary = m_settings;
     if (m_summary.LogCDRMode != 1) m_summary.CDRFileFolder = m_emptyText;
-    m_productInfo = BuildProductInfoText(m_summary.InfoText);
+    m_productInfo = BuildProductInfoText(m_summary.ProductVersionDisplay);
     for (int i = 0; i < 4; ++i)
         m_usageText[i] = (i == 1 && m_summary.DatabaseUsage[i] == -1) ? LoadText(IDS_DB_USAGE_UNLIMITED)
                                                                        : UsageText(m_summary.DatabaseUsage[i]);

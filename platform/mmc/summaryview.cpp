@@ -1,6 +1,9 @@
 #include "platform/mmc/summaryview.h"
 
+#include <QDesktopServices>
 #include <QFormLayout>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -26,7 +29,25 @@ LONG LongOf(const VARIANT& v)
     if (v.vt == VT_I8 || v.vt == VT_UI8) return static_cast<LONG>(v.llVal);
     return 0;
 }
+// A row text may end in one web link, given as escaped text and ' <a href="URL">label</a>' (a
+// product's update page). Anything else, or a link to anything but a web page, is plain text.
+QUrl WebLinkOf(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(R"re(^[^<>]* <a href="([^"<>]+)">[^<>]*</a>$)re"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return {};
+    const QUrl url(m.captured(1), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
+}
 } // namespace
+
+bool CSummaryView::IsWebLink(const QString& text)
+{
+    return WebLinkOf(text).isValid();
+}
 
 CSummaryView::CSummaryView(QWidget* parent) : QWidget(parent)
 {
@@ -160,8 +181,18 @@ void CSummaryView::Rebuild()
             l->setTextFormat(Qt::PlainText);
             l->setForegroundRole(QPalette::PlaceholderText);
             auto* t = new QLabel(text, m_content);
-            t->setTextFormat(Qt::PlainText);
-            t->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            if (IsWebLink(text)) {
+                t->setTextFormat(Qt::RichText);
+                t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                           Qt::LinksAccessibleByKeyboard);
+                connect(t, &QLabel::linkActivated, this, [text] {
+                    const QUrl url = WebLinkOf(text);
+                    if (url.isValid()) QDesktopServices::openUrl(url);
+                });
+            } else {
+                t->setTextFormat(Qt::PlainText);
+                t->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            }
             form->addRow(l, t);
         }
         m_layout->addLayout(form);

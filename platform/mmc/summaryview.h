@@ -1,56 +1,12 @@
 #pragma once
 // CSummaryView: the result-pane control of summary nodes, shown when a node's result view type
-// is the summary control's class id. The snap-in drives it through IDispatch:
-//   DISPID 1 (long kind, block, long size): the rows (SUMMARY_KIND_ROWS) or a message
-//            (SUMMARY_KIND_MESSAGE); kind 0 clears;
-//   DISPID 2 (node, block, long size): the links; a click calls the sink back with the node;
-//   DISPID 3 (sink IUnknown answering IEventFromOCX, 0) connects, (0, 0) disconnects.
-// Blocks are the typed records below (pointers are 64-bit here, so their layout is the
-// compiler's, not a fixed byte count); the view copies what it shows and the caller frees them.
-// A block or node travels as VT_BYREF, VT_I8/VT_UI8 or VT_I4 holding its address.
+// is the summary control's class id; the snap-in drives it through the protocol of summarycontrol.h.
 #include "platform/com/comobject.h"
-#include "platform/com/oleauto.h"
+#include "platform/mmc/summarycontrol.h"
 #include "platform/mmc/mmctypes.h"
 
 #include <QPointer>
 #include <QWidget>
-
-inline constexpr CLSID CLSID_SummaryControl = MakeGuid("f8e553b6-4c00-11d3-80bc-00105a653379");
-inline constexpr IID DIID_SummaryControl = MakeGuid("b5c75d5f-9fee-4c0d-b9c6-303a73435b63");
-inline constexpr LONG SUMMARY_KIND_ROWS = 0x1001;
-inline constexpr LONG SUMMARY_KIND_MESSAGE = 0x1002;
-inline constexpr DISPID DISPID_SUMMARY_DATA = 1;
-inline constexpr DISPID DISPID_SUMMARY_LINKS = 2;
-inline constexpr DISPID DISPID_SUMMARY_CONNECT = 3;
-
-struct SummaryHeader {
-    BSTR title = nullptr;
-    LONG value = 0;
-    LONG count = 0; // rows following the header
-};
-struct SummaryRow {
-    LONG value = 0;
-    BSTR label = nullptr;
-    BSTR text = nullptr;
-};
-struct SummaryMessage {
-    BSTR title = nullptr;
-    LONG value = 0;
-    LONG number = 0;
-    BSTR first = nullptr;
-    BSTR second = nullptr;
-};
-struct SummaryLink {
-    char tag[4] = {'B', 'N', 'P', 0};
-    BSTR text = nullptr;
-    LONG id = 0; // the link's string id, handed back on a click
-};
-
-// The snap-in's sink for link clicks.
-struct IEventFromOCX : IUnknown {
-    virtual HRESULT OnLinkClicked(LONG_PTR node, LONG linkId) = 0;
-};
-QUADREL_INTERFACE_IID(IEventFromOCX, "77d76cc7-0a4f-431b-9d3d-269b84365784")
 
 class QLabel;
 class QScrollArea;
@@ -76,6 +32,8 @@ public:
     QStringList Lines() const;
     QStringList Links() const;
     bool ClickLink(const QString& text);
+    // Whether a row's text is shown as a web link (escaped text ending in one http/https anchor).
+    static bool IsWebLink(const QString& text);
 
 private:
     void ShowData(LONG kind, const void* block, LONG size);

@@ -80,16 +80,22 @@ BOOL CMAdminFacade::GetDatabaseUsageInformations(LONGLONG values[6]) const
     auto s = SessionOrThrow();
     for (int i = 0; i < 6; ++i)
         values[i] = 0;
+    values[1] = -1;
     if (s->Dialect() == CMStoreSchema::SQLite) {
         auto pragma = [&](const char* name) {
             QSqlQuery q = s->Exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
             return q.next() ? q.value(0).toLongLong() : 0;
         };
         const qlonglong pageSize = pragma("page_size"), pages = pragma("page_count"), free = pragma("freelist_count");
+        // SQLite's own ceiling of pages is no limit an administrator set.
+        const qlonglong maxPages = pragma("max_page_count");
+        constexpr qlonglong kNoPageLimit = 1073741823;
         values[0] = pages * pageSize / 1024;
-        values[1] = (pages - free) * pageSize / 1024;
+        if (maxPages > 0 && maxPages < kNoPageLimit)
+            values[1] = maxPages * pageSize / 1024;
+        values[2] = (pages - free) * pageSize / 1024;
         values[3] = free * pageSize / 1024;
-        values[4] = QStorageInfo(QFileInfo(s->Db().databaseName()).absolutePath()).bytesAvailable() / 1024;
+        values[5] = QStorageInfo(QFileInfo(s->Db().databaseName()).absolutePath()).bytesAvailable() / 1024;
     } else {
         QSqlQuery q = s->Exec(QStringLiteral("SELECT pg_database_size(current_database()), "
                                              "COALESCE((SELECT SUM(pg_indexes_size(c.oid)) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -97,8 +103,8 @@ BOOL CMAdminFacade::GetDatabaseUsageInformations(LONGLONG values[6]) const
         if (!q.next())
             return FALSE;
         values[0] = q.value(0).toLongLong() / 1024;
-        values[2] = q.value(1).toLongLong() / 1024;
-        values[1] = values[0] - values[2];
+        values[4] = q.value(1).toLongLong() / 1024;
+        values[2] = values[0] - values[4];
     }
     return TRUE;
 }

@@ -29,8 +29,9 @@ public:
     int GetCurrentUserID() const;
     CMProductInfo GetProductInfo(int& result) const;
     wchar_t* GetOSVersionPTR() const;
-    // Six values in kilobytes: store size, data, indexes, free space inside the store, space free
-    // on its disk, and the size limit (0: none). FALSE when the store cannot tell.
+    // Six values in kilobytes: store size, its size limit (-1: none), data, free space inside the
+    // store, indexes, and space free on its disk (0 where the store cannot tell). FALSE when the
+    // store cannot be asked.
     BOOL GetDatabaseUsageInformations(LONGLONG values[6]) const;
 
     // Administrators in AdminUserID order.

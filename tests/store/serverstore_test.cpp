@@ -240,6 +240,17 @@ TEST_P(ServerStoreTest, RecordKeepsItsTextsAfterReloadAndDisconnect)
     EXPECT_EQ(record.MailServer, CString(L"first.example.org"));
 }
 
+TEST_P(ServerStoreTest, DatabaseUsageGivesSizeLimitDataAndFreeSpace)
+{
+    const ServerSettingsRecord record = Reload();
+    EXPECT_GT(record.DatabaseUsage[0], 0) << "the store's size";
+    EXPECT_EQ(record.DatabaseUsage[1], -1) << "no size limit was set";
+    EXPECT_GT(record.DatabaseUsage[2], 0) << "its data";
+    EXPECT_LE(record.DatabaseUsage[2], record.DatabaseUsage[0]);
+    EXPECT_GE(record.DatabaseUsage[3], 0);
+    EXPECT_LE(record.DatabaseUsage[2] + record.DatabaseUsage[3], record.DatabaseUsage[0]);
+}
+
 TEST_P(ServerStoreTest, OwnProviderRateMatchesOnlyANumericId)
 {
     AddRate(0, QStringLiteral("Zero"), QStringLiteral("0100"), true);

@@ -286,7 +286,8 @@ TEST_P(ServerNodeTest, SummaryTableFollowsServerTypeAndCdrMode)
     settings.CDRFileFolder = L"/var/cdr";
     settings.DatabaseUsage[0] = 2048;
     settings.DatabaseUsage[1] = -1;
-    settings.InfoText = L"7.0.0 en-US";
+    settings.ProductVersionDisplay = L"7.0.0 en-US";
+    settings.InfoText = L"not the product";
     UseScripted();
     Connect();
     ASSERT_EQ(node->GetLastError(), 0);
@@ -318,6 +319,9 @@ TEST_P(ServerNodeTest, SummaryTableFollowsServerTypeAndCdrMode)
             }
             if (row.label.q() == "S9053") {
                 EXPECT_EQ(row.text.q(), "S8303");
+            }
+            if (row.label.q() == "S9052") {
+                EXPECT_EQ(row.text.q(), "7.0.0 en-US");
             }
         }
     }

@@ -501,6 +501,24 @@ TEST_F(ConsoleHostTest, SummaryViewShowsRowsAndLinksThatCallTheSnapinBack)
     EXPECT_EQ(Events().filter("initocx").size(), 1);
 }
 
+TEST(SummaryViewRows, OnlyOneEscapedWebAnchorAtTheEndIsALink)
+{
+    const struct {
+        const char* text;
+        bool link;
+    } cases[] = {
+        {"7.0.0 en", false},
+        {"7.0.0 <a href=\"https://example.org/u?a=1&amp;b=2\">Update</a>", true},
+        {"7.0.0 <a href=\"http://example.org/\">New &lt;b&gt;</a>", true},
+        {"7.0.0 <a href=\"file:///etc/passwd\">Update</a>", false},
+        {"7.0.0 <a href=\"javascript:alert(1)\">Update</a>", false},
+        {"<b>7.0.0</b> <a href=\"https://example.org/\">Update</a>", false},
+        {"7.0.0 <a href=\"https://example.org/\">Update</a> and more", false},
+        {"mail <a href=\"https://\">x</a>", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CSummaryView::IsWebLink(QString::fromUtf8(c.text)), c.link) << c.text;
+}
+
 TEST_F(ConsoleHostTest, Screenshot)
 {
     ShowUsers();
