@@ -577,7 +577,9 @@ void CComponentData::SetSummaryControl(IDispatch* control)
 {
     if (m_control || !control) return;
     m_control = control;
-    VARIANT sink = Pointer(static_cast<IEventFromOCX*>(this));
+    VARIANT sink;
+    sink.vt = VT_UNKNOWN;
+    sink.punkVal = static_cast<IEventFromOCX*>(this);
     InvokeControl(m_control, DISPID_SUMMARY_CONNECT, sink, Long(0), Long(0), 2);
 }
 

@@ -144,5 +144,7 @@ QVariant CResultModel::data(const QModelIndex& index, int role) const
 QVariant CResultModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    // A node that inserts no columns (the static root) lists its items under the console's own one.
+    if (m_titles.isEmpty() && section == 0) return QObject::tr("Name");
     return section < m_titles.size() ? m_titles[section] : QString();
 }
