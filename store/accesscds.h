@@ -25,6 +25,9 @@
 #include "platform/storeclient/cmfirmwareenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cminternalnumberenum.h"
+#include "platform/storeclient/cmpublicnumberenum.h"
+#include "store/accessrecordops.h"
 
 #include <list>
 
@@ -219,6 +222,26 @@ protected:
     ZConfigStore::ZFaxServer::CMFaxAdminFacade m_faxAdminFacade;
     ZConfigStore::ZFaxServer::CMFaxClientFacade m_faxClientFacade;
     ZConfigStore::ZAdmin::CMGlobalConfigItems m_globalConfigItems;
+
+    // ---- record operations the store areas share ----
+public:
+    // Frees the three texts (left null) and, with del, the record itself; a record whose Self is
+    // not its own address is left alone.
+    static void FreePhonebookRecord(PhonebookRecord* record, BOOL del);
+    // A new trunk's host: the server this object was connected with.
+    void SetDefaultTrunkHost(TrunkRecord* record) const;
+    // TRUE when exactly one internal number is this text (exact: wildcard characters match only
+    // themselves); the enumerator then stays on it. Otherwise, or when the store fails, FALSE; a
+    // look-up that did not find exactly one clears the enumerator.
+    BOOL IsExistingInternalNumber(const CString* number);
+    // FALSE when the store refuses or fails; its message is then shown in a box.
+    BOOL DeletePublicNumberEntry(int publicNumberId);
+
+protected:
+    void EnsureInternalNumberEnum();
+    void EnsurePublicNumberEnum();
+    ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
+    ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
 
 private:
     void ReadLocalSite();

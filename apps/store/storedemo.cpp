@@ -1,5 +1,6 @@
 #include "storedemo.h"
 #include "storedemoserver.h"
+#include "storedemonumbers.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -120,6 +121,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     }
 
     CStoreDemoServer::Fill(manager);
+    CStoreDemoNumbers::Fill(manager);
 
     scope.Complete();
     return true;

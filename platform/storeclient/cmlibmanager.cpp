@@ -12,6 +12,8 @@
 #include "platform/storeclient/cmfaxclientfacade.h"
 #include "platform/storeclient/cmfirmwareenum.h"
 #include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cminternalnumberenum.h"
+#include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
 
 namespace ZConfigStore {
@@ -139,6 +141,16 @@ ZAdmin::CMFirmwareEnum CMLibManager::GetFirmwareEnum()
 ZUsers::CMUserEnum CMLibManager::GetUserEnum()
 {
     return MakeEnum<ZUsers::CMUserEnum>(ZUsers::CMUserEntry::Definition(), Session());
+}
+
+ZUsers::CMInternalNumberEnum CMLibManager::GetInternalNumberEnum()
+{
+    return MakeEnum<ZUsers::CMInternalNumberEnum>(ZUsers::CMInternalNumberEntry::Definition(), Session());
+}
+
+ZUsers::CMPublicNumberEnum CMLibManager::GetPublicNumberEnum()
+{
+    return MakeEnum<ZUsers::CMPublicNumberEnum>(ZUsers::CMPublicNumberEntry::Definition(), Session());
 }
 
 ZPortBundle::CMPortBundleEnum CMLibManager::GetPortBundleEnum()

@@ -198,9 +198,43 @@ const char* const Version2[] = {
     nullptr,
 };
 
+// Version 3: the migration of another area, added in parallel, goes here.
+
+// Internal numbers of users and groups with the public numbers mapped to them, and the items a
+// trunk publishes. An owner's numbers go with the owner, a number's public numbers with it.
+// Number look-ups are exact, so the numbers are indexed as they stand.
+const char* const Version4[] = {
+    R"(CREATE TABLE "internal_numbers" (
+        "InternalNumberID" %ID%,
+        "Number" TEXT NOT NULL,
+        "Hide" INTEGER NOT NULL DEFAULT 0,
+        "IsFaxNumber" INTEGER NOT NULL DEFAULT 0,
+        "UserID" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "GroupID" INTEGER REFERENCES "groups" ("GroupID") ON DELETE CASCADE))",
+    R"(CREATE INDEX "internal_numbers_number" ON "internal_numbers" ("Number"))",
+    R"(CREATE INDEX "internal_numbers_user" ON "internal_numbers" ("UserID"))",
+    R"(CREATE INDEX "internal_numbers_group" ON "internal_numbers" ("GroupID"))",
+    R"(CREATE TABLE "public_numbers" (
+        "PublicNumberID" %ID%,
+        "InternalNumberID" INTEGER REFERENCES "internal_numbers" ("InternalNumberID") ON DELETE CASCADE,
+        "Number" TEXT NOT NULL,
+        "Hide" INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE INDEX "public_numbers_number" ON "public_numbers" ("Number"))",
+    R"(CREATE INDEX "public_numbers_internal_number" ON "public_numbers" ("InternalNumberID"))",
+    R"(CREATE TABLE "published_items" (
+        "PublishedItemID" %ID%,
+        "PortID" INTEGER NOT NULL,
+        "ItemType" INTEGER NOT NULL,
+        "ItemID" INTEGER NOT NULL,
+        UNIQUE ("PortID", "ItemType", "ItemID")))",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
+    // {3, Version3},
+    {4, Version4},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

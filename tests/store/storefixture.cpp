@@ -143,3 +143,11 @@ void StoreFixture::DropGlobalItems()
 {
     RunDdl(QStringLiteral("DROP TABLE \"global_config_items\""));
 }
+
+QVariant StoreFixture::Scalar(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = m_session->Exec(sql, binds);
+    const QVariant value = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return value;
+}

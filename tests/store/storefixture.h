@@ -4,6 +4,7 @@
 #include "platform/mfc/cstring.h"
 
 #include <QString>
+#include <QVariant>
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     void DropGlobalItems();
     // Takes a table away under a connected console (a store that no longer answers).
     void DropTable(const QString& table);
+
+    // Runs a statement of the test's own (values bound); the first column of its first row.
+    QVariant Scalar(const QString& sql, const QVariantList& binds = {});
 
     QString error() const { return m_error; }
     static QString PostgresUrl();

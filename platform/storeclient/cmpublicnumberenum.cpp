@@ -1,0 +1,31 @@
+#include "platform/storeclient/cmpublicnumberenum.h"
+#include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+
+namespace ZConfigStore::ZUsers {
+
+void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId)
+{
+    auto* d = RequireAs<CMZEnumData>();
+    const auto session = d->session.lock();
+    if (!session || !session->IsOpen())
+        throw CMException(QStringLiteral("ObjectDisposedException"),
+                          QStringLiteral("The connection this enumerator belonged to has been closed."));
+    const CMZTableDef& def = CMPublicNumberEntry::Definition();
+    // The right first: without it the caller learns nothing about the number.
+    session->RequireRole(def.writeRole);
+    auto found = CMZSqlMapper::Select(session, def,
+                                      CMZSqlMapper::Quote(def.fields[CMPublicNumberEntry::PublicNumberID].name) +
+                                          QStringLiteral(" = ?"),
+                                      {publicNumberId});
+    if (found->items.empty())
+        throw CMUserDbException(CMErrNotFound,
+                                QStringLiteral("The public number is no longer in the store; another administrator may "
+                                               "have deleted it."));
+    CMZCollection(found).RemoveAt(0);
+    CMZSqlMapper::Store(session, *found);
+}
+
+} // namespace ZConfigStore::ZUsers

@@ -1,0 +1,17 @@
+#pragma once
+// The public numbers of the server and their removal.
+#include "platform/storeclient/cmzenum.h"
+#include "platform/storeclient/cmpublicnumberentry.h"
+
+namespace ZConfigStore::ZUsers {
+
+class CMPublicNumberEnum : public CMZEnumT<CMPublicNumberEntry, CMPublicNumberPrimaryCollection> {
+public:
+    using CMZEnumT::CMZEnumT;
+    // Deletes the public number in its own transaction. CMZSecurityException without the right
+    // to change number mappings; CMUserDbException (CMErrNotFound) when no such number is stored.
+    // A collection loaded before keeps its entry, so callers may go on walking it.
+    void DeletePublicNumberEntry(int publicNumberId);
+};
+
+} // namespace ZConfigStore::ZUsers

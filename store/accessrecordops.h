@@ -1,0 +1,35 @@
+#pragma once
+// Small operations on the plain records that several store areas share: comparing routing
+// records, preparing a file record, and turning a trunk's published items into store entries.
+#include "store/filerecords.h"
+#include "store/phonebookrecords.h"
+#include "store/routingrecords.h"
+#include "store/trunkrecords.h"
+
+#include <list>
+#include <set>
+
+namespace ZConfigStore::ZPortBundle {
+class CMPublishedItemEntryCollection;
+}
+
+// TRUE when access, number filter and prefix (both without regard to case), priority, retries,
+// the no-further-retries flag and the trunk group agree; FALSE when either is missing.
+BOOL RoutingRecordFieldsEqual(const RoutingRecord* a, const RoutingRecord* b);
+BOOL RoutingRecordFieldsEqual(const RoutingRecord* a, const RoutingTableRow* b);
+
+// TRUE when both lists hold the same slices (day, start and end minute; the slices' keys do not
+// count), each slice matched once. Two empty lists are never equal: a record without slices
+// never counts as the same as another.
+BOOL RoutingRecordTimeSlicesEqual(const std::list<TimeSliceRecord>& a, const std::list<TimeSliceRecord>& b);
+BOOL RoutingRecordTimeSlicesEqual(const RoutingRecord* a, const RoutingRecord* b);
+BOOL RoutingRecordTimeSlicesEqual(const RoutingRecord* a, const RoutingTableRow* b);
+
+// Prepares a record for an upload: texts empty, scope 64, culture ten blanks, owner, flags and
+// size 0. The file ID and both dates are left as they are. FALSE for a missing record.
+BOOL InitFileRecord(FileRecord* record);
+
+// Adds one published item (item type 1) per ID, in ascending order, for the port. The entries are
+// stored with the collection's owner; store failures are thrown to the caller's capture.
+void AddPublishedItems(ZConfigStore::ZPortBundle::CMPublishedItemEntryCollection* items, const std::set<int>& itemIds,
+                       int portId);

@@ -1,0 +1,59 @@
+#pragma once
+// Plain records of the routing table: a routed number of a trunk group with the times of the week
+// it applies at, and a row of the routing table as its node shows it.
+#include "platform/mfc/cstring.h"
+#include "platform/win/wintypes.h"
+
+#include <list>
+
+// One time of the week at which a routing record applies.
+struct TimeSliceRecord {
+    int EntryID = 0;               // the store's key (read only)
+    int RoutedNumbersEntryID = 0;
+    int DayOfWeek = 0;             // 0 to 6
+    int StartMinOfDay = 0;         // first minute, 0 to 1440
+    int EndMinOfDay = 0;           // minute after the last one; 1440 for the end of the day
+};
+
+// One routed number. A new record has empty texts and no slices; InitRoutingRecord gives it the
+// defaults of a new routing record.
+struct RoutingRecord {
+    int RoutedNumbersEntryID = 0;  // 0 not stored yet; below 0 added in a trunk group's editor
+    BOOL Enabled = FALSE;
+    CString Description;
+    BOOL GrantAccess = FALSE;
+    CString NumberFilter;          // as entered: digits with '*', or a "sip:" pattern
+    int Priority = 0;
+    BOOL NoFurtherRetries = FALSE;
+    CString Prefix;
+    int PortBundleID = 0;
+    int Retries = 0;
+    CString PortBundleName;        // read only
+    std::list<TimeSliceRecord> TimeSlices;
+    CString SourceNumberRestriction;
+    int UserRestriction = 0;       // 0: none
+    int GroupRestriction = 0;
+    int LocationRestriction = 0;
+    BOOL Deleted = FALSE;          // removed in a trunk group's editor
+};
+
+// One row of the routing table: the fields of a routing record up to its slices, then the
+// restrictions by name (empty for none).
+struct RoutingTableRow {
+    int RoutedNumbersEntryID = 0;
+    BOOL Enabled = FALSE;
+    CString Description;
+    BOOL GrantAccess = FALSE;
+    CString NumberFilter;
+    int Priority = 0;
+    BOOL NoFurtherRetries = FALSE;
+    CString Prefix;
+    int PortBundleID = 0;
+    int Retries = 0;
+    CString PortBundleName;
+    std::list<TimeSliceRecord> TimeSlices;
+    CString SourceNumberRestriction;
+    CString UserRestrictionName;
+    CString GroupRestrictionName;
+    CString LocationRestrictionName;
+};
