@@ -108,7 +108,8 @@ void CAccessCDS::ReleaseServerAreas()
     ResetServerSettingsCache();
     m_lcrActive = FALSE;
     m_activeCallsActive = FALSE;
-    for (CMObject* proxy : std::initializer_list<CMObject*>{&m_userEnum, &m_portBundleEnum}) {
+    for (CMObject* proxy :
+         std::initializer_list<CMObject*>{&m_userEnum, &m_portBundleEnum, &m_internalNumberEnum, &m_publicNumberEnum}) {
         if (proxy->get_ProxyValid())
             proxy->FreeForReuse();
     }

@@ -1,5 +1,5 @@
 #include "platform/storeclient/cmpublicnumberentry.h"
-#include "platform/storeclient/cmchangeroles.h"
+#include "platform/storeclient/cmroles.h"
 
 namespace ZConfigStore::ZUsers {
 

@@ -1,5 +1,5 @@
 #include "platform/storeclient/cmpublisheditementry.h"
-#include "platform/storeclient/cmchangeroles.h"
+#include "platform/storeclient/cmroles.h"
 
 namespace ZConfigStore::ZPortBundle {
 

@@ -8,8 +8,11 @@ constexpr int CMRoleUsers = 0;
 constexpr int CMRoleRelations = 1;
 constexpr int CMRoleGroups = 3;
 constexpr int CMRoleNumberMappings = 5;
+// Areas shown with one role are changed with the next: number mappings 5/6, trunks 11/12.
+constexpr int CMRoleNumberMappingsChange = 6;
 constexpr int CMRolePhonebook = 7;
 constexpr int CMRoleTrunks = 11;
+constexpr int CMRoleTrunksChange = 12;
 constexpr int CMRoleRightsProfiles = 13;
 constexpr int CMRoleFeatureProfiles = 15;
 constexpr int CMRoleAdminProfiles = 17;

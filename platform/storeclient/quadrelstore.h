@@ -34,4 +34,7 @@
 #include "platform/storeclient/cmfirmwareenum.h"
 #include "platform/storeclient/cmuserenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
+#include "platform/storeclient/cminternalnumberenum.h"
+#include "platform/storeclient/cmpublicnumberenum.h"
+#include "platform/storeclient/cmpublisheditementry.h"
 #include "platform/storeclient/cmrecordingcodec.h"
