@@ -40,13 +40,13 @@ QString StoreFixture::PostgresUrl()
     return qEnvironmentVariable("QUADREL_TEST_PG_URL");
 }
 
-bool StoreFixture::Create(Backend backend, const QString& name)
+bool StoreFixture::Create(Backend backend, const QString& name, const QString& postgresUrl)
 {
     const QString keyFile = m_dir->filePath(name + QStringLiteral(".key"));
     if (!CMSecretBox::CreateKeyFile(keyFile, &m_error))
         return false;
     const QString locationText = backend == SQLite ? QStringLiteral("sqlite:") + m_dir->filePath(name + QStringLiteral(".db"))
-                                                   : PostgresUrl();
+                                                   : postgresUrl.isEmpty() ? PostgresUrl() : postgresUrl;
     const auto location = CMStoreLocation::Parse(locationText);
     if (!location) {
         m_error = QStringLiteral("not a store location: ") + locationText;
@@ -136,7 +136,9 @@ int StoreFixture::AddConnectedSite(const QString& name, bool local, int linkType
 
 void StoreFixture::DropTable(const QString& table)
 {
-    RunDdl(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+    // PostgreSQL keeps a table that others refer to unless told to drop those references too.
+    const bool postgres = m_session->Dialect() == CMStoreSchema::PostgreSQL;
+    RunDdl(QStringLiteral("DROP TABLE \"%1\"%2").arg(table, postgres ? QStringLiteral(" CASCADE") : QString()));
 }
 
 void StoreFixture::DropGlobalItems()

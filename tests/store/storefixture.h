@@ -1,6 +1,7 @@
 #pragma once
-// A store for the access layer's tests: SQLite in a temporary folder, or the PostgreSQL database
-// named by QUADREL_TEST_PG_URL, entered in a server directory that lives in the same folder.
+// A store for the access layer's tests: SQLite in a temporary folder, or a PostgreSQL database
+// (QUADREL_TEST_PG_URL's unless another is given), entered in a server directory that lives in
+// the same folder.
 #include "platform/mfc/cstring.h"
 
 #include <QString>
@@ -22,7 +23,8 @@ public:
     ~StoreFixture();
 
     // Creates the store of server `name`; false with the reason in error() when it cannot.
-    bool Create(Backend backend, const QString& name);
+    // PostgreSQL uses the database at `postgresUrl`, or QUADREL_TEST_PG_URL when it is empty.
+    bool Create(Backend backend, const QString& name, const QString& postgresUrl = {});
     // An administration profile with these roles; its id.
     int AddProfile(const QString& name, std::initializer_list<int> roles);
     void AddProfileRole(int profileId, int role);
