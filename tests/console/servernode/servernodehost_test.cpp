@@ -6,6 +6,7 @@
 #include "console/coreids.h"
 #include "platform/mmc/summaryview.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -46,11 +47,52 @@ TEST_P(ServerNodeHostTest, ServerShowsItsChildrenAndSummary)
     EXPECT_EQ(host->ResultColumnTitle(0), QStringLiteral("Name"));
     host->SelectScopeItem(servers[0]);
     ASSERT_TRUE(host->SummaryView());
-    // The title and rows come once the store serves the server's configuration.
-    if (!host->SummaryView()->Title().isEmpty()) {
-        EXPECT_EQ(host->SummaryView()->Title(), QStringLiteral("Server pbx"));
-    }
+    // A server of type one with call records in a text file: its rows, then the links its rights allow.
+    EXPECT_EQ(host->SummaryView()->Title(), QStringLiteral("Server pbx"));
+    QStringList labels;
+    for (const QString& line : host->SummaryView()->Lines()) labels << line.section(QStringLiteral(": "), 0, 0);
+    EXPECT_EQ(labels, (QStringList{"Product", "Log-ons disabled", "Calls disabled", "Mail server",
+                                   "Voicemail sender address", "Call detail records", "Call detail record folder",
+                                   "Store size", "Store size limit", "Data", "Free space in the store",
+                                   "Operating system"}));
+    EXPECT_TRUE(host->SummaryView()->Lines().contains(QStringLiteral("Store size limit: unlimited")));
+    EXPECT_EQ(host->SummaryView()->Links(), (QStringList{"Server properties", "Users", "User groups",
+                                                         "Trunks without a group", "Active connections"}));
     host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/servernode-host.png"));
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
+{
+    QStringList questions;
+    AnswerBoxes(&questions, QMessageBox::No);
+    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
+    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
+    const HSCOPEITEM server = host->ChildItems(host->RootItem()).value(0);
+    ASSERT_TRUE(host->ExpandScope(server));
+    host->SelectScopeItem(server);
+    ASSERT_TRUE(host->SummaryView());
+
+    // The link of the trunks without a group selects that node, not the trunk groups.
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Trunks without a group")));
+    QApplication::processEvents();
+    EXPECT_EQ(host->ScopeText(host->SelectedScopeItem()), QStringLiteral("Trunks"));
+
+    host->SelectScopeItem(server);
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    QApplication::processEvents();
+    QStringList sheets;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != host.get()) sheets << w->windowTitle();
+    EXPECT_EQ(sheets, QStringList{"Server pbx"});
+    // A second click brings the open sheet forward instead of building another.
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    QApplication::processEvents();
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != host.get()) ++open;
+    EXPECT_EQ(open, 1);
     EXPECT_TRUE(questions.isEmpty());
 }
 

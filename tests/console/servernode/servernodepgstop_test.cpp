@@ -77,11 +77,10 @@ TEST_F(ServerNodePgStopTest, WatchdogOffersToReconnectAStoppedServer)
     EXPECT_TRUE(host->IsExpanded(after[1]));
     EXPECT_TRUE(host->ChildItems(after[1]).isEmpty());
     ASSERT_TRUE(host->SummaryView());
-    // What the summary shows, when it shows the node's message, is the failure.
+    // The summary shows the failure instead of the server's rows.
+    EXPECT_EQ(host->SummaryView()->Title(), QStringLiteral("Server pbx"));
     const QString shown = host->SummaryView()->Lines().join(u'\n');
-    if (!shown.isEmpty()) {
-        EXPECT_TRUE(shown.contains(QStringLiteral("connection to the server failed"))) << shown.toStdString();
-    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("connection to the server failed"))) << shown.toStdString();
     // Neither the watchdog's query nor the new connection waited for the stopped server.
     EXPECT_LT(clock.elapsed(), 5000);
     // Not connected: the watchdog has nothing more to ask about it.
