@@ -39,7 +39,7 @@ BOOL CCredentialPrompt::Prompt(CString* server, CString* user, CString* password
             return FALSE;
     }
     CString caption;
-    caption.LoadString(IDS_APP_TITLE);
+    caption.LoadString(IDS_PROMPT_TITLE);
     CString text;
     text.LoadString(IDS_CREDENTIALS_PROMPT);
 

@@ -3,7 +3,7 @@
 #include "platform/win/wintypes.h"
 
 // Strings of the resource library
-constexpr UINT IDS_APP_TITLE = 0xE000;
+constexpr UINT IDS_PROMPT_TITLE = 0xE000; // the program title the credentials prompt carries
 constexpr UINT IDS_CREDENTIALS_PROMPT = 1022;
 
 // Last error codes of the access layer

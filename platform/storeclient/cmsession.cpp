@@ -255,7 +255,9 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
 void CMSession::ThrowDbError(const QSqlError& error) const
 {
     // SQLite files report failed steps as connection errors too; only a server connection can be lost.
-    if (m_dialect == CMStoreSchema::PostgreSQL && error.type() == QSqlError::ConnectionError && !Db().isOpen())
+    // A server that went away mid-statement comes back as a statement error, after which the driver
+    // has closed the connection.
+    if (m_dialect == CMStoreSchema::PostgreSQL && !Db().isOpen())
         ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
     const CMErr code = m_dialect == CMStoreSchema::PostgreSQL ? PostgresCode(error.nativeErrorCode())
                                                               : SqliteCode(error.databaseText() + u' ' + error.driverText());

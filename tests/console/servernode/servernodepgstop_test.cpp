@@ -3,6 +3,7 @@
 #include "servernodehostfixture.h"
 
 #include "console/coreids.h"
+#include "store/accesscds.h"
 #include "platform/mmc/summaryview.h"
 #include "../../fixtures/privatepgserver.h"
 
@@ -86,6 +87,20 @@ TEST_F(ServerNodePgStopTest, WatchdogOffersToReconnectAStoppedServer)
     // Not connected: the watchdog has nothing more to ask about it.
     RunEvents(1000);
     EXPECT_EQ(questions.size(), 1) << questions.join(u'\n').toStdString();
+}
+
+TEST_F(ServerNodePgStopTest, AStoppedServerIsReportedAsLostNotAsARefusal)
+{
+    CAccessCDS* access = nullptr;
+    CString user;
+    ASSERT_EQ(CreateAccessServer(&access, CString(L"pbx"), user), 0);
+    std::unique_ptr<CAccessCDS> owned(access);
+    std::vector<int> sites;
+    ASSERT_TRUE(access->GetLooseConnectedSiteIDs(&sites)) << access->LastErrorText.q().toStdString();
+    ASSERT_TRUE(pg->Stop()) << pg->error().toStdString();
+    EXPECT_FALSE(access->GetLooseConnectedSiteIDs(&sites));
+    EXPECT_TRUE(access->LastErrorText.q().contains(QStringLiteral("was lost"))) << access->LastErrorText.q().toStdString();
+    access->Disconnect();
 }
 
 } // namespace
