@@ -198,9 +198,28 @@ const char* const Version2[] = {
     nullptr,
 };
 
+// Requests for the telephone server (forced log-offs, standby switch-over), kept as a record of
+// who asked for what; and the mailboxes the mail server publishes, looked up by account in any case.
+const char* const Version3[] = {
+    R"(CREATE TABLE "server_requests" (
+        "RequestID" %ID%,
+        "Kind" INTEGER NOT NULL,
+        "TargetID" INTEGER,
+        "Argument" INTEGER,
+        "RequestedAt" %BIG% NOT NULL,
+        "RequestedBy" INTEGER REFERENCES "admin_users" ("AdminUserID") ON DELETE SET NULL))",
+    R"(CREATE TABLE "mailboxes" (
+        "MailboxID" TEXT PRIMARY KEY,
+        "Account" TEXT NOT NULL UNIQUE,
+        "DisplayName" TEXT))",
+    R"(CREATE INDEX "mailboxes_account_folded" ON "mailboxes" (LOWER("Account")))",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
+    {3, Version3},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
