@@ -91,12 +91,6 @@ int CAccessCDS::DeleteUser(int)
     return ACCESS_FAILED;
 }
 
-int CAccessCDS::ForceLogoffUser(int)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
 BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
 {
     SetNotAvailable();
@@ -144,10 +138,3 @@ BOOL CAccessCDS::GetSignalRelation(int, int, SignalRelationRecord*, BOOL)
     return FALSE;
 }
 
-BOOL CAccessCDS::ResolveUserSIDAccounts(std::vector<UserSIDAccountInfo>* accounts)
-{
-    if (!accounts || accounts->empty())
-        return FALSE;
-    SetNotAvailable();
-    return FALSE;
-}

@@ -17,6 +17,7 @@
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "store/accessmessagebox.h"
 #include "store/accessserver.h"
+#include "store/ifbstatesrecord.h"
 #include "store/storeids.h"
 #include "store/valuelistrecords.h"
 #include "store/serveradminrecords.h"
@@ -85,7 +86,6 @@ public:
     void FreeUserRecord(UserListRecord* record) override;
     int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
     int DeleteUser(int userId) override;
-    int ForceLogoffUser(int userId) override;
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
     int SaveServerConfiguration(const ServerSettingsRecord* settings) override;
     BOOL GetFirstLCRRate(LCRRateRecord** out) override;
@@ -117,7 +117,6 @@ public:
     BOOL GetSignalRelation(int partyId, int partyKind, SignalRelationRecord* out, BOOL first) override;
     void FreeBlock(void* block) override;
     int GetLogCDRMode() override;
-    BOOL ResolveUserSIDAccounts(std::vector<UserSIDAccountInfo>* accounts) override;
     BOOL IsFaxSetupDone() override;
     int ReadServerConfiguration() override;
 
@@ -149,6 +148,23 @@ public:
     BOOL CancelCall(int callId);
     BOOL GetIFBServerStateAndType(int* state1, int* state2, int* type);
     BOOL CheckADOwnerUnused(const CString& accountName, int userId, CString* ownerName);
+    // Requests to the telephone server: 0 / TRUE once the store has recorded them.
+    int ForceLogoffUser(int userId) override;
+    BOOL ForceLogoffTrunk(int portId);
+    // A test message from the sender to itself; user and password are used only when user is set.
+    BOOL SendTestEMail(const CString* server, const CString* sender, const CString* user, const CString* password, int port,
+                       BOOL ssl);
+    // The music-on-hold volume (0 to 200) at once; keep also stores it as the setting. The store's
+    // result (0 success), 6 after a failure.
+    int AdjustHoldMusicVolume(int volume, BOOL keep);
+    BOOL HasMailbox(const CString* account, CString* displayName, CString* mailboxId);
+    // The result text is the store's answer either way (never with the password).
+    BOOL TestCDRDBConnection(const CString* connection, CString* resultText);
+    BOOL GetIFBStates(IFBStatesRecord* out);
+    // Clears the last error first, so that a refused switch leaves no older text behind.
+    BOOL SetIFBServerState(BOOL active);
+    // The account name of each SID (no store call); FALSE for an empty list.
+    BOOL ResolveUserSIDAccounts(std::vector<UserSIDAccountInfo>* accounts) override;
 
     // Administrators, connected sites, active calls.
     BOOL GetAdministrators(int adminProfileId, const CString* profileName, std::list<AdminProfileMemberRecord*>* out);

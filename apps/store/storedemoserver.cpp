@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmsession.h"
 
 #include <QDateTime>
+#include <QUuid>
 
 using namespace ZConfigStore;
 
@@ -15,6 +16,7 @@ struct DemoUser {
     const char* comment;
     const char* pin;
     bool admin;   // given the demo's helpdesk administration profile
+    const char* mailbox;   // the account of the user's mailbox on the mail server; null: none
 };
 
 struct DemoRate {
@@ -67,15 +69,24 @@ void CStoreDemoServer::Fill(CMLibManager& manager)
     const int helpdesk = IdOf(s, QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = 'Helpdesk'"), {});
 
     const DemoUser users[] = {
-        {"Anna Berger", "Reception", "20417", true}, {"Bernd Krause", "Sales", "31950", false},
-        {"Clara Schmidt", "Support", "47238", true}, {"David Wolf", "Accounts", "58016", false},
-        {"Eva Lang", "Management", "69542", false},
+        {"Anna Berger", "Reception", "20417", true, "anna.berger@example.com"},
+        {"Bernd Krause", "Sales", "31950", false, "bernd.krause@example.com"},
+        {"Clara Schmidt", "Support", "47238", true, "clara.schmidt@example.com"},
+        {"David Wolf", "Accounts", "58016", false, nullptr},
+        {"Eva Lang", "Management", "69542", false, "eva.lang@example.com"},
     };
-    for (const DemoUser& u : users)
+    for (const DemoUser& u : users) {
         Run(s, QStringLiteral("INSERT INTO \"users\" (\"Name\", \"Comment\", \"PIN\", \"LocationID\", \"ProfileID\", \"FeatureProfileID\", "
                               "\"AdminProfileID\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {QString::fromUtf8(u.name), QString::fromUtf8(u.comment), QString::fromUtf8(u.pin), berlin, standard, basic,
              u.admin && helpdesk ? QVariant(helpdesk) : QVariant(QMetaType::fromType<int>())});
+        // The mail server's mailboxes, as it publishes them.
+        if (u.mailbox)
+            Run(s, QStringLiteral("INSERT INTO \"mailboxes\" (\"MailboxID\", \"Account\", \"DisplayName\") VALUES (?, ?, ?)"),
+                {QUuid::createUuid().toString(), QString::fromUtf8(u.mailbox), QString::fromUtf8(u.name)});
+    }
+    Run(s, QStringLiteral("INSERT INTO \"mailboxes\" (\"MailboxID\", \"Account\", \"DisplayName\") VALUES (?, 'hotline@example.com', 'Hotline')"),
+        {QUuid::createUuid().toString()});
     Run(s, QStringLiteral("INSERT INTO \"groups\" (\"Name\", \"Comment\") VALUES ('Hotline', 'First-level support'), "
                           "('Sales team', 'All sales staff')"));
     const int hamburg = IdOf(s, QStringLiteral("SELECT \"ConnectedQuadrelID\" FROM \"connected_sites\" WHERE \"Name\" = 'Branch Hamburg'"), {});
@@ -122,9 +133,14 @@ void CStoreDemoServer::Fill(CMLibManager& manager)
              c.secondsAgo * kTicksPerSecond, c.status});
 
     ZAdmin::CMGlobalConfigItems items = manager.GetGlobalConfigItems();
+    // The primary of a standby pair whose partner is out of reach: the pair shows, switching waits.
     items.WriteGlobalConfigItem(L"Standby", L"State", L"Active", 1);
     items.WriteGlobalConfigItem(L"Standby", L"State", L"ConnectedToPeer", 0);
-    items.WriteGlobalConfigItem(L"Standby", L"State", L"ServerType", 0);
+    items.WriteGlobalConfigItem(L"Standby", L"State", L"ServerType", 1);
+    items.WriteGlobalConfigItem(L"Standby", L"State", L"IsMss", 1);
+    items.WriteGlobalConfigItem(L"Standby", L"State", L"RemoteServer", L"pbx-standby.example.com");
+    // The volume the server plays its music on hold at now: the stored setting.
+    items.WriteGlobalConfigItem(L"HoldMusic", L"Live", L"Volume", 80);
     items.WriteGlobalConfigItem(L"Firmware", L"Update", L"Available", 1);
     items.set_DefautLocationID(berlin);
     items.set_DefaultCallAccessProfileID(standard);

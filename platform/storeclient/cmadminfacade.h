@@ -14,6 +14,8 @@
 #include "platform/storeclient/cmuseradminview1entry.h"
 #include "platform/storeclient/cmzcllcrrate.h"
 #include "platform/storeclient/cmzstringlist.h"
+#include "platform/storeclient/cmzmailboxinfo.h"
+#include "platform/storeclient/cmstandbystates.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -89,6 +91,31 @@ public:
     CMZStringList AccountName2SID(const CMZStringList& accountNames) const;
     // 0 when the server can write call records into that folder, else negative.
     int CheckCDRFilePath(const wchar_t* path) const;
+
+    // ---- requests to the telephone server and tests of its settings ----
+    // Asks the server to log the user's devices off (role 32); 0, or 1 when there is no such user.
+    int ForceLogoffUser(int userId);
+    // Asks the server to log the trunk off (role 32); 0, or 1 for a key no trunk can have.
+    int ForceLogoffTrunk(int portId);
+    // Sends a test message from the address to itself through the mail server (port 1 to 65535;
+    // ssl: TLS from the start, else STARTTLS when offered; user and password only when a user is
+    // given). 0 when the server took it; -1 for unusable settings; else the mail client's code.
+    int SendTestEMail(const wchar_t* server, const wchar_t* sender, const wchar_t* user, const wchar_t* password, int port,
+                      bool ssl) const;
+    // The music-on-hold volume (0 to 200) the server applies at once; with keep also the stored
+    // setting. Role 38. 0, or -1 outside the range (nothing written).
+    int AdjustHoldMusicVolume(int volume, bool keep);
+    // The mailbox of an account: the exact account first, else the one account that matches
+    // without regard to case. The two texts are reserved (empty). 0 found, 1 not found.
+    int HasMailbox(const wchar_t* account, const wchar_t* reserved1, const wchar_t* reserved2, CMZMailBoxInfo& info) const;
+    // Opens the call-record database the text names and closes it again: result 0 with a success
+    // text, 1 with the reason (never with the password).
+    wchar_t* TestCDRDBConnectionPTR(const wchar_t* connection, int& result) const;
+    // The standby pair as the server publishes it.
+    CMStandbyStates GetIFBStates(int& result) const;
+    // Asks the server to make this server the active one of its pair (or the partner). Role 38.
+    // Result -1 when the server belongs to no standby pair (nothing written).
+    void SetIFBServerState(bool active, int& result);
 };
 
 } // namespace ZConfigStore::ZAdmin

@@ -198,7 +198,23 @@ const char* const Version2[] = {
     nullptr,
 };
 
-// Version 3: the migration of another area, added in parallel, goes here.
+// Requests for the telephone server (forced log-offs, standby switch-over), kept as a record of
+// who asked for what; and the mailboxes the mail server publishes, looked up by account in any case.
+const char* const Version3[] = {
+    R"(CREATE TABLE "server_requests" (
+        "RequestID" %ID%,
+        "Kind" INTEGER NOT NULL,
+        "TargetID" INTEGER,
+        "Argument" INTEGER,
+        "RequestedAt" %BIG% NOT NULL,
+        "RequestedBy" INTEGER REFERENCES "admin_users" ("AdminUserID") ON DELETE SET NULL))",
+    R"(CREATE TABLE "mailboxes" (
+        "MailboxID" TEXT PRIMARY KEY,
+        "Account" TEXT NOT NULL UNIQUE,
+        "DisplayName" TEXT))",
+    R"(CREATE INDEX "mailboxes_account_folded" ON "mailboxes" (LOWER("Account")))",
+    nullptr,
+};
 
 // Internal numbers of users and groups with the public numbers mapped to them, and the items a
 // trunk publishes. An owner's numbers go with the owner, a number's public numbers with it.
@@ -233,7 +249,7 @@ const char* const Version4[] = {
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
-    // {3, Version3},
+    {3, Version3},
     {4, Version4},
 };
 
