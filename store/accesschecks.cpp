@@ -2,24 +2,15 @@
 // answers "not usable", never "free".
 #include "store/accesscds.h"
 
-#include "platform/storeclient/cmzstringlist.h"
+#include "console/controls/accountnames.h"
 
-#include <pwd.h>
+#include "platform/storeclient/cmzstringlist.h"
 
 using namespace ZConfigStore;
 
 namespace {
 
 constexpr unsigned kPinLengthBeyondRange = 2;
-
-
-// A local account name (DOMAIN\user or user) as the SID the store keeps for it.
-CString SidOfAccount(const CString& accountName)
-{
-    const QString account = accountName.q().section(u'\\', -1).trimmed();
-    const passwd* pw = account.isEmpty() ? nullptr : ::getpwnam(account.toLocal8Bit().constData());
-    return pw ? CString(QStringLiteral("S-1-22-1-%1").arg(pw->pw_uid)) : CString();
-}
 
 } // namespace
 
@@ -190,7 +181,8 @@ BOOL CAccessCDS::CheckADOwnerUnused(const CString& accountName, int userId, CStr
 {
     BOOL result = FALSE;
     CaptureStandard([&] {
-        const CString sid = SidOfAccount(accountName);
+        CString sid;
+        AccountNameToSidString(&sid, accountName.GetString());
         EnsureAdminFacade();
         CMZStringList reserved;
         const int owner = sid.IsEmpty() ? 0 : m_adminFacade.GetUserIDByADOwner(sid, reserved);

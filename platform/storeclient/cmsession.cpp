@@ -121,7 +121,10 @@ std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, cons
         db.setDatabaseName(location.database);
         if (!location.user.isEmpty())
             db.setUserName(location.user);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // A server host that vanishes without closing the connection must not hold a query (and so the
+        // console's window) until TCP gives up on its own after many minutes.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives_idle=30;keepalives_interval=5;"
+                                            "keepalives_count=3;tcp_user_timeout=15000"));
     }
     if (!db.open()) {
         const QString why = db.lastError().text();
