@@ -5,11 +5,44 @@
 
 #include "console/coreids.h"
 #include "platform/mmc/summaryview.h"
+#include "platform/mfc/ui/modalhook.h"
 
 #include <QApplication>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <dlfcn.h>
 
 namespace {
+
+// The module keeps a modal hook of its own (its wizards run inside it): the driver answers there
+// too while this object lives.
+class ModuleDriver {
+public:
+    explicit ModuleDriver(const qmfc::ModalDriver& driver)
+    {
+        qmfc::SetModalDriver(driver);
+        m_module = dlopen(QUADREL_MODULE, RTLD_NOW | RTLD_LOCAL);
+        m_set = m_module ? reinterpret_cast<SetFn>(dlsym(m_module, "QuadrelSetModalDriver")) : nullptr;
+        if (m_set) m_set(&driver);
+    }
+    ~ModuleDriver()
+    {
+        if (m_set) m_set(nullptr);
+        qmfc::SetModalDriver(nullptr);
+        if (m_module) dlclose(m_module);
+    }
+    ModuleDriver(const ModuleDriver&) = delete;
+    ModuleDriver& operator=(const ModuleDriver&) = delete;
+    bool Loaded() const { return m_set != nullptr; }
+
+private:
+    using SetFn = void (*)(const qmfc::ModalDriver*);
+    void* m_module = nullptr;
+    SetFn m_set = nullptr;
+};
 
 class ServerNodeHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
 protected:
@@ -60,6 +93,42 @@ TEST_P(ServerNodeHostTest, ServerShowsItsChildrenAndSummary)
                                                          "Trunks without a group", "Active connections"}));
     host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/servernode-host.png"));
     EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_P(ServerNodeHostTest, AServerAddedThroughTheWizardConnectsAndShowsItsChildren)
+{
+    // A console without servers starts the wizard when its root is first expanded.
+    int wizards = 0;
+    QStringList questions;
+    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind kind) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (kind != qmfc::ModalKind::Wizard) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
+            dialog->reject();
+            return;
+        }
+        ++wizards;
+        window->findChild<QRadioButton*>("IDC_OTHER_COMPUTER")->click();
+        auto* combo = window->findChild<QComboBox*>("IDC_SERVER_COMBO");
+        combo->lineEdit()->setText(QStringLiteral("pbx"));
+        emit combo->lineEdit()->textEdited(QStringLiteral("pbx"));
+        window->findChild<QAbstractButton*>("wizFinish")->click();
+        if (window->isVisible()) dialog->reject();
+    });
+    ASSERT_TRUE(driver.Loaded());
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData), S_OK);
+    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
+    EXPECT_EQ(wizards, 1);
+    const QList<HSCOPEITEM> servers = host->ChildItems(host->RootItem());
+    ASSERT_EQ(servers.size(), 1);
+    EXPECT_EQ(host->ScopeText(servers[0]), QStringLiteral("Server pbx"));
+    ASSERT_TRUE(host->ExpandScope(servers[0]));
+    // A new console shows the smaller view (no feature profiles, no change log); no fax set up.
+    EXPECT_EQ(ChildNames(servers[0]),
+              (QStringList{"Users", "Groups", "Locations", "Trunk Groups", "Trunks", "Number Mappings", "Routing Table",
+                           "Rights Profiles", "Administration Profiles", "Phonebook", "Active Connections",
+                           "Relations"}));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
 TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
