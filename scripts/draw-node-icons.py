@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the node icons of the scope and result image strips (16x16, and 32x32 for the large
 strip) into resources/bitmaps: the first eight images of each strip stay as they are, the node
-kinds' images follow at their indexes. Run it after changing a glyph; the PNGs are committed."""
+kinds' images follow at their indexes. It also draws the toolbar strip (28 buttons of 16x16), of
+which the buttons without a glyph yet stay empty. Run it after changing a glyph; the PNGs are
+committed."""
 import os, struct, sys, zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmaps")
@@ -251,7 +253,45 @@ kookkok.........
 ....kkk.........
 ................
 ................""",
+    "addserver": """
+................
+..kkkkkkkk......
+..kbbbbbbk......
+..kbkkkkbk......
+..kbbbbbgk......
+..kkkkkkkk......
+..kbbbbbbk......
+..kbkkkkbk......
+..kbbbbbgk..kk..
+..kkkkkkkk..kgk.
+..kbbbbbbkkkkgkk
+..kbkkkkbkggggggk
+..kbbbbbgkkkkgkk
+..kkkkkkkk..kgk.
+............kk..
+................""",
+    "about": """
+................
+.....kkkkkk.....
+...kkbbbbbbkk...
+..kbbbbwwbbbbk..
+..kbbbbwwbbbbk..
+.kbbbbbbbbbbbbk.
+.kbbbbwwwbbbbbk.
+.kbbbbbwwbbbbbk.
+.kbbbbbwwbbbbbk.
+.kbbbbbwwbbbbbk.
+..kbbbwwwwbbbk..
+..kbbbbbbbbbbk..
+...kkbbbbbbkk...
+.....kkkkkk.....
+................
+................""",
 }
+
+# Toolbar buttons by image index: add a server (0) and about (27).
+TOOLBAR = {"addserver": 0, "about": 27}
+TOOLBAR_COUNT = 28
 
 # Image index of each node kind's closed image; its open image follows.
 INDEXES = {"users": 8, "fax": 12, "connections": 16, "changelog": 18, "locations": 20, "mappings": 22,
@@ -335,5 +375,15 @@ def build(strip_id, size):
     write_png(path, out)
 
 
+def build_toolbar(strip_id):
+    out = [[(0, 0, 0, 0)] * (TOOLBAR_COUNT * 16) for _ in range(16)]
+    for name, index in TOOLBAR.items():
+        g = glyph(name, 16)
+        for y in range(16):
+            out[y][index * 16:(index + 1) * 16] = g[y]
+    write_png(os.path.join(ROOT, f"{strip_id}.png"), out)
+
+
 for strip, size in ((8184, 16), (8185, 16), (8204, 32)):
     build(strip, size)
+build_toolbar(8380)

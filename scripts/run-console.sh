@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, creates (once) a demo store named after this computer, registers
-# the snap-in module and starts the console connected to that store.
+# Installs what is missing, builds, creates (once) a demo store named after this computer (or brings
+# an existing one to the current schema), registers the snap-in module and starts the console
+# connected to that store.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUADREL_BUILD_DIR:-$root/build}
@@ -9,10 +10,16 @@ build=${QUADREL_BUILD_DIR:-$root/build}
 server=$(hostname)
 store="$build/bin/quadrel-store"
 console_file="${XDG_CONFIG_HOME:-$HOME/.config}/quadrel/$server.qconsole"
-if [ ! -f "$console_file" ]; then
-  # The store of this computer with demo data, and a console that lists it.
+if "$store" list | cut -f1 | grep -qxF "$server"; then
+  # A store made by an earlier build is brought to the current schema first.
+  "$store" upgrade "$server"
+else
+  # The store of this computer with demo data.
   "$store" create "$server"
   "$store" demo "$server"
+fi
+if [ ! -f "$console_file" ]; then
+  # A console that lists it.
   mkdir -p "$(dirname "$console_file")"
   python3 "$root/scripts/write-console-file.py" "$server" "$console_file"
 fi
