@@ -45,6 +45,11 @@ void CPropertyPage::Construct(UINT templateId, UINT captionId, UINT headerTitleI
     }
 }
 
+QWidget* CPropertyPage::LoadPageForm(QWidget* parent, QString* error)
+{
+    return qmfc::LoadForm(m_nIDTemplate, parent, error);
+}
+
 bool CPropertyPage::CreatePageWindow(QWidget* container)
 {
     if (IsPageCreated())

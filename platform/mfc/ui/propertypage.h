@@ -54,8 +54,11 @@ public:
     PROPSHEETPAGE m_psp;
     BOOL m_bFirstSetActive = TRUE;
 
-    // Sheet side: builds the page window inside container (first activation).
-    bool CreatePageWindow(QWidget* container);
+    // Sheet side. The page loads its form and builds its window itself, through its own class:
+    // a page made in a module keeps that module's resource library even in another's sheet.
+    virtual QWidget* LoadPageForm(QWidget* parent, QString* error);
+    // Builds the page window inside container (first activation).
+    virtual bool CreatePageWindow(QWidget* container);
     bool IsPageCreated() const { return GetSafeHwnd() != nullptr; }
     void SetSheet(CPropertySheet* sheet) { m_sheet = sheet; }
 

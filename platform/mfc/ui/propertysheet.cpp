@@ -274,7 +274,7 @@ QWidget* CPropertySheet::MakeSlot(Entry& entry)
     layout->setContentsMargins(0, 0, 0, 0);
     const UINT templateId = entry.page ? entry.page->m_nIDTemplate : 0;
     QString error;
-    QWidget* form = qmfc::LoadForm(templateId, slot, &error);
+    QWidget* form = entry.page ? entry.page->LoadPageForm(slot, &error) : qmfc::LoadForm(templateId, slot, &error);
     if (!form) {
         // A missing form shows what is missing instead of failing the whole sheet.
         qWarning().noquote() << "property page" << templateId << ":" << error;

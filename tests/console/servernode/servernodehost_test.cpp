@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTabBar>
 #include <dlfcn.h>
 
 namespace {
@@ -151,10 +153,21 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
     host->SelectScopeItem(server);
     ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
     QApplication::processEvents();
+    QWidget* sheet = nullptr;
     QStringList sheets;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != host.get()) sheets << w->windowTitle();
-    EXPECT_EQ(sheets, QStringList{"Server pbx"});
+        if (w->isVisible() && w != host.get()) {
+            sheets << w->windowTitle();
+            sheet = w;
+        }
+    ASSERT_EQ(sheets, QStringList{"Server pbx"});
+    // The pages come from the module's own forms, even in the host's sheet.
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_GE(tabs->count(), 14);
+    for (int i = 0; i < tabs->count(); ++i) EXPECT_FALSE(tabs->tabText(i).isEmpty()) << "tab " << i;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().startsWith(QStringLiteral("dialog form"))) << label->text().toStdString();
     // A second click brings the open sheet forward instead of building another.
     ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
     QApplication::processEvents();
