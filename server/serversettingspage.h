@@ -18,7 +18,11 @@ public:
 
 protected:
     virtual void CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const = 0;
+    BOOL OnInitDialog() override;
+    // A change the administrator makes offers Apply; filling the controls does not.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     ServerSettingsRecord m_values;
     CAccessCDS* m_access = nullptr;
+    bool m_filling = false;
 };

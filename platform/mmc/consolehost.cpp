@@ -1,4 +1,5 @@
 #include "platform/mmc/consolehost.h"
+#include "platform/mmc/processhooks.h"
 
 #include "platform/mmc/consoletoolbar.h"
 #include "platform/mmc/propertysheetprovider.h"
@@ -36,11 +37,15 @@
 #include <QVBoxLayout>
 #include <dlfcn.h>
 
-namespace mmc_detail {
-std::function<HRESULT(LPOLESTR)>& PropertyHelpHandler();
+namespace {
+// The host whose window shows help topics and whose sheets take the pages' notifications.
+CConsoleHost* g_helpHost = nullptr;
+
+HRESULT HostPropertyHelp(LPOLESTR topic)
+{
+    return g_helpHost ? g_helpHost->ShowTopic(topic) : E_UNEXPECTED;
 }
 
-namespace {
 // The static root shows the snap-in's folder image from its about object.
 constexpr int kRootImage = -100;
 constexpr int kMaxColumnSetBytes = 256;
@@ -148,13 +153,19 @@ CConsoleHost::CConsoleHost(QWidget* parent) : QMainWindow(parent)
     BuildWindow();
     BuildMenus();
     UpdateTitle();
-    mmc_detail::PropertyHelpHandler() = [this](LPOLESTR topic) { return ShowTopic(topic); };
+    g_helpHost = this;
+    qmmc::SetPropertyHelpHook(&HostPropertyHelp);
+    qmmc::SetPropertyChangeHook(&CConsoleHost::PropertyChangeNotify);
 }
 
 CConsoleHost::~CConsoleHost()
 {
-    mmc_detail::PropertyHelpHandler() = nullptr;
     ReleaseSnapin();
+    if (g_helpHost == this) {
+        g_helpHost = nullptr;
+        if (qmmc::CurrentPropertyHelpHook() == &HostPropertyHelp) qmmc::SetPropertyHelpHook(nullptr);
+        if (qmmc::CurrentPropertyChangeHook() == &CConsoleHost::PropertyChangeNotify) qmmc::SetPropertyChangeHook(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,27 +2,19 @@
 // MMCPropertyChangeNotify: a page's Apply tells the console that its item's properties changed;
 // the console then delivers the change to the snap-in on its own thread. The console host installs
 // its handler with SetPropertyChangeHook; tests install one to watch the notifications.
-#include "platform/win/wintypes.h"
+#include "platform/mmc/processhooks.h"
 
-using PropertyChangeHook = HRESULT (*)(LONG_PTR notifyHandle, LPARAM param);
-
-inline PropertyChangeHook& PropertyChangeHookSlot()
-{
-    static PropertyChangeHook hook = nullptr;
-    return hook;
-}
+using PropertyChangeHook = qmmc::PropertyChangeHook;
 
 // Installs the handler (null removes it) and answers the previous one.
 inline PropertyChangeHook SetPropertyChangeHook(PropertyChangeHook hook)
 {
-    PropertyChangeHook previous = PropertyChangeHookSlot();
-    PropertyChangeHookSlot() = hook;
-    return previous;
+    return qmmc::SetPropertyChangeHook(hook);
 }
 
 // E_UNEXPECTED while no console handles notifications.
 inline HRESULT MMCPropertyChangeNotify(LONG_PTR notifyHandle, LPARAM param)
 {
-    PropertyChangeHook hook = PropertyChangeHookSlot();
+    PropertyChangeHook hook = qmmc::CurrentPropertyChangeHook();
     return hook ? hook(notifyHandle, param) : E_UNEXPECTED;
 }

@@ -178,6 +178,42 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
     EXPECT_TRUE(questions.isEmpty());
 }
 
+TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
+{
+    QStringList questions;
+    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    ASSERT_TRUE(driver.Loaded());
+    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
+    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
+    const HSCOPEITEM server = host->ChildItems(host->RootItem()).value(0);
+    ASSERT_TRUE(host->ExpandScope(server));
+    host->SelectScopeItem(server);
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    QApplication::processEvents();
+    QWidget* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx")) sheet = w;
+    ASSERT_TRUE(sheet);
+    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    ASSERT_TRUE(description);
+    ASSERT_TRUE(apply) << "no Apply button";
+    const QString stored = QStringLiteral("SELECT \"ServerDescription\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1");
+    for (const QString& text : {QStringLiteral("Head office"), QStringLiteral("Branch office")}) {
+        description->setText(text);
+        emit description->textEdited(text);
+        ASSERT_TRUE(apply->isEnabled()) << text.toStdString();
+        apply->click();
+        RunEvents(200);
+        EXPECT_EQ(fixture->Scalar(stored).toString(), text);
+    }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
 TEST_P(ServerNodeHostTest, WatchdogOffersToReconnectALostStore)
 {
     QStringList questions;
