@@ -210,6 +210,9 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
         apply->click();
         RunEvents(200);
         EXPECT_EQ(fixture->Scalar(stored).toString(), text);
+        // The node is shown again; its branch of the tree stays as the administrator left it.
+        EXPECT_TRUE(host->IsExpanded(server));
+        EXPECT_EQ(host->ChildItems(server).size(), 14);
     }
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
