@@ -1,5 +1,8 @@
 #include "console/quadrelapp.h"
 
+#include "platform/components/credentialsdialog.h"
+#include "store/credentialprompt.h"
+
 #include "console/basepropertypage.h"
 #include "console/coreids.h"
 #include "console/quadreloptions.h"
@@ -170,6 +173,9 @@ BOOL CQuadrelApp::InitInstance()
     CBasePropertyPage::s_helpFilePresent = o.helpFilePresent;
     CBasePropertyPage::s_getHelpTopicPath = [](UINT id) { return GetHelpTopicPath(static_cast<int>(id)); };
     CBasePropertyPage::s_propertyHelp = [](LPOLESTR topic) { return ShowHelpTopicInConsole(topic); };
+
+    // The log-on prompt of the store connections.
+    CCredentialPrompt::SetFactory([] { return std::make_unique<CCredentialsDialog>(); });
 
     // 9-15: the per-user options.
     ReadRegistryOptions();

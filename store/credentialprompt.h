@@ -2,7 +2,7 @@
 // CCredentialPrompt: the process-wide holder of the credentials component used by the log-on.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
-#include "store/icredentialcomponent.h"
+#include "platform/components/icredentialcomponent.h"
 
 #include <functional>
 #include <memory>

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
 #include <dlfcn.h>
@@ -215,6 +216,96 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
         EXPECT_EQ(host->ChildItems(server).size(), 14);
     }
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+// Every entry of a menu and its sub-menus, as "Sub/Entry" paths.
+QStringList MenuPaths(QMenu* menu, const QString& prefix = {})
+{
+    QStringList paths;
+    for (QAction* a : menu->actions()) {
+        QString text = a->text();
+        text.remove(u'&');
+        if (a->menu()) paths << MenuPaths(a->menu(), prefix + text + u'/');
+        else if (!a->isSeparator()) paths << prefix + text;
+    }
+    return paths;
+}
+
+TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
+{
+    QStringList questions;
+    QStringList dialogs;
+    QString login, password; // what the log-on prompt is answered with; empty: cancelled
+    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            questions << box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+        } else {
+            dialogs << window->windowTitle();
+            if (!login.isEmpty()) {
+                window->findChild<QLineEdit*>(QStringLiteral("user"))->setText(login);
+                window->findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+                qobject_cast<QDialog*>(window)->accept();
+                return;
+            }
+        }
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    ASSERT_TRUE(driver.Loaded());
+    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
+    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
+    const HSCOPEITEM server = host->ChildItems(host->RootItem()).value(0);
+    ASSERT_TRUE(host->ExpandScope(server));
+    host->SelectScopeItem(server);
+
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(server));
+    ASSERT_TRUE(menu);
+    const QStringList paths = MenuPaths(menu.get());
+    const QString calls = paths.filter(QStringLiteral("Disable calls")).value(0);
+    const QString other = paths.filter(QStringLiteral("Log on as another user")).value(0);
+    ASSERT_FALSE(calls.isEmpty()) << paths.join(u',').toStdString();
+    ASSERT_FALSE(other.isEmpty()) << paths.join(u',').toStdString();
+
+    // Switching calls off asks first; Yes reaches the store.
+    const QString callsEnabled = QStringLiteral("SELECT \"CallsEnabled\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1");
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), calls));
+    RunEvents(100);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("Disable calls now?"))) << questions[0].toStdString();
+    EXPECT_EQ(fixture->Scalar(callsEnabled).toInt(), 0);
+    EXPECT_TRUE(host->SummaryView()->Lines().contains(QStringLiteral("Calls disabled: Yes")))
+        << host->SummaryView()->Lines().join(u'\n').toStdString();
+
+    // Log on as another user: the node is rebuilt and asks for credentials at once; cancelled, it
+    // shows why and has no children.
+    menu.reset(host->BuildScopeContextMenu(server));
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), other));
+    RunEvents(300);
+    const QList<HSCOPEITEM> servers = host->ChildItems(host->RootItem());
+    ASSERT_EQ(servers.size(), 1);
+    EXPECT_NE(servers[0], server);
+    EXPECT_EQ(host->SelectedScopeItem(), servers[0]);
+    EXPECT_EQ(dialogs.size(), 1) << "the credentials prompt";
+    EXPECT_TRUE(host->ChildItems(servers[0]).isEmpty());
+    EXPECT_TRUE(host->SummaryView()->Lines().join(u'\n').contains(QStringLiteral("log-on was cancelled")))
+        << host->SummaryView()->Lines().join(u'\n').toStdString();
+
+    // A refresh asks again; a store account with fewer rights connects with that account's rights.
+    const int operators = fixture->AddProfile(QStringLiteral("operators"), {0, 3, 11});
+    fixture->AddStoreAccount(QStringLiteral("anna"), QStringLiteral("Correct horse 7"), operators);
+    login = QStringLiteral("anna");
+    password = QStringLiteral("Correct horse 7");
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    RunEvents(300);
+    const HSCOPEITEM rebuilt = host->ChildItems(host->RootItem()).value(0);
+    ASSERT_TRUE(host->ExpandScope(rebuilt));
+    EXPECT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(ChildNames(rebuilt), (QStringList{"Users", "Groups", "Trunk Groups", "Trunks", "Routing Table"}));
+    EXPECT_EQ(questions.size(), 1) << questions.join(u'\n').toStdString();
 }
 
 TEST_P(ServerNodeHostTest, WatchdogOffersToReconnectALostStore)

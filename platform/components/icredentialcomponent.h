@@ -1,5 +1,6 @@
 #pragma once
-// The credentials component behind the log-on prompt: a dialog in the program, a script in tests.
+// The credentials component behind the log-on prompt: CCredentialsDialog in the program, a script
+// in tests.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
