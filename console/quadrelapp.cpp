@@ -1,8 +1,10 @@
 #include "console/quadrelapp.h"
 
 #include "platform/components/credentialsdialog.h"
+#include "store/accessmessagebox.h"
 #include "store/credentialprompt.h"
 
+#include "console/actctxguard.h"
 #include "console/basepropertypage.h"
 #include "console/coreids.h"
 #include "console/quadreloptions.h"
@@ -174,8 +176,12 @@ BOOL CQuadrelApp::InitInstance()
     CBasePropertyPage::s_getHelpTopicPath = [](UINT id) { return GetHelpTopicPath(static_cast<int>(id)); };
     CBasePropertyPage::s_propertyHelp = [](LPOLESTR topic) { return ShowHelpTopicInConsole(topic); };
 
-    // The log-on prompt of the store connections.
+    // The log-on prompt of the store connections, and the boxes that show the store's messages.
     CCredentialPrompt::SetFactory([] { return std::make_unique<CCredentialsDialog>(); });
+    CAccessMessageBox::SetHandler([](const CString& text) {
+        CActCtxGuard guard(nullptr);
+        MessageBoxW(nullptr, text.GetString(), LoadText(IDS_APP_TITLE).GetString(), MB_OK | MB_ICONEXCLAMATION);
+    });
 
     // 9-15: the per-user options.
     ReadRegistryOptions();

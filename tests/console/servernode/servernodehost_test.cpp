@@ -235,7 +235,8 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
 {
     QStringList questions;
     QStringList dialogs;
-    QString login, password; // what the log-on prompt is answered with; empty: cancelled
+    QString login;           // the log-on prompt is answered with it and the next password; none left: cancelled
+    QStringList passwords;
     const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             questions << box->text();
@@ -245,9 +246,9 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
             }
         } else {
             dialogs << window->windowTitle();
-            if (!login.isEmpty()) {
+            if (!login.isEmpty() && !passwords.isEmpty()) {
                 window->findChild<QLineEdit*>(QStringLiteral("user"))->setText(login);
-                window->findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+                window->findChild<QLineEdit*>(QStringLiteral("password"))->setText(passwords.takeFirst());
                 qobject_cast<QDialog*>(window)->accept();
                 return;
             }
@@ -297,15 +298,17 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
     // A refresh asks again; a store account with fewer rights connects with that account's rights.
     const int operators = fixture->AddProfile(QStringLiteral("operators"), {0, 3, 11});
     fixture->AddStoreAccount(QStringLiteral("anna"), QStringLiteral("Correct horse 7"), operators);
+    // A wrong password first: the store's answer is shown and the prompt comes again.
     login = QStringLiteral("anna");
-    password = QStringLiteral("Correct horse 7");
+    passwords = QStringList{QStringLiteral("wrong guess"), QStringLiteral("Correct horse 7")};
     ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
     RunEvents(300);
     const HSCOPEITEM rebuilt = host->ChildItems(host->RootItem()).value(0);
     ASSERT_TRUE(host->ExpandScope(rebuilt));
-    EXPECT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(dialogs.size(), 3);
     EXPECT_EQ(ChildNames(rebuilt), (QStringList{"Users", "Groups", "Trunk Groups", "Trunks", "Routing Table"}));
-    EXPECT_EQ(questions.size(), 1) << questions.join(u'\n').toStdString();
+    ASSERT_EQ(questions.size(), 2) << questions.join(u'\n').toStdString();
+    EXPECT_EQ(questions[1], QStringLiteral("The user name or password is incorrect."));
 }
 
 TEST_P(ServerNodeHostTest, WatchdogOffersToReconnectALostStore)
