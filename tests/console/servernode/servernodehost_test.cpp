@@ -138,12 +138,8 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
 {
     QStringList questions;
     AnswerBoxes(&questions, QMessageBox::No);
-    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
-    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
-    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
-    const HSCOPEITEM server = host->ChildItems(host->RootItem()).value(0);
-    ASSERT_TRUE(host->ExpandScope(server));
-    host->SelectScopeItem(server);
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
     ASSERT_TRUE(host->SummaryView());
 
     // The link of the trunks without a group selects that node, not the trunk groups.
@@ -187,12 +183,8 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
         qobject_cast<QDialog*>(window)->reject();
     });
     ASSERT_TRUE(driver.Loaded());
-    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
-    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
-    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
-    const HSCOPEITEM server = host->ChildItems(host->RootItem()).value(0);
-    ASSERT_TRUE(host->ExpandScope(server));
-    host->SelectScopeItem(server);
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
     ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
     QApplication::processEvents();
     QWidget* sheet = nullptr;
@@ -256,12 +248,8 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
         qobject_cast<QDialog*>(window)->reject();
     });
     ASSERT_TRUE(driver.Loaded());
-    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
-    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
-    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
-    const HSCOPEITEM server = host->ChildItems(host->RootItem()).value(0);
-    ASSERT_TRUE(host->ExpandScope(server));
-    host->SelectScopeItem(server);
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
 
     std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(server));
     ASSERT_TRUE(menu);

@@ -1,5 +1,7 @@
 #include "servernodehostfixture.h"
 
+#include "console/coreids.h"
+
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/win/registry.h"
 #include "../../fixtures/privatebus.h"
@@ -125,4 +127,15 @@ void ServerNodeHostFixture::RunEvents(int ms, const QStringList* questions)
     clock.start();
     while (clock.elapsed() < ms && !(questions && !questions->isEmpty()))
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void ServerNodeHostFixture::OpenServer(HSCOPEITEM* server)
+{
+    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
+    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
+    *server = host->ChildItems(host->RootItem()).value(0);
+    ASSERT_TRUE(*server);
+    ASSERT_TRUE(host->ExpandScope(*server));
+    host->SelectScopeItem(*server);
 }

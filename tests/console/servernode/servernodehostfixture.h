@@ -21,6 +21,9 @@ protected:
     static QByteArray SavedStream(const QStringList& servers);
     static QByteArray SavedStream(const QString& server) { return SavedStream(QStringList{server}); }
     QStringList ChildNames(HSCOPEITEM parent) const;
+    // Opens a console that lists server "pbx", expands and selects its node; check with
+    // ASSERT_NO_FATAL_FAILURE.
+    void OpenServer(HSCOPEITEM* server);
     // Runs the event loop for `ms`, or until the first question when `questions` is given.
     static void RunEvents(int ms, const QStringList* questions = nullptr);
 
