@@ -6,6 +6,8 @@
 
 #include "console/actctxguard.h"
 #include "console/basepropertypage.h"
+#include "console/controls/aboutsnapin.h"
+#include "console/controls/validationoptions.h"
 #include "console/coreids.h"
 #include "console/quadreloptions.h"
 #include "console/resourcecheck.h"
@@ -183,8 +185,9 @@ BOOL CQuadrelApp::InitInstance()
         MessageBoxW(nullptr, text.GetString(), LoadText(IDS_APP_TITLE).GetString(), MB_OK | MB_ICONEXCLAMATION);
     });
 
-    // 9-15: the per-user options.
+    // 9-15: the per-user options; the own edit controls colour and explain by them.
     ReadRegistryOptions();
+    CValidationOptions::Set(o.colourOn, o.tooltipsOn, o.visualTestMode != 0);
 
     // 16: the module's version texts, all three or none.
     if (!modulePath.isEmpty()) {
@@ -196,6 +199,7 @@ BOOL CQuadrelApp::InitInstance()
             o.productVersion = CString(product);
             o.fileVersion = CString(file);
             o.legalCopyright = CString(legal);
+            CAboutSnapin::SetVersionTexts(o.productVersion, o.fileVersion, o.legalCopyright);
         }
     }
     // 17: the activation context, only with visual styles.

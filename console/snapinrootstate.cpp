@@ -1,5 +1,7 @@
 #include "console/snapinrootstate.h"
 
+#include "console/controls/aboutsnapin.h"
+
 #include "console/actctxguard.h"
 #include "console/coreids.h"
 #include "console/folder.h"
@@ -300,9 +302,11 @@ UINT SnapinRootState::OnCommand(UINT commandId, CFolder** newNode)
             if (e.node) e.node->ApplyViewMode(mode);
         return 0;
     }
-    case ID_ABOUT:
-        RunAboutBox();
+    case ID_ABOUT: {
+        CActCtxGuard guard(nullptr);
+        RunAboutDialog();
         return 0;
+    }
     default: return 0;
     }
 }
@@ -453,19 +457,6 @@ bool SnapinRootState::AskConvertOldForm()
     int answer = 0;
     const HRESULT hr = m_console->MessageBox(text.GetString(), title.GetString(), MB_ICONWARNING | MB_YESNO, &answer);
     return SUCCEEDED(hr) && answer == IDYES;
-}
-
-void SnapinRootState::RunAboutBox()
-{
-    if (!m_console) return;
-    CString title, text;
-    title.LoadString(IDS_APP_TITLE);
-    text.LoadString(IDS_SNAPIN_DESCRIPTION);
-    const CString& version = QuadrelOptions::Get().productVersion;
-    if (!version.IsEmpty()) text += CString(L"\n") + version;
-    CActCtxGuard guard(nullptr);
-    int answer = 0;
-    m_console->MessageBox(text.GetString(), title.GetString(), MB_ICONINFORMATION, &answer);
 }
 
 HRESULT SnapinRootState::Save(IStream* stream)

@@ -102,7 +102,6 @@ public:
 
 private:
     bool AskConvertOldForm();
-    void RunAboutBox();
     void RelinkServers();
 
     CFolder* m_registryHead = nullptr;

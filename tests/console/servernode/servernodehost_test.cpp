@@ -299,6 +299,25 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
     EXPECT_EQ(questions[1], QStringLiteral("The user name or password is incorrect."));
 }
 
+TEST_P(ServerNodeHostTest, AboutOfTheRootShowsTheAboutDialog)
+{
+    QStringList windows;
+    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind) {
+        windows << window->windowTitle();
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    ASSERT_TRUE(driver.Loaded());
+    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(host->RootItem()));
+    ASSERT_TRUE(menu);
+    const QString about = MenuPaths(menu.get()).filter(QStringLiteral("About")).value(0);
+    ASSERT_FALSE(about.isEmpty()) << MenuPaths(menu.get()).join(u',').toStdString();
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), about));
+    RunEvents(100);
+    EXPECT_EQ(windows, QStringList{"About Quadrel Administration"});
+}
+
 TEST_P(ServerNodeHostTest, WatchdogOffersToReconnectALostStore)
 {
     QStringList questions;
