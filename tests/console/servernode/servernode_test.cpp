@@ -5,6 +5,8 @@
 #include "console/dataobject.h"
 #include "console/pbxserver.h"
 #include "console/pbxserverids.h"
+#include "console/basepropertypage.h"
+#include "store/userrecords.h"
 #include "console/quadreloptions.h"
 #include "console/snapinrootstate.h"
 #include "console/serverselectionwizard.h"
@@ -22,6 +24,7 @@
 #include "storefixture.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QHostInfo>
@@ -556,6 +559,41 @@ TEST_F(ServerSelectionWizardTest, ANameAsLongAsTheBufferOrACancelGivesNothing)
 } // namespace
 
 namespace {
+// A user sheet that refuses to close keeps the server node, its connection and its entry.
+TEST_P(ServerNodeTest, AUserSheetThatWillNotCloseKeepsTheServer)
+{
+    Admin({0, 38});
+    UseScripted();
+    Connect();
+    struct StubbornSheet : QWidget {
+        bool refuse = true;
+        void closeEvent(QCloseEvent* e) override { refuse ? e->ignore() : e->accept(); }
+    } sheet;
+    sheet.show();
+    CBasePropertyPage page(0);
+    page.m_hSheetWnd = static_cast<QWidget*>(&sheet);
+    auto* row = new UserListRecord{};
+    row->Self = row;
+    UserCacheEntry* entry = node->CacheUser(row);
+    ASSERT_TRUE(entry);
+    entry->sheet = new UserSheetRecord;
+    entry->sheet->firstPage = &page;
+
+    console.answers = {IDYES};
+    EXPECT_EQ(node->OnDelete(1, nullptr), 0u);
+    EXPECT_TRUE(node->IsConnected());
+    EXPECT_NE(root.GetFirstServer(), nullptr);
+    ASSERT_EQ(console.boxes.size(), 2);
+    EXPECT_EQ(console.boxes.last().text, QStringLiteral("S19901"));
+
+    // Once the sheet closes, the removal goes through.
+    sheet.refuse = false;
+    entry->sheet->firstPage = nullptr;
+    console.answers = {IDYES};
+    EXPECT_EQ(node->OnDelete(1, nullptr), FolderFlags::DeleteNodeMayGo);
+    EXPECT_FALSE(node->IsConnected());
+}
+
 TEST_P(ServerNodeTest, SettingsOfTheStoreLoadOnConnection)
 {
     Admin({0, 38});
