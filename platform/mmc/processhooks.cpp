@@ -1,58 +1,24 @@
+// The handlers live in a shared library of their own, so that the host and every module that
+// links the console layer statically see the same ones.
 #include "platform/mmc/processhooks.h"
-
-#include <QCoreApplication>
-#include <QVariant>
-#include <map>
-#include <string>
 
 namespace qmmc {
 namespace {
+PropertyChangeHook g_changeHook = nullptr;
+PropertyHelpHook g_helpHook = nullptr;
 
-constexpr char kChangeHook[] = "qmmc.propertyChangeHook";
-constexpr char kHelpHook[] = "qmmc.propertyHelpHook";
-
-std::map<std::string, quintptr>& LocalHooks()
+template <typename T>
+T Exchange(T& slot, T value)
 {
-    static std::map<std::string, quintptr> hooks;
-    return hooks;
-}
-
-quintptr Get(const char* name)
-{
-    if (QCoreApplication* app = QCoreApplication::instance()) return app->property(name).value<quintptr>();
-    return LocalHooks()[name];
-}
-
-quintptr Set(const char* name, quintptr value)
-{
-    const quintptr previous = Get(name);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->setProperty(name, value ? QVariant::fromValue(value) : QVariant());
-    else
-        LocalHooks()[name] = value;
+    T previous = slot;
+    slot = value;
     return previous;
 }
-
 } // namespace
 
-PropertyChangeHook SetPropertyChangeHook(PropertyChangeHook hook)
-{
-    return reinterpret_cast<PropertyChangeHook>(Set(kChangeHook, reinterpret_cast<quintptr>(hook)));
-}
-
-PropertyHelpHook SetPropertyHelpHook(PropertyHelpHook hook)
-{
-    return reinterpret_cast<PropertyHelpHook>(Set(kHelpHook, reinterpret_cast<quintptr>(hook)));
-}
-
-PropertyChangeHook CurrentPropertyChangeHook()
-{
-    return reinterpret_cast<PropertyChangeHook>(Get(kChangeHook));
-}
-
-PropertyHelpHook CurrentPropertyHelpHook()
-{
-    return reinterpret_cast<PropertyHelpHook>(Get(kHelpHook));
-}
+PropertyChangeHook SetPropertyChangeHook(PropertyChangeHook hook) { return Exchange(g_changeHook, hook); }
+PropertyHelpHook SetPropertyHelpHook(PropertyHelpHook hook) { return Exchange(g_helpHook, hook); }
+PropertyChangeHook CurrentPropertyChangeHook() { return g_changeHook; }
+PropertyHelpHook CurrentPropertyHelpHook() { return g_helpHook; }
 
 } // namespace qmmc
