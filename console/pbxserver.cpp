@@ -1,4 +1,5 @@
 #include "console/pbxserver.h"
+#include "platform/win/webaddress.h"
 
 #include "console/basepropertypage.h"
 #include "console/componentdata.h"
@@ -374,9 +375,7 @@ CString CPBXServer::BuildProductInfoText(const CString& storeText)
     const qsizetype textEnd = textStart < 0 ? -1 : text.indexOf(QStringLiteral("</a>"), textStart);
     if (textEnd < 0) return CString(version);
     const QUrl url(text.mid(urlStart, urlEnd - urlStart), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return CString(version);
+    if (!IsWebAddress(url)) return CString(version);
     const QString linkText = text.mid(textStart + 1, textEnd - textStart - 1);
     return CString(QStringLiteral("%1 <a href=\"%2\">%3</a>")
                        .arg(version.toHtmlEscaped(), url.toString(QUrl::FullyEncoded).toHtmlEscaped(),

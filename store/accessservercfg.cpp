@@ -1,6 +1,7 @@
 // The server-wide settings: the configuration reader with its cache, the save that writes only
 // what changed, the global items other nodes use, and the product information line.
 #include "store/accesscds.h"
+#include "platform/win/webaddress.h"
 
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmserverdirectory.h"
@@ -63,12 +64,7 @@ DWORD ParseDottedQuad(const CString& text)
 CString CheckedUpdateAddress(const CString& text)
 {
     const QUrl url(text.q().trimmed(), QUrl::TolerantMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return CString();
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return CString();
-    return CString(url.toString(QUrl::FullyEncoded));
+    return IsWebAddress(url) ? CString(url.toString(QUrl::FullyEncoded)) : CString();
 }
 
 bool DiffersOrEmptyCache(const CString& cached, const CString& value)

@@ -1,4 +1,5 @@
 #include "console/controls/myhyperlink.h"
+#include "platform/win/webaddress.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -122,7 +123,7 @@ BOOL CMyHyperLink::IsOpenableTarget(const CString& target)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("mailto"))
         return url.path().isEmpty() ? FALSE : TRUE;
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty() ? TRUE : FALSE;
+    return IsWebAddress(url) ? TRUE : FALSE;
 }
 
 BOOL CMyHyperLink::Click()

@@ -1,4 +1,5 @@
 #include "platform/mmc/summaryview.h"
+#include "platform/win/webaddress.h"
 
 #include <QDesktopServices>
 #include <QFormLayout>
@@ -37,10 +38,7 @@ QUrl WebLinkOf(const QString& text)
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch()) return {};
     const QUrl url(m.captured(1), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
-    return url;
+    return IsWebAddress(url) ? url : QUrl();
 }
 } // namespace
 
