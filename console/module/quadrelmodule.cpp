@@ -3,7 +3,6 @@
 #include "console/kelvaneabout.h"
 #include "console/quadrelapp.h"
 #include "console/snapinregistration.h"
-#include "platform/mfc/ui/modalhook.h"
 
 #include <QFile>
 
@@ -40,13 +39,6 @@ QUADREL_EXPORT const char* const* QuadrelVersionRecord(void)
     static const char* const record[] = {"ProductVersion", QUADREL_VERSION, "FileVersion", QUADREL_VERSION,
                                          "LegalCopyright", "Copyright (C) Quadrel developers", nullptr};
     return record;
-}
-
-// The module keeps its own window layer, so its modal windows have their own hook: the host (or a
-// test) hands it the driver it uses, so that one driver answers every window of the process.
-QUADREL_EXPORT void QuadrelSetModalDriver(const qmfc::ModalDriver* driver)
-{
-    qmfc::SetModalDriver(driver ? *driver : qmfc::ModalDriver());
 }
 
 QUADREL_EXPORT HRESULT DllCanUnloadNow(void)

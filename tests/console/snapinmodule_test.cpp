@@ -20,21 +20,10 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtEndian>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-
-// Hands the test's modal driver to the module too, so one driver answers every window.
-void DriveModule(const qmfc::ModalDriver& driver)
-{
-    qmfc::SetModalDriver(driver);
-    void* module = dlopen(QUADREL_MODULE, RTLD_NOW | RTLD_NOLOAD);
-    using SetFn = void (*)(const qmfc::ModalDriver*);
-    auto set = module ? reinterpret_cast<SetFn>(dlsym(module, "QuadrelSetModalDriver")) : nullptr;
-    if (set) set(&driver);
-}
 
 class SnapinModuleTest : public ::testing::Test {
 protected:
@@ -48,18 +37,18 @@ protected:
         QString error;
         ASSERT_EQ(CConsoleHost::RegisterModule(QStringLiteral(QUADREL_MODULE), &error), S_OK) << error.toStdString();
         // Every window of the module is answered: by default cancelled.
-        DriveModule([](QWidget* w, qmfc::ModalKind) {
+        qmfc::SetModalDriver([](QWidget* w, qmfc::ModalKind) {
             if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
         });
         host = std::make_unique<CConsoleHost>();
     }
     void TearDown() override
     {
-        DriveModule([](QWidget* w, qmfc::ModalKind) {
+        qmfc::SetModalDriver([](QWidget* w, qmfc::ModalKind) {
             if (auto* d = qobject_cast<QDialog*>(w)) d->done(IDNO); // never save on the way out
         });
         host.reset();
-        DriveModule({});
+        qmfc::SetModalDriver({});
         RegDiscardCache();
     }
     QStringList Servers()
@@ -85,7 +74,7 @@ TEST_F(SnapinModuleTest, RegistersAndLoadsByClassId)
 TEST_F(SnapinModuleTest, EmptyConsoleAddsAServer)
 {
     int refusals = 0;
-    DriveModule([&refusals](QWidget* w, qmfc::ModalKind kind) {
+    qmfc::SetModalDriver([&refusals](QWidget* w, qmfc::ModalKind kind) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (kind == qmfc::ModalKind::MessageBox) {
             ++refusals;
@@ -143,7 +132,7 @@ TEST_F(SnapinModuleTest, OldFormIsReadAndConvertedOnRequest)
     host->ExpandScope(host->RootItem());
     EXPECT_EQ(Servers(), (QStringList{"alfa", "beta"})); // the 45-character name is skipped
     QStringList asked;
-    DriveModule([&asked](QWidget* w, qmfc::ModalKind kind) {
+    qmfc::SetModalDriver([&asked](QWidget* w, qmfc::ModalKind kind) {
         if (kind != qmfc::ModalKind::MessageBox) return;
         asked << w->windowTitle();
         auto* box = qobject_cast<QMessageBox*>(w);

@@ -10,8 +10,7 @@ namespace qmfc {
 namespace {
 ModalDriver& driverSlot()
 {
-    static ModalDriver driver;
-    return driver;
+    return detail::ModalDriverSlot();
 }
 } // namespace
 

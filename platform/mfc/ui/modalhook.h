@@ -17,9 +17,13 @@ enum class ModalKind { Dialog, PropertySheet, Wizard, MessageBox, FileDialog, Fo
 // A window the driver leaves open is cancelled afterwards, so a test never hangs.
 using ModalDriver = std::function<void(QWidget* window, ModalKind kind)>;
 
-// Installs a driver (an empty function removes it); returns the previous one.
+// Installs a driver (an empty function removes it); returns the previous one. There is one driver
+// per process: it answers the windows of the host and of every module alike.
 ModalDriver SetModalDriver(ModalDriver driver);
 bool HasModalDriver();
+namespace detail {
+ModalDriver& ModalDriverSlot(); // process-wide, in qmfcprocess
+}
 
 // Runs the window modally and returns its result code (QDialog::done's value).
 int RunModal(QDialog* window, ModalKind kind);

@@ -16,35 +16,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
-#include <dlfcn.h>
 
 namespace {
 
-// The module keeps a modal hook of its own (its wizards run inside it): the driver answers there
-// too while this object lives.
-class ModuleDriver {
+// Answers every modal window of the process (the host's and the module's) while it lives.
+class ScopedDriver {
 public:
-    explicit ModuleDriver(const qmfc::ModalDriver& driver)
-    {
-        qmfc::SetModalDriver(driver);
-        m_module = dlopen(QUADREL_MODULE, RTLD_NOW | RTLD_LOCAL);
-        m_set = m_module ? reinterpret_cast<SetFn>(dlsym(m_module, "QuadrelSetModalDriver")) : nullptr;
-        if (m_set) m_set(&driver);
-    }
-    ~ModuleDriver()
-    {
-        if (m_set) m_set(nullptr);
-        qmfc::SetModalDriver(nullptr);
-        if (m_module) dlclose(m_module);
-    }
-    ModuleDriver(const ModuleDriver&) = delete;
-    ModuleDriver& operator=(const ModuleDriver&) = delete;
-    bool Loaded() const { return m_set != nullptr; }
-
-private:
-    using SetFn = void (*)(const qmfc::ModalDriver*);
-    void* m_module = nullptr;
-    SetFn m_set = nullptr;
+    explicit ScopedDriver(qmfc::ModalDriver driver) { qmfc::SetModalDriver(std::move(driver)); }
+    ~ScopedDriver() { qmfc::SetModalDriver(nullptr); }
+    ScopedDriver(const ScopedDriver&) = delete;
+    ScopedDriver& operator=(const ScopedDriver&) = delete;
 };
 
 class ServerNodeHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
@@ -103,7 +84,7 @@ TEST_P(ServerNodeHostTest, AServerAddedThroughTheWizardConnectsAndShowsItsChildr
     // A console without servers starts the wizard when its root is first expanded.
     int wizards = 0;
     QStringList questions;
-    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind kind) {
+    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind kind) {
         auto* dialog = qobject_cast<QDialog*>(window);
         if (kind != qmfc::ModalKind::Wizard) {
             if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
@@ -118,7 +99,6 @@ TEST_P(ServerNodeHostTest, AServerAddedThroughTheWizardConnectsAndShowsItsChildr
         window->findChild<QAbstractButton*>("wizFinish")->click();
         if (window->isVisible()) dialog->reject();
     });
-    ASSERT_TRUE(driver.Loaded());
     ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData), S_OK);
     ASSERT_TRUE(host->ExpandScope(host->RootItem()));
     EXPECT_EQ(wizards, 1);
@@ -178,11 +158,10 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
 TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
 {
     QStringList questions;
-    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind) {
+    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
         qobject_cast<QDialog*>(window)->reject();
     });
-    ASSERT_TRUE(driver.Loaded());
     HSCOPEITEM server = 0;
     ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
     ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
@@ -229,7 +208,7 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
     QStringList dialogs;
     QString login;           // the log-on prompt is answered with it and the next password; none left: cancelled
     QStringList passwords;
-    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind) {
+    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             questions << box->text();
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
@@ -247,7 +226,6 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
         }
         qobject_cast<QDialog*>(window)->reject();
     });
-    ASSERT_TRUE(driver.Loaded());
     HSCOPEITEM server = 0;
     ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
 
@@ -302,11 +280,10 @@ TEST_P(ServerNodeHostTest, ServerMenuSwitchesCallsOffAndLogsOnAsAnotherUser)
 TEST_P(ServerNodeHostTest, AboutOfTheRootShowsTheAboutDialog)
 {
     QStringList windows;
-    const ModuleDriver driver([&](QWidget* window, qmfc::ModalKind) {
+    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
         windows << window->windowTitle();
         qobject_cast<QDialog*>(window)->reject();
     });
-    ASSERT_TRUE(driver.Loaded());
     const QByteArray stream = SavedStream(QStringLiteral("pbx"));
     ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
     std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(host->RootItem()));
