@@ -45,6 +45,7 @@ struct CMZTableDef {
     int nameField = -1;                    // what ExecuteNameFilter compares
     int writeRole = -1;                    // role needed to write; -1: read-only through entries
     std::vector<CMZChildDef> children;
+    int viewRole = -1;                     // role needed to read; -1: every administrator
 
     int FieldIndex(const QString& name) const;
     bool HasAutoKey() const { return primaryKey.size() == 1 && fields[primaryKey[0]].autoKey; }
