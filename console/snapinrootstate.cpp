@@ -8,6 +8,7 @@
 #include "console/pbxserver.h"
 #include "console/quadreloptions.h"
 #include "console/serverselectionwizard.h"
+#include "platform/components/serverlistsource.h"
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/com/stream.h"
 #include "platform/mfc/ui/uidefs.h"
@@ -123,6 +124,13 @@ BOOL SnapinRootState::AddServer(LPCWSTR name, CPBXServer* node)
     m_servers.push_back(SnapinServerEntry{nullptr, text, node});
     RelinkServers();
     return TRUE;
+}
+
+SnapinServerEntry* SnapinRootState::FindServer(const CString& name)
+{
+    for (SnapinServerEntry& e : m_servers)
+        if (e.name.CompareNoCase(name) == 0) return &e;
+    return nullptr;
 }
 
 void SnapinRootState::RemoveServer(CPBXServer* node)
@@ -271,14 +279,12 @@ UINT SnapinRootState::OnCommand(UINT commandId, CFolder** newNode)
         wchar_t buffer[kServerNameBuffer] = {};
         if (!RunServerSelectionWizard(buffer, kServerNameBuffer)) return 0;
         m_newServerName = CString(buffer);
-        if (m_newServerName.GetLength() > kMaxServerNameLength) {
-            // A server entry holds 39 characters.
-            CString format, message, caption;
-            format.LoadString(IDS_SERVER_NAME_TOO_LONG);
-            message.FormatMessage(format.GetString(), m_newServerName, kMaxServerNameLength);
-            caption.LoadString(IDS_APP_TITLE);
-            MessageBoxW(nullptr, message.GetString(), caption.GetString(), MB_ICONERROR);
-            return 0;
+        // The wizard's page refuses a name longer than a server entry holds.
+        if (m_newServerName.GetLength() > kMaxServerNameLength) return 0;
+        // A server already in the list is not added twice: its node is handed out to be selected.
+        if (SnapinServerEntry* known = FindServer(m_newServerName)) {
+            if (newNode) *newNode = known->node;
+            return known->node ? kNewServerNode : 0;
         }
         auto* server = new (std::nothrow) CPBXServer(this, m_newServerName.GetString());
         if (!server) return 0;
@@ -286,6 +292,8 @@ UINT SnapinRootState::OnCommand(UINT commandId, CFolder** newNode)
             delete server;
             return 0;
         }
+        // Only a name that became a server node is offered again next time.
+        CServerListSource::AddRecent(m_newServerName.q());
         if (newNode) *newNode = server;
         m_dirty = TRUE;
         return kNewServerNode;

@@ -58,6 +58,8 @@ public:
     // Servers
     BOOL AddServer(LPCWSTR name, CPBXServer* node);
     void RemoveServer(CPBXServer* node);
+    // The entry of that name (compared without regard to case), or null.
+    SnapinServerEntry* FindServer(const CString& name);
     // A server node going away forgets its entry's pointer (the entry stays).
     void DetachServerNode(CPBXServer* node);
     SnapinServerEntry* GetFirstServer() { return m_servers.empty() ? nullptr : &m_servers.front(); }

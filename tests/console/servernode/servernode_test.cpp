@@ -12,6 +12,7 @@
 #include "console/serverselectionwizard.h"
 #include "console/splashdlg.h"
 #include "platform/components/serverlistsource.h"
+#include "platform/storeclient/cmserverdirectory.h"
 #include "platform/res/resourcelibrary.h"
 #include "fakeconsole.h"
 #include "platform/mfc/ui/modalhook.h"
@@ -495,12 +496,21 @@ protected:
         qmfc::SetModalDriver(nullptr);
         CResourceLibrary::SetCurrent(nullptr);
     }
-    // Picks another server with the typed name (or this computer when empty) and presses Finish.
-    void Drive(const QString& typed, bool* finishEnabledWhenEmpty, bool cancel = false)
+    // What the page showed when it was driven.
+    struct Seen {
+        bool finishWhenEmpty = true;
+        bool finishWithName = false;
+        QString hint;
+        QStringList offered;
+    };
+    // Picks another server with the typed name (or this computer when empty) and presses Finish;
+    // a page that stays open is cancelled.
+    void Drive(const QString& typed, Seen* seen, bool cancel = false)
     {
         qmfc::SetModalDriver([=](QWidget* window, qmfc::ModalKind kind) {
             auto* dialog = qobject_cast<QDialog*>(window);
             ASSERT_EQ(kind, qmfc::ModalKind::Wizard);
+            EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("..."))) << window->windowTitle().toStdString();
             auto* finish = window->findChild<QAbstractButton*>("wizFinish");
             if (cancel) {
                 dialog->reject();
@@ -510,12 +520,19 @@ protected:
                 window->findChild<QRadioButton*>("IDC_OTHER_COMPUTER")->click();
                 auto* combo = window->findChild<QComboBox*>("IDC_SERVER_COMBO");
                 EXPECT_TRUE(combo->isEnabled());
-                if (finishEnabledWhenEmpty) *finishEnabledWhenEmpty = finish->isEnabled();
+                if (seen) {
+                    seen->finishWhenEmpty = finish->isEnabled();
+                    for (int i = 0; i < combo->count(); ++i) seen->offered << combo->itemText(i);
+                }
                 // As typed: the edit reports the change.
                 combo->lineEdit()->setText(typed);
                 emit combo->lineEdit()->textEdited(typed);
             }
-            EXPECT_TRUE(finish->isEnabled());
+            if (seen) {
+                seen->finishWithName = finish->isEnabled();
+                auto* hint = window->findChild<QWidget*>("IDC_SERVER_NAME_HINT");
+                if (hint && hint->isVisibleTo(window)) seen->hint = hint->property("text").toString();
+            }
             finish->click();
             if (window->isVisible()) dialog->reject();
         });
@@ -523,19 +540,23 @@ protected:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-TEST_F(ServerSelectionWizardTest, AnotherServerIsTypedAndRemembered)
+TEST_F(ServerSelectionWizardTest, AnotherServerIsTypedAndOfferedFromTheDirectory)
 {
+    // A store in the server directory and a server used recently are both offered.
+    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put({QStringLiteral("store-a"), QStringLiteral("sqlite:/tmp/a.db")}));
+    CServerListSource::AddRecent(QStringLiteral("recent-b"));
     wchar_t buffer[200] = {};
-    bool finishWhenEmpty = true;
-    Drive(QStringLiteral("pbx-7"), &finishWhenEmpty);
+    Seen seen;
+    Drive(QStringLiteral("pbx-7"), &seen);
     EXPECT_TRUE(RunServerSelectionWizard(buffer, 200));
     EXPECT_EQ(QString::fromWCharArray(buffer), QStringLiteral("pbx-7"));
-    EXPECT_FALSE(finishWhenEmpty);
-    EXPECT_EQ(CServerListSource::Recent(), QStringList{"pbx-7"});
-    // The list source offers the recent server.
-    const CServerListSource source;
-    ASSERT_GE(source.GetCount(), 1);
-    EXPECT_EQ(source.GetItem(1), QStringLiteral("pbx-7"));
+    EXPECT_FALSE(seen.finishWhenEmpty);
+    EXPECT_TRUE(seen.finishWithName);
+    EXPECT_TRUE(seen.hint.isEmpty());
+    EXPECT_TRUE(seen.offered.contains(QStringLiteral("store-a"))) << seen.offered.join(',').toStdString();
+    EXPECT_TRUE(seen.offered.contains(QStringLiteral("recent-b"))) << seen.offered.join(',').toStdString();
+    // The wizard alone remembers nothing: the caller does once the server's node exists.
+    EXPECT_EQ(CServerListSource::Recent(), QStringList{"recent-b"});
 }
 
 TEST_F(ServerSelectionWizardTest, ThisComputerIsTheHostName)
@@ -546,14 +567,32 @@ TEST_F(ServerSelectionWizardTest, ThisComputerIsTheHostName)
     EXPECT_EQ(QString::fromWCharArray(buffer), QHostInfo::localHostName());
 }
 
-TEST_F(ServerSelectionWizardTest, ANameAsLongAsTheBufferOrACancelGivesNothing)
+TEST_F(ServerSelectionWizardTest, ANameLongerThanAServerEntryKeepsThePageOpen)
 {
-    wchar_t buffer[8] = {};
-    Drive(QStringLiteral("abcdefgh"), nullptr);
-    EXPECT_FALSE(RunServerSelectionWizard(buffer, 8));
-    EXPECT_EQ(buffer[0], L'\0');
+    struct Case {
+        int capacity;
+        QString name;
+    };
+    // A server entry holds 39 characters; a smaller buffer holds one less than its size.
+    for (const Case& c : {Case{200, QString(40, QChar('n'))}, Case{8, QStringLiteral("abcdefgh")}}) {
+        std::vector<wchar_t> buffer(static_cast<size_t>(c.capacity), L'\0');
+        Seen seen;
+        Drive(c.name, &seen);
+        EXPECT_FALSE(RunServerSelectionWizard(buffer.data(), c.capacity)) << c.capacity;
+        EXPECT_EQ(buffer[0], L'\0');
+        EXPECT_FALSE(seen.finishWithName) << c.capacity;
+        EXPECT_TRUE(seen.hint.contains(QString::number(std::min(39, c.capacity - 1)))) << seen.hint.toStdString();
+    }
+    // One character less fits.
+    wchar_t buffer[200] = {};
+    Seen seen;
+    Drive(QString(39, QChar('n')), &seen);
+    EXPECT_TRUE(RunServerSelectionWizard(buffer, 200));
+    EXPECT_TRUE(seen.finishWithName);
+    EXPECT_TRUE(seen.hint.isEmpty());
     Drive(QString(), nullptr, true);
-    EXPECT_FALSE(RunServerSelectionWizard(buffer, 8));
+    EXPECT_FALSE(RunServerSelectionWizard(buffer, 200));
+    EXPECT_TRUE(CServerListSource::Recent().isEmpty());
 }
 
 } // namespace
