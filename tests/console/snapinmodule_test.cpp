@@ -28,11 +28,27 @@
 
 namespace {
 
+// Every text the module asks the resource library for must be there: the library reports a
+// missing id as a warning, which the module tests collect and fail on.
+QStringList missingResources;
+QtMessageHandler passOn = nullptr;
+
+void CollectMissingResources(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QStringLiteral("is not in the resource library"))) missingResources << message;
+    if (passOn) passOn(type, context, message);
+}
 
 class SnapinModuleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        missingResources.clear();
+        static const bool collecting = [] {
+            passOn = qInstallMessageHandler(CollectMissingResources);
+            return true;
+        }();
+        (void)collecting;
         EnsureTestApplication();
         ASSERT_TRUE(dir.isValid());
         qputenv("QUADREL_REGISTRY_DIR", dir.path().toUtf8());
@@ -54,6 +70,7 @@ protected:
         host.reset();
         qmfc::SetModalDriver({});
         RegDiscardCache();
+        EXPECT_TRUE(missingResources.isEmpty()) << missingResources.join('\n').toStdString();
     }
     QStringList Servers()
     {
