@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -241,4 +242,32 @@ TEST_F(SnapinModuleTest, RefreshCommandReachesTheConsoleWindow)
     EXPECT_EQ(result, 0);
 }
 
+} // namespace
+
+namespace {
+// The root's about box as a new administrator sees it: the module's versions, the text that lies
+// beside the module, and no link that leads nowhere.
+TEST_F(SnapinModuleTest, AboutBoxShowsTheModulesTexts)
+{
+    QStringList labels;
+    QString information;
+    int links = 0;
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        for (auto* label : dialog->findChildren<QLabel*>()) labels << label->text();
+        if (auto* text = dialog->findChild<QPlainTextEdit*>()) information = text->toPlainText();
+        for (const char* name : {"firstLink", "secondLink"})
+            if (auto* link = dialog->findChild<QLabel*>(name); link && link->isVisibleTo(dialog)) ++links;
+        dialog->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/about-box.png"));
+        dialog->accept();
+    });
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, nullptr), S_OK);
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(host->RootItem()));
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("About Quadrel Administration...")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("7.0.0.4"))) << labels.join('|').toStdString();
+    EXPECT_FALSE(information.isEmpty());
+    EXPECT_FALSE(information.contains(QStringLiteral("could not be read"))) << information.toStdString();
+    EXPECT_EQ(links, 0);
+}
 } // namespace
