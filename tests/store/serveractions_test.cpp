@@ -10,6 +10,7 @@
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "store/accesscds.h"
+#include "platform/storeclient/cmsmtptestmail.h"
 #include "store/credentialprompt.h"
 
 #include <gtest/gtest.h>
@@ -346,7 +347,8 @@ TEST_P(ServerActionsTest, TestMailGoesFromTheSenderToItself)
         BOOL sent;
     } cases[] = {
         {"plain", {false, false}, QString(), TRUE},
-        {"with log-on", {true, false}, QStringLiteral("mailer"), TRUE},
+        // The responder offers no STARTTLS: the password is not sent in the clear.
+        {"with log-on", {true, false}, QStringLiteral("mailer"), FALSE},
         {"recipient refused", {false, true}, QString(), FALSE},
     };
     const QString password = QStringLiteral("Smtp-pass-42");
@@ -357,14 +359,12 @@ TEST_P(ServerActionsTest, TestMailGoesFromTheSenderToItself)
                   c.sent)
             << c.name;
         const SmtpResponder::Transcript t = responder.Finish();
-        EXPECT_TRUE(t.commands.contains("MAIL FROM:<pbx@example.org>")) << c.name;
-        EXPECT_TRUE(t.commands.contains("RCPT TO:<pbx@example.org>")) << c.name;
+        EXPECT_EQ(t.commands.contains("MAIL FROM:<pbx@example.org>"), c.user.isEmpty()) << c.name;
+        EXPECT_EQ(t.commands.contains("RCPT TO:<pbx@example.org>"), c.user.isEmpty()) << c.name;
         EXPECT_EQ(t.commands.contains("DATA"), c.sent == TRUE) << c.name;
         const bool loggedOn = std::any_of(t.commands.begin(), t.commands.end(), [](const QByteArray& l) { return l.startsWith("AUTH"); });
-        EXPECT_EQ(loggedOn, !c.user.isEmpty()) << c.name << ": credentials only when a user is given";
-        if (!c.user.isEmpty()) {
-            EXPECT_EQ(t.credentials, QByteArray("\0mailer\0Smtp-pass-42", 20)) << c.name;
-        }
+        EXPECT_FALSE(loggedOn) << c.name << ": no credentials without a user, nor over a plain connection";
+        EXPECT_TRUE(t.credentials.isEmpty()) << c.name;
         if (c.sent) {
             EXPECT_TRUE(t.message.contains("From: <pbx@example.org>\n")) << t.message.toStdString();
             EXPECT_TRUE(t.message.contains("To: <pbx@example.org>\n")) << t.message.toStdString();
@@ -372,6 +372,31 @@ TEST_P(ServerActionsTest, TestMailGoesFromTheSenderToItself)
         }
     }
     EXPECT_FALSE(traces.join(u'\n').contains(password)) << "the password never reaches the trace";
+}
+
+TEST(SmtpTestMail, APlainLogOnOnlyWhenChosen)
+{
+    // Without encryption a password is sent only when the administrator chose that explicitly.
+    const QString password = QStringLiteral("Smtp-pass-42");
+    for (const bool chosen : {false, true}) {
+        SmtpResponder responder({true, false});
+        ZConfigStore::CMSmtpTestMail::Settings settings;
+        settings.server = QStringLiteral("127.0.0.1");
+        settings.port = responder.Port();
+        settings.sender = QStringLiteral("pbx@example.org");
+        settings.user = QStringLiteral("mailer");
+        settings.password = password;
+        settings.plainLogin = chosen;
+        QString reason;
+        const int code = ZConfigStore::CMSmtpTestMail::Send(settings, &reason);
+        const SmtpResponder::Transcript t = responder.Finish();
+        EXPECT_EQ(code == 0, chosen) << reason.toStdString();
+        EXPECT_EQ(t.credentials, chosen ? QByteArray("\0mailer\0Smtp-pass-42", 20) : QByteArray()) << chosen;
+        if (!chosen) {
+            EXPECT_TRUE(reason.contains(QStringLiteral("password was not sent"))) << reason.toStdString();
+        }
+        EXPECT_FALSE(reason.contains(password));
+    }
 }
 
 TEST_P(ServerActionsTest, UnusableMailSettingsSendNothing)
