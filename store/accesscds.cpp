@@ -247,7 +247,8 @@ int CAccessCDS::Connect(const CString& server, CString& user)
             loggedOn = LogOn(serverCopy, user, password, &errorText, &unreachable);
             if (loggedOn)
                 break;
-            user.Empty();
+            // The next prompt offers the same user name again; only the password is typed anew.
+            password.Empty();
             if (unreachable)
                 return ACCESS_CONNECT_UNREACHABLE;
             if (!errorText.IsEmpty())

@@ -138,7 +138,8 @@ TEST_P(ConnectTest, WrongPasswordShowsStoreTextAndPromptsAgain)
     CAccessCDS* access = nullptr;
     CString user = L"anna";
     ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
-    EXPECT_EQ(script.shownUsers, (QStringList{QStringLiteral("anna"), QString()}));
+    // The failed log-on comes back with the user name kept.
+    EXPECT_EQ(script.shownUsers, (QStringList{QStringLiteral("anna"), QStringLiteral("anna")}));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_FALSE(boxes.front().isEmpty());
     for (const QString& line : traces + boxes) {
