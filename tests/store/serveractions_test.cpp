@@ -276,6 +276,26 @@ TEST_P(ServerActionsTest, RefusedWritesLeaveNothingBehind)
     EXPECT_FALSE(Item(QStringLiteral("Standby"), QStringLiteral("Request"), QStringLiteral("Active")).isValid());
 }
 
+TEST_P(ServerActionsTest, CallRecordFolderIsCheckedOnlyWhereItCanBeSeen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::wstring existing = folder.path().toStdWString();
+    const std::wstring missing = (folder.path() + QStringLiteral("/gone")).toStdWString();
+    if (GetParam() == StoreFixture::SQLite) {
+        // The store is a file of this computer: so is its server's disk.
+        EXPECT_TRUE(access.CheckCDRFilePath(existing.c_str()));
+        EXPECT_FALSE(access.CheckCDRFilePath(missing.c_str()));
+        EXPECT_NE(access.GetLastErrorCode(), ACCESS_ERROR_NOT_CHECKABLE);
+    } else {
+        // The server's disk is not this computer's: neither answer is given, the reason is.
+        for (const std::wstring& path : {existing, missing}) {
+            EXPECT_FALSE(access.CheckCDRFilePath(path.c_str()));
+            EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_NOT_CHECKABLE);
+        }
+    }
+}
+
 TEST_P(ServerActionsTest, AnyRightOfAMask)
 {
     const std::unique_ptr<CAccessCDS> limited = ConnectLimited();
