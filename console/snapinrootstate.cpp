@@ -339,8 +339,11 @@ UINT SnapinRootState::WriteServerList(BYTE* buffer, UINT capacity) const
         }
         units += need;
     }
-    if (buffer && units + 1 <= capacityUnits) qToLittleEndian<quint16>(0, buffer + 2 * units);
-    return (units + 1) * 2;
+    // An empty list is two zero characters: the empty first name and the list's end.
+    const UINT ends = units ? 1 : 2;
+    for (UINT i = 0; buffer && i < ends && units + i + 1 <= capacityUnits; ++i)
+        qToLittleEndian<quint16>(0, buffer + 2 * (units + i));
+    return (units + ends) * 2;
 }
 
 UINT SnapinRootState::WriteRecords(BYTE* buffer, UINT capacity) const
@@ -394,7 +397,7 @@ void SnapinRootState::ReadServerList(const BYTE* data, UINT bytes)
     RelinkServers();
 }
 
-void SnapinRootState::ReadRecords(const BYTE* data, UINT bytes)
+UINT SnapinRootState::ReadRecords(const BYTE* data, UINT bytes)
 {
     const BYTE* p = data;
     UINT left = data ? bytes : 0;
@@ -421,30 +424,54 @@ void SnapinRootState::ReadRecords(const BYTE* data, UINT bytes)
         left -= size;
     }
     m_dirty = FALSE;
+    return data ? bytes - left : 0;
 }
 
 HRESULT SnapinRootState::Load(IStream* stream)
 {
     if (!stream) return S_FALSE;
+    m_notRead.Empty();
     STATSTG stat{};
     ULONGLONG size = kStreamBufferWithoutSize;
     if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) size = stat.cbSize.QuadPart + 4;
-    if (size > kMaxStreamBytes) return S_FALSE;
+    if (size > kMaxStreamBytes) {
+        m_notRead.FormatMessage(IDS_CONSOLE_TOO_LARGE, static_cast<int>(kMaxStreamBytes / (1024 * 1024)));
+        return S_FALSE;
+    }
     QByteArray buffer(static_cast<qsizetype>(size), '\0');
     ULONG read = 0;
     const HRESULT hr = stream->Read(buffer.data(), static_cast<ULONG>(size), &read);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        m_notRead.FormatMessage(IDS_CONSOLE_READ_FAILED,
+                                CString(QString::number(static_cast<quint32>(hr), 16).rightJustified(8, u'0')));
+        return hr;
+    }
     if (read > 3) {
         const BYTE* body = reinterpret_cast<const BYTE*>(buffer.constData()) + 4;
         if (std::memcmp(buffer.constData(), kTagOld, 4) == 0) {
             ReadServerList(body, read - 4);
             m_oldForm = TRUE;
         } else if (std::memcmp(buffer.constData(), kTagCurrent, 4) == 0) {
-            ReadRecords(body, read - 4);
+            const UINT used = ReadRecords(body, read - 4);
             m_oldForm = FALSE;
+            if (used < read - 4) m_notRead.FormatMessage(IDS_CONSOLE_TAIL_NOT_READ, static_cast<int>(read - 4 - used));
+        } else {
+            m_notRead.LoadString(IDS_CONSOLE_UNKNOWN_FORM);
         }
     }
     return S_OK;
+}
+
+bool SnapinRootState::AskReplaceNotRead()
+{
+    if (!m_console) return false;
+    CString title, text;
+    title.LoadString(IDS_CONSOLE_NOT_READ_TITLE);
+    text.FormatMessage(IDS_CONSOLE_NOT_READ_TEXT, m_notRead);
+    CActCtxGuard guard(nullptr);
+    int answer = 0;
+    const HRESULT hr = m_console->MessageBox(text.GetString(), title.GetString(), MB_ICONWARNING | MB_YESNO, &answer);
+    return SUCCEEDED(hr) && answer == IDYES;
 }
 
 bool SnapinRootState::AskConvertOldForm()
@@ -462,6 +489,11 @@ bool SnapinRootState::AskConvertOldForm()
 HRESULT SnapinRootState::Save(IStream* stream)
 {
     if (!stream) return STG_E_CANTSAVE;
+    // Settings that were not read are only replaced when the administrator agrees.
+    if (!m_notRead.IsEmpty()) {
+        if (!AskReplaceNotRead()) return STG_E_CANTSAVE;
+        m_notRead.Empty();
+    }
     if (m_oldForm && AskConvertOldForm()) m_oldForm = FALSE;
 
     const bool oldForm = m_oldForm;

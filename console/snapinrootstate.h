@@ -83,7 +83,8 @@ public:
     UINT WriteServerList(BYTE* buffer, UINT capacity) const;
     UINT WriteRecords(BYTE* buffer, UINT capacity) const;
     void ReadServerList(const BYTE* data, UINT bytes);
-    void ReadRecords(const BYTE* data, UINT bytes);
+    // Returns the bytes taken by the records read; a damaged rest is left.
+    UINT ReadRecords(const BYTE* data, UINT bytes);
 
     // IPersistStream of the snap-in object.
     HRESULT Load(IStream* stream);
@@ -91,6 +92,9 @@ public:
     BOOL IsDirty() const { return m_dirty; }
     void SetDirty(BOOL dirty) { m_dirty = dirty; }
     BOOL IsOldForm() const { return m_oldForm; }
+    // What the last Load could not read, for the question before it is saved over; empty when
+    // everything was read.
+    const CString& NotRead() const { return m_notRead; }
 
     // Set by the snap-in object.
     CComponentData* m_owner = nullptr;
@@ -102,6 +106,7 @@ public:
 
 private:
     bool AskConvertOldForm();
+    bool AskReplaceNotRead();
     void RelinkServers();
 
     CFolder* m_registryHead = nullptr;
@@ -111,6 +116,7 @@ private:
     std::list<SnapinNamedValue> m_values; // newest first
     BOOL m_dirty = FALSE;
     BOOL m_oldForm = FALSE;
+    CString m_notRead;
     int m_viewMode = 0;
     CString m_rootName;
     CString m_menuText[2];
