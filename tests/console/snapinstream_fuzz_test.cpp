@@ -1,6 +1,7 @@
 // Bounded random mutation of the saved console stream's records and server list: nothing may
 // crash, hang or read past the end, and what is read writes back to what reads the same.
 #include "console/snapinstreamcodec.h"
+#include "tests/fixtures/mutatebytes.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -9,24 +10,9 @@
 #include <vector>
 
 namespace {
-QByteArray MutateStream(QByteArray b, std::mt19937& rng)
+QByteArray MutateStream(const QByteArray& b, std::mt19937& rng)
 {
-    auto pick = [&](qsizetype n) { return n > 0 ? static_cast<qsizetype>(rng() % static_cast<quint32>(n)) : 0; };
-    const int rounds = 1 + static_cast<int>(rng() % 4);
-    for (int r = 0; r < rounds && !b.isEmpty(); ++r) {
-        switch (rng() % 5) {
-        case 0: b[pick(b.size())] = static_cast<char>(rng()); break;
-        case 1: {
-            static const quint32 sizes[] = {0, 1, 409, 410, 411, 412, 414, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
-            if (b.size() >= 4) qToLittleEndian<quint32>(sizes[rng() % std::size(sizes)], b.data() + pick(b.size() - 3));
-            break;
-        }
-        case 2: b.truncate(pick(b.size())); break;
-        case 3: b.remove(pick(b.size()), 1 + pick(64)); break;
-        default: b.insert(pick(b.size()), b.mid(pick(b.size()), 1 + pick(500))); break;
-        }
-    }
-    return b;
+    return MutateBytes(b, rng, {0, 1, 409, 410, 411, 412, 414, 0xFFFF, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu}, 500);
 }
 
 struct Read {
