@@ -11,3 +11,9 @@ for s in "$root"/scripts/test-services.d/*.sh; do
 done
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
+
+# The readers of outside data once more, built on their own under AddressSanitizer and UBSan.
+san=${QUADREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUADREL_SANITIZE=ON -DQUADREL_READERS_ONLY=ON
+cmake --build "$san" -j"$(nproc)"
+(cd "$san" && ctest --output-on-failure -j"$(nproc)" "$@")
