@@ -244,6 +244,8 @@ private:
     void AddScopeRows(HSCOPEITEM parent);
     QStandardItem* ScopeItem(HSCOPEITEM id) const;
     void UpdateTitle();
+    // The file dialog for a console file; empty when cancelled.
+    QString AskConsolePath(bool save);
     void ShowAbout();
     void ShowHelpWindow(const QString& topic);
     bool OpenProperties(IDataObject* object, IUnknown* extender, MMC_COOKIE cookie, bool scope);

@@ -265,13 +265,8 @@ bool CConsoleHost::CloseConsole()
         const int answer = RunMessageBox(tr("Save console settings to %1?").arg(name), windowTitle(), MB_YESNOCANCEL | MB_ICONWARNING);
         if (answer == IDCANCEL) return false;
         if (answer == IDYES) {
-            QString path = m_path;
-            if (path.isEmpty()) {
-                QFileDialog dialog(this, tr("Save Console"), QStringLiteral("console.qcon"), tr("Console files (*.qcon)"));
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                if (qmfc::RunModal(&dialog, qmfc::ModalKind::FileDialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-                path = dialog.selectedFiles().first();
-            }
+            const QString path = m_path.isEmpty() ? AskConsolePath(true) : m_path;
+            if (path.isEmpty()) return false;
             QString error;
             if (!SaveConsole(path, &error)) {
                 RunMessageBox(error, windowTitle(), MB_ICONERROR);
@@ -284,6 +279,18 @@ bool CConsoleHost::CloseConsole()
     m_path.clear();
     UpdateTitle();
     return true;
+}
+
+QString CConsoleHost::AskConsolePath(bool save)
+{
+    const QString suffix = QString::fromLatin1(CConsoleFile::kSuffix);
+    const QString filter = tr("Console files (*.%1)").arg(suffix);
+    QFileDialog dialog(this, save ? tr("Save Console") : tr("Open Console"), save ? QStringLiteral("console.") + suffix : QString(),
+                       save ? filter : filter + QStringLiteral(";;") + tr("All files (*)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(suffix);
+    if (qmfc::RunModal(&dialog, qmfc::ModalKind::FileDialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
 }
 
 void CConsoleHost::closeEvent(QCloseEvent* event)

@@ -4,11 +4,9 @@
 #include "platform/mmc/consolehostshared.h"
 
 #include "platform/mmc/consoletoolbar.h"
-#include "platform/mfc/ui/modalhook.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -64,19 +62,14 @@ void CConsoleHost::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(StyleIcon("document-open", QStyle::SP_DialogOpenButton), tr("&Open…"), QKeySequence::Open, this, [this] {
-        QFileDialog dialog(this, tr("Open Console"), QString(), tr("Console files (*.qcon);;All files (*)"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        if (qmfc::RunModal(&dialog, qmfc::ModalKind::FileDialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        const QString path = AskConsolePath(false);
+        if (path.isEmpty()) return;
         QString error;
-        if (!OpenConsole(dialog.selectedFiles().first(), &error)) RunMessageBox(error, tr("Open Console"), MB_ICONERROR);
+        if (!OpenConsole(path, &error)) RunMessageBox(error, tr("Open Console"), MB_ICONERROR);
     });
     file->addAction(StyleIcon("document-save", QStyle::SP_DialogSaveButton), tr("&Save"), QKeySequence::Save, this, [this] {
-        if (m_path.isEmpty()) {
-            QFileDialog dialog(this, tr("Save Console"), QStringLiteral("console.qcon"), tr("Console files (*.qcon)"));
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            if (qmfc::RunModal(&dialog, qmfc::ModalKind::FileDialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-            m_path = dialog.selectedFiles().first();
-        }
+        if (m_path.isEmpty()) m_path = AskConsolePath(true);
+        if (m_path.isEmpty()) return;
         QString error;
         if (!SaveConsole(m_path, &error)) RunMessageBox(error, tr("Save Console"), MB_ICONERROR);
     });

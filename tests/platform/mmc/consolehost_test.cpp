@@ -12,7 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -363,6 +367,33 @@ TEST_F(ConsoleHostTest, ClosingADirtyConsoleAsksToSave)
     ASSERT_EQ(host->AddSnapin(CLSID_TestSnapin), S_OK);
     EXPECT_TRUE(host->CloseConsole());
     EXPECT_TRUE(boxTexts.isEmpty());
+}
+
+TEST_F(ConsoleHostTest, FileMenuOpensAndSavesConsoleFiles)
+{
+    QTemporaryDir dir;
+    QStringList filters;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        ASSERT_TRUE(dialog && kind == qmfc::ModalKind::FileDialog);
+        filters << dialog->nameFilters().first();
+        // Saved without a suffix: the console's own is added.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(dir.filePath(QStringLiteral("mine"))); // as typed
+        static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button
+    });
+    auto trigger = [this](const QString& text) {
+        for (QAction* a : host->menuBar()->actions().first()->menu()->actions())
+            if (a->text().remove(QLatin1Char('&')) == text) a->trigger();
+    };
+    trigger(QStringLiteral("Save"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("mine.qconsole"))));
+    EXPECT_EQ(host->ConsolePath().toStdString(), dir.filePath(QStringLiteral("mine.qconsole")).toStdString());
+    trigger(QStringLiteral("Open…"));
+    EXPECT_EQ(filters, (QStringList{"Console files (*.qconsole)", "Console files (*.qconsole)"}));
+    EXPECT_EQ(host->ConsolePath().toStdString(), dir.filePath(QStringLiteral("mine.qconsole")).toStdString());
+    EXPECT_TRUE(host->HasSnapin());
 }
 
 TEST_F(ConsoleHostTest, MessageBoxAnswersThroughTheModalHook)
