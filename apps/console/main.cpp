@@ -3,6 +3,7 @@
 // Without a file the console starts with the Quadrel snap-in when it is registered, else with the
 // first registered stand-alone snap-in, else empty.
 #include "platform/mmc/consolehost.h"
+#include "platform/mmc/paintwatch.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,11 +42,14 @@ int main(int argc, char* argv[])
 
     CConsoleHost host;
     host.show();
+    // The window is painted first and the snap-in loads after that: the console is there at once.
     const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty()) {
-        QString error;
-        if (!host.OpenConsole(files.first(), &error)) host.RunMessageBox(error, QStringLiteral("Quadrel Console"), MB_ICONERROR);
-    } else {
+    CPaintWatch::AfterNextPaint(&host, [&host, files] {
+        if (!files.isEmpty()) {
+            QString error;
+            if (!host.OpenConsole(files.first(), &error)) host.RunMessageBox(error, QStringLiteral("Quadrel Console"), MB_ICONERROR);
+            return;
+        }
         const auto snapins = CConsoleHost::RegisteredSnapins();
         const CConsoleHost::SnapinInfo* pick = nullptr;
         for (const auto& s : snapins)
@@ -59,6 +63,6 @@ int main(int argc, char* argv[])
                                        .arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0')),
                                    QStringLiteral("Quadrel Console"), MB_ICONERROR);
         }
-    }
+    });
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "platform/mmc/consolehost.h"
 #include "platform/mmc/consolehostshared.h"
 
+#include "platform/mmc/deferrediconengine.h"
 #include "platform/mmc/processhooks.h"
 #include "platform/mmc/propertysheetprovider.h"
 #include "platform/mmc/resultmodel.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QFileInfo>
 #include <QListView>
@@ -63,7 +65,22 @@ bool GetFixedData(IDataObject* object, const wchar_t* format, void* out, size_t 
 
 QIcon StyleIcon(const char* theme, QStyle::StandardPixmap fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(theme), QApplication::style()->standardIcon(fallback));
+    return QIcon(new CDeferredIconEngine([theme, fallback] {
+        return QIcon::fromTheme(QString::fromLatin1(theme), QApplication::style()->standardIcon(fallback));
+    }));
+}
+
+QIcon OwnIcon(const char* theme, const char* name)
+{
+    QIcon own;
+    for (int size : {16, 32}) {
+        // Read as PNG outright: guessing the format would load every image plugin.
+        QImageReader reader(QStringLiteral(":/console/%1-%2.png").arg(QLatin1String(name)).arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) own.addPixmap(QPixmap::fromImage(image));
+    }
+    return QIcon::fromTheme(QString::fromLatin1(theme), own);
 }
 
 } // namespace qmmc::host

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <functional>
 
+using qmmc::host::OwnIcon;
 using qmmc::host::StyleIcon;
 using qmmc::host::TakeCoText;
 
@@ -114,35 +115,35 @@ void CConsoleHost::BuildMenus()
     m_standardBar = addToolBar(tr("Standard"));
     m_standardBar->setObjectName(QStringLiteral("standardBar"));
     m_standardBar->setIconSize(QSize(16, 16));
+    // The verbs on the bar show the console's own pictures unless the desktop's theme has one.
     struct VerbDef {
         MMC_CONSOLE_VERB verb;
         QString text;
         const char* theme;
         QStyle::StandardPixmap pixmap;
         QKeySequence key;
-        bool onBar;
+        const char* own; // the picture on the bar; null: in menus only
     };
     const VerbDef verbs[] = {
-        {MMC_VERB_OPEN, tr("&Open"), "document-open", QStyle::SP_DirOpenIcon, {}, false},
-        {MMC_VERB_CUT, tr("Cu&t"), "edit-cut", QStyle::SP_TrashIcon, QKeySequence::Cut, true},
-        {MMC_VERB_COPY, tr("&Copy"), "edit-copy", QStyle::SP_FileIcon, QKeySequence::Copy, true},
-        {MMC_VERB_PASTE, tr("&Paste"), "edit-paste", QStyle::SP_FileDialogContentsView, QKeySequence::Paste, true},
-        {MMC_VERB_DELETE, tr("&Delete"), "edit-delete", QStyle::SP_TrashIcon, QKeySequence::Delete, true},
-        {MMC_VERB_RENAME, tr("Re&name"), "edit-rename", QStyle::SP_FileIcon, {}, false},
-        {MMC_VERB_REFRESH, tr("&Refresh"), "view-refresh", QStyle::SP_BrowserReload, QKeySequence(Qt::Key_F5), true},
-        {MMC_VERB_PRINT, tr("&Print"), "document-print", QStyle::SP_FileIcon, {}, false},
-        {MMC_VERB_PROPERTIES, tr("P&roperties"), "document-properties", QStyle::SP_FileDialogDetailedView,
-         QKeySequence(Qt::ALT | Qt::Key_Return), true},
+        {MMC_VERB_OPEN, tr("&Open"), "document-open", QStyle::SP_DirOpenIcon, {}, nullptr},
+        {MMC_VERB_CUT, tr("Cu&t"), "edit-cut", {}, QKeySequence::Cut, "cut"},
+        {MMC_VERB_COPY, tr("&Copy"), "edit-copy", {}, QKeySequence::Copy, "copy"},
+        {MMC_VERB_PASTE, tr("&Paste"), "edit-paste", {}, QKeySequence::Paste, "paste"},
+        {MMC_VERB_DELETE, tr("&Delete"), "edit-delete", {}, QKeySequence::Delete, "delete"},
+        {MMC_VERB_RENAME, tr("Re&name"), "edit-rename", QStyle::SP_FileIcon, {}, nullptr},
+        {MMC_VERB_REFRESH, tr("&Refresh"), "view-refresh", {}, QKeySequence(Qt::Key_F5), "refresh"},
+        {MMC_VERB_PRINT, tr("&Print"), "document-print", QStyle::SP_FileIcon, {}, nullptr},
+        {MMC_VERB_PROPERTIES, tr("P&roperties"), "document-properties", {}, QKeySequence(Qt::ALT | Qt::Key_Return), "properties"},
     };
     for (const VerbDef& v : verbs) {
-        auto* a = new QAction(StyleIcon(v.theme, v.pixmap), v.text, this);
+        auto* a = new QAction(v.own ? OwnIcon(v.theme, v.own) : StyleIcon(v.theme, v.pixmap), v.text, this);
         a->setShortcut(v.key);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setData(static_cast<int>(v.verb));
         a->setEnabled(false);
         connect(a, &QAction::triggered, this, [this, verb = v.verb] { RunVerb(verb); });
         addAction(a);
-        if (v.onBar) m_standardBar->addAction(a);
+        if (v.own) m_standardBar->addAction(a);
         m_verbActions[v.verb] = a;
     }
     UpdateVerbActions();

@@ -17,6 +17,9 @@ constexpr int kRootImage = -100;
 QString TakeCoText(LPOLESTR text);
 // Asks a data object for a fixed-size clipboard format through global memory.
 bool GetFixedData(IDataObject* object, const wchar_t* format, void* out, size_t size);
+// The theme's icon, else the style's; made when first drawn (see CDeferredIconEngine).
 QIcon StyleIcon(const char* theme, QStyle::StandardPixmap fallback);
+// The theme's icon, else the console's own picture NAME (icons/NAME-16.png and -32.png).
+QIcon OwnIcon(const char* theme, const char* name);
 
 } // namespace qmmc::host

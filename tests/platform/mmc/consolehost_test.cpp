@@ -32,7 +32,8 @@ QApplication* App()
     static int argc = 1;
     static char arg0[] = "qmmc_tests";
     static char* argv[] = {arg0, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) app = new QApplication(argc, argv);
     return app;
 }
 
@@ -313,6 +314,26 @@ TEST_F(ConsoleHostTest, ToolbarShowsTheButtonsTheSelectionAsksFor)
         for (QAction* a : bar->actions())
             if (a->toolTip() == "Item A") a->trigger();
     EXPECT_TRUE(Events().contains(QStringLiteral("button:1")));
+}
+
+TEST_F(ConsoleHostTest, StandardBarShowsEachVerbsOwnPicture)
+{
+    QToolBar* bar = host->findChild<QToolBar*>(QStringLiteral("standardBar"));
+    ASSERT_TRUE(bar);
+    QMap<QString, QImage> shown;
+    for (QAction* a : bar->actions()) shown.insert(a->text().remove(QLatin1Char('&')), a->icon().pixmap(16, 16).toImage());
+    EXPECT_EQ(shown.keys(), (QStringList{"Copy", "Cut", "Delete", "Paste", "Properties", "Refresh"}));
+    const QStringList pictures = {"Cut", "Copy", "Paste", "Delete", "Refresh", "Properties"};
+    for (const QString& verb : pictures) {
+        QImage own(QStringLiteral(":/console/%1-16.png").arg(verb.toLower()));
+        ASSERT_FALSE(own.isNull()) << verb.toStdString();
+        // Without a desktop theme (as here) the bar shows the console's own picture.
+        if (QIcon::themeName().isEmpty())
+            EXPECT_EQ(shown.value(verb).convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32))
+                << verb.toStdString();
+        for (const QString& other : pictures)
+            if (other != verb) EXPECT_NE(shown.value(verb), shown.value(other)) << verb.toStdString() << " " << other.toStdString();
+    }
 }
 
 TEST_F(ConsoleHostTest, DoubleClickRunsTheDefaultVerbOrOpensAScopeRow)

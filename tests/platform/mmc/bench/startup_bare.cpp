@@ -1,6 +1,8 @@
 // The yardstick of startup_bench: a bare QMainWindow to its first paint.
-#include "firstpaint.h"
+#include "platform/mmc/paintwatch.h"
+#include "startupreport.h"
 
+#include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char* argv[])
@@ -8,7 +10,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(1000, 640);
-    new FirstPaint(&window);
     window.show();
+    CPaintWatch::AfterNextPaint(&window, [] {
+        ReportStartup("painted");
+        QApplication::exit(0);
+    });
     return app.exec();
 }

@@ -1,11 +1,14 @@
 // Start-up to the first painted window: the console (the Quadrel module, a console file with one
 // server on a new SQLite store) beside a bare QMainWindow, each a new process, offscreen, in turns.
-//   startup_bench [ROUNDS]   prints the median and best times, the ratio and the peak memory
+// For the console also the time until the console file is open and shown ("ready").
+//   startup_bench [ROUNDS]   prints the median and best times, the ratios and the peak memory
 //   startup_bench --console FILE   (the console side: what quadrel-console does with FILE)
-#include "firstpaint.h"
 #include "platform/mmc/consolehost.h"
+#include "platform/mmc/paintwatch.h"
+#include "startupreport.h"
 #include "tests/fixtures/privatebus.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,36 +22,60 @@ int RunConsole(int argc, char* argv[], const QString& file)
 {
     QApplication app(argc, argv);
     CConsoleHost host;
-    new FirstPaint(&host);
     host.show();
-    QString error;
-    if (!host.OpenConsole(file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    // As quadrel-console: the window first, then the console file.
+    CPaintWatch::AfterNextPaint(&host, [&host, file] {
+        ReportStartup("painted");
+        QString error;
+        if (!host.OpenConsole(file, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            QApplication::exit(1);
+            return;
+        }
+        host.update();
+        CPaintWatch::AfterNextPaint(&host, [] {
+            ReportStartup("ready");
+            QApplication::exit(0);
+        });
+    });
     return app.exec();
 }
 
 struct Sample {
-    double ms = 0;
-    long long peakKb = 0;
+    double paintedMs = 0, readyMs = 0;
+    long long paintedKb = 0, readyKb = 0;
 };
 
-bool Measure(const QString& program, const QStringList& args, Sample* out)
+// Starts the program and times its report lines from the start.
+bool Measure(const QString& program, const QStringList& args, bool ready, Sample* out)
 {
     QProcess p;
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
     p.start(program, args);
+    bool painted = false;
     while (p.waitForReadyRead(20000)) {
-        if (!p.canReadLine()) continue;
-        const QByteArray line = p.readLine().trimmed();
-        if (!line.startsWith("painted ")) continue;
-        out->ms = t.nsecsElapsed() / 1e6;
-        out->peakKb = line.mid(8).toLongLong();
-        p.waitForFinished(20000);
-        return true;
+        while (p.canReadLine()) {
+            const QList<QByteArray> line = p.readLine().trimmed().split(' ');
+            const double ms = t.nsecsElapsed() / 1e6;
+            const long long kb = line.value(1).toLongLong();
+            if (line.first() == "painted") {
+                painted = true;
+                out->paintedMs = ms;
+                out->paintedKb = kb;
+                if (!ready) break;
+            } else if (line.first() == "ready") {
+                out->readyMs = ms;
+                out->readyKb = kb;
+                p.waitForFinished(20000);
+                return painted;
+            }
+        }
+        if (painted && !ready) {
+            p.waitForFinished(20000);
+            return true;
+        }
     }
     p.kill();
     p.waitForFinished();
@@ -95,27 +122,33 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QList<double> bare, console;
-    long long bareKb = 0, consoleKb = 0;
+    QList<double> bare, painted, ready;
+    long long bareKb = 0, paintedKb = 0, readyKb = 0;
     for (int i = -1; i < rounds; ++i) { // round -1 warms the file cache
         Sample b, c;
-        if (!Measure(bin + QStringLiteral("/startup_bare"), {}, &b) ||
-            !Measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--console"), file}, &c)) {
+        if (!Measure(bin + QStringLiteral("/startup_bare"), {}, false, &b) ||
+            !Measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--console"), file}, true, &c)) {
             std::fprintf(stderr, "a start-up did not paint\n");
             PrivateSessionBus::Stop();
             return 1;
         }
         if (i < 0) continue;
-        bare << b.ms;
-        console << c.ms;
-        bareKb = std::max(bareKb, b.peakKb);
-        consoleKb = std::max(consoleKb, c.peakKb);
+        bare << b.paintedMs;
+        painted << c.paintedMs;
+        ready << c.readyMs;
+        bareKb = std::max(bareKb, b.paintedKb);
+        paintedKb = std::max(paintedKb, c.paintedKb);
+        readyKb = std::max(readyKb, c.readyKb);
     }
-    const double mb = Median(bare), mc = Median(console);
-    std::printf("start-up to first paint, %d rounds (median / best):\n", rounds);
-    std::printf("  bare QMainWindow  %7.1f / %7.1f ms   peak %lld kB\n", mb, *std::min_element(bare.begin(), bare.end()), bareKb);
-    std::printf("  console           %7.1f / %7.1f ms   peak %lld kB\n", mc, *std::min_element(console.begin(), console.end()), consoleKb);
-    std::printf("  console / bare    %7.2f x time        %.2f x memory\n", mc / mb, static_cast<double>(consoleKb) / bareKb);
+    const double mb = Median(bare);
+    auto line = [mb, bareKb](const char* what, const QList<double>& v, long long kb) {
+        std::printf("  %-28s %7.1f / %7.1f ms  %5.2f x   peak %6lld kB  %5.2f x\n", what, Median(v), *std::min_element(v.begin(), v.end()),
+                    Median(v) / mb, kb, static_cast<double>(kb) / bareKb);
+    };
+    std::printf("start-up, %d rounds (median / best, against the bare window):\n", rounds);
+    line("bare QMainWindow, painted", bare, bareKb);
+    line("console, painted", painted, paintedKb);
+    line("console, file open and shown", ready, readyKb);
     PrivateSessionBus::Stop();
     return 0;
 }

@@ -1,0 +1,23 @@
+#pragma once
+// CPaintWatch: runs an action once, after the next frame of a window has been painted. The console
+// shows its window first and loads the snap-in after that, so an administrator sees it at once.
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+class CPaintWatch : public QObject {
+public:
+    // The action runs from the event loop once the window's next paint pass is over; never when
+    // the window goes first.
+    static void AfterNextPaint(QWidget* window, std::function<void()> action);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CPaintWatch(QWidget* window, std::function<void()> action);
+
+    QWidget* m_window;
+    std::function<void()> m_action;
+    bool m_painted = false;
+};
