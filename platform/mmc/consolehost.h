@@ -235,6 +235,8 @@ private:
     QByteArray ColumnSetOf(HSCOPEITEM item);
     void SaveColumnState();
     void ApplyColumnState();
+    // Widens the shown columns to their texts; for node types the console file has no widths of.
+    void FitColumnsToContents();
     void FillMenu(QMenu* menu, IExtendContextMenu* extender, IDataObject* object, bool scope);
     void AddVerbActions(QMenu* menu);
     void ApplyStatusText(const QString& text);

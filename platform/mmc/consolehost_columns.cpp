@@ -50,6 +50,18 @@ void CConsoleHost::SaveColumnState()
     set.sortOptions = m_sortOptions;
 }
 
+void CConsoleHost::FitColumnsToContents()
+{
+    // Texts are not cut where the snap-in's widths are too narrow; wider ones stay as asked. Only the
+    // rows in view are measured. A node without columns has the console's own name column.
+    for (int c = 0; c < m_resultModel->columnCount(); ++c) {
+        if (m_report->isColumnHidden(c)) continue;
+        const int asked = m_report->columnWidth(c);
+        m_report->resizeColumnToContents(c);
+        if (m_report->columnWidth(c) < asked) m_report->setColumnWidth(c, asked);
+    }
+}
+
 void CConsoleHost::ApplyColumnState()
 {
     auto it = m_file.columnSets.find(m_columnSetShown);

@@ -296,7 +296,9 @@ void CConsoleHost::ShowScopeItem(HSCOPEITEM item)
     CComPtr<IDataObject> object = ScopeDataObject(item);
     m_component->Notify(object, MMCN_SHOW, TRUE, item);
     if (m_shown != item) return;
+    const bool widthsKept = m_file.columnSets.contains(m_columnSetShown);
     ApplyColumnState();
+    if (!widthsKept) FitColumnsToContents();
     m_component->Notify(object, MMCN_SELECT, MAKELONG(TRUE, TRUE), 0);
     if (CComQIPtr<IExtendControlbar> bar(static_cast<IUnknown*>(m_component.p)); bar)
         bar->ControlbarNotify(MMCN_SELECT, MAKELONG(TRUE, TRUE), reinterpret_cast<LPARAM>(object.p));

@@ -258,6 +258,23 @@ TEST_F(ConsoleHostTest, ColumnSortAndWidthsPersistPerNodeTypeAcrossReload)
     EXPECT_EQ(Column(1), descending);
 }
 
+TEST_F(ConsoleHostTest, ColumnsFitTheirTextsUnlessTheConsoleKeepsWidths)
+{
+    host->CloseConsole();
+    Probe()->nameColumnWidth = 20;
+    ASSERT_EQ(host->AddSnapin(CLSID_TestSnapin), S_OK);
+    ShowUsers();
+    const QFontMetrics metrics(host->ResultWidget()->font());
+    EXPECT_GE(host->ResultColumnWidth(0), metrics.horizontalAdvance(QStringLiteral("User 5")));
+    EXPECT_EQ(host->ResultColumnWidth(1), 90); // wide enough as the snap-in asked
+    // Widths the console keeps for the node type win the next time.
+    host->SetResultColumnWidth(0, 33);
+    host->SelectScopeItem(host->RootItem());
+    ShowUsers();
+    EXPECT_EQ(host->ResultColumnWidth(0), 33);
+    Probe()->nameColumnWidth = 160;
+}
+
 TEST_F(ConsoleHostTest, ContextMenuShowsGroupsGrayedAndCheckedItemsAndRunsTheCommand)
 {
     ShowUsers();
