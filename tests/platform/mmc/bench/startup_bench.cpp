@@ -1,6 +1,7 @@
 // Start-up to the first painted window: the console (the Quadrel module, a console file with one
 // server on a new SQLite store) beside a bare QMainWindow, each a new process, offscreen, in turns.
-// For the console also the time until the console file is open and shown ("ready").
+// For the console also the time until the console file is open and shown ("ready"); for scale also
+// a QMainWindow with a menu bar, a toolbar, a tree and a status bar ("furnished").
 //   startup_bench [ROUNDS]   prints the median and best times, the ratios and the peak memory
 //   startup_bench --console FILE   (the console side: what quadrel-console does with FILE)
 #include "platform/mmc/consolehost.h"
@@ -122,11 +123,12 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QList<double> bare, painted, ready;
-    long long bareKb = 0, paintedKb = 0, readyKb = 0;
+    QList<double> bare, furnished, painted, ready;
+    long long bareKb = 0, furnishedKb = 0, paintedKb = 0, readyKb = 0;
     for (int i = -1; i < rounds; ++i) { // round -1 warms the file cache
-        Sample b, c;
+        Sample b, f, c;
         if (!Measure(bin + QStringLiteral("/startup_bare"), {}, false, &b) ||
+            !Measure(bin + QStringLiteral("/startup_bare"), {QStringLiteral("--furnished")}, false, &f) ||
             !Measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--console"), file}, true, &c)) {
             std::fprintf(stderr, "a start-up did not paint\n");
             PrivateSessionBus::Stop();
@@ -134,6 +136,8 @@ int main(int argc, char* argv[])
         }
         if (i < 0) continue;
         bare << b.paintedMs;
+        furnished << f.paintedMs;
+        furnishedKb = std::max(furnishedKb, f.paintedKb);
         painted << c.paintedMs;
         ready << c.readyMs;
         bareKb = std::max(bareKb, b.paintedKb);
@@ -142,11 +146,12 @@ int main(int argc, char* argv[])
     }
     const double mb = Median(bare);
     auto line = [mb, bareKb](const char* what, const QList<double>& v, long long kb) {
-        std::printf("  %-28s %7.1f / %7.1f ms  %5.2f x   peak %6lld kB  %5.2f x\n", what, Median(v), *std::min_element(v.begin(), v.end()),
+        std::printf("  %-32s %7.1f / %7.1f ms  %5.2f x   peak %6lld kB  %5.2f x\n", what, Median(v), *std::min_element(v.begin(), v.end()),
                     Median(v) / mb, kb, static_cast<double>(kb) / bareKb);
     };
     std::printf("start-up, %d rounds (median / best, against the bare window):\n", rounds);
     line("bare QMainWindow, painted", bare, bareKb);
+    line("furnished QMainWindow, painted", furnished, furnishedKb);
     line("console, painted", painted, paintedKb);
     line("console, file open and shown", ready, readyKb);
     PrivateSessionBus::Stop();
