@@ -230,7 +230,6 @@ private:
     CComPtr<IDataObject> ScopeDataObject(HSCOPEITEM item);
     CComPtr<IDataObject> ResultDataObject(int row);
     QString ResultCellText(int row, int column) const;
-    int CompareRows(int column, LPARAM userParam, const void* a, const void* b) const;
     void SortRows(int column, DWORD options, LPARAM userParam);
     QByteArray ColumnSetOf(HSCOPEITEM item);
     void SaveColumnState();

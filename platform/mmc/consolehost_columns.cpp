@@ -75,26 +75,6 @@ void CConsoleHost::ApplyColumnState()
     if (it->sortColumn >= 0 && it->sortColumn < count) SortRows(it->sortColumn, it->sortOptions, 0);
 }
 
-int CConsoleHost::CompareRows(int column, LPARAM userParam, const void* pa, const void* pb) const
-{
-    const auto& a = *static_cast<const CResultModel::Item*>(pa);
-    const auto& b = *static_cast<const CResultModel::Item*>(pb);
-    CComQIPtr<IResultDataCompareEx> compare(static_cast<IUnknown*>(m_component.p));
-    if (compare) {
-        RDITEMHDR ha{a.scopeItem ? RDCI_ScopeItem : 0, a.lParam, 0};
-        RDITEMHDR hb{b.scopeItem ? RDCI_ScopeItem : 0, b.lParam, 0};
-        RDCOMPARE rc;
-        rc.nColumn = column;
-        rc.lUserParam = userParam;
-        rc.prdch1 = &ha;
-        rc.prdch2 = &hb;
-        int result = 0;
-        if (SUCCEEDED(compare->Compare(&rc, &result))) return result;
-    }
-    const int ra = m_resultModel->RowOf(a.id), rb = m_resultModel->RowOf(b.id);
-    return ResultCellText(ra, column).compare(ResultCellText(rb, column), Qt::CaseInsensitive);
-}
-
 void CConsoleHost::SortRows(int column, DWORD options, LPARAM userParam)
 {
     if (column < 0) return;
