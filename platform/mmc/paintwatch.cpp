@@ -10,6 +10,17 @@ CPaintWatch::CPaintWatch(QWidget* window, std::function<void()> action)
 {
     // Children paint in the window's pass: any widget of the window counts.
     QCoreApplication::instance()->installEventFilter(this);
+    QTimer::singleShot(kLongestWaitMs, this, &CPaintWatch::Run);
+}
+
+void CPaintWatch::Run()
+{
+    if (!m_action) return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    const std::function<void()> action = std::move(m_action);
+    m_action = nullptr;
+    deleteLater();
+    action();
 }
 
 void CPaintWatch::AfterNextPaint(QWidget* window, std::function<void()> action)
@@ -22,13 +33,8 @@ bool CPaintWatch::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && !m_painted && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == m_window) {
         m_painted = true;
-        QCoreApplication::instance()->removeEventFilter(this);
         // After the pass, from the event loop; the watch goes with the window if that is first.
-        QTimer::singleShot(0, this, [this] {
-            const std::function<void()> action = std::move(m_action);
-            deleteLater();
-            action();
-        });
+        QTimer::singleShot(0, this, &CPaintWatch::Run);
     }
     return false;
 }

@@ -8,14 +8,17 @@ class QWidget;
 
 class CPaintWatch : public QObject {
 public:
-    // The action runs from the event loop once the window's next paint pass is over; never when
+    // The action runs from the event loop once the window's next paint pass is over, or after
+    // kLongestWaitMs when the window is not painted (a window that starts minimised); never when
     // the window goes first.
     static void AfterNextPaint(QWidget* window, std::function<void()> action);
+    static constexpr int kLongestWaitMs = 2000;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CPaintWatch(QWidget* window, std::function<void()> action);
+    void Run();
 
     QWidget* m_window;
     std::function<void()> m_action;

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kCurlLibrary = "libcurl.so.4";
+// The OpenSSL build first, then the GnuTLS one of some distributions; the same interface.
+constexpr const char* kCurlLibraries[] = {"libcurl.so.4", "libcurl-gnutls.so.4"};
 
 struct CurlLibrary {
     decltype(&curl_global_init) globalInit = nullptr;
@@ -36,7 +37,9 @@ const CurlLibrary& Curl()
 {
     static const CurlLibrary curl = [] {
         CurlLibrary c;
-        void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* library = nullptr;
+        for (const char* name : kCurlLibraries)
+            if (!library) library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
         if (!library) return c;
         c.loaded = Resolve(library, "curl_global_init", &c.globalInit) && Resolve(library, "curl_easy_init", &c.easyInit) &&
                    Resolve(library, "curl_easy_setopt", &c.easySetopt) && Resolve(library, "curl_easy_perform", &c.easyPerform) &&

@@ -68,3 +68,15 @@ TEST(PaintWatch, AWindowThatGoesFirstRunsNothing)
     ProcessFor(50);
     EXPECT_EQ(runs, 0);
 }
+
+TEST(PaintWatch, AWindowThatIsNeverPaintedRunsItAfterTheLongestWait)
+{
+    PaintWatchApp();
+    QWidget window; // never shown, as a window that starts minimised
+    int runs = 0;
+    CPaintWatch::AfterNextPaint(&window, [&runs] { ++runs; });
+    ProcessFor(CPaintWatch::kLongestWaitMs / 2);
+    EXPECT_EQ(runs, 0);
+    ProcessFor(CPaintWatch::kLongestWaitMs);
+    EXPECT_EQ(runs, 1);
+}
