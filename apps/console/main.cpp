@@ -43,13 +43,12 @@ int main(int argc, char* argv[])
     CConsoleHost host;
     host.show();
     // The window is painted first and the snap-in loads after that: the console is there at once.
+    CPaintWatch::WaitForNextPaint(&host);
     const QStringList files = parser.positionalArguments();
-    CPaintWatch::AfterNextPaint(&host, [&host, files] {
-        if (!files.isEmpty()) {
-            QString error;
-            if (!host.OpenConsole(files.first(), &error)) host.RunMessageBox(error, QStringLiteral("Quadrel Console"), MB_ICONERROR);
-            return;
-        }
+    if (!files.isEmpty()) {
+        QString error;
+        if (!host.OpenConsole(files.first(), &error)) host.RunMessageBox(error, QStringLiteral("Quadrel Console"), MB_ICONERROR);
+    } else {
         const auto snapins = CConsoleHost::RegisteredSnapins();
         const CConsoleHost::SnapinInfo* pick = nullptr;
         for (const auto& s : snapins)
@@ -63,6 +62,6 @@ int main(int argc, char* argv[])
                                        .arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0')),
                                    QStringLiteral("Quadrel Console"), MB_ICONERROR);
         }
-    });
+    }
     return app.exec();
 }

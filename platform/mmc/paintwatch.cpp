@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,6 +27,14 @@ void CPaintWatch::Run()
 void CPaintWatch::AfterNextPaint(QWidget* window, std::function<void()> action)
 {
     if (window && action) new CPaintWatch(window, std::move(action));
+}
+
+void CPaintWatch::WaitForNextPaint(QWidget* window)
+{
+    if (!window) return;
+    QEventLoop loop;
+    AfterNextPaint(window, [&loop] { loop.quit(); });
+    loop.exec();
 }
 
 bool CPaintWatch::eventFilter(QObject* watched, QEvent* event)

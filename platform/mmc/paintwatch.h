@@ -12,6 +12,8 @@ public:
     // kLongestWaitMs when the window is not painted (a window that starts minimised); never when
     // the window goes first.
     static void AfterNextPaint(QWidget* window, std::function<void()> action);
+    // Runs the event loop until then (the window shown first).
+    static void WaitForNextPaint(QWidget* window);
     static constexpr int kLongestWaitMs = 2000;
 
     bool eventFilter(QObject* watched, QEvent* event) override;

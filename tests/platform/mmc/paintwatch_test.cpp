@@ -57,6 +57,19 @@ TEST(PaintWatch, RunsOnceAfterTheWindowsFirstPaint)
     EXPECT_GE(paintsSeen, 1); // the child had painted in that pass
 }
 
+TEST(PaintWatch, WaitingReturnsOnceTheWindowWasPainted)
+{
+    PaintWatchApp();
+    CountingWidget window;
+    window.resize(200, 100);
+    window.show();
+    QElapsedTimer t;
+    t.start();
+    CPaintWatch::WaitForNextPaint(&window);
+    EXPECT_GE(window.paints, 1);
+    EXPECT_LT(t.elapsed(), CPaintWatch::kLongestWaitMs);
+}
+
 TEST(PaintWatch, AWindowThatGoesFirstRunsNothing)
 {
     PaintWatchApp();

@@ -25,19 +25,17 @@ int RunConsole(int argc, char* argv[], const QString& file)
     CConsoleHost host;
     host.show();
     // As quadrel-console: the window first, then the console file.
-    CPaintWatch::AfterNextPaint(&host, [&host, file] {
-        ReportStartup("painted");
-        QString error;
-        if (!host.OpenConsole(file, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            QApplication::exit(1);
-            return;
-        }
-        host.update();
-        CPaintWatch::AfterNextPaint(&host, [] {
-            ReportStartup("ready");
-            QApplication::exit(0);
-        });
+    CPaintWatch::WaitForNextPaint(&host);
+    ReportStartup("painted");
+    QString error;
+    if (!host.OpenConsole(file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    host.update();
+    CPaintWatch::AfterNextPaint(&host, [] {
+        ReportStartup("ready");
+        QApplication::exit(0);
     });
     return app.exec();
 }
