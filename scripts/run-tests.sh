@@ -18,3 +18,17 @@ cmake --build "$san" -j"$(nproc)"
 # The whole suite last, so its summary closes the run.
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"
+# Every test that starts a private session bus stops it: a daemon of this build left running fails
+# the run.
+left=
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  left=$(for p in $(pgrep -x dbus-daemon || true); do
+    [[ $(readlink "/proc/$p/cwd" 2>/dev/null) == "$build"/* ]] && echo "$p"
+  done || true)
+  [ -z "$left" ] && break
+  sleep 0.3
+done
+if [ -n "$left" ]; then
+  echo "dbus-daemon left running by the tests: $(echo $left)" >&2
+  exit 1
+fi
