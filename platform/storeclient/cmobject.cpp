@@ -1,5 +1,8 @@
 #include "platform/storeclient/cmobject.h"
 #include "platform/storeclient/cmexception.h"
+#include <atomic>
+#include <cwchar>
+#include <new>
 
 namespace ZConfigStore {
 
@@ -25,9 +28,52 @@ wchar_t* CMObject::TypeNamePTR() const
     return AllocString(m_impl ? m_impl->TypeName() : QStringLiteral("CMObject"));
 }
 
+namespace {
+
+// What stands before every text the library hands out.
+struct SharedTextHeader {
+    std::atomic<int> references;
+    int length;
+};
+static_assert(sizeof(SharedTextHeader) % alignof(wchar_t) == 0);
+
+SharedTextHeader* HeaderOf(const wchar_t* text)
+{
+    return reinterpret_cast<SharedTextHeader*>(const_cast<wchar_t*>(text)) - 1;
+}
+
+wchar_t* NewSharedText(qsizetype length)
+{
+    void* block = ::operator new(sizeof(SharedTextHeader) + (static_cast<size_t>(length) + 1) * sizeof(wchar_t));
+    auto* header = new (block) SharedTextHeader{{1}, static_cast<int>(length)};
+    auto* text = reinterpret_cast<wchar_t*>(header + 1);
+    text[length] = L'\0';
+    return text;
+}
+
+} // namespace
+
 void CMObject::ReleaseString(const wchar_t* text)
 {
-    delete[] text;
+    if (!text)
+        return;
+    SharedTextHeader* header = HeaderOf(text);
+    if (header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        header->~SharedTextHeader();
+        ::operator delete(header);
+    }
+}
+
+wchar_t* CMObject::ShareString(wchar_t* text)
+{
+    if (text)
+        HeaderOf(text)->references.fetch_add(1, std::memory_order_relaxed);
+    return text;
+}
+
+qsizetype CMObject::StringLength(const wchar_t* text)
+{
+    return text ? HeaderOf(text)->length : 0;
 }
 
 void CMObject::ReleaseVector(CMByteVector* bytes)
@@ -37,9 +83,18 @@ void CMObject::ReleaseVector(CMByteVector* bytes)
 
 wchar_t* CMObject::AllocString(const QString& text)
 {
-    auto* out = new wchar_t[static_cast<size_t>(text.size()) + 1];
+    // Each UTF-16 unit gives at most one wide character; surrogate pairs give fewer.
+    wchar_t* out = NewSharedText(text.size());
     const int n = text.toWCharArray(out);
     out[n] = L'\0';
+    HeaderOf(out)->length = n;
+    return out;
+}
+
+wchar_t* CMObject::AllocString(const wchar_t* text, qsizetype length)
+{
+    wchar_t* out = NewSharedText(length);
+    std::wmemcpy(out, text, static_cast<size_t>(length));
     return out;
 }
 
