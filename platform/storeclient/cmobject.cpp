@@ -58,7 +58,9 @@ void CMObject::ReleaseString(const wchar_t* text)
     if (!text)
         return;
     SharedTextHeader* header = HeaderOf(text);
-    if (header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // The last reference (most texts have only one) needs no atomic update.
+    if (header->references.load(std::memory_order_acquire) == 1
+        || header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         header->~SharedTextHeader();
         ::operator delete(header);
     }

@@ -104,7 +104,9 @@ BENCHMARK(BM_UserEnumWalk)->Unit(benchmark::kMillisecond);
 void BM_RawSelect(benchmark::State& state)
 {
     Setup& env = Env();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw-bench"));
+    const QString connection = QStringLiteral("raw-bench");
+    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection)
+                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(env.path);
     db.open();
     size_t bytes = 0;
