@@ -45,7 +45,8 @@ public:
     // so that an entry can hand out the text it holds without copying it: ShareString takes one
     // more reference to a text made here, and each ReleaseString gives one back.
     static wchar_t* AllocString(const QString& text);
-    static wchar_t* AllocString(const wchar_t* text, qsizetype length);
+    // Several texts in one allocation (the texts of one row), each given back on its own.
+    static void AllocStrings(const QString* texts, qsizetype count, wchar_t** out);
     static wchar_t* AllocNullableString(const QString& text, bool isNull);
     static wchar_t* ShareString(wchar_t* text);
     static qsizetype StringLength(const wchar_t* text);   // of a text made here

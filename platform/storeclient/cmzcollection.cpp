@@ -17,7 +17,8 @@ void AdoptSession(const std::shared_ptr<CMZEntryData>& entry, const std::weak_pt
     if (entry->session.expired())
         entry->session = session;
     entry->attached = true;
-    for (auto& child : entry->children) {
+    for (int i = 0; i < entry->ChildCount(); ++i) {
+        const auto& child = entry->children[i];
         if (!child)
             continue;
         if (child->session.expired())

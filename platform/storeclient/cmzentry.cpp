@@ -16,8 +16,10 @@ namespace {
 } // namespace
 
 CMZEntryData::CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s)
-    : def(&d), session(std::move(s)), values(d.fields.size()), children(static_cast<int>(d.children.size()))
+    : def(&d), session(std::move(s)), values(d.fields.size())
 {
+    if (!d.children.empty())
+        children = std::make_unique<std::shared_ptr<CMZCollectionData>[]>(d.children.size());
 }
 
 bool CMZEntryData::Valid() const
@@ -66,34 +68,39 @@ void CMZEntryData::ClearDirty()
 
 void CMZEntryData::JoinCollection(const std::shared_ptr<CMZCollectionData>& collection)
 {
-    std::erase_if(m_holders, [](const auto& h) { return h.expired(); });
-    m_holders.push_back(collection);
+    if (!m_holders)
+        m_holders = std::make_unique<std::vector<std::weak_ptr<CMZCollectionData>>>();
+    std::erase_if(*m_holders, [](const auto& h) { return h.expired(); });
+    m_holders->push_back(collection);
 }
 
 void CMZEntryData::LeaveCollection(const CMZCollectionData* collection)
 {
     if (owner.lock().get() == collection)
         owner.reset();
-    std::erase_if(m_holders, [collection](const auto& h) {
-        const auto held = h.lock();
-        return !held || held.get() == collection;
-    });
+    if (m_holders)
+        std::erase_if(*m_holders, [collection](const auto& h) {
+            const auto held = h.lock();
+            return !held || held.get() == collection;
+        });
 }
 
 bool CMZEntryData::InCollection(const CMZCollectionData* collection) const
 {
     if (owner.lock().get() == collection)
         return true;
-    return std::any_of(m_holders.begin(), m_holders.end(), [collection](const auto& h) { return h.lock().get() == collection; });
+    return m_holders && std::any_of(m_holders->begin(), m_holders->end(),
+                                    [collection](const auto& h) { return h.lock().get() == collection; });
 }
 
 void CMZEntryData::KeyChanged() const
 {
     if (auto c = owner.lock())
         c->Invalidate();
-    for (const auto& h : m_holders)
-        if (auto c = h.lock())
-            c->Invalidate();
+    if (m_holders)
+        for (const auto& h : *m_holders)
+            if (auto c = h.lock())
+                c->Invalidate();
 }
 
 CMZEntry::CMZEntry(const CMZTableDef& def) : CMObject(std::make_shared<CMZEntryData>(def, std::weak_ptr<CMSession>()))
@@ -277,7 +284,7 @@ std::shared_ptr<CMZCollectionData> CMZEntry::Child(int childIndex) const
 {
     auto data = std::static_pointer_cast<CMZEntryData>(m_impl);
     Require();
-    if (childIndex < 0 || childIndex >= data->children.size())
+    if (childIndex < 0 || childIndex >= data->ChildCount())
         ThrowInvalid(QStringLiteral("No such child collection."));
     if (!data->children[childIndex]) {
         auto session = data->session.lock();

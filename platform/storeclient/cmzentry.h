@@ -2,7 +2,6 @@
 // Base of the entries of every area. An entry is a proxy onto one record: the collection that
 // holds it and every copy see the same values. Properties are nullable; null is distinct from an
 // empty text and from 0. Setters mark the field changed; Update stores it.
-#include <QVector>
 #include "platform/storeclient/cmobject.h"
 #include "platform/storeclient/cmztabledef.h"
 #include "platform/storeclient/cmzdatetime.h"
@@ -41,14 +40,16 @@ public:
     std::vector<CMZValue> values;   // one per field, each with its changed flag
     State state = New;
     bool attached = false;          // belongs to a collection that reached the store
-    // Child collections by child index, created on first use.
-    QVector<std::shared_ptr<CMZCollectionData>> children;
+    // Child collections by child index (as many as the table has), each created on first use.
+    std::unique_ptr<std::shared_ptr<CMZCollectionData>[]> children;
+    int ChildCount() const { return static_cast<int>(def->children.size()); }
     // The primary collection it was read into, so that children load for all entries at once. It
     // holds the entry until the entry leaves it.
     std::weak_ptr<CMZCollectionData> owner;
 
 private:
-    std::vector<std::weak_ptr<CMZCollectionData>> m_holders;   // other collections that hold it
+    // Other collections that hold it; most entries have none.
+    std::unique_ptr<std::vector<std::weak_ptr<CMZCollectionData>>> m_holders;
 };
 
 class CMZEntry : public CMObject {

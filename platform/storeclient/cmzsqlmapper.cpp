@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTimeZone>
+#include <QVarLengthArray>
 
 namespace ZConfigStore {
 namespace {
@@ -59,8 +60,22 @@ QString OrderClause(const CMZTableDef& def, const CMOrderByList& order, const QS
 std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, QSqlQuery& q)
 {
     auto e = std::make_shared<CMZEntryData>(def, session);
-    for (size_t i = 0; i < def.fields.size(); ++i)
-        e->values[i] = CMZValue::FromColumn(def.fields[i].type, q.value(static_cast<int>(i)));
+    // The row's texts go into one allocation.
+    QVarLengthArray<QString, 16> texts;
+    QVarLengthArray<size_t, 16> textFields;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const QVariant v = q.value(static_cast<int>(i));
+        if (CMZValue::IsText(def.fields[i].type) && !v.isNull()) {
+            texts.append(v.toString());
+            textFields.append(i);
+        } else {
+            e->values[i] = CMZValue::FromColumn(def.fields[i].type, v);
+        }
+    }
+    QVarLengthArray<wchar_t*, 16> made(texts.size());
+    CMObject::AllocStrings(texts.constData(), texts.size(), made.data());
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        e->values[textFields[k]] = CMZValue::AdoptText(made[k]);
     e->state = CMZEntryData::Stored;
     e->attached = true;
     return e;
@@ -82,8 +97,8 @@ bool HasPendingWrites(const CMZEntryData& e)
 {
     if (e.state == CMZEntryData::New || e.IsDirty())
         return true;
-    for (const auto& child : e.children)
-        if (child && HasPendingWrites(*child))
+    for (int i = 0; i < e.ChildCount(); ++i)
+        if (e.children[i] && HasPendingWrites(*e.children[i]))
             return true;
     return false;
 }
@@ -183,7 +198,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         });
     }
     // Children, with the parent's key (new now if the parent was just inserted).
-    for (int ci = 0; ci < e->children.size(); ++ci) {
+    for (int ci = 0; ci < e->ChildCount(); ++ci) {
         const auto& child = e->children[ci];
         if (!child)
             continue;

@@ -62,8 +62,13 @@ CMZValue CMZValue::Integer(qint64 v)
 
 CMZValue CMZValue::FromText(const QString& text)
 {
+    return AdoptText(CMObject::AllocString(text));
+}
+
+CMZValue CMZValue::AdoptText(wchar_t* text)
+{
     CMZValue out;
-    out.m_text = CMObject::AllocString(text);
+    out.m_text = text;
     out.m_kind = Kind::Text;
     return out;
 }

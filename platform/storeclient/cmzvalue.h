@@ -23,6 +23,13 @@ public:
     // A value as the database hands it over.
     static CMZValue FromColumn(CMZFieldType type, const QVariant& value);
     static CMZValue FromText(const QString& text);
+    // Takes over one reference to a text made by CMObject::AllocString(s).
+    static CMZValue AdoptText(wchar_t* text);
+    // The field's values are texts (the store hands them over as QString).
+    static bool IsText(CMZFieldType type)
+    {
+        return type == CMZFieldType::Text || type == CMZFieldType::Guid || type == CMZFieldType::Secret;
+    }
     // The value as a Qt type of the field's kind; a null QVariant for null.
     QVariant ToVariant(CMZFieldType type) const;
     // The value to bind for the field's column (a typed null for null).

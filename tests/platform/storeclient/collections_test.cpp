@@ -119,14 +119,20 @@ TEST_P(CollectionsTest, HandedOutTextsAreTheCallersUntilGivenBack)
     CreateStore();
     auto m = Connect();
     CMAdminProfileEnum e = m->GetAdminProfileEnum();
-    e.ExecuteAllFilter();
+    auto coll = e.get_PrimaryCollection();
+    AddProfile(coll, L"ops").set_Description(L"Operators \U0001D11E");
+    e.Update();
+    e.ExecuteNameFilter(L"ops");
     ASSERT_TRUE(e.MoveFirst());
     CMAdminProfileEntry p = e.GetCurrentObject();
-    wchar_t* first = p.get_NamePTR();
-    wchar_t* second = p.get_NamePTR();
+    wchar_t* name = p.get_NamePTR();
+    wchar_t* nameAgain = p.get_NamePTR();
+    wchar_t* description = p.get_DescriptionPTR();
+    EXPECT_EQ(TakeText(nameAgain), QStringLiteral("ops"));
     p.set_Name(L"renamed");
+    EXPECT_EQ(TakeText(p.get_NamePTR()), QStringLiteral("renamed"));
     e.Clear();
     p = CMAdminProfileEntry();   // the entry is gone; the texts handed out are not
-    EXPECT_EQ(TakeText(first), CMStoreSetup::FullProfileName);
-    EXPECT_EQ(TakeText(second), CMStoreSetup::FullProfileName);
+    EXPECT_EQ(TakeText(description), QStringLiteral("Operators \U0001D11E"));
+    EXPECT_EQ(TakeText(name), QStringLiteral("ops"));
 }
