@@ -100,16 +100,17 @@ std::shared_ptr<CMZEntryData> CMZCollection::ItemData(int index) const
     return d->items[static_cast<size_t>(index)];
 }
 
-std::shared_ptr<CMZEntryData> CMZCollection::FindByKey(const QVariantList& key) const
+std::shared_ptr<CMZEntryData> CMZCollection::FindByKey(std::initializer_list<int> key) const
 {
     auto* d = RequireAs<CMZCollectionData>();
     if (static_cast<size_t>(key.size()) != d->def->primaryKey.size())
         throw CMException(QStringLiteral("ArgumentException"),
                           QStringLiteral("%1 has a key of %2 parts.").arg(QLatin1String(d->def->typeName)).arg(d->def->primaryKey.size()));
     CMZKey wanted;
-    for (int i = 0; i < key.size(); ++i) {
-        const CMZFieldType type = d->def->fields[static_cast<size_t>(d->def->primaryKey[static_cast<size_t>(i)])].type;
-        wanted.AddPart(i, type, CMZValue::FromVariant(type, key[i]));
+    int part = 0;
+    for (int k : key) {
+        const CMZFieldType type = d->def->fields[static_cast<size_t>(d->def->primaryKey[static_cast<size_t>(part)])].type;
+        wanted.AddPart(part++, type, CMZValue::FromVariant(type, k));
     }
     const int i = d->IndexOfKey(wanted);
     return i < 0 ? nullptr : d->items[static_cast<size_t>(i)];

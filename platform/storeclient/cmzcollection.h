@@ -63,7 +63,7 @@ public:
 
 protected:
     std::shared_ptr<CMZEntryData> ItemData(int index) const;
-    std::shared_ptr<CMZEntryData> FindByKey(const QVariantList& key) const;   // null when absent
+    std::shared_ptr<CMZEntryData> FindByKey(std::initializer_list<int> key) const;   // null when absent
     std::shared_ptr<CMZCollectionData> SortableCopy() const;
     // Keeps only the entries whose field equals the value exactly (sortable copies).
     void FilterEquals(int field, const QVariant& value);

@@ -68,6 +68,11 @@ void CMZEntryData::ClearDirty()
 
 void CMZEntryData::JoinCollection(const std::shared_ptr<CMZCollectionData>& collection)
 {
+    if (owner.expired()) {
+        owner = collection;
+        readIntoOwner = false;
+        return;
+    }
     if (!m_holders)
         m_holders = std::make_unique<std::vector<std::weak_ptr<CMZCollectionData>>>();
     std::erase_if(*m_holders, [](const auto& h) { return h.expired(); });
@@ -76,8 +81,10 @@ void CMZEntryData::JoinCollection(const std::shared_ptr<CMZCollectionData>& coll
 
 void CMZEntryData::LeaveCollection(const CMZCollectionData* collection)
 {
-    if (owner.lock().get() == collection)
+    if (owner.lock().get() == collection) {
         owner.reset();
+        readIntoOwner = false;
+    }
     if (m_holders)
         std::erase_if(*m_holders, [collection](const auto& h) {
             const auto held = h.lock();
@@ -289,7 +296,7 @@ std::shared_ptr<CMZCollectionData> CMZEntry::Child(int childIndex) const
     if (!data->children[childIndex]) {
         auto session = data->session.lock();
         if (data->state == CMZEntryData::Stored && session) {
-            if (auto owner = data->owner.lock())
+            if (auto owner = data->readIntoOwner ? data->owner.lock() : nullptr)
                 CMZSqlMapper::LoadChildren(session, *owner, childIndex);
             if (!data->children[childIndex])
                 CMZSqlMapper::LoadChildrenOf(session, data, childIndex);

@@ -40,11 +40,12 @@ public:
     std::vector<CMZValue> values;   // one per field, each with its changed flag
     State state = New;
     bool attached = false;          // belongs to a collection that reached the store
+    bool readIntoOwner = false;     // see owner
     // Child collections by child index (as many as the table has), each created on first use.
     std::unique_ptr<std::shared_ptr<CMZCollectionData>[]> children;
     int ChildCount() const { return static_cast<int>(def->children.size()); }
-    // The primary collection it was read into, so that children load for all entries at once. It
-    // holds the entry until the entry leaves it.
+    // The first collection that holds the entry (until the entry leaves it); when the entry was
+    // read into it, children load for all its entries at once.
     std::weak_ptr<CMZCollectionData> owner;
 
 private:

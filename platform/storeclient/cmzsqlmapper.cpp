@@ -284,6 +284,7 @@ std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CM
     while (q.next()) {
         auto e = ReadRow(session, def, q);
         e->owner = c;
+        e->readIntoOwner = true;
         c->Append(std::move(e));
     }
     return c;
