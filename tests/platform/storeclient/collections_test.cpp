@@ -5,31 +5,6 @@
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
 
-namespace {
-
-QString TakeText(wchar_t* text)
-{
-    const QString s = text ? QString::fromWCharArray(text) : QStringLiteral("<null>");
-    CMObject::ReleaseString(text);
-    return s;
-}
-
-CMAdminProfileEntry AddProfile(CMAdminProfilePrimaryCollection& coll, const wchar_t* name, std::initializer_list<int> roles = {})
-{
-    CMAdminProfileEntry p;
-    p.SetDefaultValues();
-    p.set_Name(name);
-    coll.Add(p);
-    for (int role : roles) {
-        CMAdminProfileRoleEntry r;
-        r.set_Role(role);
-        p.get_AdminProfileRoleEntryCollection().Add(r);
-    }
-    return p;
-}
-
-} // namespace
-
 using CollectionsTest = StoreTest;
 INSTANTIATE_TEST_SUITE_P(Backends, CollectionsTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
@@ -39,7 +14,7 @@ TEST_P(CollectionsTest, AnEntryIsHeldOnceAndCanComeBackAfterRemoval)
     auto m = Connect();
     CMAdminProfileEnum e = m->GetAdminProfileEnum();
     auto coll = e.get_PrimaryCollection();
-    CMAdminProfileEntry p = AddProfile(coll, L"ops");
+    CMAdminProfileEntry p = NewProfile(coll, QStringLiteral("ops"));
     const CMAdminProfileEntry sameRecord = coll.get_Item(0);
     coll.Add(p);
     coll.Add(sameRecord);
@@ -74,8 +49,8 @@ TEST_P(CollectionsTest, LookUpsFollowTheKeysOfTheirEntries)
     auto m = Connect();
     CMAdminProfileEnum e = m->GetAdminProfileEnum();
     auto coll = e.get_PrimaryCollection();
-    CMAdminProfileEntry a = AddProfile(coll, L"a", {3});
-    CMAdminProfileEntry b = AddProfile(coll, L"b", {4, 5});
+    CMAdminProfileEntry a = NewProfile(coll, QStringLiteral("a"), {3});
+    CMAdminProfileEntry b = NewProfile(coll, QStringLiteral("b"), {4, 5});
     a.set_AdminProfileID(901);
     b.set_AdminProfileID(902);
     auto copy = coll.CreateSortableFilterCollection();
@@ -86,13 +61,13 @@ TEST_P(CollectionsTest, LookUpsFollowTheKeysOfTheirEntries)
     b.set_AdminProfileID(903);
     for (const CMAdminProfileEntrySortableCollection& c : {CMAdminProfileEntrySortableCollection(coll.Data()), copy}) {
         EXPECT_TRUE(c.GetObjectByPrimaryKey(902).IsNull());
-        EXPECT_EQ(TakeText(c.GetObjectByPrimaryKey(903).get_NamePTR()), QStringLiteral("b"));
+        EXPECT_EQ(Take(c.GetObjectByPrimaryKey(903).get_NamePTR()), QStringLiteral("b"));
     }
     // A key change elsewhere leaves these look-ups right.
     CMAdminProfileEnum other = m->GetAdminProfileEnum();
     auto otherColl = other.get_PrimaryCollection();
-    AddProfile(otherColl, L"elsewhere").set_AdminProfileID(901);
-    EXPECT_EQ(TakeText(coll.GetObjectByPrimaryKey(901).get_NamePTR()), QStringLiteral("a"));
+    NewProfile(otherColl, QStringLiteral("elsewhere")).set_AdminProfileID(901);
+    EXPECT_EQ(Take(coll.GetObjectByPrimaryKey(901).get_NamePTR()), QStringLiteral("a"));
 
     // Storing gives the entries the store's keys, and their roles the parent's: found by those.
     a.SetAdminProfileIDNull();
@@ -100,8 +75,8 @@ TEST_P(CollectionsTest, LookUpsFollowTheKeysOfTheirEntries)
     EXPECT_TRUE(coll.GetObjectByPrimaryKey(901).IsNull());
     e.Update();
     const int bid = b.get_AdminProfileID();
-    EXPECT_EQ(TakeText(coll.GetObjectByPrimaryKey(bid).get_NamePTR()), QStringLiteral("b"));
-    EXPECT_EQ(TakeText(copy.GetObjectByPrimaryKey(bid).get_NamePTR()), QStringLiteral("b"));
+    EXPECT_EQ(Take(coll.GetObjectByPrimaryKey(bid).get_NamePTR()), QStringLiteral("b"));
+    EXPECT_EQ(Take(copy.GetObjectByPrimaryKey(bid).get_NamePTR()), QStringLiteral("b"));
     auto roles = b.get_AdminProfileRoleEntryCollection();
     EXPECT_TRUE(roles.ContainsObjectByPrimaryKey(bid, 5));
     EXPECT_FALSE(roles.ContainsObjectByPrimaryKey(a.get_AdminProfileID(), 5));
@@ -120,7 +95,7 @@ TEST_P(CollectionsTest, HandedOutTextsAreTheCallersUntilGivenBack)
     auto m = Connect();
     CMAdminProfileEnum e = m->GetAdminProfileEnum();
     auto coll = e.get_PrimaryCollection();
-    AddProfile(coll, L"ops").set_Description(L"Operators \U0001D11E");
+    NewProfile(coll, QStringLiteral("ops")).set_Description(L"Operators \U0001D11E");
     e.Update();
     e.ExecuteNameFilter(L"ops");
     ASSERT_TRUE(e.MoveFirst());
@@ -128,11 +103,11 @@ TEST_P(CollectionsTest, HandedOutTextsAreTheCallersUntilGivenBack)
     wchar_t* name = p.get_NamePTR();
     wchar_t* nameAgain = p.get_NamePTR();
     wchar_t* description = p.get_DescriptionPTR();
-    EXPECT_EQ(TakeText(nameAgain), QStringLiteral("ops"));
+    EXPECT_EQ(Take(nameAgain), QStringLiteral("ops"));
     p.set_Name(L"renamed");
-    EXPECT_EQ(TakeText(p.get_NamePTR()), QStringLiteral("renamed"));
+    EXPECT_EQ(Take(p.get_NamePTR()), QStringLiteral("renamed"));
     e.Clear();
     p = CMAdminProfileEntry();   // the entry is gone; the texts handed out are not
-    EXPECT_EQ(TakeText(description), QStringLiteral("Operators \U0001D11E"));
-    EXPECT_EQ(TakeText(name), QStringLiteral("ops"));
+    EXPECT_EQ(Take(description), QStringLiteral("Operators \U0001D11E"));
+    EXPECT_EQ(Take(name), QStringLiteral("ops"));
 }

@@ -69,13 +69,24 @@ size_t TakeText(wchar_t* text)
     return n;
 }
 
+// Runs one walk over every user per iteration; the walk calls held() where it holds the most.
+template <typename Walk> void MeasureWalk(benchmark::State& state, Walk walk)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        if (walk([&] { bytes = HeapInUse() - before; }) != kUsers)
+            state.SkipWithError("the walk did not yield every user");
+    }
+    state.SetItemsProcessed(state.iterations() * kUsers);
+    state.counters["heap_bytes_per_row"] = static_cast<double>(bytes) / kUsers;
+}
+
 // Every field of every user, through the enumerator's cursor and the entries' getters.
 void BM_UserEnumWalk(benchmark::State& state)
 {
     Setup& env = Env();
-    size_t bytes = 0;
-    for (auto _ : state) {
-        const size_t before = HeapInUse();
+    MeasureWalk(state, [&](const auto& held) {
         ZUsers::CMUserEnum users = env.manager->GetUserEnum();
         users.ExecuteAllFilter();
         size_t chars = 0;
@@ -88,15 +99,12 @@ void BM_UserEnumWalk(benchmark::State& state)
                 + TakeText(u.get_ADOwnerSIDPTR()) + TakeText(u.get_AutoLoginPhonePTR());
             ++rows;
         }
-        bytes = HeapInUse() - before;
+        held();
         users.Clear();
         benchmark::DoNotOptimize(chars);
         benchmark::DoNotOptimize(ids);
-        if (rows != kUsers)
-            state.SkipWithError("the enumerator did not yield every user");
-    }
-    state.SetItemsProcessed(state.iterations() * kUsers);
-    state.counters["heap_bytes_per_row"] = static_cast<double>(bytes) / kUsers;
+        return rows;
+    });
 }
 BENCHMARK(BM_UserEnumWalk)->Unit(benchmark::kMillisecond);
 
@@ -109,9 +117,7 @@ void BM_RawSelect(benchmark::State& state)
                                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(env.path);
     db.open();
-    size_t bytes = 0;
-    for (auto _ : state) {
-        const size_t before = HeapInUse();
+    MeasureWalk(state, [&](const auto& held) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT \"UserID\", \"Name\", \"Comment\", \"PIN\", \"LocationID\", \"ProfileID\", "
@@ -126,69 +132,96 @@ void BM_RawSelect(benchmark::State& state)
                 + q.value(8).toString().size() + q.value(9).toString().size();
             ++rows;
         }
-        bytes = HeapInUse() - before;
+        held();
         benchmark::DoNotOptimize(chars);
         benchmark::DoNotOptimize(ids);
-        if (rows != kUsers)
-            state.SkipWithError("the query did not yield every user");
-    }
-    state.SetItemsProcessed(state.iterations() * kUsers);
-    state.counters["heap_bytes_per_row"] = static_cast<double>(bytes) / kUsers;
+        return rows;
+    });
 }
 BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
+
+// Adds users 1 to n to the collection; with lookUpEach, each is looked up right after its add.
+// Answers how many were found.
+int AddUsers(ZUsers::CMUserPrimaryCollection& coll, int n, bool lookUpEach)
+{
+    int found = 0;
+    for (int i = 1; i <= n; ++i) {
+        ZUsers::CMUserEntry u;
+        u.set_UserID(i);
+        coll.Add(u);
+        if (lookUpEach)
+            found += coll.ContainsObjectByPrimaryKey(i);
+    }
+    return found;
+}
+
+int LookUpUsers(const ZUsers::CMUserPrimaryCollection& coll, int n)
+{
+    int found = 0;
+    for (int i = 1; i <= n; ++i)
+        found += coll.ContainsObjectByPrimaryKey(i);
+    return found;
+}
+
+void ReportPerEntry(benchmark::State& state, int n, int found, int expected)
+{
+    if (found != expected)
+        state.SkipWithError("an added user was not found by its key");
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
 
 // n new users added to an empty primary collection, then each found again by its key.
 void BM_CollectionAddAndLookUp(benchmark::State& state)
 {
     Setup& env = Env();
     const int n = static_cast<int>(state.range(0));
+    int found = 0;
     for (auto _ : state) {
-        ZUsers::CMUserEnum users = env.manager->GetUserEnum();
-        ZUsers::CMUserPrimaryCollection coll = users.get_PrimaryCollection();
-        for (int i = 1; i <= n; ++i) {
-            ZUsers::CMUserEntry u;
-            u.set_UserID(i);
-            coll.Add(u);
-        }
-        int found = 0;
-        for (int i = 1; i <= n; ++i)
-            found += coll.ContainsObjectByPrimaryKey(i);
-        if (found != n)
-            state.SkipWithError("an added user was not found by its key");
+        ZUsers::CMUserPrimaryCollection coll = env.manager->GetUserEnum().get_PrimaryCollection();
+        AddUsers(coll, n, false);
+        found = LookUpUsers(coll, n);
     }
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * n);
+    ReportPerEntry(state, n, found, n);
 }
 BENCHMARK(BM_CollectionAddAndLookUp)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-// Look-ups in one collection while entries of another one get their keys, one before each
-// look-up: the second collection's changes must not cost the first a rebuilt index.
+// Each add followed by a look-up: an add keeps the key index instead of making the next look-up
+// build it again.
+void BM_CollectionAddEachThenLookItUp(benchmark::State& state)
+{
+    Setup& env = Env();
+    const int n = static_cast<int>(state.range(0));
+    int found = 0;
+    for (auto _ : state) {
+        ZUsers::CMUserPrimaryCollection coll = env.manager->GetUserEnum().get_PrimaryCollection();
+        found = AddUsers(coll, n, true);
+    }
+    ReportPerEntry(state, n, found, n);
+}
+BENCHMARK(BM_CollectionAddEachThenLookItUp)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Look-ups in one collection while an entry of another one gets a new key before each look-up:
+// the other collection's changes must not cost this one a rebuilt index.
 void BM_LookUpWhileAnotherCollectionChanges(benchmark::State& state)
 {
     Setup& env = Env();
     const int n = static_cast<int>(state.range(0));
     ZUsers::CMUserEnum users = env.manager->GetUserEnum();
     ZUsers::CMUserPrimaryCollection coll = users.get_PrimaryCollection();
-    for (int i = 1; i <= n; ++i) {
-        ZUsers::CMUserEntry u;
-        u.set_UserID(i);
-        coll.Add(u);
-    }
+    AddUsers(coll, n, false);
     ZUsers::CMUserEnum others = env.manager->GetUserEnum();
-    ZUsers::CMUserPrimaryCollection other = others.get_PrimaryCollection();
     ZUsers::CMUserEntry changing;
-    other.Add(changing);
+    others.get_PrimaryCollection().Add(changing);
+    int found = 0;
     for (auto _ : state) {
-        int found = 0;
+        found = 0;
         for (int i = 1; i <= n; ++i) {
             changing.set_UserID(i);
             found += coll.ContainsObjectByPrimaryKey(i);
         }
-        if (found != n)
-            state.SkipWithError("an added user was not found by its key");
     }
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * n);
+    ReportPerEntry(state, n, found, n);
 }
 BENCHMARK(BM_LookUpWhileAnotherCollectionChanges)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
