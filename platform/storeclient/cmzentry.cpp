@@ -16,7 +16,7 @@ namespace {
 } // namespace
 
 CMZEntryData::CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s)
-    : def(&d), session(std::move(s)), values(d.fields.size())
+    : def(&d), session(std::move(s)), values(std::make_unique<CMZValue[]>(d.fields.size()))
 {
     if (!d.children.empty())
         children = std::make_unique<std::shared_ptr<CMZCollectionData>[]>(d.children.size());
@@ -57,13 +57,13 @@ void CMZEntryData::Put(int field, const QVariant& value)
 
 bool CMZEntryData::IsDirty() const
 {
-    return std::any_of(values.begin(), values.end(), [](const CMZValue& v) { return v.dirty; });
+    return std::any_of(values.get(), values.get() + FieldCount(), [](const CMZValue& v) { return v.dirty; });
 }
 
 void CMZEntryData::ClearDirty()
 {
-    for (CMZValue& v : values)
-        v.dirty = false;
+    for (size_t i = 0; i < FieldCount(); ++i)
+        values[i].dirty = false;
 }
 
 void CMZEntryData::JoinCollection(const std::shared_ptr<CMZCollectionData>& collection)
@@ -122,7 +122,7 @@ const CMZTableDef& CMZEntry::Def() const
 void CMZEntry::SetDefaultValues()
 {
     auto* d = RequireAs<CMZEntryData>();
-    for (size_t i = 0; i < d->values.size(); ++i) {
+    for (size_t i = 0; i < d->FieldCount(); ++i) {
         const CMZFieldDef& f = d->def->fields[i];
         if (f.autoKey && d->state == CMZEntryData::Stored)
             continue;
@@ -156,7 +156,7 @@ BOOL CMZEntry::get_IsDirty() const
 CMZValue& CMZEntry::Field(int f) const
 {
     auto* d = RequireAs<CMZEntryData>();
-    if (f < 0 || static_cast<size_t>(f) >= d->values.size())
+    if (f < 0 || static_cast<size_t>(f) >= d->FieldCount())
         ThrowInvalid(QStringLiteral("No such field."));
     return d->values[static_cast<size_t>(f)];
 }

@@ -37,7 +37,8 @@ public:
 
     const CMZTableDef* def;
     std::weak_ptr<CMSession> session;
-    std::vector<CMZValue> values;   // one per field, each with its changed flag
+    std::unique_ptr<CMZValue[]> values;   // one per field of the table, each with its changed flag
+    size_t FieldCount() const { return def->fields.size(); }
     State state = New;
     bool attached = false;          // belongs to a collection that reached the store
     bool readIntoOwner = false;     // see owner

@@ -160,13 +160,13 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         QSqlQuery q = session->Exec(sql, binds);
         if (!q.next())
             throw CMUserDbException(CMErrInternal, QStringLiteral("The store did not confirm the new %1.").arg(QLatin1String(def.typeName)));
-        const auto oldValues = e->values;
+        const std::vector<CMZValue> oldValues(e->values.get(), e->values.get() + e->FieldCount());
         for (size_t i = 0; i < def.fields.size(); ++i)
             e->values[i] = CMZValue::FromColumn(def.fields[i].type, q.value(static_cast<int>(i)));
         e->state = CMZEntryData::Stored;
         e->KeyChanged();
         session->OnRollback([e, oldValues] {
-            e->values = oldValues;
+            std::copy(oldValues.begin(), oldValues.end(), e->values.get());
             e->state = CMZEntryData::New;
             e->KeyChanged();
         });
