@@ -103,7 +103,9 @@ TEST_P(SchemaTest, SecretsAreSealedAndNeverShown)
     entry.Update();
     ZAdmin::CMGlobalConfigEntry reread = m->GetGlobalConfigEnum().GetCurrentObject();
     EXPECT_TRUE(reread.get_IsSMTPPasswordSet());
-    CMZExternalTraceSource::GetSource(L"Admin", L"CAccessCDS").Trace(L"entry", reread.TypeNamePTR());
+    wchar_t* typeName = reread.TypeNamePTR();
+    CMZExternalTraceSource::GetSource(L"Admin", L"CAccessCDS").Trace(L"entry", typeName);
+    CMObject::ReleaseString(typeName);
 
     // At rest the secret opens only with the key file, which lies outside the store.
     const auto dirEntry = CMServerDirectory::Find(QStringLiteral("pbx1"));

@@ -14,6 +14,29 @@ std::string BackendName(const testing::TestParamInfo<Backend>& info)
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+QString Take(wchar_t* text)
+{
+    const QString s = text ? QString::fromWCharArray(text) : QStringLiteral("<null>");
+    CMObject::ReleaseString(text);
+    return s;
+}
+
+ZAdmin::CMAdminProfileEntry NewProfile(ZAdmin::CMAdminProfilePrimaryCollection& coll, const QString& name,
+                                       std::initializer_list<int> roles)
+{
+    ZAdmin::CMAdminProfileEntry p;
+    p.SetDefaultValues();
+    p.set_Name(name.toStdWString().c_str());
+    coll.Add(p);
+    for (int role : roles) {
+        ZAdmin::CMAdminProfileRoleEntry r;
+        r.SetDefaultValues();
+        r.set_Role(role);
+        p.get_AdminProfileRoleEntryCollection().Add(r);
+    }
+    return p;
+}
+
 namespace {
 
 // Administrative connection to the test server's maintenance database.

@@ -14,6 +14,12 @@
 enum class Backend { SQLite, PostgreSQL };
 std::string BackendName(const testing::TestParamInfo<Backend>& info);
 
+// A text the library handed out, given back ("<null>" for none).
+QString Take(wchar_t* text);
+// A new administration profile in the collection, with roles (stored by the next Update).
+ZConfigStore::ZAdmin::CMAdminProfileEntry NewProfile(ZConfigStore::ZAdmin::CMAdminProfilePrimaryCollection& coll,
+                                                     const QString& name, std::initializer_list<int> roles = {});
+
 class StoreTest : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override;
