@@ -2,6 +2,7 @@
 // their rights, the test e-mail against a local SMTP responder, the hold-music volume, mailboxes,
 // the call-record database test, the standby pair and the account names of SIDs.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -162,7 +163,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         CAccessMessageBox::SetHandler([](const CString&) {});
         CMZExternalTraceSource::SetSink([this](const QString&, const QString&, const QString& line) { traces << line; });
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();

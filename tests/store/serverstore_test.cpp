@@ -2,6 +2,7 @@
 // save, firmware, phone controller, least-cost routing, checks, administrators, active calls and
 // value lists.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmsession.h"
@@ -79,7 +80,7 @@ protected:
     {
         if (GetParam() == StoreFixture::PostgreSQL) {
             if (StoreFixture::PostgresUrl().isEmpty())
-                GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+                QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
             scratch = std::make_unique<ScratchDatabase>();
             ASSERT_TRUE(scratch->error().isEmpty()) << scratch->error().toStdString();
         }

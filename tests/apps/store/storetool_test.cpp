@@ -1,5 +1,6 @@
 // quadrel-store as a user runs it: exit status, one-line failures, and what lands in the store.
 #include <gtest/gtest.h>
+#include "../../fixtures/pgrequired.h"
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -163,7 +164,7 @@ TEST_F(StoreToolTest, PostgreSQLStore)
 {
     const QString url = qEnvironmentVariable("QUADREL_TEST_PG_URL");
     if (url.isEmpty())
-        GTEST_SKIP() << "No PostgreSQL server for tests: QUADREL_TEST_PG_URL is not set (scripts/test-services.d/postgres.sh sets it)";
+        QUADREL_SKIP_WITHOUT_PG("No PostgreSQL server for tests: QUADREL_TEST_PG_URL is not set (scripts/test-services.d/postgres.sh sets it)");
     const QUrl u(url);
     const QString database = QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     {

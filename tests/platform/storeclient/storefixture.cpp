@@ -1,4 +1,5 @@
 #include "storefixture.h"
+#include "../../fixtures/pgrequired.h"
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,7 +47,7 @@ void StoreTest::SetUp()
     if (GetParam() == Backend::PostgreSQL) {
         const QString url = qEnvironmentVariable("QUADREL_TEST_PG_URL");
         if (url.isEmpty())
-            GTEST_SKIP() << "No PostgreSQL server for tests: QUADREL_TEST_PG_URL is not set (scripts/test-services.d/postgres.sh sets it)";
+            QUADREL_SKIP_WITHOUT_PG("No PostgreSQL server for tests: QUADREL_TEST_PG_URL is not set (scripts/test-services.d/postgres.sh sets it)");
         const QUrl u(url);
         QSqlDatabase admin = PgAdmin(u);
         ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
