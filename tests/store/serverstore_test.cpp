@@ -92,7 +92,9 @@ protected:
         store.AddRunningAccount(fullProfile);
         raw.set_WSBaseUrl(CString(kServer).GetString());
         raw.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        session = raw.Session();
+        // What the test writes past the library (as the telephone server would) goes in as the
+        // store's owner on PostgreSQL, not held to the administrators' policies.
+        session = GetParam() == StoreFixture::PostgreSQL ? store.RawSession() : raw.Session();
         CString user;
         ASSERT_EQ(access.Connect(CString(kServer), user), 0);
     }

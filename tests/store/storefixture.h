@@ -5,6 +5,7 @@
 #include "platform/mfc/cstring.h"
 
 #include <QString>
+#include "platform/storeclient/cmstorelocation.h"
 #include <QVariant>
 #include <QTemporaryDir>
 #include <initializer_list>
@@ -44,6 +45,8 @@ public:
     QVariant Scalar(const QString& sql, const QVariantList& binds = {});
 
     QString error() const { return m_error; }
+    // The fixture's own session on the store (on PostgreSQL the store's owner), past every policy.
+    std::shared_ptr<ZConfigStore::CMSession> RawSession() const { return m_session; }
     static QString PostgresUrl();
 
 private:
@@ -51,5 +54,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<ZConfigStore::CMSession> m_session;
+    ZConfigStore::CMStoreLocation m_location;
+    QString m_pgDatabase;
     QString m_error;
 };

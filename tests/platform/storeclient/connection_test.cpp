@@ -46,8 +46,7 @@ TEST_P(ConnectionTest, StoreAccountNeedsItsPassword)
 TEST_P(ConnectionTest, StoreAccountThatIsNoAdministratorIsRefused)
 {
     CreateStore();
-    auto m = Connect();
-    CMStoreSetup::AddStoreAccount(*m, QStringLiteral("bert"), QStringLiteral("pw-of-bert"));
+    AddAccountOnly(QStringLiteral("bert"), QStringLiteral("pw-of-bert"));
     EXPECT_THROW(Connect(QStringLiteral("pbx1"), QStringLiteral("bert"), QStringLiteral("pw-of-bert"))->GetAdminFacade(),
                  CMZSecurityException);
 }
@@ -130,8 +129,8 @@ TEST_P(ConnectionTest, RightsFollowTheProfile)
 TEST_P(ConnectionTest, AdministratorWithoutProfileHasNoRights)
 {
     CreateStore();
+    AddAccountOnly(QStringLiteral("carl"), QStringLiteral("pw-carl"));
     auto m = Connect();
-    CMStoreSetup::AddStoreAccount(*m, QStringLiteral("carl"), QStringLiteral("pw-carl"));
     ASSERT_GT(m->GetAdminFacade().AddAdminUser(L"quadrel:carl", 0), 0);
     auto carl = Connect(QStringLiteral("pbx1"), QStringLiteral("carl"), QStringLiteral("pw-carl"));
     ZAdmin::CMAdminFacade admin = carl->GetAdminFacade();
