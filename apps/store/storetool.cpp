@@ -31,7 +31,7 @@ const char* const MainHelp =
     "  key export NAME FILE             copy the key of NAME's secrets into a new file\n"
     "  key import NAME FILE             take the key of NAME's secrets from a file\n"
     "  list                             show the server directory\n"
-    "  demo NAME                        fill the store of NAME with demo data\n"
+    "  demo NAME [--admin-url URL]      fill the store of NAME with demo data\n"
     "  --version                        show the program's version\n"
     "\n"
     "\"quadrel-store COMMAND --help\" tells more about a command.\n";
@@ -118,8 +118,10 @@ const char* const ListHelp =
     "Shows each server of the server directory with its store.\n";
 
 const char* const DemoHelp =
-    "Usage: quadrel-store demo NAME\n"
-    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n";
+    "Usage: quadrel-store demo NAME [--admin-url URL]\n"
+    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n"
+    "A PostgreSQL store is filled as its owner (what the telephone server would write is no\n"
+    "administrator's to write), through a database administrator's connection (--admin-url).\n";
 
 // The connection of the running account (integrated log-on).
 std::unique_ptr<CMLibManager> LogOn(const QString& name)
@@ -468,13 +470,30 @@ int CStoreTool::Demo(const QStringList& args)
 {
     if (WantsHelp(args, DemoHelp))
         return ExitOk;
-    if (args.size() != 1 || args[0].startsWith(u'-'))
+    Parsed p;
+    QString error;
+    if (!Parse(args, {QStringLiteral("--admin-url")}, {}, &p, &error))
+        return Usage(error);
+    if (p.positional.size() != 1)
         return Usage(QStringLiteral("demo needs exactly a server name"));
-    auto m = LogOn(args[0]);
+    const QString& server = p.positional[0];
+    std::unique_ptr<CMLibManager> m;
+    if (p.options.contains(QStringLiteral("--admin-url"))) {
+        const auto admin = AdminOption(p.options.value(QStringLiteral("--admin-url")));
+        if (!admin)
+            return Usage(QString::fromLatin1(BadAdminUrl));
+        m = CMStoreSetup::OwnerManager(server, *admin);
+    } else if (CMStoreSetup::IsPostgreSQL(server)) {
+        return Failed(QStringLiteral("The store of %1 is on PostgreSQL: demo data go in as the store's owner, through a database "
+                                     "administrator's connection (--admin-url postgresql://ADMIN@HOST[:PORT]/).")
+                          .arg(server));
+    } else {
+        m = LogOn(server);
+    }
     if (CStoreDemo::Fill(*m))
-        m_out << "Demo data added to " << args[0] << ".\n";
+        m_out << "Demo data added to " << server << ".\n";
     else
-        m_out << args[0] << " already holds the demo data; nothing changed.\n";
+        m_out << server << " already holds the demo data; nothing changed.\n";
     m_out.flush();
     return ExitOk;
 }

@@ -69,6 +69,12 @@ void CMLibManager::Disconnect()
     }
 }
 
+void CMLibManager::UseSession(std::shared_ptr<CMSession> session)
+{
+    Disconnect();
+    m_session = std::move(session);
+}
+
 BOOL CMLibManager::IsConnected() const
 {
     return m_session && m_session->IsOpen() ? TRUE : FALSE;

@@ -376,6 +376,15 @@ void CMSession::ReloadRights()
     }
 }
 
+void CMSession::ActAsOwner()
+{
+    m_rights = 0;
+    for (int role = CMRoleFirst; role <= CMRoleLast; ++role)
+        m_rights |= quint64(1) << role;
+    m_adminUserId = 0;
+    CheckStoreKey();
+}
+
 bool CMSession::HasRole(int role) const
 {
     return role >= CMRoleFirst && role <= CMRoleLast && (m_rights & (quint64(1) << role)) != 0;

@@ -55,6 +55,8 @@ public:
     // Throws CMZSecurityException when the administrator lacks the role.
     void RequireRole(int role) const;
     void ReloadRights();
+    // The store owner's session of the set-up tool: every role, no administrator of its own.
+    void ActAsOwner();
 
     // Runs a statement; a failure throws CMUserDbException (or "SocketException" when the
     // connection is gone).

@@ -56,7 +56,8 @@ QString RunningRole(const CMStoreLocation& where)
 
 // The database administrator's connection to the store's own database; host and port default to
 // the store's.
-std::shared_ptr<CMSession> OpenAsDatabaseAdministrator(const QString& name, const CMStoreLocation& store, const CMStoreLocation& admin)
+std::shared_ptr<CMSession> OpenAsDatabaseAdministrator(const QString& name, const CMStoreLocation& store, const CMStoreLocation& admin,
+                                                       const QString& keyFile = QString())
 {
     if (admin.kind != CMStoreLocation::PostgreSQL)
         Fail(QStringLiteral("--admin-url must be a postgresql:// address."));
@@ -65,7 +66,7 @@ std::shared_ptr<CMSession> OpenAsDatabaseAdministrator(const QString& name, cons
     if (!admin.host.isEmpty())
         where.host = admin.host;
     where.port = admin.port;
-    auto s = CMSession::Open(where, QString(), name, CMSession::Check::None);
+    auto s = CMSession::Open(where, keyFile, name, CMSession::Check::None);
     s->Exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return s;
 }
@@ -77,7 +78,7 @@ std::shared_ptr<CMSession> OpenForAdministration(const QString& name, const Dire
         Fail(QStringLiteral("The store of %1 is on PostgreSQL: changing its administrators needs a database administrator's "
                             "connection, given with --admin-url postgresql://ADMIN@HOST[:PORT]/.")
                  .arg(name));
-    auto s = OpenAsDatabaseAdministrator(name, store.location, *adminUrl);
+    auto s = OpenAsDatabaseAdministrator(name, store.location, *adminUrl, store.entry.keyFile);
     QSqlDatabase db = s->Db();
     CMStoreSchema::Check(db);
     if (!CMStoreSecurity::IsSetUp(*s))
@@ -244,6 +245,19 @@ void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result)
 
 const QString CMStoreSetup::FullProfileName = QStringLiteral("Full administration");
 
+std::unique_ptr<CMLibManager> CMStoreSetup::OwnerManager(const QString& server, const CMStoreLocation& adminUrl)
+{
+    const DirectoryStore store = FindStore(server);
+    if (store.location.kind != CMStoreLocation::PostgreSQL)
+        Fail(QStringLiteral("--admin-url belongs to a PostgreSQL store only."));
+    auto s = OpenForAdministration(server, store, adminUrl);
+    s->ActAsOwner();
+    auto m = std::make_unique<CMLibManager>(true);
+    m->set_WSBaseUrl(server.toStdWString().c_str());
+    m->UseSession(std::move(s));
+    return m;
+}
+
 bool CMStoreSetup::IsPostgreSQL(const QString& server)
 {
     return FindStore(server).location.kind == CMStoreLocation::PostgreSQL;
@@ -312,7 +326,7 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
         }
         session->Close();
     } else if (adminUrl) {
-        auto admin = OpenAsDatabaseAdministrator(name, where, *adminUrl);
+        auto admin = OpenAsDatabaseAdministrator(name, where, *adminUrl, result.keyFile);
         {
             QSqlDatabase db = admin->Db();
             CheckNotForeign(db, name);
@@ -385,7 +399,7 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
         result.version = version;
         return result;
     }
-    std::shared_ptr<CMSession> session = adminUrl ? OpenAsDatabaseAdministrator(name, where, *adminUrl)
+    std::shared_ptr<CMSession> session = adminUrl ? OpenAsDatabaseAdministrator(name, where, *adminUrl, store.entry.keyFile)
                                                   : CMSession::Open(where, store.entry.keyFile, name, CMSession::Check::None);
     QSqlDatabase db = session->Db();
     if (CMStoreSchema::Version(db) == 0)
@@ -394,6 +408,9 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
     result.version = CMStoreSchema::Version(db);
     if (adminUrl)
         SecurePostgres(*session, result);
+    // A store of an earlier version learns the check value of its key from the console that has it.
+    if (RecordedKeyCheck(*session).isEmpty())
+        session->RecordKeyCheck();
     return result;
 }
 

@@ -4,6 +4,7 @@
 // store accounts and the store's secrets key. On PostgreSQL the store's roles, check function
 // and row security policies are made too; that and every change of database roles needs a
 // database administrator's connection (adminUrl), which is used once and never stored.
+#include <memory>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,9 @@ public:
     static void AddStoreAccount(CMLibManager& manager, const QString& login, const QString& password);
     // The AdminProfileID of a profile by name (exact), or -1.
     static int FindAdminProfile(CMLibManager& manager, const QString& name);
+    // A manager working as the owner of a shared PostgreSQL store (for filling it as the telephone
+    // server would), through a database administrator's connection.
+    static std::unique_ptr<CMLibManager> OwnerManager(const QString& server, const CMStoreLocation& adminUrl);
     // Whether the server's store is on PostgreSQL.
     static bool IsPostgreSQL(const QString& server);
 
