@@ -6,6 +6,8 @@
 
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmserverdirectory.h"
 #include "platform/win/systemtime.h"
 #include "store/accesscds.h"
 
@@ -221,6 +223,26 @@ TEST_P(ServerStoreTest, SecretsAreWrittenOnlyWhenTypedAndNeverReadBack)
     // Saving without typing a password keeps the stored one.
     EXPECT_EQ(access.SaveServerConfiguration(&again), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT \"SMTPPassword\" FROM \"global_config\"")).toString(), sealed);
+    EXPECT_EQ(access.SecretStateText(FALSE), CString(L"not set"));
+    EXPECT_EQ(access.SecretStateText(access.IsSMTPPasswordSet()), CString(L"set"));
+
+    // A console whose key is not the store's says so, and its save without a typed password
+    // leaves the secret as it was.
+    auto entry = ZConfigStore::CMServerDirectory::Find(kServer);
+    ASSERT_TRUE(entry.has_value());
+    entry->keyFile += QStringLiteral(".other");
+    QString error;
+    ASSERT_TRUE(ZConfigStore::CMSecretBox::CreateKeyFile(entry->keyFile, &error));
+    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put(*entry));
+    CAccessCDS other;
+    CString user;
+    ASSERT_EQ(other.Connect(CString(kServer), user), 0);
+    ServerSettingsRecord seen;
+    ASSERT_EQ(other.GetServerConfiguration(&seen, TRUE), 0);
+    EXPECT_EQ(other.SecretStateText(other.IsSMTPPasswordSet()), CString(L"set, but this console lacks the store's key"));
+    EXPECT_EQ(other.SaveServerConfiguration(&seen), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"SMTPPassword\" FROM \"global_config\"")).toString(), sealed);
+    other.Disconnect();
 }
 
 TEST_P(ServerStoreTest, ReadFailsWhenTheSettingsCannotBeRead)

@@ -82,6 +82,7 @@ bool StoreFixture::Create(Backend backend, const QString& name, const QString& p
             CMStoreSecurity::BecomeOwner(*m_session);
             CMStoreSecurity::ApplyPolicies(*m_session);
         }
+        m_session->RecordKeyCheck();
     } catch (const std::exception& e) {
         m_error = QString::fromUtf8(e.what());
         return false;
