@@ -259,6 +259,15 @@ std::optional<CMStoreLocation> AdminOption(const QString& value)
     return loc;
 }
 
+// The --admin-url option when given; false when its value is no such address.
+bool AdminUrl(const QHash<QString, QString>& options, std::optional<CMStoreLocation>* admin)
+{
+    if (!options.contains(QStringLiteral("--admin-url")))
+        return true;
+    *admin = AdminOption(options.value(QStringLiteral("--admin-url")));
+    return admin->has_value();
+}
+
 const char* const BadAdminUrl = "the --admin-url value is not postgresql://ADMIN@[HOST[:PORT]]/ (a password does not belong in it)";
 
 } // namespace
@@ -293,11 +302,8 @@ int CStoreTool::Create(const QStringList& args)
             return Usage(QStringLiteral("the --postgresql value is not postgresql://[USER@]HOST[:PORT]/DATABASE "
                                         "(a password does not belong in it)"));
     }
-    if (p.options.contains(QStringLiteral("--admin-url"))) {
-        admin = AdminOption(p.options.value(QStringLiteral("--admin-url")));
-        if (!admin)
-            return Usage(QString::fromLatin1(BadAdminUrl));
-    }
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
     const CMStoreSetup::Result r = CMStoreSetup::Create(name, location, admin);
     m_out << "Store of " << name << ": " << r.store << " (schema " << r.version;
     if (r.migrations > 0)
@@ -322,11 +328,8 @@ int CStoreTool::Upgrade(const QStringList& args)
     if (p.positional.size() != 1)
         return Usage(QStringLiteral("upgrade needs exactly a server name"));
     std::optional<CMStoreLocation> admin;
-    if (p.options.contains(QStringLiteral("--admin-url"))) {
-        admin = AdminOption(p.options.value(QStringLiteral("--admin-url")));
-        if (!admin)
-            return Usage(QString::fromLatin1(BadAdminUrl));
-    }
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
     const CMStoreSetup::Result r = CMStoreSetup::Upgrade(p.positional[0], admin);
     m_out << "Store of " << p.positional[0] << " has schema " << r.version
           << (r.migrations > 0 ? QStringLiteral(" (%1 migration(s) run)").arg(r.migrations)
@@ -348,11 +351,8 @@ int CStoreTool::AddAdmin(const QStringList& args)
     if (p.positional.size() != 2)
         return Usage(QStringLiteral("add-admin needs a server name and an account"));
     std::optional<CMStoreLocation> admin;
-    if (p.options.contains(QStringLiteral("--admin-url"))) {
-        admin = AdminOption(p.options.value(QStringLiteral("--admin-url")));
-        if (!admin)
-            return Usage(QString::fromLatin1(BadAdminUrl));
-    }
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
     CMStoreSetup::AddAdministrator(p.positional[0], p.positional[1], p.options.value(QStringLiteral("--profile")), admin);
     m_out << p.positional[1] << " is an administrator of " << p.positional[0] << ".\n";
     m_out.flush();
@@ -370,11 +370,8 @@ int CStoreTool::AddAccount(const QStringList& args)
     if (p.positional.size() != 2)
         return Usage(QStringLiteral("add-account needs a server name and a login name (the password is asked for)"));
     std::optional<CMStoreLocation> admin;
-    if (p.options.contains(QStringLiteral("--admin-url"))) {
-        admin = AdminOption(p.options.value(QStringLiteral("--admin-url")));
-        if (!admin)
-            return Usage(QString::fromLatin1(BadAdminUrl));
-    }
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
     const QString& server = p.positional[0];
     // Check what can be checked first, so that nobody types a password for a store they cannot change.
     if (CMStoreSetup::IsPostgreSQL(server)) {
@@ -407,11 +404,8 @@ int CStoreTool::RemoveAdmin(const QStringList& args)
     if (p.positional.size() != 2)
         return Usage(QStringLiteral("remove-admin needs a server name and an account"));
     std::optional<CMStoreLocation> admin;
-    if (p.options.contains(QStringLiteral("--admin-url"))) {
-        admin = AdminOption(p.options.value(QStringLiteral("--admin-url")));
-        if (!admin)
-            return Usage(QString::fromLatin1(BadAdminUrl));
-    }
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
     CMStoreSetup::RemoveAdministrator(p.positional[0], p.positional[1], admin);
     m_out << p.positional[1] << " is no longer an administrator of " << p.positional[0] << ".\n";
     m_out.flush();
@@ -478,10 +472,10 @@ int CStoreTool::Demo(const QStringList& args)
         return Usage(QStringLiteral("demo needs exactly a server name"));
     const QString& server = p.positional[0];
     std::unique_ptr<CMLibManager> m;
-    if (p.options.contains(QStringLiteral("--admin-url"))) {
-        const auto admin = AdminOption(p.options.value(QStringLiteral("--admin-url")));
-        if (!admin)
-            return Usage(QString::fromLatin1(BadAdminUrl));
+    std::optional<CMStoreLocation> admin;
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
+    if (admin) {
         m = CMStoreSetup::OwnerManager(server, *admin);
     } else if (CMStoreSetup::IsPostgreSQL(server)) {
         return Failed(QStringLiteral("The store of %1 is on PostgreSQL: demo data go in as the store's owner, through a database "

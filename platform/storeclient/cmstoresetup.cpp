@@ -87,6 +87,17 @@ std::shared_ptr<CMSession> OpenForAdministration(const QString& name, const Dire
     return s;
 }
 
+// The running account's log-on to a store (a file store's changes need no database administrator).
+std::unique_ptr<CMLibManager> FileStoreManager(const QString& server, const std::optional<CMStoreLocation>& adminUrl)
+{
+    if (adminUrl)
+        Fail(QStringLiteral("--admin-url belongs to a PostgreSQL store only."));
+    auto m = std::make_unique<CMLibManager>(true);
+    m->set_WSBaseUrl(server.toStdWString().c_str());
+    m->set_AuthenticationMode(CMLibManager::IntegratedAccount);
+    return m;
+}
+
 int ProfileId(CMSession& s, const QString& profile, const QString& server)
 {
     if (profile.isEmpty()) {
@@ -424,12 +435,8 @@ int CMStoreSetup::AddAdministrator(const QString& server, const QString& account
     const DirectoryStore store = FindStore(server);
     const bool resolves = !storeAccount && ::getpwnam(identity.toLocal8Bit().constData()) != nullptr;
     if (store.location.kind == CMStoreLocation::SQLite) {
-        if (adminUrl)
-            Fail(QStringLiteral("--admin-url belongs to a PostgreSQL store only."));
-        CMLibManager m(true);
-        m.set_WSBaseUrl(server.toStdWString().c_str());
-        m.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        auto s = m.Session();
+        const auto m = FileStoreManager(server, adminUrl);
+        auto s = m->Session();
         if (storeAccount) {
             QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"store_accounts\" WHERE \"LoginName\" = ?"), {identity.mid(SetupAccountPrefix.size())});
             if (!q.next())
@@ -439,7 +446,7 @@ int CMStoreSetup::AddAdministrator(const QString& server, const QString& account
             Fail(QStringLiteral("There is no account %1 on this computer.").arg(identity));
         }
         const int profileId = ProfileId(*s, profile, server);
-        ZAdmin::CMAdminFacade admin = m.GetAdminFacade();
+        ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
         const int id = admin.AddAdminUser(identity.toStdWString().c_str(), profileId);
         if (id < 0)
             Fail(QStringLiteral("\"%1\" cannot be an administrator.").arg(account));
@@ -467,15 +474,11 @@ void CMStoreSetup::RemoveAdministrator(const QString& server, const QString& acc
 {
     const DirectoryStore store = FindStore(server);
     if (store.location.kind == CMStoreLocation::SQLite) {
-        if (adminUrl)
-            Fail(QStringLiteral("--admin-url belongs to a PostgreSQL store only."));
-        CMLibManager m(true);
-        m.set_WSBaseUrl(server.toStdWString().c_str());
-        m.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        const int id = AdministratorId(*m.Session(), account);
+        const auto m = FileStoreManager(server, adminUrl);
+        const int id = AdministratorId(*m->Session(), account);
         if (id < 0)
             Fail(QStringLiteral("%1 is not an administrator of %2.").arg(account, server));
-        ZAdmin::CMAdminFacade admin = m.GetAdminFacade();
+        ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
         admin.DeleteAdminUser(id);
         return;
     }
@@ -498,12 +501,7 @@ void CMStoreSetup::AddStoreAccount(const QString& server, const QString& login, 
         Fail(QStringLiteral("A store account needs a password."));
     const DirectoryStore store = FindStore(server);
     if (store.location.kind == CMStoreLocation::SQLite) {
-        if (adminUrl)
-            Fail(QStringLiteral("--admin-url belongs to a PostgreSQL store only."));
-        CMLibManager m(true);
-        m.set_WSBaseUrl(server.toStdWString().c_str());
-        m.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        AddStoreAccount(m, login, password);
+        AddStoreAccount(*FileStoreManager(server, adminUrl), login, password);
         return;
     }
     auto s = OpenForAdministration(server, store, adminUrl);
@@ -557,12 +555,7 @@ QString CMStoreSetup::ImportKey(const QString& server, const QString& file)
     if (key.isEmpty())
         Fail(QStringLiteral("%1 is not a key file of a store.").arg(file));
     QString recorded;
-    {
-        CMLibManager m(true);
-        m.set_WSBaseUrl(server.toStdWString().c_str());
-        m.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        recorded = m.Session()->RecordedKeyCheck();
-    }
+    recorded = FileStoreManager(server, std::nullopt)->Session()->RecordedKeyCheck();
     if (recorded.isEmpty())
         Fail(QStringLiteral("Server %1 records no key, so it cannot be told whether %2 is its key; nothing was imported.").arg(server, file));
     if (CMSecretBox::KeyCheckValue(key) != recorded)
