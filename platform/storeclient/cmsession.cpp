@@ -223,8 +223,11 @@ std::shared_ptr<CMSession> CMSession::Connect(const CMStoreLocation& location, c
     } else {
         throw CMZSecurityException(QStringLiteral("The authentication mode %1 is not supported.").arg(mode));
     }
+    // Store accounts' passwords are slowed down the same way on both kinds of store; the running
+    // account types no password, and its silent first try must not make the console wait.
     const QString throttleKey = serverName.toLower() + u'\n' + where.user;
-    CMLogOnThrottle::BeforeAttempt(throttleKey);
+    if (mode == 1)
+        CMLogOnThrottle::BeforeAttempt(throttleKey);
     std::shared_ptr<CMSession> s;
     try {
         try {
@@ -238,10 +241,12 @@ std::shared_ptr<CMSession> CMSession::Connect(const CMStoreLocation& location, c
         }
         s->LogOnAsDatabaseRole(mode);
     } catch (const CMZSecurityException&) {
-        CMLogOnThrottle::Failed(throttleKey);
+        if (mode == 1)
+            CMLogOnThrottle::Failed(throttleKey);
         throw;
     }
-    CMLogOnThrottle::Succeeded(throttleKey);
+    if (mode == 1)
+        CMLogOnThrottle::Succeeded(throttleKey);
     return s;
 }
 

@@ -26,7 +26,7 @@ public:
     // mode 2: the running account). On SQLite the library checks the password; on PostgreSQL the
     // server authenticates the connection (mode 1 as the account's own database role, mode 2 as
     // the Linux account's role or the one the directory entry names) and the administrator is
-    // the role it logged on as. Repeated failures are slowed down either way.
+    // the role it logged on as. Repeated failures of a store account are slowed down either way.
     static std::shared_ptr<CMSession> Connect(const CMStoreLocation& location, const QString& keyFile,
                                               const QString& serverName, int mode, const QString& user,
                                               const QString& password);

@@ -147,8 +147,7 @@ void CMStoreSecurity::BecomeOwner(CMSession& admin)
             admin.Exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QuoteIdent(role)));
     admin.Exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(QuoteIdent(owner)));
     admin.Exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(QuoteIdent(db)));
-    admin.Exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(QuoteIdent(db), QuoteIdent(group)));
-    admin.Exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(QuoteIdent(db), QuoteIdent(owner)));
+    admin.Exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(QuoteIdent(db), QuoteIdent(group)));
     // The schema too, so that no administrator's role (the database's owner, say) drops a table.
     admin.Exec(QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(QuoteIdent(schema), QuoteIdent(owner)));
     admin.Exec(QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(QuoteIdent(schema)));
@@ -200,7 +199,6 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     owner.Exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM PUBLIC, %2").arg(schema, group));
     owner.Exec(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM PUBLIC, %2").arg(schema, group));
     owner.Exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, group));
-    owner.Exec(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, group));
 
     const std::vector<CMZTableRule> rules = CMZTableCatalog::Rules();
     const QStringList tables = FirstColumn(owner, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
