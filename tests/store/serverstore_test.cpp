@@ -31,51 +31,6 @@ namespace {
 const QString kServer = QStringLiteral("pbx-server");
 constexpr LONGLONG kTicksPerSecond = 10000000;
 
-// A database of its own on the test server, so that tests running side by side do not share
-// tables; the store fixture is pointed at it and it is dropped when the test ends.
-class ScratchDatabase {
-public:
-    ScratchDatabase() : m_base(StoreFixture::PostgresUrl())
-    {
-        const QUrl url(m_base);
-        QSqlDatabase admin = Admin(url);
-        m_name = QStringLiteral("qs_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(m_name))) {
-            m_error = q.lastError().text();
-            return;
-        }
-        QUrl own(url);
-        own.setPath(u'/' + m_name);
-        qputenv("QUADREL_TEST_PG_URL", own.toString().toUtf8());
-    }
-    ~ScratchDatabase()
-    {
-        qputenv("QUADREL_TEST_PG_URL", m_base.toUtf8());
-        if (m_error.isEmpty())
-            QSqlQuery(Admin(QUrl(m_base))).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    }
-    QString error() const { return m_error; }
-
-private:
-    static QSqlDatabase Admin(const QUrl& url)
-    {
-        const QString name = QStringLiteral("scratch-admin");
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(url.host());
-        db.setPort(url.port(5432));
-        db.setDatabaseName(url.path().mid(1));
-        db.setUserName(url.userName());
-        if (!db.isOpen())
-            db.open();
-        return db;
-    }
-    QString m_base;
-    QString m_name;
-    QString m_error;
-};
-
 class ServerStoreTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
@@ -83,8 +38,6 @@ protected:
         if (GetParam() == StoreFixture::PostgreSQL) {
             if (StoreFixture::PostgresUrl().isEmpty())
                 QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
-            scratch = std::make_unique<ScratchDatabase>();
-            ASSERT_TRUE(scratch->error().isEmpty()) << scratch->error().toStdString();
         }
         CAccessMessageBox::SetHandler([](const CString&) {});
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
@@ -142,7 +95,6 @@ protected:
     }
 
     // Declared first: the database goes only after every connection to it has closed.
-    std::unique_ptr<ScratchDatabase> scratch;
     StoreFixture store;
     int fullProfile = 0;
     CMLibManager raw;

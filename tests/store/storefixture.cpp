@@ -41,7 +41,8 @@ StoreFixture::~StoreFixture()
 
 QString StoreFixture::PostgresUrl()
 {
-    return qEnvironmentVariable("QUADREL_TEST_PG_URL");
+    // Without the superuser no store can be set up there.
+    return PgTestDatabase::AdminUrl().isEmpty() ? QString() : PgTestDatabase::TestUrl();
 }
 
 bool StoreFixture::Create(Backend backend, const QString& name, const QString& postgresUrl)

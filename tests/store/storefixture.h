@@ -1,7 +1,9 @@
 #pragma once
-// A store for the access layer's tests: SQLite in a temporary folder, or a PostgreSQL database
-// (QUADREL_TEST_PG_URL's unless another is given), entered in a server directory that lives in
-// the same folder.
+// A store for the access layer's tests: SQLite in a temporary folder, or on PostgreSQL a database
+// of the test's own on QUADREL_TEST_PG_URL's server (set up with QUADREL_TEST_PG_ADMIN_URL's
+// superuser, dropped with its roles at the end) unless another database is given, entered in a
+// server directory that lives in the same folder. A PostgreSQL store is set up under the rules
+// of a shared store; the running account is the role the location logs on as.
 #include "platform/mfc/cstring.h"
 
 #include <QString>
