@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include <libpq-fe.h>
+#include <algorithm>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>

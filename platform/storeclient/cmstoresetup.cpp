@@ -10,6 +10,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmroles.h"
 #include <pwd.h>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -220,7 +221,7 @@ void CheckNotForeign(QSqlDatabase& db, const QString& name)
 // Brings a PostgreSQL store under the shared rules in one transaction: roles, ownership, check
 // function, policies and a database role for each administrator. On the database administrator's
 // session, which goes on as the owner.
-void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result)
+void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result, const std::function<void()>& alsoInside = {})
 {
     admin.Begin();
     try {
@@ -245,6 +246,8 @@ void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result)
                                                "\"quadrel-store add-account SERVER %2 --admin-url URL\".")
                                     .arg(identity, identity.mid(SetupAccountPrefix.size()));
         }
+        if (alsoInside)
+            alsoInside();
         admin.Commit();
     } catch (...) {
         admin.Rollback();
@@ -344,17 +347,17 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
             result.migrations = CMStoreSchema::Upgrade(db, admin->Dialect());
             result.version = CMStoreSchema::Version(db);
         }
-        SecurePostgres(*admin, result);
-        // The creating account becomes the first administrator, with a database role of its name.
+        // The creating account becomes the first administrator, with a database role of its name,
+        // in the same transaction as the rules.
         const QString me = CMStoreSecurity::IdentityOfRole(where.database, RunningRole(where));
         if (me.isEmpty())
             Fail(QStringLiteral("The database role %1 cannot be an administrator.").arg(RunningRole(where)));
-        CMTransactionScope scope(admin);
-        PrepareKeyFile(*admin, name, result);
-        FirstAdministrator(*admin, name, me, result);
-        CMStoreSecurity::GrantAdministrator(*admin, me, QString());
-        LocalSite(*admin, name);
-        scope.Complete();
+        SecurePostgres(*admin, result, [&] {
+            PrepareKeyFile(*admin, name, result);
+            FirstAdministrator(*admin, name, me, result);
+            CMStoreSecurity::GrantAdministrator(*admin, me, QString());
+            LocalSite(*admin, name);
+        });
         admin->Close();
     } else {
         // Another console of a store that is set up already: only its directory entry is made.
