@@ -253,7 +253,7 @@ std::optional<CMStoreLocation> AdminOption(const QString& value)
     CMStoreLocation loc;
     loc.kind = CMStoreLocation::PostgreSQL;
     loc.host = url.host();
-    loc.port = url.port(5432);
+    loc.port = url.port(0);   // 0: the store's
     loc.user = url.userName();
     loc.database = url.path().mid(1);
     return loc;

@@ -66,7 +66,8 @@ std::shared_ptr<CMSession> OpenAsDatabaseAdministrator(const QString& name, cons
     where.user = admin.user;
     if (!admin.host.isEmpty())
         where.host = admin.host;
-    where.port = admin.port;
+    if (admin.port > 0)
+        where.port = admin.port;
     auto s = CMSession::Open(where, keyFile, name, CMSession::Check::None);
     s->Exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return s;

@@ -3,7 +3,8 @@
 // server directory, make the running account its first administrator, manage administrators,
 // store accounts and the store's secrets key. On PostgreSQL the store's roles, check function
 // and row security policies are made too; that and every change of database roles needs a
-// database administrator's connection (adminUrl), which is used once and never stored.
+// database administrator's connection (adminUrl: its user, and its host and port where given,
+// on the store's own database), which is used once and never stored.
 #include <memory>
 #include <optional>
 #include <QString>
