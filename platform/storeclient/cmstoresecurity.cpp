@@ -216,22 +216,25 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         const auto rule = std::find_if(rules.begin(), rules.end(), [&](const CMZTableRule& r) { return r.table == table; });
         if (rule == rules.end())
             continue;
-        if (!rule->select.isEmpty()) {
-            owner.Exec(QStringLiteral("CREATE POLICY quadrel_select ON %1 FOR SELECT TO %2 USING (%3)").arg(t, group, rule->select));
-            owner.Exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t, group));
-        }
-        if (!rule->insert.isEmpty()) {
-            owner.Exec(QStringLiteral("CREATE POLICY quadrel_insert ON %1 FOR INSERT TO %2 WITH CHECK (%3)").arg(t, group, rule->insert));
-            owner.Exec(QStringLiteral("GRANT INSERT ON %1 TO %2").arg(t, group));
-        }
-        if (!rule->update.isEmpty()) {
-            // Refused as an error, not as rows that silently stay unchanged.
-            owner.Exec(QStringLiteral("CREATE POLICY quadrel_update ON %1 FOR UPDATE TO %2 USING (true) WITH CHECK (%3)").arg(t, group, rule->update));
-            owner.Exec(QStringLiteral("GRANT UPDATE ON %1 TO %2").arg(t, group));
-        }
-        if (!rule->remove.isEmpty()) {
-            owner.Exec(QStringLiteral("CREATE POLICY quadrel_delete ON %1 FOR DELETE TO %2 USING (%3)").arg(t, group, rule->remove));
-            owner.Exec(QStringLiteral("GRANT DELETE ON %1 TO %2").arg(t, group));
+        // An update without the right is refused as an error, not as rows that silently stay unchanged.
+        const struct {
+            const QString& condition;
+            const char* command;
+            const char* clause;
+        } policies[] = {
+            {rule->select, "SELECT", "USING (%1)"},
+            {rule->insert, "INSERT", "WITH CHECK (%1)"},
+            {rule->update, "UPDATE", "USING (true) WITH CHECK (%1)"},
+            {rule->remove, "DELETE", "USING (%1)"},
+        };
+        for (const auto& p : policies) {
+            if (p.condition.isEmpty())
+                continue;
+            const QString command = QLatin1String(p.command);
+            owner.Exec(QStringLiteral("CREATE POLICY quadrel_%1 ON %2 FOR %3 TO %4 ")
+                           .arg(command.toLower(), t, command, group) +
+                       QString::fromLatin1(p.clause).arg(p.condition));
+            owner.Exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(command, t, group));
         }
     }
     // Views read their tables with the reader's rights and policies, not the owner's.
