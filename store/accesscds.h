@@ -139,6 +139,9 @@ public:
     BOOL IsSMTPPasswordSet() const { return m_cache.SMTPPasswordSet; }
     BOOL IsCDRDBConnSet() const { return m_cache.CDRDBConnSet; }
     BOOL IsFTPPasswordSet() const { return m_ftpPasswordSet; }
+    // What a page shows for a secret: "set", "not set", or "set, but this console lacks the
+    // store's key" (then the page must not write over it unless the store's key is imported).
+    CString SecretStateText(BOOL set);
     // The product's update address: only an http or https address, else empty.
     CString GetProductUpdateAddress() const { return m_cache.UpdateAddress; }
 

@@ -547,6 +547,18 @@ BOOL CAccessCDS::SetDefaultCallAccessProfileID(int id)
     }) ? TRUE : FALSE;
 }
 
+CString CAccessCDS::SecretStateText(BOOL set)
+{
+    if (!set)
+        return CString(L"not set");
+    BOOL hasKey = TRUE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        hasKey = m_adminFacade.HasStoreKey();
+    });
+    return hasKey ? CString(L"set") : CString(L"set, but this console lacks the store's key");
+}
+
 BOOL CAccessCDS::GetMaximumNumberOfConferenceRooms(int* out)
 {
     if (!out)

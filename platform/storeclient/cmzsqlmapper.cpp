@@ -127,15 +127,32 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def);
-    // Owned children go with their parent.
+    // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
+    // rights of every part against the store as it was before it (deleting a profile's roles
+    // must not take away the right to delete the profile half-way), and the keys at its end.
+    const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
+    QStringList parts;
+    QVariantList binds;
     for (const CMZChildDef& link : def.children) {
         const CMZTableDef& child = link.table();
         RequireWritable(session, child);
-        session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                          .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name)),
-                      {e->Column(def.primaryKey[0])});
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name));
+        if (oneStatement) {
+            parts << QStringLiteral("c%1 AS (%2)").arg(parts.size()).arg(sql);
+            binds << e->Column(def.primaryKey[0]);
+        } else {
+            session->Exec(sql, {e->Column(def.primaryKey[0])});
+        }
     }
-    session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def)), KeyBinds(*e));
+    binds << KeyBinds(*e);
+    QSqlQuery q = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
+                                    QStringLiteral("DELETE FROM %1 WHERE %2").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def)),
+                                binds);
+    // A row the store would not let go (row security hides it, or it is gone) fails the whole change.
+    if (q.numRowsAffected() == 0)
+        throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
+                                                   .arg(QLatin1String(def.typeName)));
 }
 
 void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e)

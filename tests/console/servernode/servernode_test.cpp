@@ -2,6 +2,7 @@
 // connection and children by rights, its failure texts, the remembered user name, the summary,
 // the calls and log-ons commands, the server sheet and the connection watchdog.
 #include "console/componentdata.h"
+#include "../../fixtures/pgrequired.h"
 #include "console/dataobject.h"
 #include "console/pbxserver.h"
 #include "console/pbxserverids.h"
@@ -85,7 +86,7 @@ protected:
         EnsureTestApplication();
         InstallTestStrings();
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         fixture = std::make_unique<StoreFixture>();
         ASSERT_TRUE(fixture->Create(GetParam(), QString::fromWCharArray(kServer))) << fixture->error().toStdString();
         root.m_console = &console;

@@ -2,6 +2,7 @@
 // PostgreSQL when QUADREL_TEST_PG_URL is set): a server added through the wizard shows the
 // children its rights allow, and the watchdog notices a store that went away and rebuilds the node.
 #include "servernodehostfixture.h"
+#include "../../fixtures/pgrequired.h"
 
 #include "console/coreids.h"
 #include "platform/mmc/summaryview.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
     }
 };

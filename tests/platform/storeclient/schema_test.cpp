@@ -116,7 +116,8 @@ TEST_P(SchemaTest, SecretsAreSealedAndNeverShown)
     EXPECT_EQ(QFile::permissions(dirEntry->keyFile) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     bool opened = false;
     for (const QString& line : stored.split(u'\n'))
-        opened = opened || CMSecretBox::Decrypt(key, line) == smtpPassword;
+        if (line.startsWith(QLatin1String("sb1:")))
+            opened = opened || CMSecretBox::Decrypt(key, line, QStringLiteral("pbx1")) == smtpPassword;
     EXPECT_TRUE(opened);
 
     for (const QString& secret : {logOnPassword, smtpPassword}) {
@@ -136,7 +137,8 @@ TEST_P(SchemaTest, SecretNeedsTheKeyFile)
         entry.set_FTPPasswordDecrypted(L"ftp-pass");
         FAIL();
     } catch (const CMException& e) {
-        EXPECT_EQ(e.TypeName(), QStringLiteral("ConfigurationErrorsException"));
+        EXPECT_EQ(e.TypeName(), QStringLiteral("CryptographicException"));
+        EXPECT_TRUE(e.Message().contains(QLatin1String("key import pbx1"))) << e.Message().toStdString();
     }
     EXPECT_FALSE(entry.get_IsFTPPasswordSet());
 }
