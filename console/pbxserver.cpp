@@ -4,6 +4,7 @@
 #include "console/basepropertypage.h"
 #include "console/componentdata.h"
 #include "console/coreids.h"
+#include "console/nodekindregistry.h"
 #include "console/pbxserverids.h"
 #include "console/snapinrootstate.h"
 #include "console/splashdlg.h"
@@ -13,16 +14,6 @@ constexpr UINT kAppTitle = IDS_APP_TITLE;
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
-#include "directory/phonebookfolder.h"
-#include "directory/scopepaneadminprofiles.h"
-#include "directory/scopepanefeaturesprofiles.h"
-#include "directory/scopepanelocations.h"
-#include "directory/scopepanenumbermappings.h"
-#include "directory/scopepanerelations.h"
-#include "directory/scopepanerightprofiles.h"
-#include "directory/scopepaneusergroups.h"
-#include "fax/scopepanefax.h"
-#include "server/activeconnects.h"
 #include "server/pbxservercallrecordingdialog.h"
 #include "server/pbxservercdrdialog.h"
 #include "server/pbxserverchargesdialog.h"
@@ -40,11 +31,6 @@ constexpr UINT kAppTitle = IDS_APP_TITLE;
 #include "server/pbxserverpropholdmusicpage.h"
 #include "server/pbxserverpropinternalnumberspage.h"
 #include "server/pbxserverpropreportingpage.h"
-#include "server/scopepanechangelog.h"
-#include "trunks/scopepaneroutingtable.h"
-#include "trunks/scopepanetrunkgroup.h"
-#include "trunks/scopepanetrunkgroups.h"
-#include "users/userfolder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -269,35 +255,27 @@ void CPBXServer::DestroyChildren()
 
 void CPBXServer::CreateChildNodes()
 {
+    // The right each child needs, by slot; the kinds come from the folders' registrations.
+    static constexpr int kSlotRight[SlotCount] = {
+        RIGHT_USERS,          RIGHT_GROUPS,           RIGHT_LOCATIONS,        RIGHT_TRUNKS,
+        RIGHT_TRUNKS,         RIGHT_NUMBER_MAPPINGS,  RIGHT_TRUNKS,           RIGHT_RIGHT_PROFILES,
+        RIGHT_FEATURE_PROFILES, RIGHT_ADMIN_PROFILES, RIGHT_FAX,              RIGHT_PHONEBOOK,
+        RIGHT_CHANGE_LOG,     RIGHT_ACTIVE_CONNECTIONS, RIGHT_RELATIONS};
     CAccessCDS* a = m_access;
-    auto make = [&](ChildSlot slot, int right, auto construct) {
-        if (m_slots[slot] || !a->HasRight(right)) return;
+    for (const CNodeKind* kind : CNodeKindRegistry::Instance().ServerChildren()) {
+        const int slot = kind->serverSlot;
+        if (slot >= SlotCount || m_slots[slot] || !a->HasRight(kSlotRight[slot])) continue;
+        // The fax node only where the fax server is set up.
+        if (slot == SlotFax && !a->IsFaxSetupDone()) continue;
         CFolder* child = nullptr;
         try {
-            child = construct();
+            child = kind->createServerChild(m_root, this);
         } catch (...) {
             child = nullptr;
         }
         if (child && AddChild(child)) m_slots[slot] = child;
         else delete child;
-    };
-    SnapinRootState* r = m_root;
-    make(SlotUsers, RIGHT_USERS, [&] { return new CUserFolder(r, this, 0, -1); });
-    make(SlotGroups, RIGHT_GROUPS, [&] { return new CScopePaneUserGroups(r, this); });
-    make(SlotLocations, RIGHT_LOCATIONS, [&] { return new CScopePaneLocations(r, this); });
-    make(SlotTrunkGroups, RIGHT_TRUNKS, [&] { return new CScopePaneTrunkGroups(r, this, -1); });
-    make(SlotTrunksWithoutGroup, RIGHT_TRUNKS, [&] { return new CScopePaneTrunkGroup(r, this, -1, -1, 1); });
-    make(SlotNumberMappings, RIGHT_NUMBER_MAPPINGS, [&] { return new CScopePaneNumberMappings(r, this); });
-    make(SlotRoutingTable, RIGHT_TRUNKS, [&] { return new CScopePaneRoutingTable(r, this); });
-    make(SlotRightProfiles, RIGHT_RIGHT_PROFILES, [&] { return new CScopePaneRightProfiles(r, this); });
-    make(SlotFeatureProfiles, RIGHT_FEATURE_PROFILES, [&] { return new CScopePaneFeaturesProfiles(r, this); });
-    make(SlotAdminProfiles, RIGHT_ADMIN_PROFILES, [&] { return new CScopePaneAdminProfiles(r, this); });
-    if (a->HasRight(RIGHT_FAX) && a->IsFaxSetupDone())
-        make(SlotFax, RIGHT_FAX, [&] { return new CScopePaneFax(r, this); });
-    make(SlotPhonebook, RIGHT_PHONEBOOK, [&] { return new CPhonebookFolder(r, this); });
-    make(SlotChangeLog, RIGHT_CHANGE_LOG, [&] { return new CScopePaneChangeLog(r, this); });
-    make(SlotActiveConnections, RIGHT_ACTIVE_CONNECTIONS, [&] { return new CActiveConnects(r, this); });
-    make(SlotRelations, RIGHT_RELATIONS, [&] { return new CScopePaneRelations(r, this); });
+    }
 }
 
 BOOL CPBXServer::GetNextChild(CFolder** child, int* closedImage, int* openImage, BOOL* hasChildren)
