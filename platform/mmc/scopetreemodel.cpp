@@ -88,8 +88,9 @@ bool CScopeTreeModel::hasChildren(const QModelIndex& parent) const
 bool CScopeTreeModel::canFetchMore(const QModelIndex& parent) const
 {
     if (!parent.isValid()) return false;
+    // Only an item that shows it can be opened is asked for its children.
     QStandardItem* item = itemFromIndex(parent);
-    return item && !item->data(ExpandedOnceRole).toBool();
+    return item && !item->data(ExpandedOnceRole).toBool() && item->data(ChildrenMarkRole).toInt() != 0;
 }
 
 void CScopeTreeModel::fetchMore(const QModelIndex& parent)
