@@ -531,6 +531,15 @@ void CPropertySheet::EndDialog(int result)
     });
 }
 
+BOOL CPropertySheet::DestroyWindow()
+{
+    if (!m_window || m_modal)
+        return CWnd::DestroyWindow();
+    TearDown();
+    ReleaseHandles();
+    return TRUE;
+}
+
 void CPropertySheet::ReleaseHandles()
 {
     std::vector<HPROPSHEETPAGE> handles;
