@@ -294,6 +294,8 @@ UINT CPBXServer::ReloadResultData(FolderInsertion*)
 {
     if (m_connected) {
         LoadServerSettings();
+        // An empty summary says nothing: a store that is gone is named as such.
+        if (!m_settingsLoaded) ReportLostConnection();
         return 0;
     }
     CComponentData* snapin = SnapinObject();
@@ -335,9 +337,11 @@ void CPBXServer::PrepareSummary()
     m_summary = m_settings;
     if (m_summary.LogCDRMode != 1) m_summary.CDRFileFolder = m_emptyText;
     m_productInfo = BuildProductInfoText(m_summary.ProductVersionDisplay);
+    // A store without a size limit has as much room left as no limit: its free space is not "0 KB".
+    const bool unlimited = m_summary.DatabaseUsage[1] == -1;
     for (int i = 0; i < 4; ++i)
-        m_usageText[i] = (i == 1 && m_summary.DatabaseUsage[i] == -1) ? LoadText(IDS_DB_USAGE_UNLIMITED)
-                                                                       : UsageText(m_summary.DatabaseUsage[i]);
+        m_usageText[i] = ((i == 1 || i == 3) && unlimited) ? LoadText(IDS_DB_USAGE_UNLIMITED)
+                                                           : UsageText(m_summary.DatabaseUsage[i]);
 }
 
 CString CPBXServer::BuildProductInfoText(const CString& storeText)
@@ -365,6 +369,14 @@ BOOL CPBXServer::IsStoreReachable()
     if (!m_access) return FALSE;
     std::vector<int> sites;
     return m_access->GetLooseConnectedSiteIDs(&sites);
+}
+
+BOOL CPBXServer::ReportLostConnection()
+{
+    if (!m_connected || !m_access || IsStoreReachable()) return FALSE;
+    if (CComponentData* snapin = SnapinObject())
+        if (CSplashDlg* splash = snapin->GetSplash()) splash->OfferReconnect(this);
+    return TRUE;
 }
 
 // ---- release, delete, view variant ----
@@ -812,8 +824,9 @@ BOOL CPBXServer::CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle,
         for (int i = 0; i < LaterPageCount; ++i) m_pageIndex[i] = offered[i] ? next++ : -1;
         LoadServerSettings();
         if (!m_settingsLoaded) {
-            // No settings, no sheet: defaults must never pass for the server's values.
-            ShowInfo(IDS_SETTINGS_NOT_READ_TITLE, IDS_SETTINGS_NOT_READ, nullptr);
+            // No settings, no sheet: defaults must never pass for the server's values. A store
+            // that is gone is said once, as the watchdog says it, not in a second box.
+            if (!ReportLostConnection()) ShowInfo(IDS_SETTINGS_NOT_READ_TITLE, IDS_SETTINGS_NOT_READ, nullptr);
             return FALSE;
         }
         ForgetPages();

@@ -90,6 +90,9 @@ public:
     BOOL IsConnected() const { return m_connected; }
     // A cheap query: FALSE when the store of a connected server no longer answers.
     BOOL IsStoreReachable();
+    // When the store of a connected node no longer answers, says so as the watchdog does and
+    // answers TRUE; FALSE when the store is there (or the node was never connected).
+    BOOL ReportLostConnection();
     void SetConnectionState(BOOL connected, int lastError);
     int GetLastError() const { return m_lastError; }
     BOOL ApplyViewMode(int mode);

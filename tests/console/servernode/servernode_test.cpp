@@ -21,6 +21,11 @@
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
 #include "store/credentialprompt.h"
+#include <QFile>
+#include <QCoreApplication>
+#include <QDir>
+#include "platform/storeclient/cmserverdirectory.h"
+#include "store/accessmessagebox.h"
 #include "storefixture.h"
 
 #include <QAbstractButton>
@@ -602,4 +607,93 @@ TEST_P(ServerNodeTest, SettingsOfTheStoreLoadOnConnection)
     EXPECT_TRUE(node->IsSettingsLoaded()) << node->GetAccessCDS()->GetLastErrorText().q().toStdString() << " code "
                                           << node->GetAccessCDS()->GetLastErrorCode();
 }
+// A log-on prompt that notes each time it is asked and gives up.
+class CountingPrompt : public ICredentialComponent {
+public:
+    explicit CountingPrompt(int* count) : m_count(count) {}
+    HRESULT Prompt(int, const CString&, const CString&, CString*, CString*, CString*, int*, DWORD* flags) override
+    {
+        ++*m_count;
+        if (flags) *flags = 0;
+        return E_FAIL;
+    }
+    HRESULT Confirm(const CString&, const CString&, const CString&, int, int, BOOL* accepted) override
+    {
+        if (accepted) *accepted = TRUE;
+        return S_OK;
+    }
+
+private:
+    int* m_count;
+};
+
+TEST_P(ServerNodeTest, AStoreOfAnotherProgramOrVersionIsSaidAtOnceWithoutALogOnPrompt)
+{
+    Admin({0});
+    int prompts = 0;
+    CCredentialPrompt::SetFactory([&] { return std::make_unique<CountingPrompt>(&prompts); });
+    QStringList shown;
+    CAccessMessageBox::SetHandler([&](const CString& text) { shown << text.q(); });
+    struct Case {
+        const char* name;
+        std::function<QString()> damage; // the server to open
+    } cases[] = {
+        {"newer schema", [&] {
+             fixture->Scalar(QStringLiteral("UPDATE \"store_schema\" SET \"version\" = \"version\" + 1"));
+             return QStringLiteral("pbx");
+         }},
+        {"not a store", [&] {
+             const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quadrel-junk-%1.db").arg(QCoreApplication::applicationPid()));
+             QFile junk(path);
+             EXPECT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write(QByteArray(4096, 'x'));
+             junk.close();
+             ZConfigStore::CMServerDirectory::Put({QStringLiteral("junk"), QStringLiteral("sqlite:") + path, QString(), false});
+             return QStringLiteral("junk");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts = 0;
+        shown.clear();
+        const QString server = c.damage();
+        node = std::make_unique<CPBXServer>(&root, CString(server).GetString());
+        node->CreateChildren();
+        EXPECT_EQ(prompts, 0);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_NE(node->GetLastError(), 0);
+        EXPECT_FALSE(node->IsConnected());
+        node.reset();
+    }
+    CAccessMessageBox::SetHandler(nullptr);
+    CCredentialPrompt::SetFactory(nullptr);
+}
+
+TEST_P(ServerNodeTest, FreeSpaceOfAStoreWithoutALimitIsNotZero)
+{
+    Admin({0, 38});
+    struct Case {
+        std::int64_t limit, free;
+        const char* limitText;
+        const char* freeText;
+    } cases[] = {{-1, 0, "S8820", "S8820"}, {4096, 0, "4096 KB", "0 KB"}};
+    for (const Case& c : cases) {
+        settings.DatabaseUsage[1] = c.limit;
+        settings.DatabaseUsage[3] = c.free;
+        UseScripted();
+        Connect();
+        ASSERT_EQ(node->GetLastError(), 0);
+        FolderSummaryData data;
+        ASSERT_TRUE(node->BuildOcxData(&data));
+        QString limit, free;
+        for (const auto& row : data.rows) {
+            if (row.label.q() == "S1152") limit = row.text.q();
+            if (row.label.q() == "S1154") free = row.text.q();
+        }
+        EXPECT_EQ(limit, QString::fromLatin1(c.limitText));
+        EXPECT_EQ(free, QString::fromLatin1(c.freeText));
+        node.reset();
+    }
+}
+
 } // namespace

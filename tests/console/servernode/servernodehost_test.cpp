@@ -8,6 +8,7 @@
 #include "platform/mfc/ui/modalhook.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QComboBox>
@@ -321,6 +322,49 @@ TEST_P(ServerNodeHostTest, WatchdogOffersToReconnectALostStore)
     EXPECT_NE(servers[0], server);
     EXPECT_EQ(host->ScopeText(servers[0]), QStringLiteral("Server pbx"));
     EXPECT_EQ(host->SelectedScopeItem(), servers[0]);
+}
+
+struct LostStoreCase {
+    const char* name;
+    MMC_CONSOLE_VERB verb;
+};
+
+TEST_P(ServerNodeHostTest, AStoreGoneIsSaidOnceAsTheWatchdogSaysIt)
+{
+    // Refresh and Properties on a server whose store went away: the watchdog's question, once,
+    // and never a second box over it while the watchdog keeps looking.
+    for (const LostStoreCase& c : {LostStoreCase{"refresh", MMC_VERB_REFRESH}, LostStoreCase{"properties", MMC_VERB_PROPERTIES}}) {
+        SCOPED_TRACE(c.name);
+        if (host) host.reset();
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+        HSCOPEITEM server = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+        QStringList boxes;
+        int depth = 0, deepest = 0;
+        ScopedDriver driver([&](QWidget* window, qmfc::ModalKind kind) {
+            deepest = std::max(deepest, ++depth);
+            auto* box = qobject_cast<QMessageBox*>(window);
+            boxes << (box ? box->text() : window->windowTitle());
+            if (boxes.size() == 1) RunEvents(1000);
+            if (box && kind == qmfc::ModalKind::MessageBox && box->button(QMessageBox::No)) box->button(QMessageBox::No)->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+            --depth;
+        });
+        fixture->DropGlobalItems();
+        fixture->DropTable(QStringLiteral("connected_sites"));
+        // Properties opens no sheet (false): the settings cannot be read.
+        host->RunVerb(c.verb);
+        // Said by the verb itself, not left to the watchdog's next look.
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        RunEvents(1000);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("pbx"))) << boxes[0].toStdString();
+        EXPECT_EQ(deepest, 1);
+        // No: the node is rebuilt unconnected, so its summary says why instead of showing nothing.
+        const HSCOPEITEM rebuilt = host->ChildItems(host->RootItem()).value(0);
+        EXPECT_NE(rebuilt, server);
+        EXPECT_EQ(host->ScopeText(rebuilt), QStringLiteral("Server pbx"));
+    }
 }
 
 } // namespace
