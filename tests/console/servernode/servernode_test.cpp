@@ -6,6 +6,7 @@
 #include "console/pbxserver.h"
 #include "console/pbxserverids.h"
 #include "console/basepropertypage.h"
+#include "console/sheetcontroller.h"
 #include "store/userrecords.h"
 #include "console/quadreloptions.h"
 #include "console/snapinrootstate.h"
@@ -438,12 +439,15 @@ TEST_P(ServerNodeTest, EveryApplySavesAndAFailedSaveKeepsThePages)
     Connect();
     ASSERT_GT(BuildSheet(node.get()), 4);
     const LPARAM self = reinterpret_cast<LPARAM>(node.get());
+    // Apply saves at once; the console's notification then refreshes the views.
+    EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_EQ(node->OnPropertyChange(self), FolderFlags::PropSelect);
     ASSERT_EQ(scripted->saved.size(), 1u);
     EXPECT_EQ(scripted->saved[0].ServerDescription.q(), "first");
 
     // A failed save shows the store's text; the pages stay with what they hold.
     scripted->saveResult = 1;
+    EXPECT_FALSE(node->Sheet().Apply());
     EXPECT_EQ(node->OnPropertyChange(self), 0u);
     ASSERT_EQ(console.boxes.size(), 1);
     EXPECT_TRUE(console.boxes[0].text.contains("S8327"));
@@ -452,6 +456,7 @@ TEST_P(ServerNodeTest, EveryApplySavesAndAFailedSaveKeepsThePages)
 
     // The next Apply saves again.
     scripted->saveResult = 0;
+    EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_EQ(node->OnPropertyChange(self), FolderFlags::PropSelect);
     EXPECT_EQ(scripted->saved.size(), 3u);
     EXPECT_EQ(console.boxes.size(), 1);
