@@ -46,7 +46,7 @@ public:
     template <typename T>
     using Ddx = void (*)(CDataExchange*, int, T&);
 
-    // A control with its DDX function; `check` (may be null) runs on the taken value.
+    // A control with its DDX function; `check` (may be null) runs after it, as a DDV_ call would.
     template <typename T>
     Self& Field(int id, T Record::*member, const char* name, Ddx<T> ddx,
                 std::function<void(CDataExchange*, const T&)> check = {})
@@ -56,7 +56,8 @@ public:
         row.exchange = [member, id, ddx, check](CDataExchange* pDX, void* r) {
             T& value = static_cast<Record*>(r)->*member;
             ddx(pDX, id, value);
-            if (check && pDX->m_bSaveAndValidate) check(pDX, value);
+            // DDV_ functions check when taking and set the control's limits when showing.
+            if (check) check(pDX, value);
         };
         m_rows.push_back(std::move(row));
         return *this;
@@ -73,9 +74,8 @@ public:
             auto* record = static_cast<Record*>(r);
             T value = (record->*get)();
             ddx(pDX, id, value);
-            if (!pDX->m_bSaveAndValidate) return;
             if (check) check(pDX, value);
-            (record->*set)(value);
+            if (pDX->m_bSaveAndValidate) (record->*set)(value);
         };
         row.copy = [get, set](const void* from, void* to) {
             (static_cast<Record*>(to)->*set)((static_cast<const Record*>(from)->*get)());

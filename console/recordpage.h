@@ -1,6 +1,6 @@
 #pragma once
 // CRecordPage<Record>: a page that edits some members of a record, named in its binding table.
-// It loads only those members, writes back only those (so several pages can write one after the
+// It writes back only those members (so several pages can write one after the
 // other into one record), and knows which of them the administrator changed since the last load
 // or save.
 #include "console/basepropertypage.h"
@@ -14,11 +14,12 @@ class CRecordPage : public CBasePropertyPage {
 public:
     explicit CRecordPage(UINT templateId) : CBasePropertyPage(templateId) { BindFields(&m_table, &m_values); }
 
-    // Takes the page's members from the record and shows them (nothing counts as changed).
+    // Takes the record and shows the page's members (nothing counts as changed). The whole
+    // record is kept, so read-only conditions can look at members other pages own.
     void Load(const Record& record)
     {
-        m_table.Copy(record, m_values);
-        m_table.Copy(record, m_loaded);
+        m_values = record;
+        m_loaded = record;
         Refill();
     }
     // Takes the controls when the page has a window, then writes its members into the record;

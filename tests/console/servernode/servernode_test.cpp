@@ -16,6 +16,7 @@
 #include "platform/res/resourcelibrary.h"
 #include "fakeconsole.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
 #include "server/pbxserverpropgeneralpage.h"
 // The store names its caption id like the console does; the test uses the store's under another name.
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
@@ -25,6 +26,7 @@
 #include "storefixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -460,6 +462,56 @@ TEST_P(ServerNodeTest, EveryApplySavesAndAFailedSaveKeepsThePages)
     EXPECT_EQ(node->OnPropertyChange(self), FolderFlags::PropSelect);
     EXPECT_EQ(scripted->saved.size(), 3u);
     EXPECT_EQ(console.boxes.size(), 1);
+}
+
+// OK saves first and closes only when the save succeeded; a refused save keeps the sheet open
+// with the input and the store's text.
+TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
+{
+    Admin({0, 38});
+    settings.ServerDescription = L"first";
+    UseScripted();
+    Connect();
+    // The pages' forms come from the module's resource library; the texts stay the test's.
+    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    ASSERT_TRUE(library);
+    CResourceLibrary::SetCurrent(library);
+    InstallTestStrings();
+    auto sheet = std::make_unique<CPropertySheet>(L"Server pbx Properties");
+    int pages = 0;
+    HPROPSHEETPAGE_VALUE handle = nullptr;
+    while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
+        sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
+        ++pages;
+    }
+    ASSERT_GT(pages, 4);
+    ASSERT_TRUE(sheet->Create());
+    auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
+    auto* description = window->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->text(), QStringLiteral("first"));
+    description->setText(QStringLiteral("Head office"));
+
+    scripted->saveResult = 1;
+    sheet->PressButton(PSBTN_OK);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(node->IsSheetOpen());
+    EXPECT_EQ(description->text(), QStringLiteral("Head office"));
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.contains("S8327"));
+    EXPECT_TRUE(console.boxes[0].text.contains("the store refused the change"));
+    EXPECT_EQ(scripted->settings.ServerDescription.q(), "first");
+
+    scripted->saveResult = 0;
+    sheet->PressButton(PSBTN_OK);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(scripted->settings.ServerDescription.q(), "Head office");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(node->IsSheetOpen());
+    EXPECT_EQ(console.boxes.size(), 1);
+    CResourceLibrary::SetCurrent(nullptr);
 }
 
 TEST_P(ServerNodeTest, RemovingTheServerAsksFirst)
