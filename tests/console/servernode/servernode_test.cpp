@@ -17,7 +17,9 @@
 #include "fakeconsole.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
+#include "server/pbxserverpropconnectedsitespage.h"
 #include "server/pbxserverpropgeneralpage.h"
+#include "server/serverids.h"
 // The store names its caption id like the console does; the test uses the store's under another name.
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
@@ -512,6 +514,23 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     EXPECT_FALSE(node->IsSheetOpen());
     EXPECT_EQ(console.boxes.size(), 1);
     CResourceLibrary::SetCurrent(nullptr);
+}
+
+// Sites the store would not delete are named in the message, not numbered.
+TEST_P(ServerNodeTest, SitesThatStayAreListedByName)
+{
+    Admin({0, 38});
+    const int local = fixture->AddConnectedSite(QStringLiteral("Head office"), true, 0);
+    UseScripted();
+    Connect();
+    InstallTestStrings({{IDS_SITES_NOT_DELETED, QStringLiteral("Not deleted: %1")}});
+    ASSERT_GT(BuildSheet(node.get()), 4);
+    auto* sites = dynamic_cast<CPBXServerPropConnectedSitesPage*>(node->Sheet().Page(IDD_SERVER_CONNECTED_SITES));
+    ASSERT_TRUE(sites);
+    sites->MarkForDeletion(local);
+    EXPECT_TRUE(node->Sheet().Apply());
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("Not deleted: Head office"))) << console.boxes[0].text.toStdString();
 }
 
 TEST_P(ServerNodeTest, RemovingTheServerAsksFirst)
