@@ -22,7 +22,9 @@
 #include "server/pbxserverpropreportingpage.h"
 #include "server/serverids.h"
 // The store's headers name their own caption id like the console's; the sheet uses the console's.
+namespace {
 constexpr UINT kSheetCaption = IDS_APP_TITLE;
+}
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
