@@ -102,19 +102,19 @@ CPBXServerLCRDialog* MakeLCRPage(Data& d)
 }
 
 // Deletes the marked sites; the ones that stay are named, with the store's text.
-void DeleteMarkedSites(Data& d)
+void DeleteMarkedSites(Data& d, CAccessCDS* a)
 {
     std::vector<int> left;
     CString storeText;
     for (int site : d.sitesToDelete) {
-        if (d.access->DeleteConnectedSite(site)) continue;
-        if (storeText.IsEmpty()) storeText = d.access->GetLastErrorText();
+        if (a->DeleteConnectedSite(site)) continue;
+        if (storeText.IsEmpty()) storeText = a->GetLastErrorText();
         left.push_back(site);
     }
     d.sitesToDelete.clear();
     if (left.empty()) return;
     std::map<int, CString> names;
-    d.access->GetConnectedSiteNames(&names);
+    a->GetConnectedSiteNames(&names);
     CString list;
     for (int site : left) {
         const auto it = names.find(site);
@@ -133,11 +133,13 @@ SheetSaveResult Save(Data& d)
     SheetSaveResult result;
     result.failure.captionId = kSheetCaption;
     result.failure.text = LoadText(IDS_SETTINGS_NOT_SAVED);
-    CAccessCDS* a = d.access;
+    // The node's connection of now: one that was released since the sheet opened saves nothing.
+    CAccessCDS* a = d.server->GetAccessCDS();
+    if (!a) return result;
     const int r1 = a->SaveServerConfiguration(&d.settings);
     CString failure = r1 != 0 ? a->GetLastErrorText() : CString();
     const bool reportingFailed = r1 == 0 && d.reportingChanged && a->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
-    DeleteMarkedSites(d);
+    DeleteMarkedSites(d, a);
     const int r2 = d.firmwareOnSheet ? a->SetFirmwareUpdateSettings(&d.firmware) : 0;
     if (r2 != 0 && failure.IsEmpty()) failure = a->GetLastErrorText();
     const int r3 = (d.phoneCtrl.State == 1 || !d.controllerChanged) ? 0 : a->SetPhoneControllerConfiguration(&d.phoneCtrl);
