@@ -2,8 +2,10 @@
 
 #include "platform/mfc/ui/wnd.h"
 
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 void CBindingTable::Exchange(CDataExchange* pDX, void* record) const
 {
@@ -36,10 +38,17 @@ void CBindingTable::ApplyReadOnly(CWnd* page, const void* record) const
         if (!control) continue;
         const bool readOnly = row.readOnly(record);
         QWidget* widget = control->GetWidget();
-        // An edit stays readable and selectable; other controls are disabled.
-        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+        // An edit stays readable and selectable; other controls are disabled, a radio button
+        // with the buttons of its group.
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) {
             control->SendMessage(EM_SETREADONLY, readOnly ? TRUE : FALSE);
-        else
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget); radio && radio->group()) {
+            for (QAbstractButton* r : radio->group()->buttons()) r->setEnabled(!readOnly);
+        } else if (radio && radio->parentWidget()) {
+            for (QRadioButton* r : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                r->setEnabled(!readOnly);
+        } else {
             control->EnableWindow(readOnly ? FALSE : TRUE);
+        }
     }
 }

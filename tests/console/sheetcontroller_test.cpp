@@ -412,6 +412,7 @@ TEST_F(SheetControllerTest, BindingTableKeepsReadOnlyControlsOutOfTheSave)
     ASSERT_TRUE(manual && automatic);
     EXPECT_TRUE(manual->isChecked());
     EXPECT_FALSE(automatic->isEnabled());
+    EXPECT_FALSE(manual->isEnabled());
     Control<QLineEdit>("IDC_PORT")->setText(QStringLiteral("5070"));
     Press(PSBTN_APPLYNOW);
     EXPECT_EQ(store.record.Port, 5070);
