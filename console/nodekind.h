@@ -9,12 +9,14 @@
 
 class CFolder;
 class CPBXServer;
-class CSheetSpec;
+struct SheetSpec;
 class SnapinRootState;
 
 struct CNodeKind {
     // Makes the node below a server node; null when it cannot be made.
     using ServerChildFactory = CFolder* (*)(SnapinRootState* root, CPBXServer* server);
+    // Describes the property sheet of one node of the kind (the spec may refer to the node).
+    using SheetMaker = SheetSpec (*)(CFolder* node);
 
     GUID nodeType{};
     UINT nameId = 0;
@@ -24,7 +26,7 @@ struct CNodeKind {
     UINT helpId = 0;                        // 0: the name's id
     std::vector<std::pair<UINT, int>> columns{}; // title string id, width
     std::vector<GUID> childKinds{};         // node types of the kinds this node holds
-    const CSheetSpec* sheet = nullptr;      // null: the kind has no property sheet of its own
+    SheetMaker makeSheet = nullptr;         // null: the kind has no property sheet of its own
     // Below a server node: the child slot it fills (CPBXServer::ChildSlot, -1 none) and its maker.
     int serverSlot = -1;
     ServerChildFactory createServerChild = nullptr;

@@ -8,39 +8,20 @@ CNodeKindRegistry& CNodeKindRegistry::Instance()
     return registry;
 }
 
-CNodeKind* CNodeKindRegistry::FindMutable(const GUID& nodeType)
+const CNodeKind* CNodeKindRegistry::Find(const GUID& nodeType) const
 {
     auto it = std::find_if(m_kinds.begin(), m_kinds.end(), [&](const CNodeKind& k) { return k.nodeType == nodeType; });
     return it == m_kinds.end() ? nullptr : &*it;
 }
 
-const CNodeKind* CNodeKindRegistry::Find(const GUID& nodeType) const
-{
-    return const_cast<CNodeKindRegistry*>(this)->FindMutable(nodeType);
-}
-
 bool CNodeKindRegistry::Register(const CNodeKind& kind)
 {
-    if (FindMutable(kind.nodeType)) return false;
+    if (Find(kind.nodeType)) return false;
     if (kind.serverSlot >= 0 && std::any_of(m_kinds.begin(), m_kinds.end(), [&](const CNodeKind& k) {
             return k.serverSlot == kind.serverSlot;
         }))
         return false;
     m_kinds.push_back(kind);
-    return true;
-}
-
-const CSheetSpec* CNodeKindRegistry::FindSheet(const GUID& nodeType) const
-{
-    const CNodeKind* kind = Find(nodeType);
-    return kind ? kind->sheet : nullptr;
-}
-
-bool CNodeKindRegistry::SetSheet(const GUID& nodeType, const CSheetSpec* sheet)
-{
-    CNodeKind* kind = FindMutable(nodeType);
-    if (!kind) return false;
-    kind->sheet = sheet;
     return true;
 }
 

@@ -174,6 +174,8 @@ public:
     BOOL DeleteAdminUser(int adminUserId);
     void StartFullSync(BOOL full);
     BOOL DeleteConnectedSite(int siteId);
+    // The names of the connected sites by their IDs; FALSE when the store could not be read.
+    BOOL GetConnectedSiteNames(std::map<int, CString>* out);
     BOOL GetActiveCallCount(int* out);
     BOOL GetFirstActiveCall(ActiveCallRecord** out);
     BOOL GetNextActiveCall(ActiveCallRecord** out);

@@ -49,22 +49,14 @@ TEST(NodeKindRegistry, TheFirstRegistrationOfATypeOrSlotStands)
     EXPECT_EQ(registry.ServerChildren().size(), 1u);
 }
 
-TEST(NodeKindRegistry, ASheetReachesARegisteredKindOnly)
-{
-    CNodeKindRegistry registry;
-    const auto* sheet = reinterpret_cast<const CSheetSpec*>(&registry);
-    EXPECT_FALSE(registry.SetSheet(kAlpha, sheet));
-    registry.Register(Kind(kAlpha, -1));
-    EXPECT_TRUE(registry.SetSheet(kAlpha, sheet));
-    EXPECT_EQ(registry.FindSheet(kAlpha), sheet);
-    EXPECT_EQ(registry.FindSheet(kBeta), nullptr);
-}
-
 TEST(NodeKindRegistry, EveryServerChildSlotIsFilledByTheFolders)
 {
     // The module's registry, as the folders filled it: one kind for each child of a server.
     const auto children = CNodeKindRegistry::Instance().ServerChildren();
     ASSERT_EQ(children.size(), static_cast<size_t>(CPBXServer::SlotCount));
     for (int slot = 0; slot < CPBXServer::SlotCount; ++slot) EXPECT_EQ(children[slot]->serverSlot, slot);
-    EXPECT_NE(CNodeKindRegistry::Instance().Find(NODETYPE_SERVER), nullptr);
+    // The server folder describes the server node's sheet.
+    const CNodeKind* server = CNodeKindRegistry::Instance().Find(NODETYPE_SERVER);
+    ASSERT_NE(server, nullptr);
+    EXPECT_NE(server->makeSheet, nullptr);
 }

@@ -138,7 +138,7 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
             sheets << w->windowTitle();
             sheet = w;
         }
-    ASSERT_EQ(sheets, QStringList{"Server pbx"});
+    ASSERT_EQ(sheets, QStringList{"Server pbx Properties"});
     // The pages come from the module's own forms, even in the host's sheet.
     auto* tabs = sheet->findChild<QTabBar*>();
     ASSERT_TRUE(tabs);
@@ -169,7 +169,7 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
     QApplication::processEvents();
     QWidget* sheet = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx")) sheet = w;
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) sheet = w;
     ASSERT_TRUE(sheet);
     auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
     auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
