@@ -24,8 +24,10 @@ public:
     // Asked on the window's thread before the run.
     virtual QString Title() const = 0;
     virtual int StepCount() const = 0;
-    virtual QString StepName(int index) const = 0;
     virtual Commit CommitMode() const { return Commit::PerStep; }
+    // Asked on the window's thread, also while the steps run: it reads only what the steps leave
+    // alone (the input of the run, not what a step produces).
+    virtual QString StepName(int index) const = 0;
 
     // Asked on the worker thread. Open makes what the steps need (its own store connection);
     // false with a reason runs no step. Close runs after the last step, also after a failed Open.

@@ -24,7 +24,7 @@ CProgressRunner* CProgressRunner::Start(std::unique_ptr<CLongOperation> operatio
 }
 
 CProgressRunner::CProgressRunner(std::unique_ptr<CLongOperation> operation, QWidget* parent, Finished finished)
-    : m_operation(std::move(operation)), m_stepCount(m_operation->StepCount()), m_commit(m_operation->CommitMode()),
+    : QObject(parent), m_operation(std::move(operation)), m_stepCount(m_operation->StepCount()), m_commit(m_operation->CommitMode()),
       m_finished(std::move(finished))
 {
     m_report.title = m_operation->Title();

@@ -26,8 +26,8 @@ public:
 
     // Returns at once; null for an operation without steps (the callback then runs with an empty report).
     static CProgressRunner* Start(std::unique_ptr<CLongOperation> operation, QWidget* parent, Finished finished);
-    // A runner that goes before its worker ended (the console closes) cancels and waits for the
-    // step that runs, so nothing is left half-written.
+    // The runner belongs to the parent window: when that goes before the worker ended (the console
+    // closes), the runner cancels and waits for the step that runs, so nothing is left half-written.
     ~CProgressRunner() override;
 
     void Cancel();

@@ -13,7 +13,9 @@ const CNodeKind& CScopePaneTrunkGroup::Kind()
                                 .rowImage = 42,
                                 .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 250}},
                                 .serverSlot = CPBXServer::SlotTrunksWithoutGroup,
-                                .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* { return new CScopePaneTrunkGroup(root, server, -1, -1, 1); }};
+                                .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* {
+                                    return new CScopePaneTrunkGroup(root, server, -1, -1, 1);
+                                }};
     return kind;
 }
 

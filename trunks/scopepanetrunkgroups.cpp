@@ -15,7 +15,9 @@ const CNodeKind& CScopePaneTrunkGroups::Kind()
                                 .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 250}},
                                 .childKinds = {CScopePaneTrunkGroup::Kind().nodeType},
                                 .serverSlot = CPBXServer::SlotTrunkGroups,
-                                .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* { return new CScopePaneTrunkGroups(root, server, -1); }};
+                                .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* {
+                                    return new CScopePaneTrunkGroups(root, server, -1);
+                                }};
     return kind;
 }
 

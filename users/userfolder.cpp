@@ -13,7 +13,9 @@ const CNodeKind& CUserFolder::Kind()
                                 .rowImage = 8,
                                 .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_NUMBERS, 120}, {IDS_COLUMN_DESCRIPTION, 200}},
                                 .serverSlot = CPBXServer::SlotUsers,
-                                .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* { return new CUserFolder(root, server, 0, -1); }};
+                                .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* {
+                                    return new CUserFolder(root, server, 0, -1);
+                                }};
     return kind;
 }
 

@@ -197,6 +197,22 @@ TEST_F(ProgressRunnerTest, CancelStopsBetweenStepsAndEachStepIsWholeOrAbsent)
     EXPECT_FALSE(m_report->Complete());
 }
 
+TEST_F(ProgressRunnerTest, AWindowThatClosesUnderARunEndsItAfterTheCurrentStep)
+{
+    auto window = std::make_unique<QWidget>();
+    Probe* raw = &m_probe;
+    Start(10, CLongOperation::Commit::PerStep, window.get());
+    raw->go.release(2);
+    ASSERT_TRUE(WaitFor([&] { return raw->started.load() == 3; }));
+    // Step 2 may finish; the window goes meanwhile and takes the runner with it.
+    raw->go.release(1);
+    window.reset();
+    EXPECT_FALSE(m_report.has_value());
+    EXPECT_EQ(raw->started.load(), 3);
+    EXPECT_EQ(Rows("entries"), 3);
+    EXPECT_EQ(Rows("numbers"), 3);
+}
+
 TEST_F(ProgressRunnerTest, AnAllOrNothingRunWritesNothingUnlessEveryStepIsDone)
 {
     struct Case {

@@ -743,6 +743,7 @@ TEST_P(ServerNodeTest, AStoreOfAnotherProgramOrVersionIsSaidAtOnceWithoutALogOnP
     }
     CAccessMessageBox::SetHandler(nullptr);
     CCredentialPrompt::SetFactory(nullptr);
+    QFile::remove(QDir(QDir::tempPath()).filePath(QStringLiteral("quadrel-junk-%1.db").arg(QCoreApplication::applicationPid())));
 }
 
 TEST_P(ServerNodeTest, FreeSpaceOfAStoreWithoutALimitIsNotZero)
