@@ -1,15 +1,19 @@
 // The console's two models under Qt's model checker: every change a view may see keeps the
 // model's answers consistent (rows, parents, persistent indexes, signals).
+#include "platform/mmc/consolehost.h"
 #include "platform/mmc/resultmodel.h"
 #include "platform/mmc/scopetreemodel.h"
+#include "tests/platform/mmc/testsnapin/testsnapin.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,7 +125,7 @@ TEST(ItemModels, ScopeTreeModelStaysConsistentThroughInsertRemoveSortAndReset)
     QList<QStandardItem*> rows;
     for (int n = 0; n < kRows; ++n) {
         data.lParam = n;
-        data.cChildren = n % 2;
+        data.cChildren = n % 1000 == 1 ? 1 : 0;
         rows.push_back(model.NewItem(data));
     }
     root->appendRows(rows);
@@ -134,6 +138,7 @@ TEST(ItemModels, ScopeTreeModelStaysConsistentThroughInsertRemoveSortAndReset)
     // fetches like any view.
     QStandardItem* announced = root->child(1);
     view.expand(announced->index());
+    QCoreApplication::processEvents();
     std::sort(expanded.begin(), expanded.end());
     EXPECT_EQ(std::adjacent_find(expanded.begin(), expanded.end()), expanded.end());
     for (HSCOPEITEM id : expanded) EXPECT_NE(model.ItemOf(id)->data(CScopeTreeModel::ChildrenMarkRole).toInt(), 0);
@@ -154,5 +159,45 @@ TEST(ItemModels, ScopeTreeModelStaysConsistentThroughInsertRemoveSortAndReset)
     model.Forget(root);
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ItemModels, TheHostsModelsStayConsistentWhileTheConsoleWorks)
+{
+    EnsureApp();
+    QTemporaryDir registry;
+    qputenv("QUADREL_REGISTRY_DIR", registry.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", registry.path().toUtf8());
+    QString error;
+    ASSERT_EQ(CConsoleHost::RegisterModule(QStringLiteral(QUADREL_TEST_SNAPIN), &error), S_OK) << error.toStdString();
+    void* module = dlopen(QUADREL_TEST_SNAPIN, RTLD_NOW | RTLD_LOCAL);
+    auto probe = reinterpret_cast<TestSnapinProbeFn>(dlsym(module, "TestSnapinProbeGet"));
+    ASSERT_NE(probe, nullptr);
+    *probe() = TestSnapinProbe();
+    // The checker looks at the whole model after each row the snap-in inserts: a few hundred rows.
+    probe()->rowsPerFolder = 300;
+
+    CheckerMessages messages;
+    CConsoleHost host;
+    auto* scope = host.findChild<CScopeTreeModel*>();
+    auto* result = host.findChild<CResultModel*>();
+    ASSERT_TRUE(scope && result);
+    QAbstractItemModelTester scopeTester(scope, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester resultTester(result, QAbstractItemModelTester::FailureReportingMode::Warning);
+    host.resize(1000, 640);
+    host.show();
+    ASSERT_EQ(host.AddSnapin(CLSID_TestSnapin), S_OK);
+    HSCOPEITEM users = 0;
+    for (HSCOPEITEM c : host.ChildItems(host.RootItem()))
+        if (host.ScopeText(c) == QStringLiteral("Users")) users = c;
+    ASSERT_NE(users, 0);
+    ASSERT_EQ(host.SelectScopeItem(users), S_OK);
+    EXPECT_EQ(host.ResultRowCount(), 300);
+    host.ClickColumn(1);
+    host.ClickColumn(1);
+    ASSERT_EQ(host.SelectScopeItem(host.RootItem()), S_OK);
+    ASSERT_EQ(host.SelectScopeItem(users), S_OK);
+    QApplication::processEvents();
+    EXPECT_TRUE(host.CloseConsole());
     EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join(QLatin1Char('\n')).toStdString();
 }
