@@ -3,11 +3,11 @@
 #include "console/progressrunner.h"
 
 #include "fakeconsole.h"
+#include "platform/mmc/consolehost.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QPainter>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,15 +23,16 @@
 
 namespace {
 
-class PaintCounter : public QWidget {
+// Counts the paint events a window receives.
+class PaintCounter : public QObject {
 public:
     int paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        ++paints;
-        QPainter(this).fillRect(rect(), Qt::white);
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
     }
 };
 
@@ -148,11 +149,13 @@ protected:
     std::optional<CLongOperationReport> m_report;
 };
 
-TEST_F(ProgressRunnerTest, TheWindowKeepsPaintingWhileTheWorkerRuns)
+TEST_F(ProgressRunnerTest, TheConsoleWindowKeepsPaintingWhileTheWorkerRuns)
 {
-    PaintCounter window;
-    window.resize(200, 100);
+    CConsoleHost window;
+    window.resize(600, 400);
     window.show();
+    PaintCounter counter;
+    window.installEventFilter(&counter);
     Probe* raw = &m_probe;
     CProgressRunner* runner = Start(20, CLongOperation::Commit::PerStep, &window);
     ASSERT_NE(runner, nullptr);
@@ -162,9 +165,9 @@ TEST_F(ProgressRunnerTest, TheWindowKeepsPaintingWhileTheWorkerRuns)
     int paintsWhileRunning = 0;
     for (int step = 0; step < 20; ++step) {
         ASSERT_TRUE(WaitFor([&] { return raw->started.load() == step + 1; }));
-        const int before = window.paints;
+        const int before = counter.paints;
         window.update();
-        if (WaitFor([&] { return window.paints > before; }, 2000)) ++paintsWhileRunning;
+        if (WaitFor([&] { return counter.paints > before; }, 2000)) ++paintsWhileRunning;
         raw->go.release();
     }
     ASSERT_TRUE(WaitFor([&] { return m_report.has_value(); }));
