@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabBar>
 
 namespace {
@@ -186,6 +187,34 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
         EXPECT_TRUE(host->IsExpanded(server));
         EXPECT_EQ(host->ChildItems(server).size(), 14);
     }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_P(ServerNodeHostTest, OkInTheServerSheetSavesThenCloses)
+{
+    QStringList questions;
+    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    QApplication::processEvents();
+    QPointer<QWidget> sheet;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) sheet = w;
+    ASSERT_TRUE(sheet);
+    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    auto* ok = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"));
+    ASSERT_TRUE(description && ok);
+    description->setText(QStringLiteral("Head office"));
+    ok->click();
+    // The save ran before the sheet went: nothing waits for a queued notification.
+    const QString stored = QStringLiteral("SELECT \"ServerDescription\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1");
+    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("Head office"));
+    RunEvents(200);
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
