@@ -37,6 +37,26 @@ protected:
             GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
     }
+    // Opens server "pbx" and its sheet from the summary link; the sheet window, or null.
+    QWidget* OpenServerSheet(HSCOPEITEM* server)
+    {
+        OpenServer(server);
+        if (::testing::Test::HasFatalFailure() || !host->SummaryView() ||
+            !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
+            return nullptr;
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) return w;
+        return nullptr;
+    }
+    // Notes the texts of message boxes and answers each with Cancel.
+    static qmfc::ModalDriver NoteBoxes(QStringList* questions)
+    {
+        return [questions](QWidget* window, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) *questions << box->text();
+            qobject_cast<QDialog*>(window)->reject();
+        };
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerNodeHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -159,17 +179,9 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
 TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
 {
     QStringList questions;
-    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
-        qobject_cast<QDialog*>(window)->reject();
-    });
+    const ScopedDriver driver(NoteBoxes(&questions));
     HSCOPEITEM server = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
-    QApplication::processEvents();
-    QWidget* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) sheet = w;
+    QWidget* sheet = OpenServerSheet(&server);
     ASSERT_TRUE(sheet);
     auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
     auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
@@ -193,17 +205,9 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
 TEST_P(ServerNodeHostTest, OkInTheServerSheetSavesThenCloses)
 {
     QStringList questions;
-    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
-        qobject_cast<QDialog*>(window)->reject();
-    });
+    const ScopedDriver driver(NoteBoxes(&questions));
     HSCOPEITEM server = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
-    QApplication::processEvents();
-    QPointer<QWidget> sheet;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) sheet = w;
+    QPointer<QWidget> sheet = OpenServerSheet(&server);
     ASSERT_TRUE(sheet);
     auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
     auto* ok = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"));
