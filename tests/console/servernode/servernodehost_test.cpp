@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabBar>
 
 namespace {
@@ -36,6 +37,26 @@ protected:
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+    }
+    // Opens server "pbx" and its sheet from the summary link; the sheet window, or null.
+    QWidget* OpenServerSheet(HSCOPEITEM* server)
+    {
+        OpenServer(server);
+        if (::testing::Test::HasFatalFailure() || !host->SummaryView() ||
+            !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
+            return nullptr;
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) return w;
+        return nullptr;
+    }
+    // Notes the texts of message boxes and answers each with Cancel.
+    static qmfc::ModalDriver NoteBoxes(QStringList* questions)
+    {
+        return [questions](QWidget* window, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) *questions << box->text();
+            qobject_cast<QDialog*>(window)->reject();
+        };
     }
 };
 
@@ -159,17 +180,9 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
 TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
 {
     QStringList questions;
-    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
-        qobject_cast<QDialog*>(window)->reject();
-    });
+    const ScopedDriver driver(NoteBoxes(&questions));
     HSCOPEITEM server = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
-    QApplication::processEvents();
-    QWidget* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) sheet = w;
+    QWidget* sheet = OpenServerSheet(&server);
     ASSERT_TRUE(sheet);
     auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
     auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
@@ -187,6 +200,26 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
         EXPECT_TRUE(host->IsExpanded(server));
         EXPECT_EQ(host->ChildItems(server).size(), 14);
     }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_P(ServerNodeHostTest, OkInTheServerSheetSavesThenCloses)
+{
+    QStringList questions;
+    const ScopedDriver driver(NoteBoxes(&questions));
+    HSCOPEITEM server = 0;
+    QPointer<QWidget> sheet = OpenServerSheet(&server);
+    ASSERT_TRUE(sheet);
+    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    auto* ok = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"));
+    ASSERT_TRUE(description && ok);
+    description->setText(QStringLiteral("Head office"));
+    ok->click();
+    // The save ran before the sheet went: nothing waits for a queued notification.
+    const QString stored = QStringLiteral("SELECT \"ServerDescription\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1");
+    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("Head office"));
+    RunEvents(200);
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
