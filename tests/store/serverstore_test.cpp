@@ -442,6 +442,10 @@ TEST_P(ServerStoreTest, FailedSiteDeletionIsReported)
 {
     const int local = store.AddConnectedSite(QStringLiteral("Here"), true, 0);
     const int branch = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);
+    std::map<int, CString> names;
+    ASSERT_TRUE(access.GetConnectedSiteNames(&names));
+    EXPECT_EQ(names[local].q(), QStringLiteral("Here"));
+    EXPECT_EQ(names[branch].q(), QStringLiteral("Branch"));
     EXPECT_TRUE(access.DeleteConnectedSite(branch));
     access.LastErrorCode = 0;
     EXPECT_FALSE(access.DeleteConnectedSite(branch)) << "already gone";
