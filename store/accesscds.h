@@ -31,6 +31,7 @@
 #include "store/accessrecordops.h"
 
 #include <list>
+#include <memory>
 
 class CAccessCDS : public CAccessServer {
 public:
@@ -48,6 +49,24 @@ public:
     BOOL LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
                BOOL* unreachable, BOOL* storeFault = nullptr);
     CString GetLoginUserName() const;
+
+    // A long operation's own connection. The window's thread takes a ticket before the run (an
+    // empty ticket, with the last error, when this object is not logged on); the worker opens it
+    // in the operation's Open and gets an access object of its own, logged on as the same
+    // administrator (rights as the store gives them), with no prompt and no second log-on. That
+    // object belongs to the worker: used and deleted there (in Close). Its failures show no box:
+    // the text stays in its last error, for the report.
+    struct WorkerTicket {
+        ZConfigStore::CMSessionTicket session;
+        CString server;
+        BOOL windowsAccount = FALSE;
+        CString loginUserName;
+        int localSiteId = 0;
+        bool IsValid() const { return session.IsValid(); }
+    };
+    WorkerTicket TicketForWorker();
+    // Null, with the reason in *error, when the ticket cannot be opened.
+    static std::unique_ptr<CAccessCDS> OpenForWorker(WorkerTicket ticket, QString* error);
     BOOL GetServerName(const wchar_t** out) override;
     DWORD GetServerIPAddress() override;
     BOOL IsServerTypeOne() override;
@@ -268,6 +287,7 @@ protected:
 
 private:
     void ReadLocalSite();
+    void ReadRightsMask();
     static CString MessageOf(const ZConfigStore::CMException& e);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);
 

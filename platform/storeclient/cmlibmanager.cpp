@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmadminfacade.h"
 #include "platform/storeclient/cmadminprofileenum.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
@@ -73,6 +74,18 @@ void CMLibManager::UseSession(std::shared_ptr<CMSession> session)
 {
     Disconnect();
     m_session = std::move(session);
+}
+
+CMSessionTicket CMLibManager::TicketForThread() const
+{
+    if (!IsConnected())
+        throw CMZSecurityException(QStringLiteral("There is no log-on to hand to another thread."));
+    return m_session->TicketForThread();
+}
+
+void CMLibManager::OpenTicket(CMSessionTicket ticket)
+{
+    UseSession(CMSession::OpenTicket(std::move(ticket)));
 }
 
 BOOL CMLibManager::IsConnected() const
