@@ -10,17 +10,22 @@ using namespace ZConfigStore;
 
 namespace {
 
-// Runs the work on a thread of its own and waits for it; what it throws comes back as its text.
+// What the work threw ("Type:Message"); empty when it went through.
+QString FailureOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const CMException& e) {
+        return e.TypeName() + u':' + e.Message();
+    }
+    return QString();
+}
+
+// Runs the work on a thread of its own and waits for it.
 QString OnThread(const std::function<void()>& work)
 {
     QString failure;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        try {
-            work();
-        } catch (const CMException& e) {
-            failure = e.TypeName() + u':' + e.Message();
-        }
-    }));
+    std::unique_ptr<QThread> thread(QThread::create([&] { failure = FailureOf(work); }));
     thread->start();
     thread->wait();
     return failure;
@@ -133,33 +138,21 @@ TEST_P(SessionTicketTest, AConnectionIsUsedOnlyOnTheThreadThatOpenedIt)
     std::atomic<int> stage{0};
     std::unique_ptr<QThread> worker(QThread::create([&] {
         second = CMSession::OpenTicket(std::move(ticket));
-        try {
-            first->Exec(QStringLiteral("SELECT 1"));
-        } catch (const CMException& e) {
-            firstOnWorker = e.TypeName();
-        }
+        firstOnWorker = FailureOf([&] { first->Exec(QStringLiteral("SELECT 1")); });
         stage = 1;
         while (stage != 2)
             QThread::msleep(5);
-        try {
-            second->Exec(QStringLiteral("SELECT 1"));
-        } catch (const CMException& e) {
-            onWorker = e.TypeName();
-        }
+        onWorker = FailureOf([&] { second->Exec(QStringLiteral("SELECT 1")); });
         second->Close();
     }));
     worker->start();
     while (stage != 1)
         QThread::msleep(5);
-    try {
-        second->Exec(QStringLiteral("SELECT 1"));
-    } catch (const CMException& e) {
-        onWindow = e.TypeName();
-    }
+    onWindow = FailureOf([&] { second->Exec(QStringLiteral("SELECT 1")); });
     stage = 2;
     worker->wait();
-    EXPECT_EQ(onWindow, QStringLiteral("InvalidOperationException"));
-    EXPECT_EQ(firstOnWorker, QStringLiteral("InvalidOperationException"));
+    EXPECT_TRUE(onWindow.startsWith(QStringLiteral("InvalidOperationException:"))) << onWindow.toStdString();
+    EXPECT_TRUE(firstOnWorker.startsWith(QStringLiteral("InvalidOperationException:"))) << firstOnWorker.toStdString();
     EXPECT_TRUE(onWorker.isEmpty()) << onWorker.toStdString();
     EXPECT_FALSE(second->IsOpen());
     EXPECT_NO_THROW(first->Exec(QStringLiteral("SELECT 1")));
