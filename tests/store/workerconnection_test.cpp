@@ -198,6 +198,20 @@ TEST_P(WorkerConnectionTest, AnAdministratorWithoutTheChangeRightIsRefusedOnTheW
     EXPECT_TRUE(boxes.isEmpty()) << "a worker's failure shows no box";
 }
 
+TEST_P(WorkerConnectionTest, ARightTakenAwaySinceTheLogOnIsNotLentToTheWorker)
+{
+    auto access = LogOn(L"anna", L"Anna-secret-1");
+    ASSERT_TRUE(access);
+    store.Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 32"));
+    ASSERT_TRUE(access->HasRight(32)) << "the window still holds the rights it logged on with";
+    const CLongOperationReport report = Run(*access, 1);
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries.front().outcome, CLongOperationReport::Outcome::Refused);
+    EXPECT_EQ(probe.rights & (ULONGLONG{1} << 32), 0u);
+    EXPECT_EQ(probe.currentUserId, access->GetCurrentUserID());
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"server_requests\"")).toInt(), 0);
+}
+
 TEST_P(WorkerConnectionTest, WithoutALogOnTheRunOpensNothingAndPromptsForNothing)
 {
     CAccessCDS notConnected;
@@ -242,6 +256,25 @@ TEST_P(WorkerConnectionTest, ClosingTheConsoleDuringARunClosesTheWorkerConnectio
     // Every step that started was written whole.
     EXPECT_EQ(Requests(access->GetCurrentUserID()), started);
     EXPECT_TRUE(access->ForceLogoffTrunk(kTrunkBase));
+}
+
+TEST_P(WorkerConnectionTest, AWorkerIsNeverShownAPromptOrABox)
+{
+    BOOL prompted = TRUE;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        CString server(kServer), user(L"anna"), password;
+        int option = 0;
+        prompted = CCredentialPrompt::Instance().Prompt(&server, &user, &password, &option, 0);
+        CAccessMessageBox::Show(L"The store refused the operation.");
+    }));
+    worker->start();
+    worker->wait();
+    EXPECT_FALSE(prompted);
+    EXPECT_TRUE(script.shownUsers.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+    // On the window's thread both still reach the administrator.
+    CAccessMessageBox::Show(L"shown");
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("shown")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WorkerConnectionTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
