@@ -222,8 +222,10 @@ std::shared_ptr<CMSession> CMSession::OpenTicket(CMSessionTicket ticket)
     const QString role = ticket.m_role;
     const QString identity = ticket.m_identity;
     const int mode = ticket.m_logOnMode;
-    ticket.Wipe();
+    // Once the connection has let go of its copy the ticket's is the only one, and is wiped in place
+    // (here, or by the ticket's destructor when the open fails).
     s->OpenConnection(std::move(db), role);
+    ticket.Wipe();
     try {
         if (s->m_dialect == CMStoreSchema::PostgreSQL) {
             // The server says who this connection is; it must be the administrator of the ticket.

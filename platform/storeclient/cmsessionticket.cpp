@@ -1,5 +1,7 @@
 #include "platform/storeclient/cmsessionticket.h"
 
+#include <utility>
+
 namespace ZConfigStore {
 
 CMSessionTicket::~CMSessionTicket()

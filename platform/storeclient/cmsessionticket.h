@@ -6,7 +6,6 @@
 // once; on PostgreSQL it carries the connection's password (the one libpq already holds for it)
 // only until then, and wipes it when it goes.
 #include <QString>
-#include <QThread>
 #include "platform/storeclient/cmstoreschema.h"
 
 namespace ZConfigStore {
