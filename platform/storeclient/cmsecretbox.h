@@ -17,6 +17,10 @@ public:
     // Null QString when the text does not open with this key (used by the server side and tests).
     static QString Decrypt(const QByteArray& key, const QString& sealed);
 
+    // A keyed hash of a PIN (hex), so that PINs are looked up and kept unique without being
+    // stored: generic hash under a sub-key of the store key. Empty without a key.
+    static QString PinHash(const QByteArray& key, const QString& pin);
+
     static QString HashPassword(const QString& password);
     static bool VerifyPassword(const QString& hash, const QString& password);
 };

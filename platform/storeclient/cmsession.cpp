@@ -324,6 +324,15 @@ void CMSession::OnRollback(std::function<void()> undo)
         m_undo.push_back(std::move(undo));
 }
 
+QString CMSession::PinHash(const QString& pin)
+{
+    const QByteArray key = CMSecretBox::LoadKey(m_keyFile);
+    if (key.isEmpty())
+        throw CMException(QStringLiteral("ConfigurationErrorsException"),
+                          QStringLiteral("The key file of server %1 is missing, so no PIN can be checked or stored.").arg(m_serverName));
+    return CMSecretBox::PinHash(key, pin);
+}
+
 QString CMSession::SealSecret(const QString& plain)
 {
     const QByteArray key = CMSecretBox::LoadKey(m_keyFile);

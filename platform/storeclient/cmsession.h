@@ -58,6 +58,8 @@ public:
 
     // The sealed form of a secret (needs the key file).
     QString SealSecret(const QString& plain);
+    // The keyed hash PINs are kept and looked up by (needs the key file).
+    QString PinHash(const QString& pin);
 
 private:
     CMSession() = default;

@@ -120,7 +120,7 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
         // A database that holds something else is not taken over.
         if (CMStoreSchema::Version(db) == 0 && !db.tables().isEmpty())
             Fail(QStringLiteral("The database for %1 already holds tables of something else; give an empty one.").arg(name));
-        result.migrations = CMStoreSchema::Upgrade(db, session->Dialect());
+        result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), CMSecretBox::LoadKey(session->KeyFile()));
         result.version = CMStoreSchema::Version(db);
     }
     if (!QFileInfo::exists(result.keyFile)) {
@@ -159,7 +159,7 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name)
     QSqlDatabase db = session->Db();
     if (CMStoreSchema::Version(db) == 0)
         Fail(QStringLiteral("The database of %1 is not a store of this program.").arg(name));
-    result.migrations = CMStoreSchema::Upgrade(db, session->Dialect());
+    result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), CMSecretBox::LoadKey(session->KeyFile()));
     result.version = CMStoreSchema::Version(db);
     return result;
 }

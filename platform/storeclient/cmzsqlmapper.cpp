@@ -98,24 +98,33 @@ bool HasPendingWrites(const CMZCollectionData& c)
     return false;
 }
 
-void RequireWritable(const std::shared_ptr<CMSession>& session, const CMZTableDef& def)
+// ownerRole: a role that writes the rows as part of their owner's save (-1: none).
+void RequireWritable(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, int ownerRole = -1)
 {
+    if (ownerRole >= 0 && def.writeRole >= 0 && session->HasRole(ownerRole))
+        return;
     if (def.writeRole < 0)
         throw CMException(QStringLiteral("NotSupportedException"),
                           QStringLiteral("%1 cannot be written here.").arg(QLatin1String(def.typeName)));
     session->RequireRole(def.writeRole);
 }
 
-void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c);
+void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, int ownerRole = -1);
 
-void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e)
+// The role that writes a child collection's rows with their owner, passed down the owner chain.
+int ChildOwnerRole(const CMZChildDef& link, int ownerRole)
+{
+    return link.ownerWriteRole >= 0 ? link.ownerWriteRole : ownerRole;
+}
+
+void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole)
 {
     const CMZTableDef& def = *e->def;
-    RequireWritable(session, def);
+    RequireWritable(session, def, ownerRole);
     // Owned children go with their parent.
     for (const CMZChildDef& link : def.children) {
         const CMZTableDef& child = link.table();
-        RequireWritable(session, child);
+        RequireWritable(session, child, ChildOwnerRole(link, ownerRole));
         session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                           .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name)),
                       {e->values[def.primaryKey[0]]});
@@ -123,11 +132,11 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def)), KeyBinds(*e));
 }
 
-void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e)
+void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole = -1)
 {
     const CMZTableDef& def = *e->def;
     if (e->state == CMZEntryData::New) {
-        RequireWritable(session, def);
+        RequireWritable(session, def, ownerRole);
         QStringList cols, marks;
         QVariantList binds;
         for (int i = 0; i < static_cast<int>(def.fields.size()); ++i) {
@@ -159,7 +168,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             CMZEntryData::KeysChanged();
         });
     } else if (e->dirty.count(true) > 0) {
-        RequireWritable(session, def);
+        RequireWritable(session, def, ownerRole);
         QStringList sets;
         QVariantList binds;
         for (int i = 0; i < static_cast<int>(def.fields.size()); ++i) {
@@ -203,16 +212,16 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             }
         }
         child->Invalidate();
-        StoreCollection(session, *child);
+        StoreCollection(session, *child, ChildOwnerRole(def.children[static_cast<size_t>(ci)], ownerRole));
     }
 }
 
-void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c)
+void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, int ownerRole)
 {
     if (!c.removed.empty()) {
         const auto removed = c.removed;
         for (const auto& e : removed)
-            DeleteRow(session, e);
+            DeleteRow(session, e, ownerRole);
         c.removed.clear();
         std::weak_ptr<CMZCollectionData> weak = c.weak_from_this();
         session->OnRollback([weak, removed] {
@@ -221,7 +230,7 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
         });
     }
     for (const auto& e : c.items)
-        StoreOne(session, e);
+        StoreOne(session, e, ownerRole);
     c.Invalidate();
 }
 
