@@ -62,30 +62,7 @@ BOOL CAccessCDS::GetLooseConnectedSiteIDs(std::vector<int>* out)
 
 // ---- areas not served yet ----
 
-BOOL CAccessCDS::GetFirstUser(UserListRecord**, int, int)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::GetNextUser(UserListRecord**)
-{
-    return FALSE;
-}
-
-BOOL CAccessCDS::GetUser(int, UserListRecord**)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
 int CAccessCDS::CreateUser(const NewUserRecord*, UserListRecord**)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::DeleteUser(int)
 {
     SetNotAvailable();
     return ACCESS_FAILED;

@@ -79,13 +79,34 @@ public:
     // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
     static CString* GetNameById(CString* out, int id, const ValueListMap* map);
 
-    // Operations of areas this layer does not serve yet: they fail with last error 15.
+    // Users list: one store query per listing. Filter kinds: 0 all, 1 the user id, 2 the users of
+    // location id, 3 of rights profile id, 4 of feature profile id (by key).
     BOOL GetFirstUser(UserListRecord** out, int filterKind, int id) override;
     BOOL GetNextUser(UserListRecord** out) override;
+    // One user's row, without its devices text; FALSE when there is no such user.
     BOOL GetUser(int userId, UserListRecord** out) override;
     void FreeUserRecord(UserListRecord* record) override;
-    int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
+    // 1 when filled; 0 for a null argument or a store failure (the fields not reached stay zero).
+    int FillUserListRecord(const ZConfigStore::ZUsers::CMUserAdminView1Entry* entry, UserListRecord* record);
+    // 0 deleted with everything that belongs to the user, 5 devices still logged on, 12 the fax
+    // user ("FAX"), 6 store failure.
     int DeleteUser(int userId) override;
+    BOOL IsUserLoggedIn(int userId, int* loggedIn);
+    // The public numbers of the user's internal numbers as the store joins them (";").
+    CString* GetUserPublicNumbers(CString* out, int userId);
+
+    // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
+    // the list holds a record afterwards.
+    static BOOL ParseDevicesString(const CString* devices, UserDeviceList* out);
+    // Appends a description per device ("; " between) and ORs the device-kind bits into the two
+    // bytes; FALSE for a null list.
+    static BOOL DescribeUserDevices(const UserDeviceList* devices, CString* text, BYTE* loggedInDevices,
+                                    BYTE* loggedInDevicesClient);
+    // The user entry's current devices; FALSE for a null argument or a store failure.
+    BOOL ReadUserDevices(const ZConfigStore::ZUsers::CMUserEntry* entry, UserDeviceList* out);
+
+    // Operations of areas this layer does not serve yet: they fail with last error 15.
+    int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
     int SaveServerConfiguration(const ServerSettingsRecord* settings) override;
     BOOL GetFirstLCRRate(LCRRateRecord** out) override;
@@ -289,6 +310,10 @@ private:
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
+    // The running users listing: the rows of its one query and the next row's position.
+    ZConfigStore::ZUsers::CMUserAdminView1PrimaryCollection m_userView;
+    int m_userReadPosition = 0;
+    int m_userFilterKind = 0;
     ZConfigStore::ZPortBundle::CMPortBundleEnum m_portBundleEnum;
     ZConfigStore::ZAdmin::CMZClLCRRateList m_lcrRates;
     int m_lcrRemaining = 0;

@@ -3,6 +3,8 @@
 #include "platform/win/wintypes.h"
 #include "platform/mfc/cstring.h"
 
+#include <vector>
+
 // One users-list row. Allocated zero-filled by the access layer, owned by the caller and
 // given back through CAccessServer::FreeUserRecord, which refuses a record whose Self differs.
 struct UserListRecord {
@@ -86,3 +88,16 @@ struct UserSIDAccountInfo {
     CString SID;
     CString AccountName;
 };
+
+// One device a user is logged on with: read from the user's current devices, or unpacked from
+// the users list's devices text (then only DeviceType and Version are set).
+struct UserDeviceRecord {
+    GUID EntryID{};
+    int UserID = 0;
+    CString Version;
+    CString IPAddress;
+    CString MACAddress;
+    int DeviceType = 0;
+    BYTE CTIMaster = 0;
+};
+using UserDeviceList = std::vector<UserDeviceRecord>;
