@@ -13,12 +13,6 @@ const wchar_t* const kFaxConfigItem = L"FaxConfig";
 
 // ---- checks ----
 
-BOOL CAccessCDS::IsNewInternalNumberValid(const wchar_t*)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
 BOOL CAccessCDS::IsFaxSetupDone()
 {
     if (m_faxSetupState == 0 || m_faxSetupState == 1)

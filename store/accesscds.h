@@ -30,7 +30,10 @@
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "store/accessrecordops.h"
 
+#include <functional>
 #include <list>
+
+class CUserData;
 
 class CAccessCDS : public CAccessServer {
 public:
@@ -104,6 +107,35 @@ public:
                                     BYTE* loggedInDevicesClient);
     // The user entry's current devices; FALSE for a null argument or a store failure.
     BOOL ReadUserDevices(const ZConfigStore::ZUsers::CMUserEntry* entry, UserDeviceList* out);
+
+    // One user whole into the model (each record area with one query): TRUE when all was read.
+    BOOL GetUserData(int userId, CUserData* data);
+    // The model into the store in one transaction; FALSE with the store's text as last error.
+    BOOL SetUserData(CUserData* user);
+    // The client configuration record: 1 read (or put into the entry), 0 none or not readable.
+    int ReadUserConfigData(const ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
+    int WriteUserConfigData(ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
+    BOOL LoadUserGroupNumbers(const ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
+    void TraceInternalNumberList(CUserData* user);
+    // The three forwardings; one switched off keeps no number.
+    BOOL SetUserForwardings(int userId, CUserData* user);
+    // A key of 0 or less changes nothing (FALSE).
+    BOOL SetUserLocation(int userId, int locationId);
+    BOOL SetUserProfile(int userId, int profileId);
+    BOOL SetUserFeatureProfile(int userId, int featureProfileId);
+    BOOL SetUserAdminProfile(int userId, int adminProfileId);
+    // "operator" for a user named like the operator text, else empty.
+    static CString* GetDefaultShortName(CString* out, CString name);
+    BOOL IsShortNameUnique(const CString* shortName);
+    CString* GetUserNTAccountsText(CString* out, int userId);
+    int GetUserInternalNumberCount(int userId);
+    // The internal number's key, 0 when there is none (or on a failure).
+    int FindInternalNumberID(const CString& number);
+    // Fax client settings: the model's record read and written; defaults for a new user.
+    BOOL GetFaxClientLocalSettings(int userId, CUserData* user);
+    BOOL SetFaxClientLocalSettings(CUserData* user);
+    BOOL WriteDefaultFaxClientSettings(int userId);
+    static FaxClientSettingsRecord DefaultFaxClientSettings();
 
     // Operations of areas this layer does not serve yet: they fail with last error 15.
     int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
@@ -281,6 +313,12 @@ protected:
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
 
 private:
+    // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
+    BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change);
+    BOOL SetUserKey(int userId, int field, int key);
+    void ReadUserNames(ValueListMap* out, const QList<int>& userIds);
+    void GetFaxClientSettingsOf(const ZConfigStore::ZUsers::CMUserEntry& entry, CUserData* user);
+    void SetFaxClientSettingsOf(ZConfigStore::ZUsers::CMUserEntry& entry, const CUserData* user);
     void ReadLocalSite();
     static CString MessageOf(const ZConfigStore::CMException& e);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);

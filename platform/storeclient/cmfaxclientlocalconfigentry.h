@@ -6,7 +6,19 @@ namespace ZConfigStore::ZFaxServer {
 
 class CMFaxClientLocalConfigEntry : public CMZEntry {
 public:
-    enum Field { UserID, RefreshTime, StationID, InternalNumber, Company, Address, Department, Name, Email, Phone, Fax, Priority, Cover, LetterHeadFirst, LetterHeadFollowing, RedialMode, RedialAttempts, RedialInterval, KeepSent, KeepFailed, SucceedConfirmationToEmailEnabled, SucceedConfirmationToEmailMode, SucceedConfirmationToEmailAttachmentFormat, SucceedConfirmationToPrinterEnabled, SucceedConfirmationToPrinterMode, SucceedConfirmationPrinterName, SucceedConfirmationPrinterGateway, FailedNotificationToEmailEnabled, FailedNotificationToEmailMode, FailedNotificationToEmailAttachmentFormat, FailedNotificationToPrinterEnabled, FailedNotificationToPrinterMode, FailedNotificationPrinterName, FailedNotificationPrinterGateway, TextFontFace, TextFontSize, TextFontWeight, TextFontItalic, TextFontUnderline, TextMarginLeft, TextMarginTop, TextMarginRight, TextMarginBottom, ConfirmationCancel, ConfirmationDelete, ConfirmationReactivate, ActionFailedMsg, ActionFailedSound, ArchiveEnabled, ArchiveInterval };
+    enum Field {
+        UserID, RefreshTime, StationID, InternalNumber, Company, Address, Department, Name, Email, Phone, Fax,
+        Priority, Cover, LetterHeadFirst, LetterHeadFollowing, RedialMode, RedialAttempts, RedialInterval, KeepSent,
+        KeepFailed, SucceedConfirmationToEmailEnabled, SucceedConfirmationToEmailMode,
+        SucceedConfirmationToEmailAttachmentFormat, SucceedConfirmationToPrinterEnabled,
+        SucceedConfirmationToPrinterMode, SucceedConfirmationPrinterName, SucceedConfirmationPrinterGateway,
+        FailedNotificationToEmailEnabled, FailedNotificationToEmailMode, FailedNotificationToEmailAttachmentFormat,
+        FailedNotificationToPrinterEnabled, FailedNotificationToPrinterMode, FailedNotificationPrinterName,
+        FailedNotificationPrinterGateway, TextFontFace, TextFontSize, TextFontWeight, TextFontItalic,
+        TextFontUnderline, TextMarginLeft, TextMarginTop, TextMarginRight, TextMarginBottom, ConfirmationCancel,
+        ConfirmationDelete, ConfirmationReactivate, ActionFailedMsg, ActionFailedSound, ArchiveEnabled,
+        ArchiveInterval
+    };
     static const CMZTableDef& Definition();
     CMFaxClientLocalConfigEntry() : CMZEntry(Definition()) {}
     explicit CMFaxClientLocalConfigEntry(std::shared_ptr<CMZEntryData> d) : CMZEntry(std::move(d)) {}

@@ -238,6 +238,7 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
 {
     if (!m_open)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
+    ++m_statements;
     QSqlQuery q(Db());
     q.setForwardOnly(true);
     if (binds.isEmpty()) {

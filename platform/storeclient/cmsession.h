@@ -46,6 +46,8 @@ public:
     // Runs a statement; a failure throws CMUserDbException (or "SocketException" when the
     // connection is gone).
     QSqlQuery Exec(const QString& sql, const QVariantList& binds = {});
+    // How many statements this connection has sent (for measuring the work of an operation).
+    quint64 StatementCount() const { return m_statements; }
     [[noreturn]] void ThrowDbError(const class QSqlError& error) const;
 
     // Transactions nest; only the outermost commits. Undo actions put the library's objects back
@@ -71,6 +73,7 @@ private:
     int m_adminUserId = 0;
     quint64 m_rights = 0;
     int m_depth = 0;
+    quint64 m_statements = 0;
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_undo;
 };

@@ -6,7 +6,13 @@ namespace ZConfigStore::ZUsers {
 
 class CMUserAdminView1Entry : public CMZEntry {
 public:
-    enum Field { UserID, Name, Comment, ShortName, AdminProfileID, AdminProfileName, LocationID, Location, ProfileID, Profile, FeatureProfileID, FeatureProfileDisplayName, InternalNumbers, PublicNumbers, SubstitutedNumbers, H323Alias, SIPUserID, FaxType, DefaultFwd, DefaultFwdNum, FwdOnBusy, FwdOnBusyNumber, FwdOnNoAnswer, FwdOnNoAnswerNumber, FwdOnNoAnswerTimeout, Locked, ConferenceUser, FileSize, LoginTime, LoginDeviceType, Devices, NTAccounts, InternalFaxNumbers, PublicFaxNumbers, FaxForwarding };
+    enum Field {
+        UserID, Name, Comment, ShortName, AdminProfileID, AdminProfileName, LocationID, Location, ProfileID, Profile,
+        FeatureProfileID, FeatureProfileDisplayName, InternalNumbers, PublicNumbers, SubstitutedNumbers, H323Alias,
+        SIPUserID, FaxType, DefaultFwd, DefaultFwdNum, FwdOnBusy, FwdOnBusyNumber, FwdOnNoAnswer, FwdOnNoAnswerNumber,
+        FwdOnNoAnswerTimeout, Locked, ConferenceUser, FileSize, LoginTime, LoginDeviceType, Devices, NTAccounts,
+        InternalFaxNumbers, PublicFaxNumbers, FaxForwarding
+    };
     static const CMZTableDef& Definition();
     CMUserAdminView1Entry() : CMZEntry(Definition()) {}
     explicit CMUserAdminView1Entry(std::shared_ptr<CMZEntryData> d) : CMZEntry(std::move(d)) {}

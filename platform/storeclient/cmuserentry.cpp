@@ -74,7 +74,17 @@ const CMZTableDef& CMUserEntry::Definition()
         {UserID},
         Name,
         CMRoleUsersChange,
-        {{"UserNTAccountEntryCollection", &CMUserNTAccountEntry::Definition, CMUserNTAccountEntry::UserID}, {"CurrentUserDeviceEntryCollection", &CMCurrentUserDeviceEntry::Definition, CMCurrentUserDeviceEntry::UserID}, {"InternalNumberEntryCollection", &CMInternalNumberEntry::Definition, CMInternalNumberEntry::UserID, CMRoleUsersChange}, {"SubstitutedNumberEntryCollection", &CMSubstitutedNumberEntry::Definition, CMSubstitutedNumberEntry::UserID}, {"UserIntrusionNumberEntryCollection", &CMUserIntrusionNumberEntry::Definition, CMUserIntrusionNumberEntry::UserID}, {"FaxForwardingEntryCollection", &CMFaxForwardingEntry::Definition, CMFaxForwardingEntry::UserID}, {"MembershipEntryCollection", &CMMembershipEntry::Definition, CMMembershipEntry::UserID}, {"UserConfigEntryCollection", &CMUserConfigEntry::Definition, CMUserConfigEntry::UserID}},
+        {
+            {"UserNTAccountEntryCollection", &CMUserNTAccountEntry::Definition, CMUserNTAccountEntry::UserID},
+            {"CurrentUserDeviceEntryCollection", &CMCurrentUserDeviceEntry::Definition, CMCurrentUserDeviceEntry::UserID},
+            {"InternalNumberEntryCollection", &CMInternalNumberEntry::Definition, CMInternalNumberEntry::UserID, CMRoleUsersChange},
+            {"SubstitutedNumberEntryCollection", &CMSubstitutedNumberEntry::Definition, CMSubstitutedNumberEntry::UserID},
+            {"UserIntrusionNumberEntryCollection", &CMUserIntrusionNumberEntry::Definition, CMUserIntrusionNumberEntry::UserID},
+            {"FaxForwardingEntryCollection", &CMFaxForwardingEntry::Definition, CMFaxForwardingEntry::UserID},
+            {"MembershipEntryCollection", &CMMembershipEntry::Definition, CMMembershipEntry::UserID},
+            {"UserConfigEntryCollection", &CMUserConfigEntry::Definition, CMUserConfigEntry::UserID},
+            {"FaxClientLocalConfigEntryCollection", &ZFaxServer::CMFaxClientLocalConfigEntry::Definition, ZFaxServer::CMFaxClientLocalConfigEntry::UserID},
+        },
         CMRoleUsers,
     };
     return def;

@@ -8,13 +8,26 @@
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmmembershipentry.h"
 #include "platform/storeclient/cmuserconfigentry.h"
+#include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 
 namespace ZConfigStore::ZUsers {
 
 class CMUserEntry : public CMZEntry {
 public:
-    enum Field { UserID, Name, Comment, LocationID, ProfileID, FeatureProfileID, AdminProfileID, ADOwnerSID, AutoLoginPhone, ShortName, AutoLogin, LanPhonePin, PINHash, NumFailedPINAuth, SuppressOwnNumber, DelRedialListOnExit, DelPhoneCallListOnExit, DelPhoneCBListOnExit, SecondCallEnabled, FwdSecCall, EnablePhoneCallList, RedialImmediately, MaxRedialListLen, MaxPhoneCallListLen, DefaultFwd, DefaultFwdNum, FwdOnBusy, FwdOnBusyNumber, FwdOnNoAnswer, FwdOnNoAnswerNumber, FwdOnNoAnswerTimeout, VoicemailGreetingFile, MaxVoiceMailRecLen, FaxType, CodecG711, CodecG729, CodecT38, Locked, WindowsLoginAllowed, LoginDeviceType, ConferenceUser, H323LoginAllowed, H323Alias, QuadrelLoginAllowed, QuadrelPassword, SIPLoginAllowed, SIPUserID, SIPAuthMode, SIPUserName, SIPPassword, ExchangeMailbox, ExchangeMailboxID, EMailAddress, RecordingCodec, MediaEncryptionType, StaticPresharedKey, FileSize };
-    enum Children { NTAccounts, CurrentDevices, InternalNumbers, SubstitutedNumbers, IntrusionNumbers, FaxForwardings, Memberships, ClientConfig };
+    enum Field {
+        UserID, Name, Comment, LocationID, ProfileID, FeatureProfileID, AdminProfileID, ADOwnerSID, AutoLoginPhone,
+        ShortName, AutoLogin, LanPhonePin, PINHash, NumFailedPINAuth, SuppressOwnNumber, DelRedialListOnExit,
+        DelPhoneCallListOnExit, DelPhoneCBListOnExit, SecondCallEnabled, FwdSecCall, EnablePhoneCallList,
+        RedialImmediately, MaxRedialListLen, MaxPhoneCallListLen, DefaultFwd, DefaultFwdNum, FwdOnBusy,
+        FwdOnBusyNumber, FwdOnNoAnswer, FwdOnNoAnswerNumber, FwdOnNoAnswerTimeout, VoicemailGreetingFile,
+        MaxVoiceMailRecLen, FaxType, CodecG711, CodecG729, CodecT38, Locked, WindowsLoginAllowed, LoginDeviceType,
+        ConferenceUser, H323LoginAllowed, H323Alias, QuadrelLoginAllowed, QuadrelPassword, SIPLoginAllowed, SIPUserID,
+        SIPAuthMode, SIPUserName, SIPPassword, ExchangeMailbox, ExchangeMailboxID, EMailAddress, RecordingCodec,
+        MediaEncryptionType, StaticPresharedKey, FileSize
+    };
+    enum Children {
+        NTAccounts, CurrentDevices, InternalNumbers, SubstitutedNumbers, IntrusionNumbers, FaxForwardings, Memberships, ClientConfig, FaxClientSettings,
+    };
     static const CMZTableDef& Definition();
     CMUserEntry() : CMZEntry(Definition()) {}
     explicit CMUserEntry(std::shared_ptr<CMZEntryData> d) : CMZEntry(std::move(d)) {}
@@ -85,6 +98,10 @@ public:
     CMFaxForwardingEntryCollection get_FaxForwardingEntryCollection() const { return CMFaxForwardingEntryCollection(Child(FaxForwardings)); }
     CMMembershipEntryCollection get_MembershipEntryCollection() const { return CMMembershipEntryCollection(Child(Memberships)); }
     CMUserConfigEntryCollection get_UserConfigEntryCollection() const { return CMUserConfigEntryCollection(Child(ClientConfig)); }
+    ZFaxServer::CMFaxClientLocalConfigEntryCollection get_FaxClientLocalConfigEntryCollection() const
+    {
+        return ZFaxServer::CMFaxClientLocalConfigEntryCollection(Child(FaxClientSettings));
+    }
     // The PIN is sealed and kept as a keyed hash for look-ups; null removes both.
     void set_LanPhonePinDecrypted(const wchar_t* pin);
     void SetLanPhonePinNull();

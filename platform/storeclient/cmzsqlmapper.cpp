@@ -69,10 +69,13 @@ std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session,
 std::shared_ptr<CMZCollectionData> NewChildCollection(const std::shared_ptr<CMSession>& session,
                                                       const std::shared_ptr<CMZEntryData>& parent, int childIndex)
 {
-    auto c = std::make_shared<CMZCollectionData>(parent->def->children[static_cast<size_t>(childIndex)].table(), session,
-                                                 CMZCollectionData::Child);
+    const CMZChildDef& link = parent->def->children[static_cast<size_t>(childIndex)];
+    auto c = std::make_shared<CMZCollectionData>(link.table(), session, CMZCollectionData::Child);
     c->parent = parent;
     c->childIndex = childIndex;
+    // The rows' own children then load for all of them in one query.
+    c->whereSql = CMZSqlMapper::Quote(c->def->fields[static_cast<size_t>(link.parentField)].name) + QStringLiteral(" = ?");
+    c->whereBinds = {parent->values[parent->def->primaryKey[0]]};
     return c;
 }
 
@@ -334,8 +337,10 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
     }
     while (q.next()) {
         auto row = ReadRow(session, child, q);
-        if (auto c = byParent.value(row->values[link.parentField].toString()))
+        if (auto c = byParent.value(row->values[link.parentField].toString())) {
+            row->owner = c;
             c->items.push_back(std::move(row));
+        }
     }
 }
 
@@ -351,8 +356,11 @@ void CMZSqlMapper::LoadChildrenOf(const std::shared_ptr<CMSession>& session, con
                                          Quote(child.fields[static_cast<size_t>(link.parentField)].name),
                                          OrderClause(child, CMOrderByList())),
                                 {entry->values[def.primaryKey[0]]});
-    while (q.next())
-        c->items.push_back(ReadRow(session, child, q));
+    while (q.next()) {
+        auto row = ReadRow(session, child, q);
+        row->owner = c;
+        c->items.push_back(std::move(row));
+    }
     entry->children[childIndex] = c;
 }
 

@@ -45,6 +45,8 @@ public:
 
     QString error() const { return m_error; }
     static QString PostgresUrl();
+    // The name of a backend in parameterised tests' names.
+    static std::string BackendName(Backend backend) { return backend == SQLite ? "SQLite" : "PostgreSQL"; }
 
 private:
     void RunDdl(const QString& sql);

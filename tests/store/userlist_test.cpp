@@ -126,10 +126,6 @@ namespace {
 
 const QString kServer = QStringLiteral("pbx-users");
 
-std::string BackendName(const ::testing::TestParamInfo<StoreFixture::Backend>& info)
-{
-    return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL";
-}
 
 struct UserRecordDeleter {
     CAccessCDS* access;
@@ -192,7 +188,8 @@ protected:
     QStringList boxes;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, UserListTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, UserListTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
 
 TEST_P(UserListTest, RowMapping)
 {

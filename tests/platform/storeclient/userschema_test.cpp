@@ -132,3 +132,35 @@ TEST_P(UserSchemaTest, AUsersRowsGoWithIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(UserSchemaTest, WritingAUserNeedsTheChangeRight)
+{
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (7, 'Anna'))"));
+    AddAdministrator(QStringLiteral("viewer"), QStringLiteral("view-pass-1"), {0});
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {1});
+    const auto rename = [&](const QString& login, const QString& password) {
+        auto m = Connect(QStringLiteral("pbx1"), login, password);
+        ZUsers::CMUserEnum users = m->GetUserEnum();
+        users.AddUserToEnumByUserID(7);
+        ZUsers::CMUserEntry anna = users.GetCurrentObject();
+        anna.set_Name((QStringLiteral("Anna ") + login).toStdWString().c_str());
+        ZUsers::CMUserNTAccountEntry account;
+        account.SetDefaultValues();
+        anna.get_UserNTAccountEntryCollection().Add(account);
+        account.set_NTAccount(L"S-1-22-1-1000");
+        users.Update();
+    };
+    EXPECT_THROW(rename(QStringLiteral("viewer"), QStringLiteral("view-pass-1")), CMZSecurityException);
+    const QString before = StoreText();
+    EXPECT_FALSE(before.contains(QStringLiteral("Anna viewer")));
+    EXPECT_FALSE(before.contains(QStringLiteral("S-1-22-1-1000")));
+    EXPECT_NO_THROW(rename(QStringLiteral("editor"), QStringLiteral("edit-pass-1")));
+    const QString after = StoreText();
+    EXPECT_TRUE(after.contains(QStringLiteral("Anna editor")));
+    EXPECT_TRUE(after.contains(QStringLiteral("S-1-22-1-1000")));
+}
+
+} // namespace
