@@ -56,12 +56,6 @@ BOOL CAccessCDS::GetLooseConnectedSiteIDs(std::vector<int>* out)
 
 // ---- areas not served yet ----
 
-int CAccessCDS::CreateUser(const NewUserRecord*, UserListRecord**)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
 BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
 {
     SetNotAvailable();

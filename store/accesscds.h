@@ -137,8 +137,12 @@ public:
     BOOL WriteDefaultFaxClientSettings(int userId);
     static FaxClientSettingsRecord DefaultFaxClientSettings();
 
-    // Operations of areas this layer does not serve yet: they fail with last error 15.
+    // A new user, all or nothing: 0 created (a public number that failed is left as the last
+    // error), 6 refused or failed with nothing stored. *out receives the users-list row.
     int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
+    BOOL CopySampleFilesToUser(int userId);
+
+    // Operations of areas this layer does not serve yet: they fail with last error 15.
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
     int SaveServerConfiguration(const ServerSettingsRecord* settings) override;
     BOOL GetFirstLCRRate(LCRRateRecord** out) override;
@@ -317,6 +321,8 @@ private:
     BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change);
     BOOL SetUserKey(int userId, int field, int key);
     void ReadUserNames(ValueListMap* out, const QList<int>& userIds);
+    // The everyone groups and the requested one, each joined once, by the position rule.
+    void JoinNewUserGroups(ZConfigStore::ZUsers::CMUserEntry& user, int requestedGroupId);
     void GetFaxClientSettingsOf(const ZConfigStore::ZUsers::CMUserEntry& entry, CUserData* user);
     void SetFaxClientSettingsOf(ZConfigStore::ZUsers::CMUserEntry& entry, const CUserData* user);
     void ReadLocalSite();

@@ -3,6 +3,7 @@
 #include "platform/storeclient/cminternalnumberentry.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
+#include "users/userids.h"
 
 #include <QMutexLocker>
 #include <atomic>
@@ -36,6 +37,25 @@ bool IsNew(int state) { return (state & NUMBER_STATE_NEW) != 0; }
 
 } // namespace
 
+namespace {
+
+const wchar_t* const ServerDefaultSkin = L"<use KelvaneServer default>";
+
+CString ResourceOr(UINT id, const wchar_t* fallback)
+{
+    CString text;
+    if (!text.LoadString(id) || text.IsEmpty())
+        text = fallback;
+    return text;
+}
+
+bool InList(const QStringList& lowerNames, const CString& name)
+{
+    return lowerNames.contains(name.q().toLower());
+}
+
+} // namespace
+
 void CUserData::SetNumberTraceEnabled(bool on)
 {
     numberTraceEnabled = on;
@@ -44,6 +64,55 @@ void CUserData::SetNumberTraceEnabled(bool on)
 CUserData::CUserData()
 {
     ClientConfig.SetDefaults();
+    ClientConfig.ClientItem29.Set(ResourceOr(IDS_RINGING_INTERNAL, L"RingingInternal.wav"));
+    ClientConfig.ClientItem30.Set(ResourceOr(IDS_RINGING_EXTERNAL, L"RingingExternal.wav"));
+    VoicemailGreetingFile = ResourceOr(IDS_DEFAULT_GREETING, L"DefaultVoicemailMessage.wav");
+}
+
+int CUserData::CopySettingsTo(CUserData* target)
+{
+    if (!target)
+        return 0;
+    QMutexLocker lock(&Lock);
+    // The server's files by category, in lower case. The file store is not served by this
+    // console yet, so the lists are empty and every file name falls back to its standard.
+    QStringList ringTones, announcements, skins, bitmaps;
+    ClientConfig.CopyTo(&target->ClientConfig);
+    target->ClientConfigPresent = TRUE;
+    CClientConfig& config = target->ClientConfig;
+    for (int i = 0; i < config.ClientItem6.GetCount(); ++i)
+        if (auto* key = config.ClientItem6.GetAt(i); key && !InList(bitmaps, key->UserBitmap.Get()))
+            key->UserBitmap.Set(L"");
+    for (int i = 0; i < config.ClientItem45.GetCount(); ++i)
+        if (auto* key = config.ClientItem45.GetAt(i); key && !InList(bitmaps, key->UserBitmap.Get()))
+            key->UserBitmap.Set(L"");
+    if (config.ClientItem28.Get().Compare(ServerDefaultSkin) != 0 && !InList(skins, config.ClientItem28.Get()))
+        config.ClientItem28.Set(ResourceOr(IDS_STANDARD_SKIN, L"StandardSkin.cab"));
+    if (!InList(ringTones, config.ClientItem29.Get()))
+        config.ClientItem29.Set(ResourceOr(IDS_RINGING_INTERNAL, L"RingingInternal.wav"));
+    if (!InList(ringTones, config.ClientItem30.Get()))
+        config.ClientItem30.Set(ResourceOr(IDS_RINGING_EXTERNAL, L"RingingExternal.wav"));
+    target->SuppressOwnNumber = SuppressOwnNumber;
+    target->DelRedialListOnExit = DelRedialListOnExit;
+    target->MaxRedialListLen = MaxRedialListLen;
+    target->RedialImmediately = RedialImmediately;
+    target->EnablePhoneCallList = EnablePhoneCallList;
+    target->DelPhoneCallListOnExit = DelPhoneCallListOnExit;
+    target->MaxPhoneCallListLen = MaxPhoneCallListLen;
+    target->DelPhoneCBListOnExit = DelPhoneCBListOnExit;
+    target->DefaultFwd = DefaultFwd;
+    target->DefaultFwdNum = DefaultFwdNum;
+    target->FwdOnBusy = FwdOnBusy;
+    target->FwdOnBusyNumber = FwdOnBusyNumber;
+    target->FwdOnNoAnswer = FwdOnNoAnswer;
+    target->FwdOnNoAnswerNumber = FwdOnNoAnswerNumber;
+    target->FwdOnNoAnswerTimeout = FwdOnNoAnswerTimeout;
+    target->MaxVoiceMailRecLen = MaxVoiceMailRecLen;
+    target->FwdSecCall = FwdSecCall;
+    target->SecondCallEnabled = SecondCallEnabled;
+    if (InList(announcements, VoicemailGreetingFile))
+        target->VoicemailGreetingFile = VoicemailGreetingFile;
+    return 0;
 }
 
 CUserData::~CUserData() = default;

@@ -58,6 +58,9 @@ public:
     HRESULT Save();
     BOOL LoadFailed() const { return m_loadFailed; }
 
+    // Copies this (template) user's client settings and forwarding options into another user.
+    int CopySettingsTo(CUserData* target);
+
     // Count setters: -1 for a negative count; otherwise the count, clamped to the list's largest.
     int SetLineKeyCount(int n);
     int SetNameKeyCount(int n);

@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmgroupenum.h"
 #include "platform/storeclient/cmadminprofileenum.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmglobalconfigitems.h"
@@ -141,6 +142,11 @@ ZAdmin::CMFirmwareEnum CMLibManager::GetFirmwareEnum()
 ZUsers::CMUserEnum CMLibManager::GetUserEnum()
 {
     return MakeEnum<ZUsers::CMUserEnum>(ZUsers::CMUserEntry::Definition(), Session());
+}
+
+ZUsers::CMGroupEnum CMLibManager::GetGroupEnum()
+{
+    return MakeEnum<ZUsers::CMGroupEnum>(ZUsers::CMGroupEntry::Definition(), Session());
 }
 
 ZUsers::CMInternalNumberEnum CMLibManager::GetInternalNumberEnum()

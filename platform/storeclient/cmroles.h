@@ -10,6 +10,7 @@ constexpr int CMRoleUsers = 0;
 constexpr int CMRoleUsersChange = 1;
 constexpr int CMRoleRelations = 1;
 constexpr int CMRoleGroups = 3;
+constexpr int CMRoleGroupsChange = 4;
 constexpr int CMRoleNumberMappings = 5;
 // Areas shown with one role are changed with the next: number mappings 5/6, trunks 11/12.
 constexpr int CMRoleNumberMappingsChange = 6;

@@ -319,6 +319,32 @@ void CMSession::Rollback()
     m_rollbackOnly = false;
 }
 
+void CMSession::RunInSavepoint(const std::function<void()>& step)
+{
+    if (m_depth <= 0)
+        throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("A savepoint needs a transaction."));
+    const QString name = QStringLiteral("step%1").arg(++m_savepoints);
+    Exec(QStringLiteral("SAVEPOINT ") + name);
+    const bool rollbackOnly = m_rollbackOnly;
+    const size_t undoCount = m_undo.size();
+    const int depth = m_depth;
+    try {
+        step();
+        Exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    } catch (...) {
+        if (m_open) {
+            QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            QSqlQuery(Db()).exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        }
+        for (size_t i = m_undo.size(); i > undoCount; --i)
+            m_undo[i - 1]();
+        m_undo.resize(undoCount);
+        m_depth = depth;
+        m_rollbackOnly = rollbackOnly;
+        throw;
+    }
+}
+
 void CMSession::OnRollback(std::function<void()> undo)
 {
     if (m_depth > 0)

@@ -57,6 +57,9 @@ public:
     void Rollback();
     int TransactionDepth() const { return m_depth; }
     void OnRollback(std::function<void()> undo);
+    // Runs a step of a transaction whose failure may pass: a failure rolls back only the step (and
+    // puts its objects back) and is thrown on; the transaction stays usable, also on PostgreSQL.
+    void RunInSavepoint(const std::function<void()>& step);
 
     // The sealed form of a secret (needs the key file).
     QString SealSecret(const QString& plain);
@@ -74,6 +77,7 @@ private:
     quint64 m_rights = 0;
     int m_depth = 0;
     quint64 m_statements = 0;
+    int m_savepoints = 0;
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_undo;
 };

@@ -422,6 +422,9 @@ const char* const Version5Tables[] = {
         "Gateway" TEXT NOT NULL DEFAULT '',
         "Description" TEXT,
         UNIQUE ("Name", "Gateway")))",
+    // Which group every user joins, and how a group's calls are offered to its members.
+    R"(ALTER TABLE "groups" ADD COLUMN "IsEveryoneGroup" INTEGER NOT NULL DEFAULT 0)",
+    R"(ALTER TABLE "groups" ADD COLUMN "CallingType" INTEGER NOT NULL DEFAULT 0)",
     // Group memberships in their order.
     R"(CREATE TABLE "group_members" (
         "GroupID" INTEGER NOT NULL REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
