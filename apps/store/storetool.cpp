@@ -1,6 +1,7 @@
 #include "storetool.h"
 #include "passwordprompt.h"
 #include "storedemo.h"
+#include "storedemousers.h"
 #include "platform/storeclient/quadrelstore.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmstoresetup.h"
@@ -57,9 +58,13 @@ const char* const ListHelp =
     "Usage: quadrel-store list\n"
     "Shows each server of the server directory with its store.\n";
 
+// Generated users: enough to try the console with a large server, not more.
+constexpr int kMaxGeneratedUsers = 1000000;
+
 const char* const DemoHelp =
-    "Usage: quadrel-store demo NAME\n"
-    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n";
+    "Usage: quadrel-store demo NAME [--users N]\n"
+    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n"
+    "--users N adds N generated users in one transaction (also to a store that has the demo data).\n";
 
 // The connection of the running account (integrated log-on).
 std::unique_ptr<CMLibManager> LogOn(const QString& name)
@@ -262,13 +267,21 @@ int CStoreTool::Demo(const QStringList& args)
 {
     if (WantsHelp(args, DemoHelp))
         return ExitOk;
-    if (args.size() != 1 || args[0].startsWith(u'-'))
-        return Usage(QStringLiteral("demo needs exactly a server name"));
+    bool countOk = false;
+    const int generated = args.size() == 3 && args[1] == QLatin1String("--users") ? args[2].toInt(&countOk) : 0;
+    if ((args.size() != 1 && !countOk) || args[0].startsWith(u'-'))
+        return Usage(QStringLiteral("demo needs a server name, and --users with a number of users"));
+    if (countOk && (generated < 1 || generated > kMaxGeneratedUsers))
+        return Usage(QStringLiteral("--users takes a number from 1 to %1").arg(kMaxGeneratedUsers));
     auto m = LogOn(args[0]);
     if (CStoreDemo::Fill(*m))
         m_out << "Demo data added to " << args[0] << ".\n";
-    else
+    else if (!countOk)
         m_out << args[0] << " already holds the demo data; nothing changed.\n";
+    if (countOk) {
+        CStoreDemoUsers::Generate(*m, generated);
+        m_out << generated << " generated users added to " << args[0] << ".\n";
+    }
     m_out.flush();
     return ExitOk;
 }
