@@ -29,13 +29,14 @@
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "store/accessrecordops.h"
+#include "console/controls/inumberrangesource.h"
 
 #include <functional>
 #include <list>
 
 class CUserData;
 
-class CAccessCDS : public CAccessServer {
+class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
     CAccessCDS();
     ~CAccessCDS() override;
@@ -141,6 +142,16 @@ public:
     // error), 6 refused or failed with nothing stored. *out receives the users-list row.
     int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
     BOOL CopySampleFilesToUser(int userId);
+
+    // Every internal number of the server, appended (state 1, no public numbers).
+    BOOL GetInternalNumbers(std::vector<_InternalNumberDef>* out);
+    // TRUE when no new prefix (";"-separated, blanks ignored) begins like an internal number;
+    // FALSE also when the numbers cannot be read (the store's text is the last error).
+    BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString currentPrefixes);
+    // The fax service's printers: ID, name (Text) and gateway (Description).
+    BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
+    // The trunks' number ranges: not available until the trunks store has landed.
+    BOOL GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip) override;
 
     // Operations of areas this layer does not serve yet: they fail with last error 15.
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;

@@ -390,3 +390,50 @@ TEST_P(UserDataTest, OpeningAndSavingCostsAFewStatementsPerArea)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(UserDataTest, PublicAccessPrefixes)
+{
+    for (const char* number : {"100", "900"})
+        AddNumber(QString::fromLatin1(number), anna);
+    struct Case {
+        const wchar_t* prefixes;
+        BOOL accepted;
+    } cases[] = {
+        {L"0; 9", FALSE},
+        {L"0", TRUE},
+        {L" ;; ; ", TRUE},
+        {L"  9 ", FALSE},
+        {L" 8;0 ", TRUE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(access.CheckPublicAccessPrefixes(CString(c.prefixes), CString(L"")), c.accepted) << QString::fromWCharArray(c.prefixes).toStdString();
+    std::vector<_InternalNumberDef> numbers(1);
+    ASSERT_TRUE(access.GetInternalNumbers(&numbers));
+    EXPECT_EQ(numbers.size(), 3u) << "appended after what the list held";
+
+    store.DropTable(QStringLiteral("internal_numbers"));
+    EXPECT_FALSE(access.CheckPublicAccessPrefixes(CString(L"0"), CString(L""))) << "a check that could not run is no pass";
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+    EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+}
+
+TEST_P(UserDataTest, FaxPrintersAndNumberRanges)
+{
+    store.Scalar(QStringLiteral(R"(INSERT INTO "fax_printers" ("Name", "Gateway") VALUES ('Office', 'gw1'), ('Reception', 'gw2') RETURNING 1)"));
+    std::vector<ValueListRecord> printers(2);
+    ASSERT_TRUE(access.GetFaxPrinters(&printers));
+    ASSERT_EQ(printers.size(), 2u) << "the list is replaced";
+    EXPECT_EQ(printers[0].Text.q(), QStringLiteral("Office"));
+    EXPECT_EQ(printers[1].Description.q(), QStringLiteral("gw2"));
+    EXPECT_EQ(access.GetLastErrorCode(), 0);
+
+    std::vector<NumberRangeRecord> ranges(1);
+    INumberRangeSource& source = access;
+    EXPECT_FALSE(source.GetNumberRanges(ranges, nullptr, TRUE)) << "not available is no empty success";
+    EXPECT_TRUE(ranges.empty());
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+}
+
+} // namespace
