@@ -14,6 +14,7 @@
 #include "platform/win/wintypes.h"
 #include "store/userrecords.h"
 
+#include <QDateTime>
 #include <QRecursiveMutex>
 #include <QStringList>
 #include <memory>
@@ -60,6 +61,15 @@ public:
 
     // Copies this (template) user's client settings and forwarding options into another user.
     int CopySettingsTo(CUserData* target);
+    // The client configuration record into the settings objects, and back.
+    void ConfigToSettings();
+    void SettingsToConfig();
+    // Name keys and URL keys from and to a key file. Import: 0; overwrite FALSE keeps keys that
+    // are in use. Export: 0, or 1 when the file cannot be written (errorText: the system's text).
+    int ImportNameKeys(const CString& file, BOOL overwrite);
+    int ImportUrlKeys(const CString& file, BOOL overwrite);
+    int ExportNameKeys(const CString& file, CString* errorText = nullptr);
+    int ExportUrlKeys(const CString& file, CString* errorText = nullptr);
 
     // Count setters: -1 for a negative count; otherwise the count, clamped to the list's largest.
     int SetLineKeyCount(int n);
@@ -143,6 +153,20 @@ public:
     std::vector<std::unique_ptr<HotKeyStruct>> HotKeys;
     int PhoneCount = 0;
     std::vector<std::unique_ptr<CPhoneSetting>> Phones;
+    QStringList ClientItem52List;
+    struct SpecialRelation {
+        int UserID = 0;
+        int Kind = 0;
+    };
+    std::vector<SpecialRelation> SpecialRelations;
+    struct RingingSoundElement {
+        CString Caption, CallerPattern, SoundFile;
+        int Mode = 3;
+        int Volume = 50;
+    };
+    std::vector<RingingSoundElement> RingingSounds;
+    // Items 33 and 83 in local time.
+    QDateTime ClientTime33, ClientTime83;
 
     // Working state
     BOOL ForwardingsChanged = FALSE;
