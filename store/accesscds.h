@@ -137,6 +137,8 @@ public:
     BOOL SetFaxClientLocalSettings(CUserData* user);
     BOOL WriteDefaultFaxClientSettings(int userId);
     static FaxClientSettingsRecord DefaultFaxClientSettings();
+    // Sets a field only when its value differs, so that a save writes only what changed.
+    static void SetIfChanged(ZConfigStore::CMZEntry& entry, int field, const QVariant& value);
 
     // A new user, all or nothing: 0 created (a public number that failed is left as the last
     // error), 6 refused or failed with nothing stored. *out receives the users-list row.

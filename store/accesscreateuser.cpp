@@ -13,9 +13,6 @@ using ZConfigStore::ZUsers::CMUserEntry;
 
 namespace {
 
-// What a new user without a template forwards to, and its skin.
-const wchar_t* const VoicemailTarget = L"voicemail";
-const wchar_t* const ServerDefaultSkin = L"<use KelvaneServer default>";
 // A group whose calls go to all members at once (0) or in turn by load (1) keeps no order.
 constexpr int UnorderedCallingTypes[] = {0, 1};
 
@@ -215,14 +212,14 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
             throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
         if (in->TemplateUserID < 0) {
             // No key file on the server yet: the forwardings name voicemail but stay off.
-            data.DefaultFwdNum = VoicemailTarget;
-            data.FwdOnBusyNumber = VoicemailTarget;
-            data.FwdOnNoAnswerNumber = VoicemailTarget;
+            data.DefaultFwdNum = ACCESS_VOICEMAIL_TARGET;
+            data.FwdOnBusyNumber = ACCESS_VOICEMAIL_TARGET;
+            data.FwdOnNoAnswerNumber = ACCESS_VOICEMAIL_TARGET;
             data.ClientConfig.ClientItem10 = 1;
             data.ClientConfig.ClientItem13 = 1;
             data.ClientConfig.ClientItem17 = 1;
             data.ClientConfig.ClientItem20 = 1;
-            data.ClientConfig.ClientItem28.Set(ServerDefaultSkin);
+            data.ClientConfig.ClientItem28.Set(ACCESS_SERVER_DEFAULT_SKIN);
         } else {
             CUserData templateUser;
             templateUser.AccessServer = this;

@@ -97,9 +97,10 @@ void WriteRecord(const FaxClientSettingsRecord& in, CMFaxClientLocalConfigEntry&
             const QString text = (in.*std::get<CString R::*>(c.member)).q();
             value = text.isEmpty() && c.text == TextKind::NullWhenEmpty ? QVariant() : QVariant(text);
         }
-        const QVariant old = row.GetValue(c.field);
-        if (row.get_IsNew() || old.isNull() != value.isNull() || (!value.isNull() && old != value))
+        if (row.get_IsNew())
             row.SetValue(c.field, value);
+        else
+            CAccessCDS::SetIfChanged(row, c.field, value);
     }
 }
 

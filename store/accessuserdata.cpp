@@ -11,15 +11,7 @@ using ZConfigStore::ZUsers::CMUserEntry;
 
 namespace {
 
-const wchar_t* const VoicemailNumber = L"voicemail";
-
-// Sets a field only when its value differs, so that a save writes only what changed.
-void Put(CMZEntry& e, int field, const QVariant& value)
-{
-    const QVariant old = e.GetValue(field);
-    if (old.isNull() != value.isNull() || (!value.isNull() && old != value))
-        e.SetValue(field, value);
-}
+void Put(CMZEntry& e, int field, const QVariant& value) { CAccessCDS::SetIfChanged(e, field, value); }
 void PutInt(CMZEntry& e, int field, int value) { Put(e, field, value); }
 void PutBool(CMZEntry& e, int field, BOOL value) { Put(e, field, value != FALSE); }
 void PutText(CMZEntry& e, int field, const CString& text) { Put(e, field, text.q()); }
@@ -50,12 +42,14 @@ QString EntryText(const CMZEntry& e, int field)
     return e.GetValue(field).toString();
 }
 
-struct Forwarding {
-    int kindField;
-    int numberField;
-};
-
 } // namespace
+
+void CAccessCDS::SetIfChanged(CMZEntry& entry, int field, const QVariant& value)
+{
+    const QVariant old = entry.GetValue(field);
+    if (old.isNull() != value.isNull() || (!value.isNull() && old != value))
+        entry.SetValue(field, value);
+}
 
 BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
 {
@@ -116,7 +110,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
                 continue;
             *m.number = CString(number.toString());
             m.item->Set(*m.number);
-            *m.toVoicemail = m.number->Compare(VoicemailNumber) == 0 ? 1 : 0;
+            *m.toVoicemail = m.number->Compare(ACCESS_VOICEMAIL_TARGET) == 0 ? 1 : 0;
         }
 
         data->SuppressOwnNumber = OptionOn(e, CMUserEntry::SuppressOwnNumber, FALSE);

@@ -9,8 +9,6 @@ using ZConfigStore::ZUsers::CMUserAdminView1Entry;
 
 namespace {
 
-const wchar_t* const VoicemailTarget = L"voicemail";
-
 // A forwarding's target when it is switched on and has one; its voicemail flag.
 void FillForwarding(int kind, bool numberNull, wchar_t* storeNumber, wchar_t** number, int* toVoicemail)
 {
@@ -21,7 +19,7 @@ void FillForwarding(int kind, bool numberNull, wchar_t* storeNumber, wchar_t** n
         return;
     }
     CAccessCDS::CopyStoreStringToHeap(number, storeNumber, TRUE);
-    *toVoicemail = *number && std::wcscmp(*number, VoicemailTarget) == 0 ? 1 : 0;
+    *toVoicemail = *number && std::wcscmp(*number, ACCESS_VOICEMAIL_TARGET) == 0 ? 1 : 0;
 }
 
 // The store joins lists with ";"; the list shows ", ".

@@ -45,5 +45,10 @@ constexpr int ACCESS_CONNECT_BAD_CLIENT_VERSION = 1638;
 constexpr int ACCESS_CONNECT_BAD_CONFIGURATION = 1610;
 constexpr int ACCESS_CONNECT_NO_OBJECT = 14;
 
+// The forwarding target that means the user's voicemail (exact, case-sensitive)
+constexpr const wchar_t* ACCESS_VOICEMAIL_TARGET = L"voicemail";
+// The skin name that leaves the choice to the server
+constexpr const wchar_t* ACCESS_SERVER_DEFAULT_SKIN = L"<use KelvaneServer default>";
+
 // Highest store role that the rights mask holds
 constexpr int ACCESS_HIGHEST_ROLE = 56;

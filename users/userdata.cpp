@@ -42,8 +42,6 @@ bool IsNew(int state) { return (state & NUMBER_STATE_NEW) != 0; }
 
 namespace {
 
-const wchar_t* const ServerDefaultSkin = L"<use KelvaneServer default>";
-
 CString ResourceOr(UINT id, const wchar_t* fallback)
 {
     CString text;
@@ -92,7 +90,7 @@ int CUserData::CopySettingsTo(CUserData* target)
     for (int i = 0; i < config.ClientItem45.GetCount(); ++i)
         if (auto* key = config.ClientItem45.GetAt(i); key && !InList(bitmaps, key->UserBitmap.Get()))
             key->UserBitmap.Set(L"");
-    if (config.ClientItem28.Get().Compare(ServerDefaultSkin) != 0 && !InList(skins, config.ClientItem28.Get()))
+    if (config.ClientItem28.Get().Compare(ACCESS_SERVER_DEFAULT_SKIN) != 0 && !InList(skins, config.ClientItem28.Get()))
         config.ClientItem28.Set(ResourceOr(IDS_STANDARD_SKIN, L"StandardSkin.cab"));
     if (!InList(ringTones, config.ClientItem29.Get()))
         config.ClientItem29.Set(ResourceOr(IDS_RINGING_INTERNAL, L"RingingInternal.wav"));
