@@ -145,6 +145,8 @@ public:
     int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
     BOOL CopySampleFilesToUser(int userId);
 
+    // A stored internal number as a record (state 1, no public numbers).
+    static _InternalNumberDef InternalNumberRecord(const ZConfigStore::ZUsers::CMInternalNumberEntry& entry);
     // Every internal number of the server, appended (state 1, no public numbers).
     BOOL GetInternalNumbers(std::vector<_InternalNumberDef>* out);
     // TRUE when no new prefix (";"-separated, blanks ignored) begins like an internal number;

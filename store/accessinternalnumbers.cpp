@@ -20,6 +20,17 @@ QStringList SplitPrefixes(const CString& text)
 
 } // namespace
 
+_InternalNumberDef CAccessCDS::InternalNumberRecord(const ZUsers::CMInternalNumberEntry& entry)
+{
+    _InternalNumberDef def;
+    def.Number = StoreText(entry.get_NumberPTR());
+    def.Hide = entry.get_Hide() ? 1 : 0;
+    def.State = NUMBER_STATE_STORED;
+    def.InternalNumberID = entry.get_InternalNumberID();
+    def.IsFaxNumber = entry.get_IsFaxNumber() ? 1 : 0;
+    return def;
+}
+
 BOOL CAccessCDS::GetInternalNumbers(std::vector<_InternalNumberDef>* out)
 {
     if (!out)
@@ -31,14 +42,7 @@ BOOL CAccessCDS::GetInternalNumbers(std::vector<_InternalNumberDef>* out)
         const int count = numbers.get_Count();
         out->reserve(out->size() + static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            const ZUsers::CMInternalNumberEntry n = numbers.get_Item(i);
-            _InternalNumberDef def;
-            def.Number = StoreText(n.get_NumberPTR());
-            def.Hide = n.get_Hide() ? 1 : 0;
-            def.State = NUMBER_STATE_STORED;
-            def.InternalNumberID = n.get_InternalNumberID();
-            def.IsFaxNumber = n.get_IsFaxNumber() ? 1 : 0;
-            out->push_back(std::move(def));
+            out->push_back(InternalNumberRecord(numbers.get_Item(i)));
         }
     }) ? TRUE : FALSE;
 }

@@ -177,12 +177,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         const ZUsers::CMInternalNumberEntryCollection numbers = e.get_InternalNumberEntryCollection();
         for (int i = 0; i < numbers.get_Count(); ++i) {
             const ZUsers::CMInternalNumberEntry n = numbers.get_Item(i);
-            _InternalNumberDef def;
-            def.Number = StoreText(n.get_NumberPTR());
-            def.Hide = n.get_Hide() ? 1 : 0;
-            def.State = NUMBER_STATE_STORED;
-            def.InternalNumberID = n.get_InternalNumberID();
-            def.IsFaxNumber = n.get_IsFaxNumber() ? 1 : 0;
+            _InternalNumberDef def = InternalNumberRecord(n);
             const ZUsers::CMPublicNumberEntryCollection publics = n.get_PublicNumberEntryCollection();
             for (int j = 0; j < publics.get_Count(); ++j) {
                 const ZUsers::CMPublicNumberEntry p = publics.get_Item(j);

@@ -25,6 +25,8 @@ public:
     // Creates the store of server `name`; false with the reason in error() when it cannot.
     // PostgreSQL uses the database at `postgresUrl`, or QUADREL_TEST_PG_URL when it is empty.
     bool Create(Backend backend, const QString& name, const QString& postgresUrl = {});
+    // Create, and the running account as an administrator with every right.
+    bool CreateAdministered(Backend backend, const QString& name);
     // An administration profile with these roles; its id.
     int AddProfile(const QString& name, std::initializer_list<int> roles);
     void AddProfileRole(int profileId, int role);

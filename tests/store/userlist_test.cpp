@@ -139,11 +139,7 @@ protected:
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
-        ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
-        const int full = store.AddProfile(QStringLiteral("Everything"), {});
-        for (int role = 0; role <= 56; ++role)
-            store.AddProfileRole(full, role);
-        store.AddRunningAccount(full);
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes << text.q(); });
         CString user;
         ASSERT_EQ(access.Connect(CString(kServer), user), 0);

@@ -35,12 +35,8 @@ struct BenchStore {
 std::unique_ptr<BenchStore> MakeStore(StoreFixture::Backend backend)
 {
     auto b = std::make_unique<BenchStore>();
-    if (!b->store.Create(backend, kBenchServer))
+    if (!b->store.CreateAdministered(backend, kBenchServer))
         return nullptr;
-    const int full = b->store.AddProfile(QStringLiteral("Everything"), {});
-    for (int role = 0; role <= 56; ++role)
-        b->store.AddProfileRole(full, role);
-    b->store.AddRunningAccount(full);
     const bool pg = backend == StoreFixture::PostgreSQL;
     // Test data in bulk, straight into the tables.
     const QString series = pg ? QStringLiteral("SELECT generate_series(1, %1) AS i").arg(kUsers)
