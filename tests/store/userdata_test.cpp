@@ -433,3 +433,50 @@ TEST_P(UserDataTest, FaxPrintersAndNumberRanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(UserDataTest, SmallUserOperations)
+{
+    const int berlin = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "FwdOnBusy" = 1, "FwdOnBusyNumber" = '300' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    CUserData forwardings;
+    forwardings.DefaultFwd = 1;
+    forwardings.DefaultFwdNum = L"voicemail";
+    forwardings.FwdOnBusy = 0;
+    EXPECT_TRUE(access.SetUserForwardings(anna, &forwardings));
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "DefaultFwdNum" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("voicemail"));
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "FwdOnBusyNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull())
+        << "a switched-off forwarding keeps no number";
+
+    EXPECT_FALSE(access.SetUserLocation(anna, 0));
+    EXPECT_TRUE(access.SetUserLocation(anna, berlin));
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "LocationID" FROM "users" WHERE "UserID" = ?)"), {anna}), berlin);
+
+    const int number = AddNumber(QStringLiteral("201"), anna);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('030201', ?), ('030202', ?) RETURNING 1)"),
+                 {number, number});
+    CString publics;
+    EXPECT_EQ(access.GetUserPublicNumbers(&publics, anna)->q(), QStringLiteral("030201;030202"));
+    EXPECT_EQ(access.GetUserInternalNumberCount(anna), 1);
+    EXPECT_EQ(access.GetUserInternalNumberCount(anna + 100), -1);
+    int loggedIn = -1;
+    EXPECT_TRUE(access.IsUserLoggedIn(anna, &loggedIn));
+    EXPECT_EQ(loggedIn, 0);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "user_current_devices" ("EntryID", "UserID", "DeviceType", "LoginTime") VALUES ('{7}', ?, 1, 1) RETURNING 1)"),
+                 {anna});
+    EXPECT_TRUE(access.IsUserLoggedIn(anna, &loggedIn));
+    EXPECT_EQ(loggedIn, 1);
+
+    CString accounts;
+    store.Scalar(QStringLiteral(R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (?, ?) RETURNING 1)"),
+                 {anna, CMSession::CurrentAccountSid()});
+    const QString names = access.GetUserNTAccountsText(&accounts, anna)->q();
+    EXPECT_TRUE(names.endsWith(u'\\' + CMSession::CurrentAccountName())) << names.toStdString();
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "ShortName" = 'ann' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    const CString taken(L"ann"), other(L"Ann");
+    EXPECT_FALSE(access.IsShortNameUnique(&taken));
+    EXPECT_TRUE(access.IsShortNameUnique(&other)) << "short names compare exactly";
+}
+
+} // namespace

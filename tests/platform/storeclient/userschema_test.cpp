@@ -164,3 +164,34 @@ TEST_P(UserSchemaTest, WritingAUserNeedsTheChangeRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(UserSchemaTest, AUsersNumbersGoWithItsChangeRight)
+{
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (7, 'Anna'))"));
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {1});
+    auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("editor"), QStringLiteral("edit-pass-1"));
+    ZUsers::CMUserEnum users = m->GetUserEnum();
+    users.AddUserToEnumByUserID(7);
+    ZUsers::CMInternalNumberEntry number;
+    number.SetDefaultValues();
+    users.GetCurrentObject().get_InternalNumberEntryCollection().Add(number);
+    number.set_Number(L"201");
+    EXPECT_NO_THROW(users.Update()) << "with the user, role 1 writes its numbers";
+
+    // On their own, numbers need the right to change number mappings.
+    ZUsers::CMInternalNumberEnum numbers = m->GetInternalNumberEnum();
+    numbers.Clear();
+    ZUsers::CMInternalNumberEntry loose;
+    loose.SetDefaultValues();
+    numbers.get_PrimaryCollection().Add(loose);
+    loose.set_Number(L"202");
+    loose.set_UserID(7);
+    EXPECT_THROW(numbers.Update(), CMZSecurityException);
+    EXPECT_TRUE(StoreText().contains(QStringLiteral("201")));
+    EXPECT_FALSE(StoreText().contains(QStringLiteral("202")));
+}
+
+} // namespace
