@@ -688,13 +688,13 @@ HRESULT CComponentData::HasServer(BSTR bstrServer)
 
 HRESULT CComponentData::OpenUserProperties(BSTR bstrServer, BSTR)
 {
-    // Only shows: the console is brought forward on the server's node; nothing is changed.
     SnapinServerEntry* entry = nullptr;
     CFolder* server = FindServerNodeByAddress(CString(QStringFromBSTR(bstrServer)), &entry);
-    if (!entry || !server || !m_console) return S_FALSE;
-    m_console->SelectScopeItem(server->m_scopeItem);
-    // The server node has no users node in this form of the snap-in.
-    return S_FALSE;
+    if (!entry) return S_FALSE;
+    // The console is brought forward on the server's node; its users area does not exist yet, so
+    // no user's sheet can be opened: say so rather than answer as if the user were unknown.
+    if (server && m_console) m_console->SelectScopeItem(server->m_scopeItem);
+    return E_NOTIMPL;
 }
 
 HRESULT CComponentData::IsAlive()
@@ -734,19 +734,38 @@ HRESULT CComponentData::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
     return DISP_E_UNKNOWNNAME;
 }
 
-HRESULT CComponentData::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*)
+HRESULT CComponentData::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT*)
 {
     const UINT args = params ? params->cArgs : 0;
+    // Automation callers read a boolean: true for a known server, a shown sheet, a live console.
+    auto answer = [result](HRESULT hr) {
+        if (FAILED(hr)) return hr;
+        if (result) {
+            VariantClear(result);
+            result->vt = VT_BOOL;
+            result->boolVal = hr == S_OK ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        return S_OK;
+    };
     switch (id) {
     case DISPID_HasServer:
         if (args != 1) return DISP_E_BADPARAMCOUNT;
-        return HasServer(ArgText(params, 0));
-    case DISPID_OpenUserProperties:
+        return answer(HasServer(ArgText(params, 0)));
+    case DISPID_OpenUserProperties: {
         if (args != 2) return DISP_E_BADPARAMCOUNT;
-        return OpenUserProperties(ArgText(params, 0), ArgText(params, 1));
+        const HRESULT hr = OpenUserProperties(ArgText(params, 0), ArgText(params, 1));
+        if (hr == E_NOTIMPL && excep) {
+            CString text;
+            text.LoadString(IDS_USERS_NOT_AVAILABLE);
+            excep->scode = hr;
+            excep->bstrDescription = SysAllocString(text.GetString());
+            return DISP_E_EXCEPTION;
+        }
+        return answer(hr);
+    }
     case DISPID_IsAlive:
         if (args != 0) return DISP_E_BADPARAMCOUNT;
-        return IsAlive();
+        return answer(IsAlive());
     default: return DISP_E_MEMBERNOTFOUND;
     }
 }
@@ -758,14 +777,24 @@ QString CComponentData::DBusInterfaceName()
 
 QString CComponentData::DBusIntrospection()
 {
+    // Each answer is described where a caller looks for it: in the introspection data.
     return QStringLiteral(
         "<interface name=\"%1\">"
-        "<method name=\"HasServer\"><arg name=\"bstrServer\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"result\" type=\"i\" direction=\"out\"/></method>"
-        "<method name=\"OpenUserProperties\"><arg name=\"bstrServer\" type=\"s\" direction=\"in\"/>"
+        "<method name=\"HasServer\">"
+        "<annotation name=\"org.quadrel.Description\" value=\"Whether this console administers the server, "
+        "matched by its addresses: true when it does, false when it does not.\"/>"
+        "<arg name=\"bstrServer\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"known\" type=\"b\" direction=\"out\"/></method>"
+        "<method name=\"OpenUserProperties\">"
+        "<annotation name=\"org.quadrel.Description\" value=\"Shows a user's property sheet: true when it was shown "
+        "or brought to the front, false when the server is not administered here. Fails with "
+        "org.quadrel.Error.NotAvailable while the console has no users area.\"/>"
+        "<arg name=\"bstrServer\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"bstrUser\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"result\" type=\"i\" direction=\"out\"/></method>"
-        "<method name=\"IsAlive\"><arg name=\"result\" type=\"i\" direction=\"out\"/></method>"
+        "<arg name=\"shown\" type=\"b\" direction=\"out\"/></method>"
+        "<method name=\"IsAlive\">"
+        "<annotation name=\"org.quadrel.Description\" value=\"Always true while the console runs.\"/>"
+        "<arg name=\"alive\" type=\"b\" direction=\"out\"/></method>"
         "</interface>")
         .arg(QString::fromLatin1(kDBusInterface));
 }

@@ -1,5 +1,6 @@
 #include "console/getserverpage.h"
 
+#include "console/coreids.h"
 #include "console/pbxserverids.h"
 #include "platform/components/serverlistsource.h"
 #include "platform/mfc/ui/button.h"
@@ -8,6 +9,14 @@
 
 #include <QHostInfo>
 #include <algorithm>
+
+namespace {
+// This computer, as the store directory names it.
+CString ThisComputerName()
+{
+    return CString(QHostInfo::localHostName());
+}
+} // namespace
 
 BEGIN_MESSAGE_MAP(CGetServerPage, CPropertyPage)
 ON_BN_CLICKED(IDC_THIS_COMPUTER, &CGetServerPage::OnThisComputer)
@@ -41,7 +50,7 @@ BOOL CGetServerPage::OnInitDialog()
 void CGetServerPage::OnThisComputer()
 {
     if (CWnd* combo = GetDlgItem(IDC_SERVER_COMBO)) combo->EnableWindow(FALSE);
-    if (CPropertySheet* sheet = GetSheet()) sheet->SetWizardButtons(PSWIZB_FINISH);
+    SetButtonsByName();
 }
 
 void CGetServerPage::OnOtherComputer()
@@ -51,10 +60,36 @@ void CGetServerPage::OnOtherComputer()
     OnComboEditChange();
 }
 
+int CGetServerPage::GetMaxNameLength() const
+{
+    // A server entry holds kMaxServerNameLength characters; the caller's buffer may hold fewer.
+    return std::min(kMaxServerNameLength, m_capacity - 1);
+}
+
+CString CGetServerPage::GetNameToFinish() const
+{
+    if (IsDlgButtonChecked(IDC_OTHER_COMPUTER) != BST_CHECKED) return ThisComputerName();
+    CString name = m_chosenName;
+    return name.Trim();
+}
+
 void CGetServerPage::SetButtonsByName()
 {
+    const CString name = GetNameToFinish();
+    const bool tooLong = name.GetLength() > GetMaxNameLength();
+    // The hint says why Finish stays disabled; the name is refused here, not after the wizard.
+    if (CWnd* hint = GetDlgItem(IDC_SERVER_NAME_HINT)) {
+        CString text;
+        if (tooLong) {
+            CString format;
+            format.LoadString(IDS_SERVER_NAME_TOO_LONG);
+            text.FormatMessage(format.GetString(), GetMaxNameLength());
+        }
+        hint->SetWindowText(text);
+        hint->ShowWindow(tooLong ? SW_SHOW : SW_HIDE);
+    }
     if (CPropertySheet* sheet = GetSheet())
-        sheet->SetWizardButtons(m_chosenName.IsEmpty() ? PSWIZB_DISABLEDFINISH : PSWIZB_FINISH);
+        sheet->SetWizardButtons(name.IsEmpty() || tooLong ? PSWIZB_DISABLEDFINISH : PSWIZB_FINISH);
 }
 
 void CGetServerPage::OnComboEditChange()
@@ -73,26 +108,21 @@ void CGetServerPage::OnComboSelChange()
 
 BOOL CGetServerPage::OnSetActive()
 {
-    if (IsDlgButtonChecked(IDC_OTHER_COMPUTER) == BST_CHECKED) SetButtonsByName();
-    return CPropertyPage::OnSetActive();
+    const BOOL active = CPropertyPage::OnSetActive();
+    SetButtonsByName();
+    return active;
 }
 
 BOOL CGetServerPage::OnWizardFinish()
 {
     UpdateData(TRUE);
-    if (IsDlgButtonChecked(IDC_OTHER_COMPUTER) == BST_CHECKED) {
-        const CString name = m_chosenName.Trim();
-        if (name.GetLength() < m_capacity) {
-            std::copy_n(name.GetString(), name.GetLength() + 1, m_buffer);
-        } else {
-            m_buffer[0] = L'\0';
-        }
-    } else {
-        // This computer: its host name, as the store directory names it.
-        const std::wstring host = QHostInfo::localHostName().toStdWString();
-        if (static_cast<int>(host.size()) < m_capacity) std::copy_n(host.c_str(), host.size() + 1, m_buffer);
+    // The name is remembered among the recent servers by the caller, once its node was made.
+    const CString name = GetNameToFinish();
+    if (name.IsEmpty() || name.GetLength() > GetMaxNameLength()) {
+        SetButtonsByName();
+        return FALSE;
     }
-    if (m_buffer[0]) CServerListSource::AddRecent(QString::fromWCharArray(m_buffer));
+    std::copy_n(name.GetString(), name.GetLength() + 1, m_buffer);
     return CPropertyPage::OnWizardFinish();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // CGetServerPage: the one page of the server selection wizard: this computer, or another server
-// typed or picked from the server list source.
+// typed or picked from the server list source. A name longer than a server entry holds keeps
+// Finish disabled, with a hint that says why.
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/propertypage.h"
 
@@ -24,6 +25,8 @@ protected:
 private:
     void FillCombo();
     void SetButtonsByName();
+    int GetMaxNameLength() const;
+    CString GetNameToFinish() const;
 
     CComboBox m_combo;
     CString m_chosenName;

@@ -103,6 +103,7 @@ constexpr UINT IDS_GET_SERVER_SUBTITLE = 8199;
 constexpr int IDC_SERVER_COMBO = 727;
 constexpr int IDC_THIS_COMPUTER = 8362;
 constexpr int IDC_OTHER_COMPUTER = 8364;
+constexpr int IDC_SERVER_NAME_HINT = 8366;
 
 // Splash window and watchdog
 constexpr UINT IDD_SPLASH = 8984;

@@ -16,7 +16,12 @@ BOOL RunServerSelectionWizard(wchar_t* nameBuffer, int capacity)
     CResourceLibrary* library = CResourceLibrary::Current();
     QPixmap watermark = library ? library->LoadBitmap(IDB_WIZARD_WATERMARK) : QPixmap();
     QPixmap header = library ? library->LoadBitmap(IDB_WIZARD_HEADER) : QPixmap();
-    CPropertySheetEnh sheet(IDS_ADD_SERVER, nullptr, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
+    // The menu text opens a dialog and ends in "..."; the wizard's own title does not.
+    CString caption;
+    caption.LoadString(IDS_ADD_SERVER);
+    caption.TrimRight(L'.');
+    caption.TrimRight();
+    CPropertySheetEnh sheet(caption.GetString(), nullptr, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
                             header.isNull() ? nullptr : &header);
     sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_STRETCHWATERMARK;
     sheet.m_bKeepCancelFromDefault = TRUE;

@@ -34,12 +34,14 @@ void Fail(LPCWSTR what)
     ShowErrorCodeBox(static_cast<int>(GetLastError()), what);
 }
 
-void DeleteSnapinKey()
+// ERROR_SUCCESS also when there was no key to delete.
+LSTATUS DeleteSnapinKey()
 {
     HKEY parent = nullptr;
-    if (RegOpenKeyW(HKEY_LOCAL_MACHINE, kConsoleSnapinsKey, &parent) != ERROR_SUCCESS) return;
-    RecurseDeleteKey(parent, ClassKey(CLSID_PBXRootCompData).c_str());
+    if (RegOpenKeyW(HKEY_LOCAL_MACHINE, kConsoleSnapinsKey, &parent) != ERROR_SUCCESS) return ERROR_SUCCESS;
+    const LSTATUS rc = RecurseDeleteKey(parent, ClassKey(CLSID_PBXRootCompData).c_str());
     RegCloseKey(parent);
+    return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 } // namespace
 
@@ -108,6 +110,8 @@ HRESULT RegisterSnapin()
 
 HRESULT UnregisterSnapin()
 {
-    DeleteSnapinKey();
-    return CAtlModule::Instance().UnregisterServer();
+    // A key that stays is a failure: the console would still offer the snap-in.
+    const LSTATUS rc = DeleteSnapinKey();
+    const HRESULT hr = CAtlModule::Instance().UnregisterServer();
+    return rc != ERROR_SUCCESS ? HRESULT_FROM_WIN32(static_cast<DWORD>(rc)) : hr;
 }

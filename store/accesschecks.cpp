@@ -208,7 +208,13 @@ BOOL CAccessCDS::CheckCDRFilePath(const wchar_t* path)
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsureAdminFacade();
-        result = m_adminFacade.CheckCDRFilePath(path) == 0 ? TRUE : FALSE;
+        const int code = m_adminFacade.CheckCDRFilePath(path);
+        result = code == 0 ? TRUE : FALSE;
+        // Not "unusable" either: the page says that it could not be checked.
+        if (code == CMAdminFacade::CDRPathNotCheckable) {
+            LastErrorCode = ACCESS_ERROR_NOT_CHECKABLE;
+            LastErrorText.LoadString(IDS_CDR_FOLDER_NOT_CHECKABLE);
+        }
     });
     return result;
 }

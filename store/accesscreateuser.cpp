@@ -121,7 +121,7 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         SetKey(e, CMUserEntry::AdminProfileID, in->AdminProfileID);
         SetKey(e, CMUserEntry::ProfileID, in->ProfileID);
         SetKey(e, CMUserEntry::FeatureProfileID, in->FeatureProfileID);
-        SetOptionalText(e, CMUserEntry::VoicemailGreetingFile, m_cache.DefaultVoiceMailFile.GetString());
+        SetOptionalText(e, CMUserEntry::VoicemailGreetingFile, m_cache.Record.DefaultVoiceMailFile.GetString());
         SetOptionalText(e, CMUserEntry::H323Alias, in->H323Alias);
         e.set_H323LoginAllowed(Given(in->H323Alias));
         SetOptionalText(e, CMUserEntry::SIPUserID, in->SIPUserID);

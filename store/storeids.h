@@ -27,12 +27,15 @@ constexpr UINT IDS_DEVICE_WEB_CLIENT = 9587;
 constexpr UINT IDS_PHONE_KD22 = 9629;
 // A user named like this gets the short name "operator"
 constexpr UINT IDS_OPERATOR_NAME = 9601;
+constexpr UINT IDS_CDR_FOLDER_NOT_CHECKABLE = 47310;
 
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;
 constexpr int ACCESS_ERROR_BAD_ARGUMENT = 4;
 constexpr int ACCESS_ERROR_STORE = 15;
 constexpr int ACCESS_ERROR_REPORTING = 20;
+// A check that needs the telephone server's disk, which this computer cannot see.
+constexpr int ACCESS_ERROR_NOT_CHECKABLE = 21;
 
 // Results of the int operations
 constexpr int ACCESS_OK = 0;

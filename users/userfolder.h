@@ -10,6 +10,8 @@ struct UserCacheEntry;
 
 class CUserFolder : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CUserFolder(SnapinRootState* root, CPBXServer* server, UINT folderKind, int folderId);
     ~CUserFolder() override;
     UINT GetFolderKind() const { return m_folderKind; }

@@ -94,6 +94,9 @@ BOOL CAboutSnapin::OnInitDialog()
     SetDlgItemText(IDC_ABOUT_TEXT, text.GetString());
 
     ReadProductLinks();
+    // A link with nowhere to go is not offered.
+    for (CMyHyperLink* link : {&m_linkFirst, &m_linkSecond})
+        if (link->GetLinkTarget().IsEmpty()) link->ShowWindow(SW_HIDE);
     UpdateData(FALSE);
     return TRUE;
 }

@@ -61,10 +61,12 @@ BOOL CPublicNumberSelectionDlg::IsExtensionInRange(const NumberRangeRecord& rang
     const CString end = withoutBlanks(range.TailNumberEnd);
     if (!allDigits(tail) || !allDigits(start) || !allDigits(end))
         return FALSE;
-    // The tail has the width of the range's tails and lies between its first and last number.
-    const int shortest = std::min(start.GetLength(), end.GetLength());
-    const int longest = std::max(start.GetLength(), end.GetLength());
-    if (tail.GetLength() < shortest || tail.GetLength() > longest)
+    // The range's numbers are written with leading zeros to the width of its first tail (a number
+    // with more digits is written whole): only the tail written that way is one of its numbers.
+    int digits = tail.GetLength();
+    for (int i = 0; i + 1 < tail.GetLength() && tail[i] == L'0'; ++i)
+        --digits;
+    if (tail.GetLength() != std::max(start.GetLength(), digits))
         return FALSE;
     return CompareDigitStrings(tail, start) >= 0 && CompareDigitStrings(tail, end) <= 0 ? TRUE : FALSE;
 }

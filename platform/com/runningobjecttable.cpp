@@ -100,8 +100,15 @@ private:
         for (VARIANT& v : variants) VariantClear(&v);
         if (FAILED(hr)) {
             VariantClear(&result);
-            return message.createErrorReply(QStringLiteral("org.quadrel.Error.Failed"),
-                                            QStringLiteral("The call failed (0x%1).").arg(static_cast<quint32>(hr), 8, 16, QLatin1Char('0')));
+            // An object that explains its failure is quoted; E_NOTIMPL means the feature is not there.
+            const QString description = QStringFromBSTR(excep.bstrDescription);
+            const HRESULT code = hr == DISP_E_EXCEPTION ? excep.scode : hr;
+            SysFreeString(excep.bstrDescription);
+            SysFreeString(excep.bstrSource);
+            return message.createErrorReply(
+                code == E_NOTIMPL ? QStringLiteral("org.quadrel.Error.NotAvailable") : QStringLiteral("org.quadrel.Error.Failed"),
+                !description.isEmpty() ? description
+                                       : QStringLiteral("The call failed (0x%1).").arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')));
         }
         QVariant out = QVariantFromVariant(result);
         VariantClear(&result);

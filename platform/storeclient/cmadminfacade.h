@@ -25,6 +25,8 @@ public:
 
     // Whether the logged-on administrator holds the role (0 to 56; any other number: FALSE).
     BOOL HasRole(int role) const;
+    // Whether this console holds the key the store's secrets are sealed with.
+    BOOL HasStoreKey() const;
     // Throws a CMZBaseException when the store asks for a newer client than this library.
     void CheckClientVersion() const;
     // The logged-on administrator's AdminUserID.
@@ -92,8 +94,11 @@ public:
     int GetUserIDByADOwner(const wchar_t* sid, CMZStringList& reserved) const;
     // The SID of each account name (empty for a name that is no account here).
     CMZStringList AccountName2SID(const CMZStringList& accountNames) const;
-    // 0 when the server can write call records into that folder, else negative.
+    // 0 when the server can write call records into that folder, else negative;
+    // CDRPathNotCheckable when the folder is on the server's disk, which this computer cannot see
+    // (every store but an SQLite file of this computer).
     int CheckCDRFilePath(const wchar_t* path) const;
+    static constexpr int CDRPathNotCheckable = 1;
 
     // ---- requests to the telephone server and tests of its settings ----
     // Asks the server to log the user's devices off (role 32); 0, or 1 when there is no such user.

@@ -245,7 +245,9 @@ CMZStringList CMAdminFacade::AccountName2SID(const CMZStringList& accountNames) 
 
 int CMAdminFacade::CheckCDRFilePath(const wchar_t* path) const
 {
-    SessionOrThrow();
+    // Only an SQLite store is a file of this computer, so only its server's disk is ours to look at.
+    if (SessionOrThrow()->Dialect() != CMStoreSchema::SQLite)
+        return CDRPathNotCheckable;
     const QFileInfo folder(FromWide(path));
     return folder.isAbsolute() && folder.isDir() && folder.isWritable() ? 0 : -1;
 }

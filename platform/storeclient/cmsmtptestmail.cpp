@@ -132,7 +132,10 @@ int CMSmtpTestMail::Send(const Settings& settings, QString* reason)
 #else
     curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_SMTP | CURLPROTO_SMTPS));
 #endif
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(settings.ssl ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // A password never crosses the network in the clear unless the administrator chose so.
+    const bool sendsPassword = !settings.user.isEmpty() && !settings.password.isEmpty();
+    const bool requireTls = settings.ssl || (sendsPassword && !settings.plainLogin);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailbox.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadSmtpPayload);
@@ -151,7 +154,10 @@ int CMSmtpTestMail::Send(const Settings& settings, QString* reason)
     const CURLcode code = curl_easy_perform(c);
     if (code == CURLE_OK)
         return 0;
-    *reason = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+    if (code == CURLE_USE_SSL_FAILED && !settings.ssl)
+        *reason = QStringLiteral("The mail server offers no encrypted connection (STARTTLS), so the password was not sent.");
+    else
+        *reason = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
     return code;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // One test message through a mail server (SMTP over libcurl), from the sender address to itself.
 // With ssl the connection is TLS from the start (smtps); without, it turns to TLS when the server
-// offers STARTTLS. User and password reach the server only when a user is given; neither is ever
-// traced or put into a reason text.
+// offers STARTTLS, and must do so before a password is sent unless the administrator chose an
+// unencrypted log-on (plainLogin). User and password reach the server only when a user is given;
+// neither is ever traced or put into a reason text.
 #include <QString>
 
 namespace ZConfigStore {
@@ -16,6 +17,8 @@ public:
         QString password;
         int port = 25;
         bool ssl = false;
+        // The administrator chose explicitly to log on without encryption.
+        bool plainLogin = false;
         int timeoutSeconds = 20;
     };
 

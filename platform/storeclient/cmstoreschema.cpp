@@ -522,7 +522,7 @@ void SealPlainPins(QSqlDatabase& db, const QString& table, const QByteArray& key
         return;
     if (key.isEmpty())
         throw CMException(QStringLiteral("ConfigurationErrorsException"),
-                          QStringLiteral("The store holds PINs that this version keeps only sealed, but its key file is missing. "
+                          QStringLiteral("The store holds PINs that this version keeps only sealed, but this console lacks the store's key. "
                                          "Import the store's key file (quadrel-store key import) and upgrade again; "
                                          "the store was left unchanged."));
     QSqlQuery update(db);

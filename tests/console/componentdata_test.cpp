@@ -6,9 +6,11 @@
 #include "console/quadreloptions.h"
 #include "console/util/nameresolver.h"
 #include "fakeconsole.h"
+#include "platform/components/serverlistsource.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "platform/res/resourcelibrary.h"
+#include "platform/win/registry.h"
 #include "../fixtures/privatebus.h"
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +108,10 @@ void DriveNamePrompt(QStringList names, int* boxes)
 
 TEST_F(SnapinObjectTest, EmptyConsoleRunsTheAddServerPath)
 {
+    // The recent servers are kept in a registry of the test's own.
+    QTemporaryDir registry;
+    qputenv("QUADREL_REGISTRY_DIR", registry.path().toUtf8());
+    RegDiscardCache();
     ASSERT_EQ(snapin->Initialize(static_cast<IConsole2*>(&console)), S_OK);
     snapin->Notify(Object(0), MMCN_PRELOAD, 50, 0);
     int boxes = 0;
@@ -113,12 +120,16 @@ TEST_F(SnapinObjectTest, EmptyConsoleRunsTheAddServerPath)
     CResourceLibrary::SetCurrent(library);
     DriveNamePrompt({QString(40, QChar('n'))}, &boxes);
     EXPECT_EQ(snapin->GetRootState()->OnCommand(ID_ADD_SERVER, nullptr), 0u);
-    EXPECT_EQ(boxes, 1); // the 40-character name is refused
+    // The 40-character name is refused on the page, which stays open until cancelled; nothing
+    // is remembered.
+    EXPECT_EQ(boxes, 0);
     EXPECT_EQ(snapin->GetRootState()->GetFirstServer(), nullptr);
+    EXPECT_TRUE(CServerListSource::Recent().isEmpty());
     DriveNamePrompt({"pbx1"}, &boxes);
     EXPECT_EQ(snapin->Notify(Object(0), MMCN_EXPAND, TRUE, 50), S_OK);
     CResourceLibrary::SetCurrent(nullptr);
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(CServerListSource::Recent(), QStringList{"pbx1"});
     SnapinServerEntry* entry = snapin->GetRootState()->GetFirstServer();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->name.q(), "pbx1");
@@ -126,6 +137,8 @@ TEST_F(SnapinObjectTest, EmptyConsoleRunsTheAddServerPath)
     EXPECT_EQ(entry->next, nullptr);
     EXPECT_TRUE(console.calls.contains(QStringLiteral("InsertItem %1 under 50 mask 6e").arg(entry->node->m_scopeItem)));
     EXPECT_TRUE(snapin->GetRootState()->IsDirty());
+    qunsetenv("QUADREL_REGISTRY_DIR");
+    RegDiscardCache();
 }
 
 TEST_F(SnapinObjectTest, CancelledAddServerLeavesTheRootEmpty)
@@ -252,7 +265,7 @@ TEST_F(SnapinObjectTest, HasServerMatchesByAddress)
     CNameResolver::SetCurrent(nullptr);
 }
 
-QString RunGdbus(const QStringList& args)
+QString RunGdbus(const QStringList& args, QString* errors = nullptr)
 {
     QProcess p;
     p.start(QStringLiteral("gdbus"), args);
@@ -263,6 +276,7 @@ QString RunGdbus(const QStringList& args)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         p.waitForFinished(20);
     }
+    if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -278,9 +292,21 @@ TEST_F(SnapinObjectTest, ExternalAccessOnTheSessionBus)
     const QString item = CComponentData::RunningObjectItemName();
     EXPECT_TRUE(item.startsWith("!{F8E5559B-4C00-11D3-80BC-00105A653379}:"));
     const QStringList base = {"call", "--session", "--dest", RotServiceName(), "--object-path", RotObjectPath(item)};
-    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.IsAlive"}), "(0,)");
-    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.HasServer", "pbx1"}), "(0,)");
-    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.HasServer", "other"}), "(1,)");
+    // Answers read the obvious way: true for a known server and a live console.
+    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.IsAlive"}), "(true,)");
+    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.HasServer", "pbx1"}), "(true,)");
+    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.HasServer", "other"}), "(false,)");
+    // No users area yet: a known server's user is "not available", an unknown server is false.
+    QString errors;
+    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.OpenUserProperties", "pbx1", "anna"},
+                       &errors),
+              "");
+    EXPECT_TRUE(errors.contains("org.quadrel.Error.NotAvailable")) << errors.toStdString();
+    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.OpenUserProperties", "other", "anna"}),
+              "(false,)");
+    // The introspection data says what each answer means.
+    const QString introspection = RunGdbus({"introspect", "--session", "--dest", RotServiceName(), "--object-path", RotObjectPath(item)});
+    EXPECT_TRUE(introspection.contains("true when it does, false when it does not")) << introspection.toStdString();
     snapin->Destroy();
     EXPECT_EQ(snapin->RotCookie(), 0u);
     EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.IsAlive"}), "");

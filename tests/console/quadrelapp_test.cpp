@@ -9,6 +9,7 @@
 #include "platform/com/comptr.h"
 #include "platform/win/registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -138,8 +139,18 @@ TEST_F(RegistryTest, SnapinRegistrationAndRemoval)
     RegCloseKey(snapin);
     EXPECT_EQ(RegisterSnapin(), S_OK); // twice: the same registry
 
+    // A registry that cannot be written keeps the key: that is reported, not success.
+    const QString lock = dir.filePath(QStringLiteral("machine.reg.lock"));
+    QFile::remove(lock);
+    ASSERT_TRUE(QDir().mkdir(lock));
+    EXPECT_TRUE(FAILED(UnregisterSnapin()));
+    EXPECT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, key.c_str(), &snapin), ERROR_SUCCESS);
+    RegCloseKey(snapin);
+    ASSERT_TRUE(QDir().rmdir(lock));
+
     EXPECT_EQ(UnregisterSnapin(), S_OK);
     EXPECT_NE(RegOpenKeyW(HKEY_LOCAL_MACHINE, key.c_str(), &snapin), ERROR_SUCCESS);
+    EXPECT_EQ(UnregisterSnapin(), S_OK); // nothing left to remove
     CAtlModule::Instance().SetScriptLoader({});
 }
 

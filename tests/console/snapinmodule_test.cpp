@@ -6,6 +6,8 @@
 #include "fakeconsole.h"
 #include "platform/com/comptr.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/components/serverlistsource.h"
+#include "platform/storeclient/cmserverdirectory.h"
 #include "platform/win/registry.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,9 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QFile>
+#include <QHostInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,11 +29,27 @@
 
 namespace {
 
+// Every text the module asks the resource library for must be there: the library reports a
+// missing id as a warning, which the module tests collect and fail on.
+QStringList missingResources;
+QtMessageHandler passOn = nullptr;
+
+void CollectMissingResources(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QStringLiteral("is not in the resource library"))) missingResources << message;
+    if (passOn) passOn(type, context, message);
+}
 
 class SnapinModuleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        missingResources.clear();
+        static const bool collecting = [] {
+            passOn = qInstallMessageHandler(CollectMissingResources);
+            return true;
+        }();
+        (void)collecting;
         EnsureTestApplication();
         ASSERT_TRUE(dir.isValid());
         qputenv("QUADREL_REGISTRY_DIR", dir.path().toUtf8());
@@ -50,6 +71,7 @@ protected:
         host.reset();
         qmfc::SetModalDriver({});
         RegDiscardCache();
+        EXPECT_TRUE(missingResources.isEmpty()) << missingResources.join('\n').toStdString();
     }
     QStringList Servers()
     {
@@ -73,35 +95,76 @@ TEST_F(SnapinModuleTest, RegistersAndLoadsByClassId)
 
 TEST_F(SnapinModuleTest, EmptyConsoleAddsAServer)
 {
-    int refusals = 0;
-    qmfc::SetModalDriver([&refusals](QWidget* w, qmfc::ModalKind kind) {
+    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put({QStringLiteral("store-a"), QStringLiteral("sqlite:/tmp/a.db")}));
+    int boxes = 0;
+    QStringList offered;
+    bool finishWithLongName = true;
+    QString hint;
+    QString typed = QString(40, QChar('x'));
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind kind) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (kind == qmfc::ModalKind::MessageBox) {
-            ++refusals;
+            ++boxes;
             dialog->done(IDOK);
             return;
         }
-        // The server selection wizard: another server, first a name too long for a server entry.
         auto* other = dialog->findChild<QRadioButton*>("IDC_OTHER_COMPUTER");
         if (!other) return;
+        auto* finish = dialog->findChild<QAbstractButton*>("wizFinish");
+        if (typed.isEmpty()) { // this computer
+            finish->click();
+            return;
+        }
         other->click();
-        QLineEdit* edit = dialog->findChild<QComboBox*>("IDC_SERVER_COMBO")->lineEdit();
-        const QString name = refusals == 0 ? QString(45, QChar('x')) : QStringLiteral("pbx1");
-        edit->setText(name);
-        emit edit->textEdited(name);
-        dialog->findChild<QAbstractButton*>("wizFinish")->click();
+        auto* combo = dialog->findChild<QComboBox*>("IDC_SERVER_COMBO");
+        offered.clear();
+        for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+        combo->lineEdit()->setText(typed);
+        emit combo->lineEdit()->textEdited(typed);
+        if (typed.size() > 39) {
+            // The page refuses the name itself and says why; a picture of it for a look by eye.
+            finishWithLongName = finish->isEnabled();
+            hint = dialog->findChild<QLabel*>("IDC_SERVER_NAME_HINT")->text();
+            dialog->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/add-server-wizard-long-name.png"));
+            dialog->reject();
+            return;
+        }
+        finish->click();
     });
     ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, nullptr), S_OK);
     host->ExpandScope(host->RootItem());
-    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(finishWithLongName);
+    EXPECT_TRUE(hint.contains(QStringLiteral("39"))) << hint.toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("store-a"))) << offered.join(',').toStdString();
     EXPECT_TRUE(Servers().isEmpty());
+    EXPECT_TRUE(CServerListSource::Recent().isEmpty()); // a refused name is not remembered
     // The root's add-server command, now with a name that fits.
-    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(host->RootItem()));
-    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("Add Server...")));
-    EXPECT_EQ(refusals, 1);
+    auto addServer = [this] {
+        std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(host->RootItem()));
+        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("Add Server...")));
+    };
+    typed = QStringLiteral("pbx1");
+    addServer();
     EXPECT_EQ(Servers(), QStringList{"pbx1"});
+    EXPECT_EQ(CServerListSource::Recent(), QStringList{"pbx1"});
+    EXPECT_TRUE(offered.contains(QStringLiteral("store-a")));
     EXPECT_TRUE(host->IsDirty());
-    // A picture of the console with its server, for a look by eye.
+    // This computer, twice: the second time its node is selected, not made again.
+    typed.clear();
+    addServer();
+    addServer();
+    const QString here = QHostInfo::localHostName();
+    EXPECT_EQ(Servers(), (QStringList{"pbx1", here}));
+    ASSERT_EQ(host->ChildItems(host->RootItem()).size(), 2);
+    EXPECT_EQ(host->SelectedScopeItem(), host->ChildItems(host->RootItem()).at(1));
+    // And a typed name of a server in the tree, in other case.
+    typed = QStringLiteral("PBX1");
+    addServer();
+    EXPECT_EQ(Servers(), (QStringList{"pbx1", here}));
+    EXPECT_EQ(host->SelectedScopeItem(), host->ChildItems(host->RootItem()).at(0));
+    EXPECT_EQ(boxes, 0);
+    // A picture of the console with its servers, for a look by eye.
     host->resize(900, 560);
     host->show();
     qmfc::ProcessPending();
@@ -179,4 +242,32 @@ TEST_F(SnapinModuleTest, RefreshCommandReachesTheConsoleWindow)
     EXPECT_EQ(result, 0);
 }
 
+} // namespace
+
+namespace {
+// The root's about box as a new administrator sees it: the module's versions, the text that lies
+// beside the module, and no link that leads nowhere.
+TEST_F(SnapinModuleTest, AboutBoxShowsTheModulesTexts)
+{
+    QStringList labels;
+    QString information;
+    int links = 0;
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        for (auto* label : dialog->findChildren<QLabel*>()) labels << label->text();
+        if (auto* text = dialog->findChild<QPlainTextEdit*>()) information = text->toPlainText();
+        for (const char* name : {"firstLink", "secondLink"})
+            if (auto* link = dialog->findChild<QLabel*>(name); link && link->isVisibleTo(dialog)) ++links;
+        dialog->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/about-box.png"));
+        dialog->accept();
+    });
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, nullptr), S_OK);
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(host->RootItem()));
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("About Quadrel Administration...")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("7.0.0.4"))) << labels.join('|').toStdString();
+    EXPECT_FALSE(information.isEmpty());
+    EXPECT_FALSE(information.contains(QStringLiteral("could not be read"))) << information.toStdString();
+    EXPECT_EQ(links, 0);
+}
 } // namespace

@@ -1,7 +1,10 @@
 // The product's resource library carries its version record and the ids the console core needs.
 #include "platform/res/resourcelibrary.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +54,34 @@ TEST_F(ProductResources, CoreStringsAndBitmapsExist)
     EXPECT_TRUE(text.contains(QStringLiteral("%1")));
     EXPECT_FALSE(m_lib->LoadBitmap(609).isNull());
     EXPECT_FALSE(m_lib->LoadBitmap(610).isNull());
+}
+
+// Every string id the code names (an IDS_ constant, in an ids header or beside its code) is in the library.
+TEST_F(ProductResources, EveryNamedStringIdIsInTheLibrary)
+{
+    static const QRegularExpression constant(
+        QStringLiteral(R"(constexpr\s+(?:UINT|int|unsigned|DWORD)\s+(IDS_\w+)\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*;)"));
+    int named = 0;
+    QStringList missing;
+    for (const char* folder : {"apps", "clientcfg", "console", "directory", "fax", "platform", "server", "store", "trunks", "users"}) {
+        QDirIterator it(QStringLiteral(QUADREL_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = constant.globalMatch(text); match.hasNext();) {
+                const auto m = match.next();
+                bool ok = false;
+                const UINT id = m.captured(2).toUInt(&ok, 0);
+                ASSERT_TRUE(ok) << m.captured(0).toStdString();
+                ++named;
+                if (!m_lib->LoadString(id, nullptr)) missing << QStringLiteral("%1 (%2) in %3").arg(m.captured(1)).arg(id).arg(file.fileName());
+            }
+        }
+    }
+    EXPECT_GT(named, 100); // the scan found the ids headers
+    EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Connection set-up through the real store library: log-on modes, the prompt loop, the rights mask.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlogonthrottle.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
@@ -66,7 +67,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
         fullProfile = store.AddProfile(QStringLiteral("Everything"), {});
         for (int role = 0; role <= 56; ++role)
@@ -138,7 +139,8 @@ TEST_P(ConnectTest, WrongPasswordShowsStoreTextAndPromptsAgain)
     CAccessCDS* access = nullptr;
     CString user = L"anna";
     ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
-    EXPECT_EQ(script.shownUsers, (QStringList{QStringLiteral("anna"), QString()}));
+    // The failed log-on comes back with the user name kept.
+    EXPECT_EQ(script.shownUsers, (QStringList{QStringLiteral("anna"), QStringLiteral("anna")}));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_FALSE(boxes.front().isEmpty());
     for (const QString& line : traces + boxes) {

@@ -2,6 +2,7 @@
 // their rights, the test e-mail against a local SMTP responder, the hold-music volume, mailboxes,
 // the call-record database test, the standby pair and the account names of SIDs.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -10,6 +11,7 @@
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "store/accesscds.h"
+#include "platform/storeclient/cmsmtptestmail.h"
 #include "store/credentialprompt.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +164,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         CAccessMessageBox::SetHandler([](const CString&) {});
         CMZExternalTraceSource::SetSink([this](const QString&, const QString&, const QString& line) { traces << line; });
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
@@ -179,7 +181,9 @@ protected:
 
         raw.set_WSBaseUrl(CString(kServer).GetString());
         raw.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        session = raw.Session();
+        // What the test writes past the library (as the telephone server would) goes in as the
+        // store's owner on PostgreSQL, not held to the administrators' policies.
+        session = GetParam() == StoreFixture::PostgreSQL ? store.RawSession() : raw.Session();
         CString user;
         ASSERT_EQ(access.Connect(CString(kServer), user), 0);
     }
@@ -275,6 +279,26 @@ TEST_P(ServerActionsTest, RefusedWritesLeaveNothingBehind)
     EXPECT_FALSE(Item(QStringLiteral("Standby"), QStringLiteral("Request"), QStringLiteral("Active")).isValid());
 }
 
+TEST_P(ServerActionsTest, CallRecordFolderIsCheckedOnlyWhereItCanBeSeen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::wstring existing = folder.path().toStdWString();
+    const std::wstring missing = (folder.path() + QStringLiteral("/gone")).toStdWString();
+    if (GetParam() == StoreFixture::SQLite) {
+        // The store is a file of this computer: so is its server's disk.
+        EXPECT_TRUE(access.CheckCDRFilePath(existing.c_str()));
+        EXPECT_FALSE(access.CheckCDRFilePath(missing.c_str()));
+        EXPECT_NE(access.GetLastErrorCode(), ACCESS_ERROR_NOT_CHECKABLE);
+    } else {
+        // The server's disk is not this computer's: neither answer is given, the reason is.
+        for (const std::wstring& path : {existing, missing}) {
+            EXPECT_FALSE(access.CheckCDRFilePath(path.c_str()));
+            EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_NOT_CHECKABLE);
+        }
+    }
+}
+
 TEST_P(ServerActionsTest, AnyRightOfAMask)
 {
     const std::unique_ptr<CAccessCDS> limited = ConnectLimited();
@@ -346,7 +370,8 @@ TEST_P(ServerActionsTest, TestMailGoesFromTheSenderToItself)
         BOOL sent;
     } cases[] = {
         {"plain", {false, false}, QString(), TRUE},
-        {"with log-on", {true, false}, QStringLiteral("mailer"), TRUE},
+        // The responder offers no STARTTLS: the password is not sent in the clear.
+        {"with log-on", {true, false}, QStringLiteral("mailer"), FALSE},
         {"recipient refused", {false, true}, QString(), FALSE},
     };
     const QString password = QStringLiteral("Smtp-pass-42");
@@ -357,14 +382,12 @@ TEST_P(ServerActionsTest, TestMailGoesFromTheSenderToItself)
                   c.sent)
             << c.name;
         const SmtpResponder::Transcript t = responder.Finish();
-        EXPECT_TRUE(t.commands.contains("MAIL FROM:<pbx@example.org>")) << c.name;
-        EXPECT_TRUE(t.commands.contains("RCPT TO:<pbx@example.org>")) << c.name;
+        EXPECT_EQ(t.commands.contains("MAIL FROM:<pbx@example.org>"), c.user.isEmpty()) << c.name;
+        EXPECT_EQ(t.commands.contains("RCPT TO:<pbx@example.org>"), c.user.isEmpty()) << c.name;
         EXPECT_EQ(t.commands.contains("DATA"), c.sent == TRUE) << c.name;
         const bool loggedOn = std::any_of(t.commands.begin(), t.commands.end(), [](const QByteArray& l) { return l.startsWith("AUTH"); });
-        EXPECT_EQ(loggedOn, !c.user.isEmpty()) << c.name << ": credentials only when a user is given";
-        if (!c.user.isEmpty()) {
-            EXPECT_EQ(t.credentials, QByteArray("\0mailer\0Smtp-pass-42", 20)) << c.name;
-        }
+        EXPECT_FALSE(loggedOn) << c.name << ": no credentials without a user, nor over a plain connection";
+        EXPECT_TRUE(t.credentials.isEmpty()) << c.name;
         if (c.sent) {
             EXPECT_TRUE(t.message.contains("From: <pbx@example.org>\n")) << t.message.toStdString();
             EXPECT_TRUE(t.message.contains("To: <pbx@example.org>\n")) << t.message.toStdString();
@@ -372,6 +395,31 @@ TEST_P(ServerActionsTest, TestMailGoesFromTheSenderToItself)
         }
     }
     EXPECT_FALSE(traces.join(u'\n').contains(password)) << "the password never reaches the trace";
+}
+
+TEST(SmtpTestMail, APlainLogOnOnlyWhenChosen)
+{
+    // Without encryption a password is sent only when the administrator chose that explicitly.
+    const QString password = QStringLiteral("Smtp-pass-42");
+    for (const bool chosen : {false, true}) {
+        SmtpResponder responder({true, false});
+        ZConfigStore::CMSmtpTestMail::Settings settings;
+        settings.server = QStringLiteral("127.0.0.1");
+        settings.port = responder.Port();
+        settings.sender = QStringLiteral("pbx@example.org");
+        settings.user = QStringLiteral("mailer");
+        settings.password = password;
+        settings.plainLogin = chosen;
+        QString reason;
+        const int code = ZConfigStore::CMSmtpTestMail::Send(settings, &reason);
+        const SmtpResponder::Transcript t = responder.Finish();
+        EXPECT_EQ(code == 0, chosen) << reason.toStdString();
+        EXPECT_EQ(t.credentials, chosen ? QByteArray("\0mailer\0Smtp-pass-42", 20) : QByteArray()) << chosen;
+        if (!chosen) {
+            EXPECT_TRUE(reason.contains(QStringLiteral("password was not sent"))) << reason.toStdString();
+        }
+        EXPECT_FALSE(reason.contains(password));
+    }
 }
 
 TEST_P(ServerActionsTest, UnusableMailSettingsSendNothing)

@@ -126,6 +126,20 @@ TEST_F(NumberSelectionTest, ExtensionMustLieInTheRange)
                           {L"15a", FALSE}, {L"", FALSE},      {L"   ", FALSE}, {L"-15", FALSE}};
     for (const Case& c : cases)
         EXPECT_EQ(CPublicNumberSelectionDlg::IsExtensionInRange(range, c.extension), c.ok) << CString(c.extension).q().toStdString();
+    // Tails of another width than the range writes its numbers with are not its numbers.
+    struct WidthCase {
+        const char* start;
+        const char* end;
+        const wchar_t* extension;
+        BOOL ok;
+    };
+    const WidthCase widths[] = {{"5", "20", L"5", TRUE},   {"5", "20", L"15", TRUE},  {"5", "20", L"05", FALSE},
+                                {"5", "20", L"015", FALSE}, {"00", "99", L"05", TRUE}, {"00", "99", L"5", FALSE},
+                                {"00", "99", L"00", TRUE},  {"0", "0", L"0", TRUE},    {"007", "120", L"099", TRUE},
+                                {"007", "120", L"99", FALSE}, {"007", "120", L"0120", FALSE}};
+    for (const WidthCase& c : widths)
+        EXPECT_EQ(CPublicNumberSelectionDlg::IsExtensionInRange(telephone("49", "30", "1234", c.start, c.end), c.extension), c.ok)
+            << c.start << "-" << c.end << " " << CString(c.extension).q().toStdString();
 }
 
 TEST_F(NumberSelectionTest, RangeWithExtensionBuildsTheNumber)

@@ -56,12 +56,32 @@ TEST_P(UserSchemaTest, UpgradeSealsPlainPinsAndRefusesWithoutTheKey)
     EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT "PINHash" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
               CMSecretBox::PinHash(key, QStringLiteral("947113")));
     const QString sealed = Value(s, QStringLiteral(R"(SELECT "LanPhonePin" FROM "users" WHERE "UserID" = ?)"), {anna}).toString();
-    EXPECT_EQ(CMSecretBox::Decrypt(key, sealed), QStringLiteral("947113"));
+    EXPECT_EQ(CMSecretBox::Decrypt(key, sealed, QStringLiteral("pbx1")), QStringLiteral("947113"));
     EXPECT_TRUE(Value(s, QStringLiteral(R"(SELECT "PINHash" FROM "users" WHERE "Name" = 'Bernd')")).isNull());
     // The users' rebuild keeps what refers to them.
     EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" = ?)"), {anna}).toInt(), 1);
     s.reset();
     EXPECT_FALSE(StoreText().contains(QStringLiteral("947113")));
+}
+
+TEST_P(UserSchemaTest, UpgradeWithAnotherKeyThanTheStoresSealsNothing)
+{
+    QString error;
+    ASSERT_TRUE(CMSecretBox::CreateKeyFile(KeyFile(), &error)) << error.toStdString();
+    const QString otherKey = m_dir.filePath(QStringLiteral("other.key"));
+    ASSERT_TRUE(CMSecretBox::CreateKeyFile(otherKey, &error)) << error.toStdString();
+    auto s = OpenVersion4(KeyFile());
+    s->Exec(QStringLiteral(R"(INSERT INTO "users" ("Name", "PIN") VALUES ('Anna', '947113'))"));
+    // The store's secrets are sealed with the other console's key.
+    s->Exec(QStringLiteral(R"(INSERT INTO "global_config_items" ("Section", "Subsection", "Name", "Value") VALUES ('Store', 'Key', 'Check', ?))"),
+            {CMSecretBox::KeyCheckValue(CMSecretBox::LoadKey(otherKey))});
+    s.reset();
+    ASSERT_TRUE(CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), KeyFile(), false}));
+    EXPECT_THROW(CMStoreSetup::Upgrade(QStringLiteral("pbx1")), CMException);
+    s = CMSession::Open(*m_location, KeyFile(), QStringLiteral("pbx1"), CMSession::Check::None);
+    QSqlDatabase db = s->Db();
+    EXPECT_EQ(CMStoreSchema::Version(db), 4);
+    EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT "PIN" FROM "users" WHERE "Name" = 'Anna')")).toString(), QStringLiteral("947113"));
 }
 
 TEST_P(UserSchemaTest, UniquenessLivesInTheStore)
@@ -140,7 +160,7 @@ TEST_P(UserSchemaTest, WritingAUserNeedsTheChangeRight)
     CreateStore();
     RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (7, 'Anna'))"));
     AddAdministrator(QStringLiteral("viewer"), QStringLiteral("view-pass-1"), {0});
-    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {1});
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {0, 1});
     const auto rename = [&](const QString& login, const QString& password) {
         auto m = Connect(QStringLiteral("pbx1"), login, password);
         ZUsers::CMUserEnum users = m->GetUserEnum();
@@ -171,7 +191,7 @@ TEST_P(UserSchemaTest, AUsersNumbersGoWithItsChangeRight)
 {
     CreateStore();
     RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (7, 'Anna'))"));
-    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {1});
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {0, 1});
     auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("editor"), QStringLiteral("edit-pass-1"));
     ZUsers::CMUserEnum users = m->GetUserEnum();
     users.AddUserToEnumByUserID(7);
