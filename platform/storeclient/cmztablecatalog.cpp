@@ -135,6 +135,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
         {QStringLiteral("lcr_rates"), everyone, {}, role(CMRoleServerProperties), {}},
+        // The telephone server writes who is logged on; the console only removes them with their user.
+        {QStringLiteral("user_current_devices"), everyone, {}, {}, role(CMRoleUsersChange)},
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
