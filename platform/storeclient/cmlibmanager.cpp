@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmgroupenum.h"
 #include "platform/storeclient/cmadminprofileenum.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmglobalconfigitems.h"
@@ -159,6 +160,11 @@ ZAdmin::CMFirmwareEnum CMLibManager::GetFirmwareEnum()
 ZUsers::CMUserEnum CMLibManager::GetUserEnum()
 {
     return MakeEnum<ZUsers::CMUserEnum>(ZUsers::CMUserEntry::Definition(), Session());
+}
+
+ZUsers::CMGroupEnum CMLibManager::GetGroupEnum()
+{
+    return MakeEnum<ZUsers::CMGroupEnum>(ZUsers::CMGroupEntry::Definition(), Session());
 }
 
 ZUsers::CMInternalNumberEnum CMLibManager::GetInternalNumberEnum()

@@ -10,7 +10,7 @@
 
 namespace ZConfigStore {
 namespace ZAdmin { class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
-namespace ZUsers { class CMUserEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
+namespace ZUsers { class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
 namespace ZFiles { class CMFilesFacade; }
 namespace ZReporting { class CMReportingFacade; }
@@ -49,6 +49,7 @@ public:
     ZAdmin::CMAdminProfileEnum GetAdminProfileEnum();
     ZAdmin::CMFirmwareEnum GetFirmwareEnum();
     ZUsers::CMUserEnum GetUserEnum();
+    ZUsers::CMGroupEnum GetGroupEnum();
     ZUsers::CMInternalNumberEnum GetInternalNumberEnum();
     ZUsers::CMPublicNumberEnum GetPublicNumberEnum();
     ZPortBundle::CMPortBundleEnum GetPortBundleEnum();

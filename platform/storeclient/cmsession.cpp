@@ -496,6 +496,7 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
     if (!m_open)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
     RequireOwnThread();
+    ++m_statements;
     QSqlQuery q(Db());
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -580,10 +581,44 @@ void CMSession::Rollback()
     m_rollbackOnly = false;
 }
 
+void CMSession::RunInSavepoint(const std::function<void()>& step)
+{
+    if (m_depth <= 0)
+        throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("A savepoint needs a transaction."));
+    const QString name = QStringLiteral("step%1").arg(++m_savepoints);
+    Exec(QStringLiteral("SAVEPOINT ") + name);
+    const bool rollbackOnly = m_rollbackOnly;
+    const size_t undoCount = m_undo.size();
+    const int depth = m_depth;
+    try {
+        step();
+        Exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    } catch (...) {
+        if (m_open) {
+            QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            QSqlQuery(Db()).exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        }
+        for (size_t i = m_undo.size(); i > undoCount; --i)
+            m_undo[i - 1]();
+        m_undo.resize(undoCount);
+        m_depth = depth;
+        m_rollbackOnly = rollbackOnly;
+        throw;
+    }
+}
+
 void CMSession::OnRollback(std::function<void()> undo)
 {
     if (m_depth > 0)
         m_undo.push_back(std::move(undo));
+}
+
+QString CMSession::PinHash(const QString& pin)
+{
+    // A hash under another key would never match the stored ones, and uniqueness would not hold.
+    if (m_keyState != KeyState::Matching)
+        ThrowMissingKey();
+    return CMSecretBox::PinHash(CMSecretBox::LoadKey(m_keyFile), pin);
 }
 
 QString CMSession::SealSecret(const QString& plain)

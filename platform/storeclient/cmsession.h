@@ -76,6 +76,8 @@ public:
     // Runs a statement; a failure throws CMUserDbException (or "SocketException" when the
     // connection is gone).
     QSqlQuery Exec(const QString& sql, const QVariantList& binds = {});
+    // How many statements this connection has sent (for measuring the work of an operation).
+    quint64 StatementCount() const { return m_statements; }
     [[noreturn]] void ThrowDbError(const class QSqlError& error) const;
 
     // Transactions nest; only the outermost commits. Undo actions put the library's objects back
@@ -85,9 +87,14 @@ public:
     void Rollback();
     int TransactionDepth() const { return m_depth; }
     void OnRollback(std::function<void()> undo);
+    // Runs a step of a transaction whose failure may pass: a failure rolls back only the step (and
+    // puts its objects back) and is thrown on; the transaction stays usable, also on PostgreSQL.
+    void RunInSavepoint(const std::function<void()>& step);
 
     // The sealed form of a secret (needs the store's key; refused when this console has another).
     QString SealSecret(const QString& plain);
+    // The keyed hash PINs are kept and looked up by (needs the key file).
+    QString PinHash(const QString& pin);
     // Whether this console holds the key the store's secrets are sealed with (compared with the
     // check value the store records).
     enum class KeyState { Matching, Missing, Other };
@@ -123,6 +130,8 @@ private:
     int m_adminUserId = 0;
     quint64 m_rights = 0;
     int m_depth = 0;
+    quint64 m_statements = 0;
+    int m_savepoints = 0;
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_undo;
 };
