@@ -1,4 +1,5 @@
 #include "platform/mmc/consolestyle.h"
+#include "tests/fixtures/widgetsapp.h"
 
 #include <QApplication>
 #include <QImage>
@@ -11,14 +12,6 @@
 #include <memory>
 
 namespace {
-QApplication* StyleApp()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    static int argc = 1;
-    static char arg0[] = "qmmc_tests";
-    static char* argv[] = {arg0, nullptr};
-    return new QApplication(argc, argv);
-}
 
 QImage Picture(const QIcon& icon) { return icon.pixmap(16).toImage(); }
 
@@ -31,7 +24,7 @@ struct IconCase {
 
 TEST(ConsoleStyle, InstallsOnceOverTheApplicationsStyle)
 {
-    StyleApp();
+    WidgetsTestApp();
     QStyle* before = QApplication::style();
     CConsoleStyle::Install();
     auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
@@ -47,7 +40,7 @@ TEST(ConsoleStyle, InstallsOnceOverTheApplicationsStyle)
 // direction included).
 TEST(ConsoleStyle, IconsAreTheBaseStylesPictures)
 {
-    StyleApp();
+    WidgetsTestApp();
     CConsoleStyle::Install();
     auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
     ASSERT_NE(proxy, nullptr);
@@ -75,7 +68,7 @@ TEST(ConsoleStyle, IconsAreTheBaseStylesPictures)
 // The bars' overflow arrows, made when drawn, outlive the bar that asked for them.
 TEST(ConsoleStyle, BarsOverflowArrowOutlivesTheBar)
 {
-    StyleApp();
+    WidgetsTestApp();
     CConsoleStyle::Install();
     auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
     ASSERT_NE(proxy, nullptr);
