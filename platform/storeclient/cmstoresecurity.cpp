@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmztablecatalog.h"
 #include <libpq-fe.h>
 #include <algorithm>
+#include <dlfcn.h>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -70,6 +71,27 @@ template <typename F> void AsDatabaseAdministrator(CMSession& s, const QString& 
     s.Exec(QStringLiteral("SET ROLE %1").arg(QuoteIdent(owner)));
 }
 
+// The two libpq functions the store library calls. It does not link libpq: on a PostgreSQL store
+// Qt's driver has loaded it with the connection, and with it libpq's own dependencies (Kerberos,
+// LDAP, TLS …), which were a good part of opening a console on an SQLite store.
+struct PqFunctions {
+    decltype(&PQencryptPasswordConn) encryptPassword = nullptr;
+    decltype(&PQfreemem) freemem = nullptr;
+};
+
+const PqFunctions& Pq()
+{
+    static const PqFunctions pq = [] {
+        PqFunctions f;
+        if (void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL)) {
+            f.encryptPassword = reinterpret_cast<decltype(f.encryptPassword)>(dlsym(library, "PQencryptPasswordConn"));
+            f.freemem = reinterpret_cast<decltype(f.freemem)>(dlsym(library, "PQfreemem"));
+        }
+        return f;
+    }();
+    return pq;
+}
+
 // The password as PostgreSQL stores it (SCRAM), so the clear text never stands in a statement or
 // in the server's log.
 QString ScramVerifier(CMSession& s, const QString& role, const QString& password)
@@ -79,11 +101,14 @@ QString ScramVerifier(CMSession& s, const QString& role, const QString& password
     PGconn* conn = handle.isValid() && (type == "PGconn*" || type == "pg_conn*") ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
     if (!conn)
         FailSecurity(QStringLiteral("The connection cannot encrypt a password."));
-    char* verifier = PQencryptPasswordConn(conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
+    const PqFunctions& pq = Pq();
+    char* verifier = pq.encryptPassword && pq.freemem
+        ? pq.encryptPassword(conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256")
+        : nullptr;
     if (!verifier)
         FailSecurity(QStringLiteral("The password could not be encrypted for the database server."));
     const QString text = QString::fromLatin1(verifier);
-    PQfreemem(verifier);
+    pq.freemem(verifier);
     return text;
 }
 
