@@ -3,6 +3,7 @@
 // Without a file the console starts with the Quadrel snap-in when it is registered, else with the
 // first registered stand-alone snap-in, else empty.
 #include "platform/mmc/consolehost.h"
+#include "platform/mmc/consolestyle.h"
 #include "platform/mmc/paintwatch.h"
 #include "platform/mmc/registrydamageprompt.h"
 #include "platform/win/registry.h"
@@ -63,6 +64,7 @@ void ShowLoadFailure(CConsoleHost& host, QString text, const QString& remedy)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    CConsoleStyle::Install();
     QApplication::setApplicationName(QStringLiteral("quadrel-console"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
     QApplication::setDesktopFileName(QStringLiteral("quadrel-console"));

@@ -6,7 +6,7 @@
 #include "platform/storeclient/cmlogonthrottle.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmstoresecurity.h"
-#include <libpq-fe.h>
+#include "platform/storeclient/cmlibpq.h"
 #include <pwd.h>
 #include <unistd.h>
 #include <QAtomicInt>
@@ -191,11 +191,10 @@ CMSessionTicket CMSession::TicketForThread() const
     if (m_dialect == CMStoreSchema::PostgreSQL) {
         // A store account's password is not kept by this library; libpq keeps what the connection
         // was opened with, and the second connection needs the same.
-        const QVariant handle = Db().driver()->handle();
-        if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
-            if (PGconn* conn = *static_cast<PGconn* const*>(handle.constData()))
-                if (const char* pass = PQpass(conn); pass && *pass)
-                    t.m_password = QString::fromUtf8(pass);
+        const CMLibPq& pq = CMLibPq::Get();
+        if (PGconn* conn = CMLibPq::Connection(Db()); conn && pq.pass)
+            if (const char* pass = pq.pass(conn); pass && *pass)
+                t.m_password = QString::fromUtf8(pass);
     }
     return t;
 }

@@ -2,7 +2,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
-#include <libpq-fe.h>
+#include "platform/storeclient/cmlibpq.h"
 #include <algorithm>
 #include <QSet>
 #include <QSqlDriver>
@@ -74,16 +74,17 @@ template <typename F> void AsDatabaseAdministrator(CMSession& s, const QString& 
 // in the server's log.
 QString ScramVerifier(CMSession& s, const QString& role, const QString& password)
 {
-    const QVariant handle = s.Db().driver()->handle();
-    const QByteArray type = handle.typeName();
-    PGconn* conn = handle.isValid() && (type == "PGconn*" || type == "pg_conn*") ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
+    PGconn* conn = CMLibPq::Connection(s.Db());
     if (!conn)
         FailSecurity(QStringLiteral("The connection cannot encrypt a password."));
-    char* verifier = PQencryptPasswordConn(conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
+    const CMLibPq& pq = CMLibPq::Get();
+    char* verifier = pq.encryptPassword && pq.freemem
+        ? pq.encryptPassword(conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256")
+        : nullptr;
     if (!verifier)
         FailSecurity(QStringLiteral("The password could not be encrypted for the database server."));
     const QString text = QString::fromLatin1(verifier);
-    PQfreemem(verifier);
+    pq.freemem(verifier);
     return text;
 }
 

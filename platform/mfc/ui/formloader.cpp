@@ -1,15 +1,14 @@
 #include "platform/mfc/ui/formloader.h"
 
 #include "platform/mfc/ui/datetimewidget.h"
+#include "platform/mfc/ui/formbuilder.h"
 #include "platform/mfc/ui/ipaddresswidget.h"
 #include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/wnd.h"
 #include "platform/res/resourcelibrary.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QEvent>
@@ -21,48 +20,35 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <QUiLoader>
 #include <QVBoxLayout>
+#include <dlfcn.h>
 
 namespace qmfc {
 namespace {
 const char* const kOwnerProperty = "_qmfc_owner";
 
-class FormLoader : public QUiLoader {
-public:
-    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
-    {
-        QWidget* w = nullptr;
-        if (className == QLatin1String("QmfcListView"))
-            w = new QmfcListView(parent);
-        else if (className == QLatin1String("QmfcIPAddress"))
-            w = new QmfcIPAddress(parent);
-        else if (className == QLatin1String("QmfcDateTime"))
-            w = new QmfcDateTime(parent);
-        if (w) {
-            w->setObjectName(name);
-            return w;
-        }
-        return QUiLoader::createWidget(className, parent, name);
-    }
-};
-
-// One loader per process (forms are loaded on the GUI thread), never destroyed: modules carry their
-// own copy of this layer and are unloaded late. Forms use Qt's widgets and ours (createWidget
-// above), never designer plugins: a loader loads every plugin of the plugin folders' "designer"
-// folder as it is made, and with them libraries the console never uses (Qt Quick, QML), which made
-// every start slow and large. So it is made while the library paths are empty.
-FormLoader& TheFormLoader()
+// The widgets of this layer's own classes that forms name.
+QWidget* CreateOwnWidget(const QString& className, QWidget* parent)
 {
-    static FormLoader* loader = [] {
-        const QStringList paths = QCoreApplication::libraryPaths();
-        QCoreApplication::setLibraryPaths({});
-        auto* made = new FormLoader;
-        QCoreApplication::setLibraryPaths(paths);
-        made->clearPluginPaths();
-        return made;
+    if (className == QLatin1String("QmfcListView")) return new QmfcListView(parent);
+    if (className == QLatin1String("QmfcIPAddress")) return new QmfcIPAddress(parent);
+    if (className == QLatin1String("QmfcDateTime")) return new QmfcDateTime(parent);
+    return nullptr;
+}
+
+// The form builder library, opened the first time a form is wanted (found beside the program's
+// own libraries); null with *error when it cannot be.
+BuildFormFn FormBuilder(QString* error)
+{
+    static QString failure;
+    static const BuildFormFn build = [] {
+        void* library = dlopen(kFormBuilderLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* entry = library ? dlsym(library, kFormBuilderEntry) : nullptr;
+        if (!entry) failure = QStringLiteral("the form builder %1 does not load: %2").arg(QLatin1String(kFormBuilderLibrary), QString::fromLocal8Bit(dlerror()));
+        return reinterpret_cast<BuildFormFn>(entry);
     }();
-    return *loader;
+    if (!build && error) *error = failure;
+    return build;
 }
 
 // Focus changes of edits and combos become EN_/CBN_ SETFOCUS and KILLFOCUS.
@@ -100,16 +86,9 @@ FocusWatcher* watcherFor(QWidget* control)
 
 QWidget* LoadFormData(const QByteArray& data, QWidget* parent, QString* error)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    FormLoader& loader = TheFormLoader();
-    QWidget* form = loader.load(&buffer, parent);
-    if (!form) {
-        if (error)
-            *error = loader.errorString();
-        return nullptr;
-    }
+    const BuildFormFn build = FormBuilder(error);
+    QWidget* form = build ? build(data, parent, error, &CreateOwnWidget) : nullptr;
+    if (!form) return nullptr;
     if (form->isWindow() || qobject_cast<QDialog*>(form))
         form->setWindowFlags(Qt::Widget);
     return form;

@@ -1,4 +1,5 @@
 #include "platform/mmc/paintwatch.h"
+#include "tests/fixtures/widgetsapp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,15 +20,6 @@ protected:
     }
 };
 
-QApplication* PaintWatchApp()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    static int argc = 1;
-    static char arg0[] = "qmmc_tests";
-    static char* argv[] = {arg0, nullptr};
-    return new QApplication(argc, argv);
-}
-
 void ProcessFor(int ms)
 {
     QElapsedTimer t;
@@ -38,7 +30,7 @@ void ProcessFor(int ms)
 
 TEST(PaintWatch, RunsOnceAfterTheWindowsFirstPaint)
 {
-    PaintWatchApp();
+    WidgetsTestApp();
     QWidget window;
     auto* child = new CountingWidget;
     child->setParent(&window);
@@ -59,7 +51,7 @@ TEST(PaintWatch, RunsOnceAfterTheWindowsFirstPaint)
 
 TEST(PaintWatch, WaitingReturnsOnceTheWindowWasPainted)
 {
-    PaintWatchApp();
+    WidgetsTestApp();
     CountingWidget window;
     window.resize(200, 100);
     window.show();
@@ -72,7 +64,7 @@ TEST(PaintWatch, WaitingReturnsOnceTheWindowWasPainted)
 
 TEST(PaintWatch, AWindowThatGoesFirstRunsNothing)
 {
-    PaintWatchApp();
+    WidgetsTestApp();
     int runs = 0;
     {
         QWidget window;
@@ -84,7 +76,7 @@ TEST(PaintWatch, AWindowThatGoesFirstRunsNothing)
 
 TEST(PaintWatch, AWindowThatIsNeverPaintedRunsItAfterTheLongestWait)
 {
-    PaintWatchApp();
+    WidgetsTestApp();
     QWidget window; // never shown, as a window that starts minimised
     int runs = 0;
     CPaintWatch::AfterNextPaint(&window, [&runs] { ++runs; });

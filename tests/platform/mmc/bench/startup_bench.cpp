@@ -5,6 +5,7 @@
 //   startup_bench [ROUNDS]   prints the median and best times, the ratios and the peak memory
 //   startup_bench --console FILE   (the console side: what quadrel-console does with FILE)
 #include "platform/mmc/consolehost.h"
+#include "platform/mmc/consolestyle.h"
 #include "platform/mmc/paintwatch.h"
 #include "startupreport.h"
 #include "tests/fixtures/privatebus.h"
@@ -22,6 +23,7 @@ namespace {
 int RunConsole(int argc, char* argv[], const QString& file)
 {
     QApplication app(argc, argv);
+    CConsoleStyle::Install();
     CConsoleHost host;
     host.show();
     // As quadrel-console: the window first, then the console file.
