@@ -1,6 +1,7 @@
 #include "storetool.h"
 #include "passwordprompt.h"
 #include "storedemo.h"
+#include "storedemophonebook.h"
 #include "platform/storeclient/quadrelstore.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmstoresetup.h"
@@ -21,7 +22,7 @@ const char* const MainHelp =
     "  add-admin NAME ACCOUNT [--profile P]            make an account an administrator of NAME\n"
     "  add-account NAME LOGIN                          add a store account (log-on \"quadrel:LOGIN\")\n"
     "  list                                            show the server directory\n"
-    "  demo NAME                                       fill the store of NAME with demo data\n"
+    "  demo NAME [--phonebook N]                       fill the store of NAME with demo data\n"
     "\n"
     "\"quadrel-store COMMAND --help\" tells more about a command.\n";
 
@@ -57,9 +58,13 @@ const char* const ListHelp =
     "Usage: quadrel-store list\n"
     "Shows each server of the server directory with its store.\n";
 
+constexpr int MaxGeneratedPhonebookEntries = 1000000;
+
 const char* const DemoHelp =
-    "Usage: quadrel-store demo NAME\n"
-    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n";
+    "Usage: quadrel-store demo NAME [--phonebook N]\n"
+    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n"
+    "--phonebook N adds N generated phonebook entries (1 to 1000000), also to a store that already\n"
+    "holds the demo data, for trying a large phonebook.\n";
 
 // The connection of the running account (integrated log-on).
 std::unique_ptr<CMLibManager> LogOn(const QString& name)
@@ -262,9 +267,24 @@ int CStoreTool::Demo(const QStringList& args)
 {
     if (WantsHelp(args, DemoHelp))
         return ExitOk;
-    if (args.size() != 1 || args[0].startsWith(u'-'))
+    int generated = 0;
+    if (args.size() == 3 && args[1] == QLatin1String("--phonebook")) {
+        bool ok = false;
+        generated = args[2].toInt(&ok);
+        if (!ok || generated < 1 || generated > MaxGeneratedPhonebookEntries)
+            return Usage(QStringLiteral("--phonebook needs a number from 1 to %1").arg(MaxGeneratedPhonebookEntries));
+    } else if (args.size() != 1) {
+        return Usage(QStringLiteral("demo needs exactly a server name"));
+    }
+    if (args[0].startsWith(u'-'))
         return Usage(QStringLiteral("demo needs exactly a server name"));
     auto m = LogOn(args[0]);
+    if (generated > 0) {
+        CStoreDemoPhonebook::FillGenerated(*m, generated);
+        m_out << generated << " phonebook entries added to " << args[0] << ".\n";
+        m_out.flush();
+        return ExitOk;
+    }
     if (CStoreDemo::Fill(*m))
         m_out << "Demo data added to " << args[0] << ".\n";
     else

@@ -8,7 +8,7 @@
 #include "platform/storeclient/cmobject.h"
 
 namespace ZConfigStore {
-namespace ZAdmin { class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
+namespace ZAdmin { class CMEditablePhonebookEnum; class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
 namespace ZUsers { class CMUserEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
 namespace ZFiles { class CMFilesFacade; }
@@ -51,6 +51,7 @@ public:
     ZUsers::CMInternalNumberEnum GetInternalNumberEnum();
     ZUsers::CMPublicNumberEnum GetPublicNumberEnum();
     ZPortBundle::CMPortBundleEnum GetPortBundleEnum();
+    ZAdmin::CMEditablePhonebookEnum GetEditablePhonebookEnum();
     ZFiles::CMFilesFacade GetFilesFacade();
     ZReporting::CMReportingFacade GetReportingFacade();
     ZFaxServer::CMFaxAdminFacade GetFaxAdminFacade();

@@ -246,11 +246,25 @@ const char* const Version4[] = {
     nullptr,
 };
 
+// The editable phonebook every telephone shows besides the users. Imports look names up without
+// regard to case, so the folded name is indexed.
+const char* const Version5Phonebook[] = {
+    R"(CREATE TABLE "phonebook_entries" (
+        "EntryID" %ID%,
+        "Name" TEXT NOT NULL,
+        "Number" TEXT NOT NULL,
+        "Description" TEXT,
+        "Hide" INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE INDEX "phonebook_entries_name_folded" ON "phonebook_entries" (UPPER("Name")))",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
     {3, Version3},
     {4, Version4},
+    {5, Version5Phonebook},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
