@@ -24,6 +24,9 @@ constexpr int kMaxNameKeys = 250;
 constexpr int kMaxLineKeys = 99;
 constexpr int kMaxUrlKeys = 99;
 constexpr int kMaxHotKeys = 100;
+// Elements all lists of one record may have together: far above any real record, and a bound on
+// what a damaged count can make the reader build.
+constexpr int kMaxListElementsPerRecord = 65536;
 
 // Key-function table.
 constexpr int kHotKeyTableSize = 51;

@@ -65,7 +65,7 @@ namespace {
 
 enum class ParseResult {
     Ok,
-    BadShape, // the value does not have the form of its kind: kept as a foreign item
+    BadShape, // the value does not have the form of its kind: what was read is kept, the rest dropped
     Corrupt,  // a count that cannot be right: the record is damaged
 };
 
@@ -90,24 +90,27 @@ void putText(QByteArray& out, const CClientConfigString& text)
 // ---- lists ----
 
 template <class T>
-ParseResult readList(Reader& in, CClientConfigList<T>& list, int maxCount);
+ParseResult readList(Reader& in, CClientConfigList<T>& list, int maxCount, int* budget);
 
+// The values of a column go to element 0, 1, 2 ... in turn until the column's bytes are used up or
+// every element has its value; a short column leaves the other elements as they are, the values
+// beyond the last element are not read.
 template <class T>
-ParseResult readColumn(Reader column, const ColumnDef<T>& def, CClientConfigList<T>& list)
+ParseResult readColumn(Reader column, const ColumnDef<T>& def, CClientConfigList<T>& list, int* budget)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount() && column.Left() > 0; ++i) {
         T& element = *list.GetAt(i);
         if (def.intField) {
-            if (!column.Int(&(element.*def.intField))) return ParseResult::BadShape;
+            if (!column.Int(&(element.*def.intField))) break;
         } else if (def.textField) {
-            if (!column.Text(&(element.*def.textField))) return ParseResult::BadShape;
+            if (!column.Text(&(element.*def.textField))) break;
         } else {
-            const ParseResult r = readList(column, element.*def.listField, INT_MAX);
-            if (r != ParseResult::Ok) return r;
+            const ParseResult r = readList(column, element.*def.listField, INT_MAX, budget);
+            if (r == ParseResult::Corrupt) return r;
+            if (r != ParseResult::Ok) break;
         }
     }
-    // A column holds exactly one value per element.
-    return column.Left() == 0 ? ParseResult::Ok : ParseResult::BadShape;
+    return ParseResult::Ok;
 }
 
 template <class T>
@@ -118,48 +121,33 @@ const ColumnDef<T>* findColumn(int subTag)
     return nullptr;
 }
 
-// Reads one list value into a working copy of the list, taken over only when the whole value reads.
+// Reads one list value. The list takes N elements (a negative N leaves them as they are); a list of
+// N <= 0 skips its columns. Columns of a sub-tag the element type does not have are kept as the
+// list's preserved columns; a column cut off by the end of the value ends the list.
 template <class T>
-ParseResult readList(Reader& in, CClientConfigList<T>& list, int maxCount)
+ParseResult readList(Reader& in, CClientConfigList<T>& list, int maxCount, int* budget)
 {
     int count = 0, columns = 0;
     if (!in.Int(&count) || !in.Int(&columns)) return ParseResult::BadShape;
-    if (count < 0 || columns < 0 || count > maxCount) return ParseResult::Corrupt;
-
-    // First pass over the column headers: they must fit, and a known column must be able to hold
-    // one value of at least two bytes per element; this bounds the count by the bytes at hand.
-    struct Column {
-        int subTag;
-        Reader bytes;
-    };
-    std::vector<Column> found;
-    size_t widestKnown = 0;
+    if (count > maxCount || (count > 0 && (*budget -= count) < 0)) return ParseResult::Corrupt;
+    list.SetSize(count);
+    list.PreservedColumns.clear();
+    list.PreservedCount = 0;
     for (int c = 0; c < columns; ++c) {
         int subTag = 0, length = 0;
         if (!in.Int(&subTag) || !in.Int(&length) || length < 0 || static_cast<size_t>(length) > in.Left())
             return ParseResult::BadShape;
-        found.push_back({subTag, in.Take(static_cast<size_t>(length))});
-        if (findColumn<T>(subTag)) widestKnown = std::max(widestKnown, found.back().bytes.Left());
-    }
-    if (count > 0 && static_cast<size_t>(count) > widestKnown / 2) return ParseResult::Corrupt;
-
-    CClientConfigList<T> work(list);
-    work.SetSize(count);
-    work.PreservedColumns.clear();
-    work.PreservedCount = 0;
-    for (const Column& column : found) {
-        if (const ColumnDef<T>* def = findColumn<T>(column.subTag)) {
-            const ParseResult r = readColumn(column.bytes, *def, work);
-            if (r != ParseResult::Ok) return r;
+        const Reader bytes = in.Take(static_cast<size_t>(length));
+        if (count <= 0) continue;
+        if (const ColumnDef<T>* def = findColumn<T>(subTag)) {
+            if (readColumn(bytes, *def, list, budget) == ParseResult::Corrupt) return ParseResult::Corrupt;
         } else {
-            putInt(work.PreservedColumns, column.subTag);
-            putInt(work.PreservedColumns, static_cast<qint32>(column.bytes.Left()));
-            work.PreservedColumns.append(reinterpret_cast<const char*>(column.bytes.At()),
-                                         static_cast<qsizetype>(column.bytes.Left()));
-            ++work.PreservedCount;
+            putInt(list.PreservedColumns, subTag);
+            putInt(list.PreservedColumns, length);
+            list.PreservedColumns.append(reinterpret_cast<const char*>(bytes.At()), length);
+            ++list.PreservedCount;
         }
     }
-    list = work;
     return ParseResult::Ok;
 }
 
@@ -242,6 +230,7 @@ HRESULT CClientConfig::ReadVersion8(Reader& in)
     if (ItemCount < 0) return kResultInvalidData;
 
     bool damaged = false;
+    int listBudget = kMaxListElementsPerRecord;
     for (int i = 0; i < ItemCount; ++i) {
         int tag = 0, length = 0;
         if (!in.Int(&tag) || !in.Int(&length)) return kResultInvalidData;
@@ -249,10 +238,11 @@ HRESULT CClientConfig::ReadVersion8(Reader& in)
         if (size > in.Left()) return kResultInvalidData;
         Reader value = in.Take(size);
 
-        // A known tag is parsed within its stated length; one that does not have its kind's form
-        // is kept as an item of another writer.
-        ParseResult result = ParseResult::BadShape;
-        auto whole = [&](bool ok) { return ok && value.Left() == 0 ? ParseResult::Ok : ParseResult::BadShape; };
+        // A known tag is parsed within its stated length as its kind reads; what it holds beyond
+        // that, or a value that cannot be read, is dropped: a known tag is written once, from the
+        // record. Other tags are kept as items of another writer.
+        bool known = true;
+        ParseResult result = ParseResult::Ok;
         const IntItem* intItem = nullptr;
         for (const IntItem& item : IntItems())
             if (item.tag == tag) intItem = &item;
@@ -261,32 +251,21 @@ HRESULT CClientConfig::ReadVersion8(Reader& in)
             if (item.tag == tag) textItem = &item;
 
         if (intItem || tag == kTagNeverWritten) {
-            if (size == 4) {
-                int v = 0;
-                value.Int(&v);
-                (intItem ? this->*intItem->member : ClientItem24) = v;
-                result = ParseResult::Ok;
-            }
+            int v = 0;
+            if (value.Int(&v)) (intItem ? this->*intItem->member : ClientItem24) = v;
         } else if (textItem) {
             CClientConfigString text;
-            result = whole(value.Text(&text));
-            if (result == ParseResult::Ok) this->*textItem->member = text;
+            if (value.Text(&text)) this->*textItem->member = text;
         } else if (tag == 33 || tag == 83) {
             ClientDateTime t;
-            result = whole(value.Int(&t.Year) && value.Int(&t.Month) && value.Int(&t.Day) && value.Int(&t.Hour) &&
-                           value.Int(&t.Minute) && value.Int(&t.Second));
-            if (result == ParseResult::Ok) (tag == 33 ? ClientItem33 : ClientItem83) = t;
+            if (value.Int(&t.Year) && value.Int(&t.Month) && value.Int(&t.Day) && value.Int(&t.Hour) &&
+                value.Int(&t.Minute) && value.Int(&t.Second))
+                (tag == 33 ? ClientItem33 : ClientItem83) = t;
         } else if (tag == 98 || tag == 99) {
             ClientTriple t;
-            result = whole(value.Int(&t.Value1) && value.Int(&t.Value2) && value.Int(&t.Value3));
-            if (result == ParseResult::Ok) (tag == 98 ? ClientItem98 : ClientItem99) = t;
+            if (value.Int(&t.Value1) && value.Int(&t.Value2) && value.Int(&t.Value3)) (tag == 98 ? ClientItem98 : ClientItem99) = t;
         } else {
-            auto list = [&](auto& target) {
-                Reader copy = value;
-                ParseResult r = readList(copy, target, maxCountOf(tag));
-                if (r == ParseResult::Ok && copy.Left() != 0) r = ParseResult::BadShape;
-                return r;
-            };
+            auto list = [&](auto& target) { return readList(value, target, maxCountOf(tag), &listBudget); };
             switch (tag) {
             case kTagLineKeys: result = list(ClientItem4); break;
             case kTagNameKeys: result = list(ClientItem6); break;
@@ -299,11 +278,11 @@ HRESULT CClientConfig::ReadVersion8(Reader& in)
             case kTagRingingSounds: result = list(ClientItem75); break;
             case kTagList80: result = list(ClientItem80); break;
             case kTagList102: result = list(ClientItem102); break;
-            default: break;
+            default: known = false; break;
             }
         }
         if (result == ParseResult::Corrupt) damaged = true;
-        if (result != ParseResult::Ok) {
+        if (!known) {
             putInt(PreservedItems, tag);
             putInt(PreservedItems, length);
             PreservedItems.append(reinterpret_cast<const char*>(in.At() - size), static_cast<qsizetype>(size));

@@ -20,7 +20,6 @@
 namespace {
 constexpr char kTagCurrent[4] = {'Z', 'g', 'X', 'W'};
 constexpr char kTagOld[4] = {'Z', 'g', 'X', 'V'};
-constexpr wchar_t kServersRecord[] = L"Servers";
 constexpr wchar_t kViewModeValue[] = L"ViewMode";
 constexpr HRESULT STG_E_CANTSAVE = static_cast<HRESULT>(0x80030103u);
 constexpr UINT kNewServerNode = 0x10;
@@ -40,26 +39,6 @@ quint32 GetLe32(const BYTE* p)
     return qFromLittleEndian<quint32>(p);
 }
 
-// Writes text as UTF-16LE units; returns the units written.
-void PutUtf16(BYTE* p, const QString& text)
-{
-    for (int i = 0; i < text.size(); ++i) qToLittleEndian<quint16>(text.at(i).unicode(), p + 2 * i);
-}
-
-// Length in units of a zero-terminated UTF-16LE text within maxUnits; -1 when no terminator.
-int Utf16Length(const BYTE* p, int maxUnits)
-{
-    for (int i = 0; i < maxUnits; ++i)
-        if (qFromLittleEndian<quint16>(p + 2 * i) == 0) return i;
-    return -1;
-}
-
-QString GetUtf16(const BYTE* p, int units)
-{
-    QString s(units, Qt::Uninitialized);
-    for (int i = 0; i < units; ++i) s[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
-    return s;
-}
 } // namespace
 
 SnapinRootState::SnapinRootState() = default;
@@ -333,126 +312,88 @@ void SnapinRootState::ReleaseAll()
 
 // ---- stream codec ----
 
+QStringList SnapinRootState::ServerNames() const
+{
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_servers.size()));
+    for (const SnapinServerEntry& e : m_servers) names.append(e.name.q());
+    return names;
+}
+
 UINT SnapinRootState::WriteServerList(BYTE* buffer, UINT capacity) const
 {
-    const UINT capacityUnits = capacity / 2;
-    UINT units = 0;
-    for (const SnapinServerEntry& e : m_servers) {
-        const QString name = e.name.q();
-        const UINT need = static_cast<UINT>(name.size()) + 1;
-        if (buffer && units + need + 1 > capacityUnits) continue;
-        if (buffer) {
-            PutUtf16(buffer + 2 * units, name);
-            qToLittleEndian<quint16>(0, buffer + 2 * (units + need - 1));
-        }
-        units += need;
-    }
-    if (buffer && units + 1 <= capacityUnits) qToLittleEndian<quint16>(0, buffer + 2 * units);
-    return (units + 1) * 2;
+    return CSnapinStreamCodec::WriteServerList(ServerNames(), buffer, capacity);
 }
 
 UINT SnapinRootState::WriteRecords(BYTE* buffer, UINT capacity) const
 {
-    UINT total = 0;
-    auto putRecord = [&](int type, const QString& name, const BYTE* data, UINT length) {
-        BYTE* r = buffer + total;
-        std::memset(r, 0, kRecordHeader + length);
-        PutLe32(r, kRecordHeader + length);
-        PutLe32(r + 4, static_cast<quint32>(type));
-        PutUtf16(r + 8, name.left(kNameField - 1));
-        if (length) std::memcpy(r + 408, data, length);
-    };
-    for (const SnapinNamedValue& v : m_values) {
-        const UINT size = kRecordHeader + static_cast<UINT>(v.data.size());
-        if (buffer && total + size > capacity) continue;
-        if (buffer)
-            putRecord(v.type, v.name.q(), reinterpret_cast<const BYTE*>(v.data.constData()),
-                      static_cast<UINT>(v.data.size()));
-        total += size;
-    }
-    const UINT listBytes = WriteServerList(nullptr, 0);
-    const UINT size = kRecordHeader + listBytes;
-    if (!buffer) return total + size;
-    if (total + size <= capacity) {
-        QByteArray list(static_cast<qsizetype>(listBytes), '\0');
-        WriteServerList(reinterpret_cast<BYTE*>(list.data()), listBytes);
-        putRecord(kValueServerList, QString::fromWCharArray(kServersRecord),
-                  reinterpret_cast<const BYTE*>(list.constData()), listBytes);
-        total += size;
-    }
-    return total;
+    return CSnapinStreamCodec::WriteRecords(m_values, ServerNames(), buffer, capacity);
 }
 
 void SnapinRootState::ReadServerList(const BYTE* data, UINT bytes)
 {
     if (!data) return;
     if (bytes) m_dirty = TRUE;
-    int unitsLeft = static_cast<int>(bytes / 2);
-    const BYTE* p = data;
-    while (unitsLeft > 0) {
-        const int length = Utf16Length(p, unitsLeft);
-        if (length <= 0) break; // the final empty name, or a name cut off by the end
-        if (length <= kMaxServerNameLength) {
-            const QString name = GetUtf16(p, length);
-            m_servers.push_back(SnapinServerEntry{nullptr, CString(name), nullptr});
-        }
-        p += 2 * (length + 1);
-        unitsLeft -= length + 1;
-    }
+    for (const QString& name : CSnapinStreamCodec::ReadServerList(data, bytes, kMaxServerNameLength))
+        m_servers.push_back(SnapinServerEntry{nullptr, CString(name), nullptr});
     RelinkServers();
 }
 
-void SnapinRootState::ReadRecords(const BYTE* data, UINT bytes)
+UINT SnapinRootState::ReadRecords(const BYTE* data, UINT bytes)
 {
-    const BYTE* p = data;
-    UINT left = data ? bytes : 0;
-    // Every record of at least the header size is read; a zero-length value ends nothing.
-    while (left >= kRecordHeader) {
-        const UINT size = GetLe32(p);
-        if (size < kRecordHeader || size > left) break;
-        const int type = static_cast<int>(GetLe32(p + 4));
-        const int nameLength = Utf16Length(p + 8, kNameField);
-        const UINT dataLength = size - kRecordHeader;
-        if (nameLength >= 0) { // a name without its terminator is no record of ours: skipped
-            const QString name = GetUtf16(p + 8, nameLength);
-            if (name == QString::fromWCharArray(kServersRecord)) {
-                ReadServerList(p + 408, dataLength);
-            } else {
-                SnapinNamedValue v;
-                v.type = type;
-                v.name = CString(name);
-                v.data = QByteArray(reinterpret_cast<const char*>(p + 408), static_cast<qsizetype>(dataLength));
-                m_values.push_front(std::move(v));
-            }
-        }
-        p += size;
-        left -= size;
-    }
+    QStringList servers;
+    const UINT used = CSnapinStreamCodec::ReadRecords(data, bytes, kMaxServerNameLength, &m_values, &servers);
+    for (const QString& name : servers) m_servers.push_back(SnapinServerEntry{nullptr, CString(name), nullptr});
+    RelinkServers();
     m_dirty = FALSE;
+    return used;
 }
 
 HRESULT SnapinRootState::Load(IStream* stream)
 {
     if (!stream) return S_FALSE;
+    m_notRead.Empty();
     STATSTG stat{};
     ULONGLONG size = kStreamBufferWithoutSize;
     if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) size = stat.cbSize.QuadPart + 4;
-    if (size > kMaxStreamBytes) return S_FALSE;
+    if (size > kMaxStreamBytes) {
+        m_notRead.FormatMessage(IDS_CONSOLE_TOO_LARGE, static_cast<int>(kMaxStreamBytes / (1024 * 1024)));
+        return S_FALSE;
+    }
     QByteArray buffer(static_cast<qsizetype>(size), '\0');
     ULONG read = 0;
     const HRESULT hr = stream->Read(buffer.data(), static_cast<ULONG>(size), &read);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        m_notRead.FormatMessage(IDS_CONSOLE_READ_FAILED,
+                                CString(QString::number(static_cast<quint32>(hr), 16).rightJustified(8, u'0')));
+        return hr;
+    }
     if (read > 3) {
         const BYTE* body = reinterpret_cast<const BYTE*>(buffer.constData()) + 4;
         if (std::memcmp(buffer.constData(), kTagOld, 4) == 0) {
             ReadServerList(body, read - 4);
             m_oldForm = TRUE;
         } else if (std::memcmp(buffer.constData(), kTagCurrent, 4) == 0) {
-            ReadRecords(body, read - 4);
+            const UINT used = ReadRecords(body, read - 4);
             m_oldForm = FALSE;
+            if (used < read - 4) m_notRead.FormatMessage(IDS_CONSOLE_TAIL_NOT_READ, static_cast<int>(read - 4 - used));
+        } else {
+            m_notRead.LoadString(IDS_CONSOLE_UNKNOWN_FORM);
         }
     }
     return S_OK;
+}
+
+bool SnapinRootState::AskReplaceNotRead()
+{
+    if (!m_console) return false;
+    CString title, text;
+    title.LoadString(IDS_CONSOLE_NOT_READ_TITLE);
+    text.FormatMessage(IDS_CONSOLE_NOT_READ_TEXT, m_notRead);
+    CActCtxGuard guard(nullptr);
+    int answer = 0;
+    const HRESULT hr = m_console->MessageBox(text.GetString(), title.GetString(), MB_ICONWARNING | MB_YESNO, &answer);
+    return SUCCEEDED(hr) && answer == IDYES;
 }
 
 bool SnapinRootState::AskConvertOldForm()
@@ -470,6 +411,11 @@ bool SnapinRootState::AskConvertOldForm()
 HRESULT SnapinRootState::Save(IStream* stream)
 {
     if (!stream) return STG_E_CANTSAVE;
+    // Settings that were not read are only replaced when the administrator agrees.
+    if (!m_notRead.IsEmpty()) {
+        if (!AskReplaceNotRead()) return STG_E_CANTSAVE;
+        m_notRead.Empty();
+    }
     if (m_oldForm && AskConvertOldForm()) m_oldForm = FALSE;
 
     const bool oldForm = m_oldForm;

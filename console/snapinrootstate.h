@@ -4,6 +4,7 @@
 // values of the console file, the dirty flag, the console used for message boxes and the static
 // root's texts and menus. Persisted in the console file as "ZgXW" and named records; the old
 // "ZgXV" form (a bare server list) is still read and converted on request.
+#include "console/snapinstreamcodec.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
@@ -26,13 +27,6 @@ struct SnapinServerEntry {
     CPBXServer* node = nullptr; // null until the static root is expanded
 };
 
-// A value kept in the console file under a case-sensitive name.
-struct SnapinNamedValue {
-    int type = 0;
-    CString name;
-    QByteArray data;
-};
-
 class SnapinRootState {
 public:
     // Types of named values; kValueDelete only removes.
@@ -41,8 +35,8 @@ public:
     static constexpr int kValueServerList = 3;
     static constexpr int kValueDelete = 16;
     // Record layout of the console file: size, type, name field of 200 UTF-16 units, data, 2 zeros.
-    static constexpr UINT kRecordHeader = 410;
-    static constexpr int kNameField = 200;
+    static constexpr UINT kRecordHeader = CSnapinStreamCodec::kRecordHeader;
+    static constexpr int kNameField = CSnapinStreamCodec::kNameField;
 
     SnapinRootState();
     ~SnapinRootState();
@@ -85,7 +79,8 @@ public:
     UINT WriteServerList(BYTE* buffer, UINT capacity) const;
     UINT WriteRecords(BYTE* buffer, UINT capacity) const;
     void ReadServerList(const BYTE* data, UINT bytes);
-    void ReadRecords(const BYTE* data, UINT bytes);
+    // Returns the bytes taken by the records read; a damaged rest is left.
+    UINT ReadRecords(const BYTE* data, UINT bytes);
 
     // IPersistStream of the snap-in object.
     HRESULT Load(IStream* stream);
@@ -93,6 +88,9 @@ public:
     BOOL IsDirty() const { return m_dirty; }
     void SetDirty(BOOL dirty) { m_dirty = dirty; }
     BOOL IsOldForm() const { return m_oldForm; }
+    // What the last Load could not read, for the question before it is saved over; empty when
+    // everything was read.
+    const CString& NotRead() const { return m_notRead; }
 
     // Set by the snap-in object.
     CComponentData* m_owner = nullptr;
@@ -104,7 +102,9 @@ public:
 
 private:
     bool AskConvertOldForm();
+    bool AskReplaceNotRead();
     void RelinkServers();
+    QStringList ServerNames() const;
 
     CFolder* m_registryHead = nullptr;
     CFolder* m_registryTail = nullptr;
@@ -113,6 +113,7 @@ private:
     std::list<SnapinNamedValue> m_values; // newest first
     BOOL m_dirty = FALSE;
     BOOL m_oldForm = FALSE;
+    CString m_notRead;
     int m_viewMode = 0;
     CString m_rootName;
     CString m_menuText[2];

@@ -9,5 +9,12 @@ build=${QUADREL_BUILD_DIR:-$root/build}
 for s in "$root"/scripts/test-services.d/*.sh; do
   [ -f "$s" ] && source "$s"
 done
+# The readers of outside data once more, built on their own under AddressSanitizer and UBSan.
+san=${QUADREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUADREL_SANITIZE=ON -DQUADREL_READERS_ONLY=ON
+cmake --build "$san" -j"$(nproc)"
+(cd "$san" && ctest --output-on-failure -j"$(nproc)")
+
+# The whole suite last, so its summary closes the run.
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

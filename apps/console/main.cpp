@@ -3,6 +3,7 @@
 // Without a file the console starts with the Quadrel snap-in when it is registered, else with the
 // first registered stand-alone snap-in, else empty.
 #include "platform/mmc/consolehost.h"
+#include "platform/mmc/registrydamageprompt.h"
 #include "platform/win/registry.h"
 
 #include <QApplication>
@@ -84,6 +85,9 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
+
+    // A registry file that cannot be read is named before anything tries to write it.
+    CRegistryDamagePrompt::Run();
 
     CConsoleHost host;
     host.show();

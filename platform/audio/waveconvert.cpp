@@ -3,9 +3,11 @@
 #include "platform/audio/riffreader.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QtEndian>
 #include <samplerate.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +53,7 @@ void put16(QByteArray& b, quint16 v)
     b.append(x, 2);
 }
 
-void patch32(QFile& file, qint64 offset, quint32 value)
+void patch32(QFileDevice& file, qint64 offset, quint32 value)
 {
     char x[4];
     qToLittleEndian(value, x);
@@ -75,14 +77,15 @@ void appendSample(QByteArray& out, float v, int bits)
     }
 }
 
-// Writes the converted sound: the kept chunks, "fmt ", "fact" and "data".
+// Writes the converted sound: the kept chunks, "fmt ", "fact" and "data". It goes to a new file
+// beside the destination, which replaces the destination only once it is complete.
 class WaveWriter {
 public:
     WaveWriter(const QString& path, int channels, int rate, int bits)
         : m_file(path), m_channels(channels), m_bits(bits), m_rate(rate) {}
     bool Begin(const QList<QByteArray>& keptChunks)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        if (!m_file.open(QIODevice::WriteOnly)) return false;
         QByteArray h;
         h.append("RIFF");
         put32(h, 0);
@@ -121,12 +124,12 @@ public:
         patch32(m_file, m_factAt, static_cast<quint32>(m_frames));
         patch32(m_file, m_dataSizeAt, static_cast<quint32>(m_dataBytes));
         patch32(m_file, 4, static_cast<quint32>(m_file.size() - 8));
-        return m_file.error() == QFileDevice::NoError && m_file.flush();
+        return m_file.error() == QFileDevice::NoError && m_file.commit();
     }
     qint64 DataBytes() const { return m_dataBytes; }
 
 private:
-    QFile m_file;
+    QSaveFile m_file;
     int m_channels;
     int m_bits;
     int m_rate;
@@ -227,6 +230,15 @@ bool convert(const QString& source, const CRiffReader& info, const QString& dest
     }
     return out.Finish();
 }
+
+// The same file, also through another path, a symbolic or a hard link.
+bool isSameFile(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 } // namespace
 
 BOOL IsWaveFileFormat(const QString& path, WORD formatTag, WORD channels, DWORD samplesPerSec, WORD bitsPerSample)
@@ -247,8 +259,10 @@ BOOL ConvertWaveFile(const QString& source, const QString& destination, int* err
     g_lastError = WAVE_ERROR_NONE;
     bool ok = false;
     CRiffReader info;
-    const int read = info.Open(source);
-    if (read != CRiffReader::Ok) {
+    int read = CRiffReader::Ok;
+    if (isSameFile(source, destination)) {
+        g_lastError = WAVE_ERROR_SAME_FILE;
+    } else if ((read = info.Open(source)) != CRiffReader::Ok) {
         g_lastError = readerError(read);
     } else {
         const WAVEFORMATEX& f = info.Format();

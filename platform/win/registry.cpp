@@ -362,3 +362,20 @@ void RegDiscardCache()
     registry().user.discard();
     registry().machine.discard();
 }
+
+QString RegGetHiveDamage(HKEY key)
+{
+    QMutexLocker lock(&registry().mutex);
+    RegistryHive* hive = nullptr;
+    QStringList path;
+    return resolve(key, &hive, &path) == ERROR_SUCCESS ? hive->damage() : QString();
+}
+
+LSTATUS RegStartHiveAfresh(HKEY key, QString* keptAs)
+{
+    QMutexLocker lock(&registry().mutex);
+    RegistryHive* hive = nullptr;
+    QStringList path;
+    const LSTATUS status = resolve(key, &hive, &path);
+    return status == ERROR_SUCCESS ? hive->startAfresh(keptAs) : status;
+}

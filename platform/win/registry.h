@@ -5,6 +5,8 @@
 // serialised between processes by a file lock.
 #include "platform/win/wintypes.h"
 
+#include <QString>
+
 struct HKEY__;
 using HKEY = HKEY__*;
 using PHKEY = HKEY*;
@@ -54,3 +56,11 @@ LSTATUS RegCloseKey(HKEY key);
 // Forgets the hives held in memory, as a new process would start; open keys stay valid by path.
 // For tests.
 void RegDiscardCache();
+
+// A hive file that cannot be read, or is no registry export, is read as far as it goes and never
+// written over (writes answer ERROR_BADDB). The damage of the hive of a key, a sentence naming
+// the file; empty when the file is sound or missing.
+QString RegGetHiveDamage(HKEY key);
+// The administrator's choice to start afresh: a damaged hive file is kept as
+// NAME.damaged-<time> (its name in *keptAs) and the hive starts empty. A sound file stays.
+LSTATUS RegStartHiveAfresh(HKEY key, QString* keptAs);

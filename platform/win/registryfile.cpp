@@ -7,7 +7,6 @@
 #include <optional>
 
 namespace {
-constexpr char Banner[] = "Windows Registry Editor Version 5.00";
 constexpr int WrapColumn = 76;
 
 QString unescape(QStringView text)
@@ -109,25 +108,29 @@ std::optional<RegistryValue> parseData(QStringView data)
     return value;
 }
 
-void parseValueLine(QStringView line, RegistryKey& key)
+// False when the line is no value this parser understands.
+bool parseValueLine(QStringView line, RegistryKey& key)
 {
     QString name;
     qsizetype pos = 0;
     if (line.startsWith(u'@')) {
         pos = 1;
-    } else {
+    } else if (line.startsWith(u'"')) {
         auto text = quoted(line, &pos);
-        if (!text) return;
+        if (!text) return false;
         name = *text;
+    } else {
+        return false;
     }
     while (pos < line.size() && line[pos].isSpace()) ++pos;
-    if (pos >= line.size() || line[pos] != u'=') return;
+    if (pos >= line.size() || line[pos] != u'=') return false;
     ++pos;
     while (pos < line.size() && line[pos].isSpace()) ++pos;
     auto value = parseData(line.mid(pos));
-    if (!value) return;
+    if (!value) return false;
     value->name = name;
     key.setValue(std::move(*value));
+    return true;
 }
 
 RegistryKey* parseSection(QStringView path, const QString& rootName, RegistryKey& root)
@@ -144,13 +147,15 @@ RegistryKey* parseSection(QStringView path, const QString& rootName, RegistryKey
     return key;
 }
 
-QString decode(const QByteArray& text)
+// The text as UTF-8 bytes without a byte order mark: a UTF-16 export is converted, so lines kept
+// from it are written back in UTF-8 like the rest.
+QByteArray utf8Body(const QByteArray& text)
 {
     if (text.startsWith("\xFF\xFE")) {
         QStringDecoder decoder(QStringDecoder::Utf16LE);
-        return decoder.decode(text.mid(2));
+        return QString(decoder.decode(QByteArrayView(text).sliced(2))).toUtf8();
     }
-    return QString::fromUtf8(text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text);
+    return text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
 }
 
 void appendHex(QByteArray& out, const QByteArray& prefix, const QByteArray& bytes)
@@ -197,9 +202,10 @@ void formatValue(QByteArray& out, const RegistryValue& value)
 
 void formatKey(QByteArray& out, const RegistryKey& key, const QByteArray& path, bool isRoot)
 {
-    if (!isRoot || key.valueCount() > 0) {
+    if (!isRoot || key.valueCount() > 0 || !key.keptLines().isEmpty()) {
         out += "[" + path + "]\n";
         for (qsizetype i = 0; i < key.valueCount(); ++i) formatValue(out, key.valueAt(i));
+        out += key.keptLines();
         out += '\n';
     }
     for (qsizetype i = 0; i < key.subkeyCount(); ++i) {
@@ -239,38 +245,68 @@ QStringList RegistryFile::textsFromBytes(DWORD type, const QByteArray& utf16le)
     return items;
 }
 
-void RegistryFile::parse(const QByteArray& text, const QString& rootName, RegistryKey& root)
+bool RegistryFile::parse(const QByteArray& text, const QString& rootName, RegistryKey& root, Kept* kept)
 {
     root.clear();
-    const QString all = decode(text);
+    if (kept) kept->clear();
+    const QByteArray body = utf8Body(text);
+    bool bannerSeen = false, isExport = true;
+    bool inSection = false; // a section header was met; current is null when it is not understood
     RegistryKey* current = nullptr;
     QString logical;
-    const auto lines = QStringView(all).split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView line = lines[i];
+    QByteArray raw; // the bytes of the logical line, line breaks included
+    auto keep = [&](const QByteArray& lines) {
+        if (current)
+            current->keepLine(lines);
+        else if (kept)
+            (inSection ? kept->sections : kept->head) += lines;
+    };
+    qsizetype start = 0;
+    while (start < body.size()) {
+        qsizetype end = body.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last) end = body.size();
+        const QByteArray physical = body.mid(start, end - start);
+        start = end + 1;
+        raw += physical + '\n';
+        QString line = QString::fromUtf8(physical);
         if (line.endsWith(u'\r')) line.chop(1);
         if (!logical.isEmpty()) line = line.trimmed();
         // A line ending in a backslash goes on in the next one (long hex data).
-        if (line.endsWith(u'\\') && i + 1 < lines.size()) {
-            logical += line.chopped(1);
+        if (line.endsWith(u'\\') && !last) {
+            logical += QStringView(line).chopped(1);
             continue;
         }
         logical += line;
         const QStringView whole = QStringView(logical).trimmed();
-        if (whole.startsWith(u'[')) {
+        const bool isBanner = !bannerSeen && !whole.isEmpty() && whole == QLatin1String(Banner);
+        if (!bannerSeen && !whole.isEmpty()) {
+            bannerSeen = true;
+            isExport = isBanner;
+        }
+        if (whole.isEmpty() || isBanner) {
+            // Blank lines and the banner are written anew.
+        } else if (whole.startsWith(u'[')) {
+            inSection = true;
             current = whole.endsWith(u']') && !whole.startsWith(u"[-")
                 ? parseSection(whole.mid(1, whole.size() - 2), rootName, root)
                 : nullptr;
-        } else if (current && (whole.startsWith(u'"') || whole.startsWith(u'@'))) {
-            parseValueLine(whole, *current);
+            if (!current) keep(raw);
+        } else if (!current || !parseValueLine(whole, *current)) {
+            keep(raw);
         }
         logical.clear();
+        raw.clear();
     }
+    return isExport;
 }
 
-QByteArray RegistryFile::format(const RegistryKey& root, const QString& rootName)
+QByteArray RegistryFile::format(const RegistryKey& root, const QString& rootName, const Kept* kept)
 {
-    QByteArray out = QByteArray(Banner) + "\n\n";
+    QByteArray out = QByteArray(Banner) + "\n";
+    if (kept) out += kept->head;
+    out += '\n';
     formatKey(out, root, rootName.toUtf8(), true);
+    if (kept) out += kept->sections;
     return out;
 }

@@ -10,11 +10,22 @@ public:
     // Keys deeper than this, and key names longer than MaxKeyName, are refused.
     static constexpr int MaxDepth = 512;
     static constexpr int MaxKeyName = 255;
+    static constexpr char Banner[] = "Windows Registry Editor Version 5.00";
+
+    // What a hive file holds beyond its keys: lines before the first section and sections that
+    // are not understood (another root, a deletion, a malformed or too deep path), as read.
+    struct Kept {
+        QByteArray head;
+        QByteArray sections;
+        void clear() { head.clear(), sections.clear(); }
+    };
 
     // Fills root (cleared first) with every well-formed section of text whose path starts with
-    // rootName; anything malformed is skipped.
-    static void parse(const QByteArray& text, const QString& rootName, RegistryKey& root);
-    static QByteArray format(const RegistryKey& root, const QString& rootName);
+    // rootName. Lines that are not understood go to the key of their section or to kept, so that
+    // format writes them back unchanged. False when the text is not a registry export at all
+    // (it does not begin with the banner); what could be read is filled in all the same.
+    static bool parse(const QByteArray& text, const QString& rootName, RegistryKey& root, Kept* kept = nullptr);
+    static QByteArray format(const RegistryKey& root, const QString& rootName, const Kept* kept = nullptr);
 
     // UTF-16LE bytes of a text value as the export's hex(1), hex(2) and hex(7) forms hold them.
     static QByteArray textBytes(const RegistryValue& value);

@@ -3,12 +3,15 @@
 #include "platform/win/registry.h"
 #include "platform/win/registryfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -94,21 +97,57 @@ void RegistryHive::discard()
     m_loaded = false;
     m_signature = Signature{};
     m_root.clear();
+    m_kept.clear();
+    m_damage.clear();
 }
 
 void RegistryHive::reload()
 {
+    m_root.clear();
+    m_kept.clear();
+    m_damage.clear();
+    m_loaded = true;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_root.clear();
-        m_signature = Signature{};
-        m_loaded = true;
+        // A missing file is an empty hive; one that is there but cannot be read is kept as it is.
+        m_signature = signatureOf(m_path);
+        if (m_signature.exists)
+            m_damage = QStringLiteral("The registry file %1 cannot be read (%2).").arg(m_path, file.errorString());
         return;
     }
     // The signature of what was actually read, even if the file is replaced meanwhile.
     m_signature = signatureOf(file.handle());
-    RegistryFile::parse(file.readAll(), m_rootName, m_root);
-    m_loaded = true;
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_damage = QStringLiteral("The registry file %1 cannot be read (%2).").arg(m_path, file.errorString());
+        return;
+    }
+    if (!RegistryFile::parse(text, m_rootName, m_root, &m_kept))
+        m_damage = QStringLiteral("The registry file %1 is not a registry export (it does not begin with \"%2\").")
+                       .arg(m_path, QLatin1String(RegistryFile::Banner));
+}
+
+QString RegistryHive::damage()
+{
+    current();
+    return m_damage;
+}
+
+LSTATUS RegistryHive::startAfresh(QString* keptAs)
+{
+    followPath();
+    FileLock lock(m_path + QStringLiteral(".lock"));
+    if (!lock.held()) return ERROR_CANTWRITE;
+    if (current(), m_damage.isEmpty()) return ERROR_SUCCESS;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = m_path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+        return ERROR_CANTWRITE;
+    if (keptAs) *keptAs = target;
+    discard();
+    return ERROR_SUCCESS;
 }
 
 RegistryKey& RegistryHive::current()
@@ -124,11 +163,16 @@ LSTATUS RegistryHive::modify(const std::function<LSTATUS(RegistryKey& root, bool
     if (!QDir().mkpath(directory())) return ERROR_CANTWRITE;
     FileLock lock(m_path + QStringLiteral(".lock"));
     if (!lock.held()) return ERROR_CANTWRITE;
+    RegistryKey& root = current();
+    if (!m_damage.isEmpty()) {
+        qWarning("%s Nothing is written to it.", qPrintable(m_damage));
+        return ERROR_BADDB;
+    }
     bool changed = false;
-    LSTATUS status = change(current(), &changed);
+    LSTATUS status = change(root, &changed);
     if (status != ERROR_SUCCESS || !changed) return status;
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(RegistryFile::format(m_root, m_rootName)) < 0
+    if (!file.open(QIODevice::WriteOnly) || file.write(RegistryFile::format(m_root, m_rootName, &m_kept)) < 0
         || !file.commit()) {
         discard();
         return ERROR_CANTWRITE;

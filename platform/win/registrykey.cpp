@@ -74,4 +74,5 @@ void RegistryKey::clear()
     m_subkeyIndex.clear();
     m_values.clear();
     m_valueIndex.clear();
+    m_keptLines.clear();
 }

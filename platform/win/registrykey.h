@@ -42,6 +42,11 @@ public:
     qsizetype valueCount() const { return static_cast<qsizetype>(m_values.size()); }
     const RegistryValue& valueAt(qsizetype index) const { return m_values[static_cast<size_t>(index)]; }
 
+    // Lines of this key's section that were not understood, as read (each ending in a line
+    // break); written back after the values.
+    const QByteArray& keptLines() const { return m_keptLines; }
+    void keepLine(const QByteArray& line) { m_keptLines += line; }
+
     void clear();
 
     static QString fold(const QString& name) { return name.toCaseFolded(); }
@@ -52,4 +57,5 @@ private:
     QHash<QString, RegistryKey*> m_subkeyIndex;
     std::vector<RegistryValue> m_values;
     QHash<QString, qsizetype> m_valueIndex;
+    QByteArray m_keptLines;
 };

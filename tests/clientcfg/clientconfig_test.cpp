@@ -3,6 +3,7 @@
 #include "tests/clientcfg/blobbuilder.h"
 
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace ClientCfg;
@@ -272,8 +273,9 @@ TEST(ClientConfig, OversizedListRefusesTheSaveAndNamesIt)
 
 TEST(ClientConfig, ItemsAfterADamagedItemAreRead)
 {
-    // A zero-length item, an int of the wrong length, an over-long foreign item and a text without
-    // its zero unit: each is kept as it stands and the items after it are read.
+    // A zero-length item, an int item holding two ints, an over-long foreign item and a text without
+    // its zero unit: a known tag reads what its kind reads and is written once; the foreign item is
+    // kept as it stands; the items after them are read.
     const QByteArray bigForeign(70000, '\x05');
     const QByteArray blob = version8({{7, QByteArray()},
                                       {8, BlobBuilder().i(1).i(2).bytes},
@@ -283,12 +285,78 @@ TEST(ClientConfig, ItemsAfterADamagedItemAreRead)
                                       {14, BlobBuilder().i(1).bytes}});
     CClientConfig c;
     ASSERT_EQ(c.ReadFromBlob(blob), S_OK);
+    EXPECT_EQ(c.ClientItem7, 0);
+    EXPECT_EQ(c.ClientItem8, 1);
+    EXPECT_EQ(c.ClientItem9.Get().q(), QString());
     EXPECT_EQ(c.ClientItem10, 1);
     EXPECT_EQ(c.ClientItem14, 1);
-    EXPECT_EQ(c.ClientItem8, 0);
-    EXPECT_EQ(c.PreservedItemCount, 4);
+    EXPECT_EQ(c.PreservedItemCount, 1);
     EXPECT_EQ(c.GetWriteState(), CClientConfig::WriteState::ItemTooLarge);
     EXPECT_EQ(c.GetOversizedTag(), 300);
+}
+
+namespace {
+// The tags of a written record, each as often as it occurs.
+QMap<int, int> tagCounts(const QByteArray& blob)
+{
+    QMap<int, int> counts;
+    for (const auto& [tag, offset] : itemOffsets(blob)) ++counts[tag];
+    return counts;
+}
+} // namespace
+
+TEST(ClientConfig, ShortAndSurplusColumnsReadValueByValue)
+{
+    // Special relations (sub-tags 24 user, 25 kind) of three elements: a short user column, a
+    // surplus kind column and a column of another writer.
+    const QByteArray relations = BlobBuilder().i(3).i(3)
+                                     .i(24).i(8).i(11).i(12)
+                                     .i(25).i(20).i(1).i(2).i(3).i(4).i(5)
+                                     .i(99).i(2).raw("xy")
+                                     .bytes;
+    // Line keys of two elements: one number for two keys, and titles whose second one is cut off.
+    const QByteArray lineKeys = BlobBuilder().i(2).i(2)
+                                    .i(9).i(4).t("7")
+                                    .i(12).i(8).t("ab").raw(QByteArray("c\0", 2))
+                                    .bytes;
+    // Lists of no elements skip their columns; a negative count leaves the elements as they are.
+    const QByteArray none = BlobBuilder().i(0).i(2).i(23).i(4).t("z").i(98).i(1).raw("q").bytes;
+    const QByteArray negative = BlobBuilder().i(-1).i(1).i(0).i(4).i(555).bytes;
+    const QByteArray blob = version8({{kTagSpecialRelations, relations}, {kTagLineKeys, lineKeys},
+                                      {kTagList52, none}, {kTagProgKeys, negative}});
+    CClientConfig c;
+    ASSERT_EQ(c.ReadFromBlob(blob), S_OK);
+    ASSERT_EQ(c.ClientItem53.GetCount(), 3);
+    const int users[] = {11, 12, 0}, kinds[] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.ClientItem53.GetAt(i)->UserID, users[i]) << i;
+        EXPECT_EQ(c.ClientItem53.GetAt(i)->Kind, kinds[i]) << i;
+    }
+    EXPECT_EQ(c.ClientItem53.PreservedCount, 1);
+    EXPECT_EQ(c.ClientItem53.PreservedColumns, BlobBuilder().i(99).i(2).raw("xy").bytes);
+    ASSERT_EQ(c.ClientItem4.GetCount(), 2);
+    EXPECT_EQ(c.ClientItem4.GetAt(0)->Number.Get().q(), QStringLiteral("7"));
+    EXPECT_EQ(c.ClientItem4.GetAt(1)->Number.Get().q(), QString());
+    EXPECT_EQ(c.ClientItem4.GetAt(0)->Title.Get().q(), QStringLiteral("ab"));
+    EXPECT_EQ(c.ClientItem4.GetAt(1)->Title.Get().q(), QString());
+    EXPECT_EQ(c.ClientItem4.GetAt(1)->Timeout, 120);
+    EXPECT_EQ(c.ClientItem52.GetCount(), 0);
+    EXPECT_EQ(c.ClientItem52.PreservedCount, 0);
+    ASSERT_EQ(c.ClientItem36.GetCount(), 10);
+    EXPECT_EQ(c.ClientItem36.GetAt(0)->ItspKeyCode, 100);
+
+    // The rewrite holds every tag once, the lists with their own counts and the kept column.
+    const QByteArray written = c.ToBlob();
+    ASSERT_FALSE(written.isEmpty());
+    const QMap<int, int> counts = tagCounts(written);
+    EXPECT_EQ(counts.size(), kKnownItemCount);
+    for (auto it = counts.begin(); it != counts.end(); ++it) EXPECT_EQ(it.value(), 1) << "tag " << it.key();
+    EXPECT_EQ(intAt(written, 12), kKnownItemCount);
+    CClientConfig again;
+    ASSERT_EQ(again.ReadFromBlob(written), S_OK);
+    EXPECT_EQ(again.ToBlob(), written);
+    EXPECT_EQ(again.ClientItem53.GetAt(1)->UserID, 12);
+    EXPECT_EQ(again.ClientItem53.PreservedColumns, c.ClientItem53.PreservedColumns);
 }
 
 TEST(ClientConfig, ImpossibleCountsMakeTheRecordUnwritable)
@@ -301,8 +369,6 @@ TEST(ClientConfig, ImpossibleCountsMakeTheRecordUnwritable)
     const QByteArray oneInt = BlobBuilder().i(22).i(4).i(1).bytes;
     const QList<Case> cases = {
         {"huge count", 53, BlobBuilder().i(0x7FFFFFFF).i(1).raw(oneInt).bytes},
-        {"negative count", 53, BlobBuilder().i(-1).i(1).raw(oneInt).bytes},
-        {"negative column count", 53, BlobBuilder().i(0).i(-1).bytes},
         {"too many name keys", 6, [] {
              BlobBuilder b;
              b.i(kMaxNameKeys + 1).i(1).i(72).i((kMaxNameKeys + 1) * 4);

@@ -6,6 +6,7 @@
 #include "clientcfg/phonesetting.h"
 #include "clientcfg/previewdib.h"
 #include "clientcfg/profilesection.h"
+#include "tests/fixtures/mutatebytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,30 +16,9 @@
 #include <random>
 
 namespace {
-// One mutation: flip bytes, put an interesting int, cut, or duplicate a stretch.
-QByteArray mutate(QByteArray b, std::mt19937& rng)
+QByteArray mutate(const QByteArray& b, std::mt19937& rng)
 {
-    auto pick = [&](qsizetype n) { return n > 0 ? static_cast<qsizetype>(rng() % static_cast<quint32>(n)) : 0; };
-    const int rounds = 1 + static_cast<int>(rng() % 4);
-    for (int r = 0; r < rounds && !b.isEmpty(); ++r) {
-        switch (rng() % 5) {
-        case 0: b[pick(b.size())] = static_cast<char>(rng()); break;
-        case 1: {
-            static const qint32 interesting[] = {0, -1, 1, 2, 4, 0xFFFF, 0x10000, 0x7FFFFFFF, INT32_MIN, 250, 251, 65535};
-            const qsizetype at = pick(b.size() - 3);
-            if (b.size() >= 4) qToLittleEndian<qint32>(interesting[rng() % std::size(interesting)], b.data() + at);
-            break;
-        }
-        case 2: b.truncate(pick(b.size())); break;
-        case 3: b.remove(pick(b.size()), 1 + pick(16)); break;
-        default: {
-            const qsizetype at = pick(b.size());
-            b.insert(pick(b.size()), b.mid(at, 1 + pick(32)));
-            break;
-        }
-        }
-    }
-    return b;
+    return MutateBytes(b, rng, {0, 0xFFFFFFFFu, 1, 2, 4, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 250, 251});
 }
 } // namespace
 

@@ -205,6 +205,98 @@ TEST_F(RootStateTest, FailedWriteKeepsTheConsoleDirty)
     EXPECT_EQ(state.Save(nullptr), static_cast<HRESULT>(0x80030103u));
 }
 
+TEST_F(RootStateTest, EmptyServerListIsTwoZeroCharacters)
+{
+    SnapinRootState state;
+    EXPECT_EQ(state.WriteServerList(nullptr, 0), 4u);
+    BYTE list[6] = {1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(state.WriteServerList(list, sizeof list), 4u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(list), 6), QByteArray("\0\0\0\0\1\1", 6));
+    const QByteArray saved = SaveBytes(state);
+    EXPECT_EQ(saved, QByteArray("ZgXW") + Record(3, "Servers", QByteArray(4, '\0')));
+
+    SnapinRootState again;
+    EXPECT_EQ(LoadBytes(again, saved), S_OK);
+    EXPECT_EQ(again.GetServerCount(), 0);
+    EXPECT_TRUE(again.NotRead().IsEmpty());
+}
+
+namespace {
+// A stream that claims a size, or fails to read.
+class OddStream : public CMemoryStream {
+public:
+    HRESULT Stat(STATSTG* stat, DWORD flags) override
+    {
+        const HRESULT hr = CMemoryStream::Stat(stat, flags);
+        if (m_claimedSize) stat->cbSize.QuadPart = m_claimedSize;
+        return hr;
+    }
+    HRESULT Read(void* buffer, ULONG size, ULONG* read) override
+    {
+        return m_readFails ? static_cast<HRESULT>(0x8003001Eu) : CMemoryStream::Read(buffer, size, read);
+    }
+    ULONGLONG m_claimedSize = 0;
+    bool m_readFails = false;
+};
+} // namespace
+
+TEST_F(RootStateTest, SettingsThatWereNotReadAreOnlySavedOverWhenAsked)
+{
+    InstallTestStrings({{8592, "not read: %1"}, {8593, "larger than %1!d! MB"}, {8594, "read failed 0x%1"},
+                        {8595, "unknown form"}, {8596, "last %1!d! bytes damaged"}});
+    const QByteArray good = Fixture("twoservers.zgxw");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        ULONGLONG claimedSize;
+        bool readFails;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"larger than the cap", good, 65ull * 1024 * 1024, false, "larger than 64 MB"},
+        {"read fails", good, 0, true, "read failed 0x8003001e"},
+        {"unknown form", "ZgXY" + good.mid(4), 0, false, "unknown form"},
+        {"damaged tail", good.left(good.size() - 3), 0, false, "last 429 bytes damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeConsole console;
+        SnapinRootState state;
+        state.m_console = &console;
+        CComObject<OddStream>* odd = nullptr;
+        ASSERT_EQ(CComObject<OddStream>::CreateInstance(&odd), S_OK);
+        CComPtr<IStream> in(odd);
+        odd->m_data = c.bytes;
+        odd->m_claimedSize = c.claimedSize;
+        odd->m_readFails = c.readFails;
+        state.Load(in);
+        EXPECT_EQ(state.NotRead().q(), c.reason);
+
+        // No: nothing is written and the save fails.
+        console.answers = {IDNO};
+        HRESULT hr = S_OK;
+        EXPECT_TRUE(SaveBytes(state, &hr).isEmpty());
+        EXPECT_EQ(hr, static_cast<HRESULT>(0x80030103u));
+        ASSERT_EQ(console.boxes.size(), 1);
+        EXPECT_EQ(console.boxes[0].text, "not read: " + c.reason);
+        EXPECT_EQ(console.boxes[0].style, static_cast<UINT>(MB_ICONWARNING | MB_YESNO));
+
+        // Yes: what is shown is saved, and later saves no longer ask.
+        console.answers = {IDYES};
+        EXPECT_FALSE(SaveBytes(state, &hr).isEmpty());
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_FALSE(SaveBytes(state, &hr).isEmpty());
+        EXPECT_EQ(console.boxes.size(), 2);
+    }
+
+    // Without a console to ask, nothing is saved over.
+    SnapinRootState silent;
+    LoadBytes(silent, "ZgXY" + good.mid(4));
+    HRESULT hr = S_OK;
+    SaveBytes(silent, &hr);
+    EXPECT_EQ(hr, static_cast<HRESULT>(0x80030103u));
+}
+
 TEST_F(RootStateTest, NamedValues)
 {
     SnapinRootState state;

@@ -18,23 +18,32 @@ TEST(AccessRecords, FreeUserRecordChecksSelf)
     access.FreeUserRecord(nullptr);
 }
 
-TEST(AccessRecords, FreeGroupAndRateRecords)
+TEST(AccessRecords, FreeLeavesRecordsThatAreNotTheLayersOwn)
 {
+    // A copy of a record shares its strings; freeing the copy would free the original's texts.
     CAccessCDS access;
     auto* group = new GroupListRecord();
     group->Self = group;
     group->Name = CAccessCDS::DuplicateString(L"Sales");
-    access.FreeGroupListRecord(group);
-
-    auto* full = new GroupRecord();
-    full->Name = CAccessCDS::DuplicateString(L"Sales");
-    full->Numbers = new GroupNumberItem[2]();
-    full->NumberCount = 2;
-    access.FreeGroupRecord(full);
+    auto* groupCopy = new GroupListRecord(*group);
+    access.FreeGroupListRecord(groupCopy);
+    EXPECT_EQ(groupCopy->Self, group);
+    EXPECT_STREQ(group->Name, L"Sales");
 
     auto* rate = new LCRRateRecord();
     rate->Self = rate;
     rate->DialCode = CAccessCDS::DuplicateString(L"010");
+    auto* rateCopy = new LCRRateRecord(*rate);
+    access.FreeLCRRateRecord(rateCopy);
+    EXPECT_EQ(rateCopy->Self, rate);
+    EXPECT_STREQ(rate->DialCode, L"010");
+
+    access.FreeGroupListRecord(nullptr);
+    access.FreeLCRRateRecord(nullptr);
+    access.FreeGroupRecord(nullptr);
+    delete groupCopy;
+    delete rateCopy;
+    access.FreeGroupListRecord(group);
     access.FreeLCRRateRecord(rate);
 }
 

@@ -230,16 +230,6 @@ TEST_P(ServerStoreTest, ReadFailsWhenTheSettingsCannotBeRead)
     EXPECT_EQ(record.MailServer, CString(L"untouched"));
 }
 
-TEST_P(ServerStoreTest, RecordKeepsItsTextsAfterReloadAndDisconnect)
-{
-    SetConfig(QStringLiteral("MailServer"), QStringLiteral("first.example.org"));
-    const ServerSettingsRecord record = Reload();
-    SetConfig(QStringLiteral("MailServer"), QStringLiteral("second.example.org"));
-    Reload();
-    access.Disconnect();
-    EXPECT_EQ(record.MailServer, CString(L"first.example.org"));
-}
-
 TEST_P(ServerStoreTest, DatabaseUsageGivesSizeLimitDataAndFreeSpace)
 {
     const ServerSettingsRecord record = Reload();

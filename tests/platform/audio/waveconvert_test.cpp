@@ -1,6 +1,7 @@
 #include "platform/audio/riffreader.h"
 #include "platform/audio/waveconvert.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -8,7 +9,10 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <random>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 bool haveSox()
@@ -199,6 +203,57 @@ TEST(WaveConvert, MalformedHeadersAreRefused)
     ASSERT_EQ(r.Open(write(dir, QStringLiteral("alaw.wav"), riff(chunk("fmt ", format(6, 1, 8000, 1, 8, 0)) + data))),
               CRiffReader::Ok);
     EXPECT_EQ(r.SampleCount(), 0);
+}
+
+TEST(WaveConvert, DestinationThatIsTheSourceIsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray original = riff(chunk("fmt ", format(1, 1, 16000, 2, 16)) + chunk("data", QByteArray(3200, '\x11')));
+    const QString src = write(dir, QStringLiteral("in.wav"), original);
+    ASSERT_TRUE(QFile::link(src, dir.filePath(QStringLiteral("link.wav"))));
+    ASSERT_EQ(::link(QFile::encodeName(src).constData(), QFile::encodeName(dir.filePath(QStringLiteral("hard.wav"))).constData()), 0);
+    for (const QString& dst : {src, dir.path() + QStringLiteral("/./in.wav"), dir.filePath(QStringLiteral("link.wav")),
+                               dir.filePath(QStringLiteral("hard.wav"))}) {
+        SCOPED_TRACE(dst.toStdString());
+        int error = -1;
+        EXPECT_FALSE(ConvertWaveFile(src, dst, &error, WAVE_FORMAT_PCM, 1, 8000, 16));
+        EXPECT_EQ(error, WAVE_ERROR_SAME_FILE);
+        QFile f(src);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), original);
+    }
+}
+
+TEST(WaveConvert, FailedConversionLeavesTheOldDestination)
+{
+    QTemporaryDir dir;
+    QByteArray samples;
+    for (int i = 0; i < 160000; ++i) samples += le16(static_cast<quint16>((i % 40) * 800));
+    const QString src = write(dir, QStringLiteral("long.wav"), riff(chunk("fmt ", format(1, 1, 16000, 2, 16)) + chunk("data", samples)));
+    const QByteArray old("the previous destination");
+    const QString dst = write(dir, QStringLiteral("out.wav"), old);
+
+    // Files may not grow past 4 KB while converting: the write fails halfway.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    int error = -1;
+    const BOOL ok = ConvertWaveFile(src, dst, &error, WAVE_FORMAT_PCM, 1, 8000, 16);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(ok);
+    QFile f(dst);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no half-written file is left";
+
+    // Without the limit the same conversion replaces it.
+    ASSERT_TRUE(ConvertWaveFile(src, dst, &error, WAVE_FORMAT_PCM, 1, 8000, 16));
+    expectServerFormat(dst, 10.0);
 }
 
 TEST(Fuzz, WaveReaderAndConversion)

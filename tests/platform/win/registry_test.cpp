@@ -1,7 +1,9 @@
 #include "platform/win/registry.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -466,6 +468,88 @@ TEST_F(Registry, MalformedHiveKeepsWhatIsWellFormed)
     EXPECT_EQ(query(good, L"Kept").status, ERROR_SUCCESS);
     EXPECT_EQ(query(good, L"New").status, ERROR_SUCCESS);
     RegCloseKey(good);
+}
+
+TEST_F(Registry, LinesNotUnderstoodAreWrittenBackUnchanged)
+{
+    RegCloseKey(m_key);
+    m_key = nullptr;
+    const QByteArray badValue = "\"Odd\"=hex(2):zz,\\\r\n  01\r\n";
+    const QByteArray comment = "; written by hand\n";
+    const QByteArray foreign = "[HKEY_CLASSES_ROOT\\Elsewhere]\n\"Foreign\"=dword:00000003\n";
+    const QByteArray deletion = "[-HKEY_CURRENT_USER\\Software\\Gone]\n";
+    const QByteArray tail = QByteArray("\x01\x02 binary \xff\xfe tail\n", 19) + "no equals here\n";
+    writeHive("user.reg", "Windows Registry Editor Version 5.00\n" + comment + "\n[HKEY_CURRENT_USER\\Software\\Kept]\n"
+                              "\"A\"=dword:00000001\n" + badValue + foreign + deletion + "[HKEY_CURRENT_USER\\Software\\Kept]\n" + tail);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, L"Software\\Kept", &key), ERROR_SUCCESS);
+    EXPECT_TRUE(RegGetHiveDamage(HKEY_CURRENT_USER).isEmpty());
+    for (int round = 0; round < 2; ++round) { // a second write neither loses nor doubles them
+        ASSERT_EQ(set(key, L"B", REG_SZ, wideBytes(round ? L"again" : L"new")), ERROR_SUCCESS);
+        const QByteArray text = hiveText("user.reg");
+        for (const QByteArray& part : {badValue, comment, foreign, deletion, tail}) {
+            EXPECT_EQ(text.count(part), 1) << round << ": " << part.toStdString() << "\nin:\n" << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains("\"A\"=dword:00000001\n"));
+    }
+    RegDiscardCache();
+    EXPECT_EQ(query(key, L"B").data, wideBytes(L"again"));
+    EXPECT_EQ(query(key, L"Odd").status, ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, DamagedHiveIsNotWrittenOverUntilStartedAfresh)
+{
+    const QString path = m_dir.filePath(QStringLiteral("user.reg"));
+    struct Case {
+        const char* what;
+        QByteArray text; // empty: the file is a folder, which cannot be read
+    };
+    const Case cases[] = {
+        {"not an export", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0[HKEY_CURRENT_USER\\X]\n", 25)},
+        {"another banner", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Old]\n\"V\"=\"w\"\n"},
+        {"cannot be read", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.text.isEmpty())
+            ASSERT_TRUE(QDir().mkdir(path));
+        else
+            writeHive("user.reg", c.text);
+        RegDiscardCache();
+        const QString damage = RegGetHiveDamage(HKEY_CURRENT_USER);
+        EXPECT_TRUE(damage.contains(path)) << damage.toStdString();
+        EXPECT_TRUE(RegGetHiveDamage(HKEY_LOCAL_MACHINE).isEmpty());
+        EXPECT_EQ(set(m_key, L"New", REG_SZ, wideBytes(L"n")), ERROR_BADDB);
+        HKEY created = nullptr;
+        EXPECT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Other", &created), ERROR_BADDB);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(hiveText("user.reg"), c.text);
+        }
+
+        QString keptAs;
+        ASSERT_EQ(RegStartHiveAfresh(HKEY_CURRENT_USER, &keptAs), ERROR_SUCCESS);
+        EXPECT_TRUE(keptAs.startsWith(path + QStringLiteral(".damaged-"))) << keptAs.toStdString();
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(keptAs).isDir());
+            QDir(keptAs).removeRecursively();
+        } else {
+            QFile kept(keptAs);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.text);
+            kept.remove();
+        }
+        EXPECT_TRUE(RegGetHiveDamage(HKEY_CURRENT_USER).isEmpty());
+        ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Other", &created), ERROR_SUCCESS);
+        RegCloseKey(created);
+        EXPECT_TRUE(hiveText("user.reg").contains("[HKEY_CURRENT_USER\\Software\\Other]"));
+    }
+    // A sound hive stays where it is.
+    QString keptAs;
+    EXPECT_EQ(RegStartHiveAfresh(HKEY_CURRENT_USER, &keptAs), ERROR_SUCCESS);
+    EXPECT_TRUE(keptAs.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST_F(Registry, DamagedHiveFilesNeverCrash)
