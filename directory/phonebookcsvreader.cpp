@@ -75,7 +75,8 @@ QString JoinField(const CStringArray& pieces, int* at, WCHAR separator)
     }
     CString normalized(field);
     NormalizeSpacesAndComma(normalized);
-    return normalized.q();
+    // Dropped commas can leave a blank at an end (", ,").
+    return normalized.q().trimmed();
 }
 
 bool HoldsControlCharacters(const QString& line)

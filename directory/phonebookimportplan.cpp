@@ -94,10 +94,18 @@ CString CPhonebookImportPlan::NextCounter(const CString& counter)
     return CString(QStringLiteral("(%1)").arg(n + 1));
 }
 
+const CString& CPhonebookImportPlan::Template(UINT textId)
+{
+    auto it = m_templates.find(textId);
+    if (it == m_templates.end())
+        it = m_templates.insert(textId, LoadText(textId));
+    return it.value();
+}
+
 void CPhonebookImportPlan::AddStatus(UINT textId, int icon, const CString& a, const CString& b)
 {
     CString text;
-    text.FormatMessage(textId, a.GetString(), b.GetString());
+    text.FormatMessage(Template(textId).GetString(), a, b);
     DoubleAmpersands(text);
     m_status.push_back({text, icon});
 }
@@ -106,7 +114,7 @@ void CPhonebookImportPlan::Refuse(int line, const CString& name, UINT reasonId)
 {
     ++m_refused;
     CString text;
-    text.FormatMessage(IDS_PHONEBOOK_STATUS_REFUSED, line, name.GetString(), LoadText(reasonId).GetString());
+    text.FormatMessage(Template(IDS_PHONEBOOK_STATUS_REFUSED).GetString(), line, name, Template(reasonId));
     DoubleAmpersands(text);
     m_status.push_back({text, PhonebookImportStatus::Error});
 }

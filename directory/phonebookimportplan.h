@@ -65,6 +65,8 @@ private:
     // An existing entry (key >= 0) or an addition of this run (-1 - its index).
     using Target = int;
     void AddStatus(UINT textId, int icon, const CString& a, const CString& b = CString());
+    // A status text's template, loaded once per run (a run may write a line per row).
+    const CString& Template(UINT textId);
     void Refuse(int line, const CString& name, UINT reasonId);
     void Add(const ExportListItem& row, const CString& name);
 
@@ -72,6 +74,7 @@ private:
     QHash<QString, Target> m_names;
     PhonebookImportChanges m_changes;
     QHash<int, size_t> m_updateIndex;  // entry key -> its update
+    QHash<UINT, CString> m_templates;
     std::vector<PhonebookImportStatus> m_status;
     int m_updated = 0;
     int m_refused = 0;

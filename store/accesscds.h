@@ -267,6 +267,8 @@ public:
     // The import's changes in one transaction: TRUE with the new keys in the order of the
     // additions, or FALSE with the store's failure captured and nothing changed.
     BOOL ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds);
+    // Every entry in store order; FALSE (out emptied) when the store failed.
+    BOOL ReadPhonebook(std::vector<PhonebookImportRow>* out);
 
 protected:
     void EnsureInternalNumberEnum();

@@ -7,14 +7,9 @@ using namespace ZConfigStore::ZAdmin;
 
 namespace {
 
-QString ToQt(const CString& text)
-{
-    return QString::fromWCharArray(text.GetString());
-}
-
 CMEditablePhoneBookChanges::Row ToStoreRow(const PhonebookImportRow& row)
 {
-    return {row.EntryID, ToQt(row.Name), ToQt(row.Number), ToQt(row.Description), row.Hide != FALSE};
+    return {row.EntryID, row.Name.q(), row.Number.q(), row.Description.q(), row.Hide != FALSE};
 }
 
 const wchar_t* TextOf(const wchar_t* text)
@@ -128,4 +123,24 @@ BOOL CAccessCDS::ImportPhonebookEntries(const PhonebookImportChanges& changes, s
         if (newIds)
             *newIds = std::move(keys);
     });
+}
+
+BOOL CAccessCDS::ReadPhonebook(std::vector<PhonebookImportRow>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    const bool read = CaptureStandard([&] {
+        EnsurePhonebookEnum();
+        m_phonebookEnum.ExecuteFilter();
+        out->reserve(static_cast<size_t>(m_phonebookEnum.Count()));
+        while (m_phonebookEnum.MoveNext()) {
+            CMEditablePhonebookEntry entry = m_phonebookEnum.GetCurrentObject();
+            out->push_back({entry.get_EntryID(), StoreText(entry.get_NamePTR()), StoreText(entry.get_NumberPTR()),
+                            StoreText(entry.get_DescriptionPTR()), entry.get_Hide() ? TRUE : FALSE});
+        }
+    });
+    if (!read)
+        out->clear();
+    return read;
 }

@@ -4,33 +4,23 @@
 #include "directory/phonebookcsvwriter.h"
 #include "platform/mfc/textcodec.h"
 
+#include "tests/fixtures/mutatebytes.h"
+
 #include <gtest/gtest.h>
 #include <random>
 
 namespace {
 
-QByteArray Mutate(QByteArray b, std::mt19937& rng)
+// The shared mutation, and now and then a token that matters to the CSV reader.
+QByteArray Mutate(const QByteArray& b, std::mt19937& rng)
 {
-    static const char* const tokens[] = {"\"", "\"\"", ";", ",", "\r\n", "\n", "\xEF\xBB\xBF", "\xFF\xFE", "\0", "(", ")", " "};
-    auto pick = [&](qsizetype n) { return n > 0 ? static_cast<qsizetype>(rng() % static_cast<quint32>(n)) : 0; };
-    const int rounds = 1 + static_cast<int>(rng() % 6);
-    for (int r = 0; r < rounds; ++r) {
-        switch (rng() % 5) {
-        case 0:
-            if (!b.isEmpty())
-                b[pick(b.size())] = static_cast<char>(rng());
-            break;
-        case 1: {
-            const char* t = tokens[rng() % std::size(tokens)];
-            b.insert(pick(b.size() + 1), QByteArray(t, t[0] ? static_cast<qsizetype>(qstrlen(t)) : 1));
-            break;
-        }
-        case 2: b.truncate(pick(b.size() + 1)); break;
-        case 3: b.remove(pick(b.size()), 1 + pick(16)); break;
-        default: b.insert(pick(b.size() + 1), b.mid(pick(b.size()), 1 + pick(64))); break;
-        }
+    static const char* const tokens[] = {"\"", "\"\"", ";", ",", "\r\n", "\n", "\xEF\xBB\xBF", "(", ")", " "};
+    QByteArray m = MutateBytes(b, rng, {0, 0x0A0D3B22, 0x2C222C22, 0xFFFE}, 64);
+    if (rng() % 2) {
+        const char* t = tokens[rng() % std::size(tokens)];
+        m.insert(static_cast<qsizetype>(rng() % static_cast<quint32>(m.size() + 1)), t);
     }
-    return b;
+    return m;
 }
 
 } // namespace
