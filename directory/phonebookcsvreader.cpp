@@ -16,6 +16,8 @@ namespace {
 // field's first piece can open a quote.
 QString CleanPiece(const QString& piece, bool first)
 {
+    if (!piece.contains(u'"'))
+        return piece.trimmed();
     QString t = piece.trimmed();
     if (first && t.startsWith(u'"'))
         t.remove(0, 1);
@@ -73,6 +75,9 @@ QString JoinField(const CStringArray& pieces, int* at, WCHAR separator)
         if (quoted && next.count(u'"') % 2 == 1)
             break;
     }
+    // Without a comma or a run of blanks the normalising has nothing to do (the pieces are trimmed).
+    if (!field.contains(u',') && !field.contains(QLatin1String("  ")))
+        return field;
     CString normalized(field);
     NormalizeSpacesAndComma(normalized);
     // Dropped commas can leave a blank at an end (", ,").
@@ -130,7 +135,7 @@ CPhonebookCsvReader::LineKind CPhonebookCsvReader::ReadLine(const QString& line,
     *cut = false;
     if (HoldsControlCharacters(line))
         return LineUnparsable;
-    CStringArray pieces;
+    CStringArray& pieces = m_pieces;
     if (SplitString(CString(line), CString(QString(QChar(separator))), &pieces) < 2)
         return LineUnparsable;
     int at = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 #include <QByteArray>
 #include "console/util/exportlistitem.h"
+#include "platform/mfc/cstringarray.h"
 
 class CPhonebookCsvReader {
 public:
@@ -43,6 +44,7 @@ private:
     void Clear();
 
     CString m_hiddenText;
+    mutable CStringArray m_pieces;  // reused from line to line
     std::vector<ExportListItem> m_rows;
     std::vector<int> m_rowLines;
     WCHAR m_separator = L',';

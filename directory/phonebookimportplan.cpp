@@ -1,7 +1,6 @@
 #include "directory/phonebookimportplan.h"
 
 #include "console/controls/newphonebookentrydialog.h"
-#include "console/util/stringhelpers.h"
 #include "directory/directoryids.h"
 
 namespace {
@@ -104,25 +103,26 @@ const CString& CPhonebookImportPlan::Template(UINT textId)
 
 void CPhonebookImportPlan::AddStatus(UINT textId, int icon, const CString& a, const CString& b)
 {
-    CString text;
-    text.FormatMessage(Template(textId).GetString(), a, b);
-    DoubleAmpersands(text);
-    m_status.push_back({text, icon});
+    const mfc_detail::FormatArg args[] = {a, b};
+    QString text = mfc_detail::FormatInserts(Template(textId).q(), args, std::size(args));
+    // The list would take a single "&" for a mnemonic.
+    text.replace(u'&', QLatin1String("&&"));
+    m_status.push_back({CString(text), icon});
 }
 
 void CPhonebookImportPlan::Refuse(int line, const CString& name, UINT reasonId)
 {
     ++m_refused;
-    CString text;
-    text.FormatMessage(Template(IDS_PHONEBOOK_STATUS_REFUSED).GetString(), line, name, Template(reasonId));
-    DoubleAmpersands(text);
-    m_status.push_back({text, PhonebookImportStatus::Error});
+    const mfc_detail::FormatArg args[] = {line, name, Template(reasonId)};
+    QString text = mfc_detail::FormatInserts(Template(IDS_PHONEBOOK_STATUS_REFUSED).q(), args, std::size(args));
+    text.replace(u'&', QLatin1String("&&"));
+    m_status.push_back({CString(text), PhonebookImportStatus::Error});
 }
 
-void CPhonebookImportPlan::Add(const ExportListItem& row, const CString& name)
+void CPhonebookImportPlan::Add(const ExportListItem& row, const CString& name, const QString& key)
 {
     m_changes.Additions.push_back({0, name, row.Number, row.Description, row.Hidden ? TRUE : FALSE});
-    m_names.insert(Key(name), -static_cast<Target>(m_changes.Additions.size()));
+    m_names.insert(key, -static_cast<Target>(m_changes.Additions.size()));
     AddStatus(IDS_PHONEBOOK_STATUS_ADDED, PhonebookImportStatus::Information, name);
 }
 
@@ -143,9 +143,10 @@ void CPhonebookImportPlan::AddRow(const ExportListItem& row, int line)
     if (row.Number.q().trimmed().isEmpty())
         return Refuse(line, row.Name, IDS_PHONEBOOK_REFUSED_NUMBER_EMPTY);
 
-    const auto found = m_names.constFind(Key(composed));
+    const QString key = Key(composed);
+    const auto found = m_names.constFind(key);
     if (found == m_names.constEnd())
-        return Add(row, composed);
+        return Add(row, composed, key);
     switch (m_options.Mode) {
     case UpdateExisting: {
         const PhonebookImportRow changed{0, composed, row.Number, row.Description, row.Hidden ? TRUE : FALSE};
@@ -172,9 +173,10 @@ void CPhonebookImportPlan::AddRow(const ExportListItem& row, int line)
             parts.Counter = NextCounter(parts.Counter);
             Shorten(&parts);
             const CString candidate = Compose(parts);
-            if (!m_names.contains(Key(candidate))) {
+            const QString candidateKey = Key(candidate);
+            if (!m_names.contains(candidateKey)) {
                 AddStatus(IDS_PHONEBOOK_STATUS_RENAMED, PhonebookImportStatus::Information, composed, candidate);
-                return Add(row, candidate);
+                return Add(row, candidate, candidateKey);
             }
         }
         AddStatus(IDS_PHONEBOOK_STATUS_NOT_ADDED, PhonebookImportStatus::Error, composed);

@@ -68,7 +68,7 @@ private:
     // A status text's template, loaded once per run (a run may write a line per row).
     const CString& Template(UINT textId);
     void Refuse(int line, const CString& name, UINT reasonId);
-    void Add(const ExportListItem& row, const CString& name);
+    void Add(const ExportListItem& row, const CString& name, const QString& key);
 
     Options m_options;
     QHash<QString, Target> m_names;

@@ -12,8 +12,9 @@
 namespace ZConfigStore {
 namespace {
 
-// Rows per PostgreSQL statement: well below the protocol's 65535 bound values for any table.
-constexpr int PostgresBatchRows = 1000;
+// Rows per PostgreSQL statement: large enough that the statements cost little, small enough to
+// keep one statement's text to a few megabytes.
+constexpr size_t PostgresBatchRows = 20000;
 
 void RequireTransaction(const CMSession& s)
 {
@@ -40,7 +41,40 @@ CMZBulkWriter::CMZBulkWriter(std::shared_ptr<CMSession> session, const CMZTableD
     if (m_def.writeRole < 0)
         throw CMException(QStringLiteral("NotSupportedException"),
                           QStringLiteral("%1 cannot be written here.").arg(QLatin1String(m_def.typeName)));
+    for (int f : m_fields) {
+        const CMZFieldType type = m_def.fields.at(static_cast<size_t>(f)).type;
+        if (type == CMZFieldType::Bytes || type == CMZFieldType::Secret)
+            throw CMException(QStringLiteral("NotSupportedException"),
+                              QStringLiteral("%1 writes no bytes or secrets in bulk.").arg(QLatin1String(m_def.typeName)));
+    }
     m_session->RequireRole(m_def.writeRole);
+}
+
+QString CMZBulkWriter::ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const
+{
+    // Every element quoted, with backslash and quote escaped: the array's own syntax, parsed by
+    // the server as data of one bound value.
+    QString out;
+    out.reserve(static_cast<qsizetype>((end - start) * 16));
+    out += u'{';
+    for (size_t r = start; r < end; ++r) {
+        if (r > start)
+            out += u',';
+        const QVariant v = Bound(field, rows[r].value(column));
+        if (v.isNull()) {
+            out += QLatin1String("NULL");
+            continue;
+        }
+        out += u'"';
+        for (QChar c : v.toString()) {
+            if (c == u'"' || c == u'\\')
+                out += u'\\';
+            out += c;
+        }
+        out += u'"';
+    }
+    out += u'}';
+    return out;
 }
 
 QVariant CMZBulkWriter::Bound(int field, const QVariant& value) const
@@ -61,7 +95,6 @@ QString CMZBulkWriter::SqlType(int field) const
     case CMZFieldType::Int64:
     case CMZFieldType::DateTime: return QStringLiteral("BIGINT");
     case CMZFieldType::Double: return QStringLiteral("DOUBLE PRECISION");
-    case CMZFieldType::Bytes: return QStringLiteral("BYTEA");
     default: return QStringLiteral("TEXT");
     }
 }
@@ -93,36 +126,31 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
         return keys;
     }
 
-    // PostgreSQL: many rows per statement. The rows go in in their order, so the keys the store
+    // PostgreSQL: each column of a batch travels as one array value, so a statement of thousands
+    // of rows has a handful of parameters. The rows go in in their order, so the keys the store
     // assigns rise with it; sorting what RETURNING gives back restores the row order.
-    QStringList typed;
-    for (int f : m_fields)
-        typed << QStringLiteral("?::") + SqlType(f);
-    const QString tuple = u'(' + typed.join(QStringLiteral(", ")) + QStringLiteral(", ?::INTEGER)");
-    QStringList valueColumns;
-    for (int i = 0; i < width; ++i)
+    QStringList arrays, valueColumns;
+    for (int i = 0; i < width; ++i) {
+        arrays << QStringLiteral("?::%1[]").arg(SqlType(m_fields[static_cast<size_t>(i)]));
         valueColumns << QStringLiteral("c%1").arg(i);
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM unnest(%4) WITH ORDINALITY AS v (%3, ord) "
+                                       "ORDER BY ord RETURNING %5")
+                            .arg(table, columns.join(QStringLiteral(", ")), valueColumns.join(QStringLiteral(", ")),
+                                 arrays.join(QStringLiteral(", ")), KeyColumn());
     for (size_t start = 0; start < rows.size(); start += PostgresBatchRows) {
-        const int count = static_cast<int>(std::min<size_t>(PostgresBatchRows, rows.size() - start));
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v (%3, ord) ORDER BY ord RETURNING %5")
-                                .arg(table, columns.join(QStringLiteral(", ")), valueColumns.join(QStringLiteral(", ")),
-                                     Marks(count, tuple), KeyColumn());
+        const size_t end = std::min(rows.size(), start + PostgresBatchRows);
         if (!q.prepare(sql))
             m_session->ThrowDbError(q.lastError());
-        int bind = 0;
-        for (int r = 0; r < count; ++r) {
-            const QVariantList& row = rows[start + static_cast<size_t>(r)];
-            for (int i = 0; i < width; ++i)
-                q.bindValue(bind++, Bound(m_fields[static_cast<size_t>(i)], row.value(i)));
-            q.bindValue(bind++, r);
-        }
+        for (int i = 0; i < width; ++i)
+            q.bindValue(i, ArrayLiteral(rows, start, end, i, m_fields[static_cast<size_t>(i)]));
         if (!q.exec())
             m_session->ThrowDbError(q.lastError());
         std::vector<int> batch;
-        batch.reserve(static_cast<size_t>(count));
+        batch.reserve(end - start);
         while (q.next())
             batch.push_back(q.value(0).toInt());
-        if (static_cast<int>(batch.size()) != count)
+        if (batch.size() != end - start)
             throw CMUserDbException(CMErrInternal, QStringLiteral("The store did not confirm every new row."));
         std::sort(batch.begin(), batch.end());
         keys.insert(keys.end(), batch.begin(), batch.end());
@@ -168,31 +196,31 @@ void CMZBulkWriter::Update(const std::vector<QVariantList>& rows)
         if (last.value(rows[r].value(0).toInt()) == r)
             pending.push_back(&rows[r]);
 
-    QStringList typed{QStringLiteral("?::") + SqlType(keyField)};
+    QStringList arrays{QStringLiteral("?::%1[]").arg(SqlType(keyField))};
     QStringList sets, valueColumns{QStringLiteral("k")};
     for (int i = 0; i < width; ++i) {
         const int f = m_fields[static_cast<size_t>(i)];
-        typed << QStringLiteral("?::") + SqlType(f);
+        arrays << QStringLiteral("?::%1[]").arg(SqlType(f));
         valueColumns << QStringLiteral("c%1").arg(i);
         sets << QStringLiteral("%1 = v.c%2").arg(CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name)).arg(i);
     }
-    const QString tuple = u'(' + typed.join(QStringLiteral(", ")) + u')';
+    const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v (%4) WHERE t.%5 = v.k")
+                            .arg(table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                 valueColumns.join(QStringLiteral(", ")), KeyColumn());
+    std::vector<QVariantList> batch;
     for (size_t start = 0; start < pending.size(); start += PostgresBatchRows) {
-        const int count = static_cast<int>(std::min<size_t>(PostgresBatchRows, pending.size() - start));
-        if (!q.prepare(QStringLiteral("UPDATE %1 AS t SET %2 FROM (VALUES %3) AS v (%4) WHERE t.%5 = v.k")
-                           .arg(table, sets.join(QStringLiteral(", ")), Marks(count, tuple),
-                                valueColumns.join(QStringLiteral(", ")), KeyColumn())))
+        const size_t end = std::min(pending.size(), start + PostgresBatchRows);
+        batch.clear();
+        for (size_t r = start; r < end; ++r)
+            batch.push_back(*pending[r]);
+        if (!q.prepare(sql))
             m_session->ThrowDbError(q.lastError());
-        int bind = 0;
-        for (int r = 0; r < count; ++r) {
-            const QVariantList& row = *pending[start + static_cast<size_t>(r)];
-            q.bindValue(bind++, Bound(keyField, row.value(0)));
-            for (int i = 0; i < width; ++i)
-                q.bindValue(bind++, Bound(m_fields[static_cast<size_t>(i)], row.value(i + 1)));
-        }
+        q.bindValue(0, ArrayLiteral(batch, 0, batch.size(), 0, keyField));
+        for (int i = 0; i < width; ++i)
+            q.bindValue(i + 1, ArrayLiteral(batch, 0, batch.size(), i + 1, m_fields[static_cast<size_t>(i)]));
         if (!q.exec())
             m_session->ThrowDbError(q.lastError());
-        if (q.numRowsAffected() < count)
+        if (q.numRowsAffected() < static_cast<int>(end - start))
             ThrowNotFound();
     }
 }

@@ -14,7 +14,8 @@ class CMSession;
 
 class CMZBulkWriter {
 public:
-    // fields: the columns written, as field indexes of the description (not the key).
+    // fields: the columns written, as field indexes of the description (not the key); numbers,
+    // flags, texts and times (no bytes or secrets).
     CMZBulkWriter(std::shared_ptr<CMSession> session, const CMZTableDef& def, std::vector<int> fields);
 
     // Each row holds the values of the fields in order; answers the store-assigned keys in row order.
@@ -28,6 +29,8 @@ public:
 
 private:
     QVariant Bound(int field, const QVariant& value) const;
+    // One column of rows[start, end) as a PostgreSQL array literal.
+    QString ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const;
     QString KeyColumn() const;
     QString SqlType(int field) const;
     [[noreturn]] void ThrowNotFound() const;

@@ -97,11 +97,15 @@ TEST_P(PhonebookStoreTest, ImportAppliesDeletionUpdatesAndAdditionsInOrder)
     const int keep = admin.AddEditablePhoneBookEntry(L"Keep", L"1", L"1", L"", false);
     admin.AddEditablePhoneBookEntry(L"Other", L"2", L"2", L"", false);
 
-    // Updates of one entry apply in order; more rows than one PostgreSQL statement carries.
+    // Updates of one entry apply in order; texts that mean something to SQL or to arrays arrive as
+    // they are.
     CMEditablePhoneBookChanges changes;
     changes.updates = {Row(QStringLiteral("first"), QStringLiteral("10"), keep), Row(QStringLiteral("Kept"), QStringLiteral("11"), keep)};
     for (int i = 0; i < 2500; ++i)
         changes.additions.push_back(Row(QStringLiteral("Entry %1").arg(i), QString::number(5000 + i)));
+    const QString odd = QStringLiteral("a\"b\\c {x},NULL'); --");
+    changes.additions[7].description = odd;
+    changes.additions[8].description = QString();
     const std::vector<int> keys = admin.ImportEditablePhoneBookEntries(changes);
     ASSERT_EQ(keys.size(), 2500u);
     const auto rows = List(*m);
@@ -113,6 +117,8 @@ TEST_P(PhonebookStoreTest, ImportAppliesDeletionUpdatesAndAdditionsInOrder)
         byId.insert(r.id, r.name);
     for (int i : {0, 999, 1000, 2499})
         EXPECT_EQ(byId.value(keys[static_cast<size_t>(i)]), QStringLiteral("Entry %1").arg(i)) << "key of addition " << i;
+    EXPECT_EQ(rows[2 + 7].description, odd);
+    EXPECT_TRUE(rows[2 + 8].description.isEmpty());
 
     CMEditablePhoneBookChanges replace;
     replace.deleteAll = true;
