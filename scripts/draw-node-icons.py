@@ -384,6 +384,7 @@ def build_toolbar(strip_id):
     write_png(os.path.join(ROOT, f"{strip_id}.png"), out)
 
 
-for strip, size in ((8184, 16), (8185, 16), (8204, 32)):
-    build(strip, size)
-build_toolbar(8380)
+if __name__ == "__main__":
+    for strip, size in ((8184, 16), (8185, 16), (8204, 32)):
+        build(strip, size)
+    build_toolbar(8380)

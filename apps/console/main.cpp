@@ -3,6 +3,7 @@
 // Without a file the console starts with the Quadrel snap-in when it is registered, else with the
 // first registered stand-alone snap-in, else empty.
 #include "platform/mmc/consolehost.h"
+#include "platform/mmc/paintwatch.h"
 #include "platform/mmc/registrydamageprompt.h"
 #include "platform/win/registry.h"
 
@@ -65,10 +66,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("quadrel-console"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
     QApplication::setDesktopFileName(QStringLiteral("quadrel-console"));
+    QApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The Quadrel administration console."));
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption registerOption(QStringLiteral("register"), QStringLiteral("Register a snap-in module and exit."),
                                       QStringLiteral("module"));
     parser.addOption(registerOption);
@@ -91,6 +94,8 @@ int main(int argc, char* argv[])
 
     CConsoleHost host;
     host.show();
+    // The window is painted first and the snap-in loads after that: the console is there at once.
+    CPaintWatch::WaitForNextPaint(&host);
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {
         QString error;

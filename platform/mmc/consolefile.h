@@ -44,6 +44,8 @@ public:
     bool FromXml(const QByteArray& xml, QString* error);
     QByteArray ToXml() const;
 
+    // The suffix of console files, without the dot.
+    static constexpr const char* kSuffix = "qconsole";
     static constexpr qsizetype kMaxFileSize = 64 * 1024 * 1024;
     static constexpr int kMaxColumns = 256;
     static constexpr int kMaxColumnSets = 10000;

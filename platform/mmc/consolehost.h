@@ -230,11 +230,12 @@ private:
     CComPtr<IDataObject> ScopeDataObject(HSCOPEITEM item);
     CComPtr<IDataObject> ResultDataObject(int row);
     QString ResultCellText(int row, int column) const;
-    int CompareRows(int column, LPARAM userParam, const void* a, const void* b) const;
     void SortRows(int column, DWORD options, LPARAM userParam);
     QByteArray ColumnSetOf(HSCOPEITEM item);
     void SaveColumnState();
     void ApplyColumnState();
+    // Widens the shown columns to their texts; for node types the console file has no widths of.
+    void FitColumnsToContents();
     void FillMenu(QMenu* menu, IExtendContextMenu* extender, IDataObject* object, bool scope);
     void AddVerbActions(QMenu* menu);
     void ApplyStatusText(const QString& text);
@@ -244,6 +245,8 @@ private:
     void AddScopeRows(HSCOPEITEM parent);
     QStandardItem* ScopeItem(HSCOPEITEM id) const;
     void UpdateTitle();
+    // The file dialog for a console file; empty when cancelled.
+    QString AskConsolePath(bool save);
     void ShowAbout();
     void ShowHelpWindow(const QString& topic);
     bool OpenProperties(IDataObject* object, IUnknown* extender, MMC_COOKIE cookie, bool scope);

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QEvent>
@@ -45,6 +46,24 @@ public:
         return QUiLoader::createWidget(className, parent, name);
     }
 };
+
+// One loader per process (forms are loaded on the GUI thread), never destroyed: modules carry their
+// own copy of this layer and are unloaded late. Forms use Qt's widgets and ours (createWidget
+// above), never designer plugins: a loader loads every plugin of the plugin folders' "designer"
+// folder as it is made, and with them libraries the console never uses (Qt Quick, QML), which made
+// every start slow and large. So it is made while the library paths are empty.
+FormLoader& TheFormLoader()
+{
+    static FormLoader* loader = [] {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        auto* made = new FormLoader;
+        QCoreApplication::setLibraryPaths(paths);
+        made->clearPluginPaths();
+        return made;
+    }();
+    return *loader;
+}
 
 // Focus changes of edits and combos become EN_/CBN_ SETFOCUS and KILLFOCUS.
 class FocusWatcher : public QObject {
@@ -84,7 +103,7 @@ QWidget* LoadFormData(const QByteArray& data, QWidget* parent, QString* error)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    FormLoader loader;
+    FormLoader& loader = TheFormLoader();
     QWidget* form = loader.load(&buffer, parent);
     if (!form) {
         if (error)

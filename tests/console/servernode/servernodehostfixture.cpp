@@ -34,6 +34,7 @@ class QuickExit : public ::testing::Environment {
 public:
     void TearDown() override
     {
+        PrivateSessionBus::Stop();
         std::fflush(nullptr);
         std::_Exit(::testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
     }

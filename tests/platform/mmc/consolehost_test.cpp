@@ -12,7 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -28,7 +32,8 @@ QApplication* App()
     static int argc = 1;
     static char arg0[] = "qmmc_tests";
     static char* argv[] = {arg0, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) app = new QApplication(argc, argv);
     return app;
 }
 
@@ -253,6 +258,23 @@ TEST_F(ConsoleHostTest, ColumnSortAndWidthsPersistPerNodeTypeAcrossReload)
     EXPECT_EQ(Column(1), descending);
 }
 
+TEST_F(ConsoleHostTest, ColumnsFitTheirTextsUnlessTheConsoleKeepsWidths)
+{
+    host->CloseConsole();
+    Probe()->nameColumnWidth = 20;
+    ASSERT_EQ(host->AddSnapin(CLSID_TestSnapin), S_OK);
+    ShowUsers();
+    const QFontMetrics metrics(host->ResultWidget()->font());
+    EXPECT_GE(host->ResultColumnWidth(0), metrics.horizontalAdvance(QStringLiteral("User 5")));
+    EXPECT_EQ(host->ResultColumnWidth(1), 90); // wide enough as the snap-in asked
+    // Widths the console keeps for the node type win the next time.
+    host->SetResultColumnWidth(0, 33);
+    host->SelectScopeItem(host->RootItem());
+    ShowUsers();
+    EXPECT_EQ(host->ResultColumnWidth(0), 33);
+    Probe()->nameColumnWidth = 160;
+}
+
 TEST_F(ConsoleHostTest, ContextMenuShowsGroupsGrayedAndCheckedItemsAndRunsTheCommand)
 {
     ShowUsers();
@@ -311,6 +333,26 @@ TEST_F(ConsoleHostTest, ToolbarShowsTheButtonsTheSelectionAsksFor)
     EXPECT_TRUE(Events().contains(QStringLiteral("button:1")));
 }
 
+TEST_F(ConsoleHostTest, StandardBarShowsEachVerbsOwnPicture)
+{
+    QToolBar* bar = host->findChild<QToolBar*>(QStringLiteral("standardBar"));
+    ASSERT_TRUE(bar);
+    QMap<QString, QImage> shown;
+    for (QAction* a : bar->actions()) shown.insert(a->text().remove(QLatin1Char('&')), a->icon().pixmap(16, 16).toImage());
+    EXPECT_EQ(shown.keys(), (QStringList{"Copy", "Cut", "Delete", "Paste", "Properties", "Refresh"}));
+    const QStringList pictures = {"Cut", "Copy", "Paste", "Delete", "Refresh", "Properties"};
+    for (const QString& verb : pictures) {
+        QImage own(QStringLiteral(":/console/%1-16.png").arg(verb.toLower()));
+        ASSERT_FALSE(own.isNull()) << verb.toStdString();
+        // Without a desktop theme (as here) the bar shows the console's own picture.
+        if (QIcon::themeName().isEmpty())
+            EXPECT_EQ(shown.value(verb).convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32))
+                << verb.toStdString();
+        for (const QString& other : pictures)
+            if (other != verb) EXPECT_NE(shown.value(verb), shown.value(other)) << verb.toStdString() << " " << other.toStdString();
+    }
+}
+
 TEST_F(ConsoleHostTest, DoubleClickRunsTheDefaultVerbOrOpensAScopeRow)
 {
     host->SelectScopeItem(host->RootItem());
@@ -363,6 +405,33 @@ TEST_F(ConsoleHostTest, ClosingADirtyConsoleAsksToSave)
     ASSERT_EQ(host->AddSnapin(CLSID_TestSnapin), S_OK);
     EXPECT_TRUE(host->CloseConsole());
     EXPECT_TRUE(boxTexts.isEmpty());
+}
+
+TEST_F(ConsoleHostTest, FileMenuOpensAndSavesConsoleFiles)
+{
+    QTemporaryDir dir;
+    QStringList filters;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        ASSERT_TRUE(dialog && kind == qmfc::ModalKind::FileDialog);
+        filters << dialog->nameFilters().first();
+        // Saved without a suffix: the console's own is added.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(dir.filePath(QStringLiteral("mine"))); // as typed
+        static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button
+    });
+    auto trigger = [this](const QString& text) {
+        for (QAction* a : host->menuBar()->actions().first()->menu()->actions())
+            if (a->text().remove(QLatin1Char('&')) == text) a->trigger();
+    };
+    trigger(QStringLiteral("Save"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("mine.qconsole"))));
+    EXPECT_EQ(host->ConsolePath().toStdString(), dir.filePath(QStringLiteral("mine.qconsole")).toStdString());
+    trigger(QStringLiteral("Open…"));
+    EXPECT_EQ(filters, (QStringList{"Console files (*.qconsole)", "Console files (*.qconsole)"}));
+    EXPECT_EQ(host->ConsolePath().toStdString(), dir.filePath(QStringLiteral("mine.qconsole")).toStdString());
+    EXPECT_TRUE(host->HasSnapin());
 }
 
 TEST_F(ConsoleHostTest, MessageBoxAnswersThroughTheModalHook)

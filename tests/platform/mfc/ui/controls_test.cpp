@@ -7,11 +7,13 @@
 #include "platform/mfc/ui/ipaddressctrl.h"
 #include "platform/mfc/ui/ipaddresswidget.h"
 #include "platform/mfc/ui/listctrl.h"
+#include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/menu.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "qtapp.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +30,30 @@ protected:
     void SetUp() override { EnsureQtApp(); }
     void TearDown() override { qmfc::SetModalDriver(nullptr); }
 };
+
+TEST_F(ControlsTest, FormsLoadOurWidgetsWithoutDesignerPlugins)
+{
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    const QByteArray form = R"(<ui version="4.0"><class>Form</class>
+        <widget class="QWidget" name="Form"><layout class="QVBoxLayout">
+          <item><widget class="QLineEdit" name="IDC_NAME"/></item>
+          <item><widget class="QmfcListView" name="IDC_LIST"/></item>
+        </layout></widget>
+        <customwidgets><customwidget><class>QmfcListView</class><extends>QWidget</extends></customwidget></customwidgets>
+        </ui>)";
+    for (int i = 0; i < 2; ++i) {
+        QString error;
+        std::unique_ptr<QWidget> widget(qmfc::LoadFormData(form, nullptr, &error));
+        ASSERT_TRUE(widget) << error.toStdString();
+        EXPECT_TRUE(widget->findChild<QLineEdit*>(QStringLiteral("IDC_NAME")));
+        EXPECT_TRUE(widget->findChild<QmfcListView*>(QStringLiteral("IDC_LIST")));
+    }
+    // Designer plugins pull in libraries the console never uses.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/designer/"));
+    EXPECT_EQ(QCoreApplication::libraryPaths(), libraryPaths);
+}
 
 TEST_F(ControlsTest, ComboFindsByPrefixAndExactlyIgnoringCaseAndWrapsAround)
 {

@@ -722,7 +722,7 @@ HRESULT CTestComponent::Notify(LPDATAOBJECT object, MMC_NOTIFY_TYPE event, LPARA
             }
             return S_OK;
         }
-        header->InsertColumn(0, L"Name", LVCFMT_MMC_LEFT, 160);
+        header->InsertColumn(0, L"Name", LVCFMT_MMC_LEFT, g_probe.nameColumnWidth);
         header->InsertColumn(1, L"Number", LVCFMT_MMC_LEFT, 90);
         if (!node->hasRows) return S_OK;
         if (node->rows.empty()) {

@@ -33,6 +33,7 @@ enum TestButton : int { kBtnItemA = 1, kBtnItemB = 2, kBtnFolder = 3 };
 
 struct TestSnapinProbe {
     int rowsPerFolder = 5;             // result items a folder shows
+    int nameColumnWidth = 160;         // the width the name column is inserted with
     std::vector<std::wstring> expanded; // display names, one entry per MMCN_EXPAND
     std::vector<std::wstring> events;   // "command:100", "delete:3", "property-change:…", "apply:…"
     std::vector<long> lastDeleted;      // item values of the last MMCN_DELETE
