@@ -1,0 +1,231 @@
+// The phonebook node through the console host with the real module and a real store: the menu of
+// an empty phonebook, a new entry through the wizard, the entry page's rules and saves on every
+// Apply, and deleting several entries where one fails.
+#include "servernodehostfixture.h"
+
+#include "console/controls/controlsids.h"
+#include "directory/directoryids.h"
+#include "platform/mfc/ui/modalhook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+QStringList MenuTexts(QMenu* menu)
+{
+    QStringList texts;
+    if (menu)
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                texts << a->text().remove(u'&');
+    return texts;
+}
+
+// A control of a sheet's pages (the pages are containers of their own).
+QWidget* PageControl(QWidget* window, int id)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w)
+            return w;
+    return nullptr;
+}
+
+void Type(QWidget* window, int id, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(PageControl(window, id));
+    ASSERT_TRUE(edit) << id;
+    edit->setText(text);
+    qmfc::ProcessPending();
+}
+
+class PhonebookHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+    }
+    // Opens server "pbx" and shows its phonebook.
+    HSCOPEITEM OpenPhonebook()
+    {
+        HSCOPEITEM server = 0;
+        OpenServer(&server);
+        for (HSCOPEITEM c : host->ChildItems(server))
+            if (host->ScopeText(c) == QStringLiteral("Phonebook")) {
+                host->SelectScopeItem(c);
+                QApplication::processEvents();
+                return c;
+            }
+        return 0;
+    }
+    void AddEntry(const QString& name, const QString& number)
+    {
+        fixture->Scalar(QStringLiteral("INSERT INTO \"phonebook_entries\" (\"Name\", \"Number\", \"Description\", \"Hide\") "
+                                       "VALUES (?, ?, '', 0)"),
+                        {name, number});
+    }
+    QStringList StoredNames()
+    {
+        QStringList names;
+        const int n = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"phonebook_entries\"")).toInt();
+        for (int i = 0; i < n; ++i)
+            names << fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"phonebook_entries\" ORDER BY \"EntryID\" "
+                                                    "LIMIT 1 OFFSET ?"),
+                                     {i})
+                         .toString();
+        return names;
+    }
+    QStringList ListedNames()
+    {
+        QStringList names;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            names << host->ResultText(i, 0);
+        names.sort();
+        return names;
+    }
+    // The open sheet of an entry.
+    static QWidget* EntrySheet()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && PageControl(w, IDC_PHONEBOOK_ENTRY_NAME)) return w;
+        return nullptr;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, PhonebookHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(PhonebookHostTest, NewEntryThroughTheWizard)
+{
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    EXPECT_EQ(host->ResultRowCount(), 0);
+    QMenu* menu = host->BuildScopeContextMenu(phonebook);
+    EXPECT_TRUE(MenuTexts(menu).contains(QStringLiteral("New Phonebook Entry"))) << MenuTexts(menu).join(u'|').toStdString();
+
+    qmfc::SetModalDriver([](QWidget* window, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        Type(window, IDC_PHONEBOOK_NAME, QStringLiteral("Alice"));
+        Type(window, IDC_PHONEBOOK_NUMBER, QStringLiteral("SIP:Alice@example.com"));
+        Type(window, IDC_PHONEBOOK_DESCRIPTION, QStringLiteral("Partner"));
+        qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))->click();
+    });
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu, QStringLiteral("New Phonebook Entry")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(),
+              QStringLiteral("sip:Alice@example.com"));
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    EXPECT_EQ(host->ResultText(0, 0), QStringLiteral("Alice"));
+    EXPECT_EQ(host->ResultText(0, 3), QStringLiteral("Shown"));
+}
+
+TEST_P(PhonebookHostTest, EntryPageRulesAndEveryApplySaves)
+{
+    AddEntry(QStringLiteral("Reception"), QStringLiteral("100"));
+    ASSERT_TRUE(OpenPhonebook());
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    host->SelectResultRows({0});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = EntrySheet();
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    auto* apply = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, ID_APPLY_NOW));
+    ASSERT_TRUE(apply);
+    for (const char* refused : {"+49", "1st", "##x", "a\"b"}) {
+        boxes.clear();
+        Type(sheet, IDC_PHONEBOOK_ENTRY_NAME, QString::fromUtf8(refused));
+        apply->click();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.size(), 1) << refused;
+        EXPECT_EQ(StoredNames(), QStringList{"Reception"}) << refused;
+    }
+    boxes.clear();
+    Type(sheet, IDC_PHONEBOOK_ENTRY_NAME, QStringLiteral("#x"));
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(StoredNames(), QStringList{"#x"});
+    // A second Apply of the same sheet saves again.
+    Type(sheet, IDC_PHONEBOOK_ENTRY_NUMBER, QStringLiteral("SIP:desk@example.com"));
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(),
+              QStringLiteral("sip:desk@example.com"));
+    EXPECT_EQ(host->ResultText(0, 2), QStringLiteral("sip:desk@example.com"));
+    // A refresh leaves the list alone while the sheet is open.
+    AddEntry(QStringLiteral("Other"), QStringLiteral("200"));
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    EXPECT_EQ(host->ResultRowCount(), 1);
+    qmfc::SetModalDriver(nullptr);
+    if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, IDCANCEL)))
+        cancel->click();
+    QApplication::processEvents();
+}
+
+TEST_P(PhonebookHostTest, DeletingSeveralWhereOneFails)
+{
+    struct Case {
+        int answer;            // to the failure box
+        QStringList listed;    // what stays in the list
+        QStringList stored;    // what stays in the store
+    };
+    const Case cases[] = {
+        // No: the others are still deleted, no further failure is reported.
+        {QMessageBox::No, {"B"}, {"E"}},
+        // Cancel: the rows after the failing one stay.
+        {QMessageBox::Cancel, {"B", "C", "D"}, {"C", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        fixture->Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\""));
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            AddEntry(QString::fromUtf8(name), QStringLiteral("1"));
+        host = std::make_unique<CConsoleHost>();
+        host->resize(1000, 640);
+        host->show();
+        ASSERT_TRUE(OpenPhonebook());
+        ASSERT_EQ(host->ResultRowCount(), 5);
+        // B goes away under the console, so its deletion fails.
+        fixture->Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\" WHERE \"Name\" = 'B'"));
+        QList<int> rows;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            if (host->ResultText(i, 0) != QStringLiteral("E")) rows << i;
+        host->SelectResultRows(rows);
+        QStringList boxes;
+        const int failureAnswer = c.answer;
+        qmfc::SetModalDriver([&boxes, failureAnswer](QWidget* window, qmfc::ModalKind kind) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (kind != qmfc::ModalKind::MessageBox || !box) {
+                qobject_cast<QDialog*>(window)->reject();
+                return;
+            }
+            boxes << box->text();
+            const auto answer = boxes.size() == 1 ? QMessageBox::Yes : static_cast<QMessageBox::StandardButton>(failureAnswer);
+            box->button(answer)->click();
+        });
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+        QApplication::processEvents();
+        qmfc::SetModalDriver(nullptr);
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("4"))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[1].contains(QStringLiteral("\"B\""))) << boxes[1].toStdString();
+        EXPECT_EQ(ListedNames(), QStringList(c.listed) << QStringLiteral("E"));
+        EXPECT_EQ(StoredNames(), c.stored);
+    }
+}
+
+} // namespace
