@@ -2,6 +2,7 @@
 
 #include "console/pbxserver.h"
 #include "directory/directoryids.h"
+#include "directory/importphonebookwizard.h"
 #include "directory/newphonebookentrywizard.h"
 #include "directory/phonebookentrysheetspec.h"
 #include "platform/com/unknwn.h"
@@ -12,8 +13,16 @@ namespace {
 // The console marks a selection of several items with this value.
 constexpr LPARAM MultiSelection = -2;
 constexpr long MenuGreyed = 3;
-// The toolbar button of the new-entry command (its bit in the console's button table).
+// The toolbar buttons of the new-entry and import commands (their bits in the console's table).
 constexpr DWORD ToolbarNewEntry = 0x80;
+constexpr DWORD ToolbarImport = 0x100;
+
+struct MenuRow {
+    UINT command;  // also the text
+    UINT status;
+};
+constexpr MenuRow MenuRows[] = {{IDS_PHONEBOOK_NEW_ENTRY, IDS_PHONEBOOK_NEW_ENTRY_STATUS},
+                                {IDS_PHONEBOOK_IMPORT, IDS_PHONEBOOK_IMPORT_STATUS}};
 
 wchar_t* Duplicate(const CString& text)
 {
@@ -185,13 +194,14 @@ DWORD CPhonebookFolder::GetScopeVerbs()
 
 BOOL CPhonebookFolder::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags)
 {
-    if (item != 0 || index != 0 || !text || !statusText || !command || !flags)
+    if (item != 0 || index < 0 || index >= static_cast<int>(std::size(MenuRows)) || !text || !statusText || !command || !flags)
         return FALSE;
-    m_menuText.LoadString(IDS_PHONEBOOK_NEW_ENTRY);
-    m_menuStatus.LoadString(IDS_PHONEBOOK_NEW_ENTRY_STATUS);
-    *text = m_menuText.GetString();
-    *statusText = m_menuStatus.GetString();
-    *command = IDS_PHONEBOOK_NEW_ENTRY;
+    const MenuRow& row = MenuRows[index];
+    m_menuText[index].LoadString(row.command);
+    m_menuStatus[index].LoadString(row.status);
+    *text = m_menuText[index].GetString();
+    *statusText = m_menuStatus[index].GetString();
+    *command = static_cast<long>(row.command);
     *flags = CanWrite() ? 0 : MenuGreyed;
     return TRUE;
 }
@@ -201,6 +211,13 @@ UINT CPhonebookFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out
     const UINT flags = CServerChildFolder::OnCommand(item, command, out);
     if (command == IDS_PHONEBOOK_NEW_ENTRY && Access() && CanWrite())
         return AddEntry(out);
+    if (command == IDS_PHONEBOOK_IMPORT && Access() && CanWrite()) {
+        const wchar_t* server = nullptr;
+        Access()->GetServerName(&server);
+        CImportPhonebookWizard wizard(Access(), CString(server ? server : L""), Access()->GetLoginUserName());
+        if (wizard.Run())
+            return ReloadResultData(out);
+    }
     return flags;
 }
 
@@ -237,7 +254,7 @@ UINT CPhonebookFolder::AddEntry(FolderInsertion* out)
 
 DWORD CPhonebookFolder::GetToolbarState(LPARAM item)
 {
-    return CServerChildFolder::GetToolbarState(item) | (CanWrite() ? ToolbarNewEntry : 0);
+    return CServerChildFolder::GetToolbarState(item) | (CanWrite() ? ToolbarNewEntry | ToolbarImport : 0);
 }
 
 DWORD CPhonebookFolder::GetResultVerbs(LPARAM item)

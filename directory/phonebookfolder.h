@@ -72,6 +72,6 @@ private:
     CString m_shownText;
     CString m_hiddenText;
     CString m_countText;
-    CString m_menuText;
-    CString m_menuStatus;
+    CString m_menuText[2];
+    CString m_menuStatus[2];
 };

@@ -104,19 +104,15 @@ const CString& CPhonebookImportPlan::Template(UINT textId)
 void CPhonebookImportPlan::AddStatus(UINT textId, int icon, const CString& a, const CString& b)
 {
     const mfc_detail::FormatArg args[] = {a, b};
-    QString text = mfc_detail::FormatInserts(Template(textId).q(), args, std::size(args));
-    // The list would take a single "&" for a mnemonic.
-    text.replace(u'&', QLatin1String("&&"));
-    m_status.push_back({CString(text), icon});
+    m_status.push_back({CString(mfc_detail::FormatInserts(Template(textId).q(), args, std::size(args))), icon});
 }
 
 void CPhonebookImportPlan::Refuse(int line, const CString& name, UINT reasonId)
 {
     ++m_refused;
     const mfc_detail::FormatArg args[] = {line, name, Template(reasonId)};
-    QString text = mfc_detail::FormatInserts(Template(IDS_PHONEBOOK_STATUS_REFUSED).q(), args, std::size(args));
-    text.replace(u'&', QLatin1String("&&"));
-    m_status.push_back({CString(text), PhonebookImportStatus::Error});
+    m_status.push_back({CString(mfc_detail::FormatInserts(Template(IDS_PHONEBOOK_STATUS_REFUSED).q(), args, std::size(args))),
+                        PhonebookImportStatus::Error});
 }
 
 void CPhonebookImportPlan::Add(const ExportListItem& row, const CString& name, const QString& key)

@@ -48,7 +48,7 @@ public:
     void AddRow(const ExportListItem& row, int line);
 
     const PhonebookImportChanges& Changes() const { return m_changes; }
-    // Status lines, ampersands doubled for the list.
+    // Status lines. The completion page's list shows texts as they stand, so an "&" stays single.
     const std::vector<PhonebookImportStatus>& StatusLines() const { return m_status; }
     int Added() const { return static_cast<int>(m_changes.Additions.size()); }
     int Updated() const { return m_updated; }

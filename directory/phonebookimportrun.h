@@ -20,6 +20,12 @@ public:
     // TRUE when the store took the changes; FALSE when it failed or the run was cancelled.
     BOOL Run(const std::vector<const ExportListItem*>& rows, const std::vector<int>& lines, const Progress& progress = {});
 
+    // The same in stages, for a run cut into steps: the names as they are (FALSE when the store
+    // failed), each row, then the one write.
+    BOOL ReadNames();
+    void PlanRow(const ExportListItem& row, int line) { m_plan.AddRow(row, line); }
+    BOOL Write();
+
     BOOL Succeeded() const { return m_succeeded; }
     BOOL Cancelled() const { return m_cancelled; }
     int Added() const { return m_succeeded ? m_plan.Added() : 0; }
@@ -36,4 +42,5 @@ private:
     std::vector<PhonebookImportStatus> m_status;
     BOOL m_succeeded = FALSE;
     BOOL m_cancelled = FALSE;
+    BOOL m_namesRead = FALSE;
 };

@@ -10,6 +10,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -229,3 +233,110 @@ TEST_P(PhonebookHostTest, DeletingSeveralWhereOneFails)
 }
 
 } // namespace
+
+namespace {
+
+struct ImportRun {
+    QString title;
+    QStringList lines;
+};
+
+// Drives the import wizard from the node's menu over a file: affix off, the mode's radio button.
+ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file, int modeControl)
+{
+    ImportRun run;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::FileDialog) {
+            auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) name->setText(file);
+            static_cast<QDialog*>(window)->accept();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        auto button = [window](int id) { return qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id)); };
+        auto next = [&] {
+            button(ID_WIZNEXT)->click();
+            qmfc::ProcessPending();
+        };
+        next();  // welcome
+        qobject_cast<QAbstractButton*>(PageControl(window, IDC_IMPORT_BROWSE))->click();
+        qmfc::ProcessPending();
+        next();  // file
+        next();  // rows
+        next();  // deletion
+        qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX))->setChecked(false);
+        qmfc::ProcessPending();
+        next();  // affix
+        qobject_cast<QAbstractButton*>(PageControl(window, modeControl))->click();
+        next();  // mode
+        next();  // summary: the import runs
+        auto* title = qobject_cast<QLabel*>(PageControl(window, IDC_IMPORT_COMPLETION_TITLE));
+        if (title) run.title = title->text();
+        if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_IMPORT_STATUS)))
+            for (int i = 0; i < list->count(); ++i) run.lines << list->item(i)->text().trimmed();
+        window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/phonebook-import-completion.png"));
+        button(ID_WIZFINISH)->click();
+    });
+    QMenu* menu = host.BuildScopeContextMenu(phonebook);
+    CConsoleHost::TriggerMenuPath(menu, QStringLiteral("Import..."));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    return run;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& text)
+{
+    const QString path = dir.filePath(QStringLiteral("phonebook.csv"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text.toUtf8());
+    return path;
+}
+
+} // namespace
+
+TEST_P(PhonebookHostTest, ImportListsRefusedRowsAndUpdatesExistingNames)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("9"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, QStringLiteral("\"Name\";\"Number\";\"Description\";\"Visibility in Phonebook\"\r\n"
+                                                       "\"Alice\";\"1\";\"\";\"Shown\"\r\n\"Bob\";\"2\";\"\";\"Shown\"\r\n"
+                                                       "\"+49\";\"3\";\"\";\"Shown\"\r\n"
+                                                       "\"Tom & Jerry\";\"4\";\"a;b \"\"x\"\"\";\"Hidden\"\r\n"));
+    const ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 2 entries added, 1 entries updated.")) << run.lines.join(u'|').toStdString();
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("Added: Tom & Jerry")));
+    bool refused = false;
+    for (const QString& line : run.lines) refused |= line.startsWith(QStringLiteral("Line 4, +49:"));
+    EXPECT_TRUE(refused) << run.lines.join(u'|').toStdString();
+    QStringList stored = StoredNames();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Alice", "Bob", "Tom & Jerry"}));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toString(),
+              QStringLiteral("a; b \"x\""));
+    EXPECT_EQ(host->ResultRowCount(), 3) << "the node shows the list anew";
+}
+
+TEST_P(PhonebookHostTest, StoreFailureInTheImportLeavesThePhonebookAsItWas)
+{
+    if (GetParam() != StoreFixture::SQLite)
+        GTEST_SKIP() << "the failure is injected with an SQLite trigger";
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("9"));
+    fixture->Scalar(QStringLiteral("CREATE TRIGGER refuse_bob BEFORE INSERT ON \"phonebook_entries\" WHEN NEW.\"Name\" = 'Bob' "
+                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, QStringLiteral("Alice,1\r\nAnn,2\r\nBob,3\r\nCarl,4\r\n"));
+    const ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE);
+    EXPECT_EQ(run.title, QStringLiteral("The import failed."));
+    ASSERT_FALSE(run.lines.isEmpty());
+    EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("Nothing was imported"))) << run.lines.last().toStdString();
+    EXPECT_EQ(StoredNames(), QStringList{"Alice"});
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(), QStringLiteral("9"));
+}

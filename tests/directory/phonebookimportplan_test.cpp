@@ -132,5 +132,5 @@ TEST(PhonebookImportPlan, RefusedRowsAreListedByLine)
     ASSERT_EQ(errors.size(), 4);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Line 1, +49:"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[3].startsWith(QStringLiteral("Line 4, a\"b:"))) << errors[3].toStdString();
-    EXPECT_EQ(plan.StatusLines().back().Text.q(), QStringLiteral("Added: Tom && Jerry"));
+    EXPECT_EQ(plan.StatusLines().back().Text.q(), QStringLiteral("Added: Tom & Jerry"));
 }

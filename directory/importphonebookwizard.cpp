@@ -1,0 +1,99 @@
+#include "directory/importphonebookwizard.h"
+
+#include "console/actctxguard.h"
+#include "console/consoleids.h"
+#include "console/progressrunner.h"
+#include "console/propertysheetenh.h"
+#include "directory/directoryids.h"
+#include "directory/impphonebookaddaffixpage.h"
+#include "directory/impphonebookcompletionpage.h"
+#include "directory/impphonebookdeletionpage.h"
+#include "directory/impphonebookfileselectionpage.h"
+#include "directory/impphonebooklistselectionpage.h"
+#include "directory/impphonebooksummarypage.h"
+#include "directory/impphonebookupdatemodepage.h"
+#include "directory/impphonebookwelcomepage.h"
+#include "platform/res/resourcelibrary.h"
+
+#include <QEventLoop>
+#include <QPixmap>
+
+CImportPhonebookWizard::CImportPhonebookWizard(CAccessCDS* access, CString server, CString user)
+    : m_access(access), m_server(std::move(server)), m_user(std::move(user)), m_reader(LoadText(IDS_PHONEBOOK_HIDDEN))
+{
+    m_choices.Affix.LoadString(IDS_PHONEBOOK_DEFAULT_AFFIX);
+    m_shownText.LoadString(IDS_PHONEBOOK_SHOWN);
+    m_hiddenText.LoadString(IDS_PHONEBOOK_HIDDEN);
+}
+
+CImportPhonebookWizard::~CImportPhonebookWizard() = default;
+
+int CImportPhonebookWizard::ReadFile(const CString& path, CString* message)
+{
+    return m_reader.ReadFile(path, message);
+}
+
+void CImportPhonebookWizard::RunImport(QWidget* parent)
+{
+    m_outcome = std::make_shared<PhonebookImportOutcome>();
+    if (!m_access)
+        return;
+    CPhonebookImportPlan::Options options;
+    options.DeleteAll = m_choices.DeleteAll;
+    options.UseAffix = m_choices.UseAffix;
+    options.Affix = m_choices.Affix;
+    options.Mode = m_choices.Mode;
+    std::vector<ExportListItem> rows;
+    std::vector<int> lines;
+    rows.reserve(m_chosen.size());
+    lines.reserve(m_chosen.size());
+    for (int index : m_chosen) {
+        rows.push_back(m_reader.Rows()[static_cast<size_t>(index)]);
+        lines.push_back(m_reader.RowLines()[static_cast<size_t>(index)]);
+    }
+    QEventLoop loop;
+    bool finished = false;
+    CString refusal;
+    CProgressRunner::Start(std::make_unique<CPhonebookImportOperation>(m_server, m_user, options, std::move(rows),
+                                                                       std::move(lines), m_outcome),
+                           parent, [&](const CLongOperationReport& report) {
+                               if (!report.Complete())
+                                   refusal = CString(report.ToText());
+                               finished = true;
+                               loop.quit();
+                           });
+    // The window keeps painting while the worker runs.
+    if (!finished)
+        loop.exec();
+    if (!m_outcome->ran) {
+        // The run could not even start (no connection of its own): say why.
+        m_outcome->title.LoadString(IDS_PHONEBOOK_IMPORT_FAILED);
+        CString text;
+        text.FormatMessage(IDS_PHONEBOOK_NOTHING_IMPORTED, refusal.GetString());
+        m_outcome->status.push_back({text, PhonebookImportStatus::Error});
+    }
+}
+
+BOOL CImportPhonebookWizard::Run()
+{
+    CResourceLibrary* library = CResourceLibrary::Current();
+    QPixmap watermark = library ? library->LoadBitmap(IDB_WIZARD_WATERMARK) : QPixmap();
+    QPixmap header = library ? library->LoadBitmap(IDB_WIZARD_HEADER) : QPixmap();
+    CPropertySheetEnh sheet(IDS_PHONEBOOK_IMPORT_CAPTION, nullptr, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
+                            header.isNull() ? nullptr : &header);
+    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_STRETCHWATERMARK;
+    CImpPhonebookWelcomePage welcome(this);
+    CImpPhonebookFileSelectionPage file(this);
+    CImpPhonebookListSelectionPage list(this);
+    CImpPhonebookDeletionPage deletion(this);
+    CImpPhonebookAddAffixPage affix(this);
+    CImpPhonebookUpdateModePage mode(this);
+    CImpPhonebookSummaryPage summary(this);
+    CImpPhonebookCompletionPage completion(this);
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&welcome, &file, &list, &deletion, &affix, &mode,
+                                                                     &summary, &completion})
+        sheet.AddPage(page);
+    CActCtxGuard guard(nullptr);
+    sheet.DoModal();
+    return m_result;
+}

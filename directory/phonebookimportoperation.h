@@ -1,0 +1,48 @@
+#pragma once
+// CPhonebookImportOperation: the import as long work for the progress facility. It logs on to the
+// server with a connection of its own (on the worker), reads the names, checks the rows in steps
+// of a few thousand and writes everything in the last step, in one store transaction: a cancel
+// before the write writes nothing. What the completion page shows goes into the outcome.
+#include "console/longoperation.h"
+#include "directory/phonebookimportrun.h"
+
+#include <memory>
+
+class CAccessCDS;
+
+struct PhonebookImportOutcome {
+    bool ran = false;
+    BOOL succeeded = FALSE;
+    CString title;
+    std::vector<PhonebookImportStatus> status;
+};
+
+class CPhonebookImportOperation : public CLongOperation {
+public:
+    static constexpr int RowsPerStep = 5000;
+
+    // rows: the chosen rows in the order of the run (copied), lines: their lines in the file.
+    CPhonebookImportOperation(CString server, CString user, CPhonebookImportPlan::Options options,
+                              std::vector<ExportListItem> rows, std::vector<int> lines,
+                              std::shared_ptr<PhonebookImportOutcome> outcome);
+    ~CPhonebookImportOperation() override;
+
+    QString Title() const override;
+    int StepCount() const override;
+    QString StepName(int index) const override;
+    bool Open(QString* error) override;
+    void Close() override;
+    StepResult RunStep(int index) override;
+
+private:
+    int CheckSteps() const;
+
+    CString m_server;
+    CString m_user;
+    CPhonebookImportPlan::Options m_options;
+    std::vector<ExportListItem> m_rows;
+    std::vector<int> m_lines;
+    std::shared_ptr<PhonebookImportOutcome> m_outcome;
+    std::unique_ptr<CAccessCDS> m_access;
+    std::unique_ptr<CPhonebookImportRun> m_run;
+};
