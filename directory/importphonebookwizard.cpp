@@ -12,7 +12,7 @@
 #include "directory/impphonebooklistselectionpage.h"
 #include "directory/impphonebooksummarypage.h"
 #include "directory/impphonebookupdatemodepage.h"
-#include "directory/impphonebookwelcomepage.h"
+#include "directory/phonebookwizardwelcomepage.h"
 #include "platform/res/resourcelibrary.h"
 
 #include <QEventLoop>
@@ -82,7 +82,7 @@ BOOL CImportPhonebookWizard::Run()
     CPropertySheetEnh sheet(IDS_PHONEBOOK_IMPORT_CAPTION, nullptr, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
                             header.isNull() ? nullptr : &header);
     sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_STRETCHWATERMARK;
-    CImpPhonebookWelcomePage welcome(this);
+    CPhonebookWizardWelcomePage welcome(IDD_IMPORT_PHONEBOOK_WELCOME);
     CImpPhonebookFileSelectionPage file(this);
     CImpPhonebookListSelectionPage list(this);
     CImpPhonebookDeletionPage deletion(this);

@@ -2,8 +2,7 @@
 // CImpPhonebookCompletionPage: how the import went: the counts in the title (or that it failed),
 // and one line per action, refused row and failure.
 #include "console/basepropertypage.h"
-#include "console/controls/iconlistbox.h"
-#include "platform/mfc/ui/imagelist.h"
+#include "directory/phonebookstatuslist.h"
 
 class CImportPhonebookWizard;
 
@@ -12,10 +11,8 @@ public:
     explicit CImpPhonebookCompletionPage(CImportPhonebookWizard* wizard);
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
-    CIconListBox& StatusList() { return m_status; }
 
 private:
     CImportPhonebookWizard* m_wizard;
-    CIconListBox m_status;
-    CImageList m_icons;
+    CPhonebookStatusList m_status;
 };

@@ -2,6 +2,7 @@
 
 #include "console/pbxserver.h"
 #include "directory/directoryids.h"
+#include "directory/exportphonebookwizard.h"
 #include "directory/importphonebookwizard.h"
 #include "directory/newphonebookentrywizard.h"
 #include "directory/phonebookentrysheetspec.h"
@@ -16,13 +17,16 @@ constexpr long MenuGreyed = 3;
 // The toolbar buttons of the new-entry and import commands (their bits in the console's table).
 constexpr DWORD ToolbarNewEntry = 0x80;
 constexpr DWORD ToolbarImport = 0x100;
+constexpr DWORD ToolbarExport = 0x200;
 
 struct MenuRow {
     UINT command;  // also the text
     UINT status;
 };
 constexpr MenuRow MenuRows[] = {{IDS_PHONEBOOK_NEW_ENTRY, IDS_PHONEBOOK_NEW_ENTRY_STATUS},
-                                {IDS_PHONEBOOK_IMPORT, IDS_PHONEBOOK_IMPORT_STATUS}};
+                                {IDS_PHONEBOOK_IMPORT, IDS_PHONEBOOK_IMPORT_STATUS},
+                                {IDS_PHONEBOOK_EXPORT, IDS_PHONEBOOK_EXPORT_STATUS}};
+constexpr int ExportMenuRow = 2;
 
 wchar_t* Duplicate(const CString& text)
 {
@@ -196,13 +200,18 @@ BOOL CPhonebookFolder::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWST
 {
     if (item != 0 || index < 0 || index >= static_cast<int>(std::size(MenuRows)) || !text || !statusText || !command || !flags)
         return FALSE;
+    if (!m_loaded)
+        LoadRows();
+    // Export only with entries to export.
+    if (index == ExportMenuRow && m_rows.empty())
+        return FALSE;
     const MenuRow& row = MenuRows[index];
     m_menuText[index].LoadString(row.command);
     m_menuStatus[index].LoadString(row.status);
     *text = m_menuText[index].GetString();
     *statusText = m_menuStatus[index].GetString();
     *command = static_cast<long>(row.command);
-    *flags = CanWrite() ? 0 : MenuGreyed;
+    *flags = CanWrite() || index == ExportMenuRow ? 0 : MenuGreyed;
     return TRUE;
 }
 
@@ -217,6 +226,10 @@ UINT CPhonebookFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out
         CImportPhonebookWizard wizard(Access(), CString(server ? server : L""), Access()->GetLoginUserName());
         if (wizard.Run())
             return ReloadResultData(out);
+    }
+    if (command == IDS_PHONEBOOK_EXPORT && Access()) {
+        CExportPhonebookWizard wizard(Access());
+        wizard.Run();
     }
     return flags;
 }
@@ -254,7 +267,7 @@ UINT CPhonebookFolder::AddEntry(FolderInsertion* out)
 
 DWORD CPhonebookFolder::GetToolbarState(LPARAM item)
 {
-    return CServerChildFolder::GetToolbarState(item) | (CanWrite() ? ToolbarNewEntry | ToolbarImport : 0);
+    return CServerChildFolder::GetToolbarState(item) | (CanWrite() ? ToolbarNewEntry | ToolbarImport : 0) | (m_rows.empty() ? 0 : ToolbarExport);
 }
 
 DWORD CPhonebookFolder::GetResultVerbs(LPARAM item)

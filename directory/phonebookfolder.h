@@ -72,6 +72,6 @@ private:
     CString m_shownText;
     CString m_hiddenText;
     CString m_countText;
-    CString m_menuText[2];
-    CString m_menuStatus[2];
+    CString m_menuText[3];
+    CString m_menuStatus[3];
 };

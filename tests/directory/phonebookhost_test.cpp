@@ -113,7 +113,11 @@ TEST_P(PhonebookHostTest, NewEntryThroughTheWizard)
     ASSERT_TRUE(phonebook);
     EXPECT_EQ(host->ResultRowCount(), 0);
     QMenu* menu = host->BuildScopeContextMenu(phonebook);
-    EXPECT_TRUE(MenuTexts(menu).contains(QStringLiteral("New Phonebook Entry"))) << MenuTexts(menu).join(u'|').toStdString();
+    // An empty phonebook offers a new entry and the import, no export.
+    const QStringList texts = MenuTexts(menu);
+    EXPECT_TRUE(texts.contains(QStringLiteral("New Phonebook Entry"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Import..."))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Export..."))) << texts.join(u'|').toStdString();
 
     qmfc::SetModalDriver([](QWidget* window, qmfc::ModalKind kind) {
         if (kind != qmfc::ModalKind::Wizard) {
@@ -339,4 +343,65 @@ TEST_P(PhonebookHostTest, StoreFailureInTheImportLeavesThePhonebookAsItWas)
     EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("Nothing was imported"))) << run.lines.last().toStdString();
     EXPECT_EQ(StoredNames(), QStringList{"Alice"});
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(), QStringLiteral("9"));
+}
+
+namespace {
+
+// Drives the export wizard from the node's menu into `file`; the completion page's title.
+QString RunExportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file)
+{
+    QString title;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        auto button = [window](int id) { return qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id)); };
+        auto next = [&] {
+            button(ID_WIZNEXT)->click();
+            qmfc::ProcessPending();
+        };
+        next();  // welcome
+        next();  // entries
+        Type(window, IDC_EXPORT_PATH, file);
+        next();  // file
+        next();  // summary: the file is written
+        if (auto* label = qobject_cast<QLabel*>(PageControl(window, IDC_EXPORT_COMPLETION_TITLE))) title = label->text();
+        button(ID_WIZFINISH)->click();
+    });
+    QMenu* menu = host.BuildScopeContextMenu(phonebook);
+    CConsoleHost::TriggerMenuPath(menu, QStringLiteral("Export..."));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    return title;
+}
+
+} // namespace
+
+TEST_P(PhonebookHostTest, ExportThenImportRoundTrip)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("sip:alice@example.com"));
+    AddEntry(QStringLiteral("Bob"), QStringLiteral("200"));
+    fixture->Scalar(QStringLiteral("UPDATE \"phonebook_entries\" SET \"Hide\" = 1, \"Description\" = ? WHERE \"Name\" = 'Bob'"),
+                    {QStringLiteral("Sales; \"North\"")});
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.csv"));
+    EXPECT_EQ(RunExportWizard(*host, phonebook, file), QStringLiteral("The phonebook was exported."));
+    ASSERT_TRUE(QFile::exists(file));
+
+    // The same file in each mode: update all, skip all, add all under "(2)".
+    ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 0 entries added, 2 entries updated."));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toString(),
+              QStringLiteral("Sales; \"North\""));
+    run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE + 2);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 0 entries added, 0 entries updated."));
+    run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE + 1);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 2 entries added, 0 entries updated."));
+    QStringList stored = StoredNames();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Alice", "Alice (2)", "Bob", "Bob (2)"}));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toInt(), 2);
 }
