@@ -1,8 +1,7 @@
 #include "directory/exportphonebookwizard.h"
 
 #include "console/actctxguard.h"
-#include "console/consoleids.h"
-#include "console/propertysheetenh.h"
+#include "directory/phonebookwizardsheet.h"
 #include "console/util/stringhelpers.h"
 #include "directory/directoryids.h"
 #include "directory/expphonebookcompletionpage.h"
@@ -12,10 +11,8 @@
 #include "directory/phonebookcsvwriter.h"
 #include "directory/phonebookwizardwelcomepage.h"
 #include "platform/mfc/ui/listctrl.h"
-#include "platform/res/resourcelibrary.h"
 #include "store/accesscds.h"
 
-#include <QPixmap>
 
 CExportPhonebookWizard::CExportPhonebookWizard(CAccessCDS* access) : m_access(access)
 {
@@ -71,12 +68,7 @@ void CExportPhonebookWizard::Write(CListCtrl& list, const std::function<void(int
 
 BOOL CExportPhonebookWizard::Run()
 {
-    CResourceLibrary* library = CResourceLibrary::Current();
-    QPixmap watermark = library ? library->LoadBitmap(IDB_WIZARD_WATERMARK) : QPixmap();
-    QPixmap header = library ? library->LoadBitmap(IDB_WIZARD_HEADER) : QPixmap();
-    CPropertySheetEnh sheet(IDS_PHONEBOOK_EXPORT_CAPTION, nullptr, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
-                            header.isNull() ? nullptr : &header);
-    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_STRETCHWATERMARK;
+    CPhonebookWizardSheet sheet(IDS_PHONEBOOK_EXPORT_CAPTION);
     CPhonebookWizardWelcomePage welcome(IDD_EXPORT_PHONEBOOK_WELCOME);
     CExpPhonebookListSelectionPage list(this);
     CExpPhonebookFileSelectionPage file(this);

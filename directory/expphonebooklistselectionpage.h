@@ -4,7 +4,7 @@
 #include "console/basepropertypage.h"
 #include "console/bindingtable.h"
 #include "directory/exportphonebookwizard.h"
-#include "platform/mfc/ui/listctrl.h"
+#include "directory/phonebookentrylist.h"
 
 class CExpPhonebookListSelectionPage : public CBasePropertyPage {
 public:
@@ -17,5 +17,5 @@ public:
 private:
     CExportPhonebookWizard* m_wizard;
     CRecordBinding<PhonebookExportChoices> m_table;
-    CListCtrl m_list;
+    CPhonebookEntryList m_list;
 };

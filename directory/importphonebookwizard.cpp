@@ -1,9 +1,8 @@
 #include "directory/importphonebookwizard.h"
 
 #include "console/actctxguard.h"
-#include "console/consoleids.h"
 #include "console/progressrunner.h"
-#include "console/propertysheetenh.h"
+#include "directory/phonebookwizardsheet.h"
 #include "directory/directoryids.h"
 #include "directory/impphonebookaddaffixpage.h"
 #include "directory/impphonebookcompletionpage.h"
@@ -13,17 +12,13 @@
 #include "directory/impphonebooksummarypage.h"
 #include "directory/impphonebookupdatemodepage.h"
 #include "directory/phonebookwizardwelcomepage.h"
-#include "platform/res/resourcelibrary.h"
 
 #include <QEventLoop>
-#include <QPixmap>
 
 CImportPhonebookWizard::CImportPhonebookWizard(CAccessCDS* access, CString server, CString user)
     : m_access(access), m_server(std::move(server)), m_user(std::move(user)), m_reader(LoadText(IDS_PHONEBOOK_HIDDEN))
 {
     m_choices.Affix.LoadString(IDS_PHONEBOOK_DEFAULT_AFFIX);
-    m_shownText.LoadString(IDS_PHONEBOOK_SHOWN);
-    m_hiddenText.LoadString(IDS_PHONEBOOK_HIDDEN);
 }
 
 CImportPhonebookWizard::~CImportPhonebookWizard() = default;
@@ -76,12 +71,7 @@ void CImportPhonebookWizard::RunImport(QWidget* parent)
 
 BOOL CImportPhonebookWizard::Run()
 {
-    CResourceLibrary* library = CResourceLibrary::Current();
-    QPixmap watermark = library ? library->LoadBitmap(IDB_WIZARD_WATERMARK) : QPixmap();
-    QPixmap header = library ? library->LoadBitmap(IDB_WIZARD_HEADER) : QPixmap();
-    CPropertySheetEnh sheet(IDS_PHONEBOOK_IMPORT_CAPTION, nullptr, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
-                            header.isNull() ? nullptr : &header);
-    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_STRETCHWATERMARK;
+    CPhonebookWizardSheet sheet(IDS_PHONEBOOK_IMPORT_CAPTION);
     CPhonebookWizardWelcomePage welcome(IDD_IMPORT_PHONEBOOK_WELCOME);
     CImpPhonebookFileSelectionPage file(this);
     CImpPhonebookListSelectionPage list(this);

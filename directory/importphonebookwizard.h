@@ -41,8 +41,6 @@ public:
     void RunImport(QWidget* parent);
     std::shared_ptr<PhonebookImportOutcome> m_outcome;
     BOOL m_result = FALSE;
-    CString m_shownText;
-    CString m_hiddenText;
 
 private:
     CAccessCDS* m_access;

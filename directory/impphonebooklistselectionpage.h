@@ -2,7 +2,7 @@
 // CImpPhonebookListSelectionPage: the rows of the file with check marks; the checked ones are
 // imported, from the top of the list down.
 #include "console/basepropertypage.h"
-#include "platform/mfc/ui/listctrl.h"
+#include "directory/phonebookentrylist.h"
 
 class CImportPhonebookWizard;
 
@@ -17,5 +17,5 @@ public:
 private:
     void Fill();
     CImportPhonebookWizard* m_wizard;
-    CListCtrl m_list;
+    CPhonebookEntryList m_list;
 };

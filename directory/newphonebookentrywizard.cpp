@@ -1,25 +1,16 @@
 #include "directory/newphonebookentrywizard.h"
 
 #include "console/actctxguard.h"
-#include "console/consoleids.h"
 #include "console/controls/newphonebookentrydialog.h"
-#include "console/propertysheetenh.h"
+#include "directory/phonebookwizardsheet.h"
 #include "directory/directoryids.h"
-#include "platform/res/resourcelibrary.h"
 
-#include <QPixmap>
 
 BOOL RunNewPhonebookEntryWizard(PhonebookRecord* record, CAccessCDS* access)
 {
     if (!record || !access)
         return FALSE;
-    CResourceLibrary* library = CResourceLibrary::Current();
-    QPixmap watermark = library ? library->LoadBitmap(IDB_WIZARD_WATERMARK) : QPixmap();
-    QPixmap header = library ? library->LoadBitmap(IDB_WIZARD_HEADER) : QPixmap();
-    CPropertySheetEnh sheet(IDS_PHONEBOOK_NEW_ENTRY, nullptr, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
-                            header.isNull() ? nullptr : &header);
-    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_STRETCHWATERMARK;
-    sheet.m_bKeepCancelFromDefault = TRUE;
+    CPhonebookWizardSheet sheet(IDS_PHONEBOOK_NEW_ENTRY);
     CNewPhonebookEntryDialog page;
     sheet.AddPage(&page);
     CActCtxGuard guard(nullptr);
