@@ -246,7 +246,8 @@ struct ImportRun {
 };
 
 // Drives the import wizard from the node's menu over a file: affix off, the mode's radio button.
-ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file, int modeControl)
+ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file, int modeControl,
+                           const QString& screenshot = {})
 {
     ImportRun run;
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
@@ -281,7 +282,8 @@ ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QStrin
         if (title) run.title = title->text();
         if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_IMPORT_STATUS)))
             for (int i = 0; i < list->count(); ++i) run.lines << list->item(i)->text().trimmed();
-        window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/phonebook-import-completion.png"));
+        if (!screenshot.isEmpty())
+            window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/") + screenshot + QStringLiteral(".png"));
         button(ID_WIZFINISH)->click();
     });
     QMenu* menu = host.BuildScopeContextMenu(phonebook);
@@ -312,7 +314,7 @@ TEST_P(PhonebookHostTest, ImportListsRefusedRowsAndUpdatesExistingNames)
                                                        "\"Alice\";\"1\";\"\";\"Shown\"\r\n\"Bob\";\"2\";\"\";\"Shown\"\r\n"
                                                        "\"+49\";\"3\";\"\";\"Shown\"\r\n"
                                                        "\"Tom & Jerry\";\"4\";\"a;b \"\"x\"\"\";\"Hidden\"\r\n"));
-    const ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE);
+    const ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE, QStringLiteral("phonebook-import-refused-row"));
     EXPECT_EQ(run.title, QStringLiteral("The import is complete: 2 entries added, 1 entries updated.")) << run.lines.join(u'|').toStdString();
     EXPECT_TRUE(run.lines.contains(QStringLiteral("Added: Tom & Jerry")));
     bool refused = false;
