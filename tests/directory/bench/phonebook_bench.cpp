@@ -4,15 +4,23 @@
 //  - import of a 100 000-row CSV file through the import's code path (read, check, write) against
 //    the database's bulk load of the same rows into an empty copy of the table;
 //  - export of 100 000 entries through the export's code path (read, write the file) against a
-//    plain SELECT written by a plain loop.
+//    plain SELECT written by a plain loop;
+//  - the phonebook node with 100 000 entries opened in the console host (rows read and shown) and
+//    sorted by name, against the host's bare 100 000-row result pane of the test snap-in and the
+//    plain SELECT.
 #include "directory/phonebookcsvreader.h"
 #include "directory/phonebookcsvwriter.h"
 #include "directory/phonebookimportrun.h"
 #include "platform/storeclient/cmsession.h"
 #include "store/accesscds.h"
 #include "tests/store/storefixture.h"
+#include "platform/mmc/consolehost.h"
+#include "servernodehostfixture.h"
+#include "console/coreids.h"
+#include "tests/platform/mmc/testsnapin/testsnapin.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <dlfcn.h>
 #include <QUrl>
 #include <algorithm>
 #include <QElapsedTimer>
@@ -186,6 +194,88 @@ void OpenPlain(StoreFixture::Backend backend, const QString& sqliteFile)
     db.open();
 }
 
+double PlainSelect()
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-plain")));
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT \"EntryID\", \"Name\", \"Number\", \"Description\", \"Hide\" FROM \"phonebook_entries\""));
+    QStringList names;
+    names.reserve(kRows);
+    while (q.next())
+        names << q.value(1).toString();
+    return Ms(t);
+}
+
+// The saved console stream that lists a server, as the host tests make it.
+struct ConsoleStream : ServerNodeHostFixture {
+    using ServerNodeHostFixture::SavedStream;
+};
+
+HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text)
+{
+    for (HSCOPEITEM c : host.ChildItems(parent))
+        if (host.ScopeText(c) == text) return c;
+    return 0;
+}
+
+// The host's bare result pane: the test snap-in's 100 000 rows shown and sorted.
+double BarePane(double* sort)
+{
+    static TestSnapinProbe* probe = [] {
+        void* module = dlopen(QUADREL_TEST_SNAPIN, RTLD_NOW | RTLD_LOCAL);
+        auto fn = module ? reinterpret_cast<TestSnapinProbeFn>(dlsym(module, "TestSnapinProbeGet")) : nullptr;
+        return fn ? fn() : nullptr;
+    }();
+    if (!probe)
+        return -1;
+    probe->rowsPerFolder = kRows;
+    CConsoleHost::RegisterModule(QStringLiteral(QUADREL_TEST_SNAPIN));
+    CConsoleHost host;
+    host.resize(1000, 640);
+    host.show();
+    host.AddSnapin(CLSID_TestSnapin);
+    const HSCOPEITEM users = Child(host, host.RootItem(), QStringLiteral("Users"));
+    QElapsedTimer t;
+    t.start();
+    host.SelectScopeItem(users);
+    QApplication::processEvents();
+    const double shown = Ms(t);
+    t.start();
+    host.ClickColumn(0);
+    QApplication::processEvents();
+    *sort = Ms(t);
+    return host.ResultRowCount() == kRows ? shown : -1;
+}
+
+// The phonebook node of the real module over the store: opened (read and shown), then sorted by name.
+double PhonebookNode(double* sort)
+{
+    QString error;
+    if (CConsoleHost::RegisterModule(QStringLiteral(QUADREL_MODULE), &error) != S_OK)
+        return -1;
+    CConsoleHost host;
+    host.resize(1000, 640);
+    host.show();
+    const QByteArray stream = ConsoleStream::SavedStream(kServer);
+    host.AddSnapin(CLSID_PBXRootCompData, &stream);
+    host.ExpandScope(host.RootItem());
+    const HSCOPEITEM server = host.ChildItems(host.RootItem()).value(0);
+    host.ExpandScope(server);
+    const HSCOPEITEM phonebook = Child(host, server, QStringLiteral("Phonebook"));
+    QElapsedTimer t;
+    t.start();
+    host.SelectScopeItem(phonebook);
+    QApplication::processEvents();
+    const double shown = Ms(t);
+    t.start();
+    host.ClickColumn(0);
+    QApplication::processEvents();
+    *sort = Ms(t);
+    return host.ResultRowCount() == kRows ? shown : -1;
+}
+
 void RunBackend(StoreFixture::Backend backend)
 {
     const char* name = backend == StoreFixture::SQLite ? "SQLite" : "PostgreSQL";
@@ -240,6 +330,20 @@ void RunBackend(StoreFixture::Backend backend)
         exported = std::min(exported, ExportPath(access, dir.filePath(QStringLiteral("export.csv"))));
     }
     Report("export (read, write the file)", exported, plain, 2);
+
+    if (backend == StoreFixture::SQLite) {
+        // The phonebook now holds the 100 000 entries of the last import.
+        double nodeSort = 0, bareSort = 0;
+        const double node = PhonebookNode(&nodeSort);
+        const double bare = BarePane(&bareSort);
+        const double select = PlainSelect();
+        if (node < 0 || bare < 0) {
+            std::printf("  node: the console host could not show the lists\n");
+        } else {
+            Report("node opened (read, shown)", node, bare + select, 3);
+            Report("node sorted by name", nodeSort, bareSort, 3);
+        }
+    }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-plain"));
 }
 
@@ -247,7 +351,8 @@ void RunBackend(StoreFixture::Backend backend)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     RunBackend(StoreFixture::SQLite);
     if (StoreFixture::PostgresUrl().isEmpty())
         std::printf("PostgreSQL: QUADREL_TEST_PG_URL is not set; source scripts/test-services.d/postgres.sh first.\n");
