@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <functional>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -240,6 +241,32 @@ TEST_P(PhonebookHostTest, DeletingSeveralWhereOneFails)
 
 namespace {
 
+// Runs a wizard from the node's menu; `drive` gets the wizard window and a Next that waits for the
+// page to change. File dialogs get `file`, other windows are cancelled.
+void RunWizardFromMenu(CConsoleHost& host, HSCOPEITEM node, const QString& menuText, const QString& file,
+                       const std::function<void(QWidget*, const std::function<void()>&)>& drive)
+{
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::FileDialog) {
+            if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file);
+            static_cast<QDialog*>(window)->accept();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        drive(window, [window] {
+            qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZNEXT))->click();
+            qmfc::ProcessPending();
+        });
+        qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))->click();
+    });
+    CConsoleHost::TriggerMenuPath(host.BuildScopeContextMenu(node), menuText);
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+}
+
 struct ImportRun {
     QString title;
     QStringList lines;
@@ -250,22 +277,7 @@ ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QStrin
                            const QString& screenshot = {})
 {
     ImportRun run;
-    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (kind == qmfc::ModalKind::FileDialog) {
-            auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (name) name->setText(file);
-            static_cast<QDialog*>(window)->accept();
-            return;
-        }
-        if (kind != qmfc::ModalKind::Wizard) {
-            qobject_cast<QDialog*>(window)->reject();
-            return;
-        }
-        auto button = [window](int id) { return qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id)); };
-        auto next = [&] {
-            button(ID_WIZNEXT)->click();
-            qmfc::ProcessPending();
-        };
+    RunWizardFromMenu(host, phonebook, QStringLiteral("Import..."), file, [&](QWidget* window, const std::function<void()>& next) {
         next();  // welcome
         qobject_cast<QAbstractButton*>(PageControl(window, IDC_IMPORT_BROWSE))->click();
         qmfc::ProcessPending();
@@ -278,18 +290,12 @@ ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QStrin
         qobject_cast<QAbstractButton*>(PageControl(window, modeControl))->click();
         next();  // mode
         next();  // summary: the import runs
-        auto* title = qobject_cast<QLabel*>(PageControl(window, IDC_IMPORT_COMPLETION_TITLE));
-        if (title) run.title = title->text();
+        if (auto* title = qobject_cast<QLabel*>(PageControl(window, IDC_IMPORT_COMPLETION_TITLE))) run.title = title->text();
         if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_IMPORT_STATUS)))
             for (int i = 0; i < list->count(); ++i) run.lines << list->item(i)->text().trimmed();
         if (!screenshot.isEmpty())
             window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/") + screenshot + QStringLiteral(".png"));
-        button(ID_WIZFINISH)->click();
     });
-    QMenu* menu = host.BuildScopeContextMenu(phonebook);
-    CConsoleHost::TriggerMenuPath(menu, QStringLiteral("Import..."));
-    QApplication::processEvents();
-    qmfc::SetModalDriver(nullptr);
     return run;
 }
 
@@ -353,28 +359,14 @@ namespace {
 QString RunExportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file)
 {
     QString title;
-    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (kind != qmfc::ModalKind::Wizard) {
-            qobject_cast<QDialog*>(window)->reject();
-            return;
-        }
-        auto button = [window](int id) { return qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id)); };
-        auto next = [&] {
-            button(ID_WIZNEXT)->click();
-            qmfc::ProcessPending();
-        };
+    RunWizardFromMenu(host, phonebook, QStringLiteral("Export..."), file, [&](QWidget* window, const std::function<void()>& next) {
         next();  // welcome
         next();  // entries
         Type(window, IDC_EXPORT_PATH, file);
         next();  // file
         next();  // summary: the file is written
         if (auto* label = qobject_cast<QLabel*>(PageControl(window, IDC_EXPORT_COMPLETION_TITLE))) title = label->text();
-        button(ID_WIZFINISH)->click();
     });
-    QMenu* menu = host.BuildScopeContextMenu(phonebook);
-    CConsoleHost::TriggerMenuPath(menu, QStringLiteral("Export..."));
-    QApplication::processEvents();
-    qmfc::SetModalDriver(nullptr);
     return title;
 }
 

@@ -220,6 +220,22 @@ HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text)
     return 0;
 }
 
+// Shows a node's list and sorts it by its first column; the time to show it, or -1 when the list
+// does not hold every row.
+double ShowAndSort(CConsoleHost& host, HSCOPEITEM node, double* sort)
+{
+    QElapsedTimer t;
+    t.start();
+    host.SelectScopeItem(node);
+    QApplication::processEvents();
+    const double shown = Ms(t);
+    t.start();
+    host.ClickColumn(0);
+    QApplication::processEvents();
+    *sort = Ms(t);
+    return host.ResultRowCount() == kRows ? shown : -1;
+}
+
 // The host's bare result pane: the test snap-in's 100 000 rows shown and sorted.
 double BarePane(double* sort)
 {
@@ -237,16 +253,7 @@ double BarePane(double* sort)
     host.show();
     host.AddSnapin(CLSID_TestSnapin);
     const HSCOPEITEM users = Child(host, host.RootItem(), QStringLiteral("Users"));
-    QElapsedTimer t;
-    t.start();
-    host.SelectScopeItem(users);
-    QApplication::processEvents();
-    const double shown = Ms(t);
-    t.start();
-    host.ClickColumn(0);
-    QApplication::processEvents();
-    *sort = Ms(t);
-    return host.ResultRowCount() == kRows ? shown : -1;
+    return ShowAndSort(host, users, sort);
 }
 
 // The phonebook node of the real module over the store: opened (read and shown), then sorted by name.
@@ -264,16 +271,7 @@ double PhonebookNode(double* sort)
     const HSCOPEITEM server = host.ChildItems(host.RootItem()).value(0);
     host.ExpandScope(server);
     const HSCOPEITEM phonebook = Child(host, server, QStringLiteral("Phonebook"));
-    QElapsedTimer t;
-    t.start();
-    host.SelectScopeItem(phonebook);
-    QApplication::processEvents();
-    const double shown = Ms(t);
-    t.start();
-    host.ClickColumn(0);
-    QApplication::processEvents();
-    *sort = Ms(t);
-    return host.ResultRowCount() == kRows ? shown : -1;
+    return ShowAndSort(host, phonebook, sort);
 }
 
 void RunBackend(StoreFixture::Backend backend)
