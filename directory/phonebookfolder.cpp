@@ -7,6 +7,7 @@
 #include "directory/newphonebookentrywizard.h"
 #include "directory/phonebookentrysheetspec.h"
 #include "platform/com/unknwn.h"
+#include "console/util/stringhelpers.h"
 #include "store/accesscds.h"
 
 namespace {
@@ -85,8 +86,22 @@ PhonebookRow* CPhonebookFolder::Append(PhonebookRecord* record)
     row.owner = this;
     row.value = reinterpret_cast<LPARAM>(&row);
     row.record = record;
+    TakeSortTexts(&row);
     m_live.emplace(&row, std::prev(m_rows.end()));
     return &row;
+}
+
+void CPhonebookFolder::TakeSortTexts(PhonebookRow* row)
+{
+    const PhonebookRecord* r = row->record;
+    const wchar_t* texts[] = {r ? r->Name : nullptr, r ? r->Description : nullptr, r ? r->Number : nullptr};
+    for (int i = 0; i < 3; ++i) {
+        const CString text(texts[i] ? texts[i] : L"");
+        PhonebookRow::SortKey& key = row->sortKeys[i];
+        key.number = IsPositiveDigitString(text) != FALSE;
+        key.value = key.number ? text.q().toULongLong() : 0;
+        key.folded = text.q().toCaseFolded();
+    }
 }
 
 void CPhonebookFolder::Remove(PhonebookRow* row)
@@ -182,6 +197,25 @@ BOOL CPhonebookFolder::GetResultText(int column, LPARAM item, LPCWSTR* text)
     case 3: *text = (r->Hide ? m_hiddenText : m_shownText).GetString(); return TRUE;
     default: *text = L"Out of Data"; return TRUE;
     }
+}
+
+BOOL CPhonebookFolder::CompareItems(int column, LPARAM item1, LPARAM item2, int* result)
+{
+    const PhonebookRow* a = RowOf(item1);
+    const PhonebookRow* b = RowOf(item2);
+    if (!a || !b || !result || column < 0 || column > 3)
+        return FALSE;
+    if (column == 3) {
+        *result = (a->record && a->record->Hide ? m_hiddenText : m_shownText).CompareNoCase(b->record && b->record->Hide ? m_hiddenText : m_shownText);
+        return TRUE;
+    }
+    const PhonebookRow::SortKey& x = a->sortKeys[column];
+    const PhonebookRow::SortKey& y = b->sortKeys[column];
+    if (x.number && y.number)
+        *result = x.value < y.value ? -1 : x.value > y.value ? 1 : 0;
+    else
+        *result = x.folded.compare(y.folded);
+    return TRUE;
 }
 
 int CPhonebookFolder::GetResultImage(LPARAM)
@@ -413,6 +447,7 @@ SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, const PhonebookEn
     std::swap(row->record->Number, changed.Number);
     std::swap(row->record->Description, changed.Description);
     row->record->Hide = changed.Hide;
+    TakeSortTexts(row);
     CAccessCDS::FreePhonebookRecord(&changed, FALSE);
     result.saved = true;
     result.refresh = FolderFlags::ItemUpdate;

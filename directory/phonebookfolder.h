@@ -18,6 +18,14 @@ class CAccessCDS;
 struct PhonebookRow : FolderResultRecord {
     PhonebookRecord* record = nullptr;
     std::unique_ptr<CSheetController> sheet;
+    // The name, description and number columns ready for sorting, as the console compares texts:
+    // a number by its value, anything else without regard to case.
+    struct SortKey {
+        QString folded;
+        bool number = false;
+        qulonglong value = 0;
+    };
+    SortKey sortKeys[3];
 };
 
 class CPhonebookFolder : public CServerChildFolder {
@@ -30,6 +38,7 @@ public:
     BOOL GetScopeRowText(int column, LPCWSTR* text) override;
     BOOL GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** record, int* image) override;
     BOOL GetResultText(int column, LPARAM item, LPCWSTR* text) override;
+    BOOL CompareItems(int column, LPARAM item1, LPARAM item2, int* result) override;
     int GetResultImage(LPARAM item) override;
     BOOL AllowMultiSelect() override { return TRUE; }
     DWORD GetScopeVerbs() override;
@@ -56,6 +65,7 @@ public:
 private:
     PhonebookRow* RowOf(LPARAM item) const;
     PhonebookRow* Append(PhonebookRecord* record);
+    static void TakeSortTexts(PhonebookRow* row);
     void Remove(PhonebookRow* row);
     void LoadRows();
     void FreeRows();

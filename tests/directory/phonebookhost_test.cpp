@@ -399,3 +399,16 @@ TEST_P(PhonebookHostTest, ExportThenImportRoundTrip)
     EXPECT_EQ(stored, (QStringList{"Alice", "Alice (2)", "Bob", "Bob (2)"}));
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toInt(), 2);
 }
+
+TEST_P(PhonebookHostTest, ListSortsLikeTheConsole)
+{
+    for (const char* name : {"b", "A", "10", "9", "a2"})
+        AddEntry(QString::fromUtf8(name), QStringLiteral("1"));
+    ASSERT_TRUE(OpenPhonebook());
+    ASSERT_EQ(host->ResultRowCount(), 5);
+    // Numbers by their value, other texts without regard to case.
+    QStringList shown;
+    for (int i = 0; i < host->ResultRowCount(); ++i)
+        shown << host->ResultText(i, 0);
+    EXPECT_EQ(shown, (QStringList{"9", "10", "A", "a2", "b"}));
+}
