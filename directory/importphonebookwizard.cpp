@@ -15,8 +15,8 @@
 
 #include <QEventLoop>
 
-CImportPhonebookWizard::CImportPhonebookWizard(CAccessCDS* access, CString server, CString user)
-    : m_access(access), m_server(std::move(server)), m_user(std::move(user)), m_reader(LoadText(IDS_PHONEBOOK_HIDDEN))
+CImportPhonebookWizard::CImportPhonebookWizard(CAccessCDS* access)
+    : m_access(access), m_reader(LoadText(IDS_PHONEBOOK_HIDDEN))
 {
     m_choices.Affix.LoadString(IDS_PHONEBOOK_DEFAULT_AFFIX);
 }
@@ -49,7 +49,7 @@ void CImportPhonebookWizard::RunImport(QWidget* parent)
     QEventLoop loop;
     bool finished = false;
     CString refusal;
-    CProgressRunner::Start(std::make_unique<CPhonebookImportOperation>(m_server, m_user, options, std::move(rows),
+    CProgressRunner::Start(std::make_unique<CPhonebookImportOperation>(*m_access, options, std::move(rows),
                                                                        std::move(lines), m_outcome),
                            parent, [&](const CLongOperationReport& report) {
                                if (!report.Complete())

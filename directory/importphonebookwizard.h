@@ -21,7 +21,7 @@ struct PhonebookImportChoices {
 
 class CImportPhonebookWizard {
 public:
-    CImportPhonebookWizard(CAccessCDS* access, CString server, CString user);
+    explicit CImportPhonebookWizard(CAccessCDS* access);
     virtual ~CImportPhonebookWizard();
 
     // TRUE when the import ran (the completion page was reached), also after a failure.
@@ -44,7 +44,5 @@ public:
 
 private:
     CAccessCDS* m_access;
-    CString m_server;
-    CString m_user;
     CPhonebookCsvReader m_reader;
 };

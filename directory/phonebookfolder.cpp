@@ -255,9 +255,7 @@ UINT CPhonebookFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out
     if (command == IDS_PHONEBOOK_NEW_ENTRY && Access() && CanWrite())
         return AddEntry(out);
     if (command == IDS_PHONEBOOK_IMPORT && Access() && CanWrite()) {
-        const wchar_t* server = nullptr;
-        Access()->GetServerName(&server);
-        CImportPhonebookWizard wizard(Access(), CString(server ? server : L""), Access()->GetLoginUserName());
+        CImportPhonebookWizard wizard(Access());
         if (wizard.Run())
             return ReloadResultData(out);
     }
@@ -471,7 +469,7 @@ BOOL CPhonebookFolder::GetStatusText(CString* text, int countOrItemFlag, const L
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->FormatMessage(IDS_PHONEBOOK_STATUS_NODE, EntryCount());
+        text->FormatMessage(IDS_STATUS_NODE_COUNT, EntryCount());
         return TRUE;
     }
     if (countOrItemFlag == 1) {

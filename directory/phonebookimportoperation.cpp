@@ -1,12 +1,11 @@
 #include "directory/phonebookimportoperation.h"
 
 #include "directory/directoryids.h"
-#include "store/accesscds.h"
 
-CPhonebookImportOperation::CPhonebookImportOperation(CString server, CString user, CPhonebookImportPlan::Options options,
+CPhonebookImportOperation::CPhonebookImportOperation(CAccessCDS& access, CPhonebookImportPlan::Options options,
                                                      std::vector<ExportListItem> rows, std::vector<int> lines,
                                                      std::shared_ptr<PhonebookImportOutcome> outcome)
-    : m_server(std::move(server)), m_user(std::move(user)), m_options(std::move(options)), m_rows(std::move(rows)),
+    : m_ticket(access.TicketForWorker()), m_options(std::move(options)), m_rows(std::move(rows)),
       m_lines(std::move(lines)), m_outcome(std::move(outcome))
 {
 }
@@ -42,15 +41,9 @@ QString CPhonebookImportOperation::StepName(int index) const
 bool CPhonebookImportOperation::Open(QString* error)
 {
     // A connection of the worker's own: the console's belongs to the window's thread.
-    m_access = std::make_unique<CAccessCDS>();
-    CString text;
-    BOOL unreachable = FALSE;
-    if (!m_access->LogOn(m_server, m_user, CString(), &text, &unreachable)) {
-        if (error)
-            *error = text.q();
-        m_access.reset();
+    m_access = CAccessCDS::OpenForWorker(std::move(m_ticket), error);
+    if (!m_access)
         return false;
-    }
     m_run = std::make_unique<CPhonebookImportRun>(m_access.get(), m_options);
     return true;
 }
@@ -64,8 +57,6 @@ void CPhonebookImportOperation::Close()
         m_outcome->status = m_run->StatusLines();
     }
     m_run.reset();
-    if (m_access)
-        m_access->Disconnect();
     m_access.reset();
 }
 

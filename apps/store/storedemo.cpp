@@ -2,6 +2,7 @@
 #include "storedemoserver.h"
 #include "storedemonumbers.h"
 #include "storedemophonebook.h"
+#include "storedemousers.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -124,6 +125,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoServer::Fill(manager);
     CStoreDemoNumbers::Fill(manager);
     CStoreDemoPhonebook::Fill(manager);
+    CStoreDemoUsers::Fill(manager);
 
     scope.Complete();
     return true;

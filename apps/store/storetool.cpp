@@ -2,6 +2,7 @@
 #include "passwordprompt.h"
 #include "storedemo.h"
 #include "storedemophonebook.h"
+#include "storedemousers.h"
 #include "platform/storeclient/quadrelstore.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmstoresetup.h"
@@ -119,15 +120,18 @@ const char* const ListHelp =
     "Usage: quadrel-store list\n"
     "Shows each server of the server directory with its store.\n";
 
-constexpr int MaxGeneratedPhonebookEntries = 1000000;
+// Generated users and phonebook entries: enough to try the console with a large server, not more.
+constexpr int kMaxGeneratedUsers = 1000000;
+constexpr int kMaxGeneratedPhonebookEntries = 1000000;
 
 const char* const DemoHelp =
-    "Usage: quadrel-store demo NAME [--admin-url URL] [--phonebook N]\n"
+    "Usage: quadrel-store demo NAME [--users N] [--phonebook N] [--admin-url URL]\n"
     "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n"
+    "--users N adds N generated users in one transaction (also to a store that has the demo data).\n"
     "A PostgreSQL store is filled as its owner (what the telephone server would write is no\n"
     "administrator's to write), through a database administrator's connection (--admin-url).\n"
-    "--phonebook N adds only N generated phonebook entries (1 to 1000000), also to a store that\n"
-    "already holds the demo data, for trying a large phonebook.\n";
+    "--phonebook N adds N generated phonebook entries (1 to 1000000), without --users nothing else,\n"
+    "also to a store that already holds the demo data, for trying a large phonebook.\n";
 
 // The connection of the running account (integrated log-on).
 std::unique_ptr<CMLibManager> LogOn(const QString& name)
@@ -472,17 +476,22 @@ int CStoreTool::Demo(const QStringList& args)
         return ExitOk;
     Parsed p;
     QString error;
-    if (!Parse(args, {QStringLiteral("--admin-url"), QStringLiteral("--phonebook")}, {}, &p, &error))
+    if (!Parse(args, {QStringLiteral("--admin-url"), QStringLiteral("--users"), QStringLiteral("--phonebook")}, {}, &p, &error))
         return Usage(error);
     if (p.positional.size() != 1)
         return Usage(QStringLiteral("demo needs exactly a server name"));
     const QString& server = p.positional[0];
-    int generated = 0;
+    const bool generate = p.options.contains(QStringLiteral("--users"));
+    bool countOk = false;
+    const int generated = generate ? p.options.value(QStringLiteral("--users")).toInt(&countOk) : 0;
+    if (generate && (!countOk || generated < 1 || generated > kMaxGeneratedUsers))
+        return Usage(QStringLiteral("--users takes a number from 1 to %1").arg(kMaxGeneratedUsers));
+    int phonebookEntries = 0;
     if (p.options.contains(QStringLiteral("--phonebook"))) {
         bool ok = false;
-        generated = p.options.value(QStringLiteral("--phonebook")).toInt(&ok);
-        if (!ok || generated < 1 || generated > MaxGeneratedPhonebookEntries)
-            return Usage(QStringLiteral("--phonebook needs a number from 1 to %1").arg(MaxGeneratedPhonebookEntries));
+        phonebookEntries = p.options.value(QStringLiteral("--phonebook")).toInt(&ok);
+        if (!ok || phonebookEntries < 1 || phonebookEntries > kMaxGeneratedPhonebookEntries)
+            return Usage(QStringLiteral("--phonebook needs a number from 1 to %1").arg(kMaxGeneratedPhonebookEntries));
     }
     std::unique_ptr<CMLibManager> m;
     std::optional<CMStoreLocation> admin;
@@ -497,16 +506,22 @@ int CStoreTool::Demo(const QStringList& args)
     } else {
         m = LogOn(server);
     }
-    if (generated > 0) {
-        CStoreDemoPhonebook::FillGenerated(*m, generated);
-        m_out << generated << " phonebook entries added to " << server << ".\n";
-        m_out.flush();
-        return ExitOk;
+    if (phonebookEntries > 0) {
+        CStoreDemoPhonebook::FillGenerated(*m, phonebookEntries);
+        m_out << phonebookEntries << " phonebook entries added to " << server << ".\n";
+        if (!generate) {
+            m_out.flush();
+            return ExitOk;
+        }
     }
     if (CStoreDemo::Fill(*m))
         m_out << "Demo data added to " << server << ".\n";
-    else
+    else if (!generate)
         m_out << server << " already holds the demo data; nothing changed.\n";
+    if (generate) {
+        CStoreDemoUsers::Generate(*m, generated);
+        m_out << generated << " generated users added to " << server << ".\n";
+    }
     m_out.flush();
     return ExitOk;
 }

@@ -2,6 +2,7 @@
 // an empty phonebook, a new entry through the wizard, the entry page's rules and saves on every
 // Apply, and deleting several entries where one fails.
 #include "servernodehostfixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "console/controls/controlsids.h"
 #include "directory/directoryids.h"
@@ -42,6 +43,20 @@ QWidget* PageControl(QWidget* window, int id)
     return nullptr;
 }
 
+// The path ("All Tasks/...") of the first menu item whose text starts with `start`.
+QString MenuPathOf(QMenu* menu, const QString& start, const QString& prefix = {})
+{
+    for (QAction* a : menu->actions()) {
+        const QString text = a->text().remove(u'&');
+        if (a->menu()) {
+            if (QString path = MenuPathOf(a->menu(), start, prefix + text + u'/'); !path.isEmpty()) return path;
+        } else if (text.startsWith(start)) {
+            return prefix + text;
+        }
+    }
+    return {};
+}
+
 void Type(QWidget* window, int id, const QString& text)
 {
     auto* edit = qobject_cast<QLineEdit*>(PageControl(window, id));
@@ -55,7 +70,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
     }
     // Opens server "pbx" and shows its phonebook.
@@ -242,11 +257,17 @@ TEST_P(PhonebookHostTest, DeletingSeveralWhereOneFails)
 namespace {
 
 // Runs a wizard from the node's menu; `drive` gets the wizard window and a Next that waits for the
-// page to change. File dialogs get `file`, other windows are cancelled.
+// page to change. File dialogs get `file`, message boxes `answerBox` (when given), other windows
+// are cancelled.
 void RunWizardFromMenu(CConsoleHost& host, HSCOPEITEM node, const QString& menuText, const QString& file,
-                       const std::function<void(QWidget*, const std::function<void()>&)>& drive)
+                       const std::function<void(QWidget*, const std::function<void()>&)>& drive,
+                       const std::function<void(QMessageBox*)>& answerBox = {})
 {
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && answerBox) {
+            answerBox(box);
+            return;
+        }
         if (kind == qmfc::ModalKind::FileDialog) {
             if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file);
             static_cast<QDialog*>(window)->accept();
@@ -336,11 +357,17 @@ TEST_P(PhonebookHostTest, ImportListsRefusedRowsAndUpdatesExistingNames)
 
 TEST_P(PhonebookHostTest, StoreFailureInTheImportLeavesThePhonebookAsItWas)
 {
-    if (GetParam() != StoreFixture::SQLite)
-        GTEST_SKIP() << "the failure is injected with an SQLite trigger";
     AddEntry(QStringLiteral("Alice"), QStringLiteral("9"));
-    fixture->Scalar(QStringLiteral("CREATE TRIGGER refuse_bob BEFORE INSERT ON \"phonebook_entries\" WHEN NEW.\"Name\" = 'Bob' "
-                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    // The store refuses "Bob" midway through the additions.
+    if (GetParam() == StoreFixture::SQLite) {
+        fixture->Scalar(QStringLiteral("CREATE TRIGGER refuse_bob BEFORE INSERT ON \"phonebook_entries\" WHEN NEW.\"Name\" = 'Bob' "
+                                       "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    } else {
+        fixture->Scalar(QStringLiteral("CREATE FUNCTION refuse_bob() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                                       "IF NEW.\"Name\" = 'Bob' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $f$"));
+        fixture->Scalar(QStringLiteral("CREATE TRIGGER refuse_bob BEFORE INSERT ON \"phonebook_entries\" FOR EACH ROW "
+                                       "EXECUTE FUNCTION refuse_bob()"));
+    }
     const HSCOPEITEM phonebook = OpenPhonebook();
     ASSERT_TRUE(phonebook);
     QTemporaryDir dir;
@@ -349,8 +376,52 @@ TEST_P(PhonebookHostTest, StoreFailureInTheImportLeavesThePhonebookAsItWas)
     EXPECT_EQ(run.title, QStringLiteral("The import failed."));
     ASSERT_FALSE(run.lines.isEmpty());
     EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("Nothing was imported"))) << run.lines.last().toStdString();
+    EXPECT_TRUE(run.lines.last().contains(QStringLiteral("injected failure"))) << run.lines.last().toStdString();
     EXPECT_EQ(StoredNames(), QStringList{"Alice"});
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(), QStringLiteral("9"));
+}
+
+TEST_P(PhonebookHostTest, AStoreAccountWithItsPasswordImports)
+{
+    // An administrator who logged on with a store account's password: the run's own connection
+    // opens without asking for the password again.
+    const int editors = fixture->AddProfile(QStringLiteral("phonebook editors"), {0, 7, 8});
+    fixture->AddStoreAccount(QStringLiteral("anna"), QStringLiteral("Correct horse 7"), editors);
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    int prompts = 0;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        if (auto* user = window->findChild<QLineEdit*>(QStringLiteral("user"))) {
+            ++prompts;
+            user->setText(QStringLiteral("anna"));
+            window->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("Correct horse 7"));
+            qobject_cast<QDialog*>(window)->accept();
+            return;
+        }
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(server));
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), MenuPathOf(menu.get(), QStringLiteral("Log on as another user"))));
+    RunEvents(300);
+    qmfc::SetModalDriver(nullptr);
+    ASSERT_EQ(prompts, 1);
+    const HSCOPEITEM anna = host->ChildItems(host->RootItem()).value(0);
+    ASSERT_TRUE(host->ExpandScope(anna));
+    HSCOPEITEM phonebook = 0;
+    for (HSCOPEITEM c : host->ChildItems(anna))
+        if (host->ScopeText(c) == QStringLiteral("Phonebook")) phonebook = c;
+    ASSERT_TRUE(phonebook) << ChildNames(anna).join(u',').toStdString();
+    host->SelectScopeItem(phonebook);
+    QApplication::processEvents();
+
+    QTemporaryDir dir;
+    const ImportRun run = RunImportWizard(*host, phonebook, WriteFile(dir, QStringLiteral("Ann,2\r\nBob,3\r\n")), IDC_IMPORT_MODE_UPDATE);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 2 entries added, 0 entries updated."))
+        << run.lines.join(u'|').toStdString();
+    EXPECT_EQ(prompts, 1) << "the run asked for the password again";
+    QStringList stored = StoredNames();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Ann", "Bob"}));
 }
 
 namespace {
@@ -398,6 +469,81 @@ TEST_P(PhonebookHostTest, ExportThenImportRoundTrip)
     stored.sort();
     EXPECT_EQ(stored, (QStringList{"Alice", "Alice (2)", "Bob", "Bob (2)"}));
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toInt(), 2);
+}
+
+namespace {
+
+QString ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_P(PhonebookHostTest, AFailedReadWritesNoFileAndSaysSo)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("1"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    // The store can no longer list the entries when the export reads them.
+    fixture->Scalar(QStringLiteral("ALTER TABLE \"phonebook_entries\" RENAME TO \"phonebook_entries_gone\""));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.csv"));
+    QString title;
+    QStringList lines;
+    RunWizardFromMenu(*host, phonebook, QStringLiteral("Export..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        next();  // entries
+        Type(window, IDC_EXPORT_PATH, file);
+        next();  // file
+        next();  // summary: the file would be written
+        if (auto* label = qobject_cast<QLabel*>(PageControl(window, IDC_EXPORT_COMPLETION_TITLE))) title = label->text();
+        if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_EXPORT_STATUS)))
+            for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text().trimmed();
+    });
+    EXPECT_EQ(title, QStringLiteral("The phonebook could not be exported."));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Nothing was exported"))) << lines[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_P(PhonebookHostTest, NextAsksBeforeReplacingAnExistingFile)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("1"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, QStringLiteral("keep me\r\n"));
+    QStringList questions;
+    auto answer = QMessageBox::No;
+    bool stayed = false;
+    QString kept;
+    QString title;
+    RunWizardFromMenu(
+        *host, phonebook, QStringLiteral("Export..."), file,
+        [&](QWidget* window, const std::function<void()>& next) {
+            next();  // welcome
+            next();  // entries
+            Type(window, IDC_EXPORT_PATH, file);
+            next();  // file: No keeps the page and the file
+            stayed = PageControl(window, IDC_EXPORT_PATH)->isVisible();
+            kept = ReadAll(file);
+            answer = QMessageBox::Yes;
+            next();  // file: Yes
+            next();  // summary: the file is written
+            if (auto* label = qobject_cast<QLabel*>(PageControl(window, IDC_EXPORT_COMPLETION_TITLE))) title = label->text();
+        },
+        [&](QMessageBox* box) {
+            questions << box->text();
+            box->button(answer)->click();
+        });
+    ASSERT_EQ(questions.size(), 2) << questions.join(u'|').toStdString();
+    EXPECT_TRUE(questions[0].contains(file)) << questions[0].toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, QStringLiteral("keep me\r\n"));
+    EXPECT_EQ(title, QStringLiteral("The phonebook was exported."));
+    EXPECT_TRUE(ReadAll(file).contains(QStringLiteral("Alice")));
 }
 
 TEST_P(PhonebookHostTest, ListSortsLikeTheConsole)

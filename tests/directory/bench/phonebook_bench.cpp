@@ -175,12 +175,13 @@ double ExportBaseline(const QString& file)
     return Ms(t);
 }
 
-// A connection of the bench's own, beside the access layer's.
-void OpenPlain(StoreFixture::Backend backend, const QString& sqliteFile)
+// A connection of the bench's own, beside the access layer's, to the store's database (the
+// store's file on SQLite; on PostgreSQL the fixture's database of its own).
+void OpenPlain(StoreFixture::Backend backend, const QString& database)
 {
     if (backend == StoreFixture::SQLite) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-plain"));
-        db.setDatabaseName(sqliteFile);
+        db.setDatabaseName(database);
         db.open();
         return;
     }
@@ -189,7 +190,7 @@ void OpenPlain(StoreFixture::Backend backend, const QString& sqliteFile)
     db.setHostName(url.host());
     db.setPort(url.port(5432));
     db.setUserName(url.userName());
-    db.setDatabaseName(url.path().mid(1));
+    db.setDatabaseName(database);
     db.setPassword(qEnvironmentVariable("PGPASSWORD"));
     db.open();
 }
@@ -305,10 +306,10 @@ void RunBackend(StoreFixture::Backend backend)
         }
         w.Close();
     }
-    const QString sqliteFile = backend == StoreFixture::SQLite
-        ? store.Scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")).toString()
-        : QString();
-    OpenPlain(backend, sqliteFile);
+    const QString database = store.Scalar(backend == StoreFixture::SQLite
+                                              ? QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")
+                                              : QStringLiteral("SELECT current_database()")).toString();
+    OpenPlain(backend, database);
     std::printf("%s, %d entries:\n", name, kRows);
     double import = 1e12, load = 1e12, exported = 1e12, plain = 1e12;
     int added = 0;
