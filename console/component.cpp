@@ -1033,6 +1033,7 @@ HRESULT CComponent::Compare(RDCOMPARE* compare, int* result)
         FolderResultRecord* x = FindRecord(compare->prdch1->cookie);
         FolderResultRecord* y = FindRecord(compare->prdch2->cookie);
         if (!x || !y) return S_OK;
+        if (x->owner == y->owner && x->owner->CompareItems(column, x->value, y->value, result)) return S_OK;
         LPCWSTR ta = nullptr, tb = nullptr;
         if (!x->owner->GetResultText(column, x->value, &ta)) return S_OK;
         a = CString(ta);

@@ -96,6 +96,7 @@ BOOL CFolder::GetResultText(int, LPARAM, LPCWSTR*) { return FALSE; }
 int CFolder::GetResultImage(LPARAM) { return 0; }
 int CFolder::GetResultImageOfRecord(LPARAM) { return 0; }
 BOOL CFolder::CompareCells(int, LPCWSTR, LPCWSTR, int*) { return FALSE; }
+BOOL CFolder::CompareItems(int, LPARAM, LPARAM, int*) { return FALSE; }
 BOOL CFolder::UsesHtmlView() { return FALSE; }
 BOOL CFolder::GetHtmlView(BOOL*, LPCWSTR*) { return FALSE; }
 BOOL CFolder::UsesOcxView() { return FALSE; }

@@ -97,6 +97,10 @@ public:
     virtual int GetResultImage(LPARAM item);
     virtual int GetResultImageOfRecord(LPARAM item);
     virtual BOOL CompareCells(int column, LPCWSTR text1, LPCWSTR text2, int* result);
+    // Compares two result items of the node before their texts are fetched, for a node that keeps
+    // its texts ready (a large list sorts without a text conversion per comparison); FALSE: the
+    // texts are compared.
+    virtual BOOL CompareItems(int column, LPARAM item1, LPARAM item2, int* result);
     virtual BOOL UsesHtmlView();
     virtual BOOL GetHtmlView(BOOL* relativeToModule, LPCWSTR* page);
     virtual BOOL UsesOcxView();

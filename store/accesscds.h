@@ -28,6 +28,7 @@
 #include "platform/storeclient/cmuserenum.h"
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
+#include "platform/storeclient/cmeditablephonebookenum.h"
 #include "store/accessrecordops.h"
 #include "console/controls/inumberrangesource.h"
 
@@ -351,9 +352,27 @@ public:
     // FALSE when the store refuses or fails; its message is then shown in a box.
     BOOL DeletePublicNumberEntry(int publicNumberId);
 
+    // ---- the editable phonebook ----
+    // First/next reader of heap records (freed with FreePhonebookRecord); FALSE when out is null,
+    // at the end, or when the store failed (last error set). The first call reads the list anew.
+    BOOL GetFirstPhonebookEntry(PhonebookRecord** out);
+    BOOL GetNextPhonebookEntry(PhonebookRecord** out);
+    // S_OK with the record's EntryID set to the new key; E_FAIL (null record: last error code 4).
+    HRESULT AddPhonebookEntry(PhonebookRecord* record);
+    // 0, or 6 for a null record or a store failure.
+    int ModifyPhonebookEntry(int entryId, const PhonebookRecord* record);
+    int DeletePhonebookEntry(int entryId);
+    // The import's changes in one transaction: TRUE with the new keys in the order of the
+    // additions, or FALSE with the store's failure captured and nothing changed.
+    BOOL ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds);
+    // Every entry in store order; FALSE (out emptied) when the store failed.
+    BOOL ReadPhonebook(std::vector<PhonebookImportRow>* out);
+
 protected:
     void EnsureInternalNumberEnum();
     void EnsurePublicNumberEnum();
+    void EnsurePhonebookEnum();
+    ZConfigStore::ZAdmin::CMEditablePhonebookEnum m_phonebookEnum;
     ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
 

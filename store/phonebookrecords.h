@@ -1,5 +1,7 @@
 #pragma once
 // Plain records of the editable phonebook as the access layer hands them out and takes them in.
+#include <vector>
+#include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
 // One phonebook entry. The readers allocate it zero-filled with Self set to its own address and
@@ -7,10 +9,26 @@
 // refuses a record whose Self differs. Records a caller fills for an add or a change may hold
 // its own text pointers; EntryID and Self are not read there.
 struct PhonebookRecord {
-    int EntryID;
-    wchar_t* Name;
-    wchar_t* Description;
-    wchar_t* Number;
-    BOOL Hide;
-    PhonebookRecord* Self;
+    int EntryID = 0;
+    wchar_t* Name = nullptr;
+    wchar_t* Description = nullptr;
+    wchar_t* Number = nullptr;
+    BOOL Hide = FALSE;
+    PhonebookRecord* Self = nullptr;
+};
+
+// What an import does to the phonebook in one store transaction: every entry deleted first (when
+// asked), then the updates (by EntryID), then the additions.
+struct PhonebookImportRow {
+    int EntryID = 0;
+    CString Name;
+    CString Number;
+    CString Description;
+    BOOL Hide = FALSE;
+};
+
+struct PhonebookImportChanges {
+    BOOL DeleteAll = FALSE;
+    std::vector<PhonebookImportRow> Updates;
+    std::vector<PhonebookImportRow> Additions;
 };

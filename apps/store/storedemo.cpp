@@ -1,6 +1,7 @@
 #include "storedemo.h"
 #include "storedemoserver.h"
 #include "storedemonumbers.h"
+#include "storedemophonebook.h"
 #include "storedemousers.h"
 #include "platform/storeclient/quadrelstore.h"
 
@@ -39,7 +40,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CMTransactionScope scope(manager);
 
     const DemoProfile demoProfiles[] = {
-        {L"Helpdesk", L"Helpdesk", L"Looks after users, groups and the phonebook.", false, {0, 1, 3, 7, 32}},
+        {L"Helpdesk", L"Helpdesk", L"Looks after users, groups and the phonebook.", false, {0, 1, 3, 7, 8, 32}},
         {L"Telephony", L"Telephony engineers", L"Trunks, routing, locations and number mappings.", false, {5, 11, 18, 26, 32, 38}},
         {L"Fax operators", L"Fax operators", L"Run the fax server.", false, {55, 56}},
         {L"Auditors", L"Auditors", L"May look, not change.", false, {}},
@@ -123,6 +124,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
 
     CStoreDemoServer::Fill(manager);
     CStoreDemoNumbers::Fill(manager);
+    CStoreDemoPhonebook::Fill(manager);
     CStoreDemoUsers::Fill(manager);
 
     scope.Complete();

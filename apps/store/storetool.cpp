@@ -1,6 +1,7 @@
 #include "storetool.h"
 #include "passwordprompt.h"
 #include "storedemo.h"
+#include "storedemophonebook.h"
 #include "storedemousers.h"
 #include "platform/storeclient/quadrelstore.h"
 #include "platform/storeclient/cmserverdirectory.h"
@@ -32,7 +33,8 @@ const char* const MainHelp =
     "  key export NAME FILE             copy the key of NAME's secrets into a new file\n"
     "  key import NAME FILE             take the key of NAME's secrets from a file\n"
     "  list                             show the server directory\n"
-    "  demo NAME [--admin-url URL]      fill the store of NAME with demo data\n"
+    "  demo NAME [--admin-url URL] [--phonebook N]\n"
+    "                                   fill the store of NAME with demo data\n"
     "  --version                        show the program's version\n"
     "\n"
     "\"quadrel-store COMMAND --help\" tells more about a command.\n";
@@ -118,15 +120,18 @@ const char* const ListHelp =
     "Usage: quadrel-store list\n"
     "Shows each server of the server directory with its store.\n";
 
-// Generated users: enough to try the console with a large server, not more.
+// Generated users and phonebook entries: enough to try the console with a large server, not more.
 constexpr int kMaxGeneratedUsers = 1000000;
+constexpr int kMaxGeneratedPhonebookEntries = 1000000;
 
 const char* const DemoHelp =
-    "Usage: quadrel-store demo NAME [--users N] [--admin-url URL]\n"
+    "Usage: quadrel-store demo NAME [--users N] [--phonebook N] [--admin-url URL]\n"
     "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n"
     "--users N adds N generated users in one transaction (also to a store that has the demo data).\n"
     "A PostgreSQL store is filled as its owner (what the telephone server would write is no\n"
-    "administrator's to write), through a database administrator's connection (--admin-url).\n";
+    "administrator's to write), through a database administrator's connection (--admin-url).\n"
+    "--phonebook N adds N generated phonebook entries (1 to 1000000), without --users nothing else,\n"
+    "also to a store that already holds the demo data, for trying a large phonebook.\n";
 
 // The connection of the running account (integrated log-on).
 std::unique_ptr<CMLibManager> LogOn(const QString& name)
@@ -471,7 +476,7 @@ int CStoreTool::Demo(const QStringList& args)
         return ExitOk;
     Parsed p;
     QString error;
-    if (!Parse(args, {QStringLiteral("--admin-url"), QStringLiteral("--users")}, {}, &p, &error))
+    if (!Parse(args, {QStringLiteral("--admin-url"), QStringLiteral("--users"), QStringLiteral("--phonebook")}, {}, &p, &error))
         return Usage(error);
     if (p.positional.size() != 1)
         return Usage(QStringLiteral("demo needs exactly a server name"));
@@ -481,6 +486,13 @@ int CStoreTool::Demo(const QStringList& args)
     const int generated = generate ? p.options.value(QStringLiteral("--users")).toInt(&countOk) : 0;
     if (generate && (!countOk || generated < 1 || generated > kMaxGeneratedUsers))
         return Usage(QStringLiteral("--users takes a number from 1 to %1").arg(kMaxGeneratedUsers));
+    int phonebookEntries = 0;
+    if (p.options.contains(QStringLiteral("--phonebook"))) {
+        bool ok = false;
+        phonebookEntries = p.options.value(QStringLiteral("--phonebook")).toInt(&ok);
+        if (!ok || phonebookEntries < 1 || phonebookEntries > kMaxGeneratedPhonebookEntries)
+            return Usage(QStringLiteral("--phonebook needs a number from 1 to %1").arg(kMaxGeneratedPhonebookEntries));
+    }
     std::unique_ptr<CMLibManager> m;
     std::optional<CMStoreLocation> admin;
     if (!AdminUrl(p.options, &admin))
@@ -493,6 +505,14 @@ int CStoreTool::Demo(const QStringList& args)
                           .arg(server));
     } else {
         m = LogOn(server);
+    }
+    if (phonebookEntries > 0) {
+        CStoreDemoPhonebook::FillGenerated(*m, phonebookEntries);
+        m_out << phonebookEntries << " phonebook entries added to " << server << ".\n";
+        if (!generate) {
+            m_out.flush();
+            return ExitOk;
+        }
     }
     if (CStoreDemo::Fill(*m))
         m_out << "Demo data added to " << server << ".\n";

@@ -16,6 +16,7 @@
 #include "platform/storeclient/cmzstringlist.h"
 #include "platform/storeclient/cmzmailboxinfo.h"
 #include "platform/storeclient/cmstandbystates.h"
+#include "platform/storeclient/cmeditablephonebookchanges.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -124,6 +125,20 @@ public:
     // Asks the server to make this server the active one of its pair (or the partner). Role 38.
     // Result -1 when the server belongs to no standby pair (nothing written).
     void SetIFBServerState(bool active, int& result);
+
+    // ---- the editable phonebook (writes need role 8) ----
+    // The texts are the name, the number, a reserved text and the description. The console passes
+    // the number again as the reserved text; the store keeps the second text as the number and
+    // ignores the third. Add answers the new EntryID; modify and delete throw CMUserDbException
+    // (CMErrNotFound) when the entry is gone.
+    int AddEditablePhoneBookEntry(const wchar_t* name, const wchar_t* number, const wchar_t* reserved,
+                                  const wchar_t* description, bool hide);
+    void ModifyEditablePhoneBookEntry(int entryId, const wchar_t* name, const wchar_t* number, const wchar_t* reserved,
+                                      const wchar_t* description, bool hide);
+    void DeleteEditablePhoneBookEntry(int entryId);
+    // Deletion of every entry (when asked), the updates and the additions in one transaction:
+    // all or nothing. Answers the new EntryIDs in the order of the additions.
+    std::vector<int> ImportEditablePhoneBookEntries(const CMEditablePhoneBookChanges& changes);
 };
 
 } // namespace ZConfigStore::ZAdmin

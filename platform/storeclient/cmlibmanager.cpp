@@ -17,6 +17,7 @@
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
+#include "platform/storeclient/cmeditablephonebookenum.h"
 
 namespace ZConfigStore {
 
@@ -200,6 +201,11 @@ ZFaxServer::CMFaxAdminFacade CMLibManager::GetFaxAdminFacade()
 ZFaxServer::CMFaxClientFacade CMLibManager::GetFaxClientFacade()
 {
     return MakeFacade<ZFaxServer::CMFaxClientFacade>("CMFaxClientFacade", Session());
+}
+
+ZAdmin::CMEditablePhonebookEnum CMLibManager::GetEditablePhonebookEnum()
+{
+    return MakeEnum<ZAdmin::CMEditablePhonebookEnum>(ZAdmin::CMEditablePhonebookEntry::Definition(), Session());
 }
 
 } // namespace ZConfigStore

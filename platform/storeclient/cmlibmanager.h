@@ -9,7 +9,7 @@
 #include "platform/storeclient/cmsessionticket.h"
 
 namespace ZConfigStore {
-namespace ZAdmin { class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
+namespace ZAdmin { class CMEditablePhonebookEnum; class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
 namespace ZUsers { class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
 namespace ZFiles { class CMFilesFacade; }
@@ -53,6 +53,7 @@ public:
     ZUsers::CMInternalNumberEnum GetInternalNumberEnum();
     ZUsers::CMPublicNumberEnum GetPublicNumberEnum();
     ZPortBundle::CMPortBundleEnum GetPortBundleEnum();
+    ZAdmin::CMEditablePhonebookEnum GetEditablePhonebookEnum();
     ZFiles::CMFilesFacade GetFilesFacade();
     ZReporting::CMReportingFacade GetReportingFacade();
     ZFaxServer::CMFaxAdminFacade GetFaxAdminFacade();

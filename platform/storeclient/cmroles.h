@@ -15,6 +15,8 @@ constexpr int CMRoleNumberMappings = 5;
 // Areas shown with one role are changed with the next: number mappings 5/6, trunks 11/12.
 constexpr int CMRoleNumberMappingsChange = 6;
 constexpr int CMRolePhonebook = 7;
+// The phonebook is shown with role 7 and changed with 8.
+constexpr int CMRolePhonebookChange = 8;
 constexpr int CMRoleTrunks = 11;
 constexpr int CMRoleTrunksChange = 12;
 constexpr int CMRoleRightsProfiles = 13;

@@ -573,12 +573,26 @@ void Version5(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray
     Run(db, UserAdminView5(dialect));
 }
 
+// The editable phonebook every telephone shows besides the users. Imports look names up without
+// regard to case, so the folded name is indexed.
+const char* const Version7Phonebook[] = {
+    R"(CREATE TABLE "phonebook_entries" (
+        "EntryID" %ID%,
+        "Name" TEXT NOT NULL,
+        "Number" TEXT NOT NULL,
+        "Description" TEXT,
+        "Hide" INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE INDEX "phonebook_entries_name_folded" ON "phonebook_entries" (UPPER("Name")))",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
     {3, Version3},
     {4, Version4},
     {5, nullptr, Version5, true},
+    {7, Version7Phonebook},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmadminuserentry.h"
 #include "platform/storeclient/cmactivecallentry.h"
 #include "platform/storeclient/cmconnectedsiteentry.h"
+#include "platform/storeclient/cmeditablephonebookentry.h"
 #include "platform/storeclient/cmcurrentuserdeviceentry.h"
 #include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 #include "platform/storeclient/cmfaxforwardingentry.h"
@@ -39,6 +40,7 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZAdmin::CMAdminUserEntry::Definition(),
         &ZAdmin::CMActiveCallEntry::Definition(),
         &ZAdmin::CMConnectedSiteEntry::Definition(),
+        &ZAdmin::CMEditablePhonebookEntry::Definition(),
         &ZAdmin::CMFirmwareEntry::Definition(),
         &ZAdmin::CMGlobalConfigEntry::Definition(),
         &ZUsers::CMInternalNumberEntry::Definition(),
@@ -107,7 +109,9 @@ void CollectOwnerWrites(const CMZTableDef& owner, int inheritedRole, const Owned
 
 QString CMZTableCatalog::RoleCondition(int role)
 {
-    return QStringLiteral("quadrel_has_role(%1)").arg(role);
+    // As a sub-select PostgreSQL evaluates it once per statement (an initPlan), not once per row:
+    // the role cannot change within a statement, and bulk reads and writes stay fast.
+    return QStringLiteral("(SELECT quadrel_has_role(%1))").arg(role);
 }
 
 std::vector<CMZTableRule> CMZTableCatalog::Rules()

@@ -51,7 +51,8 @@ TEST_P(UserSchemaTest, UpgradeSealsPlainPinsAndRefusesWithoutTheKey)
     EXPECT_EQ(CMStoreSchema::Version(db), 4);
     EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT "PIN" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("947113"));
 
-    EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect(), key), 1);
+    // Up to the users' version: later versions are not this test's business.
+    EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect(), key, 5), 1);
     EXPECT_EQ(CMStoreSchema::Version(db), 5);
     EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT "PINHash" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
               CMSecretBox::PinHash(key, QStringLiteral("947113")));

@@ -1,0 +1,84 @@
+#include "directory/impphonebookfileselectionpage.h"
+
+#include "console/controls/filedialogex.h"
+#include "console/util/stringhelpers.h"
+#include "directory/directoryids.h"
+#include "directory/importphonebookwizard.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/mfc/ui/waitcursor.h"
+
+CImpPhonebookFileSelectionPage::CImpPhonebookFileSelectionPage(CImportPhonebookWizard* wizard)
+    : CBasePropertyPage(IDD_IMPORT_PHONEBOOK_FILE), m_wizard(wizard)
+{
+    Construct(IDD_IMPORT_PHONEBOOK_FILE, 0, IDS_IMPORT_FILE_TITLE, IDS_IMPORT_FILE_SUBTITLE);
+}
+
+BOOL CImpPhonebookFileSelectionPage::OnInitDialog()
+{
+    const BOOL result = CBasePropertyPage::OnInitDialog();
+    if (CWnd* path = GetDlgItem(IDC_IMPORT_PATH))
+        path->SendMessage(EM_SETREADONLY, TRUE);
+    return result;
+}
+
+BOOL CImpPhonebookFileSelectionPage::OnSetActive()
+{
+    const BOOL active = CBasePropertyPage::OnSetActive();
+    UpdateButtons();
+    return active;
+}
+
+void CImpPhonebookFileSelectionPage::UpdateButtons()
+{
+    if (CPropertySheet* sheet = GetSheet())
+        sheet->SetWizardButtons(m_wizard->m_fileAccepted ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+}
+
+BOOL CImpPhonebookFileSelectionPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_IMPORT_BROWSE && HIWORD(wParam) == BN_CLICKED) {
+        Browse();
+        return TRUE;
+    }
+    return CBasePropertyPage::OnCommand(wParam, lParam);
+}
+
+void CImpPhonebookFileSelectionPage::Browse()
+{
+    CString folder;
+    if (m_wizard->m_path.IsEmpty())
+        GetDocumentsFolder(&folder);
+    const CString filter = LoadText(IDS_CSV_FILE_FILTER);
+    CFileDialogEx dialog(TRUE, L"csv", m_wizard->m_path.GetString(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                         filter.GetString(), this, folder.IsEmpty() ? nullptr : folder.GetString());
+    if (dialog.DoModal() != IDOK)
+        return;
+    TakeFile(dialog.GetPathName());
+}
+
+void CImpPhonebookFileSelectionPage::TakeFile(const CString& path)
+{
+    m_wizard->m_path = path;
+    m_wizard->m_fileAccepted = FALSE;
+    SetDlgItemText(IDC_IMPORT_PATH, path.GetString());
+    SetDlgItemText(IDC_IMPORT_CONTENT, LoadText(IDS_PHONEBOOK_FILE_READING).GetString());
+    CString message;
+    int result = 0;
+    {
+        CWaitCursor wait;
+        result = m_wizard->ReadFile(path, &message);
+    }
+    SetDlgItemText(IDC_IMPORT_CONTENT, m_wizard->Reader().RawText().GetString());
+    CString title;
+    GetWindowText(title);
+    if (result == CPhonebookCsvReader::ReadOk)
+        m_wizard->m_fileAccepted = TRUE;
+    else if (result == CPhonebookCsvReader::ReadCut)
+        m_wizard->m_fileAccepted =
+            MessageBox(message.GetString(), title.GetString(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    else if (!message.IsEmpty())
+        MessageBox(message.GetString(), title.GetString(), MB_OK | MB_ICONINFORMATION);
+    if (m_wizard->m_fileAccepted)
+        m_wizard->m_listChanged = TRUE;
+    UpdateButtons();
+}

@@ -1,0 +1,248 @@
+#include "directory/phonebookcsvreader.h"
+
+#include "console/util/stringhelpers.h"
+#include "console/util/stringsplit.h"
+#include "directory/directoryids.h"
+#include "platform/mfc/textcodec.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+
+namespace {
+
+// A piece of a line without its enclosing quotes, trimmed; a doubled quote inside stands for one
+// quote, and any other quote is dropped (files of other programs quote as they like). Only a
+// field's first piece can open a quote.
+QString CleanPiece(const QString& piece, bool first)
+{
+    if (!piece.contains(u'"'))
+        return piece.trimmed();
+    QString t = piece.trimmed();
+    if (first && t.startsWith(u'"'))
+        t.remove(0, 1);
+    qsizetype closing = 0;
+    while (closing < t.size() && t[t.size() - 1 - closing] == u'"')
+        ++closing;
+    if (closing % 2 == 1)
+        t.chop(1);
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] != u'"') {
+            out += t[i];
+        } else if (i + 1 < t.size() && t[i + 1] == u'"') {
+            out += u'"';
+            ++i;
+        }
+    }
+    return out.trimmed();
+}
+
+// A piece that neither opens nor closes a quoted field on its own.
+bool IsWhole(const QString& piece)
+{
+    const QString t = piece.trimmed();
+    return t.isEmpty() || (!t.startsWith(u'"') && !t.endsWith(u'"')) || t.front() == t.back();
+}
+
+// A piece that opens a quoted field holding separators: it begins with a quote and its quotes
+// (doubled ones inside counted twice) do not pair up.
+bool OpensQuote(const QString& piece)
+{
+    return piece.trimmed().startsWith(u'"') && piece.count(u'"') % 2 == 1;
+}
+
+// One field from the pieces at *at. A field that opens a quote takes the pieces up to the one
+// that closes it. Another field takes the pieces that close a quote they never opened (files of
+// other programs); a piece that begins with a quote always starts a field of its own.
+QString JoinField(const CStringArray& pieces, int* at, WCHAR separator)
+{
+    if (*at >= pieces.GetSize())
+        return QString();
+    const QString& first = pieces[*at].q();
+    QString field = CleanPiece(first, true);
+    ++*at;
+    const bool quoted = OpensQuote(first);
+    while (*at < pieces.GetSize()) {
+        const QString& next = pieces[*at].q();
+        if (!quoted && (IsWhole(next) || next.trimmed().startsWith(u'"')))
+            break;
+        field += QChar(separator);
+        field += u' ';
+        field += CleanPiece(next, false);
+        ++*at;
+        if (quoted && next.count(u'"') % 2 == 1)
+            break;
+    }
+    // Without a comma or a run of blanks the normalising has nothing to do (the pieces are trimmed).
+    if (!field.contains(u',') && !field.contains(QLatin1String("  ")))
+        return field;
+    CString normalized(field);
+    NormalizeSpacesAndComma(normalized);
+    // Dropped commas can leave a blank at an end (", ,").
+    return normalized.q().trimmed();
+}
+
+bool HoldsControlCharacters(const QString& line)
+{
+    for (QChar c : line)
+        if (c.unicode() < 0x20 && c != u'\t')
+            return true;
+    return false;
+}
+
+bool Cut(QString* text, int limit)
+{
+    if (text->size() <= limit)
+        return false;
+    text->truncate(limit);
+    return true;
+}
+
+CString FileErrorMessage(const CString& path, int error)
+{
+    CString message;
+    message.FormatMessage(IDS_PHONEBOOK_FILE_UNREADABLE, path.GetString());
+    CString system;
+    GetSystemErrorText(&system, static_cast<DWORD>(error));
+    return message + system;
+}
+
+} // namespace
+
+CPhonebookCsvReader::CPhonebookCsvReader(CString hiddenText) : m_hiddenText(std::move(hiddenText))
+{
+}
+
+void CPhonebookCsvReader::Clear()
+{
+    m_rows.clear();
+    m_rowLines.clear();
+    m_rawText.Empty();
+    m_separator = L',';
+}
+
+WCHAR CPhonebookCsvReader::ChooseSeparator(const QString& line)
+{
+    const qsizetype semicolons = line.count(u';');
+    return semicolons == 0 || line.count(u',') >= semicolons ? L',' : L';';
+}
+
+CPhonebookCsvReader::LineKind CPhonebookCsvReader::ReadLine(const QString& line, WCHAR separator, ExportListItem* row,
+                                                             bool* cut) const
+{
+    *cut = false;
+    if (HoldsControlCharacters(line))
+        return LineUnparsable;
+    CStringArray& pieces = m_pieces;
+    if (SplitString(CString(line), CString(QString(QChar(separator))), &pieces) < 2)
+        return LineUnparsable;
+    int at = 0;
+    QString name = JoinField(pieces, &at, separator);
+    if (name.isEmpty())
+        return LineUnparsable;
+    QString number = JoinField(pieces, &at, separator);
+    if (number.isEmpty())
+        return LineUnparsable;
+    QString description = JoinField(pieces, &at, separator);
+    const QString visibility = JoinField(pieces, &at, separator);
+    *cut = Cut(&name, NameLimit) | Cut(&number, NumberLimit) | Cut(&description, DescriptionLimit);
+    if (name == QLatin1String("Name") || number == QLatin1String("Number"))
+        return LineHeader;
+    row->Name = name;
+    row->Number = number;
+    row->Description = description;
+    row->Hidden = !visibility.isEmpty() && visibility.compare(m_hiddenText.q(), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    return LineRow;
+}
+
+int CPhonebookCsvReader::ReadFile(const CString& path, CString* message)
+{
+    if (message)
+        message->Empty();
+    if (path.IsEmpty())
+        return ReadFileError;
+    Clear();
+    QFile file(path.q());
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (message)
+            *message = FileErrorMessage(path, errno ? errno : EACCES);
+        return ReadFileError;
+    }
+    if (file.size() > MaxFileSize) {
+        if (message)
+            *message = FileErrorMessage(path, EFBIG);
+        return ReadFileError;
+    }
+    errno = 0;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (message)
+            *message = FileErrorMessage(path, errno ? errno : EIO);
+        return ReadFileError;
+    }
+    return ReadBytes(bytes, message);
+}
+
+int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
+{
+    if (message)
+        message->Empty();
+    Clear();
+    const QString text = DecodeText(bytes);
+    QString raw;
+    raw.reserve(text.size() + text.size() / 16);
+    int nonEmpty = 0;
+    bool previousUnparsable = false, anyUnparsable = false, anyCut = false, separatorChosen = false;
+    int lineNumber = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        if (previousUnparsable && nonEmpty > UnparsableStopLines)
+            break;
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QString line = text.mid(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        raw += line;
+        raw += QLatin1String("\r\n");
+        if (line.trimmed().isEmpty())
+            continue;
+        ++nonEmpty;
+        if (!separatorChosen) {
+            m_separator = ChooseSeparator(line);
+            separatorChosen = true;
+        }
+        ExportListItem row;
+        bool cut = false;
+        const LineKind kind = ReadLine(line, m_separator, &row, &cut);
+        previousUnparsable = kind == LineUnparsable;
+        anyUnparsable |= previousUnparsable;
+        anyCut |= cut;
+        if (kind == LineRow) {
+            m_rows.push_back(std::move(row));
+            m_rowLines.push_back(lineNumber);
+        }
+    }
+    m_rawText = raw;
+    CString text2;
+    int result = ReadOk;
+    if (nonEmpty == 0) {
+        result = ReadEmpty;
+        text2.LoadString(IDS_PHONEBOOK_FILE_EMPTY);
+    } else if (anyUnparsable) {
+        result = ReadUnparsable;
+        text2.LoadString(IDS_PHONEBOOK_FILE_UNPARSABLE);
+    } else if (anyCut) {
+        result = ReadCut;
+        text2.FormatMessage(IDS_PHONEBOOK_FIELDS_CUT, NameLimit, NumberLimit, DescriptionLimit);
+    }
+    if (message)
+        *message = text2;
+    return result;
+}

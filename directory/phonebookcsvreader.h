@@ -1,0 +1,52 @@
+#pragma once
+// CPhonebookCsvReader: reads a phonebook CSV file written by this console or by another program.
+// Either separator (the first non-empty line decides, ties to the comma), quoted or bare fields,
+// separators inside quoted fields; a doubled quote inside a field is one quote. The file may be
+// UTF-8 (with or without mark), UTF-16 with a mark, or Windows-1252.
+#include <vector>
+#include <QByteArray>
+#include "console/util/exportlistitem.h"
+#include "platform/mfc/cstringarray.h"
+
+class CPhonebookCsvReader {
+public:
+    enum Result { ReadOk = 0, ReadFileError = 1, ReadUnparsable = 2, ReadCut = 3, ReadEmpty = 4 };
+    static constexpr int NameLimit = 50;
+    static constexpr int NumberLimit = 50;
+    static constexpr int DescriptionLimit = 256;
+    // Larger files are refused before they are read.
+    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+    // Reading stops after an unparsable line once more than this many non-empty lines were read.
+    static constexpr int UnparsableStopLines = 20;
+
+    // hiddenText: the visibility text that marks a hidden entry (compared without regard to case).
+    explicit CPhonebookCsvReader(CString hiddenText);
+
+    // Result 0 to 4; message gets the text to show (empty for 0 and for an empty path).
+    int ReadFile(const CString& path, CString* message);
+    // The same for a file's bytes (the path only names the file in messages).
+    int ReadBytes(const QByteArray& bytes, CString* message);
+
+    const std::vector<ExportListItem>& Rows() const { return m_rows; }
+    // The file's line number (1-based) of each row.
+    const std::vector<int>& RowLines() const { return m_rowLines; }
+    WCHAR Separator() const { return m_separator; }
+    // Every line read, each followed by CR LF.
+    const CString& RawText() const { return m_rawText; }
+
+    // ',' or ';' for the first non-empty line.
+    static WCHAR ChooseSeparator(const QString& line);
+    enum LineKind { LineRow, LineHeader, LineUnparsable };
+    // Reads one line into row; cut is set when a field was longer than its limit.
+    LineKind ReadLine(const QString& line, WCHAR separator, ExportListItem* row, bool* cut) const;
+
+private:
+    void Clear();
+
+    CString m_hiddenText;
+    mutable CStringArray m_pieces;  // reused from line to line
+    std::vector<ExportListItem> m_rows;
+    std::vector<int> m_rowLines;
+    WCHAR m_separator = L',';
+    CString m_rawText;
+};

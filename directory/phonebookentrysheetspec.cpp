@@ -1,0 +1,36 @@
+#include "directory/phonebookentrysheetspec.h"
+
+#include "directory/directoryids.h"
+#include "directory/phonebookfolder.h"
+
+namespace {
+
+struct PhonebookEntrySheetData : SheetData {
+    PhonebookEntryValues values;
+    BOOL canWrite = FALSE;
+};
+using Data = PhonebookEntrySheetData;
+
+} // namespace
+
+SheetSpec MakePhonebookEntrySheetSpec(CPhonebookFolder* node, PhonebookRow* row)
+{
+    SheetSpec spec;
+    spec.read = [node, row](SheetMessage*) -> std::unique_ptr<SheetData> {
+        auto d = std::make_unique<Data>();
+        if (!node->Access() || !node->EntryValues(row, &d->values))
+            return nullptr;
+        d->canWrite = node->CanWrite();
+        return d;
+    };
+    spec.pages.push_back(MakeSheetPage<CPhonebookPropGeneralPage, Data>(
+        IDD_PHONEBOOK_GENERAL, {},
+        [](Data& d) {
+            auto* page = new CPhonebookPropGeneralPage(d.canWrite);
+            page->Load(d.values);
+            return page;
+        },
+        [](CPhonebookPropGeneralPage& page, Data& d) { return page.Save(d.values); }));
+    spec.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<Data&>(d).values); };
+    return spec;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What an import does to the editable phonebook, applied in one transaction by
+// CMAdminFacade::ImportEditablePhoneBookEntries: first every entry deleted (when asked), then the
+// updates by EntryID, then the additions.
+#include <vector>
+#include <QString>
+
+namespace ZConfigStore::ZAdmin {
+
+struct CMEditablePhoneBookChanges {
+    struct Row {
+        int entryId = 0;  // the entry an update changes; not read for an addition
+        QString name;
+        QString number;
+        QString description;
+        bool hide = false;
+    };
+    bool deleteAll = false;
+    std::vector<Row> updates;
+    std::vector<Row> additions;
+};
+
+} // namespace ZConfigStore::ZAdmin

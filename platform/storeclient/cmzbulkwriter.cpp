@@ -1,0 +1,249 @@
+#include "platform/storeclient/cmzbulkwriter.h"
+#include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+#include <algorithm>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace ZConfigStore {
+namespace {
+
+// Rows per PostgreSQL statement: large enough that the statements cost little, small enough to
+// keep one statement's text to a few megabytes.
+constexpr size_t PostgresBatchRows = 20000;
+
+void RequireTransaction(const CMSession& s)
+{
+    if (s.TransactionDepth() == 0)
+        throw CMException(QStringLiteral("InvalidOperationException"),
+                          QStringLiteral("Bulk writes run inside a transaction scope."));
+}
+
+QString Marks(int count, const QString& mark)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << mark;
+    return marks.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+CMZBulkWriter::CMZBulkWriter(std::shared_ptr<CMSession> session, const CMZTableDef& def, std::vector<int> fields)
+    : m_session(std::move(session)), m_def(def), m_fields(std::move(fields))
+{
+    if (!m_session || !m_session->IsOpen())
+        throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
+    if (m_def.writeRole < 0)
+        throw CMException(QStringLiteral("NotSupportedException"),
+                          QStringLiteral("%1 cannot be written here.").arg(QLatin1String(m_def.typeName)));
+    for (int f : m_fields) {
+        const CMZFieldType type = m_def.fields.at(static_cast<size_t>(f)).type;
+        if (type == CMZFieldType::Bytes || type == CMZFieldType::Secret)
+            throw CMException(QStringLiteral("NotSupportedException"),
+                              QStringLiteral("%1 writes no bytes or secrets in bulk.").arg(QLatin1String(m_def.typeName)));
+    }
+    m_session->RequireRole(m_def.writeRole);
+}
+
+QString CMZBulkWriter::ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const
+{
+    // Every element quoted, with backslash and quote escaped: the array's own syntax, parsed by
+    // the server as data of one bound value.
+    QString out;
+    out.reserve(static_cast<qsizetype>((end - start) * 16));
+    out += u'{';
+    for (size_t r = start; r < end; ++r) {
+        if (r > start)
+            out += u',';
+        const QVariant v = Bound(field, rows[r].value(column));
+        if (v.isNull()) {
+            out += QLatin1String("NULL");
+            continue;
+        }
+        out += u'"';
+        for (QChar c : v.toString()) {
+            if (c == u'"' || c == u'\\')
+                out += u'\\';
+            out += c;
+        }
+        out += u'"';
+    }
+    out += u'}';
+    return out;
+}
+
+QVariant CMZBulkWriter::Bound(int field, const QVariant& value) const
+{
+    return CMZSqlMapper::ToColumn(m_def.fields[static_cast<size_t>(field)].type, value);
+}
+
+QString CMZBulkWriter::KeyColumn() const
+{
+    return CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(m_def.primaryKey.front())].name);
+}
+
+QString CMZBulkWriter::SqlType(int field) const
+{
+    switch (m_def.fields[static_cast<size_t>(field)].type) {
+    case CMZFieldType::Int:
+    case CMZFieldType::Bool: return QStringLiteral("INTEGER");
+    case CMZFieldType::Int64:
+    case CMZFieldType::DateTime: return QStringLiteral("BIGINT");
+    case CMZFieldType::Double: return QStringLiteral("DOUBLE PRECISION");
+    default: return QStringLiteral("TEXT");
+    }
+}
+
+std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
+{
+    RequireTransaction(*m_session);
+    QStringList columns;
+    for (int f : m_fields)
+        columns << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name);
+    const QString table = CMZSqlMapper::Quote(m_def.table);
+    const int width = static_cast<int>(m_fields.size());
+    std::vector<int> keys;
+    keys.reserve(rows.size());
+    QSqlQuery q(m_session->Db());
+    q.setForwardOnly(true);
+
+    if (m_session->Dialect() == CMStoreSchema::SQLite) {
+        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(table, columns.join(QStringLiteral(", ")), Marks(width, QStringLiteral("?")))))
+            m_session->ThrowDbError(q.lastError());
+        for (const QVariantList& row : rows) {
+            for (int i = 0; i < width; ++i)
+                q.bindValue(i, Bound(m_fields[static_cast<size_t>(i)], row.value(i)));
+            if (!q.exec())
+                m_session->ThrowDbError(q.lastError());
+            keys.push_back(q.lastInsertId().toInt());
+        }
+        return keys;
+    }
+
+    // PostgreSQL: each column of a batch travels as one array value, so a statement of thousands
+    // of rows has a handful of parameters. The rows go in in their order, so the keys the store
+    // assigns rise with it; sorting what RETURNING gives back restores the row order.
+    QStringList arrays, valueColumns;
+    for (int i = 0; i < width; ++i) {
+        arrays << QStringLiteral("?::%1[]").arg(SqlType(m_fields[static_cast<size_t>(i)]));
+        valueColumns << QStringLiteral("c%1").arg(i);
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM unnest(%4) WITH ORDINALITY AS v (%3, ord) "
+                                       "ORDER BY ord RETURNING %5")
+                            .arg(table, columns.join(QStringLiteral(", ")), valueColumns.join(QStringLiteral(", ")),
+                                 arrays.join(QStringLiteral(", ")), KeyColumn());
+    for (size_t start = 0; start < rows.size(); start += PostgresBatchRows) {
+        const size_t end = std::min(rows.size(), start + PostgresBatchRows);
+        if (!q.prepare(sql))
+            m_session->ThrowDbError(q.lastError());
+        for (int i = 0; i < width; ++i)
+            q.bindValue(i, ArrayLiteral(rows, start, end, i, m_fields[static_cast<size_t>(i)]));
+        if (!q.exec())
+            m_session->ThrowDbError(q.lastError());
+        std::vector<int> batch;
+        batch.reserve(end - start);
+        while (q.next())
+            batch.push_back(q.value(0).toInt());
+        if (batch.size() != end - start)
+            throw CMUserDbException(CMErrInternal, QStringLiteral("The store did not confirm every new row."));
+        std::sort(batch.begin(), batch.end());
+        keys.insert(keys.end(), batch.begin(), batch.end());
+    }
+    return keys;
+}
+
+void CMZBulkWriter::Update(const std::vector<QVariantList>& rows)
+{
+    RequireTransaction(*m_session);
+    const QString table = CMZSqlMapper::Quote(m_def.table);
+    const int width = static_cast<int>(m_fields.size());
+    const int keyField = m_def.primaryKey.front();
+    QSqlQuery q(m_session->Db());
+    q.setForwardOnly(true);
+
+    if (m_session->Dialect() == CMStoreSchema::SQLite) {
+        QStringList sets;
+        for (int f : m_fields)
+            sets << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name) + QStringLiteral(" = ?");
+        if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), KeyColumn())))
+            m_session->ThrowDbError(q.lastError());
+        for (const QVariantList& row : rows) {
+            for (int i = 0; i < width; ++i)
+                q.bindValue(i, Bound(m_fields[static_cast<size_t>(i)], row.value(i + 1)));
+            q.bindValue(width, Bound(keyField, row.value(0)));
+            if (!q.exec())
+                m_session->ThrowDbError(q.lastError());
+            if (q.numRowsAffected() == 0)
+                ThrowNotFound();
+        }
+        return;
+    }
+
+    // One statement changes a row once, so of several updates of one key only the last is sent,
+    // which is what running them in order would leave.
+    QHash<int, size_t> last;
+    for (size_t r = 0; r < rows.size(); ++r)
+        last.insert(rows[r].value(0).toInt(), r);
+    std::vector<const QVariantList*> pending;
+    pending.reserve(static_cast<size_t>(last.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (last.value(rows[r].value(0).toInt()) == r)
+            pending.push_back(&rows[r]);
+
+    QStringList arrays{QStringLiteral("?::%1[]").arg(SqlType(keyField))};
+    QStringList sets, valueColumns{QStringLiteral("k")};
+    for (int i = 0; i < width; ++i) {
+        const int f = m_fields[static_cast<size_t>(i)];
+        arrays << QStringLiteral("?::%1[]").arg(SqlType(f));
+        valueColumns << QStringLiteral("c%1").arg(i);
+        sets << QStringLiteral("%1 = v.c%2").arg(CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name)).arg(i);
+    }
+    const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v (%4) WHERE t.%5 = v.k")
+                            .arg(table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                 valueColumns.join(QStringLiteral(", ")), KeyColumn());
+    std::vector<QVariantList> batch;
+    for (size_t start = 0; start < pending.size(); start += PostgresBatchRows) {
+        const size_t end = std::min(pending.size(), start + PostgresBatchRows);
+        batch.clear();
+        for (size_t r = start; r < end; ++r)
+            batch.push_back(*pending[r]);
+        if (!q.prepare(sql))
+            m_session->ThrowDbError(q.lastError());
+        q.bindValue(0, ArrayLiteral(batch, 0, batch.size(), 0, keyField));
+        for (int i = 0; i < width; ++i)
+            q.bindValue(i + 1, ArrayLiteral(batch, 0, batch.size(), i + 1, m_fields[static_cast<size_t>(i)]));
+        if (!q.exec())
+            m_session->ThrowDbError(q.lastError());
+        if (q.numRowsAffected() < static_cast<int>(end - start))
+            ThrowNotFound();
+    }
+}
+
+void CMZBulkWriter::ThrowNotFound() const
+{
+    throw CMUserDbException(CMErrNotFound,
+                            QStringLiteral("The %1 is no longer in the store; another administrator may have deleted it.")
+                                .arg(QLatin1String(m_def.typeName)));
+}
+
+void CMZBulkWriter::Delete(int key)
+{
+    RequireTransaction(*m_session);
+    if (m_session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(m_def.table), KeyColumn()), {key})
+            .numRowsAffected() == 0)
+        ThrowNotFound();
+}
+
+void CMZBulkWriter::DeleteAll()
+{
+    RequireTransaction(*m_session);
+    m_session->Exec(QStringLiteral("DELETE FROM %1").arg(CMZSqlMapper::Quote(m_def.table)));
+}
+
+} // namespace ZConfigStore

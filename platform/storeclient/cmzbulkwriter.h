@@ -1,0 +1,43 @@
+#pragma once
+// Writes many rows of one table inside the caller's transaction, for operations that change
+// thousands of rows at once (a phonebook import). The table's change right is checked once; on
+// SQLite each statement is prepared once and run per row, on PostgreSQL one statement carries a
+// batch of rows. Columns come from the table's description only; every value is bound.
+#include <memory>
+#include <vector>
+#include <QVariantList>
+#include "platform/storeclient/cmztabledef.h"
+
+namespace ZConfigStore {
+
+class CMSession;
+
+class CMZBulkWriter {
+public:
+    // fields: the columns written, as field indexes of the description (not the key); numbers,
+    // flags, texts and times (no bytes or secrets).
+    CMZBulkWriter(std::shared_ptr<CMSession> session, const CMZTableDef& def, std::vector<int> fields);
+
+    // Each row holds the values of the fields in order; answers the store-assigned keys in row order.
+    std::vector<int> Insert(const std::vector<QVariantList>& rows);
+    // Each row holds the key, then the values of the fields. CMUserDbException (CMErrNotFound)
+    // when a key names no row.
+    void Update(const std::vector<QVariantList>& rows);
+    // CMUserDbException (CMErrNotFound) when the key names no row.
+    void Delete(int key);
+    void DeleteAll();
+
+private:
+    QVariant Bound(int field, const QVariant& value) const;
+    // One column of rows[start, end) as a PostgreSQL array literal.
+    QString ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const;
+    QString KeyColumn() const;
+    QString SqlType(int field) const;
+    [[noreturn]] void ThrowNotFound() const;
+
+    std::shared_ptr<CMSession> m_session;
+    const CMZTableDef& m_def;
+    std::vector<int> m_fields;
+};
+
+} // namespace ZConfigStore

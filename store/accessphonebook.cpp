@@ -1,0 +1,146 @@
+// The editable phonebook: the first/next reader of plain records, single-entry writes, and the
+// import's changes in one transaction.
+#include "store/accesscds.h"
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZAdmin;
+
+namespace {
+
+CMEditablePhoneBookChanges::Row ToStoreRow(const PhonebookImportRow& row)
+{
+    return {row.EntryID, row.Name.q(), row.Number.q(), row.Description.q(), row.Hide != FALSE};
+}
+
+const wchar_t* TextOf(const wchar_t* text)
+{
+    return text ? text : L"";
+}
+
+} // namespace
+
+void CAccessCDS::EnsurePhonebookEnum()
+{
+    if (!m_phonebookEnum.get_ProxyValid())
+        m_phonebookEnum = m_libManager.GetEditablePhonebookEnum();
+}
+
+BOOL CAccessCDS::GetFirstPhonebookEntry(PhonebookRecord** out)
+{
+    if (!out)
+        return FALSE;
+    if (!CaptureStandard([&] {
+            EnsurePhonebookEnum();
+            m_phonebookEnum.ExecuteFilter();
+        }))
+        return FALSE;
+    return GetNextPhonebookEntry(out);
+}
+
+BOOL CAccessCDS::GetNextPhonebookEntry(PhonebookRecord** out)
+{
+    if (!out)
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsurePhonebookEnum();
+        if (!m_phonebookEnum.MoveNext())
+            return;
+        CMEditablePhonebookEntry entry = m_phonebookEnum.GetCurrentObject();
+        auto* record = new PhonebookRecord();
+        record->Self = record;
+        record->EntryID = entry.get_EntryID();
+        CopyStoreStringToHeap(&record->Name, entry.get_NamePTR(), TRUE);
+        CopyStoreStringToHeap(&record->Description, entry.get_DescriptionPTR(), TRUE);
+        CopyStoreStringToHeap(&record->Number, entry.get_NumberPTR(), TRUE);
+        record->Hide = entry.get_Hide() ? 1 : 0;
+        *out = record;
+        result = TRUE;
+    });
+    return result;
+}
+
+HRESULT CAccessCDS::AddPhonebookEntry(PhonebookRecord* record)
+{
+    if (!record) {
+        LastErrorCode = 4;
+        LastErrorText.Empty();
+        return E_FAIL;
+    }
+    HRESULT result = E_FAIL;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        // The number goes in as the second and the third text (the store ignores the third).
+        const int id = m_adminFacade.AddEditablePhoneBookEntry(TextOf(record->Name), TextOf(record->Number),
+                                                               TextOf(record->Number), TextOf(record->Description),
+                                                               record->Hide != FALSE);
+        record->EntryID = id;
+        result = S_OK;
+        LastErrorCode = 0;
+        LastErrorText.Empty();
+    });
+    return result;
+}
+
+int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record)
+{
+    if (!record)
+        return 6;
+    int result = 6;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        m_adminFacade.ModifyEditablePhoneBookEntry(entryId, TextOf(record->Name), TextOf(record->Number), TextOf(record->Number),
+                                                   TextOf(record->Description), record->Hide != FALSE);
+        result = 0;
+    });
+    return result;
+}
+
+int CAccessCDS::DeletePhonebookEntry(int entryId)
+{
+    int result = 6;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        m_adminFacade.DeleteEditablePhoneBookEntry(entryId);
+        result = 0;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds)
+{
+    CMEditablePhoneBookChanges storeChanges;
+    storeChanges.deleteAll = changes.DeleteAll != FALSE;
+    storeChanges.updates.reserve(changes.Updates.size());
+    for (const PhonebookImportRow& row : changes.Updates)
+        storeChanges.updates.push_back(ToStoreRow(row));
+    storeChanges.additions.reserve(changes.Additions.size());
+    for (const PhonebookImportRow& row : changes.Additions)
+        storeChanges.additions.push_back(ToStoreRow(row));
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        std::vector<int> keys = m_adminFacade.ImportEditablePhoneBookEntries(storeChanges);
+        if (newIds)
+            *newIds = std::move(keys);
+    });
+}
+
+BOOL CAccessCDS::ReadPhonebook(std::vector<PhonebookImportRow>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    const bool read = CaptureStandard([&] {
+        EnsurePhonebookEnum();
+        m_phonebookEnum.ExecuteFilter();
+        out->reserve(static_cast<size_t>(m_phonebookEnum.Count()));
+        while (m_phonebookEnum.MoveNext()) {
+            CMEditablePhonebookEntry entry = m_phonebookEnum.GetCurrentObject();
+            out->push_back({entry.get_EntryID(), StoreText(entry.get_NamePTR()), StoreText(entry.get_NumberPTR()),
+                            StoreText(entry.get_DescriptionPTR()), entry.get_Hide() ? TRUE : FALSE});
+        }
+    });
+    if (!read)
+        out->clear();
+    return read;
+}

@@ -1,0 +1,560 @@
+// The phonebook node through the console host with the real module and a real store: the menu of
+// an empty phonebook, a new entry through the wizard, the entry page's rules and saves on every
+// Apply, and deleting several entries where one fails.
+#include "servernodehostfixture.h"
+#include "../fixtures/pgrequired.h"
+
+#include "console/controls/controlsids.h"
+#include "directory/directoryids.h"
+#include "platform/mfc/ui/modalhook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <functional>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+QStringList MenuTexts(QMenu* menu)
+{
+    QStringList texts;
+    if (menu)
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                texts << a->text().remove(u'&');
+    return texts;
+}
+
+// A control of a sheet's pages (the pages are containers of their own).
+QWidget* PageControl(QWidget* window, int id)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w)
+            return w;
+    return nullptr;
+}
+
+// The path ("All Tasks/...") of the first menu item whose text starts with `start`.
+QString MenuPathOf(QMenu* menu, const QString& start, const QString& prefix = {})
+{
+    for (QAction* a : menu->actions()) {
+        const QString text = a->text().remove(u'&');
+        if (a->menu()) {
+            if (QString path = MenuPathOf(a->menu(), start, prefix + text + u'/'); !path.isEmpty()) return path;
+        } else if (text.startsWith(start)) {
+            return prefix + text;
+        }
+    }
+    return {};
+}
+
+void Type(QWidget* window, int id, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(PageControl(window, id));
+    ASSERT_TRUE(edit) << id;
+    edit->setText(text);
+    qmfc::ProcessPending();
+}
+
+class PhonebookHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+    }
+    // Opens server "pbx" and shows its phonebook.
+    HSCOPEITEM OpenPhonebook()
+    {
+        HSCOPEITEM server = 0;
+        OpenServer(&server);
+        for (HSCOPEITEM c : host->ChildItems(server))
+            if (host->ScopeText(c) == QStringLiteral("Phonebook")) {
+                host->SelectScopeItem(c);
+                QApplication::processEvents();
+                return c;
+            }
+        return 0;
+    }
+    void AddEntry(const QString& name, const QString& number)
+    {
+        fixture->Scalar(QStringLiteral("INSERT INTO \"phonebook_entries\" (\"Name\", \"Number\", \"Description\", \"Hide\") "
+                                       "VALUES (?, ?, '', 0)"),
+                        {name, number});
+    }
+    QStringList StoredNames()
+    {
+        QStringList names;
+        const int n = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"phonebook_entries\"")).toInt();
+        for (int i = 0; i < n; ++i)
+            names << fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"phonebook_entries\" ORDER BY \"EntryID\" "
+                                                    "LIMIT 1 OFFSET ?"),
+                                     {i})
+                         .toString();
+        return names;
+    }
+    QStringList ListedNames()
+    {
+        QStringList names;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            names << host->ResultText(i, 0);
+        names.sort();
+        return names;
+    }
+    // The open sheet of an entry.
+    static QWidget* EntrySheet()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && PageControl(w, IDC_PHONEBOOK_ENTRY_NAME)) return w;
+        return nullptr;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, PhonebookHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(PhonebookHostTest, NewEntryThroughTheWizard)
+{
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    EXPECT_EQ(host->ResultRowCount(), 0);
+    QMenu* menu = host->BuildScopeContextMenu(phonebook);
+    // An empty phonebook offers a new entry and the import, no export.
+    const QStringList texts = MenuTexts(menu);
+    EXPECT_TRUE(texts.contains(QStringLiteral("New Phonebook Entry"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Import..."))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Export..."))) << texts.join(u'|').toStdString();
+
+    qmfc::SetModalDriver([](QWidget* window, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        Type(window, IDC_PHONEBOOK_NAME, QStringLiteral("Alice"));
+        Type(window, IDC_PHONEBOOK_NUMBER, QStringLiteral("SIP:Alice@example.com"));
+        Type(window, IDC_PHONEBOOK_DESCRIPTION, QStringLiteral("Partner"));
+        qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))->click();
+    });
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu, QStringLiteral("New Phonebook Entry")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(),
+              QStringLiteral("sip:Alice@example.com"));
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    EXPECT_EQ(host->ResultText(0, 0), QStringLiteral("Alice"));
+    EXPECT_EQ(host->ResultText(0, 3), QStringLiteral("Shown"));
+}
+
+TEST_P(PhonebookHostTest, EntryPageRulesAndEveryApplySaves)
+{
+    AddEntry(QStringLiteral("Reception"), QStringLiteral("100"));
+    ASSERT_TRUE(OpenPhonebook());
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    host->SelectResultRows({0});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = EntrySheet();
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    auto* apply = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, ID_APPLY_NOW));
+    ASSERT_TRUE(apply);
+    for (const char* refused : {"+49", "1st", "##x", "a\"b"}) {
+        boxes.clear();
+        Type(sheet, IDC_PHONEBOOK_ENTRY_NAME, QString::fromUtf8(refused));
+        apply->click();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.size(), 1) << refused;
+        EXPECT_EQ(StoredNames(), QStringList{"Reception"}) << refused;
+    }
+    boxes.clear();
+    Type(sheet, IDC_PHONEBOOK_ENTRY_NAME, QStringLiteral("#x"));
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(StoredNames(), QStringList{"#x"});
+    // A second Apply of the same sheet saves again.
+    Type(sheet, IDC_PHONEBOOK_ENTRY_NUMBER, QStringLiteral("SIP:desk@example.com"));
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(),
+              QStringLiteral("sip:desk@example.com"));
+    EXPECT_EQ(host->ResultText(0, 2), QStringLiteral("sip:desk@example.com"));
+    // A refresh leaves the list alone while the sheet is open.
+    AddEntry(QStringLiteral("Other"), QStringLiteral("200"));
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    EXPECT_EQ(host->ResultRowCount(), 1);
+    qmfc::SetModalDriver(nullptr);
+    if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, IDCANCEL)))
+        cancel->click();
+    QApplication::processEvents();
+}
+
+TEST_P(PhonebookHostTest, DeletingSeveralWhereOneFails)
+{
+    struct Case {
+        int answer;            // to the failure box
+        QStringList listed;    // what stays in the list
+        QStringList stored;    // what stays in the store
+    };
+    const Case cases[] = {
+        // No: the others are still deleted, no further failure is reported.
+        {QMessageBox::No, {"B"}, {"E"}},
+        // Cancel: the rows after the failing one stay.
+        {QMessageBox::Cancel, {"B", "C", "D"}, {"C", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        fixture->Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\""));
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            AddEntry(QString::fromUtf8(name), QStringLiteral("1"));
+        host = std::make_unique<CConsoleHost>();
+        host->resize(1000, 640);
+        host->show();
+        ASSERT_TRUE(OpenPhonebook());
+        ASSERT_EQ(host->ResultRowCount(), 5);
+        // B goes away under the console, so its deletion fails.
+        fixture->Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\" WHERE \"Name\" = 'B'"));
+        QList<int> rows;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            if (host->ResultText(i, 0) != QStringLiteral("E")) rows << i;
+        host->SelectResultRows(rows);
+        QStringList boxes;
+        const int failureAnswer = c.answer;
+        qmfc::SetModalDriver([&boxes, failureAnswer](QWidget* window, qmfc::ModalKind kind) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (kind != qmfc::ModalKind::MessageBox || !box) {
+                qobject_cast<QDialog*>(window)->reject();
+                return;
+            }
+            boxes << box->text();
+            const auto answer = boxes.size() == 1 ? QMessageBox::Yes : static_cast<QMessageBox::StandardButton>(failureAnswer);
+            box->button(answer)->click();
+        });
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+        QApplication::processEvents();
+        qmfc::SetModalDriver(nullptr);
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("4"))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[1].contains(QStringLiteral("\"B\""))) << boxes[1].toStdString();
+        EXPECT_EQ(ListedNames(), QStringList(c.listed) << QStringLiteral("E"));
+        EXPECT_EQ(StoredNames(), c.stored);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Runs a wizard from the node's menu; `drive` gets the wizard window and a Next that waits for the
+// page to change. File dialogs get `file`, message boxes `answerBox` (when given), other windows
+// are cancelled.
+void RunWizardFromMenu(CConsoleHost& host, HSCOPEITEM node, const QString& menuText, const QString& file,
+                       const std::function<void(QWidget*, const std::function<void()>&)>& drive,
+                       const std::function<void(QMessageBox*)>& answerBox = {})
+{
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && answerBox) {
+            answerBox(box);
+            return;
+        }
+        if (kind == qmfc::ModalKind::FileDialog) {
+            if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file);
+            static_cast<QDialog*>(window)->accept();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        drive(window, [window] {
+            qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZNEXT))->click();
+            qmfc::ProcessPending();
+        });
+        qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))->click();
+    });
+    CConsoleHost::TriggerMenuPath(host.BuildScopeContextMenu(node), menuText);
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+}
+
+struct ImportRun {
+    QString title;
+    QStringList lines;
+};
+
+// Drives the import wizard from the node's menu over a file: affix off, the mode's radio button.
+ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file, int modeControl,
+                           const QString& screenshot = {})
+{
+    ImportRun run;
+    RunWizardFromMenu(host, phonebook, QStringLiteral("Import..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        qobject_cast<QAbstractButton*>(PageControl(window, IDC_IMPORT_BROWSE))->click();
+        qmfc::ProcessPending();
+        next();  // file
+        next();  // rows
+        next();  // deletion
+        qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX))->setChecked(false);
+        qmfc::ProcessPending();
+        next();  // affix
+        qobject_cast<QAbstractButton*>(PageControl(window, modeControl))->click();
+        next();  // mode
+        next();  // summary: the import runs
+        if (auto* title = qobject_cast<QLabel*>(PageControl(window, IDC_IMPORT_COMPLETION_TITLE))) run.title = title->text();
+        if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_IMPORT_STATUS)))
+            for (int i = 0; i < list->count(); ++i) run.lines << list->item(i)->text().trimmed();
+        if (!screenshot.isEmpty())
+            window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/") + screenshot + QStringLiteral(".png"));
+    });
+    return run;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& text)
+{
+    const QString path = dir.filePath(QStringLiteral("phonebook.csv"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text.toUtf8());
+    return path;
+}
+
+} // namespace
+
+TEST_P(PhonebookHostTest, ImportListsRefusedRowsAndUpdatesExistingNames)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("9"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, QStringLiteral("\"Name\";\"Number\";\"Description\";\"Visibility in Phonebook\"\r\n"
+                                                       "\"Alice\";\"1\";\"\";\"Shown\"\r\n\"Bob\";\"2\";\"\";\"Shown\"\r\n"
+                                                       "\"+49\";\"3\";\"\";\"Shown\"\r\n"
+                                                       "\"Tom & Jerry\";\"4\";\"a;b \"\"x\"\"\";\"Hidden\"\r\n"));
+    const ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE, QStringLiteral("phonebook-import-refused-row"));
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 2 entries added, 1 entries updated.")) << run.lines.join(u'|').toStdString();
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("Added: Tom & Jerry")));
+    bool refused = false;
+    for (const QString& line : run.lines) refused |= line.startsWith(QStringLiteral("Line 4, +49:"));
+    EXPECT_TRUE(refused) << run.lines.join(u'|').toStdString();
+    QStringList stored = StoredNames();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Alice", "Bob", "Tom & Jerry"}));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toString(),
+              QStringLiteral("a; b \"x\""));
+    EXPECT_EQ(host->ResultRowCount(), 3) << "the node shows the list anew";
+}
+
+TEST_P(PhonebookHostTest, StoreFailureInTheImportLeavesThePhonebookAsItWas)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("9"));
+    // The store refuses "Bob" midway through the additions.
+    if (GetParam() == StoreFixture::SQLite) {
+        fixture->Scalar(QStringLiteral("CREATE TRIGGER refuse_bob BEFORE INSERT ON \"phonebook_entries\" WHEN NEW.\"Name\" = 'Bob' "
+                                       "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    } else {
+        fixture->Scalar(QStringLiteral("CREATE FUNCTION refuse_bob() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                                       "IF NEW.\"Name\" = 'Bob' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $f$"));
+        fixture->Scalar(QStringLiteral("CREATE TRIGGER refuse_bob BEFORE INSERT ON \"phonebook_entries\" FOR EACH ROW "
+                                       "EXECUTE FUNCTION refuse_bob()"));
+    }
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, QStringLiteral("Alice,1\r\nAnn,2\r\nBob,3\r\nCarl,4\r\n"));
+    const ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE);
+    EXPECT_EQ(run.title, QStringLiteral("The import failed."));
+    ASSERT_FALSE(run.lines.isEmpty());
+    EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("Nothing was imported"))) << run.lines.last().toStdString();
+    EXPECT_TRUE(run.lines.last().contains(QStringLiteral("injected failure"))) << run.lines.last().toStdString();
+    EXPECT_EQ(StoredNames(), QStringList{"Alice"});
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(), QStringLiteral("9"));
+}
+
+TEST_P(PhonebookHostTest, AStoreAccountWithItsPasswordImports)
+{
+    // An administrator who logged on with a store account's password: the run's own connection
+    // opens without asking for the password again.
+    const int editors = fixture->AddProfile(QStringLiteral("phonebook editors"), {0, 7, 8});
+    fixture->AddStoreAccount(QStringLiteral("anna"), QStringLiteral("Correct horse 7"), editors);
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    int prompts = 0;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        if (auto* user = window->findChild<QLineEdit*>(QStringLiteral("user"))) {
+            ++prompts;
+            user->setText(QStringLiteral("anna"));
+            window->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("Correct horse 7"));
+            qobject_cast<QDialog*>(window)->accept();
+            return;
+        }
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(server));
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), MenuPathOf(menu.get(), QStringLiteral("Log on as another user"))));
+    RunEvents(300);
+    qmfc::SetModalDriver(nullptr);
+    ASSERT_EQ(prompts, 1);
+    const HSCOPEITEM anna = host->ChildItems(host->RootItem()).value(0);
+    ASSERT_TRUE(host->ExpandScope(anna));
+    HSCOPEITEM phonebook = 0;
+    for (HSCOPEITEM c : host->ChildItems(anna))
+        if (host->ScopeText(c) == QStringLiteral("Phonebook")) phonebook = c;
+    ASSERT_TRUE(phonebook) << ChildNames(anna).join(u',').toStdString();
+    host->SelectScopeItem(phonebook);
+    QApplication::processEvents();
+
+    QTemporaryDir dir;
+    const ImportRun run = RunImportWizard(*host, phonebook, WriteFile(dir, QStringLiteral("Ann,2\r\nBob,3\r\n")), IDC_IMPORT_MODE_UPDATE);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 2 entries added, 0 entries updated."))
+        << run.lines.join(u'|').toStdString();
+    EXPECT_EQ(prompts, 1) << "the run asked for the password again";
+    QStringList stored = StoredNames();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Ann", "Bob"}));
+}
+
+namespace {
+
+// Drives the export wizard from the node's menu into `file`; the completion page's title.
+QString RunExportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file)
+{
+    QString title;
+    RunWizardFromMenu(host, phonebook, QStringLiteral("Export..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        next();  // entries
+        Type(window, IDC_EXPORT_PATH, file);
+        next();  // file
+        next();  // summary: the file is written
+        if (auto* label = qobject_cast<QLabel*>(PageControl(window, IDC_EXPORT_COMPLETION_TITLE))) title = label->text();
+    });
+    return title;
+}
+
+} // namespace
+
+TEST_P(PhonebookHostTest, ExportThenImportRoundTrip)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("sip:alice@example.com"));
+    AddEntry(QStringLiteral("Bob"), QStringLiteral("200"));
+    fixture->Scalar(QStringLiteral("UPDATE \"phonebook_entries\" SET \"Hide\" = 1, \"Description\" = ? WHERE \"Name\" = 'Bob'"),
+                    {QStringLiteral("Sales; \"North\"")});
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.csv"));
+    EXPECT_EQ(RunExportWizard(*host, phonebook, file), QStringLiteral("The phonebook was exported."));
+    ASSERT_TRUE(QFile::exists(file));
+
+    // The same file in each mode: update all, skip all, add all under "(2)".
+    ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 0 entries added, 2 entries updated."));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toString(),
+              QStringLiteral("Sales; \"North\""));
+    run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE + 2);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 0 entries added, 0 entries updated."));
+    run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE + 1);
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 2 entries added, 0 entries updated."));
+    QStringList stored = StoredNames();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Alice", "Alice (2)", "Bob", "Bob (2)"}));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toInt(), 2);
+}
+
+namespace {
+
+QString ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_P(PhonebookHostTest, AFailedReadWritesNoFileAndSaysSo)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("1"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    // The store can no longer list the entries when the export reads them.
+    fixture->Scalar(QStringLiteral("ALTER TABLE \"phonebook_entries\" RENAME TO \"phonebook_entries_gone\""));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.csv"));
+    QString title;
+    QStringList lines;
+    RunWizardFromMenu(*host, phonebook, QStringLiteral("Export..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        next();  // entries
+        Type(window, IDC_EXPORT_PATH, file);
+        next();  // file
+        next();  // summary: the file would be written
+        if (auto* label = qobject_cast<QLabel*>(PageControl(window, IDC_EXPORT_COMPLETION_TITLE))) title = label->text();
+        if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_EXPORT_STATUS)))
+            for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text().trimmed();
+    });
+    EXPECT_EQ(title, QStringLiteral("The phonebook could not be exported."));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Nothing was exported"))) << lines[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_P(PhonebookHostTest, NextAsksBeforeReplacingAnExistingFile)
+{
+    AddEntry(QStringLiteral("Alice"), QStringLiteral("1"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, QStringLiteral("keep me\r\n"));
+    QStringList questions;
+    auto answer = QMessageBox::No;
+    bool stayed = false;
+    QString kept;
+    QString title;
+    RunWizardFromMenu(
+        *host, phonebook, QStringLiteral("Export..."), file,
+        [&](QWidget* window, const std::function<void()>& next) {
+            next();  // welcome
+            next();  // entries
+            Type(window, IDC_EXPORT_PATH, file);
+            next();  // file: No keeps the page and the file
+            stayed = PageControl(window, IDC_EXPORT_PATH)->isVisible();
+            kept = ReadAll(file);
+            answer = QMessageBox::Yes;
+            next();  // file: Yes
+            next();  // summary: the file is written
+            if (auto* label = qobject_cast<QLabel*>(PageControl(window, IDC_EXPORT_COMPLETION_TITLE))) title = label->text();
+        },
+        [&](QMessageBox* box) {
+            questions << box->text();
+            box->button(answer)->click();
+        });
+    ASSERT_EQ(questions.size(), 2) << questions.join(u'|').toStdString();
+    EXPECT_TRUE(questions[0].contains(file)) << questions[0].toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, QStringLiteral("keep me\r\n"));
+    EXPECT_EQ(title, QStringLiteral("The phonebook was exported."));
+    EXPECT_TRUE(ReadAll(file).contains(QStringLiteral("Alice")));
+}
+
+TEST_P(PhonebookHostTest, ListSortsLikeTheConsole)
+{
+    for (const char* name : {"b", "A", "10", "9", "a2"})
+        AddEntry(QString::fromUtf8(name), QStringLiteral("1"));
+    ASSERT_TRUE(OpenPhonebook());
+    ASSERT_EQ(host->ResultRowCount(), 5);
+    // Numbers by their value, other texts without regard to case.
+    QStringList shown;
+    for (int i = 0; i < host->ResultRowCount(); ++i)
+        shown << host->ResultText(i, 0);
+    EXPECT_EQ(shown, (QStringList{"9", "10", "A", "a2", "b"}));
+}

@@ -1,0 +1,147 @@
+// The editable phonebook of the library: writes need role 8 (7 only shows it), single entries
+// round-trip, and an import is all or nothing, with its new keys in the order of its additions.
+#include "storefixture.h"
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZAdmin;
+
+namespace {
+
+struct Listed {
+    int id;
+    QString name, number, description;
+    bool hide;
+};
+
+std::vector<Listed> List(CMLibManager& m)
+{
+    CMEditablePhonebookEnum e = m.GetEditablePhonebookEnum();
+    e.ExecuteFilter();
+    std::vector<Listed> out;
+    while (e.MoveNext()) {
+        CMEditablePhonebookEntry entry = e.GetCurrentObject();
+        out.push_back({entry.get_EntryID(), CMObject::FromWide(entry.get_NamePTR()), CMObject::FromWide(entry.get_NumberPTR()),
+                       CMObject::FromWide(entry.get_DescriptionPTR()), entry.get_Hide() != FALSE});
+    }
+    return out;
+}
+
+CMEditablePhoneBookChanges::Row Row(const QString& name, const QString& number, int id = 0)
+{
+    return {id, name, number, QStringLiteral("about ") + name, false};
+}
+
+} // namespace
+
+using PhonebookStoreTest = StoreTest;
+INSTANTIATE_TEST_SUITE_P(Backends, PhonebookStoreTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+TEST_P(PhonebookStoreTest, ViewingRightDoesNotWrite)
+{
+    CreateStore();
+    AddAdministrator(QStringLiteral("viewer"), QStringLiteral("pw-viewer"), {7});
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("pw-editor"), {7, 8});
+    auto owner = Connect();
+    const int id = owner->GetAdminFacade().AddEditablePhoneBookEntry(L"Reception", L"100", L"100", L"Front desk", false);
+
+    auto viewer = Connect(QStringLiteral("pbx1"), QStringLiteral("viewer"), QStringLiteral("pw-viewer"));
+    CMAdminFacade v = viewer->GetAdminFacade();
+    EXPECT_THROW(v.AddEditablePhoneBookEntry(L"X", L"1", L"1", L"", false), CMZSecurityException);
+    EXPECT_THROW(v.ModifyEditablePhoneBookEntry(id, L"X", L"1", L"1", L"", false), CMZSecurityException);
+    EXPECT_THROW(v.DeleteEditablePhoneBookEntry(id), CMZSecurityException);
+    CMEditablePhoneBookChanges wipe;
+    wipe.deleteAll = true;
+    EXPECT_THROW(v.ImportEditablePhoneBookEntries(wipe), CMZSecurityException);
+    ASSERT_EQ(List(*viewer).size(), 1u) << "reading needs only the viewing right";
+
+    auto editor = Connect(QStringLiteral("pbx1"), QStringLiteral("editor"), QStringLiteral("pw-editor"));
+    editor->GetAdminFacade().DeleteEditablePhoneBookEntry(id);
+    EXPECT_TRUE(List(*editor).empty());
+}
+
+TEST_P(PhonebookStoreTest, SingleEntriesRoundTrip)
+{
+    CreateStore();
+    auto m = Connect();
+    CMAdminFacade admin = m->GetAdminFacade();
+    const int a = admin.AddEditablePhoneBookEntry(L"Alice", L"sip:alice@example.com", L"sip:alice@example.com", nullptr, true);
+    const int b = admin.AddEditablePhoneBookEntry(L"Bob", L"200", L"200", L"Sales; \"North\"", false);
+    EXPECT_NE(a, b);
+    admin.ModifyEditablePhoneBookEntry(b, L"Bobby", L"201", L"201", L"Sales", true);
+    auto rows = List(*m);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, a);
+    EXPECT_EQ(rows[0].number, QStringLiteral("sip:alice@example.com"));
+    EXPECT_TRUE(rows[0].description.isEmpty());
+    EXPECT_TRUE(rows[0].hide);
+    EXPECT_EQ(rows[1].name, QStringLiteral("Bobby"));
+    EXPECT_EQ(rows[1].number, QStringLiteral("201"));
+    EXPECT_TRUE(rows[1].hide);
+
+    admin.DeleteEditablePhoneBookEntry(a);
+    try {
+        admin.ModifyEditablePhoneBookEntry(a, L"Alice", L"1", L"1", L"", false);
+        FAIL() << "a deleted entry cannot be changed";
+    } catch (const CMUserDbException& e) {
+        EXPECT_EQ(e.get_ErrorCode(), CMErrNotFound);
+    }
+    EXPECT_THROW(admin.DeleteEditablePhoneBookEntry(a), CMUserDbException);
+    EXPECT_EQ(List(*m).size(), 1u);
+}
+
+TEST_P(PhonebookStoreTest, ImportAppliesDeletionUpdatesAndAdditionsInOrder)
+{
+    CreateStore();
+    auto m = Connect();
+    CMAdminFacade admin = m->GetAdminFacade();
+    const int keep = admin.AddEditablePhoneBookEntry(L"Keep", L"1", L"1", L"", false);
+    admin.AddEditablePhoneBookEntry(L"Other", L"2", L"2", L"", false);
+
+    // Updates of one entry apply in order; texts that mean something to SQL or to arrays arrive as
+    // they are.
+    CMEditablePhoneBookChanges changes;
+    changes.updates = {Row(QStringLiteral("first"), QStringLiteral("10"), keep), Row(QStringLiteral("Kept"), QStringLiteral("11"), keep)};
+    for (int i = 0; i < 2500; ++i)
+        changes.additions.push_back(Row(QStringLiteral("Entry %1").arg(i), QString::number(5000 + i)));
+    const QString odd = QStringLiteral("a\"b\\c {x},NULL'); --");
+    changes.additions[7].description = odd;
+    changes.additions[8].description = QString();
+    const std::vector<int> keys = admin.ImportEditablePhoneBookEntries(changes);
+    ASSERT_EQ(keys.size(), 2500u);
+    const auto rows = List(*m);
+    ASSERT_EQ(rows.size(), 2502u);
+    EXPECT_EQ(rows[0].name, QStringLiteral("Kept"));
+    EXPECT_EQ(rows[0].number, QStringLiteral("11"));
+    QHash<int, QString> byId;
+    for (const Listed& r : rows)
+        byId.insert(r.id, r.name);
+    for (int i : {0, 999, 1000, 2499})
+        EXPECT_EQ(byId.value(keys[static_cast<size_t>(i)]), QStringLiteral("Entry %1").arg(i)) << "key of addition " << i;
+    EXPECT_EQ(rows[2 + 7].description, odd);
+    EXPECT_TRUE(rows[2 + 8].description.isEmpty());
+
+    CMEditablePhoneBookChanges replace;
+    replace.deleteAll = true;
+    replace.additions = {Row(QStringLiteral("Only"), QStringLiteral("7"))};
+    admin.ImportEditablePhoneBookEntries(replace);
+    ASSERT_EQ(List(*m).size(), 1u);
+    EXPECT_EQ(List(*m)[0].name, QStringLiteral("Only"));
+}
+
+TEST_P(PhonebookStoreTest, FailedImportLeavesThePhonebookAsItWas)
+{
+    CreateStore();
+    auto m = Connect();
+    CMAdminFacade admin = m->GetAdminFacade();
+    admin.AddEditablePhoneBookEntry(L"Alpha", L"1", L"1", L"", false);
+    const int beta = admin.AddEditablePhoneBookEntry(L"Beta", L"2", L"2", L"", false);
+    const QString before = StoreText();
+
+    // Everything deleted first, so the update of Beta finds nothing: the deletion must come back.
+    CMEditablePhoneBookChanges changes;
+    changes.deleteAll = true;
+    changes.updates = {Row(QStringLiteral("Beta"), QStringLiteral("3"), beta)};
+    changes.additions = {Row(QStringLiteral("Gamma"), QStringLiteral("4"))};
+    EXPECT_THROW(admin.ImportEditablePhoneBookEntries(changes), CMUserDbException);
+    EXPECT_EQ(StoreText(), before);
+}
