@@ -16,6 +16,9 @@
 #include "platform/storeclient/cmzstringlist.h"
 #include "platform/storeclient/cmzmailboxinfo.h"
 #include "platform/storeclient/cmstandbystates.h"
+#include "platform/storeclient/cmtrunkgroupadminview1entry.h"
+#include "platform/storeclient/cmroutingtableadminview1entry.h"
+#include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -119,6 +122,16 @@ public:
     // Asks the server to make this server the active one of its pair (or the partner). Role 38.
     // Result -1 when the server belongs to no standby pair (nothing written).
     void SetIFBServerState(bool active, int& result);
+
+    // ---- trunk groups and the routing table (role 11 to read) ----
+    // The trunk groups with their location's and rights profile's names, by name.
+    ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection GetTrunkGroupAdminView1() const;
+    // The routing-table row of one routed number (an empty collection when there is none).
+    ZPortBundle::CMRoutingTableAdminView1PrimaryCollection GetRoutingTableAdminView1(int routedNumberId) const;
+    // Every routed number's row, by trunk group name, priority and key; the automatic routes to the
+    // connected sites go into automatic, by site name.
+    ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
+    GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
 };
 
 } // namespace ZConfigStore::ZAdmin
