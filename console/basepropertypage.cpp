@@ -1,5 +1,7 @@
 #include "console/basepropertypage.h"
 
+#include "console/bindingtable.h"
+#include "console/sheetcontroller.h"
 #include "platform/mmc/propertychange.h"
 
 namespace {
@@ -56,10 +58,52 @@ UINT CBasePropertyPage::PropSheetPageCallback(HWND hwnd, UINT message, PROPSHEET
 
 BOOL CBasePropertyPage::OnApply()
 {
-    // The page saves nothing itself: the node saves when the console delivers the change.
+    // The page saves nothing itself: its controller saves the sheet, or the node does when the
+    // console delivers the change.
+    if (m_controller)
+        return m_controller->OnPageApply(this) ? TRUE : FALSE;
     if (m_nConsole)
         MMCPropertyChangeNotify(m_lNotifyHandle, m_lParam);
     return TRUE;
+}
+
+void CBasePropertyPage::BindFields(const CBindingTable* table, void* values)
+{
+    m_fields = table;
+    m_fieldValues = values;
+}
+
+void CBasePropertyPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    if (m_fields) m_fields->Exchange(pDX, m_fieldValues);
+}
+
+BOOL CBasePropertyPage::OnInitDialog()
+{
+    m_filling = true;
+    const BOOL result = CPropertyPage::OnInitDialog();
+    m_filling = false;
+    if (m_fields) m_fields->ApplyReadOnly(this, m_fieldValues);
+    return result;
+}
+
+void CBasePropertyPage::Refill()
+{
+    if (!GetSafeHwnd()) return;
+    m_filling = true;
+    UpdateData(FALSE);
+    m_filling = false;
+    if (m_fields) m_fields->ApplyReadOnly(this, m_fieldValues);
+}
+
+BOOL CBasePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const WORD code = HIWORD(wParam);
+    if (m_fields && !m_filling &&
+        (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE || code == CBN_EDITCHANGE))
+        SetModified(TRUE);
+    return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 BOOL CBasePropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -3,11 +3,16 @@
 // prepared for a console sheet carries the console's notification handle and the node's parameter,
 // turns Apply into a property-change notification (the node saves on the console's thread), shows
 // its help topic on F1 and on the sheet's Help, and deletes itself when the sheet releases it.
+// A page run by a sheet controller hands its Apply to the controller, which saves at once. A page
+// that declares its fields in a binding table gets their data exchange from the base (before its
+// own DoDataExchange) and offers Apply on a change the administrator makes, never on filling.
 #include "platform/mfc/ui/propertypage.h"
 
 #include <functional>
 
 class CBasePropertyPage;
+class CBindingTable;
+class CSheetController;
 using PageReleaseHook = void (*)(CBasePropertyPage* page);
 
 class CBasePropertyPage : public CPropertyPage {
@@ -24,6 +29,11 @@ public:
     static UINT PropSheetPageCallback(HWND hwnd, UINT message, PROPSHEETPAGE* psp);
 
     BOOL OnApply() override;
+    BOOL OnInitDialog() override;
+    // Shows the page's values again without offering Apply.
+    void Refill();
+    // The sheet saved what the page holds: what it holds now counts as unchanged.
+    virtual void OnSheetSaved() {}
 
     // Help look-ups wired by the module's start-up: the topic of a template id (null when none),
     // the console's page help, and whether the help file was found.
@@ -42,11 +52,22 @@ public:
     int m_nEdit = 0;
     // Set for console pages: Apply notifies the console only then.
     int m_nConsole = 0;
+    // The controller running the page's sheet; null for pages that run otherwise.
+    CSheetController* m_controller = nullptr;
 
 protected:
+    // The page's fields: a table over `values` (a record of the page, kept by the page).
+    void BindFields(const CBindingTable* table, void* values);
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void ShowPageHelp();
     DECLARE_MESSAGE_MAP()
+
+private:
+    const CBindingTable* m_fields = nullptr;
+    void* m_fieldValues = nullptr;
+    bool m_filling = false;
 };
 
 // Sends the topic to this process's console main window (message 2166); E_UNEXPECTED without one.

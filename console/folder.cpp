@@ -4,18 +4,17 @@
 #include "console/coreids.h"
 #include "console/snapinrootstate.h"
 #include "console/basepropertypage.h"
+#include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/mmcinterfaces.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <unordered_set>
 
 namespace {
-constexpr int kCloseWaitMs = 5000;
 
 // The one pending sheet close of the process.
 bool s_closePending = false;
@@ -493,13 +492,12 @@ BOOL CFolder::CloseSheetAndWait(HWND sheet)
     CloseOwnedWindows(sheet);
     BOOL result = TRUE;
     if (widget) {
+        // Closing runs the sheet's cancel; a sheet that agreed is hidden and then released here and
+        // now, so its pages are gone when this returns (no nested wait).
         widget->close();
-        // The pages are released on this thread; give the deferred deletions their turn.
-        QDeadlineTimer deadline(kCloseWaitMs);
-        while (!s_closeSignalled && !deadline.hasExpired()) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        if (widget && !widget->isVisible())
+            if (auto* propertySheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet)))
+                propertySheet->DestroyWindow();
         result = s_closeSignalled ? TRUE : FALSE;
     }
     s_closePending = false;

@@ -4,7 +4,9 @@
 #include "console/basepropertypage.h"
 #include "console/componentdata.h"
 #include "console/coreids.h"
+#include "console/nodekindregistry.h"
 #include "console/pbxserverids.h"
+#include "console/sheetcontroller.h"
 #include "console/snapinrootstate.h"
 #include "console/splashdlg.h"
 #include "console/util/stringhelpers.h"
@@ -13,42 +15,7 @@ constexpr UINT kAppTitle = IDS_APP_TITLE;
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
-#include "directory/phonebookfolder.h"
-#include "directory/scopepaneadminprofiles.h"
-#include "directory/scopepanefeaturesprofiles.h"
-#include "directory/scopepanelocations.h"
-#include "directory/scopepanenumbermappings.h"
-#include "directory/scopepanerelations.h"
-#include "directory/scopepanerightprofiles.h"
-#include "directory/scopepaneusergroups.h"
-#include "fax/scopepanefax.h"
-#include "server/activeconnects.h"
-#include "server/pbxservercallrecordingdialog.h"
-#include "server/pbxservercdrdialog.h"
-#include "server/pbxserverchargesdialog.h"
-#include "server/pbxservercommondialog.h"
-#include "server/pbxserverfallbackdialog.h"
-#include "server/pbxserverlcrdialog.h"
-#include "server/pbxserverlogindevice.h"
-#include "server/pbxservermailserverdialog.h"
-#include "server/pbxservernewvoicemaildialog.h"
-#include "server/pbxserverphone.h"
-#include "server/pbxserverphonecontroller.h"
-#include "server/pbxserverpropconnectedsitespage.h"
-#include "server/pbxserverpropfilespage.h"
-#include "server/pbxserverpropgeneralpage.h"
-#include "server/pbxserverpropholdmusicpage.h"
-#include "server/pbxserverpropinternalnumberspage.h"
-#include "server/pbxserverpropreportingpage.h"
-#include "server/scopepanechangelog.h"
-#include "trunks/scopepaneroutingtable.h"
-#include "trunks/scopepanetrunkgroup.h"
-#include "trunks/scopepanetrunkgroups.h"
-#include "users/userfolder.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
@@ -81,18 +48,6 @@ MenuEntry s_menu[3] = {{ID_SERVER_LOGINS, IDS_SERVER_LOGINS_STATUS, {}, {}},
                        {ID_SERVER_CALLS, IDS_SERVER_CALLS_STATUS, {}, {}},
                        {ID_SERVER_LOGON_OTHER, IDS_SERVER_LOGON_OTHER_STATUS, {}, {}}};
 
-void ServerPageReleaseHook(CBasePropertyPage* page)
-{
-    CFolder* node = page ? CFolder::FindLive(reinterpret_cast<const void*>(page->m_lParam)) : nullptr;
-    if (auto* server = dynamic_cast<CPBXServer*>(node)) server->DetachPage(page);
-}
-
-void GeneralPageReleaseHook(CBasePropertyPage* page)
-{
-    ServerPageReleaseHook(page);
-    FolderPageReleaseHook(page);
-}
-
 CString UsageText(std::int64_t kilobytes)
 {
     CString text;
@@ -111,8 +66,12 @@ CPBXServer::CPBXServer(SnapinRootState* root, LPCWSTR serverName) : CFolder(root
     m_serverName = serverName ? CString(serverName) : CString();
     m_snapin = root ? root->m_owner : nullptr;
     m_canHaveChildren = TRUE;
-    for (int& index : m_pageIndex) index = -1;
-    m_phoneCtrl.StartTime = QDateTime::currentSecsSinceEpoch();
+    // The sheet is the server kind's, as the server folder registered it.
+    const CNodeKind* kind = CNodeKindRegistry::Instance().Find(NODETYPE_SERVER);
+    SheetSpec spec = kind && kind->makeSheet ? kind->makeSheet(this) : SheetSpec{};
+    for (std::size_t i = kFirstPageCount; i < spec.pages.size() && i - kFirstPageCount < LaterPageCount; ++i)
+        m_laterTemplates[i - kFirstPageCount] = spec.pages[i].templateId;
+    m_sheet = std::make_unique<CSheetController>(this, std::move(spec));
     for (MenuEntry& e : s_menu) {
         e.text = LoadText(e.command);
         e.statusText = LoadText(e.status);
@@ -269,35 +228,27 @@ void CPBXServer::DestroyChildren()
 
 void CPBXServer::CreateChildNodes()
 {
+    // The right each child needs, by slot; the kinds come from the folders' registrations.
+    static constexpr int kSlotRight[SlotCount] = {
+        RIGHT_USERS,          RIGHT_GROUPS,           RIGHT_LOCATIONS,        RIGHT_TRUNKS,
+        RIGHT_TRUNKS,         RIGHT_NUMBER_MAPPINGS,  RIGHT_TRUNKS,           RIGHT_RIGHT_PROFILES,
+        RIGHT_FEATURE_PROFILES, RIGHT_ADMIN_PROFILES, RIGHT_FAX,              RIGHT_PHONEBOOK,
+        RIGHT_CHANGE_LOG,     RIGHT_ACTIVE_CONNECTIONS, RIGHT_RELATIONS};
     CAccessCDS* a = m_access;
-    auto make = [&](ChildSlot slot, int right, auto construct) {
-        if (m_slots[slot] || !a->HasRight(right)) return;
+    for (const CNodeKind* kind : CNodeKindRegistry::Instance().ServerChildren()) {
+        const int slot = kind->serverSlot;
+        if (slot >= SlotCount || m_slots[slot] || !a->HasRight(kSlotRight[slot])) continue;
+        // The fax node only where the fax server is set up.
+        if (slot == SlotFax && !a->IsFaxSetupDone()) continue;
         CFolder* child = nullptr;
         try {
-            child = construct();
+            child = kind->createServerChild(m_root, this);
         } catch (...) {
             child = nullptr;
         }
         if (child && AddChild(child)) m_slots[slot] = child;
         else delete child;
-    };
-    SnapinRootState* r = m_root;
-    make(SlotUsers, RIGHT_USERS, [&] { return new CUserFolder(r, this, 0, -1); });
-    make(SlotGroups, RIGHT_GROUPS, [&] { return new CScopePaneUserGroups(r, this); });
-    make(SlotLocations, RIGHT_LOCATIONS, [&] { return new CScopePaneLocations(r, this); });
-    make(SlotTrunkGroups, RIGHT_TRUNKS, [&] { return new CScopePaneTrunkGroups(r, this, -1); });
-    make(SlotTrunksWithoutGroup, RIGHT_TRUNKS, [&] { return new CScopePaneTrunkGroup(r, this, -1, -1, 1); });
-    make(SlotNumberMappings, RIGHT_NUMBER_MAPPINGS, [&] { return new CScopePaneNumberMappings(r, this); });
-    make(SlotRoutingTable, RIGHT_TRUNKS, [&] { return new CScopePaneRoutingTable(r, this); });
-    make(SlotRightProfiles, RIGHT_RIGHT_PROFILES, [&] { return new CScopePaneRightProfiles(r, this); });
-    make(SlotFeatureProfiles, RIGHT_FEATURE_PROFILES, [&] { return new CScopePaneFeaturesProfiles(r, this); });
-    make(SlotAdminProfiles, RIGHT_ADMIN_PROFILES, [&] { return new CScopePaneAdminProfiles(r, this); });
-    if (a->HasRight(RIGHT_FAX) && a->IsFaxSetupDone())
-        make(SlotFax, RIGHT_FAX, [&] { return new CScopePaneFax(r, this); });
-    make(SlotPhonebook, RIGHT_PHONEBOOK, [&] { return new CPhonebookFolder(r, this); });
-    make(SlotChangeLog, RIGHT_CHANGE_LOG, [&] { return new CScopePaneChangeLog(r, this); });
-    make(SlotActiveConnections, RIGHT_ACTIVE_CONNECTIONS, [&] { return new CActiveConnects(r, this); });
-    make(SlotRelations, RIGHT_RELATIONS, [&] { return new CScopePaneRelations(r, this); });
+    }
 }
 
 BOOL CPBXServer::GetNextChild(CFolder** child, int* closedImage, int* openImage, BOOL* hasChildren)
@@ -316,6 +267,8 @@ UINT CPBXServer::ReloadResultData(FolderInsertion*)
 {
     if (m_connected) {
         LoadServerSettings();
+        // An empty summary says nothing: a store that is gone is named as such.
+        if (!m_settingsLoaded) ReportLostConnection();
         return 0;
     }
     CComponentData* snapin = SnapinObject();
@@ -357,9 +310,11 @@ void CPBXServer::PrepareSummary()
     m_summary = m_settings;
     if (m_summary.LogCDRMode != 1) m_summary.CDRFileFolder = m_emptyText;
     m_productInfo = BuildProductInfoText(m_summary.ProductVersionDisplay);
+    // A store without a size limit has as much room left as no limit: its free space is not "0 KB".
+    const bool unlimited = m_summary.DatabaseUsage[1] == -1;
     for (int i = 0; i < 4; ++i)
-        m_usageText[i] = (i == 1 && m_summary.DatabaseUsage[i] == -1) ? LoadText(IDS_DB_USAGE_UNLIMITED)
-                                                                       : UsageText(m_summary.DatabaseUsage[i]);
+        m_usageText[i] = ((i == 1 || i == 3) && unlimited) ? LoadText(IDS_DB_USAGE_UNLIMITED)
+                                                           : UsageText(m_summary.DatabaseUsage[i]);
 }
 
 CString CPBXServer::BuildProductInfoText(const CString& storeText)
@@ -389,6 +344,14 @@ BOOL CPBXServer::IsStoreReachable()
     return m_access->GetLooseConnectedSiteIDs(&sites);
 }
 
+BOOL CPBXServer::ReportLostConnection()
+{
+    if (!m_connected || !m_access || IsStoreReachable()) return FALSE;
+    if (CComponentData* snapin = SnapinObject())
+        if (CSplashDlg* splash = snapin->GetSplash()) splash->OfferReconnect(this);
+    return TRUE;
+}
+
 // ---- release, delete, view variant ----
 
 BOOL CPBXServer::CloseUserSheets()
@@ -413,11 +376,7 @@ void CPBXServer::ReleaseData()
         delete entry;
     }
     m_userCache.clear();
-    if (m_general && m_general->m_hSheetWnd && IsWindow(m_general->m_hSheetWnd))
-        CloseSheetAndWait(m_general->m_hSheetWnd);
-    // A page the sheet has not released yet must not call back into this node.
-    if (m_general) m_general->ForgetServer();
-    ForgetPages();
+    m_sheet->Close();
     CFolder::ReleaseData();
     for (CFolder*& slot : m_slots) slot = nullptr;
     m_access->Disconnect();
@@ -430,9 +389,9 @@ void CPBXServer::ReleaseData()
 UINT CPBXServer::OnDelete(int count, LPARAM*)
 {
     if (count == 1) {
-        if (m_general && m_general->GetSafeHwnd()) {
+        if (m_sheet->IsOpen()) {
             ShowInfo(IDS_REMOVE_SERVER_TITLE, IDS_SERVER_SHEET_OPEN, nullptr);
-            if (CWnd* sheet = CWnd::FromHandle(m_general->m_hSheetWnd)) sheet->SetForegroundWindow();
+            m_sheet->Activate();
             return 0;
         }
         if (!AskYesNo(IDS_REMOVE_SERVER_TITLE, IDS_REMOVE_SERVER_TEXT, nullptr, TRUE)) return 0;
@@ -662,8 +621,8 @@ UINT CPBXServer::OnOcxLink(UINT linkId, CFolder** node)
     case IDS_LINK_ACTIVE_CONNECTIONS: target = m_slots[SlotActiveConnections]; break;
     case IDS_LINK_PROPERTIES:
         if (node) *node = nullptr;
-        if (m_general && m_general->GetSafeHwnd()) {
-            if (CWnd* sheet = CWnd::FromHandle(m_general->m_hSheetWnd)) sheet->SetForegroundWindow();
+        if (m_sheet->IsOpen()) {
+            m_sheet->Activate();
             return 0;
         }
         return FolderFlags::LinkOpenSheet;
@@ -744,282 +703,43 @@ UINT CPBXServer::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
 }
 
 // ---- server sheet ----
+// The sheet is described by the server kind's spec and run by the controller.
 
-bool CPBXServer::HasSheetPages() const
+BOOL CPBXServer::OffersPage(LaterPage page) const
 {
-    return m_general && m_common && m_holdMusic && m_internalNumbers;
-}
-
-void CPBXServer::ForgetPages()
-{
-    m_general = nullptr;
-    m_common = nullptr;
-    m_holdMusic = nullptr;
-    m_voicemail = nullptr;
-    m_mailServer = nullptr;
-    m_internalNumbers = nullptr;
-    m_lcr = nullptr;
-    m_charges = nullptr;
-    m_cdr = nullptr;
-    m_firmwarePage = nullptr;
-    m_phoneController = nullptr;
-    m_loginDevice = nullptr;
-    m_standby = nullptr;
-    m_callRecording = nullptr;
-    m_files = nullptr;
-    m_reporting = nullptr;
-    m_connectedSites = nullptr;
-}
-
-void CPBXServer::DetachGeneralPage(CPBXServerPropGeneralPage* page)
-{
-    if (page && m_general == page) m_general = nullptr;
-}
-
-void CPBXServer::DetachPage(CBasePropertyPage* page)
-{
-    if (!page) return;
-    auto forget = [page](auto*& p) {
-        if (p && static_cast<CBasePropertyPage*>(p) == page) p = nullptr;
-    };
-    forget(m_general);
-    forget(m_common);
-    forget(m_holdMusic);
-    forget(m_voicemail);
-    forget(m_mailServer);
-    forget(m_internalNumbers);
-    forget(m_lcr);
-    forget(m_charges);
-    forget(m_cdr);
-    forget(m_firmwarePage);
-    forget(m_phoneController);
-    forget(m_loginDevice);
-    forget(m_standby);
-    forget(m_callRecording);
-    forget(m_files);
-    forget(m_reporting);
-    forget(m_connectedSites);
-}
-
-namespace {
-// Prepares a heap page for the console sheet and hands out its handle; the sheet owns it then.
-template <typename Page>
-BOOL OfferPage(Page* page, LPARAM param, LONG_PTR notifyHandle, PageReleaseHook hook, HPROPSHEETPAGE_VALUE* out,
-               bool notifies)
-{
-    page->SetupForConsole(param, notifyHandle, hook);
-    // One save per Apply: only the first page tells the console.
-    if (!notifies) page->m_nConsole = 0;
-    HPROPSHEETPAGE handle = page->CreatePageHandle();
-    if (!handle) {
-        delete page;
-        return FALSE;
+    switch (page) {
+    case PageLCR: return m_pageLCR;
+    case PageFirmware: return m_pageFirmware;
+    case PageStandby: return m_pageStandby;
+    case PageReporting: return m_pageReporting;
+    default: return TRUE;
     }
-    if (out) *out = handle;
-    return TRUE;
 }
-} // namespace
+
+int CPBXServer::GetPageIndex(LaterPage page) const
+{
+    return page >= 0 && page < LaterPageCount ? m_sheet->PageIndex(m_laterTemplates[page]) : -1;
+}
+
+CBasePropertyPage* CPBXServer::GetGeneralPage() const
+{
+    return m_sheet->PageAt(0);
+}
 
 BOOL CPBXServer::CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page)
 {
     if (!m_access) return FALSE;
-    if (index == 0 && IsSheetOpen()) {
-        ActivateSheet();
-        return FALSE;
-    }
-    if (index == 0) {
-        const BOOL offered[LaterPageCount] = {m_pageLCR, TRUE, m_pageFirmware, TRUE, TRUE, TRUE, m_pageStandby,
-                                              TRUE,      TRUE, TRUE,           TRUE, m_pageReporting, TRUE};
-        int next = 4;
-        for (int i = 0; i < LaterPageCount; ++i) m_pageIndex[i] = offered[i] ? next++ : -1;
+    // A store that is gone is said once, as the watchdog says it, not as settings that cannot be read.
+    if (index == 0 && !m_sheet->IsOpen()) {
         LoadServerSettings();
-        if (!m_settingsLoaded) {
-            // No settings, no sheet: defaults must never pass for the server's values.
-            ShowInfo(IDS_SETTINGS_NOT_READ_TITLE, IDS_SETTINGS_NOT_READ, nullptr);
-            return FALSE;
-        }
-        ForgetPages();
-        auto* general = new CPBXServerPropGeneralPage(this);
-        general->LoadConfig(&m_settings, m_access, m_serverName);
-        if (!OfferPage(general, param, notifyHandle, &GeneralPageReleaseHook, page, true)) return FALSE;
-        m_general = general;
-        SetSheetPage(general);
-        return TRUE;
+        if (!m_settingsLoaded && ReportLostConnection()) return FALSE;
     }
-    auto offer = [&](auto* created, auto*& slot) {
-        if (!OfferPage(created, param, notifyHandle, &ServerPageReleaseHook, page, false)) return FALSE;
-        slot = created;
-        return TRUE;
-    };
-    if (index == 1) {
-        auto* p = new CPBXServerCommonDialog;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_common);
-    }
-    if (index == 2) {
-        auto* p = new CPBXServerPropHoldMusicPage;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_holdMusic);
-    }
-    if (index == 3) {
-        auto* p = new CPBXServerPropInternalNumbersPage;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_internalNumbers);
-    }
-    int kind = -1;
-    for (int i = 0; i < LaterPageCount; ++i)
-        if (m_pageIndex[i] == index) kind = i;
-    switch (kind) {
-    case PageLCR: {
-        CString text;
-        SYSTEMTIME version{};
-        if (m_access->GetLCRDataVersion(&version)) {
-            const QDate date(version.wYear, version.wMonth, version.wDay);
-            const QDateTime when(date, QTime(version.wHour, version.wMinute, version.wSecond));
-            const qint64 days = when.secsTo(QDateTime::currentDateTime()) / 86400;
-            const CString dateText(QLocale().toString(date, QLocale::LongFormat));
-            text.FormatMessage(LoadText(IDS_LCR_DATA_AGE).GetString(), static_cast<int>(days), dateText);
-        }
-        auto* p = new CPBXServerLCRDialog;
-        p->LoadConfig(&m_settings, text);
-        LCRRateRecord* rate = nullptr;
-        for (BOOL more = m_access->GetFirstLCRRate(&rate); more && rate; more = m_access->GetNextLCRRate(&rate)) {
-            p->AddEntry(rate);
-            m_access->FreeLCRRateRecord(rate);
-            rate = nullptr;
-        }
-        return offer(p, m_lcr);
-    }
-    case PageCDR: {
-        auto* p = new CPBXServerCDRDialog;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_cdr);
-    }
-    case PageFirmware: {
-        m_access->GetFirmwareUpdateSettings(&m_firmware);
-        auto* p = new CPBXServerPhone;
-        p->LoadFirmwareSettings(&m_firmware, m_access);
-        return offer(p, m_firmwarePage);
-    }
-    case PageCharges: {
-        auto* p = new CPbxServerChargesDialog;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_charges);
-    }
-    case PagePhoneController: {
-        m_access->GetPhoneControllerConfiguration(&m_phoneCtrl);
-        auto* p = new CPBXServerPhoneController;
-        p->LoadControllerSettings(&m_phoneCtrl, m_access);
-        return offer(p, m_phoneController);
-    }
-    case PageLoginDevice: {
-        auto* p = new CPBXServerLoginDevice;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_loginDevice);
-    }
-    case PageStandby: {
-        auto* p = new CPBXServerFallbackDialog;
-        p->SetServer(m_serverName, m_access);
-        return offer(p, m_standby);
-    }
-    case PageCallRecording: {
-        auto* p = new CPBXServerCallRecordingDialog;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_callRecording);
-    }
-    case PageVoicemail: {
-        auto* p = new CPBXServerNewVoicemailDialog;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_voicemail);
-    }
-    case PageMailServer: {
-        auto* p = new CPBXServerMailServerDialog;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_mailServer);
-    }
-    case PageFiles: {
-        auto* p = new CPBXServerPropFilesPage;
-        p->m_pAccess = m_access;
-        return offer(p, m_files);
-    }
-    case PageReporting: {
-        auto* p = new CPBXServerPropReportingPage;
-        p->LoadConfig(&m_settings, m_access);
-        return offer(p, m_reporting);
-    }
-    case PageConnectedSites: {
-        auto* p = new CPBXServerPropConnectedSitesPage;
-        p->LoadSites(m_access);
-        return offer(p, m_connectedSites);
-    }
-    default: return FALSE;
-    }
+    return m_sheet->CreatePage(index, param, notifyHandle, page);
 }
 
 UINT CPBXServer::OnPropertyChange(LPARAM param)
 {
-    if (param != reinterpret_cast<LPARAM>(this) || !HasSheetPages() || !m_access) return 0;
-    // The pages stay until the sheet releases them, so every Apply saves what they hold.
-    m_general->SaveConfig(&m_settings);
-    m_common->SaveConfig(&m_settings);
-    m_holdMusic->SaveConfig(&m_settings);
-    if (m_voicemail) m_voicemail->SaveConfig(&m_settings);
-    if (m_mailServer) m_mailServer->SaveConfig(&m_settings);
-    m_internalNumbers->SaveConfig(&m_settings);
-    if (m_cdr) m_cdr->SaveConfig(&m_settings);
-    if (m_charges) m_charges->SaveConfig(&m_settings);
-    if (m_firmwarePage) m_firmwarePage->SaveFirmwareSettings(&m_firmware);
-    const BOOL controllerChanged = m_phoneController ? m_phoneController->m_bChanged : FALSE;
-    if (m_phoneController) m_phoneController->SaveControllerSettings(&m_phoneCtrl);
-    if (m_loginDevice) m_loginDevice->SaveConfig(&m_settings);
-    if (m_callRecording) m_callRecording->SaveConfig(&m_settings);
-    const BOOL reportingChanged = m_reporting ? m_reporting->m_bChanged : FALSE;
-    if (m_reporting) m_reporting->SaveConfig(&m_settings);
-    std::vector<int> sitesToDelete;
-    if (m_connectedSites) m_connectedSites->TakeMarkedSites(&m_settings, &sitesToDelete);
-    unsigned rateCount = 0;
-    std::unique_ptr<int[]> rateIds;
-    if (m_pageLCR && m_lcr) {
-        m_lcr->SaveConfig(&m_settings);
-        int* ids = nullptr;
-        m_lcr->GetEnabledEntryIds(&rateCount, &ids);
-        rateIds.reset(ids);
-    }
-    m_settingsLoaded = FALSE;
-
-    const int r1 = m_access->SaveServerConfiguration(&m_settings);
-    CString failure = r1 != 0 ? m_access->GetLastErrorText() : CString();
-    const bool reportingFailed = r1 == 0 && reportingChanged && m_access->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
-    // Every deletion is checked: the sites that stay are named with the store's text.
-    CString sitesLeft, sitesFailure;
-    for (int site : sitesToDelete) {
-        if (m_access->DeleteConnectedSite(site)) continue;
-        if (sitesFailure.IsEmpty()) sitesFailure = m_access->GetLastErrorText();
-        CString id;
-        id.Format(L"%d", site);
-        sitesLeft += sitesLeft.IsEmpty() ? id : CString(L", ") + id;
-    }
-    if (!sitesLeft.IsEmpty()) {
-        CString text;
-        text.FormatMessage(LoadText(IDS_SITES_NOT_DELETED).GetString(), sitesLeft);
-        ShowErrorIdText(kAppTitle, text + L"\n\n" + sitesFailure);
-    }
-    const int r2 = m_firmwarePage ? m_access->SetFirmwareUpdateSettings(&m_firmware) : 0;
-    if (r2 != 0 && failure.IsEmpty()) failure = m_access->GetLastErrorText();
-    const int r3 = (m_phoneCtrl.State == 1 || !controllerChanged) ? 0 : m_access->SetPhoneControllerConfiguration(&m_phoneCtrl);
-    if (r3 != 0 && failure.IsEmpty()) failure = m_access->GetLastErrorText();
-    if (m_phoneController && r3 == 0) m_phoneController->m_bChanged = FALSE;
-    if (r1 == 0 && r2 == 0 && r3 == 0) {
-        if (reportingFailed) ShowErrorWithDetail(kAppTitle, IDS_REPORTING_NOT_SAVED, nullptr, 0);
-        if (rateIds) {
-            if (m_access->SetEnabledLCRRates(rateCount, rateIds.get()) != 0) ShowError(IDS_LCR_RATES_NOT_SAVED, nullptr, 0);
-        }
-        LoadServerSettings();
-        return FolderFlags::PropSelect;
-    }
-    // The pages keep what the administrator entered, so a later Apply can try again.
-    CString text = LoadText(IDS_SETTINGS_NOT_SAVED);
-    if (!failure.IsEmpty()) text += L"\n\n" + failure;
-    ShowErrorIdText(kAppTitle, text);
-    return 0;
+    // The controller saved on Apply; the console's notification only refreshes the views.
+    if (param != reinterpret_cast<LPARAM>(this)) return 0;
+    return m_sheet->TakeRefresh();
 }

@@ -3,36 +3,21 @@
 // server's store connection (one CAccessCDS from its first expansion until it is released),
 // creates the child nodes the administrator's rights allow, shows the server's summary or the
 // connection failure, runs the server's commands, keeps the user rows all user lists share and
-// builds and saves the server property sheet.
+// runs the server property sheet through its sheet controller.
 #include "console/folder.h"
 #include "console/usercacheentry.h"
 #include "store/serverrecords.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CAccessServer;
 class CAccessCDS;
-class CPBXServerPropGeneralPage;
-class CPBXServerCommonDialog;
-class CPBXServerPropHoldMusicPage;
-class CPBXServerNewVoicemailDialog;
-class CPBXServerMailServerDialog;
-class CPBXServerPropInternalNumbersPage;
-class CPBXServerLCRDialog;
-class CPbxServerChargesDialog;
-class CPBXServerCDRDialog;
-class CPBXServerPhone;
-class CPBXServerPhoneController;
-class CPBXServerLoginDevice;
-class CPBXServerFallbackDialog;
-class CPBXServerCallRecordingDialog;
-class CPBXServerPropFilesPage;
-class CPBXServerPropReportingPage;
-class CPBXServerPropConnectedSitesPage;
 class CComponentData;
 class CBasePropertyPage;
+class CSheetController;
 
 class CPBXServer : public CFolder {
 public:
@@ -90,24 +75,27 @@ public:
     BOOL IsConnected() const { return m_connected; }
     // A cheap query: FALSE when the store of a connected server no longer answers.
     BOOL IsStoreReachable();
+    // When the store of a connected node no longer answers, says so as the watchdog does and
+    // answers TRUE; FALSE when the store is there (or the node was never connected).
+    BOOL ReportLostConnection();
     void SetConnectionState(BOOL connected, int lastError);
     int GetLastError() const { return m_lastError; }
     BOOL ApplyViewMode(int mode);
     void LoadServerSettings();
     BOOL IsSettingsLoaded() const { return m_settingsLoaded; }
     BOOL CloseUserSheets();
-    void DetachGeneralPage(CPBXServerPropGeneralPage* page);
-    // A page of the server sheet is being released by the console.
-    void DetachPage(CBasePropertyPage* page);
     const CString& GetServerName() const { return m_serverName; }
     CAccessServer* GetAccessServer() const;
     CAccessCDS* GetAccessCDS() const { return m_access; }
     CFolder* GetChild(ChildSlot slot) const { return slot >= 0 && slot < SlotCount ? m_slots[slot] : nullptr; }
     const ServerSettingsRecord& GetSettings() const { return m_settings; }
     // The page index of a later page (-1 when the sheet does not offer it).
-    int GetPageIndex(LaterPage page) const { return m_pageIndex[page]; }
-    CPBXServerPropGeneralPage* GetGeneralPage() const { return m_general; }
-    CPBXServerPropConnectedSitesPage* GetConnectedSitesPage() const { return m_connectedSites; }
+    int GetPageIndex(LaterPage page) const;
+    // Whether the sheet offers a page that has a flag (least-cost routing, firmware, standby, reporting).
+    BOOL OffersPage(LaterPage page) const;
+    // The general page while the sheet holds it.
+    CBasePropertyPage* GetGeneralPage() const;
+    CSheetController& Sheet() const { return *m_sheet; }
 
     // User cache, used by the users nodes.
     UserCacheEntry* CacheUser(UserListRecord* row);
@@ -127,8 +115,6 @@ private:
     void WriteUserName(const CString& user);
     int Connect();
     void PrepareSummary();
-    void ForgetPages();
-    bool HasSheetPages() const;
     void CreateChildNodes();
     CComponentData* SnapinObject() const;
 
@@ -150,27 +136,11 @@ private:
     CString m_productInfo;
     CString m_usageText[4];
     std::vector<FolderSummaryRow> m_rows;
-    FirmwareSettingsRecord m_firmware;
-    PBXPhoneCtrlConfig m_phoneCtrl;
     BOOL m_settingsLoaded = FALSE;
     CString m_emptyText;
 
-    CPBXServerPropGeneralPage* m_general = nullptr;
-    CPBXServerCommonDialog* m_common = nullptr;
-    CPBXServerPropHoldMusicPage* m_holdMusic = nullptr;
-    CPBXServerNewVoicemailDialog* m_voicemail = nullptr;
-    CPBXServerMailServerDialog* m_mailServer = nullptr;
-    CPBXServerPropInternalNumbersPage* m_internalNumbers = nullptr;
-    CPBXServerLCRDialog* m_lcr = nullptr;
-    CPbxServerChargesDialog* m_charges = nullptr;
-    CPBXServerCDRDialog* m_cdr = nullptr;
-    CPBXServerPhone* m_firmwarePage = nullptr;
-    CPBXServerPhoneController* m_phoneController = nullptr;
-    CPBXServerLoginDevice* m_loginDevice = nullptr;
-    CPBXServerFallbackDialog* m_standby = nullptr;
-    CPBXServerCallRecordingDialog* m_callRecording = nullptr;
-    CPBXServerPropFilesPage* m_files = nullptr;
-    CPBXServerPropReportingPage* m_reporting = nullptr;
-    CPBXServerPropConnectedSitesPage* m_connectedSites = nullptr;
-    int m_pageIndex[LaterPageCount] = {};
+    std::unique_ptr<CSheetController> m_sheet;
+    // The template ids of the pages after the first four, as the server kind's sheet names them.
+    static constexpr std::size_t kFirstPageCount = 4;
+    UINT m_laterTemplates[LaterPageCount] = {};
 };

@@ -1,27 +1,26 @@
 #include "console/serverchildfolder.h"
 
-CServerChildFolder::CServerChildFolder(SnapinRootState* root, CPBXServer* server, const Look& look,
-                                       std::initializer_list<std::pair<UINT, int>> columns)
-    : CFolder(root), CServerFolderAccess(server), m_look(look)
+CServerChildFolder::CServerChildFolder(SnapinRootState* root, CPBXServer* server, const CNodeKind& kind)
+    : CFolder(root), CServerFolderAccess(server), m_kind(kind)
 {
-    for (const auto& [titleId, width] : columns) {
+    for (const auto& [titleId, width] : kind.columns) {
         FolderColumn column;
         column.titleId = titleId;
         column.width = width;
         m_columns.push_back(column);
     }
-    m_displayName.LoadString(look.nameId);
+    m_displayName.LoadString(kind.nameId);
 }
 
 const GUID& CServerChildFolder::GetNodeType()
 {
-    return m_look.nodeType;
+    return m_kind.nodeType;
 }
 
 void CServerChildFolder::GetScopeImages(int* closedImage, int* openImage)
 {
-    if (closedImage) *closedImage = m_look.closedImage;
-    if (openImage) *openImage = m_look.openImage;
+    if (closedImage) *closedImage = m_kind.closedImage;
+    if (openImage) *openImage = m_kind.openImage;
 }
 
 BOOL CServerChildFolder::GetScopeRowText(int column, LPCWSTR* text)
@@ -33,7 +32,7 @@ BOOL CServerChildFolder::GetScopeRowText(int column, LPCWSTR* text)
 
 int CServerChildFolder::GetScopeRowImage()
 {
-    return m_look.rowImage;
+    return m_kind.rowImage;
 }
 
 BOOL CServerChildFolder::GetColumnTable(int* count, FolderColumn** table)
@@ -46,5 +45,5 @@ BOOL CServerChildFolder::GetColumnTable(int* count, FolderColumn** table)
 
 UINT CServerChildFolder::GetHelpId(LPARAM)
 {
-    return m_look.helpId ? m_look.helpId : m_look.nameId;
+    return m_kind.helpId ? m_kind.helpId : m_kind.nameId;
 }

@@ -1,25 +1,17 @@
 #pragma once
-// CServerChildFolder: a node below a server node that shows its name and images and a result list
-// with its columns. The subsystems' nodes build on it; each fills the list with its own rows.
+// CServerChildFolder: a node below a server node that shows the name, images and result-list
+// columns of its kind. The subsystems' nodes build on it; each fills the list with its own rows.
 #include "console/folder.h"
+#include "console/nodekind.h"
 #include "console/serverfolderaccess.h"
 
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
 class CServerChildFolder : public CFolder, public CServerFolderAccess {
 public:
-    struct Look {
-        GUID nodeType{};
-        UINT nameId = 0;
-        int closedImage = 0;
-        int openImage = 0;
-        int rowImage = 0;
-        UINT helpId = 0;
-    };
-    CServerChildFolder(SnapinRootState* root, CPBXServer* server, const Look& look,
-                       std::initializer_list<std::pair<UINT, int>> columns);
+    // The kind outlives the node: kinds are made once per process.
+    CServerChildFolder(SnapinRootState* root, CPBXServer* server, const CNodeKind& kind);
+    const CNodeKind& GetKind() const { return m_kind; }
 
     const GUID& GetNodeType() override;
     void GetScopeImages(int* closedImage, int* openImage) override;
@@ -29,6 +21,6 @@ public:
     UINT GetHelpId(LPARAM item) override;
 
 private:
-    Look m_look;
+    const CNodeKind& m_kind;
     std::vector<FolderColumn> m_columns;
 };

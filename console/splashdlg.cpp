@@ -44,24 +44,41 @@ void CSplashDlg::WatchdogTick()
     for (SnapinServerEntry* entry = m_root->GetFirstServer(); entry; entry = entry->next) {
         CPBXServer* node = entry->node;
         if (!node || !node->IsConnected() || node->IsStoreReachable()) continue;
-        CString question;
-        CString format;
-        format.LoadString(IDS_RECONNECT_QUESTION);
-        question.FormatMessage(format.GetString(), entry->name.GetString());
-        int answer = IDNO;
-        if (IConsole2* console = m_snapin->GetConsole())
-            console->MessageBox(question.GetString(), m_title.GetString(), MB_YESNO | MB_ICONEXCLAMATION, &answer);
-        ReconnectServer(node, node->m_scopeItem, answer == IDYES);
+        const int answer = AskReconnect(entry->name);
+        if (answer >= 0) ReconnectServer(node, node->m_scopeItem, answer == IDYES);
         break;
     }
     m_inTick = FALSE;
 }
 
-LRESULT CSplashDlg::OnReconnectServer(WPARAM wParam, LPARAM)
+int CSplashDlg::AskReconnect(const CString& serverName)
+{
+    if (m_asking) return -1;
+    m_asking = TRUE;
+    CString question;
+    CString format;
+    format.LoadString(IDS_RECONNECT_QUESTION);
+    question.FormatMessage(format.GetString(), serverName.GetString());
+    int answer = IDNO;
+    if (IConsole2* console = m_snapin ? m_snapin->GetConsole() : nullptr)
+        console->MessageBox(question.GetString(), m_title.GetString(), MB_YESNO | MB_ICONEXCLAMATION, &answer);
+    m_asking = FALSE;
+    return answer;
+}
+
+void CSplashDlg::OfferReconnect(CPBXServer* node)
+{
+    if (!node) return;
+    const int answer = AskReconnect(node->GetServerName());
+    if (answer < 0) return;
+    PostMessage(WM_RECONNECT_SERVER, reinterpret_cast<WPARAM>(node), answer == IDYES ? 0 : kReconnectQuietly);
+}
+
+LRESULT CSplashDlg::OnReconnectServer(WPARAM wParam, LPARAM lParam)
 {
     auto* node = dynamic_cast<CPBXServer*>(CFolder::FindLive(reinterpret_cast<const void*>(wParam)));
     if (!node) return 0;
-    ReconnectServer(node, node->m_scopeItem, TRUE);
+    ReconnectServer(node, node->m_scopeItem, lParam != kReconnectQuietly);
     return 1;
 }
 

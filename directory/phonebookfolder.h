@@ -4,5 +4,7 @@
 
 class CPhonebookFolder : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CPhonebookFolder(SnapinRootState* root, CPBXServer* server);
 };

@@ -4,5 +4,7 @@
 
 class CScopePaneAdminProfiles : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneAdminProfiles(SnapinRootState* root, CPBXServer* server);
 };

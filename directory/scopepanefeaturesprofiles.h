@@ -4,5 +4,7 @@
 
 class CScopePaneFeaturesProfiles : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneFeaturesProfiles(SnapinRootState* root, CPBXServer* server);
 };

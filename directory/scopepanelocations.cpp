@@ -1,13 +1,23 @@
 #include "directory/scopepanelocations.h"
 
 #include "directory/directoryids.h"
+#include "console/pbxserver.h"
 #include "platform/com/unknwn.h"
 
-namespace {
-constexpr GUID kNodeType = MakeGuid("0a4c47ab-b4dc-4a87-ac21-a552f98b34ea");
-} // namespace
+const CNodeKind& CScopePaneLocations::Kind()
+{
+    static const CNodeKind kind{.nodeType = MakeGuid("0a4c47ab-b4dc-4a87-ac21-a552f98b34ea"),
+                                .nameId = IDS_LOCATIONS,
+                                .closedImage = 20,
+                                .openImage = 21,
+                                .rowImage = 20,
+                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 250}},
+                                .serverSlot = CPBXServer::SlotLocations,
+                                .createServerChild = &MakeServerChild<CScopePaneLocations>};
+    return kind;
+}
 
 CScopePaneLocations::CScopePaneLocations(SnapinRootState* root, CPBXServer* server)
-    : CServerChildFolder(root, server, {kNodeType, IDS_LOCATIONS, 20, 21, 20, 0}, {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 250}})
+    : CServerChildFolder(root, server, Kind())
 {
 }

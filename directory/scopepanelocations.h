@@ -4,5 +4,7 @@
 
 class CScopePaneLocations : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneLocations(SnapinRootState* root, CPBXServer* server);
 };

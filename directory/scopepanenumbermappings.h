@@ -4,5 +4,7 @@
 
 class CScopePaneNumberMappings : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneNumberMappings(SnapinRootState* root, CPBXServer* server);
 };

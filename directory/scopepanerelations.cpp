@@ -1,13 +1,23 @@
 #include "directory/scopepanerelations.h"
 
 #include "directory/directoryids.h"
+#include "console/pbxserver.h"
 #include "platform/com/unknwn.h"
 
-namespace {
-constexpr GUID kNodeType = MakeGuid("cfc43aa3-7e16-400d-8833-ec8499c845b2");
-} // namespace
+const CNodeKind& CScopePaneRelations::Kind()
+{
+    static const CNodeKind kind{.nodeType = MakeGuid("cfc43aa3-7e16-400d-8833-ec8499c845b2"),
+                                .nameId = IDS_RELATIONS,
+                                .closedImage = 32,
+                                .openImage = 33,
+                                .rowImage = 32,
+                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_TARGET, 150}},
+                                .serverSlot = CPBXServer::SlotRelations,
+                                .createServerChild = &MakeServerChild<CScopePaneRelations>};
+    return kind;
+}
 
 CScopePaneRelations::CScopePaneRelations(SnapinRootState* root, CPBXServer* server)
-    : CServerChildFolder(root, server, {kNodeType, IDS_RELATIONS, 32, 33, 32, 0}, {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_TARGET, 150}})
+    : CServerChildFolder(root, server, Kind())
 {
 }

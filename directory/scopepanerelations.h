@@ -4,5 +4,7 @@
 
 class CScopePaneRelations : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneRelations(SnapinRootState* root, CPBXServer* server);
 };

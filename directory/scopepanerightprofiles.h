@@ -4,5 +4,7 @@
 
 class CScopePaneRightProfiles : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneRightProfiles(SnapinRootState* root, CPBXServer* server);
 };

@@ -4,5 +4,7 @@
 
 class CScopePaneUserGroups : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneUserGroups(SnapinRootState* root, CPBXServer* server);
 };

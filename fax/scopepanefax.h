@@ -4,5 +4,7 @@
 
 class CScopePaneFax : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneFax(SnapinRootState* root, CPBXServer* server);
 };

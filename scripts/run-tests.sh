@@ -5,9 +5,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUADREL_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-# Services some tests need (a PostgreSQL server on loopback); each script is optional.
+# Services some tests need (a PostgreSQL server on loopback). Outside CI a service that cannot
+# start only makes its tests skip; under CI (CI=true) its script fails and so does the run.
 for s in "$root"/scripts/test-services.d/*.sh; do
-  [ -f "$s" ] && source "$s"
+  if [ -f "$s" ]; then
+    source "$s" || { echo "run-tests.sh: the test service $(basename "$s") did not start" >&2; exit 1; }
+  fi
 done
 # The readers of outside data once more, built on their own under AddressSanitizer and UBSan.
 san=${QUADREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}

@@ -1,13 +1,23 @@
 #include "server/activeconnects.h"
 
 #include "server/serverids.h"
+#include "console/pbxserver.h"
 #include "platform/com/unknwn.h"
 
-namespace {
-constexpr GUID kNodeType = MakeGuid("f88de95e-611f-4734-b269-e5edb2206e18");
-} // namespace
+const CNodeKind& CActiveConnects::Kind()
+{
+    static const CNodeKind kind{.nodeType = MakeGuid("f88de95e-611f-4734-b269-e5edb2206e18"),
+                                .nameId = IDS_ACTIVE_CONNECTIONS,
+                                .closedImage = 16,
+                                .openImage = 17,
+                                .rowImage = 16,
+                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_NUMBER, 150}},
+                                .serverSlot = CPBXServer::SlotActiveConnections,
+                                .createServerChild = &MakeServerChild<CActiveConnects>};
+    return kind;
+}
 
 CActiveConnects::CActiveConnects(SnapinRootState* root, CPBXServer* server)
-    : CServerChildFolder(root, server, {kNodeType, IDS_ACTIVE_CONNECTIONS, 16, 17, 16, 0}, {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_NUMBER, 150}})
+    : CServerChildFolder(root, server, Kind())
 {
 }

@@ -4,5 +4,7 @@
 
 class CActiveConnects : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CActiveConnects(SnapinRootState* root, CPBXServer* server);
 };

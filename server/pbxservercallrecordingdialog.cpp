@@ -1,19 +1,18 @@
 #include "server/pbxservercallrecordingdialog.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerCallRecordingDialog::CPBXServerCallRecordingDialog() : CServerSettingsPage(IDD_SERVER_CALL_RECORDING) {}
-
-void CPBXServerCallRecordingDialog::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerCallRecordingDialog::CPBXServerCallRecordingDialog() : CServerSettingsPage(IDD_SERVER_CALL_RECORDING)
 {
-    to.RecFolder = from.RecFolder;
-    to.RecCodec = from.RecCodec;
-    to.RecDirections = from.RecDirections;
-    to.RecEnabled = from.RecEnabled;
-    to.RecDTMFOn = from.RecDTMFOn;
-    to.RecDTMFOff = from.RecDTMFOff;
-    to.RecAll = from.RecAll;
-    to.RecAutoNumbers = from.RecAutoNumbers;
-    to.DefaultConversationRecordingPath = from.DefaultConversationRecordingPath;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::RecFolder, "RecFolder")
+        .Carried(&ServerSettingsRecord::RecCodec, "RecCodec")
+        .Carried(&ServerSettingsRecord::RecDirections, "RecDirections")
+        .Carried(&ServerSettingsRecord::RecEnabled, "RecEnabled")
+        .Carried(&ServerSettingsRecord::RecDTMFOn, "RecDTMFOn")
+        .Carried(&ServerSettingsRecord::RecDTMFOff, "RecDTMFOff")
+        .Carried(&ServerSettingsRecord::RecAll, "RecAll")
+        .Carried(&ServerSettingsRecord::RecAutoNumbers, "RecAutoNumbers")
+        .Carried(&ServerSettingsRecord::DefaultConversationRecordingPath, "DefaultConversationRecordingPath");
 }

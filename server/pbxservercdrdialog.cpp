@@ -1,15 +1,14 @@
 #include "server/pbxservercdrdialog.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerCDRDialog::CPBXServerCDRDialog() : CServerSettingsPage(IDD_SERVER_CDR) {}
-
-void CPBXServerCDRDialog::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerCDRDialog::CPBXServerCDRDialog() : CServerSettingsPage(IDD_SERVER_CDR)
 {
-    to.LogCDRMode = from.LogCDRMode;
-    to.CDRFileFolder = from.CDRFileFolder;
-    to.MaxCDRFileSize = from.MaxCDRFileSize;
-    to.HiddenCDRNumberDigits = from.HiddenCDRNumberDigits;
-    to.CDRDBConn = from.CDRDBConn;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::LogCDRMode, "LogCDRMode")
+        .Carried(&ServerSettingsRecord::CDRFileFolder, "CDRFileFolder")
+        .Carried(&ServerSettingsRecord::MaxCDRFileSize, "MaxCDRFileSize")
+        .Carried(&ServerSettingsRecord::HiddenCDRNumberDigits, "HiddenCDRNumberDigits")
+        .Carried(&ServerSettingsRecord::CDRDBConn, "CDRDBConn");
 }

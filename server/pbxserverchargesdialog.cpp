@@ -1,12 +1,11 @@
 #include "server/pbxserverchargesdialog.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPbxServerChargesDialog::CPbxServerChargesDialog() : CServerSettingsPage(IDD_SERVER_CHARGES) {}
-
-void CPbxServerChargesDialog::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPbxServerChargesDialog::CPbxServerChargesDialog() : CServerSettingsPage(IDD_SERVER_CHARGES)
 {
-    to.ChargingUnitCurrency = from.ChargingUnitCurrency;
-    to.ChargingUnitValue = from.ChargingUnitValue;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::ChargingUnitCurrency, "ChargingUnitCurrency")
+        .Carried(&ServerSettingsRecord::ChargingUnitValue, "ChargingUnitValue");
 }

@@ -2,12 +2,8 @@
 // CPbxServerChargesDialog: a page of the server sheet (charges).
 #include "server/serversettingspage.h"
 
-class CPBXServer;
-
 class CPbxServerChargesDialog : public CServerSettingsPage {
 public:
     CPbxServerChargesDialog();
 
-protected:
-    void CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const override;
 };

@@ -1,19 +1,18 @@
 #include "server/pbxservercommondialog.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerCommonDialog::CPBXServerCommonDialog() : CServerSettingsPage(IDD_SERVER_COMMON) {}
-
-void CPBXServerCommonDialog::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerCommonDialog::CPBXServerCommonDialog() : CServerSettingsPage(IDD_SERVER_COMMON)
 {
-    to.NonDeliverableNumber = from.NonDeliverableNumber;
-    to.SIPAuthMode = from.SIPAuthMode;
-    to.DefaultSIPRealm = from.DefaultSIPRealm;
-    to.StunServer = from.StunServer;
-    to.StunServerPort = from.StunServerPort;
-    to.MediaEncryptionType = from.MediaEncryptionType;
-    to.PublicServerAddress = from.PublicServerAddress;
-    to.WaitForHashOnConnect = from.WaitForHashOnConnect;
-    to.MaximumNumbersOfConferenceRooms = from.MaximumNumbersOfConferenceRooms;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::NonDeliverableNumber, "NonDeliverableNumber")
+        .Carried(&ServerSettingsRecord::SIPAuthMode, "SIPAuthMode")
+        .Carried(&ServerSettingsRecord::DefaultSIPRealm, "DefaultSIPRealm")
+        .Carried(&ServerSettingsRecord::StunServer, "StunServer")
+        .Carried(&ServerSettingsRecord::StunServerPort, "StunServerPort")
+        .Carried(&ServerSettingsRecord::MediaEncryptionType, "MediaEncryptionType")
+        .Carried(&ServerSettingsRecord::PublicServerAddress, "PublicServerAddress")
+        .Carried(&ServerSettingsRecord::WaitForHashOnConnect, "WaitForHashOnConnect")
+        .Carried(&ServerSettingsRecord::MaximumNumbersOfConferenceRooms, "MaximumNumbersOfConferenceRooms");
 }

@@ -1,9 +1,14 @@
 #include "server/pbxserverlcrdialog.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 #include <algorithm>
-CPBXServerLCRDialog::CPBXServerLCRDialog() : CServerSettingsPage(IDD_SERVER_LCR) {}
+CPBXServerLCRDialog::CPBXServerLCRDialog() : CServerSettingsPage(IDD_SERVER_LCR)
+{
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::LCREnabled, "LCREnabled")
+        .Carried(&ServerSettingsRecord::LCROwnProviderRateId, "LCROwnProviderRateId");
+}
 CPBXServerLCRDialog::~CPBXServerLCRDialog() = default;
 
 void CPBXServerLCRDialog::LoadConfig(const ServerSettingsRecord* record, const CString& lcrDataText)
@@ -26,10 +31,4 @@ void CPBXServerLCRDialog::GetEnabledEntryIds(unsigned* count, int** ids) const
     *count = static_cast<unsigned>(enabled.size());
     *ids = new int[enabled.size() + 1];
     std::copy(enabled.begin(), enabled.end(), *ids);
-}
-
-void CPBXServerLCRDialog::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
-{
-    to.LCREnabled = from.LCREnabled;
-    to.LCROwnProviderRateId = from.LCROwnProviderRateId;
 }

@@ -2,7 +2,6 @@
 // CPBXServerLCRDialog: a page of the server sheet (least-cost routing).
 #include "server/serversettingspage.h"
 #include <vector>
-class CPBXServer;
 
 class CPBXServerLCRDialog : public CServerSettingsPage {
 public:
@@ -14,8 +13,6 @@ public:
     // A new array of the ids of the enabled rates, freed by the caller with delete[].
     void GetEnabledEntryIds(unsigned* count, int** ids) const;
 
-protected:
-    void CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const override;
 private:
     struct Rate {
         int id;

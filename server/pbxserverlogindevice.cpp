@@ -1,11 +1,10 @@
 #include "server/pbxserverlogindevice.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerLoginDevice::CPBXServerLoginDevice() : CServerSettingsPage(IDD_SERVER_LOGIN_DEVICE) {}
-
-void CPBXServerLoginDevice::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerLoginDevice::CPBXServerLoginDevice() : CServerSettingsPage(IDD_SERVER_LOGIN_DEVICE)
 {
-    to.LoginDeviceType = from.LoginDeviceType;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::LoginDeviceType, "LoginDeviceType");
 }

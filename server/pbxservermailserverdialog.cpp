@@ -1,16 +1,15 @@
 #include "server/pbxservermailserverdialog.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerMailServerDialog::CPBXServerMailServerDialog() : CServerSettingsPage(IDD_SERVER_MAIL_SERVER) {}
-
-void CPBXServerMailServerDialog::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerMailServerDialog::CPBXServerMailServerDialog() : CServerSettingsPage(IDD_SERVER_MAIL_SERVER)
 {
-    to.MailServer = from.MailServer;
-    to.VoiceMailSenderAddress = from.VoiceMailSenderAddress;
-    to.SmtpPort = from.SmtpPort;
-    to.VoicemailRetrievalDefaultSSL = from.VoicemailRetrievalDefaultSSL;
-    to.UseSMTPAuthentication = from.UseSMTPAuthentication;
-    to.SMTPUser = from.SMTPUser;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::MailServer, "MailServer")
+        .Carried(&ServerSettingsRecord::VoiceMailSenderAddress, "VoiceMailSenderAddress")
+        .Carried(&ServerSettingsRecord::SmtpPort, "SmtpPort")
+        .Carried(&ServerSettingsRecord::VoicemailRetrievalDefaultSSL, "VoicemailRetrievalDefaultSSL")
+        .Carried(&ServerSettingsRecord::UseSMTPAuthentication, "UseSMTPAuthentication")
+        .Carried(&ServerSettingsRecord::SMTPUser, "SMTPUser");
 }

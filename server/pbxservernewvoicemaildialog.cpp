@@ -1,12 +1,11 @@
 #include "server/pbxservernewvoicemaildialog.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerNewVoicemailDialog::CPBXServerNewVoicemailDialog() : CServerSettingsPage(IDD_SERVER_VOICEMAIL) {}
-
-void CPBXServerNewVoicemailDialog::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerNewVoicemailDialog::CPBXServerNewVoicemailDialog() : CServerSettingsPage(IDD_SERVER_VOICEMAIL)
 {
-    to.DefaultVoiceMailFile = from.DefaultVoiceMailFile;
-    to.VoiceMailRecCodec = from.VoiceMailRecCodec;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::DefaultVoiceMailFile, "DefaultVoiceMailFile")
+        .Carried(&ServerSettingsRecord::VoiceMailRecCodec, "VoiceMailRecCodec");
 }

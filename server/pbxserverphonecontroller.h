@@ -10,6 +10,7 @@ public:
     CPBXServerPhoneController();
     void LoadControllerSettings(const PBXPhoneCtrlConfig* config, CAccessCDS* access);
     void SaveControllerSettings(PBXPhoneCtrlConfig* config);
+    void OnSheetSaved() override { m_bChanged = FALSE; }
 
     // Set when the administrator changed something on the page; read by the save.
     BOOL m_bChanged = FALSE;

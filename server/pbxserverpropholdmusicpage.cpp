@@ -1,12 +1,11 @@
 #include "server/pbxserverpropholdmusicpage.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerPropHoldMusicPage::CPBXServerPropHoldMusicPage() : CServerSettingsPage(IDD_SERVER_HOLD_MUSIC) {}
-
-void CPBXServerPropHoldMusicPage::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerPropHoldMusicPage::CPBXServerPropHoldMusicPage() : CServerSettingsPage(IDD_SERVER_HOLD_MUSIC)
 {
-    to.HoldMusicFile = from.HoldMusicFile;
-    to.HoldmusicVolume = from.HoldmusicVolume;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::HoldMusicFile, "HoldMusicFile")
+        .Carried(&ServerSettingsRecord::HoldmusicVolume, "HoldmusicVolume");
 }

@@ -1,12 +1,11 @@
 #include "server/pbxserverpropinternalnumberspage.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerPropInternalNumbersPage::CPBXServerPropInternalNumbersPage() : CServerSettingsPage(IDD_SERVER_INTERNAL_NUMBERS) {}
-
-void CPBXServerPropInternalNumbersPage::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerPropInternalNumbersPage::CPBXServerPropInternalNumbersPage() : CServerSettingsPage(IDD_SERVER_INTERNAL_NUMBERS)
 {
-    to.NumberRangeStart = from.NumberRangeStart;
-    to.NumberRangeEnd = from.NumberRangeEnd;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::NumberRangeStart, "NumberRangeStart")
+        .Carried(&ServerSettingsRecord::NumberRangeEnd, "NumberRangeEnd");
 }

@@ -1,12 +1,11 @@
 #include "server/pbxserverpropreportingpage.h"
 
-#include "console/pbxserver.h"
 #include "server/serverids.h"
 
-CPBXServerPropReportingPage::CPBXServerPropReportingPage() : CServerSettingsPage(IDD_SERVER_REPORTING) {}
-
-void CPBXServerPropReportingPage::CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const
+CPBXServerPropReportingPage::CPBXServerPropReportingPage() : CServerSettingsPage(IDD_SERVER_REPORTING)
 {
-    to.ReportEMailAddress = from.ReportEMailAddress;
-    to.ReportDay = from.ReportDay;
+    // The form shows none of these yet: they travel with the record.
+    m_table
+        .Carried(&ServerSettingsRecord::ReportEMailAddress, "ReportEMailAddress")
+        .Carried(&ServerSettingsRecord::ReportDay, "ReportDay");
 }

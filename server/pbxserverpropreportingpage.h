@@ -2,15 +2,15 @@
 // CPBXServerPropReportingPage: a page of the server sheet (reporting).
 #include "server/serversettingspage.h"
 
-class CPBXServer;
-
 class CPBXServerPropReportingPage : public CServerSettingsPage {
 public:
     CPBXServerPropReportingPage();
+    void OnSheetSaved() override
+    {
+        CServerSettingsPage::OnSheetSaved();
+        m_bChanged = FALSE;
+    }
 
-protected:
-    void CopyFields(const ServerSettingsRecord& from, ServerSettingsRecord& to) const override;
-public:
     // Set when the administrator changed something on the page.
     BOOL m_bChanged = FALSE;
 };

@@ -1,13 +1,23 @@
 #include "server/scopepanechangelog.h"
 
 #include "server/serverids.h"
+#include "console/pbxserver.h"
 #include "platform/com/unknwn.h"
 
-namespace {
-constexpr GUID kNodeType = MakeGuid("a92ec4ca-a52b-4350-b3ff-6cacfba52b82");
-} // namespace
+const CNodeKind& CScopePaneChangeLog::Kind()
+{
+    static const CNodeKind kind{.nodeType = MakeGuid("a92ec4ca-a52b-4350-b3ff-6cacfba52b82"),
+                                .nameId = IDS_CHANGE_LOG,
+                                .closedImage = 18,
+                                .openImage = 19,
+                                .rowImage = 18,
+                                .columns = {{IDS_COLUMN_DESCRIPTION, 300}},
+                                .serverSlot = CPBXServer::SlotChangeLog,
+                                .createServerChild = &MakeServerChild<CScopePaneChangeLog>};
+    return kind;
+}
 
 CScopePaneChangeLog::CScopePaneChangeLog(SnapinRootState* root, CPBXServer* server)
-    : CServerChildFolder(root, server, {kNodeType, IDS_CHANGE_LOG, 18, 19, 18, 0}, {{IDS_COLUMN_DESCRIPTION, 300}})
+    : CServerChildFolder(root, server, Kind())
 {
 }

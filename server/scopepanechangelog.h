@@ -4,5 +4,7 @@
 
 class CScopePaneChangeLog : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneChangeLog(SnapinRootState* root, CPBXServer* server);
 };

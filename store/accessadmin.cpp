@@ -114,6 +114,23 @@ BOOL CAccessCDS::DeleteConnectedSite(int siteId)
     return result;
 }
 
+BOOL CAccessCDS::GetConnectedSiteNames(std::map<int, CString>* out)
+{
+    if (!out) return FALSE;
+    out->clear();
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        const auto sites = m_adminFacade.GetConnectedSites();
+        for (int i = 0; i < sites.get_Count(); ++i) {
+            const auto site = sites.get_Item(i);
+            (*out)[site.get_ConnectedQuadrelID()] = StoreText(site.get_NamePTR());
+        }
+        result = TRUE;
+    });
+    return result;
+}
+
 BOOL CAccessCDS::GetActiveCallCount(int* out)
 {
     if (!out)

@@ -181,16 +181,19 @@ void CAccessCDS::EnsureGlobalConfigItems()
 // ---- connection ----
 
 BOOL CAccessCDS::LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
-                       BOOL* unreachable)
+                       BOOL* unreachable, BOOL* storeFault)
 {
     CString ignoredText;
-    BOOL ignoredFlag = FALSE;
+    BOOL ignoredFlag = FALSE, ignoredFault = FALSE;
     if (!errorText)
         errorText = &ignoredText;
     if (!unreachable)
         unreachable = &ignoredFlag;
+    if (!storeFault)
+        storeFault = &ignoredFault;
     errorText->Empty();
     *unreachable = FALSE;
+    *storeFault = FALSE;
     BOOL result = FALSE;
     try {
         if (m_adminFacade.get_ProxyValid())
@@ -209,15 +212,18 @@ BOOL CAccessCDS::LogOn(const CString& server, const CString& user, const CString
         TraceSource = CMZExternalTraceSource::GetSource(kTraceArea, kTraceSource);
         m_adminFacade.GetCurrentUserID();
         result = TRUE;
-    } catch (const CMZBaseException& e) {
+    } catch (const CMZSecurityException& e) {
         *errorText = MessageOf(e);
     } catch (const CMException& e) {
         CString typeName;
         ConvertStoreString(&typeName, e.TypeNamePTR());
         if (typeName.CompareNoCase(L"SocketException") == 0 || typeName.CompareNoCase(L"UriFormatException") == 0)
             *unreachable = TRUE;
+        else
+            *storeFault = TRUE;
         *errorText = MessageOf(e);
     } catch (const std::exception& e) {
+        *storeFault = TRUE;
         *errorText = CString(e.what());
     }
     return result;
@@ -231,26 +237,38 @@ int CAccessCDS::Connect(const CString& server, CString& user)
     int option = 0;
     BOOL loggedOn = FALSE;
     BOOL unreachable = FALSE;
+    BOOL storeFault = FALSE;
     CString errorText;
     m_serverName = server;
+    // A store that is not one of this program's is said at once: no account would open it.
+    auto refuseStore = [&] {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = errorText;
+        CAccessMessageBox::Show(errorText);
+        return ACCESS_FAILED;
+    };
     try {
         if (user.IsEmpty())
-            loggedOn = LogOn(serverCopy, CString(), CString(), &errorText, &unreachable);
+            loggedOn = LogOn(serverCopy, CString(), CString(), &errorText, &unreachable, &storeFault);
         else if (user == kForcePromptUser)
             user.Empty();
 
         while (!loggedOn) {
             if (unreachable)
                 return ACCESS_CONNECT_UNREACHABLE;
+            if (storeFault)
+                return refuseStore();
             if (!CCredentialPrompt::Instance().Prompt(&serverCopy, &user, &password, &option, 0))
                 return ACCESS_CONNECT_CANCELLED;
-            loggedOn = LogOn(serverCopy, user, password, &errorText, &unreachable);
+            loggedOn = LogOn(serverCopy, user, password, &errorText, &unreachable, &storeFault);
             if (loggedOn)
                 break;
             // The next prompt offers the same user name again; only the password is typed anew.
             password.Empty();
             if (unreachable)
                 return ACCESS_CONNECT_UNREACHABLE;
+            if (storeFault)
+                return refuseStore();
             if (!errorText.IsEmpty())
                 CAccessMessageBox::Show(errorText);
         }

@@ -43,8 +43,10 @@ public:
     // and goes out as the name that logged on ("" for the running account).
     int Connect(const CString& server, CString& user) override;
     int Disconnect() override;
+    // storeFault: the store answered, but not as a store of this program (a damaged file, a schema
+    // of another version): no other account would do better.
     BOOL LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
-               BOOL* unreachable);
+               BOOL* unreachable, BOOL* storeFault = nullptr);
     CString GetLoginUserName() const;
     BOOL GetServerName(const wchar_t** out) override;
     DWORD GetServerIPAddress() override;
@@ -139,6 +141,9 @@ public:
     BOOL IsSMTPPasswordSet() const { return m_cache.SMTPPasswordSet; }
     BOOL IsCDRDBConnSet() const { return m_cache.CDRDBConnSet; }
     BOOL IsFTPPasswordSet() const { return m_ftpPasswordSet; }
+    // What a page shows for a secret: "set", "not set", or "set, but this console lacks the
+    // store's key" (then the page must not write over it unless the store's key is imported).
+    CString SecretStateText(BOOL set);
     // The product's update address: only an http or https address, else empty.
     CString GetProductUpdateAddress() const { return m_cache.UpdateAddress; }
 
@@ -172,6 +177,8 @@ public:
     BOOL DeleteAdminUser(int adminUserId);
     void StartFullSync(BOOL full);
     BOOL DeleteConnectedSite(int siteId);
+    // The names of the connected sites by their IDs; FALSE when the store could not be read.
+    BOOL GetConnectedSiteNames(std::map<int, CString>* out);
     BOOL GetActiveCallCount(int* out);
     BOOL GetFirstActiveCall(ActiveCallRecord** out);
     BOOL GetNextActiveCall(ActiveCallRecord** out);

@@ -27,6 +27,11 @@ constexpr UINT IDS_UPDATE_LINK = 9522;
 constexpr UINT IDS_DEFAULT_SKIN = 40148;
 constexpr int kRightTrunks = 11;
 constexpr int kConstructedRecCodec = 1;
+constexpr int kResetRecCodec = 3;
+constexpr int kDefaultHoldMusicVolume = 100;
+constexpr int kDefaultSIPAuthMode = 1;
+constexpr BYTE kDefaultLoginDeviceType = 2;
+constexpr int kDefaultReportDay = 1;
 const wchar_t* const kLocalReportingServer = L"local";
 const int kProviderProfileTypes[] = {2, 4, 8, 16, 32};
 
@@ -74,6 +79,18 @@ bool DiffersOrEmptyCache(const CString& cached, const CString& value)
 
 } // namespace
 
+ServerSettingsRecord ServerSettingsCache::DefaultRecord()
+{
+    ServerSettingsRecord r;
+    r.VoiceMailRecCodec = kResetRecCodec;
+    r.HoldmusicVolume = kDefaultHoldMusicVolume;
+    r.SIPAuthMode = kDefaultSIPAuthMode;
+    r.LoginDeviceType = kDefaultLoginDeviceType;
+    r.MaximumNumbersOfConferenceRooms = INT_MAX;
+    r.ReportDay = kDefaultReportDay;
+    return r;
+}
+
 void ServerSettingsCache::Reset()
 {
     *this = ServerSettingsCache();
@@ -82,8 +99,8 @@ void ServerSettingsCache::Reset()
 ServerSettingsCache ServerSettingsCache::Constructed()
 {
     ServerSettingsCache cache;
-    cache.VoiceMailRecCodec = kConstructedRecCodec;
-    cache.DefaultSkinFileName = LoadText(IDS_DEFAULT_SKIN);
+    cache.Record.VoiceMailRecCodec = kConstructedRecCodec;
+    cache.Record.DefaultSkinFileName = LoadText(IDS_DEFAULT_SKIN);
     return cache;
 }
 
@@ -136,71 +153,18 @@ int CAccessCDS::GetServerConfiguration(ServerSettingsRecord* out, BOOL reload)
         if (result != ACCESS_OK)
             return result;
     }
-    const ServerSettingsCache& c = m_cache;
     ServerSettingsRecord& r = *out;
+    r = m_cache.Record;
     r.ServerAddress = m_serverAddress;
     r.NumberRangeStart = m_numberRangeStart;
     r.NumberRangeEnd = m_numberRangeEnd;
-    r.DefaultVoiceMailFile = c.DefaultVoiceMailFile;
-    r.LCREnabled = c.LCREnabled;
-    r.OwnProviderRateText = c.OwnProviderRateText;
-    r.LCROwnProviderRateId = c.LCROwnProviderRateId;
-    r.MailServer = c.MailServer;
-    r.VoiceMailSenderAddress = c.VoiceMailSenderAddress;
-    r.HoldMusicFile = c.HoldMusicFile;
     r.LogCDRMode = m_logCDRMode;
-    r.CDRFileFolder = c.CDRFileFolder;
-    r.MaxCDRFileSize = c.MaxCDRFileSize;
-    r.CDRDBConn.Empty();
-    r.DefaultSkinFileName = c.DefaultSkinFileName;
-    r.OSVersion = c.OSVersion;
-    r.InfoText = c.InfoText;
-    r.InfoNumber = c.InfoNumber;
-    r.ProductVersion = c.ProductVersion;
-    r.ChargingUnitCurrency = c.ChargingUnitCurrency;
-    r.ChargingUnitValue = c.ChargingUnitValue;
-    r.ProductVersionDisplay = c.ProductVersionDisplay;
-    r.LoginsDisabled = c.LoginsDisabled;
-    r.CallsDisabled = c.CallsDisabled;
-    r.VoiceMailRecCodec = c.VoiceMailRecCodec;
-    r.HoldmusicVolume = c.HoldmusicVolume;
-    r.SIPAuthMode = c.SIPAuthMode;
-    r.LoginDeviceType = c.LoginDeviceType;
-    r.NonDeliverableNumber = c.NonDeliverableNumber;
-    r.HiddenCDRNumberDigits = c.HiddenCDRNumberDigits;
-    r.ServerDescription = c.ServerDescription;
-    r.DefaultSIPRealm = c.DefaultSIPRealm;
-    r.RecFolder = c.RecFolder;
-    r.RecCodec = c.RecCodec;
-    r.RecDirections = c.RecDirections;
-    r.RecEnabled = c.RecEnabled;
-    r.RecDTMFOn = c.RecDTMFOn;
-    r.RecDTMFOff = c.RecDTMFOff;
-    r.RecAll = c.RecAll;
-    r.RecAutoNumbers = c.RecAutoNumbers;
-    r.SmtpPort = c.SmtpPort;
-    r.VoicemailRetrievalDefaultSSL = c.VoicemailRetrievalDefaultSSL;
-    r.UseSMTPAuthentication = c.UseSMTPAuthentication;
-    r.SMTPUser = c.SMTPUser;
-    // Never read back: the page shows whether one is set and writes only a typed one.
-    r.SMTPPasswordDecrypted.Empty();
-    r.StandbyState1 = c.StandbyState1;
-    r.StandbyState2 = c.StandbyState2;
-    r.StandbyServerType = c.StandbyServerType;
-    r.StandbyStateRead = c.StandbyStateRead;
-    r.StunServer = c.StunServer;
-    r.StunServerPort = c.StunServerPort;
     r.ServerTypeOne = m_serverTypeOne;
-    r.RemoteReportingServer = c.RemoteReportingServer;
-    r.ReportingServerAddress = c.ReportingServerAddress;
-    r.ReportEMailAddress = c.ResellerEMail;
-    r.ReportDay = c.ReportDay;
-    r.DefaultConversationRecordingPath = c.DefaultConversationRecordingPath;
-    r.MediaEncryptionType = c.MediaEncryptionType;
-    r.MaximumNumbersOfConferenceRooms = c.MaximumNumbersOfConferenceRooms;
-    r.PublicServerAddress = c.PublicServerAddress;
+    // Secrets are never read back: the pages show whether one is set and write only a typed one.
+    r.CDRDBConn.Empty();
+    r.SMTPPasswordDecrypted.Empty();
     for (int i = 0; i < 4; ++i)
-        r.DatabaseUsage[i] = c.DatabaseUsage[i];
+        r.DatabaseUsage[i] = m_cache.DatabaseUsage[i];
     r.WaitForHashOnConnect = waitForHash > 0 ? TRUE : FALSE;
     return result;
 }
@@ -237,9 +201,9 @@ int CAccessCDS::ReadConfigStage(int stage)
         break;
     case 5:
         done = CaptureStandard([&] {
-            m_cache.OSVersion.Empty();
+            m_cache.Record.OSVersion.Empty();
             EnsureAdminFacade();
-            m_cache.OSVersion = CAccessCDS::StoreText(m_adminFacade.GetOSVersionPTR());
+            m_cache.Record.OSVersion = CAccessCDS::StoreText(m_adminFacade.GetOSVersionPTR());
         });
         break;
     case 6:
@@ -259,84 +223,84 @@ void CAccessCDS::ReadGlobalConfigEntry()
     CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
     const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
     ServerSettingsCache& c = m_cache;
-    c.ServerDescription = CAccessCDS::StoreText(configEnum.GetServerDescriptionPTR());
+    c.Record.ServerDescription = CAccessCDS::StoreText(configEnum.GetServerDescriptionPTR());
     if (!e.get_IsNumberRangeStartNull())
         m_numberRangeStart = CAccessCDS::StoreText(e.get_NumberRangeStartPTR());
     if (!e.get_IsNumberRangeEndNull())
         m_numberRangeEnd = CAccessCDS::StoreText(e.get_NumberRangeEndPTR());
     if (!e.get_IsDefaultVoiceMailFileNull())
-        c.DefaultVoiceMailFile = CAccessCDS::StoreText(e.get_DefaultVoiceMailFilePTR());
+        c.Record.DefaultVoiceMailFile = CAccessCDS::StoreText(e.get_DefaultVoiceMailFilePTR());
     if (!e.get_IsVoiceMailRecCodecNull())
-        c.VoiceMailRecCodec = e.get_VoiceMailRecCodec() & 0xFF;
+        c.Record.VoiceMailRecCodec = e.get_VoiceMailRecCodec() & 0xFF;
     if (!e.get_IsLCREnabledNull())
-        c.LCREnabled = e.get_LCREnabled() ? TRUE : FALSE;
+        c.Record.LCREnabled = e.get_LCREnabled() ? TRUE : FALSE;
     if (!e.get_IsLCROwnProviderRateIdNull())
-        c.LCROwnProviderRateId = CAccessCDS::StoreText(e.get_LCROwnProviderRateIdPTR());
+        c.Record.LCROwnProviderRateId = CAccessCDS::StoreText(e.get_LCROwnProviderRateIdPTR());
     if (!e.get_IsMailServerNull())
-        c.MailServer = CAccessCDS::StoreText(e.get_MailServerPTR());
+        c.Record.MailServer = CAccessCDS::StoreText(e.get_MailServerPTR());
     if (!e.get_IsSmtpPortNull())
-        c.SmtpPort = e.get_SmtpPort();
+        c.Record.SmtpPort = e.get_SmtpPort();
     if (!e.get_IsVoicemailRetrievalDefaultSSLNull())
-        c.VoicemailRetrievalDefaultSSL = e.get_VoicemailRetrievalDefaultSSL() ? TRUE : FALSE;
+        c.Record.VoicemailRetrievalDefaultSSL = e.get_VoicemailRetrievalDefaultSSL() ? TRUE : FALSE;
     if (!e.get_IsUseSMTPAuthenticationNull())
-        c.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
-    if (c.UseSMTPAuthentication) {
+        c.Record.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
+    if (c.Record.UseSMTPAuthentication) {
         if (!e.get_IsSMTPUserNull())
-            c.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
+            c.Record.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
         c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
     }
     if (!e.get_IsVoiceMailSenderAddressNull())
-        c.VoiceMailSenderAddress = CAccessCDS::StoreText(e.get_VoiceMailSenderAddressPTR());
+        c.Record.VoiceMailSenderAddress = CAccessCDS::StoreText(e.get_VoiceMailSenderAddressPTR());
     if (!e.get_IsHoldMusicFileNull())
-        c.HoldMusicFile = CAccessCDS::StoreText(e.get_HoldMusicFilePTR());
+        c.Record.HoldMusicFile = CAccessCDS::StoreText(e.get_HoldMusicFilePTR());
     if (!e.get_IsHoldmusicVolumeNull())
-        c.HoldmusicVolume = static_cast<std::int16_t>(e.get_HoldmusicVolume());
+        c.Record.HoldmusicVolume = static_cast<std::int16_t>(e.get_HoldmusicVolume());
     if (!e.get_IsLogCDRModeNull())
         m_logCDRMode = e.get_LogCDRMode();
     if (!e.get_IsCDRFileFolderNull())
-        c.CDRFileFolder = CAccessCDS::StoreText(e.get_CDRFileFolderPTR());
+        c.Record.CDRFileFolder = CAccessCDS::StoreText(e.get_CDRFileFolderPTR());
     if (!e.get_IsMaxCDRFileSizeNull())
-        c.MaxCDRFileSize = e.get_MaxCDRFileSize();
+        c.Record.MaxCDRFileSize = e.get_MaxCDRFileSize();
     c.CDRDBConnSet = e.get_IsCDRDBConnSet();
     if (!e.get_IsHiddenCDRNumberDigitsNull())
-        c.HiddenCDRNumberDigits = e.get_HiddenCDRNumberDigits() & 0xFF;
+        c.Record.HiddenCDRNumberDigits = e.get_HiddenCDRNumberDigits() & 0xFF;
     if (!e.get_IsDefaultSkinFileNameNull())
-        c.DefaultSkinFileName = CAccessCDS::StoreText(e.get_DefaultSkinFileNamePTR());
+        c.Record.DefaultSkinFileName = CAccessCDS::StoreText(e.get_DefaultSkinFileNamePTR());
     if (!e.get_IsChargingUnitCurrencyNull())
-        c.ChargingUnitCurrency = CAccessCDS::StoreText(e.get_ChargingUnitCurrencyPTR());
+        c.Record.ChargingUnitCurrency = CAccessCDS::StoreText(e.get_ChargingUnitCurrencyPTR());
     if (!e.get_IsChargingUnitValueNull())
-        c.ChargingUnitValue = static_cast<float>(e.get_ChargingUnitValue());
+        c.Record.ChargingUnitValue = static_cast<float>(e.get_ChargingUnitValue());
     if (!e.get_IsSIPAuthModeNull())
-        c.SIPAuthMode = e.get_SIPAuthMode();
+        c.Record.SIPAuthMode = e.get_SIPAuthMode();
     if (!e.get_IsDefaultSIPRealmNull())
-        c.DefaultSIPRealm = CAccessCDS::StoreText(e.get_DefaultSIPRealmPTR());
+        c.Record.DefaultSIPRealm = CAccessCDS::StoreText(e.get_DefaultSIPRealmPTR());
     if (!e.get_IsStunServerNull())
-        c.StunServer = CAccessCDS::StoreText(e.get_StunServerPTR());
+        c.Record.StunServer = CAccessCDS::StoreText(e.get_StunServerPTR());
     if (!e.get_IsStunServerPortNull())
-        c.StunServerPort = e.get_StunServerPort() & 0xFFFF;
+        c.Record.StunServerPort = e.get_StunServerPort() & 0xFFFF;
     if (!e.get_IsLoginDeviceTypeNull())
-        c.LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
+        c.Record.LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
     if (!e.get_IsRecFolderNull())
-        c.RecFolder = CAccessCDS::StoreText(e.get_RecFolderPTR());
+        c.Record.RecFolder = CAccessCDS::StoreText(e.get_RecFolderPTR());
     if (!e.get_IsRecCodecNull())
-        c.RecCodec = e.get_RecCodec();
+        c.Record.RecCodec = e.get_RecCodec();
     if (!e.get_IsRecDirectionsNull())
-        c.RecDirections = e.get_RecDirections();
+        c.Record.RecDirections = e.get_RecDirections();
     if (!e.get_IsRecEnabledNull()) {
-        c.RecEnabled = e.get_RecEnabled() ? 1 : 0;
-        if (c.RecEnabled) {
+        c.Record.RecEnabled = e.get_RecEnabled() ? 1 : 0;
+        if (c.Record.RecEnabled) {
             if (!e.get_IsRecDTMFOnNull())
-                c.RecDTMFOn = CAccessCDS::StoreText(e.get_RecDTMFOnPTR());
+                c.Record.RecDTMFOn = CAccessCDS::StoreText(e.get_RecDTMFOnPTR());
             if (!e.get_IsRecDTMFOffNull())
-                c.RecDTMFOff = CAccessCDS::StoreText(e.get_RecDTMFOffPTR());
+                c.Record.RecDTMFOff = CAccessCDS::StoreText(e.get_RecDTMFOffPTR());
         }
     }
     if (!e.get_IsRecAllNull())
-        c.RecAll = e.get_RecAll() ? TRUE : FALSE;
-    c.RecAutoNumbers = e.get_IsRecAutoNumbersNull() ? CString() : CAccessCDS::StoreText(e.get_RecAutoNumbersPTR());
-    c.DefaultConversationRecordingPath =
+        c.Record.RecAll = e.get_RecAll() ? TRUE : FALSE;
+    c.Record.RecAutoNumbers = e.get_IsRecAutoNumbersNull() ? CString() : CAccessCDS::StoreText(e.get_RecAutoNumbersPTR());
+    c.Record.DefaultConversationRecordingPath =
         e.get_IsDefaultConversationRecordingPathNull() ? CString() : CAccessCDS::StoreText(e.get_DefaultConversationRecordingPathPTR());
-    c.MediaEncryptionType = e.get_IsMediaEncryptionTypeNull() ? 0 : e.get_MediaEncryptionType();
+    c.Record.MediaEncryptionType = e.get_IsMediaEncryptionTypeNull() ? 0 : e.get_MediaEncryptionType();
     configEnum.FreeForReuse();
 }
 
@@ -345,19 +309,19 @@ void CAccessCDS::ReadSwitchesItemsReporting()
     int calls = 1;
     int logins = 1;
     if (CallsLoginsEnabled(&calls, &logins)) {
-        m_cache.CallsDisabled = calls == 0 ? TRUE : FALSE;
-        m_cache.LoginsDisabled = logins == 0 ? TRUE : FALSE;
+        m_cache.Record.CallsDisabled = calls == 0 ? TRUE : FALSE;
+        m_cache.Record.LoginsDisabled = logins == 0 ? TRUE : FALSE;
     }
     LoadGlobalConfigItems();
-    if (m_serverTypeOne && !m_cache.RemoteReportingServer) {
+    if (m_serverTypeOne && !m_cache.Record.RemoteReportingServer) {
         EnsureReportingFacade();
         const auto resellers = m_reportingFacade.GetCompleteResellerList();
         if (resellers.get_Count() > 0) {
             const auto first = resellers.get_Item(0);
             m_cache.ResellerID = first.get_ResellerID();
-            m_cache.ResellerEMail = CAccessCDS::StoreText(first.get_EMailPTR());
+            m_cache.Record.ReportEMailAddress = CAccessCDS::StoreText(first.get_EMailPTR());
         }
-        m_cache.ReportDay = m_reportingFacade.GetDayOfReport();
+        m_cache.Record.ReportDay = m_reportingFacade.GetDayOfReport();
     }
 }
 
@@ -369,8 +333,8 @@ int CAccessCDS::LoadGlobalConfigItems()
     m_cache.DefaultFeatureProfileID = items.get_DefaultFeatureProfileID();
     m_cache.DefaultAdminProfileID = items.get_DefaultAdminProfileID();
     m_serverTypeOne = items.get_ServerType() == 1 ? TRUE : FALSE;
-    m_cache.RemoteReportingServer = FALSE;
-    m_cache.ReportingServerAddress.Empty();
+    m_cache.Record.RemoteReportingServer = FALSE;
+    m_cache.Record.ReportingServerAddress.Empty();
     m_cache.ServerTypeText.Empty();
     if (m_serverTypeOne) {
         m_cache.ServerTypeText = LoadText(IDS_SERVER_TYPE_ONE);
@@ -379,13 +343,13 @@ int CAccessCDS::LoadGlobalConfigItems()
         const CString address = e.get_IsLicenseAndReportingServerNull() ? CString() : CAccessCDS::StoreText(e.get_LicenseAndReportingServerPTR());
         configEnum.FreeForReuse();
         if (!address.IsEmpty() && address.CompareNoCase(kLocalReportingServer) != 0) {
-            m_cache.RemoteReportingServer = TRUE;
-            m_cache.ReportingServerAddress = address;
+            m_cache.Record.RemoteReportingServer = TRUE;
+            m_cache.Record.ReportingServerAddress = address;
         }
     }
     m_cache.ClientID = items.get_HQXClientID();
-    m_cache.MaximumNumbersOfConferenceRooms = items.get_MaximumNumbersOfConferenceRooms();
-    m_cache.PublicServerAddress = ParseDottedQuad(CAccessCDS::StoreText(items.get_PublicServerIPAddressStringPTR()));
+    m_cache.Record.MaximumNumbersOfConferenceRooms = items.get_MaximumNumbersOfConferenceRooms();
+    m_cache.Record.PublicServerAddress = ParseDottedQuad(CAccessCDS::StoreText(items.get_PublicServerIPAddressStringPTR()));
     items.FreeForReuse();
     return 1;
 }
@@ -396,15 +360,15 @@ void CAccessCDS::ReadProductAddressRates()
     ReadServerAddress();
 
     // The own provider's rate: an id that is not a number names no rate.
-    m_cache.OwnProviderRateText.Empty();
+    m_cache.Record.OwnProviderRateText.Empty();
     bool numeric = false;
-    const uint ownId = m_cache.LCROwnProviderRateId.q().trimmed().toUInt(&numeric);
+    const uint ownId = m_cache.Record.LCROwnProviderRateId.q().trimmed().toUInt(&numeric);
     if (numeric) {
         LCRRateRecord* rate = nullptr;
         for (BOOL more = GetFirstLCRRate(&rate); more; more = GetNextLCRRate(&rate)) {
             const bool match = rate->ID == ownId;
             if (match)
-                m_cache.OwnProviderRateText = CString(rate->DialCode) + L" - " + CString(rate->Name);
+                m_cache.Record.OwnProviderRateText = CString(rate->DialCode) + L" - " + CString(rate->Name);
             FreeLCRRateRecord(rate);
             rate = nullptr;
             if (match)
@@ -412,19 +376,19 @@ void CAccessCDS::ReadProductAddressRates()
         }
     }
 
-    m_cache.InfoText = LoadText(IDS_INFO_TEXT).Left(256);
-    m_cache.InfoNumber = 0;
+    m_cache.Record.InfoText = LoadText(IDS_INFO_TEXT).Left(256);
+    m_cache.Record.InfoNumber = 0;
 
     int state1 = 0, state2 = 0, type = 0;
     if (GetIFBServerStateAndType(&state1, &state2, &type)) {
-        m_cache.StandbyState1 = state1;
-        m_cache.StandbyState2 = state2;
-        m_cache.StandbyServerType = type;
-        m_cache.StandbyStateRead = 1;
+        m_cache.Record.StandbyState1 = state1;
+        m_cache.Record.StandbyState2 = state2;
+        m_cache.Record.StandbyServerType = type;
+        m_cache.Record.StandbyStateRead = 1;
     } else {
-        m_cache.StandbyState1 = 1;
-        m_cache.StandbyState2 = 0;
-        m_cache.StandbyStateRead = 0;
+        m_cache.Record.StandbyState1 = 1;
+        m_cache.Record.StandbyState2 = 0;
+        m_cache.Record.StandbyStateRead = 0;
     }
 
     m_cache.RecordingCodecs.clear();
@@ -462,14 +426,14 @@ int CAccessCDS::LoadProductInfo()
 {
     int result = 0;
     CaptureStandard([&] {
-        m_cache.ProductVersionDisplay.Empty();
+        m_cache.Record.ProductVersionDisplay.Empty();
         m_cache.UpdateAddress.Empty();
         EnsureAdminFacade();
         int code = E_INVALIDARG;
         const auto info = m_adminFacade.GetProductInfo(code);
         if (code >= 0) {
             const CString version = CAccessCDS::StoreText(info.get_m_sProdVersionPTR());
-            m_cache.ProductVersion = version;
+            m_cache.Record.ProductVersion = version;
             CString display = version;
             int dots = 0;
             for (int i = 0; i < version.GetLength(); ++i) {
@@ -491,7 +455,7 @@ int CAccessCDS::LoadProductInfo()
             if (!m_cache.UpdateAddress.IsEmpty())
                 display += CString(L" <a href=\"") + CString(m_cache.UpdateAddress.q().toHtmlEscaped()) + L"\">" +
                            CString(LoadText(IDS_UPDATE_LINK).q().toHtmlEscaped()) + L"</a>";
-            m_cache.ProductVersionDisplay = display;
+            m_cache.Record.ProductVersionDisplay = display;
         }
         result = 1;
     });
@@ -547,6 +511,18 @@ BOOL CAccessCDS::SetDefaultCallAccessProfileID(int id)
     }) ? TRUE : FALSE;
 }
 
+CString CAccessCDS::SecretStateText(BOOL set)
+{
+    if (!set)
+        return CString(L"not set");
+    BOOL hasKey = TRUE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        hasKey = m_adminFacade.HasStoreKey();
+    });
+    return hasKey ? CString(L"set") : CString(L"set, but this console lacks the store's key");
+}
+
 BOOL CAccessCDS::GetMaximumNumberOfConferenceRooms(int* out)
 {
     if (!out)
@@ -578,15 +554,15 @@ int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
             e.set_NumberRangeStart(orNull(r.NumberRangeStart));
         if (DiffersOrEmptyCache(m_numberRangeEnd, r.NumberRangeEnd))
             e.set_NumberRangeEnd(orNull(r.NumberRangeEnd));
-        if (DiffersOrEmptyCache(c.DefaultVoiceMailFile, r.DefaultVoiceMailFile))
+        if (DiffersOrEmptyCache(c.Record.DefaultVoiceMailFile, r.DefaultVoiceMailFile))
             e.set_DefaultVoiceMailFile(orNull(r.DefaultVoiceMailFile));
-        if (c.LCREnabled != r.LCREnabled)
+        if (c.Record.LCREnabled != r.LCREnabled)
             e.set_LCREnabled(r.LCREnabled);
-        if (DiffersOrEmptyCache(c.LCROwnProviderRateId, r.LCROwnProviderRateId))
+        if (DiffersOrEmptyCache(c.Record.LCROwnProviderRateId, r.LCROwnProviderRateId))
             e.set_LCROwnProviderRateId(orNull(r.LCROwnProviderRateId));
-        if (DiffersOrEmptyCache(c.MailServer, r.MailServer))
+        if (DiffersOrEmptyCache(c.Record.MailServer, r.MailServer))
             e.set_MailServer(orNull(r.MailServer));
-        if (DiffersOrEmptyCache(c.VoiceMailSenderAddress, r.VoiceMailSenderAddress))
+        if (DiffersOrEmptyCache(c.Record.VoiceMailSenderAddress, r.VoiceMailSenderAddress))
             e.set_VoiceMailSenderAddress(orNull(r.VoiceMailSenderAddress));
 
         e.set_VoicemailRetrievalDefaultSSL(r.VoicemailRetrievalDefaultSSL);
@@ -597,39 +573,39 @@ int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
         if (!r.SMTPPasswordDecrypted.IsEmpty())
             e.set_SMTPPasswordDecrypted(r.SMTPPasswordDecrypted);
 
-        if (DiffersOrEmptyCache(c.HoldMusicFile, r.HoldMusicFile))
+        if (DiffersOrEmptyCache(c.Record.HoldMusicFile, r.HoldMusicFile))
             e.set_HoldMusicFile(orNull(r.HoldMusicFile));
-        if (c.HoldmusicVolume != r.HoldmusicVolume) {
+        if (c.Record.HoldmusicVolume != r.HoldmusicVolume) {
             e.set_HoldmusicVolume(static_cast<std::int16_t>(r.HoldmusicVolume));
-            c.HoldmusicVolume = r.HoldmusicVolume;
+            c.Record.HoldmusicVolume = r.HoldmusicVolume;
         }
         if (m_logCDRMode != r.LogCDRMode)
             e.set_LogCDRMode(r.LogCDRMode);
-        if (DiffersOrEmptyCache(c.CDRFileFolder, r.CDRFileFolder))
+        if (DiffersOrEmptyCache(c.Record.CDRFileFolder, r.CDRFileFolder))
             e.set_CDRFileFolder(orNull(r.CDRFileFolder));
-        if (c.MaxCDRFileSize != r.MaxCDRFileSize)
+        if (c.Record.MaxCDRFileSize != r.MaxCDRFileSize)
             e.set_MaxCDRFileSize(r.MaxCDRFileSize);
-        if (c.HiddenCDRNumberDigits != r.HiddenCDRNumberDigits)
+        if (c.Record.HiddenCDRNumberDigits != r.HiddenCDRNumberDigits)
             e.set_HiddenCDRNumberDigits(r.HiddenCDRNumberDigits & 0xFF);
         // The connection text is a secret: written only when one was typed.
         if (!r.CDRDBConn.IsEmpty())
             e.set_CDRDBConnDecrypted(r.CDRDBConn);
-        if (DiffersOrEmptyCache(c.DefaultSkinFileName, r.DefaultSkinFileName))
+        if (DiffersOrEmptyCache(c.Record.DefaultSkinFileName, r.DefaultSkinFileName))
             e.set_DefaultSkinFileName(orNull(r.DefaultSkinFileName));
-        if (DiffersOrEmptyCache(c.ChargingUnitCurrency, r.ChargingUnitCurrency))
+        if (DiffersOrEmptyCache(c.Record.ChargingUnitCurrency, r.ChargingUnitCurrency))
             e.set_ChargingUnitCurrency(orNull(r.ChargingUnitCurrency));
-        if (!(c.ChargingUnitValue == r.ChargingUnitValue))
+        if (!(c.Record.ChargingUnitValue == r.ChargingUnitValue))
             e.set_ChargingUnitValue(static_cast<float>(r.ChargingUnitValue));
-        if (c.VoiceMailRecCodec != r.VoiceMailRecCodec)
+        if (c.Record.VoiceMailRecCodec != r.VoiceMailRecCodec)
             e.set_VoiceMailRecCodec(r.VoiceMailRecCodec & 0xFF);
-        if (c.SIPAuthMode != r.SIPAuthMode)
+        if (c.Record.SIPAuthMode != r.SIPAuthMode)
             e.set_SIPAuthMode(r.SIPAuthMode);
 
         if (r.DefaultSIPRealm.IsEmpty())
             e.SetDefaultSIPRealmNull();
         else
             e.set_DefaultSIPRealm(r.DefaultSIPRealm);
-        if (c.LoginDeviceType != r.LoginDeviceType)
+        if (c.Record.LoginDeviceType != r.LoginDeviceType)
             e.set_LoginDeviceType(r.LoginDeviceType);
         if (!r.RecFolder.IsEmpty())
             e.set_RecFolder(r.RecFolder);
@@ -661,7 +637,7 @@ int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
 
         e.Update(TRUE);
         configEnum.FreeForReuse();
-        if (c.CallsDisabled != r.CallsDisabled || c.LoginsDisabled != r.LoginsDisabled)
+        if (c.Record.CallsDisabled != r.CallsDisabled || c.Record.LoginsDisabled != r.LoginsDisabled)
             EnableCallsLogins(r.CallsDisabled ? FALSE : TRUE, r.LoginsDisabled ? FALSE : TRUE);
         result = 0;
     });

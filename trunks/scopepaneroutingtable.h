@@ -4,5 +4,7 @@
 
 class CScopePaneRoutingTable : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneRoutingTable(SnapinRootState* root, CPBXServer* server);
 };

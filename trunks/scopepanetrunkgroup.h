@@ -4,6 +4,8 @@
 
 class CScopePaneTrunkGroup : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneTrunkGroup(SnapinRootState* root, CPBXServer* server, int trunkGroupIndex, int locationId, int flag);
     int GetTrunkGroupIndex() const { return m_trunkGroupIndex; }
     int GetLocationId() const { return m_locationId; }

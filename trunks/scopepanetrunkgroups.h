@@ -4,6 +4,8 @@
 
 class CScopePaneTrunkGroups : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CScopePaneTrunkGroups(SnapinRootState* root, CPBXServer* server, int locationId);
     int GetLocationId() const { return m_locationId; }
 

@@ -4,6 +4,8 @@
 
 class CUserFolder : public CServerChildFolder {
 public:
+    // The kind this node is of, as its folder registers it.
+    static const CNodeKind& Kind();
     CUserFolder(SnapinRootState* root, CPBXServer* server, UINT folderKind, int folderId);
     UINT GetFolderKind() const { return m_folderKind; }
     int GetFolderId() const { return m_folderId; }

@@ -66,10 +66,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("quadrel-console"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
     QApplication::setDesktopFileName(QStringLiteral("quadrel-console"));
+    QApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The Quadrel administration console."));
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption registerOption(QStringLiteral("register"), QStringLiteral("Register a snap-in module and exit."),
                                       QStringLiteral("module"));
     parser.addOption(registerOption);

@@ -6,6 +6,8 @@
 #include "platform/storeclient/cmstoresetup.h"
 #include "platform/storeclient/cmsession.h"
 #include <memory>
+#include <optional>
+#include <QUrl>
 
 using namespace ZConfigStore;
 
@@ -16,50 +18,110 @@ const char* const MainHelp =
     "Sets up the stores that the Quadrel administration console administers.\n"
     "\n"
     "Commands:\n"
-    "  create NAME [--sqlite PATH | --postgresql URL]  create or upgrade a store and enter NAME in the server directory\n"
-    "  upgrade NAME                                    bring the store of NAME to the current schema\n"
-    "  add-admin NAME ACCOUNT [--profile P]            make an account an administrator of NAME\n"
-    "  add-account NAME LOGIN                          add a store account (log-on \"quadrel:LOGIN\")\n"
-    "  list                                            show the server directory\n"
-    "  demo NAME                                       fill the store of NAME with demo data\n"
+    "  create NAME [--sqlite PATH | --postgresql URL [--admin-url URL]]\n"
+    "                                   create or upgrade a store and enter NAME in the server directory\n"
+    "  upgrade NAME [--admin-url URL]   bring the store of NAME to the current schema and rules\n"
+    "  add-admin NAME ACCOUNT [--profile P] [--admin-url URL]\n"
+    "                                   make an account an administrator of NAME\n"
+    "  add-account NAME LOGIN [--profile P] [--admin-url URL]\n"
+    "                                   add a store account (log-on \"quadrel:LOGIN\") or set its password\n"
+    "  remove-admin NAME ACCOUNT [--admin-url URL]\n"
+    "                                   take an administrator away\n"
+    "  remove NAME [--delete-file]      remove NAME from the server directory\n"
+    "  key export NAME FILE             copy the key of NAME's secrets into a new file\n"
+    "  key import NAME FILE             take the key of NAME's secrets from a file\n"
+    "  list                             show the server directory\n"
+    "  demo NAME [--admin-url URL]      fill the store of NAME with demo data\n"
+    "  --version                        show the program's version\n"
     "\n"
     "\"quadrel-store COMMAND --help\" tells more about a command.\n";
 
+#define QUADREL_PG_HELP \
+    "On PostgreSQL each administrator logs on as a database role of their own, and the server checks\n" \
+    "the log-on and the rights. Changing roles needs a database administrator's connection, given as\n" \
+    "--admin-url postgresql://ADMIN@[HOST[:PORT]]/ (host and port default to the store's; the password\n" \
+    "comes from PGPASSWORD or ~/.pgpass); it is used once and never stored. The administrator must be\n" \
+    "a superuser, or have CREATEROLE and own the store's database.\n" \
+    "The server's pg_hba.conf must let the administrators' roles log on to the store's database:\n" \
+    "  local   DB   all   peer             # the running account on the database server itself\n" \
+    "  hostssl DB   all   0.0.0.0/0   scram-sha-256   # store accounts and other computers\n" \
+    "(or gss / cert for the running account from other computers). A Linux account logs on as the\n" \
+    "role of its name; the store account quadrel:LOGIN as the role \"DB:LOGIN\" with its password.\n"
+
 const char* const CreateHelp =
-    "Usage: quadrel-store create NAME [--sqlite PATH | --postgresql URL]\n"
+    "Usage: quadrel-store create NAME [--sqlite PATH | --postgresql URL [--admin-url URL]]\n"
     "Creates the store of server NAME, or upgrades it when it exists, and enters NAME in the server\n"
-    "directory. Without an option the store is an SQLite file under $XDG_DATA_HOME/quadrel/stores.\n"
+    "directory. Without an option the store is an SQLite file under $XDG_DATA_HOME/quadrel/stores;\n"
+    "with --sqlite the file's folder is made only when its parent folder exists.\n"
     "URL has the form postgresql://[USER@]HOST[:PORT]/DATABASE; the database must exist, and its\n"
-    "password comes from PGPASSWORD or ~/.pgpass, never from the URL.\n"
+    "password comes from PGPASSWORD or ~/.pgpass, never from the URL. USER is the role consoles of\n"
+    "this computer log on as with the running account (default: the account's name).\n"
+    "With --admin-url the PostgreSQL store is set up: an owner role no console uses, a group role of\n"
+    "the administrators, row security policies, and a database role for the running account.\n"
+    "Without it, a store already set up is only entered in the directory (another console).\n"
     "The account running the command becomes the store's first administrator with every right.\n"
-    "The secrets key file is created next to the store (mode 0600); keep it with the store.\n";
+    "The secrets key file is created next to the store (mode 0600); a store whose key exists\n"
+    "elsewhere gets none: import it with \"quadrel-store key import\".\n"
+    "\n" QUADREL_PG_HELP;
 
 const char* const UpgradeHelp =
-    "Usage: quadrel-store upgrade NAME\n"
+    "Usage: quadrel-store upgrade NAME [--admin-url URL]\n"
     "Brings the store of server NAME to the schema of this program. A store of a newer schema is\n"
-    "refused and left unchanged.\n";
+    "refused and left unchanged. A PostgreSQL store needs --admin-url for any change; the upgrade then\n"
+    "also brings a store of an earlier version under the rules of a shared store in one transaction:\n"
+    "roles, check function, policies and a database role for each existing administrator. Without\n"
+    "--admin-url it says what it would need and changes nothing.\n"
+    "\n" QUADREL_PG_HELP;
 
 const char* const AddAdminHelp =
-    "Usage: quadrel-store add-admin NAME ACCOUNT [--profile PROFILE]\n"
+    "Usage: quadrel-store add-admin NAME ACCOUNT [--profile PROFILE] [--admin-url URL]\n"
     "Makes ACCOUNT an administrator of server NAME. ACCOUNT is a Linux account name, or\n"
-    "\"quadrel:LOGIN\" for a store account. PROFILE names the administration profile that gives the\n"
-    "rights (default: the store's default administration profile). Needs the right to manage\n"
-    "administration profiles.\n";
+    "\"quadrel:LOGIN\" for a store account, which must exist (add-account). PROFILE names the\n"
+    "administration profile that gives the rights (default: the store's default administration\n"
+    "profile). On SQLite it needs the right to manage administration profiles; on PostgreSQL it\n"
+    "makes the account's database role too, in the same transaction.\n"
+    "\n" QUADREL_PG_HELP;
 
 const char* const AddAccountHelp =
-    "Usage: quadrel-store add-account NAME LOGIN\n"
+    "Usage: quadrel-store add-account NAME LOGIN [--profile PROFILE] [--admin-url URL]\n"
     "Adds the store account LOGIN to server NAME; it logs on as \"quadrel:LOGIN\". The password is\n"
     "asked twice on the terminal, or read as two lines of standard input when that is not a\n"
-    "terminal. Only a slow salted hash of it is stored. Make the account an administrator with\n"
-    "\"quadrel-store add-admin NAME quadrel:LOGIN\".\n";
+    "terminal. On SQLite only a slow salted hash of it is stored; make the account an administrator\n"
+    "with \"quadrel-store add-admin NAME quadrel:LOGIN\". On PostgreSQL the account is a database role\n"
+    "with this password (an existing one gets the new password) and an administrator with PROFILE.\n"
+    "\n" QUADREL_PG_HELP;
+
+const char* const RemoveAdminHelp =
+    "Usage: quadrel-store remove-admin NAME ACCOUNT [--admin-url URL]\n"
+    "Takes the administrator ACCOUNT away from server NAME. On PostgreSQL a store account's database\n"
+    "role is dropped with it; a Linux account's role only leaves the store's administrators (it may\n"
+    "log on to other databases).\n"
+    "\n" QUADREL_PG_HELP;
+
+const char* const RemoveHelp =
+    "Usage: quadrel-store remove NAME [--delete-file]\n"
+    "Removes server NAME from this user's server directory. The store is kept; with --delete-file an\n"
+    "SQLite store's file and the key file are deleted too (a PostgreSQL database is never dropped).\n";
+
+const char* const KeyHelp =
+    "Usage: quadrel-store key export NAME FILE\n"
+    "       quadrel-store key import NAME FILE\n"
+    "The key that seals the secrets of server NAME (mail and FTP passwords ...) belongs to the store:\n"
+    "every console of the store needs the same one. export writes this console's key into the new\n"
+    "file FILE (mode 0600; an existing file with another key is refused). import takes the key from\n"
+    "FILE after checking it against the check value the store records (a key of another store is\n"
+    "refused) and enters it in the directory; a different key this console had is kept in its file.\n"
+    "Carry the file safely and delete it after the import.\n";
 
 const char* const ListHelp =
     "Usage: quadrel-store list\n"
     "Shows each server of the server directory with its store.\n";
 
 const char* const DemoHelp =
-    "Usage: quadrel-store demo NAME\n"
-    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n";
+    "Usage: quadrel-store demo NAME [--admin-url URL]\n"
+    "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n"
+    "A PostgreSQL store is filled as its owner (what the telephone server would write is no\n"
+    "administrator's to write), through a database administrator's connection (--admin-url).\n";
 
 // The connection of the running account (integrated log-on).
 std::unique_ptr<CMLibManager> LogOn(const QString& name)
@@ -114,6 +176,11 @@ int CStoreTool::Run(const QStringList& args)
         m_out.flush();
         return ExitOk;
     }
+    if (command == QLatin1String("--version")) {
+        m_out << "quadrel-store " << QUADREL_VERSION << "\n";
+        m_out.flush();
+        return ExitOk;
+    }
     try {
         if (command == QLatin1String("create"))
             return Create(rest);
@@ -123,6 +190,12 @@ int CStoreTool::Run(const QStringList& args)
             return AddAdmin(rest);
         if (command == QLatin1String("add-account"))
             return AddAccount(rest);
+        if (command == QLatin1String("remove-admin"))
+            return RemoveAdmin(rest);
+        if (command == QLatin1String("remove"))
+            return Remove(rest);
+        if (command == QLatin1String("key"))
+            return Key(rest);
         if (command == QLatin1String("list"))
             return List(rest);
         if (command == QLatin1String("demo"))
@@ -133,47 +206,113 @@ int CStoreTool::Run(const QStringList& args)
     return Usage(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 
+bool CStoreTool::Parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags, Parsed* parsed, QString* error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (valueOptions.contains(a)) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(a);
+                return false;
+            }
+            if (parsed->options.contains(a)) {
+                *error = QStringLiteral("%1 is given twice").arg(a);
+                return false;
+            }
+            parsed->options.insert(a, args[++i]);
+        } else if (flags.contains(a)) {
+            parsed->options.insert(a, QString());
+        } else if (a.startsWith(u'-')) {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        } else {
+            parsed->positional << a;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// A PostgreSQL location given on the command line; its text is never repeated (it may hold a password).
+std::optional<CMStoreLocation> PostgresOption(const QString& value)
+{
+    auto location = CMStoreLocation::Parse(value);
+    if (!location || location->kind != CMStoreLocation::PostgreSQL)
+        return std::nullopt;
+    return location;
+}
+
+// The database administrator's address: host and database may be left out.
+std::optional<CMStoreLocation> AdminOption(const QString& value)
+{
+    QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres")) ||
+        !url.password().isEmpty() || url.userName().isEmpty())
+        return std::nullopt;
+    CMStoreLocation loc;
+    loc.kind = CMStoreLocation::PostgreSQL;
+    loc.host = url.host();
+    loc.port = url.port(0);   // 0: the store's
+    loc.user = url.userName();
+    loc.database = url.path().mid(1);
+    return loc;
+}
+
+// The --admin-url option when given; false when its value is no such address.
+bool AdminUrl(const QHash<QString, QString>& options, std::optional<CMStoreLocation>* admin)
+{
+    if (!options.contains(QStringLiteral("--admin-url")))
+        return true;
+    *admin = AdminOption(options.value(QStringLiteral("--admin-url")));
+    return admin->has_value();
+}
+
+const char* const BadAdminUrl = "the --admin-url value is not postgresql://ADMIN@[HOST[:PORT]]/ (a password does not belong in it)";
+
+} // namespace
+
+void CStoreTool::Notes(const QStringList& notes)
+{
+    for (const QString& note : notes)
+        m_out << "Note: " << note << "\n";
+}
+
 int CStoreTool::Create(const QStringList& args)
 {
     if (WantsHelp(args, CreateHelp))
         return ExitOk;
-    QString name;
-    std::optional<CMStoreLocation> location;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--sqlite") || a == QLatin1String("--postgresql")) {
-            if (location)
-                return Usage(QStringLiteral("give one of --sqlite and --postgresql"));
-            if (i + 1 >= args.size())
-                return Usage(QStringLiteral("%1 needs a value").arg(a));
-            const QString value = args[++i];
-            if (a == QLatin1String("--sqlite")) {
-                location = CMStoreLocation::ForSQLite(value);
-            } else {
-                location = CMStoreLocation::Parse(value);
-                if (!location || location->kind != CMStoreLocation::PostgreSQL)
-                    // The value is not repeated: it may hold a password.
-                    return Usage(QStringLiteral("the --postgresql value is not postgresql://[USER@]HOST[:PORT]/DATABASE "
-                                                "(a password does not belong in it)"));
-            }
-        } else if (a.startsWith(u'-')) {
-            return Usage(QStringLiteral("unknown option %1").arg(a));
-        } else if (name.isEmpty()) {
-            name = a;
-        } else {
-            return Usage(QStringLiteral("too many arguments"));
-        }
-    }
-    if (name.isEmpty())
+    Parsed p;
+    QString error;
+    if (!Parse(args, {QStringLiteral("--sqlite"), QStringLiteral("--postgresql"), QStringLiteral("--admin-url")}, {}, &p, &error))
+        return Usage(error);
+    if (p.positional.isEmpty())
         return Usage(QStringLiteral("create needs a server name"));
-    const CMStoreSetup::Result r = CMStoreSetup::Create(name, location);
+    if (p.positional.size() > 1)
+        return Usage(QStringLiteral("too many arguments"));
+    const QString name = p.positional[0];
+    if (p.options.contains(QStringLiteral("--sqlite")) && p.options.contains(QStringLiteral("--postgresql")))
+        return Usage(QStringLiteral("give one of --sqlite and --postgresql"));
+    std::optional<CMStoreLocation> location, admin;
+    if (p.options.contains(QStringLiteral("--sqlite")))
+        location = CMStoreLocation::ForSQLite(p.options.value(QStringLiteral("--sqlite")));
+    if (p.options.contains(QStringLiteral("--postgresql"))) {
+        location = PostgresOption(p.options.value(QStringLiteral("--postgresql")));
+        if (!location)
+            return Usage(QStringLiteral("the --postgresql value is not postgresql://[USER@]HOST[:PORT]/DATABASE "
+                                        "(a password does not belong in it)"));
+    }
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
+    const CMStoreSetup::Result r = CMStoreSetup::Create(name, location, admin);
     m_out << "Store of " << name << ": " << r.store << " (schema " << r.version;
     if (r.migrations > 0)
         m_out << ", " << r.migrations << " migration(s) run";
     m_out << ")\n";
     if (r.adminAdded)
-        m_out << CMSession::CurrentAccountName() << " is its administrator with every right.\n";
+        m_out << r.administrator << " is its administrator with every right.\n";
     m_out << "Secrets key file: " << r.keyFile << "\n";
+    Notes(r.notes);
     m_out.flush();
     return ExitOk;
 }
@@ -182,11 +321,21 @@ int CStoreTool::Upgrade(const QStringList& args)
 {
     if (WantsHelp(args, UpgradeHelp))
         return ExitOk;
-    if (args.size() != 1 || args[0].startsWith(u'-'))
+    Parsed p;
+    QString error;
+    if (!Parse(args, {QStringLiteral("--admin-url")}, {}, &p, &error))
+        return Usage(error);
+    if (p.positional.size() != 1)
         return Usage(QStringLiteral("upgrade needs exactly a server name"));
-    const CMStoreSetup::Result r = CMStoreSetup::Upgrade(args[0]);
-    m_out << "Store of " << args[0] << " has schema " << r.version
-          << (r.migrations > 0 ? QStringLiteral(" (%1 migration(s) run)").arg(r.migrations) : QStringLiteral(" (nothing to do)")) << "\n";
+    std::optional<CMStoreLocation> admin;
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
+    const CMStoreSetup::Result r = CMStoreSetup::Upgrade(p.positional[0], admin);
+    m_out << "Store of " << p.positional[0] << " has schema " << r.version
+          << (r.migrations > 0 ? QStringLiteral(" (%1 migration(s) run)").arg(r.migrations)
+                               : admin ? QStringLiteral(" (rules of a shared store made anew)") : QStringLiteral(" (nothing to do)"))
+          << "\n";
+    Notes(r.notes);
     m_out.flush();
     return ExitOk;
 }
@@ -195,35 +344,17 @@ int CStoreTool::AddAdmin(const QStringList& args)
 {
     if (WantsHelp(args, AddAdminHelp))
         return ExitOk;
-    QStringList positional;
-    QString profile;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--profile")) {
-            if (i + 1 >= args.size())
-                return Usage(QStringLiteral("--profile needs a value"));
-            profile = args[++i];
-        } else if (args[i].startsWith(QLatin1String("--"))) {
-            return Usage(QStringLiteral("unknown option %1").arg(args[i]));
-        } else {
-            positional << args[i];
-        }
-    }
-    if (positional.size() != 2)
+    Parsed p;
+    QString error;
+    if (!Parse(args, {QStringLiteral("--profile"), QStringLiteral("--admin-url")}, {}, &p, &error))
+        return Usage(error);
+    if (p.positional.size() != 2)
         return Usage(QStringLiteral("add-admin needs a server name and an account"));
-    auto m = LogOn(positional[0]);
-    int profileId = 0;
-    if (profile.isEmpty()) {
-        profileId = m->GetGlobalConfigItems().get_DefaultAdminProfileID();
-    } else {
-        profileId = CMStoreSetup::FindAdminProfile(*m, profile);
-        if (profileId < 0)
-            return Failed(QStringLiteral("server %1 has no administration profile \"%2\"").arg(positional[0], profile));
-    }
-    ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
-    const int id = admin.AddAdminUser(positional[1].toStdWString().c_str(), profileId);
-    if (id < 0)
-        return Failed(QStringLiteral("\"%1\" cannot be an administrator").arg(positional[1]));
-    m_out << positional[1] << " is an administrator of " << positional[0] << ".\n";
+    std::optional<CMStoreLocation> admin;
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
+    CMStoreSetup::AddAdministrator(p.positional[0], p.positional[1], p.options.value(QStringLiteral("--profile")), admin);
+    m_out << p.positional[1] << " is an administrator of " << p.positional[0] << ".\n";
     m_out.flush();
     return ExitOk;
 }
@@ -232,16 +363,87 @@ int CStoreTool::AddAccount(const QStringList& args)
 {
     if (WantsHelp(args, AddAccountHelp))
         return ExitOk;
-    if (args.size() != 2 || args[0].startsWith(u'-') || args[1].startsWith(u'-'))
-        return Usage(QStringLiteral("add-account needs a server name and a login name (the password is asked for)"));
-    // Log on first, so that nobody types a password for a store they cannot change.
-    auto m = LogOn(args[0]);
+    Parsed p;
     QString error;
-    const auto password = CPasswordPrompt::ReadNew(QStringLiteral("Password for quadrel:%1").arg(args[1]), &error);
+    if (!Parse(args, {QStringLiteral("--profile"), QStringLiteral("--admin-url")}, {}, &p, &error))
+        return Usage(error);
+    if (p.positional.size() != 2)
+        return Usage(QStringLiteral("add-account needs a server name and a login name (the password is asked for)"));
+    std::optional<CMStoreLocation> admin;
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
+    const QString& server = p.positional[0];
+    // Check what can be checked first, so that nobody types a password for a store they cannot change.
+    if (CMStoreSetup::IsPostgreSQL(server)) {
+        if (!admin)
+            return Failed(QStringLiteral("The store of %1 is on PostgreSQL: a store account is a database role there, which needs a "
+                                         "database administrator's connection (--admin-url postgresql://ADMIN@HOST[:PORT]/).")
+                              .arg(server));
+    } else {
+        if (admin)
+            return Usage(QStringLiteral("--admin-url belongs to a PostgreSQL store only"));
+        LogOn(server);
+    }
+    const auto password = CPasswordPrompt::ReadNew(QStringLiteral("Password for quadrel:%1").arg(p.positional[1]), &error);
     if (!password)
         return Failed(error);
-    CMStoreSetup::AddStoreAccount(*m, args[1], *password);
-    m_out << "Store account quadrel:" << args[1] << " added to " << args[0] << ".\n";
+    CMStoreSetup::AddStoreAccount(server, p.positional[1], *password, p.options.value(QStringLiteral("--profile")), admin);
+    m_out << "Store account quadrel:" << p.positional[1] << " added to " << server << ".\n";
+    m_out.flush();
+    return ExitOk;
+}
+
+int CStoreTool::RemoveAdmin(const QStringList& args)
+{
+    if (WantsHelp(args, RemoveAdminHelp))
+        return ExitOk;
+    Parsed p;
+    QString error;
+    if (!Parse(args, {QStringLiteral("--admin-url")}, {}, &p, &error))
+        return Usage(error);
+    if (p.positional.size() != 2)
+        return Usage(QStringLiteral("remove-admin needs a server name and an account"));
+    std::optional<CMStoreLocation> admin;
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
+    CMStoreSetup::RemoveAdministrator(p.positional[0], p.positional[1], admin);
+    m_out << p.positional[1] << " is no longer an administrator of " << p.positional[0] << ".\n";
+    m_out.flush();
+    return ExitOk;
+}
+
+int CStoreTool::Remove(const QStringList& args)
+{
+    if (WantsHelp(args, RemoveHelp))
+        return ExitOk;
+    Parsed p;
+    QString error;
+    if (!Parse(args, {}, {QStringLiteral("--delete-file")}, &p, &error))
+        return Usage(error);
+    if (p.positional.size() != 1)
+        return Usage(QStringLiteral("remove needs exactly a server name"));
+    const QStringList deleted = CMStoreSetup::Remove(p.positional[0], p.options.contains(QStringLiteral("--delete-file")));
+    m_out << p.positional[0] << " is no longer in the server directory.\n";
+    for (const QString& file : deleted)
+        m_out << "Deleted " << file << "\n";
+    m_out.flush();
+    return ExitOk;
+}
+
+int CStoreTool::Key(const QStringList& args)
+{
+    if (WantsHelp(args, KeyHelp))
+        return ExitOk;
+    if (args.size() != 3 || (args[0] != QLatin1String("export") && args[0] != QLatin1String("import")) || args[1].startsWith(u'-') ||
+        args[2].startsWith(u'-'))
+        return Usage(QStringLiteral("key needs export or import, a server name and a file"));
+    if (args[0] == QLatin1String("export")) {
+        CMStoreSetup::ExportKey(args[1], args[2]);
+        m_out << "The key of " << args[1] << " is in " << args[2] << "; carry it safely to the other console.\n";
+    } else {
+        const QString file = CMStoreSetup::ImportKey(args[1], args[2]);
+        m_out << "The key of " << args[1] << " is now " << file << ".\n";
+    }
     m_out.flush();
     return ExitOk;
 }
@@ -262,13 +464,30 @@ int CStoreTool::Demo(const QStringList& args)
 {
     if (WantsHelp(args, DemoHelp))
         return ExitOk;
-    if (args.size() != 1 || args[0].startsWith(u'-'))
+    Parsed p;
+    QString error;
+    if (!Parse(args, {QStringLiteral("--admin-url")}, {}, &p, &error))
+        return Usage(error);
+    if (p.positional.size() != 1)
         return Usage(QStringLiteral("demo needs exactly a server name"));
-    auto m = LogOn(args[0]);
+    const QString& server = p.positional[0];
+    std::unique_ptr<CMLibManager> m;
+    std::optional<CMStoreLocation> admin;
+    if (!AdminUrl(p.options, &admin))
+        return Usage(QString::fromLatin1(BadAdminUrl));
+    if (admin) {
+        m = CMStoreSetup::OwnerManager(server, *admin);
+    } else if (CMStoreSetup::IsPostgreSQL(server)) {
+        return Failed(QStringLiteral("The store of %1 is on PostgreSQL: demo data go in as the store's owner, through a database "
+                                     "administrator's connection (--admin-url postgresql://ADMIN@HOST[:PORT]/).")
+                          .arg(server));
+    } else {
+        m = LogOn(server);
+    }
     if (CStoreDemo::Fill(*m))
-        m_out << "Demo data added to " << args[0] << ".\n";
+        m_out << "Demo data added to " << server << ".\n";
     else
-        m_out << args[0] << " already holds the demo data; nothing changed.\n";
+        m_out << server << " already holds the demo data; nothing changed.\n";
     m_out.flush();
     return ExitOk;
 }

@@ -1,8 +1,10 @@
 // The snap-in module libquadrel.so: its object map, its version record and its four exports.
 #include "console/componentdata.h"
 #include "console/kelvaneabout.h"
+#include "console/nodekindregistry.h"
 #include "console/quadrelapp.h"
 #include "console/snapinregistration.h"
+#include "console/subsystemnodekinds.h"
 
 #include <QFile>
 
@@ -24,6 +26,7 @@ bool LoadRegistryScript(UINT id, QString* script)
 BOOL Started()
 {
     CAtlModule::Instance().SetScriptLoader(&LoadRegistryScript);
+    RegisterAllNodeKinds(CNodeKindRegistry::Instance());
     return CQuadrelApp::Get().EnsureStarted();
 }
 

@@ -29,7 +29,6 @@ bool CConsoleHost::OpenProperties(IDataObject* object, IUnknown* extender, MMC_C
     const QList<int> rows = SelectedResultRows();
     if (rows.size() == 1) title = ResultText(rows.first(), 0);
     else title = ScopeText(m_shown);
-    title = tr("%1 Properties").arg(title);
     const std::wstring w = title.toStdWString();
     m_sheetProvider->CreatePropertySheet(w.c_str(), TRUE, cookie, object, 0);
     if (FAILED(m_sheetProvider->AddPrimaryPages(extender, TRUE, nullptr, scope))) {

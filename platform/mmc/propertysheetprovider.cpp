@@ -40,6 +40,9 @@ HRESULT CPropertySheetProvider::CreatePropertySheet(LPCWSTR title, BOOL property
     Discard();
     m_building = std::make_unique<Building>();
     m_building->title = title ? title : L"";
+    // One title for a property sheet, however it was asked for (verb, menu or a summary link).
+    if (propertySheet)
+        m_building->title = CString(QObject::tr("%1 Properties").arg(m_building->title.q()));
     m_building->wizard = !propertySheet;
     m_building->cookie = cookie;
     m_building->object = dataObject;

@@ -1,5 +1,6 @@
 #pragma once
-// CPropertySheetProvider: the console's property sheets and wizards. One sheet per cookie: a
+// CPropertySheetProvider: the console's property sheets and wizards. A property sheet is titled
+// with its item's name and " Properties", whoever asked for it. One sheet per cookie: a
 // second request finds the open one and brings it to the front. Sheets are modeless on the GUI
 // thread; a page's Apply reaches the snap-in as MMCN_PROPERTY_CHANGE once the page's own handler
 // has returned. Wizards run modally through the modal hook.

@@ -20,6 +20,12 @@ void CResultModel::SetColumns(const QStringList& titles)
 
 void CResultModel::InsertColumn(int column, const QString& title)
 {
+    // Without titles the list still has its one name column: the first title names it.
+    if (m_titles.isEmpty()) {
+        m_titles.push_back(title);
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+        return;
+    }
     column = std::clamp(column, 0, static_cast<int>(m_titles.size()));
     beginInsertColumns({}, column, column);
     m_titles.insert(column, title);
@@ -29,6 +35,11 @@ void CResultModel::InsertColumn(int column, const QString& title)
 void CResultModel::RemoveColumn(int column)
 {
     if (column < 0 || column >= m_titles.size()) return;
+    if (m_titles.size() == 1) {
+        m_titles.clear();
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+        return;
+    }
     beginRemoveColumns({}, column, column);
     m_titles.removeAt(column);
     endRemoveColumns();

@@ -1,6 +1,17 @@
 #include "platform/mmc/scopetreemodel.h"
 
-CScopeTreeModel::CScopeTreeModel(QObject* parent) : QStandardItemModel(parent) {}
+#include <QTimer>
+
+// Every item has its one column from the start: an item without columns gets it while its first
+// child is inserted, and that change inside the insertion confuses views.
+CScopeTreeModel::CScopeTreeModel(QObject* parent) : QStandardItemModel(0, 1, parent) {}
+
+void CScopeTreeModel::clear()
+{
+    QStandardItemModel::clear();
+    m_items.clear();
+    setColumnCount(1);
+}
 
 void CScopeTreeModel::SetSources(NameSource name, IconSource icon, ExpandHandler expand)
 {
@@ -12,6 +23,7 @@ void CScopeTreeModel::SetSources(NameSource name, IconSource icon, ExpandHandler
 QStandardItem* CScopeTreeModel::NewItem(const SCOPEDATAITEM& data)
 {
     auto* item = new QStandardItem;
+    item->setColumnCount(1);
     item->setEditable(false);
     const HSCOPEITEM id = m_nextId++;
     item->setData(QVariant::fromValue<qlonglong>(id), IdRole);
@@ -88,11 +100,18 @@ bool CScopeTreeModel::hasChildren(const QModelIndex& parent) const
 bool CScopeTreeModel::canFetchMore(const QModelIndex& parent) const
 {
     if (!parent.isValid()) return false;
+    // Only an item that shows it can be opened is asked for its children.
     QStandardItem* item = itemFromIndex(parent);
-    return item && !item->data(ExpandedOnceRole).toBool();
+    return item && !item->data(ExpandedOnceRole).toBool() && item->data(ChildrenMarkRole).toInt() != 0;
 }
 
 void CScopeTreeModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid()) EnsureExpanded(itemFromIndex(parent));
+    // A view asks while it handles a change of the model; the snap-in inserts the children once
+    // that change is through, not inside it.
+    const HSCOPEITEM id = IdOf(parent);
+    if (!id) return;
+    QTimer::singleShot(0, this, [this, id] {
+        if (QStandardItem* item = ItemOf(id)) EnsureExpanded(item);
+    });
 }

@@ -28,6 +28,8 @@ public:
     void SetSources(NameSource name, IconSource icon, ExpandHandler expand);
 
     QStandardItem* NewItem(const SCOPEDATAITEM& data);
+    // Empties the tree and keeps its one column (QStandardItemModel::clear drops it).
+    void clear();
     void Apply(QStandardItem* item, const SCOPEDATAITEM& data);
     QStandardItem* ItemOf(HSCOPEITEM id) const { return m_items.value(id, nullptr); }
     HSCOPEITEM IdOf(const QStandardItem* item) const;

@@ -40,6 +40,11 @@ BOOL CMAdminFacade::HasRole(int role) const
     return SessionOrThrow()->HasRole(role) ? TRUE : FALSE;
 }
 
+BOOL CMAdminFacade::HasStoreKey() const
+{
+    return SessionOrThrow()->StoreKeyState() == CMSession::KeyState::Matching ? TRUE : FALSE;
+}
+
 void CMAdminFacade::CheckClientVersion() const
 {
     const QString wanted = ItemText(SessionOrThrow(), "Server", "Version", "MinimumClientVersion");

@@ -28,6 +28,8 @@ public:
 
     // Whether the logged-on administrator holds the role (0 to 56; any other number: FALSE).
     BOOL HasRole(int role) const;
+    // Whether this console holds the key the store's secrets are sealed with.
+    BOOL HasStoreKey() const;
     // Throws a CMZBaseException when the store asks for a newer client than this library.
     void CheckClientVersion() const;
     // The logged-on administrator's AdminUserID.

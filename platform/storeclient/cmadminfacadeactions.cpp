@@ -118,8 +118,8 @@ int CMAdminFacade::HasMailbox(const wchar_t* account, const wchar_t*, const wcha
     // Two accounts that differ only in case: neither is taken for the other.
     if (found->items.size() != 1)
         return 1;
-    const auto& values = found->items.front()->values;
-    info.Set(values[CMMailboxEntry::DisplayName].toString(), values[CMMailboxEntry::MailboxID].toString());
+    const auto& mailbox = found->items.front();
+    info.Set(mailbox->Value(CMMailboxEntry::DisplayName).toString(), mailbox->Value(CMMailboxEntry::MailboxID).toString());
     return 0;
 }
 

@@ -16,8 +16,8 @@ void CMGlobalConfigEnum::SetServerDescription(const wchar_t* text)
     scope.Complete();
     // The entry this enumerator hands out shows the new text too.
     if (Count() > 0)
-        get_PrimaryCollection().get_Item(0).Data()->values[CMGlobalConfigEntry::ServerDescription] =
-            text ? QVariant(FromWide(text)) : QVariant();
+        get_PrimaryCollection().get_Item(0).Data()->Put(CMGlobalConfigEntry::ServerDescription,
+                                                        text ? QVariant(FromWide(text)) : QVariant());
 }
 
 wchar_t* CMGlobalConfigEnum::GetServerDescriptionPTR() const

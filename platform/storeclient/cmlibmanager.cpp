@@ -69,6 +69,12 @@ void CMLibManager::Disconnect()
     }
 }
 
+void CMLibManager::UseSession(std::shared_ptr<CMSession> session)
+{
+    Disconnect();
+    m_session = std::move(session);
+}
+
 BOOL CMLibManager::IsConnected() const
 {
     return m_session && m_session->IsOpen() ? TRUE : FALSE;
@@ -90,8 +96,7 @@ std::shared_ptr<CMSession> CMLibManager::Session()
     if (!location)
         throw CMException(QStringLiteral("ConfigurationErrorsException"),
                           QStringLiteral("The server directory entry of %1 does not name a store.").arg(name));
-    auto session = CMSession::Open(*location, entry->keyFile, name);
-    session->LogOn(m_settings->mode, m_settings->user, m_settings->password);
+    auto session = CMSession::Connect(*location, entry->keyFile, name, m_settings->mode, m_settings->user, m_settings->password);
     // The password has done its work; it is not kept.
     m_settings->password.fill(u'\0');
     m_settings->password.clear();

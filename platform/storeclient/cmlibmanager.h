@@ -61,6 +61,8 @@ public:
     // The connection, opened and logged on when needed (library side and the tool).
     std::shared_ptr<CMSession> Session();
     BOOL IsConnected() const;
+    // Works on a session opened elsewhere (quadrel-store on the owner's session of a shared store).
+    void UseSession(std::shared_ptr<CMSession> session);
 
 private:
     struct Settings;

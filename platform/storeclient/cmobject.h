@@ -41,9 +41,15 @@ public:
     static void ReleaseString(const wchar_t* text);
     static void ReleaseVector(CMByteVector* bytes);
 
-    // A text the caller owns (for the PTR getters); null stays null.
+    // A text the caller owns (for the PTR getters); null stays null. Texts are reference counted,
+    // so that an entry can hand out the text it holds without copying it: ShareString takes one
+    // more reference to a text made here, and each ReleaseString gives one back.
     static wchar_t* AllocString(const QString& text);
+    // Several texts in one allocation (the texts of one row), each given back on its own.
+    static void AllocStrings(const QString* texts, qsizetype count, wchar_t** out);
     static wchar_t* AllocNullableString(const QString& text, bool isNull);
+    static wchar_t* ShareString(wchar_t* text);
+    static qsizetype StringLength(const wchar_t* text);   // of a text made here
     static QString FromWide(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
 
     // Library side: the shared object behind the proxy.

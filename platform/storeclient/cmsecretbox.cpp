@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmexception.h"
 #include <sodium.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,18 +28,33 @@ bool CMSecretBox::CreateKeyFile(const QString& path, QString* error)
         *error = QStringLiteral("The cryptography library cannot be started.");
         return false;
     }
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    crypto_secretbox_keygen(key);
+    QByteArray bytes(reinterpret_cast<const char*>(key), sizeof key);
+    sodium_memzero(key, sizeof key);
+    const bool ok = WriteKeyFile(path, bytes, error);
+    sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    return ok;
+}
+
+bool CMSecretBox::WriteKeyFile(const QString& path, const QByteArray& key, QString* error)
+{
+    if (key.size() != crypto_secretbox_KEYBYTES) {
+        *error = QStringLiteral("That is not a key of a store.");
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        *error = errno == EEXIST ? QStringLiteral("The key file %1 exists already.").arg(path)
+        const bool exists = errno == EEXIST;
+        if (exists && LoadKey(path) == key)
+            return true;
+        *error = exists ? QStringLiteral("The key file %1 exists already and holds another key; it was left as it is.").arg(path)
                                  : QStringLiteral("The key file %1 cannot be created.").arg(path);
         return false;
     }
-    unsigned char key[crypto_secretbox_KEYBYTES];
-    crypto_secretbox_keygen(key);
-    const QByteArray text = KeyHeader + QByteArray(reinterpret_cast<const char*>(key), sizeof key).toBase64() + '\n';
-    sodium_memzero(key, sizeof key);
+    const QByteArray text = KeyHeader + key.toBase64() + '\n';
     const bool ok = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) {
@@ -74,19 +90,35 @@ QString CMSecretBox::Encrypt(const QByteArray& key, const QString& plain)
     return SealPrefix + QString::fromLatin1(out.toBase64());
 }
 
-QString CMSecretBox::Decrypt(const QByteArray& key, const QString& sealed)
+QString CMSecretBox::KeyCheckValue(const QByteArray& key)
 {
-    if (!Ready() || key.size() != crypto_secretbox_KEYBYTES || !sealed.startsWith(SealPrefix))
+    if (!Ready() || key.size() != crypto_secretbox_KEYBYTES)
         return {};
+    static const QByteArray text = "quadrel-store key check value 1";
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(text.constData()), static_cast<unsigned long long>(text.size()),
+                       reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()));
+    return QStringLiteral("kc1:") + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toBase64());
+}
+
+QString CMSecretBox::Decrypt(const QByteArray& key, const QString& sealed, const QString& storeName)
+{
+    const auto fail = [&](const QString& why) -> QString {
+        throw CMException(QStringLiteral("CryptographicException"),
+                          why + QStringLiteral(" Import the key of server %1 with \"quadrel-store key import %1 FILE\".").arg(storeName));
+    };
+    if (!Ready() || key.size() != crypto_secretbox_KEYBYTES)
+        return fail(QStringLiteral("This console lacks the key the secrets of server %1 are sealed with.").arg(storeName));
     const QByteArray raw = QByteArray::fromBase64(sealed.mid(SealPrefix.size()).toLatin1());
-    if (raw.size() < static_cast<int>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
-        return {};
+    if (!sealed.startsWith(SealPrefix) || raw.size() < static_cast<int>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        throw CMException(QStringLiteral("CryptographicException"),
+                          QStringLiteral("A secret of server %1 is damaged and cannot be read.").arg(storeName));
     const auto* nonce = reinterpret_cast<const unsigned char*>(raw.constData());
     QByteArray plain(raw.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
                                    static_cast<unsigned long long>(raw.size() - crypto_secretbox_NONCEBYTES), nonce,
                                    reinterpret_cast<const unsigned char*>(key.constData())) != 0)
-        return {};
+        return fail(QStringLiteral("A secret of server %1 was sealed with another key than this console's.").arg(storeName));
     return QString::fromUtf8(plain);
 }
 

@@ -14,8 +14,14 @@ public:
     static QByteArray LoadKey(const QString& path);
     // "sb1:" and base64 of nonce and cipher text.
     static QString Encrypt(const QByteArray& key, const QString& plain);
-    // Null QString when the text does not open with this key (used by the server side and tests).
-    static QString Decrypt(const QByteArray& key, const QString& sealed);
+    // The text in the clear. A key that is missing or not the one the text was sealed with
+    // throws CMException ("CryptographicException") naming the store and how to import its key.
+    static QString Decrypt(const QByteArray& key, const QString& sealed, const QString& storeName);
+    // A keyed hash of a fixed text: tells whether two consoles hold the same key without showing it.
+    static QString KeyCheckValue(const QByteArray& key);
+    // Writes the key into a new file of mode 0600; a file that exists already is left alone,
+    // and is an error unless it holds the same key.
+    static bool WriteKeyFile(const QString& path, const QByteArray& key, QString* error);
 
     static QString HashPassword(const QString& password);
     static bool VerifyPassword(const QString& hash, const QString& password);

@@ -101,6 +101,15 @@ bool CMServerDirectory::Put(const Entry& entry)
     return ok;
 }
 
+bool CMServerDirectory::Remove(const QString& name)
+{
+    const auto entry = ReadEntry(HKEY_CURRENT_USER, name, false);
+    if (!IsValidName(name) || !entry)
+        return false;
+    const std::wstring path = std::wstring(KeyPath) + L"\\" + Wide(entry->name);
+    return RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS;
+}
+
 QList<CMServerDirectory::Entry> CMServerDirectory::List()
 {
     QList<Entry> out;

@@ -27,6 +27,8 @@ public:
     // Writes the entry for the current user.
     static bool Put(const Entry& entry);
     static QList<Entry> List();
+    // Removes the current user's entry of the name; false when there is none.
+    static bool Remove(const QString& name);
     // Where the files of a new SQLite store go: $XDG_DATA_HOME/quadrel/stores/.
     static QString DefaultStoreFolder();
 };

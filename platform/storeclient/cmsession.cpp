@@ -5,6 +5,7 @@
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmlogonthrottle.h"
 #include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmstoresecurity.h"
 #include <pwd.h>
 #include <unistd.h>
 #include <QAtomicInt>
@@ -76,6 +77,19 @@ CMErr PostgresCode(const QString& state)
     return CMErrUnknown;
 }
 
+// What libpq says when the server refused the log-on itself (as against a server out of reach).
+bool IsAuthenticationRefusal(const QString& text)
+{
+    return text.contains(QLatin1String("authentication failed")) || text.contains(QLatin1String("pg_hba.conf")) ||
+           text.contains(QLatin1String("no password supplied")) || text.contains(QLatin1String("password is required")) ||
+           (text.contains(QLatin1String("role \"")) && text.contains(QLatin1String("does not exist"))) ||
+           text.contains(QLatin1String("not permitted to log in")) || text.contains(QLatin1String("permission denied for database"));
+}
+
+const QString KeyCheckSection = QStringLiteral("Store");
+const QString KeyCheckSubsection = QStringLiteral("Key");
+const QString KeyCheckName = QStringLiteral("Check");
+
 QString Explain(CMErr code)
 {
     switch (code) {
@@ -96,7 +110,7 @@ QString Explain(CMErr code)
 } // namespace
 
 std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, const QString& keyFile, const QString& serverName,
-                                           Check check)
+                                           Check check, const QString& password)
 {
     std::shared_ptr<CMSession> s(new CMSession);
     s->m_serverName = serverName;
@@ -121,15 +135,23 @@ std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, cons
         db.setDatabaseName(location.database);
         if (!location.user.isEmpty())
             db.setUserName(location.user);
+        if (!password.isEmpty())
+            db.setPassword(password);
         // A server host that vanishes without closing the connection must not hold a query (and so the
         // console's window) until TCP gives up on its own after many minutes.
         db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives_idle=30;keepalives_interval=5;"
                                             "keepalives_count=3;tcp_user_timeout=15000"));
     }
-    if (!db.open()) {
+    const bool opened = db.open();
+    db.setPassword(QString());
+    if (!opened) {
         const QString why = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(s->m_connectionName);
+        if (s->m_dialect == CMStoreSchema::PostgreSQL && IsAuthenticationRefusal(why))
+            throw CMZSecurityException(QStringLiteral("The database server of %1 refused the log-on of %2: %3")
+                                           .arg(serverName, location.user.isEmpty() ? QStringLiteral("this account") : location.user,
+                                                why.trimmed()));
         ThrowUnreachable(QStringLiteral("The store of server %1 cannot be reached: %2").arg(serverName, why));
     }
     s->m_open = true;
@@ -178,6 +200,89 @@ QString CMSession::CurrentAccountSid()
     return QStringLiteral("S-1-22-1-%1").arg(::geteuid());
 }
 
+std::shared_ptr<CMSession> CMSession::Connect(const CMStoreLocation& location, const QString& keyFile, const QString& serverName,
+                                              int mode, const QString& user, const QString& password)
+{
+    if (location.kind == CMStoreLocation::SQLite) {
+        auto s = Open(location, keyFile, serverName);
+        s->LogOn(mode, user, password);
+        return s;
+    }
+    CMStoreLocation where = location;
+    QString typed;
+    if (mode == 1) {
+        if (!user.startsWith(StoreAccountPrefix, Qt::CaseInsensitive) || user.size() == StoreAccountPrefix.size())
+            throw CMZSecurityException(QStringLiteral("The user name or password is incorrect."));
+        where.user = CMStoreSecurity::RoleOfIdentity(location.database, StoreAccountPrefix + user.mid(StoreAccountPrefix.size()));
+        if (where.user.isEmpty())
+            throw CMZSecurityException(QStringLiteral("The user name or password is incorrect."));
+        typed = password;
+    } else if (mode == 2) {
+        if (where.user.isEmpty())
+            where.user = CurrentAccountName();
+    } else {
+        throw CMZSecurityException(QStringLiteral("The authentication mode %1 is not supported.").arg(mode));
+    }
+    // Store accounts' passwords are slowed down the same way on both kinds of store; the running
+    // account types no password, and its silent first try must not make the console wait.
+    const QString throttleKey = serverName.toLower() + u'\n' + where.user;
+    if (mode == 1)
+        CMLogOnThrottle::BeforeAttempt(throttleKey);
+    std::shared_ptr<CMSession> s;
+    try {
+        try {
+            s = Open(where, keyFile, serverName, Check::None, typed);
+        } catch (const CMZSecurityException&) {
+            if (mode == 1)
+                throw CMZSecurityException(QStringLiteral("The user name or password is incorrect."));
+            throw CMZSecurityException(QStringLiteral("The database server of %1 does not accept the account %2 of this computer: "
+                                                      "it has no database role there, or the server's pg_hba.conf does not let it log on.")
+                                           .arg(serverName, where.user));
+        }
+        s->LogOnAsDatabaseRole(mode);
+    } catch (const CMZSecurityException&) {
+        if (mode == 1)
+            CMLogOnThrottle::Failed(throttleKey);
+        throw;
+    }
+    if (mode == 1)
+        CMLogOnThrottle::Succeeded(throttleKey);
+    return s;
+}
+
+void CMSession::LogOnAsDatabaseRole(int mode)
+{
+    QString role, database;
+    bool setUp = false, isStore = false;
+    {
+        QSqlQuery q = Exec(QStringLiteral("SELECT session_user, current_database(), to_regprocedure('quadrel_has_role(integer)') IS NOT NULL, "
+                                          "to_regclass('store_schema') IS NOT NULL"));
+        q.next();
+        role = q.value(0).toString();
+        database = q.value(1).toString();
+        setUp = q.value(2).toBool();
+        isStore = q.value(3).toBool();
+    }
+    if (isStore && !setUp)
+        throw CMException(QStringLiteral("SchemaVersionException"),
+                          QStringLiteral("The store of server %1 is not set up for sharing yet: a database administrator runs "
+                                         "\"quadrel-store upgrade %1 --admin-url URL\" first.")
+                              .arg(m_serverName));
+    if (isStore) {
+        QSqlQuery q = Exec(QStringLiteral("SELECT pg_has_role(session_user, ?, 'MEMBER')"), {CMStoreSecurity::GroupRole(database)});
+        if (!q.next() || !q.value(0).toBool())
+            throw CMZSecurityException(QStringLiteral("The database role %1 is not an administrator of server %2.").arg(role, m_serverName));
+    }
+    {
+        QSqlDatabase d = Db();
+        CMStoreSchema::Check(d);
+    }
+    const QString identity = CMStoreSecurity::IdentityOfRole(database, role);
+    if (identity.isEmpty() || (mode == 1 && !identity.startsWith(StoreAccountPrefix)))
+        throw CMZSecurityException(QStringLiteral("The database role %1 is not an administrator of server %2.").arg(role, m_serverName));
+    FindAdministrator(identity);
+}
+
 void CMSession::LogOn(int mode, const QString& user, const QString& password)
 {
     QString identity;
@@ -202,12 +307,65 @@ void CMSession::LogOn(int mode, const QString& user, const QString& password)
     } else {
         throw CMZSecurityException(QStringLiteral("The authentication mode %1 is not supported.").arg(mode));
     }
+    FindAdministrator(identity);
+}
+
+void CMSession::FindAdministrator(const QString& identity)
+{
     QSqlQuery q = Exec(QStringLiteral("SELECT \"AdminUserID\" FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = ?"), {identity});
     if (!q.next())
         throw CMZSecurityException(QStringLiteral("The account %1 is not an administrator of server %2.").arg(identity, m_serverName));
     m_adminUserId = q.value(0).toInt();
     q.finish();
+    m_identity = identity;
     ReloadRights();
+    CheckStoreKey();
+}
+
+void CMSession::CheckStoreKey()
+{
+    const QByteArray key = CMSecretBox::LoadKey(m_keyFile);
+    QSqlQuery q = Exec(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = ? AND \"Subsection\" = ? AND \"Name\" = ?"),
+                       {KeyCheckSection, KeyCheckSubsection, KeyCheckName});
+    const QString recorded = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    m_recordedKeyCheck = recorded;
+    if (key.isEmpty())
+        m_keyState = KeyState::Missing;
+    else if (!recorded.isEmpty() && recorded != CMSecretBox::KeyCheckValue(key))
+        m_keyState = KeyState::Other;
+    else
+        m_keyState = KeyState::Matching;
+}
+
+void CMSession::RecordKeyCheck()
+{
+    const QByteArray key = CMSecretBox::LoadKey(m_keyFile);
+    if (key.isEmpty())
+        return;
+    Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO NOTHING"),
+         {KeyCheckSection, KeyCheckSubsection, KeyCheckName, CMSecretBox::KeyCheckValue(key)});
+    CheckStoreKey();
+}
+
+void CMSession::ThrowMissingKey() const
+{
+    throw CMException(QStringLiteral("CryptographicException"),
+                      (m_keyState == KeyState::Other
+                           ? QStringLiteral("This console holds another key than the one the secrets of server %1 are sealed with. ")
+                           : QStringLiteral("This console lacks the key the secrets of server %1 are sealed with. "))
+                              .arg(m_serverName) +
+                          QStringLiteral("Import the store's key with \"quadrel-store key import %1 FILE\" "
+                                         "(exported on a console that has it with \"quadrel-store key export %1 FILE\").")
+                              .arg(m_serverName));
+}
+
+QString CMSession::OpenSecret(const QString& sealed) const
+{
+    if (m_keyState != KeyState::Matching)
+        ThrowMissingKey();
+    return CMSecretBox::Decrypt(CMSecretBox::LoadKey(m_keyFile), sealed, m_serverName);
 }
 
 void CMSession::ReloadRights()
@@ -221,6 +379,15 @@ void CMSession::ReloadRights()
         if (role >= CMRoleFirst && role <= CMRoleLast)
             m_rights |= quint64(1) << role;
     }
+}
+
+void CMSession::ActAsOwner()
+{
+    m_rights = 0;
+    for (int role = CMRoleFirst; role <= CMRoleLast; ++role)
+        m_rights |= quint64(1) << role;
+    m_adminUserId = 0;
+    CheckStoreKey();
 }
 
 bool CMSession::HasRole(int role) const
@@ -257,6 +424,10 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
 
 void CMSession::ThrowDbError(const QSqlError& error) const
 {
+    // The server's own refusal (a privilege or a row security policy) reads like the library's.
+    if (m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("42501"))
+        throw CMZSecurityException(QStringLiteral("You do not have the right to make this change; the store refused it (%1).")
+                                       .arg(error.databaseText().trimmed()));
     // SQLite files report failed steps as connection errors too; only a server connection can be lost.
     // A server that went away mid-statement comes back as a statement error, after which the driver
     // has closed the connection.
@@ -326,11 +497,10 @@ void CMSession::OnRollback(std::function<void()> undo)
 
 QString CMSession::SealSecret(const QString& plain)
 {
-    const QByteArray key = CMSecretBox::LoadKey(m_keyFile);
-    if (key.isEmpty())
-        throw CMException(QStringLiteral("ConfigurationErrorsException"),
-                          QStringLiteral("The key file of server %1 is missing, so no password can be stored.").arg(m_serverName));
-    return CMSecretBox::Encrypt(key, plain);
+    // A secret sealed under another key would be one the other consoles cannot open.
+    if (m_keyState != KeyState::Matching)
+        ThrowMissingKey();
+    return CMSecretBox::Encrypt(CMSecretBox::LoadKey(m_keyFile), plain);
 }
 
 } // namespace ZConfigStore

@@ -12,30 +12,13 @@ namespace {
                       QStringLiteral("The index %1 is outside the collection of %2 entries.").arg(index).arg(count));
 }
 
-// Order of two values of one field: nulls first, texts without regard to case first.
-int CompareValues(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (a.typeId() == QMetaType::QString) {
-        const QString sa = a.toString(), sb = b.toString();
-        const int c = sa.compare(sb, Qt::CaseInsensitive);
-        return c != 0 ? c : sa.compare(sb);
-    }
-    const QPartialOrdering o = QVariant::compare(a, b);
-    if (o == QPartialOrdering::Less)
-        return -1;
-    if (o == QPartialOrdering::Greater)
-        return 1;
-    return 0;
-}
-
 void AdoptSession(const std::shared_ptr<CMZEntryData>& entry, const std::weak_ptr<CMSession>& session)
 {
     if (entry->session.expired())
         entry->session = session;
     entry->attached = true;
-    for (auto& child : entry->children) {
+    for (int i = 0; i < entry->ChildCount(); ++i) {
+        const auto& child = entry->children[i];
         if (!child)
             continue;
         if (child->session.expired())
@@ -74,17 +57,34 @@ QString CMZCollectionData::TypeName() const
     }
 }
 
-int CMZCollectionData::IndexOfKey(const QString& key) const
+int CMZCollectionData::IndexOfKey(const CMZKey& key) const
 {
-    if (!indexValid || indexGeneration != CMZEntryData::KeyGeneration()) {
-        indexGeneration = CMZEntryData::KeyGeneration();
+    if (!indexValid) {
         index.clear();
         index.reserve(static_cast<qsizetype>(items.size()));
         for (size_t i = 0; i < items.size(); ++i)
-            index.insert(items[i]->KeyText(), static_cast<int>(i));
+            index.insert(items[i]->Key(), static_cast<int>(i));
         indexValid = true;
     }
     return index.value(key, -1);
+}
+
+void CMZCollectionData::Append(std::shared_ptr<CMZEntryData> entry)
+{
+    if (!entry->InCollection(this))
+        entry->JoinCollection(shared_from_this());
+    if (indexValid)
+        index.insert(entry->Key(), static_cast<int>(items.size()));
+    items.push_back(std::move(entry));
+}
+
+std::shared_ptr<CMZEntryData> CMZCollectionData::Take(size_t position)
+{
+    auto e = std::move(items[position]);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
+    e->LeaveCollection(this);
+    Invalidate();
+    return e;
 }
 
 int CMZCollection::get_Count() const
@@ -100,16 +100,19 @@ std::shared_ptr<CMZEntryData> CMZCollection::ItemData(int index) const
     return d->items[static_cast<size_t>(index)];
 }
 
-std::shared_ptr<CMZEntryData> CMZCollection::FindByKey(const QVariantList& key) const
+std::shared_ptr<CMZEntryData> CMZCollection::FindByKey(std::initializer_list<int> key) const
 {
     auto* d = RequireAs<CMZCollectionData>();
     if (static_cast<size_t>(key.size()) != d->def->primaryKey.size())
         throw CMException(QStringLiteral("ArgumentException"),
                           QStringLiteral("%1 has a key of %2 parts.").arg(QLatin1String(d->def->typeName)).arg(d->def->primaryKey.size()));
-    QString text;
-    for (const QVariant& part : key)
-        text += part.toString() + QChar(0x1f);
-    const int i = d->IndexOfKey(text);
+    CMZKey wanted;
+    int part = 0;
+    for (int k : key) {
+        const CMZFieldType type = d->def->fields[static_cast<size_t>(d->def->primaryKey[static_cast<size_t>(part)])].type;
+        wanted.AddPart(part++, type, CMZValue::FromVariant(type, k));
+    }
+    const int i = d->IndexOfKey(wanted);
     return i < 0 ? nullptr : d->items[static_cast<size_t>(i)];
 }
 
@@ -123,24 +126,28 @@ void CMZCollection::Add(const CMZEntry& entry)
         throw CMException(QStringLiteral("ArgumentException"),
                           QStringLiteral("A %1 cannot be added to a collection of %2.")
                               .arg(QLatin1String(e->def->typeName), QLatin1String(d->def->typeName)));
-    if (std::find(d->items.begin(), d->items.end(), e) != d->items.end())
+    // The same entry twice stays once.
+    if (e->InCollection(d))
         return;
     if (d->kind != CMZCollectionData::Sortable) {
         AdoptSession(e, d->session);
-        d->removed.erase(std::remove(d->removed.begin(), d->removed.end(), e), d->removed.end());
+        // Only stored entries are ever among the removed ones.
+        if (e->state == CMZEntryData::Stored)
+            d->removed.erase(std::remove(d->removed.begin(), d->removed.end(), e), d->removed.end());
         if (d->kind == CMZCollectionData::Child) {
             // The child carries its parent's key as soon as the parent has one.
             auto p = d->parent.lock();
             if (p && p->state == CMZEntryData::Stored) {
                 const CMZChildDef& link = p->def->children[static_cast<size_t>(d->childIndex)];
-                e->values[link.parentField] = p->values[p->def->primaryKey[0]];
-                e->dirty.setBit(link.parentField);
-                CMZEntryData::KeysChanged();
+                CMZValue& slot = e->values[static_cast<size_t>(link.parentField)];
+                slot = p->values[static_cast<size_t>(p->def->primaryKey[0])];
+                slot.dirty = true;
+                if (e->IsKeyField(link.parentField))
+                    e->KeyChanged();
             }
         }
     }
-    d->items.push_back(e);
-    d->Invalidate();
+    d->Append(std::move(e));
 }
 
 void CMZCollection::Remove(const CMZEntry& entry)
@@ -151,7 +158,8 @@ void CMZCollection::Remove(const CMZEntry& entry)
         return;
     auto it = std::find(d->items.begin(), d->items.end(), e);
     if (it == d->items.end()) {
-        const int i = d->IndexOfKey(e->KeyText());
+        // The same stored record read elsewhere: the entry with its key goes.
+        const int i = d->IndexOfKey(e->Key());
         if (i < 0 || e->state != CMZEntryData::Stored)
             return;
         it = d->items.begin() + i;
@@ -164,11 +172,9 @@ void CMZCollection::RemoveAt(int index)
     auto* d = RequireAs<CMZCollectionData>();
     if (index < 0 || static_cast<size_t>(index) >= d->items.size())
         ThrowRange(index, d->items.size());
-    auto e = d->items[static_cast<size_t>(index)];
-    d->items.erase(d->items.begin() + index);
+    auto e = d->Take(static_cast<size_t>(index));
     if (d->kind != CMZCollectionData::Sortable && e->state == CMZEntryData::Stored)
         d->removed.push_back(e);
-    d->Invalidate();
 }
 
 void CMZCollection::RemoveAll()
@@ -193,10 +199,27 @@ void CMZCollection::Sort(int field, BOOL ascending)
     auto* d = RequireAs<CMZCollectionData>();
     if (field < 0 || static_cast<size_t>(field) >= d->def->fields.size())
         throw CMException(QStringLiteral("ArgumentException"), QStringLiteral("No such field to sort by."));
-    std::stable_sort(d->items.begin(), d->items.end(), [&](const auto& a, const auto& b) {
-        const int c = CompareValues(a->values[field], b->values[field]);
-        return ascending ? c < 0 : c > 0;
-    });
+    const auto f = static_cast<size_t>(field);
+    const auto ordered = [ascending](int c) { return ascending ? c < 0 : c > 0; };
+    if (d->def->fields[f].type == CMZFieldType::Text) {
+        // Each text converted once, not on every comparison.
+        std::vector<std::pair<QString, std::shared_ptr<CMZEntryData>>> keyed;
+        keyed.reserve(d->items.size());
+        for (auto& e : d->items)
+            keyed.emplace_back(e->values[f].IsNull() ? QString() : e->values[f].Text(), std::move(e));
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            const bool an = a.second->values[f].IsNull(), bn = b.second->values[f].IsNull();
+            if (an || bn)
+                return ordered(an == bn ? 0 : (an ? -1 : 1));
+            const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+            return ordered(c != 0 ? c : a.first.compare(b.first));
+        });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            d->items[i] = std::move(keyed[i].second);
+    } else {
+        std::stable_sort(d->items.begin(), d->items.end(),
+                         [&](const auto& a, const auto& b) { return ordered(CMZValue::Compare(a->values[f], b->values[f])); });
+    }
     d->Invalidate();
 }
 
@@ -209,7 +232,9 @@ std::shared_ptr<CMZCollectionData> CMZCollection::SortableCopy() const
 {
     auto* d = RequireAs<CMZCollectionData>();
     auto copy = std::make_shared<CMZCollectionData>(*d->def, d->session, CMZCollectionData::Sortable);
-    copy->items = d->items;
+    copy->items.reserve(d->items.size());
+    for (const auto& e : d->items)
+        copy->Append(e);
     return copy;
 }
 
@@ -218,12 +243,15 @@ void CMZCollection::FilterEquals(int field, const QVariant& value)
     auto* d = RequireAs<CMZCollectionData>();
     if (field < 0 || static_cast<size_t>(field) >= d->def->fields.size())
         throw CMException(QStringLiteral("ArgumentException"), QStringLiteral("No such field to filter by."));
+    const QString wanted = value.toString();
     d->items.erase(std::remove_if(d->items.begin(), d->items.end(),
                                   [&](const auto& e) {
-                                      const QVariant& v = e->values[field];
-                                      if (v.isNull() || value.isNull())
-                                          return v.isNull() != value.isNull();
-                                      return v.toString() != value.toString();
+                                      const QVariant v = e->Value(field);
+                                      const bool drop = v.isNull() || value.isNull() ? v.isNull() != value.isNull()
+                                                                                     : v.toString() != wanted;
+                                      if (drop)
+                                          e->LeaveCollection(d);
+                                      return drop;
                                   }),
                    d->items.end());
     d->Invalidate();

@@ -16,8 +16,14 @@ public:
     bool Valid() const override;
     QString TypeName() const override;
 
-    int IndexOfKey(const QString& key) const;
+    // Where an entry with the key stands (the last one, should several share it); -1 when none.
+    int IndexOfKey(const CMZKey& key) const;
+    // The key index is built again at the next look-up.
     void Invalidate() { indexValid = false; }
+    // Puts an entry at the end and keeps the key index.
+    void Append(std::shared_ptr<CMZEntryData> entry);
+    // Takes the entry at a position out.
+    std::shared_ptr<CMZEntryData> Take(size_t position);
 
     const CMZTableDef* def;
     std::weak_ptr<CMSession> session;
@@ -32,9 +38,9 @@ public:
     int childIndex = -1;
 
 private:
-    mutable QHash<QString, int> index;
+    // Primary key -> position; changes of this collection and of its entries' keys invalidate it.
+    mutable QHash<CMZKey, int> index;
     mutable bool indexValid = false;
-    mutable quint64 indexGeneration = 0;
 };
 
 class CMZCollection : public CMObject {
@@ -57,7 +63,7 @@ public:
 
 protected:
     std::shared_ptr<CMZEntryData> ItemData(int index) const;
-    std::shared_ptr<CMZEntryData> FindByKey(const QVariantList& key) const;   // null when absent
+    std::shared_ptr<CMZEntryData> FindByKey(std::initializer_list<int> key) const;   // null when absent
     std::shared_ptr<CMZCollectionData> SortableCopy() const;
     // Keeps only the entries whose field equals the value exactly (sortable copies).
     void FilterEquals(int field, const QVariant& value);

@@ -3,7 +3,7 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
-#include <atomic>
+#include <algorithm>
 
 namespace ZConfigStore {
 namespace {
@@ -13,27 +13,13 @@ namespace {
     throw CMException(QStringLiteral("InvalidOperationException"), message);
 }
 
-QVariant Normalised(CMZFieldType type, const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    switch (type) {
-    case CMZFieldType::Int: return v.toInt();
-    case CMZFieldType::Int64: return v.toLongLong();
-    case CMZFieldType::Bool: return v.toBool();
-    case CMZFieldType::Double: return v.toDouble();
-    case CMZFieldType::Bytes: return v.toByteArray();
-    case CMZFieldType::DateTime: return v.toDateTime();
-    default: return v.toString();
-    }
-}
-
 } // namespace
 
 CMZEntryData::CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s)
-    : def(&d), session(std::move(s)), values(static_cast<int>(d.fields.size())),
-      dirty(static_cast<int>(d.fields.size())), children(static_cast<int>(d.children.size()))
+    : def(&d), session(std::move(s)), values(std::make_unique<CMZValue[]>(d.fields.size()))
 {
+    if (!d.children.empty())
+        children = std::make_unique<std::shared_ptr<CMZCollectionData>[]>(d.children.size());
 }
 
 bool CMZEntryData::Valid() const
@@ -44,31 +30,84 @@ bool CMZEntryData::Valid() const
     return s && s->IsOpen();
 }
 
-QString CMZEntryData::KeyText() const
+CMZKey CMZEntryData::Key() const
 {
-    QString key;
-    for (int f : def->primaryKey)
-        key += values[f].toString() + QChar(0x1f);
+    CMZKey key;
+    for (size_t i = 0; i < def->primaryKey.size(); ++i) {
+        const int f = def->primaryKey[i];
+        key.AddPart(static_cast<int>(i), def->fields[static_cast<size_t>(f)].type, values[static_cast<size_t>(f)]);
+    }
     return key;
-}
-
-namespace {
-std::atomic<quint64> keyGeneration{0};
-}
-
-quint64 CMZEntryData::KeyGeneration()
-{
-    return keyGeneration.load();
-}
-
-void CMZEntryData::KeysChanged()
-{
-    ++keyGeneration;
 }
 
 bool CMZEntryData::IsKeyField(int field) const
 {
     return std::find(def->primaryKey.begin(), def->primaryKey.end(), field) != def->primaryKey.end();
+}
+
+void CMZEntryData::Put(int field, const QVariant& value)
+{
+    CMZValue& slot = values[static_cast<size_t>(field)];
+    const bool wasDirty = slot.dirty;
+    slot = CMZValue::FromVariant(def->fields[static_cast<size_t>(field)].type, value);
+    slot.dirty = wasDirty;
+    if (IsKeyField(field))
+        KeyChanged();
+}
+
+bool CMZEntryData::IsDirty() const
+{
+    return std::any_of(values.get(), values.get() + FieldCount(), [](const CMZValue& v) { return v.dirty; });
+}
+
+void CMZEntryData::ClearDirty()
+{
+    for (size_t i = 0; i < FieldCount(); ++i)
+        values[i].dirty = false;
+}
+
+void CMZEntryData::JoinCollection(const std::shared_ptr<CMZCollectionData>& collection)
+{
+    if (owner.expired()) {
+        owner = collection;
+        readIntoOwner = false;
+        return;
+    }
+    if (!m_holders)
+        m_holders = std::make_unique<std::vector<std::weak_ptr<CMZCollectionData>>>();
+    std::erase_if(*m_holders, [](const auto& h) { return h.expired(); });
+    m_holders->push_back(collection);
+}
+
+void CMZEntryData::LeaveCollection(const CMZCollectionData* collection)
+{
+    if (owner.lock().get() == collection) {
+        owner.reset();
+        readIntoOwner = false;
+    }
+    if (m_holders)
+        std::erase_if(*m_holders, [collection](const auto& h) {
+            const auto held = h.lock();
+            return !held || held.get() == collection;
+        });
+}
+
+bool CMZEntryData::InCollection(const CMZCollectionData* collection) const
+{
+    if (owner.lock().get() == collection)
+        return true;
+    return m_holders && std::any_of(m_holders->begin(), m_holders->end(),
+                                    [collection](const auto& h) { return h.lock().get() == collection; });
+}
+
+void CMZEntryData::KeyChanged() const
+{
+    if (auto c = owner.lock())
+        c->Invalidate();
+    if (m_holders)
+        for (const auto& h : *m_holders)
+            if (auto c = h.lock())
+                c->Invalidate();
 }
 
 CMZEntry::CMZEntry(const CMZTableDef& def) : CMObject(std::make_shared<CMZEntryData>(def, std::weak_ptr<CMSession>()))
@@ -83,13 +122,14 @@ const CMZTableDef& CMZEntry::Def() const
 void CMZEntry::SetDefaultValues()
 {
     auto* d = RequireAs<CMZEntryData>();
-    for (int i = 0; i < d->values.size(); ++i) {
+    for (size_t i = 0; i < d->FieldCount(); ++i) {
         const CMZFieldDef& f = d->def->fields[i];
         if (f.autoKey && d->state == CMZEntryData::Stored)
             continue;
-        d->values[i] = Normalised(f.type, f.defaultValue);
-        d->dirty.setBit(i);
+        d->values[i] = CMZValue::FromVariant(f.type, f.defaultValue);
+        d->values[i].dirty = true;
     }
+    d->KeyChanged();
 }
 
 void CMZEntry::Update(BOOL force)
@@ -110,89 +150,97 @@ BOOL CMZEntry::get_IsNew() const
 
 BOOL CMZEntry::get_IsDirty() const
 {
-    return RequireAs<CMZEntryData>()->dirty.count(true) > 0;
+    return RequireAs<CMZEntryData>()->IsDirty() ? TRUE : FALSE;
+}
+
+CMZValue& CMZEntry::Field(int f) const
+{
+    auto* d = RequireAs<CMZEntryData>();
+    if (f < 0 || static_cast<size_t>(f) >= d->FieldCount())
+        ThrowInvalid(QStringLiteral("No such field."));
+    return d->values[static_cast<size_t>(f)];
 }
 
 QVariant CMZEntry::GetValue(int field) const
 {
-    auto* d = RequireAs<CMZEntryData>();
-    if (field < 0 || field >= d->values.size())
-        ThrowInvalid(QStringLiteral("No such field."));
-    return d->values[field];
+    Field(field);
+    return Data()->Value(field);
 }
 
 void CMZEntry::SetValue(int field, const QVariant& value)
 {
-    auto* d = RequireAs<CMZEntryData>();
-    if (field < 0 || field >= d->values.size())
-        ThrowInvalid(QStringLiteral("No such field."));
-    const CMZFieldDef& f = d->def->fields[field];
+    Field(field);
+    Assign(field, CMZValue::FromVariant(Def().fields[static_cast<size_t>(field)].type, value));
+}
+
+void CMZEntry::Assign(int field, CMZValue value)
+{
+    CMZValue& slot = Field(field);
+    auto* d = Data().get();
+    const CMZFieldDef& f = d->def->fields[static_cast<size_t>(field)];
     if (f.type == CMZFieldType::Secret)
         ThrowInvalid(QStringLiteral("A secret is set through its own setter."));
-    if (d->state == CMZEntryData::Stored && std::find(d->def->primaryKey.begin(), d->def->primaryKey.end(), field) != d->def->primaryKey.end()
-        && f.autoKey)
+    const bool key = d->IsKeyField(field);
+    if (d->state == CMZEntryData::Stored && key && f.autoKey)
         ThrowInvalid(QStringLiteral("The key of a stored %1 cannot change.").arg(QLatin1String(d->def->typeName)));
-    d->values[field] = Normalised(f.type, value);
-    d->dirty.setBit(field);
-    if (d->IsKeyField(field))
-        CMZEntryData::KeysChanged();
+    slot = std::move(value);
+    slot.dirty = true;
+    if (key)
+        d->KeyChanged();
 }
 
 BOOL CMZEntry::IsFieldNull(int field) const
 {
-    return GetValue(field).isNull() ? TRUE : FALSE;
+    return Field(field).IsNull() ? TRUE : FALSE;
 }
 
 void CMZEntry::SetFieldNull(int field)
 {
-    auto* d = RequireAs<CMZEntryData>();
-    if (field < 0 || field >= d->values.size())
-        ThrowInvalid(QStringLiteral("No such field."));
-    d->values[field] = QVariant();
-    d->dirty.setBit(field);
-    if (d->IsKeyField(field))
-        CMZEntryData::KeysChanged();
+    CMZValue& slot = Field(field);
+    slot = CMZValue();
+    slot.dirty = true;
+    if (Data()->IsKeyField(field))
+        Data()->KeyChanged();
 }
 
-int CMZEntry::GetInt(int f) const { return GetValue(f).toInt(); }
-LONGLONG CMZEntry::GetInt64(int f) const { return GetValue(f).toLongLong(); }
-BOOL CMZEntry::GetBool(int f) const { return GetValue(f).toBool() ? TRUE : FALSE; }
-double CMZEntry::GetDouble(int f) const { return GetValue(f).toDouble(); }
-QString CMZEntry::GetText(int f) const { return GetValue(f).toString(); }
+int CMZEntry::GetInt(int f) const { return static_cast<int>(Field(f).Int()); }
+LONGLONG CMZEntry::GetInt64(int f) const { return Field(f).Int(); }
+BOOL CMZEntry::GetBool(int f) const { return Field(f).Int() != 0 ? TRUE : FALSE; }
+double CMZEntry::GetDouble(int f) const { return Field(f).Real(); }
+QString CMZEntry::GetText(int f) const { return Field(f).Text(); }
 
 wchar_t* CMZEntry::GetTextPTR(int f) const
 {
-    const QVariant v = GetValue(f);
-    return v.isNull() ? nullptr : AllocString(v.toString());
+    return Field(f).SharedText();
 }
 
 CMByteVector* CMZEntry::GetBytes(int f) const
 {
-    const QVariant v = GetValue(f);
-    if (v.isNull())
+    const CMZValue& v = Field(f);
+    if (v.IsNull())
         return nullptr;
-    const QByteArray b = v.toByteArray();
+    const QByteArray b = v.Bytes();
     return new CMByteVector(b.begin(), b.end());
 }
 
 CMZDateTime CMZEntry::GetDateTime(int f) const
 {
-    const QVariant v = GetValue(f);
-    return v.isNull() ? CMZDateTime() : CMZDateTime(v.toDateTime());
+    const CMZValue& v = Field(f);
+    return v.IsNull() ? CMZDateTime() : CMZDateTime::FromStoreValue(v.Int());
 }
 
 GUID CMZEntry::GetGuid(int f) const
 {
     GUID g;
-    const QVariant v = GetValue(f);
-    if (!v.isNull())
-        GuidFromString(v.toString().toUtf8().constData(), &g);
+    const CMZValue& v = Field(f);
+    if (!v.IsNull())
+        GuidFromString(v.Text().toUtf8().constData(), &g);
     return g;
 }
 
 BOOL CMZEntry::GetSecretSet(int f) const
 {
-    return GetValue(f).isNull() ? FALSE : TRUE;
+    return Field(f).IsNull() ? FALSE : TRUE;
 }
 
 void CMZEntry::SetText(int f, const wchar_t* v)
@@ -200,7 +248,7 @@ void CMZEntry::SetText(int f, const wchar_t* v)
     if (!v)
         SetFieldNull(f);
     else
-        SetValue(f, QString::fromWCharArray(v));
+        Assign(f, CMZValue::FromText(QString::fromWCharArray(v)));
 }
 
 void CMZEntry::SetBytes(int f, const BYTE* data, ULONG size)
@@ -234,20 +282,21 @@ void CMZEntry::SetSecret(int f, const wchar_t* plain)
     auto session = d->session.lock();
     if (!session)
         ThrowInvalid(QStringLiteral("A secret can only be set on an entry of a connected store."));
-    d->values[f] = session->SealSecret(QString::fromWCharArray(plain));
-    d->dirty.setBit(f);
+    CMZValue& slot = Field(f);
+    slot = CMZValue::FromText(session->SealSecret(QString::fromWCharArray(plain)));
+    slot.dirty = true;
 }
 
 std::shared_ptr<CMZCollectionData> CMZEntry::Child(int childIndex) const
 {
     auto data = std::static_pointer_cast<CMZEntryData>(m_impl);
     Require();
-    if (childIndex < 0 || childIndex >= data->children.size())
+    if (childIndex < 0 || childIndex >= data->ChildCount())
         ThrowInvalid(QStringLiteral("No such child collection."));
     if (!data->children[childIndex]) {
         auto session = data->session.lock();
         if (data->state == CMZEntryData::Stored && session) {
-            if (auto owner = data->owner.lock())
+            if (auto owner = data->readIntoOwner ? data->owner.lock() : nullptr)
                 CMZSqlMapper::LoadChildren(session, *owner, childIndex);
             if (!data->children[childIndex])
                 CMZSqlMapper::LoadChildrenOf(session, data, childIndex);

@@ -2,11 +2,10 @@
 // Base of the entries of every area. An entry is a proxy onto one record: the collection that
 // holds it and every copy see the same values. Properties are nullable; null is distinct from an
 // empty text and from 0. Setters mark the field changed; Update stores it.
-#include <QBitArray>
-#include <QVector>
 #include "platform/storeclient/cmobject.h"
 #include "platform/storeclient/cmztabledef.h"
 #include "platform/storeclient/cmzdatetime.h"
+#include "platform/storeclient/cmzkey.h"
 
 namespace ZConfigStore {
 
@@ -14,26 +13,45 @@ class CMZCollectionData;
 
 class CMZEntryData : public CMObjectImpl {
 public:
-    enum State { New, Stored };
+    enum State : quint8 { New, Stored };
     CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s);
     bool Valid() const override;
     QString TypeName() const override { return QString::fromLatin1(def->typeName); }
-    QString KeyText() const;
-    // Changes whenever any entry's key changes, so that collections rebuild their key index.
-    static quint64 KeyGeneration();
-    static void KeysChanged();
+    CMZKey Key() const;
     bool IsKeyField(int field) const;
+
+    // A field as a Qt type of its kind (a null QVariant for null).
+    QVariant Value(int field) const { return values[static_cast<size_t>(field)].ToVariant(def->fields[static_cast<size_t>(field)].type); }
+    // A field's value to bind for its column.
+    QVariant Column(int field) const { return values[static_cast<size_t>(field)].ToColumn(def->fields[static_cast<size_t>(field)].type); }
+    // Puts a field's value without marking it changed (what the store holds).
+    void Put(int field, const QVariant& value);
+    bool IsDirty() const;
+    void ClearDirty();
+
+    // The collections that hold the entry; a change of its key tells them to index it again.
+    void JoinCollection(const std::shared_ptr<CMZCollectionData>& collection);
+    void LeaveCollection(const CMZCollectionData* collection);
+    bool InCollection(const CMZCollectionData* collection) const;
+    void KeyChanged() const;
 
     const CMZTableDef* def;
     std::weak_ptr<CMSession> session;
-    QVector<QVariant> values;       // a null QVariant is a null value
-    QBitArray dirty;
+    std::unique_ptr<CMZValue[]> values;   // one per field of the table, each with its changed flag
+    size_t FieldCount() const { return def->fields.size(); }
     State state = New;
     bool attached = false;          // belongs to a collection that reached the store
-    // Child collections by child index, created on first use.
-    QVector<std::shared_ptr<CMZCollectionData>> children;
-    // The primary collection it was read into, so that children load for all entries at once.
+    bool readIntoOwner = false;     // see owner
+    // Child collections by child index (as many as the table has), each created on first use.
+    std::unique_ptr<std::shared_ptr<CMZCollectionData>[]> children;
+    int ChildCount() const { return static_cast<int>(def->children.size()); }
+    // The first collection that holds the entry (until the entry leaves it); when the entry was
+    // read into it, children load for all its entries at once.
     std::weak_ptr<CMZCollectionData> owner;
+
+private:
+    // Other collections that hold it; most entries have none.
+    std::unique_ptr<std::vector<std::weak_ptr<CMZCollectionData>>> m_holders;
 };
 
 class CMZEntry : public CMObject {
@@ -61,6 +79,9 @@ public:
     CMZEntry() = default;
 
 protected:
+    // The field's value, checked; setters go through Assign.
+    CMZValue& Field(int f) const;
+    void Assign(int f, CMZValue value);
     int GetInt(int f) const;
     LONGLONG GetInt64(int f) const;
     BOOL GetBool(int f) const;

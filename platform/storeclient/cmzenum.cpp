@@ -15,6 +15,11 @@ std::shared_ptr<CMSession> SessionOf(const CMZEnumData* d)
     return s;
 }
 
+int CountOf(const CMZEnumData* d)
+{
+    return d->primary ? static_cast<int>(d->primary->items.size()) : 0;
+}
+
 } // namespace
 
 bool CMZEnumData::Valid() const
@@ -80,21 +85,20 @@ void CMZEnum::ExecuteWhere(const QString& whereSql, const QVariantList& binds, c
 
 int CMZEnum::Count() const
 {
-    auto* d = RequireAs<CMZEnumData>();
-    return d->primary ? static_cast<int>(d->primary->items.size()) : 0;
+    return CountOf(RequireAs<CMZEnumData>());
 }
 
 BOOL CMZEnum::MoveFirst()
 {
     auto* d = RequireAs<CMZEnumData>();
-    d->cursor = Count() > 0 ? 0 : -1;
+    d->cursor = CountOf(d) > 0 ? 0 : -1;
     return d->cursor == 0 ? TRUE : FALSE;
 }
 
 BOOL CMZEnum::MoveNext()
 {
     auto* d = RequireAs<CMZEnumData>();
-    const int count = Count();
+    const int count = CountOf(d);
     if (d->cursor >= count)
         return FALSE;
     ++d->cursor;
@@ -119,7 +123,7 @@ void CMZEnum::Update()
 std::shared_ptr<CMZEntryData> CMZEnum::CurrentData() const
 {
     auto* d = RequireAs<CMZEnumData>();
-    if (d->cursor < 0 || d->cursor >= Count())
+    if (d->cursor < 0 || d->cursor >= CountOf(d))
         throw CMException(QStringLiteral("InvalidOperationException"),
                           QStringLiteral("The enumerator does not stand on an entry."));
     return d->primary->items[static_cast<size_t>(d->cursor)];

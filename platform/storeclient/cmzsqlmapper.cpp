@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTimeZone>
+#include <QVarLengthArray>
 
 namespace ZConfigStore {
 namespace {
@@ -31,7 +32,7 @@ QVariantList KeyBinds(const CMZEntryData& e)
 {
     QVariantList binds;
     for (int f : e.def->primaryKey)
-        binds << CMZSqlMapper::ToColumn(e.def->fields[static_cast<size_t>(f)].type, e.values[f]);
+        binds << e.Column(f);
     return binds;
 }
 
@@ -59,8 +60,22 @@ QString OrderClause(const CMZTableDef& def, const CMOrderByList& order, const QS
 std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, QSqlQuery& q)
 {
     auto e = std::make_shared<CMZEntryData>(def, session);
-    for (int i = 0; i < static_cast<int>(def.fields.size()); ++i)
-        e->values[i] = CMZSqlMapper::FromColumn(def.fields[static_cast<size_t>(i)].type, q.value(i));
+    // The row's texts go into one allocation.
+    QVarLengthArray<QString, 16> texts;
+    QVarLengthArray<size_t, 16> textFields;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const QVariant v = q.value(static_cast<int>(i));
+        if (CMZValue::IsText(def.fields[i].type) && !v.isNull()) {
+            texts.append(v.toString());
+            textFields.append(i);
+        } else {
+            e->values[i] = CMZValue::FromColumn(def.fields[i].type, v);
+        }
+    }
+    QVarLengthArray<wchar_t*, 16> made(texts.size());
+    CMObject::AllocStrings(texts.constData(), texts.size(), made.data());
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        e->values[textFields[k]] = CMZValue::AdoptText(made[k]);
     e->state = CMZEntryData::Stored;
     e->attached = true;
     return e;
@@ -80,10 +95,10 @@ bool HasPendingWrites(const CMZCollectionData& c);
 
 bool HasPendingWrites(const CMZEntryData& e)
 {
-    if (e.state == CMZEntryData::New || e.dirty.count(true) > 0)
+    if (e.state == CMZEntryData::New || e.IsDirty())
         return true;
-    for (const auto& child : e.children)
-        if (child && HasPendingWrites(*child))
+    for (int i = 0; i < e.ChildCount(); ++i)
+        if (e.children[i] && HasPendingWrites(*e.children[i]))
             return true;
     return false;
 }
@@ -112,15 +127,32 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def);
-    // Owned children go with their parent.
+    // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
+    // rights of every part against the store as it was before it (deleting a profile's roles
+    // must not take away the right to delete the profile half-way), and the keys at its end.
+    const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
+    QStringList parts;
+    QVariantList binds;
     for (const CMZChildDef& link : def.children) {
         const CMZTableDef& child = link.table();
         RequireWritable(session, child);
-        session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                          .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name)),
-                      {e->values[def.primaryKey[0]]});
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name));
+        if (oneStatement) {
+            parts << QStringLiteral("c%1 AS (%2)").arg(parts.size()).arg(sql);
+            binds << e->Column(def.primaryKey[0]);
+        } else {
+            session->Exec(sql, {e->Column(def.primaryKey[0])});
+        }
     }
-    session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def)), KeyBinds(*e));
+    binds << KeyBinds(*e);
+    QSqlQuery q = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
+                                    QStringLiteral("DELETE FROM %1 WHERE %2").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def)),
+                                binds);
+    // A row the store would not let go (row security hides it, or it is gone) fails the whole change.
+    if (q.numRowsAffected() == 0)
+        throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
+                                                   .arg(QLatin1String(def.typeName)));
 }
 
 void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e)
@@ -130,13 +162,13 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         RequireWritable(session, def);
         QStringList cols, marks;
         QVariantList binds;
-        for (int i = 0; i < static_cast<int>(def.fields.size()); ++i) {
-            const CMZFieldDef& f = def.fields[static_cast<size_t>(i)];
-            if (e->values[i].isNull() && (f.autoKey || !e->dirty.testBit(i)))
+        for (size_t i = 0; i < def.fields.size(); ++i) {
+            const CMZFieldDef& f = def.fields[i];
+            if (e->values[i].IsNull() && (f.autoKey || !e->values[i].dirty))
                 continue;
             cols << CMZSqlMapper::Quote(f.name);
             marks << QStringLiteral("?");
-            binds << CMZSqlMapper::ToColumn(f.type, e->values[i]);
+            binds << e->values[i].ToColumn(f.type);
         }
         const QString sql = cols.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(CMZSqlMapper::Quote(def.table), ColumnList(def))
@@ -145,29 +177,28 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         QSqlQuery q = session->Exec(sql, binds);
         if (!q.next())
             throw CMUserDbException(CMErrInternal, QStringLiteral("The store did not confirm the new %1.").arg(QLatin1String(def.typeName)));
-        const auto oldValues = e->values;
-        const auto oldDirty = e->dirty;
-        for (int i = 0; i < static_cast<int>(def.fields.size()); ++i)
-            e->values[i] = CMZSqlMapper::FromColumn(def.fields[static_cast<size_t>(i)].type, q.value(i));
+        const std::vector<CMZValue> oldValues(e->values.get(), e->values.get() + e->FieldCount());
+        for (size_t i = 0; i < def.fields.size(); ++i)
+            e->values[i] = CMZValue::FromColumn(def.fields[i].type, q.value(static_cast<int>(i)));
         e->state = CMZEntryData::Stored;
-        e->dirty.fill(false);
-        CMZEntryData::KeysChanged();
-        session->OnRollback([e, oldValues, oldDirty] {
-            e->values = oldValues;
-            e->dirty = oldDirty;
+        e->KeyChanged();
+        session->OnRollback([e, oldValues] {
+            std::copy(oldValues.begin(), oldValues.end(), e->values.get());
             e->state = CMZEntryData::New;
-            CMZEntryData::KeysChanged();
+            e->KeyChanged();
         });
-    } else if (e->dirty.count(true) > 0) {
+    } else if (e->IsDirty()) {
         RequireWritable(session, def);
         QStringList sets;
         QVariantList binds;
-        for (int i = 0; i < static_cast<int>(def.fields.size()); ++i) {
-            if (!e->dirty.testBit(i))
+        std::vector<int> changed;
+        for (size_t i = 0; i < def.fields.size(); ++i) {
+            if (!e->values[i].dirty)
                 continue;
-            const CMZFieldDef& f = def.fields[static_cast<size_t>(i)];
+            const CMZFieldDef& f = def.fields[i];
             sets << CMZSqlMapper::Quote(f.name) + QStringLiteral(" = ?");
-            binds << CMZSqlMapper::ToColumn(f.type, e->values[i]);
+            binds << e->values[i].ToColumn(f.type);
+            changed.push_back(static_cast<int>(i));
         }
         binds << KeyBinds(*e);
         QSqlQuery q = session->Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
@@ -177,28 +208,29 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             throw CMUserDbException(CMErrNotFound,
                                     QStringLiteral("The %1 is no longer in the store; another administrator may have deleted it.")
                                         .arg(QLatin1String(def.typeName)));
-        const auto oldDirty = e->dirty;
-        e->dirty.fill(false);
-        session->OnRollback([e, oldDirty] { e->dirty = oldDirty; });
+        e->ClearDirty();
+        session->OnRollback([e, changed] {
+            for (int i : changed)
+                e->values[static_cast<size_t>(i)].dirty = true;
+        });
     }
     // Children, with the parent's key (new now if the parent was just inserted).
-    for (int ci = 0; ci < e->children.size(); ++ci) {
+    for (int ci = 0; ci < e->ChildCount(); ++ci) {
         const auto& child = e->children[ci];
         if (!child)
             continue;
-        const int pf = def.children[static_cast<size_t>(ci)].parentField;
-        const QVariant key = e->values[def.primaryKey[0]];
+        const auto pf = static_cast<size_t>(def.children[static_cast<size_t>(ci)].parentField);
+        const CMZValue& key = e->values[static_cast<size_t>(def.primaryKey[0])];
         for (const auto& item : child->items) {
-            if (item->values[pf] != key) {
-                const QVariant old = item->values[pf];
-                const bool wasDirty = item->dirty.testBit(pf);
-                item->values[pf] = key;
-                item->dirty.setBit(pf);
-                CMZEntryData::KeysChanged();
-                session->OnRollback([item, pf, old, wasDirty] {
+            CMZValue& slot = item->values[pf];
+            if (slot != key) {
+                const CMZValue old = slot;
+                slot = key;
+                slot.dirty = true;
+                item->KeyChanged();
+                session->OnRollback([item, pf, old] {
                     item->values[pf] = old;
-                    item->dirty.setBit(pf, wasDirty);
-                    CMZEntryData::KeysChanged();
+                    item->KeyChanged();
                 });
             }
         }
@@ -246,41 +278,12 @@ QString CMZSqlMapper::EscapeLike(const QString& text)
 
 QVariant CMZSqlMapper::ToColumn(CMZFieldType type, const QVariant& value)
 {
-    if (value.isNull()) {
-        switch (type) {
-        case CMZFieldType::Int:
-        case CMZFieldType::Bool: return QVariant(QMetaType::fromType<int>());
-        case CMZFieldType::Int64:
-        case CMZFieldType::DateTime: return QVariant(QMetaType::fromType<qlonglong>());
-        case CMZFieldType::Double: return QVariant(QMetaType::fromType<double>());
-        case CMZFieldType::Bytes: return QVariant(QMetaType::fromType<QByteArray>());
-        default: return QVariant(QMetaType::fromType<QString>());
-        }
-    }
-    switch (type) {
-    case CMZFieldType::Int: return value.toInt();
-    case CMZFieldType::Bool: return value.toBool() ? 1 : 0;
-    case CMZFieldType::Int64: return value.toLongLong();
-    case CMZFieldType::Double: return value.toDouble();
-    case CMZFieldType::Bytes: return value.toByteArray();
-    case CMZFieldType::DateTime: return value.toDateTime().toMSecsSinceEpoch();
-    default: return value.toString();
-    }
+    return CMZValue::FromVariant(type, value).ToColumn(type);
 }
 
 QVariant CMZSqlMapper::FromColumn(CMZFieldType type, const QVariant& value)
 {
-    if (value.isNull())
-        return QVariant();
-    switch (type) {
-    case CMZFieldType::Int: return value.toInt();
-    case CMZFieldType::Bool: return value.toLongLong() != 0;
-    case CMZFieldType::Int64: return value.toLongLong();
-    case CMZFieldType::Double: return value.toDouble();
-    case CMZFieldType::Bytes: return value.toByteArray();
-    case CMZFieldType::DateTime: return QDateTime::fromMSecsSinceEpoch(value.toLongLong(), QTimeZone::utc());
-    default: return value.toString();
-    }
+    return CMZValue::FromColumn(type, value).ToVariant(type);
 }
 
 std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
@@ -298,7 +301,8 @@ std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CM
     while (q.next()) {
         auto e = ReadRow(session, def, q);
         e->owner = c;
-        c->items.push_back(std::move(e));
+        e->readIntoOwner = true;
+        c->Append(std::move(e));
     }
     return c;
 }
@@ -315,18 +319,23 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
                            primary.whereSql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + primary.whereSql);
     sql += OrderClause(child, CMOrderByList());
     QSqlQuery q = session->Exec(sql, primary.whereBinds);
-    QHash<QString, std::shared_ptr<CMZCollectionData>> byParent;
+    const auto keyOf = [](const CMZTableDef& table, int field, const CMZEntryData& e) {
+        CMZKey key;
+        key.AddPart(0, table.fields[static_cast<size_t>(field)].type, e.values[static_cast<size_t>(field)]);
+        return key;
+    };
+    QHash<CMZKey, std::shared_ptr<CMZCollectionData>> byParent;
     for (const auto& e : primary.items) {
         if (e->children[childIndex])
             continue;  // already loaded, perhaps changed: keep it
         e->children[childIndex] = NewChildCollection(session, e, childIndex);
         if (e->state == CMZEntryData::Stored)
-            byParent.insert(e->values[def.primaryKey[0]].toString(), e->children[childIndex]);
+            byParent.insert(keyOf(def, def.primaryKey[0], *e), e->children[childIndex]);
     }
     while (q.next()) {
         auto row = ReadRow(session, child, q);
-        if (auto c = byParent.value(row->values[link.parentField].toString()))
-            c->items.push_back(std::move(row));
+        if (auto c = byParent.value(keyOf(child, link.parentField, *row)))
+            c->Append(std::move(row));
     }
 }
 
@@ -341,9 +350,9 @@ void CMZSqlMapper::LoadChildrenOf(const std::shared_ptr<CMSession>& session, con
                                     .arg(ColumnList(child), Quote(child.table),
                                          Quote(child.fields[static_cast<size_t>(link.parentField)].name),
                                          OrderClause(child, CMOrderByList())),
-                                {entry->values[def.primaryKey[0]]});
+                                {entry->Column(def.primaryKey[0])});
     while (q.next())
-        c->items.push_back(ReadRow(session, child, q));
+        c->Append(ReadRow(session, child, q));
     entry->children[childIndex] = c;
 }
 

@@ -1,5 +1,6 @@
 // Connection set-up through the real store library: log-on modes, the prompt loop, the rights mask.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlogonthrottle.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
@@ -66,7 +67,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
         fullProfile = store.AddProfile(QStringLiteral("Everything"), {});
         for (int role = 0; role <= 56; ++role)

@@ -2,6 +2,7 @@
 // and on a real store the exact internal-number look-up, the public-number deletion with its
 // message box, and the published items of a trunk.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmlibmanager.h"
@@ -243,7 +244,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
         const int full = store.AddProfile(QStringLiteral("Everything"), {});
         for (int role = 0; role <= 56; ++role)

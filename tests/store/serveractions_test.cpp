@@ -2,6 +2,7 @@
 // their rights, the test e-mail against a local SMTP responder, the hold-music volume, mailboxes,
 // the call-record database test, the standby pair and the account names of SIDs.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -163,7 +164,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         CAccessMessageBox::SetHandler([](const CString&) {});
         CMZExternalTraceSource::SetSink([this](const QString&, const QString&, const QString& line) { traces << line; });
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
@@ -180,7 +181,9 @@ protected:
 
         raw.set_WSBaseUrl(CString(kServer).GetString());
         raw.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        session = raw.Session();
+        // What the test writes past the library (as the telephone server would) goes in as the
+        // store's owner on PostgreSQL, not held to the administrators' policies.
+        session = GetParam() == StoreFixture::PostgreSQL ? store.RawSession() : raw.Session();
         CString user;
         ASSERT_EQ(access.Connect(CString(kServer), user), 0);
     }

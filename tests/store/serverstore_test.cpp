@@ -2,9 +2,12 @@
 // save, firmware, phone controller, least-cost routing, checks, administrators, active calls and
 // value lists.
 #include "storefixture.h"
+#include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmserverdirectory.h"
 #include "platform/win/systemtime.h"
 #include "store/accesscds.h"
 
@@ -28,60 +31,13 @@ namespace {
 const QString kServer = QStringLiteral("pbx-server");
 constexpr LONGLONG kTicksPerSecond = 10000000;
 
-// A database of its own on the test server, so that tests running side by side do not share
-// tables; the store fixture is pointed at it and it is dropped when the test ends.
-class ScratchDatabase {
-public:
-    ScratchDatabase() : m_base(StoreFixture::PostgresUrl())
-    {
-        const QUrl url(m_base);
-        QSqlDatabase admin = Admin(url);
-        m_name = QStringLiteral("qs_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(m_name))) {
-            m_error = q.lastError().text();
-            return;
-        }
-        QUrl own(url);
-        own.setPath(u'/' + m_name);
-        qputenv("QUADREL_TEST_PG_URL", own.toString().toUtf8());
-    }
-    ~ScratchDatabase()
-    {
-        qputenv("QUADREL_TEST_PG_URL", m_base.toUtf8());
-        if (m_error.isEmpty())
-            QSqlQuery(Admin(QUrl(m_base))).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    }
-    QString error() const { return m_error; }
-
-private:
-    static QSqlDatabase Admin(const QUrl& url)
-    {
-        const QString name = QStringLiteral("scratch-admin");
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(url.host());
-        db.setPort(url.port(5432));
-        db.setDatabaseName(url.path().mid(1));
-        db.setUserName(url.userName());
-        if (!db.isOpen())
-            db.open();
-        return db;
-    }
-    QString m_base;
-    QString m_name;
-    QString m_error;
-};
-
 class ServerStoreTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL) {
             if (StoreFixture::PostgresUrl().isEmpty())
-                GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
-            scratch = std::make_unique<ScratchDatabase>();
-            ASSERT_TRUE(scratch->error().isEmpty()) << scratch->error().toStdString();
+                QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         }
         CAccessMessageBox::SetHandler([](const CString&) {});
         ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
@@ -91,7 +47,9 @@ protected:
         store.AddRunningAccount(fullProfile);
         raw.set_WSBaseUrl(CString(kServer).GetString());
         raw.set_AuthenticationMode(CMLibManager::IntegratedAccount);
-        session = raw.Session();
+        // What the test writes past the library (as the telephone server would) goes in as the
+        // store's owner on PostgreSQL, not held to the administrators' policies.
+        session = GetParam() == StoreFixture::PostgreSQL ? store.RawSession() : raw.Session();
         CString user;
         ASSERT_EQ(access.Connect(CString(kServer), user), 0);
     }
@@ -137,7 +95,6 @@ protected:
     }
 
     // Declared first: the database goes only after every connection to it has closed.
-    std::unique_ptr<ScratchDatabase> scratch;
     StoreFixture store;
     int fullProfile = 0;
     CMLibManager raw;
@@ -218,6 +175,26 @@ TEST_P(ServerStoreTest, SecretsAreWrittenOnlyWhenTypedAndNeverReadBack)
     // Saving without typing a password keeps the stored one.
     EXPECT_EQ(access.SaveServerConfiguration(&again), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT \"SMTPPassword\" FROM \"global_config\"")).toString(), sealed);
+    EXPECT_EQ(access.SecretStateText(FALSE), CString(L"not set"));
+    EXPECT_EQ(access.SecretStateText(access.IsSMTPPasswordSet()), CString(L"set"));
+
+    // A console whose key is not the store's says so, and its save without a typed password
+    // leaves the secret as it was.
+    auto entry = ZConfigStore::CMServerDirectory::Find(kServer);
+    ASSERT_TRUE(entry.has_value());
+    entry->keyFile += QStringLiteral(".other");
+    QString error;
+    ASSERT_TRUE(ZConfigStore::CMSecretBox::CreateKeyFile(entry->keyFile, &error));
+    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put(*entry));
+    CAccessCDS other;
+    CString user;
+    ASSERT_EQ(other.Connect(CString(kServer), user), 0);
+    ServerSettingsRecord seen;
+    ASSERT_EQ(other.GetServerConfiguration(&seen, TRUE), 0);
+    EXPECT_EQ(other.SecretStateText(other.IsSMTPPasswordSet()), CString(L"set, but this console lacks the store's key"));
+    EXPECT_EQ(other.SaveServerConfiguration(&seen), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"SMTPPassword\" FROM \"global_config\"")).toString(), sealed);
+    other.Disconnect();
 }
 
 TEST_P(ServerStoreTest, ReadFailsWhenTheSettingsCannotBeRead)
@@ -465,6 +442,10 @@ TEST_P(ServerStoreTest, FailedSiteDeletionIsReported)
 {
     const int local = store.AddConnectedSite(QStringLiteral("Here"), true, 0);
     const int branch = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);
+    std::map<int, CString> names;
+    ASSERT_TRUE(access.GetConnectedSiteNames(&names));
+    EXPECT_EQ(names[local].q(), QStringLiteral("Here"));
+    EXPECT_EQ(names[branch].q(), QStringLiteral("Branch"));
     EXPECT_TRUE(access.DeleteConnectedSite(branch));
     access.LastErrorCode = 0;
     EXPECT_FALSE(access.DeleteConnectedSite(branch)) << "already gone";

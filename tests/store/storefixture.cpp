@@ -5,9 +5,12 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmstorelocation.h"
 #include "platform/storeclient/cmstoreschema.h"
+#include "platform/storeclient/cmstoresecurity.h"
+#include "../fixtures/pgtestdatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -33,11 +36,13 @@ StoreFixture::StoreFixture() : m_dir(std::make_unique<QTemporaryDir>())
 StoreFixture::~StoreFixture()
 {
     m_session.reset();
+    PgTestDatabase::Drop(m_pgDatabase);
 }
 
 QString StoreFixture::PostgresUrl()
 {
-    return qEnvironmentVariable("QUADREL_TEST_PG_URL");
+    // Without the superuser no store can be set up there.
+    return PgTestDatabase::AdminUrl().isEmpty() ? QString() : PgTestDatabase::TestUrl();
 }
 
 bool StoreFixture::Create(Backend backend, const QString& name, const QString& postgresUrl)
@@ -45,28 +50,40 @@ bool StoreFixture::Create(Backend backend, const QString& name, const QString& p
     const QString keyFile = m_dir->filePath(name + QStringLiteral(".key"));
     if (!CMSecretBox::CreateKeyFile(keyFile, &m_error))
         return false;
-    const QString locationText = backend == SQLite ? QStringLiteral("sqlite:") + m_dir->filePath(name + QStringLiteral(".db"))
-                                                   : postgresUrl.isEmpty() ? PostgresUrl() : postgresUrl;
+    QString locationText;
+    if (backend == SQLite) {
+        locationText = QStringLiteral("sqlite:") + m_dir->filePath(name + QStringLiteral(".db"));
+    } else if (postgresUrl.isEmpty()) {
+        // A database of the test's own, so that tests running side by side share neither tables nor roles.
+        m_pgDatabase = PgTestDatabase::Create(&m_error);
+        if (m_pgDatabase.isEmpty())
+            return false;
+        QUrl url(PostgresUrl());
+        url.setPath(u'/' + m_pgDatabase);
+        locationText = url.toString();
+    } else {
+        locationText = postgresUrl;
+    }
     const auto location = CMStoreLocation::Parse(locationText);
     if (!location) {
         m_error = QStringLiteral("not a store location: ") + locationText;
         return false;
     }
+    m_location = *location;
     try {
-        m_session = CMSession::Open(*location, keyFile, name, CMSession::Check::None);
+        // On PostgreSQL the fixture works as the store's owner (set up with the superuser), so that
+        // what it writes is not held to the administrators' policies.
+        const CMStoreLocation admin = backend == SQLite || !postgresUrl.isEmpty() ? *location : PgTestDatabase::AdminOf(*location);
+        m_session = CMSession::Open(admin, keyFile, name, CMSession::Check::None);
         QSqlDatabase db = m_session->Db();
-        if (backend == PostgreSQL) {
-            // A shared test database: start from an empty schema each time.
+        if (backend == PostgreSQL)
             RunDdl(QStringLiteral("SET client_min_messages TO WARNING"));
-            QSqlQuery tables = m_session->Exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
-            QStringList names;
-            while (tables.next())
-                names << tables.value(0).toString();
-            tables.finish();
-            for (const QString& table : names)
-                RunDdl(QStringLiteral("DROP TABLE IF EXISTS \"%1\" CASCADE").arg(table));
-        }
         CMStoreSchema::Upgrade(db, backend == SQLite ? CMStoreSchema::SQLite : CMStoreSchema::PostgreSQL);
+        if (backend == PostgreSQL) {
+            CMStoreSecurity::BecomeOwner(*m_session);
+            CMStoreSecurity::ApplyPolicies(*m_session);
+        }
+        m_session->RecordKeyCheck();
     } catch (const std::exception& e) {
         m_error = QString::fromUtf8(e.what());
         return false;
@@ -102,16 +119,25 @@ void StoreFixture::AddProfileRole(int profileId, int role)
 
 void StoreFixture::AddStoreAccount(const QString& login, const QString& password, int profileId)
 {
-    m_session->Exec(QStringLiteral("INSERT INTO \"store_accounts\" (\"LoginName\", \"PasswordHash\") VALUES (?, ?)"),
-                    {login, CMSecretBox::HashPassword(password)});
+    if (m_session->Dialect() == CMStoreSchema::PostgreSQL)
+        CMStoreSecurity::GrantAdministrator(*m_session, QStringLiteral("quadrel:") + login, password);
+    else
+        m_session->Exec(QStringLiteral("INSERT INTO \"store_accounts\" (\"LoginName\", \"PasswordHash\") VALUES (?, ?)"),
+                        {login, CMSecretBox::HashPassword(password)});
     m_session->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (?, ?)"),
                     {profileId, QStringLiteral("quadrel:") + login});
 }
 
 void StoreFixture::AddRunningAccount(int profileId)
 {
+    // On PostgreSQL the running account is the role the store's location logs on as.
+    QString identity = CMSession::CurrentAccountName();
+    if (m_session->Dialect() == CMStoreSchema::PostgreSQL) {
+        identity = m_location.user.isEmpty() ? identity : m_location.user;
+        CMStoreSecurity::GrantAdministrator(*m_session, identity, QString());
+    }
     m_session->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?)"),
-                    {profileId, CMSession::CurrentAccountName(), CMSession::CurrentAccountSid()});
+                    {profileId, identity, CMSession::CurrentAccountSid()});
 }
 
 void StoreFixture::SetGlobalItem(const QString& section, const QString& subsection, const QString& name,

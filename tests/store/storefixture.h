@@ -1,10 +1,13 @@
 #pragma once
-// A store for the access layer's tests: SQLite in a temporary folder, or a PostgreSQL database
-// (QUADREL_TEST_PG_URL's unless another is given), entered in a server directory that lives in
-// the same folder.
+// A store for the access layer's tests: SQLite in a temporary folder, or on PostgreSQL a database
+// of the test's own on QUADREL_TEST_PG_URL's server (set up with QUADREL_TEST_PG_ADMIN_URL's
+// superuser, dropped with its roles at the end) unless another database is given, entered in a
+// server directory that lives in the same folder. A PostgreSQL store is set up under the rules
+// of a shared store; the running account is the role the location logs on as.
 #include "platform/mfc/cstring.h"
 
 #include <QString>
+#include "platform/storeclient/cmstorelocation.h"
 #include <QVariant>
 #include <QTemporaryDir>
 #include <initializer_list>
@@ -44,6 +47,8 @@ public:
     QVariant Scalar(const QString& sql, const QVariantList& binds = {});
 
     QString error() const { return m_error; }
+    // The fixture's own session on the store (on PostgreSQL the store's owner), past every policy.
+    std::shared_ptr<ZConfigStore::CMSession> RawSession() const { return m_session; }
     static QString PostgresUrl();
 
 private:
@@ -51,5 +56,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<ZConfigStore::CMSession> m_session;
+    ZConfigStore::CMStoreLocation m_location;
+    QString m_pgDatabase;
     QString m_error;
 };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -17,6 +18,9 @@
 #include <algorithm>
 
 namespace {
+// The page area a property sheet opens with at least: the common size of a property page.
+constexpr QSize kCommonPageArea(340, 350);
+
 QFrame* line(QWidget* parent)
 {
     auto* f = new QFrame(parent);
@@ -495,9 +499,21 @@ void CPropertySheet::FitWindow()
 {
     if (!m_window)
         return;
+    if (!IsWizard()) {
+        // The largest page decides, and every tab shows without scroll arrows while the screen
+        // allows; the forms' layouts then grow with the sheet.
+        m_stack->setMinimumSize(kCommonPageArea);
+        QSize size = m_window->sizeHint();
+        m_stack->setMinimumSize(0, 0);
+        if (const QScreen* screen = m_window->screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        m_window->setMinimumSize(m_window->minimumSizeHint());
+        m_window->resize(size);
+        return;
+    }
     m_window->adjustSize();
     QSize size = m_window->size();
-    if (IsWizard() && m_header) {
+    if (m_header) {
         // One size for every page: measured with the header and with the watermark shown.
         const bool header = !m_header->isHidden();
         const bool watermark = !m_watermark->isHidden();
@@ -529,6 +545,15 @@ void CPropertySheet::EndDialog(int result)
         TearDown();
         ReleaseHandles();
     });
+}
+
+BOOL CPropertySheet::DestroyWindow()
+{
+    if (!m_window || m_modal)
+        return CWnd::DestroyWindow();
+    TearDown();
+    ReleaseHandles();
+    return TRUE;
 }
 
 void CPropertySheet::ReleaseHandles()

@@ -60,6 +60,9 @@ public:
     virtual INT_PTR DoModal();
     virtual BOOL Create(CWnd* parent = nullptr, DWORD style = 0, DWORD exStyle = 0);
     void EndDialog(int result);
+    // A modeless sheet goes at once: its window is destroyed and its pages are released before
+    // this returns.
+    BOOL DestroyWindow() override;
     virtual BOOL OnInitDialog();
 
     // What the window shows, for callers and tests.

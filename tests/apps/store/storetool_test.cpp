@@ -1,5 +1,8 @@
 // quadrel-store as a user runs it: exit status, one-line failures, and what lands in the store.
 #include <gtest/gtest.h>
+#include "../../fixtures/pgrequired.h"
+#include "../../fixtures/pgtestdatabase.h"
+#include "platform/storeclient/cmsecretbox.h"
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -127,6 +130,12 @@ TEST_F(StoreToolTest, FailuresAreOneLineWithNonZeroStatus)
         {{QStringLiteral("demo"), QStringLiteral("nothere")}, 1},
         {{QStringLiteral("add-admin"), QStringLiteral("nothere"), QStringLiteral("x")}, 1},
         {{QStringLiteral("create"), QStringLiteral("bad\\name")}, 1},
+        {{QStringLiteral("remove"), QStringLiteral("nothere")}, 1},
+        {{QStringLiteral("remove-admin"), QStringLiteral("nothere"), QStringLiteral("x")}, 1},
+        {{QStringLiteral("key"), QStringLiteral("export"), QStringLiteral("nothere"), QStringLiteral("f")}, 1},
+        {{QStringLiteral("key"), QStringLiteral("turn"), QStringLiteral("nothere"), QStringLiteral("f")}, 2},
+        {{QStringLiteral("create"), QStringLiteral("a"), QStringLiteral("--postgresql"), QStringLiteral("postgresql://h/db"),
+          QStringLiteral("--admin-url"), QStringLiteral("postgresql://root:secret@h/")}, 2},
     };
     for (const Case& c : cases) {
         const ToolRun r = Tool(c.args);
@@ -135,7 +144,7 @@ TEST_F(StoreToolTest, FailuresAreOneLineWithNonZeroStatus)
         EXPECT_TRUE(r.err.startsWith(QLatin1String("quadrel-store: "))) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QLatin1String("secret")));
     }
-    for (const char* command : {"create", "upgrade", "add-admin", "add-account", "list", "demo"}) {
+    for (const char* command : {"create", "upgrade", "add-admin", "add-account", "remove-admin", "remove", "key", "list", "demo"}) {
         const ToolRun r = Tool({QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_TRUE(r.out.startsWith(QLatin1String("Usage: quadrel-store ") + QLatin1String(command))) << command;
@@ -159,36 +168,170 @@ TEST_F(StoreToolTest, NewerStoreIsNotUpgraded)
     EXPECT_TRUE(r.err.contains(QLatin1String("newer"))) << r.err.toStdString();
 }
 
+TEST_F(StoreToolTest, VersionOfBothPrograms)
+{
+    const ToolRun r = Tool({QStringLiteral("--version")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("quadrel-store ") + QStringLiteral(QUADREL_VERSION));
+    QProcess console;
+    QProcessEnvironment env = m_env;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    console.setProcessEnvironment(env);
+    console.start(QStringLiteral(QUADREL_CONSOLE_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(console.waitForFinished(60000));
+    EXPECT_EQ(console.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(console.readAllStandardOutput()).contains(QStringLiteral(QUADREL_VERSION)));
+}
+
+TEST_F(StoreToolTest, SqlitePathMakesOnlyTheFilesOwnFolder)
+{
+    const QString base = m_dir.path() + QStringLiteral("/given");
+    // Two missing levels: refused, nothing made.
+    ToolRun r = Tool({QStringLiteral("create"), QStringLiteral("deep"), QStringLiteral("--sqlite"), base + QStringLiteral("/a/b/pbx.db")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("does not exist"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(base));
+    // The file's own folder below an existing one is made.
+    ASSERT_TRUE(QDir().mkpath(base));
+    r = Tool({QStringLiteral("create"), QStringLiteral("near"), QStringLiteral("--sqlite"), base + QStringLiteral("/a/pbx.db")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/a/pbx.db")));
+}
+
+TEST_F(StoreToolTest, AddAdminRefusesAccountsThatExistNowhere)
+{
+    ASSERT_EQ(Tool({QStringLiteral("create"), QStringLiteral("pbx")}).status, 0);
+    const struct {
+        const char* account;
+        const char* says;
+    } cases[] = {
+        {"quadrel:nobody", "no store account"},
+        {"no-such-account-7f3a", "no account"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = Tool({QStringLiteral("add-admin"), QStringLiteral("pbx"), QString::fromLatin1(c.account)});
+        EXPECT_EQ(r.status, 1) << c.account;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+    }
+    // An account of this computer is taken.
+    EXPECT_EQ(Tool({QStringLiteral("add-admin"), QStringLiteral("pbx"), QStringLiteral("daemon")}).status, 0);
+}
+
+TEST_F(StoreToolTest, RemoveKeepsTheStoreFileUnlessAsked)
+{
+    ASSERT_EQ(Tool({QStringLiteral("create"), QStringLiteral("one")}).status, 0);
+    ASSERT_EQ(Tool({QStringLiteral("create"), QStringLiteral("two")}).status, 0);
+    const QString folder = m_dir.path() + QStringLiteral("/data/quadrel/stores/");
+    ToolRun r = Tool({QStringLiteral("remove"), QStringLiteral("one")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("one.db")));
+    EXPECT_FALSE(Tool({QStringLiteral("list")}).out.contains(QLatin1String("one\t")));
+    r = Tool({QStringLiteral("remove"), QStringLiteral("two"), QStringLiteral("--delete-file")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("two.db")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("two.db.key")));
+    EXPECT_EQ(Tool({QStringLiteral("remove"), QStringLiteral("two")}).status, 1);
+}
+
+// The README's commands on the PostgreSQL test server: set up, administrators, a second console
+// with the store's key, upgrade; bad input changes nothing.
 TEST_F(StoreToolTest, PostgreSQLStore)
 {
-    const QString url = qEnvironmentVariable("QUADREL_TEST_PG_URL");
-    if (url.isEmpty())
-        GTEST_SKIP() << "No PostgreSQL server for tests: QUADREL_TEST_PG_URL is not set (scripts/test-services.d/postgres.sh sets it)";
-    const QUrl u(url);
-    const QString database = QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("tooladmin"));
-        admin.setHostName(u.host());
-        admin.setPort(u.port(5432));
-        admin.setDatabaseName(u.path().mid(1));
-        admin.setUserName(u.userName());
-        ASSERT_TRUE(admin.open());
-        ASSERT_TRUE(QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
-    }
-    QUrl store(u);
+    if (PgTestDatabase::TestUrl().isEmpty() || PgTestDatabase::AdminUrl().isEmpty())
+        QUADREL_SKIP_WITHOUT_PG("No PostgreSQL server for tests: QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set "
+                                "(scripts/test-services.d/postgres.sh sets them)");
+    QString error;
+    const QString database = PgTestDatabase::Create(&error);
+    ASSERT_FALSE(database.isEmpty()) << error.toStdString();
+    struct Cleanup {
+        QString db;
+        ~Cleanup() { PgTestDatabase::Drop(db); }
+    } cleanup{database};
+    QUrl store(PgTestDatabase::TestUrl());
     store.setPath(u'/' + database);
-    ToolRun r = Tool({QStringLiteral("create"), QStringLiteral("demo1"), QStringLiteral("--postgresql"), store.toString()});
+    const QString url = store.toString();
+    const QString admin = PgTestDatabase::AdminUrl();
+    QUrl wrongAdmin(admin);
+    wrongAdmin.setUserName(QStringLiteral("no_such_admin"));
+    const QStringList withAdmin{QStringLiteral("--admin-url"), admin};
+
+    // Without a database administrator, or with a wrong one: a clear error, nothing made.
+    ToolRun r = Tool({QStringLiteral("create"), QStringLiteral("pbx"), QStringLiteral("--postgresql"), url});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("--admin-url"))) << r.err.toStdString();
+    r = Tool({QStringLiteral("create"), QStringLiteral("pbx"), QStringLiteral("--postgresql"), url, QStringLiteral("--admin-url"),
+              wrongAdmin.toString()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("no_such_admin"))) << r.err.toStdString();
+    EXPECT_FALSE(Tool({QStringLiteral("list")}).out.contains(QLatin1String("pbx")));
+
+    r = Tool(QStringList{QStringLiteral("create"), QStringLiteral("pbx"), QStringLiteral("--postgresql"), url} + withAdmin);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("quadrel_test is its administrator"))) << r.out.toStdString();
+    r = Tool(QStringList{QStringLiteral("demo"), QStringLiteral("pbx")} + withAdmin);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    r = Tool({QStringLiteral("demo"), QStringLiteral("demo1")});
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    r = Tool({QStringLiteral("list")});
-    EXPECT_TRUE(r.out.contains(QStringLiteral("demo1\t") + store.toString())) << r.out.toStdString();
-    r = Tool({QStringLiteral("upgrade"), QStringLiteral("demo1")});
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    {
-        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("tooladmin"));
-        QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-        admin.close();
+
+    // A store account: its own database role, whose password the server checks.
+    const QByteArray password = "Pg-Tool-Pass-4471";
+    r = Tool(QStringList{QStringLiteral("add-account"), QStringLiteral("pbx"), QStringLiteral("gina")} + withAdmin,
+             password + "\n" + password + "\n");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const auto logOn = [](const QString& user, const QByteArray& pw) {
+        ZConfigStore::CMLibManager m(true);
+        m.set_WSBaseUrl(L"pbx");
+        m.set_AuthenticationMode(1);
+        m.set_Username((QStringLiteral("quadrel:") + user).toStdWString().c_str());
+        m.set_Password(QString::fromUtf8(pw).toStdWString().c_str());
+        try {
+            m.GetAdminFacade();
+            return true;
+        } catch (const ZConfigStore::CMException&) {
+            return false;
+        }
+    };
+    EXPECT_TRUE(logOn(QStringLiteral("gina"), password));
+    EXPECT_FALSE(logOn(QStringLiteral("gina"), "wrong"));
+    for (const char* nobody : {"quadrel:nobody", "no-such-account-7f3a"}) {
+        r = Tool(QStringList{QStringLiteral("add-admin"), QStringLiteral("pbx"), QString::fromLatin1(nobody)} + withAdmin);
+        EXPECT_EQ(r.status, 1) << nobody;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("tooladmin"));
+    r = Tool({QStringLiteral("add-admin"), QStringLiteral("pbx"), QStringLiteral("daemon")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("--admin-url"))) << r.err.toStdString();
+    r = Tool(QStringList{QStringLiteral("remove-admin"), QStringLiteral("pbx"), QStringLiteral("quadrel:gina")} + withAdmin);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(logOn(QStringLiteral("gina"), password));
+
+    // A second console (another computer's directory and data): enters the store, lacks its key
+    // until it imports it; a key of another store is refused.
+    QTemporaryDir second;
+    QProcessEnvironment firstEnv = m_env;
+    m_env.insert(QStringLiteral("QUADREL_REGISTRY_DIR"), second.path() + QStringLiteral("/registry"));
+    m_env.insert(QStringLiteral("XDG_DATA_HOME"), second.path() + QStringLiteral("/data"));
+    r = Tool({QStringLiteral("create"), QStringLiteral("pbx"), QStringLiteral("--postgresql"), url});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("key import pbx"))) << r.out.toStdString();
+    const QString otherKey = second.path() + QStringLiteral("/other.key");
+    ASSERT_TRUE(ZConfigStore::CMSecretBox::CreateKeyFile(otherKey, &error));
+    r = Tool({QStringLiteral("key"), QStringLiteral("import"), QStringLiteral("pbx"), otherKey});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("another store"))) << r.err.toStdString();
+    std::swap(m_env, firstEnv);
+    const QString carried = second.path() + QStringLiteral("/carried.key");
+    r = Tool({QStringLiteral("key"), QStringLiteral("export"), QStringLiteral("pbx"), carried});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QFile::permissions(carried) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(Tool({QStringLiteral("key"), QStringLiteral("export"), QStringLiteral("pbx"), otherKey}).status, 1);
+    std::swap(m_env, firstEnv);
+    r = Tool({QStringLiteral("key"), QStringLiteral("import"), QStringLiteral("pbx"), carried});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    std::swap(m_env, firstEnv);
+
+    // Upgrade: without the database administrator it only says all is well; with it, it makes the rules anew.
+    r = Tool({QStringLiteral("upgrade"), QStringLiteral("pbx")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    r = Tool(QStringList{QStringLiteral("upgrade"), QStringLiteral("pbx")} + withAdmin);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    r = Tool({QStringLiteral("upgrade"), QStringLiteral("unknown-store")});
+    EXPECT_EQ(r.status, 1);
 }

@@ -2,10 +2,12 @@
 // connection and children by rights, its failure texts, the remembered user name, the summary,
 // the calls and log-ons commands, the server sheet and the connection watchdog.
 #include "console/componentdata.h"
+#include "../../fixtures/pgrequired.h"
 #include "console/dataobject.h"
 #include "console/pbxserver.h"
 #include "console/pbxserverids.h"
 #include "console/basepropertypage.h"
+#include "console/sheetcontroller.h"
 #include "store/userrecords.h"
 #include "console/quadreloptions.h"
 #include "console/snapinrootstate.h"
@@ -16,15 +18,24 @@
 #include "platform/res/resourcelibrary.h"
 #include "fakeconsole.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "server/pbxserverpropconnectedsitespage.h"
 #include "server/pbxserverpropgeneralpage.h"
+#include "server/serverids.h"
 // The store names its caption id like the console does; the test uses the store's under another name.
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
 #include "store/credentialprompt.h"
+#include <QFile>
+#include <QCoreApplication>
+#include <QDir>
+#include "platform/storeclient/cmserverdirectory.h"
+#include "store/accessmessagebox.h"
 #include "storefixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -85,7 +96,7 @@ protected:
         EnsureTestApplication();
         InstallTestStrings();
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         fixture = std::make_unique<StoreFixture>();
         ASSERT_TRUE(fixture->Create(GetParam(), QString::fromWCharArray(kServer))) << fixture->error().toStdString();
         root.m_console = &console;
@@ -439,12 +450,15 @@ TEST_P(ServerNodeTest, EveryApplySavesAndAFailedSaveKeepsThePages)
     Connect();
     ASSERT_GT(BuildSheet(node.get()), 4);
     const LPARAM self = reinterpret_cast<LPARAM>(node.get());
+    // Apply saves at once; the console's notification then refreshes the views.
+    EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_EQ(node->OnPropertyChange(self), FolderFlags::PropSelect);
     ASSERT_EQ(scripted->saved.size(), 1u);
     EXPECT_EQ(scripted->saved[0].ServerDescription.q(), "first");
 
     // A failed save shows the store's text; the pages stay with what they hold.
     scripted->saveResult = 1;
+    EXPECT_FALSE(node->Sheet().Apply());
     EXPECT_EQ(node->OnPropertyChange(self), 0u);
     ASSERT_EQ(console.boxes.size(), 1);
     EXPECT_TRUE(console.boxes[0].text.contains("S8327"));
@@ -453,9 +467,77 @@ TEST_P(ServerNodeTest, EveryApplySavesAndAFailedSaveKeepsThePages)
 
     // The next Apply saves again.
     scripted->saveResult = 0;
+    EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_EQ(node->OnPropertyChange(self), FolderFlags::PropSelect);
     EXPECT_EQ(scripted->saved.size(), 3u);
     EXPECT_EQ(console.boxes.size(), 1);
+}
+
+// OK saves first and closes only when the save succeeded; a refused save keeps the sheet open
+// with the input and the store's text.
+TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
+{
+    Admin({0, 38});
+    settings.ServerDescription = L"first";
+    UseScripted();
+    Connect();
+    // The pages' forms come from the module's resource library; the texts stay the test's.
+    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    ASSERT_TRUE(library);
+    CResourceLibrary::SetCurrent(library);
+    InstallTestStrings();
+    auto sheet = std::make_unique<CPropertySheet>(L"Server pbx Properties");
+    int pages = 0;
+    HPROPSHEETPAGE_VALUE handle = nullptr;
+    while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
+        sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
+        ++pages;
+    }
+    ASSERT_GT(pages, 4);
+    ASSERT_TRUE(sheet->Create());
+    auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
+    auto* description = window->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->text(), QStringLiteral("first"));
+    description->setText(QStringLiteral("Head office"));
+
+    scripted->saveResult = 1;
+    sheet->PressButton(PSBTN_OK);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(node->IsSheetOpen());
+    EXPECT_EQ(description->text(), QStringLiteral("Head office"));
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.contains("S8327"));
+    EXPECT_TRUE(console.boxes[0].text.contains("the store refused the change"));
+    EXPECT_EQ(scripted->settings.ServerDescription.q(), "first");
+
+    scripted->saveResult = 0;
+    sheet->PressButton(PSBTN_OK);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(scripted->settings.ServerDescription.q(), "Head office");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(node->IsSheetOpen());
+    EXPECT_EQ(console.boxes.size(), 1);
+    CResourceLibrary::SetCurrent(nullptr);
+}
+
+// Sites the store would not delete are named in the message, not numbered.
+TEST_P(ServerNodeTest, SitesThatStayAreListedByName)
+{
+    Admin({0, 38});
+    const int local = fixture->AddConnectedSite(QStringLiteral("Head office"), true, 0);
+    UseScripted();
+    Connect();
+    InstallTestStrings({{IDS_SITES_NOT_DELETED, QStringLiteral("Not deleted: %1")}});
+    ASSERT_GT(BuildSheet(node.get()), 4);
+    auto* sites = dynamic_cast<CPBXServerPropConnectedSitesPage*>(node->Sheet().Page(IDD_SERVER_CONNECTED_SITES));
+    ASSERT_TRUE(sites);
+    sites->MarkForDeletion(local);
+    EXPECT_TRUE(node->Sheet().Apply());
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("Not deleted: Head office"))) << console.boxes[0].text.toStdString();
 }
 
 TEST_P(ServerNodeTest, RemovingTheServerAsksFirst)
@@ -641,4 +723,94 @@ TEST_P(ServerNodeTest, SettingsOfTheStoreLoadOnConnection)
     EXPECT_TRUE(node->IsSettingsLoaded()) << node->GetAccessCDS()->GetLastErrorText().q().toStdString() << " code "
                                           << node->GetAccessCDS()->GetLastErrorCode();
 }
+// A log-on prompt that notes each time it is asked and gives up.
+class CountingPrompt : public ICredentialComponent {
+public:
+    explicit CountingPrompt(int* count) : m_count(count) {}
+    HRESULT Prompt(int, const CString&, const CString&, CString*, CString*, CString*, int*, DWORD* flags) override
+    {
+        ++*m_count;
+        if (flags) *flags = 0;
+        return E_FAIL;
+    }
+    HRESULT Confirm(const CString&, const CString&, const CString&, int, int, BOOL* accepted) override
+    {
+        if (accepted) *accepted = TRUE;
+        return S_OK;
+    }
+
+private:
+    int* m_count;
+};
+
+TEST_P(ServerNodeTest, AStoreOfAnotherProgramOrVersionIsSaidAtOnceWithoutALogOnPrompt)
+{
+    Admin({0});
+    int prompts = 0;
+    CCredentialPrompt::SetFactory([&] { return std::make_unique<CountingPrompt>(&prompts); });
+    QStringList shown;
+    CAccessMessageBox::SetHandler([&](const CString& text) { shown << text.q(); });
+    struct Case {
+        const char* name;
+        std::function<QString()> damage; // the server to open
+    } cases[] = {
+        {"newer schema", [&] {
+             fixture->Scalar(QStringLiteral("UPDATE \"store_schema\" SET \"version\" = \"version\" + 1"));
+             return QStringLiteral("pbx");
+         }},
+        {"not a store", [&] {
+             const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quadrel-junk-%1.db").arg(QCoreApplication::applicationPid()));
+             QFile junk(path);
+             EXPECT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write(QByteArray(4096, 'x'));
+             junk.close();
+             ZConfigStore::CMServerDirectory::Put({QStringLiteral("junk"), QStringLiteral("sqlite:") + path, QString(), false});
+             return QStringLiteral("junk");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts = 0;
+        shown.clear();
+        const QString server = c.damage();
+        node = std::make_unique<CPBXServer>(&root, CString(server).GetString());
+        node->CreateChildren();
+        EXPECT_EQ(prompts, 0);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_NE(node->GetLastError(), 0);
+        EXPECT_FALSE(node->IsConnected());
+        node.reset();
+    }
+    CAccessMessageBox::SetHandler(nullptr);
+    CCredentialPrompt::SetFactory(nullptr);
+    QFile::remove(QDir(QDir::tempPath()).filePath(QStringLiteral("quadrel-junk-%1.db").arg(QCoreApplication::applicationPid())));
+}
+
+TEST_P(ServerNodeTest, FreeSpaceOfAStoreWithoutALimitIsNotZero)
+{
+    Admin({0, 38});
+    struct Case {
+        std::int64_t limit, free;
+        const char* limitText;
+        const char* freeText;
+    } cases[] = {{-1, 0, "S8820", "S8820"}, {4096, 0, "4096 KB", "0 KB"}};
+    for (const Case& c : cases) {
+        settings.DatabaseUsage[1] = c.limit;
+        settings.DatabaseUsage[3] = c.free;
+        UseScripted();
+        Connect();
+        ASSERT_EQ(node->GetLastError(), 0);
+        FolderSummaryData data;
+        ASSERT_TRUE(node->BuildOcxData(&data));
+        QString limit, free;
+        for (const auto& row : data.rows) {
+            if (row.label.q() == "S1152") limit = row.text.q();
+            if (row.label.q() == "S1154") free = row.text.q();
+        }
+        EXPECT_EQ(limit, QString::fromLatin1(c.limitText));
+        EXPECT_EQ(free, QString::fromLatin1(c.freeText));
+        node.reset();
+    }
+}
+
 } // namespace

@@ -2,12 +2,14 @@
 // PostgreSQL when QUADREL_TEST_PG_URL is set): a server added through the wizard shows the
 // children its rights allow, and the watchdog notices a store that went away and rebuilds the node.
 #include "servernodehostfixture.h"
+#include "../../fixtures/pgrequired.h"
 
 #include "console/coreids.h"
 #include "platform/mmc/summaryview.h"
 #include "platform/mfc/ui/modalhook.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabBar>
 
 namespace {
@@ -33,8 +36,28 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+    }
+    // Opens server "pbx" and its sheet from the summary link; the sheet window, or null.
+    QWidget* OpenServerSheet(HSCOPEITEM* server)
+    {
+        OpenServer(server);
+        if (::testing::Test::HasFatalFailure() || !host->SummaryView() ||
+            !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
+            return nullptr;
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) return w;
+        return nullptr;
+    }
+    // Notes the texts of message boxes and answers each with Cancel.
+    static qmfc::ModalDriver NoteBoxes(QStringList* questions)
+    {
+        return [questions](QWidget* window, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) *questions << box->text();
+            qobject_cast<QDialog*>(window)->reject();
+        };
     }
 };
 
@@ -137,7 +160,7 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
             sheets << w->windowTitle();
             sheet = w;
         }
-    ASSERT_EQ(sheets, QStringList{"Server pbx"});
+    ASSERT_EQ(sheets, QStringList{"Server pbx Properties"});
     // The pages come from the module's own forms, even in the host's sheet.
     auto* tabs = sheet->findChild<QTabBar*>();
     ASSERT_TRUE(tabs);
@@ -158,17 +181,9 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
 TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
 {
     QStringList questions;
-    const ScopedDriver driver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) questions << box->text();
-        qobject_cast<QDialog*>(window)->reject();
-    });
+    const ScopedDriver driver(NoteBoxes(&questions));
     HSCOPEITEM server = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
-    QApplication::processEvents();
-    QWidget* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx")) sheet = w;
+    QWidget* sheet = OpenServerSheet(&server);
     ASSERT_TRUE(sheet);
     auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
     auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
@@ -186,6 +201,26 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
         EXPECT_TRUE(host->IsExpanded(server));
         EXPECT_EQ(host->ChildItems(server).size(), 14);
     }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+}
+
+TEST_P(ServerNodeHostTest, OkInTheServerSheetSavesThenCloses)
+{
+    QStringList questions;
+    const ScopedDriver driver(NoteBoxes(&questions));
+    HSCOPEITEM server = 0;
+    QPointer<QWidget> sheet = OpenServerSheet(&server);
+    ASSERT_TRUE(sheet);
+    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    auto* ok = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"));
+    ASSERT_TRUE(description && ok);
+    description->setText(QStringLiteral("Head office"));
+    ok->click();
+    // The save ran before the sheet went: nothing waits for a queued notification.
+    const QString stored = QStringLiteral("SELECT \"ServerDescription\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1");
+    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("Head office"));
+    RunEvents(200);
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
 }
 
@@ -321,6 +356,49 @@ TEST_P(ServerNodeHostTest, WatchdogOffersToReconnectALostStore)
     EXPECT_NE(servers[0], server);
     EXPECT_EQ(host->ScopeText(servers[0]), QStringLiteral("Server pbx"));
     EXPECT_EQ(host->SelectedScopeItem(), servers[0]);
+}
+
+struct LostStoreCase {
+    const char* name;
+    MMC_CONSOLE_VERB verb;
+};
+
+TEST_P(ServerNodeHostTest, AStoreGoneIsSaidOnceAsTheWatchdogSaysIt)
+{
+    // Refresh and Properties on a server whose store went away: the watchdog's question, once,
+    // and never a second box over it while the watchdog keeps looking.
+    for (const LostStoreCase& c : {LostStoreCase{"refresh", MMC_VERB_REFRESH}, LostStoreCase{"properties", MMC_VERB_PROPERTIES}}) {
+        SCOPED_TRACE(c.name);
+        if (host) host.reset();
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+        HSCOPEITEM server = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+        QStringList boxes;
+        int depth = 0, deepest = 0;
+        ScopedDriver driver([&](QWidget* window, qmfc::ModalKind kind) {
+            deepest = std::max(deepest, ++depth);
+            auto* box = qobject_cast<QMessageBox*>(window);
+            boxes << (box ? box->text() : window->windowTitle());
+            if (boxes.size() == 1) RunEvents(1000);
+            if (box && kind == qmfc::ModalKind::MessageBox && box->button(QMessageBox::No)) box->button(QMessageBox::No)->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+            --depth;
+        });
+        fixture->DropGlobalItems();
+        fixture->DropTable(QStringLiteral("connected_sites"));
+        // Properties opens no sheet (false): the settings cannot be read.
+        host->RunVerb(c.verb);
+        // Said by the verb itself, not left to the watchdog's next look.
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        RunEvents(1000);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("pbx"))) << boxes[0].toStdString();
+        EXPECT_EQ(deepest, 1);
+        // No: the node is rebuilt unconnected, so its summary says why instead of showing nothing.
+        const HSCOPEITEM rebuilt = host->ChildItems(host->RootItem()).value(0);
+        EXPECT_NE(rebuilt, server);
+        EXPECT_EQ(host->ScopeText(rebuilt), QStringLiteral("Server pbx"));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The watchdog against a PostgreSQL server that goes away for real: the test runs a server of its
 // own, connects the console to it, stops the server under it and answers the reconnect question.
 #include "servernodehostfixture.h"
+#include "../../fixtures/pgrequired.h"
 
 #include "console/coreids.h"
 #include "store/accesscds.h"
@@ -18,7 +19,7 @@ protected:
     {
         pg = std::make_unique<PrivatePgServer>();
         const PrivatePgServer::Status status = pg->Start();
-        if (status == PrivatePgServer::Status::Unavailable) GTEST_SKIP() << pg->error().toStdString();
+        if (status == PrivatePgServer::Status::Unavailable) QUADREL_SKIP_WITHOUT_PG(pg->error().toStdString());
         ASSERT_EQ(status, PrivatePgServer::Status::Running) << pg->error().toStdString();
         // libpq reads the password from the environment; this process talks to no other server.
         hadPassword = qEnvironmentVariableIsSet("PGPASSWORD");

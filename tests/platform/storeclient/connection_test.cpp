@@ -46,8 +46,7 @@ TEST_P(ConnectionTest, StoreAccountNeedsItsPassword)
 TEST_P(ConnectionTest, StoreAccountThatIsNoAdministratorIsRefused)
 {
     CreateStore();
-    auto m = Connect();
-    CMStoreSetup::AddStoreAccount(*m, QStringLiteral("bert"), QStringLiteral("pw-of-bert"));
+    AddAccountOnly(QStringLiteral("bert"), QStringLiteral("pw-of-bert"));
     EXPECT_THROW(Connect(QStringLiteral("pbx1"), QStringLiteral("bert"), QStringLiteral("pw-of-bert"))->GetAdminFacade(),
                  CMZSecurityException);
 }
@@ -86,18 +85,28 @@ TEST_P(ConnectionTest, ServerNamesThatReachNoStore)
     EXPECT_FALSE(CMServerDirectory::Find(QStringLiteral("unknown-server")).has_value());
 }
 
-TEST_P(ConnectionTest, MissingStoreFileIsUnreachableAndNotCreated)
+TEST_P(ConnectionTest, MissingStoreIsUnreachableAndNotCreated)
 {
-    if (GetParam() != Backend::SQLite)
-        GTEST_SKIP() << "a file store only";
-    CMServerDirectory::Put({QStringLiteral("gone"), QStringLiteral("sqlite:") + m_dir.path() + QStringLiteral("/nothere.db"), {}, false});
+    // A file that is not there, or a database the server does not have.
+    CMStoreLocation gone = *m_location;
+    if (GetParam() == Backend::SQLite)
+        gone.path = m_dir.path() + QStringLiteral("/nothere.db");
+    else
+        gone.database = m_location->database + QStringLiteral("_gone");
+    CMServerDirectory::Put({QStringLiteral("gone"), gone.ToString(), {}, false});
     try {
         Connect(QStringLiteral("gone"))->GetAdminFacade();
         ADD_FAILURE();
     } catch (const CMException& e) {
-        EXPECT_EQ(e.TypeName(), QStringLiteral("SocketException"));
+        EXPECT_EQ(e.TypeName(), QStringLiteral("SocketException")) << e.Message().toStdString();
     }
-    EXPECT_FALSE(QFile::exists(m_dir.path() + QStringLiteral("/nothere.db")));
+    if (GetParam() == Backend::SQLite) {
+        EXPECT_FALSE(QFile::exists(gone.path));
+    } else {
+        auto s = RawSession();
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {gone.database});
+        EXPECT_FALSE(q.next());
+    }
 }
 
 struct RightsCase {
@@ -130,8 +139,8 @@ TEST_P(ConnectionTest, RightsFollowTheProfile)
 TEST_P(ConnectionTest, AdministratorWithoutProfileHasNoRights)
 {
     CreateStore();
+    AddAccountOnly(QStringLiteral("carl"), QStringLiteral("pw-carl"));
     auto m = Connect();
-    CMStoreSetup::AddStoreAccount(*m, QStringLiteral("carl"), QStringLiteral("pw-carl"));
     ASSERT_GT(m->GetAdminFacade().AddAdminUser(L"quadrel:carl", 0), 0);
     auto carl = Connect(QStringLiteral("pbx1"), QStringLiteral("carl"), QStringLiteral("pw-carl"));
     ZAdmin::CMAdminFacade admin = carl->GetAdminFacade();

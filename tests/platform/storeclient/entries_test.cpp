@@ -6,32 +6,9 @@ using namespace ZConfigStore::ZAdmin;
 
 namespace {
 
-QString Take(wchar_t* text)
-{
-    const QString s = text ? QString::fromWCharArray(text) : QStringLiteral("<null>");
-    CMObject::ReleaseString(text);
-    return s;
-}
-
 std::wstring W(const QString& s)
 {
     return s.toStdWString();
-}
-
-// Makes a profile in the collection (not yet stored).
-CMAdminProfileEntry NewProfile(CMAdminProfilePrimaryCollection& coll, const QString& name, std::initializer_list<int> roles = {})
-{
-    CMAdminProfileEntry p;
-    p.SetDefaultValues();
-    p.set_Name(W(name).c_str());
-    coll.Add(p);
-    for (int role : roles) {
-        CMAdminProfileRoleEntry r;
-        r.SetDefaultValues();
-        r.set_Role(role);
-        p.get_AdminProfileRoleEntryCollection().Add(r);
-    }
-    return p;
 }
 
 QStringList Names(CMAdminProfileEnum& e)

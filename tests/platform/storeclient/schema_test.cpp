@@ -103,7 +103,9 @@ TEST_P(SchemaTest, SecretsAreSealedAndNeverShown)
     entry.Update();
     ZAdmin::CMGlobalConfigEntry reread = m->GetGlobalConfigEnum().GetCurrentObject();
     EXPECT_TRUE(reread.get_IsSMTPPasswordSet());
-    CMZExternalTraceSource::GetSource(L"Admin", L"CAccessCDS").Trace(L"entry", reread.TypeNamePTR());
+    wchar_t* typeName = reread.TypeNamePTR();
+    CMZExternalTraceSource::GetSource(L"Admin", L"CAccessCDS").Trace(L"entry", typeName);
+    CMObject::ReleaseString(typeName);
 
     // At rest the secret opens only with the key file, which lies outside the store.
     const auto dirEntry = CMServerDirectory::Find(QStringLiteral("pbx1"));
@@ -114,7 +116,8 @@ TEST_P(SchemaTest, SecretsAreSealedAndNeverShown)
     EXPECT_EQ(QFile::permissions(dirEntry->keyFile) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     bool opened = false;
     for (const QString& line : stored.split(u'\n'))
-        opened = opened || CMSecretBox::Decrypt(key, line) == smtpPassword;
+        if (line.startsWith(QLatin1String("sb1:")))
+            opened = opened || CMSecretBox::Decrypt(key, line, QStringLiteral("pbx1")) == smtpPassword;
     EXPECT_TRUE(opened);
 
     for (const QString& secret : {logOnPassword, smtpPassword}) {
@@ -134,7 +137,8 @@ TEST_P(SchemaTest, SecretNeedsTheKeyFile)
         entry.set_FTPPasswordDecrypted(L"ftp-pass");
         FAIL();
     } catch (const CMException& e) {
-        EXPECT_EQ(e.TypeName(), QStringLiteral("ConfigurationErrorsException"));
+        EXPECT_EQ(e.TypeName(), QStringLiteral("CryptographicException"));
+        EXPECT_TRUE(e.Message().contains(QLatin1String("key import pbx1"))) << e.Message().toStdString();
     }
     EXPECT_FALSE(entry.get_IsFTPPasswordSet());
 }

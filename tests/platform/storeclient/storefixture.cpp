@@ -1,4 +1,5 @@
 #include "storefixture.h"
+#include "../../fixtures/pgrequired.h"
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -6,6 +7,7 @@
 #include <QUrl>
 #include <QUuid>
 #include "platform/storeclient/cmlogonthrottle.h"
+#include "../../fixtures/pgtestdatabase.h"
 
 using namespace ZConfigStore;
 
@@ -14,25 +16,28 @@ std::string BackendName(const testing::TestParamInfo<Backend>& info)
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-namespace {
-
-// Administrative connection to the test server's maintenance database.
-QSqlDatabase PgAdmin(const QUrl& url)
+QString Take(wchar_t* text)
 {
-    const QString name = QStringLiteral("pgadmin");
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(url.host());
-    db.setPort(url.port(5432));
-    db.setDatabaseName(url.path().mid(1));
-    if (!url.userName().isEmpty())
-        db.setUserName(url.userName());
-    if (!db.isOpen())
-        db.open();
-    return db;
+    const QString s = text ? QString::fromWCharArray(text) : QStringLiteral("<null>");
+    CMObject::ReleaseString(text);
+    return s;
 }
 
-} // namespace
+ZAdmin::CMAdminProfileEntry NewProfile(ZAdmin::CMAdminProfilePrimaryCollection& coll, const QString& name,
+                                       std::initializer_list<int> roles)
+{
+    ZAdmin::CMAdminProfileEntry p;
+    p.SetDefaultValues();
+    p.set_Name(name.toStdWString().c_str());
+    coll.Add(p);
+    for (int role : roles) {
+        ZAdmin::CMAdminProfileRoleEntry r;
+        r.SetDefaultValues();
+        r.set_Role(role);
+        p.get_AdminProfileRoleEntryCollection().Add(r);
+    }
+    return p;
+}
 
 void StoreTest::SetUp()
 {
@@ -44,18 +49,17 @@ void StoreTest::SetUp()
     CMLogOnThrottle::SetClock([] { return qint64(1000000); });
     CMLogOnThrottle::SetSleeper([this](qint64 ms) { m_sleeps.push_back(ms); });
     if (GetParam() == Backend::PostgreSQL) {
-        const QString url = qEnvironmentVariable("QUADREL_TEST_PG_URL");
-        if (url.isEmpty())
-            GTEST_SKIP() << "No PostgreSQL server for tests: QUADREL_TEST_PG_URL is not set (scripts/test-services.d/postgres.sh sets it)";
-        const QUrl u(url);
-        QSqlDatabase admin = PgAdmin(u);
-        ASSERT_TRUE(admin.isOpen()) << admin.lastError().text().toStdString();
-        m_pgDatabase = QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase))) << q.lastError().text().toStdString();
-        QUrl store(u);
+        const QString url = PgTestDatabase::TestUrl();
+        if (url.isEmpty() || PgTestDatabase::AdminUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("No PostgreSQL server for tests: QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set "
+                                    "(scripts/test-services.d/postgres.sh sets them)");
+        QString error;
+        m_pgDatabase = PgTestDatabase::Create(&error);
+        ASSERT_FALSE(m_pgDatabase.isEmpty()) << error.toStdString();
+        QUrl store(url);
         store.setPath(u'/' + m_pgDatabase);
         m_location = CMStoreLocation::Parse(store.toString());
+        m_adminLocation = PgTestDatabase::AdminOf(*m_location);
     } else {
         m_location = CMStoreLocation::ForSQLite(m_dir.path() + QStringLiteral("/stores/pbx.db"));
     }
@@ -67,15 +71,12 @@ void StoreTest::TearDown()
     CMLogOnThrottle::SetSleeper(nullptr);
     CMLogOnThrottle::Reset();
     CMZExternalTraceSource::SetSink(nullptr);
-    if (!m_pgDatabase.isEmpty()) {
-        QSqlDatabase admin = PgAdmin(QUrl(qEnvironmentVariable("QUADREL_TEST_PG_URL")));
-        QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
-    }
+    PgTestDatabase::Drop(m_pgDatabase);
 }
 
 void StoreTest::CreateStore(const QString& name)
 {
-    CMStoreSetup::Create(name, m_location);
+    CMStoreSetup::Create(name, m_location, m_adminLocation);
 }
 
 std::unique_ptr<CMLibManager> StoreTest::Connect(const QString& server, const QString& user, const QString& password)
@@ -94,10 +95,23 @@ std::unique_ptr<CMLibManager> StoreTest::Connect(const QString& server, const QS
     return m;
 }
 
+void StoreTest::AddAccountOnly(const QString& login, const QString& password)
+{
+    if (GetParam() == Backend::SQLite) {
+        auto m = Connect();
+        CMStoreSetup::AddStoreAccount(*m, login, password);
+        return;
+    }
+    auto s = RawSession();
+    CMStoreSecurity::BecomeOwner(*s);
+    CMStoreSecurity::GrantAdministrator(*s, QStringLiteral("quadrel:") + login, password);
+}
+
 void StoreTest::AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles)
 {
     auto m = Connect();
-    CMStoreSetup::AddStoreAccount(*m, login, password);
+    if (GetParam() == Backend::SQLite)
+        CMStoreSetup::AddStoreAccount(*m, login, password);
     ZAdmin::CMAdminProfileEnum profiles = m->GetAdminProfileEnum();
     profiles.Clear();
     ZAdmin::CMAdminProfileEntry profile;
@@ -111,19 +125,30 @@ void StoreTest::AddAdministrator(const QString& login, const QString& password, 
         profile.get_AdminProfileRoleEntryCollection().Add(r);
     }
     profiles.Update();
+    if (GetParam() == Backend::PostgreSQL) {
+        // The account's own database role with its password, and its administrator row.
+        CMStoreSetup::AddStoreAccount(QStringLiteral("pbx1"), login, password, QStringLiteral("profile of ") + login, m_adminLocation);
+        return;
+    }
     ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
     ASSERT_GT(admin.AddAdminUser((QStringLiteral("quadrel:") + login).toStdWString().c_str(), profile.get_AdminProfileID()), 0);
 }
 
+std::shared_ptr<CMSession> StoreTest::RawSession()
+{
+    // On PostgreSQL the superuser: the administrators' roles are held to the policies.
+    return CMSession::Open(m_adminLocation ? *m_adminLocation : *m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+}
+
 void StoreTest::RawExec(const QString& sql)
 {
-    auto session = CMSession::Open(*m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+    auto session = RawSession();
     session->Exec(sql);
 }
 
 QString StoreTest::StoreText()
 {
-    auto session = CMSession::Open(*m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+    auto session = RawSession();
     QString text;
     for (const QString& table : session->Db().tables()) {
         QSqlQuery q = session->Exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table));

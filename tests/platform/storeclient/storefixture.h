@@ -14,6 +14,12 @@
 enum class Backend { SQLite, PostgreSQL };
 std::string BackendName(const testing::TestParamInfo<Backend>& info);
 
+// A text the library handed out, given back ("<null>" for none).
+QString Take(wchar_t* text);
+// A new administration profile in the collection, with roles (stored by the next Update).
+ZConfigStore::ZAdmin::CMAdminProfileEntry NewProfile(ZConfigStore::ZAdmin::CMAdminProfilePrimaryCollection& coll,
+                                                     const QString& name, std::initializer_list<int> roles = {});
+
 class StoreTest : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override;
@@ -24,14 +30,19 @@ protected:
     // A manager logged on to the server: mode 2 (running account) without a user.
     std::unique_ptr<ZConfigStore::CMLibManager> Connect(const QString& server = QStringLiteral("pbx1"),
                                                         const QString& user = QString(), const QString& password = QString());
+    // A store account that is no administrator (on PostgreSQL a role of the store's group with
+    // the password, but without an administrator row).
+    void AddAccountOnly(const QString& login, const QString& password);
     // A store account that is an administrator with a profile of exactly these roles.
     void AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles);
     // Runs SQL on the store without the library's checks (to set up what a test needs).
     void RawExec(const QString& sql);
+    std::shared_ptr<ZConfigStore::CMSession> RawSession();
     QString StoreText();   // every row of the store's tables, as text
 
     QTemporaryDir m_dir;
     std::optional<ZConfigStore::CMStoreLocation> m_location;
+    std::optional<ZConfigStore::CMStoreLocation> m_adminLocation;   // PostgreSQL: the superuser's
     QString m_pgDatabase;
     std::vector<qint64> m_sleeps;
 };

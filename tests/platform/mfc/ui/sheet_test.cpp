@@ -361,4 +361,32 @@ TEST_F(SheetTest, ModelessSheetAddsAndRemovesPages)
     EXPECT_EQ(general.m_applyCount, 1);
 }
 
+// A sheet opens at the size of its largest page with every tab in view, and its pages grow with it.
+TEST_F(SheetTest, SheetOpensAtItsLargestPageWithEveryTabInView)
+{
+    CGeneralPage general;
+    CNetworkPage network;
+    CPropertySheet sheet(L"Sized");
+    sheet.AddPage(&general);
+    sheet.AddPage(&network);
+    ASSERT_TRUE(sheet.Create());
+    auto* window = static_cast<QWidget*>(sheet.GetSafeHwnd());
+    auto* tabs = window->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+    const QSize grown = window->size() + QSize(200, 100);
+    for (int index : {0, 1}) {
+        sheet.SetActivePage(index);
+        QWidget* page = sheet.GetPage(index)->GetWidget();
+        ASSERT_TRUE(page);
+        EXPECT_GE(page->width(), page->sizeHint().width()) << index;
+        EXPECT_GE(page->height(), page->sizeHint().height()) << index;
+    }
+    // The forms lay out with the sheet: a larger sheet gives the page more room.
+    const int before = sheet.GetPage(1)->GetWidget()->width();
+    window->resize(grown);
+    QApplication::processEvents();
+    EXPECT_GT(sheet.GetPage(1)->GetWidget()->width(), before);
+}
+
 } // namespace

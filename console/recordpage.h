@@ -1,0 +1,43 @@
+#pragma once
+// CRecordPage<Record>: a page that edits some members of a record, named in its binding table.
+// It writes back only those members (so several pages can write one after the
+// other into one record), and knows which of them the administrator changed since the last load
+// or save.
+#include "console/basepropertypage.h"
+#include "console/bindingtable.h"
+
+#include <string>
+#include <vector>
+
+template <typename Record>
+class CRecordPage : public CBasePropertyPage {
+public:
+    explicit CRecordPage(UINT templateId) : CBasePropertyPage(templateId) { BindFields(&m_table, &m_values); }
+
+    // Takes the record and shows the page's members (nothing counts as changed). The whole
+    // record is kept, so read-only conditions can look at members other pages own.
+    void Load(const Record& record)
+    {
+        m_values = record;
+        m_loaded = record;
+        Refill();
+    }
+    // Takes the controls when the page has a window, then writes its members into the record;
+    // false when a check refused the input (the page keeps it and shows why).
+    bool Save(Record& record)
+    {
+        if (GetSafeHwnd() && !UpdateData(TRUE)) return false;
+        m_table.Copy(m_values, record);
+        return true;
+    }
+    // The members that differ from what was loaded or last saved.
+    std::vector<std::string> ChangedMembers() const { return m_table.Changed(m_loaded, m_values); }
+    void OnSheetSaved() override { m_table.Copy(m_values, m_loaded); }
+    const Record& Values() const { return m_values; }
+    const CRecordBinding<Record>& Table() const { return m_table; }
+
+protected:
+    CRecordBinding<Record> m_table;
+    Record m_values;
+    Record m_loaded;
+};

@@ -1,0 +1,226 @@
+#include "console/sheetcontroller.h"
+
+#include "console/basepropertypage.h"
+#include "console/folder.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/mmc/propertychange.h"
+
+#include <QTimer>
+
+CSheetController::CSheetController(CFolder* node, SheetSpec spec) : m_node(node), m_spec(std::move(spec)) {}
+
+CSheetController::~CSheetController()
+{
+    // Pages the sheet still holds must not call back into a controller that is gone.
+    DetachPages();
+}
+
+void CSheetController::DetachPages()
+{
+    for (OpenPage& p : m_pages)
+        if (p.page) p.page->m_controller = nullptr;
+    m_pages.clear();
+}
+
+BOOL CSheetController::CreatePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* out)
+{
+    if (index < 0) return FALSE;
+    if (index == 0) {
+        if (IsOpen()) {
+            Activate();
+            return FALSE;
+        }
+        // Pages of an earlier sheet that was built but never shown stay with their handles.
+        DetachPages();
+        m_data.reset();
+        SheetMessage why;
+        std::unique_ptr<SheetData> data = m_spec.read ? m_spec.read(&why) : nullptr;
+        if (!data) {
+            // No object, no sheet: defaults must never pass for the object's values.
+            if (m_node) {
+                if (why.textId) m_node->ShowInfo(why.captionId, why.textId, nullptr);
+                else if (!why.text.IsEmpty()) m_node->ShowErrorIdText(why.captionId, why.text);
+            }
+            return FALSE;
+        }
+        m_data = std::move(data);
+        for (int i = 0; i < static_cast<int>(m_spec.pages.size()); ++i) {
+            const SheetPageSpec& s = m_spec.pages[static_cast<std::size_t>(i)];
+            if (!s.offered || s.offered(*m_data)) m_pages.push_back({i, nullptr});
+        }
+        m_param = param;
+        m_notifyHandle = notifyHandle;
+        m_lastApply = true;
+    }
+    if (!m_data || index >= static_cast<int>(m_pages.size())) return FALSE;
+    OpenPage& slot = m_pages[static_cast<std::size_t>(index)];
+    const SheetPageSpec& spec = m_spec.pages[static_cast<std::size_t>(slot.specIndex)];
+    CBasePropertyPage* page = spec.make ? spec.make(*m_data) : nullptr;
+    if (!page) return FALSE;
+    page->SetupForConsole(param, notifyHandle, &CSheetController::ReleaseHook);
+    page->m_controller = this;
+    HPROPSHEETPAGE handle = page->CreatePageHandle();
+    if (!handle) {
+        delete page;
+        return FALSE;
+    }
+    slot.page = page;
+    if (index == 0 && m_node) m_node->SetSheetPage(page);
+    if (out) *out = handle;
+    return TRUE;
+}
+
+CBasePropertyPage* CSheetController::FirstPage() const
+{
+    return m_pages.empty() ? nullptr : m_pages.front().page;
+}
+
+bool CSheetController::IsOpen() const
+{
+    CBasePropertyPage* first = FirstPage();
+    if (!first || !IsWindow(first->GetSafeHwnd())) return false;
+    return first->m_hSheetWnd && IsWindow(first->m_hSheetWnd);
+}
+
+void CSheetController::Activate()
+{
+    if (!IsOpen()) return;
+    if (CWnd* sheet = CWnd::FromHandle(FirstPage()->m_hSheetWnd)) sheet->SetForegroundWindow();
+}
+
+bool CSheetController::Close()
+{
+    if (!IsOpen()) return true;
+    return CFolder::CloseSheetAndWait(FirstPage()->m_hSheetWnd) != FALSE;
+}
+
+CBasePropertyPage* CSheetController::FirstCreatedPage() const
+{
+    for (const OpenPage& p : m_pages)
+        if (p.page && p.page->IsPageCreated()) return p.page;
+    return nullptr;
+}
+
+bool CSheetController::OnPageApply(CBasePropertyPage* page)
+{
+    // The sheet applies its created pages in order: the first of them saves for the whole sheet.
+    if (page != FirstCreatedPage()) return m_lastApply;
+    m_lastApply = Apply();
+    return m_lastApply;
+}
+
+bool CSheetController::Apply()
+{
+    if (!m_data) return false;
+    std::vector<int> order;
+    if (m_spec.collectOrder.empty()) {
+        for (int i = 0; i < static_cast<int>(m_spec.pages.size()); ++i) order.push_back(i);
+    } else {
+        for (UINT id : m_spec.collectOrder)
+            for (int i = 0; i < static_cast<int>(m_spec.pages.size()); ++i)
+                if (m_spec.pages[static_cast<std::size_t>(i)].templateId == id) order.push_back(i);
+    }
+    for (int specIndex : order) {
+        const SheetPageSpec& spec = m_spec.pages[static_cast<std::size_t>(specIndex)];
+        if (!spec.collect) continue;
+        for (const OpenPage& p : m_pages) {
+            if (p.specIndex != specIndex || !p.page) continue;
+            if (!spec.collect(*p.page, *m_data)) {
+                // The page showed why; the administrator sees it with the input kept.
+                if (CPropertySheet* sheet = p.page->GetSheet()) sheet->SetActivePage(p.page);
+                return false;
+            }
+        }
+    }
+    const SheetSaveResult result = WriteOnce(m_node, [this] {
+        return m_spec.save ? m_spec.save(*m_data) : SheetSaveResult{true, {}, 0};
+    });
+    if (!result.saved) return false;
+    for (const OpenPage& p : m_pages)
+        if (p.page) p.page->OnSheetSaved();
+    m_refresh |= result.refresh;
+    // The console delivers the change to the node, which answers what to refresh.
+    MMCPropertyChangeNotify(m_notifyHandle, m_param);
+    return true;
+}
+
+SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write)
+{
+    SheetSaveResult result = write();
+    if (!result.saved && node) {
+        const SheetMessage& m = result.failure;
+        const CString text = m.text.IsEmpty() && m.textId ? LoadText(m.textId) : m.text;
+        if (!text.IsEmpty()) node->ShowErrorIdText(m.captionId, text);
+    }
+    return result;
+}
+
+UINT CSheetController::TakeRefresh()
+{
+    const UINT refresh = m_refresh;
+    m_refresh = 0;
+    return refresh;
+}
+
+int CSheetController::PageIndex(UINT templateId) const
+{
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        if (m_spec.pages[static_cast<std::size_t>(m_pages[i].specIndex)].templateId == templateId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CBasePropertyPage* CSheetController::Page(UINT templateId) const
+{
+    return PageAt(PageIndex(templateId));
+}
+
+CBasePropertyPage* CSheetController::PageAt(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_pages.size()) ? m_pages[static_cast<std::size_t>(index)].page
+                                                                  : nullptr;
+}
+
+bool CSheetController::AnyPageAlive() const
+{
+    for (const OpenPage& p : m_pages)
+        if (p.page) return true;
+    return false;
+}
+
+void CSheetController::WhenClosed(std::function<void()> update)
+{
+    if (!update) return;
+    if (!IsOpen()) {
+        update();
+        return;
+    }
+    m_whenClosed.push_back(std::move(update));
+}
+
+void CSheetController::ReleaseHook(CBasePropertyPage* page)
+{
+    if (page && page->m_controller) page->m_controller->Released(page);
+    // Ends a pending CloseSheetAndWait and clears the node's open sheet page.
+    FolderPageReleaseHook(page);
+}
+
+void CSheetController::Released(CBasePropertyPage* page)
+{
+    for (OpenPage& p : m_pages)
+        if (p.page == page) p.page = nullptr;
+    page->m_controller = nullptr;
+    if (AnyPageAlive() || m_whenClosed.empty()) return;
+    // The sheet is gone: what waited for it runs once the release has returned.
+    std::weak_ptr<int> alive = m_alive;
+    QTimer::singleShot(0, [this, alive] {
+        if (!alive.expired()) RunWhenClosed();
+    });
+}
+
+void CSheetController::RunWhenClosed()
+{
+    std::vector<std::function<void()>> updates;
+    updates.swap(m_whenClosed);
+    for (auto& update : updates) update();
+}

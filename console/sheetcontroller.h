@@ -1,0 +1,87 @@
+#pragma once
+// CSheetController: runs a node's property sheet from its SheetSpec. It reads the object when the
+// console asks for the first page (a read that fails opens no sheet and says why), creates the
+// offered pages and hands out their handles in order, and is the only release hook of the pages:
+// the node keeps no page pointers. A second request brings the open sheet forward. Every Apply and
+// every OK collects the pages' values and saves once, at once: a failed save shows the store's text
+// and keeps the sheet open with the input (OK does not close it). After a save the console is told,
+// and the node's OnPropertyChange answers what TakeRefresh gives. While the sheet is open the node
+// must stay: updates that would rebuild it wait for the sheet to close (WhenClosed).
+#include "console/sheetspec.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CBasePropertyPage;
+class CFolder;
+using HPROPSHEETPAGE_VALUE = void*;
+
+class CSheetController {
+public:
+    CSheetController(CFolder* node, SheetSpec spec);
+    ~CSheetController();
+    CSheetController(const CSheetController&) = delete;
+    CSheetController& operator=(const CSheetController&) = delete;
+
+    // The node's CreateScopePage (or CreateResultPage) hands on here: index 0 reads the object,
+    // assigns the page indexes and makes the first page; each further index the next offered
+    // page. FALSE ends the sheet at that index.
+    BOOL CreatePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page);
+
+    // A sheet of this controller is open (its window exists).
+    bool IsOpen() const;
+    // Brings the open sheet to the front.
+    void Activate();
+    // Closes an open sheet (input not applied is dropped) and waits for its pages to go; true
+    // when no sheet is open afterwards.
+    bool Close();
+
+    // Collects the values of every page in the spec's order and saves them once; false (the
+    // failure shown) keeps the sheet open with its input.
+    bool Apply();
+    // The page base hands the sheet's Apply and OK here; the first page of the sheet saves for all.
+    bool OnPageApply(CBasePropertyPage* page);
+    // What the node refreshes after the saves since the last call; 0 when nothing was saved.
+    UINT TakeRefresh();
+
+    // The page index of a template id in the current sheet, -1 when it is not offered.
+    int PageIndex(UINT templateId) const;
+    // The page of a template id while the sheet holds it, else null.
+    CBasePropertyPage* Page(UINT templateId) const;
+    // The page at a page index while the sheet holds it, else null.
+    CBasePropertyPage* PageAt(int index) const;
+    SheetData* Data() const { return m_data.get(); }
+
+    // Runs `update` now when no sheet is open, else once the sheet has closed: a node is never
+    // rebuilt or removed under its open sheet.
+    void WhenClosed(std::function<void()> update);
+
+    // The one write of a wizard (or of a sheet): runs it and shows a failure; the result as the
+    // write answered it.
+    static SheetSaveResult WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write);
+
+private:
+    struct OpenPage {
+        int specIndex = -1;
+        CBasePropertyPage* page = nullptr;
+    };
+    static void ReleaseHook(CBasePropertyPage* page);
+    void Released(CBasePropertyPage* page);
+    void DetachPages();
+    CBasePropertyPage* FirstCreatedPage() const;
+    CBasePropertyPage* FirstPage() const;
+    bool AnyPageAlive() const;
+    void RunWhenClosed();
+
+    CFolder* m_node = nullptr;
+    SheetSpec m_spec;
+    std::unique_ptr<SheetData> m_data;
+    std::vector<OpenPage> m_pages; // by page index
+    LPARAM m_param = 0;
+    LONG_PTR m_notifyHandle = 0;
+    UINT m_refresh = 0;
+    bool m_lastApply = true;
+    std::vector<std::function<void()>> m_whenClosed;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,74 @@
+#pragma once
+// SheetSpec: a node kind's property sheet as data, kept in the kind's own folder. It names the
+// pages in sheet order (template id, when the page is offered, how it is made and how it hands
+// over its values), how the object is read when the sheet opens and how the collected values are
+// saved. CSheetController runs every sheet from its spec.
+#include "platform/mfc/cstring.h"
+#include "platform/win/wintypes.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CBasePropertyPage;
+
+// What a sheet edits, read once when it opens; each node kind derives its own.
+struct SheetData {
+    virtual ~SheetData() = default;
+};
+
+// A text for the administrator: caption and text ids, or a caption id and a composed text.
+struct SheetMessage {
+    UINT captionId = 0;
+    UINT textId = 0;
+    CString text;
+};
+
+// The answer of a save (or of a wizard's one write).
+struct SheetSaveResult {
+    bool saved = false;
+    // Shown as an error when not saved: the store's text belongs in it.
+    SheetMessage failure;
+    // What the node refreshes after a save (FolderFlags::Prop... of its OnPropertyChange).
+    UINT refresh = 0;
+};
+
+struct SheetPageSpec {
+    UINT templateId = 0;
+    // Whether the page is offered (rights, server type, kind of object); null: always.
+    std::function<bool(const SheetData&)> offered;
+    // Creates the page on the heap and loads it from the data; null when it cannot be made.
+    std::function<CBasePropertyPage*(SheetData&)> make;
+    // Hands the page's values into the data before a save; false when a check refused them.
+    // Null: the page has nothing to save.
+    std::function<bool(CBasePropertyPage&, SheetData&)> collect;
+};
+
+struct SheetSpec {
+    std::vector<SheetPageSpec> pages;
+    // The template ids in the order the pages hand over their values; empty: page order.
+    std::vector<UINT> collectOrder;
+    // Reads the object; null, with the reason in *why, when it cannot be read: then no sheet opens.
+    std::function<std::unique_ptr<SheetData>(SheetMessage* why)> read;
+    // Saves what the pages handed over: one call into the access layer, one store transaction
+    // where several records are written.
+    std::function<SheetSaveResult(SheetData&)> save;
+};
+
+// A page spec with typed functions: Page is the page class, Data the kind's SheetData.
+template <typename Page, typename Data>
+SheetPageSpec MakeSheetPage(UINT templateId, std::function<bool(const Data&)> offered,
+                            std::function<Page*(Data&)> make, std::function<bool(Page&, Data&)> collect = {})
+{
+    SheetPageSpec spec;
+    spec.templateId = templateId;
+    if (offered)
+        spec.offered = [offered = std::move(offered)](const SheetData& d) { return offered(static_cast<const Data&>(d)); };
+    spec.make = [make = std::move(make)](SheetData& d) -> CBasePropertyPage* { return make(static_cast<Data&>(d)); };
+    if (collect)
+        spec.collect = [collect = std::move(collect)](CBasePropertyPage& p, SheetData& d) {
+            auto* page = dynamic_cast<Page*>(&p);
+            return page ? collect(*page, static_cast<Data&>(d)) : true;
+        };
+    return spec;
+}

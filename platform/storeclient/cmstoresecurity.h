@@ -1,0 +1,51 @@
+#pragma once
+// The rules of a shared PostgreSQL store: its tables belong to an owner role that no console uses;
+// each administrator logs on as a database role of their own, a member of the store's group role,
+// which holds only the table privileges the console needs; row security policies made from the
+// table catalog let a write through only with the right its table names (quadrel_has_role, the
+// one SECURITY DEFINER function). Roles of a store are named after its database, so that stores
+// on one server keep their administrators apart: "<db>_owner", "<db>_admins", and "<db>:login"
+// for the store account "quadrel:login". A Linux account's role is the account's name.
+#include <QString>
+#include <QStringList>
+
+namespace ZConfigStore {
+
+class CMSession;
+
+class CMStoreSecurity {
+public:
+    static QString OwnerRole(const QString& database);
+    static QString GroupRole(const QString& database);
+    // The database role of an administrator identity ("quadrel:login" or a Linux account name);
+    // empty when the identity cannot have one.
+    static QString RoleOfIdentity(const QString& database, const QString& identity);
+    // The administrator identity a database role stands for; empty for a role of no identity.
+    static QString IdentityOfRole(const QString& database, const QString& role);
+
+    // Whether the store was set up under these rules (its check function exists).
+    static bool IsSetUp(CMSession& s);
+
+    // On a database administrator's session: creates the owner and group roles when missing,
+    // hands every object of the schema to the owner and goes on as the owner (SET ROLE).
+    static void BecomeOwner(CMSession& admin);
+    // On the owner's session, after the migrations: the check functions, the privileges and the
+    // row security policies of every table, made anew from the catalog (so running it twice
+    // changes nothing, and a table of a later migration is covered by running it again).
+    static void ApplyPolicies(CMSession& owner);
+    // The database role of an administrator: created (LOGIN) when missing, its password set when
+    // one is given (sent as a SCRAM verifier, never in the clear), made a member of the group.
+    static void GrantAdministrator(CMSession& owner, const QString& identity, const QString& password);
+    // Takes the administrator's role out of the group; a store account's role is dropped, a
+    // Linux account's role is kept for whatever else it logs on to.
+    static void RevokeAdministrator(CMSession& owner, const QString& identity);
+    // Whether the role exists on the server.
+    static bool RoleExists(CMSession& s, const QString& role);
+
+    // What is wrong with the store's policies: tables of the catalog with a write rule but no
+    // policy for it or without forced row security, tables the catalog does not know. Empty when
+    // all is in order.
+    static QStringList Audit(CMSession& s);
+};
+
+} // namespace ZConfigStore

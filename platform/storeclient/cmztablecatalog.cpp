@@ -1,0 +1,110 @@
+#include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmadminprofileentry.h"
+#include "platform/storeclient/cmadminprofileroleentry.h"
+#include "platform/storeclient/cmadminuserentry.h"
+#include "platform/storeclient/cmactivecallentry.h"
+#include "platform/storeclient/cmconnectedsiteentry.h"
+#include "platform/storeclient/cmfirmwareentry.h"
+#include "platform/storeclient/cmglobalconfigentry.h"
+#include "platform/storeclient/cminternalnumberentry.h"
+#include "platform/storeclient/cmmailboxentry.h"
+#include "platform/storeclient/cmphonecontrolleraddressrangeentry.h"
+#include "platform/storeclient/cmphonecontrollerentry.h"
+#include "platform/storeclient/cmpublicnumberentry.h"
+#include "platform/storeclient/cmpublisheditementry.h"
+#include "platform/storeclient/cmserverrequestentry.h"
+#include "platform/storeclient/cmuserentry.h"
+#include "platform/storeclient/cmroles.h"
+
+namespace ZConfigStore {
+
+const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
+{
+    // A new entry class of a stored table is added here; the schema test names any table missing.
+    static const std::vector<const CMZTableDef*> defs{
+        &ZAdmin::CMAdminProfileEntry::Definition(),
+        &ZAdmin::CMAdminProfileRoleEntry::Definition(),
+        &ZAdmin::CMAdminUserEntry::Definition(),
+        &ZAdmin::CMActiveCallEntry::Definition(),
+        &ZAdmin::CMConnectedSiteEntry::Definition(),
+        &ZAdmin::CMFirmwareEntry::Definition(),
+        &ZAdmin::CMGlobalConfigEntry::Definition(),
+        &ZUsers::CMInternalNumberEntry::Definition(),
+        &ZAdmin::CMMailboxEntry::Definition(),
+        &ZAdmin::CMPhoneControllerAddressRangeEntry::Definition(),
+        &ZAdmin::CMPhoneControllerEntry::Definition(),
+        &ZUsers::CMPublicNumberEntry::Definition(),
+        &ZPortBundle::CMPublishedItemEntry::Definition(),
+        &ZAdmin::CMServerRequestEntry::Definition(),
+        &ZUsers::CMUserEntry::Definition(),
+    };
+    return defs;
+}
+
+QString CMZTableCatalog::RoleCondition(int role)
+{
+    return QStringLiteral("quadrel_has_role(%1)").arg(role);
+}
+
+std::vector<CMZTableRule> CMZTableCatalog::Rules()
+{
+    const QString everyone = QStringLiteral("true");
+    const auto role = [](int r) { return RoleCondition(r); };
+    const auto either = [](int a, int b) { return QStringLiteral("(%1 OR %2)").arg(RoleCondition(a), RoleCondition(b)); };
+
+    // Tables whose writes do not follow one role: what the library writes there and with which right.
+    std::vector<CMZTableRule> own{
+        // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
+        {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
+        // Named items: reporting's under its own right, every other section under the server's.
+        {QStringLiteral("global_config_items"), everyone,
+         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)),
+         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)), {}},
+        // A request is recorded under its own administrator, with the right its kind needs; nobody
+        // changes or removes a recorded request.
+        {QStringLiteral("server_requests"), everyone,
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 ELSE %4 END)")
+             .arg(ZAdmin::CMServerRequestLogoffUser)
+             .arg(ZAdmin::CMServerRequestLogoffTrunk)
+             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties)),
+         {}, {}},
+        // The telephone server's own lists: the console only ends a call and switches a rate on or off.
+        {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
+        {QStringLiteral("lcr_rates"), everyone, {}, role(CMRoleServerProperties), {}},
+        // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
+        {QStringLiteral("store_accounts"), {}, {}, {}, {}},
+        {QStringLiteral("store_schema"), everyone, {}, {}, {}},
+        {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
+        {QStringLiteral("locations"), everyone, {}, {}, {}},
+        {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
+        {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
+        {QStringLiteral("groups"), everyone, {}, {}, {}},
+        {QStringLiteral("external_parties"), everyone, {}, {}, {}},
+    };
+
+    std::vector<CMZTableRule> rules;
+    for (const CMZTableDef* def : Definitions()) {
+        const QString table = QString::fromLatin1(def->table);
+        bool special = false;
+        for (const CMZTableRule& r : own)
+            special = special || r.table == table;
+        if (special)
+            continue;
+        CMZTableRule r;
+        r.table = table;
+        r.select = def->viewRole >= 0 ? role(def->viewRole) : everyone;
+        if (def->writeRole >= 0)
+            r.insert = r.update = r.remove = role(def->writeRole);
+        rules.push_back(r);
+    }
+    for (CMZTableRule& r : own) {
+        // A table with an entry class keeps its view right even where its writes have a rule of their own.
+        for (const CMZTableDef* def : Definitions())
+            if (r.table == QLatin1String(def->table) && def->viewRole >= 0)
+                r.select = role(def->viewRole);
+        rules.push_back(r);
+    }
+    return rules;
+}
+
+} // namespace ZConfigStore

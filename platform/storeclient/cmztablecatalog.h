@@ -1,0 +1,32 @@
+#pragma once
+// Every table the library knows, with who may read and write it: the entry classes' definitions
+// (their viewRole and writeRole) and the rules of the tables the library writes without an entry
+// class. A PostgreSQL store's row security policies are made from here, so a table that is not
+// listed can be read at most and never written by an administrator.
+#include <vector>
+#include <QString>
+#include "platform/storeclient/cmztabledef.h"
+
+namespace ZConfigStore {
+
+// SQL conditions over the row, in terms of quadrel_has_role(n) and quadrel_admin_id(); an empty
+// condition grants nothing for that command.
+struct CMZTableRule {
+    QString table;
+    QString select;
+    QString insert;
+    QString update;
+    QString remove;
+};
+
+class CMZTableCatalog {
+public:
+    // The definitions of the entry classes whose tables live in the store (views excluded).
+    static const std::vector<const CMZTableDef*>& Definitions();
+    // One rule per table: the definitions' roles, then the tables with rules of their own.
+    static std::vector<CMZTableRule> Rules();
+    // The condition "the administrator holds the role".
+    static QString RoleCondition(int role);
+};
+
+} // namespace ZConfigStore

@@ -1,0 +1,20 @@
+// The node kinds of the server folder, and the server node's own kind with its property sheet.
+#include "console/coreids.h"
+#include "console/nodekindregistry.h"
+#include "console/pbxserver.h"
+#include "console/pbxserverids.h"
+#include "console/subsystemnodekinds.h"
+#include "server/activeconnects.h"
+#include "server/scopepanechangelog.h"
+#include "server/serversheetspec.h"
+
+void RegisterServerNodeKinds(CNodeKindRegistry& registry)
+{
+    static const CNodeKind serverKind{
+        .nodeType = NODETYPE_SERVER,
+        .nameId = IDS_SERVER_NAME_PREFIX,
+        .makeSheet = [](CFolder* node) { return MakeServerSheetSpec(static_cast<CPBXServer*>(node)); }};
+    registry.Register(serverKind);
+    registry.Register(CScopePaneChangeLog::Kind());
+    registry.Register(CActiveConnects::Kind());
+}

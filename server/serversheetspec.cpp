@@ -1,0 +1,286 @@
+#include "server/serversheetspec.h"
+
+#include "console/coreids.h"
+#include "console/pbxserver.h"
+#include "console/pbxserverids.h"
+#include "server/pbxservercallrecordingdialog.h"
+#include "server/pbxservercdrdialog.h"
+#include "server/pbxserverchargesdialog.h"
+#include "server/pbxservercommondialog.h"
+#include "server/pbxserverfallbackdialog.h"
+#include "server/pbxserverlcrdialog.h"
+#include "server/pbxserverlogindevice.h"
+#include "server/pbxservermailserverdialog.h"
+#include "server/pbxservernewvoicemaildialog.h"
+#include "server/pbxserverphone.h"
+#include "server/pbxserverphonecontroller.h"
+#include "server/pbxserverpropconnectedsitespage.h"
+#include "server/pbxserverpropfilespage.h"
+#include "server/pbxserverpropgeneralpage.h"
+#include "server/pbxserverpropholdmusicpage.h"
+#include "server/pbxserverpropinternalnumberspage.h"
+#include "server/pbxserverpropreportingpage.h"
+#include "server/serverids.h"
+// The store's headers name their own caption id like the console's; the sheet uses the console's.
+namespace {
+constexpr UINT kSheetCaption = IDS_APP_TITLE;
+}
+#define IDS_APP_TITLE IDS_STORE_APP_TITLE
+#include "store/accesscds.h"
+#undef IDS_APP_TITLE
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <map>
+
+namespace {
+
+// What the server sheet edits: the settings read when it opens, what the other pages read, and
+// what the pages handed over for the next save.
+struct ServerSheetData : SheetData {
+    CPBXServer* server = nullptr;
+    CAccessCDS* access = nullptr;
+    ServerSettingsRecord settings;
+    FirmwareSettingsRecord firmware;
+    PBXPhoneCtrlConfig phoneCtrl;
+    bool firmwareOnSheet = false;
+    bool controllerChanged = false;
+    bool reportingChanged = false;
+    bool ratesOnSheet = false;
+    std::vector<int> enabledRates;
+    std::vector<int> sitesToDelete;
+};
+using Data = ServerSheetData;
+
+constexpr UINT kLaterPages[CPBXServer::LaterPageCount] = {
+    IDD_SERVER_LCR,        IDD_SERVER_CDR,           IDD_SERVER_FIRMWARE, IDD_SERVER_CHARGES,
+    IDD_SERVER_PHONE_CONTROLLER, IDD_SERVER_LOGIN_DEVICE, IDD_SERVER_STANDBY, IDD_SERVER_CALL_RECORDING,
+    IDD_SERVER_VOICEMAIL,  IDD_SERVER_MAIL_SERVER,   IDD_SERVER_FILES,    IDD_SERVER_REPORTING,
+    IDD_SERVER_CONNECTED_SITES};
+
+// Offered while the node's flag for the page is set.
+std::function<bool(const Data&)> Flag(CPBXServer::LaterPage page)
+{
+    return [page](const Data& d) { return d.server->OffersPage(page) != FALSE; };
+}
+
+// A page of the settings record: loaded from it, writing its members back into it.
+template <typename Page>
+SheetPageSpec SettingsPage(UINT templateId, std::function<bool(const Data&)> offered = {})
+{
+    return MakeSheetPage<Page, Data>(
+        templateId, std::move(offered),
+        [](Data& d) {
+            auto* page = new Page;
+            page->LoadConfig(&d.settings, d.access);
+            return page;
+        },
+        [](Page& page, Data& d) { return page.SaveConfig(&d.settings); });
+}
+
+CPBXServerLCRDialog* MakeLCRPage(Data& d)
+{
+    CString text;
+    SYSTEMTIME version{};
+    if (d.access->GetLCRDataVersion(&version)) {
+        const QDate date(version.wYear, version.wMonth, version.wDay);
+        const QDateTime when(date, QTime(version.wHour, version.wMinute, version.wSecond));
+        const qint64 days = when.secsTo(QDateTime::currentDateTime()) / 86400;
+        const CString dateText(QLocale().toString(date, QLocale::LongFormat));
+        text.FormatMessage(LoadText(IDS_LCR_DATA_AGE).GetString(), static_cast<int>(days), dateText);
+    }
+    auto* page = new CPBXServerLCRDialog;
+    page->LoadConfig(&d.settings, text);
+    LCRRateRecord* rate = nullptr;
+    for (BOOL more = d.access->GetFirstLCRRate(&rate); more && rate; more = d.access->GetNextLCRRate(&rate)) {
+        page->AddEntry(rate);
+        d.access->FreeLCRRateRecord(rate);
+        rate = nullptr;
+    }
+    return page;
+}
+
+// Deletes the marked sites; the ones that stay are named, with the store's text.
+void DeleteMarkedSites(Data& d, CAccessCDS* a)
+{
+    std::vector<int> left;
+    CString storeText;
+    for (int site : d.sitesToDelete) {
+        if (a->DeleteConnectedSite(site)) continue;
+        if (storeText.IsEmpty()) storeText = a->GetLastErrorText();
+        left.push_back(site);
+    }
+    d.sitesToDelete.clear();
+    if (left.empty()) return;
+    std::map<int, CString> names;
+    a->GetConnectedSiteNames(&names);
+    CString list;
+    for (int site : left) {
+        const auto it = names.find(site);
+        CString name;
+        if (it != names.end() && !it->second.IsEmpty()) name = it->second;
+        else name.Format(L"%d", site);
+        list += list.IsEmpty() ? name : CString(L", ") + name;
+    }
+    CString text;
+    text.FormatMessage(LoadText(IDS_SITES_NOT_DELETED).GetString(), list);
+    d.server->ShowErrorIdText(kSheetCaption, text + L"\n\n" + storeText);
+}
+
+SheetSaveResult Save(Data& d)
+{
+    SheetSaveResult result;
+    result.failure.captionId = kSheetCaption;
+    result.failure.text = LoadText(IDS_SETTINGS_NOT_SAVED);
+    // The node's connection of now: one that was released since the sheet opened saves nothing.
+    CAccessCDS* a = d.server->GetAccessCDS();
+    if (!a) return result;
+    const int r1 = a->SaveServerConfiguration(&d.settings);
+    CString failure = r1 != 0 ? a->GetLastErrorText() : CString();
+    const bool reportingFailed = r1 == 0 && d.reportingChanged && a->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
+    DeleteMarkedSites(d, a);
+    const int r2 = d.firmwareOnSheet ? a->SetFirmwareUpdateSettings(&d.firmware) : 0;
+    if (r2 != 0 && failure.IsEmpty()) failure = a->GetLastErrorText();
+    const int r3 = (d.phoneCtrl.State == 1 || !d.controllerChanged) ? 0 : a->SetPhoneControllerConfiguration(&d.phoneCtrl);
+    if (r3 != 0 && failure.IsEmpty()) failure = a->GetLastErrorText();
+    if (r1 != 0 || r2 != 0 || r3 != 0) {
+        // The pages keep what the administrator entered, so a later Apply can try again.
+        if (!failure.IsEmpty()) result.failure.text += L"\n\n" + failure;
+        return result;
+    }
+    result.saved = true;
+    result.refresh = FolderFlags::PropSelect;
+    if (reportingFailed) d.server->ShowErrorWithDetail(kSheetCaption, IDS_REPORTING_NOT_SAVED, nullptr, 0);
+    if (d.ratesOnSheet &&
+        a->SetEnabledLCRRates(static_cast<unsigned>(d.enabledRates.size()), d.enabledRates.data()) != 0)
+        d.server->ShowError(IDS_LCR_RATES_NOT_SAVED, nullptr, 0);
+    d.server->LoadServerSettings();
+    return result;
+}
+
+} // namespace
+
+UINT ServerLaterPageTemplate(int laterPage)
+{
+    return laterPage >= 0 && laterPage < CPBXServer::LaterPageCount ? kLaterPages[laterPage] : 0;
+}
+
+SheetSpec MakeServerSheetSpec(CPBXServer* server)
+{
+    using P = CPBXServer;
+    SheetSpec spec;
+    spec.read = [server](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        CAccessCDS* access = server->GetAccessCDS();
+        if (!access) return nullptr;
+        server->LoadServerSettings();
+        if (!server->IsSettingsLoaded()) {
+            why->captionId = IDS_SETTINGS_NOT_READ_TITLE;
+            why->textId = IDS_SETTINGS_NOT_READ;
+            return nullptr;
+        }
+        auto d = std::make_unique<Data>();
+        d->server = server;
+        d->access = access;
+        d->settings = server->GetSettings();
+        d->phoneCtrl.StartTime = QDateTime::currentSecsSinceEpoch();
+        return d;
+    };
+    spec.pages = {
+        MakeSheetPage<CPBXServerPropGeneralPage, Data>(
+            IDD_SERVER_GENERAL, {},
+            [](Data& d) {
+                auto* page = new CPBXServerPropGeneralPage(d.server);
+                page->LoadConfig(&d.settings, d.access, d.server->GetServerName());
+                return page;
+            },
+            [](CPBXServerPropGeneralPage& page, Data& d) { return page.SaveConfig(&d.settings); }),
+        SettingsPage<CPBXServerCommonDialog>(IDD_SERVER_COMMON),
+        SettingsPage<CPBXServerPropHoldMusicPage>(IDD_SERVER_HOLD_MUSIC),
+        SettingsPage<CPBXServerPropInternalNumbersPage>(IDD_SERVER_INTERNAL_NUMBERS),
+        MakeSheetPage<CPBXServerLCRDialog, Data>(IDD_SERVER_LCR, Flag(P::PageLCR), &MakeLCRPage,
+                                                 [](CPBXServerLCRDialog& page, Data& d) {
+                                                     if (!page.SaveConfig(&d.settings)) return false;
+                                                     unsigned count = 0;
+                                                     int* ids = nullptr;
+                                                     page.GetEnabledEntryIds(&count, &ids);
+                                                     d.enabledRates.assign(ids, ids + count);
+                                                     delete[] ids;
+                                                     d.ratesOnSheet = true;
+                                                     return true;
+                                                 }),
+        SettingsPage<CPBXServerCDRDialog>(IDD_SERVER_CDR),
+        MakeSheetPage<CPBXServerPhone, Data>(
+            IDD_SERVER_FIRMWARE, Flag(P::PageFirmware),
+            [](Data& d) {
+                d.access->GetFirmwareUpdateSettings(&d.firmware);
+                auto* page = new CPBXServerPhone;
+                page->LoadFirmwareSettings(&d.firmware, d.access);
+                return page;
+            },
+            [](CPBXServerPhone& page, Data& d) {
+                page.SaveFirmwareSettings(&d.firmware);
+                d.firmwareOnSheet = true;
+                return true;
+            }),
+        SettingsPage<CPbxServerChargesDialog>(IDD_SERVER_CHARGES),
+        MakeSheetPage<CPBXServerPhoneController, Data>(
+            IDD_SERVER_PHONE_CONTROLLER, {},
+            [](Data& d) {
+                d.access->GetPhoneControllerConfiguration(&d.phoneCtrl);
+                auto* page = new CPBXServerPhoneController;
+                page->LoadControllerSettings(&d.phoneCtrl, d.access);
+                return page;
+            },
+            [](CPBXServerPhoneController& page, Data& d) {
+                d.controllerChanged = page.m_bChanged != FALSE;
+                page.SaveControllerSettings(&d.phoneCtrl);
+                return true;
+            }),
+        SettingsPage<CPBXServerLoginDevice>(IDD_SERVER_LOGIN_DEVICE),
+        MakeSheetPage<CPBXServerFallbackDialog, Data>(IDD_SERVER_STANDBY, Flag(P::PageStandby), [](Data& d) {
+            auto* page = new CPBXServerFallbackDialog;
+            page->SetServer(d.server->GetServerName(), d.access);
+            return page;
+        }),
+        SettingsPage<CPBXServerCallRecordingDialog>(IDD_SERVER_CALL_RECORDING),
+        SettingsPage<CPBXServerNewVoicemailDialog>(IDD_SERVER_VOICEMAIL),
+        SettingsPage<CPBXServerMailServerDialog>(IDD_SERVER_MAIL_SERVER),
+        MakeSheetPage<CPBXServerPropFilesPage, Data>(IDD_SERVER_FILES, {}, [](Data& d) {
+            auto* page = new CPBXServerPropFilesPage;
+            page->m_pAccess = d.access;
+            return page;
+        }),
+        MakeSheetPage<CPBXServerPropReportingPage, Data>(
+            IDD_SERVER_REPORTING, Flag(P::PageReporting),
+            [](Data& d) {
+                auto* page = new CPBXServerPropReportingPage;
+                page->LoadConfig(&d.settings, d.access);
+                return page;
+            },
+            [](CPBXServerPropReportingPage& page, Data& d) {
+                if (!page.SaveConfig(&d.settings)) return false;
+                d.reportingChanged = page.m_bChanged || !page.ChangedMembers().empty();
+                return true;
+            }),
+        MakeSheetPage<CPBXServerPropConnectedSitesPage, Data>(
+            IDD_SERVER_CONNECTED_SITES, {},
+            [](Data& d) {
+                auto* page = new CPBXServerPropConnectedSitesPage;
+                page->LoadSites(d.access);
+                return page;
+            },
+            [](CPBXServerPropConnectedSitesPage& page, Data& d) {
+                page.TakeMarkedSites(&d.settings, &d.sitesToDelete);
+                return true;
+            }),
+    };
+    // The pages hand over their values in the order the save has always taken them.
+    spec.collectOrder = {IDD_SERVER_GENERAL,     IDD_SERVER_COMMON,          IDD_SERVER_HOLD_MUSIC,
+                         IDD_SERVER_VOICEMAIL,   IDD_SERVER_MAIL_SERVER,     IDD_SERVER_INTERNAL_NUMBERS,
+                         IDD_SERVER_CDR,         IDD_SERVER_CHARGES,         IDD_SERVER_FIRMWARE,
+                         IDD_SERVER_PHONE_CONTROLLER, IDD_SERVER_LOGIN_DEVICE, IDD_SERVER_CALL_RECORDING,
+                         IDD_SERVER_REPORTING,   IDD_SERVER_CONNECTED_SITES, IDD_SERVER_LCR};
+    spec.save = [](SheetData& data) { return Save(static_cast<Data&>(data)); };
+    return spec;
+}

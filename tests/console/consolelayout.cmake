@@ -1,0 +1,13 @@
+# The console core never reaches into a subsystem folder: the subsystems build on it.
+file(GLOB_RECURSE sources ${ROOT}/console/*.h ${ROOT}/console/*.cpp)
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} lines REGEX "#include \"(users|trunks|directory|server|fax)/")
+  foreach(line IN LISTS lines)
+    list(APPEND found "${source}: ${line}")
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "console/ includes subsystem headers:\n${text}")
+endif()

@@ -1,0 +1,422 @@
+// The sheet controller with a small node kind of its own (a meeting room: a general page for all,
+// a network page only with the network right) over a scripted store, and the binding tables of
+// its pages: what opens, what every Apply and OK saves, what a refusing store keeps, and what a
+// refresh or a closing console does to a node whose sheet is open.
+#include "console/folder.h"
+#include "console/recordpage.h"
+#include "console/sheetcontroller.h"
+#include "console/snapinrootstate.h"
+#include "fakeconsole.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/res/resourcelibrary.h"
+#include "qtapp.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace {
+
+// The sample forms of the window layer's tests.
+constexpr UINT IDD_ROOM_GENERAL = 101;
+constexpr UINT IDD_ROOM_NETWORK = 102;
+constexpr int IDC_ROOM_NAME = 1001;
+constexpr int IDC_ROOM_ACTIVE = 1002;
+constexpr int IDC_ROOM_PORT = 1010;
+constexpr int IDC_ROOM_MODE = 1011;
+constexpr UINT IDS_ROOM_CAPTION = 5001;
+constexpr int kRoomNameMax = 20;
+constexpr int kPortMin = 1, kPortMax = 65535;
+constexpr GUID kRoomNodeType = MakeGuid("5e3c0c52-8d52-4d1c-9a0e-2f4bb1c1a7d3");
+
+struct RoomRecord {
+    CString Name;
+    int Active = 0;
+    int Port = 5060;
+    int Mode = 0;
+};
+
+class RoomGeneralPage : public CRecordPage<RoomRecord> {
+public:
+    RoomGeneralPage() : CRecordPage<RoomRecord>(IDD_ROOM_GENERAL)
+    {
+        m_table.Text(IDC_ROOM_NAME, &RoomRecord::Name, "Name", kRoomNameMax)
+            .Check(IDC_ROOM_ACTIVE, &RoomRecord::Active, "Active");
+    }
+};
+
+class RoomNetworkPage : public CRecordPage<RoomRecord> {
+public:
+    RoomNetworkPage() : CRecordPage<RoomRecord>(IDD_ROOM_NETWORK)
+    {
+        m_table.Number(IDC_ROOM_PORT, &RoomRecord::Port, "Port", kPortMin, kPortMax)
+            .Radio(IDC_ROOM_MODE, &RoomRecord::Mode, "Mode")
+            .ReadOnlyWhen([](const RoomRecord& r) { return r.Active == 0; });
+    }
+};
+
+// What the room node reads and writes.
+struct RoomStore {
+    RoomRecord record;
+    bool readable = true;
+    bool refuse = false;
+    bool networkRight = true;
+    std::vector<RoomRecord> saved;
+};
+
+struct RoomSheetData : SheetData {
+    RoomRecord record;
+};
+
+class RoomNode : public CFolder {
+public:
+    RoomNode(SnapinRootState* root, RoomStore* store) : CFolder(root), m_store(store), m_sheet(this, Spec(store)) {}
+    const GUID& GetNodeType() override { return kRoomNodeType; }
+    void GetScopeImages(int* closed, int* open) override { *closed = *open = 0; }
+    BOOL HasScopePages() override { return TRUE; }
+    BOOL CreateScopePage(int index, LPARAM param, LONG_PTR handle, HPROPSHEETPAGE_VALUE* page) override
+    {
+        return m_sheet.CreatePage(index, param, handle, page);
+    }
+    UINT OnPropertyChange(LPARAM) override { return m_sheet.TakeRefresh(); }
+    // A refresh rebuilds what the node shows, but never under its open sheet.
+    void Refresh()
+    {
+        m_sheet.WhenClosed([this] {
+            shown = m_store->record;
+            ++refreshes;
+        });
+    }
+    CSheetController& Sheet() { return m_sheet; }
+
+    RoomRecord shown;
+    int refreshes = 0;
+
+private:
+    static SheetSpec Spec(RoomStore* store)
+    {
+        SheetSpec spec;
+        spec.read = [store](SheetMessage* why) -> std::unique_ptr<SheetData> {
+            if (!store->readable) {
+                why->captionId = IDS_ROOM_CAPTION;
+                why->text = L"The room could not be read.";
+                return nullptr;
+            }
+            auto data = std::make_unique<RoomSheetData>();
+            data->record = store->record;
+            return data;
+        };
+        auto make = [](auto* page) {
+            return [page](RoomSheetData& d) {
+                auto* p = page();
+                p->Load(d.record);
+                return p;
+            };
+        };
+        spec.pages = {
+            MakeSheetPage<RoomGeneralPage, RoomSheetData>(
+                IDD_ROOM_GENERAL, {}, make(+[] { return new RoomGeneralPage; }),
+                [](RoomGeneralPage& p, RoomSheetData& d) { return p.Save(d.record); }),
+            MakeSheetPage<RoomNetworkPage, RoomSheetData>(
+                IDD_ROOM_NETWORK, [store](const RoomSheetData&) { return store->networkRight; },
+                make(+[] { return new RoomNetworkPage; }),
+                [](RoomNetworkPage& p, RoomSheetData& d) { return p.Save(d.record); }),
+        };
+        spec.save = [store](SheetData& data) {
+            SheetSaveResult result;
+            result.failure.captionId = IDS_ROOM_CAPTION;
+            const RoomRecord& r = static_cast<RoomSheetData&>(data).record;
+            store->saved.push_back(r);
+            if (store->refuse) {
+                result.failure.text = L"The room was not saved.\n\nthe store refused the change";
+                return result;
+            }
+            store->record = r;
+            result.saved = true;
+            result.refresh = FolderFlags::PropSelect;
+            return result;
+        };
+        return spec;
+    }
+
+    RoomStore* m_store;
+    CSheetController m_sheet;
+};
+
+class SheetControllerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureQtApp();
+        s_library = CResourceLibrary::Open(QStringLiteral(QUADREL_SAMPLE_RES)).release();
+        ASSERT_NE(s_library, nullptr);
+    }
+    void SetUp() override
+    {
+        CResourceLibrary::SetCurrent(s_library);
+        root.m_console = &console;
+        store.record.Name = L"Lobby";
+        store.record.Active = 1;
+        // Boxes of the window layer (a refused check) are noted and answered.
+        qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) checks << box->text();
+            qobject_cast<QDialog*>(w)->accept();
+        });
+        node = std::make_unique<RoomNode>(&root, &store);
+    }
+    void TearDown() override
+    {
+        if (sheet) {
+            CloseSheet();
+            sheet.reset();
+        }
+        node.reset();
+        qmfc::SetModalDriver(nullptr);
+        CResourceLibrary::SetCurrent(nullptr);
+    }
+    // Opens the room's sheet as the console does; the number of pages it got.
+    int OpenSheet()
+    {
+        auto built = std::make_unique<CPropertySheet>(L"Room Properties");
+        int pages = 0;
+        HPROPSHEETPAGE_VALUE handle = nullptr;
+        while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
+            built->AddPage(static_cast<HPROPSHEETPAGE>(handle));
+            ++pages;
+        }
+        if (pages == 0) return 0;
+        EXPECT_TRUE(built->Create());
+        sheet = std::move(built);
+        QApplication::processEvents();
+        return pages;
+    }
+    QWidget* Window() const { return sheet ? static_cast<QWidget*>(sheet->GetSafeHwnd()) : nullptr; }
+    template <typename W>
+    W* Control(const char* name) const
+    {
+        return Window() ? Window()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void Press(int button)
+    {
+        sheet->PressButton(button);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    bool ApplyOffered() const { return sheet->GetButton(PSBTN_APPLYNOW)->isEnabled(); }
+    void CloseSheet()
+    {
+        if (Window() && Window()->isVisible()) node->Sheet().Close();
+        QApplication::processEvents();
+    }
+
+    static CResourceLibrary* s_library;
+    FakeConsole console;
+    SnapinRootState root;
+    RoomStore store;
+    std::unique_ptr<RoomNode> node;
+    std::unique_ptr<CPropertySheet> sheet;
+    QStringList checks;
+};
+CResourceLibrary* SheetControllerTest::s_library = nullptr;
+
+TEST_F(SheetControllerTest, PagesAreOfferedByRights)
+{
+    store.networkRight = false;
+    EXPECT_EQ(OpenSheet(), 1);
+    EXPECT_EQ(node->Sheet().PageIndex(IDD_ROOM_NETWORK), -1);
+    CloseSheet();
+    sheet.reset();
+    store.networkRight = true;
+    EXPECT_EQ(OpenSheet(), 2);
+    EXPECT_EQ(node->Sheet().PageIndex(IDD_ROOM_GENERAL), 0);
+    EXPECT_EQ(node->Sheet().PageIndex(IDD_ROOM_NETWORK), 1);
+    // A second request brings the open sheet forward instead of building another.
+    HPROPSHEETPAGE_VALUE handle = nullptr;
+    EXPECT_FALSE(node->CreateScopePage(0, reinterpret_cast<LPARAM>(node.get()), 1, &handle));
+    EXPECT_TRUE(node->Sheet().IsOpen());
+}
+
+TEST_F(SheetControllerTest, AFailedReadOpensNoSheetAndSaysWhy)
+{
+    store.readable = false;
+    EXPECT_EQ(OpenSheet(), 0);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(console.boxes[0].text, QStringLiteral("The room could not be read."));
+    EXPECT_FALSE(node->Sheet().IsOpen());
+    EXPECT_TRUE(store.saved.empty());
+}
+
+TEST_F(SheetControllerTest, EveryApplySavesAndTellsTheNodeWhatToRefresh)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    auto* name = Control<QLineEdit>("IDC_NAME");
+    ASSERT_TRUE(name);
+    for (const QString& text : {QStringLiteral("Hall"), QStringLiteral("Garden")}) {
+        name->setText(text);
+        ASSERT_TRUE(ApplyOffered());
+        Press(PSBTN_APPLYNOW);
+        EXPECT_EQ(store.record.Name.q(), text);
+        EXPECT_EQ(node->OnPropertyChange(0), FolderFlags::PropSelect);
+        EXPECT_EQ(node->OnPropertyChange(0), 0u) << "the refresh is handed out once";
+    }
+    EXPECT_EQ(store.saved.size(), 2u);
+    EXPECT_TRUE(Window()->isVisible());
+}
+
+TEST_F(SheetControllerTest, OkAgainstARefusingStoreKeepsTheSheetThenSavesAndCloses)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    auto* name = Control<QLineEdit>("IDC_NAME");
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("Hall"));
+    store.refuse = true;
+    Press(PSBTN_OK);
+    // The sheet stays with the input, and the store's text was shown.
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_TRUE(node->Sheet().IsOpen());
+    EXPECT_EQ(name->text(), QStringLiteral("Hall"));
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.contains(QStringLiteral("the store refused the change")));
+    EXPECT_EQ(store.record.Name.q(), QStringLiteral("Lobby"));
+
+    store.refuse = false;
+    Press(PSBTN_OK);
+    EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
+    EXPECT_FALSE(node->Sheet().IsOpen());
+    EXPECT_EQ(console.boxes.size(), 1);
+}
+
+TEST_F(SheetControllerTest, ARefreshWhileTheSheetIsOpenKeepsTheNodeAndCatchesUpOnClose)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Hall"));
+    Press(PSBTN_APPLYNOW);
+    node->Refresh();
+    EXPECT_EQ(node->refreshes, 0);
+    EXPECT_TRUE(node->Sheet().IsOpen());
+    // The sheet still works on the same node.
+    Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Garden"));
+    Press(PSBTN_APPLYNOW);
+    EXPECT_EQ(store.record.Name.q(), QStringLiteral("Garden"));
+    CloseSheet();
+    QApplication::processEvents();
+    EXPECT_EQ(node->refreshes, 1);
+    EXPECT_EQ(node->shown.Name.q(), QStringLiteral("Garden"));
+    // Without a sheet a refresh runs at once.
+    node->Refresh();
+    EXPECT_EQ(node->refreshes, 2);
+}
+
+TEST_F(SheetControllerTest, ClosingTheConsoleWithAnOpenSheetLosesNothingApplied)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Hall"));
+    Press(PSBTN_APPLYNOW);
+    // Typed but not applied: dropped as by Cancel.
+    Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Garden"));
+    CloseSheet();
+    sheet.reset();
+    node.reset();
+    EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
+    ASSERT_EQ(store.saved.size(), 1u);
+}
+
+TEST_F(SheetControllerTest, TheOneWriteOfAWizardReportsItsFailure)
+{
+    int writes = 0;
+    const SheetSaveResult refused = CSheetController::WriteOnce(node.get(), [&] {
+        ++writes;
+        SheetSaveResult r;
+        r.failure.captionId = IDS_ROOM_CAPTION;
+        r.failure.text = L"The room was not created.";
+        return r;
+    });
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(writes, 1);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(console.boxes[0].text, QStringLiteral("The room was not created."));
+}
+
+// The binding tables of the room's pages.
+TEST_F(SheetControllerTest, BindingTableOffersApplyOnlyOnARealChange)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    auto* name = Control<QLineEdit>("IDC_NAME");
+    auto* active = Control<QCheckBox>("IDC_ACTIVE");
+    ASSERT_TRUE(name && active);
+    // Filling shows the values and offers nothing, also when the page is filled again.
+    EXPECT_EQ(name->text(), QStringLiteral("Lobby"));
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_FALSE(ApplyOffered());
+    auto* general = dynamic_cast<RoomGeneralPage*>(node->Sheet().Page(IDD_ROOM_GENERAL));
+    ASSERT_TRUE(general);
+    general->Load(store.record);
+    EXPECT_FALSE(ApplyOffered());
+    // A change offers Apply; the changed members are exactly the changed fields.
+    name->setText(QStringLiteral("Hall"));
+    EXPECT_TRUE(ApplyOffered());
+    RoomRecord taken;
+    ASSERT_TRUE(general->Save(taken));
+    EXPECT_EQ(general->ChangedMembers(), (std::vector<std::string>{"Name"}));
+    active->click();
+    ASSERT_TRUE(general->Save(taken));
+    EXPECT_EQ(general->ChangedMembers(), (std::vector<std::string>{"Name", "Active"}));
+    // Once saved, nothing counts as changed.
+    Press(PSBTN_APPLYNOW);
+    EXPECT_TRUE(general->ChangedMembers().empty());
+    EXPECT_EQ(store.record.Active, 0);
+}
+
+TEST_F(SheetControllerTest, BindingTableLimitsRefuseBadInputAndKeepThePage)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    sheet->SetActivePage(1);
+    QApplication::processEvents();
+    auto* port = Control<QLineEdit>("IDC_PORT");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->text(), QStringLiteral("5060"));
+    port->setText(QStringLiteral("70000"));
+    Press(PSBTN_OK);
+    EXPECT_EQ(checks.size(), 1) << checks.join(u'\n').toStdString();
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(port->text(), QStringLiteral("70000"));
+    EXPECT_TRUE(store.saved.empty());
+    // The name's limit is set on its control when the page is filled.
+    port->setText(QStringLiteral("5061"));
+    sheet->SetActivePage(0);
+    QApplication::processEvents();
+    auto* name = Control<QLineEdit>("IDC_NAME");
+    EXPECT_EQ(name->maxLength(), kRoomNameMax);
+    Press(PSBTN_OK);
+    EXPECT_FALSE(node->Sheet().IsOpen());
+    EXPECT_EQ(store.record.Port, 5061);
+}
+
+TEST_F(SheetControllerTest, BindingTableKeepsReadOnlyControlsOutOfTheSave)
+{
+    store.record.Active = 0;
+    store.record.Mode = 1;
+    ASSERT_EQ(OpenSheet(), 2);
+    sheet->SetActivePage(1);
+    QApplication::processEvents();
+    auto* manual = Control<QRadioButton>("IDC_MODE_B");
+    auto* automatic = Control<QRadioButton>("IDC_MODE_A");
+    ASSERT_TRUE(manual && automatic);
+    EXPECT_TRUE(manual->isChecked());
+    EXPECT_FALSE(automatic->isEnabled());
+    EXPECT_FALSE(manual->isEnabled());
+    Control<QLineEdit>("IDC_PORT")->setText(QStringLiteral("5070"));
+    Press(PSBTN_APPLYNOW);
+    EXPECT_EQ(store.record.Port, 5070);
+    EXPECT_EQ(store.record.Mode, 1);
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// The store library's core under load: 100 000 users walked through the user enumerator beside
+// the same SELECT run raw on the SQLite file, and collections filled with and searched for
+// 10 000 and 100 000 entries (time per entry stays flat when both grow linearly).
+// Memory counters are the heap the walk holds per row at its peak (glibc's in-use bytes).
+#include "platform/storeclient/quadrelstore.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmstoresetup.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+using namespace ZConfigStore;
+
+namespace {
+constexpr int kUsers = 100000;
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+struct Setup {
+    Setup()
+    {
+        static int argc = 1;
+        static char arg0[] = "storeclient_bench";
+        static char* argv[] = {arg0, nullptr};
+        app = new QCoreApplication(argc, argv);
+        qputenv("QUADREL_REGISTRY_DIR", (dir.path() + QStringLiteral("/registry")).toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+        path = dir.path() + QStringLiteral("/pbx.db");
+        const auto location = CMStoreLocation::ForSQLite(path);
+        CMStoreSetup::Create(QStringLiteral("bench"), location);
+        auto raw = CMSession::Open(location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+        // Users as the demo data has them: a name, a comment, a PIN and a phone; no profiles.
+        raw->Exec(QStringLiteral(
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                      "INSERT INTO \"users\" (\"Name\", \"Comment\", \"PIN\", \"AutoLoginPhone\") "
+                      "SELECT 'User ' || i, 'Sales, floor ' || (i % 7), printf('%06d', i), 'phone-' || i FROM n")
+                      .arg(kUsers))
+            .finish();
+        manager = std::make_unique<CMLibManager>(true);
+        manager->set_WSBaseUrl(L"bench");
+        manager->set_BaseProtocol(1);
+        manager->set_AuthenticationMode(2);
+    }
+    QCoreApplication* app = nullptr;
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<CMLibManager> manager;
+};
+
+Setup& Env()
+{
+    static Setup s;
+    return s;
+}
+
+// Reads a text the way the access layer does: takes it over and gives the library's copy back.
+size_t TakeText(wchar_t* text)
+{
+    const size_t n = text ? wcslen(text) : 0;
+    CMObject::ReleaseString(text);
+    return n;
+}
+
+// Runs one walk over every user per iteration; the walk calls held() where it holds the most.
+template <typename Walk> void MeasureWalk(benchmark::State& state, Walk walk)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        if (walk([&] { bytes = HeapInUse() - before; }) != kUsers)
+            state.SkipWithError("the walk did not yield every user");
+    }
+    state.SetItemsProcessed(state.iterations() * kUsers);
+    state.counters["heap_bytes_per_row"] = static_cast<double>(bytes) / kUsers;
+}
+
+// Every field of every user, through the enumerator's cursor and the entries' getters.
+void BM_UserEnumWalk(benchmark::State& state)
+{
+    Setup& env = Env();
+    MeasureWalk(state, [&](const auto& held) {
+        ZUsers::CMUserEnum users = env.manager->GetUserEnum();
+        users.ExecuteAllFilter();
+        size_t chars = 0;
+        long long ids = 0;
+        int rows = 0;
+        for (BOOL more = users.MoveFirst(); more; more = users.MoveNext()) {
+            const ZUsers::CMUserEntry u = users.GetCurrentObject();
+            ids += u.get_UserID() + u.get_LocationID() + u.get_ProfileID() + u.get_FeatureProfileID() + u.get_AdminProfileID();
+            chars += TakeText(u.get_NamePTR()) + TakeText(u.get_CommentPTR()) + TakeText(u.get_PINPTR())
+                + TakeText(u.get_ADOwnerSIDPTR()) + TakeText(u.get_AutoLoginPhonePTR());
+            ++rows;
+        }
+        held();
+        users.Clear();
+        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(ids);
+        return rows;
+    });
+}
+BENCHMARK(BM_UserEnumWalk)->Unit(benchmark::kMillisecond);
+
+// The same rows and order as the enumerator's query, read value by value into Qt types.
+void BM_RawSelect(benchmark::State& state)
+{
+    Setup& env = Env();
+    const QString connection = QStringLiteral("raw-bench");
+    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection)
+                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(env.path);
+    db.open();
+    MeasureWalk(state, [&](const auto& held) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT \"UserID\", \"Name\", \"Comment\", \"PIN\", \"LocationID\", \"ProfileID\", "
+                              "\"FeatureProfileID\", \"AdminProfileID\", \"ADOwnerSID\", \"AutoLoginPhone\" "
+                              "FROM \"users\" ORDER BY \"UserID\""));
+        size_t chars = 0;
+        long long ids = 0;
+        int rows = 0;
+        while (q.next()) {
+            ids += q.value(0).toInt() + q.value(4).toInt() + q.value(5).toInt() + q.value(6).toInt() + q.value(7).toInt();
+            chars += q.value(1).toString().size() + q.value(2).toString().size() + q.value(3).toString().size()
+                + q.value(8).toString().size() + q.value(9).toString().size();
+            ++rows;
+        }
+        held();
+        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(ids);
+        return rows;
+    });
+}
+BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
+
+// Adds users 1 to n to the collection; with lookUpEach, each is looked up right after its add.
+// Answers how many were found.
+int AddUsers(ZUsers::CMUserPrimaryCollection& coll, int n, bool lookUpEach)
+{
+    int found = 0;
+    for (int i = 1; i <= n; ++i) {
+        ZUsers::CMUserEntry u;
+        u.set_UserID(i);
+        coll.Add(u);
+        if (lookUpEach)
+            found += coll.ContainsObjectByPrimaryKey(i);
+    }
+    return found;
+}
+
+int LookUpUsers(const ZUsers::CMUserPrimaryCollection& coll, int n)
+{
+    int found = 0;
+    for (int i = 1; i <= n; ++i)
+        found += coll.ContainsObjectByPrimaryKey(i);
+    return found;
+}
+
+void ReportPerEntry(benchmark::State& state, int n, int found, int expected)
+{
+    if (found != expected)
+        state.SkipWithError("an added user was not found by its key");
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// n new users added to an empty primary collection, then each found again by its key.
+void BM_CollectionAddAndLookUp(benchmark::State& state)
+{
+    Setup& env = Env();
+    const int n = static_cast<int>(state.range(0));
+    int found = 0;
+    for (auto _ : state) {
+        ZUsers::CMUserPrimaryCollection coll = env.manager->GetUserEnum().get_PrimaryCollection();
+        AddUsers(coll, n, false);
+        found = LookUpUsers(coll, n);
+    }
+    ReportPerEntry(state, n, found, n);
+}
+BENCHMARK(BM_CollectionAddAndLookUp)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Each add followed by a look-up: an add keeps the key index instead of making the next look-up
+// build it again.
+void BM_CollectionAddEachThenLookItUp(benchmark::State& state)
+{
+    Setup& env = Env();
+    const int n = static_cast<int>(state.range(0));
+    int found = 0;
+    for (auto _ : state) {
+        ZUsers::CMUserPrimaryCollection coll = env.manager->GetUserEnum().get_PrimaryCollection();
+        found = AddUsers(coll, n, true);
+    }
+    ReportPerEntry(state, n, found, n);
+}
+BENCHMARK(BM_CollectionAddEachThenLookItUp)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Look-ups in one collection while an entry of another one gets a new key before each look-up:
+// the other collection's changes must not cost this one a rebuilt index.
+void BM_LookUpWhileAnotherCollectionChanges(benchmark::State& state)
+{
+    Setup& env = Env();
+    const int n = static_cast<int>(state.range(0));
+    ZUsers::CMUserEnum users = env.manager->GetUserEnum();
+    ZUsers::CMUserPrimaryCollection coll = users.get_PrimaryCollection();
+    AddUsers(coll, n, false);
+    ZUsers::CMUserEnum others = env.manager->GetUserEnum();
+    ZUsers::CMUserEntry changing;
+    others.get_PrimaryCollection().Add(changing);
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int i = 1; i <= n; ++i) {
+            changing.set_UserID(i);
+            found += coll.ContainsObjectByPrimaryKey(i);
+        }
+    }
+    ReportPerEntry(state, n, found, n);
+}
+BENCHMARK(BM_LookUpWhileAnotherCollectionChanges)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
