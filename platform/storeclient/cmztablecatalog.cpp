@@ -15,6 +15,7 @@
 #include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmuserentry.h"
 #include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmportbundleentry.h"
 
 namespace ZConfigStore {
 
@@ -37,6 +38,9 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPublishedItemEntry::Definition(),
         &ZAdmin::CMServerRequestEntry::Definition(),
         &ZUsers::CMUserEntry::Definition(),
+        &ZPortBundle::CMPortBundleEntry::Definition(),
+        &ZPortBundle::CMRoutedNumberEntry::Definition(),
+        &ZPortBundle::CMTimeSliceEntry::Definition(),
     };
     return defs;
 }
