@@ -1,6 +1,7 @@
 #include "storedemo.h"
 #include "storedemoserver.h"
 #include "storedemonumbers.h"
+#include "storedemorouting.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -122,6 +123,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
 
     CStoreDemoServer::Fill(manager);
     CStoreDemoNumbers::Fill(manager);
+    CStoreDemoRouting::Fill(manager);
 
     scope.Complete();
     return true;
