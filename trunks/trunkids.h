@@ -50,3 +50,46 @@ constexpr UINT IDS_DELETE_ROUTING_GO_ON = 1099;
 constexpr UINT IDS_NEW_ROUTING_RECORD = 9435;
 constexpr UINT IDS_ROUTING_WARNING_CAPTION = 8888;
 constexpr UINT IDS_ERROR_CAPTION = 714;
+
+// Routing-record pages
+constexpr UINT IDD_ROUTING_GENERAL = 9967;
+constexpr UINT IDD_ROUTING_TYPE = 9927;
+constexpr UINT IDD_ROUTING_SOURCE = 9989;
+constexpr UINT IDD_ROUTING_TIME = 9928;
+constexpr int IDC_ROUTING_TRUNK_GROUP = 852;
+constexpr int IDC_ROUTING_DESCRIPTION = 547;
+constexpr int IDC_ROUTING_ENABLED = 971;
+constexpr int IDC_ROUTING_ROUTE = 796;
+constexpr int IDC_ROUTING_BLOCK = 797;
+constexpr int IDC_ROUTING_ROUTE_FILTER = 928;
+constexpr int IDC_ROUTING_BLOCK_FILTER = 929;
+constexpr int IDC_ROUTING_PREFIX = 969;
+constexpr int IDC_ROUTING_PRIORITY = 537;
+constexpr int IDC_ROUTING_RETRIES = 538;
+constexpr int IDC_ROUTING_RETRIES_SPIN = 864;
+constexpr int IDC_ROUTING_SOURCE_CHECK = 1011;
+constexpr int IDC_ROUTING_SOURCE_TEXT = 537;
+constexpr int IDC_ROUTING_USER_CHECK = 930;
+constexpr int IDC_ROUTING_USER = 1017;
+constexpr int IDC_ROUTING_GROUP_CHECK = 1013;
+constexpr int IDC_ROUTING_GROUP = 1048;
+constexpr int IDC_ROUTING_LOCATION_CHECK = 1014;
+constexpr int IDC_ROUTING_LOCATION = 1046;
+constexpr int IDC_ROUTING_DAYS_CHECK = 929;
+constexpr int IDC_ROUTING_WINDOW_CHECK = 930;
+constexpr int IDC_ROUTING_START = 861;
+constexpr int IDC_ROUTING_END = 862;
+// Day checks of days 0 to 6
+constexpr int IDC_ROUTING_DAY[7] = {859, 854, 856, 858, 860, 855, 500};
+// Limits of the pages
+constexpr int kRoutingDescriptionMax = 50;
+constexpr int kRoutingFilterMax = 30;
+constexpr int kRoutingPrefixMax = 50;
+constexpr int kRoutingSourceMax = 150;
+constexpr int kRoutingNumberMax = 32767;
+constexpr int kRoutingRight = 12;
+// Command of the routing table: a new routing record
+constexpr UINT ID_NEW_ROUTING_RECORD = 9701;
+constexpr UINT IDS_ROUTING_CHOOSE_TRUNK_GROUP = 47330;
+constexpr UINT IDS_ROUTING_TIMES_UNSHOWN = 47331;
+constexpr int IDC_ROUTING_TIME_NOTE = 1901;
