@@ -282,6 +282,8 @@ BOOL CAccessCDS::RoutingRecordExists(RoutingRecord* record, const RoutingRecord*
 {
     if (!record)
         return FALSE;
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
     record->NumberFilter = NormalizedNumberFilter(record->NumberFilter);
     BOOL found = FALSE;
     // The trunk group is one of the compared fields: only its routed numbers can be equal.

@@ -109,19 +109,16 @@ BOOL CRoutingRecordPropertiesTimelyConditions::OnInitDialog()
     return result;
 }
 
-BOOL CRoutingRecordPropertiesTimelyConditions::OnKillActive()
+void CRoutingRecordPropertiesTimelyConditions::DoDataExchange(CDataExchange* pDX)
 {
-    if (!UpdateData(TRUE))
-        return FALSE;
+    CRecordPage<RoutingTimeValues>::DoDataExchange(pDX);
     const RoutingTimeValues& v = Values();
-    if (v.WindowCheck && EndMinute(v.End) <= TimeToMinuteOfDay(v.Start)) {
-        CString text, caption;
-        text.LoadString(IDS_EMPTY_TIME_WINDOW);
-        caption.LoadString(IDS_ROUTING_WARNING_CAPTION);
-        ::MessageBox(GetSafeHwnd(), text, caption, MB_ICONEXCLAMATION | MB_OK);
-        return FALSE;
+    if (pDX->m_bSaveAndValidate && v.WindowCheck && EndMinute(v.End) <= TimeToMinuteOfDay(v.Start)) {
+        pDX->PrepareCtrl(IDC_ROUTING_END);
+        ::MessageBox(GetSafeHwnd(), LoadText(IDS_EMPTY_TIME_WINDOW), LoadText(IDS_ROUTING_WARNING_CAPTION),
+                     MB_ICONEXCLAMATION | MB_OK);
+        pDX->Fail();
     }
-    return CRecordPage<RoutingTimeValues>::OnKillActive();
 }
 
 BOOL CRoutingRecordPropertiesTimelyConditions::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -18,7 +18,6 @@ public:
     // nothing was changed on it; else the slices the page shows.
     void Store(RoutingRecord* record) const;
     BOOL OnInitDialog() override;
-    BOOL OnKillActive() override;
     // Whether the slices can be shown as days with one window.
     static bool CanShow(const std::list<TimeSliceRecord>& slices);
     // The page's values for slices it can show.
@@ -27,6 +26,8 @@ public:
     static std::list<TimeSliceRecord> SlicesOf(const RoutingTimeValues& values, int routedNumberId);
 
 protected:
+    // An empty or inverted window is refused (00:00 as the end ends the day).
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -58,6 +58,12 @@ BOOL CRoutingRecordPropGeneralPage::OnInitDialog()
         combo.Detach();
     }
     const BOOL result = CRecordPage<RoutingGeneralValues>::OnInitDialog();
+    // A new record starts in the first trunk group; a record whose group is not listed shows none.
+    if (Values().PortBundleID < 1 && combo.Attach(GetDlgItemWidget(IDC_ROUTING_TRUNK_GROUP))) {
+        if (combo.GetCount() > 0)
+            combo.SetCurSel(0);
+        combo.Detach();
+    }
     if (CWnd* groups = GetDlgItem(IDC_ROUTING_TRUNK_GROUP))
         groups->EnableWindow(!m_lock);
     return result;
