@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTabBar>
 
 namespace {
 
@@ -66,6 +68,27 @@ protected:
             if (host->ResultText(r, 2) == filter)
                 return r;
         return -1;
+    }
+
+    // Opens the properties of the row with the filter; the sheet window, or null.
+    QWidget* OpenSheet(const QString& filter)
+    {
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(shown.begin(), shown.end());
+        host->SelectResultRows({RowOf(filter)});
+        QApplication::processEvents();
+        if (!host->RunVerb(MMC_VERB_PROPERTIES))
+            return nullptr;
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w) && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
+                return w;
+        return nullptr;
+    }
+    static void Choose(QComboBox* combo, const QString& text)
+    {
+        combo->setCurrentIndex(combo->findText(text));
+        emit combo->activated(combo->currentIndex());
     }
 
     HSCOPEITEM table = 0;
@@ -179,5 +202,151 @@ TEST_P(RoutingTableHostTest, DeleteFailureTextKeepsTabbedNamesWhole)
     EXPECT_TRUE(texts[0].contains(QStringLiteral("SIP provider: 00*"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].contains(QStringLiteral("SIP provider: 00*"))) << texts[1].toStdString();
     EXPECT_TRUE(texts[1].contains(QStringLiteral("no longer in the store"))) << texts[1].toStdString();
+}
+TEST_P(RoutingTableHostTest, EveryApplySavesAndAChangedTrunkGroupMovesTheRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("0049*"));
+    ASSERT_TRUE(sheet);
+    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_DESCRIPTION"));
+    auto* groups = sheet->findChild<QComboBox*>(QStringLiteral("IDC_ROUTING_TRUNK_GROUP"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    ASSERT_TRUE(description && groups && apply);
+    EXPECT_EQ(groups->currentText(), QStringLiteral("ISDN"));
+    for (const QString& text : {QStringLiteral("first"), QStringLiteral("second")}) {
+        description->setText(text);
+        emit description->textEdited(text);
+        apply->click();
+        RunEvents(100);
+        EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"routed_numbers\" WHERE \"NumberFilter\" = '0049'"))
+                      .toString(),
+                  text);
+    }
+    Choose(groups, QStringLiteral("SIP\tprovider"));
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(Count(QStringLiteral("\"NumberFilter\" = '0049' AND \"PortBundleID\" = %1").arg(sip)), 1);
+    EXPECT_EQ(Count(QStringLiteral("\"NumberFilter\" = '0049'")), 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"time_slices\" t JOIN \"routed_numbers\" r "
+                                            "ON r.\"RoutedNumbersEntryID\" = t.\"RoutedNumbersEntryID\" "
+                                            "WHERE r.\"NumberFilter\" = '0049'")).toInt(), 7);
+    // Moving back after the move: the next Apply works on the moved record.
+    Choose(groups, QStringLiteral("ISDN"));
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(Count(QStringLiteral("\"NumberFilter\" = '0049' AND \"PortBundleID\" = %1").arg(isdn)), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("0049*")), 13), QStringLiteral("second"));
+    if (sheet)
+        sheet->close();
+    RunEvents(50);
+}
+
+TEST_P(RoutingTableHostTest, AMoveWhoseAddFailsLeavesTheRecordAndShowsWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("0049*"));
+    ASSERT_TRUE(sheet);
+    auto* groups = sheet->findChild<QComboBox*>(QStringLiteral("IDC_ROUTING_TRUNK_GROUP"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    ASSERT_TRUE(groups && apply);
+    Choose(groups, QStringLiteral("SIP\tprovider"));
+    fixture->Scalar(QStringLiteral("DELETE FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {sip});
+    apply->click();
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("no longer in the store"))) << boxes[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("\"RoutedNumbersEntryID\" = %1 AND \"PortBundleID\" = %2").arg(week).arg(isdn)), 1);
+    EXPECT_TRUE(sheet && sheet->isVisible()) << "the sheet stays open with the input";
+    if (sheet)
+        sheet->close();
+    RunEvents(50);
+}
+
+TEST_P(RoutingTableHostTest, NewRecordFromTheSheetAndItsDuplicateRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    QStringList boxes;
+    int sheets = 0;
+    QString filter = QStringLiteral("0151");
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            dialog->accept();
+            return;
+        }
+        // The routing-record sheet: a filter on the type page, the description on the general one,
+        // OK; the second time round (after a refusal) Cancel.
+        if (++sheets > 2) {
+            dialog->reject();
+            return;
+        }
+        auto* description = dialog->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_DESCRIPTION"));
+        if (description)
+            description->setText(sheets == 1 ? QStringLiteral("Mobile") : QStringLiteral("Other text"));
+        auto* tabs = dialog->findChild<QTabBar*>();
+        if (tabs)
+            tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_ROUTE_FILTER")))
+            edit->setText(filter);
+        if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("sheetOk")))
+            ok->click();
+    });
+    QMenu* menu = host->BuildScopeContextMenu(table);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu, QStringLiteral("New Routing Record...")));
+    RunEvents(100);
+    EXPECT_EQ(Count(QStringLiteral("\"NumberFilter\" = '0151' AND \"Description\" = 'Mobile' AND \"PortBundleID\" = %1").arg(isdn)), 1);
+    EXPECT_GE(RowOf(QStringLiteral("0151*")), 0) << "the new record is listed";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+    // The same again, only the description differs: refused with 963, the sheet comes back.
+    sheets = 0;
+    menu = host->BuildScopeContextMenu(table);
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu, QStringLiteral("New Routing Record...")));
+    RunEvents(100);
+    // Refused twice (the sheet comes back with the input), then cancelled.
+    EXPECT_EQ(boxes, QStringList(2, QStringLiteral("An equal routing record already exists.")));
+    EXPECT_EQ(sheets, 3);
+    EXPECT_EQ(Count(QStringLiteral("\"NumberFilter\" = '0151'")), 1);
+    qmfc::SetModalDriver(nullptr);
+}
+
+TEST_P(RoutingTableHostTest, WithoutTheChangeRightTheTableIsReadOnly)
+{
+    // Only the view right of trunks (11) and what the console needs to list servers.
+    fixture->Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 12"));
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    QMenu* menu = host->BuildScopeContextMenu(table);
+    ASSERT_TRUE(menu);
+    bool found = false;
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (a->text().remove(u'&') == QStringLiteral("New Routing Record...")) {
+            found = true;
+            EXPECT_FALSE(a->isEnabled());
+        }
+    for (QAction* a : menu->actions())
+        if (a->text().remove(u'&') == QStringLiteral("New Routing Record...")) {
+            found = true;
+            EXPECT_FALSE(a->isEnabled());
+        }
+    EXPECT_TRUE(found);
+    host->SelectResultRows({RowOf(QStringLiteral("0049*"))});
+    QApplication::processEvents();
+    EXPECT_FALSE(host->VerbEnabled(MMC_VERB_DELETE));
+    EXPECT_TRUE(host->VerbEnabled(MMC_VERB_PROPERTIES));
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("0049*"));
+    ASSERT_TRUE(sheet);
+    auto* ok = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"));
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(ok->isEnabled());
+    sheet->close();
+    RunEvents(50);
 }
 } // namespace
