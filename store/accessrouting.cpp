@@ -13,15 +13,6 @@ namespace {
 
 constexpr int kAutomaticPriority = 1001;
 
-// The entered form two filters share when the store would hold them alike.
-CString NormalizedNumberFilter(const CString& filter)
-{
-    CString stored, entered;
-    NumberFilterToStore(&stored, filter);
-    NumberFilterFromStore(&entered, stored);
-    return entered;
-}
-
 [[noreturn]] void ThrowMissing(const QString& what)
 {
     throw CMUserDbException(CMErrNotFound,
@@ -31,6 +22,32 @@ CString NormalizedNumberFilter(const CString& filter)
 QString TrunkGroupText(int id)
 {
     return QStringLiteral("The trunk group %1").arg(id);
+}
+
+// The trunk group with its key, read alone; missing ones are a failure.
+CMPortBundleEntry TrunkGroupOrThrow(CMPortBundleEnum& groups, int id)
+{
+    groups.ExecuteIDFilter(id);
+    CMPortBundleEntry group = groups.GetObjectByPrimaryKey(id);
+    if (group.IsNull())
+        ThrowMissing(TrunkGroupText(id));
+    return group;
+}
+
+// The fields a routed number and its routing-table row share, from either entry.
+template <typename Entry, typename Out> void CopyRoutedNumberFields(Entry& entry, Out* out)
+{
+    out->Enabled = entry.get_Enabled();
+    out->GrantAccess = entry.get_GrantAccess();
+    out->NoFurtherRetries = entry.get_NoFurtherRetries();
+    out->Priority = entry.get_Priority();
+    out->Retries = entry.get_Retries();
+    out->RoutedNumbersEntryID = entry.get_RoutedNumbersEntryID();
+    out->PortBundleID = entry.get_PortBundleID();
+    out->Description = CAccessCDS::StoreText(entry.get_DescriptionPTR());
+    NumberFilterFromStore(&out->NumberFilter, CAccessCDS::StoreText(entry.get_NumberFilterPTR()));
+    out->Prefix = CAccessCDS::StoreText(entry.get_PrefixPTR());
+    out->SourceNumberRestriction = CAccessCDS::StoreText(entry.get_SourceNumberRestrictionPTR());
 }
 
 QString RoutedNumberText(int id)
@@ -89,16 +106,7 @@ int CAccessCDS::RoutedNumberEntryToRecord(CMRoutedNumberEntry* entry, RoutingRec
     if (!entry || !out)
         return 0;
     out->Deleted = FALSE;
-    out->Enabled = entry->get_Enabled();
-    out->GrantAccess = entry->get_GrantAccess();
-    out->NoFurtherRetries = entry->get_NoFurtherRetries();
-    out->Priority = entry->get_Priority();
-    out->Retries = entry->get_Retries();
-    out->RoutedNumbersEntryID = entry->get_RoutedNumbersEntryID();
-    out->PortBundleID = entry->get_PortBundleID();
-    out->Description = StoreText(entry->get_DescriptionPTR());
-    NumberFilterFromStore(&out->NumberFilter, StoreText(entry->get_NumberFilterPTR()));
-    out->Prefix = StoreText(entry->get_PrefixPTR());
+    CopyRoutedNumberFields(*entry, out);
     out->PortBundleName = portBundleName;
     out->TimeSlices.clear();
     const CMTimeSliceEntryCollection slices = entry->get_TimeSliceEntryCollection();
@@ -107,7 +115,6 @@ int CAccessCDS::RoutedNumberEntryToRecord(CMRoutedNumberEntry* entry, RoutingRec
         out->TimeSlices.push_back(TimeSliceRecord{s.get_EntryID(), s.get_RoutedNumbersEntryID(), s.get_DayOfWeek(),
                                                   s.get_StartMinOfDay(), s.get_EndMinOfDay()});
     }
-    out->SourceNumberRestriction = StoreText(entry->get_SourceNumberRestrictionPTR());
     out->UserRestriction = entry->get_IsUserRestrictionNull() ? 0 : entry->get_UserRestriction();
     out->GroupRestriction = entry->get_IsGroupRestrictionNull() ? 0 : entry->get_GroupRestriction();
     out->LocationRestriction = entry->get_IsLocationRestrictionNull() ? 0 : entry->get_LocationRestriction();
@@ -118,16 +125,7 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
 {
     if (!entry || !out)
         return 0;
-    out->RoutedNumbersEntryID = entry->get_RoutedNumbersEntryID();
-    out->Enabled = entry->get_Enabled();
-    out->GrantAccess = entry->get_GrantAccess();
-    out->NoFurtherRetries = entry->get_NoFurtherRetries();
-    out->Priority = entry->get_Priority();
-    out->Retries = entry->get_Retries();
-    out->PortBundleID = entry->get_PortBundleID();
-    out->Description = StoreText(entry->get_DescriptionPTR());
-    NumberFilterFromStore(&out->NumberFilter, StoreText(entry->get_NumberFilterPTR()));
-    out->Prefix = StoreText(entry->get_PrefixPTR());
+    CopyRoutedNumberFields(*entry, out);
     out->PortBundleName = StoreText(entry->get_PortBundleNamePTR());
     // One window for the days of the mask (bit d + 1 for day d; bit 0 is not used).
     out->TimeSlices.clear();
@@ -137,7 +135,6 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
     for (int day = 0; day < kRoutingDaysPerWeek; ++day)
         if (mask & (1 << (day + 1)))
             out->TimeSlices.push_back(TimeSliceRecord{0, out->RoutedNumbersEntryID, day, start, end});
-    out->SourceNumberRestriction = StoreText(entry->get_SourceNumberRestrictionPTR());
     out->UserRestrictionName = StoreText(entry->get_UserRestrictionNamePTR());
     out->GroupRestrictionName = StoreText(entry->get_GroupRestrictionNamePTR());
     out->LocationRestrictionName = StoreText(entry->get_LocationRestrictionNamePTR());
@@ -173,10 +170,7 @@ BOOL CAccessCDS::AddRoutingRecord(RoutingRecord* record, int portBundleId)
     int newId = 0;
     const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
-        m_portBundleEnum.ExecuteIDFilter(portBundleId);
-        CMPortBundleEntry group = m_portBundleEnum.GetObjectByPrimaryKey(portBundleId);
-        if (group.IsNull())
-            ThrowMissing(TrunkGroupText(portBundleId));
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
         CMRoutedNumberEntry entry;
         entry.SetDefaultValues();
         RoutingRecordToEntry(&entry, record);
@@ -196,10 +190,7 @@ BOOL CAccessCDS::ModifyRoutedNumber(RoutingRecord* record)
         return FALSE;
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
-        m_portBundleEnum.ExecuteIDFilter(record->PortBundleID);
-        CMPortBundleEntry group = m_portBundleEnum.GetObjectByPrimaryKey(record->PortBundleID);
-        if (group.IsNull())
-            ThrowMissing(TrunkGroupText(record->PortBundleID));
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, record->PortBundleID);
         CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(record->RoutedNumbersEntryID);
         if (entry.IsNull())
             ThrowMissing(RoutedNumberText(record->RoutedNumbersEntryID));
@@ -212,10 +203,7 @@ BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId)
 {
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
-        m_portBundleEnum.ExecuteIDFilter(portBundleId);
-        CMPortBundleEntry group = m_portBundleEnum.GetObjectByPrimaryKey(portBundleId);
-        if (group.IsNull())
-            ThrowMissing(TrunkGroupText(portBundleId));
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
         CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
         CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
@@ -249,10 +237,7 @@ BOOL CAccessCDS::GetRoutingRecord(int routedNumberId, int portBundleId, RoutingR
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsurePortBundleEnum();
-        m_portBundleEnum.ExecuteIDFilter(portBundleId);
-        CMPortBundleEntry group = m_portBundleEnum.GetObjectByPrimaryKey(portBundleId);
-        if (group.IsNull())
-            ThrowMissing(TrunkGroupText(portBundleId));
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
         CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
             ThrowMissing(RoutedNumberText(routedNumberId));

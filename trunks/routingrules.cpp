@@ -1,6 +1,5 @@
 #include "trunks/routingrules.h"
 
-#include "console/util/siphelpers.h"
 #include "store/accessrecordops.h"
 #include "trunks/trunkids.h"
 
@@ -11,13 +10,6 @@ namespace {
 // A moment ten days after 1970-01-01: no daylight saving time and no date change around it.
 const QDate kTimeControlDate(1970, 1, 11);
 
-CString NormalizedFilter(const CString& filter)
-{
-    CString stored, entered;
-    NumberFilterToStore(&stored, filter);
-    return *NumberFilterFromStore(&entered, stored);
-}
-
 } // namespace
 
 BOOL IsDuplicateRoutingRecord(const RoutingRecord* record, const std::vector<RoutingRecord>* list,
@@ -26,13 +18,13 @@ BOOL IsDuplicateRoutingRecord(const RoutingRecord* record, const std::vector<Rou
     if (!record || !list)
         return FALSE;
     RoutingRecord wanted = *record;
-    wanted.NumberFilter = NormalizedFilter(wanted.NumberFilter);
+    wanted.NumberFilter = NormalizedNumberFilter(wanted.NumberFilter);
     RoutingRecord entry;
     for (const RoutingRecord& candidate : *list) {
         if (&candidate == edited || candidate.Deleted)
             continue;
         entry = candidate;
-        entry.NumberFilter = NormalizedFilter(entry.NumberFilter);
+        entry.NumberFilter = NormalizedNumberFilter(entry.NumberFilter);
         if (RoutingRecordFieldsEqual(&wanted, &entry) && RoutingRecordTimeSlicesEqual(&wanted, &entry))
             return TRUE;
     }
