@@ -198,12 +198,23 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
         EXPECT_TRUE(record.Prefix.IsEmpty()) << CString(typed).q().toStdString();
         EXPECT_FALSE(record.NoFurtherRetries);
     }
-    // Out of range is refused on the page.
+    // A priority out of range is refused on the page; the other controls hold no more than allowed.
+    for (int priority : {32768, -1}) {
+        RoutingTypeValues v;
+        v.RouteFilter = L"00*";
+        v.Priority = priority;
+        page->Load(v);
+        EXPECT_FALSE(page->UpdateData(TRUE)) << priority;
+    }
     RoutingTypeValues v;
-    v.RouteFilter = L"00*";
-    v.Priority = 40000;
+    v.RouteFilter = CString(QString(31, u'1'));
+    v.Prefix = CString(QString(51, u'2'));
+    v.Retries = 40000;
     page->Load(v);
-    EXPECT_FALSE(page->UpdateData(TRUE));
+    ASSERT_TRUE(page->UpdateData(TRUE));
+    EXPECT_EQ(page->Values().RouteFilter.GetLength(), kRoutingFilterMax);
+    EXPECT_LE(page->Values().Prefix.GetLength(), kRoutingPrefixMax);
+    EXPECT_EQ(page->Values().Retries, kRoutingNumberMax);
 }
 
 TEST_F(RoutingPagesTest, SourcePageUserExcludesGroupAndLocation)

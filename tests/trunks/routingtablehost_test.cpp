@@ -349,4 +349,31 @@ TEST_P(RoutingTableHostTest, WithoutTheChangeRightTheTableIsReadOnly)
     sheet->close();
     RunEvents(50);
 }
+TEST_P(RoutingTableHostTest, ARefreshUnderAnOpenSheetKeepsItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("0049*"));
+    ASSERT_TRUE(sheet);
+    host->SelectResultRows({});
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    RunEvents(100);
+    ASSERT_TRUE(sheet);
+    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_DESCRIPTION"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    ASSERT_TRUE(description && apply);
+    description->setText(QStringLiteral("after the refresh"));
+    emit description->textEdited(description->text());
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"),
+                              {week}).toString(),
+              QStringLiteral("after the refresh"));
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("0049*")), 13), QStringLiteral("after the refresh"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    sheet->close();
+    RunEvents(50);
+}
 } // namespace
