@@ -10,7 +10,6 @@
 #include "trunks/routingrules.h"
 #include "trunks/trunkids.h"
 
-#include <QLocale>
 #include <unordered_map>
 
 namespace {
@@ -21,11 +20,6 @@ constexpr DWORD kRecordVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRe
 constexpr DWORD kToolbarNewRecord = 0x800;
 constexpr long kMenuGrayed = 3;
 constexpr int kPageCount = 4;
-
-enum Column {
-    ColPriority, ColAccess, ColFilter, ColTrunkGroup, ColEnabled, ColSource, ColUser, ColGroup, ColLocation, ColDays,
-    ColWindow, ColPrefix, ColRetries, ColDescription
-};
 
 // Texts from the store or the administrator go into message boxes with blanks for tabs: a tab
 // would end the message there.
@@ -97,13 +91,6 @@ const CNodeKind& CScopePaneRoutingTable::Kind()
 CScopePaneRoutingTable::CScopePaneRoutingTable(SnapinRootState* root, CPBXServer* server)
     : CServerChildFolder(root, server, Kind())
 {
-    m_enabledText[1].LoadString(IDS_ENABLED_YES);
-    m_enabledText[0].LoadString(IDS_ENABLED_NO);
-    m_accessText[1].LoadString(IDS_ACCESS_ROUTE);
-    m_accessText[0].LoadString(IDS_ACCESS_BLOCK);
-    for (int day = 0; day < kRoutingDaysPerWeek; ++day)
-        m_dayNames[day].LoadString(RoutingDayNameIds()[static_cast<size_t>(day)]);
-    m_timeFormat = RoutingTimeFormat();
     MenuText().LoadString(IDS_NEW_ROUTING_RECORD_MENU);
     MenuStatusText().LoadString(IDS_NEW_ROUTING_RECORD_STATUS);
 }
@@ -198,62 +185,12 @@ BOOL CScopePaneRoutingTable::GetNextResultItem(UINT_PTR* cursor, FolderResultRec
     return TRUE;
 }
 
-CString CScopePaneRoutingTable::CellText(int column, const RoutingTableRow& row) const
-{
-    CString text;
-    switch (column) {
-    case ColPriority:
-        if (row.GrantAccess)
-            text.Format(L"%d", row.Priority);
-        break;
-    case ColAccess: text = m_accessText[row.GrantAccess ? 1 : 0]; break;
-    case ColFilter: text = row.NumberFilter; break;
-    case ColTrunkGroup: text = row.PortBundleName; break;
-    case ColEnabled: text = m_enabledText[row.Enabled ? 1 : 0]; break;
-    case ColSource: text = row.SourceNumberRestriction; break;
-    case ColUser: text = row.UserRestrictionName; break;
-    case ColGroup: text = row.GroupRestrictionName; break;
-    case ColLocation: text = row.LocationRestrictionName; break;
-    case ColDays: {
-        std::vector<TimeSliceItem> items;
-        CopyTimeSlices(&items, row.TimeSlices);
-        for (TimeSliceItem& item : items)
-            if (item.DayOfWeek >= 0 && item.DayOfWeek < kRoutingDaysPerWeek)
-                item.Text = m_dayNames[item.DayOfWeek];
-        text = FormatCodeListText(&items);
-        break;
-    }
-    case ColWindow:
-        if (!row.TimeSlices.empty()) {
-            const TimeSliceRecord& first = row.TimeSlices.front();
-            if (first.StartMinOfDay != 0 || first.EndMinOfDay != kRoutingMinutesPerDay) {
-                const QLocale locale = QLocale::system();
-                text = CString(locale.toString(MinuteOfDayToTime(first.StartMinOfDay).time(), m_timeFormat) +
-                               QStringLiteral(" - ") +
-                               locale.toString(MinuteOfDayToTime(first.EndMinOfDay).time(), m_timeFormat));
-            }
-        }
-        break;
-    case ColPrefix:
-        if (row.GrantAccess)
-            text = row.Prefix;
-        break;
-    case ColRetries:
-        if (row.GrantAccess)
-            text.Format(L"%d", row.Retries);
-        break;
-    case ColDescription: text = row.Description; break;
-    default: break;
-    }
-    return text;
-}
-
 BOOL CScopePaneRoutingTable::GetResultText(int column, LPARAM item, LPCWSTR* text)
 {
     const RoutingTableItem* live = LiveItem(item);
     if (!live || !text)
         return FALSE;
-    m_text = CellText(column, live->row);
+    m_text = m_texts.Cell(column, live->row);
     *text = m_text.GetString();
     return TRUE;
 }
@@ -306,7 +243,7 @@ BOOL CScopePaneRoutingTable::GetStatusText(CString* text, int countOrItemFlag, c
         return TRUE;
     }
     const RoutingTableRow& row = live->row;
-    *text = LoadText(IDS_COLUMN_ACCESS) + L": " + m_accessText[row.GrantAccess ? 1 : 0];
+    *text = LoadText(IDS_COLUMN_ACCESS) + L": " + m_texts.AccessText(row);
     if (row.GrantAccess) {
         CString priority;
         priority.Format(L"%d", row.Priority);

@@ -6,8 +6,7 @@
 #include "console/serverchildfolder.h"
 #include "console/sheetcontroller.h"
 #include "store/routingrecords.h"
-
-#include <QString>
+#include "trunks/routingtabletexts.h"
 
 #include <memory>
 #include <vector>
@@ -46,8 +45,6 @@ public:
     // The rows as listed (tests and the status text).
     size_t GetRowCount() const { return m_items.size(); }
     const RoutingTableRow* GetRow(size_t index) const;
-    // The text of a cell of a row.
-    CString CellText(int column, const RoutingTableRow& row) const;
 
 private:
     CAccessCDS* Access() const;
@@ -60,8 +57,5 @@ private:
     std::vector<std::unique_ptr<RoutingTableItem>> m_items;
     BOOL m_loaded = FALSE;
     CString m_text;
-    CString m_enabledText[2];
-    CString m_accessText[2];
-    CString m_dayNames[kRoutingDaysPerWeek];
-    QString m_timeFormat;
+    CRoutingTableTexts m_texts;
 };

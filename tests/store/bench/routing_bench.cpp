@@ -1,11 +1,14 @@
 // The routing table of a large server: 10 000 routed numbers of seven slices each over 20 trunk
 // groups, a third of them restricted to a user, a group or a location. CAccessCDS::GetRoutingTable
 // (every row with its texts and days) beside one raw SELECT of the same routed numbers joined with
-// their slices and restriction names, every value read, on the same SQLite store in the same run.
+// their slices and restriction names, every value read, on the same SQLite store in the same run;
+// and the routing-table node's first listing: the table read and every column's text made.
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmstoresetup.h"
 #include "platform/storeclient/quadrelstore.h"
+#include "platform/res/resourcelibrary.h"
 #include "store/accesscds.h"
+#include "trunks/routingtabletexts.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -54,6 +57,8 @@ struct Setup {
                                  "INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", "
                                  "\"EndMinOfDay\") SELECT r.\"RoutedNumbersEntryID\", d.day, 480, 1020 FROM \"routed_numbers\" r, d"))
             .finish();
+        library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+        CResourceLibrary::SetCurrent(library);
         CString user;
         if (access.Connect(CString(L"bench"), user) != 0)
             qFatal("the benchmark's store cannot be connected");
@@ -62,6 +67,7 @@ struct Setup {
     QTemporaryDir dir;
     QString path;
     CAccessCDS access;
+    CResourceLibrary* library = nullptr;
 };
 
 Setup& Env()
@@ -82,6 +88,25 @@ void BM_GetRoutingTable(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows.size());
 }
 BENCHMARK(BM_GetRoutingTable)->Unit(benchmark::kMillisecond);
+
+// What the node does for its first listing: the table, then the text of every column of every row.
+void BM_FirstListingWithEveryText(benchmark::State& state)
+{
+    Setup& env = Env();
+    std::vector<RoutingTableRow> rows;
+    for (auto _ : state) {
+        if (!env.access.GetRoutingTable(&rows))
+            state.SkipWithError("the routing table was not read");
+        const CRoutingTableTexts texts;
+        size_t chars = 0;
+        for (const RoutingTableRow& row : rows)
+            for (int column = 0; column < CRoutingTableTexts::ColumnCount; ++column)
+                chars += static_cast<size_t>(texts.Cell(column, row).GetLength());
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_FirstListingWithEveryText)->Unit(benchmark::kMillisecond);
 
 void BM_RawSelect(benchmark::State& state)
 {
