@@ -104,9 +104,10 @@ CAccessCDS* CScopePaneRoutingTable::Access() const
 
 RoutingTableItem* CScopePaneRoutingTable::LiveItem(LPARAM item) const
 {
-    for (const auto& i : m_items)
-        if (reinterpret_cast<LPARAM>(i.get()) == item)
-            return i.get();
+    for (const auto* list : {&m_items, &m_detached})
+        for (const auto& i : *list)
+            if (reinterpret_cast<LPARAM>(i.get()) == item)
+                return i.get();
     return nullptr;
 }
 
@@ -140,9 +141,11 @@ void CScopePaneRoutingTable::Reload()
         access->GetRoutingTable(&rows);
     // Items whose sheet is open stay (the console and the sheet hold them); the rest go.
     std::unordered_map<int, std::unique_ptr<RoutingTableItem>> open;
-    for (auto& item : m_items)
-        if (item->sheet && item->sheet->IsOpen())
-            open.emplace(item->row.RoutedNumbersEntryID, std::move(item));
+    for (auto* list : {&m_items, &m_detached})
+        for (auto& item : *list)
+            if (item->sheet && item->sheet->IsOpen())
+                open.emplace(item->row.RoutedNumbersEntryID, std::move(item));
+    m_detached.clear();
     m_items.clear();
     m_items.reserve(rows.size());
     for (RoutingTableRow& row : rows) {
@@ -161,9 +164,9 @@ void CScopePaneRoutingTable::Reload()
         item->row = std::move(row);
         m_items.push_back(std::move(item));
     }
-    // An open sheet whose record went elsewhere keeps its item until it closes.
+    // An open sheet whose record is no longer listed keeps its item, unlisted, until it closes.
     for (auto& [key, item] : open)
-        m_items.push_back(std::move(item));
+        m_detached.push_back(std::move(item));
     m_loaded = TRUE;
 }
 
@@ -427,10 +430,12 @@ UINT CScopePaneRoutingTable::OnPropertyChange(LPARAM param)
 
 void CScopePaneRoutingTable::ReleaseData()
 {
-    for (auto& item : m_items)
-        if (item->sheet && item->sheet->IsOpen())
-            item->sheet->Close();
+    for (auto* list : {&m_items, &m_detached})
+        for (auto& item : *list)
+            if (item->sheet && item->sheet->IsOpen())
+                item->sheet->Close();
     m_items.clear();
+    m_detached.clear();
     m_loaded = FALSE;
     CServerChildFolder::ReleaseData();
 }

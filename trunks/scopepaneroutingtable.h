@@ -55,6 +55,8 @@ private:
     CString RowInsert(const RoutingTableRow& row) const;
 
     std::vector<std::unique_ptr<RoutingTableItem>> m_items;
+    // Items of open sheets whose records a refresh no longer listed.
+    std::vector<std::unique_ptr<RoutingTableItem>> m_detached;
     BOOL m_loaded = FALSE;
     CString m_text;
     CRoutingTableTexts m_texts;
