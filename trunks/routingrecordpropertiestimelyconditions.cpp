@@ -1,5 +1,6 @@
 #include "trunks/routingrecordpropertiestimelyconditions.h"
 
+#include "platform/mfc/ui/datetimewidget.h"
 #include "platform/mfc/ui/messagebox.h"
 #include "trunks/routingrules.h"
 #include "trunks/trunkids.h"
@@ -96,6 +97,10 @@ void CRoutingRecordPropertiesTimelyConditions::Store(RoutingRecord* record) cons
 
 BOOL CRoutingRecordPropertiesTimelyConditions::OnInitDialog()
 {
+    // Hours and minutes as the routing table shows them.
+    for (int id : {IDC_ROUTING_START, IDC_ROUTING_END})
+        if (auto* field = qobject_cast<QmfcDateTime*>(GetDlgItemWidget(id)))
+            field->setCustomFormat(RoutingTimeFormat());
     const BOOL result = CRecordPage<RoutingTimeValues>::OnInitDialog();
     if (CWnd* note = GetDlgItem(IDC_ROUTING_TIME_NOTE)) {
         CString text;
