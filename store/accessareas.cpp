@@ -13,12 +13,6 @@ const wchar_t* const kFaxConfigItem = L"FaxConfig";
 
 // ---- checks ----
 
-BOOL CAccessCDS::IsNewInternalNumberValid(const wchar_t*)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
 BOOL CAccessCDS::IsFaxSetupDone()
 {
     if (m_faxSetupState == 0 || m_faxSetupState == 1)
@@ -61,35 +55,6 @@ BOOL CAccessCDS::GetLooseConnectedSiteIDs(std::vector<int>* out)
 }
 
 // ---- areas not served yet ----
-
-BOOL CAccessCDS::GetFirstUser(UserListRecord**, int, int)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::GetNextUser(UserListRecord**)
-{
-    return FALSE;
-}
-
-BOOL CAccessCDS::GetUser(int, UserListRecord**)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-int CAccessCDS::CreateUser(const NewUserRecord*, UserListRecord**)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::DeleteUser(int)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
 
 BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
 {

@@ -290,11 +290,7 @@ int CAccessCDS::Connect(const CString& server, CString& user)
         }
         password.Empty();
 
-        m_rights = 0;
-        for (int n = 0; n <= ACCESS_HIGHEST_ROLE; ++n) {
-            if (m_adminFacade.HasRole(n))
-                m_rights |= (ULONGLONG{1} << n);
-        }
+        ReadRightsMask();
         // The store's local server has no counterpart here: no interface, no table entry.
         result = ACCESS_OK;
         ReadLocalSite();
@@ -308,6 +304,56 @@ int CAccessCDS::Connect(const CString& server, CString& user)
         CAccessMessageBox::Show(LastErrorText);
     }
     return result;
+}
+
+void CAccessCDS::ReadRightsMask()
+{
+    m_rights = 0;
+    for (int n = 0; n <= ACCESS_HIGHEST_ROLE; ++n) {
+        if (m_adminFacade.HasRole(n))
+            m_rights |= (ULONGLONG{1} << n);
+    }
+}
+
+CAccessCDS::WorkerTicket CAccessCDS::TicketForWorker()
+{
+    WorkerTicket ticket;
+    CaptureStandard([&] {
+        ticket.session = m_libManager.TicketForThread();
+        ticket.server = m_serverName;
+        ticket.windowsAccount = m_windowsAccount;
+        ticket.loginUserName = m_loginUserName;
+        ticket.localSiteId = m_localSiteId;
+    });
+    return ticket;
+}
+
+std::unique_ptr<CAccessCDS> CAccessCDS::OpenForWorker(WorkerTicket ticket, QString* error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (!ticket.IsValid()) {
+        *error = QStringLiteral("The operation was given no log-on to the server's store.");
+        return nullptr;
+    }
+    auto access = std::make_unique<CAccessCDS>();
+    try {
+        access->m_serverName = ticket.server;
+        access->m_libManager.OpenTicket(std::move(ticket.session));
+        access->m_adminFacade = access->m_libManager.GetAdminFacade();
+        access->TraceSource = CMZExternalTraceSource::GetSource(kTraceArea, kTraceSource);
+        access->m_windowsAccount = ticket.windowsAccount;
+        access->m_loginUserName = ticket.loginUserName;
+        access->m_localSiteId = ticket.localSiteId;
+        access->ReadRightsMask();
+        return access;
+    } catch (const CMException& e) {
+        *error = MessageOf(e).q();
+    } catch (const std::exception& e) {
+        *error = QString::fromLocal8Bit(e.what());
+    }
+    return nullptr;
 }
 
 void CAccessCDS::ReadLocalSite()

@@ -29,10 +29,15 @@
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "store/accessrecordops.h"
+#include "console/controls/inumberrangesource.h"
 
+#include <functional>
 #include <list>
+#include <memory>
 
-class CAccessCDS : public CAccessServer {
+class CUserData;
+
+class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
     CAccessCDS();
     ~CAccessCDS() override;
@@ -48,6 +53,24 @@ public:
     BOOL LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
                BOOL* unreachable, BOOL* storeFault = nullptr);
     CString GetLoginUserName() const;
+
+    // A long operation's own connection. The window's thread takes a ticket before the run (an
+    // empty ticket, with the last error, when this object is not logged on); the worker opens it
+    // in the operation's Open and gets an access object of its own, logged on as the same
+    // administrator (rights as the store gives them), with no prompt and no second log-on. That
+    // object belongs to the worker: used and deleted there (in Close). Its failures show no box:
+    // the text stays in its last error, for the report.
+    struct WorkerTicket {
+        ZConfigStore::CMSessionTicket session;
+        CString server;
+        BOOL windowsAccount = FALSE;
+        CString loginUserName;
+        int localSiteId = 0;
+        bool IsValid() const { return session.IsValid(); }
+    };
+    WorkerTicket TicketForWorker();
+    // Null, with the reason in *error, when the ticket cannot be opened.
+    static std::unique_ptr<CAccessCDS> OpenForWorker(WorkerTicket ticket, QString* error);
     BOOL GetServerName(const wchar_t** out) override;
     DWORD GetServerIPAddress() override;
     BOOL IsServerTypeOne() override;
@@ -81,13 +104,81 @@ public:
     // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
     static CString* GetNameById(CString* out, int id, const ValueListMap* map);
 
-    // Operations of areas this layer does not serve yet: they fail with last error 15.
+    // Users list: one store query per listing. Filter kinds: 0 all, 1 the user id, 2 the users of
+    // location id, 3 of rights profile id, 4 of feature profile id (by key).
     BOOL GetFirstUser(UserListRecord** out, int filterKind, int id) override;
     BOOL GetNextUser(UserListRecord** out) override;
+    // One user's row, without its devices text; FALSE when there is no such user.
     BOOL GetUser(int userId, UserListRecord** out) override;
     void FreeUserRecord(UserListRecord* record) override;
-    int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
+    // 1 when filled; 0 for a null argument or a store failure (the fields not reached stay zero).
+    int FillUserListRecord(const ZConfigStore::ZUsers::CMUserAdminView1Entry* entry, UserListRecord* record);
+    // 0 deleted with everything that belongs to the user, 5 devices still logged on, 12 the fax
+    // user ("FAX"), 6 store failure.
     int DeleteUser(int userId) override;
+    BOOL IsUserLoggedIn(int userId, int* loggedIn);
+    // The public numbers of the user's internal numbers as the store joins them (";").
+    CString* GetUserPublicNumbers(CString* out, int userId);
+
+    // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
+    // the list holds a record afterwards.
+    static BOOL ParseDevicesString(const CString* devices, UserDeviceList* out);
+    // Appends a description per device ("; " between) and ORs the device-kind bits into the two
+    // bytes; FALSE for a null list.
+    static BOOL DescribeUserDevices(const UserDeviceList* devices, CString* text, BYTE* loggedInDevices,
+                                    BYTE* loggedInDevicesClient);
+    // The user entry's current devices; FALSE for a null argument or a store failure.
+    BOOL ReadUserDevices(const ZConfigStore::ZUsers::CMUserEntry* entry, UserDeviceList* out);
+
+    // One user whole into the model (each record area with one query): TRUE when all was read.
+    BOOL GetUserData(int userId, CUserData* data);
+    // The model into the store in one transaction; FALSE with the store's text as last error.
+    BOOL SetUserData(CUserData* user);
+    // The client configuration record: 1 read (or put into the entry), 0 none or not readable.
+    int ReadUserConfigData(const ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
+    int WriteUserConfigData(ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
+    BOOL LoadUserGroupNumbers(const ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
+    void TraceInternalNumberList(CUserData* user);
+    // The three forwardings; one switched off keeps no number.
+    BOOL SetUserForwardings(int userId, CUserData* user);
+    // A key of 0 or less changes nothing (FALSE).
+    BOOL SetUserLocation(int userId, int locationId);
+    BOOL SetUserProfile(int userId, int profileId);
+    BOOL SetUserFeatureProfile(int userId, int featureProfileId);
+    BOOL SetUserAdminProfile(int userId, int adminProfileId);
+    // "operator" for a user named like the operator text, else empty.
+    static CString* GetDefaultShortName(CString* out, CString name);
+    BOOL IsShortNameUnique(const CString* shortName);
+    CString* GetUserNTAccountsText(CString* out, int userId);
+    int GetUserInternalNumberCount(int userId);
+    // The internal number's key, 0 when there is none (or on a failure).
+    int FindInternalNumberID(const CString& number);
+    // Fax client settings: the model's record read and written; defaults for a new user.
+    BOOL GetFaxClientLocalSettings(int userId, CUserData* user);
+    BOOL SetFaxClientLocalSettings(CUserData* user);
+    BOOL WriteDefaultFaxClientSettings(int userId);
+    static FaxClientSettingsRecord DefaultFaxClientSettings();
+    // Sets a field only when its value differs, so that a save writes only what changed.
+    static void SetIfChanged(ZConfigStore::CMZEntry& entry, int field, const QVariant& value);
+
+    // A new user, all or nothing: 0 created (a public number that failed is left as the last
+    // error), 6 refused or failed with nothing stored. *out receives the users-list row.
+    int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
+    BOOL CopySampleFilesToUser(int userId);
+
+    // A stored internal number as a record (state 1, no public numbers).
+    static _InternalNumberDef InternalNumberRecord(const ZConfigStore::ZUsers::CMInternalNumberEntry& entry);
+    // Every internal number of the server, appended (state 1, no public numbers).
+    BOOL GetInternalNumbers(std::vector<_InternalNumberDef>* out);
+    // TRUE when no new prefix (";"-separated, blanks ignored) begins like an internal number;
+    // FALSE also when the numbers cannot be read (the store's text is the last error).
+    BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString currentPrefixes);
+    // The fax service's printers: ID, name (Text) and gateway (Description).
+    BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
+    // The trunks' number ranges: not available until the trunks store has landed.
+    BOOL GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip) override;
+
+    // Operations of areas this layer does not serve yet: they fail with last error 15.
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
     int SaveServerConfiguration(const ServerSettingsRecord* settings) override;
     BOOL GetFirstLCRRate(LCRRateRecord** out) override;
@@ -302,7 +393,16 @@ public:
     BOOL GetTrunkGroupList(std::vector<TrunkGroupListItem>* out);
 
 private:
+    // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
+    BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change);
+    BOOL SetUserKey(int userId, int field, int key);
+    void ReadUserNames(ValueListMap* out, const QList<int>& userIds);
+    // The everyone groups and the requested one, each joined once, by the position rule.
+    void JoinNewUserGroups(ZConfigStore::ZUsers::CMUserEntry& user, int requestedGroupId);
+    void GetFaxClientSettingsOf(const ZConfigStore::ZUsers::CMUserEntry& entry, CUserData* user);
+    void SetFaxClientSettingsOf(ZConfigStore::ZUsers::CMUserEntry& entry, const CUserData* user);
     void ReadLocalSite();
+    void ReadRightsMask();
     static CString MessageOf(const ZConfigStore::CMException& e);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);
 
@@ -331,6 +431,10 @@ private:
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
+    // The running users listing: the rows of its one query and the next row's position.
+    ZConfigStore::ZUsers::CMUserAdminView1PrimaryCollection m_userView;
+    int m_userReadPosition = 0;
+    int m_userFilterKind = 0;
     ZConfigStore::ZPortBundle::CMPortBundleEnum m_portBundleEnum;
     ZConfigStore::ZAdmin::CMZClLCRRateList m_lcrRates;
     int m_lcrRemaining = 0;

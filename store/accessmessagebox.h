@@ -1,7 +1,7 @@
 #pragma once
 // CAccessMessageBox: the plain OK boxes the access layer shows with a store message.
 // The program installs a handler that shows a box; without one the message is not shown,
-// so that tests and batch callers never block.
+// so that tests and batch callers never block. Off the window's thread nothing is shown.
 #include "platform/mfc/cstring.h"
 
 #include <functional>

@@ -1,5 +1,8 @@
 #include "store/credentialprompt.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "store/storeids.h"
 
 namespace {
@@ -32,6 +35,9 @@ void CCredentialPrompt::Release()
 
 BOOL CCredentialPrompt::Prompt(CString* server, CString* user, CString* password, int* option, int, BOOL extra)
 {
+    // The prompt is a window: a worker that got here is refused as if cancelled, never shown one.
+    if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+        return FALSE;
     if (!m_component) {
         if (factorySlot())
             m_component = factorySlot()();

@@ -5,6 +5,28 @@
 // Strings of the resource library
 constexpr UINT IDS_PROMPT_TITLE = 0xE000; // the program title the credentials prompt carries
 constexpr UINT IDS_CREDENTIALS_PROMPT = 1022;
+// Devices a user is logged on with, and the desk phone models by code
+constexpr UINT IDS_DEVICE_SIP_UNKNOWN = 731;
+constexpr UINT IDS_PHONE_KD42 = 759;
+constexpr UINT IDS_PHONE_KD50 = 760;
+constexpr UINT IDS_PHONE_KT20C = 1093;
+constexpr UINT IDS_PHONE_KT30C = 1094;
+constexpr UINT IDS_PHONE_KD60 = 1249;
+constexpr UINT IDS_PHONE_KD71 = 1250;
+constexpr UINT IDS_PHONE_KD72 = 1251;
+constexpr UINT IDS_PHONE_KD73 = 1252;
+constexpr UINT IDS_PHONE_KD20 = 9577;
+constexpr UINT IDS_PHONE_KD21 = 9578;
+constexpr UINT IDS_PHONE_KD30 = 9579;
+constexpr UINT IDS_PHONE_KT40 = 9580;
+constexpr UINT IDS_PHONE_KD10 = 9581;
+constexpr UINT IDS_DEVICE_MOBILE_UNKNOWN = 9582;
+constexpr UINT IDS_DEVICE_UNKNOWN = 9583;
+constexpr UINT IDS_PHONE_KT10 = 9584;
+constexpr UINT IDS_DEVICE_WEB_CLIENT = 9587;
+constexpr UINT IDS_PHONE_KD22 = 9629;
+// A user named like this gets the short name "operator"
+constexpr UINT IDS_OPERATOR_NAME = 9601;
 constexpr UINT IDS_CDR_FOLDER_NOT_CHECKABLE = 47310;
 
 // Last error codes of the access layer
@@ -25,6 +47,11 @@ constexpr int ACCESS_CONNECT_CANCELLED = 1244;
 constexpr int ACCESS_CONNECT_BAD_CLIENT_VERSION = 1638;
 constexpr int ACCESS_CONNECT_BAD_CONFIGURATION = 1610;
 constexpr int ACCESS_CONNECT_NO_OBJECT = 14;
+
+// The forwarding target that means the user's voicemail (exact, case-sensitive)
+constexpr const wchar_t* ACCESS_VOICEMAIL_TARGET = L"voicemail";
+// The skin name that leaves the choice to the server
+constexpr const wchar_t* ACCESS_SERVER_DEFAULT_SKIN = L"<use KelvaneServer default>";
 
 // Highest store role that the rights mask holds
 constexpr int ACCESS_HIGHEST_ROLE = 56;

@@ -2,22 +2,11 @@
 // Plain records of the trunks: one trunk (port) with its number ranges and published items.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
+// One number range or SIP address of a trunk: the record the number selection dialogs read too.
+#include "console/controls/numberrangerecord.h"
 
 #include <set>
 #include <vector>
-
-// One number range or SIP address of a trunk.
-struct NumberRangeRecord {
-    int ID = 0;                    // above 0 stored; below 0 added in the editor
-    int NumberType = 0;
-    CString CountryCode;
-    CString AreaCode;
-    CString HeadNumber;            // for a SIP address its user part
-    CString TailNumberStart;
-    CString TailNumberEnd;
-    CString Realm;                 // SIP domain; empty for plain numbers
-    BOOL Deleted = FALSE;          // removed in the editor
-};
 
 // One trunk as the trunk nodes, pages and wizard hold it; copies copy every field.
 struct TrunkRecord {

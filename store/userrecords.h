@@ -3,6 +3,8 @@
 #include "platform/win/wintypes.h"
 #include "platform/mfc/cstring.h"
 
+#include <vector>
+
 // One users-list row. Allocated zero-filled by the access layer, owned by the caller and
 // given back through CAccessServer::FreeUserRecord, which refuses a record whose Self differs.
 struct UserListRecord {
@@ -85,4 +87,121 @@ struct UserSIDAccountInfo {
     BYTE Resolved = 0;
     CString SID;
     CString AccountName;
+};
+
+// One device a user is logged on with: read from the user's current devices, or unpacked from
+// the users list's devices text (then only DeviceType and Version are set).
+struct UserDeviceRecord {
+    GUID EntryID{};
+    int UserID = 0;
+    CString Version;
+    CString IPAddress;
+    CString MACAddress;
+    int DeviceType = 0;
+    BYTE CTIMaster = 0;
+};
+using UserDeviceList = std::vector<UserDeviceRecord>;
+
+// State bits of an internal or public number the pages and the user model hold.
+constexpr int NUMBER_STATE_STORED = 0x01;
+constexpr int NUMBER_STATE_NEW = 0x02;
+constexpr int NUMBER_STATE_REMOVED = 0x08;   // removed, or refused when it was to be stored
+constexpr int NUMBER_STATE_CHANGED = 0x10;
+
+// A public number mapped to an internal number.
+struct _PublicNumberDef {
+    CString Number;
+    int Hide = 0;
+    int InternalNumberID = 0;
+    int PublicNumberID = 0;
+    int State = 0;
+};
+
+// An internal number of a user or group with its public numbers.
+struct _InternalNumberDef {
+    CString Number;
+    int Hide = 0;
+    int State = 0;
+    int InternalNumberID = 0;
+    int IsFaxNumber = 0;
+    std::vector<_PublicNumberDef> PublicNumbers;
+};
+
+// A number the user stands in for: the number's text, its public numbers and its owner's name.
+struct _SubstitutedNumberDef {
+    int SubstitutedNumberID = 0;
+    int InternalNumberID = 0;
+    CString InternalNumber;
+    CString PublicNumbers;
+    CString OwnerName;
+    int State = 0;
+};
+
+// A number the user may intrude on.
+struct _IntrusionNumberDef {
+    int EntryID = 0;
+    int UserID = 0;
+    int InternalNumberID = 0;
+    CString InternalNumber;
+};
+
+// Where the user's received faxes go.
+struct _FaxForwardingDef {
+    int FaxForwardingID = 0;
+    short Type = 0;
+    CString Data;
+    CString Address;
+};
+
+// The settings the server keeps for one user's fax client, in the store's order.
+struct FaxClientSettingsRecord {
+    int RefreshTime = 0;
+    CString StationID;
+    int InternalNumber = 0;
+    CString Company;
+    CString Address;
+    CString Department;
+    CString Name;
+    CString Email;
+    CString Phone;
+    CString Fax;
+    int Priority = 0;
+    BOOL Cover = FALSE;
+    CString LetterHeadFirst;
+    CString LetterHeadFollowing;
+    int RedialMode = 0;
+    int RedialAttempts = 0;
+    int RedialInterval = 0;
+    BOOL KeepSent = FALSE;
+    BOOL KeepFailed = FALSE;
+    BOOL SucceedConfirmationToEmailEnabled = FALSE;
+    int SucceedConfirmationToEmailMode = 0;
+    int SucceedConfirmationToEmailAttachmentFormat = 0;
+    BOOL SucceedConfirmationToPrinterEnabled = FALSE;
+    int SucceedConfirmationToPrinterMode = 0;
+    CString SucceedConfirmationPrinterName;
+    CString SucceedConfirmationPrinterGateway;
+    BOOL FailedNotificationToEmailEnabled = FALSE;
+    int FailedNotificationToEmailMode = 0;
+    int FailedNotificationToEmailAttachmentFormat = 0;
+    BOOL FailedNotificationToPrinterEnabled = FALSE;
+    int FailedNotificationToPrinterMode = 0;
+    CString FailedNotificationPrinterName;
+    CString FailedNotificationPrinterGateway;
+    CString TextFontFace;
+    int TextFontSize = 0;
+    int TextFontWeight = 0;
+    BOOL TextFontItalic = FALSE;
+    BOOL TextFontUnderline = FALSE;
+    int TextMarginLeft = 0;
+    int TextMarginTop = 0;
+    int TextMarginRight = 0;
+    int TextMarginBottom = 0;
+    BOOL ConfirmationCancel = FALSE;
+    BOOL ConfirmationDelete = FALSE;
+    BOOL ConfirmationReactivate = FALSE;
+    BOOL ActionFailedMsg = FALSE;
+    BOOL ActionFailedSound = FALSE;
+    BOOL ArchiveEnabled = FALSE;
+    int ArchiveInterval = 0;
 };

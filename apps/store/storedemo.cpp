@@ -1,6 +1,7 @@
 #include "storedemo.h"
 #include "storedemoserver.h"
 #include "storedemonumbers.h"
+#include "storedemousers.h"
 #include "storedemorouting.h"
 #include "platform/storeclient/quadrelstore.h"
 
@@ -123,6 +124,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
 
     CStoreDemoServer::Fill(manager);
     CStoreDemoNumbers::Fill(manager);
+    CStoreDemoUsers::Fill(manager);
     CStoreDemoRouting::Fill(manager);
 
     scope.Complete();

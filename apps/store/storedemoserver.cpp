@@ -76,9 +76,11 @@ void CStoreDemoServer::Fill(CMLibManager& manager)
         {"Eva Lang", "Management", "69542", false, "eva.lang@example.com"},
     };
     for (const DemoUser& u : users) {
-        Run(s, QStringLiteral("INSERT INTO \"users\" (\"Name\", \"Comment\", \"PIN\", \"LocationID\", \"ProfileID\", \"FeatureProfileID\", "
-                              "\"AdminProfileID\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {QString::fromUtf8(u.name), QString::fromUtf8(u.comment), QString::fromUtf8(u.pin), berlin, standard, basic,
+        // PINs are kept sealed, with a keyed hash for look-ups.
+        Run(s, QStringLiteral("INSERT INTO \"users\" (\"Name\", \"Comment\", \"LanPhonePin\", \"PINHash\", \"LocationID\", \"ProfileID\", "
+                              "\"FeatureProfileID\", \"AdminProfileID\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QString::fromUtf8(u.name), QString::fromUtf8(u.comment), s->SealSecret(QString::fromUtf8(u.pin)),
+             s->PinHash(QString::fromUtf8(u.pin)), berlin, standard, basic,
              u.admin && helpdesk ? QVariant(helpdesk) : QVariant(QMetaType::fromType<int>())});
         // The mail server's mailboxes, as it publishes them.
         if (u.mailbox)

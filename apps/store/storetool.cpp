@@ -1,6 +1,7 @@
 #include "storetool.h"
 #include "passwordprompt.h"
 #include "storedemo.h"
+#include "storedemousers.h"
 #include "platform/storeclient/quadrelstore.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmstoresetup.h"
@@ -117,9 +118,13 @@ const char* const ListHelp =
     "Usage: quadrel-store list\n"
     "Shows each server of the server directory with its store.\n";
 
+// Generated users: enough to try the console with a large server, not more.
+constexpr int kMaxGeneratedUsers = 1000000;
+
 const char* const DemoHelp =
-    "Usage: quadrel-store demo NAME [--admin-url URL]\n"
+    "Usage: quadrel-store demo NAME [--users N] [--admin-url URL]\n"
     "Fills the store of server NAME with demo data. Run it once; a second run changes nothing.\n"
+    "--users N adds N generated users in one transaction (also to a store that has the demo data).\n"
     "A PostgreSQL store is filled as its owner (what the telephone server would write is no\n"
     "administrator's to write), through a database administrator's connection (--admin-url).\n";
 
@@ -466,11 +471,16 @@ int CStoreTool::Demo(const QStringList& args)
         return ExitOk;
     Parsed p;
     QString error;
-    if (!Parse(args, {QStringLiteral("--admin-url")}, {}, &p, &error))
+    if (!Parse(args, {QStringLiteral("--admin-url"), QStringLiteral("--users")}, {}, &p, &error))
         return Usage(error);
     if (p.positional.size() != 1)
         return Usage(QStringLiteral("demo needs exactly a server name"));
     const QString& server = p.positional[0];
+    const bool generate = p.options.contains(QStringLiteral("--users"));
+    bool countOk = false;
+    const int generated = generate ? p.options.value(QStringLiteral("--users")).toInt(&countOk) : 0;
+    if (generate && (!countOk || generated < 1 || generated > kMaxGeneratedUsers))
+        return Usage(QStringLiteral("--users takes a number from 1 to %1").arg(kMaxGeneratedUsers));
     std::unique_ptr<CMLibManager> m;
     std::optional<CMStoreLocation> admin;
     if (!AdminUrl(p.options, &admin))
@@ -486,8 +496,12 @@ int CStoreTool::Demo(const QStringList& args)
     }
     if (CStoreDemo::Fill(*m))
         m_out << "Demo data added to " << server << ".\n";
-    else
+    else if (!generate)
         m_out << server << " already holds the demo data; nothing changed.\n";
+    if (generate) {
+        CStoreDemoUsers::Generate(*m, generated);
+        m_out << generated << " generated users added to " << server << ".\n";
+    }
     m_out.flush();
     return ExitOk;
 }

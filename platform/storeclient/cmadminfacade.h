@@ -87,6 +87,9 @@ public:
     void CancelCall(int callId, int& result);
     // The users with their administration profile's name; flags are reserved (0).
     ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1(int flags) const;
+    // The rows whose key column (UserID, LocationID, ProfileID or FeatureProfileID of the view)
+    // equals id, filtered by the store; any other field gives every row.
+    ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1Where(int field, int id) const;
     // A PIN of that many digits that no user has (empty when none was found).
     wchar_t* GetUnusedPinPTR(BYTE length) const;
     bool IsPinUnused(const wchar_t* pin) const;

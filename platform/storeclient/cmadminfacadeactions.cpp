@@ -48,7 +48,7 @@ int RecordServerRequest(const std::shared_ptr<CMSession>& s, CMServerRequestKind
 int CMAdminFacade::ForceLogoffUser(int userId)
 {
     auto s = SessionOrThrow();
-    s->RequireRole(CMRoleActiveConnections);
+    s->RequireRole(CMRoleForceLogoffUser);
     CMTransactionScope scope(s);
     QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"UserID\" = ?"), {userId});
     const bool known = q.next();

@@ -181,8 +181,17 @@ void CMAdminFacade::CancelCall(int callId, int& result)
 
 ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1(int) const
 {
-    return ZUsers::CMUserAdminView1PrimaryCollection(
-        CMZSqlMapper::Select(SessionOrThrow(), ZUsers::CMUserAdminView1Entry::Definition(), QString(), {}));
+    return GetUserAdminView1Where(-1, 0);
+}
+
+ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1Where(int field, int id) const
+{
+    using E = ZUsers::CMUserAdminView1Entry;
+    const CMZTableDef& def = E::Definition();
+    if (field != E::UserID && field != E::LocationID && field != E::ProfileID && field != E::FeatureProfileID)
+        return ZUsers::CMUserAdminView1PrimaryCollection(CMZSqlMapper::Select(SessionOrThrow(), def, QString(), {}));
+    return ZUsers::CMUserAdminView1PrimaryCollection(CMZSqlMapper::Select(
+        SessionOrThrow(), def, CMZSqlMapper::Quote(def.fields[static_cast<size_t>(field)].name) + QStringLiteral(" = ?"), {id}));
 }
 
 wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
@@ -196,7 +205,7 @@ wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
         pin.reserve(length);
         for (int i = 0; i < length; ++i)
             pin += QChar(u'0' + static_cast<char16_t>(random->bounded(10)));
-        QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PIN\" = ?"), {pin});
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PINHash\" = ?"), {s->PinHash(pin)});
         if (!q.next())
             return AllocString(pin);
     }
@@ -205,7 +214,9 @@ wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
 
 bool CMAdminFacade::IsPinUnused(const wchar_t* pin) const
 {
-    QSqlQuery q = SessionOrThrow()->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PIN\" = ?"), {FromWide(pin)});
+    // PINs are kept only as a keyed hash.
+    auto s = SessionOrThrow();
+    QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PINHash\" = ?"), {s->PinHash(FromWide(pin))});
     return !q.next();
 }
 

@@ -2,6 +2,7 @@
 // The internal numbers of the server's users and groups.
 #include "platform/storeclient/cmzenum.h"
 #include "platform/storeclient/cminternalnumberentry.h"
+#include <QStringList>
 
 namespace ZConfigStore::ZUsers {
 
@@ -10,6 +11,15 @@ public:
     using CMZEnumT::CMZEnumT;
     // The entries with exactly this number: wildcard characters in it match only themselves.
     void ExecuteNumberFilter(const wchar_t* number, const CMOrderByList& order = CMOrderByList());
+    // The entries with any of these numbers (exact), in one query.
+    void ExecuteNumbersFilter(const QStringList& numbers);
+    // What a user's record refers to, each in one query: the numbers it stands in for, the numbers
+    // it may intrude on, and the numbers of the groups it belongs to.
+    void ExecuteSubstitutedNumbersOf(int userId);
+    void ExecuteIntrusionNumbersOf(int userId);
+    void ExecuteGroupNumbersOf(int userId);
+    // TRUE when no internal number is exactly this one yet (an empty text never is new).
+    BOOL CheckNewInternalNumber(const wchar_t* number);
 };
 
 } // namespace ZConfigStore::ZUsers

@@ -2,7 +2,9 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmgroupenum.h"
 #include "platform/storeclient/cmadminprofileenum.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmglobalconfigitems.h"
@@ -73,6 +75,18 @@ void CMLibManager::UseSession(std::shared_ptr<CMSession> session)
 {
     Disconnect();
     m_session = std::move(session);
+}
+
+CMSessionTicket CMLibManager::TicketForThread() const
+{
+    if (!IsConnected())
+        throw CMZSecurityException(QStringLiteral("There is no log-on to hand to another thread."));
+    return m_session->TicketForThread();
+}
+
+void CMLibManager::OpenTicket(CMSessionTicket ticket)
+{
+    UseSession(CMSession::OpenTicket(std::move(ticket)));
 }
 
 BOOL CMLibManager::IsConnected() const
@@ -146,6 +160,11 @@ ZAdmin::CMFirmwareEnum CMLibManager::GetFirmwareEnum()
 ZUsers::CMUserEnum CMLibManager::GetUserEnum()
 {
     return MakeEnum<ZUsers::CMUserEnum>(ZUsers::CMUserEntry::Definition(), Session());
+}
+
+ZUsers::CMGroupEnum CMLibManager::GetGroupEnum()
+{
+    return MakeEnum<ZUsers::CMGroupEnum>(ZUsers::CMGroupEntry::Definition(), Session());
 }
 
 ZUsers::CMInternalNumberEnum CMLibManager::GetInternalNumberEnum()

@@ -6,10 +6,11 @@
 // connection; the proxies handed out before then go stale.
 #include <memory>
 #include "platform/storeclient/cmobject.h"
+#include "platform/storeclient/cmsessionticket.h"
 
 namespace ZConfigStore {
 namespace ZAdmin { class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
-namespace ZUsers { class CMUserEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
+namespace ZUsers { class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
 namespace ZFiles { class CMFilesFacade; }
 namespace ZReporting { class CMReportingFacade; }
@@ -48,6 +49,7 @@ public:
     ZAdmin::CMAdminProfileEnum GetAdminProfileEnum();
     ZAdmin::CMFirmwareEnum GetFirmwareEnum();
     ZUsers::CMUserEnum GetUserEnum();
+    ZUsers::CMGroupEnum GetGroupEnum();
     ZUsers::CMInternalNumberEnum GetInternalNumberEnum();
     ZUsers::CMPublicNumberEnum GetPublicNumberEnum();
     ZPortBundle::CMPortBundleEnum GetPortBundleEnum();
@@ -63,6 +65,14 @@ public:
     BOOL IsConnected() const;
     // Works on a session opened elsewhere (quadrel-store on the owner's session of a shared store).
     void UseSession(std::shared_ptr<CMSession> session);
+
+    // Another thread's connection as the administrator logged on here (CMSession::TicketForThread).
+    // Never logs on by itself: refused (CMZSecurityException) when not connected.
+    CMSessionTicket TicketForThread() const;
+    // Opens the ticket on the calling thread and works on that connection; the manager then
+    // belongs to this thread. It keeps no log-on settings, so a lost connection is not opened
+    // again under another account.
+    void OpenTicket(CMSessionTicket ticket);
 
 private:
     struct Settings;

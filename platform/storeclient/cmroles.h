@@ -5,8 +5,12 @@ namespace ZConfigStore {
 constexpr int CMRoleFirst = 0;
 constexpr int CMRoleLast = 56;
 constexpr int CMRoleUsers = 0;
+// Changing users: the verbs of the users node, a new user and OK of every user sheet. Viewing
+// (CMRoleUsers) never authorises a write.
+constexpr int CMRoleUsersChange = 1;
 constexpr int CMRoleRelations = 1;
 constexpr int CMRoleGroups = 3;
+constexpr int CMRoleGroupsChange = 4;
 constexpr int CMRoleNumberMappings = 5;
 // Areas shown with one role are changed with the next: number mappings 5/6, trunks 11/12.
 constexpr int CMRoleNumberMappingsChange = 6;
@@ -19,6 +23,8 @@ constexpr int CMRoleAdminProfiles = 17;
 constexpr int CMRoleLocations = 18;
 constexpr int CMRoleFileStore = 26;
 constexpr int CMRoleActiveConnections = 32;
+// Logging a user off the telephone server.
+constexpr int CMRoleForceLogoffUser = 36;
 constexpr int CMRoleServerProperties = 38;
 constexpr int CMRoleCallsLogins = 41;
 constexpr int CMRoleReporting = 49;

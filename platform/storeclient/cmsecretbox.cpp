@@ -122,6 +122,23 @@ QString CMSecretBox::Decrypt(const QByteArray& key, const QString& sealed, const
     return QString::fromUtf8(plain);
 }
 
+QString CMSecretBox::PinHash(const QByteArray& key, const QString& pin)
+{
+    if (!Ready() || key.size() != crypto_secretbox_KEYBYTES)
+        return {};
+    static_assert(crypto_kdf_KEYBYTES == crypto_secretbox_KEYBYTES);
+    // A sub-key of its own, so that the hash never uses the sealing key directly.
+    unsigned char subKey[crypto_generichash_KEYBYTES];
+    static const char Context[crypto_kdf_CONTEXTBYTES] = {'Q', 'P', 'I', 'N', 'H', 'A', 'S', 'H'};
+    crypto_kdf_derive_from_key(subKey, sizeof subKey, 1, Context, reinterpret_cast<const unsigned char*>(key.constData()));
+    const QByteArray text = pin.toUtf8();
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(text.constData()),
+                       static_cast<unsigned long long>(text.size()), subKey, sizeof subKey);
+    sodium_memzero(subKey, sizeof subKey);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toHex());
+}
+
 QString CMSecretBox::HashPassword(const QString& password)
 {
     if (!Ready())

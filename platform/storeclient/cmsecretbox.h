@@ -23,6 +23,10 @@ public:
     // and is an error unless it holds the same key.
     static bool WriteKeyFile(const QString& path, const QByteArray& key, QString* error);
 
+    // A keyed hash of a PIN (hex), so that PINs are looked up and kept unique without being
+    // stored: generic hash under a sub-key of the store key. Empty without a key.
+    static QString PinHash(const QByteArray& key, const QString& pin);
+
     static QString HashPassword(const QString& password);
     static bool VerifyPassword(const QString& hash, const QString& password);
 };

@@ -6,12 +6,15 @@
 #include "platform/storeclient/cmlogonthrottle.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmstoresecurity.h"
+#include <libpq-fe.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 
 namespace ZConfigStore {
 namespace {
@@ -115,6 +118,7 @@ std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, cons
     std::shared_ptr<CMSession> s(new CMSession);
     s->m_serverName = serverName;
     s->m_keyFile = keyFile;
+    s->m_thread = QThread::currentThread();
     s->m_connectionName = QStringLiteral("quadrelstore-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     QSqlDatabase db;
     if (location.kind == CMStoreLocation::SQLite) {
@@ -142,28 +146,111 @@ std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, cons
         db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives_idle=30;keepalives_interval=5;"
                                             "keepalives_count=3;tcp_user_timeout=15000"));
     }
-    const bool opened = db.open();
-    db.setPassword(QString());
-    if (!opened) {
-        const QString why = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(s->m_connectionName);
-        if (s->m_dialect == CMStoreSchema::PostgreSQL && IsAuthenticationRefusal(why))
-            throw CMZSecurityException(QStringLiteral("The database server of %1 refused the log-on of %2: %3")
-                                           .arg(serverName, location.user.isEmpty() ? QStringLiteral("this account") : location.user,
-                                                why.trimmed()));
-        ThrowUnreachable(QStringLiteral("The store of server %1 cannot be reached: %2").arg(serverName, why));
-    }
-    s->m_open = true;
-    if (s->m_dialect == CMStoreSchema::SQLite) {
-        s->Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        s->Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    }
+    s->OpenConnection(std::move(db), location.user);
     if (check == Check::Current) {
         QSqlDatabase d = s->Db();
         CMStoreSchema::Check(d);
     }
     return s;
+}
+
+void CMSession::OpenConnection(QSqlDatabase db, const QString& role)
+{
+    const bool opened = db.open();
+    db.setPassword(QString());
+    if (!opened) {
+        const QString why = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        if (m_dialect == CMStoreSchema::PostgreSQL && IsAuthenticationRefusal(why))
+            throw CMZSecurityException(QStringLiteral("The database server of %1 refused the log-on of %2: %3")
+                                           .arg(m_serverName, role.isEmpty() ? QStringLiteral("this account") : role, why.trimmed()));
+        ThrowUnreachable(QStringLiteral("The store of server %1 cannot be reached: %2").arg(m_serverName, why));
+    }
+    m_open = true;
+    if (m_dialect == CMStoreSchema::SQLite) {
+        Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+}
+
+CMSessionTicket CMSession::TicketForThread() const
+{
+    RequireOwnThread();
+    if (!m_open || m_identity.isEmpty() || m_adminUserId == 0 || m_logOnMode == 0)
+        throw CMZSecurityException(
+            QStringLiteral("Only a connection logged on as an administrator of server %1 can open another one.").arg(m_serverName));
+    CMSessionTicket t;
+    t.m_sourceConnection = m_connectionName;
+    t.m_serverName = m_serverName;
+    t.m_keyFile = m_keyFile;
+    t.m_dialect = m_dialect;
+    t.m_logOnMode = m_logOnMode;
+    t.m_identity = m_identity;
+    t.m_role = m_role;
+    if (m_dialect == CMStoreSchema::PostgreSQL) {
+        // A store account's password is not kept by this library; libpq keeps what the connection
+        // was opened with, and the second connection needs the same.
+        const QVariant handle = Db().driver()->handle();
+        if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+            if (PGconn* conn = *static_cast<PGconn* const*>(handle.constData()))
+                if (const char* pass = PQpass(conn); pass && *pass)
+                    t.m_password = QString::fromUtf8(pass);
+    }
+    return t;
+}
+
+std::shared_ptr<CMSession> CMSession::OpenTicket(CMSessionTicket ticket)
+{
+    if (!ticket.IsValid())
+        throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("This connection ticket was used already."));
+    std::shared_ptr<CMSession> s(new CMSession);
+    s->m_serverName = ticket.m_serverName;
+    s->m_keyFile = ticket.m_keyFile;
+    s->m_dialect = ticket.m_dialect;
+    s->m_thread = QThread::currentThread();
+    s->m_connectionName = QStringLiteral("quadrelstore-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    // The overload by name may run on another thread than the one using the first connection.
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(ticket.m_sourceConnection, s->m_connectionName);
+    if (!db.isValid()) {
+        ticket.Wipe();
+        throw CMException(QStringLiteral("ObjectDisposedException"),
+                          QStringLiteral("The connection to the store of server %1 was closed.").arg(s->m_serverName));
+    }
+    if (!ticket.m_password.isEmpty())
+        db.setPassword(ticket.m_password);
+    const QString role = ticket.m_role;
+    const QString identity = ticket.m_identity;
+    const int mode = ticket.m_logOnMode;
+    // Once the connection has let go of its copy the ticket's is the only one, and is wiped in place
+    // (here, or by the ticket's destructor when the open fails).
+    s->OpenConnection(std::move(db), role);
+    ticket.Wipe();
+    try {
+        if (s->m_dialect == CMStoreSchema::PostgreSQL) {
+            // The server says who this connection is; it must be the administrator of the ticket.
+            s->LogOnAsDatabaseRole(mode);
+            if (s->m_role != role || s->m_identity != identity)
+                throw CMZSecurityException(QStringLiteral("The second connection to server %1 did not log on as %2.")
+                                               .arg(s->m_serverName, identity));
+        } else {
+            QSqlDatabase d = s->Db();
+            CMStoreSchema::Check(d);
+            s->FindAdministrator(identity);
+        }
+        s->m_logOnMode = mode;
+    } catch (...) {
+        s->Close();
+        throw;
+    }
+    return s;
+}
+
+void CMSession::RequireOwnThread() const
+{
+    if (QThread::currentThread() != m_thread)
+        throw CMException(QStringLiteral("InvalidOperationException"),
+                          QStringLiteral("A connection to the store of server %1 is used only on the thread that opened it.").arg(m_serverName));
 }
 
 CMSession::~CMSession()
@@ -240,6 +327,7 @@ std::shared_ptr<CMSession> CMSession::Connect(const CMStoreLocation& location, c
                                            .arg(serverName, where.user));
         }
         s->LogOnAsDatabaseRole(mode);
+        s->m_logOnMode = mode;
     } catch (const CMZSecurityException&) {
         if (mode == 1)
             CMLogOnThrottle::Failed(throttleKey);
@@ -260,6 +348,7 @@ void CMSession::LogOnAsDatabaseRole(int mode)
         q.next();
         role = q.value(0).toString();
         database = q.value(1).toString();
+        m_role = role;
         setUp = q.value(2).toBool();
         isStore = q.value(3).toBool();
     }
@@ -308,6 +397,7 @@ void CMSession::LogOn(int mode, const QString& user, const QString& password)
         throw CMZSecurityException(QStringLiteral("The authentication mode %1 is not supported.").arg(mode));
     }
     FindAdministrator(identity);
+    m_logOnMode = mode;
 }
 
 void CMSession::FindAdministrator(const QString& identity)
@@ -405,6 +495,8 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
 {
     if (!m_open)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
+    RequireOwnThread();
+    ++m_statements;
     QSqlQuery q(Db());
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -489,10 +581,44 @@ void CMSession::Rollback()
     m_rollbackOnly = false;
 }
 
+void CMSession::RunInSavepoint(const std::function<void()>& step)
+{
+    if (m_depth <= 0)
+        throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("A savepoint needs a transaction."));
+    const QString name = QStringLiteral("step%1").arg(++m_savepoints);
+    Exec(QStringLiteral("SAVEPOINT ") + name);
+    const bool rollbackOnly = m_rollbackOnly;
+    const size_t undoCount = m_undo.size();
+    const int depth = m_depth;
+    try {
+        step();
+        Exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    } catch (...) {
+        if (m_open) {
+            QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            QSqlQuery(Db()).exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        }
+        for (size_t i = m_undo.size(); i > undoCount; --i)
+            m_undo[i - 1]();
+        m_undo.resize(undoCount);
+        m_depth = depth;
+        m_rollbackOnly = rollbackOnly;
+        throw;
+    }
+}
+
 void CMSession::OnRollback(std::function<void()> undo)
 {
     if (m_depth > 0)
         m_undo.push_back(std::move(undo));
+}
+
+QString CMSession::PinHash(const QString& pin)
+{
+    // A hash under another key would never match the stored ones, and uniqueness would not hold.
+    if (m_keyState != KeyState::Matching)
+        ThrowMissingKey();
+    return CMSecretBox::PinHash(CMSecretBox::LoadKey(m_keyFile), pin);
 }
 
 QString CMSession::SealSecret(const QString& plain)

@@ -9,6 +9,9 @@
 #include <QVariantList>
 #include "platform/storeclient/cmstorelocation.h"
 #include "platform/storeclient/cmstoreschema.h"
+#include "platform/storeclient/cmsessionticket.h"
+
+class QThread;
 
 namespace ZConfigStore {
 
@@ -32,6 +35,17 @@ public:
                                               const QString& password);
     ~CMSession();
 
+    // A second connection of this logged-on session for another thread (a long operation's
+    // worker): taken here, on this session's thread; refused (CMZSecurityException) when the
+    // session is not logged on as an administrator.
+    CMSessionTicket TicketForThread() const;
+    // Opens the ticket's connection on the calling thread, which alone may use and close it. The
+    // store authenticates it again with what the first connection was opened with (no prompt, no
+    // log-on throttle); the administrator must still be the ticket's, with the rights the store
+    // gives them now. Throws what Connect throws, and "ObjectDisposedException" for a ticket
+    // already opened or whose session closed before.
+    static std::shared_ptr<CMSession> OpenTicket(CMSessionTicket ticket);
+
     // Mode 1: store account (user "quadrel:" + name) with password; mode 2: the running Linux
     // account. Throws CMZSecurityException when refused. (A file store's log-on.)
     void LogOn(int mode, const QString& user, const QString& password);
@@ -43,6 +57,7 @@ public:
     static QString CurrentAccountSid();
 
     bool IsOpen() const { return m_open; }
+    // On the thread that opened the session (a QtSql connection belongs to it).
     void Close();
     QSqlDatabase Db() const;
     CMStoreSchema::Dialect Dialect() const { return m_dialect; }
@@ -61,6 +76,8 @@ public:
     // Runs a statement; a failure throws CMUserDbException (or "SocketException" when the
     // connection is gone).
     QSqlQuery Exec(const QString& sql, const QVariantList& binds = {});
+    // How many statements this connection has sent (for measuring the work of an operation).
+    quint64 StatementCount() const { return m_statements; }
     [[noreturn]] void ThrowDbError(const class QSqlError& error) const;
 
     // Transactions nest; only the outermost commits. Undo actions put the library's objects back
@@ -70,9 +87,14 @@ public:
     void Rollback();
     int TransactionDepth() const { return m_depth; }
     void OnRollback(std::function<void()> undo);
+    // Runs a step of a transaction whose failure may pass: a failure rolls back only the step (and
+    // puts its objects back) and is thrown on; the transaction stays usable, also on PostgreSQL.
+    void RunInSavepoint(const std::function<void()>& step);
 
     // The sealed form of a secret (needs the store's key; refused when this console has another).
     QString SealSecret(const QString& plain);
+    // The keyed hash PINs are kept and looked up by (needs the key file).
+    QString PinHash(const QString& pin);
     // Whether this console holds the key the store's secrets are sealed with (compared with the
     // check value the store records).
     enum class KeyState { Matching, Missing, Other };
@@ -88,10 +110,16 @@ public:
 
 private:
     CMSession() = default;
+    // Opens the prepared connection (the password leaves it at once) and sets SQLite's pragmas.
+    void OpenConnection(QSqlDatabase db, const QString& role);
     void LogOnAsDatabaseRole(int mode);
     void FindAdministrator(const QString& identity);
     [[noreturn]] void ThrowMissingKey() const;
+    void RequireOwnThread() const;
     QString m_connectionName;
+    QThread* m_thread = nullptr; // the thread that opened the connection
+    int m_logOnMode = 0;
+    QString m_role; // PostgreSQL: the database role of the connection
     QString m_serverName;
     QString m_keyFile;
     CMStoreSchema::Dialect m_dialect = CMStoreSchema::SQLite;
@@ -102,6 +130,8 @@ private:
     int m_adminUserId = 0;
     quint64 m_rights = 0;
     int m_depth = 0;
+    quint64 m_statements = 0;
+    int m_savepoints = 0;
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_undo;
 };

@@ -1,6 +1,7 @@
 #include "platform/storeclient/cmstoreschema.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmsecretbox.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -13,6 +14,10 @@ namespace {
 struct Migration {
     int version;
     const char* const* statements;
+    // A migration that needs more than statements (it reads data, or differs by dialect).
+    void (*run)(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray& key) = nullptr;
+    // SQLite rebuilds a table that others refer to: foreign keys are checked at the end instead.
+    bool rebuildsTables = false;
 };
 
 const char* const Version1[] = {
@@ -246,11 +251,334 @@ const char* const Version4[] = {
     nullptr,
 };
 
+// Users with everything the user administration edits. Uniqueness lives in the store: the exact
+// name, the SIP user ID without regard to case, the automatic log-in phone, the directory owner
+// and the PIN, which is kept only sealed and as a keyed hash (the plain column goes).
+// SQLite cannot drop a column that carries a UNIQUE constraint, so there the table is rebuilt.
+const char* const Version5UserColumns[] = {
+    R"("ShortName" TEXT)",
+    R"("AutoLogin" INTEGER NOT NULL DEFAULT 1)",
+    R"("LanPhonePin" TEXT)",
+    R"("PINHash" TEXT)",
+    R"("NumFailedPINAuth" INTEGER NOT NULL DEFAULT 0)",
+    R"("SuppressOwnNumber" INTEGER)",
+    R"("DelRedialListOnExit" INTEGER)",
+    R"("DelPhoneCallListOnExit" INTEGER)",
+    R"("DelPhoneCBListOnExit" INTEGER)",
+    R"("SecondCallEnabled" INTEGER)",
+    R"("FwdSecCall" INTEGER)",
+    R"("EnablePhoneCallList" INTEGER)",
+    R"("RedialImmediately" INTEGER)",
+    R"("MaxRedialListLen" INTEGER)",
+    R"("MaxPhoneCallListLen" INTEGER)",
+    R"("DefaultFwd" INTEGER NOT NULL DEFAULT 0)",
+    R"("DefaultFwdNum" TEXT)",
+    R"("FwdOnBusy" INTEGER NOT NULL DEFAULT 0)",
+    R"("FwdOnBusyNumber" TEXT)",
+    R"("FwdOnNoAnswer" INTEGER NOT NULL DEFAULT 0)",
+    R"("FwdOnNoAnswerNumber" TEXT)",
+    R"("FwdOnNoAnswerTimeout" INTEGER NOT NULL DEFAULT 15)",
+    R"("VoicemailGreetingFile" TEXT)",
+    R"("MaxVoiceMailRecLen" INTEGER)",
+    R"("FaxType" INTEGER NOT NULL DEFAULT 0)",
+    R"("CodecG711" INTEGER NOT NULL DEFAULT 1)",
+    R"("CodecG729" INTEGER NOT NULL DEFAULT 0)",
+    R"("CodecT38" INTEGER NOT NULL DEFAULT 0)",
+    R"("Locked" INTEGER NOT NULL DEFAULT 0)",
+    R"("WindowsLoginAllowed" INTEGER NOT NULL DEFAULT 0)",
+    R"("LoginDeviceType" INTEGER NOT NULL DEFAULT 1)",
+    R"("ConferenceUser" INTEGER NOT NULL DEFAULT 0)",
+    R"("H323LoginAllowed" INTEGER NOT NULL DEFAULT 0)",
+    R"("H323Alias" TEXT)",
+    R"("QuadrelLoginAllowed" INTEGER)",
+    R"("QuadrelPassword" TEXT)",
+    R"("SIPLoginAllowed" INTEGER NOT NULL DEFAULT 0)",
+    R"("SIPUserID" TEXT)",
+    R"("SIPAuthMode" INTEGER NOT NULL DEFAULT 2)",
+    R"("SIPUserName" TEXT)",
+    R"("SIPPassword" TEXT)",
+    R"("ExchangeMailbox" TEXT)",
+    R"("ExchangeMailboxID" TEXT)",
+    R"("EMailAddress" TEXT)",
+    R"("RecordingCodec" INTEGER NOT NULL DEFAULT 0)",
+    R"("MediaEncryptionType" INTEGER NOT NULL DEFAULT 0)",
+    R"("StaticPresharedKey" TEXT)",
+    R"("FileSize" %BIG%)",
+    nullptr,
+};
+
+// The columns users had before, kept as they were.
+const char* const Version4UserColumns =
+    R"("UserID", "Name", "Comment", "LocationID", "ProfileID", "FeatureProfileID", "AdminProfileID", "ADOwnerSID", "AutoLoginPhone")";
+
+const char* const Version5UserIndexes[] = {
+    R"(CREATE UNIQUE INDEX "users_name_unique" ON "users" ("Name"))",
+    R"(CREATE UNIQUE INDEX "users_sip_user_id_folded" ON "users" (LOWER("SIPUserID")))",
+    R"(CREATE UNIQUE INDEX "users_auto_login_phone_unique" ON "users" ("AutoLoginPhone"))",
+    R"(CREATE UNIQUE INDEX "users_ad_owner_unique" ON "users" ("ADOwnerSID"))",
+    R"(CREATE UNIQUE INDEX "users_pin_hash" ON "users" ("PINHash"))",
+    R"(CREATE INDEX "users_admin_profile" ON "users" ("AdminProfileID"))",
+    nullptr,
+};
+
+// What belongs to one user goes with it.
+const char* const Version5Tables[] = {
+    R"(CREATE TABLE "user_nt_accounts" (
+        "UserNTAccountID" %ID%,
+        "UserID" INTEGER NOT NULL REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "NTAccount" TEXT NOT NULL,
+        UNIQUE ("UserID", "NTAccount")))",
+    R"(CREATE TABLE "user_current_devices" (
+        "EntryID" TEXT PRIMARY KEY,
+        "UserID" INTEGER NOT NULL REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "DeviceType" INTEGER NOT NULL DEFAULT 0,
+        "CTIMaster" INTEGER NOT NULL DEFAULT 0,
+        "Version" TEXT,
+        "IPAddress" TEXT,
+        "MACAddress" TEXT,
+        "LoginTime" %BIG%))",
+    R"(CREATE INDEX "user_current_devices_user" ON "user_current_devices" ("UserID"))",
+    // Owned by a user or by a group.
+    R"(CREATE TABLE "substituted_numbers" (
+        "SubstitutedNumberID" %ID%,
+        "UserID" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "GroupID" INTEGER REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
+        "InternalNumberID" INTEGER NOT NULL REFERENCES "internal_numbers" ("InternalNumberID") ON DELETE CASCADE,
+        CHECK (("UserID" IS NULL) <> ("GroupID" IS NULL))))",
+    R"(CREATE INDEX "substituted_numbers_user" ON "substituted_numbers" ("UserID"))",
+    R"(CREATE INDEX "substituted_numbers_group" ON "substituted_numbers" ("GroupID"))",
+    R"(CREATE TABLE "user_intrusion_numbers" (
+        "EntryID" %ID%,
+        "UserID" INTEGER NOT NULL REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "InternalNumberID" INTEGER REFERENCES "internal_numbers" ("InternalNumberID") ON DELETE CASCADE))",
+    R"(CREATE INDEX "user_intrusion_numbers_user" ON "user_intrusion_numbers" ("UserID"))",
+    R"(CREATE TABLE "fax_forwardings" (
+        "FaxForwardingID" %ID%,
+        "UserID" INTEGER NOT NULL REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "Position" INTEGER NOT NULL DEFAULT 0,
+        "Type" INTEGER NOT NULL DEFAULT 0,
+        "Data" TEXT,
+        "Address" TEXT))",
+    R"(CREATE INDEX "fax_forwardings_user" ON "fax_forwardings" ("UserID"))",
+    // Kept apart so that listing users never reads a blob.
+    R"(CREATE TABLE "user_client_config" (
+        "UserID" INTEGER PRIMARY KEY REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "Data" %BLOB% NOT NULL))",
+    R"(CREATE TABLE "fax_client_settings" (
+        "UserID" INTEGER PRIMARY KEY REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "RefreshTime" INTEGER NOT NULL DEFAULT 30000,
+        "StationID" TEXT,
+        "InternalNumber" INTEGER NOT NULL DEFAULT 0,
+        "Company" TEXT,
+        "Address" TEXT,
+        "Department" TEXT,
+        "Name" TEXT,
+        "Email" TEXT,
+        "Phone" TEXT,
+        "Fax" TEXT,
+        "Priority" INTEGER NOT NULL DEFAULT 1,
+        "Cover" INTEGER NOT NULL DEFAULT 1,
+        "LetterHeadFirst" TEXT,
+        "LetterHeadFollowing" TEXT,
+        "RedialMode" INTEGER NOT NULL DEFAULT 0,
+        "RedialAttempts" INTEGER NOT NULL DEFAULT 3,
+        "RedialInterval" INTEGER NOT NULL DEFAULT 60,
+        "KeepSent" INTEGER NOT NULL DEFAULT 1,
+        "KeepFailed" INTEGER NOT NULL DEFAULT 1,
+        "SucceedConfirmationToEmailEnabled" INTEGER NOT NULL DEFAULT 0,
+        "SucceedConfirmationToEmailMode" INTEGER NOT NULL DEFAULT 0,
+        "SucceedConfirmationToEmailAttachmentFormat" INTEGER NOT NULL DEFAULT 1,
+        "SucceedConfirmationToPrinterEnabled" INTEGER NOT NULL DEFAULT 0,
+        "SucceedConfirmationToPrinterMode" INTEGER NOT NULL DEFAULT 0,
+        "SucceedConfirmationPrinterName" TEXT,
+        "SucceedConfirmationPrinterGateway" TEXT,
+        "FailedNotificationToEmailEnabled" INTEGER NOT NULL DEFAULT 0,
+        "FailedNotificationToEmailMode" INTEGER NOT NULL DEFAULT 0,
+        "FailedNotificationToEmailAttachmentFormat" INTEGER NOT NULL DEFAULT 1,
+        "FailedNotificationToPrinterEnabled" INTEGER NOT NULL DEFAULT 0,
+        "FailedNotificationToPrinterMode" INTEGER NOT NULL DEFAULT 0,
+        "FailedNotificationPrinterName" TEXT,
+        "FailedNotificationPrinterGateway" TEXT,
+        "TextFontFace" TEXT,
+        "TextFontSize" INTEGER NOT NULL DEFAULT 140,
+        "TextFontWeight" INTEGER NOT NULL DEFAULT 400,
+        "TextFontItalic" INTEGER NOT NULL DEFAULT 0,
+        "TextFontUnderline" INTEGER NOT NULL DEFAULT 0,
+        "TextMarginLeft" INTEGER NOT NULL DEFAULT 100,
+        "TextMarginTop" INTEGER NOT NULL DEFAULT 100,
+        "TextMarginRight" INTEGER NOT NULL DEFAULT 100,
+        "TextMarginBottom" INTEGER NOT NULL DEFAULT 100,
+        "ConfirmationCancel" INTEGER NOT NULL DEFAULT 1,
+        "ConfirmationDelete" INTEGER NOT NULL DEFAULT 1,
+        "ConfirmationReactivate" INTEGER NOT NULL DEFAULT 1,
+        "ActionFailedMsg" INTEGER NOT NULL DEFAULT 1,
+        "ActionFailedSound" INTEGER NOT NULL DEFAULT 1,
+        "ArchiveEnabled" INTEGER NOT NULL DEFAULT 1,
+        "ArchiveInterval" INTEGER NOT NULL DEFAULT 30))",
+    // What the fax service publishes.
+    R"(CREATE TABLE "fax_printers" (
+        "FaxPrinterID" %ID%,
+        "Name" TEXT NOT NULL,
+        "Gateway" TEXT NOT NULL DEFAULT '',
+        "Description" TEXT,
+        UNIQUE ("Name", "Gateway")))",
+    // Which group every user joins, and how a group's calls are offered to its members.
+    R"(ALTER TABLE "groups" ADD COLUMN "IsEveryoneGroup" INTEGER NOT NULL DEFAULT 0)",
+    R"(ALTER TABLE "groups" ADD COLUMN "CallingType" INTEGER NOT NULL DEFAULT 0)",
+    // Group memberships in their order.
+    R"(CREATE TABLE "group_members" (
+        "GroupID" INTEGER NOT NULL REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
+        "UserID" INTEGER NOT NULL REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "Position" INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY ("GroupID", "UserID")))",
+    R"(CREATE INDEX "group_members_user" ON "group_members" ("UserID"))",
+    nullptr,
+};
+
+QString ForDialect(QString sql, CMStoreSchema::Dialect dialect);
+void Run(QSqlDatabase& db, const QString& sql);
+
+// The users' administration view: every list joined in one grouped query per list, never a
+// sub-query per row. Lists keep the order of their keys.
+QString UserAdminView5(CMStoreSchema::Dialect dialect)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    const auto agg = [pg](const QString& expr, const char* separator, const QString& order) {
+        return pg ? QStringLiteral("string_agg(%1, '%2' ORDER BY %3)").arg(expr, QLatin1String(separator), order)
+                  : QStringLiteral("group_concat(%1, '%2')").arg(expr, QLatin1String(separator));
+    };
+    const QString numbers = QStringLiteral(
+        R"(SELECT o."UserID", %1 AS "InternalNumbers", %2 AS "InternalFaxNumbers"
+           FROM (SELECT "UserID", "InternalNumberID", "Number", "IsFaxNumber" FROM "internal_numbers"
+                 WHERE "UserID" IS NOT NULL ORDER BY "UserID", "InternalNumberID") o GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(CASE WHEN o."IsFaxNumber" = 0 THEN o."Number" END)"), ";", QStringLiteral(R"(o."InternalNumberID")")),
+             agg(QStringLiteral(R"(CASE WHEN o."IsFaxNumber" <> 0 THEN o."Number" END)"), ";", QStringLiteral(R"(o."InternalNumberID")")));
+    const QString publics = QStringLiteral(
+        R"(SELECT o."UserID", %1 AS "PublicNumbers", %2 AS "PublicFaxNumbers"
+           FROM (SELECT i."UserID", i."IsFaxNumber", i."InternalNumberID", p."PublicNumberID", p."Number"
+                 FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+                 WHERE i."UserID" IS NOT NULL ORDER BY i."UserID", i."InternalNumberID", p."PublicNumberID") o GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(CASE WHEN o."IsFaxNumber" = 0 THEN o."Number" END)"), ";",
+                 QStringLiteral(R"(o."InternalNumberID", o."PublicNumberID")")),
+             agg(QStringLiteral(R"(CASE WHEN o."IsFaxNumber" <> 0 THEN o."Number" END)"), ";",
+                 QStringLiteral(R"(o."InternalNumberID", o."PublicNumberID")")));
+    const QString substituted = QStringLiteral(
+        R"(SELECT o."UserID", %1 AS "SubstitutedNumbers"
+           FROM (SELECT s."UserID", s."SubstitutedNumberID", i."Number" FROM "substituted_numbers" s
+                 JOIN "internal_numbers" i ON i."InternalNumberID" = s."InternalNumberID"
+                 WHERE s."UserID" IS NOT NULL ORDER BY s."UserID", s."SubstitutedNumberID") o GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(o."Number")"), ";", QStringLiteral(R"(o."SubstitutedNumberID")")));
+    const QString devices = QStringLiteral(
+        R"(SELECT o."UserID", MIN(o."LoginTime") AS "LoginTime", %1 AS "Devices"
+           FROM (SELECT "UserID", "EntryID", "LoginTime", "DeviceType", "Version" FROM "user_current_devices"
+                 ORDER BY "UserID", "LoginTime", "EntryID") o GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(CAST(o."DeviceType" AS TEXT) || '#' || COALESCE(o."Version", '') || '##')"), "",
+                 QStringLiteral(R"(o."LoginTime", o."EntryID")")));
+    const QString accounts = QStringLiteral(
+        R"(SELECT o."UserID", %1 AS "NTAccounts"
+           FROM (SELECT "UserID", "UserNTAccountID", "NTAccount" FROM "user_nt_accounts" ORDER BY "UserID", "UserNTAccountID") o
+           GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(o."NTAccount")"), ", ", QStringLiteral(R"(o."UserNTAccountID")")));
+    const QString fax = QStringLiteral(
+        R"(SELECT o."UserID", %1 AS "FaxForwarding"
+           FROM (SELECT "UserID", "Position", "FaxForwardingID", COALESCE("Address", "Data") AS "Target" FROM "fax_forwardings"
+                 ORDER BY "UserID", "Position", "FaxForwardingID") o GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(o."Target")"), ", ", QStringLiteral(R"(o."Position", o."FaxForwardingID")")));
+    return QStringLiteral(
+               R"(CREATE VIEW "user_admin_view1" AS
+        SELECT u."UserID", u."Name", u."Comment", u."ShortName", u."AdminProfileID", ap."Name" AS "AdminProfileName",
+               u."LocationID", l."Name" AS "Location", u."ProfileID", p."Name" AS "Profile",
+               u."FeatureProfileID", fp."Name" AS "FeatureProfileDisplayName",
+               n."InternalNumbers", pn."PublicNumbers", s."SubstitutedNumbers", u."H323Alias", u."SIPUserID", u."FaxType",
+               u."DefaultFwd", u."DefaultFwdNum", u."FwdOnBusy", u."FwdOnBusyNumber", u."FwdOnNoAnswer", u."FwdOnNoAnswerNumber",
+               u."FwdOnNoAnswerTimeout", u."Locked", u."ConferenceUser", u."FileSize", d."LoginTime", u."LoginDeviceType",
+               d."Devices", a."NTAccounts", n."InternalFaxNumbers", pn."PublicFaxNumbers", f."FaxForwarding"
+        FROM "users" u
+        LEFT JOIN "admin_profiles" ap ON ap."AdminProfileID" = u."AdminProfileID"
+        LEFT JOIN "locations" l ON l."LocationID" = u."LocationID"
+        LEFT JOIN "access_profiles" p ON p."ProfileID" = u."ProfileID"
+        LEFT JOIN "feature_profiles" fp ON fp."FeatureProfileID" = u."FeatureProfileID"
+        LEFT JOIN (%1) n ON n."UserID" = u."UserID"
+        LEFT JOIN (%2) pn ON pn."UserID" = u."UserID"
+        LEFT JOIN (%3) s ON s."UserID" = u."UserID"
+        LEFT JOIN (%4) d ON d."UserID" = u."UserID"
+        LEFT JOIN (%5) a ON a."UserID" = u."UserID"
+        LEFT JOIN (%6) f ON f."UserID" = u."UserID")")
+        .arg(numbers, publics, substituted, devices, accounts, fax);
+}
+
+// Plain PINs of earlier stores are sealed and hashed in the same transaction that drops them.
+// Without the key file nothing is changed.
+void SealPlainPins(QSqlDatabase& db, const QString& table, const QByteArray& key)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral(R"(SELECT "UserID", "PIN" FROM "users" WHERE "PIN" IS NOT NULL AND "PIN" <> '')")))
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's PINs cannot be read: %1").arg(q.lastError().text()));
+    QList<QPair<int, QString>> pins;
+    while (q.next())
+        pins.append({q.value(0).toInt(), q.value(1).toString()});
+    q.finish();
+    if (pins.isEmpty())
+        return;
+    if (key.isEmpty())
+        throw CMException(QStringLiteral("ConfigurationErrorsException"),
+                          QStringLiteral("The store holds PINs that this version keeps only sealed, but this console lacks the store's key. "
+                                         "Import the store's key file (quadrel-store key import) and upgrade again; "
+                                         "the store was left unchanged."));
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral(R"(UPDATE "%1" SET "LanPhonePin" = ?, "PINHash" = ? WHERE "UserID" = ?)").arg(table));
+    for (const auto& [userId, pin] : pins) {
+        update.addBindValue(CMSecretBox::Encrypt(key, pin));
+        update.addBindValue(CMSecretBox::PinHash(key, pin));
+        update.addBindValue(userId);
+        if (!update.exec())
+            throw CMUserDbException(CMErrSchema, QStringLiteral("The store's PINs cannot be sealed: %1").arg(update.lastError().text()));
+    }
+}
+
+void Version5(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray& key)
+{
+    Run(db, QStringLiteral(R"(DROP VIEW "user_admin_view1")"));
+    QStringList added;
+    for (const char* const* c = Version5UserColumns; *c; ++c)
+        added << QString::fromUtf8(*c);
+    if (dialect == CMStoreSchema::SQLite) {
+        Run(db, ForDialect(QStringLiteral(R"(CREATE TABLE "users_v5" (
+            "UserID" %ID%,
+            "Name" TEXT NOT NULL,
+            "Comment" TEXT,
+            "LocationID" INTEGER REFERENCES "locations" ("LocationID"),
+            "ProfileID" INTEGER REFERENCES "access_profiles" ("ProfileID"),
+            "FeatureProfileID" INTEGER REFERENCES "feature_profiles" ("FeatureProfileID"),
+            "AdminProfileID" INTEGER REFERENCES "admin_profiles" ("AdminProfileID"),
+            "ADOwnerSID" TEXT,
+            "AutoLoginPhone" TEXT,
+            %1))").arg(added.join(QStringLiteral(",\n            "))), dialect));
+        Run(db, QStringLiteral(R"(INSERT INTO "users_v5" (%1) SELECT %1 FROM "users")").arg(QLatin1String(Version4UserColumns)));
+        SealPlainPins(db, QStringLiteral("users_v5"), key);
+        Run(db, QStringLiteral(R"(DROP TABLE "users")"));
+        Run(db, QStringLiteral(R"(ALTER TABLE "users_v5" RENAME TO "users")"));
+    } else {
+        for (const QString& column : added)
+            Run(db, ForDialect(QStringLiteral(R"(ALTER TABLE "users" ADD COLUMN )") + column, dialect));
+        SealPlainPins(db, QStringLiteral("users"), key);
+        Run(db, QStringLiteral(R"(ALTER TABLE "users" DROP COLUMN "PIN")"));
+        for (const char* index : {"users_name", "users_admin_profile", "users_ad_owner", "users_auto_login_phone"})
+            Run(db, QStringLiteral(R"(DROP INDEX "%1")").arg(QLatin1String(index)));
+    }
+    for (const char* const* s = Version5UserIndexes; *s; ++s)
+        Run(db, QString::fromUtf8(*s));
+    for (const char* const* s = Version5Tables; *s; ++s)
+        Run(db, ForDialect(QString::fromUtf8(*s), dialect));
+    Run(db, UserAdminView5(dialect));
+}
+
+
 // Trunk groups with their routed numbers (the routing table) and the times of the week each routed
 // number applies at. A trunk group's routed numbers, and a routed number's slices, go with it; a
 // routed number restricted to a party that is removed goes too, rather than silently applying to
 // every caller.
-const char* const Version5Routing[] = {
+const char* const Version6Routing[] = {
     R"(CREATE TABLE "port_bundles" (
         "PortBundleID" %ID%,
         "Name" TEXT NOT NULL,
@@ -347,7 +675,8 @@ const Migration Migrations[] = {
     {2, Version2},
     {3, Version3},
     {4, Version4},
-    {5, Version5Routing},
+    {5, nullptr, Version5, true},
+    {6, Version6Routing},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -403,10 +732,16 @@ int CMStoreSchema::Version(QSqlDatabase& db)
     return q.value(0).toInt();
 }
 
-int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect)
+int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& key, int upTo)
 {
     int ran = 0;
     for (const Migration& m : Migrations) {
+        if (upTo > 0 && m.version > upTo)
+            break;
+        // SQLite's foreign key switch works only outside a transaction.
+        const bool keysOff = m.rebuildsTables && dialect == SQLite;
+        if (keysOff)
+            Run(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
         // Each step re-reads the version inside its own transaction, so two upgraders cannot both run it.
         Run(db, dialect == SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         try {
@@ -417,18 +752,32 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect)
                 ThrowNewer(version);
             if (version >= m.version) {
                 Run(db, QStringLiteral("ROLLBACK"));
+                if (keysOff)
+                    Run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
                 continue;
             }
             if (version == 0)
                 Run(db, QStringLiteral("CREATE TABLE \"store_schema\" (\"version\" INTEGER NOT NULL)"));
-            for (const char* const* s = m.statements; *s; ++s)
+            for (const char* const* s = m.statements; s && *s; ++s)
                 Run(db, ForDialect(QString::fromUtf8(*s), dialect));
+            if (m.run)
+                m.run(db, dialect, key);
+            if (keysOff) {
+                QSqlQuery check(db);
+                if (!check.exec(QStringLiteral("PRAGMA foreign_key_check")) || check.next())
+                    throw CMUserDbException(CMErrSchema, QStringLiteral("The store's records do not fit together after the upgrade to "
+                                                                        "version %1; the store was left unchanged.").arg(m.version));
+            }
             Run(db, QStringLiteral("DELETE FROM \"store_schema\""));
             Run(db, QStringLiteral("INSERT INTO \"store_schema\" (\"version\") VALUES (%1)").arg(m.version));
             Run(db, QStringLiteral("COMMIT"));
+            if (keysOff)
+                Run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
             ++ran;
         } catch (...) {
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            if (keysOff)
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
             throw;
         }
     }

@@ -189,6 +189,18 @@ QString RecordedKeyCheck(CMSession& s)
     return q.next() ? q.value(0).toString() : QString();
 }
 
+// The key the migrations seal earlier stores' secrets with: only the store's own (a key other
+// than the one the store records would seal PINs that no other console opens), else none.
+QByteArray SealingKey(CMSession& s)
+{
+    const QByteArray key = CMSecretBox::LoadKey(s.KeyFile());
+    QSqlDatabase db = s.Db();
+    if (CMStoreSchema::Version(db) == 0)
+        return key;  // a new store: nothing to seal yet
+    const QString recorded = RecordedKeyCheck(s);
+    return key.isEmpty() || recorded.isEmpty() || CMSecretBox::KeyCheckValue(key) == recorded ? key : QByteArray();
+}
+
 // The key file of a store this console sets up: made when the store has no key yet; a store
 // whose key lives elsewhere gets no new one (its secrets would not open with it).
 void PrepareKeyFile(CMSession& s, const QString& name, CMStoreSetup::Result& result)
@@ -329,7 +341,7 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
         {
             QSqlDatabase db = session->Db();
             CheckNotForeign(db, name);
-            result.migrations = CMStoreSchema::Upgrade(db, session->Dialect());
+            result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
             result.version = CMStoreSchema::Version(db);
         }
         {
@@ -345,7 +357,7 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
         {
             QSqlDatabase db = admin->Db();
             CheckNotForeign(db, name);
-            result.migrations = CMStoreSchema::Upgrade(db, admin->Dialect());
+            result.migrations = CMStoreSchema::Upgrade(db, admin->Dialect(), SealingKey(*admin));
             result.version = CMStoreSchema::Version(db);
         }
         // The creating account becomes the first administrator, with a database role of its name,
@@ -419,7 +431,7 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
     QSqlDatabase db = session->Db();
     if (CMStoreSchema::Version(db) == 0)
         Fail(QStringLiteral("The database of %1 is not a store of this program.").arg(name));
-    result.migrations = CMStoreSchema::Upgrade(db, session->Dialect());
+    result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
     result.version = CMStoreSchema::Version(db);
     if (adminUrl)
         SecurePostgres(*session, result);

@@ -1,6 +1,8 @@
 #include "platform/storeclient/cmuserenum.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmvaluelistquery.h"
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace ZConfigStore::ZUsers {
 namespace {
@@ -47,6 +49,28 @@ void CMUserEnum::AddUserToEnumByUserID(int userId)
 {
     ExecuteFieldFilter(CMUserEntry::UserID, userId, CMOrderByList());
     RequireOne(QStringLiteral("with the ID %1").arg(userId));
+}
+
+void CMUserEnum::ExecuteUserIDsFilter(const QList<int>& userIds)
+{
+    if (userIds.isEmpty()) {
+        ExecuteWhere(QStringLiteral("1 = 0"), {}, CMOrderByList());
+        return;
+    }
+    QStringList marks;
+    QVariantList binds;
+    for (int id : userIds) {
+        marks << QStringLiteral("?");
+        binds << id;
+    }
+    ExecuteWhere(QStringLiteral(R"("UserID" IN (%1))").arg(marks.join(QStringLiteral(", "))), binds, CMOrderByList());
+}
+
+BOOL CMUserEnum::IsShortNameFree(const wchar_t* shortName) const
+{
+    Require();
+    QSqlQuery q = Data()->session.lock()->Exec(QStringLiteral(R"(SELECT 1 FROM "users" WHERE "ShortName" = ?)"), {FromWide(shortName)});
+    return q.next() ? FALSE : TRUE;
 }
 
 } // namespace ZConfigStore::ZUsers

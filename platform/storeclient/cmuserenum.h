@@ -28,6 +28,10 @@ public:
     void AddUserToEnumByAutoLoginPhone(const wchar_t* phone);
     // The user with the ID; a CMException when there is none.
     void AddUserToEnumByUserID(int userId);
+    // The users with these IDs, in one query.
+    void ExecuteUserIDsFilter(const QList<int>& userIds);
+    // TRUE when no user has exactly this short name (the enumerator is left as it was).
+    BOOL IsShortNameFree(const wchar_t* shortName) const;
 
 private:
     void RequireOne(const QString& what);

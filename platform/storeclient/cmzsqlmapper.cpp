@@ -84,10 +84,13 @@ std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session,
 std::shared_ptr<CMZCollectionData> NewChildCollection(const std::shared_ptr<CMSession>& session,
                                                       const std::shared_ptr<CMZEntryData>& parent, int childIndex)
 {
-    auto c = std::make_shared<CMZCollectionData>(parent->def->children[static_cast<size_t>(childIndex)].table(), session,
-                                                 CMZCollectionData::Child);
+    const CMZChildDef& link = parent->def->children[static_cast<size_t>(childIndex)];
+    auto c = std::make_shared<CMZCollectionData>(link.table(), session, CMZCollectionData::Child);
     c->parent = parent;
     c->childIndex = childIndex;
+    // The rows' own children then load for all of them in one query.
+    c->whereSql = CMZSqlMapper::Quote(c->def->fields[static_cast<size_t>(link.parentField)].name) + QStringLiteral(" = ?");
+    c->whereBinds = {parent->Column(parent->def->primaryKey[0])};
     return c;
 }
 
@@ -113,20 +116,38 @@ bool HasPendingWrites(const CMZCollectionData& c)
     return false;
 }
 
-void RequireWritable(const std::shared_ptr<CMSession>& session, const CMZTableDef& def)
+// ownerRole: a role that writes the rows as part of their owner's save (-1: none).
+void RequireWritable(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, int ownerRole = -1)
 {
+    if (ownerRole >= 0 && def.writeRole >= 0 && session->HasRole(ownerRole))
+        return;
     if (def.writeRole < 0)
         throw CMException(QStringLiteral("NotSupportedException"),
                           QStringLiteral("%1 cannot be written here.").arg(QLatin1String(def.typeName)));
     session->RequireRole(def.writeRole);
 }
 
-void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c);
+void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, int ownerRole = -1);
 
-void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e)
+// A row read into a collection: its own children then load for the whole collection in one query
+// (a child collection knows its rows by their parent's key).
+void AppendRead(CMZCollectionData& c, std::shared_ptr<CMZEntryData> row)
+{
+    row->owner = c.weak_from_this();
+    row->readIntoOwner = true;
+    c.Append(std::move(row));
+}
+
+// The role that writes a child collection's rows with their owner, passed down the owner chain.
+int ChildOwnerRole(const CMZChildDef& link, int ownerRole)
+{
+    return link.ownerWriteRole >= 0 ? link.ownerWriteRole : ownerRole;
+}
+
+void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole)
 {
     const CMZTableDef& def = *e->def;
-    RequireWritable(session, def);
+    RequireWritable(session, def, ownerRole);
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
     // must not take away the right to delete the profile half-way), and the keys at its end.
@@ -135,7 +156,7 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     QVariantList binds;
     for (const CMZChildDef& link : def.children) {
         const CMZTableDef& child = link.table();
-        RequireWritable(session, child);
+        RequireWritable(session, child, ChildOwnerRole(link, ownerRole));
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                 .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name));
         if (oneStatement) {
@@ -155,11 +176,11 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
                                                    .arg(QLatin1String(def.typeName)));
 }
 
-void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e)
+void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole = -1)
 {
     const CMZTableDef& def = *e->def;
     if (e->state == CMZEntryData::New) {
-        RequireWritable(session, def);
+        RequireWritable(session, def, ownerRole);
         QStringList cols, marks;
         QVariantList binds;
         for (size_t i = 0; i < def.fields.size(); ++i) {
@@ -188,7 +209,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             e->KeyChanged();
         });
     } else if (e->IsDirty()) {
-        RequireWritable(session, def);
+        RequireWritable(session, def, ownerRole);
         QStringList sets;
         QVariantList binds;
         std::vector<int> changed;
@@ -235,16 +256,16 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             }
         }
         child->Invalidate();
-        StoreCollection(session, *child);
+        StoreCollection(session, *child, ChildOwnerRole(def.children[static_cast<size_t>(ci)], ownerRole));
     }
 }
 
-void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c)
+void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, int ownerRole)
 {
     if (!c.removed.empty()) {
         const auto removed = c.removed;
         for (const auto& e : removed)
-            DeleteRow(session, e);
+            DeleteRow(session, e, ownerRole);
         c.removed.clear();
         std::weak_ptr<CMZCollectionData> weak = c.weak_from_this();
         session->OnRollback([weak, removed] {
@@ -253,7 +274,7 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
         });
     }
     for (const auto& e : c.items)
-        StoreOne(session, e);
+        StoreOne(session, e, ownerRole);
     c.Invalidate();
 }
 
@@ -298,12 +319,8 @@ std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CM
     auto c = std::make_shared<CMZCollectionData>(def, session, CMZCollectionData::Primary);
     c->whereSql = whereSql;
     c->whereBinds = binds;
-    while (q.next()) {
-        auto e = ReadRow(session, def, q);
-        e->owner = c;
-        e->readIntoOwner = true;
-        c->Append(std::move(e));
-    }
+    while (q.next())
+        AppendRead(*c, ReadRow(session, def, q));
     return c;
 }
 
@@ -335,7 +352,7 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
     while (q.next()) {
         auto row = ReadRow(session, child, q);
         if (auto c = byParent.value(keyOf(child, link.parentField, *row)))
-            c->Append(std::move(row));
+            AppendRead(*c, std::move(row));
     }
 }
 
@@ -352,7 +369,7 @@ void CMZSqlMapper::LoadChildrenOf(const std::shared_ptr<CMSession>& session, con
                                          OrderClause(child, CMOrderByList())),
                                 {entry->Column(def.primaryKey[0])});
     while (q.next())
-        c->Append(ReadRow(session, child, q));
+        AppendRead(*c, ReadRow(session, child, q));
     entry->children[childIndex] = c;
 }
 

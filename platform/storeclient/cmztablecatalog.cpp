@@ -4,18 +4,30 @@
 #include "platform/storeclient/cmadminuserentry.h"
 #include "platform/storeclient/cmactivecallentry.h"
 #include "platform/storeclient/cmconnectedsiteentry.h"
+#include "platform/storeclient/cmcurrentuserdeviceentry.h"
+#include "platform/storeclient/cmfaxclientlocalconfigentry.h"
+#include "platform/storeclient/cmfaxforwardingentry.h"
+#include "platform/storeclient/cmfaxprinterentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cminternalnumberentry.h"
 #include "platform/storeclient/cmmailboxentry.h"
+#include "platform/storeclient/cmmembershipentry.h"
 #include "platform/storeclient/cmphonecontrolleraddressrangeentry.h"
 #include "platform/storeclient/cmphonecontrollerentry.h"
 #include "platform/storeclient/cmpublicnumberentry.h"
 #include "platform/storeclient/cmpublisheditementry.h"
 #include "platform/storeclient/cmserverrequestentry.h"
+#include "platform/storeclient/cmsubstitutednumberentry.h"
+#include "platform/storeclient/cmuserconfigentry.h"
 #include "platform/storeclient/cmuserentry.h"
+#include "platform/storeclient/cmuserintrusionnumberentry.h"
+#include "platform/storeclient/cmuserntaccountentry.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
+
+#include <functional>
+#include <map>
 
 namespace ZConfigStore {
 
@@ -38,6 +50,15 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPublishedItemEntry::Definition(),
         &ZAdmin::CMServerRequestEntry::Definition(),
         &ZUsers::CMUserEntry::Definition(),
+        &ZUsers::CMUserNTAccountEntry::Definition(),
+        &ZUsers::CMCurrentUserDeviceEntry::Definition(),
+        &ZUsers::CMSubstitutedNumberEntry::Definition(),
+        &ZUsers::CMUserIntrusionNumberEntry::Definition(),
+        &ZUsers::CMFaxForwardingEntry::Definition(),
+        &ZUsers::CMUserConfigEntry::Definition(),
+        &ZUsers::CMMembershipEntry::Definition(),
+        &ZFaxServer::CMFaxClientLocalConfigEntry::Definition(),
+        &ZFaxServer::CMFaxPrinterEntry::Definition(),
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
@@ -45,9 +66,54 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
     return defs;
 }
 
+namespace {
+
+QString QuoteName(const char* name)
+{
+    return QStringLiteral("\"%1\"").arg(QLatin1String(name));
+}
+
+// The condition "the row has an owner of the chain", in terms of a reference to the row.
+using OwnedCondition = std::function<QString(const QString& row)>;
+
+// Rows that a role writes as part of their owner's save (CMZChildDef::ownerWriteRole, handed down
+// the owner chain as the mapper does): the store cannot see how a row is written, so the role
+// holds for every row that has such an owner (a user's numbers and their public numbers).
+void CollectOwnerWrites(const CMZTableDef& owner, int inheritedRole, const OwnedCondition& ownerOwned, int depth,
+                        std::map<QString, QStringList>& out)
+{
+    for (const CMZChildDef& link : owner.children) {
+        const int role = link.ownerWriteRole >= 0 ? link.ownerWriteRole : inheritedRole;
+        const CMZTableDef& child = link.table();
+        const QString parentColumn = QuoteName(child.fields[static_cast<size_t>(link.parentField)].name);
+        OwnedCondition owned;
+        if (role < 0) {
+            // The chain starts anew below a link without such a role.
+        } else if (!ownerOwned) {
+            owned = [parentColumn](const QString& row) { return QStringLiteral("%1.%2 IS NOT NULL").arg(row, parentColumn); };
+        } else {
+            const QString alias = QStringLiteral("o%1").arg(depth);
+            const QString ownerTable = QuoteName(owner.table);
+            const QString ownerKey = QuoteName(owner.fields[static_cast<size_t>(owner.primaryKey[0])].name);
+            owned = [=](const QString& row) {
+                return QStringLiteral("EXISTS (SELECT 1 FROM %1 %2 WHERE %2.%3 = %4.%5 AND %6)")
+                    .arg(ownerTable, alias, ownerKey, row, parentColumn, ownerOwned(alias));
+            };
+        }
+        if (owned)
+            out[QString::fromLatin1(child.table)] << QStringLiteral("(%1 AND %2)").arg(CMZTableCatalog::RoleCondition(role), owned(QuoteName(child.table)));
+        if (depth < 8)
+            CollectOwnerWrites(child, role, owned, depth + 1, out);
+    }
+}
+
+} // namespace
+
 QString CMZTableCatalog::RoleCondition(int role)
 {
-    return QStringLiteral("quadrel_has_role(%1)").arg(role);
+    // As a sub-query the server asks once per statement, not once per row (the function cannot be
+    // inlined): a routing table of 10 000 rows reads in a tenth of a second instead of three.
+    return QStringLiteral("(SELECT quadrel_has_role(%1))").arg(role);
 }
 
 std::vector<CMZTableRule> CMZTableCatalog::Rules()
@@ -75,6 +141,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
         {QStringLiteral("lcr_rates"), everyone, {}, role(CMRoleServerProperties), {}},
+        // The telephone server writes who is logged on; the console only removes them with their user.
+        {QStringLiteral("user_current_devices"), everyone, {}, {}, role(CMRoleUsersChange)},
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
@@ -85,6 +153,10 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("groups"), everyone, {}, {}, {}},
         {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };
+
+    std::map<QString, QStringList> ownerWrites;
+    for (const CMZTableDef* def : Definitions())
+        CollectOwnerWrites(*def, -1, {}, 1, ownerWrites);
 
     std::vector<CMZTableRule> rules;
     for (const CMZTableDef* def : Definitions()) {
@@ -97,8 +169,11 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         CMZTableRule r;
         r.table = table;
         r.select = def->viewRole >= 0 ? role(def->viewRole) : everyone;
-        if (def->writeRole >= 0)
-            r.insert = r.update = r.remove = role(def->writeRole);
+        if (def->writeRole >= 0) {
+            QStringList writers{role(def->writeRole)};
+            writers << ownerWrites[table];
+            r.insert = r.update = r.remove = writers.size() == 1 ? writers[0] : QStringLiteral("(%1)").arg(writers.join(QStringLiteral(" OR ")));
+        }
         rules.push_back(r);
     }
     for (CMZTableRule& r : own) {

@@ -35,6 +35,9 @@ struct CMZChildDef {
     const char* property;                  // name of the collection property
     const CMZTableDef& (*table)();
     int parentField;                       // field of the child that holds the parent's key
+    // A role that also writes these rows as part of the parent's save (a user's numbers go with
+    // the user); -1: only the child table's own write role.
+    int ownerWriteRole = -1;
 };
 
 struct CMZTableDef {

@@ -33,6 +33,7 @@
 #include "platform/storeclient/cmfaxclientfacade.h"
 #include "platform/storeclient/cmfirmwareenum.h"
 #include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cmgroupenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmtimesliceentry.h"
 #include "platform/storeclient/cmroutednumberentry.h"

@@ -6,6 +6,7 @@
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
 #include "store/credentialprompt.h"
+#include "promptscript.h"
 
 #include <gtest/gtest.h>
 
@@ -20,47 +21,6 @@ const QString kServer = QStringLiteral("pbx-test");
 const wchar_t* const kForcePrompt = L"     ";
 const QString kAnnaPassword = QStringLiteral("Anna-secret-1");
 const ULONGLONG kAllRoles = (ULONGLONG{1} << 57) - 1;
-
-// The credentials prompt played by a script: one answer per prompt, then "cancel".
-struct PromptScript {
-    struct Answer {
-        DWORD flags;
-        CString user;
-        CString password;
-    };
-    std::deque<Answer> answers;
-    QStringList shownUsers; // the user name each prompt was shown with
-    int confirmations = 0;
-};
-
-class ScriptedComponent : public ICredentialComponent {
-public:
-    explicit ScriptedComponent(PromptScript* script) : m_script(script) {}
-    HRESULT Prompt(int, const CString&, const CString&, CString*, CString* user, CString* password, int*,
-                   DWORD* flags) override
-    {
-        m_script->shownUsers << user->q();
-        if (m_script->answers.empty()) {
-            *flags = 0;
-            return S_OK;
-        }
-        const PromptScript::Answer answer = m_script->answers.front();
-        m_script->answers.pop_front();
-        *flags = answer.flags;
-        *user = answer.user;
-        *password = answer.password;
-        return S_OK;
-    }
-    HRESULT Confirm(const CString&, const CString&, const CString&, int, int, BOOL* accepted) override
-    {
-        ++m_script->confirmations;
-        *accepted = TRUE;
-        return S_OK;
-    }
-
-private:
-    PromptScript* m_script;
-};
 
 class ConnectTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:

@@ -172,10 +172,10 @@ protected:
         for (int role = 0; role <= 56; ++role)
             store.AddProfileRole(full, role);
         store.AddRunningAccount(full);
-        // Every right but the two the server requests need.
+        // Every right but the three the server requests need.
         const int limited = store.AddProfile(QStringLiteral("No server commands"), {});
         for (int role = 0; role <= 56; ++role)
-            if (role != 32 && role != 38)
+            if (role != 32 && role != 36 && role != 38)
                 store.AddProfileRole(limited, role);
         store.AddStoreAccount(QStringLiteral("lena"), kLimitedPassword, limited);
 
@@ -260,7 +260,7 @@ TEST_P(ServerActionsTest, RefusedWritesLeaveNothingBehind)
         int role;
         std::function<bool()> refused;
     } cases[] = {
-        {"log-off user", 32, [&] { return limited->ForceLogoffUser(anna) == 6; }},
+        {"log-off user", 36, [&] { return limited->ForceLogoffUser(anna) == 6; }},
         {"log-off trunk", 32, [&] { return limited->ForceLogoffTrunk(5) == FALSE; }},
         {"volume", 38, [&] { return limited->AdjustHoldMusicVolume(50, TRUE) == 6; }},
         {"switch-over", 38, [&] { return limited->SetIFBServerState(TRUE) == FALSE; }},

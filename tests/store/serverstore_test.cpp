@@ -70,8 +70,9 @@ protected:
     }
     int AddUser(const QString& name, const QVariant& pin = {}, const QVariant& adminProfile = {}, const QVariant& owner = {})
     {
-        Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"PIN\", \"AdminProfileID\", \"ADOwnerSID\") VALUES (?, ?, ?, ?)"),
-             {name, pin.isValid() ? pin : QVariant(QMetaType::fromType<QString>()),
+        // PINs are kept as a keyed hash only.
+        Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"PINHash\", \"AdminProfileID\", \"ADOwnerSID\") VALUES (?, ?, ?, ?)"),
+             {name, pin.isValid() ? QVariant(session->PinHash(pin.toString())) : QVariant(QMetaType::fromType<QString>()),
               adminProfile.isValid() ? adminProfile : QVariant(QMetaType::fromType<int>()),
               owner.isValid() ? owner : QVariant(QMetaType::fromType<QString>())});
         return Value(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();

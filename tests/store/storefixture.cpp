@@ -99,6 +99,17 @@ bool StoreFixture::Create(Backend backend, const QString& name, const QString& p
     return true;
 }
 
+bool StoreFixture::CreateAdministered(Backend backend, const QString& name)
+{
+    if (!Create(backend, name))
+        return false;
+    const int full = AddProfile(QStringLiteral("Everything"), {});
+    for (int role = 0; role <= 56; ++role)
+        AddProfileRole(full, role);
+    AddRunningAccount(full);
+    return true;
+}
+
 int StoreFixture::AddProfile(const QString& name, std::initializer_list<int> roles)
 {
     m_session->Exec(QStringLiteral("INSERT INTO \"admin_profiles\" (\"Name\") VALUES (?)"), {name});

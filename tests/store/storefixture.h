@@ -28,6 +28,8 @@ public:
     // Creates the store of server `name`; false with the reason in error() when it cannot.
     // PostgreSQL uses the database at `postgresUrl`, or QUADREL_TEST_PG_URL when it is empty.
     bool Create(Backend backend, const QString& name, const QString& postgresUrl = {});
+    // Create, and the running account as an administrator with every right.
+    bool CreateAdministered(Backend backend, const QString& name);
     // An administration profile with these roles; its id.
     int AddProfile(const QString& name, std::initializer_list<int> roles);
     void AddProfileRole(int profileId, int role);
@@ -50,6 +52,8 @@ public:
     // The fixture's own session on the store (on PostgreSQL the store's owner), past every policy.
     std::shared_ptr<ZConfigStore::CMSession> RawSession() const { return m_session; }
     static QString PostgresUrl();
+    // The name of a backend in parameterised tests' names.
+    static std::string BackendName(Backend backend) { return backend == SQLite ? "SQLite" : "PostgreSQL"; }
 
 private:
     void RunDdl(const QString& sql);

@@ -78,6 +78,9 @@ TEST_F(StoreToolTest, CreateDemoList)
     r = Tool({QStringLiteral("demo"), QStringLiteral("demo1")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("nothing changed")));
+    r = Tool({QStringLiteral("demo"), QStringLiteral("demo1"), QStringLiteral("--users"), QStringLiteral("25")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("25 generated users"))) << r.out.toStdString();
     r = Tool({QStringLiteral("list")});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("demo1\tsqlite:") + db)) << r.out.toStdString();
@@ -128,6 +131,8 @@ TEST_F(StoreToolTest, FailuresAreOneLineWithNonZeroStatus)
         {{QStringLiteral("create"), QStringLiteral("a"), QStringLiteral("--postgresql"), QStringLiteral("postgresql://u:secret@h/db")}, 2},
         {{QStringLiteral("upgrade"), QStringLiteral("nothere")}, 1},
         {{QStringLiteral("demo"), QStringLiteral("nothere")}, 1},
+        {{QStringLiteral("demo"), QStringLiteral("a"), QStringLiteral("--users"), QStringLiteral("0")}, 2},
+        {{QStringLiteral("demo"), QStringLiteral("a"), QStringLiteral("--users"), QStringLiteral("many")}, 2},
         {{QStringLiteral("add-admin"), QStringLiteral("nothere"), QStringLiteral("x")}, 1},
         {{QStringLiteral("create"), QStringLiteral("bad\\name")}, 1},
         {{QStringLiteral("remove"), QStringLiteral("nothere")}, 1},
@@ -270,6 +275,13 @@ TEST_F(StoreToolTest, PostgreSQLStore)
     EXPECT_TRUE(r.out.contains(QLatin1String("quadrel_test is its administrator"))) << r.out.toStdString();
     r = Tool(QStringList{QStringLiteral("demo"), QStringLiteral("pbx")} + withAdmin);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    // Generated users go in as the owner too.
+    r = Tool({QStringLiteral("demo"), QStringLiteral("pbx"), QStringLiteral("--users"), QStringLiteral("25")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("--admin-url"))) << r.err.toStdString();
+    r = Tool(QStringList{QStringLiteral("demo"), QStringLiteral("pbx"), QStringLiteral("--users"), QStringLiteral("25")} + withAdmin);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("25 generated users"))) << r.out.toStdString();
 
     // A store account: its own database role, whose password the server checks.
     const QByteArray password = "Pg-Tool-Pass-4471";

@@ -102,6 +102,29 @@ TEST_P(ServerNodeHostTest, ServerShowsItsChildrenAndSummary)
     EXPECT_TRUE(questions.isEmpty());
 }
 
+TEST_P(ServerNodeHostTest, UsersNodeListsTheStoresUsers)
+{
+    const int anna = fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name", "Comment") VALUES ('Anna Berger', 'Reception') RETURNING "UserID")")).toInt();
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bernd Krause') RETURNING "UserID")"));
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('201', ?), ('299', ?) RETURNING 1)"),
+                    {anna, anna});
+    QStringList questions;
+    AnswerBoxes(&questions, QMessageBox::No);
+    const QByteArray stream = SavedStream(QStringLiteral("pbx"));
+    ASSERT_EQ(host->AddSnapin(CLSID_PBXRootCompData, &stream), S_OK);
+    ASSERT_TRUE(host->ExpandScope(host->RootItem()));
+    const HSCOPEITEM server = host->ChildItems(host->RootItem()).first();
+    ASSERT_TRUE(host->ExpandScope(server));
+    host->SelectScopeItem(host->ChildItems(server).first());
+    ASSERT_EQ(host->ResultRowCount(), 2);
+    EXPECT_EQ(host->ResultText(0, 0), QStringLiteral("Anna Berger"));
+    EXPECT_EQ(host->ResultText(0, 1), QStringLiteral("201, 299"));
+    EXPECT_EQ(host->ResultText(0, 2), QStringLiteral("Reception"));
+    EXPECT_EQ(host->ResultText(1, 0), QStringLiteral("Bernd Krause"));
+    host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/users-host.png"));
+    EXPECT_TRUE(questions.isEmpty());
+}
+
 TEST_P(ServerNodeHostTest, AServerAddedThroughTheWizardConnectsAndShowsItsChildren)
 {
     // A console without servers starts the wizard when its root is first expanded.

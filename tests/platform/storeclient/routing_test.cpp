@@ -183,3 +183,41 @@ TEST_P(RoutingStoreTest, TheViewsNameTheRestrictionsAndMaskTheDays)
     RawExec(QStringLiteral("DELETE FROM \"users\""));
     EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 1);
 }
+
+TEST_P(RoutingStoreTest, AnUpgradedStoreKeepsTheRestrictionsTiedToTheRebuiltUsers)
+{
+    // A store of the schema before the routing table, with a user, a group and a location.
+    auto s = CMSession::Open(*m_location, QString(), QStringLiteral("pbx1"), CMSession::Check::None);
+    QSqlDatabase db = s->Db();
+    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 5);
+    s->Exec(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin')"));
+    s->Exec(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales')"));
+    s->Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna')"));
+    ASSERT_EQ(CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray()), CMStoreSchema::CurrentVersion() - 5);
+
+    s->Exec(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN')"));
+    struct Restriction {
+        const char *column, *party, *key;
+    };
+    const Restriction restrictions[] = {{"UserRestriction", "users", "UserID"},
+                                        {"GroupRestriction", "groups", "GroupID"},
+                                        {"LocationRestriction", "locations", "LocationID"}};
+    for (const Restriction& r : restrictions)
+        s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"%1\") VALUES "
+                               "((SELECT \"PortBundleID\" FROM \"port_bundles\"), (SELECT \"%3\" FROM \"%2\"))")
+                    .arg(QLatin1String(r.column), QLatin1String(r.party), QLatin1String(r.key)));
+    // A restriction to a party that does not exist is refused.
+    EXPECT_THROW(s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"UserRestriction\") VALUES "
+                                        "((SELECT \"PortBundleID\" FROM \"port_bundles\"), 4711)")),
+                 CMException);
+    s.reset();
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 3);
+
+    // Each party takes the routed numbers restricted to it along.
+    int left = 3;
+    for (const Restriction& r : restrictions) {
+        SCOPED_TRACE(r.party);
+        RawExec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(r.party)));
+        EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), --left);
+    }
+}

@@ -17,6 +17,10 @@ protected:
     // An administrator's own connection, past the library: what a SQL prompt could do.
     QSqlError RawInsertUser(const QString& login, const QString& password, const QString& name)
     {
+        return RawExecAs(login, password, QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?)"), {name});
+    }
+    QSqlError RawExecAs(const QString& login, const QString& password, const QString& sql, const QVariantList& binds)
+    {
         const QString connection = QStringLiteral("own-") + login;
         QSqlError error;
         {
@@ -29,8 +33,9 @@ protected:
             if (!db.open())
                 return db.lastError();
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?)"));
-            q.addBindValue(name);
+            q.prepare(sql);
+            for (const QVariant& b : binds)
+                q.addBindValue(b);
             q.exec();
             error = q.lastError();
             db.close();
@@ -92,6 +97,37 @@ TEST_P(SecurityTest, WritesNeedTheirRightInTheLibraryAndOnTheServer)
     EXPECT_FALSE(allowed.isValid()) << allowed.text().toStdString();
     EXPECT_EQ(Users(QStringLiteral("by library")), 1);
     EXPECT_EQ(Users(QStringLiteral("by prompt")), 1);
+}
+
+TEST_P(SecurityTest, AUsersNumbersTakeTheUsersRightOnTheServer)
+{
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (7, 'Anna')"));
+    RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\", \"UserID\") VALUES (11, '201', 7)"));
+    RawExec(QStringLiteral("INSERT INTO \"internal_numbers\" (\"InternalNumberID\", \"Number\") VALUES (12, '300')"));
+    AddAdministrator(QStringLiteral("uwe"), QStringLiteral("pw-uwe"), {0, 1});
+    AddAdministrator(QStringLiteral("nina"), QStringLiteral("pw-nina"), {0, 6});
+    struct Case {
+        const char* sql;
+        bool users;    // allowed with the users' change right
+        bool numbers;  // allowed with the number mappings right
+    } cases[] = {
+        {"INSERT INTO \"internal_numbers\" (\"Number\", \"UserID\") VALUES ('202%1', 7)", true, true},
+        {"INSERT INTO \"internal_numbers\" (\"Number\") VALUES ('301%1')", false, true},
+        {"INSERT INTO \"public_numbers\" (\"Number\", \"InternalNumberID\") VALUES ('+4930201%1', 11)", true, true},
+        {"INSERT INTO \"public_numbers\" (\"Number\", \"InternalNumberID\") VALUES ('+4930300%1', 12)", false, true},
+        {"UPDATE \"internal_numbers\" SET \"UserID\" = NULL WHERE \"InternalNumberID\" = 11", false, true},
+        // Who is logged on is the telephone server's to write.
+        {"INSERT INTO \"user_current_devices\" (\"EntryID\", \"UserID\", \"DeviceType\") VALUES ('{%1}', 7, 3)", false, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [login, allowed] : {std::pair{QStringLiteral("uwe"), c.users}, std::pair{QStringLiteral("nina"), c.numbers}}) {
+            // Each administrator writes numbers of its own, so what one let through leaves the other's case alone.
+            const QSqlError e = RawExecAs(login, QStringLiteral("pw-") + login, QString::fromUtf8(c.sql).replace(QStringLiteral("%1"), login), {});
+            EXPECT_EQ(!e.isValid(), allowed) << login.toStdString() << ": " << c.sql << " " << e.text().toStdString();
+            if (e.isValid())
+                EXPECT_EQ(e.nativeErrorCode(), QStringLiteral("42501")) << e.text().toStdString();
+        }
+    }
 }
 
 TEST_P(SecurityTest, ARefusalOnlyTheServerMakesReadsAsASecurityException)

@@ -84,8 +84,10 @@ TEST_P(ServerAreasTest, ControllersArriveWithTheirRanges)
 TEST_P(ServerAreasTest, PinsAreBoundedAndFree)
 {
     CreateStore();
-    RawExec(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"PIN\") VALUES ('Anna', '1')"));
     auto m = Connect();
+    // PINs are kept as a keyed hash only.
+    const QString hash = m->Session()->PinHash(QStringLiteral("1"));
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"PINHash\") VALUES ('Anna', '%1')").arg(hash));
     CMAdminFacade admin = m->GetAdminFacade();
     EXPECT_EQ(TakeStoreText(admin.GetUnusedPinPTR(0)), QString());
     EXPECT_EQ(TakeStoreText(admin.GetUnusedPinPTR(40)), QString()) << "beyond any sane PIN";

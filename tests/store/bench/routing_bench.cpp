@@ -1,101 +1,92 @@
 // The routing table of a large server: 10 000 routed numbers of seven slices each over 20 trunk
 // groups, a third of them restricted to a user, a group or a location. CAccessCDS::GetRoutingTable
 // (every row with its texts and days) beside one raw SELECT of the same routed numbers joined with
-// their slices and restriction names, every value read, on the same SQLite store in the same run;
-// and the routing-table node's first listing: the table read and every column's text made.
+// their slices and restriction names, every value read, on the same store and connection in the
+// same run; and the routing-table node's first listing: the table read and every column's text
+// made. Runs on SQLite, and on PostgreSQL when QUADREL_TEST_PG_URL names a server.
+#include "../benchstore.h"
+
 #include "platform/storeclient/cmsession.h"
-#include "platform/storeclient/cmstoresetup.h"
-#include "platform/storeclient/quadrelstore.h"
 #include "platform/res/resourcelibrary.h"
 #include "store/accesscds.h"
 #include "trunks/routingtabletexts.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-using namespace ZConfigStore;
 
 namespace {
 constexpr int kGroups = 20;
 constexpr int kRoutes = 10000;
 constexpr int kParties = 50;
+const QString kBenchServer = QStringLiteral("routing-bench");
 
-struct Setup {
-    Setup()
-    {
-        static int argc = 1;
-        static char arg0[] = "routing_bench";
-        static char* argv[] = {arg0, nullptr};
-        app = new QCoreApplication(argc, argv);
-        qputenv("QUADREL_REGISTRY_DIR", (dir.path() + QStringLiteral("/registry")).toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
-        path = dir.path() + QStringLiteral("/pbx.db");
-        const auto location = CMStoreLocation::ForSQLite(path);
-        CMStoreSetup::Create(QStringLiteral("bench"), location);
-        auto raw = CMSession::Open(location, QString(), QStringLiteral("raw"), CMSession::Check::None);
-        const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
-        raw->Exec(numbers.arg(kParties) + QStringLiteral("INSERT INTO \"users\" (\"Name\") SELECT 'User ' || i FROM n")).finish();
-        raw->Exec(numbers.arg(kParties) + QStringLiteral("INSERT INTO \"groups\" (\"Name\") SELECT 'Group ' || i FROM n")).finish();
-        raw->Exec(numbers.arg(kParties) + QStringLiteral("INSERT INTO \"locations\" (\"Name\") SELECT 'Location ' || i FROM n")).finish();
-        raw->Exec(numbers.arg(kGroups) + QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\") "
-                                                        "SELECT 'Trunk group ' || i, 4 FROM n")).finish();
-        raw->Exec(numbers.arg(kRoutes) +
-                  QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"Description\", \"NumberFilter\", \"Priority\", "
-                                 "\"Prefix\", \"Retries\", \"SourceNumberRestriction\", \"UserRestriction\", \"GroupRestriction\", "
-                                 "\"LocationRestriction\") "
-                                 "SELECT 1 + i % %1, 'Route ' || i, '0' || i, i % 1000, CASE WHEN i % 2 = 0 THEN '0' END, i % 3, "
-                                 "CASE WHEN i % 5 = 0 THEN '030' END, CASE WHEN i % 3 = 0 THEN 1 + i % %2 END, "
-                                 "CASE WHEN i % 3 = 1 THEN 1 + i % %2 END, CASE WHEN i % 3 = 1 THEN 1 + i % %2 END FROM n")
-                      .arg(kGroups)
-                      .arg(kParties))
-            .finish();
-        raw->Exec(QStringLiteral("WITH RECURSIVE d(day) AS (SELECT 0 UNION ALL SELECT day + 1 FROM d WHERE day < 6) "
-                                 "INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", "
-                                 "\"EndMinOfDay\") SELECT r.\"RoutedNumbersEntryID\", d.day, 480, 1020 FROM \"routed_numbers\" r, d"))
-            .finish();
-        library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-        CResourceLibrary::SetCurrent(library);
-        CString user;
-        if (access.Connect(CString(L"bench"), user) != 0)
-            qFatal("the benchmark's store cannot be connected");
-    }
-    QCoreApplication* app = nullptr;
-    QTemporaryDir dir;
-    QString path;
-    CAccessCDS access;
-    CResourceLibrary* library = nullptr;
+class BenchAccess : public CAccessCDS {
+public:
+    QSqlDatabase Db() { return m_libManager.Session()->Db(); }
 };
 
-Setup& Env()
+struct BenchStore {
+    StoreFixture store;
+    BenchAccess access;
+    bool ready = false;
+};
+
+std::unique_ptr<BenchStore> MakeStore(StoreFixture::Backend backend)
 {
-    static Setup s;
-    return s;
+    auto b = std::make_unique<BenchStore>();
+    if (!b->store.CreateAdministered(backend, kBenchServer))
+        return nullptr;
+    // Test data in bulk, straight into the tables (the recursive series runs on both servers).
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    b->store.Scalar(numbers.arg(kParties) + QStringLiteral("INSERT INTO \"users\" (\"Name\") SELECT 'User ' || i FROM n"));
+    b->store.Scalar(numbers.arg(kParties) + QStringLiteral("INSERT INTO \"groups\" (\"Name\") SELECT 'Group ' || i FROM n"));
+    b->store.Scalar(numbers.arg(kParties) + QStringLiteral("INSERT INTO \"locations\" (\"Name\") SELECT 'Location ' || i FROM n"));
+    b->store.Scalar(numbers.arg(kGroups) + QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\") "
+                                                          "SELECT 'Trunk group ' || i, 4 FROM n"));
+    // Restrictions name the parties by their place among the generated ones.
+    b->store.Scalar(numbers.arg(kRoutes) +
+                    QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"Description\", \"NumberFilter\", \"Priority\", "
+                                   "\"Prefix\", \"Retries\", \"SourceNumberRestriction\", \"UserRestriction\", \"GroupRestriction\", "
+                                   "\"LocationRestriction\") "
+                                   "SELECT (SELECT MIN(\"PortBundleID\") FROM \"port_bundles\") + i % %1, 'Route ' || i, '0' || i, i % 1000, "
+                                   "CASE WHEN i % 2 = 0 THEN '0' END, i % 3, CASE WHEN i % 5 = 0 THEN '030' END, "
+                                   "CASE WHEN i % 3 = 0 THEN (SELECT MAX(\"UserID\") FROM \"users\") - i % %2 END, "
+                                   "CASE WHEN i % 3 = 1 THEN (SELECT MAX(\"GroupID\") FROM \"groups\") - i % %2 END, "
+                                   "CASE WHEN i % 3 = 1 THEN (SELECT MAX(\"LocationID\") FROM \"locations\") - i % %2 END FROM n")
+                        .arg(kGroups)
+                        .arg(kParties));
+    b->store.Scalar(QStringLiteral("WITH RECURSIVE d(day) AS (SELECT 0 UNION ALL SELECT day + 1 FROM d WHERE day < 6) "
+                                   "INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", "
+                                   "\"EndMinOfDay\") SELECT r.\"RoutedNumbersEntryID\", d.day, 480, 1020 FROM \"routed_numbers\" r, d"));
+    CString user;
+    b->ready = b->access.Connect(CString(kBenchServer), user) == 0;
+    return b;
 }
 
-void BM_GetRoutingTable(benchmark::State& state)
+void BM_GetRoutingTable(benchmark::State& state, StoreFixture::Backend backend)
 {
-    Setup& env = Env();
+    BenchStore* b = BenchStoreFor(state, backend, MakeStore);
+    if (!b)
+        return;
     std::vector<RoutingTableRow> rows;
     for (auto _ : state) {
-        if (!env.access.GetRoutingTable(&rows) || rows.size() < static_cast<size_t>(kRoutes))
+        if (!b->access.GetRoutingTable(&rows) || rows.size() < static_cast<size_t>(kRoutes))
             state.SkipWithError("the routing table was not read whole");
         benchmark::DoNotOptimize(rows.data());
     }
     state.counters["rows"] = static_cast<double>(rows.size());
 }
-BENCHMARK(BM_GetRoutingTable)->Unit(benchmark::kMillisecond);
 
 // What the node does for its first listing: the table, then the text of every column of every row.
-void BM_FirstListingWithEveryText(benchmark::State& state)
+void BM_FirstListingWithEveryText(benchmark::State& state, StoreFixture::Backend backend)
 {
-    Setup& env = Env();
+    BenchStore* b = BenchStoreFor(state, backend, MakeStore);
+    if (!b)
+        return;
     std::vector<RoutingTableRow> rows;
     for (auto _ : state) {
-        if (!env.access.GetRoutingTable(&rows))
+        if (!b->access.GetRoutingTable(&rows))
             state.SkipWithError("the routing table was not read");
         const CRoutingTableTexts texts;
         size_t chars = 0;
@@ -106,19 +97,15 @@ void BM_FirstListingWithEveryText(benchmark::State& state)
     }
     state.counters["rows"] = static_cast<double>(rows.size());
 }
-BENCHMARK(BM_FirstListingWithEveryText)->Unit(benchmark::kMillisecond);
 
-void BM_RawSelect(benchmark::State& state)
+void BM_RawSelect(benchmark::State& state, StoreFixture::Backend backend)
 {
-    Setup& env = Env();
-    const QString connection = QStringLiteral("raw-bench");
-    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection)
-                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(env.path);
-    db.open();
+    BenchStore* b = BenchStoreFor(state, backend, MakeStore);
+    if (!b)
+        return;
     int rows = 0;
     for (auto _ : state) {
-        QSqlQuery q(db);
+        QSqlQuery q(b->access.Db());
         q.setForwardOnly(true);
         q.exec(QStringLiteral(
             "SELECT r.\"RoutedNumbersEntryID\", r.\"Enabled\", r.\"Description\", r.\"GrantAccess\", r.\"NumberFilter\", "
@@ -144,8 +131,22 @@ void BM_RawSelect(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The column texts come from the resource library.
+    CResourceLibrary::SetCurrent(CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release());
+    for (const auto backend : BenchBackends()) {
+        const std::string name = StoreFixture::BackendName(backend);
+        benchmark::RegisterBenchmark(("GetRoutingTable/" + name).c_str(), BM_GetRoutingTable, backend)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("RawSelect/" + name).c_str(), BM_RawSelect, backend)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FirstListingWithEveryText/" + name).c_str(), BM_FirstListingWithEveryText, backend)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -37,11 +37,11 @@ struct Setup {
         const auto location = CMStoreLocation::ForSQLite(path);
         CMStoreSetup::Create(QStringLiteral("bench"), location);
         auto raw = CMSession::Open(location, QString(), QStringLiteral("raw"), CMSession::Check::None);
-        // Users as the demo data has them: a name, a comment, a PIN and a phone; no profiles.
+        // Users as the demo data has them: a name, a comment, a short name and a phone; no profiles.
         raw->Exec(QStringLiteral(
                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                      "INSERT INTO \"users\" (\"Name\", \"Comment\", \"PIN\", \"AutoLoginPhone\") "
-                      "SELECT 'User ' || i, 'Sales, floor ' || (i % 7), printf('%06d', i), 'phone-' || i FROM n")
+                      "INSERT INTO \"users\" (\"Name\", \"Comment\", \"ShortName\", \"AutoLoginPhone\") "
+                      "SELECT 'User ' || i, 'Sales, floor ' || (i % 7), 'u' || i, 'phone-' || i FROM n")
                       .arg(kUsers))
             .finish();
         manager = std::make_unique<CMLibManager>(true);
@@ -95,7 +95,7 @@ void BM_UserEnumWalk(benchmark::State& state)
         for (BOOL more = users.MoveFirst(); more; more = users.MoveNext()) {
             const ZUsers::CMUserEntry u = users.GetCurrentObject();
             ids += u.get_UserID() + u.get_LocationID() + u.get_ProfileID() + u.get_FeatureProfileID() + u.get_AdminProfileID();
-            chars += TakeText(u.get_NamePTR()) + TakeText(u.get_CommentPTR()) + TakeText(u.get_PINPTR())
+            chars += TakeText(u.get_NamePTR()) + TakeText(u.get_CommentPTR()) + TakeText(u.get_ShortNamePTR())
                 + TakeText(u.get_ADOwnerSIDPTR()) + TakeText(u.get_AutoLoginPhonePTR());
             ++rows;
         }
@@ -120,7 +120,7 @@ void BM_RawSelect(benchmark::State& state)
     MeasureWalk(state, [&](const auto& held) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT \"UserID\", \"Name\", \"Comment\", \"PIN\", \"LocationID\", \"ProfileID\", "
+        q.exec(QStringLiteral("SELECT \"UserID\", \"Name\", \"Comment\", \"ShortName\", \"LocationID\", \"ProfileID\", "
                               "\"FeatureProfileID\", \"AdminProfileID\", \"ADOwnerSID\", \"AutoLoginPhone\" "
                               "FROM \"users\" ORDER BY \"UserID\""));
         size_t chars = 0;

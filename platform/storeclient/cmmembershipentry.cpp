@@ -1,0 +1,26 @@
+#include "platform/storeclient/cmmembershipentry.h"
+#include "platform/storeclient/cmroles.h"
+
+namespace ZConfigStore::ZUsers {
+
+const CMZTableDef& CMMembershipEntry::Definition()
+{
+    using T = CMZFieldType;
+    static const CMZTableDef def{
+        "CMMembershipEntry",
+        "group_members",
+        {
+            {"GroupID", T::Int, false},
+            {"UserID", T::Int, false},
+            {"Position", T::Int, false, 0},
+        },
+        {GroupID, UserID},
+        -1,
+        CMRoleUsersChange,
+        {},
+        CMRoleUsers,
+    };
+    return def;
+}
+
+} // namespace ZConfigStore::ZUsers

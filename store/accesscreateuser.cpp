@@ -1,0 +1,280 @@
+// A new user from what the new-user wizard collected, all or nothing in one transaction: the user
+// entry, its first number (and public number), its client settings, and its memberships.
+#include "store/accesscds.h"
+#include "users/userdata.h"
+#include "console/controls/accountnames.h"
+#include "platform/storeclient/cmgroupenum.h"
+#include "platform/storeclient/cmsession.h"
+
+#include <climits>
+
+using namespace ZConfigStore;
+using ZConfigStore::ZUsers::CMUserEntry;
+
+namespace {
+
+// A group whose calls go to all members at once (0) or in turn by load (1) keeps no order.
+constexpr int UnorderedCallingTypes[] = {0, 1};
+
+bool Given(const wchar_t* text)
+{
+    return text && *text;
+}
+
+struct CodecPreset {
+    BOOL g711;
+    BOOL g729;
+    BOOL t38;
+};
+// By fax type 0, 1, 2.
+const CodecPreset CodecPresets[] = {
+    {TRUE, TRUE, FALSE},
+    {FALSE, TRUE, FALSE},
+    {FALSE, FALSE, TRUE},
+};
+
+void SetKey(CMUserEntry& e, int field, int key)
+{
+    if (key > 0)
+        e.SetValue(field, key);
+    else
+        e.SetFieldNull(field);
+}
+
+void SetOptionalText(CMUserEntry& e, int field, const wchar_t* text)
+{
+    if (Given(text))
+        e.SetValue(field, QString::fromWCharArray(text));
+    else
+        e.SetFieldNull(field);
+}
+
+} // namespace
+
+BOOL CAccessCDS::CopySampleFilesToUser(int)
+{
+    // The file store is not served by this console yet: there are no sample files to copy, and a
+    // missing copy never stops a creation.
+    return TRUE;
+}
+
+void CAccessCDS::JoinNewUserGroups(CMUserEntry& user, int requestedGroupId)
+{
+    ZUsers::CMGroupEnum groups = m_libManager.GetGroupEnum();
+    groups.ExecuteJoinFilter(requestedGroupId);
+    ZUsers::CMMembershipEntryCollection memberships = user.get_MembershipEntryCollection();
+    for (BOOL more = groups.MoveFirst(); more; more = groups.MoveNext()) {
+        const ZUsers::CMGroupEntry group = groups.GetCurrentObject();
+        const int groupId = group.get_GroupID();
+        // A group that is both the requested and an everyone group is joined once.
+        if (memberships.ContainsObjectByPrimaryKey(groupId, user.get_UserID()))
+            continue;
+        const int callingType = group.get_CallingType();
+        const bool ordered = std::find(std::begin(UnorderedCallingTypes), std::end(UnorderedCallingTypes), callingType)
+            == std::end(UnorderedCallingTypes);
+        ZUsers::CMMembershipEntry member;
+        member.SetDefaultValues();
+        memberships.Add(member);
+        member.set_GroupID(groupId);
+        member.set_UserID(user.get_UserID());
+        member.set_Position(ordered ? groups.MemberCount(groupId) : 0);
+    }
+}
+
+int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    if (!in || !Given(in->Name)) {
+        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return ACCESS_FAILED;
+    }
+    int newUserId = -1;
+    int publicNumberError = ACCESS_ERROR_NONE;
+    CString publicNumberText;
+    const bool created = WriteInTransaction([&] {
+        EnsureUserEnum();
+        EnsureInternalNumberEnum();
+        // An account that does not resolve is refused before anything is written.
+        CString sid;
+        if (Given(in->NTAccount)) {
+            AccountNameToSidString(&sid, in->NTAccount);
+            if (sid.IsEmpty())
+                throw CMException(QStringLiteral("ArgumentException"),
+                                  QStringLiteral("The Windows account \"%1\" cannot be found, so the user was not created.")
+                                      .arg(QString::fromWCharArray(in->NTAccount)));
+        }
+        m_userEnum.Clear();
+        ZUsers::CMUserPrimaryCollection users = m_userEnum.get_PrimaryCollection();
+        CMUserEntry e;
+        e.SetDefaultValues();
+        users.Add(e);
+        e.set_Name(in->Name);
+        CString shortName;
+        GetDefaultShortName(&shortName, CString(in->Name));
+        if (!shortName.IsEmpty() && m_userEnum.IsShortNameFree(shortName.GetString()))
+            e.set_ShortName(shortName.GetString());
+        else
+            e.SetShortNameNull();
+        SetOptionalText(e, CMUserEntry::Comment, in->Comment);
+        SetKey(e, CMUserEntry::LocationID, in->LocationID);
+        SetKey(e, CMUserEntry::AdminProfileID, in->AdminProfileID);
+        SetKey(e, CMUserEntry::ProfileID, in->ProfileID);
+        SetKey(e, CMUserEntry::FeatureProfileID, in->FeatureProfileID);
+        SetOptionalText(e, CMUserEntry::VoicemailGreetingFile, m_cache.Record.DefaultVoiceMailFile.GetString());
+        SetOptionalText(e, CMUserEntry::H323Alias, in->H323Alias);
+        e.set_H323LoginAllowed(Given(in->H323Alias));
+        SetOptionalText(e, CMUserEntry::SIPUserID, in->SIPUserID);
+        e.set_SIPLoginAllowed(Given(in->SIPUserID));
+        if (Given(in->SIPUserID))
+            e.set_SIPAuthMode(in->SIPAuthMode);
+        SetOptionalText(e, CMUserEntry::SIPUserName, in->SIPUserName);
+        e.set_SIPPasswordDecrypted(Given(in->SIPPassword) ? in->SIPPassword : nullptr);
+        e.set_LanPhonePinDecrypted(Given(in->LanPhonePin) ? in->LanPhonePin : nullptr);
+        e.set_AutoLogin(Given(in->LanPhonePin));
+        e.set_QuadrelLoginAllowed(in->QuadrelLoginAllowed);
+        e.set_QuadrelPasswordDecrypted(Given(in->QuadrelPassword) ? in->QuadrelPassword : nullptr);
+        e.set_WindowsLoginAllowed(in->WindowsLoginAllowed);
+        if (!sid.IsEmpty()) {
+            ZUsers::CMUserNTAccountEntry account;
+            account.SetDefaultValues();
+            e.get_UserNTAccountEntryCollection().Add(account);
+            account.set_NTAccount(sid.GetString());
+        }
+        e.set_Locked(in->Locked);
+        if (Given(in->EMailAddr)) {
+            e.set_EMailAddress(in->EMailAddr);
+            CString mailboxName, mailboxId;
+            const CString address(in->EMailAddr);
+            if (HasMailbox(&address, &mailboxName, &mailboxId)) {
+                e.set_ExchangeMailbox(mailboxName.GetString());
+                e.set_ExchangeMailboxID(mailboxId.GetString());
+            } else {
+                e.SetExchangeMailboxNull();
+                e.SetExchangeMailboxIDNull();
+            }
+            e.set_MaxVoiceMailRecLen(180);
+        } else {
+            e.SetEMailAddressNull();
+            e.SetExchangeMailboxNull();
+            e.SetExchangeMailboxIDNull();
+            e.set_MaxVoiceMailRecLen(0);
+        }
+        if (in->FaxType >= 0 && in->FaxType < static_cast<int>(std::size(CodecPresets))) {
+            const CodecPreset& codecs = CodecPresets[in->FaxType];
+            e.set_FaxType(in->FaxType);
+            e.set_CodecG711(codecs.g711);
+            e.set_CodecG729(codecs.g729);
+            e.set_CodecT38(codecs.t38);
+        }
+        e.set_LoginDeviceType(1);
+        if (Given(in->InternalNumber)) {
+            ZUsers::CMInternalNumberEntry number;
+            number.SetDefaultValues();
+            e.get_InternalNumberEntryCollection().Add(number);
+            number.set_Number(in->InternalNumber);
+            number.set_Hide(in->InternalNumberVisible ? FALSE : TRUE);
+        }
+        e.set_MaxPhoneCallListLen(20);
+        e.set_MaxRedialListLen(20);
+        e.set_EnablePhoneCallList(1);
+        e.set_DefaultFwd(0);
+        e.set_FwdOnBusy(0);
+        e.set_FwdOnNoAnswer(0);
+        m_userEnum.Update();
+        newUserId = e.get_UserID();
+
+        // The public number may fail without undoing the user; the caller is told.
+        if (Given(in->InternalNumber) && Given(in->PublicNumber)) {
+            try {
+                m_libManager.Session()->RunInSavepoint([&] {
+                    ZUsers::CMInternalNumberEntry number = e.get_InternalNumberEntryCollection().get_Item(0);
+                    ZUsers::CMPublicNumberEntry pub;
+                    pub.SetDefaultValues();
+                    number.get_PublicNumberEntryCollection().Add(pub);
+                    pub.set_Hide(FALSE);
+                    pub.set_Number(in->PublicNumber);
+                    m_userEnum.Update();
+                });
+            } catch (...) {
+                OnStandardFailure();
+                publicNumberError = LastErrorCode;
+                publicNumberText = LastErrorText;
+            }
+        }
+        if (in->CopySampleFiles)
+            CopySampleFilesToUser(newUserId);
+
+        CUserData data;
+        data.AccessServer = this;
+        data.UserID = newUserId;
+        if (data.Load() != 0)
+            throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
+        if (in->TemplateUserID < 0) {
+            // No key file on the server yet: the forwardings name voicemail but stay off.
+            data.DefaultFwdNum = ACCESS_VOICEMAIL_TARGET;
+            data.FwdOnBusyNumber = ACCESS_VOICEMAIL_TARGET;
+            data.FwdOnNoAnswerNumber = ACCESS_VOICEMAIL_TARGET;
+            data.ClientConfig.ClientItem10 = 1;
+            data.ClientConfig.ClientItem13 = 1;
+            data.ClientConfig.ClientItem17 = 1;
+            data.ClientConfig.ClientItem20 = 1;
+            data.ClientConfig.ClientItem28.Set(ACCESS_SERVER_DEFAULT_SKIN);
+        } else {
+            CUserData templateUser;
+            templateUser.AccessServer = this;
+            templateUser.UserID = in->TemplateUserID;
+            if (templateUser.Load() == 0) {
+                templateUser.CopySettingsTo(&data);
+                data.ForwardingsChanged = TRUE;
+            }
+        }
+        if (data.Save() != S_OK)
+            throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
+        // The model's save read the user anew; the memberships go with this entry.
+        JoinNewUserGroups(e, in->GroupID);
+        e.Update();
+    });
+    if (!created) {
+        if (m_userEnum.get_ProxyValid())
+            m_userEnum.Clear();
+        return ACCESS_FAILED;
+    }
+    // The row for the users list; a name that cannot be read back stays empty.
+    ValueListMap locations, profiles, featureProfiles;
+    GetValueListMap(&locations, 6);
+    GetValueListMap(&profiles, 3);
+    GetValueListMap(&featureProfiles, 5);
+    auto* row = new (std::nothrow) UserListRecord{};
+    if (row) {
+        CString text;
+        row->UserID = newUserId;
+        row->Name = DuplicateString(in->Name);
+        row->Location = DuplicateString(GetNameById(&text, in->LocationID, &locations)->GetString());
+        row->Comment = DuplicateString(Given(in->Comment) ? in->Comment : L"");
+        row->InternalNumbers = DuplicateString(Given(in->InternalNumber) ? in->InternalNumber : L"");
+        row->PublicNumbers = DuplicateString(Given(in->PublicNumber) && publicNumberError == ACCESS_ERROR_NONE ? in->PublicNumber : L"");
+        row->SubstitutedNumbers = DuplicateString(L"");
+        row->DefaultFwdNumber = DuplicateString(L"");
+        row->BusyFwdNumber = DuplicateString(L"");
+        row->Locked = in->Locked ? 1 : 0;
+        row->FaxType = in->FaxType >= 0 && in->FaxType <= 2 ? in->FaxType : 0;
+        row->H323Alias = DuplicateString(Given(in->H323Alias) ? in->H323Alias : L"");
+        row->SIPUserID = DuplicateString(Given(in->SIPUserID) ? in->SIPUserID : L"");
+        row->NTAccounts = DuplicateString(Given(in->NTAccount) ? in->NTAccount : L"");
+        row->Profile = DuplicateString(GetNameById(&text, in->ProfileID, &profiles)->GetString());
+        row->FeatureProfile = DuplicateString(GetNameById(&text, in->FeatureProfileID, &featureProfiles)->GetString());
+        row->LocationID = in->LocationID;
+        row->ProfileID = in->ProfileID;
+        row->FeatureProfileID = in->FeatureProfileID;
+        row->Self = row;
+        if (out)
+            *out = row;
+        else
+            FreeUserRecord(row);
+    }
+    // A public number that could not be stored is left as the last error for the caller to warn about.
+    LastErrorCode = publicNumberError;
+    LastErrorText = publicNumberText;
+    return ACCESS_OK;
+}

@@ -1,0 +1,153 @@
+// The smaller user operations: forwardings, moving a user to a location or profile, the short
+// name rules, a user's accounts as text, the number of its internal numbers, and the checks of
+// internal numbers that a save and a creation make.
+#include "store/accesscds.h"
+#include "users/userdata.h"
+
+using namespace ZConfigStore;
+using ZConfigStore::ZUsers::CMUserEntry;
+
+namespace {
+
+// The three forwardings: a switched-off one keeps no number.
+void WriteForwarding(CMUserEntry& e, int kindField, int numberField, int kind, const CString& number)
+{
+    e.SetValue(kindField, kind != 0 ? 1 : 0);
+    if (kind != 0)
+        e.SetValue(numberField, number.q());
+    else
+        e.SetFieldNull(numberField);
+}
+
+} // namespace
+
+BOOL CAccessCDS::WithUserEntry(int userId, const std::function<void(CMUserEntry&)>& change)
+{
+    if (userId <= 0)
+        return FALSE;
+    return WriteInTransaction([&] {
+        EnsureUserEnum();
+        m_userEnum.Clear();
+        m_userEnum.AddUserToEnumByUserID(userId);
+        CMUserEntry e = m_userEnum.GetCurrentObject();
+        change(e);
+        m_userEnum.Update();
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::SetUserForwardings(int userId, CUserData* user)
+{
+    if (!user)
+        return FALSE;
+    return WithUserEntry(userId, [&](CMUserEntry& e) {
+        WriteForwarding(e, CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum, user->DefaultFwd, user->DefaultFwdNum);
+        WriteForwarding(e, CMUserEntry::FwdOnNoAnswer, CMUserEntry::FwdOnNoAnswerNumber, user->FwdOnNoAnswer,
+                        user->FwdOnNoAnswerNumber);
+        WriteForwarding(e, CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber, user->FwdOnBusy, user->FwdOnBusyNumber);
+    });
+}
+
+BOOL CAccessCDS::SetUserKey(int userId, int field, int key)
+{
+    if (key <= 0)
+        return FALSE;
+    return WithUserEntry(userId, [&](CMUserEntry& e) { e.SetValue(field, key); });
+}
+
+BOOL CAccessCDS::SetUserLocation(int userId, int locationId) { return SetUserKey(userId, CMUserEntry::LocationID, locationId); }
+BOOL CAccessCDS::SetUserProfile(int userId, int profileId) { return SetUserKey(userId, CMUserEntry::ProfileID, profileId); }
+BOOL CAccessCDS::SetUserFeatureProfile(int userId, int featureProfileId)
+{
+    return SetUserKey(userId, CMUserEntry::FeatureProfileID, featureProfileId);
+}
+BOOL CAccessCDS::SetUserAdminProfile(int userId, int adminProfileId)
+{
+    return SetUserKey(userId, CMUserEntry::AdminProfileID, adminProfileId);
+}
+
+CString* CAccessCDS::GetDefaultShortName(CString* out, CString name)
+{
+    out->Empty();
+    name.Trim();
+    CString operatorName;
+    operatorName.LoadString(IDS_OPERATOR_NAME);
+    if (!name.IsEmpty() && !operatorName.IsEmpty() && name.CompareNoCase(operatorName) == 0)
+        *out = L"operator";
+    return out;
+}
+
+BOOL CAccessCDS::IsShortNameUnique(const CString* shortName)
+{
+    if (!shortName)
+        return FALSE;
+    BOOL unique = FALSE;
+    CaptureStandard([&] {
+        EnsureUserEnum();
+        unique = m_userEnum.IsShortNameFree(shortName->GetString());
+    });
+    return unique;
+}
+
+CString* CAccessCDS::GetUserNTAccountsText(CString* out, int userId)
+{
+    out->Empty();
+    CaptureStandard([&] {
+        EnsureUserEnum();
+        m_userEnum.Clear();
+        m_userEnum.AddUserToEnumByUserID(userId);
+        const ZUsers::CMUserNTAccountEntryCollection accounts = m_userEnum.GetCurrentObject().get_UserNTAccountEntryCollection();
+        std::vector<UserSIDAccountInfo> infos;
+        for (int i = 0; i < accounts.get_Count(); ++i) {
+            UserSIDAccountInfo info;
+            info.Resolved = 1;
+            info.SID = StoreText(accounts.get_Item(i).get_NTAccountPTR());
+            infos.push_back(info);
+        }
+        if (!ResolveUserSIDAccounts(&infos))
+            return;
+        QStringList names;
+        for (const UserSIDAccountInfo& info : infos)
+            if (info.Resolved)
+                names << info.AccountName.q();
+        *out = CString(names.join(QStringLiteral(", ")));
+    });
+    return out;
+}
+
+int CAccessCDS::GetUserInternalNumberCount(int userId)
+{
+    int count = -1;
+    CaptureStandard([&] {
+        EnsureUserEnum();
+        m_userEnum.Clear();
+        m_userEnum.AddUserToEnumByUserID(userId);
+        count = m_userEnum.GetCurrentObject().get_InternalNumberEntryCollection().get_Count();
+    });
+    return count;
+}
+
+BOOL CAccessCDS::IsNewInternalNumberValid(const wchar_t* number)
+{
+    if (!number)
+        return FALSE;
+    BOOL valid = FALSE;
+    CaptureStandard([&] {
+        EnsureInternalNumberEnum();
+        valid = m_internalNumberEnum.CheckNewInternalNumber(number);
+    });
+    return valid;
+}
+
+int CAccessCDS::FindInternalNumberID(const CString& number)
+{
+    if (number.IsEmpty())
+        return 0;
+    int id = 0;
+    CaptureStandard([&] {
+        EnsureInternalNumberEnum();
+        m_internalNumberEnum.ExecuteNumberFilter(number.GetString());
+        if (m_internalNumberEnum.MoveFirst())
+            id = m_internalNumberEnum.GetCurrentObject().get_InternalNumberID();
+    });
+    return id;
+}

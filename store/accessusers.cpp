@@ -1,0 +1,231 @@
+// The users list: one query of the users' administration view per listing, its rows handed out
+// one record at a time; a single user's row; deleting a user.
+#include "store/accesscds.h"
+
+#include <new>
+
+using namespace ZConfigStore;
+using ZConfigStore::ZUsers::CMUserAdminView1Entry;
+
+namespace {
+
+// A forwarding's target when it is switched on and has one; its voicemail flag.
+void FillForwarding(int kind, bool numberNull, wchar_t* storeNumber, wchar_t** number, int* toVoicemail)
+{
+    *toVoicemail = 0;
+    if (kind == 0 || numberNull) {
+        if (storeNumber)
+            CMObject::ReleaseString(storeNumber);
+        return;
+    }
+    CAccessCDS::CopyStoreStringToHeap(number, storeNumber, TRUE);
+    *toVoicemail = *number && std::wcscmp(*number, ACCESS_VOICEMAIL_TARGET) == 0 ? 1 : 0;
+}
+
+// The store joins lists with ";"; the list shows ", ".
+wchar_t* JoinedList(wchar_t* storeText)
+{
+    CString text = CAccessCDS::StoreText(storeText);
+    text.Replace(L";", L", ");
+    return CAccessCDS::DuplicateString(text.GetString());
+}
+
+int ViewField(int filterKind)
+{
+    switch (filterKind) {
+    case 1: return CMUserAdminView1Entry::UserID;
+    case 2: return CMUserAdminView1Entry::LocationID;
+    case 3: return CMUserAdminView1Entry::ProfileID;
+    case 4: return CMUserAdminView1Entry::FeatureProfileID;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+BOOL CAccessCDS::GetFirstUser(UserListRecord** out, int filterKind, int id)
+{
+    const bool read = CaptureWithMessageBox([&] {
+        EnsureAdminFacade();
+        m_userFilterKind = filterKind;
+        m_userReadPosition = 0;
+        m_userView = ZUsers::CMUserAdminView1PrimaryCollection();
+        // Filtered by the key the node holds, in the store: names may repeat.
+        m_userView = m_adminFacade.GetUserAdminView1Where(ViewField(filterKind), id);
+    });
+    return read ? GetNextUser(out) : FALSE;
+}
+
+BOOL CAccessCDS::GetNextUser(UserListRecord** out)
+{
+    if (m_userView.IsNull() || m_userReadPosition >= m_userView.get_Count())
+        return FALSE;
+    CMUserAdminView1Entry row;
+    if (!CaptureStandard([&] { row = m_userView.get_Item(m_userReadPosition); }))
+        return FALSE;
+    ++m_userReadPosition;
+    auto* record = new (std::nothrow) UserListRecord{};
+    if (!record)
+        return FALSE;
+    FillUserListRecord(&row, record);
+    CString devicesText;
+    CaptureStandard([&] {
+        const CString packed = StoreText(row.get_DevicesPTR());
+        UserDeviceList devices;
+        if (ParseDevicesString(&packed, &devices))
+            DescribeUserDevices(&devices, &devicesText, &record->LoggedInDevices, &record->LoggedInDevicesClient);
+    });
+    record->Devices = DuplicateString(devicesText.GetString());
+    if (out)
+        *out = record;
+    else
+        FreeUserRecord(record);
+    return TRUE;
+}
+
+BOOL CAccessCDS::GetUser(int userId, UserListRecord** out)
+{
+    auto* record = new (std::nothrow) UserListRecord{};
+    if (!record)
+        return FALSE;
+    BOOL found = FALSE;
+    const bool read = CaptureStandard([&] {
+        EnsureAdminFacade();
+        // Its own query: a running listing stays where it is.
+        const ZUsers::CMUserAdminView1PrimaryCollection view = m_adminFacade.GetUserAdminView1Where(CMUserAdminView1Entry::UserID, userId);
+        const CMUserAdminView1Entry entry = view.GetObjectByPrimaryKey(userId);
+        if (entry.IsNull()) {
+            LastErrorCode = ACCESS_ERROR_STORE;
+            LastErrorText.Format(L"There is no user with the ID %d.", userId);
+            return;
+        }
+        FillUserListRecord(&entry, record);
+        found = TRUE;
+    });
+    if (!read || !found) {
+        record->Self = record;
+        FreeUserRecord(record);
+        return FALSE;
+    }
+    if (out)
+        *out = record;
+    else
+        FreeUserRecord(record);
+    return TRUE;
+}
+
+int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListRecord* record)
+{
+    if (!entry || !record)
+        return 0;
+    int result = 0;
+    CaptureStandard([&] {
+        const CMUserAdminView1Entry& e = *entry;
+        record->UserID = e.get_UserID();
+        record->NoAnswerTimeout = e.get_FwdOnNoAnswerTimeout();
+        CopyStoreStringToHeap(&record->Name, e.get_NamePTR(), TRUE);
+        CopyStoreStringToHeap(&record->Comment, e.get_CommentPTR(), TRUE);
+        if (!e.IsShortNameNull())
+            CopyStoreStringToHeap(&record->ShortName, e.get_ShortNamePTR(), TRUE);
+        CopyStoreStringToHeap(&record->NTAccounts, e.get_NTAccountsPTR(), TRUE);
+        CopyStoreStringToHeap(&record->Profile, e.get_ProfilePTR(), TRUE);
+        CopyStoreStringToHeap(&record->Location, e.get_LocationPTR(), TRUE);
+        CopyStoreStringToHeap(&record->FeatureProfile, e.get_FeatureProfileDisplayNamePTR(), TRUE);
+        record->InternalNumbers = JoinedList(e.get_InternalNumbersPTR());
+        record->PublicNumbers = JoinedList(e.get_PublicNumbersPTR());
+        record->SubstitutedNumbers = JoinedList(e.get_SubstitutedNumbersPTR());
+        CopyStoreStringToHeap(&record->H323Alias, e.get_H323AliasPTR(), TRUE);
+        CopyStoreStringToHeap(&record->SIPUserID, e.get_SIPUserIDPTR(), TRUE);
+        const int faxType = e.get_FaxType();
+        record->FaxType = faxType >= 0 && faxType <= 2 ? faxType : 0;
+        FillForwarding(e.get_DefaultFwd(), e.IsDefaultFwdNumNull(), e.get_DefaultFwdNumPTR(), &record->DefaultFwdNumber,
+                       &record->DefaultFwdToVoicemail);
+        FillForwarding(e.get_FwdOnBusy(), e.IsFwdOnBusyNumberNull(), e.get_FwdOnBusyNumberPTR(), &record->BusyFwdNumber,
+                       &record->BusyFwdToVoicemail);
+        FillForwarding(e.get_FwdOnNoAnswer(), e.IsFwdOnNoAnswerNumberNull(), e.get_FwdOnNoAnswerNumberPTR(),
+                       &record->NoAnswerFwdNumber, &record->NoAnswerFwdToVoicemail);
+        record->Locked = e.get_Locked() ? 1 : 0;
+        record->ConferenceUser = e.get_ConferenceUser() ? 1 : 0;
+        record->FileSize = e.IsFileSizeNull() ? 0 : static_cast<std::int64_t>(e.get_FileSize());
+        record->LoggedIn = e.IsLoginTimeNull() ? 0 : 1;
+        if (record->LoggedIn) {
+            const QDateTime local = e.get_LoginTime().Value().toLocalTime();
+            record->LoginYear = local.date().year();
+            record->LoginMonth = local.date().month();
+            record->LoginDay = local.date().day();
+            record->LoginHour = local.time().hour();
+            record->LoginMinute = local.time().minute();
+            record->LoginSecond = local.time().second();
+        }
+        record->LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
+        record->LoggedInDevices = 0;
+        record->LoggedInDevicesClient = 0;
+        record->LocationID = e.get_LocationID();
+        record->ProfileID = e.get_ProfileID();
+        record->FeatureProfileID = e.get_FeatureProfileID();
+        record->Self = record;
+        CopyStoreStringToHeap(&record->InternalFaxNumbers, e.get_InternalFaxNumbersPTR(), TRUE);
+        CopyStoreStringToHeap(&record->PublicFaxNumbers, e.get_PublicFaxNumbersPTR(), TRUE);
+        CopyStoreStringToHeap(&record->FaxForwarding, e.get_FaxForwardingPTR(), TRUE);
+        result = 1;
+    });
+    // A record handed out is always one the free operation takes back.
+    record->Self = record;
+    return result;
+}
+
+int CAccessCDS::DeleteUser(int userId)
+{
+    int result = ACCESS_FAILED;
+    CaptureSummary(
+        [&] {
+            EnsureUserEnum();
+            m_userEnum.Clear();
+            m_userEnum.AddUserToEnumByUserID(userId);
+            ZUsers::CMUserEntry entry = m_userEnum.GetCurrentObject();
+            if (entry.get_CurrentUserDeviceEntryCollection().get_Count() > 0) {
+                result = 5;
+                return;
+            }
+            if (StoreText(entry.get_ShortNamePTR()).CompareNoCase(L"FAX") == 0) {
+                result = 12;
+                return;
+            }
+            // The store takes the user's numbers, accounts, forwardings, memberships and
+            // relations with it, in one transaction.
+            m_userEnum.get_PrimaryCollection().Remove(entry);
+            m_userEnum.Update();
+            result = ACCESS_OK;
+        },
+        [&] {
+            if (m_userEnum.get_ProxyValid())
+                m_userEnum.Clear();
+        });
+    return result;
+}
+
+BOOL CAccessCDS::IsUserLoggedIn(int userId, int* loggedIn)
+{
+    if (userId <= 0 || !loggedIn)
+        return FALSE;
+    *loggedIn = 0;
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        const auto view = m_adminFacade.GetUserAdminView1Where(CMUserAdminView1Entry::UserID, userId);
+        const CMUserAdminView1Entry entry = view.GetObjectByPrimaryKey(userId);
+        *loggedIn = !entry.IsNull() && !entry.IsLoginTimeNull() ? 1 : 0;
+    }) ? TRUE : FALSE;
+}
+
+CString* CAccessCDS::GetUserPublicNumbers(CString* out, int userId)
+{
+    out->Empty();
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        const auto view = m_adminFacade.GetUserAdminView1Where(CMUserAdminView1Entry::UserID, userId);
+        const CMUserAdminView1Entry entry = view.GetObjectByPrimaryKey(userId);
+        if (!entry.IsNull())
+            *out = StoreText(entry.get_PublicNumbersPTR());
+    });
+    return out;
+}

@@ -1,0 +1,222 @@
+// The users' tables: PINs of an earlier store sealed by the upgrade (or the store left alone
+// without the key file), uniqueness kept by the store itself, and a user's rows going with it.
+#include "storefixture.h"
+#include "platform/storeclient/cmsecretbox.h"
+
+using namespace ZConfigStore;
+
+namespace {
+
+class UserSchemaTest : public StoreTest {
+protected:
+    // A store of schema version 4, as the previous release made it.
+    std::shared_ptr<CMSession> OpenVersion4(const QString& keyFile)
+    {
+        auto s = CMSession::Open(*m_location, keyFile, QStringLiteral("pbx1"), CMSession::Check::None);
+        QSqlDatabase db = s->Db();
+        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 4);
+        EXPECT_EQ(CMStoreSchema::Version(db), 4);
+        return s;
+    }
+    static QVariant Value(const std::shared_ptr<CMSession>& s, const QString& sql, const QVariantList& binds = {})
+    {
+        QSqlQuery q = s->Exec(sql, binds);
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+    QString KeyFile() const { return m_dir.filePath(QStringLiteral("pbx1.key")); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, UserSchemaTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+TEST_P(UserSchemaTest, UpgradeSealsPlainPinsAndRefusesWithoutTheKey)
+{
+    QString error;
+    ASSERT_TRUE(CMSecretBox::CreateKeyFile(KeyFile(), &error)) << error.toStdString();
+    const QByteArray key = CMSecretBox::LoadKey(KeyFile());
+    auto s = OpenVersion4(KeyFile());
+    s->Exec(QStringLiteral(R"(INSERT INTO "users" ("Name", "PIN") VALUES ('Anna', '947113'), ('Bernd', NULL))"));
+    const int anna = Value(s, QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Anna')")).toInt();
+    s->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('201', ?))"), {anna});
+    QSqlDatabase db = s->Db();
+
+    try {
+        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray());
+        FAIL() << "upgraded plain PINs without the key file";
+    } catch (const CMException& e) {
+        EXPECT_EQ(e.TypeName(), QStringLiteral("ConfigurationErrorsException"));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("key file"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(CMStoreSchema::Version(db), 4);
+    EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT "PIN" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("947113"));
+
+    EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect(), key), CMStoreSchema::CurrentVersion() - 4);
+    EXPECT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
+    EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT "PINHash" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
+              CMSecretBox::PinHash(key, QStringLiteral("947113")));
+    const QString sealed = Value(s, QStringLiteral(R"(SELECT "LanPhonePin" FROM "users" WHERE "UserID" = ?)"), {anna}).toString();
+    EXPECT_EQ(CMSecretBox::Decrypt(key, sealed, QStringLiteral("pbx1")), QStringLiteral("947113"));
+    EXPECT_TRUE(Value(s, QStringLiteral(R"(SELECT "PINHash" FROM "users" WHERE "Name" = 'Bernd')")).isNull());
+    // The users' rebuild keeps what refers to them.
+    EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" = ?)"), {anna}).toInt(), 1);
+    s.reset();
+    EXPECT_FALSE(StoreText().contains(QStringLiteral("947113")));
+}
+
+TEST_P(UserSchemaTest, UpgradeWithAnotherKeyThanTheStoresSealsNothing)
+{
+    QString error;
+    ASSERT_TRUE(CMSecretBox::CreateKeyFile(KeyFile(), &error)) << error.toStdString();
+    const QString otherKey = m_dir.filePath(QStringLiteral("other.key"));
+    ASSERT_TRUE(CMSecretBox::CreateKeyFile(otherKey, &error)) << error.toStdString();
+    auto s = OpenVersion4(KeyFile());
+    s->Exec(QStringLiteral(R"(INSERT INTO "users" ("Name", "PIN") VALUES ('Anna', '947113'))"));
+    // The store's secrets are sealed with the other console's key.
+    s->Exec(QStringLiteral(R"(INSERT INTO "global_config_items" ("Section", "Subsection", "Name", "Value") VALUES ('Store', 'Key', 'Check', ?))"),
+            {CMSecretBox::KeyCheckValue(CMSecretBox::LoadKey(otherKey))});
+    s.reset();
+    ASSERT_TRUE(CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), KeyFile(), false}));
+    EXPECT_THROW(CMStoreSetup::Upgrade(QStringLiteral("pbx1")), CMException);
+    s = CMSession::Open(*m_location, KeyFile(), QStringLiteral("pbx1"), CMSession::Check::None);
+    QSqlDatabase db = s->Db();
+    EXPECT_EQ(CMStoreSchema::Version(db), 4);
+    EXPECT_EQ(Value(s, QStringLiteral(R"(SELECT "PIN" FROM "users" WHERE "Name" = 'Anna')")).toString(), QStringLiteral("947113"));
+}
+
+TEST_P(UserSchemaTest, UniquenessLivesInTheStore)
+{
+    CreateStore();
+    struct Case {
+        const char* column;
+        const char* first;
+        const char* second;
+        bool accepted;
+    } cases[] = {
+        {"Name", "Anna", "Anna", false},
+        {"Name", "Anna", "anna", true},
+        {"SIPUserID", "Anna@Example.com", "anna@example.COM", false},
+        {"AutoLoginPhone", "00:11:22", "00:11:22", false},
+        {"ADOwnerSID", "S-1-22-1-1000", "S-1-22-1-1000", false},
+        {"PINHash", "ab12", "ab12", false},
+        {"Comment", "same", "same", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        RawExec(QStringLiteral(R"(DELETE FROM "users")"));
+        const QString name = c.column == QStringLiteral("Name") ? QString() : QStringLiteral("\"Name\", ");
+        const QString insert = QStringLiteral(R"(INSERT INTO "users" (%1"%2") VALUES (%3'%4'))")
+                                   .arg(name, QLatin1String(c.column));
+        RawExec(insert.arg(name.isEmpty() ? QString() : QStringLiteral("'u%1', ").arg(++n), QLatin1String(c.first)));
+        bool accepted = true;
+        try {
+            RawExec(insert.arg(name.isEmpty() ? QString() : QStringLiteral("'u%1', ").arg(++n), QLatin1String(c.second)));
+        } catch (const CMException&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.column << " " << c.first << " / " << c.second;
+    }
+}
+
+TEST_P(UserSchemaTest, AUsersRowsGoWithIt)
+{
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (7, 'Anna'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "groups" ("GroupID", "Name") VALUES (3, 'Hotline'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (11, '201', 7))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "GroupID") VALUES (12, '300', 3))"));
+    const char* const rows[] = {
+        R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (7, 'S-1-22-1-1000'))",
+        R"(INSERT INTO "user_current_devices" ("EntryID", "UserID", "DeviceType") VALUES ('{1}', 7, 3))",
+        R"(INSERT INTO "substituted_numbers" ("UserID", "InternalNumberID") VALUES (7, 12))",
+        R"(INSERT INTO "user_intrusion_numbers" ("UserID", "InternalNumberID") VALUES (7, 12))",
+        R"(INSERT INTO "fax_forwardings" ("UserID", "Type", "Address") VALUES (7, 1, 'a@example.com'))",
+        R"(INSERT INTO "user_client_config" ("UserID", "Data") VALUES (7, %1))",
+        R"(INSERT INTO "fax_client_settings" ("UserID") VALUES (7))",
+        R"(INSERT INTO "group_members" ("GroupID", "UserID") VALUES (3, 7))",
+    };
+    const QString blob = GetParam() == Backend::PostgreSQL ? QStringLiteral("'\\x01'::bytea") : QStringLiteral("X'01'");
+    for (const char* row : rows)
+        RawExec(QString::fromUtf8(row).replace(QStringLiteral("%1"), blob));
+    RawExec(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 7)"));
+    const QString text = StoreText();
+    for (const char* table : {"user_nt_accounts", "user_current_devices", "substituted_numbers", "user_intrusion_numbers",
+                              "fax_forwardings", "user_client_config", "fax_client_settings", "group_members"}) {
+        auto s = CMSession::Open(*m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << table;
+    }
+    // The group keeps its own number.
+    EXPECT_TRUE(text.contains(QStringLiteral("300")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(UserSchemaTest, WritingAUserNeedsTheChangeRight)
+{
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (7, 'Anna'))"));
+    AddAdministrator(QStringLiteral("viewer"), QStringLiteral("view-pass-1"), {0});
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {0, 1});
+    const auto rename = [&](const QString& login, const QString& password) {
+        auto m = Connect(QStringLiteral("pbx1"), login, password);
+        ZUsers::CMUserEnum users = m->GetUserEnum();
+        users.AddUserToEnumByUserID(7);
+        ZUsers::CMUserEntry anna = users.GetCurrentObject();
+        anna.set_Name((QStringLiteral("Anna ") + login).toStdWString().c_str());
+        ZUsers::CMUserNTAccountEntry account;
+        account.SetDefaultValues();
+        anna.get_UserNTAccountEntryCollection().Add(account);
+        account.set_NTAccount(L"S-1-22-1-1000");
+        users.Update();
+    };
+    EXPECT_THROW(rename(QStringLiteral("viewer"), QStringLiteral("view-pass-1")), CMZSecurityException);
+    const QString before = StoreText();
+    EXPECT_FALSE(before.contains(QStringLiteral("Anna viewer")));
+    EXPECT_FALSE(before.contains(QStringLiteral("S-1-22-1-1000")));
+    EXPECT_NO_THROW(rename(QStringLiteral("editor"), QStringLiteral("edit-pass-1")));
+    const QString after = StoreText();
+    EXPECT_TRUE(after.contains(QStringLiteral("Anna editor")));
+    EXPECT_TRUE(after.contains(QStringLiteral("S-1-22-1-1000")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(UserSchemaTest, AUsersNumbersGoWithItsChangeRight)
+{
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (7, 'Anna'))"));
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {0, 1});
+    auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("editor"), QStringLiteral("edit-pass-1"));
+    ZUsers::CMUserEnum users = m->GetUserEnum();
+    users.AddUserToEnumByUserID(7);
+    ZUsers::CMInternalNumberEntry number;
+    number.SetDefaultValues();
+    users.GetCurrentObject().get_InternalNumberEntryCollection().Add(number);
+    number.set_Number(L"201");
+    EXPECT_NO_THROW(users.Update()) << "with the user, role 1 writes its numbers";
+
+    // On their own, numbers need the right to change number mappings.
+    ZUsers::CMInternalNumberEnum numbers = m->GetInternalNumberEnum();
+    numbers.Clear();
+    ZUsers::CMInternalNumberEntry loose;
+    loose.SetDefaultValues();
+    numbers.get_PrimaryCollection().Add(loose);
+    loose.set_Number(L"202");
+    loose.set_UserID(7);
+    EXPECT_THROW(numbers.Update(), CMZSecurityException);
+    // The numbers themselves: the whole store's text may hold the digits elsewhere (a hash, a salt).
+    const auto stored = [this](const char* number) {
+        return Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = ?)"),
+                     {QLatin1String(number)}).toInt();
+    };
+    EXPECT_EQ(stored("201"), 1);
+    EXPECT_EQ(stored("202"), 0);
+}
+
+} // namespace

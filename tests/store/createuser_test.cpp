@@ -1,0 +1,147 @@
+// Creating a user: the codec presets, the mailbox's recording length, the operator's short name,
+// the group memberships, the defaults without a template, and all or nothing.
+#include "storefixture.h"
+
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/accesscds.h"
+#include "users/userdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZConfigStore;
+
+namespace {
+
+const QString kCreateServer = QStringLiteral("pbx-create");
+
+class CreateUserTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kCreateServer)) << store.error().toStdString();
+        CAccessMessageBox::SetHandler([](const CString&) {});
+        CString user;
+        ASSERT_EQ(access.Connect(CString(kCreateServer), user), 0);
+    }
+    void TearDown() override { CAccessMessageBox::SetHandler(nullptr); }
+
+    int Id(const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); }
+    int Create(const NewUserRecord& in)
+    {
+        UserListRecord* row = nullptr;
+        const int result = access.CreateUser(&in, &row);
+        if (row) {
+            lastRow = row->UserID;
+            access.FreeUserRecord(row);
+        }
+        return result;
+    }
+    int UserId(const QString& name) { return Id(QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = ?)"), {name}); }
+
+    StoreFixture store;
+    CAccessCDS access;
+    int lastRow = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, CreateUserTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(CreateUserTest, CodecPresetsAndRecordingLength)
+{
+    struct Case {
+        const wchar_t* name;
+        int faxType;
+        const wchar_t* mail;
+        int g711, g729, t38, recLen;
+    } cases[] = {
+        {L"Fax0", 0, L"a@example.com", 1, 1, 0, 180},
+        {L"Fax1", 1, nullptr, 0, 1, 0, 0},
+        {L"Fax2", 2, nullptr, 0, 0, 1, 0},
+        {L"Fax7", 7, L"b@example.com", 1, 0, 0, 180},  // the store's defaults
+    };
+    for (const Case& c : cases) {
+        NewUserRecord in;
+        in.Name = c.name;
+        in.FaxType = c.faxType;
+        in.EMailAddr = c.mail;
+        ASSERT_EQ(Create(in), 0) << access.GetLastErrorText().q().toStdString();
+        const int id = UserId(QString::fromWCharArray(c.name));
+        const auto column = [&](const char* name) {
+            return Id(QStringLiteral(R"(SELECT "%1" FROM "users" WHERE "UserID" = ?)").arg(QLatin1String(name)), {id});
+        };
+        EXPECT_EQ(column("CodecG711"), c.g711) << c.faxType;
+        EXPECT_EQ(column("CodecG729"), c.g729) << c.faxType;
+        EXPECT_EQ(column("CodecT38"), c.t38) << c.faxType;
+        EXPECT_EQ(column("MaxVoiceMailRecLen"), c.recLen) << c.faxType;
+    }
+}
+
+TEST_P(CreateUserTest, OperatorShortNameOnceAndDefaultsWithoutTemplate)
+{
+    NewUserRecord in;
+    in.Name = L"  operator ";
+    in.InternalNumber = L"100";
+    in.PublicNumber = L"030100";
+    in.InternalNumberVisible = TRUE;
+    ASSERT_EQ(Create(in), 0) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(access.GetLastErrorCode(), 0);
+    in.Name = L"OPERATOR";
+    in.InternalNumber = nullptr;
+    ASSERT_EQ(Create(in), 0);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "ShortName" = 'operator')")), 1);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers" WHERE "Number" = '030100')")), 1);
+
+    CUserData data;
+    data.AccessServer = &access;
+    data.UserID = UserId(QStringLiteral("  operator "));
+    ASSERT_EQ(data.Load(), 0);
+    EXPECT_TRUE(data.ClientConfigPresent) << "the new user's record was written";
+    for (int flag : {data.ClientConfig.ClientItem10, data.ClientConfig.ClientItem13, data.ClientConfig.ClientItem17,
+                     data.ClientConfig.ClientItem20})
+        EXPECT_EQ(flag, 1);
+    EXPECT_EQ(data.ClientConfig.ClientItem28.Get().q(), QStringLiteral("<use KelvaneServer default>"));
+    EXPECT_EQ(data.DefaultFwd, 0) << "the forwardings stay off";
+}
+
+TEST_P(CreateUserTest, EveryoneGroupJoinedOnce)
+{
+    const int everyone = Id(QStringLiteral(R"(INSERT INTO "groups" ("Name", "IsEveryoneGroup", "CallingType") VALUES ('All', 1, 2) RETURNING "GroupID")"));
+    const int hotline = Id(QStringLiteral(R"(INSERT INTO "groups" ("Name", "CallingType") VALUES ('Hotline', 3) RETURNING "GroupID")"));
+    NewUserRecord in;
+    in.Name = L"Anna";
+    in.GroupID = everyone;
+    ASSERT_EQ(Create(in), 0) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "group_members")")), 1);
+    in.Name = L"Bernd";
+    in.GroupID = hotline;
+    ASSERT_EQ(Create(in), 0);
+    const int bernd = UserId(QStringLiteral("Bernd"));
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "group_members" WHERE "UserID" = ?)"), {bernd}), 2);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "Position" FROM "group_members" WHERE "UserID" = ? AND "GroupID" = ?)"), {bernd, everyone}), 1)
+        << "appended after the one member of an ordered group";
+    EXPECT_EQ(lastRow, bernd);
+}
+
+TEST_P(CreateUserTest, AllOrNothing)
+{
+    Id(QStringLiteral(R"(INSERT INTO "groups" ("Name", "IsEveryoneGroup") VALUES ('All', 1) RETURNING "GroupID")"));
+    NewUserRecord in;
+    in.Name = L"Anna";
+    in.InternalNumber = L"200";
+    in.NTAccount = L"no-such-account-4711";
+    EXPECT_EQ(Create(in), 6);
+    EXPECT_TRUE(access.GetLastErrorText().q().contains(QStringLiteral("no-such-account-4711"))) << "the account is named";
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")), 0);
+
+    // A failure after the entry was stored takes the whole user back.
+    in.NTAccount = nullptr;
+    store.DropTable(QStringLiteral("group_members"));
+    EXPECT_EQ(Create(in), 6);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")), 0);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers")")), 0);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "user_client_config")")), 0);
+}
+
+} // namespace

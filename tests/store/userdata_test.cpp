@@ -1,0 +1,482 @@
+// A user read whole into the model and saved back: defaults of null values, a second load,
+// accounts, locations, SIP and fax forwarding rules, the client configuration record, the trace,
+// the fax client settings, one transaction, write-only secrets and the work per record area.
+#include "storefixture.h"
+
+#include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/accesscds.h"
+#include "users/userdata.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+
+using namespace ZConfigStore;
+
+namespace {
+
+const QString kDataServer = QStringLiteral("pbx-userdata");
+
+
+class UserDataProbe : public CAccessCDS {
+public:
+    quint64 Statements() { return m_libManager.Session()->StatementCount(); }
+};
+
+class UserDataTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kDataServer)) << store.error().toStdString();
+        CAccessMessageBox::SetHandler([this](const CString& text) { boxes << text.q(); });
+        CMZExternalTraceSource::SetSink([this](const QString&, const QString&, const QString& line) { traces << line; });
+        CString user;
+        ASSERT_EQ(access.Connect(CString(kDataServer), user), 0);
+        anna = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Anna') RETURNING "UserID")"));
+    }
+    void TearDown() override
+    {
+        CAccessMessageBox::SetHandler(nullptr);
+        CMZExternalTraceSource::SetSink(nullptr);
+        CUserData::SetNumberTraceEnabled(false);
+    }
+
+    int Id(const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); }
+    QVariant Value(const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds); }
+    std::unique_ptr<CUserData> Loaded(int userId)
+    {
+        auto data = std::make_unique<CUserData>();
+        data->AccessServer = &access;
+        data->UserID = userId;
+        EXPECT_EQ(data->Load(), 0) << access.GetLastErrorText().q().toStdString();
+        return data;
+    }
+    int AddNumber(const QString& number, int userId)
+    {
+        return Id(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (?, ?) RETURNING "InternalNumberID")"),
+                  {number, userId});
+    }
+    static _InternalNumberDef NewNumber(const QString& number)
+    {
+        _InternalNumberDef n;
+        n.Number = CString(number);
+        n.State = NUMBER_STATE_NEW;
+        return n;
+    }
+
+    StoreFixture store;
+    UserDataProbe access;
+    int anna = 0;
+    QStringList boxes;
+    QStringList traces;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, UserDataTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(UserDataTest, NullValuesReadAsTheirDefaults)
+{
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "FwdOnBusy" = 1, "FwdOnBusyNumber" = 'voicemail', "DefaultFwd" = 0,
+        "DefaultFwdNum" = '555' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    const auto data = Loaded(anna);
+    EXPECT_EQ(data->MaxVoiceMailRecLen, 180);
+    EXPECT_TRUE(data->SecondCallEnabled);
+    EXPECT_FALSE(data->SuppressOwnNumber);
+    EXPECT_FALSE(data->RedialImmediately);
+    EXPECT_EQ(data->FwdOnBusyNumber.q(), QStringLiteral("voicemail"));
+    EXPECT_EQ(data->ClientConfig.ClientItem20, 1);
+    EXPECT_EQ(data->DefaultFwdNum.q(), QString()) << "a switched-off forwarding leaves the number alone";
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "MaxVoiceMailRecLen" = 0, "SecondCallEnabled" = 0 WHERE "UserID" = ? RETURNING 1)"),
+                 {anna});
+    const auto again = Loaded(anna);
+    EXPECT_EQ(again->MaxVoiceMailRecLen, 0);
+    EXPECT_FALSE(again->SecondCallEnabled);
+}
+
+TEST_P(UserDataTest, ASecondLoadLeavesNoDuplicates)
+{
+    AddNumber(QStringLiteral("201"), anna);
+    const int gone = AddNumber(QStringLiteral("202"), anna);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "fax_forwardings" ("UserID", "Type", "Address") VALUES (?, 1, 'a@example.com') RETURNING 1)"),
+                 {anna});
+    auto data = Loaded(anna);
+    data->SetInternalNumber(NewNumber(QStringLiteral("299")));
+    store.Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "InternalNumberID" = ? RETURNING 1)"), {gone});
+    ASSERT_EQ(data->Load(), 0);
+    QStringList numbers;
+    for (const _InternalNumberDef& n : data->InternalNumbers)
+        numbers << n.Number.q();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("201"), QStringLiteral("299")})) << "the unsaved new number stays";
+    EXPECT_EQ(data->FaxForwardings.size(), 1u);
+    EXPECT_EQ(data->OwnNumbers.size(), 2) << "own numbers are read anew, not appended";
+}
+
+TEST_P(UserDataTest, SaveRules)
+{
+    const int berlin = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "LocationID" = ?, "FwdOnBusy" = 1, "FwdOnBusyNumber" = '300' WHERE "UserID" = ? RETURNING 1)"),
+                 {berlin, anna});
+    const int account = Id(QStringLiteral(R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (?, 'S-1-22-1-1000') RETURNING "UserNTAccountID")"),
+                           {anna});
+    auto data = Loaded(anna);
+    data->NTAccounts = {QStringLiteral("s-1-22-1-1000")};
+    data->LocationID = -1;
+    data->SIPLoginAllowed = TRUE;
+    data->SIPUserID.Empty();
+    data->SIPUserName = L"anna";
+    data->SIPAuthMode = 1;
+    data->FaxForwardings = {{0, 0, L"first", L""}, {0, 0, L"second", L""}, {0, 3, L"", L"fax@example.com"}};
+    data->FwdOnBusy = 0;  // the forwardings-changed flag is clear: stored forwardings stay
+    ASSERT_EQ(data->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "UserNTAccountID" FROM "user_nt_accounts" WHERE "UserID" = ?)"), {anna}), account)
+        << "accounts that differ only in case are left alone";
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "NTAccount" FROM "user_nt_accounts" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("S-1-22-1-1000"));
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "LocationID" FROM "users" WHERE "UserID" = ?)"), {anna}), berlin);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "SIPLoginAllowed" FROM "users" WHERE "UserID" = ?)"), {anna}), 0);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "SIPAuthMode" FROM "users" WHERE "UserID" = ?)"), {anna}), 2);
+    EXPECT_FALSE(data->SIPLoginAllowed);
+    EXPECT_EQ(data->SIPAuthMode, 2);
+    EXPECT_TRUE(data->SIPUserName.IsEmpty());
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "fax_forwardings" WHERE "UserID" = ?)"), {anna}), 2) << "0, 0, 3";
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "Type" FROM "fax_forwardings" WHERE "UserID" = ? ORDER BY "Position" DESC)"), {anna}), 3);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "FwdOnBusy" FROM "users" WHERE "UserID" = ?)"), {anna}), 1);
+
+    data->FaxForwardings = {{0, 3, L"", L"fax@example.com"}, {0, 0, L"late", L""}};
+    data->ForwardingsChanged = TRUE;
+    ASSERT_EQ(data->Save(), S_OK);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "fax_forwardings" WHERE "UserID" = ?)"), {anna}), 1) << "3, 0";
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "FwdOnBusy" FROM "users" WHERE "UserID" = ?)"), {anna}), 0);
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "FwdOnBusyNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("300")) << "a forwarding switched off in a save keeps its number";
+    EXPECT_FALSE(data->ForwardingsChanged);
+}
+
+TEST_P(UserDataTest, NumbersAreBuiltByState)
+{
+    AddNumber(QStringLiteral("100"), anna);
+    const int bernd = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bernd') RETURNING "UserID")"));
+    AddNumber(QStringLiteral("150"), bernd);
+    auto data = Loaded(anna);
+    ASSERT_EQ(data->InternalNumbers.size(), 1u);
+    _InternalNumberDef added = NewNumber(QStringLiteral("101"));
+    added.PublicNumbers.push_back({L"030101", 0, 0, 0, NUMBER_STATE_NEW});
+    data->SetInternalNumber(added);
+    data->SetInternalNumber(NewNumber(QStringLiteral("150")));                 // taken: refused
+    _InternalNumberDef dropped = NewNumber(QStringLiteral("199"));
+    dropped.State |= NUMBER_STATE_REMOVED;                                      // new and removed: nothing
+    data->SetInternalNumber(dropped);
+    data->InternalNumbers[0].Hide = 1;
+    data->InternalNumbers[0].State |= NUMBER_STATE_CHANGED;
+    CUserData::SetNumberTraceEnabled(true);
+    ASSERT_EQ(data->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "Hide" FROM "internal_numbers" WHERE "Number" = '100')")), 1);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "UserID" FROM "internal_numbers" WHERE "Number" = '101')")), anna);
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT p."Number" FROM "public_numbers" p JOIN "internal_numbers" i
+        ON i."InternalNumberID" = p."InternalNumberID" WHERE i."Number" = '101')")).toString(), QStringLiteral("030101"));
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" IN ('150', '199'))")), 1);
+    const auto refused = std::find_if(data->InternalNumbers.begin(), data->InternalNumbers.end(),
+                                      [](const _InternalNumberDef& n) { return n.Number.q() == QStringLiteral("150"); });
+    ASSERT_NE(refused, data->InternalNumbers.end());
+    EXPECT_TRUE(refused->State & NUMBER_STATE_REMOVED) << "a refused new number ends with bit 8";
+
+    // The trace lines come in their order; the number list follows them.
+    const QStringList expected = {QStringLiteral("SetUserData"), QStringLiteral("InternalNumbers Numbers done"),
+                                  QStringLiteral("Frist Update done"), QStringLiteral("Verbose InternalNumbers"),
+                                  QStringLiteral("VerboseInternalNumberList")};
+    int at = 0;
+    for (const QString& line : traces)
+        if (at < expected.size() && line.contains(expected[at]))
+            ++at;
+    EXPECT_EQ(at, expected.size()) << traces.join(u'\n').toStdString();
+    EXPECT_TRUE(traces.join(u'\n').contains(QStringLiteral("Internal: 101: Fax: 0 State: ")));
+
+    // Removing the stored number deletes it with its public numbers.
+    for (_InternalNumberDef& n : data->InternalNumbers)
+        if (n.Number.q() == QStringLiteral("101"))
+            n.State = NUMBER_STATE_REMOVED;
+    ASSERT_EQ(data->Save(), S_OK);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers")")), 0);
+}
+
+TEST_P(UserDataTest, UnreadableClientConfigurationIsKeptAndShown)
+{
+    const QByteArray damaged("\x08\x00\x00\x00garbage", 11);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "user_client_config" ("UserID", "Data") VALUES (?, ?) RETURNING 1)"), {anna, damaged});
+    auto data = Loaded(anna);
+    EXPECT_FALSE(data->ClientConfigPresent);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("kept as stored")));
+    data->Comment = L"changed";
+    ASSERT_EQ(data->Save(), S_OK);
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {anna}).toByteArray(), damaged);
+
+    // A readable record round-trips; an unchanged save writes the same bytes.
+    const int bernd = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bernd') RETURNING "UserID")"));
+    auto fresh = Loaded(bernd);
+    ASSERT_EQ(fresh->Save(), S_OK) << "a user without a stored record gets one";
+    const QByteArray written = Value(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {bernd}).toByteArray();
+    ASSERT_FALSE(written.isEmpty());
+    auto reread = Loaded(bernd);
+    EXPECT_TRUE(reread->ClientConfigPresent);
+    EXPECT_EQ(reread->ClientConfig.ToBlob().size(), written.size());
+}
+
+TEST_P(UserDataTest, FailedLoadRefusesSave)
+{
+    CUserData data;
+    data.AccessServer = &access;
+    data.UserID = anna + 100;
+    EXPECT_NE(data.Load(), 0);
+    EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+    EXPECT_EQ(data.Save(), E_FAIL);
+}
+
+TEST_P(UserDataTest, FaxClientSettingsRoundTrip)
+{
+    auto data = Loaded(anna);
+    EXPECT_EQ(data->FaxClientSettings, nullptr);
+    data->FaxClientSettings = std::make_unique<FaxClientSettingsRecord>(CAccessCDS::DefaultFaxClientSettings());
+    FaxClientSettingsRecord& r = *data->FaxClientSettings;
+    r.StationID = L"";
+    r.Name = L"Anna Berger";
+    r.Fax = L"0301234";
+    r.LetterHeadFirst = L"";
+    r.TextFontFace = L"Sans";
+    r.ArchiveInterval = 12;
+    r.TextFontItalic = TRUE;
+    r.FailedNotificationPrinterGateway = L"gw1";
+    ASSERT_EQ(data->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "Company" FROM "fax_client_settings" WHERE "UserID" = ?)"), {anna}).isNull())
+        << "an empty sender text is stored as null";
+    EXPECT_FALSE(Value(QStringLiteral(R"(SELECT "LetterHeadFirst" FROM "fax_client_settings" WHERE "UserID" = ?)"), {anna}).isNull())
+        << "other texts are stored as they are";
+    const auto again = Loaded(anna);
+    ASSERT_NE(again->FaxClientSettings, nullptr);
+    const FaxClientSettingsRecord& b = *again->FaxClientSettings;
+    EXPECT_EQ(b.Name.q(), QStringLiteral("Anna Berger"));
+    EXPECT_EQ(b.Fax.q(), QStringLiteral("0301234"));
+    EXPECT_EQ(b.TextFontFace.q(), QStringLiteral("Sans"));
+    EXPECT_EQ(b.ArchiveInterval, 12);
+    EXPECT_EQ(b.TextFontItalic, TRUE);
+    EXPECT_EQ(b.RefreshTime, 30000);
+    EXPECT_EQ(b.FailedNotificationPrinterGateway.q(), QStringLiteral("gw1"));
+    EXPECT_EQ(b.SucceedConfirmationToEmailAttachmentFormat, 1);
+    EXPECT_EQ(std::memcmp(&b.RefreshTime, &r.RefreshTime, sizeof(int)), 0);
+    EXPECT_TRUE(access.WriteDefaultFaxClientSettings(anna));
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "TextFontFace" FROM "fax_client_settings" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("Arial"));
+}
+
+TEST_P(UserDataTest, ASaveIsOneTransaction)
+{
+    const int bernd = Id(QStringLiteral(R"(INSERT INTO "users" ("Name", "SIPUserID") VALUES ('Bernd', 'bernd') RETURNING "UserID")"));
+    auto data = Loaded(anna);
+    data->Comment = L"must not stay";
+    data->SetInternalNumber(NewNumber(QStringLiteral("401")));
+    data->SIPLoginAllowed = TRUE;
+    data->SIPUserID = L"BERND";  // another user's SIP ID in other letters: the store refuses
+    EXPECT_EQ(data->Save(), E_FAIL);
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+    EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull());
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers")")), 0);
+    EXPECT_GT(bernd, 0);
+}
+
+TEST_P(UserDataTest, SecretsAreWriteOnlyAndNeverInClear)
+{
+    const QString pin = QStringLiteral("918273");
+    const QString sipPassword = QStringLiteral("Sip-Secret-4711");
+    const QString logOnPassword = QStringLiteral("LogOn-Secret-0815");
+    CUserData::SetNumberTraceEnabled(true);
+    auto data = Loaded(anna);
+    EXPECT_FALSE(data->LanPhonePin.IsSet);
+    data->LanPhonePin.NewValue = CString(pin);
+    data->SIPLoginAllowed = TRUE;
+    data->SIPUserID = L"anna";
+    data->SIPAuthMode = 1;
+    data->SIPPassword.NewValue = CString(sipPassword);
+    data->QuadrelLoginAllowed = TRUE;
+    data->QuadrelPassword.NewValue = CString(logOnPassword);
+    ASSERT_EQ(data->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_TRUE(data->LanPhonePin.NewValue.IsEmpty()) << "the typed value is not kept";
+
+    const auto reread = Loaded(anna);
+    EXPECT_TRUE(reread->LanPhonePin.IsSet);
+    EXPECT_TRUE(reread->SIPPassword.IsSet);
+    EXPECT_TRUE(reread->QuadrelPassword.IsSet);
+    EXPECT_TRUE(reread->LanPhonePin.NewValue.IsEmpty());
+    const QString hash = Value(QStringLiteral(R"(SELECT "QuadrelPassword" FROM "users" WHERE "UserID" = ?)"), {anna}).toString();
+    EXPECT_TRUE(CMSecretBox::VerifyPassword(hash, logOnPassword)) << "the telephone server verifies the salted hash";
+    EXPECT_FALSE(access.IsPinUnused(pin.toStdWString().c_str()));
+    EXPECT_TRUE(access.IsPinUnused(L"111111"));
+
+    // An empty new value keeps the stored secret; removal is explicit.
+    reread->Comment = L"again";
+    ASSERT_EQ(reread->Save(), S_OK);
+    EXPECT_FALSE(Value(QStringLiteral(R"(SELECT "SIPPassword" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull());
+
+    // A second PIN equal to a stored one is refused by the store.
+    const int bernd = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bernd') RETURNING "UserID")"));
+    auto other = Loaded(bernd);
+    other->LanPhonePin.NewValue = CString(pin);
+    EXPECT_EQ(other->Save(), E_FAIL);
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "PINHash" FROM "users" WHERE "UserID" = ?)"), {bernd}).isNull());
+
+    reread->LanPhonePin.Remove = TRUE;
+    ASSERT_EQ(reread->Save(), S_OK);
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "PINHash" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull());
+    EXPECT_FALSE(reread->LanPhonePin.IsSet);
+
+    // Nothing on disk or in the trace holds a secret in clear.
+    QByteArray files;
+    QDirIterator it(qEnvironmentVariable("QUADREL_REGISTRY_DIR") + QStringLiteral("/.."), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files += f.readAll();
+    }
+    for (const QString& secret : {pin, sipPassword, logOnPassword}) {
+        EXPECT_FALSE(files.contains(secret.toUtf8())) << secret.toStdString();
+        EXPECT_FALSE(files.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)))
+            << secret.toStdString();
+        EXPECT_FALSE(traces.join(u'\n').contains(secret)) << secret.toStdString();
+    }
+}
+
+TEST_P(UserDataTest, OpeningAndSavingCostsAFewStatementsPerArea)
+{
+    const auto cost = [&](int userId) {
+        const quint64 before = access.Statements();
+        auto data = Loaded(userId);
+        const quint64 read = access.Statements() - before;
+        data->Comment = L"changed";
+        for (const QString& account : {QStringLiteral("S-1-22-1-7"), QStringLiteral("S-1-22-1-8")})
+            data->NTAccounts << account;
+        const quint64 beforeSave = access.Statements();
+        EXPECT_EQ(data->Save(), S_OK);
+        return std::pair{read, access.Statements() - beforeSave};
+    };
+    const int small = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Small') RETURNING "UserID")"));
+    AddNumber(QStringLiteral("500"), small);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "fax_forwardings" ("UserID", "Type", "Address") VALUES (?, 1, 'a') RETURNING 1)"), {small});
+    for (int i = 0; i < 10; ++i) {
+        const int n = AddNumber(QStringLiteral("6%1").arg(i), anna);
+        store.Scalar(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES (?, ?) RETURNING 1)"),
+                     {QStringLiteral("0306%1").arg(i), n});
+    }
+    for (int i = 0; i < 4; ++i)
+        store.Scalar(QStringLiteral(R"(INSERT INTO "fax_forwardings" ("UserID", "Type", "Address", "Position") VALUES (?, 1, ?, ?) RETURNING 1)"),
+                     {anna, QStringLiteral("f%1").arg(i), i});
+    store.Scalar(QStringLiteral(R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (?, 'S-1-22-1-9') RETURNING 1)"), {anna});
+    const auto [smallRead, smallSave] = cost(small);
+    const auto [bigRead, bigSave] = cost(anna);
+    EXPECT_EQ(bigRead, smallRead) << "reading does not grow with the items";
+    EXPECT_LE(bigSave, smallSave + 2) << "saving writes the changed accounts, not every item";
+    EXPECT_LT(bigRead, 25u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(UserDataTest, PublicAccessPrefixes)
+{
+    for (const char* number : {"100", "900"})
+        AddNumber(QString::fromLatin1(number), anna);
+    struct Case {
+        const wchar_t* prefixes;
+        BOOL accepted;
+    } cases[] = {
+        {L"0; 9", FALSE},
+        {L"0", TRUE},
+        {L" ;; ; ", TRUE},
+        {L"  9 ", FALSE},
+        {L" 8;0 ", TRUE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(access.CheckPublicAccessPrefixes(CString(c.prefixes), CString(L"")), c.accepted) << QString::fromWCharArray(c.prefixes).toStdString();
+    std::vector<_InternalNumberDef> numbers(1);
+    ASSERT_TRUE(access.GetInternalNumbers(&numbers));
+    EXPECT_EQ(numbers.size(), 3u) << "appended after what the list held";
+
+    store.DropTable(QStringLiteral("internal_numbers"));
+    EXPECT_FALSE(access.CheckPublicAccessPrefixes(CString(L"0"), CString(L""))) << "a check that could not run is no pass";
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+    EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+}
+
+TEST_P(UserDataTest, FaxPrintersAndNumberRanges)
+{
+    store.Scalar(QStringLiteral(R"(INSERT INTO "fax_printers" ("Name", "Gateway") VALUES ('Office', 'gw1'), ('Reception', 'gw2') RETURNING 1)"));
+    std::vector<ValueListRecord> printers(2);
+    ASSERT_TRUE(access.GetFaxPrinters(&printers));
+    ASSERT_EQ(printers.size(), 2u) << "the list is replaced";
+    EXPECT_EQ(printers[0].Text.q(), QStringLiteral("Office"));
+    EXPECT_EQ(printers[1].Description.q(), QStringLiteral("gw2"));
+    EXPECT_EQ(access.GetLastErrorCode(), 0);
+
+    std::vector<NumberRangeRecord> ranges(1);
+    INumberRangeSource& source = access;
+    EXPECT_FALSE(source.GetNumberRanges(ranges, nullptr, TRUE)) << "not available is no empty success";
+    EXPECT_TRUE(ranges.empty());
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(UserDataTest, SmallUserOperations)
+{
+    const int berlin = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "FwdOnBusy" = 1, "FwdOnBusyNumber" = '300' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    CUserData forwardings;
+    forwardings.DefaultFwd = 1;
+    forwardings.DefaultFwdNum = L"voicemail";
+    forwardings.FwdOnBusy = 0;
+    EXPECT_TRUE(access.SetUserForwardings(anna, &forwardings));
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "DefaultFwdNum" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("voicemail"));
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "FwdOnBusyNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull())
+        << "a switched-off forwarding keeps no number";
+
+    EXPECT_FALSE(access.SetUserLocation(anna, 0));
+    EXPECT_TRUE(access.SetUserLocation(anna, berlin));
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "LocationID" FROM "users" WHERE "UserID" = ?)"), {anna}), berlin);
+
+    const int number = AddNumber(QStringLiteral("201"), anna);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('030201', ?), ('030202', ?) RETURNING 1)"),
+                 {number, number});
+    CString publics;
+    EXPECT_EQ(access.GetUserPublicNumbers(&publics, anna)->q(), QStringLiteral("030201;030202"));
+    EXPECT_EQ(access.GetUserInternalNumberCount(anna), 1);
+    EXPECT_EQ(access.GetUserInternalNumberCount(anna + 100), -1);
+    int loggedIn = -1;
+    EXPECT_TRUE(access.IsUserLoggedIn(anna, &loggedIn));
+    EXPECT_EQ(loggedIn, 0);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "user_current_devices" ("EntryID", "UserID", "DeviceType", "LoginTime") VALUES ('{7}', ?, 1, 1) RETURNING 1)"),
+                 {anna});
+    EXPECT_TRUE(access.IsUserLoggedIn(anna, &loggedIn));
+    EXPECT_EQ(loggedIn, 1);
+
+    CString accounts;
+    store.Scalar(QStringLiteral(R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (?, ?) RETURNING 1)"),
+                 {anna, CMSession::CurrentAccountSid()});
+    const QString names = access.GetUserNTAccountsText(&accounts, anna)->q();
+    EXPECT_TRUE(names.endsWith(u'\\' + CMSession::CurrentAccountName())) << names.toStdString();
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "ShortName" = 'ann' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    const CString taken(L"ann"), other(L"Ann");
+    EXPECT_FALSE(access.IsShortNameUnique(&taken));
+    EXPECT_TRUE(access.IsShortNameUnique(&other)) << "short names compare exactly";
+}
+
+} // namespace
