@@ -210,6 +210,8 @@ HRESULT CComponent::QueryDataObject(MMC_COOKIE cookie, DATA_OBJECT_TYPES type, L
         walk.nState = LVIS_SELECTED;
         while (m_resultData->GetNextItem(&walk) == S_OK && walk.nIndex != -1) {
             if (FAILED(object->AddSelected(walk.lParam))) break;
+            // The answer's state may add the focus; the next look asks for selected rows again.
+            walk.nState = LVIS_SELECTED;
         }
     }
     return object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(dataObject));

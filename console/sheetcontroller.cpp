@@ -210,6 +210,9 @@ void CSheetController::Released(CBasePropertyPage* page)
     for (OpenPage& p : m_pages)
         if (p.page == page) p.page = nullptr;
     page->m_controller = nullptr;
+    // An item's sheet carries the item, not the node, as its parameter: the release hook cannot
+    // find the node by it, so the node forgets the page here.
+    if (m_node && m_node->GetSheetPage() == page) m_node->SetSheetPage(nullptr);
     if (AnyPageAlive() || m_whenClosed.empty()) return;
     // The sheet is gone: what waited for it runs once the release has returned.
     std::weak_ptr<int> alive = m_alive;

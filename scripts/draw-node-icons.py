@@ -289,15 +289,37 @@ kookkok.........
 ................""",
 }
 
-# Toolbar buttons by image index: add a server (0) and about (27).
-TOOLBAR = {"addserver": 0, "about": 27}
+# Rows of the routing table: an enabled and a disabled routing record.
+GLYPHS["routeon"] = GLYPHS["routing"].replace("o", "g")
+GLYPHS["routeoff"] = GLYPHS["routing"].replace("o", "G").replace("k", "d")
+# The toolbar's new routing record: the routing arrow with a plus.
+GLYPHS["newroute"] = """
+................
+..........k.....
+..........kk....
+.....kkkkkkok...
+.....kooooooo k.
+....kokkkkkok...
+....kok...kk....
+....kok.........
+.k..kok...ggg...
+.kk.kok...ggg...
+kookkok.ggggggg.
+.kk.kok.ggggggg.
+.k..kok.ggggggg.
+....kkk...ggg...
+..........ggg...
+................"""
+
+# Toolbar buttons by image index: add a server (0), a new routing record (11) and about (27).
+TOOLBAR = {"addserver": 0, "newroute": 11, "about": 27}
 TOOLBAR_COUNT = 28
 
 # Image index of each node kind's closed image; its open image follows.
 INDEXES = {"users": 8, "fax": 12, "connections": 16, "changelog": 18, "locations": 20, "mappings": 22,
            "rights": 24, "features": 26, "phonebook": 28, "adminprofiles": 30, "relations": 32,
-           "trunkgroups": 40, "trunks": 42, "routing": 44}
-COUNT = 46
+           "trunkgroups": 40, "trunks": 42, "routing": 44, "routeon": 46, "routeoff": 48}
+COUNT = 50
 
 
 def read_png(path):

@@ -376,6 +376,41 @@ protected:
     ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
 
+    // ---- trunk groups and the routing table ----
+public:
+    // Record <-> store entry. The entry's slices are replaced as a whole; an end minute of 0 is
+    // written (and left in the record) as 1440; restrictions of 0 are stored as none. The record's
+    // keys and trunk-group name are not written.
+    void RoutingRecordToEntry(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* record);
+    int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,
+                                  const CString& portBundleName = CString());
+    int RoutingTableEntryToRow(ZConfigStore::ZPortBundle::CMRoutingTableAdminView1Entry* entry, RoutingTableRow* out);
+    int AutomaticRoutingEntryToRow(ZConfigStore::ZPortBundle::CMAutomaticRoutingTableAdminViewEntry* entry,
+                                   RoutingTableRow* out);
+
+    // Each writes in one store transaction; FALSE with the last error after a failure (nothing
+    // written). A trunk-group ID below 1 is refused before the store is asked.
+    BOOL AddRoutingRecord(RoutingRecord* record, int portBundleId);
+    BOOL ModifyRoutedNumber(RoutingRecord* record);
+    BOOL DeleteRoutedNumber(int routedNumberId, int portBundleId);
+    // Moves a stored record from its trunk group into record->PortBundleID: added there and
+    // removed from the old group together, so a failure leaves it where it was. The record gets
+    // its new key.
+    BOOL MoveRoutedNumber(RoutingRecord* record, int fromPortBundleId);
+    // FALSE without asking the store for a null record or an ID of 0.
+    BOOL GetRoutingRecord(int routedNumberId, int portBundleId, RoutingRecord* out);
+    BOOL GetRoutingTableRecord(int routedNumberId, RoutingTableRow* out);
+    // Whether the store holds a routed number equal to the record (Enabled, Description and the
+    // restrictions do not count), not counting the edited one (by its key). The record's number
+    // filter is normalised in place. A check that could not run answers TRUE with the last error
+    // set, so that nothing is taken as unique unchecked.
+    BOOL RoutingRecordExists(RoutingRecord* record, const RoutingRecord* edited);
+    // The regular rows (by trunk group and priority), then the automatic ones; FALSE after a
+    // failure with the rows read so far.
+    BOOL GetRoutingTable(std::vector<RoutingTableRow>* out);
+    // The trunk groups by name.
+    BOOL GetTrunkGroupList(std::vector<TrunkGroupListItem>* out);
+
 private:
     // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
     BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change);

@@ -2,6 +2,7 @@
 // record preparation, published items, and single store calls of the number and trunk areas.
 #include "store/accesscds.h"
 
+#include "console/util/siphelpers.h"
 #include "platform/storeclient/cmpublisheditementry.h"
 
 #include <algorithm>
@@ -175,4 +176,11 @@ BOOL CAccessCDS::DeletePublicNumberEntry(int publicNumberId)
         result = TRUE;
     });
     return result;
+}
+
+CString NormalizedNumberFilter(const CString& filter)
+{
+    CString stored, entered;
+    NumberFilterToStore(&stored, filter);
+    return *NumberFilterFromStore(&entered, stored);
 }

@@ -25,6 +25,9 @@ BOOL RoutingRecordTimeSlicesEqual(const std::list<TimeSliceRecord>& a, const std
 BOOL RoutingRecordTimeSlicesEqual(const RoutingRecord* a, const RoutingRecord* b);
 BOOL RoutingRecordTimeSlicesEqual(const RoutingRecord* a, const RoutingTableRow* b);
 
+// A number filter as the store would give it back: two filters the store holds alike are equal.
+CString NormalizedNumberFilter(const CString& filter);
+
 // Prepares a record for an upload: texts empty, scope 64, culture ten blanks, owner, flags and
 // size 0. The file ID and both dates are left as they are. FALSE for a missing record.
 BOOL InitFileRecord(FileRecord* record);

@@ -5,6 +5,11 @@
 #include "platform/win/wintypes.h"
 
 #include <list>
+#include <vector>
+
+// Days of a week and minutes of a day of the time slices; day 0 to 6 are the store's values.
+constexpr int kRoutingDaysPerWeek = 7;
+constexpr int kRoutingMinutesPerDay = 1440;
 
 // One time of the week at which a routing record applies.
 struct TimeSliceRecord {
@@ -57,3 +62,28 @@ struct RoutingTableRow {
     CString GroupRestrictionName;
     CString LocationRestrictionName;
 };
+
+// A time slice as a list item for display: the caller may put the day's name into Text.
+struct TimeSliceItem {
+    int DayOfWeek = 0;
+    int StartMinOfDay = 0;
+    int EndMinOfDay = 0;
+    CString Text;
+};
+
+// A trunk group as the pages choose it.
+struct TrunkGroupListItem {
+    int PortBundleID = 0;
+    CString Name;
+    CString Description;
+    int PortBundleType = 0;
+};
+
+// The defaults of a new routing record: enabled, routing, priority 500, no retries, no
+// restrictions, seven whole-day slices for the days 0 to 6. Nothing for null.
+void InitRoutingRecord(RoutingRecord* record);
+// One item per slice, in list order, with an empty text; out is returned.
+std::vector<TimeSliceItem>* CopyTimeSlices(std::vector<TimeSliceItem>* out, const std::list<TimeSliceRecord>& slices);
+// The texts of the items' days in the order 1, 2, 3, 4, 5, 6, 0, each day once (its first item),
+// joined by ", "; empty for null.
+CString FormatCodeListText(const std::vector<TimeSliceItem>* items);

@@ -3,6 +3,7 @@
 #include "storedemonumbers.h"
 #include "storedemophonebook.h"
 #include "storedemousers.h"
+#include "storedemorouting.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -126,6 +127,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoNumbers::Fill(manager);
     CStoreDemoPhonebook::Fill(manager);
     CStoreDemoUsers::Fill(manager);
+    CStoreDemoRouting::Fill(manager);
 
     scope.Complete();
     return true;

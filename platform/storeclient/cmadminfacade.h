@@ -17,6 +17,9 @@
 #include "platform/storeclient/cmzmailboxinfo.h"
 #include "platform/storeclient/cmstandbystates.h"
 #include "platform/storeclient/cmeditablephonebookchanges.h"
+#include "platform/storeclient/cmtrunkgroupadminview1entry.h"
+#include "platform/storeclient/cmroutingtableadminview1entry.h"
+#include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -139,6 +142,15 @@ public:
     // Deletion of every entry (when asked), the updates and the additions in one transaction:
     // all or nothing. Answers the new EntryIDs in the order of the additions.
     std::vector<int> ImportEditablePhoneBookEntries(const CMEditablePhoneBookChanges& changes);
+    // ---- trunk groups and the routing table (role 11 to read) ----
+    // The trunk groups with their location's and rights profile's names, by name.
+    ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection GetTrunkGroupAdminView1() const;
+    // The routing-table row of one routed number (an empty collection when there is none).
+    ZPortBundle::CMRoutingTableAdminView1PrimaryCollection GetRoutingTableAdminView1(int routedNumberId) const;
+    // Every routed number's row, by trunk group name, priority and key; the automatic routes to the
+    // connected sites go into automatic, by site name.
+    ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
+    GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
 };
 
 } // namespace ZConfigStore::ZAdmin

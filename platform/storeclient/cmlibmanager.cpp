@@ -180,7 +180,7 @@ ZUsers::CMPublicNumberEnum CMLibManager::GetPublicNumberEnum()
 
 ZPortBundle::CMPortBundleEnum CMLibManager::GetPortBundleEnum()
 {
-    return MakeFacade<ZPortBundle::CMPortBundleEnum>("CMPortBundleEnum", Session());
+    return MakeEnum<ZPortBundle::CMPortBundleEnum>(ZPortBundle::CMPortBundleEntry::Definition(), Session());
 }
 
 ZFiles::CMFilesFacade CMLibManager::GetFilesFacade()

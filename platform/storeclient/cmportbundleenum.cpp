@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmvaluelistquery.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 namespace ZConfigStore::ZPortBundle {
 namespace {
@@ -15,7 +16,15 @@ const CMValueListQuery::Spec Lists[] = {
 
 CMValueListCollection CMPortBundleEnum::getValueLists(int selector) const
 {
-    return CMValueListQuery::Build(SessionOrThrow(), Lists, static_cast<int>(std::size(Lists)), selector);
+    Require();
+    return CMValueListQuery::Build(Data()->session.lock(), Lists, static_cast<int>(std::size(Lists)), selector);
+}
+
+CMRoutedNumberPrimaryCollection CMPortBundleEnum::GetRoutedNumbers(int portBundleId) const
+{
+    Require();
+    return CMRoutedNumberPrimaryCollection(CMZSqlMapper::Select(
+        Data()->session.lock(), CMRoutedNumberEntry::Definition(), QStringLiteral("\"PortBundleID\" = ?"), {portBundleId}));
 }
 
 } // namespace ZConfigStore::ZPortBundle

@@ -1,7 +1,8 @@
 #pragma once
-// The trunk groups (port bundles) of the telephone server; for now the value lists their pages
-// choose from.
-#include "platform/storeclient/cmzfacade.h"
+// The trunk groups (port bundles) of the telephone server with their routed numbers, and the value
+// lists their pages choose from.
+#include "platform/storeclient/cmzenum.h"
+#include "platform/storeclient/cmportbundleentry.h"
 #include "platform/storeclient/cmvaluelistcollection.h"
 
 namespace ZConfigStore::ZPortBundle {
@@ -14,10 +15,13 @@ enum CMValueLists {
     CMValueListGroupID = 16,
 };
 
-class CMPortBundleEnum : public CMZFacade {
+class CMPortBundleEnum : public CMZEnumT<CMPortBundleEntry, CMPortBundlePrimaryCollection> {
 public:
-    using CMZFacade::CMZFacade;
+    using CMZEnumT::CMZEnumT;
     CMValueListCollection getValueLists(int selector) const;
+    // The routed numbers of one trunk group in key order, their slices read with them in one query
+    // (the enumerator's own collection is left as it is).
+    CMRoutedNumberPrimaryCollection GetRoutedNumbers(int portBundleId) const;
 };
 
 } // namespace ZConfigStore::ZPortBundle

@@ -573,6 +573,102 @@ void Version5(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray
     Run(db, UserAdminView5(dialect));
 }
 
+// Trunk groups with their routed numbers (the routing table) and the times of the week each routed
+// number applies at. A trunk group's routed numbers, and a routed number's slices, go with it; a
+// routed number restricted to a party that is removed goes too, rather than silently applying to
+// every caller.
+const char* const Version6Routing[] = {
+    R"(CREATE TABLE "port_bundles" (
+        "PortBundleID" %ID%,
+        "Name" TEXT NOT NULL,
+        "Description" TEXT,
+        "AccessPrefix" TEXT,
+        "EnableCallRecording" INTEGER NOT NULL DEFAULT 0,
+        "PortBundleType" INTEGER NOT NULL DEFAULT 2 CHECK ("PortBundleType" IN (1, 2, 4, 8, 16, 32)),
+        "ProviderID" TEXT,
+        "ProviderSettingsName" TEXT,
+        "CustomProviderSettingsEnabled" INTEGER NOT NULL DEFAULT 0,
+        "InBoundCalledNumberConversion" TEXT,
+        "InBoundCallingNumberConversion" TEXT,
+        "OutBoundCalledNumberConversion" TEXT,
+        "OutBoundCallingNumberConversion" TEXT,
+        "MasterPBXPublicAccessPrefix" TEXT,
+        "LocationID" INTEGER REFERENCES "locations" ("LocationID") ON DELETE SET NULL,
+        "ProfileID" INTEGER REFERENCES "access_profiles" ("ProfileID") ON DELETE SET NULL,
+        "SIPSTUNEnable" INTEGER,
+        "SIPSTUNServerName" TEXT,
+        "SIPSTUNServerPort" INTEGER,
+        "SIPProxyName" TEXT,
+        "SIPProxyPort" INTEGER,
+        "SIPRealm" TEXT,
+        "DTMFMode" INTEGER,
+        "SIPRegistrarEnable" INTEGER,
+        "SIPRegistrarInterval" INTEGER,
+        "SIPRegistrarName" TEXT,
+        "SIPRegistrarPort" INTEGER))",
+    R"(CREATE INDEX "port_bundles_location" ON "port_bundles" ("LocationID"))",
+    R"(CREATE TABLE "routed_numbers" (
+        "RoutedNumbersEntryID" %ID%,
+        "PortBundleID" INTEGER NOT NULL REFERENCES "port_bundles" ("PortBundleID") ON DELETE CASCADE,
+        "Enabled" INTEGER NOT NULL DEFAULT 1,
+        "Description" TEXT,
+        "GrantAccess" INTEGER NOT NULL DEFAULT 1,
+        "NumberFilter" TEXT NOT NULL DEFAULT '',
+        "Priority" INTEGER NOT NULL DEFAULT 500 CHECK ("Priority" BETWEEN -32768 AND 32767),
+        "NoFurtherRetries" INTEGER NOT NULL DEFAULT 0,
+        "Prefix" TEXT,
+        "Retries" INTEGER NOT NULL DEFAULT 0 CHECK ("Retries" BETWEEN -32768 AND 32767),
+        "SourceNumberRestriction" TEXT,
+        "UserRestriction" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "GroupRestriction" INTEGER REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
+        "LocationRestriction" INTEGER REFERENCES "locations" ("LocationID") ON DELETE CASCADE))",
+    R"(CREATE INDEX "routed_numbers_port_bundle" ON "routed_numbers" ("PortBundleID"))",
+    R"(CREATE INDEX "routed_numbers_user" ON "routed_numbers" ("UserRestriction"))",
+    R"(CREATE INDEX "routed_numbers_group" ON "routed_numbers" ("GroupRestriction"))",
+    R"(CREATE INDEX "routed_numbers_location" ON "routed_numbers" ("LocationRestriction"))",
+    R"(CREATE TABLE "time_slices" (
+        "EntryID" %ID%,
+        "RoutedNumbersEntryID" INTEGER NOT NULL REFERENCES "routed_numbers" ("RoutedNumbersEntryID") ON DELETE CASCADE,
+        "DayOfWeek" INTEGER NOT NULL CHECK ("DayOfWeek" BETWEEN 0 AND 6),
+        "StartMinOfDay" INTEGER NOT NULL CHECK ("StartMinOfDay" BETWEEN 0 AND 1439),
+        "EndMinOfDay" INTEGER NOT NULL CHECK ("EndMinOfDay" BETWEEN 1 AND 1440),
+        CHECK ("EndMinOfDay" > "StartMinOfDay")))",
+    R"(CREATE INDEX "time_slices_routed_number" ON "time_slices" ("RoutedNumbersEntryID"))",
+    R"(CREATE VIEW "trunk_group_admin_view1" AS
+        SELECT b."PortBundleID", b."Name", b."Description", b."AccessPrefix", b."EnableCallRecording", b."PortBundleType",
+               b."ProviderID", b."ProviderSettingsName", b."CustomProviderSettingsEnabled",
+               b."InBoundCalledNumberConversion", b."InBoundCallingNumberConversion",
+               b."OutBoundCalledNumberConversion", b."OutBoundCallingNumberConversion", b."MasterPBXPublicAccessPrefix",
+               b."LocationID", l."Name" AS "LocationName", b."ProfileID", p."Name" AS "AccessProfileName"
+        FROM "port_bundles" b
+        LEFT JOIN "locations" l ON l."LocationID" = b."LocationID"
+        LEFT JOIN "access_profiles" p ON p."ProfileID" = b."ProfileID")",
+    // One row per routed number: its days as a mask (bit d + 1 for day d) and the window of its
+    // first slice.
+    R"(CREATE VIEW "routing_table_admin_view1" AS
+        SELECT r."RoutedNumbersEntryID", r."Enabled", r."Description", r."GrantAccess", r."NumberFilter", r."Priority",
+               r."NoFurtherRetries", r."Prefix", r."PortBundleID", r."Retries", b."Name" AS "PortBundleName",
+               COALESCE(a."DayMask", 0) AS "DayOfWeek", f."StartMinOfDay", f."EndMinOfDay",
+               r."SourceNumberRestriction", r."UserRestriction", u."Name" AS "UserRestrictionName",
+               r."GroupRestriction", g."Name" AS "GroupRestrictionName",
+               r."LocationRestriction", l."Name" AS "LocationRestrictionName"
+        FROM "routed_numbers" r
+        JOIN "port_bundles" b ON b."PortBundleID" = r."PortBundleID"
+        LEFT JOIN (SELECT "RoutedNumbersEntryID", MIN("EntryID") AS "FirstEntryID",
+                          SUM(DISTINCT 2 << "DayOfWeek") AS "DayMask"
+                   FROM "time_slices" GROUP BY "RoutedNumbersEntryID") a
+               ON a."RoutedNumbersEntryID" = r."RoutedNumbersEntryID"
+        LEFT JOIN "time_slices" f ON f."EntryID" = a."FirstEntryID"
+        LEFT JOIN "users" u ON u."UserID" = r."UserRestriction"
+        LEFT JOIN "groups" g ON g."GroupID" = r."GroupRestriction"
+        LEFT JOIN "locations" l ON l."LocationID" = r."LocationRestriction")",
+    // Calls to a connected site with a master server are routed there without a routed number.
+    R"(CREATE VIEW "automatic_routing_table_admin_view" AS
+        SELECT "ConnectedQuadrelID", "Name", "MasterServer" FROM "connected_sites"
+        WHERE "IsLocalSite" = 0 AND "MasterServer" IS NOT NULL AND "MasterServer" <> '')",
+    nullptr,
+};
+
 // The editable phonebook every telephone shows besides the users. Imports look names up without
 // regard to case, so the folded name is indexed.
 const char* const Version7Phonebook[] = {
@@ -592,6 +688,7 @@ const Migration Migrations[] = {
     {3, Version3},
     {4, Version4},
     {5, nullptr, Version5, true},
+    {6, Version6Routing},
     {7, Version7Phonebook},
 };
 

@@ -25,6 +25,7 @@
 #include "platform/storeclient/cmuserintrusionnumberentry.h"
 #include "platform/storeclient/cmuserntaccountentry.h"
 #include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmportbundleentry.h"
 
 #include <functional>
 #include <map>
@@ -60,6 +61,9 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZUsers::CMMembershipEntry::Definition(),
         &ZFaxServer::CMFaxClientLocalConfigEntry::Definition(),
         &ZFaxServer::CMFaxPrinterEntry::Definition(),
+        &ZPortBundle::CMPortBundleEntry::Definition(),
+        &ZPortBundle::CMRoutedNumberEntry::Definition(),
+        &ZPortBundle::CMTimeSliceEntry::Definition(),
     };
     return defs;
 }

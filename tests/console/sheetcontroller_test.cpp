@@ -181,13 +181,15 @@ protected:
         qmfc::SetModalDriver(nullptr);
         CResourceLibrary::SetCurrent(nullptr);
     }
-    // Opens the room's sheet as the console does; the number of pages it got.
-    int OpenSheet()
+    // Opens the room's sheet as the console does (its parameter is the node, or the item of an
+    // item's sheet); the number of pages it got.
+    int OpenSheet(LPARAM param = 0)
     {
+        if (!param) param = reinterpret_cast<LPARAM>(node.get());
         auto built = std::make_unique<CPropertySheet>(L"Room Properties");
         int pages = 0;
         HPROPSHEETPAGE_VALUE handle = nullptr;
-        while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
+        while (node->CreateScopePage(pages, param, 1, &handle)) {
             built->AddPage(static_cast<HPROPSHEETPAGE>(handle));
             ++pages;
         }
@@ -326,6 +328,19 @@ TEST_F(SheetControllerTest, ClosingTheConsoleWithAnOpenSheetLosesNothingApplied)
     node.reset();
     EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
     ASSERT_EQ(store.saved.size(), 1u);
+}
+
+TEST_F(SheetControllerTest, AClosedItemSheetLeavesTheNodeWithoutItsPage)
+{
+    // An item's sheet carries the item: the node must still forget the page once it is gone, or
+    // releasing the node later reads the freed page.
+    int item = 0;
+    ASSERT_EQ(OpenSheet(reinterpret_cast<LPARAM>(&item)), 2);
+    EXPECT_NE(node->GetSheetPage(), nullptr);
+    CloseSheet();
+    sheet.reset();
+    EXPECT_EQ(node->GetSheetPage(), nullptr);
+    EXPECT_FALSE(node->IsSheetOpen());
 }
 
 TEST_F(SheetControllerTest, TheOneWriteOfAWizardReportsItsFailure)

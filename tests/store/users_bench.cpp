@@ -1,11 +1,10 @@
 // users_bench: listing 100 000 users through the access layer's users list against a plain
 // QSqlQuery over the same view columns, and the statements one user's opening and saving sends.
 // Runs on SQLite, and on PostgreSQL when QUADREL_TEST_PG_URL names a server.
-#include "storefixture.h"
+#include "benchstore.h"
 
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmsession.h"
-#include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
 
@@ -64,22 +63,11 @@ std::unique_ptr<BenchStore> MakeStore(StoreFixture::Backend backend)
     return b;
 }
 
-BenchStore* StoreFor(StoreFixture::Backend backend)
-{
-    static std::unique_ptr<BenchStore> stores[2];
-    auto& s = stores[backend];
-    if (!s)
-        s = MakeStore(backend);
-    return s && s->ready ? s.get() : nullptr;
-}
-
 void ListThroughAccessLayer(benchmark::State& state, StoreFixture::Backend backend)
 {
-    BenchStore* b = StoreFor(backend);
-    if (!b) {
-        state.SkipWithError("no store");
+    BenchStore* b = BenchStoreFor(state, backend, MakeStore);
+    if (!b)
         return;
-    }
     for (auto _ : state) {
         int rows = 0;
         UserListRecord* row = nullptr;
@@ -94,11 +82,9 @@ void ListThroughAccessLayer(benchmark::State& state, StoreFixture::Backend backe
 
 void ListThroughRawQuery(benchmark::State& state, StoreFixture::Backend backend)
 {
-    BenchStore* b = StoreFor(backend);
-    if (!b) {
-        state.SkipWithError("no store");
+    BenchStore* b = BenchStoreFor(state, backend, MakeStore);
+    if (!b)
         return;
-    }
     const auto& def = ZConfigStore::ZUsers::CMUserAdminView1Entry::Definition();
     QStringList columns;
     for (const auto& f : def.fields)
@@ -120,11 +106,9 @@ void ListThroughRawQuery(benchmark::State& state, StoreFixture::Backend backend)
 
 void OpenAndSaveOneUser(benchmark::State& state, StoreFixture::Backend backend)
 {
-    BenchStore* b = StoreFor(backend);
-    if (!b) {
-        state.SkipWithError("no store");
+    BenchStore* b = BenchStoreFor(state, backend, MakeStore);
+    if (!b)
         return;
-    }
     int flip = 0;
     for (auto _ : state) {
         const quint64 start = b->access.Statements();
@@ -145,12 +129,7 @@ void OpenAndSaveOneUser(benchmark::State& state, StoreFixture::Backend backend)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // The store's trace would only slow the measurement down.
-    ZConfigStore::CMZExternalTraceSource::SetSink([](const QString&, const QString&, const QString&) {});
-    std::vector<StoreFixture::Backend> backends{StoreFixture::SQLite};
-    if (!StoreFixture::PostgresUrl().isEmpty())
-        backends.push_back(StoreFixture::PostgreSQL);
-    for (const auto backend : backends) {
+    for (const auto backend : BenchBackends()) {
         const std::string name = StoreFixture::BackendName(backend);
         benchmark::RegisterBenchmark(("ListUsers/AccessLayer/" + name).c_str(), ListThroughAccessLayer, backend)
             ->Unit(benchmark::kMillisecond)->Iterations(3);

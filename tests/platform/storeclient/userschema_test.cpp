@@ -211,8 +211,13 @@ TEST_P(UserSchemaTest, AUsersNumbersGoWithItsChangeRight)
     loose.set_Number(L"202");
     loose.set_UserID(7);
     EXPECT_THROW(numbers.Update(), CMZSecurityException);
-    EXPECT_TRUE(StoreText().contains(QStringLiteral("201")));
-    EXPECT_FALSE(StoreText().contains(QStringLiteral("202")));
+    // The numbers themselves: the whole store's text may hold the digits elsewhere (a hash, a salt).
+    const auto stored = [this](const char* number) {
+        return Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = ?)"),
+                     {QLatin1String(number)}).toInt();
+    };
+    EXPECT_EQ(stored("201"), 1);
+    EXPECT_EQ(stored("202"), 0);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+// The trunk-group and routing-table views of the admin facade.
+#include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+
+namespace ZConfigStore::ZAdmin {
+
+ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection CMAdminFacade::GetTrunkGroupAdminView1() const
+{
+    CMOrderByList order;
+    order.Add(L"Name");
+    return ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection(CMZSqlMapper::Select(
+        SessionOrThrow(), ZPortBundle::CMTrunkGroupAdminView1Entry::Definition(), QString(), {}, order));
+}
+
+ZPortBundle::CMRoutingTableAdminView1PrimaryCollection CMAdminFacade::GetRoutingTableAdminView1(int routedNumberId) const
+{
+    return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(
+        CMZSqlMapper::Select(SessionOrThrow(), ZPortBundle::CMRoutingTableAdminView1Entry::Definition(),
+                             QStringLiteral("\"RoutedNumbersEntryID\" = ?"), {routedNumberId}));
+}
+
+ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
+CMAdminFacade::GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const
+{
+    auto session = SessionOrThrow();
+    CMOrderByList byName;
+    byName.Add(L"Name");
+    automatic = ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection(
+        CMZSqlMapper::Select(session, ZPortBundle::CMAutomaticRoutingTableAdminViewEntry::Definition(), QString(), {}, byName));
+    CMOrderByList order;
+    order.Add(L"PortBundleName");
+    order.Add(L"Priority");
+    return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(
+        CMZSqlMapper::Select(session, ZPortBundle::CMRoutingTableAdminView1Entry::Definition(), QString(), {}, order));
+}
+
+} // namespace ZConfigStore::ZAdmin

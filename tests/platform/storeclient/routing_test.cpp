@@ -1,0 +1,223 @@
+// Trunk groups with their routed numbers and time slices: written through the entries with role 12,
+// slices replaced as a whole, the table checks, and the three views of the routing table.
+#include "storefixture.h"
+
+#include <QSqlQuery>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZPortBundle;
+
+namespace {
+
+QString Text(wchar_t* text)
+{
+    const QString s = CMObject::FromWide(text);
+    CMObject::ReleaseString(text);
+    return s;
+}
+
+void AddSlice(CMRoutedNumberEntry& number, int day, int start, int end)
+{
+    CMTimeSliceEntry slice;
+    slice.SetDefaultValues();
+    slice.set_DayOfWeek(day);
+    slice.set_StartMinOfDay(start);
+    slice.set_EndMinOfDay(end);
+    number.get_TimeSliceEntryCollection().Add(slice);
+}
+
+// A trunk group with one routed number on the given days; the group's and the number's keys.
+std::pair<int, int> AddGroupWithNumber(CMLibManager& m, const wchar_t* name, const wchar_t* filter,
+                                       std::initializer_list<int> days, int start = 0, int end = 1440)
+{
+    CMPortBundleEnum groups = m.GetPortBundleEnum();
+    groups.ExecuteAllFilter();
+    CMPortBundleEntry group;
+    group.SetDefaultValues();
+    group.set_Name(name);
+    group.set_PortBundleType(4);
+    CMRoutedNumberEntry number;
+    number.SetDefaultValues();
+    number.set_NumberFilter(filter);
+    number.set_Priority(300);
+    for (int d : days)
+        AddSlice(number, d, start, end);
+    group.get_RoutedNumberEntryCollection().Add(number);
+    groups.get_PrimaryCollection().Add(group);
+    groups.Update();
+    return {group.get_PortBundleID(), number.get_RoutedNumbersEntryID()};
+}
+
+} // namespace
+
+class RoutingStoreTest : public StoreTest {
+protected:
+    int RawCount(const QString& sql)
+    {
+        auto session = CMSession::Open(*m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+        QSqlQuery q = session->Exec(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, RoutingStoreTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+TEST_P(RoutingStoreTest, GroupsNumbersAndSlicesArriveTogether)
+{
+    CreateStore();
+    auto m = Connect();
+    const auto [groupId, numberId] = AddGroupWithNumber(*m, L"SIP provider", L"0049*", {1, 2, 3}, 480, 1020);
+    EXPECT_GT(groupId, 0);
+    EXPECT_GT(numberId, 0) << "the new key is the inserted row's";
+
+    CMPortBundleEnum groups = m->GetPortBundleEnum();
+    groups.ExecuteIDFilter(groupId);
+    CMPortBundleEntry group = groups.GetObjectByPrimaryKey(groupId);
+    ASSERT_FALSE(group.IsNull());
+    CMRoutedNumberEntry number = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(numberId);
+    ASSERT_FALSE(number.IsNull());
+    EXPECT_EQ(Text(number.get_NumberFilterPTR()), QStringLiteral("0049*"));
+    EXPECT_EQ(number.get_Priority(), 300);
+    EXPECT_TRUE(number.get_Enabled());
+    EXPECT_TRUE(number.get_IsUserRestrictionNull());
+    ASSERT_EQ(number.get_TimeSliceEntryCollection().get_Count(), 3);
+
+    // The slices are replaced as a whole.
+    number.get_TimeSliceEntryCollection().RemoveAll();
+    AddSlice(number, 0, 0, 1440);
+    group.Update(true);
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"time_slices\"")), 1);
+
+    // A routed number's slices and a trunk group's numbers go with it.
+    groups.get_PrimaryCollection().Remove(group);
+    groups.Update();
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 0);
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"time_slices\"")), 0);
+}
+
+TEST_P(RoutingStoreTest, WritesNeedTheChangeRightNotTheViewRight)
+{
+    CreateStore();
+    AddAdministrator(QStringLiteral("viewer"), QStringLiteral("pw-viewer"), {11});
+    auto owner = Connect();
+    const auto ids = AddGroupWithNumber(*owner, L"ISDN", L"0*", {0});
+    auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("viewer"), QStringLiteral("pw-viewer"));
+    CMPortBundleEnum groups = m->GetPortBundleEnum();
+    groups.ExecuteIDFilter(ids.first);
+    CMPortBundleEntry group = groups.GetObjectByPrimaryKey(ids.first);
+    CMRoutedNumberEntry number = group.get_RoutedNumberEntryCollection().get_Item(0);
+    number.set_Priority(1);
+    EXPECT_THROW(group.Update(true), CMZSecurityException);
+    group.get_RoutedNumberEntryCollection().Remove(number);
+    EXPECT_THROW(group.Update(true), CMZSecurityException);
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\" WHERE \"Priority\" = 300")), 1);
+    // Reading needs only the view right.
+    EXPECT_EQ(m->GetAdminFacade().GetTrunkGroupAdminView1().get_Count(), 1);
+}
+
+TEST_P(RoutingStoreTest, TheStoreRefusesSlicesOutsideTheDay)
+{
+    CreateStore();
+    auto m = Connect();
+    const auto ids = AddGroupWithNumber(*m, L"ISDN", L"0*", {});
+    struct Case {
+        int day, start, end;
+    };
+    for (const Case c : {Case{7, 0, 1440}, Case{-1, 0, 60}, Case{1, 600, 600}, Case{1, 700, 600}, Case{1, 0, 1441}, Case{1, 1440, 1440}}) {
+        SCOPED_TRACE(testing::Message() << c.day << " " << c.start << "-" << c.end);
+        CMPortBundleEnum groups = m->GetPortBundleEnum();
+        groups.ExecuteIDFilter(ids.first);
+        CMPortBundleEntry group = groups.GetObjectByPrimaryKey(ids.first);
+        CMRoutedNumberEntry number = group.get_RoutedNumberEntryCollection().get_Item(0);
+        AddSlice(number, c.day, c.start, c.end);
+        EXPECT_THROW(group.Update(true), CMException);
+    }
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"time_slices\"")), 0);
+}
+
+TEST_P(RoutingStoreTest, TheViewsNameTheRestrictionsAndMaskTheDays)
+{
+    CreateStore();
+    RawExec(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin')"));
+    RawExec(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales')"));
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna')"));
+    RawExec(QStringLiteral("INSERT INTO \"connected_sites\" (\"SiteGUID\", \"Name\", \"IsLocalSite\", \"MasterServer\") VALUES "
+                           "('{00000000-0000-0000-0000-000000000001}', 'Here', 1, 'LOCAL'), "
+                           "('{00000000-0000-0000-0000-000000000002}', 'Hamburg', 0, 'SRV1'), "
+                           "('{00000000-0000-0000-0000-000000000003}', 'Munich', 0, NULL)"));
+    auto m = Connect();
+    const auto a = AddGroupWithNumber(*m, L"ISDN", L"0*", {0, 6}, 480, 1020);
+    const auto b = AddGroupWithNumber(*m, L"Link", L"sip:*", {});
+    RawExec(QStringLiteral("UPDATE \"port_bundles\" SET \"LocationID\" = (SELECT \"LocationID\" FROM \"locations\")"));
+    RawExec(QStringLiteral("UPDATE \"routed_numbers\" SET \"UserRestriction\" = (SELECT \"UserID\" FROM \"users\"), "
+                           "\"GroupRestriction\" = (SELECT \"GroupID\" FROM \"groups\") WHERE \"RoutedNumbersEntryID\" = %1")
+                .arg(b.second));
+
+    ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
+    const auto groups = admin.GetTrunkGroupAdminView1();
+    ASSERT_EQ(groups.get_Count(), 2);
+    EXPECT_EQ(Text(groups.get_Item(0).get_NamePTR()), QStringLiteral("ISDN"));
+    EXPECT_EQ(Text(groups.get_Item(0).get_LocationNamePTR()), QStringLiteral("Berlin"));
+
+    CMAutomaticRoutingTableAdminViewPrimaryCollection automatic;
+    const auto rows = admin.GetRoutingTableAdminView2(automatic);
+    ASSERT_EQ(automatic.get_Count(), 1) << "only other sites with a master server";
+    EXPECT_EQ(Text(automatic.get_Item(0).get_MasterServerPTR()), QStringLiteral("SRV1"));
+    ASSERT_EQ(rows.get_Count(), 2);
+    const auto first = rows.GetObjectByPrimaryKey(a.second);
+    EXPECT_EQ(first.get_DayOfWeek(), 0x82);
+    EXPECT_EQ(first.get_StartMinOfDay(), 480);
+    EXPECT_EQ(first.get_EndMinOfDay(), 1020);
+    EXPECT_TRUE(first.get_IsUserRestrictionNameNull());
+    const auto second = rows.GetObjectByPrimaryKey(b.second);
+    EXPECT_EQ(second.get_DayOfWeek(), 0) << "no slices, no days";
+    EXPECT_TRUE(second.get_IsStartMinOfDayNull());
+    EXPECT_EQ(Text(second.get_UserRestrictionNamePTR()), QStringLiteral("Anna"));
+    EXPECT_EQ(Text(second.get_GroupRestrictionNamePTR()), QStringLiteral("Sales"));
+    EXPECT_EQ(Text(second.get_PortBundleNamePTR()), QStringLiteral("Link"));
+
+    const auto one = admin.GetRoutingTableAdminView1(a.second);
+    ASSERT_EQ(one.get_Count(), 1);
+    EXPECT_EQ(admin.GetRoutingTableAdminView1(12345).get_Count(), 0);
+
+    // A removed user takes the routed numbers restricted to it along.
+    RawExec(QStringLiteral("DELETE FROM \"users\""));
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 1);
+}
+
+TEST_P(RoutingStoreTest, AnUpgradedStoreKeepsTheRestrictionsTiedToTheRebuiltUsers)
+{
+    // A store of the schema before the routing table, with a user, a group and a location.
+    auto s = CMSession::Open(*m_location, QString(), QStringLiteral("pbx1"), CMSession::Check::None);
+    QSqlDatabase db = s->Db();
+    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 5);
+    s->Exec(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin')"));
+    s->Exec(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales')"));
+    s->Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna')"));
+    ASSERT_EQ(CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray()), CMStoreSchema::CurrentVersion() - 5);
+
+    s->Exec(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN')"));
+    struct Restriction {
+        const char *column, *party, *key;
+    };
+    const Restriction restrictions[] = {{"UserRestriction", "users", "UserID"},
+                                        {"GroupRestriction", "groups", "GroupID"},
+                                        {"LocationRestriction", "locations", "LocationID"}};
+    for (const Restriction& r : restrictions)
+        s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"%1\") VALUES "
+                               "((SELECT \"PortBundleID\" FROM \"port_bundles\"), (SELECT \"%3\" FROM \"%2\"))")
+                    .arg(QLatin1String(r.column), QLatin1String(r.party), QLatin1String(r.key)));
+    // A restriction to a party that does not exist is refused.
+    EXPECT_THROW(s->Exec(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"UserRestriction\") VALUES "
+                                        "((SELECT \"PortBundleID\" FROM \"port_bundles\"), 4711)")),
+                 CMException);
+    s.reset();
+    EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), 3);
+
+    // Each party takes the routed numbers restricted to it along.
+    int left = 3;
+    for (const Restriction& r : restrictions) {
+        SCOPED_TRACE(r.party);
+        RawExec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(r.party)));
+        EXPECT_EQ(RawCount(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\"")), --left);
+    }
+}

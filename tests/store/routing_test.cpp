@@ -1,0 +1,320 @@
+// The routing table in the access layer: records to and from the store, the writes (each whole or
+// not at all, a move included), the store-wide duplicate test, and the rows of the table.
+#include "storefixture.h"
+
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/accesscds.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZPortBundle;
+
+namespace {
+
+constexpr const char* kServer = "pbx1";
+
+std::vector<int> Days(const std::list<TimeSliceRecord>& slices)
+{
+    std::vector<int> days;
+    for (const TimeSliceRecord& s : slices)
+        days.push_back(s.DayOfWeek);
+    return days;
+}
+
+} // namespace
+
+TEST(RoutingRecords, NewRecordDefaults)
+{
+    RoutingRecord r;
+    r.Description = L"old";
+    r.TimeSlices.push_back({});
+    InitRoutingRecord(&r);
+    InitRoutingRecord(nullptr);
+    EXPECT_EQ(r.RoutedNumbersEntryID, 0);
+    EXPECT_EQ(r.PortBundleID, 0);
+    EXPECT_TRUE(r.Enabled);
+    EXPECT_TRUE(r.GrantAccess);
+    EXPECT_FALSE(r.NoFurtherRetries);
+    EXPECT_EQ(r.Priority, 500);
+    EXPECT_EQ(r.Retries, 0);
+    EXPECT_TRUE(r.Description.IsEmpty());
+    EXPECT_EQ(r.UserRestriction + r.GroupRestriction + r.LocationRestriction, 0);
+    ASSERT_EQ(r.TimeSlices.size(), 7u);
+    EXPECT_EQ(Days(r.TimeSlices), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    for (const TimeSliceRecord& s : r.TimeSlices) {
+        EXPECT_EQ(s.StartMinOfDay, 0);
+        EXPECT_EQ(s.EndMinOfDay, 1440);
+    }
+}
+
+TEST(RoutingRecords, DayListRunsFromMondayToSundayEachDayOnce)
+{
+    std::vector<TimeSliceItem> items{{0, 0, 0, L"Sun"}, {3, 0, 0, L"Wed"}, {1, 0, 0, L"Mon"}, {3, 0, 0, L"second"}};
+    EXPECT_EQ(FormatCodeListText(&items), CString(L"Mon, Wed, Sun"));
+    EXPECT_EQ(FormatCodeListText(nullptr), CString());
+    std::vector<TimeSliceItem> none;
+    EXPECT_EQ(FormatCodeListText(&none), CString());
+
+    RoutingRecord r;
+    InitRoutingRecord(&r);
+    std::vector<TimeSliceItem> copied{{9, 9, 9, L"gone"}};
+    CopyTimeSlices(&copied, r.TimeSlices);
+    ASSERT_EQ(copied.size(), 7u);
+    EXPECT_EQ(copied[6].DayOfWeek, 6);
+    EXPECT_EQ(copied[6].EndMinOfDay, 1440);
+    EXPECT_TRUE(copied[0].Text.IsEmpty());
+    CopyTimeSlices(&copied, {});
+    EXPECT_TRUE(copied.empty());
+}
+
+TEST(RoutingRecords, ViewRowDaysComeFromTheMask)
+{
+    struct Case {
+        int mask;
+        std::vector<int> days;
+    };
+    CAccessCDS access;
+    for (const Case& c : {Case{0x82, {0, 6}}, Case{1, {}}, Case{0xFE, {0, 1, 2, 3, 4, 5, 6}}, Case{0x3C, {1, 2, 3, 4}}}) {
+        CMRoutingTableAdminView1Entry entry;
+        entry.set_RoutedNumbersEntryID(9);
+        entry.set_DayOfWeek(c.mask);
+        entry.set_StartMinOfDay(480);
+        entry.set_EndMinOfDay(1020);
+        entry.set_NumberFilter(L"0049");
+        RoutingTableRow row;
+        ASSERT_EQ(access.RoutingTableEntryToRow(&entry, &row), 1);
+        EXPECT_EQ(Days(row.TimeSlices), c.days) << c.mask;
+        for (const TimeSliceRecord& s : row.TimeSlices)
+            EXPECT_TRUE(s.StartMinOfDay == 480 && s.EndMinOfDay == 1020 && s.RoutedNumbersEntryID == 9);
+        EXPECT_EQ(row.NumberFilter, CString(L"0049*")) << "the entered form";
+    }
+    EXPECT_EQ(access.RoutingTableEntryToRow(nullptr, nullptr), 0);
+}
+
+TEST(RoutingRecords, AutomaticRowNamesItsMasterServer)
+{
+    CAccessCDS access;
+    CMAutomaticRoutingTableAdminViewEntry entry;
+    entry.set_Name(L"Hamburg");
+    entry.set_MasterServer(L"SRV1");
+    RoutingTableRow row;
+    row.UserRestrictionName = L"kept";
+    ASSERT_EQ(access.AutomaticRoutingEntryToRow(&entry, &row), 1);
+    EXPECT_EQ(row.NumberFilter, CString(L"* (SRV1)"));
+    EXPECT_EQ(row.Priority, 1001);
+    EXPECT_EQ(row.Description, CString(L"Automatic"));
+    EXPECT_EQ(row.PortBundleName, CString(L"Hamburg"));
+    EXPECT_EQ(row.RoutedNumbersEntryID, 0);
+    EXPECT_TRUE(row.Enabled && row.GrantAccess && row.NoFurtherRetries);
+    EXPECT_TRUE(row.TimeSlices.empty());
+    EXPECT_EQ(row.UserRestrictionName, CString(L"kept"));
+}
+
+// ---- on a store ----
+
+class RoutingAccessTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+        ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
+        const int full = store.AddProfile(QStringLiteral("Everything"), {});
+        for (int role = 0; role <= 56; ++role)
+            store.AddProfileRole(full, role);
+        store.AddRunningAccount(full);
+        CMZExternalTraceSource::SetSink([](const QString&, const QString&, const QString&) {});
+        CString user;
+        ASSERT_EQ(access.Connect(CString(kServer), user), 0);
+        isdn = AddGroup(QStringLiteral("ISDN"));
+        sip = AddGroup(QStringLiteral("SIP provider"));
+        sales = Id(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales') RETURNING \"GroupID\""));
+    }
+    void TearDown() override { CMZExternalTraceSource::SetSink(nullptr); }
+
+    int Id(const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); }
+    int AddGroup(const QString& name)
+    {
+        return Id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES (?) RETURNING \"PortBundleID\""), {name});
+    }
+    int Count(const QString& table, const QString& where = QStringLiteral("1 = 1"))
+    {
+        return Id(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2").arg(table, where));
+    }
+    RoutingRecord Record(int group, const wchar_t* filter)
+    {
+        RoutingRecord r;
+        InitRoutingRecord(&r);
+        r.PortBundleID = group;
+        r.NumberFilter = filter;
+        r.Description = L"first";
+        return r;
+    }
+    RoutingRecord Added(int group, const wchar_t* filter)
+    {
+        RoutingRecord r = Record(group, filter);
+        EXPECT_TRUE(access.AddRoutingRecord(&r, group)) << access.GetLastErrorText().q().toStdString();
+        return r;
+    }
+
+    StoreFixture store;
+    CAccessCDS access;
+    int isdn = 0;
+    int sip = 0;
+    int sales = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, RoutingAccessTest, testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const testing::TestParamInfo<StoreFixture::Backend>& info) {
+                             return std::string(info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL");
+                         });
+
+TEST_P(RoutingAccessTest, WrittenAndReadBack)
+{
+    RoutingRecord r = Record(sip, L"sip:*@Example.com");
+    r.TimeSlices = {{0, 0, 1, 480, 1020}, {0, 0, 2, 1320, 0}};
+    r.UserRestriction = 0;
+    r.GroupRestriction = sales;
+    r.SourceNumberRestriction = L"030*";
+    r.Prefix = L"0";
+    ASSERT_TRUE(access.AddRoutingRecord(&r, sip));
+    EXPECT_GT(r.RoutedNumbersEntryID, 0) << "the inserted row's key";
+    EXPECT_EQ(r.TimeSlices.back().EndMinOfDay, 1440) << "an end of 0 is written, and left, as 1440";
+    EXPECT_EQ(Count(QStringLiteral("time_slices"), QStringLiteral("\"EndMinOfDay\" = 1440")), 1);
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers"), QStringLiteral("\"UserRestriction\" IS NULL AND \"GroupRestriction\" = %1").arg(sales)), 1);
+
+    RoutingRecord read;
+    ASSERT_TRUE(access.GetRoutingRecord(r.RoutedNumbersEntryID, sip, &read));
+    EXPECT_EQ(read.NumberFilter, r.NumberFilter);
+    EXPECT_EQ(read.PortBundleName, CString(L"SIP provider"));
+    EXPECT_EQ(read.GroupRestriction, sales);
+    EXPECT_EQ(read.UserRestriction, 0);
+    EXPECT_EQ(read.SourceNumberRestriction, CString(L"030*"));
+    EXPECT_EQ(read.Prefix, CString(L"0"));
+    EXPECT_TRUE(RoutingRecordTimeSlicesEqual(&read, &r));
+    EXPECT_FALSE(access.GetRoutingRecord(0, sip, &read));
+    EXPECT_FALSE(access.GetRoutingRecord(r.RoutedNumbersEntryID, sip, nullptr));
+
+    read.Priority = 7;
+    read.GroupRestriction = 0;
+    read.TimeSlices = {{0, 0, 6, 0, 60}};
+    ASSERT_TRUE(access.ModifyRoutedNumber(&read));
+    RoutingTableRow row;
+    ASSERT_TRUE(access.GetRoutingTableRecord(r.RoutedNumbersEntryID, &row));
+    EXPECT_EQ(row.Priority, 7);
+    EXPECT_TRUE(row.GroupRestrictionName.IsEmpty());
+    EXPECT_EQ(Days(row.TimeSlices), std::vector<int>{6});
+    EXPECT_EQ(Count(QStringLiteral("time_slices")), 1) << "slices replaced as a whole";
+
+    ASSERT_TRUE(access.DeleteRoutedNumber(r.RoutedNumbersEntryID, sip));
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 0);
+    EXPECT_FALSE(access.DeleteRoutedNumber(r.RoutedNumbersEntryID, sip)) << "already gone";
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+    EXPECT_FALSE(access.GetRoutingTableRecord(r.RoutedNumbersEntryID, &row));
+}
+
+TEST_P(RoutingAccessTest, AddNeedsAnExistingTrunkGroup)
+{
+    RoutingRecord r = Record(0, L"0*");
+    EXPECT_FALSE(access.AddRoutingRecord(&r, 0));
+    EXPECT_FALSE(access.AddRoutingRecord(&r, -1));
+    store.Scalar(QStringLiteral("DELETE FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {isdn});
+    EXPECT_FALSE(access.AddRoutingRecord(&r, isdn));
+    EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+    EXPECT_EQ(r.RoutedNumbersEntryID, 0);
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 0);
+    EXPECT_EQ(Count(QStringLiteral("time_slices")), 0);
+}
+
+TEST_P(RoutingAccessTest, MoveIsWholeOrNothing)
+{
+    RoutingRecord r = Added(isdn, L"0049*");
+    const int oldId = r.RoutedNumbersEntryID;
+    r.PortBundleID = sip;
+    ASSERT_TRUE(access.MoveRoutedNumber(&r, isdn)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_NE(r.RoutedNumbersEntryID, oldId);
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers"), QStringLiteral("\"PortBundleID\" = %1").arg(sip)), 1);
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 1);
+    EXPECT_EQ(Count(QStringLiteral("time_slices")), 7);
+
+    // The target group was removed behind the console's back: the record stays where it was.
+    const int gone = AddGroup(QStringLiteral("Gone"));
+    store.Scalar(QStringLiteral("DELETE FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {gone});
+    const int movedId = r.RoutedNumbersEntryID;
+    r.PortBundleID = gone;
+    EXPECT_FALSE(access.MoveRoutedNumber(&r, sip));
+    EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+    EXPECT_EQ(r.RoutedNumbersEntryID, movedId);
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers"), QStringLiteral("\"RoutedNumbersEntryID\" = %1").arg(movedId)), 1);
+
+    // The old one was removed behind the console's back: nothing is added either.
+    store.Scalar(QStringLiteral("DELETE FROM \"routed_numbers\""));
+    r.PortBundleID = isdn;
+    EXPECT_FALSE(access.MoveRoutedNumber(&r, sip));
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 0);
+}
+
+TEST_P(RoutingAccessTest, DuplicatesInTheStore)
+{
+    const RoutingRecord stored = Added(isdn, L"sip:*@example.com");
+    RoutingRecord candidate = Record(isdn, L"sip:*@EXAMPLE.com");
+    candidate.Description = L"other";
+    candidate.Enabled = FALSE;
+    candidate.GroupRestriction = sales;
+    EXPECT_TRUE(access.RoutingRecordExists(&candidate, nullptr)) << "description, enabled, restrictions do not count";
+    EXPECT_FALSE(access.RoutingRecordExists(&candidate, &stored)) << "the edited one is not its own duplicate";
+    const RoutingRecord second = Added(isdn, L"sip:*@example.com");
+    EXPECT_TRUE(access.RoutingRecordExists(&candidate, &stored)) << "but a second equal one is";
+
+    RoutingRecord elsewhere = candidate;
+    elsewhere.PortBundleID = sip;
+    EXPECT_FALSE(access.RoutingRecordExists(&elsewhere, nullptr));
+    RoutingRecord shorter = candidate;
+    shorter.TimeSlices.back().EndMinOfDay = 1439;
+    EXPECT_FALSE(access.RoutingRecordExists(&shorter, nullptr));
+    EXPECT_FALSE(access.RoutingRecordExists(nullptr, nullptr));
+
+    // A check that could not run never answers "unique".
+    store.DropTable(QStringLiteral("routed_numbers"));
+    EXPECT_TRUE(access.RoutingRecordExists(&elsewhere, nullptr));
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+}
+
+TEST_P(RoutingAccessTest, TableListsRegularRowsThenAutomaticOnes)
+{
+    std::vector<RoutingTableRow> rows;
+    ASSERT_TRUE(access.GetRoutingTable(&rows));
+    EXPECT_TRUE(rows.empty());
+
+    store.AddConnectedSite(QStringLiteral("Hamburg"), false, 0);
+    store.Scalar(QStringLiteral("UPDATE \"connected_sites\" SET \"MasterServer\" = 'SRV1' WHERE \"Name\" = 'Hamburg'"));
+    ASSERT_TRUE(access.GetRoutingTable(&rows));
+    ASSERT_EQ(rows.size(), 1u) << "automatic rows only";
+
+    RoutingRecord week = Record(sip, L"0*");
+    week.TimeSlices = {{0, 0, 1, 480, 1020}, {0, 0, 5, 480, 1020}};
+    ASSERT_TRUE(access.AddRoutingRecord(&week, sip));
+    Added(isdn, L"*");
+    ASSERT_TRUE(access.GetRoutingTable(&rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].PortBundleName, CString(L"ISDN"));
+    EXPECT_EQ(rows[0].NumberFilter, CString(L"*"));
+    EXPECT_EQ(rows[0].TimeSlices.size(), 7u);
+    EXPECT_EQ(rows[1].PortBundleName, CString(L"SIP provider"));
+    EXPECT_EQ(Days(rows[1].TimeSlices), (std::vector<int>{1, 5}));
+    EXPECT_EQ(rows[1].TimeSlices.front().StartMinOfDay, 480);
+    EXPECT_EQ(rows[2].RoutedNumbersEntryID, 0);
+    EXPECT_EQ(rows[2].NumberFilter, CString(L"* (SRV1)"));
+
+    std::vector<TrunkGroupListItem> groups;
+    ASSERT_TRUE(access.GetTrunkGroupList(&groups));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].Name, CString(L"ISDN"));
+    EXPECT_EQ(groups[0].PortBundleID, isdn);
+    EXPECT_EQ(groups[0].PortBundleType, 2);
+
+    store.DropTable(QStringLiteral("time_slices"));
+    EXPECT_FALSE(access.GetRoutingTable(&rows));
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+}

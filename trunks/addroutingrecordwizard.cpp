@@ -1,0 +1,63 @@
+#include "trunks/addroutingrecordwizard.h"
+
+#include "console/msgbox.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "store/accesscds.h"
+#include "trunks/trunkids.h"
+
+void CAddRoutingRecordWizard::Setup(RoutingRecord* record, CAccessCDS* access, BOOL lockTrunkGroup, BOOL skipDuplicateTest)
+{
+    m_record = record;
+    m_access = access;
+    m_lock = lockTrunkGroup;
+    m_skipDuplicateTest = skipDuplicateTest;
+}
+
+void CAddRoutingRecordWizard::StoreInto(RoutingRecord* record) const
+{
+    m_general.Store(record);
+    m_type.Store(record);
+    m_source.Store(record);
+    m_time.Store(record);
+}
+
+BOOL CAddRoutingRecordWizard::Run(CWnd* parent, BOOL captionNew)
+{
+    CPropertySheet sheet(captionNew ? IDS_NEW_ROUTING_RECORD : IDS_ROUTING_RECORD, parent);
+    m_general.Initialise(m_record, m_access, m_lock);
+    m_type.Initialise(m_record);
+    m_source.Initialise(m_record, m_access);
+    m_time.Initialise(m_record, m_access);
+    sheet.AddPage(&m_general);
+    sheet.AddPage(&m_type);
+    sheet.AddPage(&m_source);
+    sheet.AddPage(&m_time);
+    m_refused = FALSE;
+    if (sheet.DoModal() != IDOK)
+        return FALSE;
+
+    // The defaults of a new record under what the pages hold: a page never shown keeps them.
+    InitRoutingRecord(&m_entered);
+    if (m_record) {
+        m_entered.RoutedNumbersEntryID = m_record->RoutedNumbersEntryID;
+        m_entered.TimeSlices = m_record->TimeSlices;
+    }
+    StoreInto(&m_entered);
+    if (m_access && !m_skipDuplicateTest) {
+        RoutingRecord scratch = m_entered;
+        const BOOL duplicate = m_access->RoutingRecordExists(&scratch, nullptr);
+        if (m_access->GetLastErrorCode() != ACCESS_ERROR_NONE) {
+            CMsgBox(nullptr).ShowErrorIdText(IDS_ERROR_CAPTION, m_access->GetLastErrorText());
+            m_refused = TRUE;
+            return FALSE;
+        }
+        if (duplicate) {
+            CMsgBox(nullptr).ShowError(IDS_ROUTING_WARNING_CAPTION, IDS_DUPLICATE_ROUTING_RECORD);
+            m_refused = TRUE;
+            return FALSE;
+        }
+    }
+    if (m_record)
+        StoreInto(m_record);
+    return TRUE;
+}
