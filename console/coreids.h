@@ -26,6 +26,10 @@ constexpr UINT IDS_CONSOLE_TOO_LARGE = 8593;
 constexpr UINT IDS_CONSOLE_READ_FAILED = 8594;
 constexpr UINT IDS_CONSOLE_UNKNOWN_FORM = 8595;
 constexpr UINT IDS_CONSOLE_TAIL_NOT_READ = 8596;
+// Shared by every list node: its status line, and the question after a failed deletion of several.
+constexpr UINT IDS_STATUS_ITEM_COUNT = 9560;
+constexpr UINT IDS_STATUS_SELECTED_COUNT = 9559;
+constexpr UINT IDS_DELETE_GO_ON = 1099;
 constexpr UINT IDS_OPENING_PAGES = 8995;
 constexpr UINT IDS_CONNECTING_TO = 9000;
 constexpr UINT IDS_USERS_NOT_AVAILABLE = 47300;

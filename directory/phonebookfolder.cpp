@@ -1,5 +1,6 @@
 #include "directory/phonebookfolder.h"
 
+#include "console/coreids.h"
 #include "console/pbxserver.h"
 #include "directory/directoryids.h"
 #include "directory/exportphonebookwizard.h"
@@ -373,7 +374,7 @@ UINT CPhonebookFolder::OnDelete(int count, LPARAM* items)
             ShowMessageBox(text, LoadText(IDS_PHONEBOOK_DELETE_CAPTION), MB_OK | MB_ICONERROR);
             continue;
         }
-        text += LoadText(IDS_REPORT_FURTHER_FAILURES);
+        text += LoadText(IDS_DELETE_GO_ON);
         const int answer = ShowMessageBox(text, LoadText(IDS_PHONEBOOK_DELETE_CAPTION), MB_YESNOCANCEL | MB_ICONERROR);
         if (answer == IDCANCEL)
             cancelled = true;
@@ -469,7 +470,7 @@ BOOL CPhonebookFolder::GetStatusText(CString* text, int countOrItemFlag, const L
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->FormatMessage(IDS_STATUS_NODE_COUNT, EntryCount());
+        text->Format(IDS_STATUS_ITEM_COUNT, EntryCount());
         return TRUE;
     }
     if (countOrItemFlag == 1) {
@@ -480,7 +481,7 @@ BOOL CPhonebookFolder::GetStatusText(CString* text, int countOrItemFlag, const L
                 LoadText(IDS_COLUMN_NUMBER_STATUS) + L": " + CString(row->record->Number ? row->record->Number : L"");
         return TRUE;
     }
-    text->FormatMessage(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, EntryCount());
+    text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, EntryCount());
     return TRUE;
 }
 

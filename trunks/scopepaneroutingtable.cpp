@@ -2,6 +2,7 @@
 
 #include "console/pbxserver.h"
 #include "console/basepropertypage.h"
+#include "console/coreids.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
@@ -233,11 +234,11 @@ BOOL CScopePaneRoutingTable::GetStatusText(CString* text, int countOrItemFlag, c
         return FALSE;
     const int rows = static_cast<int>(m_items.size());
     if (countOrItemFlag == 0 || !items) {
-        text->Format(LoadText(IDS_ROUTING_ROWS), rows);
+        text->Format(LoadText(IDS_STATUS_ITEM_COUNT), rows);
         return TRUE;
     }
     if (countOrItemFlag > 1) {
-        text->Format(LoadText(IDS_ROUTING_ROWS_SELECTED), countOrItemFlag, rows);
+        text->Format(LoadText(IDS_STATUS_SELECTED_COUNT), countOrItemFlag, rows);
         return TRUE;
     }
     const RoutingTableItem* live = LiveItem(items[0]);
@@ -341,7 +342,7 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
         text.FormatMessage(LoadText(IDS_DELETE_ROUTING_FAILED), RowInsert(item->row).GetString());
         text += L"\n" + WithoutTabs(access->GetLastErrorText());
         if (count > 1)
-            text += LoadText(IDS_DELETE_ROUTING_GO_ON);
+            text += LoadText(IDS_DELETE_GO_ON);
         const int answer = ShowMessageBox(text, LoadText(IDS_DELETE_ROUTING_CAPTION), failureStyle);
         if (count > 1 && answer == IDCANCEL) {
             for (int j = i + 1; j < count; ++j)

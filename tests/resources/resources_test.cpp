@@ -3,6 +3,8 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -82,6 +84,29 @@ TEST_F(ProductResources, EveryNamedStringIdIsInTheLibrary)
     }
     EXPECT_GT(named, 100); // the scan found the ids headers
     EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
+}
+
+// Subsystems share strings (a list's status line, the question after failed deletions): each id has
+// one text, or the library would keep whichever table it read first.
+TEST(StringTables, EveryIdIsDefinedOnce)
+{
+    QHash<uint, QString> first;
+    QStringList twice;
+    QDirIterator it(QStringLiteral(QUADREL_SOURCE_DIR "/resources/strings"), {QStringLiteral("*.txt")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
+        const QString name = QFileInfo(file.fileName()).fileName();
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine());
+            bool ok = false;
+            const uint id = line.section(QRegularExpression(QStringLiteral("[ \\t]")), 0, 0).toUInt(&ok);
+            if (!ok) continue;
+            if (first.contains(id)) twice << QStringLiteral("%1 in %2 and %3").arg(id).arg(first.value(id), name);
+            else first.insert(id, name);
+        }
+    }
+    EXPECT_TRUE(twice.isEmpty()) << twice.join('\n').toStdString();
 }
 
 } // namespace
