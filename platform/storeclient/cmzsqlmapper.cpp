@@ -299,6 +299,14 @@ QString CMZSqlMapper::EscapeLike(const QString& text)
 
 QVariant CMZSqlMapper::ToColumn(CMZFieldType type, const QVariant& value)
 {
+    // A text that the store's own form would give back unchanged goes as it is (no copy through
+    // the wide form): not empty, no character that ends the wide text early, no half of a
+    // surrogate pair.
+    if (CMZValue::IsText(type) && value.metaType() == QMetaType::fromType<QString>() && !value.isNull()) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (!text.isEmpty() && !text.contains(QChar(u'\0')) && QStringView(text).isValidUtf16())
+            return value;
+    }
     return CMZValue::FromVariant(type, value).ToColumn(type);
 }
 
