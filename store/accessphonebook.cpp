@@ -1,6 +1,9 @@
 // The editable phonebook: the first/next reader of plain records, single-entry writes, and the
 // import's changes in one transaction.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+
+#include <QSqlQuery>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
@@ -130,15 +133,16 @@ BOOL CAccessCDS::ReadPhonebook(std::vector<PhonebookImportRow>* out)
     if (!out)
         return FALSE;
     out->clear();
+    // The whole phonebook at once (exports, the import's names): rows as they come, no entries.
+    using Entry = CMEditablePhonebookEntry;
     const bool read = CaptureStandard([&] {
         EnsurePhonebookEnum();
-        m_phonebookEnum.ExecuteFilter();
-        out->reserve(static_cast<size_t>(m_phonebookEnum.Count()));
-        while (m_phonebookEnum.MoveNext()) {
-            CMEditablePhonebookEntry entry = m_phonebookEnum.GetCurrentObject();
-            out->push_back({entry.get_EntryID(), StoreText(entry.get_NamePTR()), StoreText(entry.get_NumberPTR()),
-                            StoreText(entry.get_DescriptionPTR()), entry.get_Hide() ? TRUE : FALSE});
-        }
+        m_phonebookEnum.ReadAll([&](const QSqlQuery& q) {
+            out->push_back({q.value(Entry::EntryID).toInt(), CString(CMZSqlMapper::ColumnText(q.value(Entry::Name))),
+                            CString(CMZSqlMapper::ColumnText(q.value(Entry::Number))),
+                            CString(CMZSqlMapper::ColumnText(q.value(Entry::Description))),
+                            q.value(Entry::Hide).toLongLong() != 0 ? TRUE : FALSE});
+        });
     });
     if (!read)
         out->clear();
