@@ -141,8 +141,9 @@ void CPhonebookFolder::LoadRows()
     if (!access)
         return;
     BeginWaitCursor();
-    PhonebookRecord* record = nullptr;
-    for (BOOL more = access->GetFirstPhonebookEntry(&record); more; more = access->GetNextPhonebookEntry(&record))
+    std::vector<PhonebookRecord*> records;
+    access->ReadPhonebookRecords(&records);
+    for (PhonebookRecord* record : records)
         Append(record);
     EndWaitCursor();
 }
