@@ -224,12 +224,14 @@ HRESULT CComponent::CompareObjects(LPDATAOBJECT a, LPDATAOBJECT b)
     return x && y && x->GetIsNode() == y->GetIsNode() && x->GetCookie() == y->GetCookie() ? S_OK : S_FALSE;
 }
 
-FolderResultRecord* CComponent::FindRecord(MMC_COOKIE cookie)
+FolderResultRecord* CComponent::FindRecord(MMC_COOKIE cookie, const CFolder* liveOwner)
 {
     // A record is read only after its owner is confirmed: its first field names a live node.
     if (!m_root || cookie == 0 || cookie == MMC_MULTI_SELECT_COOKIE || m_root->FindFolder(reinterpret_cast<void*>(cookie)))
         return nullptr;
     auto* record = reinterpret_cast<FolderResultRecord*>(cookie);
+    if (liveOwner && record->owner == liveOwner)
+        return record;
     return m_root->FindFolder(record->owner) ? record : nullptr;
 }
 
@@ -1033,7 +1035,8 @@ HRESULT CComponent::Compare(RDCOMPARE* compare, int* result)
         b = CString(tb);
     } else {
         FolderResultRecord* x = FindRecord(compare->prdch1->cookie);
-        FolderResultRecord* y = FindRecord(compare->prdch2->cookie);
+        // Two rows of one node (a sort's every comparison): the owner is confirmed once.
+        FolderResultRecord* y = x ? FindRecord(compare->prdch2->cookie, x->owner) : nullptr;
         if (!x || !y) return S_OK;
         if (x->owner == y->owner && x->owner->CompareItems(column, x->value, y->value, result)) return S_OK;
         LPCWSTR ta = nullptr, tb = nullptr;

@@ -84,7 +84,8 @@ public:
 private:
     // The node and item value a data object stands for; item -2 for a multi-selection.
     bool FindNodeAndItem(CDataObject* own, CFolder** node, LPARAM* item);
-    FolderResultRecord* FindRecord(MMC_COOKIE cookie);
+    // liveOwner: a node already confirmed live, so a record of it needs no second look-up.
+    FolderResultRecord* FindRecord(MMC_COOKIE cookie, const CFolder* liveOwner = nullptr);
     HRESULT OnShow(LPDATAOBJECT dataObject, BOOL showing, HSCOPEITEM item);
     HRESULT OnSelect(LPDATAOBJECT dataObject, LPARAM arg);
     HRESULT OnRefresh(LPDATAOBJECT dataObject);

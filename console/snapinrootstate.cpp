@@ -52,7 +52,7 @@ SnapinRootState::~SnapinRootState()
 
 void SnapinRootState::RegisterFolder(CFolder* folder)
 {
-    if (!folder || m_registered.count(folder)) return;
+    if (!folder || m_registered.contains(folder)) return;
     folder->m_registryPrev = m_registryTail;
     folder->m_registryNext = nullptr;
     if (m_registryTail)
@@ -65,7 +65,7 @@ void SnapinRootState::RegisterFolder(CFolder* folder)
 
 void SnapinRootState::UnregisterFolder(CFolder* folder)
 {
-    if (!folder || !m_registered.erase(folder)) return;
+    if (!folder || !m_registered.remove(folder)) return;
     if (folder->m_registryPrev)
         folder->m_registryPrev->m_registryNext = folder->m_registryNext;
     else
@@ -79,7 +79,7 @@ void SnapinRootState::UnregisterFolder(CFolder* folder)
 
 CFolder* SnapinRootState::FindFolder(const void* pointer) const
 {
-    if (!pointer || !m_registered.count(pointer)) return nullptr;
+    if (!pointer || !m_registered.contains(pointer)) return nullptr;
     return static_cast<CFolder*>(const_cast<void*>(pointer));
 }
 

@@ -10,7 +10,7 @@
 
 #include <QByteArray>
 #include <list>
-#include <unordered_set>
+#include <QSet>
 
 class CFolder;
 class CPBXServer;
@@ -108,7 +108,7 @@ private:
 
     CFolder* m_registryHead = nullptr;
     CFolder* m_registryTail = nullptr;
-    std::unordered_set<const void*> m_registered;
+    QSet<const void*> m_registered;
     std::list<SnapinServerEntry> m_servers;
     std::list<SnapinNamedValue> m_values; // newest first
     BOOL m_dirty = FALSE;

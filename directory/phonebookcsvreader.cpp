@@ -18,22 +18,30 @@ QString CleanPiece(const QString& piece, bool first)
 {
     if (!piece.contains(u'"'))
         return piece.trimmed();
-    QString t = piece.trimmed();
+    QStringView t = QStringView(piece).trimmed();
     if (first && t.startsWith(u'"'))
-        t.remove(0, 1);
+        t = t.sliced(1);
     qsizetype closing = 0;
     while (closing < t.size() && t[t.size() - 1 - closing] == u'"')
         ++closing;
     if (closing % 2 == 1)
         t.chop(1);
+    // The text between the quotes goes over in runs.
     QString out;
     out.reserve(t.size());
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] != u'"') {
-            out += t[i];
-        } else if (i + 1 < t.size() && t[i + 1] == u'"') {
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const qsizetype quote = t.indexOf(u'"', i);
+        if (quote < 0) {
+            out += t.sliced(i);
+            break;
+        }
+        out += t.sliced(i, quote - i);
+        if (quote + 1 < t.size() && t[quote + 1] == u'"') {
             out += u'"';
-            ++i;
+            i = quote + 2;
+        } else {
+            i = quote + 1;
         }
     }
     return out.trimmed();
@@ -42,7 +50,7 @@ QString CleanPiece(const QString& piece, bool first)
 // A piece that neither opens nor closes a quoted field on its own.
 bool IsWhole(const QString& piece)
 {
-    const QString t = piece.trimmed();
+    const QStringView t = QStringView(piece).trimmed();
     return t.isEmpty() || (!t.startsWith(u'"') && !t.endsWith(u'"')) || t.front() == t.back();
 }
 
@@ -50,7 +58,7 @@ bool IsWhole(const QString& piece)
 // (doubled ones inside counted twice) do not pair up.
 bool OpensQuote(const QString& piece)
 {
-    return piece.trimmed().startsWith(u'"') && piece.count(u'"') % 2 == 1;
+    return QStringView(piece).trimmed().startsWith(u'"') && piece.count(u'"') % 2 == 1;
 }
 
 // One field from the pieces at *at. A field that opens a quote takes the pieces up to the one
@@ -66,7 +74,7 @@ QString JoinField(const CStringArray& pieces, int* at, WCHAR separator)
     const bool quoted = OpensQuote(first);
     while (*at < pieces.GetSize()) {
         const QString& next = pieces[*at].q();
-        if (!quoted && (IsWhole(next) || next.trimmed().startsWith(u'"')))
+        if (!quoted && (IsWhole(next) || QStringView(next).trimmed().startsWith(u'"')))
             break;
         field += QChar(separator);
         field += u' ';

@@ -5,11 +5,20 @@
 
 namespace {
 
-QString Quoted(const QString& text)
+// Appends the field in quotes, an inner quote doubled.
+void AppendQuoted(QString& line, const QString& text)
 {
-    QString out = text;
-    out.replace(u'"', QLatin1String("\"\""));
-    return u'"' + out + u'"';
+    line += u'"';
+    if (text.contains(u'"')) {
+        for (const QChar c : text) {
+            line += c;
+            if (c == u'"')
+                line += c;
+        }
+    } else {
+        line += text;
+    }
+    line += u'"';
 }
 
 int LastError(int fallback = EIO)
@@ -28,9 +37,17 @@ CPhonebookCsvWriter::~CPhonebookCsvWriter()
 CString CPhonebookCsvWriter::FormatLine(const CString& name, const CString& number, const CString* description,
                                         const CString& visibility)
 {
-    const QChar separator = u';';
-    return CString(Quoted(name.q()) + separator + Quoted(number.q()) + separator +
-                   Quoted(description ? description->q() : QString()) + separator + Quoted(visibility.q()));
+    const QString& text = description ? description->q() : QString();
+    QString line;
+    line.reserve(name.q().size() + number.q().size() + text.size() + visibility.q().size() + 16);
+    AppendQuoted(line, name.q());
+    line += u';';
+    AppendQuoted(line, number.q());
+    line += u';';
+    AppendQuoted(line, text);
+    line += u';';
+    AppendQuoted(line, visibility.q());
+    return CString(line);
 }
 
 CString CPhonebookCsvWriter::HeaderLine()
@@ -57,7 +74,8 @@ int CPhonebookCsvWriter::WriteLine(const CString& line)
 {
     if (!m_file)
         return EBADF;
-    const QByteArray bytes = (line.q() + QLatin1String("\r\n")).toUtf8();
+    QByteArray bytes = line.q().toUtf8();
+    bytes += "\r\n";
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), m_file) != static_cast<size_t>(bytes.size()))
         return LastError();

@@ -77,8 +77,9 @@ BOOL CPhonebookFolder::CanWrite()
 
 PhonebookRow* CPhonebookFolder::RowOf(LPARAM item) const
 {
+    // The item is a record the console had from this node (it checked the record's owner).
     auto* row = reinterpret_cast<PhonebookRow*>(item);
-    return m_live.count(row) ? row : nullptr;
+    return row && row->owner == this && row->live ? row : nullptr;
 }
 
 PhonebookRow* CPhonebookFolder::Append(PhonebookRecord* record)
@@ -87,31 +88,46 @@ PhonebookRow* CPhonebookFolder::Append(PhonebookRecord* record)
     row.owner = this;
     row.value = reinterpret_cast<LPARAM>(&row);
     row.record = record;
-    TakeSortTexts(&row);
-    m_live.emplace(&row, std::prev(m_rows.end()));
+    row.live = true;
+    if (m_indexed)
+        m_live.emplace(&row, std::prev(m_rows.end()));
     return &row;
 }
 
-void CPhonebookFolder::TakeSortTexts(PhonebookRow* row)
+const PhonebookRow::SortKey& CPhonebookFolder::SortKeyOf(PhonebookRow* row, int column)
 {
+    PhonebookRow::SortKey& key = row->sortKeys[column];
+    if (key.ready)
+        return key;
     const PhonebookRecord* r = row->record;
     const wchar_t* texts[] = {r ? r->Name : nullptr, r ? r->Description : nullptr, r ? r->Number : nullptr};
-    for (int i = 0; i < 3; ++i) {
-        const CString text(texts[i] ? texts[i] : L"");
-        PhonebookRow::SortKey& key = row->sortKeys[i];
-        key.number = IsPositiveDigitString(text) != FALSE;
-        key.value = key.number ? text.q().toULongLong() : 0;
-        key.folded = text.q().toCaseFolded();
-    }
+    const CString text(texts[column] ? texts[column] : L"");
+    key.number = IsPositiveDigitString(text) != FALSE;
+    key.value = key.number ? text.q().toULongLong() : 0;
+    key.folded = text.q().toCaseFolded();
+    key.ready = true;
+    return key;
+}
+
+void CPhonebookFolder::IndexRows()
+{
+    if (m_indexed)
+        return;
+    m_live.reserve(m_rows.size());
+    for (auto at = m_rows.begin(); at != m_rows.end(); ++at)
+        m_live.emplace(&*at, at);
+    m_indexed = true;
 }
 
 void CPhonebookFolder::Remove(PhonebookRow* row)
 {
+    IndexRows();
     const auto found = m_live.find(row);
     if (found == m_live.end())
         return;
     const auto at = found->second;
     m_live.erase(found);
+    row->live = false;
     CAccessCDS::FreePhonebookRecord(row->record, TRUE);
     row->record = nullptr;
     if (m_cursor == at)
@@ -126,8 +142,9 @@ void CPhonebookFolder::LoadRows()
     if (!access)
         return;
     BeginWaitCursor();
-    PhonebookRecord* record = nullptr;
-    for (BOOL more = access->GetFirstPhonebookEntry(&record); more; more = access->GetNextPhonebookEntry(&record))
+    std::vector<PhonebookRecord*> records;
+    access->ReadPhonebookRecords(&records);
+    for (PhonebookRecord* record : records)
         Append(record);
     EndWaitCursor();
 }
@@ -139,6 +156,7 @@ void CPhonebookFolder::FreeRows()
     m_rows.clear();
     m_removed.clear();
     m_live.clear();
+    m_indexed = false;
     m_loaded = false;
 }
 
@@ -202,16 +220,16 @@ BOOL CPhonebookFolder::GetResultText(int column, LPARAM item, LPCWSTR* text)
 
 BOOL CPhonebookFolder::CompareItems(int column, LPARAM item1, LPARAM item2, int* result)
 {
-    const PhonebookRow* a = RowOf(item1);
-    const PhonebookRow* b = RowOf(item2);
+    PhonebookRow* a = RowOf(item1);
+    PhonebookRow* b = RowOf(item2);
     if (!a || !b || !result || column < 0 || column > 3)
         return FALSE;
     if (column == 3) {
         *result = (a->record && a->record->Hide ? m_hiddenText : m_shownText).CompareNoCase(b->record && b->record->Hide ? m_hiddenText : m_shownText);
         return TRUE;
     }
-    const PhonebookRow::SortKey& x = a->sortKeys[column];
-    const PhonebookRow::SortKey& y = b->sortKeys[column];
+    const PhonebookRow::SortKey& x = SortKeyOf(a, column);
+    const PhonebookRow::SortKey& y = SortKeyOf(b, column);
     if (x.number && y.number)
         *result = x.value < y.value ? -1 : x.value > y.value ? 1 : 0;
     else
@@ -410,7 +428,7 @@ UINT CPhonebookFolder::OnPropertyChange(LPARAM param)
 
 bool CPhonebookFolder::EntryValues(const PhonebookRow* row, PhonebookEntryValues* values) const
 {
-    if (!values || !m_live.count(row) || !row->record)
+    if (!values || !row || !row->live || !row->record)
         return false;
     values->EntryID = row->record->EntryID;
     values->Name = CString(row->record->Name ? row->record->Name : L"");
@@ -426,7 +444,7 @@ SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, const PhonebookEn
     result.failure.captionId = IDS_PHONEBOOK_APP_TITLE;
     result.failure.text = LoadText(IDS_PHONEBOOK_SAVE_FAILED);
     CAccessCDS* access = Access();
-    if (!access || !m_live.count(row) || !row->record)
+    if (!access || !row || !row->live || !row->record)
         return result;
     PhonebookRecord changed;
     changed.Name = Duplicate(values.Name);
@@ -446,7 +464,8 @@ SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, const PhonebookEn
     std::swap(row->record->Number, changed.Number);
     std::swap(row->record->Description, changed.Description);
     row->record->Hide = changed.Hide;
-    TakeSortTexts(row);
+    for (PhonebookRow::SortKey& key : row->sortKeys)
+        key.ready = false;
     CAccessCDS::FreePhonebookRecord(&changed, FALSE);
     result.saved = true;
     result.refresh = FolderFlags::ItemUpdate;

@@ -18,11 +18,15 @@ class CAccessCDS;
 struct PhonebookRow : FolderResultRecord {
     PhonebookRecord* record = nullptr;
     std::unique_ptr<CSheetController> sheet;
+    // False once the entry is deleted (the row waits until the console lets go of it).
+    bool live = false;
     // The name, description and number columns ready for sorting, as the console compares texts:
-    // a number by its value, anything else without regard to case.
+    // a number by its value, anything else without regard to case. Made on the first sort by the
+    // column, so opening the list costs nothing for them.
     struct SortKey {
         QString folded;
         bool number = false;
+        bool ready = false;
         qulonglong value = 0;
     };
     SortKey sortKeys[3];
@@ -65,7 +69,8 @@ public:
 private:
     PhonebookRow* RowOf(LPARAM item) const;
     PhonebookRow* Append(PhonebookRecord* record);
-    static void TakeSortTexts(PhonebookRow* row);
+    static const PhonebookRow::SortKey& SortKeyOf(PhonebookRow* row, int column);
+    void IndexRows();
     void Remove(PhonebookRow* row);
     void LoadRows();
     void FreeRows();
@@ -76,8 +81,9 @@ private:
     // Deleted rows wait here until the console has taken them out of its list.
     std::list<PhonebookRow> m_removed;
     std::list<PhonebookRow>::iterator m_cursor;
-    // The live rows and where they stand, so a row is found and removed at once.
+    // Where the live rows stand, so a deleted row is taken out at once; made on the first delete.
     std::unordered_map<const PhonebookRow*, std::list<PhonebookRow>::iterator> m_live;
+    bool m_indexed = false;
     bool m_loaded = false;
     CString m_shownText;
     CString m_hiddenText;

@@ -63,7 +63,7 @@ void CPhonebookImportOperation::Close()
 CLongOperation::StepResult CPhonebookImportOperation::RunStep(int index)
 {
     if (index == 0)
-        return m_run->ReadNames() ? StepResult::Done() : StepResult::Refused(m_access->GetLastErrorText().q());
+        return m_run->ReadNames(m_rows.size()) ? StepResult::Done() : StepResult::Refused(m_access->GetLastErrorText().q());
     if (index == StepCount() - 1)
         return m_run->Write() ? StepResult::Done() : StepResult::Refused(m_access->GetLastErrorText().q());
     const size_t first = static_cast<size_t>(index - 1) * RowsPerStep;

@@ -40,6 +40,13 @@ void CPhonebookImportPlan::SetExisting(const std::vector<ExistingEntry>& entries
         m_names.insert(Key(e.Name), e.EntryID);
 }
 
+void CPhonebookImportPlan::Reserve(size_t rows)
+{
+    m_names.reserve(m_names.size() + static_cast<qsizetype>(rows));
+    m_changes.Additions.reserve(m_changes.Additions.size() + rows);
+    m_status.reserve(m_status.size() + rows);
+}
+
 CPhonebookImportPlan::NameParts CPhonebookImportPlan::SplitName(const CString& name, const CString& affix)
 {
     NameParts parts{name, affix, CString()};

@@ -44,6 +44,8 @@ public:
     // The phonebook as it is; a later entry of a name replaces an earlier one. Forgotten when
     // every entry is deleted first.
     void SetExisting(const std::vector<ExistingEntry>& entries);
+    // Room for this many more rows, each added with its status line.
+    void Reserve(size_t rows);
     // One chosen row, in the order of the run; line is its line in the file.
     void AddRow(const ExportListItem& row, int line);
 

@@ -11,7 +11,7 @@ CPhonebookImportRun::CPhonebookImportRun(CAccessCDS* access, CPhonebookImportPla
 BOOL CPhonebookImportRun::Run(const std::vector<const ExportListItem*>& rows, const std::vector<int>& lines,
                               const Progress& progress)
 {
-    if (!ReadNames())
+    if (!ReadNames(rows.size()))
         return Write();
     const int total = static_cast<int>(rows.size());
     for (int i = 0; i < total; ++i) {
@@ -24,7 +24,7 @@ BOOL CPhonebookImportRun::Run(const std::vector<const ExportListItem*>& rows, co
     return Write();
 }
 
-BOOL CPhonebookImportRun::ReadNames()
+BOOL CPhonebookImportRun::ReadNames(size_t rows)
 {
     m_status.clear();
     m_succeeded = FALSE;
@@ -41,6 +41,7 @@ BOOL CPhonebookImportRun::ReadNames()
     for (const PhonebookImportRow& e : entries)
         existing.push_back({e.EntryID, e.Name});
     m_plan.SetExisting(existing);
+    m_plan.Reserve(rows);
     m_namesRead = TRUE;
     return TRUE;
 }

@@ -21,8 +21,9 @@ public:
     BOOL Run(const std::vector<const ExportListItem*>& rows, const std::vector<int>& lines, const Progress& progress = {});
 
     // The same in stages, for a run cut into steps: the names as they are (FALSE when the store
-    // failed), each row, then the one write.
-    BOOL ReadNames();
+    // failed; rows: how many will be planned, so the plan makes room once), each row, then the
+    // one write.
+    BOOL ReadNames(size_t rows = 0);
     void PlanRow(const ExportListItem& row, int line) { m_plan.AddRow(row, line); }
     BOOL Write();
 

@@ -367,6 +367,9 @@ public:
     BOOL ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds);
     // Every entry in store order; FALSE (out emptied) when the store failed.
     BOOL ReadPhonebook(std::vector<PhonebookImportRow>* out);
+    // The same as heap records (each freed with FreePhonebookRecord; null texts read as empty),
+    // for a list that keeps them; FALSE (out emptied) when the store failed.
+    BOOL ReadPhonebookRecords(std::vector<PhonebookRecord*>* out);
 
 protected:
     void EnsureInternalNumberEnum();
@@ -412,6 +415,10 @@ public:
     BOOL GetTrunkGroupList(std::vector<TrunkGroupListItem>* out);
 
 private:
+    // Every phonebook row as the store gives it, without making entries.
+    using PhonebookRowReader = std::function<void(int entryId, const QString& name, const QString& number,
+                                                  const QString& description, bool hide)>;
+    BOOL ReadPhonebookRows(const PhonebookRowReader& each);
     // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
     BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change);
     BOOL SetUserKey(int userId, int field, int key);

@@ -1,6 +1,9 @@
 // The editable phonebook: the first/next reader of plain records, single-entry writes, and the
 // import's changes in one transaction.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+
+#include <QSqlQuery>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
@@ -15,6 +18,14 @@ CMEditablePhoneBookChanges::Row ToStoreRow(const PhonebookImportRow& row)
 const wchar_t* TextOf(const wchar_t* text)
 {
     return text ? text : L"";
+}
+
+// A record's text on the heap, as FreePhonebookRecord frees it.
+wchar_t* PhonebookHeapText(const QString& text)
+{
+    auto* out = new wchar_t[static_cast<size_t>(text.size()) + 1];
+    out[text.toWCharArray(out)] = L'\0';
+    return out;
 }
 
 } // namespace
@@ -130,17 +141,47 @@ BOOL CAccessCDS::ReadPhonebook(std::vector<PhonebookImportRow>* out)
     if (!out)
         return FALSE;
     out->clear();
-    const bool read = CaptureStandard([&] {
-        EnsurePhonebookEnum();
-        m_phonebookEnum.ExecuteFilter();
-        out->reserve(static_cast<size_t>(m_phonebookEnum.Count()));
-        while (m_phonebookEnum.MoveNext()) {
-            CMEditablePhonebookEntry entry = m_phonebookEnum.GetCurrentObject();
-            out->push_back({entry.get_EntryID(), StoreText(entry.get_NamePTR()), StoreText(entry.get_NumberPTR()),
-                            StoreText(entry.get_DescriptionPTR()), entry.get_Hide() ? TRUE : FALSE});
-        }
+    const bool read = ReadPhonebookRows([&](int id, const QString& name, const QString& number, const QString& description, bool hide) {
+        out->push_back({id, CString(name), CString(number), CString(description), hide ? TRUE : FALSE});
     });
     if (!read)
         out->clear();
     return read;
+}
+
+BOOL CAccessCDS::ReadPhonebookRecords(std::vector<PhonebookRecord*>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    const bool read = ReadPhonebookRows([&](int id, const QString& name, const QString& number, const QString& description, bool hide) {
+        auto* record = new PhonebookRecord();
+        record->Self = record;
+        record->EntryID = id;
+        record->Name = PhonebookHeapText(name);
+        record->Description = PhonebookHeapText(description);
+        record->Number = PhonebookHeapText(number);
+        record->Hide = hide ? 1 : 0;
+        out->push_back(record);
+    });
+    if (!read) {
+        for (PhonebookRecord* record : *out)
+            FreePhonebookRecord(record, TRUE);
+        out->clear();
+    }
+    return read;
+}
+
+BOOL CAccessCDS::ReadPhonebookRows(const PhonebookRowReader& each)
+{
+    // The whole phonebook at once (lists, exports, the import's names): rows as they come, no entries.
+    using Entry = CMEditablePhonebookEntry;
+    return CaptureStandard([&] {
+        EnsurePhonebookEnum();
+        m_phonebookEnum.ReadAll([&](const QSqlQuery& q) {
+            each(q.value(Entry::EntryID).toInt(), CMZSqlMapper::ColumnText(q.value(Entry::Name)),
+                 CMZSqlMapper::ColumnText(q.value(Entry::Number)), CMZSqlMapper::ColumnText(q.value(Entry::Description)),
+                 q.value(Entry::Hide).toLongLong() != 0);
+        });
+    });
 }

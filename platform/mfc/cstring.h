@@ -51,7 +51,9 @@ QString FormatInserts(const QString& format, const FormatArg* args, std::size_t 
 class CString {
 public:
     CString() = default;
-    CString(const CString&) = default;
+    // A copy takes the text (and a buffer that is out), not the other string's wide cache: most
+    // copies are never asked for a wide pointer.
+    CString(const CString& o) : m_s(o.m_s), m_buffer(o.m_bufferOut ? o.m_buffer : std::wstring()), m_bufferOut(o.m_bufferOut) {}
     CString(CString&&) noexcept = default;
     CString(const wchar_t* s) : m_s(s ? QString::fromWCharArray(s) : QString()) {}
     CString(const wchar_t* s, int length) : m_s(s ? QString::fromWCharArray(s, length) : QString()) {}
@@ -61,7 +63,16 @@ public:
     CString(const std::wstring& s) : m_s(QString::fromStdWString(s)) {}
     CString(const std::string& utf8) : m_s(QString::fromStdString(utf8)) {}
     CString(wchar_t ch, int repeat = 1) : m_s(repeat > 0 ? QString(repeat, QChar(static_cast<char16_t>(ch))) : QString()) {}
-    CString& operator=(const CString&) = default;
+    CString& operator=(const CString& o)
+    {
+        if (this != &o) {
+            m_s = o.m_s;
+            touch();
+            m_buffer = o.m_bufferOut ? o.m_buffer : std::wstring();
+            m_bufferOut = o.m_bufferOut;
+        }
+        return *this;
+    }
     CString& operator=(CString&&) noexcept = default;
     CString& operator=(const wchar_t* s) { m_s = s ? QString::fromWCharArray(s) : QString(); touch(); return *this; }
     CString& operator=(const char* s) { m_s = s ? QString::fromUtf8(s) : QString(); touch(); return *this; }

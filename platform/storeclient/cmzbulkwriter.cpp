@@ -65,11 +65,16 @@ QString CMZBulkWriter::ArrayLiteral(const std::vector<QVariantList>& rows, size_
             out += QLatin1String("NULL");
             continue;
         }
+        const QString text = v.toString();
         out += u'"';
-        for (QChar c : v.toString()) {
-            if (c == u'"' || c == u'\\')
-                out += u'\\';
-            out += c;
+        if (!text.contains(u'"') && !text.contains(u'\\')) {
+            out += text;
+        } else {
+            for (QChar c : text) {
+                if (c == u'"' || c == u'\\')
+                    out += u'\\';
+                out += c;
+            }
         }
         out += u'"';
     }
@@ -138,10 +143,11 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
                                        "ORDER BY ord RETURNING %5")
                             .arg(table, columns.join(QStringLiteral(", ")), valueColumns.join(QStringLiteral(", ")),
                                  arrays.join(QStringLiteral(", ")), KeyColumn());
+    // One statement for every batch: the arrays are its values.
+    if (!rows.empty() && !q.prepare(sql))
+        m_session->ThrowDbError(q.lastError());
     for (size_t start = 0; start < rows.size(); start += PostgresBatchRows) {
         const size_t end = std::min(rows.size(), start + PostgresBatchRows);
-        if (!q.prepare(sql))
-            m_session->ThrowDbError(q.lastError());
         for (int i = 0; i < width; ++i)
             q.bindValue(i, ArrayLiteral(rows, start, end, i, m_fields[static_cast<size_t>(i)]));
         if (!q.exec())

@@ -41,6 +41,12 @@ void CMZEnum::ExecuteAllFilter(const CMOrderByList& order)
     ExecuteWhere(QString(), {}, order);
 }
 
+void CMZEnum::ReadAll(const std::function<void(const QSqlQuery& row)>& each, const CMOrderByList& order)
+{
+    auto* d = RequireAs<CMZEnumData>();
+    CMZSqlMapper::SelectRows(SessionOf(d), *d->def, QString(), {}, order, each);
+}
+
 void CMZEnum::ExecuteIDFilter(int id, const CMOrderByList& order)
 {
     ExecuteFieldFilter(RequireAs<CMZEnumData>()->def->primaryKey.front(), id, order);

@@ -6,6 +6,9 @@
 // every changed, added and removed entry (with their child collections) in one transaction.
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmorderbylist.h"
+#include <functional>
+
+class QSqlQuery;
 
 namespace ZConfigStore {
 
@@ -30,6 +33,10 @@ public:
     void ExecuteIDFilter(int id, const CMOrderByList& order = CMOrderByList());
     // Exact: wildcard characters in the name match only themselves.
     void ExecuteNameFilter(const wchar_t* name, const CMOrderByList& order = CMOrderByList());
+
+    // Every row straight from the store, the columns in the description's field order, without
+    // making entries (a long list read once); the enumerator's collection stays as it was.
+    void ReadAll(const std::function<void(const QSqlQuery& row)>& each, const CMOrderByList& order = CMOrderByList());
 
     int Count() const;
     BOOL MoveFirst();

@@ -57,7 +57,7 @@ QString OrderClause(const CMZTableDef& def, const CMOrderByList& order, const QS
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, QSqlQuery& q)
+std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QSqlQuery& q)
 {
     auto e = std::make_shared<CMZEntryData>(def, session);
     // The row's texts go into one allocation.
@@ -297,9 +297,32 @@ QString CMZSqlMapper::EscapeLike(const QString& text)
     return out;
 }
 
+namespace {
+
+// A text that the entries' wide form gives back unchanged, so it need not go through it: not
+// empty, no character that ends the wide text early, no half of a surrogate pair.
+const QString* KeepsWideForm(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<QString>() || value.isNull())
+        return nullptr;
+    const QString* text = static_cast<const QString*>(value.constData());
+    return !text->isEmpty() && !text->contains(QChar(u'\0')) && QStringView(*text).isValidUtf16() ? text : nullptr;
+}
+
+} // namespace
+
 QVariant CMZSqlMapper::ToColumn(CMZFieldType type, const QVariant& value)
 {
+    if (CMZValue::IsText(type) && KeepsWideForm(value))
+        return value;
     return CMZValue::FromVariant(type, value).ToColumn(type);
+}
+
+QString CMZSqlMapper::ColumnText(const QVariant& value)
+{
+    if (const QString* text = KeepsWideForm(value))
+        return *text;
+    return CMZValue::FromColumn(CMZFieldType::Text, value).Text();
 }
 
 QVariant CMZSqlMapper::FromColumn(CMZFieldType type, const QVariant& value)
@@ -311,17 +334,24 @@ std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CM
                                                          const QString& whereSql, const QVariantList& binds,
                                                          const CMOrderByList& order)
 {
+    auto c = std::make_shared<CMZCollectionData>(def, session, CMZCollectionData::Primary);
+    c->whereSql = whereSql;
+    c->whereBinds = binds;
+    SelectRows(session, def, whereSql, binds, order, [&](const QSqlQuery& q) { AppendRead(*c, ReadRow(session, def, q)); });
+    return c;
+}
+
+void CMZSqlMapper::SelectRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QString& whereSql,
+                              const QVariantList& binds, const CMOrderByList& order,
+                              const std::function<void(const QSqlQuery& row)>& each)
+{
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(ColumnList(def), Quote(def.table));
     if (!whereSql.isEmpty())
         sql += QStringLiteral(" WHERE ") + whereSql;
     sql += OrderClause(def, order);
     QSqlQuery q = session->Exec(sql, binds);
-    auto c = std::make_shared<CMZCollectionData>(def, session, CMZCollectionData::Primary);
-    c->whereSql = whereSql;
-    c->whereBinds = binds;
     while (q.next())
-        AppendRead(*c, ReadRow(session, def, q));
-    return c;
+        each(q);
 }
 
 void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCollectionData& primary, int childIndex)

@@ -3,6 +3,9 @@
 // changed. Identifiers come from the descriptions only; every value is bound.
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmorderbylist.h"
+#include <functional>
+
+class QSqlQuery;
 
 namespace ZConfigStore {
 
@@ -11,6 +14,13 @@ public:
     static std::shared_ptr<CMZCollectionData> Select(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
                                                       const QString& whereSql, const QVariantList& binds,
                                                       const CMOrderByList& order = CMOrderByList());
+    // The same query's rows handed over as they come, without making entries (long lists read
+    // once); the columns stand in the description's field order.
+    static void SelectRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QString& whereSql,
+                           const QVariantList& binds, const CMOrderByList& order,
+                           const std::function<void(const QSqlQuery& row)>& each);
+    // A text column's value as an entry would give it back.
+    static QString ColumnText(const QVariant& value);
     // Fills the child collection of every entry of a primary collection with one query.
     static void LoadChildren(const std::shared_ptr<CMSession>& session, CMZCollectionData& primary, int childIndex);
     // Fills one entry's child collection.

@@ -138,21 +138,20 @@ double ImportPath(CAccessCDS& access, const QString& file, int* added)
     return Ms(t);
 }
 
-// The export's code path: the entries from the store, each written as a line.
+// The export's code path, as the wizard takes it: the entries read from the store in one list,
+// then each written as a line.
 double ExportPath(CAccessCDS& access, const QString& file)
 {
     QElapsedTimer t;
     t.start();
     const CString shown(L"Shown"), hidden(L"Hidden");
+    std::vector<PhonebookImportRow> entries;
+    access.ReadPhonebook(&entries);
     CPhonebookCsvWriter writer;
     writer.Open(CString(file), false);
     writer.WriteLine(CPhonebookCsvWriter::HeaderLine());
-    PhonebookRecord* r = nullptr;
-    for (BOOL more = access.GetFirstPhonebookEntry(&r); more; more = access.GetNextPhonebookEntry(&r)) {
-        const CString description(r->Description);
-        writer.WriteLine(CPhonebookCsvWriter::FormatLine(CString(r->Name), CString(r->Number), &description, r->Hide ? hidden : shown));
-        CAccessCDS::FreePhonebookRecord(r, TRUE);
-    }
+    for (const PhonebookImportRow& e : entries)
+        writer.WriteLine(CPhonebookCsvWriter::FormatLine(e.Name, e.Number, &e.Description, e.Hide ? hidden : shown));
     writer.Close();
     return Ms(t);
 }
