@@ -83,6 +83,33 @@ long long SizeValue(LPCWSTR text)
     return value;
 }
 
+// The list's default order of two texts, without copying them: all-digit texts by value, others
+// without regard to case.
+int CompareNames(const wchar_t* a, const wchar_t* b)
+{
+    const auto digits = [](const wchar_t* t) {
+        if (!*t)
+            return false;
+        for (; *t; ++t)
+            if (*t < L'0' || *t > L'9') return false;
+        return true;
+    };
+    if (digits(a) && digits(b)) {
+        // Leading zeros aside, the longer number is the larger.
+        while (*a == L'0' && a[1]) ++a;
+        while (*b == L'0' && b[1]) ++b;
+        const size_t na = std::wcslen(a), nb = std::wcslen(b);
+        if (na != nb) return na < nb ? -1 : 1;
+        const int c = std::wcscmp(a, b);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    for (;; ++a, ++b) {
+        const char32_t ca = QChar::toCaseFolded(static_cast<char32_t>(*a)), cb = QChar::toCaseFolded(static_cast<char32_t>(*b));
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (!ca) return 0;
+    }
+}
+
 } // namespace
 
 const CNodeKind& CUserFolder::Kind()
@@ -220,8 +247,16 @@ BOOL CUserFolder::GetScopeRowText(int column, LPCWSTR* text)
 
 UserItem* CUserFolder::ItemOf(LPARAM item) const
 {
-    auto* p = reinterpret_cast<UserItem*>(item);
-    return m_live.count(p) ? p : nullptr;
+    return item >= 0 && static_cast<size_t>(item) < m_slots.size() ? m_slots[static_cast<size_t>(item)] : nullptr;
+}
+
+UserItem* CUserFolder::NewItem()
+{
+    UserItem& item = m_items.emplace_back();
+    item.owner = this;
+    item.value = static_cast<LPARAM>(m_slots.size());
+    m_slots.push_back(&item);
+    return &item;
 }
 
 void CUserFolder::IndexItem(UserItem* item)
@@ -236,7 +271,7 @@ void CUserFolder::Unlink(std::list<UserItem>::iterator it)
     auto found = m_byId.find(it->userId);
     if (found != m_byId.end() && found->second == &*it)
         m_byId.erase(found);
-    m_live.erase(&*it);
+    m_slots[static_cast<size_t>(it->value)] = nullptr;
     m_items.erase(it);
 }
 
@@ -261,7 +296,7 @@ void CUserFolder::ReleaseResultItems(bool free)
     m_countText = L"0";
     if (free) {
         m_items.clear();
-        m_live.clear();
+        m_slots.clear();
         m_cursor = m_items.end();
     }
 }
@@ -299,12 +334,9 @@ void CUserFolder::ReloadUsers()
             if (next != m_items.end()) {
                 item = &*next++;
             } else {
-                item = &m_items.emplace_back();
+                item = NewItem();
                 item->isNew = true;
-                m_live.insert(item);
             }
-            item->owner = this;
-            item->value = reinterpret_cast<LPARAM>(item);
             item->entry = entry;
             item->visible = true;
             item->removalMark = false;
@@ -350,8 +382,9 @@ BOOL CUserFolder::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** recor
         return FALSE;
     UserItem& item = *m_cursor++;
     *record = &item;
+    item.shownImage = GetResultImage(item.value);
     if (image)
-        *image = GetResultImage(item.value);
+        *image = item.shownImage;
     item.isNew = false;
     ++*cursor;
     return TRUE;
@@ -422,16 +455,7 @@ BOOL CUserFolder::CompareItems(int column, LPARAM item1, LPARAM item2, int* resu
         return TRUE;
     }
     if (column == ColName) {
-        const QString nx = QString::fromWCharArray(OrEmpty(x.Name)), ny = QString::fromWCharArray(OrEmpty(y.Name));
-        bool dx = !nx.isEmpty(), dy = !ny.isEmpty();
-        for (QChar c : nx) dx = dx && c >= u'0' && c <= u'9';
-        for (QChar c : ny) dy = dy && c >= u'0' && c <= u'9';
-        if (dx && dy) {
-            const qulonglong vx = nx.toULongLong(), vy = ny.toULongLong();
-            *result = vx < vy ? -1 : vx > vy ? 1 : 0;
-        } else {
-            *result = nx.compare(ny, Qt::CaseInsensitive);
-        }
+        *result = CompareNames(OrEmpty(x.Name), OrEmpty(y.Name));
         return TRUE;
     }
     return FALSE;
@@ -482,14 +506,18 @@ UINT CUserFolder::GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, i
         *record = &item;
         ++m_cursor;
         ++*cursor;
+        const int now = GetResultImage(item.value);
+        const bool imageChanged = now != item.shownImage;
+        item.shownImage = now;
         if (item.isNew) {
             item.isNew = false;
             if (image)
-                *image = GetResultImage(item.value);
+                *image = now;
             return FolderFlags::ChangeInsert;
         }
+        // A nonzero image asks the console to set the row's image anew: only when it changed.
         if (image)
-            *image = 1;
+            *image = imageChanged ? 1 : 0;
         return FolderFlags::ChangeUpdate;
     }
     return 0;
@@ -541,13 +569,10 @@ UserItem* CUserFolder::AddUserItem(UserListRecord* row)
         return existing;
     CPBXServer* server = GetServer();
     UserCacheEntry* entry = server ? server->CacheUser(row) : nullptr;
-    UserItem& item = m_items.emplace_back();
-    item.owner = this;
-    item.value = reinterpret_cast<LPARAM>(&item);
+    UserItem& item = *NewItem();
     item.userId = row->UserID;
     item.entry = entry;
     item.visible = true;
-    m_live.insert(&item);
     IndexItem(&item);
     if (entry)
         server->AddUserRef(item.userId);

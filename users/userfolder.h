@@ -8,7 +8,6 @@
 #include <array>
 #include <list>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct UserCacheEntry;
@@ -22,6 +21,7 @@ struct UserItem : FolderResultRecord {
     bool visible = false;
     bool isNew = false;     // appended by a reload, not yet handed to the console
     bool removalMark = false;
+    int shownImage = -1; // the image the console shows for the row
     // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; empty:
     // the number is shown.
     std::array<CString, 3> fwdNames;
@@ -91,6 +91,7 @@ private:
     void ResolveForwardings(UserItem* item) const;
     void Unlink(std::list<UserItem>::iterator it);
     void IndexItem(UserItem* item);
+    UserItem* NewItem();
     BYTE ServerLoginMask() const;
 
     UINT m_folderKind;
@@ -102,7 +103,9 @@ private:
     CellContext m_context;
     CString m_scratch;
     std::list<UserItem> m_items; // in the order read; stable addresses for the console
-    std::unordered_set<const UserItem*> m_live;
+    // The console's handle of an item (its value) is its slot here; a freed item leaves its slot
+    // empty until the list is freed whole.
+    std::vector<UserItem*> m_slots;
     std::unordered_map<int, UserItem*> m_byId; // the listed item of each user
     std::list<UserItem>::iterator m_cursor;     // where the console's enumeration stands
     std::vector<int> m_pendingRemovals;

@@ -5,6 +5,7 @@
 #include "../fixtures/pgrequired.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 
@@ -123,6 +124,27 @@ TEST_P(UsersHostTest, RefreshTakesADeletedUserAwayAndShowsANewOne)
         names << host->ResultText(i, 0);
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Bernd"), QStringLiteral("Dora"), QStringLiteral("Emil")}));
+}
+
+TEST_P(UsersHostTest, SortsByNameWithoutRegardToCase)
+{
+    for (const char* name : {"carla", "Bernd", "anna", "bert", "10", "9"})
+        AddUser(QString::fromLatin1(name));
+    ASSERT_TRUE(OpenUsers());
+    const auto names = [this] {
+        QStringList shown;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            shown << host->ResultText(i, 0);
+        return shown;
+    };
+    // The list opens in ascending order of its first column; a click turns it round.
+    const QStringList ascending{"9", "10", "anna", "Bernd", "bert", "carla"};
+    EXPECT_EQ(names(), ascending) << names().join(u'|').toStdString();
+    host->ClickColumn(0);
+    QApplication::processEvents();
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(names(), descending) << names().join(u'|').toStdString();
 }
 
 } // namespace
