@@ -83,33 +83,6 @@ long long SizeValue(LPCWSTR text)
     return value;
 }
 
-// The list's default order of two texts, without copying them: all-digit texts by value, others
-// without regard to case.
-int CompareNames(const wchar_t* a, const wchar_t* b)
-{
-    const auto digits = [](const wchar_t* t) {
-        if (!*t)
-            return false;
-        for (; *t; ++t)
-            if (*t < L'0' || *t > L'9') return false;
-        return true;
-    };
-    if (digits(a) && digits(b)) {
-        // Leading zeros aside, the longer number is the larger.
-        while (*a == L'0' && a[1]) ++a;
-        while (*b == L'0' && b[1]) ++b;
-        const size_t na = std::wcslen(a), nb = std::wcslen(b);
-        if (na != nb) return na < nb ? -1 : 1;
-        const int c = std::wcscmp(a, b);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    for (;; ++a, ++b) {
-        const char32_t ca = QChar::toCaseFolded(static_cast<char32_t>(*a)), cb = QChar::toCaseFolded(static_cast<char32_t>(*b));
-        if (ca != cb) return ca < cb ? -1 : 1;
-        if (!ca) return 0;
-    }
-}
-
 } // namespace
 
 const CNodeKind& CUserFolder::Kind()
@@ -301,6 +274,18 @@ void CUserFolder::ReleaseResultItems(bool free)
     }
 }
 
+void CUserFolder::TakeRow(UserItem* item) const
+{
+    const UserListRecord* row = item->entry ? item->entry->row : nullptr;
+    item->foldedName = row ? QString::fromWCharArray(OrEmpty(row->Name)).toCaseFolded() : QString();
+    bool number = !item->foldedName.isEmpty();
+    for (QChar c : std::as_const(item->foldedName))
+        number = number && c >= u'0' && c <= u'9';
+    item->nameValue = number ? item->foldedName.toULongLong(&number) : 0;
+    item->nameIsNumber = number;
+    ResolveForwardings(item);
+}
+
 void CUserFolder::ResolveForwardings(UserItem* item) const
 {
     const UserListRecord* row = item->entry ? item->entry->row : nullptr;
@@ -358,7 +343,7 @@ void CUserFolder::ReloadUsers()
         }
         for (UserItem& item : m_items)
             if (item.visible)
-                ResolveForwardings(&item);
+                TakeRow(&item);
     }
     m_countText = CString(QString::number(m_count));
     EndWaitCursor();
@@ -455,7 +440,10 @@ BOOL CUserFolder::CompareItems(int column, LPARAM item1, LPARAM item2, int* resu
         return TRUE;
     }
     if (column == ColName) {
-        *result = CompareNames(OrEmpty(x.Name), OrEmpty(y.Name));
+        if (a->nameIsNumber && b->nameIsNumber)
+            *result = a->nameValue < b->nameValue ? -1 : a->nameValue > b->nameValue ? 1 : 0;
+        else
+            *result = a->foldedName.compare(b->foldedName);
         return TRUE;
     }
     return FALSE;
@@ -576,7 +564,7 @@ UserItem* CUserFolder::AddUserItem(UserListRecord* row)
     IndexItem(&item);
     if (entry)
         server->AddUserRef(item.userId);
-    ResolveForwardings(&item);
+    TakeRow(&item);
     ++m_count;
     m_countText = CString(QString::number(m_count));
     return &item;
@@ -640,6 +628,6 @@ UserItem* CUserFolder::AddOrUpdateUserItem(UserListRecord* row)
     // The server's cache takes the new row in place of the old one every list shows.
     if (CPBXServer* server = GetServer())
         item->entry = server->CacheUser(row);
-    ResolveForwardings(item);
+    TakeRow(item);
     return item;
 }

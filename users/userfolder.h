@@ -5,6 +5,8 @@
 #include "console/serverchildfolder.h"
 #include "users/forwardingnamemap.h"
 
+#include <QString>
+
 #include <array>
 #include <list>
 #include <unordered_map>
@@ -22,6 +24,10 @@ struct UserItem : FolderResultRecord {
     bool isNew = false;     // appended by a reload, not yet handed to the console
     bool removalMark = false;
     int shownImage = -1; // the image the console shows for the row
+    // The name's sort key, taken when the row is set: case-folded, or its value when all digits.
+    QString foldedName;
+    bool nameIsNumber = false;
+    qulonglong nameValue = 0;
     // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; empty:
     // the number is shown.
     std::array<CString, 3> fwdNames;
@@ -92,6 +98,8 @@ private:
     void Unlink(std::list<UserItem>::iterator it);
     void IndexItem(UserItem* item);
     UserItem* NewItem();
+    // Takes the item's row from its entry: forwarding names and sort key.
+    void TakeRow(UserItem* item) const;
     BYTE ServerLoginMask() const;
 
     UINT m_folderKind;
