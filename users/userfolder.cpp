@@ -9,6 +9,7 @@
 #include "users/userids.h"
 #include "platform/com/unknwn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cwchar>
@@ -81,6 +82,12 @@ long long SizeValue(LPCWSTR text)
         value = value * 10 + (text[i] - L'0');
     }
     return value;
+}
+
+// The kilobytes the size cell shows (as FormatSizeKB counts them).
+long long SizeKb(std::int64_t bytes)
+{
+    return bytes <= 0 ? 0 : bytes < 1024 ? 1 : bytes / 1024;
 }
 
 } // namespace
@@ -177,7 +184,7 @@ LPCWSTR CUserFolder::CellText(const UserListRecord& row, int column, const CellC
     case ColNtAccounts: return OrEmpty(row.NTAccounts);
     case ColComment: return OrEmpty(row.Comment);
     case ColFileSize:
-        FormatSizeKB(scratch, row.FileSize < 0 ? 0 : static_cast<unsigned long long>(row.FileSize));
+        FormatSizeKB(scratch, static_cast<unsigned long long>(std::max<std::int64_t>(row.FileSize, 0)));
         return scratch->GetString();
     case ColInternalFaxNumbers: return OrEmpty(row.InternalFaxNumbers);
     case ColPublicFaxNumbers: return OrEmpty(row.PublicFaxNumbers);
@@ -283,6 +290,7 @@ void CUserFolder::TakeRow(UserItem* item) const
         number = number && c >= u'0' && c <= u'9';
     item->nameValue = number ? item->foldedName.toULongLong(&number) : 0;
     item->nameIsNumber = number;
+    item->sizeKb = row ? SizeKb(row->FileSize) : 0;
     ResolveForwardings(item);
 }
 
@@ -333,6 +341,7 @@ void CUserFolder::ReloadUsers()
         // Forwarding targets by name: one map of every user's and group's numbers, then one look-up
         // per forwarding.
         m_owners.Clear();
+        m_owners.Reserve(static_cast<size_t>(m_count));
         for (const UserItem& item : m_items)
             if (item.visible && item.entry && item.entry->row)
                 m_owners.Add(item.entry->row->InternalNumbers, item.entry->row->Name);
@@ -432,11 +441,8 @@ BOOL CUserFolder::CompareItems(int column, LPARAM item1, LPARAM item2, int* resu
     const UserItem* b = ItemOf(item2);
     if (!a || !b || !result || !a->entry || !b->entry || !a->entry->row || !b->entry->row || !a->visible || !b->visible)
         return FALSE;
-    const UserListRecord& x = *a->entry->row;
-    const UserListRecord& y = *b->entry->row;
     if (column == ColFileSize) {
-        const auto kb = [](std::int64_t bytes) { return bytes <= 0 ? 0 : bytes < 1024 ? 1 : bytes / 1024; };
-        *result = kb(x.FileSize) < kb(y.FileSize) ? -1 : kb(x.FileSize) > kb(y.FileSize) ? 1 : 0;
+        *result = a->sizeKb < b->sizeKb ? -1 : a->sizeKb > b->sizeKb ? 1 : 0;
         return TRUE;
     }
     if (column == ColName) {

@@ -28,6 +28,7 @@ struct UserItem : FolderResultRecord {
     QString foldedName;
     bool nameIsNumber = false;
     qulonglong nameValue = 0;
+    long long sizeKb = 0; // the size cell's kilobytes
     // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; empty:
     // the number is shown.
     std::array<CString, 3> fwdNames;

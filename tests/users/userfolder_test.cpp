@@ -165,7 +165,8 @@ TEST(ForwardingNameMap, DigitBoundaries)
     } cases[] = {
         {L"112, 120", L"12", false}, {L"1, 12", L"12", true},     {L"100, 101", L"101", true},
         {L"100, 101", L"10", false}, {L"*12#", L"12", true},      {L"100", L"", false},
-        {L"100, +4930", L"+4930", true}, {L"100", L"999", false},
+        {L"100, +4930", L"+4930", true}, {L"100", L"999", false},  {L"012", L"12", false},
+        {L"12345678901234567890", L"12345678901234567890", true}, {L"12345678901234567890", L"2345678901234567890", false},
     };
     for (const Case& c : cases) {
         CForwardingNameMap map;
