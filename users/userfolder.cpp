@@ -90,6 +90,33 @@ long long SizeKb(std::int64_t bytes)
     return bytes <= 0 ? 0 : bytes < 1024 ? 1 : bytes / 1024;
 }
 
+// What a row shows, as one number (FNV-1a over its fields).
+size_t Digest(const UserListRecord& r, const std::array<CString, 3>& names)
+{
+    unsigned long long h = 1469598103934665603ull;
+    const auto mix = [&h](unsigned long long v) { h = (h ^ v) * 1099511628211ull; };
+    const auto text = [&mix](const wchar_t* t) {
+        if (t)
+            for (; *t; ++t) mix(static_cast<unsigned long long>(*t));
+        mix(0xffff);
+    };
+    for (const wchar_t* t : {r.Name, r.Comment, r.Profile, r.FeatureProfile, r.Location, r.InternalNumbers, r.PublicNumbers,
+                             r.DefaultFwdNumber, r.H323Alias, r.SIPUserID, r.BusyFwdNumber, r.NoAnswerFwdNumber, r.NTAccounts,
+                             r.Devices, r.InternalFaxNumbers, r.PublicFaxNumbers, r.FaxForwarding})
+        text(t);
+    for (const CString& name : names)
+        text(name.GetString());
+    for (long long v : {static_cast<long long>(r.UserID), static_cast<long long>(r.DefaultFwdToVoicemail),
+                        static_cast<long long>(r.BusyFwdToVoicemail), static_cast<long long>(r.NoAnswerFwdToVoicemail),
+                        static_cast<long long>(r.LoggedIn), static_cast<long long>(r.Locked), static_cast<long long>(r.FaxType),
+                        static_cast<long long>(r.LoginYear), static_cast<long long>(r.LoginMonth), static_cast<long long>(r.LoginDay),
+                        static_cast<long long>(r.LoginHour), static_cast<long long>(r.LoginMinute), static_cast<long long>(r.LoginSecond),
+                        static_cast<long long>(r.ConferenceUser), static_cast<long long>(r.LoginDeviceType),
+                        static_cast<long long>(r.LoggedInDevicesClient), static_cast<long long>(r.FileSize)})
+        mix(static_cast<unsigned long long>(v));
+    return static_cast<size_t>(h);
+}
+
 } // namespace
 
 const CNodeKind& CUserFolder::Kind()
@@ -292,6 +319,9 @@ void CUserFolder::TakeRow(UserItem* item) const
     item->nameIsNumber = number;
     item->sizeKb = row ? SizeKb(row->FileSize) : 0;
     ResolveForwardings(item);
+    const size_t digest = row ? Digest(*row, item->fwdNames) : 0;
+    item->changed = digest != item->digest || !row;
+    item->digest = digest;
 }
 
 void CUserFolder::ResolveForwardings(UserItem* item) const
@@ -497,9 +527,12 @@ UINT CUserFolder::GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, i
             Unlink(m_cursor++);
             return FolderFlags::ChangeDelete;
         }
-        *record = &item;
         ++m_cursor;
         ++*cursor;
+        // A row that shows what it showed needs no word to the console.
+        if (!item.isNew && !item.changed)
+            continue;
+        *record = &item;
         const int now = GetResultImage(item.value);
         const bool imageChanged = now != item.shownImage;
         item.shownImage = now;

@@ -29,6 +29,9 @@ struct UserItem : FolderResultRecord {
     bool nameIsNumber = false;
     qulonglong nameValue = 0;
     long long sizeKb = 0; // the size cell's kilobytes
+    // A digest of what the row shows; a refresh reports the row to the console only when it changed.
+    size_t digest = 0;
+    bool changed = true;
     // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; empty:
     // the number is shown.
     std::array<CString, 3> fwdNames;

@@ -1,6 +1,6 @@
 // The users node through the console host with the real module and a real store: the users in
 // twenty columns, forwarding targets by their owner's name, a refresh that takes a deleted user
-// away, and sizes sorted by their value.
+// away and shows a changed one, and names sorted without regard to case.
 #include "servernodehostfixture.h"
 #include "../fixtures/pgrequired.h"
 
@@ -116,6 +116,7 @@ TEST_P(UsersHostTest, RefreshTakesADeletedUserAwayAndShowsANewOne)
     fixture->Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "Name" = 'Carla')"));
     AddUser(QStringLiteral("Dora"));
     AddUser(QStringLiteral("Emil"));
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "Comment" = 'Front desk' WHERE "Name" = 'Anna')"));
     // A refresh of the shown node, as its verb does.
     ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
     QApplication::processEvents();
@@ -124,6 +125,8 @@ TEST_P(UsersHostTest, RefreshTakesADeletedUserAwayAndShowsANewOne)
         names << host->ResultText(i, 0);
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Bernd"), QStringLiteral("Dora"), QStringLiteral("Emil")}));
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("Anna")), 15), QStringLiteral("Front desk")) << "a changed row shows its change";
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("Bernd")), 13), QStringLiteral("No"));
 }
 
 TEST_P(UsersHostTest, SortsByNameWithoutRegardToCase)
