@@ -508,7 +508,8 @@ UINT CUserFolder::ReloadResultData(FolderInsertion*)
     ReleaseResultItems(false);
     m_loaded = true;
     ReloadUsers();
-    return FolderFlags::ReloadIncremental | FolderFlags::ReloadSelectNode;
+    // Single-row changes in place; showing the node again would insert every row anew.
+    return FolderFlags::ReloadIncremental;
 }
 
 UINT CUserFolder::GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, int* image)
