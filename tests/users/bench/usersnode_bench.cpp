@@ -6,12 +6,10 @@
 //  - the node refreshed, against the store's users list read alone;
 //  - the node sorted by name and by size, against the bare pane sorted;
 //  - the store's users list beside a plain SELECT of the users table.
-#include "platform/mmc/consolehost.h"
-#include "servernodehostfixture.h"
+#include "hostbench.h"
 #include "console/coreids.h"
 #include "store/accesscds.h"
 #include "store/userrecords.h"
-#include "tests/platform/mmc/testsnapin/testsnapin.h"
 #include "tests/store/storefixture.h"
 
 #include <QApplication>
@@ -19,27 +17,17 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QUrl>
 #include <functional>
 #include <algorithm>
 #include <cstdio>
-#include <dlfcn.h>
+
+using namespace HostBench;
 
 namespace {
 
 constexpr int kUsers = 100000;
 constexpr int kRounds = 3;
 const QString kServer = QStringLiteral("pbx-users-bench");
-
-double Ms(QElapsedTimer& t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-void Report(const char* what, double ours, double baseline, double goal)
-{
-    std::printf("  %-36s %9.1f ms   baseline %9.1f ms   ratio %5.2f (goal <= %.1f)\n", what, ours, baseline, ours / baseline, goal);
-}
 
 // The users straight into the tables: one internal number each, every third with a public number,
 // every tenth logged on, every other forwarded on busy to the voicemail, every seventh
@@ -72,9 +60,8 @@ double StoreList(CAccessCDS& access, int* rows)
     return Ms(t);
 }
 
-double PlainSelect(const StoreFixture& store)
+double PlainSelect()
 {
-    Q_UNUSED(store);
     QElapsedTimer t;
     t.start();
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-plain")));
@@ -87,35 +74,6 @@ double PlainSelect(const StoreFixture& store)
     return Ms(t);
 }
 
-void OpenPlain(StoreFixture::Backend backend, const QString& database)
-{
-    if (backend == StoreFixture::SQLite) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-plain"));
-        db.setDatabaseName(database);
-        db.open();
-        return;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-plain"));
-    const QUrl url(StoreFixture::PostgresUrl());
-    db.setHostName(url.host());
-    db.setPort(url.port(5432));
-    db.setUserName(url.userName());
-    db.setDatabaseName(database);
-    db.setPassword(qEnvironmentVariable("PGPASSWORD"));
-    db.open();
-}
-
-struct ConsoleStream : ServerNodeHostFixture {
-    using ServerNodeHostFixture::SavedStream;
-};
-
-HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text)
-{
-    for (HSCOPEITEM c : host.ChildItems(parent))
-        if (host.ScopeText(c) == text) return c;
-    return 0;
-}
-
 double Timed(const std::function<void()>& work)
 {
     QElapsedTimer t;
@@ -123,28 +81,6 @@ double Timed(const std::function<void()>& work)
     work();
     QApplication::processEvents();
     return Ms(t);
-}
-
-// The host's bare result pane: the test snap-in's 100 000 rows shown and sorted.
-double BarePane(double* sort)
-{
-    static TestSnapinProbe* probe = [] {
-        void* module = dlopen(QUADREL_TEST_SNAPIN, RTLD_NOW | RTLD_LOCAL);
-        auto fn = module ? reinterpret_cast<TestSnapinProbeFn>(dlsym(module, "TestSnapinProbeGet")) : nullptr;
-        return fn ? fn() : nullptr;
-    }();
-    if (!probe)
-        return -1;
-    probe->rowsPerFolder = kUsers;
-    CConsoleHost::RegisterModule(QStringLiteral(QUADREL_TEST_SNAPIN));
-    CConsoleHost host;
-    host.resize(1000, 640);
-    host.show();
-    host.AddSnapin(CLSID_TestSnapin);
-    const HSCOPEITEM users = Child(host, host.RootItem(), QStringLiteral("Users"));
-    const double shown = Timed([&] { host.SelectScopeItem(users); });
-    *sort = Timed([&] { host.ClickColumn(0); });
-    return host.ResultRowCount() == kUsers ? shown : -1;
 }
 
 struct NodeTimes {
@@ -161,7 +97,7 @@ NodeTimes UsersNode(int expected)
     CConsoleHost host;
     host.resize(1000, 640);
     host.show();
-    const QByteArray stream = ConsoleStream::SavedStream(kServer);
+    const QByteArray stream = ServerStream(kServer);
     host.AddSnapin(CLSID_PBXRootCompData, &stream);
     host.ExpandScope(host.RootItem());
     const HSCOPEITEM server = host.ChildItems(host.RootItem()).value(0);
@@ -194,16 +130,13 @@ void RunBackend(StoreFixture::Backend backend)
         std::printf("%s: cannot connect\n", name);
         return;
     }
-    const QString database = store.Scalar(backend == StoreFixture::SQLite
-                                              ? QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")
-                                              : QStringLiteral("SELECT current_database()")).toString();
-    OpenPlain(backend, database);
+    OpenPlain(backend, StoreDatabase(store, backend));
     std::printf("%s, %d users:\n", name, kUsers);
     double list = 1e12, select = 1e12;
     int rows = 0;
     for (int round = 0; round < kRounds; ++round) {
         list = std::min(list, StoreList(access, &rows));
-        select = std::min(select, PlainSelect(store));
+        select = std::min(select, PlainSelect());
     }
     Report("store users list (access layer)", list, select, 100);
     NodeTimes best;
@@ -217,7 +150,7 @@ void RunBackend(StoreFixture::Backend backend)
         best.sortSize = best.sortSize < 0 ? t.sortSize : std::min(best.sortSize, t.sortSize);
     }
     double bareSort = 0;
-    const double bare = BarePane(&bareSort);
+    const double bare = BarePane(QUADREL_TEST_SNAPIN, kUsers, &bareSort);
     if (best.open < 0 || bare < 0) {
         std::printf("  node: the console host could not show the lists\n");
     } else {
