@@ -2,13 +2,121 @@
 
 #include "console/pbxserver.h"
 #include "console/usercacheentry.h"
+#include "console/util/stringhelpers.h"
+#include "store/accesscds.h"
+#include "store/grouprecords.h"
 #include "store/userrecords.h"
 #include "users/userids.h"
 #include "platform/com/unknwn.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <cwchar>
+
 namespace {
-// Result pane columns of this list.
-enum Column { ColumnName, ColumnNumbers, ColumnComment };
+
+// Result images of a user row (the console's image strip).
+constexpr int IMAGE_USER = 4, IMAGE_USER_OFF = 5, IMAGE_USER_LOCKED = 6, IMAGE_FAX1_USER = 7, IMAGE_FAX1_USER_OFF = 8,
+              IMAGE_FAX1_USER_LOCKED = 9, IMAGE_FAX2_USER = 10, IMAGE_FAX2_USER_OFF = 11, IMAGE_FAX2_USER_LOCKED = 12;
+// The row defers to the server's login-device mask.
+constexpr BYTE LOGIN_MASK_FROM_SERVER = 0x01;
+// The server's mask when the node has no connection.
+constexpr BYTE DEFAULT_LOGIN_MASK = 0x02;
+// Access right to change users.
+constexpr int RIGHT_CHANGE_USERS = 1;
+const wchar_t kEmpty[] = L"";
+const wchar_t kEllipsis[] = L"...";
+const wchar_t kOutOfData[] = L"Out of Data";
+const wchar_t kSizeSuffix[] = L" KB";
+
+struct ColumnDef {
+    UINT header;
+    int width;
+    DWORD third;
+};
+constexpr ColumnDef kColumns[CUserFolder::ColumnCount] = {
+    {IDS_COLUMN_NAME, 130, 15},          {IDS_COLUMN_INTERNAL_NUMBERS, 100, 20}, {IDS_COLUMN_PUBLIC_NUMBERS, 100, 20},
+    {IDS_COLUMN_LOCATION, 100, 20},      {IDS_COLUMN_RIGHTS_PROFILE, 150, 20},   {IDS_COLUMN_FEATURE_PROFILE, 150, 20},
+    {IDS_COLUMN_LOGIN_TIME, 130, 20},    {IDS_COLUMN_DEVICES, 110, 10},          {IDS_COLUMN_FWD_DEFAULT, 160, 20},
+    {IDS_COLUMN_FWD_NO_ANSWER, 140, 10}, {IDS_COLUMN_FWD_BUSY, 120, 10},         {IDS_COLUMN_SIP_USER_ID, 100, 10},
+    {IDS_COLUMN_H323_ALIAS, 90, 10},     {IDS_COLUMN_ENABLED, 70, 20},            {IDS_COLUMN_NT_ACCOUNTS, 130, 20},
+    {IDS_COLUMN_COMMENT, 220, 30},       {IDS_COLUMN_FILE_SIZE, 130, 20},        {IDS_COLUMN_INTERNAL_FAX_NUMBERS, 130, 20},
+    {IDS_COLUMN_PUBLIC_FAX_NUMBERS, 130, 20}, {IDS_COLUMN_FAX_FORWARDING, 130, 20},
+};
+
+LPCWSTR OrEmpty(const wchar_t* text)
+{
+    return text ? text : kEmpty;
+}
+
+LPCWSTR NumbersText(const wchar_t* text)
+{
+    if (!text)
+        return kEmpty;
+    return std::wcslen(text) > static_cast<size_t>(CUserFolder::MaxNumbersText) ? kEllipsis : text;
+}
+
+// A forwarding cell: the voicemail text, the target's owner, or the number.
+LPCWSTR ForwardingText(const wchar_t* number, int toVoicemail, const CString* name, const CString& voicemail)
+{
+    if (toVoicemail)
+        return voicemail.GetString();
+    if (name && !name->IsEmpty())
+        return name->GetString();
+    return OrEmpty(number);
+}
+
+// The size cell's kilobytes, or -1 when the text is not "<digits> KB".
+long long SizeValue(LPCWSTR text)
+{
+    if (!text)
+        return -1;
+    const size_t n = std::wcslen(text), suffix = std::wcslen(kSizeSuffix);
+    if (n <= suffix || std::wcscmp(text + n - suffix, kSizeSuffix) != 0)
+        return -1;
+    long long value = 0;
+    for (size_t i = 0; i < n - suffix; ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
+            return -1;
+        value = value * 10 + (text[i] - L'0');
+    }
+    return value;
+}
+
+// The kilobytes the size cell shows (as FormatSizeKB counts them).
+long long SizeKb(std::int64_t bytes)
+{
+    return bytes <= 0 ? 0 : bytes < 1024 ? 1 : bytes / 1024;
+}
+
+// What a row shows, as one number (FNV-1a over its fields).
+size_t Digest(const UserListRecord& r, const std::array<CString, 3>& names)
+{
+    unsigned long long h = 1469598103934665603ull;
+    const auto mix = [&h](unsigned long long v) { h = (h ^ v) * 1099511628211ull; };
+    const auto text = [&mix](const wchar_t* t) {
+        if (t)
+            for (; *t; ++t) mix(static_cast<unsigned long long>(*t));
+        mix(0xffff);
+    };
+    for (const wchar_t* t : {r.Name, r.Comment, r.Profile, r.FeatureProfile, r.Location, r.InternalNumbers, r.PublicNumbers,
+                             r.DefaultFwdNumber, r.H323Alias, r.SIPUserID, r.BusyFwdNumber, r.NoAnswerFwdNumber, r.NTAccounts,
+                             r.Devices, r.InternalFaxNumbers, r.PublicFaxNumbers, r.FaxForwarding})
+        text(t);
+    for (const CString& name : names)
+        text(name.GetString());
+    for (long long v : {static_cast<long long>(r.UserID), static_cast<long long>(r.DefaultFwdToVoicemail),
+                        static_cast<long long>(r.BusyFwdToVoicemail), static_cast<long long>(r.NoAnswerFwdToVoicemail),
+                        static_cast<long long>(r.LoggedIn), static_cast<long long>(r.Locked), static_cast<long long>(r.FaxType),
+                        static_cast<long long>(r.LoginYear), static_cast<long long>(r.LoginMonth), static_cast<long long>(r.LoginDay),
+                        static_cast<long long>(r.LoginHour), static_cast<long long>(r.LoginMinute), static_cast<long long>(r.LoginSecond),
+                        static_cast<long long>(r.ConferenceUser), static_cast<long long>(r.LoginDeviceType),
+                        static_cast<long long>(r.LoggedInDevicesClient), static_cast<long long>(r.FileSize)})
+        mix(static_cast<unsigned long long>(v));
+    return static_cast<size_t>(h);
+}
+
 } // namespace
 
 const CNodeKind& CUserFolder::Kind()
@@ -18,7 +126,7 @@ const CNodeKind& CUserFolder::Kind()
                                 .closedImage = 8,
                                 .openImage = 9,
                                 .rowImage = 8,
-                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_NUMBERS, 120}, {IDS_COLUMN_DESCRIPTION, 200}},
+                                .columns = {},
                                 .serverSlot = CPBXServer::SlotUsers,
                                 .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* {
                                     return new CUserFolder(root, server, 0, -1);
@@ -29,75 +137,537 @@ const CNodeKind& CUserFolder::Kind()
 CUserFolder::CUserFolder(SnapinRootState* root, CPBXServer* server, UINT folderKind, int folderId)
     : CServerChildFolder(root, server, Kind()), m_folderKind(folderKind), m_folderId(folderId)
 {
+    for (const ColumnDef& def : kColumns) {
+        FolderColumn column;
+        column.titleId = def.header;
+        column.width = def.width;
+        column.extra[0] = def.third;
+        m_columns.push_back(column);
+    }
+    m_context.unlocked.LoadString(IDS_USER_UNLOCKED);
+    m_context.locked.LoadString(IDS_USER_LOCKED);
+    m_context.voicemail.LoadString(IDS_FWD_VOICEMAIL);
+    m_countText = L"0";
+    m_cursor = m_items.end();
 }
 
 CUserFolder::~CUserFolder()
 {
-    ReleaseRows();
+    ReleaseResultItems(true);
 }
 
-void CUserFolder::ReleaseRows()
+CAccessCDS* CUserFolder::Access() const
 {
-    if (CPBXServer* server = GetServer())
-        for (int userId : m_userIds)
-            server->ReleaseUserRef(userId);
-    m_userIds.clear();
-    m_rows.clear();
-    m_records.clear();
-}
-
-void CUserFolder::ReadRows()
-{
-    ReleaseRows();
     CPBXServer* server = GetServer();
-    if (!server)
-        return;
-    UserCacheEntry* entry = nullptr;
-    for (BOOL more = server->ReadFirstUser(&entry, static_cast<int>(m_folderKind), m_folderId); more && entry;
-         more = server->ReadNextUser(&entry)) {
-        server->AddUserRef(entry->row->UserID);
-        auto record = std::make_unique<FolderResultRecord>();
-        record->owner = this;
-        record->value = static_cast<LPARAM>(m_rows.size());
-        m_rows.push_back(entry);
-        m_userIds.push_back(entry->row->UserID);
-        m_records.push_back(std::move(record));
+    return server ? server->GetAccessCDS() : nullptr;
+}
+
+BYTE CUserFolder::ServerLoginMask() const
+{
+    CPBXServer* server = GetServer();
+    return server && server->GetAccessCDS() ? server->GetSettings().LoginDeviceType : DEFAULT_LOGIN_MASK;
+}
+
+// ---- cells ----
+
+LPCWSTR CUserFolder::CellText(const UserListRecord& row, int column, const CellContext& context, CString* scratch)
+{
+    const std::array<CString, 3>* names = context.fwdNames;
+    switch (column) {
+    case ColName: return OrEmpty(row.Name);
+    case ColInternalNumbers: return NumbersText(row.InternalNumbers);
+    case ColPublicNumbers: return NumbersText(row.PublicNumbers);
+    case ColLocation: return OrEmpty(row.Location);
+    case ColRightsProfile: return OrEmpty(row.Profile);
+    case ColFeatureProfile: return OrEmpty(row.FeatureProfile);
+    case ColLoginTime: {
+        if (!row.LoggedIn || row.LoginYear == 0)
+            return context.locked.GetString();
+        std::tm at{};
+        at.tm_year = row.LoginYear - 1900;
+        at.tm_mon = row.LoginMonth - 1;
+        at.tm_mday = row.LoginDay;
+        at.tm_hour = row.LoginHour;
+        at.tm_min = row.LoginMinute;
+        at.tm_sec = row.LoginSecond;
+        at.tm_isdst = -1;
+        char buffer[128] = {};
+        std::strftime(buffer, sizeof buffer, "%x %X", &at);
+        const BYTE mask = (row.LoginDeviceType & LOGIN_MASK_FROM_SERVER) ? context.serverLoginMask : row.LoginDeviceType;
+        const QString when = QString::fromLocal8Bit(buffer);
+        *scratch = (mask & row.LoggedInDevicesClient) == 0 && !row.ConferenceUser ? QStringLiteral("(%1)").arg(when) : when;
+        return scratch->GetString();
     }
+    case ColDevices: return row.LoggedIn ? OrEmpty(row.Devices) : kEmpty;
+    case ColFwdDefault:
+        return ForwardingText(row.DefaultFwdNumber, row.DefaultFwdToVoicemail, names ? &(*names)[0] : nullptr, context.voicemail);
+    case ColFwdNoAnswer:
+        return ForwardingText(row.NoAnswerFwdNumber, row.NoAnswerFwdToVoicemail, names ? &(*names)[1] : nullptr, context.voicemail);
+    case ColFwdBusy:
+        return ForwardingText(row.BusyFwdNumber, row.BusyFwdToVoicemail, names ? &(*names)[2] : nullptr, context.voicemail);
+    case ColSipUserId: return OrEmpty(row.SIPUserID);
+    case ColH323Alias: return OrEmpty(row.H323Alias);
+    case ColLocked: return (row.Locked ? context.locked : context.unlocked).GetString();
+    case ColNtAccounts: return OrEmpty(row.NTAccounts);
+    case ColComment: return OrEmpty(row.Comment);
+    case ColFileSize:
+        FormatSizeKB(scratch, static_cast<unsigned long long>(std::max<std::int64_t>(row.FileSize, 0)));
+        return scratch->GetString();
+    case ColInternalFaxNumbers: return OrEmpty(row.InternalFaxNumbers);
+    case ColPublicFaxNumbers: return OrEmpty(row.PublicFaxNumbers);
+    case ColFaxForwarding: return OrEmpty(row.FaxForwarding);
+    default: return nullptr;
+    }
+}
+
+int CUserFolder::ImageOf(const UserListRecord& row)
+{
+    switch (row.FaxType) {
+    case 0: return row.Locked ? IMAGE_USER_LOCKED : row.LoggedIn ? IMAGE_USER : IMAGE_USER_OFF;
+    case 1: return row.Locked ? IMAGE_FAX1_USER_LOCKED : row.LoggedIn ? IMAGE_FAX1_USER : IMAGE_FAX1_USER_OFF;
+    case 2: return row.Locked ? IMAGE_FAX2_USER_LOCKED : row.LoggedIn ? IMAGE_FAX2_USER : IMAGE_FAX2_USER_OFF;
+    default: return IMAGE_USER;
+    }
+}
+
+// ---- node ----
+
+BOOL CUserFolder::GetColumnTable(int* count, FolderColumn** table)
+{
+    if (!count || !table)
+        return FALSE;
+    *count = static_cast<int>(m_columns.size());
+    *table = m_columns.data();
+    return TRUE;
+}
+
+BOOL CUserFolder::GetScopeRowText(int column, LPCWSTR* text)
+{
+    if (!text)
+        return FALSE;
+    if (column == 1) {
+        *text = m_countText.GetString();
+        return TRUE;
+    }
+    return CServerChildFolder::GetScopeRowText(column, text);
+}
+
+UserItem* CUserFolder::ItemOf(LPARAM item) const
+{
+    return item >= 0 && static_cast<size_t>(item) < m_slots.size() ? m_slots[static_cast<size_t>(item)] : nullptr;
+}
+
+UserItem* CUserFolder::NewItem()
+{
+    UserItem& item = m_items.emplace_back();
+    item.owner = this;
+    item.value = static_cast<LPARAM>(m_slots.size());
+    m_slots.push_back(&item);
+    return &item;
+}
+
+void CUserFolder::IndexItem(UserItem* item)
+{
+    m_byId.try_emplace(item->userId, item);
+}
+
+void CUserFolder::Unlink(std::list<UserItem>::iterator it)
+{
+    if (m_cursor == it)
+        ++m_cursor;
+    auto found = m_byId.find(it->userId);
+    if (found != m_byId.end() && found->second == &*it)
+        m_byId.erase(found);
+    m_slots[static_cast<size_t>(it->value)] = nullptr;
+    m_items.erase(it);
+}
+
+void CUserFolder::ReleaseResultItems(bool free)
+{
+    CPBXServer* server = GetServer();
+    for (UserItem& item : m_items) {
+        if (item.entry && server)
+            server->ReleaseUserRef(item.userId);
+        item.entry = nullptr;
+        if (!free) {
+            item.userId = -1;
+            item.visible = false;
+            item.isNew = false;
+            item.removalMark = false;
+        }
+    }
+    m_byId.clear();
+    // Marks belong to the list read before; a reload starts without them.
+    m_pendingRemovals.clear();
+    m_count = 0;
+    m_countText = L"0";
+    if (free) {
+        m_items.clear();
+        m_slots.clear();
+        m_cursor = m_items.end();
+    }
+}
+
+void CUserFolder::TakeRow(UserItem* item) const
+{
+    const UserListRecord* row = item->entry ? item->entry->row : nullptr;
+    item->foldedName = row ? QString::fromWCharArray(OrEmpty(row->Name)).toCaseFolded() : QString();
+    bool number = !item->foldedName.isEmpty();
+    for (QChar c : std::as_const(item->foldedName))
+        number = number && c >= u'0' && c <= u'9';
+    item->nameValue = number ? item->foldedName.toULongLong(&number) : 0;
+    item->nameIsNumber = number;
+    item->sizeKb = row ? SizeKb(row->FileSize) : 0;
+    ResolveForwardings(item);
+    const size_t digest = row ? Digest(*row, item->fwdNames) : 0;
+    item->changed = digest != item->digest || !row;
+    item->digest = digest;
+}
+
+void CUserFolder::ResolveForwardings(UserItem* item) const
+{
+    const UserListRecord* row = item->entry ? item->entry->row : nullptr;
+    if (!row)
+        return;
+    const struct {
+        const wchar_t* number;
+        int toVoicemail;
+    } targets[3] = {{row->DefaultFwdNumber, row->DefaultFwdToVoicemail},
+                    {row->NoAnswerFwdNumber, row->NoAnswerFwdToVoicemail},
+                    {row->BusyFwdNumber, row->BusyFwdToVoicemail}};
+    for (int i = 0; i < 3; ++i) {
+        const CString* owner = targets[i].toVoicemail ? nullptr : m_owners.Resolve(targets[i].number);
+        item->fwdNames[static_cast<size_t>(i)] = owner ? *owner : CString();
+    }
+}
+
+void CUserFolder::ReloadUsers()
+{
+    BeginWaitCursor();
+    m_count = 0;
+    m_byId.clear();
+    CPBXServer* server = GetServer();
+    CAccessCDS* access = Access();
+    auto next = m_items.begin();
+    UserCacheEntry* entry = nullptr;
+    if (server && access) {
+        for (BOOL more = server->ReadFirstUser(&entry, static_cast<int>(m_folderKind), m_folderId); more && entry;
+             more = server->ReadNextUser(&entry)) {
+            UserItem* item;
+            if (next != m_items.end()) {
+                item = &*next++;
+            } else {
+                item = NewItem();
+                item->isNew = true;
+            }
+            item->entry = entry;
+            item->visible = true;
+            item->removalMark = false;
+            item->userId = entry->row->UserID;
+            server->AddUserRef(item->userId);
+            IndexItem(item);
+            ++m_count;
+        }
+        // Forwarding targets by name: one map of every user's and group's numbers, then one look-up
+        // per forwarding.
+        m_owners.Clear();
+        m_owners.Reserve(static_cast<size_t>(m_count));
+        for (const UserItem& item : m_items)
+            if (item.visible && item.entry && item.entry->row)
+                m_owners.Add(item.entry->row->InternalNumbers, item.entry->row->Name);
+        GroupListRecord* group = nullptr;
+        for (BOOL more = access->GetFirstGroup(&group); more && group; more = access->GetNextGroup(&group)) {
+            m_owners.Add(group->GroupNumbers, group->Name);
+            access->FreeGroupListRecord(group);
+        }
+        for (UserItem& item : m_items)
+            if (item.visible)
+                TakeRow(&item);
+    }
+    m_countText = CString(QString::number(m_count));
+    EndWaitCursor();
 }
 
 BOOL CUserFolder::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** record, int* image)
 {
     if (!cursor || !record)
         return FALSE;
+    if (!m_loaded) {
+        m_loaded = true;
+        ReloadUsers();
+    }
+    for (int userId : m_pendingRemovals)
+        RemoveUserItem(userId, TRUE);
+    m_pendingRemovals.clear();
+    // The console takes the rows in one pass, in list order.
     if (*cursor == 0)
-        ReadRows();
-    if (*cursor >= m_records.size())
+        m_cursor = m_items.begin();
+    if (m_cursor == m_items.end() || !m_cursor->visible)
         return FALSE;
-    *record = m_records[*cursor].get();
+    UserItem& item = *m_cursor++;
+    *record = &item;
+    item.shownImage = GetResultImage(item.value);
     if (image)
-        *image = Kind().rowImage;
+        *image = item.shownImage;
+    item.isNew = false;
     ++*cursor;
     return TRUE;
 }
 
 BOOL CUserFolder::GetResultText(int column, LPARAM item, LPCWSTR* text)
 {
-    if (!text || item < 0 || static_cast<size_t>(item) >= m_rows.size() || !m_rows[static_cast<size_t>(item)]->row)
+    if (!text)
         return FALSE;
-    const UserListRecord* row = m_rows[static_cast<size_t>(item)]->row;
-    switch (column) {
-    case ColumnName: *text = row->Name; break;
-    case ColumnNumbers: *text = row->InternalNumbers; break;
-    case ColumnComment: *text = row->Comment; break;
-    default: return FALSE;
+    const UserItem* it = ItemOf(item);
+    if (!it)
+        return FALSE;
+    if (column < 0 || column >= ColumnCount) {
+        *text = kOutOfData;
+        return FALSE;
     }
-    if (!*text)
-        *text = L"";
+    if (!it->visible || !it->entry || !it->entry->row) {
+        *text = kEmpty;
+        return TRUE;
+    }
+    m_context.serverLoginMask = ServerLoginMask();
+    m_context.fwdNames = &it->fwdNames;
+    *text = CellText(*it->entry->row, column, m_context, &m_scratch);
+    return TRUE;
+}
+
+int CUserFolder::GetResultImage(LPARAM item)
+{
+    const UserItem* it = ItemOf(item);
+    return it && it->entry && it->entry->row ? ImageOf(*it->entry->row) : IMAGE_USER;
+}
+
+int CUserFolder::GetResultImageOfRecord(LPARAM item)
+{
+    // The record is a users-list row: the image of the item that shows it.
+    const auto* row = reinterpret_cast<const UserListRecord*>(item);
+    for (const UserItem& it : m_items)
+        if (it.entry && it.entry->row == row)
+            return ImageOf(*row);
+    return IMAGE_USER;
+}
+
+BOOL CUserFolder::CompareCells(int column, LPCWSTR text1, LPCWSTR text2, int* result)
+{
+    // Sizes compare by their kilobytes (9 KB before 10 KB); the texts cannot be cut in place here,
+    // so the order is decided.
+    if (column != ColFileSize || !result)
+        return FALSE;
+    const long long a = SizeValue(text1), b = SizeValue(text2);
+    if (a < 0 || b < 0)
+        return FALSE;
+    *result = a < b ? -1 : a > b ? 1 : 0;
+    return TRUE;
+}
+
+BOOL CUserFolder::CompareItems(int column, LPARAM item1, LPARAM item2, int* result)
+{
+    // The name and the size straight from the rows, without copying texts per comparison.
+    const UserItem* a = ItemOf(item1);
+    const UserItem* b = ItemOf(item2);
+    if (!a || !b || !result || !a->entry || !b->entry || !a->entry->row || !b->entry->row || !a->visible || !b->visible)
+        return FALSE;
+    if (column == ColFileSize) {
+        *result = a->sizeKb < b->sizeKb ? -1 : a->sizeKb > b->sizeKb ? 1 : 0;
+        return TRUE;
+    }
+    if (column == ColName) {
+        if (a->nameIsNumber && b->nameIsNumber)
+            *result = a->nameValue < b->nameValue ? -1 : a->nameValue > b->nameValue ? 1 : 0;
+        else
+            *result = a->foldedName.compare(b->foldedName);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+DWORD CUserFolder::GetResultVerbs(LPARAM item)
+{
+    using namespace FolderFlags;
+    CAccessCDS* access = Access();
+    const bool change = access && access->HasRight(RIGHT_CHANGE_USERS);
+    if (item == static_cast<LPARAM>(-2))
+        return VerbRefresh | DefaultRefresh | (change ? VerbDelete | VerbCopy : 0);
+    return VerbProperties | VerbRefresh | DefaultProperties | (change ? VerbDelete | VerbCopy : 0);
+}
+
+DWORD CUserFolder::GetScopeVerbs()
+{
+    using namespace FolderFlags;
+    // A location's list takes pasted users.
+    constexpr UINT kLocationList = 2;
+    return VerbRefresh | DefaultRefresh | (m_folderKind == kLocationList ? VerbPaste : 0);
+}
+
+UINT CUserFolder::ReloadResultData(FolderInsertion*)
+{
+    ReleaseResultItems(false);
+    m_loaded = true;
+    ReloadUsers();
+    // Single-row changes in place; showing the node again would insert every row anew.
+    return FolderFlags::ReloadIncremental;
+}
+
+UINT CUserFolder::GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, int* image)
+{
+    if (!cursor || !record)
+        return 0;
+    if (*cursor == 0)
+        m_cursor = m_items.begin();
+    while (m_cursor != m_items.end()) {
+        UserItem& item = *m_cursor;
+        if (!item.visible) {
+            // The console removes the row by its item id; the record goes with it.
+            *record = reinterpret_cast<FolderResultRecord*>(item.itemId);
+            if (image)
+                *image = 0;
+            Unlink(m_cursor++);
+            return FolderFlags::ChangeDelete;
+        }
+        ++m_cursor;
+        ++*cursor;
+        // A row that shows what it showed needs no word to the console.
+        if (!item.isNew && !item.changed)
+            continue;
+        *record = &item;
+        const int now = GetResultImage(item.value);
+        const bool imageChanged = now != item.shownImage;
+        item.shownImage = now;
+        if (item.isNew) {
+            item.isNew = false;
+            if (image)
+                *image = now;
+            return FolderFlags::ChangeInsert;
+        }
+        // A nonzero image asks the console to set the row's image anew: only when it changed.
+        if (image)
+            *image = imageChanged ? 1 : 0;
+        return FolderFlags::ChangeUpdate;
+    }
+    return 0;
+}
+
+BOOL CUserFolder::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
+{
+    if (!text)
+        return FALSE;
+    if (countOrItemFlag == 0) {
+        text->FormatMessage(IDS_USERS_STATUS_COUNT, m_count);
+        return TRUE;
+    }
+    if (countOrItemFlag == 1) {
+        const UserItem* it = items ? ItemOf(items[0]) : nullptr;
+        if (!it || !it->visible || !it->entry || !it->entry->row)
+            return FALSE;
+        const UserListRecord& r = *it->entry->row;
+        CString when;
+        if (r.LoggedIn) {
+            wchar_t buffer[32];
+            std::swprintf(buffer, 32, L"%02d.%02d.%04d %02d:%02d", r.LoginDay, r.LoginMonth, r.LoginYear, r.LoginHour, r.LoginMinute);
+            when = buffer;
+        } else {
+            when = m_context.locked;
+        }
+        *text = LoadText(IDS_COLUMN_NAME) + L": " + CString(OrEmpty(r.Name)) + L", " + LoadText(IDS_COLUMN_INTERNAL_NUMBERS) +
+                L": " + CString(OrEmpty(r.InternalNumbers)) + L", " + LoadText(IDS_COLUMN_LOGIN_TIME) + L": " + when;
+        return TRUE;
+    }
+    text->FormatMessage(IDS_USERS_STATUS_SELECTED, countOrItemFlag, m_count);
     return TRUE;
 }
 
 void CUserFolder::ReleaseData()
 {
-    ReleaseRows();
+    ReleaseResultItems(true);
+    m_loaded = false;
     CServerChildFolder::ReleaseData();
+}
+
+// ---- the list's own operations ----
+
+UserItem* CUserFolder::AddUserItem(UserListRecord* row)
+{
+    if (!m_loaded || !row)
+        return nullptr;
+    if (UserItem* existing = FindUserItemById(row->UserID))
+        return existing;
+    CPBXServer* server = GetServer();
+    UserCacheEntry* entry = server ? server->CacheUser(row) : nullptr;
+    UserItem& item = *NewItem();
+    item.userId = row->UserID;
+    item.entry = entry;
+    item.visible = true;
+    IndexItem(&item);
+    if (entry)
+        server->AddUserRef(item.userId);
+    TakeRow(&item);
+    ++m_count;
+    m_countText = CString(QString::number(m_count));
+    return &item;
+}
+
+BOOL CUserFolder::RemoveUserItem(int userId, BOOL marked)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (!it->visible || it->userId != userId || it->removalMark != static_cast<bool>(marked))
+            continue;
+        if (it->entry)
+            if (CPBXServer* server = GetServer())
+                server->ReleaseUserRef(userId);
+        Unlink(it);
+        --m_count;
+        m_countText = CString(QString::number(m_count));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+UserItem* CUserFolder::FindUserItemById(int userId) const
+{
+    auto it = m_byId.find(userId);
+    return it != m_byId.end() && it->second->entry && !it->second->removalMark ? it->second : nullptr;
+}
+
+UserItem* CUserFolder::FindUserItemByName(const CString& name) const
+{
+    for (const UserItem& item : m_items)
+        if (!item.removalMark && item.entry && item.entry->row && name == CString(OrEmpty(item.entry->row->Name)))
+            return const_cast<UserItem*>(&item);
+    return nullptr;
+}
+
+const wchar_t* CUserFolder::FindUserNameById(int userId) const
+{
+    auto it = m_byId.find(userId);
+    if (it == m_byId.end() || !it->second->entry || !it->second->entry->row)
+        return nullptr;
+    return it->second->entry->row->Name;
+}
+
+void CUserFolder::MarkUserForRemoval(int userId)
+{
+    UserItem* item = FindUserItemById(userId);
+    if (!item)
+        return;
+    item->removalMark = true;
+    m_byId.erase(userId);
+    m_pendingRemovals.push_back(userId);
+}
+
+UserItem* CUserFolder::AddOrUpdateUserItem(UserListRecord* row)
+{
+    if (!m_loaded || !row)
+        return nullptr;
+    UserItem* item = FindUserItemById(row->UserID);
+    if (!item)
+        return AddUserItem(row);
+    // The server's cache takes the new row in place of the old one every list shows.
+    if (CPBXServer* server = GetServer())
+        item->entry = server->CacheUser(row);
+    TakeRow(item);
+    return item;
 }

@@ -1,15 +1,58 @@
 #pragma once
-// CUserFolder: The users node of a server: the users of the filter given by kind and id (kind 0: all users).
-// This least version lists the rows through the store's users list: name, numbers and comment.
+// CUserFolder: the users node of a server: the users of the filter given by kind and id (kind 0:
+// all users; 1 a group, 2 a location, 3 a rights profile, 4 a feature profile), twenty columns per
+// user, an image by fax type, lock and log-on. Rows are the server node's shared cache entries.
 #include "console/serverchildfolder.h"
+#include "users/forwardingnamemap.h"
 
-#include <memory>
+#include <QString>
+
+#include <array>
+#include <list>
+#include <unordered_map>
 #include <vector>
 
 struct UserCacheEntry;
+struct UserListRecord;
+class CAccessCDS;
+
+// One row of the list; the console's record of the item.
+struct UserItem : FolderResultRecord {
+    int userId = -1;
+    UserCacheEntry* entry = nullptr;
+    bool visible = false;
+    bool isNew = false;     // appended by a reload, not yet handed to the console
+    bool removalMark = false;
+    int shownImage = -1; // the image the console shows for the row
+    // The name's sort key, taken when the row is set: case-folded, or its value when all digits.
+    QString foldedName;
+    bool nameIsNumber = false;
+    qulonglong nameValue = 0;
+    long long sizeKb = 0; // the size cell's kilobytes
+    // A digest of what the row shows; a refresh reports the row to the console only when it changed.
+    size_t digest = 0;
+    bool changed = true;
+    // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; empty:
+    // the number is shown.
+    std::array<CString, 3> fwdNames;
+};
 
 class CUserFolder : public CServerChildFolder {
 public:
+    enum Column {
+        ColName, ColInternalNumbers, ColPublicNumbers, ColLocation, ColRightsProfile, ColFeatureProfile, ColLoginTime,
+        ColDevices, ColFwdDefault, ColFwdNoAnswer, ColFwdBusy, ColSipUserId, ColH323Alias, ColLocked, ColNtAccounts,
+        ColComment, ColFileSize, ColInternalFaxNumbers, ColPublicFaxNumbers, ColFaxForwarding, ColumnCount
+    };
+    // What a cell's text depends on beside its row.
+    struct CellContext {
+        BYTE serverLoginMask = 2; // the server's login-device mask, for rows that defer to it
+        CString unlocked, locked, voicemail;
+        const std::array<CString, 3>* fwdNames = nullptr;
+    };
+    // Numbers texts longer than this show as "...".
+    static constexpr int MaxNumbersText = 144;
+
     // The kind this node is of, as its folder registers it.
     static const CNodeKind& Kind();
     CUserFolder(SnapinRootState* root, CPBXServer* server, UINT folderKind, int folderId);
@@ -17,20 +60,66 @@ public:
     UINT GetFolderKind() const { return m_folderKind; }
     int GetFolderId() const { return m_folderId; }
 
+    // The text of a column of a row (scratch holds computed texts); null outside the columns.
+    static LPCWSTR CellText(const UserListRecord& row, int column, const CellContext& context, CString* scratch);
+    // The result image of a row: by fax type, lock and log-on.
+    static int ImageOf(const UserListRecord& row);
+
+    BOOL GetColumnTable(int* count, FolderColumn** table) override;
+    BOOL GetScopeRowText(int column, LPCWSTR* text) override;
     BOOL GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** record, int* image) override;
     BOOL GetResultText(int column, LPARAM item, LPCWSTR* text) override;
+    int GetResultImage(LPARAM item) override;
+    int GetResultImageOfRecord(LPARAM item) override;
+    BOOL CompareCells(int column, LPCWSTR text1, LPCWSTR text2, int* result) override;
+    BOOL CompareItems(int column, LPARAM item1, LPARAM item2, int* result) override;
+    BOOL AllowMultiSelect() override { return TRUE; }
+    DWORD GetResultVerbs(LPARAM item) override;
+    DWORD GetScopeVerbs() override;
+    UINT ReloadResultData(FolderInsertion* out) override;
+    UINT GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, int* image) override;
+    BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
     void ReleaseData() override;
 
+    // The list's own operations (the list must have been loaded for the additions).
+    UserItem* AddUserItem(UserListRecord* row);
+    BOOL RemoveUserItem(int userId, BOOL marked);
+    UserItem* FindUserItemById(int userId) const;
+    UserItem* FindUserItemByName(const CString& name) const;
+    const wchar_t* FindUserNameById(int userId) const;
+    void MarkUserForRemoval(int userId);
+    // Adds or refreshes the item of a row the caller read (one user's row after a change).
+    UserItem* AddOrUpdateUserItem(UserListRecord* row);
+    void ReloadUsers();
+    int VisibleCount() const { return m_count; }
+    bool IsLoaded() const { return m_loaded; }
+
 private:
-    void ReadRows();
-    void ReleaseRows();
+    UserItem* ItemOf(LPARAM item) const;
+    CAccessCDS* Access() const;
+    void ReleaseResultItems(bool free);
+    void ResolveForwardings(UserItem* item) const;
+    void Unlink(std::list<UserItem>::iterator it);
+    void IndexItem(UserItem* item);
+    UserItem* NewItem();
+    // Takes the item's row from its entry: forwarding names and sort key.
+    void TakeRow(UserItem* item) const;
+    BYTE ServerLoginMask() const;
 
     UINT m_folderKind;
     int m_folderId;
-    // The rows in the order read; the server node owns the shared records, this node holds a
-    // reference on each.
-    std::vector<UserCacheEntry*> m_rows;
-    // Their user IDs: references are given back by ID, since the server may have dropped its cache.
-    std::vector<int> m_userIds;
-    std::vector<std::unique_ptr<FolderResultRecord>> m_records;
+    bool m_loaded = false;
+    int m_count = 0;
+    CString m_countText;
+    std::vector<FolderColumn> m_columns;
+    CellContext m_context;
+    CString m_scratch;
+    std::list<UserItem> m_items; // in the order read; stable addresses for the console
+    // The console's handle of an item (its value) is its slot here; a freed item leaves its slot
+    // empty until the list is freed whole.
+    std::vector<UserItem*> m_slots;
+    std::unordered_map<int, UserItem*> m_byId; // the listed item of each user
+    std::list<UserItem>::iterator m_cursor;     // where the console's enumeration stands
+    std::vector<int> m_pendingRemovals;
+    CForwardingNameMap m_owners;
 };

@@ -83,7 +83,7 @@ TEST_P(ServerNodeHostTest, ServerShowsItsChildrenAndSummary)
     const HSCOPEITEM users = host->ChildItems(servers[0]).first();
     host->SelectScopeItem(users);
     EXPECT_EQ(host->ResultRowCount(), 0);
-    ASSERT_EQ(host->ResultColumnCount(), 3);
+    ASSERT_EQ(host->ResultColumnCount(), 20);
     EXPECT_EQ(host->ResultColumnTitle(0), QStringLiteral("Name"));
     host->SelectScopeItem(servers[0]);
     ASSERT_TRUE(host->SummaryView());
@@ -119,7 +119,7 @@ TEST_P(ServerNodeHostTest, UsersNodeListsTheStoresUsers)
     ASSERT_EQ(host->ResultRowCount(), 2);
     EXPECT_EQ(host->ResultText(0, 0), QStringLiteral("Anna Berger"));
     EXPECT_EQ(host->ResultText(0, 1), QStringLiteral("201, 299"));
-    EXPECT_EQ(host->ResultText(0, 2), QStringLiteral("Reception"));
+    EXPECT_EQ(host->ResultText(0, 15), QStringLiteral("Reception"));
     EXPECT_EQ(host->ResultText(1, 0), QStringLiteral("Bernd Krause"));
     host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/users-host.png"));
     EXPECT_TRUE(questions.isEmpty());

@@ -15,13 +15,10 @@
 #include "store/accesscds.h"
 #include "tests/store/storefixture.h"
 #include "platform/mmc/consolehost.h"
-#include "servernodehostfixture.h"
+#include "hostbench.h"
 #include "console/coreids.h"
-#include "tests/platform/mmc/testsnapin/testsnapin.h"
 
 #include <QApplication>
-#include <dlfcn.h>
-#include <QUrl>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +31,8 @@
 #ifdef QUADREL_BENCH_LIBPQ
 #include <libpq-fe.h>
 #endif
+
+using namespace HostBench;
 
 namespace {
 
@@ -55,16 +54,6 @@ std::vector<Row> Generate()
         rows.push_back({QStringLiteral("Customer %1, Berlin").arg(i), QStringLiteral("+4930%1").arg(5000000 + i),
                         QStringLiteral("Account manager \"Team %1\"; floor %2").arg(i % 40).arg(i % 7), i % 10 == 9});
     return rows;
-}
-
-double Ms(QElapsedTimer& t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-void Report(const char* what, double ours, double baseline, double goal)
-{
-    std::printf("  %-34s %9.1f ms   baseline %9.1f ms   ratio %5.2f (goal <= %.0f)\n", what, ours, baseline, ours / baseline, goal);
 }
 
 // The database's own bulk load into an empty copy of the table.
@@ -174,26 +163,6 @@ double ExportBaseline(const QString& file)
     return Ms(t);
 }
 
-// A connection of the bench's own, beside the access layer's, to the store's database (the
-// store's file on SQLite; on PostgreSQL the fixture's database of its own).
-void OpenPlain(StoreFixture::Backend backend, const QString& database)
-{
-    if (backend == StoreFixture::SQLite) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-plain"));
-        db.setDatabaseName(database);
-        db.open();
-        return;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-plain"));
-    const QUrl url(StoreFixture::PostgresUrl());
-    db.setHostName(url.host());
-    db.setPort(url.port(5432));
-    db.setUserName(url.userName());
-    db.setDatabaseName(database);
-    db.setPassword(qEnvironmentVariable("PGPASSWORD"));
-    db.open();
-}
-
 double PlainSelect()
 {
     QElapsedTimer t;
@@ -206,18 +175,6 @@ double PlainSelect()
     while (q.next())
         names << q.value(1).toString();
     return Ms(t);
-}
-
-// The saved console stream that lists a server, as the host tests make it.
-struct ConsoleStream : ServerNodeHostFixture {
-    using ServerNodeHostFixture::SavedStream;
-};
-
-HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text)
-{
-    for (HSCOPEITEM c : host.ChildItems(parent))
-        if (host.ScopeText(c) == text) return c;
-    return 0;
 }
 
 // Shows a node's list and sorts it by its first column; the time to show it, or -1 when the list
@@ -236,26 +193,6 @@ double ShowAndSort(CConsoleHost& host, HSCOPEITEM node, double* sort)
     return host.ResultRowCount() == kRows ? shown : -1;
 }
 
-// The host's bare result pane: the test snap-in's 100 000 rows shown and sorted.
-double BarePane(double* sort)
-{
-    static TestSnapinProbe* probe = [] {
-        void* module = dlopen(QUADREL_TEST_SNAPIN, RTLD_NOW | RTLD_LOCAL);
-        auto fn = module ? reinterpret_cast<TestSnapinProbeFn>(dlsym(module, "TestSnapinProbeGet")) : nullptr;
-        return fn ? fn() : nullptr;
-    }();
-    if (!probe)
-        return -1;
-    probe->rowsPerFolder = kRows;
-    CConsoleHost::RegisterModule(QStringLiteral(QUADREL_TEST_SNAPIN));
-    CConsoleHost host;
-    host.resize(1000, 640);
-    host.show();
-    host.AddSnapin(CLSID_TestSnapin);
-    const HSCOPEITEM users = Child(host, host.RootItem(), QStringLiteral("Users"));
-    return ShowAndSort(host, users, sort);
-}
-
 // The phonebook node of the real module over the store: opened (read and shown), then sorted by name.
 double PhonebookNode(double* sort)
 {
@@ -265,7 +202,7 @@ double PhonebookNode(double* sort)
     CConsoleHost host;
     host.resize(1000, 640);
     host.show();
-    const QByteArray stream = ConsoleStream::SavedStream(kServer);
+    const QByteArray stream = ServerStream(kServer);
     host.AddSnapin(CLSID_PBXRootCompData, &stream);
     host.ExpandScope(host.RootItem());
     const HSCOPEITEM server = host.ChildItems(host.RootItem()).value(0);
@@ -305,10 +242,7 @@ void RunBackend(StoreFixture::Backend backend)
         }
         w.Close();
     }
-    const QString database = store.Scalar(backend == StoreFixture::SQLite
-                                              ? QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")
-                                              : QStringLiteral("SELECT current_database()")).toString();
-    OpenPlain(backend, database);
+    OpenPlain(backend, StoreDatabase(store, backend));
     std::printf("%s, %d entries:\n", name, kRows);
     double import = 1e12, load = 1e12, exported = 1e12, plain = 1e12;
     int added = 0;
@@ -333,7 +267,7 @@ void RunBackend(StoreFixture::Backend backend)
         // The phonebook now holds the 100 000 entries of the last import.
         double nodeSort = 0, bareSort = 0;
         const double node = PhonebookNode(&nodeSort);
-        const double bare = BarePane(&bareSort);
+        const double bare = BarePane(QUADREL_TEST_SNAPIN, kRows, &bareSort);
         const double select = PlainSelect();
         if (node < 0 || bare < 0) {
             std::printf("  node: the console host could not show the lists\n");

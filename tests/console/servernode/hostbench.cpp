@@ -1,0 +1,94 @@
+#include "hostbench.h"
+#include "servernodehostfixture.h"
+#include "tests/platform/mmc/testsnapin/testsnapin.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QUrl>
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace HostBench {
+
+double Ms(QElapsedTimer& t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void Report(const char* what, double ours, double baseline, double goal)
+{
+    std::printf("  %-36s %9.1f ms   baseline %9.1f ms   ratio %5.2f (goal <= %.1f)\n", what, ours, baseline, ours / baseline, goal);
+}
+
+void OpenPlain(StoreFixture::Backend backend, const QString& database)
+{
+    if (backend == StoreFixture::SQLite) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-plain"));
+        db.setDatabaseName(database);
+        db.open();
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-plain"));
+    const QUrl url(StoreFixture::PostgresUrl());
+    db.setHostName(url.host());
+    db.setPort(url.port(5432));
+    db.setUserName(url.userName());
+    db.setDatabaseName(database);
+    db.setPassword(qEnvironmentVariable("PGPASSWORD"));
+    db.open();
+}
+
+QString StoreDatabase(StoreFixture& store, StoreFixture::Backend backend)
+{
+    return store.Scalar(backend == StoreFixture::SQLite ? QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")
+                                                        : QStringLiteral("SELECT current_database()"))
+        .toString();
+}
+
+HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text)
+{
+    for (HSCOPEITEM c : host.ChildItems(parent))
+        if (host.ScopeText(c) == text) return c;
+    return 0;
+}
+
+namespace {
+struct ConsoleStream : ServerNodeHostFixture {
+    using ServerNodeHostFixture::SavedStream;
+};
+} // namespace
+
+QByteArray ServerStream(const QString& server)
+{
+    return ConsoleStream::SavedStream(server);
+}
+
+double BarePane(const char* testSnapin, int rows, double* sort)
+{
+    static TestSnapinProbe* probe = [testSnapin] {
+        void* module = dlopen(testSnapin, RTLD_NOW | RTLD_LOCAL);
+        auto fn = module ? reinterpret_cast<TestSnapinProbeFn>(dlsym(module, "TestSnapinProbeGet")) : nullptr;
+        return fn ? fn() : nullptr;
+    }();
+    if (!probe)
+        return -1;
+    probe->rowsPerFolder = rows;
+    CConsoleHost::RegisterModule(QString::fromLocal8Bit(testSnapin));
+    CConsoleHost host;
+    host.resize(1000, 640);
+    host.show();
+    host.AddSnapin(CLSID_TestSnapin);
+    const HSCOPEITEM users = Child(host, host.RootItem(), QStringLiteral("Users"));
+    QElapsedTimer t;
+    t.start();
+    host.SelectScopeItem(users);
+    QApplication::processEvents();
+    const double shown = Ms(t);
+    t.start();
+    host.ClickColumn(0);
+    QApplication::processEvents();
+    *sort = Ms(t);
+    return host.ResultRowCount() == rows ? shown : -1;
+}
+
+} // namespace HostBench

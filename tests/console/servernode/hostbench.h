@@ -1,0 +1,27 @@
+#pragma once
+// What the benchmarks of nodes in the console host share: timing and its report, a plain
+// connection of the bench's own to the store's database, and the host's bare result pane.
+#include "platform/mmc/consolehost.h"
+#include "storefixture.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace HostBench {
+
+double Ms(QElapsedTimer& t);
+// One line: our figure beside its baseline, their ratio and the goal.
+void Report(const char* what, double ours, double baseline, double goal);
+// A connection "bench-plain" beside the access layer's, to the store's database (the store's file
+// on SQLite; on PostgreSQL the fixture's database of its own).
+void OpenPlain(StoreFixture::Backend backend, const QString& database);
+// The database the fixture's store lives in.
+QString StoreDatabase(StoreFixture& store, StoreFixture::Backend backend);
+HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text);
+// The saved console stream that lists a server, as the host tests make it.
+QByteArray ServerStream(const QString& server);
+// The host's bare result pane: the test snap-in's `rows` rows shown (its time) and sorted by the
+// first column (*sort); -1 when the pane does not hold every row.
+double BarePane(const char* testSnapin, int rows, double* sort);
+
+} // namespace HostBench

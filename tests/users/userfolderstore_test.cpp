@@ -1,0 +1,142 @@
+// The users node in process over a real store: its items found by user ID and name, removals
+// marked and carried out, references on the server's shared rows, and a reload that starts
+// without the marks of the list read before.
+#include "../fixtures/pgrequired.h"
+#include "console/pbxserver.h"
+#include "console/snapinrootstate.h"
+#include "console/usercacheentry.h"
+#include "fakeconsole.h"
+#include "store/accesscds.h"
+#include "store/userrecords.h"
+#include "storefixture.h"
+#include "users/userfolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const wchar_t kServer[] = L"pbx-userfolder";
+
+class UserFolderStoreTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        InstallTestStrings();
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        fixture = std::make_unique<StoreFixture>();
+        ASSERT_TRUE(fixture->CreateAdministered(GetParam(), QString::fromWCharArray(kServer))) << fixture->error().toStdString();
+        anna = AddUser(QStringLiteral("Anna"), QStringLiteral("200"));
+        bernd = AddUser(QStringLiteral("Bernd"), QString());
+        Number(QStringLiteral("100"), anna);
+        Number(QStringLiteral("200"), bernd);
+        root.m_console = &console;
+        server = std::make_unique<CPBXServer>(&root, kServer);
+        root.AddServer(kServer, server.get());
+        server->CreateChildren();
+        ASSERT_TRUE(server->IsConnected());
+        folder = std::make_unique<CUserFolder>(&root, server.get(), 0, -1);
+    }
+    void TearDown() override
+    {
+        folder.reset();
+        server.reset();
+        fixture.reset();
+    }
+    int AddUser(const QString& name, const QString& forwarding)
+    {
+        return fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name", "DefaultFwd", "DefaultFwdNum") VALUES (?, ?, ?) RETURNING "UserID")"),
+                               {name, forwarding.isEmpty() ? 0 : 1, forwarding})
+            .toInt();
+    }
+    void Number(const QString& number, int userId)
+    {
+        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (?, ?) RETURNING 1)"), {number, userId});
+    }
+    // Enumerates as the console does; the names listed.
+    QStringList Enumerate()
+    {
+        QStringList names;
+        UINT_PTR cursor = 0;
+        FolderResultRecord* record = nullptr;
+        int image = 0;
+        while (folder->GetNextResultItem(&cursor, &record, &image)) {
+            LPCWSTR text = nullptr;
+            folder->GetResultText(CUserFolder::ColName, record->value, &text);
+            names << QString::fromWCharArray(text);
+        }
+        return names;
+    }
+    int Refs(int userId) const
+    {
+        const UserCacheEntry* entry = server->FindCachedUser(userId);
+        return entry ? entry->refCount : -1;
+    }
+
+    std::unique_ptr<StoreFixture> fixture;
+    FakeConsole console;
+    SnapinRootState root;
+    std::unique_ptr<CPBXServer> server;
+    std::unique_ptr<CUserFolder> folder;
+    int anna = 0, bernd = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, UserFolderStoreTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
+{
+    EXPECT_EQ(Enumerate(), (QStringList{"Anna", "Bernd"}));
+    EXPECT_EQ(folder->VisibleCount(), 2);
+    UserItem* item = folder->FindUserItemById(anna);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(folder->FindUserItemByName(CString(L"Bernd")), folder->FindUserItemById(bernd));
+    EXPECT_EQ(folder->FindUserItemByName(CString(L"bernd")), nullptr) << "names match exactly";
+    EXPECT_EQ(QString::fromWCharArray(folder->FindUserNameById(bernd)), QStringLiteral("Bernd"));
+    EXPECT_EQ(folder->FindUserNameById(bernd + 100), nullptr);
+    LPCWSTR text = nullptr;
+    ASSERT_TRUE(folder->GetResultText(CUserFolder::ColFwdDefault, item->value, &text));
+    EXPECT_EQ(QString::fromWCharArray(text), QStringLiteral("Bernd")) << "forwarded to Bernd's number";
+    EXPECT_EQ(Refs(anna), 1);
+    CString status;
+    EXPECT_TRUE(folder->GetStatusText(&status, 0, nullptr));
+    EXPECT_EQ(status.q(), QStringLiteral("S9560")) << "the node's count text";
+}
+
+TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
+{
+    Enumerate();
+    EXPECT_FALSE(folder->RemoveUserItem(bernd + 100, FALSE));
+    EXPECT_FALSE(folder->RemoveUserItem(bernd, TRUE)) << "not marked";
+    EXPECT_EQ(folder->VisibleCount(), 2);
+    EXPECT_EQ(Refs(bernd), 1);
+
+    folder->MarkUserForRemoval(bernd);
+    EXPECT_EQ(folder->FindUserItemById(bernd), nullptr) << "a marked item is not found";
+    EXPECT_EQ(Enumerate(), (QStringList{"Anna"})) << "the next enumeration takes it away";
+    EXPECT_EQ(folder->VisibleCount(), 1);
+    EXPECT_EQ(Refs(bernd), 0);
+
+    // Bernd's row read again goes back into the list once.
+    UserListRecord* row = nullptr;
+    ASSERT_TRUE(server->GetAccessCDS()->GetUser(bernd, &row));
+    UserItem* added = folder->AddUserItem(row);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(folder->AddOrUpdateUserItem(row), added);
+    EXPECT_EQ(folder->VisibleCount(), 2);
+    EXPECT_EQ(Refs(bernd), 1);
+}
+
+TEST_P(UserFolderStoreTest, AReloadStartsWithoutTheMarksOfTheListBefore)
+{
+    Enumerate();
+    folder->MarkUserForRemoval(anna);
+    FolderInsertion out;
+    folder->ReloadResultData(&out);
+    EXPECT_EQ(Enumerate(), (QStringList{"Anna", "Bernd"}));
+    EXPECT_TRUE(folder->FindUserItemById(anna));
+    EXPECT_EQ(Refs(anna), 1) << "one reference per listed item, also after a reload";
+}
+
+} // namespace

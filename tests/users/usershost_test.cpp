@@ -1,0 +1,153 @@
+// The users node through the console host with the real module and a real store: the users in
+// twenty columns, forwarding targets by their owner's name, a refresh that takes a deleted user
+// away and shows a changed one, and names sorted without regard to case.
+#include "servernodehostfixture.h"
+#include "../fixtures/pgrequired.h"
+
+#include <QApplication>
+#include <algorithm>
+
+namespace {
+
+class UsersHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+    }
+    int Id(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
+    int AddUser(const QString& name, const QString& columns = {}, const QVariantList& values = {})
+    {
+        QString marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks += QStringLiteral(", ?");
+        QVariantList binds{name};
+        binds << values;
+        return Id(QStringLiteral(R"(INSERT INTO "users" ("Name"%1) VALUES (?%2) RETURNING "UserID")")
+                      .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns, marks),
+                  binds);
+    }
+    void AddNumber(const QString& number, int userId)
+    {
+        Id(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING "InternalNumberID")"),
+           {number, userId});
+    }
+    // The demo's users: forwardings to a colleague, to the voicemail and to an unknown number, a
+    // locked fax user, and one with a long numbers text.
+    void AddDemoUsers()
+    {
+        const int berlin = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
+        const int anna = AddUser(QStringLiteral("Anna"),
+                                 QStringLiteral(R"("Comment", "LocationID", "DefaultFwd", "DefaultFwdNum", "FwdOnBusy", "FwdOnBusyNumber",
+                                    "FwdOnNoAnswer", "FwdOnNoAnswerNumber")"),
+                                 {QStringLiteral("Reception"), berlin, 1, QStringLiteral("201"), 1, QStringLiteral("voicemail"), 1,
+                                  QStringLiteral("999")});
+        AddNumber(QStringLiteral("100"), anna);
+        AddNumber(QStringLiteral("101"), anna);
+        const int bernd = AddUser(QStringLiteral("Bernd"), QStringLiteral(R"("FaxType", "Locked")"), {2, 1});
+        AddNumber(QStringLiteral("200"), bernd);
+        AddNumber(QStringLiteral("201"), bernd);
+        const int many = AddUser(QStringLiteral("Carla"));
+        // 30 numbers of four digits joined with ", ": 178 characters.
+        for (int i = 0; i < 30; ++i)
+            AddNumber(QString::number(3000 + i), many);
+    }
+    HSCOPEITEM OpenUsers()
+    {
+        HSCOPEITEM server = 0;
+        OpenServer(&server);
+        for (HSCOPEITEM c : host->ChildItems(server))
+            if (host->ScopeText(c) == QStringLiteral("Users")) {
+                host->SelectScopeItem(c);
+                QApplication::processEvents();
+                return c;
+            }
+        return 0;
+    }
+    int RowOf(const QString& name) const
+    {
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            if (host->ResultText(i, 0) == name) return i;
+        return -1;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, UsersHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(UsersHostTest, ListsTheUsersInTwentyColumns)
+{
+    AddDemoUsers();
+    ASSERT_TRUE(OpenUsers());
+    ASSERT_EQ(host->ResultColumnCount(), 20);
+    const QStringList headers = {QStringLiteral("Name"), QStringLiteral("Internal numbers"), QStringLiteral("Public numbers")};
+    for (int i = 0; i < headers.size(); ++i)
+        EXPECT_EQ(host->ResultColumnTitle(i), headers[i]);
+    EXPECT_EQ(host->ResultColumnWidth(15), 220) << "the comment column's width";
+    ASSERT_EQ(host->ResultRowCount(), 3);
+
+    const int anna = RowOf(QStringLiteral("Anna"));
+    ASSERT_GE(anna, 0);
+    EXPECT_EQ(host->ResultText(anna, 1), QStringLiteral("100, 101"));
+    EXPECT_EQ(host->ResultText(anna, 3), QStringLiteral("Berlin"));
+    EXPECT_EQ(host->ResultText(anna, 6), QStringLiteral("No")) << "not logged on";
+    EXPECT_EQ(host->ResultText(anna, 8), QStringLiteral("Bernd")) << "forwarded to a number of Bernd's";
+    EXPECT_EQ(host->ResultText(anna, 9), QStringLiteral("999")) << "a number nobody owns";
+    EXPECT_EQ(host->ResultText(anna, 10), QStringLiteral("Voicemail"));
+    EXPECT_EQ(host->ResultText(anna, 13), QStringLiteral("Yes"));
+    EXPECT_EQ(host->ResultText(anna, 15), QStringLiteral("Reception"));
+    EXPECT_EQ(host->ResultText(anna, 16), QStringLiteral("0 KB"));
+
+    const int bernd = RowOf(QStringLiteral("Bernd"));
+    ASSERT_GE(bernd, 0);
+    EXPECT_EQ(host->ResultText(bernd, 13), QStringLiteral("No")) << "locked";
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("Carla")), 1), QStringLiteral("..."));
+}
+
+TEST_P(UsersHostTest, RefreshTakesADeletedUserAwayAndShowsANewOne)
+{
+    AddDemoUsers();
+    const HSCOPEITEM users = OpenUsers();
+    ASSERT_TRUE(users);
+    ASSERT_EQ(host->ResultRowCount(), 3);
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "UserID" IN (SELECT "UserID" FROM "users" WHERE "Name" = 'Carla'))"));
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "Name" = 'Carla')"));
+    AddUser(QStringLiteral("Dora"));
+    AddUser(QStringLiteral("Emil"));
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "Comment" = 'Front desk' WHERE "Name" = 'Anna')"));
+    // A refresh of the shown node, as its verb does.
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    QStringList names;
+    for (int i = 0; i < host->ResultRowCount(); ++i)
+        names << host->ResultText(i, 0);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Bernd"), QStringLiteral("Dora"), QStringLiteral("Emil")}));
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("Anna")), 15), QStringLiteral("Front desk")) << "a changed row shows its change";
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("Bernd")), 13), QStringLiteral("No"));
+}
+
+TEST_P(UsersHostTest, SortsByNameWithoutRegardToCase)
+{
+    for (const char* name : {"carla", "Bernd", "anna", "bert", "10", "9"})
+        AddUser(QString::fromLatin1(name));
+    ASSERT_TRUE(OpenUsers());
+    const auto names = [this] {
+        QStringList shown;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            shown << host->ResultText(i, 0);
+        return shown;
+    };
+    // The list opens in ascending order of its first column; a click turns it round.
+    const QStringList ascending{"9", "10", "anna", "Bernd", "bert", "carla"};
+    EXPECT_EQ(names(), ascending) << names().join(u'|').toStdString();
+    host->ClickColumn(0);
+    QApplication::processEvents();
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(names(), descending) << names().join(u'|').toStdString();
+}
+
+} // namespace

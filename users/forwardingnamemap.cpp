@@ -1,0 +1,116 @@
+#include "users/forwardingnamemap.h"
+
+#include <cwchar>
+
+namespace {
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
+} // namespace
+
+void CForwardingNameMap::Clear()
+{
+    m_owners.clear();
+    m_shortRuns.clear();
+    m_longRuns.clear();
+    m_entries.clear();
+}
+
+void CForwardingNameMap::Reserve(size_t owners)
+{
+    m_owners.reserve(owners);
+    m_shortRuns.reserve(owners * 2);
+}
+
+bool CForwardingNameMap::RunKey(const wchar_t* digits, size_t length, unsigned long long* key)
+{
+    if (length == 0 || length > ShortRun)
+        return false;
+    unsigned long long value = 0;
+    for (size_t i = 0; i < length; ++i)
+        value = value * 10 + static_cast<unsigned long long>(digits[i] - L'0');
+    // The length keeps "012" apart from "12".
+    *key = value * 32 + length;
+    return true;
+}
+
+void CForwardingNameMap::AddRun(const wchar_t* digits, size_t length, int owner)
+{
+    unsigned long long key = 0;
+    if (RunKey(digits, length, &key)) {
+        m_shortRuns.try_emplace(key, owner);
+        return;
+    }
+    const QString run = QString::fromWCharArray(digits, static_cast<qsizetype>(length));
+    if (!m_longRuns.contains(run))
+        m_longRuns.insert(run, owner);
+}
+
+void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
+{
+    if (!numbers || !*numbers || !name)
+        return;
+    const int owner = static_cast<int>(m_owners.size());
+    m_owners.emplace_back(name);
+    for (const wchar_t* p = numbers; *p;) {
+        // One entry of the list, without the blanks around it.
+        const wchar_t* end = p;
+        while (*end && *end != L',')
+            ++end;
+        const wchar_t* first = p;
+        const wchar_t* last = end;
+        while (first < last && IsBlank(*first))
+            ++first;
+        while (last > first && IsBlank(last[-1]))
+            --last;
+        bool digitsOnly = first < last;
+        for (const wchar_t* q = first; q < last; ++q)
+            digitsOnly = digitsOnly && IsDigit(*q);
+        if (!digitsOnly && first < last) {
+            const QString entry = QString::fromWCharArray(first, last - first);
+            if (!m_entries.contains(entry))
+                m_entries.insert(entry, owner);
+        }
+        p = *end ? end + 1 : end;
+    }
+    // Every maximal digit run: an all-digit number counts only where no digit touches it.
+    for (const wchar_t* p = numbers; *p;) {
+        if (!IsDigit(*p)) {
+            ++p;
+            continue;
+        }
+        const wchar_t* end = p;
+        while (IsDigit(*end))
+            ++end;
+        AddRun(p, static_cast<size_t>(end - p), owner);
+        p = end;
+    }
+}
+
+const CString* CForwardingNameMap::Resolve(const wchar_t* number) const
+{
+    if (!number || !*number)
+        return nullptr;
+    const size_t length = std::wcslen(number);
+    bool digits = true;
+    for (size_t i = 0; i < length && digits; ++i)
+        digits = IsDigit(number[i]);
+    int owner = -1;
+    if (digits) {
+        unsigned long long key = 0;
+        if (RunKey(number, length, &key)) {
+            auto it = m_shortRuns.find(key);
+            owner = it == m_shortRuns.end() ? -1 : it->second;
+        } else {
+            owner = m_longRuns.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
+        }
+    } else {
+        owner = m_entries.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
+    }
+    return owner < 0 ? nullptr : &m_owners[static_cast<size_t>(owner)];
+}
