@@ -1,5 +1,6 @@
 #include "console/snapinrootstate.h"
 
+#include "console/coreids.h"
 #include "console/folder.h"
 #include "console/pbxserver.h"
 #include "fakeconsole.h"
@@ -242,8 +243,8 @@ public:
 
 TEST_F(RootStateTest, SettingsThatWereNotReadAreOnlySavedOverWhenAsked)
 {
-    InstallTestStrings({{8592, "not read: %1"}, {8593, "larger than %1!d! MB"}, {8594, "read failed 0x%1"},
-                        {8595, "unknown form"}, {8596, "last %1!d! bytes damaged"}});
+    InstallTestStrings({{IDS_CONSOLE_NOT_READ_TEXT, "not read: %1"}, {IDS_CONSOLE_TOO_LARGE, "larger than %1!d! MB"}, {IDS_CONSOLE_READ_FAILED, "read failed 0x%1"},
+                        {IDS_CONSOLE_UNKNOWN_FORM, "unknown form"}, {IDS_CONSOLE_TAIL_NOT_READ, "last %1!d! bytes damaged"}});
     const QByteArray good = Fixture("twoservers.zgxw");
     struct Case {
         const char* what;
