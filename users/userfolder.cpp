@@ -1,5 +1,6 @@
 #include "users/userfolder.h"
 
+#include "console/coreids.h"
 #include "console/pbxserver.h"
 #include "console/usercacheentry.h"
 #include "console/util/stringhelpers.h"
@@ -556,7 +557,7 @@ BOOL CUserFolder::GetStatusText(CString* text, int countOrItemFlag, const LPARAM
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->FormatMessage(IDS_USERS_STATUS_COUNT, m_count);
+        text->Format(IDS_STATUS_ITEM_COUNT, m_count);
         return TRUE;
     }
     if (countOrItemFlag == 1) {
@@ -576,7 +577,7 @@ BOOL CUserFolder::GetStatusText(CString* text, int countOrItemFlag, const LPARAM
                 L": " + CString(OrEmpty(r.InternalNumbers)) + L", " + LoadText(IDS_COLUMN_LOGIN_TIME) + L": " + when;
         return TRUE;
     }
-    text->FormatMessage(IDS_USERS_STATUS_SELECTED, countOrItemFlag, m_count);
+    text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, m_count);
     return TRUE;
 }
 

@@ -28,8 +28,6 @@ constexpr UINT IDS_COLUMN_FAX_FORWARDING = 1375;
 constexpr UINT IDS_USER_UNLOCKED = 9539;
 constexpr UINT IDS_USER_LOCKED = 9540; // also the login time of a user who is not logged on
 constexpr UINT IDS_FWD_VOICEMAIL = 8591;
-constexpr UINT IDS_USERS_STATUS_COUNT = 9560;
-constexpr UINT IDS_USERS_STATUS_SELECTED = 9559;
 // Standard file names a user's client settings fall back to
 constexpr UINT IDS_STANDARD_SKIN = 40148;
 constexpr UINT IDS_DEFAULT_GREETING = 40162;

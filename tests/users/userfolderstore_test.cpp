@@ -99,9 +99,14 @@ TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
     ASSERT_TRUE(folder->GetResultText(CUserFolder::ColFwdDefault, item->value, &text));
     EXPECT_EQ(QString::fromWCharArray(text), QStringLiteral("Bernd")) << "forwarded to Bernd's number";
     EXPECT_EQ(Refs(anna), 1);
+    // The shared count texts are printf-style.
+    InstallTestStrings({{9560, QStringLiteral("%d items")}, {9559, QStringLiteral("%d of %d items selected")}});
     CString status;
     EXPECT_TRUE(folder->GetStatusText(&status, 0, nullptr));
-    EXPECT_EQ(status.q(), QStringLiteral("S9560")) << "the node's count text";
+    EXPECT_EQ(status.q(), QStringLiteral("2 items")) << "the node's count text";
+    const LPARAM both[] = {item->value, folder->FindUserItemById(bernd)->value};
+    EXPECT_TRUE(folder->GetStatusText(&status, 2, both));
+    EXPECT_EQ(status.q(), QStringLiteral("2 of 2 items selected"));
 }
 
 TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
