@@ -9,14 +9,14 @@
 
 class CFolder;
 class CPBXServer;
-struct SheetSpec;
+struct SheetDef;
 class SnapinRootState;
 
 struct CNodeKind {
     // Makes the node below a server node; null when it cannot be made.
     using ServerChildFactory = CFolder* (*)(SnapinRootState* root, CPBXServer* server);
-    // Describes the property sheet of one node of the kind (the spec may refer to the node).
-    using SheetMaker = SheetSpec (*)(CFolder* node);
+    // Describes the property sheet of one node of the kind (the definition may refer to the node).
+    using SheetMaker = SheetDef (*)(CFolder* node);
 
     GUID nodeType{};
     UINT nameId = 0;

@@ -68,10 +68,10 @@ CPBXServer::CPBXServer(SnapinRootState* root, LPCWSTR serverName) : CFolder(root
     m_canHaveChildren = TRUE;
     // The sheet is the server kind's, as the server folder registered it.
     const CNodeKind* kind = CNodeKindRegistry::Instance().Find(NODETYPE_SERVER);
-    SheetSpec spec = kind && kind->makeSheet ? kind->makeSheet(this) : SheetSpec{};
-    for (std::size_t i = kFirstPageCount; i < spec.pages.size() && i - kFirstPageCount < LaterPageCount; ++i)
-        m_laterTemplates[i - kFirstPageCount] = spec.pages[i].templateId;
-    m_sheet = std::make_unique<CSheetController>(this, std::move(spec));
+    SheetDef def = kind && kind->makeSheet ? kind->makeSheet(this) : SheetDef{};
+    for (std::size_t i = kFirstPageCount; i < def.pages.size() && i - kFirstPageCount < LaterPageCount; ++i)
+        m_laterTemplates[i - kFirstPageCount] = def.pages[i].templateId;
+    m_sheet = std::make_unique<CSheetController>(this, std::move(def));
     for (MenuEntry& e : s_menu) {
         e.text = LoadText(e.command);
         e.statusText = LoadText(e.status);
@@ -703,7 +703,7 @@ UINT CPBXServer::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
 }
 
 // ---- server sheet ----
-// The sheet is described by the server kind's spec and run by the controller.
+// The sheet is described by the server kind's definition and run by the controller.
 
 BOOL CPBXServer::OffersPage(LaterPage page) const
 {

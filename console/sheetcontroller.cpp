@@ -7,7 +7,7 @@
 
 #include <QTimer>
 
-CSheetController::CSheetController(CFolder* node, SheetSpec spec) : m_node(node), m_spec(std::move(spec)) {}
+CSheetController::CSheetController(CFolder* node, SheetDef def) : m_node(node), m_def(std::move(def)) {}
 
 CSheetController::~CSheetController()
 {
@@ -34,7 +34,7 @@ BOOL CSheetController::CreatePage(int index, LPARAM param, LONG_PTR notifyHandle
         DetachPages();
         m_data.reset();
         SheetMessage why;
-        std::unique_ptr<SheetData> data = m_spec.read ? m_spec.read(&why) : nullptr;
+        std::unique_ptr<SheetData> data = m_def.read ? m_def.read(&why) : nullptr;
         if (!data) {
             // No object, no sheet: defaults must never pass for the object's values.
             if (m_node) {
@@ -44,8 +44,8 @@ BOOL CSheetController::CreatePage(int index, LPARAM param, LONG_PTR notifyHandle
             return FALSE;
         }
         m_data = std::move(data);
-        for (int i = 0; i < static_cast<int>(m_spec.pages.size()); ++i) {
-            const SheetPageSpec& s = m_spec.pages[static_cast<std::size_t>(i)];
+        for (int i = 0; i < static_cast<int>(m_def.pages.size()); ++i) {
+            const SheetPageDef& s = m_def.pages[static_cast<std::size_t>(i)];
             if (!s.offered || s.offered(*m_data)) m_pages.push_back({i, nullptr});
         }
         m_param = param;
@@ -54,8 +54,8 @@ BOOL CSheetController::CreatePage(int index, LPARAM param, LONG_PTR notifyHandle
     }
     if (!m_data || index >= static_cast<int>(m_pages.size())) return FALSE;
     OpenPage& slot = m_pages[static_cast<std::size_t>(index)];
-    const SheetPageSpec& spec = m_spec.pages[static_cast<std::size_t>(slot.specIndex)];
-    CBasePropertyPage* page = spec.make ? spec.make(*m_data) : nullptr;
+    const SheetPageDef& def = m_def.pages[static_cast<std::size_t>(slot.defIndex)];
+    CBasePropertyPage* page = def.make ? def.make(*m_data) : nullptr;
     if (!page) return FALSE;
     page->SetupForConsole(param, notifyHandle, &CSheetController::ReleaseHook);
     page->m_controller = this;
@@ -113,19 +113,19 @@ bool CSheetController::Apply()
 {
     if (!m_data) return false;
     std::vector<int> order;
-    if (m_spec.collectOrder.empty()) {
-        for (int i = 0; i < static_cast<int>(m_spec.pages.size()); ++i) order.push_back(i);
+    if (m_def.collectOrder.empty()) {
+        for (int i = 0; i < static_cast<int>(m_def.pages.size()); ++i) order.push_back(i);
     } else {
-        for (UINT id : m_spec.collectOrder)
-            for (int i = 0; i < static_cast<int>(m_spec.pages.size()); ++i)
-                if (m_spec.pages[static_cast<std::size_t>(i)].templateId == id) order.push_back(i);
+        for (UINT id : m_def.collectOrder)
+            for (int i = 0; i < static_cast<int>(m_def.pages.size()); ++i)
+                if (m_def.pages[static_cast<std::size_t>(i)].templateId == id) order.push_back(i);
     }
-    for (int specIndex : order) {
-        const SheetPageSpec& spec = m_spec.pages[static_cast<std::size_t>(specIndex)];
-        if (!spec.collect) continue;
+    for (int defIndex : order) {
+        const SheetPageDef& def = m_def.pages[static_cast<std::size_t>(defIndex)];
+        if (!def.collect) continue;
         for (const OpenPage& p : m_pages) {
-            if (p.specIndex != specIndex || !p.page) continue;
-            if (!spec.collect(*p.page, *m_data)) {
+            if (p.defIndex != defIndex || !p.page) continue;
+            if (!def.collect(*p.page, *m_data)) {
                 // The page showed why; the administrator sees it with the input kept.
                 if (CPropertySheet* sheet = p.page->GetSheet()) sheet->SetActivePage(p.page);
                 return false;
@@ -133,7 +133,7 @@ bool CSheetController::Apply()
         }
     }
     const SheetSaveResult result = WriteOnce(m_node, [this] {
-        return m_spec.save ? m_spec.save(*m_data) : SheetSaveResult{true, {}, 0};
+        return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0};
     });
     if (!result.saved) return false;
     for (const OpenPage& p : m_pages)
@@ -165,7 +165,7 @@ UINT CSheetController::TakeRefresh()
 int CSheetController::PageIndex(UINT templateId) const
 {
     for (std::size_t i = 0; i < m_pages.size(); ++i)
-        if (m_spec.pages[static_cast<std::size_t>(m_pages[i].specIndex)].templateId == templateId)
+        if (m_def.pages[static_cast<std::size_t>(m_pages[i].defIndex)].templateId == templateId)
             return static_cast<int>(i);
     return -1;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// CSheetController: runs a node's property sheet from its SheetSpec. It reads the object when the
+// CSheetController: runs a node's property sheet from its SheetDef. It reads the object when the
 // console asks for the first page (a read that fails opens no sheet and says why), creates the
 // offered pages and hands out their handles in order, and is the only release hook of the pages:
 // the node keeps no page pointers. A second request brings the open sheet forward. Every Apply and
@@ -7,7 +7,7 @@
 // and keeps the sheet open with the input (OK does not close it). After a save the console is told,
 // and the node's OnPropertyChange answers what TakeRefresh gives. While the sheet is open the node
 // must stay: updates that would rebuild it wait for the sheet to close (WhenClosed).
-#include "console/sheetspec.h"
+#include "console/sheetdef.h"
 
 #include <functional>
 #include <memory>
@@ -19,7 +19,7 @@ using HPROPSHEETPAGE_VALUE = void*;
 
 class CSheetController {
 public:
-    CSheetController(CFolder* node, SheetSpec spec);
+    CSheetController(CFolder* node, SheetDef def);
     ~CSheetController();
     CSheetController(const CSheetController&) = delete;
     CSheetController& operator=(const CSheetController&) = delete;
@@ -37,7 +37,7 @@ public:
     // when no sheet is open afterwards.
     bool Close();
 
-    // Collects the values of every page in the spec's order and saves them once; false (the
+    // Collects the values of every page in the definition's order and saves them once; false (the
     // failure shown) keeps the sheet open with its input.
     bool Apply();
     // The page base hands the sheet's Apply and OK here; the first page of the sheet saves for all.
@@ -63,7 +63,7 @@ public:
 
 private:
     struct OpenPage {
-        int specIndex = -1;
+        int defIndex = -1;
         CBasePropertyPage* page = nullptr;
     };
     static void ReleaseHook(CBasePropertyPage* page);
@@ -75,7 +75,7 @@ private:
     void RunWhenClosed();
 
     CFolder* m_node = nullptr;
-    SheetSpec m_spec;
+    SheetDef m_def;
     std::unique_ptr<SheetData> m_data;
     std::vector<OpenPage> m_pages; // by page index
     LPARAM m_param = 0;

@@ -6,7 +6,7 @@
 #include "directory/exportphonebookwizard.h"
 #include "directory/importphonebookwizard.h"
 #include "directory/newphonebookentrywizard.h"
-#include "directory/phonebookentrysheetspec.h"
+#include "directory/phonebookentrysheetdef.h"
 #include "platform/com/unknwn.h"
 #include "console/util/stringhelpers.h"
 #include "store/accesscds.h"
@@ -415,7 +415,7 @@ BOOL CPhonebookFolder::CreateResultPage(LPARAM item, int index, LPARAM param, LO
     if (!row || !Access())
         return FALSE;
     if (!row->sheet)
-        row->sheet = std::make_unique<CSheetController>(this, MakePhonebookEntrySheetSpec(this, row));
+        row->sheet = std::make_unique<CSheetController>(this, MakePhonebookEntrySheetDef(this, row));
     return row->sheet->CreatePage(index, param, notifyHandle, page);
 }
 

@@ -6,14 +6,14 @@
 #include "console/subsystemnodekinds.h"
 #include "server/activeconnects.h"
 #include "server/scopepanechangelog.h"
-#include "server/serversheetspec.h"
+#include "server/serversheetdef.h"
 
 void RegisterServerNodeKinds(CNodeKindRegistry& registry)
 {
     static const CNodeKind serverKind{
         .nodeType = NODETYPE_SERVER,
         .nameId = IDS_SERVER_NAME_PREFIX,
-        .makeSheet = [](CFolder* node) { return MakeServerSheetSpec(static_cast<CPBXServer*>(node)); }};
+        .makeSheet = [](CFolder* node) { return MakeServerSheetDef(static_cast<CPBXServer*>(node)); }};
     registry.Register(serverKind);
     registry.Register(CScopePaneChangeLog::Kind());
     registry.Register(CActiveConnects::Kind());

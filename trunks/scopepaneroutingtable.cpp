@@ -50,7 +50,7 @@ struct RoutingSheetData : SheetData {
 // A routing-record page in a sheet of the node: loaded from the record read when the sheet
 // opened, writing its part back into it.
 template <typename Page, typename Load>
-SheetPageSpec RoutingPage(UINT templateId, Load load)
+SheetPageDef RoutingPage(UINT templateId, Load load)
 {
     return MakeSheetPage<Page, RoutingSheetData>(
         templateId, {},
@@ -361,10 +361,10 @@ int CScopePaneRoutingTable::GetResultPageCount(LPARAM item)
     return live && live->row.RoutedNumbersEntryID != 0 && Access() ? kPageCount : 0;
 }
 
-SheetSpec CScopePaneRoutingTable::ItemSheetSpec(RoutingTableItem* item)
+SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
 {
-    SheetSpec spec;
-    spec.read = [this, item](SheetMessage* why) -> std::unique_ptr<SheetData> {
+    SheetDef def;
+    def.read = [this, item](SheetMessage* why) -> std::unique_ptr<SheetData> {
         CAccessCDS* access = Access();
         auto data = std::make_unique<RoutingSheetData>();
         if (!access || !access->GetRoutingRecord(item->row.RoutedNumbersEntryID, item->row.PortBundleID, &data->record)) {
@@ -376,7 +376,7 @@ SheetSpec CScopePaneRoutingTable::ItemSheetSpec(RoutingTableItem* item)
         return data;
     };
     CAccessCDS* access = Access();
-    spec.pages = {
+    def.pages = {
         RoutingPage<CRoutingRecordPropGeneralPage>(IDD_ROUTING_GENERAL, [access](auto& p, const RoutingRecord& r) {
             p.Initialise(&r, access, FALSE);
         }),
@@ -386,7 +386,7 @@ SheetSpec CScopePaneRoutingTable::ItemSheetSpec(RoutingTableItem* item)
         RoutingPage<CRoutingRecordPropertiesTimelyConditions>(
             IDD_ROUTING_TIME, [access](auto& p, const RoutingRecord& r) { p.Initialise(&r, access); }),
     };
-    spec.save = [this, item](SheetData& sheetData) {
+    def.save = [this, item](SheetData& sheetData) {
         auto& data = static_cast<RoutingSheetData&>(sheetData);
         SheetSaveResult result;
         result.failure.captionId = IDS_ERROR_CAPTION;
@@ -408,7 +408,7 @@ SheetSpec CScopePaneRoutingTable::ItemSheetSpec(RoutingTableItem* item)
         result.refresh = FolderFlags::ItemUpdate;
         return result;
     };
-    return spec;
+    return def;
 }
 
 BOOL CScopePaneRoutingTable::CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle,
@@ -418,7 +418,7 @@ BOOL CScopePaneRoutingTable::CreateResultPage(LPARAM item, int index, LPARAM par
     if (!live || live->row.RoutedNumbersEntryID == 0 || !Access())
         return FALSE;
     if (index == 0 && (!live->sheet || !live->sheet->IsOpen()))
-        live->sheet = std::make_unique<CSheetController>(this, ItemSheetSpec(live));
+        live->sheet = std::make_unique<CSheetController>(this, ItemSheetDef(live));
     return live->sheet ? live->sheet->CreatePage(index, param, notifyHandle, page) : FALSE;
 }
 

@@ -51,7 +51,7 @@ private:
     RoutingTableItem* LiveItem(LPARAM item) const;
     void Reload();
     UINT NewRecord();
-    SheetSpec ItemSheetSpec(RoutingTableItem* item);
+    SheetDef ItemSheetDef(RoutingTableItem* item);
     CString RowInsert(const RoutingTableRow& row) const;
 
     std::vector<std::unique_ptr<RoutingTableItem>> m_items;

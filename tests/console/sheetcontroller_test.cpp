@@ -77,7 +77,7 @@ struct RoomSheetData : SheetData {
 
 class RoomNode : public CFolder {
 public:
-    RoomNode(SnapinRootState* root, RoomStore* store) : CFolder(root), m_store(store), m_sheet(this, Spec(store)) {}
+    RoomNode(SnapinRootState* root, RoomStore* store) : CFolder(root), m_store(store), m_sheet(this, Definition(store)) {}
     const GUID& GetNodeType() override { return kRoomNodeType; }
     void GetScopeImages(int* closed, int* open) override { *closed = *open = 0; }
     BOOL HasScopePages() override { return TRUE; }
@@ -100,10 +100,10 @@ public:
     int refreshes = 0;
 
 private:
-    static SheetSpec Spec(RoomStore* store)
+    static SheetDef Definition(RoomStore* store)
     {
-        SheetSpec spec;
-        spec.read = [store](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        SheetDef def;
+        def.read = [store](SheetMessage* why) -> std::unique_ptr<SheetData> {
             if (!store->readable) {
                 why->captionId = IDS_ROOM_CAPTION;
                 why->text = L"The room could not be read.";
@@ -120,7 +120,7 @@ private:
                 return p;
             };
         };
-        spec.pages = {
+        def.pages = {
             MakeSheetPage<RoomGeneralPage, RoomSheetData>(
                 IDD_ROOM_GENERAL, {}, make(+[] { return new RoomGeneralPage; }),
                 [](RoomGeneralPage& p, RoomSheetData& d) { return p.Save(d.record); }),
@@ -129,7 +129,7 @@ private:
                 make(+[] { return new RoomNetworkPage; }),
                 [](RoomNetworkPage& p, RoomSheetData& d) { return p.Save(d.record); }),
         };
-        spec.save = [store](SheetData& data) {
+        def.save = [store](SheetData& data) {
             SheetSaveResult result;
             result.failure.captionId = IDS_ROOM_CAPTION;
             const RoomRecord& r = static_cast<RoomSheetData&>(data).record;
@@ -143,7 +143,7 @@ private:
             result.refresh = FolderFlags::PropSelect;
             return result;
         };
-        return spec;
+        return def;
     }
 
     RoomStore* m_store;

@@ -1,4 +1,4 @@
-#include "directory/phonebookentrysheetspec.h"
+#include "directory/phonebookentrysheetdef.h"
 
 #include "directory/directoryids.h"
 #include "directory/phonebookfolder.h"
@@ -13,17 +13,17 @@ using Data = PhonebookEntrySheetData;
 
 } // namespace
 
-SheetSpec MakePhonebookEntrySheetSpec(CPhonebookFolder* node, PhonebookRow* row)
+SheetDef MakePhonebookEntrySheetDef(CPhonebookFolder* node, PhonebookRow* row)
 {
-    SheetSpec spec;
-    spec.read = [node, row](SheetMessage*) -> std::unique_ptr<SheetData> {
+    SheetDef def;
+    def.read = [node, row](SheetMessage*) -> std::unique_ptr<SheetData> {
         auto d = std::make_unique<Data>();
         if (!node->Access() || !node->EntryValues(row, &d->values))
             return nullptr;
         d->canWrite = node->CanWrite();
         return d;
     };
-    spec.pages.push_back(MakeSheetPage<CPhonebookPropGeneralPage, Data>(
+    def.pages.push_back(MakeSheetPage<CPhonebookPropGeneralPage, Data>(
         IDD_PHONEBOOK_GENERAL, {},
         [](Data& d) {
             auto* page = new CPhonebookPropGeneralPage(d.canWrite);
@@ -31,6 +31,6 @@ SheetSpec MakePhonebookEntrySheetSpec(CPhonebookFolder* node, PhonebookRow* row)
             return page;
         },
         [](CPhonebookPropGeneralPage& page, Data& d) { return page.Save(d.values); }));
-    spec.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<Data&>(d).values); };
-    return spec;
+    def.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<Data&>(d).values); };
+    return def;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// SheetSpec: a node kind's property sheet as data, kept in the kind's own folder. It names the
+// SheetDef: a node kind's property sheet as data, kept in the kind's own folder. It names the
 // pages in sheet order (template id, when the page is offered, how it is made and how it hands
 // over its values), how the object is read when the sheet opens and how the collected values are
-// saved. CSheetController runs every sheet from its spec.
+// saved. CSheetController runs every sheet from its definition.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
@@ -33,7 +33,7 @@ struct SheetSaveResult {
     UINT refresh = 0;
 };
 
-struct SheetPageSpec {
+struct SheetPageDef {
     UINT templateId = 0;
     // Whether the page is offered (rights, server type, kind of object); null: always.
     std::function<bool(const SheetData&)> offered;
@@ -44,8 +44,8 @@ struct SheetPageSpec {
     std::function<bool(CBasePropertyPage&, SheetData&)> collect;
 };
 
-struct SheetSpec {
-    std::vector<SheetPageSpec> pages;
+struct SheetDef {
+    std::vector<SheetPageDef> pages;
     // The template ids in the order the pages hand over their values; empty: page order.
     std::vector<UINT> collectOrder;
     // Reads the object; null, with the reason in *why, when it cannot be read: then no sheet opens.
@@ -55,20 +55,20 @@ struct SheetSpec {
     std::function<SheetSaveResult(SheetData&)> save;
 };
 
-// A page spec with typed functions: Page is the page class, Data the kind's SheetData.
+// A page definition with typed functions: Page is the page class, Data the kind's SheetData.
 template <typename Page, typename Data>
-SheetPageSpec MakeSheetPage(UINT templateId, std::function<bool(const Data&)> offered,
+SheetPageDef MakeSheetPage(UINT templateId, std::function<bool(const Data&)> offered,
                             std::function<Page*(Data&)> make, std::function<bool(Page&, Data&)> collect = {})
 {
-    SheetPageSpec spec;
-    spec.templateId = templateId;
+    SheetPageDef def;
+    def.templateId = templateId;
     if (offered)
-        spec.offered = [offered = std::move(offered)](const SheetData& d) { return offered(static_cast<const Data&>(d)); };
-    spec.make = [make = std::move(make)](SheetData& d) -> CBasePropertyPage* { return make(static_cast<Data&>(d)); };
+        def.offered = [offered = std::move(offered)](const SheetData& d) { return offered(static_cast<const Data&>(d)); };
+    def.make = [make = std::move(make)](SheetData& d) -> CBasePropertyPage* { return make(static_cast<Data&>(d)); };
     if (collect)
-        spec.collect = [collect = std::move(collect)](CBasePropertyPage& p, SheetData& d) {
+        def.collect = [collect = std::move(collect)](CBasePropertyPage& p, SheetData& d) {
             auto* page = dynamic_cast<Page*>(&p);
             return page ? collect(*page, static_cast<Data&>(d)) : true;
         };
-    return spec;
+    return def;
 }

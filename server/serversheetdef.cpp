@@ -1,4 +1,4 @@
-#include "server/serversheetspec.h"
+#include "server/serversheetdef.h"
 
 #include "console/coreids.h"
 #include "console/pbxserver.h"
@@ -67,7 +67,7 @@ std::function<bool(const Data&)> Flag(CPBXServer::LaterPage page)
 
 // A page of the settings record: loaded from it, writing its members back into it.
 template <typename Page>
-SheetPageSpec SettingsPage(UINT templateId, std::function<bool(const Data&)> offered = {})
+SheetPageDef SettingsPage(UINT templateId, std::function<bool(const Data&)> offered = {})
 {
     return MakeSheetPage<Page, Data>(
         templateId, std::move(offered),
@@ -166,11 +166,11 @@ UINT ServerLaterPageTemplate(int laterPage)
     return laterPage >= 0 && laterPage < CPBXServer::LaterPageCount ? kLaterPages[laterPage] : 0;
 }
 
-SheetSpec MakeServerSheetSpec(CPBXServer* server)
+SheetDef MakeServerSheetDef(CPBXServer* server)
 {
     using P = CPBXServer;
-    SheetSpec spec;
-    spec.read = [server](SheetMessage* why) -> std::unique_ptr<SheetData> {
+    SheetDef def;
+    def.read = [server](SheetMessage* why) -> std::unique_ptr<SheetData> {
         CAccessCDS* access = server->GetAccessCDS();
         if (!access) return nullptr;
         server->LoadServerSettings();
@@ -186,7 +186,7 @@ SheetSpec MakeServerSheetSpec(CPBXServer* server)
         d->phoneCtrl.StartTime = QDateTime::currentSecsSinceEpoch();
         return d;
     };
-    spec.pages = {
+    def.pages = {
         MakeSheetPage<CPBXServerPropGeneralPage, Data>(
             IDD_SERVER_GENERAL, {},
             [](Data& d) {
@@ -276,11 +276,11 @@ SheetSpec MakeServerSheetSpec(CPBXServer* server)
             }),
     };
     // The pages hand over their values in the order the save has always taken them.
-    spec.collectOrder = {IDD_SERVER_GENERAL,     IDD_SERVER_COMMON,          IDD_SERVER_HOLD_MUSIC,
+    def.collectOrder = {IDD_SERVER_GENERAL,     IDD_SERVER_COMMON,          IDD_SERVER_HOLD_MUSIC,
                          IDD_SERVER_VOICEMAIL,   IDD_SERVER_MAIL_SERVER,     IDD_SERVER_INTERNAL_NUMBERS,
                          IDD_SERVER_CDR,         IDD_SERVER_CHARGES,         IDD_SERVER_FIRMWARE,
                          IDD_SERVER_PHONE_CONTROLLER, IDD_SERVER_LOGIN_DEVICE, IDD_SERVER_CALL_RECORDING,
                          IDD_SERVER_REPORTING,   IDD_SERVER_CONNECTED_SITES, IDD_SERVER_LCR};
-    spec.save = [](SheetData& data) { return Save(static_cast<Data&>(data)); };
-    return spec;
+    def.save = [](SheetData& data) { return Save(static_cast<Data&>(data)); };
+    return def;
 }
