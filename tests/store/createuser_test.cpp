@@ -1,5 +1,6 @@
 // Creating a user: the codec presets, the mailbox's recording length, the operator's short name,
 // the group memberships, the defaults without a template, and all or nothing.
+#include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmzexternaltracesource.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.CreateAdministered(GetParam(), kCreateServer)) << store.error().toStdString();
         CAccessMessageBox::SetHandler([](const CString&) {});
         CString user;

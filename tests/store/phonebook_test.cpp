@@ -1,6 +1,7 @@
 // The access layer's phonebook on a real store: the first/next reader with its heap records,
 // the add, modify and delete with their result conventions and captures, and the import's
 // changes in one transaction.
+#include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
 #include "store/accesscds.h"
@@ -37,12 +38,8 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
-        ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
-        const int full = store.AddProfile(QStringLiteral("Everything"), {});
-        for (int role = 0; role <= 56; ++role)
-            store.AddProfileRole(full, role);
-        store.AddRunningAccount(full);
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
         CString user;
         ASSERT_EQ(access.Connect(CString(kServer), user), 0);
     }

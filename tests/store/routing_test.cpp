@@ -1,5 +1,6 @@
 // The routing table in the access layer: records to and from the store, the writes (each whole or
 // not at all, a move included), the store-wide duplicate test, and the rows of the table.
+#include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmzexternaltracesource.h"
@@ -118,12 +119,8 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
-        ASSERT_TRUE(store.Create(GetParam(), kServer)) << store.error().toStdString();
-        const int full = store.AddProfile(QStringLiteral("Everything"), {});
-        for (int role = 0; role <= 56; ++role)
-            store.AddProfileRole(full, role);
-        store.AddRunningAccount(full);
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
         CMZExternalTraceSource::SetSink([](const QString&, const QString&, const QString&) {});
         CString user;
         ASSERT_EQ(access.Connect(CString(kServer), user), 0);

@@ -1,6 +1,7 @@
 // A user read whole into the model and saved back: defaults of null values, a second load,
 // accounts, locations, SIP and fax forwarding rules, the client configuration record, the trace,
 // the fax client settings, one transaction, write-only secrets and the work per record area.
+#include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmsecretbox.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.CreateAdministered(GetParam(), kDataServer)) << store.error().toStdString();
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes << text.q(); });
         CMZExternalTraceSource::SetSink([this](const QString&, const QString&, const QString& line) { traces << line; });

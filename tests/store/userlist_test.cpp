@@ -1,5 +1,6 @@
 // The users list: the packed devices text and the device descriptions; on a real store the
 // record of a row, the filter kinds, one user's row and the refusals of a deletion.
+#include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
 #include "platform/res/resourcelibrary.h"
@@ -138,7 +139,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            GTEST_SKIP() << "QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test";
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes << text.q(); });
         CString user;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QUrl>
 #include <cstdio>
 #include <dlfcn.h>
@@ -13,6 +15,20 @@ namespace HostBench {
 double Ms(QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+double PlainSelect(const QString& sql, int expectedRows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-plain")));
+    q.setForwardOnly(true);
+    q.exec(sql);
+    QStringList names;
+    names.reserve(expectedRows);
+    while (q.next())
+        names << q.value(1).toString();
+    return Ms(t);
 }
 
 void Report(const char* what, double ours, double baseline, double goal)

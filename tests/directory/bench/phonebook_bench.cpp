@@ -165,16 +165,7 @@ double ExportBaseline(const QString& file)
 
 double PlainSelect()
 {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-plain")));
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT \"EntryID\", \"Name\", \"Number\", \"Description\", \"Hide\" FROM \"phonebook_entries\""));
-    QStringList names;
-    names.reserve(kRows);
-    while (q.next())
-        names << q.value(1).toString();
-    return Ms(t);
+    return HostBench::PlainSelect(QStringLiteral("SELECT \"EntryID\", \"Name\", \"Number\", \"Description\", \"Hide\" FROM \"phonebook_entries\""), kRows);
 }
 
 // Shows a node's list and sorts it by its first column; the time to show it, or -1 when the list

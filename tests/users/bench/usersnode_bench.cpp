@@ -62,16 +62,7 @@ double StoreList(CAccessCDS& access, int* rows)
 
 double PlainSelect()
 {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-plain")));
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT \"UserID\", \"Name\", \"Comment\" FROM \"users\""));
-    QStringList names;
-    names.reserve(kUsers);
-    while (q.next())
-        names << q.value(1).toString();
-    return Ms(t);
+    return HostBench::PlainSelect(QStringLiteral("SELECT \"UserID\", \"Name\", \"Comment\" FROM \"users\""), kUsers);
 }
 
 double Timed(const std::function<void()>& work)
