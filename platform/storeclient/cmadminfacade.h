@@ -20,6 +20,8 @@
 #include "platform/storeclient/cmtrunkgroupadminview1entry.h"
 #include "platform/storeclient/cmroutingtableadminview1entry.h"
 #include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
+#include "platform/storeclient/cmtrunkadminview1entry.h"
+#include "platform/storeclient/cmnumberrangeadminviewentry.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -151,6 +153,24 @@ public:
     // connected sites go into automatic, by site name.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
+
+    // ---- trunks and their number ranges (role 11 to read) ----
+    // Every trunk with its trunk group's name, kind and location, by trunk group and trunk name.
+    ZPortBundle::CMTrunkAdminView1PrimaryCollection GetTrunkAdminView1() const;
+    // Every number range of the server, by key.
+    ZPortBundle::CMNumberRangeAdminView1PrimaryCollection GetNumberRangeAdminView1() const;
+    // The public numbers (by PublicNumberID, ascending) that the view, changed by the caller
+    // (ranges removed, new ranges added), would abandon: covered by a removed range and by no range
+    // of the changed view.
+    CMZIntList GetAbandonedPublicNumbersByNumberRangeList(const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection& view) const;
+    // The public numbers (their PublicNumberIDs as decimal texts, ascending) that the trunk's
+    // ranges cover.
+    CMZStringList GetDependantPublicNumbersByPort(int portId) const;
+    // What a trunk may link to: answer 1 the master or standby server of a connected site; 2 no
+    // well-formed host name or IPv4/IPv6 address; 3 well-formed, but no connected site is known
+    // there; 4 this server itself, or another inter-site trunk (not exceptPortId) links there.
+    // Result 0 when answered.
+    int CheckLinkAddress(const wchar_t* address, int& answer, int exceptPortId = 0) const;
 };
 
 } // namespace ZConfigStore::ZAdmin

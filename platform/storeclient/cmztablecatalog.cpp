@@ -26,6 +26,8 @@
 #include "platform/storeclient/cmuserntaccountentry.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
+#include "platform/storeclient/cmproviderprofileentry.h"
+#include "platform/storeclient/cmnumberprofileentry.h"
 
 #include <functional>
 #include <map>
@@ -64,6 +66,11 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZPortBundle::CMPortEntry::Definition(),
+        &ZPortBundle::CMPortNumberRangeEntry::Definition(),
+        &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
+        &ZPortBundle::CMProviderProfileEntry::Definition(),
+        &ZPortBundle::CMNumberProfileEntry::Definition(),
     };
     return defs;
 }
