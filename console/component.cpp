@@ -602,7 +602,9 @@ HRESULT CComponent::OnResultDelete(LPDATAOBJECT dataObject)
             if (flags & FolderFlags::DeleteSelectNode) {
                 if (m_console) m_console->SelectScopeItem(parent->m_scopeItem);
             } else if (flags & (FolderFlags::DeleteItems | FolderFlags::DeleteNodeMayGo)) {
-                for (MMC_COOKIE c : cookies) {
+                // The parent zeroes the entries of nodes it kept.
+                for (LPARAM c : nodes) {
+                    if (!c) continue;
                     CFolder* n = m_root->FindFolder(reinterpret_cast<void*>(c));
                     if (!n) continue;
                     if (m_owner) m_owner->DeleteScopeItem(n->m_scopeItem);
