@@ -22,14 +22,6 @@ CString UserName(const UserCacheEntry* entry, const CUserData* user)
     if (user && !user->Name.IsEmpty()) return user->Name;
     return CString(entry && entry->row && entry->row->Name ? entry->row->Name : L"");
 }
-
-CString FormatName(UINT textId, const CString& name)
-{
-    CString text;
-    text.FormatMessage(LoadText(textId).GetString(), name.GetString());
-    return text;
-}
-
 } // namespace
 
 SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
@@ -49,7 +41,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         folder->EndWaitCursor();
         why->captionId = IDS_APP_TITLE;
         if (read != 0) {
-            why->text = FormatName(IDS_USER_NOT_READ, UserName(entry, nullptr)) + L"\n\n" + access->GetLastErrorText();
+            why->text = CUserFolder::NameText(IDS_USER_NOT_READ, UserName(entry, nullptr)) + L"\n\n" + access->GetLastErrorText();
             return nullptr;
         }
         if (user.ShortName.CompareNoCase(L"FAX") == 0) {
@@ -85,7 +77,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         const HRESULT saved = d.user->Save();
         folder->EndWaitCursor();
         if (FAILED(saved)) {
-            result.failure.text = FormatName(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
+            result.failure.text = CUserFolder::NameText(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
             return result;
         }
         result.saved = true;
