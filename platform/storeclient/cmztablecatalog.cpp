@@ -9,6 +9,7 @@
 #include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmfaxprinterentry.h"
+#include "platform/storeclient/cmfilelistentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cminternalnumberentry.h"
@@ -71,6 +72,7 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
         &ZPortBundle::CMProviderProfileEntry::Definition(),
         &ZPortBundle::CMNumberProfileEntry::Definition(),
+        &ZFiles::CMFileListEntry::Definition(),
     };
     return defs;
 }
@@ -131,6 +133,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const auto role = [](int r) { return RoleCondition(r); };
     const auto either = [](int a, int b) { return QStringLiteral("(%1 OR %2)").arg(RoleCondition(a), RoleCondition(b)); };
 
+    const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
@@ -155,6 +159,16 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
+        // Server files with the server's right, a user's files with the users right; system files
+        // also with the file store's.
+        {QStringLiteral("stored_files"), everyone, storedFiles, storedFiles, storedFiles},
+        // Every write appends to the change log under its administrator; nobody changes or removes an entry.
+        {QStringLiteral("change_log"), role(CMRoleChangeLog), everyone, {}, {}},
+        {QStringLiteral("change_log_kinds"), everyone, {}, {}, {}},
+        // What the telephone server keeps about its reports; the console only sets a client's deactivation.
+        {QStringLiteral("reports"), everyone, {}, {}, {}},
+        {QStringLiteral("report_documents"), everyone, {}, {}, {}},
+        {QStringLiteral("reporting_clients"), everyone, {}, role(CMRoleReporting), {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
         {QStringLiteral("locations"), everyone, {}, {}, {}},
         {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
