@@ -799,6 +799,9 @@ const char* const Version11Trunks[] = {
                p."SiteConnectionType", p."SyncDataType", p."TransportDataType", p."LinkType"
         FROM "ports" p
         JOIN "port_bundles" b ON b."PortBundleID" = p."PortBundleID")",
+    nullptr,
+};
+
 // The server's file store, reports with their documents and reporting clients, and the change log
 // with the names of its kinds. A user's files go with the user; a report's documents with it.
 const char* const Version12FilesReportingChangeLog[] = {
