@@ -20,6 +20,9 @@
 #include "platform/storeclient/cmtrunkgroupadminview1entry.h"
 #include "platform/storeclient/cmroutingtableadminview1entry.h"
 #include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
+#include "platform/storeclient/cmgroupadminview1entry.h"
+#include "platform/storeclient/cmsignalrelationentry.h"
+#include "platform/storeclient/cmsignalrelationsaggregatedtypeentry.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -151,6 +154,24 @@ public:
     // connected sites go into automatic, by site name.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
+
+    // ---- groups and signal relations ----
+    // Every group with its numbers joined by ";", by GroupID.
+    ZUsers::CMGroupAdminView1PrimaryCollection GetGroupAdminView1() const;
+    // Every relation, by SigRelID.
+    ZUsers::CMSignalRelationPrimaryCollection GetAllSignalRelations() const;
+    // One row per pair of parties with the pair's relation types as bits of Type, by first SigRelID.
+    ZUsers::CMSignalRelationsAggregatedTypePrimaryCollection GetAllSignalRelationsWithAggregatedType() const;
+    // The relations a local user or group owns or is signalled by, by SigRelID. The flag is
+    // reserved: every such relation is answered either way.
+    ZUsers::CMSignalRelationPrimaryCollection GetUsersSignalRelations(int userId, bool reserved) const;
+    ZUsers::CMSignalRelationPrimaryCollection GetGroupSignalRelations(int groupId, bool reserved) const;
+    // Stores a new relation in its own transaction; the entry receives its SigRelID. Needs the
+    // change right of the owner (role 1 for a user, 4 for a group); a relation the store holds
+    // already is refused as a duplicate (CMErrDuplicateKey).
+    void AddSignalRelation(ZUsers::CMSignalRelationEntry& entry);
+    // CMUserDbException (CMErrNotFound) when the relation is gone.
+    void DeleteSignalRelation(int sigRelId);
 };
 
 } // namespace ZConfigStore::ZAdmin
