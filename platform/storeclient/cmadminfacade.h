@@ -156,6 +156,8 @@ public:
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
 
     // ---- groups and signal relations ----
+    // The users' administration view of a group's members, by UserID.
+    ZUsers::CMUserAdminView1PrimaryCollection GetGroupMembersAdminView1(int groupId) const;
     // Every group with its numbers joined by ";", by GroupID.
     ZUsers::CMGroupAdminView1PrimaryCollection GetGroupAdminView1() const;
     // Every relation, by SigRelID.

@@ -38,6 +38,13 @@ void SetLocal(Relation& entry, int keyField, int siteField, int localField, int 
 
 } // namespace
 
+ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetGroupMembersAdminView1(int groupId) const
+{
+    return ZUsers::CMUserAdminView1PrimaryCollection(
+        CMZSqlMapper::Select(SessionOrThrow(), ZUsers::CMUserAdminView1Entry::Definition(),
+                             QStringLiteral(R"("UserID" IN (SELECT "UserID" FROM "group_members" WHERE "GroupID" = ?))"), {groupId}));
+}
+
 ZUsers::CMGroupAdminView1PrimaryCollection CMAdminFacade::GetGroupAdminView1() const
 {
     return ZUsers::CMGroupAdminView1PrimaryCollection(
