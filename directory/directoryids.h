@@ -149,3 +149,14 @@ constexpr int IDC_EXPORT_PROGRESS_TEXT = 659;
 constexpr int IDC_EXPORT_COMPLETION_TITLE = 675;
 constexpr int IDC_EXPORT_STATUS = 630;
 constexpr UINT IDS_PHONEBOOK_NOTHING_EXPORTED = 9369;
+
+// ---- groups and relations ----
+constexpr UINT IDS_RELATION_SOURCE = 1391;
+constexpr UINT IDS_RELATION_TARGET = 1392;
+constexpr UINT IDS_RELATION_TYPE1 = 1393;
+constexpr UINT IDS_RELATION_TYPE2 = 1394;
+constexpr UINT IDS_RELATION_YES = 9539;
+constexpr UINT IDS_RELATION_NO = 9540;
+constexpr int IMG_RELATIONS_CLOSED = 88;
+constexpr int IMG_RELATIONS_OPEN = 89;
+constexpr int IMG_RELATIONS_ROW = 74;
