@@ -167,3 +167,23 @@ int CGroupData::AddMembersToStore(int groupId, int callingType)
     }
     return ACCESS_OK;
 }
+
+void CGroupData::AfterSave()
+{
+    for (size_t i = 0; i < Members.size(); ++i) {
+        CGroupMember& m = Members[i];
+        if (m.New && !m.Deleted)
+            MemberIndex[m.UserID] = static_cast<int>(i);
+        m.New = FALSE;
+        m.Changed = FALSE;
+    }
+    if (!Access)
+        return;
+    // Only the numbers: the members stay where the pages show them.
+    CGroupData stored(Access);
+    if (stored.Load(GroupID) == ACCESS_OK) {
+        Numbers = stored.Numbers;
+        InternalNumbers = stored.InternalNumbers;
+        SubstitutedNumbers = stored.SubstitutedNumbers;
+    }
+}

@@ -36,6 +36,9 @@ public:
     // The new members of a just created group, in member order; the first failure's code ends it,
     // except for the operator user's.
     int AddMembersToStore(int groupId, int callingType);
+    // After a save: the members as the store now holds them (new ones stored, changes written) and
+    // the numbers read again, so that a further save writes only what changes next.
+    void AfterSave();
     static bool IsOrdered(int callingType) { return callingType == 2 || callingType == 3; }
 
     CString Name;

@@ -94,6 +94,14 @@ int CRelationData::Load(int ownerId)
     return 0;
 }
 
+int CRelationData::Reload()
+{
+    Members.clear();
+    Self1Wanted = Self2Wanted = Self1Stored = Self2Stored = FALSE;
+    Self1ID = Self2ID = 0;
+    return Load(OwnerID);
+}
+
 void CRelationData::ApplyGroupRelations()
 {
     bool users = false, groups = false;

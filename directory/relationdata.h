@@ -17,6 +17,8 @@ public:
 
     // Reads the owner's relations; 0 (also without an access object).
     int Load(int ownerId);
+    // Forgets every party and reads the owner's relations again (after a save).
+    int Reload();
     // 0, or the code of the first operation that failed (the store's text is the access object's
     // last error). The bits are not updated: load again after a save.
     int Save();

@@ -193,6 +193,9 @@ public:
     int SetEnabledLCRRates(unsigned count, const int* rateIds) override;
     BOOL GetLCRDataVersion(SYSTEMTIME* out) override;
     int GetNumberRangeLength() override;
+    // The server's internal number range as the store has it (empty when it has none).
+    CString GetNumberRangeStart() const { return m_numberRangeStart; }
+    CString GetNumberRangeEnd() const { return m_numberRangeEnd; }
     BOOL IsInNumberRange(const wchar_t* number) override;
     BOOL IsValidAccountName(const CString* account) override;
     BOOL GetLooseConnectedSiteIDs(std::vector<int>* out) override;
