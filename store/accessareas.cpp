@@ -62,44 +62,4 @@ BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
     return FALSE;
 }
 
-BOOL CAccessCDS::GetFirstGroup(GroupListRecord**)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-BOOL CAccessCDS::GetNextGroup(GroupListRecord**)
-{
-    return FALSE;
-}
-
-int CAccessCDS::AddGroup(const GroupRecord*, GroupListRecord**)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::DeleteGroup(int)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::GetGroup(int, GroupRecord**)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-int CAccessCDS::RemoveGroupMember(int, int, int)
-{
-    SetNotAvailable();
-    return ACCESS_FAILED;
-}
-
-BOOL CAccessCDS::GetSignalRelation(int, int, SignalRelationRecord*, BOOL)
-{
-    SetNotAvailable();
-    return FALSE;
-}
 

@@ -26,6 +26,7 @@
 #include "platform/storeclient/cmfirmwareenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cmgroupenum.h"
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
@@ -34,11 +35,15 @@
 #include "store/changelogrecords.h"
 #include "console/controls/inumberrangesource.h"
 
+#include <array>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 
 class CUserData;
+class CGroupData;
+class CFolder;
 
 class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
@@ -110,7 +115,7 @@ public:
     // The text of the map's item for the ID; empty for an ID not above 0, no map or no item.
     static CString* GetNameById(CString* out, int id, const ValueListMap* map);
 
-    // Users list: one store query per listing. Filter kinds: 0 all, 1 the user id, 2 the users of
+    // Users list: one store query per listing. Filter kinds: 0 all, 1 the members of group id, 2 the users of
     // location id, 3 of rights profile id, 4 of feature profile id (by key).
     BOOL GetFirstUser(UserListRecord** out, int filterKind, int id) override;
     BOOL GetNextUser(UserListRecord** out) override;
@@ -193,6 +198,9 @@ public:
     int SetEnabledLCRRates(unsigned count, const int* rateIds) override;
     BOOL GetLCRDataVersion(SYSTEMTIME* out) override;
     int GetNumberRangeLength() override;
+    // The server's internal number range as the store has it (empty when it has none).
+    CString GetNumberRangeStart() const { return m_numberRangeStart; }
+    CString GetNumberRangeEnd() const { return m_numberRangeEnd; }
     BOOL IsInNumberRange(const wchar_t* number) override;
     BOOL IsValidAccountName(const CString* account) override;
     BOOL GetLooseConnectedSiteIDs(std::vector<int>* out) override;
@@ -500,6 +508,60 @@ public:
     BOOL SaveTrunkNumberRanges(int portBundleId, int portId, std::vector<NumberRangeRecord> ranges,
                                std::list<int>* internalNumberIds);
     std::set<int>* GetOwnersOfInternalNumbers(std::set<int>* out, const std::list<int>* internalNumberIds);
+    // ---- groups and memberships ----
+    // The groups list (GetFirstGroup/GetNextGroup) and the view the group nodes read their texts
+    // from: one store query each.
+    BOOL LoadGroupView();
+    // 0 with the texts of the loaded view's row; 6 when the group is not in it.
+    int GetGroupViewRecord(int groupId, CString* name, CString* comment, CString* numbers, int* callingType);
+    // The members of a group in store order (records with UserID, Name, Position and Self only).
+    BOOL GetFirstGroupMember(int groupId, UserListRecord** out);
+    BOOL GetNextGroupMember(UserListRecord** out);
+    // 0 also when the user is a member already. INT_MIN appends: after the last member for the
+    // ordered calling types, else at 0.
+    int AddGroupMember(int groupId, int userId, int position);
+    // Where a member joins at the end: after the last for the ordered calling types (2, 3), else 0.
+    static int AppendedMemberPosition(int callingType, int memberCount);
+    // The group names for the three checks below; a check without them answers "not unique".
+    BOOL LoadAllGroups();
+    BOOL IsGroupNameUnique(CString newName, CString currentName);
+    BOOL FindGroupNameByInternalName(CString internalName, CString* name);
+    BOOL GetEveryoneGroupName(CString* name);
+    // The edited group into the store in one transaction: its properties, numbers by their state
+    // flags, members and substituted numbers; all or nothing.
+    BOOL SetGroupData(CGroupData* group);
+    // The party value lists (users, groups, and those of connected sites).
+    void LoadUserValueList();
+    void LoadGroupValueList();
+    void LoadExternalUserValueList();
+    void LoadExternalGroupValueList();
+
+    // ---- signal relations ----
+    // The relation cache of the whole server: filled on first use, read again on reload.
+    BOOL LoadAllSignalRelations(BOOL reload);
+    BOOL LoadAggregatedSignalRelations(BOOL reload);
+    // Copies the collection's relation equal to the entry (all but the key) into it.
+    BOOL FindEqualSignalRelation(const ZConfigStore::ZUsers::CMSignalRelationPrimaryCollection* collection,
+                                 ZConfigStore::ZUsers::CMSignalRelationEntry* entry);
+    BOOL RemoveCachedSignalRelation(int sigRelId);
+    // Drops the cached relations that name the local party (kind 1 user, 2 group) on either side;
+    // the store removes them itself. 1 when one was dropped.
+    int RemoveSignalRelationsOfParty(int id, int kind);
+    // 0 with the record's SigRelID set (a relation the store holds already is not added again),
+    // 6 for a null record or a failure.
+    int AddUserSignalRelation(SignalRelationRecord* record);
+    int AddGroupSignalRelation(SignalRelationRecord* record);
+    int DeleteUserSignalRelation(int userId, int sigRelId);
+    int DeleteGroupSignalRelation(int groupId, int sigRelId);
+    // The relations the user or group owns or is signalled by, read from the store.
+    void GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out);
+    void GetGroupSignalRelations(int groupId, std::vector<SignalRelationRecord>* out);
+    // The party's name (kind 1 user, 2 group; site 0 or the local site: this server's), cut to
+    // bufferSize - 1 characters; empty when unknown.
+    void GetPartyName(int id, int siteId, int kind, wchar_t* buffer, int bufferSize);
+    CString GetPartyName(int id, int siteId, int kind);
+    // The relations node's rows, one per pair of parties; FALSE on a failure (out then empty).
+    BOOL GetAggregatedRelations(std::vector<ZCRelation*>* out, CFolder* owner);
 
 private:
     // Every phonebook row as the store gives it, without making entries.
@@ -558,6 +620,38 @@ private:
     ZConfigStore::ZAdmin::CMActiveCallPrimaryCollection m_activeCalls;
     int m_activeCallsRemaining = 0;
     BOOL m_activeCallsActive = FALSE;
+    // Groups: the enumerator, the listing over the view, the names for the checks, a member listing.
+    void EnsureGroupEnum();
+    ZConfigStore::ZUsers::CMGroupEntry RequireGroup(int groupId);
+    int AddRelation(SignalRelationRecord* record, BOOL groupOwner);
+    int DeleteRelation(int sigRelId);
+    void StoreRelation(SignalRelationRecord* record, BOOL groupOwner);
+    void ReadRelationCache();
+    void IndexPartyList(int index, const ZConfigStore::CMValueList& list, bool external);
+    ZConfigStore::ZUsers::CMGroupEnum m_groupEnum;
+    ZConfigStore::ZUsers::CMGroupAdminView1PrimaryCollection m_groupView;
+    int m_groupViewRemaining = 0;
+    BOOL m_groupViewIterating = FALSE;
+    ZConfigStore::ZUsers::CMGroupPrimaryCollection m_loadedGroups;
+    struct MemberRow {
+        int userId;
+        CString name;
+        int position;
+    };
+    std::vector<MemberRow> m_memberRows;
+    size_t m_memberReadPosition = 0;
+    // The relation cache: records in store order, found by their relation (all but the key).
+    std::vector<SignalRelationRecord> m_relations;
+    std::map<std::array<int, 7>, int> m_relationKeys;
+    BOOL m_relationsLoaded = FALSE;
+    size_t m_relationReadPosition = 0;
+    BOOL m_relationIterating = FALSE;
+    ZConfigStore::ZUsers::CMSignalRelationsAggregatedTypePrimaryCollection m_aggregatedRelations;
+    BOOL m_aggregatedLoaded = FALSE;
+    // Party names by (site, ID) of the four value lists, each filled with its list.
+    std::map<std::pair<int, int>, CString> m_partyNames[4];
+    void ReadSubstitutedNumbers(const ZConfigStore::ZUsers::CMSubstitutedNumberEntryCollection& substituted, BOOL ofGroup,
+                                int ownerId, std::vector<_SubstitutedNumberDef>* out);
     ZConfigStore::CMValueList m_userValueList;
     ZConfigStore::CMValueList m_groupValueList;
     ZConfigStore::CMValueList m_externalUserValueList;

@@ -13,9 +13,6 @@ using ZConfigStore::ZUsers::CMUserEntry;
 
 namespace {
 
-// A group whose calls go to all members at once (0) or in turn by load (1) keeps no order.
-constexpr int UnorderedCallingTypes[] = {0, 1};
-
 bool Given(const wchar_t* text)
 {
     return text && *text;
@@ -69,15 +66,12 @@ void CAccessCDS::JoinNewUserGroups(CMUserEntry& user, int requestedGroupId)
         // A group that is both the requested and an everyone group is joined once.
         if (memberships.ContainsObjectByPrimaryKey(groupId, user.get_UserID()))
             continue;
-        const int callingType = group.get_CallingType();
-        const bool ordered = std::find(std::begin(UnorderedCallingTypes), std::end(UnorderedCallingTypes), callingType)
-            == std::end(UnorderedCallingTypes);
         ZUsers::CMMembershipEntry member;
         member.SetDefaultValues();
         memberships.Add(member);
         member.set_GroupID(groupId);
         member.set_UserID(user.get_UserID());
-        member.set_Position(ordered ? groups.MemberCount(groupId) : 0);
+        member.set_Position(AppendedMemberPosition(group.get_CallingType(), groups.MemberCount(groupId)));
     }
 }
 

@@ -190,41 +190,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
             data->SetInternalNumber(n);
 
         // Substituted numbers: their numbers, public numbers and owners in one query each.
-        data->SubstitutedNumbers.clear();
-        const ZUsers::CMSubstitutedNumberEntryCollection substituted = e.get_SubstitutedNumberEntryCollection();
-        if (substituted.get_Count() > 0) {
-            m_internalNumberEnum.ExecuteSubstitutedNumbersOf(userId);
-            const ZUsers::CMInternalNumberPrimaryCollection targets = m_internalNumberEnum.get_PrimaryCollection();
-            const CMValueListCollection owners = m_userEnum.getValueLists(ZUsers::CMValueListGroupID);
-            ValueListMap groups;
-            ReadValueList(&groups, &owners, L"GroupID");
-            QSet<int> ownerUsers;
-            for (int i = 0; i < targets.get_Count(); ++i)
-                if (!targets.get_Item(i).IsUserIDNull())
-                    ownerUsers.insert(targets.get_Item(i).get_UserID());
-            ValueListMap userNames;
-            if (!ownerUsers.isEmpty())
-                ReadUserNames(&userNames, ownerUsers.values());
-            for (int i = 0; i < substituted.get_Count(); ++i) {
-                const ZUsers::CMSubstitutedNumberEntry s = substituted.get_Item(i);
-                _SubstitutedNumberDef def;
-                def.SubstitutedNumberID = s.get_SubstitutedNumberID();
-                def.InternalNumberID = s.get_InternalNumberID();
-                def.State = NUMBER_STATE_STORED;
-                const ZUsers::CMInternalNumberEntry target = targets.GetObjectByPrimaryKey(def.InternalNumberID);
-                if (!target.IsNull()) {
-                    def.InternalNumber = StoreText(target.get_NumberPTR());
-                    QStringList publicTexts;
-                    const ZUsers::CMPublicNumberEntryCollection publics = target.get_PublicNumberEntryCollection();
-                    for (int j = 0; j < publics.get_Count(); ++j)
-                        publicTexts << StoreText(publics.get_Item(j).get_NumberPTR()).q();
-                    def.PublicNumbers = CString(publicTexts.join(QStringLiteral(", ")));
-                    def.OwnerName = CString(target.IsUserIDNull() ? MapText(groups, target.get_GroupID())
-                                                                  : MapText(userNames, target.get_UserID()));
-                }
-                data->SubstitutedNumbers.push_back(def);
-            }
-        }
+        ReadSubstitutedNumbers(e.get_SubstitutedNumberEntryCollection(), FALSE, userId, &data->SubstitutedNumbers);
 
         data->IntrusionNumbers.clear();
         const ZUsers::CMUserIntrusionNumberEntryCollection intrusion = e.get_UserIntrusionNumberEntryCollection();
@@ -264,6 +230,46 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
     TraceSource.Trace(L"GetUserData", L"Verbose InternalNumbers");
     TraceInternalNumberList(data);
     return read ? TRUE : FALSE;
+}
+
+void CAccessCDS::ReadSubstitutedNumbers(const ZUsers::CMSubstitutedNumberEntryCollection& substituted, BOOL ofGroup, int ownerId,
+                                        std::vector<_SubstitutedNumberDef>* out)
+{
+    out->clear();
+    if (substituted.get_Count() == 0)
+        return;
+    EnsureUserEnum();
+    m_internalNumberEnum.ExecuteSubstitutedNumbersOf(ownerId, ofGroup != FALSE);
+    const ZUsers::CMInternalNumberPrimaryCollection targets = m_internalNumberEnum.get_PrimaryCollection();
+    const CMValueListCollection owners = m_userEnum.getValueLists(ZUsers::CMValueListGroupID);
+    ValueListMap groups;
+    ReadValueList(&groups, &owners, L"GroupID");
+    QSet<int> ownerUsers;
+    for (int i = 0; i < targets.get_Count(); ++i)
+        if (!targets.get_Item(i).IsUserIDNull())
+            ownerUsers.insert(targets.get_Item(i).get_UserID());
+    ValueListMap userNames;
+    if (!ownerUsers.isEmpty())
+        ReadUserNames(&userNames, ownerUsers.values());
+    for (int i = 0; i < substituted.get_Count(); ++i) {
+        const ZUsers::CMSubstitutedNumberEntry s = substituted.get_Item(i);
+        _SubstitutedNumberDef def;
+        def.SubstitutedNumberID = s.get_SubstitutedNumberID();
+        def.InternalNumberID = s.get_InternalNumberID();
+        def.State = NUMBER_STATE_STORED;
+        const ZUsers::CMInternalNumberEntry target = targets.GetObjectByPrimaryKey(def.InternalNumberID);
+        if (!target.IsNull()) {
+            def.InternalNumber = StoreText(target.get_NumberPTR());
+            QStringList publicTexts;
+            const ZUsers::CMPublicNumberEntryCollection publics = target.get_PublicNumberEntryCollection();
+            for (int j = 0; j < publics.get_Count(); ++j)
+                publicTexts << StoreText(publics.get_Item(j).get_NumberPTR()).q();
+            def.PublicNumbers = CString(publicTexts.join(QStringLiteral(", ")));
+            def.OwnerName = CString(target.IsUserIDNull() ? MapText(groups, target.get_GroupID())
+                                                          : MapText(userNames, target.get_UserID()));
+        }
+        out->push_back(def);
+    }
 }
 
 void CAccessCDS::ReadUserNames(ValueListMap* out, const QList<int>& userIds)

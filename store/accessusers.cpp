@@ -33,7 +33,6 @@ wchar_t* JoinedList(wchar_t* storeText)
 int ViewField(int filterKind)
 {
     switch (filterKind) {
-    case 1: return CMUserAdminView1Entry::UserID;
     case 2: return CMUserAdminView1Entry::LocationID;
     case 3: return CMUserAdminView1Entry::ProfileID;
     case 4: return CMUserAdminView1Entry::FeatureProfileID;
@@ -51,7 +50,8 @@ BOOL CAccessCDS::GetFirstUser(UserListRecord** out, int filterKind, int id)
         m_userReadPosition = 0;
         m_userView = ZUsers::CMUserAdminView1PrimaryCollection();
         // Filtered by the key the node holds, in the store: names may repeat.
-        m_userView = m_adminFacade.GetUserAdminView1Where(ViewField(filterKind), id);
+        m_userView = filterKind == 1 ? m_adminFacade.GetGroupMembersAdminView1(id)
+                                     : m_adminFacade.GetUserAdminView1Where(ViewField(filterKind), id);
     });
     return read ? GetNextUser(out) : FALSE;
 }
@@ -201,6 +201,8 @@ int CAccessCDS::DeleteUser(int userId)
             if (m_userEnum.get_ProxyValid())
                 m_userEnum.Clear();
         });
+    if (result == ACCESS_OK)
+        RemoveSignalRelationsOfParty(userId, 1);
     return result;
 }
 

@@ -111,24 +111,24 @@ void CAccessCDS::AppendPartyList(std::vector<ValueListRecord>* out, const CMValu
 
 void CAccessCDS::GetUserValueList(std::vector<ValueListRecord>* out)
 {
-    LoadPartyList(&m_userValueList, ZUsers::CMValueListUserID, L"UserID");
+    LoadUserValueList();
     AppendPartyList(out, m_userValueList, false);
 }
 
 void CAccessCDS::GetGroupValueList(std::vector<ValueListRecord>* out)
 {
-    LoadPartyList(&m_groupValueList, ZUsers::CMValueListGroupID, L"GroupID");
+    LoadGroupValueList();
     AppendPartyList(out, m_groupValueList, false);
 }
 
 void CAccessCDS::GetExternalUserValueList(std::vector<ValueListRecord>* out)
 {
-    LoadPartyList(&m_externalUserValueList, ZUsers::CMValueListExternalUsers, L"ExternalUsers");
+    LoadExternalUserValueList();
     AppendPartyList(out, m_externalUserValueList, true);
 }
 
 void CAccessCDS::GetExternalGroupValueList(std::vector<ValueListRecord>* out)
 {
-    LoadPartyList(&m_externalGroupValueList, ZUsers::CMValueListExternalGroups, L"ExternalGroups");
+    LoadExternalGroupValueList();
     AppendPartyList(out, m_externalGroupValueList, true);
 }

@@ -2,6 +2,10 @@
 // Plain records of the groups area as the access layer hands them out and takes them in.
 #include "platform/win/wintypes.h"
 
+#include <string>
+
+class CFolder;
+
 // One groups-list row; freed through CAccessServer::FreeGroupListRecord (Self must match).
 struct GroupListRecord {
     GroupListRecord* Self;
@@ -56,4 +60,16 @@ struct SignalRelationRecord {
     int TargetSiteID = 0;
     int TargetKind = 0;
     int RelationKind = 0;
+};
+
+// One row of the relations node: a pair of parties and the relation types between them.
+struct ZCRelation {
+    CFolder* Owner = nullptr;
+    ZCRelation* Self = nullptr;
+    std::wstring PartyName;
+    std::wstring TargetName;
+    bool Flag1 = false; // relation type 1 (bit value 2 of the aggregated type)
+    bool Flag2 = false; // relation type 2 (bit value 1)
+    bool Flag3 = false; // bit value 64
+    bool Flag4 = false; // bit value 128
 };

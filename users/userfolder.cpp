@@ -260,6 +260,12 @@ UserItem* CUserFolder::ItemOf(LPARAM item) const
     return item >= 0 && static_cast<size_t>(item) < m_slots.size() ? m_slots[static_cast<size_t>(item)] : nullptr;
 }
 
+int CUserFolder::UserIdOf(LPARAM item) const
+{
+    const UserItem* listed = ItemOf(item);
+    return listed && listed->visible ? listed->userId : -1;
+}
+
 UserItem* CUserFolder::NewItem()
 {
     // Slot 0 stays empty: an item's value is never 0, which the console passes for the node.

@@ -110,6 +110,8 @@ public:
     UserItem* AddUserItem(UserListRecord* row);
     BOOL RemoveUserItem(int userId, BOOL marked);
     UserItem* FindUserItemById(int userId) const;
+    // The user of a result item of this list; -1 for an item that is not listed.
+    int UserIdOf(LPARAM item) const;
     UserItem* FindUserItemByName(const CString& name) const;
     const wchar_t* FindUserNameById(int userId) const;
     void MarkUserForRemoval(int userId);

@@ -1,6 +1,7 @@
 #include "storedemo.h"
 #include "storedemoserver.h"
 #include "storedemonumbers.h"
+#include "storedemogroups.h"
 #include "storedemophonebook.h"
 #include "storedemousers.h"
 #include "storedemorouting.h"
@@ -127,6 +128,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoNumbers::Fill(manager);
     CStoreDemoPhonebook::Fill(manager);
     CStoreDemoUsers::Fill(manager);
+    CStoreDemoGroups::Fill(manager);
     CStoreDemoRouting::Fill(manager);
 
     scope.Complete();

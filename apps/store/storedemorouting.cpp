@@ -1,4 +1,5 @@
 #include "storedemorouting.h"
+#include "storedemokeys.h"
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmsession.h"
@@ -56,15 +57,6 @@ const DemoRoute kRoutes[] = {
     {1, L"0800", L"Freephone numbers at night", 480, true, nullptr, 0, Weekdays, 1200, 1440, Nobody, true},
 };
 
-QHash<QString, int> Keys(CMLibManager& manager, const QString& sql)
-{
-    QHash<QString, int> keys;
-    QSqlQuery q = manager.Session()->Exec(sql);
-    while (q.next())
-        keys.insert(q.value(1).toString(), q.value(0).toInt());
-    return keys;
-}
-
 void AddSlices(CMRoutedNumberEntry& number, DemoDays days, int start, int end)
 {
     for (int day = 0; day < 7; ++day) {
@@ -84,9 +76,9 @@ void AddSlices(CMRoutedNumberEntry& number, DemoDays days, int start, int end)
 
 void CStoreDemoRouting::Fill(CMLibManager& manager)
 {
-    const auto users = Keys(manager, QStringLiteral("SELECT \"UserID\", \"Name\" FROM \"users\""));
-    const auto groups = Keys(manager, QStringLiteral("SELECT \"GroupID\", \"Name\" FROM \"groups\""));
-    const auto locations = Keys(manager, QStringLiteral("SELECT \"LocationID\", \"Name\" FROM \"locations\""));
+    const auto users = DemoKeys(manager, QStringLiteral("SELECT \"UserID\", \"Name\" FROM \"users\""));
+    const auto groups = DemoKeys(manager, QStringLiteral("SELECT \"GroupID\", \"Name\" FROM \"groups\""));
+    const auto locations = DemoKeys(manager, QStringLiteral("SELECT \"LocationID\", \"Name\" FROM \"locations\""));
 
     CMPortBundleEnum bundles = manager.GetPortBundleEnum();
     bundles.Clear();

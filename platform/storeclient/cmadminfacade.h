@@ -23,6 +23,9 @@
 #include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
 #include "platform/storeclient/cmtrunkadminview1entry.h"
 #include "platform/storeclient/cmnumberrangeadminviewentry.h"
+#include "platform/storeclient/cmgroupadminview1entry.h"
+#include "platform/storeclient/cmsignalrelationentry.h"
+#include "platform/storeclient/cmsignalrelationsaggregatedtypeentry.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -178,6 +181,25 @@ public:
     // there; 4 this server itself, or another inter-site trunk (not exceptPortId) links there.
     // Result 0 when answered.
     int CheckLinkAddress(const wchar_t* address, int& answer, int exceptPortId = 0) const;
+    // ---- groups and signal relations ----
+    // The users' administration view of a group's members, by UserID.
+    ZUsers::CMUserAdminView1PrimaryCollection GetGroupMembersAdminView1(int groupId) const;
+    // Every group with its numbers joined by ";", by GroupID.
+    ZUsers::CMGroupAdminView1PrimaryCollection GetGroupAdminView1() const;
+    // Every relation, by SigRelID.
+    ZUsers::CMSignalRelationPrimaryCollection GetAllSignalRelations() const;
+    // One row per pair of parties with the pair's relation types as bits of Type, by first SigRelID.
+    ZUsers::CMSignalRelationsAggregatedTypePrimaryCollection GetAllSignalRelationsWithAggregatedType() const;
+    // The relations a local user or group owns or is signalled by, by SigRelID. The flag is
+    // reserved: every such relation is answered either way.
+    ZUsers::CMSignalRelationPrimaryCollection GetUsersSignalRelations(int userId, bool reserved) const;
+    ZUsers::CMSignalRelationPrimaryCollection GetGroupSignalRelations(int groupId, bool reserved) const;
+    // Stores a new relation in its own transaction; the entry receives its SigRelID. Needs the
+    // change right of the owner (role 1 for a user, 4 for a group); a relation the store holds
+    // already is refused as a duplicate (CMErrDuplicateKey).
+    void AddSignalRelation(ZUsers::CMSignalRelationEntry& entry);
+    // CMUserDbException (CMErrNotFound) when the relation is gone.
+    void DeleteSignalRelation(int sigRelId);
 };
 
 } // namespace ZConfigStore::ZAdmin

@@ -6,6 +6,8 @@ namespace ZConfigStore::ZUsers {
 const CMZTableDef& CMGroupEntry::Definition()
 {
     using T = CMZFieldType;
+    // Every administrator reads the group names (users' pages name their groups); a group's
+    // numbers and members are written with the group's own right.
     static const CMZTableDef def{
         "CMGroupEntry",
         "groups",
@@ -15,12 +17,19 @@ const CMZTableDef& CMGroupEntry::Definition()
             {"Comment", T::Text},
             {"IsEveryoneGroup", T::Bool, false, false},
             {"CallingType", T::Int, false, 0},
+            {"InternalName", T::Text},
+            {"CallingTimeout", T::Int},
+            {"AllowMemCalls", T::Bool},
         },
         {GroupID},
         Name,
         CMRoleGroupsChange,
-        {},
-        CMRoleGroups,
+        {
+            {"InternalNumberEntryCollection", &CMInternalNumberEntry::Definition, CMInternalNumberEntry::GroupID, CMRoleGroupsChange},
+            {"SubstitutedNumberEntryCollection", &CMSubstitutedNumberEntry::Definition, CMSubstitutedNumberEntry::GroupID,
+             CMRoleGroupsChange},
+            {"MembershipEntryCollection", &CMMembershipEntry::Definition, CMMembershipEntry::GroupID},
+        },
     };
     return def;
 }

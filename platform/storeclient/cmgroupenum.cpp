@@ -8,6 +8,12 @@ void CMGroupEnum::ExecuteJoinFilter(int groupId)
     ExecuteWhere(QStringLiteral(R"("IsEveryoneGroup" <> 0 OR "GroupID" = ?)"), {groupId > 0 ? groupId : -1}, CMOrderByList());
 }
 
+CMGroupEntry CMGroupEnum::AddUserToEnumByGroupID(int groupId)
+{
+    ExecuteIDFilter(groupId);
+    return GetObjectByPrimaryKey(groupId);
+}
+
 int CMGroupEnum::MemberCount(int groupId) const
 {
     Require();

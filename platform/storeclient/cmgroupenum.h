@@ -1,5 +1,5 @@
 #pragma once
-// The groups of the server, as far as a new user's memberships need them.
+// The groups of the server.
 #include "platform/storeclient/cmzenum.h"
 #include "platform/storeclient/cmgroupentry.h"
 
@@ -12,6 +12,8 @@ public:
     void ExecuteJoinFilter(int groupId);
     // How many members the group has.
     int MemberCount(int groupId) const;
+    // The group with this ID as the enumerator's collection; a null entry when there is none.
+    CMGroupEntry AddUserToEnumByGroupID(int groupId);
 };
 
 } // namespace ZConfigStore::ZUsers

@@ -22,10 +22,11 @@ void CMInternalNumberEnum::ExecuteNumbersFilter(const QStringList& numbers)
     ExecuteWhere(QStringLiteral(R"("Number" IN (%1))").arg(marks.join(QStringLiteral(", "))), binds, CMOrderByList());
 }
 
-void CMInternalNumberEnum::ExecuteSubstitutedNumbersOf(int userId)
+void CMInternalNumberEnum::ExecuteSubstitutedNumbersOf(int ownerId, bool ofGroup)
 {
-    ExecuteWhere(QStringLiteral(R"("InternalNumberID" IN (SELECT "InternalNumberID" FROM "substituted_numbers" WHERE "UserID" = ?))"),
-                 {userId}, CMOrderByList());
+    ExecuteWhere(ofGroup ? QStringLiteral(R"("InternalNumberID" IN (SELECT "InternalNumberID" FROM "substituted_numbers" WHERE "GroupID" = ?))")
+                         : QStringLiteral(R"("InternalNumberID" IN (SELECT "InternalNumberID" FROM "substituted_numbers" WHERE "UserID" = ?))"),
+                 {ownerId}, CMOrderByList());
 }
 
 void CMInternalNumberEnum::ExecuteIntrusionNumbersOf(int userId)

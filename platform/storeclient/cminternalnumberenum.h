@@ -15,7 +15,7 @@ public:
     void ExecuteNumbersFilter(const QStringList& numbers);
     // What a user's record refers to, each in one query: the numbers it stands in for, the numbers
     // it may intrude on, and the numbers of the groups it belongs to.
-    void ExecuteSubstitutedNumbersOf(int userId);
+    void ExecuteSubstitutedNumbersOf(int ownerId, bool ofGroup = false);
     void ExecuteIntrusionNumbersOf(int userId);
     void ExecuteGroupNumbersOf(int userId);
     // TRUE when no internal number is exactly this one yet (an empty text never is new).

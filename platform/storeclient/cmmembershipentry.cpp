@@ -16,7 +16,9 @@ const CMZTableDef& CMMembershipEntry::Definition()
         },
         {GroupID, UserID},
         -1,
-        CMRoleUsersChange,
+        // A group's members are its right; a user's own save writes them with the user's
+        // (CMZChildDef::ownerWriteRole).
+        CMRoleGroupsChange,
         {},
         CMRoleUsers,
     };

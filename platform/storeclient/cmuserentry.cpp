@@ -81,7 +81,7 @@ const CMZTableDef& CMUserEntry::Definition()
             {"SubstitutedNumberEntryCollection", &CMSubstitutedNumberEntry::Definition, CMSubstitutedNumberEntry::UserID},
             {"UserIntrusionNumberEntryCollection", &CMUserIntrusionNumberEntry::Definition, CMUserIntrusionNumberEntry::UserID},
             {"FaxForwardingEntryCollection", &CMFaxForwardingEntry::Definition, CMFaxForwardingEntry::UserID},
-            {"MembershipEntryCollection", &CMMembershipEntry::Definition, CMMembershipEntry::UserID},
+            {"MembershipEntryCollection", &CMMembershipEntry::Definition, CMMembershipEntry::UserID, CMRoleUsersChange},
             {"UserConfigEntryCollection", &CMUserConfigEntry::Definition, CMUserConfigEntry::UserID},
             {"FaxClientLocalConfigEntryCollection", &ZFaxServer::CMFaxClientLocalConfigEntry::Definition, ZFaxServer::CMFaxClientLocalConfigEntry::UserID},
         },

@@ -121,14 +121,15 @@ bool HasPendingWrites(const CMZCollectionData& c)
 }
 
 // ownerRole: a role that writes the rows as part of their owner's save (-1: none).
-void RequireWritable(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, int ownerRole = -1)
+void RequireWritable(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, int ownerRole = -1,
+                     const CMZEntryData* row = nullptr)
 {
     if (ownerRole >= 0 && def.writeRole >= 0 && session->HasRole(ownerRole))
         return;
     if (def.writeRole < 0)
         throw CMException(QStringLiteral("NotSupportedException"),
                           QStringLiteral("%1 cannot be written here.").arg(QLatin1String(def.typeName)));
-    session->RequireRole(def.writeRole);
+    session->RequireRole(row && def.rowWriteRole ? def.rowWriteRole(*row) : def.writeRole);
 }
 
 void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, ChangeLog& log, int ownerRole = -1);
@@ -159,7 +160,7 @@ std::vector<int> AllFields(const CMZTableDef& def)
 void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole, ChangeLog& log)
 {
     const CMZTableDef& def = *e->def;
-    RequireWritable(session, def, ownerRole);
+    RequireWritable(session, def, ownerRole, e.get());
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
     // must not take away the right to delete the profile half-way), and the keys at its end.
@@ -215,7 +216,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
 {
     const CMZTableDef& def = *e->def;
     if (e->state == CMZEntryData::New) {
-        RequireWritable(session, def, ownerRole);
+        RequireWritable(session, def, ownerRole, e.get());
         QStringList cols, marks;
         QVariantList binds;
         for (size_t i = 0; i < def.fields.size(); ++i) {
@@ -253,7 +254,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             e->KeyChanged();
         });
     } else if (e->IsDirty()) {
-        RequireWritable(session, def, ownerRole);
+        RequireWritable(session, def, ownerRole, e.get());
         QStringList sets;
         QVariantList binds;
         std::vector<int> changed;

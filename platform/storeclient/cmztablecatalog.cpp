@@ -11,6 +11,8 @@
 #include "platform/storeclient/cmfaxprinterentry.h"
 #include "platform/storeclient/cmfilelistentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
+#include "platform/storeclient/cmgroupentry.h"
+#include "platform/storeclient/cmsignalrelationentry.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cminternalnumberentry.h"
 #include "platform/storeclient/cmmailboxentry.h"
@@ -62,6 +64,8 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZUsers::CMFaxForwardingEntry::Definition(),
         &ZUsers::CMUserConfigEntry::Definition(),
         &ZUsers::CMMembershipEntry::Definition(),
+        &ZUsers::CMGroupEntry::Definition(),
+        &ZUsers::CMSignalRelationEntry::Definition(),
         &ZFaxServer::CMFaxClientLocalConfigEntry::Definition(),
         &ZFaxServer::CMFaxPrinterEntry::Definition(),
         &ZPortBundle::CMPortBundleEntry::Definition(),
@@ -135,6 +139,9 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
 
     const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
                                     .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
+    const QString relationOwner =
+        QStringLiteral("CASE WHEN \"GroupId\" IS NULL THEN %1 ELSE %2 END").arg(role(CMRoleUsersChange), role(CMRoleGroupsChange));
+
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
@@ -173,7 +180,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("locations"), everyone, {}, {}, {}},
         {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
         {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
-        {QStringLiteral("groups"), everyone, {}, {}, {}},
+        // A relation is changed with the change right of its owner: a user's or a group's.
+        {QStringLiteral("signal_relations"), everyone, relationOwner, relationOwner, relationOwner},
         {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };
 

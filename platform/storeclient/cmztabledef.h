@@ -29,6 +29,7 @@ struct CMZFieldDef {
 };
 
 struct CMZTableDef;
+class CMZEntryData;
 
 // A child collection of an entry: the rows of another table that carry the entry's key.
 struct CMZChildDef {
@@ -52,6 +53,8 @@ struct CMZTableDef {
     int writeRole = -1;                    // role needed to write; -1: read-only through entries
     std::vector<CMZChildDef> children;
     int viewRole = -1;                     // role needed to read; -1: every administrator
+    // The role a row needs to be written when it depends on the row (who owns it); null: writeRole.
+    int (*rowWriteRole)(const CMZEntryData& row) = nullptr;
 
     int FieldIndex(const QString& name) const;
     bool HasAutoKey() const { return primaryKey.size() == 1 && fields[primaryKey[0]].autoKey; }

@@ -273,13 +273,16 @@ TEST_P(UserListTest, FilterKindsUseTheKeys)
     const int anna = AddUser(QStringLiteral("Anna"), cols, {berlin, standard, basic});
     const int bernd = AddUser(QStringLiteral("Bernd"), cols, {potsdam, standard, basic2});
     const int clara = AddUser(QStringLiteral("Clara"), cols, {berlin, QVariant(QMetaType::fromType<int>()), basic2});
+    const int sales = Id(QStringLiteral(R"(INSERT INTO "groups" ("Name") VALUES ('Sales') RETURNING "GroupID")"));
+    for (int member : {clara, anna})
+        Id(QStringLiteral(R"(INSERT INTO "group_members" ("GroupID", "UserID") VALUES (?, ?) RETURNING "UserID")"), {sales, member});
 
     struct Case {
         int kind;
         int id;
         std::vector<int> users;
     } cases[] = {
-        {0, -1, {anna, bernd, clara}}, {1, bernd, {bernd}},          {2, berlin, {anna, clara}}, {2, 999, {}},
+        {0, -1, {anna, bernd, clara}}, {1, sales, {anna, clara}},          {2, berlin, {anna, clara}}, {2, 999, {}},
         {3, standard, {anna, bernd}},  {4, basic2, {bernd, clara}}, {17, 0, {anna, bernd, clara}},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,18 @@
+#pragma once
+// CGroupMember: one member of a group while its sheet or the new-group wizard edits it.
+#include "platform/mfc/cstring.h"
+
+class CGroupMember {
+public:
+    CGroupMember() = default;
+    CGroupMember(const CString& name, int userId) : Name(name), UserID(userId) {}
+    CGroupMember(const wchar_t* name, int userId) : Name(name ? name : L""), UserID(userId) {}
+
+    CString Name;
+    int UserID = 0;
+    // Place in the calling order; written only for a member marked changed or new.
+    int Position = 0;
+    BOOL New = FALSE;
+    BOOL Deleted = FALSE;
+    BOOL Changed = FALSE;
+};

@@ -1,0 +1,57 @@
+#include "directory/groupsheetdef.h"
+
+#include "directory/directoryids.h"
+#include "directory/groupproppagemembers.h"
+#include "directory/groupproppagerelations.h"
+#include "directory/scopepaneusergroup.h"
+#include "store/accesscds.h"
+
+SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
+{
+    using Data = GroupSheetData;
+    SheetDef def;
+    def.read = [node](SheetMessage*) -> std::unique_ptr<SheetData> {
+        CAccessCDS* access = node->Access();
+        if (!access)
+            return nullptr;
+        auto d = std::make_unique<Data>();
+        d->group = std::make_unique<CGroupData>(access);
+        // A group that cannot be read opens no sheet (the store's text was shown).
+        if (d->group->Load(node->GroupID()) != 0)
+            return nullptr;
+        d->relations = std::make_unique<CRelationData>(access, FALSE);
+        d->relations->Load(node->GroupID());
+        d->common = GroupCommonValues::Of(*d->group);
+        return d;
+    };
+    def.pages.push_back(MakeSheetPage<CGroupPropPageCommon, Data>(
+        IDD_GROUP_COMMON, {},
+        [node](Data& d) {
+            auto* page = new CGroupPropPageCommon(node->Access(), d.group->Name, node->CanWrite());
+            page->Load(d.common);
+            return page;
+        },
+        [](CGroupPropPageCommon& page, Data& d) {
+            if (!page.Save(d.common))
+                return false;
+            d.common.To(d.group.get());
+            return true;
+        }));
+    def.pages.push_back(MakeSheetPage<CGroupPropPageMembers, Data>(
+        IDD_GROUP_MEMBERS, {}, [](Data& d) { return new CGroupPropPageMembers(d.group.get()); }));
+    def.pages.push_back(MakeSheetPage<CGroupPropPageRelations, Data>(
+        IDD_GROUP_RELATIONS, {},
+        [node](Data& d) {
+            auto* page = new CGroupPropPageRelations();
+            std::vector<int> loose;
+            node->Access()->GetLooseConnectedSiteIDs(&loose);
+            page->SetRelationData(d.relations.get(), node->Access()->GetLocalSiteID(), loose);
+            return page;
+        },
+        [](CGroupPropPageRelations& page, Data&) {
+            page.Collect();
+            return true;
+        }));
+    def.save = [node](SheetData& sd) { return node->Save(static_cast<Data&>(sd)); };
+    return def;
+}

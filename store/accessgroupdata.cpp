@@ -1,0 +1,160 @@
+// The edited group back into the store: its properties, numbers, members and substituted numbers
+// by their state flags, in one transaction.
+#include "directory/groupdata.h"
+#include "store/accesscds.h"
+
+#include <unordered_map>
+
+using namespace ZConfigStore;
+
+namespace {
+
+bool Has(int state, int flag)
+{
+    return (state & flag) != 0;
+}
+
+// New and not removed: to be added.
+bool ToAdd(int state)
+{
+    return Has(state, NUMBER_STATE_NEW) && !Has(state, NUMBER_STATE_REMOVED);
+}
+
+// Removed, never new, and in the store: to be removed. Any other state removes nothing.
+bool ToRemove(int state, int storedId)
+{
+    return Has(state, NUMBER_STATE_REMOVED) && !Has(state, NUMBER_STATE_NEW) && storedId > 0;
+}
+
+// Changed only: the stored entry is updated.
+bool ToUpdate(int state)
+{
+    return Has(state, NUMBER_STATE_CHANGED) && !Has(state, NUMBER_STATE_NEW) && !Has(state, NUMBER_STATE_REMOVED);
+}
+
+[[noreturn]] void Gone(const char* what)
+{
+    throw CMUserDbException(CMErrNotFound, QStringLiteral("The group's %1 is no longer in the store; another administrator may have "
+                                                          "changed the group. Nothing was saved.")
+                                               .arg(QLatin1String(what)));
+}
+
+void WritePublicNumbers(ZUsers::CMInternalNumberEntry& number, const _InternalNumberDef& def)
+{
+    ZUsers::CMPublicNumberEntryCollection publics = number.get_PublicNumberEntryCollection();
+    for (const _PublicNumberDef& p : def.PublicNumbers) {
+        if (ToAdd(p.State)) {
+            ZUsers::CMPublicNumberEntry entry;
+            entry.SetDefaultValues();
+            publics.Add(entry);
+            entry.set_Hide(p.Hide != 0);
+            entry.set_Number(p.Number.GetString());
+        } else if (ToRemove(p.State, p.PublicNumberID)) {
+            const ZUsers::CMPublicNumberEntry entry = publics.GetObjectByPrimaryKey(p.PublicNumberID);
+            if (entry.IsNull())
+                Gone("public number");
+            publics.Remove(entry);
+        } else if (ToUpdate(p.State)) {
+            ZUsers::CMPublicNumberEntry entry = publics.GetObjectByPrimaryKey(p.PublicNumberID);
+            if (entry.IsNull())
+                Gone("public number");
+            CAccessCDS::SetIfChanged(entry, ZUsers::CMPublicNumberEntry::Hide, p.Hide != 0);
+            CAccessCDS::SetIfChanged(entry, ZUsers::CMPublicNumberEntry::Number, p.Number.q());
+        }
+    }
+}
+
+} // namespace
+
+BOOL CAccessCDS::SetGroupData(CGroupData* group)
+{
+    if (!group)
+        return FALSE;
+    return WriteInTransaction([&] {
+        EnsureInternalNumberEnum();
+        ZUsers::CMGroupEntry entry = RequireGroup(group->GroupID);
+
+        SetIfChanged(entry, ZUsers::CMGroupEntry::CallingTimeout, std::max(group->CallingTimeout, 0));
+        SetIfChanged(entry, ZUsers::CMGroupEntry::CallingType, group->CallingType);
+        SetIfChanged(entry, ZUsers::CMGroupEntry::Comment, group->Comment.IsEmpty() ? QVariant() : QVariant(group->Comment.q()));
+        SetIfChanged(entry, ZUsers::CMGroupEntry::InternalName,
+                     group->InternalName.IsEmpty() ? QVariant() : QVariant(group->InternalName.q()));
+        SetIfChanged(entry, ZUsers::CMGroupEntry::IsEveryoneGroup, group->IsEveryoneGroup != 0);
+        SetIfChanged(entry, ZUsers::CMGroupEntry::Name, group->Name.q());
+        SetIfChanged(entry, ZUsers::CMGroupEntry::AllowMemCalls, group->AllowMemCalls != 0);
+
+        // Internal numbers with their public numbers; a new number's public numbers join it.
+        ZUsers::CMInternalNumberEntryCollection numbers = entry.get_InternalNumberEntryCollection();
+        for (const _InternalNumberDef& def : group->InternalNumbers) {
+            if (ToAdd(def.State)) {
+                ZUsers::CMInternalNumberEntry number;
+                number.SetDefaultValues();
+                numbers.Add(number);
+                number.set_Hide(def.Hide != 0);
+                number.set_Number(def.Number.GetString());
+                WritePublicNumbers(number, def);
+                continue;
+            }
+            if (ToRemove(def.State, def.InternalNumberID)) {
+                const ZUsers::CMInternalNumberEntry number = numbers.GetObjectByPrimaryKey(def.InternalNumberID);
+                if (number.IsNull())
+                    Gone("number");
+                numbers.Remove(number);
+                continue;
+            }
+            if (Has(def.State, NUMBER_STATE_REMOVED) || def.InternalNumberID <= 0)
+                continue;
+            ZUsers::CMInternalNumberEntry number = numbers.GetObjectByPrimaryKey(def.InternalNumberID);
+            if (number.IsNull())
+                Gone("number");
+            if (ToUpdate(def.State))
+                SetIfChanged(number, ZUsers::CMInternalNumberEntry::Hide, def.Hide != 0);
+            WritePublicNumbers(number, def);
+        }
+
+        // Members: removed, added (once), or moved.
+        ZUsers::CMMembershipEntryCollection members = entry.get_MembershipEntryCollection();
+        std::unordered_map<int, ZUsers::CMMembershipEntry> stored;
+        for (int i = 0; i < members.get_Count(); ++i) {
+            const ZUsers::CMMembershipEntry m = members.get_Item(i);
+            stored.emplace(m.get_UserID(), m);
+        }
+        for (const CGroupMember& m : group->Members) {
+            const auto it = stored.find(m.UserID);
+            if (m.Deleted && !m.New) {
+                if (it != stored.end()) {
+                    members.Remove(it->second);
+                    stored.erase(it);
+                }
+            } else if (m.New && !m.Deleted) {
+                if (it != stored.end())
+                    continue;
+                ZUsers::CMMembershipEntry added;
+                added.SetDefaultValues();
+                members.Add(added);
+                added.set_GroupID(group->GroupID);
+                added.set_UserID(m.UserID);
+                added.set_Position(m.Position);
+                stored.emplace(m.UserID, added);
+            } else if (m.Changed && !m.Deleted && it != stored.end()) {
+                SetIfChanged(it->second, ZUsers::CMMembershipEntry::Position, m.Position);
+            }
+        }
+
+        ZUsers::CMSubstitutedNumberEntryCollection substituted = entry.get_SubstitutedNumberEntryCollection();
+        for (const _SubstitutedNumberDef& def : group->SubstitutedNumbers) {
+            if (ToRemove(def.State, def.SubstitutedNumberID)) {
+                const ZUsers::CMSubstitutedNumberEntry s = substituted.GetObjectByPrimaryKey(def.SubstitutedNumberID);
+                if (s.IsNull())
+                    Gone("substituted number");
+                substituted.Remove(s);
+            } else if (ToAdd(def.State)) {
+                ZUsers::CMSubstitutedNumberEntry s;
+                s.SetDefaultValues();
+                substituted.Add(s);
+                s.set_InternalNumberID(def.InternalNumberID);
+            }
+        }
+        entry.Update(TRUE);
+    });
+}

@@ -1,0 +1,387 @@
+// Signal relations: the cache of the server's relations, additions and deletions for users and
+// groups, the relations of one party, party names and the relations node's rows.
+#include "store/accesscds.h"
+
+using namespace ZConfigStore;
+using ZConfigStore::ZUsers::CMSignalRelationEntry;
+
+namespace {
+
+// The store's Type 2 is relation kind 1 and back.
+int KindOfType(int type)
+{
+    return type == 2 ? 1 : 2;
+}
+
+int TypeOfKind(int kind)
+{
+    return kind == 1 ? 2 : 1;
+}
+
+SignalRelationRecord RecordOf(const CMSignalRelationEntry& e)
+{
+    SignalRelationRecord r;
+    r.SigRelID = e.get_SigRelID();
+    if (e.get_IsGroupIdNull()) {
+        r.PartyID = e.get_UserId();
+        r.PartyKind = 1;
+    } else {
+        r.PartyID = e.get_GroupId();
+        r.PartyKind = 2;
+    }
+    r.PartySiteID = e.get_SiteId();
+    if (!e.get_IsSignalToGroupIdNull()) {
+        r.TargetID = e.get_SignalToGroupId();
+        r.TargetKind = 2;
+    } else {
+        r.TargetID = e.get_SignalToUserId();
+        r.TargetKind = 1;
+    }
+    r.TargetSiteID = e.get_SignalToSiteId();
+    r.RelationKind = KindOfType(e.get_Type());
+    return r;
+}
+
+// What makes two relations equal: everything but the key.
+std::array<int, 7> KeyOf(const SignalRelationRecord& r)
+{
+    return {r.RelationKind, r.PartyKind, r.PartyID, r.PartySiteID, r.TargetKind, r.TargetID, r.TargetSiteID};
+}
+
+// The four party lists by kind and site: users, groups, users and groups of connected sites.
+int PartyListIndex(int kind, bool local)
+{
+    return (kind == 1 ? 0 : 1) + (local ? 0 : 2);
+}
+
+} // namespace
+
+// ---- the cache ----
+
+void CAccessCDS::ReadRelationCache()
+{
+    EnsureAdminFacade();
+    m_relationsLoaded = FALSE;
+    m_relations.clear();
+    m_relationKeys.clear();
+    const ZUsers::CMSignalRelationPrimaryCollection all = m_adminFacade.GetAllSignalRelations();
+    m_relations.reserve(static_cast<size_t>(all.get_Count()));
+    for (int i = 0; i < all.get_Count(); ++i) {
+        m_relations.push_back(RecordOf(all.get_Item(i)));
+        m_relationKeys[KeyOf(m_relations.back())] = m_relations.back().SigRelID;
+    }
+    m_relationsLoaded = TRUE;
+}
+
+BOOL CAccessCDS::LoadAllSignalRelations(BOOL reload)
+{
+    if (m_relationsLoaded && !reload)
+        return TRUE;
+    return CaptureStandard([&] { ReadRelationCache(); });
+}
+
+BOOL CAccessCDS::LoadAggregatedSignalRelations(BOOL reload)
+{
+    if (m_aggregatedLoaded && !reload)
+        return TRUE;
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        m_aggregatedLoaded = FALSE;
+        m_aggregatedRelations = m_adminFacade.GetAllSignalRelationsWithAggregatedType();
+        m_aggregatedLoaded = TRUE;
+    });
+}
+
+BOOL CAccessCDS::GetSignalRelation(int partyId, int partyKind, SignalRelationRecord* out, BOOL first)
+{
+    if (!out || !LoadAllSignalRelations(FALSE))
+        return FALSE;
+    if (first) {
+        m_relationReadPosition = 0;
+        m_relationIterating = TRUE;
+    }
+    if (!m_relationIterating || m_relationReadPosition >= m_relations.size())
+        return FALSE;
+    *out = m_relations[m_relationReadPosition++];
+    return partyId == 0 || (out->PartyID == partyId && out->PartyKind == partyKind)
+        || (out->TargetID == partyId && out->TargetKind == partyKind);
+}
+
+BOOL CAccessCDS::FindEqualSignalRelation(const ZUsers::CMSignalRelationPrimaryCollection* collection, CMSignalRelationEntry* entry)
+{
+    if (!collection || !entry || collection->IsNull() || entry->IsNull())
+        return FALSE;
+    BOOL found = FALSE;
+    CaptureStandard([&] {
+        const auto key = KeyOf(RecordOf(*entry));
+        for (int i = 0; i < collection->get_Count(); ++i) {
+            const CMSignalRelationEntry item = collection->get_Item(i);
+            if (KeyOf(RecordOf(item)) == key) {
+                entry->set_SigRelID(item.get_SigRelID());
+                found = TRUE;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+BOOL CAccessCDS::RemoveCachedSignalRelation(int sigRelId)
+{
+    if (!LoadAllSignalRelations(FALSE))
+        return FALSE;
+    const auto it = std::find_if(m_relations.begin(), m_relations.end(),
+                                 [sigRelId](const SignalRelationRecord& r) { return r.SigRelID == sigRelId; });
+    if (it == m_relations.end())
+        return FALSE;
+    m_relationKeys.erase(KeyOf(*it));
+    m_relations.erase(it);
+    return TRUE;
+}
+
+int CAccessCDS::RemoveSignalRelationsOfParty(int id, int kind)
+{
+    if (!m_relationsLoaded)
+        return 0;
+    // A party of this server: its kind and ID on the local site. A party of a connected site with
+    // the same number is another party.
+    const auto names = [&](int partyId, int partyKind, int siteId) {
+        return partyId == id && partyKind == kind && (siteId == 0 || siteId == m_localSiteId);
+    };
+    const size_t before = m_relations.size();
+    for (auto it = m_relations.begin(); it != m_relations.end();) {
+        if (names(it->PartyID, it->PartyKind, it->PartySiteID) || names(it->TargetID, it->TargetKind, it->TargetSiteID)) {
+            m_relationKeys.erase(KeyOf(*it));
+            it = m_relations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return m_relations.size() != before ? 1 : 0;
+}
+
+// ---- additions and deletions ----
+
+void CAccessCDS::StoreRelation(SignalRelationRecord* record, BOOL groupOwner)
+{
+    if (!m_relationsLoaded)
+        ReadRelationCache();
+    EnsureAdminFacade();
+    const auto cached = m_relationKeys.find(KeyOf(*record));
+    if (cached != m_relationKeys.end()) {
+        record->SigRelID = cached->second;
+        return;
+    }
+    CMSignalRelationEntry entry;
+    entry.SetDefaultValues();
+    if (groupOwner) {
+        entry.set_GroupId(record->PartyID);
+        entry.SetUserIdNull();
+    } else {
+        entry.set_UserId(record->PartyID);
+        entry.SetGroupIdNull();
+    }
+    entry.set_SiteId(record->PartySiteID);
+    entry.set_Type(TypeOfKind(record->RelationKind));
+    if (record->TargetKind == 2) {
+        entry.SetSignalToUserIdNull();
+        entry.set_SignalToGroupId(record->TargetID);
+    } else {
+        entry.SetSignalToGroupIdNull();
+        entry.set_SignalToUserId(record->TargetID);
+    }
+    entry.set_SignalToSiteId(record->TargetSiteID);
+    m_adminFacade.AddSignalRelation(entry);
+    record->SigRelID = entry.get_SigRelID();
+    SignalRelationRecord stored = *record;
+    stored.PartyKind = groupOwner ? 2 : 1;
+    stored.TargetKind = record->TargetKind == 2 ? 2 : 1;
+    m_relations.push_back(stored);
+    m_relationKeys[KeyOf(stored)] = stored.SigRelID;
+}
+
+int CAccessCDS::AddRelation(SignalRelationRecord* record, BOOL groupOwner)
+{
+    if (!record)
+        return ACCESS_FAILED;
+    if (!CaptureStandard([&] { StoreRelation(record, groupOwner); })) {
+        // The cache may no longer match the store: read it again next time.
+        m_relationsLoaded = FALSE;
+        return ACCESS_FAILED;
+    }
+    return ACCESS_OK;
+}
+
+int CAccessCDS::AddUserSignalRelation(SignalRelationRecord* record)
+{
+    return AddRelation(record, FALSE);
+}
+
+int CAccessCDS::AddGroupSignalRelation(SignalRelationRecord* record)
+{
+    return AddRelation(record, TRUE);
+}
+
+int CAccessCDS::DeleteRelation(int sigRelId)
+{
+    if (!CaptureStandard([&] {
+            EnsureAdminFacade();
+            m_adminFacade.DeleteSignalRelation(sigRelId);
+        }))
+        return ACCESS_FAILED;
+    RemoveCachedSignalRelation(sigRelId);
+    return ACCESS_OK;
+}
+
+int CAccessCDS::DeleteUserSignalRelation(int, int sigRelId)
+{
+    return DeleteRelation(sigRelId);
+}
+
+int CAccessCDS::DeleteGroupSignalRelation(int, int sigRelId)
+{
+    return DeleteRelation(sigRelId);
+}
+
+// ---- one party's relations ----
+
+void CAccessCDS::GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out)
+{
+    if (!out)
+        return;
+    out->clear();
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        const ZUsers::CMSignalRelationPrimaryCollection rows = m_adminFacade.GetUsersSignalRelations(userId, true);
+        for (int i = 0; i < rows.get_Count(); ++i)
+            out->push_back(RecordOf(rows.get_Item(i)));
+    });
+}
+
+void CAccessCDS::GetGroupSignalRelations(int groupId, std::vector<SignalRelationRecord>* out)
+{
+    if (!out)
+        return;
+    out->clear();
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        const ZUsers::CMSignalRelationPrimaryCollection rows = m_adminFacade.GetGroupSignalRelations(groupId, true);
+        for (int i = 0; i < rows.get_Count(); ++i)
+            out->push_back(RecordOf(rows.get_Item(i)));
+    });
+}
+
+// ---- party names ----
+
+void CAccessCDS::LoadUserValueList()
+{
+    LoadPartyList(&m_userValueList, ZUsers::CMValueListUserID, L"UserID");
+    IndexPartyList(0, m_userValueList, false);
+}
+
+void CAccessCDS::LoadGroupValueList()
+{
+    LoadPartyList(&m_groupValueList, ZUsers::CMValueListGroupID, L"GroupID");
+    IndexPartyList(1, m_groupValueList, false);
+}
+
+void CAccessCDS::LoadExternalUserValueList()
+{
+    LoadPartyList(&m_externalUserValueList, ZUsers::CMValueListExternalUsers, L"ExternalUsers");
+    IndexPartyList(2, m_externalUserValueList, true);
+}
+
+void CAccessCDS::LoadExternalGroupValueList()
+{
+    LoadPartyList(&m_externalGroupValueList, ZUsers::CMValueListExternalGroups, L"ExternalGroups");
+    IndexPartyList(3, m_externalGroupValueList, true);
+}
+
+void CAccessCDS::IndexPartyList(int index, const CMValueList& list, bool external)
+{
+    std::vector<ValueListRecord> records;
+    AppendPartyList(&records, list, external);
+    auto& names = m_partyNames[index];
+    names.clear();
+    for (const ValueListRecord& r : records)
+        names[{r.SiteID, r.ID}] = r.Text;
+}
+
+CString CAccessCDS::GetPartyName(int id, int siteId, int kind)
+{
+    if (kind != 1 && kind != 2)
+        return CString();
+    const bool local = siteId == 0 || siteId == m_localSiteId;
+    const int index = PartyListIndex(kind, local);
+    const std::pair<int, int> key{local ? 0 : siteId, id};
+    auto& names = m_partyNames[index];
+    auto it = names.find(key);
+    if (it == names.end()) {
+        // Not known yet (or new since the list was read): the list once more.
+        switch (index) {
+        case 0: LoadUserValueList(); break;
+        case 1: LoadGroupValueList(); break;
+        case 2: LoadExternalUserValueList(); break;
+        default: LoadExternalGroupValueList(); break;
+        }
+        it = names.find(key);
+        if (it == names.end())
+            return CString();
+    }
+    return it->second;
+}
+
+void CAccessCDS::GetPartyName(int id, int siteId, int kind, wchar_t* buffer, int bufferSize)
+{
+    if (!buffer || bufferSize <= 0)
+        return;
+    const CString name = GetPartyName(id, siteId, kind);
+    const int n = std::min(name.GetLength(), bufferSize - 1);
+    std::wmemcpy(buffer, name.GetString(), static_cast<size_t>(n));
+    buffer[n] = L'\0';
+}
+
+// ---- the relations node's rows ----
+
+BOOL CAccessCDS::GetAggregatedRelations(std::vector<ZCRelation*>* out, CFolder* owner)
+{
+    if (!out)
+        return FALSE;
+    for (ZCRelation* row : *out)
+        delete row;
+    out->clear();
+    if (!LoadAggregatedSignalRelations(TRUE))
+        return FALSE;
+    constexpr int NameBuffer = 260;
+    wchar_t buffer[NameBuffer];
+    const bool read = CaptureStandard([&] {
+        const int count = m_aggregatedRelations.get_Count();
+        out->reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const ZUsers::CMSignalRelationsAggregatedTypeEntry e = m_aggregatedRelations.get_Item(i);
+            auto row = std::make_unique<ZCRelation>();
+            const bool userParty = e.get_IsGroupIdNull();
+            GetPartyName(userParty ? e.get_UserId() : e.get_GroupId(), e.get_SiteId(), userParty ? 1 : 2, buffer, NameBuffer);
+            row->PartyName = buffer;
+            const bool groupTarget = !e.get_IsSignalToGroupIdNull();
+            GetPartyName(groupTarget ? e.get_SignalToGroupId() : e.get_SignalToUserId(), e.get_SignalToSiteId(), groupTarget ? 2 : 1,
+                         buffer, NameBuffer);
+            row->TargetName = buffer;
+            const int type = e.get_IsTypeNull() ? 0 : e.get_Type();
+            row->Owner = owner;
+            row->Self = row.get();
+            row->Flag1 = (type & 2) != 0;
+            row->Flag2 = (type & 1) != 0;
+            row->Flag3 = (type & 64) != 0;
+            row->Flag4 = (type & 128) != 0;
+            out->push_back(row.release());
+        }
+    });
+    if (!read) {
+        for (ZCRelation* row : *out)
+            delete row;
+        out->clear();
+        return FALSE;
+    }
+    return TRUE;
+}
