@@ -3,7 +3,7 @@
 #include "console/actctxguard.h"
 #include "directory/featuresprofilewizardfeaturespage.h"
 #include "directory/directoryids.h"
-#include "directory/featuresprofilewizardgeneralpage.h"
+#include "directory/profilewizardgeneralpage.h"
 #include "directory/phonebookwizardsheet.h"
 
 BOOL RunNewFeaturesProfileWizard(FeatureProfileRecord* record, BOOL* makeDefault, CAccessCDS* access)
@@ -11,15 +11,16 @@ BOOL RunNewFeaturesProfileWizard(FeatureProfileRecord* record, BOOL* makeDefault
     if (!record)
         return FALSE;
     CPhonebookWizardSheet sheet(IDS_FEATURE_PROFILE_NEW);
-    CFeaturesProfileWizardGeneralPage general;
+    CProfileWizardGeneralPage general({IDD_FEATURE_WIZARD_GENERAL, IDS_FEATURE_WIZARD_GENERAL_TITLE,
+                                       IDS_FEATURE_WIZARD_GENERAL_SUBTITLE, IDC_PROFILE_NAME, IDC_PROFILE_DESCRIPTION,
+                                       FeatureProfileNameChars});
     CFeaturesProfileWizardFeaturesPage features(access);
     sheet.AddPage(&general);
     sheet.AddPage(&features);
     CActCtxGuard guard(nullptr);
     if (sheet.DoModal() != ID_WIZFINISH)
         return FALSE;
-    CString name = general.m_name;
-    name.Trim();
+    const CString name = general.Name();
     *record = FeatureProfileRecord();
     record->Name = name;
     record->DisplayName = name;

@@ -22,7 +22,7 @@ UINT DeleteProfileNodes(CFolder* parent, int count, LPARAM* items, const Profile
     for (CFolder* node : nodes)
         open = how.sheetOpen(node) || open;
     if (open) {
-        parent->ShowErrorWithDetail(IDS_PROFILE_DELETE_CAPTION, IDS_PROFILE_SHEET_OPEN, nullptr, 0);
+        parent->ShowErrorWithDetail(how.captionId, IDS_PROFILE_SHEET_OPEN, nullptr, 0);
         return 0;
     }
     CString question;
@@ -30,7 +30,7 @@ UINT DeleteProfileNodes(CFolder* parent, int count, LPARAM* items, const Profile
         question.FormatMessage(how.confirmOneId, how.name(nodes[0]).GetString());
     else
         question.FormatMessage(how.confirmManyId, static_cast<int>(nodes.size()));
-    if (!parent->AskYesNoIdText(IDS_PROFILE_DELETE_CAPTION, question, TRUE))
+    if (!parent->AskYesNoIdText(how.captionId, question, TRUE))
         return 0;
     bool report = true, deleted = false;
     for (CFolder* node : nodes) {
@@ -53,11 +53,11 @@ UINT DeleteProfileNodes(CFolder* parent, int count, LPARAM* items, const Profile
         text.FormatMessage(how.failedId, how.name(node).GetString());
         text += L"\n" + how.lastError();
         if (nodes.size() == 1) {
-            parent->ShowMessageBox(text, LoadText(IDS_PROFILE_DELETE_CAPTION), MB_OK | MB_ICONERROR);
+            parent->ShowMessageBox(text, LoadText(how.captionId), MB_OK | MB_ICONERROR);
             break;
         }
         text += LoadText(IDS_DELETE_GO_ON);
-        const int answer = parent->ShowMessageBox(text, LoadText(IDS_PROFILE_DELETE_CAPTION), MB_YESNOCANCEL | MB_ICONERROR);
+        const int answer = parent->ShowMessageBox(text, LoadText(how.captionId), MB_YESNOCANCEL | MB_ICONERROR);
         if (answer == IDCANCEL)
             break;
         if (answer == IDNO)

@@ -7,6 +7,7 @@
 #include <functional>
 
 struct ProfileNodeDeletion {
+    UINT captionId = 0;
     UINT confirmOneId = 0;     // formatted with the profile's name
     UINT confirmManyId = 0;    // formatted with the count
     UINT failedId = 0;         // formatted with the profile's name

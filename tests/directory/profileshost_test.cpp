@@ -9,10 +9,16 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/storeids.h"
+#include <QTabBar>
+#include <QAbstractItemView>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTreeView>
+#include "directory/addrightstorightsprofile.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -53,6 +59,8 @@ void Check(QWidget* window, int id, bool on)
 void Click(QWidget* window, int id)
 {
     auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
+    if (!button)
+        button = qobject_cast<QAbstractButton*>(PageControl(window, id));
     ASSERT_TRUE(button) << id;
     button->click();
     qmfc::ProcessPending();
@@ -231,4 +239,182 @@ TEST_P(ProfilesHostTest, DeletingAFeatureProfileInUse)
     EXPECT_FALSE(Child(profiles, QStringLiteral("Spare")));
 }
 
+
+// What the rule dialog is given: allow or deny, the number, the prefix (empty: none), the trunk group.
+struct RuleInput {
+    bool deny;
+    QString number;
+    QString prefix;
+    QString trunkGroup;
+};
+
+void FillRuleDialog(QWidget* dialog, const RuleInput& rule)
+{
+    qobject_cast<QAbstractButton*>(PageControl(dialog, rule.deny ? IDC_RULE_DENY : IDC_RULE_ALLOW))->click();
+    qmfc::ProcessPending();
+    Type(dialog, rule.deny ? IDC_RULE_DENIED_NUMBER : IDC_RULE_ALLOWED_NUMBER, rule.number);
+    Check(dialog, IDC_RULE_PREFIX_ENABLED, !rule.prefix.isEmpty());
+    if (!rule.prefix.isEmpty())
+        Type(dialog, IDC_RULE_PREFIX, rule.prefix);
+    if (!rule.trunkGroup.isEmpty()) {
+        auto* combo = qobject_cast<QComboBox*>(PageControl(dialog, IDC_RULE_TRUNK_GROUP));
+        combo->setCurrentIndex(combo->findText(rule.trunkGroup));
+        qmfc::ProcessPending();
+    }
+}
+
+QStringList StoredRules(StoreFixture& store, int profileId)
+{
+    QStringList rules;
+    const int n = store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"access_profile_items\" WHERE \"ProfileID\" = ?"), {profileId}).toInt();
+    for (int i = 0; i < n; ++i)
+        rules << store.Scalar(QStringLiteral("SELECT \"CalledParty\" || ':' || \"Deny\" || ':' || COALESCE(\"PublicAccessPrefix\", '') || ':' || "
+                                             "COALESCE(CAST(\"PortBundleID\" AS TEXT), '') FROM \"access_profile_items\" "
+                                             "WHERE \"ProfileID\" = ? ORDER BY \"ProfileItemID\" LIMIT 1 OFFSET ?"),
+                              {profileId, i})
+                     .toString();
+    return rules;
+}
+
+TEST(RightsRuleDialog, OkNeedsEveryTextInUse)
+{
+    using Input = CAddRightsToRightsProfile::Input;
+    struct Case {
+        Input input;
+        BOOL ok;
+    };
+    const Case cases[] = {
+        {{TRUE, L"0*", FALSE, L"", FALSE, L"", L""}, TRUE},
+        {{TRUE, L"", FALSE, L"0900*", FALSE, L"", L""}, FALSE},
+        {{FALSE, L"", TRUE, L"0900*", FALSE, L"", L""}, TRUE},
+        {{TRUE, L"0*", FALSE, L"", TRUE, L"", L""}, FALSE},
+        {{TRUE, L"0*", FALSE, L"", FALSE, L"kept", L""}, TRUE},
+        {{TRUE, L"0*", FALSE, L"", TRUE, L"9", L""}, TRUE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CAddRightsToRightsProfile::CanAccept(c.input), c.ok) << (&c - cases);
+}
+
+TEST(RightsRuleDialog, BuiltRuleTakesTheTextOfItsKindAndTheExactTrunkGroup)
+{
+    const std::vector<TrunkGroupListItem> groups{{3, L"ISDN", L"", 2}, {4, L"SIP", L"", 4}};
+    using Input = CAddRightsToRightsProfile::Input;
+    AccessProfileItemRecord r = CAddRightsToRightsProfile::BuildRule(Input{FALSE, L"0*", TRUE, L"0900*", FALSE, L"9", L"ISDN"}, 7, groups);
+    EXPECT_TRUE(r.Deny);
+    EXPECT_EQ(r.CalledParty, CString(L"0900*"));
+    EXPECT_TRUE(r.PublicAccessPrefix.IsEmpty());
+    EXPECT_EQ(r.PortBundleID, 3);
+    EXPECT_EQ(r.PortBundleName, CString(L"ISDN"));
+    EXPECT_EQ(r.ProfileID, 7);
+    r = CAddRightsToRightsProfile::BuildRule(Input{TRUE, L"0*", FALSE, L"", TRUE, L"9", L"isdn"}, 7, groups);
+    EXPECT_FALSE(r.Deny);
+    EXPECT_EQ(r.CalledParty, CString(L"0*"));
+    EXPECT_EQ(r.PublicAccessPrefix, CString(L"9"));
+    EXPECT_EQ(r.PortBundleID, -1) << "a name that differs in case is no trunk group";
+    EXPECT_TRUE(r.PortBundleName.IsEmpty());
+}
+
+TEST_P(ProfilesHostTest, RightsProfileFromTheWizardAndItsRules)
+{
+    const int isdn = Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN') RETURNING \"PortBundleID\"")).toInt();
+    const HSCOPEITEM profiles = OpenChild(QStringLiteral("Rights Profiles"));
+    ASSERT_TRUE(profiles);
+    QList<RuleInput> rules{{false, "0*", "", "ISDN"}, {true, "0900*", "", ""}, {true, "0900*", "", ""}};
+    QStringList boxes;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (kind == qmfc::ModalKind::Dialog && PageControl(window, IDC_RULE_ALLOW)) {
+            if (rules.isEmpty()) {
+                qobject_cast<QDialog*>(window)->reject();
+                return;
+            }
+            FillRuleDialog(window, rules.takeFirst());
+            Click(window, IDOK);
+            // A refused rule leaves the dialog open.
+            if (window->isVisible())
+                qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        Type(window, IDC_RIGHTS_PROFILE_NAME, QStringLiteral("Office"));
+        Check(window, IDC_PROFILE_DEFAULT, true);
+        Click(window, ID_WIZNEXT);
+        for (int i = 0; i < 3; ++i)
+            Click(window, IDC_RULE_ADD);
+        Click(window, ID_WIZFINISH);
+    });
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(profiles), QStringLiteral("New Rights Profile...")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes[0], LoadText(IDS_RULE_EXISTS).q());
+    const int id = Scalar(QStringLiteral("SELECT \"ProfileID\" FROM \"access_profiles\" WHERE \"Name\" = 'Office'")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(StoredRules(*fixture, id), (QStringList{QStringLiteral("0:0::%1").arg(isdn), QStringLiteral("0900:1::")}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Name\" = 'CallAccessProfileID'")).toString(),
+              QString::number(id));
+
+    // Its rules page: edit the first rule, remove the second; a refresh of the node meanwhile
+    // leaves the sheet's rules alone, and Apply stores them.
+    const HSCOPEITEM office = Child(profiles, QStringLiteral("Office"));
+    ASSERT_TRUE(office);
+    host->SelectScopeItem(office);
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = SheetWith(IDC_RIGHTS_PROFILE_NAME);
+    ASSERT_TRUE(sheet);
+    auto* tabs = sheet->findChild<QTabBar*>();
+    if (tabs)
+        tabs->setCurrentIndex(1);
+    qmfc::ProcessPending();
+    // The module has its own copy of the list class: its report view is found as Qt's.
+    QAbstractItemView* view = nullptr;
+    for (QWidget* w : sheet->findChildren<QWidget*>())
+        if (w->property("controlId").toInt() == IDC_RULE_LIST)
+            view = w->findChild<QTreeView*>();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    const auto selectRow = [&](int row) {
+        view->setCurrentIndex(view->model()->index(row, 0));
+        view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        qmfc::ProcessPending();
+    };
+    rules = {{false, "01*", "0", ""}};
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::Dialog && PageControl(window, IDC_RULE_ALLOW) && !rules.isEmpty()) {
+            FillRuleDialog(window, rules.takeFirst());
+            Click(window, IDOK);
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    selectRow(0);
+    Click(sheet, IDC_RULE_EDIT);
+    selectRow(1);
+    Click(sheet, IDC_RULE_REMOVE);
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    // Another console changes the profile meanwhile; this node refreshes under the open sheet.
+    Scalar(QStringLiteral("UPDATE \"access_profiles\" SET \"Description\" = 'elsewhere' WHERE \"ProfileID\" = ? RETURNING 1"), {id});
+    host->SelectScopeItem(profiles);
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    Click(sheet, ID_APPLY_NOW);
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(StoredRules(*fixture, id), QStringList{QStringLiteral("01:0:0:%1").arg(isdn)});
+    Click(sheet, IDCANCEL);
+}
 } // namespace
