@@ -93,6 +93,9 @@ public:
 
     // Checks that need the store; a check that could not run never answers "free".
     BOOL IsPinUnused(const wchar_t* pin) override;
+    // The first user other than exceptUserId whose SIP user ID equals id without regard to case:
+    // 1 found (its name in *owner), 0 none, -1 the store failed (last error set).
+    int FindSipUserIdOwner(const CString& id, int exceptUserId, CString* owner);
     BOOL IsUserNameUnique(const wchar_t* name, int nameKind, int userId, UINT* messageId) override;
     BOOL IsNewInternalNumberValid(const wchar_t* number) override;
     int GetCurrentUserID();

@@ -30,6 +30,8 @@ public:
     void AddUserToEnumByUserID(int userId);
     // The users with these IDs, in one query.
     void ExecuteUserIDsFilter(const QList<int>& userIds);
+    // The users whose SIP user ID is this one, without regard to case (the whole ID compared).
+    void ExecuteSipUserIdFilter(const wchar_t* sipUserId);
     // TRUE when no user has exactly this short name (the enumerator is left as it was).
     BOOL IsShortNameFree(const wchar_t* shortName) const;
 

@@ -148,10 +148,10 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 ELSE %4 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 ELSE %5 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties)),
+             .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties)),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
