@@ -1,6 +1,9 @@
 #include "directory/profileuserfolder.h"
 
 #include "console/pbxserver.h"
+#include "console/userclip.h"
+#include "console/usercacheentry.h"
+#include "users/userlisttexts.h"
 #include "directory/directoryids.h"
 #include "directory/profilesfolder.h"
 #include "store/accesscds.h"
@@ -98,4 +101,51 @@ SheetSaveResult CProfileUserFolder::Failed() const
     if (CAccessCDS* access = Access())
         result.failure = SheetMessage{IDS_APP_TITLE, 0, access->GetLastErrorText()};
     return result;
+}
+
+UINT CProfileUserFolder::Paste(LPARAM, void* copy, BOOL queryOnly, LONG_PTR* itemIdToRemove)
+{
+    const int userId = UserIdOfClip(copy);
+    if (userId <= 0 || (IsLoaded() && FindUserItemById(userId)))
+        return 0;
+    if (queryOnly)
+        return FolderFlags::PasteAccepted;
+    if (!HasRight(PasteRight()))
+        return 0;
+    BeginWaitCursor();
+    const bool assigned = AssignUser(userId);
+    EndWaitCursor();
+    if (!assigned)
+        return 0;
+    m_droppedItem = 0;
+    if (CPBXServer* server = GetServer()) {
+        VisitChildren(server, static_cast<Visitor>(&CProfileUserFolder::VisitDropMovedUser), userId);
+        if (UserCacheEntry* entry = server->FindCachedUser(userId); entry && entry->row) {
+            ShowProfileInRow(entry->row);
+            if (IsLoaded())
+                AddOrUpdateUserItem(entry->row);
+        }
+    }
+    UINT result = FolderFlags::PasteAccepted | (m_resultPaneShown ? FolderFlags::PasteReselect : 0);
+    if (m_droppedItem) {
+        if (itemIdToRemove)
+            *itemIdToRemove = m_droppedItem;
+        result |= FolderFlags::PasteRemoveItem;
+    }
+    return result;
+}
+
+BYTE CProfileUserFolder::VisitDropMovedUser(CFolder* node, LPARAM userId)
+{
+    // The user leaves every other profile of this kind.
+    auto* other = dynamic_cast<CProfileUserFolder*>(node);
+    if (!other || other == this || other->GetNodeType() != GetNodeType())
+        return VisitDescend | VisitNext;
+    const int id = static_cast<int>(userId);
+    if (const UserItem* item = other->FindUserItemById(id)) {
+        if (other->m_resultPaneShown)
+            m_droppedItem = item->itemId;
+        other->RemoveUserItem(id, FALSE);
+    }
+    return VisitDescend | VisitNext;
 }

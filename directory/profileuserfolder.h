@@ -38,8 +38,17 @@ public:
     UINT OnDelete(int count, LPARAM* items) override;
     BOOL CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
     UINT OnPropertyChange(LPARAM param) override;
+    // A user pasted here gets this profile: the user's row leaves the other lists of this kind and
+    // the shared row shows the profile's name.
+    UINT Paste(LPARAM target, void* copy, BOOL queryOnly, LONG_PTR* itemIdToRemove) override;
 
 protected:
+    // The store's assignment of the user to this profile; false after a refusal (shown) or failure.
+    virtual bool AssignUser(int userId) = 0;
+    // The shared users-list row of a user who now has this profile.
+    virtual void ShowProfileInRow(UserListRecord* row) = 0;
+    // The right that lets a user be pasted here.
+    virtual int PasteRight() const = 0;
     virtual SheetDef MakeSheet() = 0;
     // The right that changes the users listed here (copy, delete, properties of a user row).
     virtual int UserRowsRight() const = 0;
@@ -50,6 +59,8 @@ protected:
     CString m_rowText;
 
 private:
+    BYTE VisitDropMovedUser(CFolder* node, LPARAM userId);
     ProfileNodeLook m_look;
+    LONG_PTR m_droppedItem = 0;
     std::unique_ptr<CSheetController> m_sheet;
 };

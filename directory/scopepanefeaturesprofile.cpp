@@ -4,6 +4,7 @@
 #include "directory/featuresprofilesheetdef.h"
 #include "platform/com/unknwn.h"
 #include "store/accesscds.h"
+#include "users/userlisttexts.h"
 
 namespace {
 constexpr UINT FeatureProfileFolderKind = 4;
@@ -77,4 +78,28 @@ SheetSaveResult CScopePaneFeaturesProfile::Save(const FeatureProfileRecord& reco
     SetRecord(record);
     m_record.AssignedUsers = users;
     return Saved(makeDefault);
+}
+
+bool CScopePaneFeaturesProfile::AssignUser(int userId)
+{
+    CAccessCDS* access = Access();
+    if (!access)
+        return false;
+    int full = 0;
+    if (access->CheckFeatureProfileUserLimit(Id(), userId, &full) && full) {
+        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        return false;
+    }
+    if (access->SetUserFeatureProfile(userId, Id()))
+        return true;
+    ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    return false;
+}
+
+void CScopePaneFeaturesProfile::ShowProfileInRow(UserListRecord* row)
+{
+    UserListTexts texts;
+    texts.featureProfile = &m_record.DisplayName;
+    UpdateUserListRecord(row, texts);
+    row->FeatureProfileID = Id();
 }

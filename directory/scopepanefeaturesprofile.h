@@ -26,6 +26,10 @@ public:
 protected:
     SheetDef MakeSheet() override;
     int UserRowsRight() const override { return RIGHT_FEATURE_PROFILES_CHANGE; }
+    int PasteRight() const override { return RIGHT_FEATURE_PROFILES_CHANGE; }
+    // Refused with the profile's user limit before the store is asked (which holds the limit too).
+    bool AssignUser(int userId) override;
+    void ShowProfileInRow(UserListRecord* row) override;
 
 private:
     FeatureProfileRecord m_record;

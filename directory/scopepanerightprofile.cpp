@@ -4,6 +4,7 @@
 #include "directory/rightsprofilesheetdef.h"
 #include "platform/com/unknwn.h"
 #include "store/accesscds.h"
+#include "users/userlisttexts.h"
 
 namespace {
 constexpr UINT RightsProfileFolderKind = 3;
@@ -71,4 +72,23 @@ SheetSaveResult CScopePaneRightProfile::Save(const AccessProfileRecord& record, 
     stored.Items.clear();
     SetRecord(stored);
     return Saved(makeDefault);
+}
+
+bool CScopePaneRightProfile::AssignUser(int userId)
+{
+    CAccessCDS* access = Access();
+    if (!access)
+        return false;
+    if (access->SetUserProfile(userId, Id()))
+        return true;
+    ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    return false;
+}
+
+void CScopePaneRightProfile::ShowProfileInRow(UserListRecord* row)
+{
+    UserListTexts texts;
+    texts.rightsProfile = &m_record.Name;
+    UpdateUserListRecord(row, texts);
+    row->ProfileID = Id();
 }

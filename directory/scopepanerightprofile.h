@@ -26,6 +26,9 @@ public:
 protected:
     SheetDef MakeSheet() override;
     int UserRowsRight() const override { return RIGHT_USERS_CHANGE; }
+    int PasteRight() const override { return RIGHT_USERS_CHANGE; }
+    bool AssignUser(int userId) override;
+    void ShowProfileInRow(UserListRecord* row) override;
 
 private:
     AccessProfileRecord m_record;

@@ -9,6 +9,8 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/storeids.h"
+#include "console/folder.h"
+#include "console/userclip.h"
 #include <QTabBar>
 #include <QAbstractItemView>
 
@@ -416,5 +418,45 @@ TEST_P(ProfilesHostTest, RightsProfileFromTheWizardAndItsRules)
     qmfc::SetModalDriver(nullptr);
     EXPECT_EQ(StoredRules(*fixture, id), QStringList{QStringLiteral("01:0:0:%1").arg(isdn)});
     Click(sheet, IDCANCEL);
+}
+
+// Users pasted onto a feature profile with room for two: the third is refused with the limit's text,
+// and a user moved from another profile leaves that profile's list.
+TEST_P(ProfilesHostTest, PastedUsersFillAFeatureProfileUpToItsLimit)
+{
+    Scalar(QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\", \"MaxUsers\") VALUES ('Small', 'Small', 2), "
+                          "('Other', 'Other', NULL) RETURNING 1"));
+    const int small = FeatureProfileId(QStringLiteral("Small"));
+    const int other = FeatureProfileId(QStringLiteral("Other"));
+    std::vector<int> users;
+    for (const char* name : {"Anna", "Bert", "Cora"})
+        users.push_back(Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"FeatureProfileID\") VALUES (?, ?) RETURNING \"UserID\""),
+                               {QString::fromUtf8(name), other})
+                            .toInt());
+    const HSCOPEITEM profiles = OpenChild(QStringLiteral("Feature Profiles"));
+    const HSCOPEITEM otherNode = Child(profiles, QStringLiteral("Other"));
+    const HSCOPEITEM smallNode = Child(profiles, QStringLiteral("Small"));
+    ASSERT_TRUE(otherNode && smallNode);
+    host->SelectScopeItem(otherNode);
+    QApplication::processEvents();
+    ASSERT_EQ(host->ResultRowCount(), 3);
+    auto* target = reinterpret_cast<CFolder*>(host->ScopeCookie(smallNode));
+    ASSERT_TRUE(target);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    int accepted = 0;
+    for (int userId : users) {
+        UserClipRecord clip;
+        clip.userId = userId;
+        LONG_PTR removed = 0;
+        if (target->Paste(0, &clip, FALSE, &removed) & FolderFlags::PasteAccepted)
+            ++accepted;
+    }
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(accepted, 2);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes[0], LoadText(IDS_FEATURE_PROFILE_FULL).q());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"FeatureProfileID\" = ?"), {small}).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"FeatureProfileID\" FROM \"users\" WHERE \"UserID\" = ?"), {users[2]}).toInt(), other);
 }
 } // namespace
