@@ -456,6 +456,9 @@ public:
     // The features the server offers, in its order, with their texts.
     BOOL GetFeatureList(std::vector<FeatureRecord>* out);
     BOOL GetAdminProfiles(std::vector<AdminProfileListItem>* out, BOOL withHidden);
+    // The changes of an administration profile's members in one transaction, all or nothing: an
+    // account added or deleted, a user moved into the profile or back to the default profile.
+    BOOL ApplyAdminProfileMembers(int adminProfileId, const std::list<AdminProfileMemberChange>& changes);
 
 protected:
     void EnsureAccessProfileEnum();

@@ -506,3 +506,36 @@ BOOL CAccessCDS::GetAdminProfiles(std::vector<AdminProfileListItem>* out, BOOL w
         }
     }) ? TRUE : FALSE;
 }
+
+BOOL CAccessCDS::ApplyAdminProfileMembers(int adminProfileId, const std::list<AdminProfileMemberChange>& changes)
+{
+    using Change = AdminProfileMemberChange;
+    const int fallback = GetDefaultAdminProfileID();
+    return WriteInTransaction([&] {
+        EnsureAdminFacade();
+        EnsureUserEnum();
+        const auto moveUser = [&](int userId, int profileId) {
+            if (profileId <= 0)
+                throw CMUserDbException(CMErrInvalidValue, QStringLiteral("The server has no default administration profile."));
+            m_userEnum.Clear();
+            m_userEnum.AddUserToEnumByUserID(userId);
+            CMUserEntry user = m_userEnum.GetCurrentObject();
+            user.set_AdminProfileID(profileId);
+            m_userEnum.Update();
+        };
+        for (const Change& c : changes) {
+            if (c.State == Change::Add && c.MemberKind == Change::Account) {
+                if (m_adminFacade.AddAdminUser(c.Name.GetString(), adminProfileId) <= 0)
+                    throw CMUserDbException(CMErrInvalidValue,
+                                            QStringLiteral("The account %1 could not be made an administrator.").arg(c.Name.q()));
+            } else if (c.State == Change::Add) {
+                moveUser(c.ID, adminProfileId);
+            } else if (c.State == Change::Remove && c.MemberKind == Change::Account) {
+                if (m_adminFacade.DeleteAdminUser(c.ID) != 0)
+                    throw CMUserDbException(CMErrNotFound, QStringLiteral("The administrator %1 does not exist any more.").arg(c.ID));
+            } else if (c.State == Change::Remove) {
+                moveUser(c.ID, fallback);
+            }
+        }
+    }) ? TRUE : FALSE;
+}

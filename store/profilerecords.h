@@ -54,3 +54,15 @@ struct AdminProfileListItem {
     CString DisplayName;
     CString Description;
 };
+
+// One entry of an administration profile's member changes. State: 0 unchanged, 1 to add,
+// 2 to remove. Kind: 0 user, 1 administrator account. Stored: the member came from the store.
+struct AdminProfileMemberChange {
+    enum State : BYTE { Unchanged = 0, Add = 1, Remove = 2 };
+    enum Kind { User = 0, Account = 1 };
+    BYTE State = Unchanged;
+    int Stored = 0;
+    int ID = 0;
+    CString Name;
+    int MemberKind = User;
+};

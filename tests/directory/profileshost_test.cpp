@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTreeView>
 #include "directory/addrightstorightsprofile.h"
+#include "directory/adminprofilememberchanges.h"
+#include "console/controls/controlsids.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -458,5 +460,108 @@ TEST_P(ProfilesHostTest, PastedUsersFillAFeatureProfileUpToItsLimit)
     EXPECT_EQ(boxes[0], LoadText(IDS_FEATURE_PROFILE_FULL).q());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"FeatureProfileID\" = ?"), {small}).toInt(), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT \"FeatureProfileID\" FROM \"users\" WHERE \"UserID\" = ?"), {users[2]}).toInt(), other);
+}
+
+TEST(AdminProfileMemberChanges, StatesOfAddedRemovedAndReaddedMembers)
+{
+    using Change = AdminProfileMemberChange;
+    AdminProfileMemberRecord user{5, L"Anna", 0}, account{9, L"host\\eve", 1};
+    std::list<AdminProfileMemberRecord*> stored{&user, &account};
+    CAdminProfileMemberChanges changes;
+    changes.Load(stored);
+    EXPECT_FALSE(changes.HasChanges());
+    EXPECT_TRUE(changes.IsMember(5, Change::User, L""));
+    EXPECT_TRUE(changes.IsMember(0, Change::Account, L"host\\eve"));
+    EXPECT_FALSE(changes.IsMember(0, Change::Account, L"HOST\\eve")) << "accounts compare exactly";
+    // Listed already: no second row.
+    EXPECT_EQ(changes.AddMember(0, Change::Account, L"host\\eve"), nullptr);
+    EXPECT_EQ(changes.AddMember(5, Change::User, L"Anna"), nullptr);
+    // Stored members removed and added again are unchanged again, for both kinds, with a row.
+    for (Change& c : changes.Changes())
+        ASSERT_TRUE(changes.RemoveMember(&c));
+    EXPECT_FALSE(changes.IsMember(5, Change::User, L""));
+    Change* back = changes.AddMember(0, Change::Account, L"host\\eve");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->State, Change::Unchanged);
+    back = changes.AddMember(5, Change::User, L"Anna");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->State, Change::Unchanged);
+    EXPECT_FALSE(changes.HasChanges());
+    // One added on the page and removed again leaves no trace.
+    Change* added = changes.AddMember(7, Change::User, L"Bert");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->State, Change::Add);
+    EXPECT_TRUE(changes.RemoveMember(added));
+    EXPECT_EQ(changes.Changes().size(), 2u);
+    EXPECT_FALSE(changes.RemoveMember(added));
+}
+
+TEST_P(ProfilesHostTest, AdministrationProfileMembers)
+{
+    const int helpdesk = fixture->AddProfile(QStringLiteral("Helpdesk"), {0, 1});
+    Scalar(QStringLiteral("UPDATE \"admin_profiles\" SET \"DisplayName\" = 'Helpdesk' WHERE \"AdminProfileID\" = ? RETURNING 1"), {helpdesk});
+    const int hidden = fixture->AddProfile(QStringLiteral("Hidden"), {0});
+    Scalar(QStringLiteral("UPDATE \"admin_profiles\" SET \"Hidden\" = 1 WHERE \"AdminProfileID\" = ? RETURNING 1"), {hidden});
+    const int fallback = fixture->AddProfile(QStringLiteral("Nothing"), {});
+    fixture->SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Defaults"), QStringLiteral("AdminProfileID"), QString::number(fallback));
+    const int anna = Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna') RETURNING \"UserID\"")).toInt();
+    const int bert = Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"AdminProfileID\") VALUES ('Bert', ?) RETURNING \"UserID\""),
+                            {helpdesk})
+                         .toInt();
+    const HSCOPEITEM profiles = OpenChild(QStringLiteral("Administration Profiles"));
+    ASSERT_TRUE(profiles);
+    EXPECT_FALSE(Child(profiles, QStringLiteral("Hidden")));
+    const HSCOPEITEM node = Child(profiles, QStringLiteral("Helpdesk"));
+    ASSERT_TRUE(node);
+    host->SelectScopeItem(node);
+    QApplication::processEvents();
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    EXPECT_EQ(host->ResultText(0, 0), QStringLiteral("Bert"));
+
+    // The members page: Anna added through the selection of users.
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = SheetWith(IDC_ADMIN_PROFILE_NAME);
+    ASSERT_TRUE(sheet);
+    if (auto* tabs = sheet->findChild<QTabBar*>())
+        tabs->setCurrentIndex(1);
+    qmfc::ProcessPending();
+    QStringList offered;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->property("controlId").toInt() == IDC_MEMBER_LIST)
+                if (auto* view = w->findChild<QTreeView*>()) {
+                    for (int r = 0; r < view->model()->rowCount(); ++r)
+                        offered << view->model()->index(r, 0).data().toString();
+                    const int annaRow = static_cast<int>(offered.indexOf(QStringLiteral("Anna")));
+                    if (annaRow >= 0)
+                        view->selectionModel()->select(view->model()->index(annaRow, 0),
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    qmfc::ProcessPending();
+                }
+        Click(window, IDOK);
+    });
+    Click(sheet, IDC_MEMBER_ADD_USERS);
+    Click(sheet, ID_APPLY_NOW);
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Anna")}) << "only users who are no members";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"AdminProfileID\" FROM \"users\" WHERE \"UserID\" = ?"), {anna}).toInt(), helpdesk);
+    Click(sheet, IDCANCEL);
+
+    // Deleting a user member: the user falls back to the server's default profile.
+    host->SelectScopeItem(profiles);
+    QApplication::processEvents();
+    host->SelectScopeItem(node);
+    QApplication::processEvents();
+    ASSERT_EQ(host->ResultRowCount(), 2);
+    int bertRow = host->ResultText(0, 0) == QStringLiteral("Bert") ? 0 : 1;
+    host->SelectResultRows({bertRow});
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Yes);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"AdminProfileID\" FROM \"users\" WHERE \"UserID\" = ?"), {bert}).toInt(), fallback);
 }
 } // namespace
