@@ -1,6 +1,7 @@
 #include "directory/featuresprofilepropgeneralpage.h"
 
 #include "directory/directoryids.h"
+#include "directory/pagerefusal.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "store/accesscds.h"
 
@@ -81,17 +82,6 @@ UINT CFeaturesProfilePropGeneralPage::MaxUsersRefusal(const CString& text)
     return 0;
 }
 
-void CFeaturesProfilePropGeneralPage::Refuse(CDataExchange* pDX, int controlId, UINT captionId, UINT textId)
-{
-    MessageBox(LoadText(textId).GetString(), LoadText(captionId).GetString(), MB_OK | MB_ICONERROR);
-    pDX->PrepareEditCtrl(controlId);
-    if (CWnd* control = GetDlgItem(controlId)) {
-        control->SetFocus();
-        control->SendMessage(EM_SETSEL, 0, -1);
-    }
-    pDX->Fail();
-}
-
 void CFeaturesProfilePropGeneralPage::DoDataExchange(CDataExchange* pDX)
 {
     CRecordPage<FeatureProfileGeneralValues>::DoDataExchange(pDX);
@@ -100,11 +90,11 @@ void CFeaturesProfilePropGeneralPage::DoDataExchange(CDataExchange* pDX)
     m_values.DisplayName.Trim();
     // The wizard does not take a profile without a name; neither does the page.
     if (m_values.DisplayName.IsEmpty())
-        Refuse(pDX, IDC_PROFILE_NAME, IDS_INPUT_ERROR, IDS_PROFILE_NAME_EMPTY);
+        RefusePageInput(this, pDX, IDC_PROFILE_NAME, IDS_INPUT_ERROR, IDS_PROFILE_NAME_EMPTY);
     if (!m_values.LimitEnabled)
         return;
     if (const UINT refusal = MaxUsersRefusal(m_values.MaxUsersText))
-        Refuse(pDX, IDC_MAX_USERS, IDS_INPUT_ERROR, refusal);
+        RefusePageInput(this, pDX, IDC_MAX_USERS, IDS_INPUT_ERROR, refusal);
     if (!m_access || m_values.ProfileID <= 0)
         return;
     const std::vector<int> ids{m_values.ProfileID};
@@ -112,5 +102,5 @@ void CFeaturesProfilePropGeneralPage::DoDataExchange(CDataExchange* pDX)
     CString limit = m_values.MaxUsersText;
     limit.Trim();
     if (m_access->GetFeatureProfileUserCounts(&ids, &counts) && counts.size() == 1 && limit.q().toInt() < counts[0])
-        Refuse(pDX, IDC_MAX_USERS, IDS_APP_TITLE, IDS_MAX_USERS_BELOW_COUNT);
+        RefusePageInput(this, pDX, IDC_MAX_USERS, IDS_APP_TITLE, IDS_MAX_USERS_BELOW_COUNT);
 }

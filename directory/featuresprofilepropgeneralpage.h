@@ -40,7 +40,6 @@ protected:
 
 private:
     void UpdateMaxUsersState();
-    void Refuse(CDataExchange* pDX, int controlId, UINT captionId, UINT textId);
     CAccessCDS* m_access;
     BOOL m_canWrite;
 };

@@ -52,16 +52,20 @@ UINT DeleteProfileNodes(CFolder* parent, int count, LPARAM* items, const Profile
         CString text;
         text.FormatMessage(how.failedId, how.name(node).GetString());
         text += L"\n" + how.lastError();
-        if (nodes.size() == 1) {
-            parent->ShowMessageBox(text, LoadText(how.captionId), MB_OK | MB_ICONERROR);
+        const int answer = ReportFailedDeletion(parent, how.captionId, text, nodes.size() > 1);
+        if (answer == IDCANCEL || answer == IDOK)
             break;
-        }
-        text += LoadText(IDS_DELETE_GO_ON);
-        const int answer = parent->ShowMessageBox(text, LoadText(how.captionId), MB_YESNOCANCEL | MB_ICONERROR);
-        if (answer == IDCANCEL)
-            break;
-        if (answer == IDNO)
-            report = false;
+        report = answer != IDNO;
     }
     return deleted && !removeNodes ? FolderFlags::DeleteNodeMayGo : 0;
+}
+
+int ReportFailedDeletion(CFolder* node, UINT captionId, CString text, bool several)
+{
+    if (!several) {
+        node->ShowMessageBox(text, LoadText(captionId), MB_OK | MB_ICONERROR);
+        return IDOK;
+    }
+    text += LoadText(IDS_DELETE_GO_ON);
+    return node->ShowMessageBox(text, LoadText(captionId), MB_YESNOCANCEL | MB_ICONERROR);
 }

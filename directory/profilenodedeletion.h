@@ -21,3 +21,8 @@ struct ProfileNodeDeletion {
 // and the console here (a selection of several, where the console would take every selected node);
 // without it the console takes the one node away on FolderFlags::DeleteNodeMayGo.
 UINT DeleteProfileNodes(CFolder* parent, int count, LPARAM* items, const ProfileNodeDeletion& how, bool removeNodes);
+
+// Reports a deletion that failed: the text (with the store's) alone for one item; for several,
+// with the question whether to go on. The answer: IDOK, or IDYES / IDNO (no further reports) /
+// IDCANCEL (stop).
+int ReportFailedDeletion(CFolder* node, UINT captionId, CString text, bool several);

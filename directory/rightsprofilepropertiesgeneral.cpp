@@ -1,6 +1,7 @@
 #include "directory/rightsprofilepropertiesgeneral.h"
 
 #include "directory/directoryids.h"
+#include "directory/pagerefusal.h"
 #include "platform/mfc/ui/dataexchange.h"
 
 CRightsProfilePropertiesGeneral::CRightsProfilePropertiesGeneral(BOOL canWrite)
@@ -30,9 +31,6 @@ void CRightsProfilePropertiesGeneral::DoDataExchange(CDataExchange* pDX)
         return;
     m_values.Name.Trim();
     // The wizard does not take a profile without a name; neither does the page.
-    if (m_values.Name.IsEmpty()) {
-        MessageBox(LoadText(IDS_PROFILE_NAME_EMPTY).GetString(), LoadText(IDS_INPUT_ERROR).GetString(), MB_OK | MB_ICONERROR);
-        pDX->PrepareEditCtrl(IDC_RIGHTS_PROFILE_NAME);
-        pDX->Fail();
-    }
+    if (m_values.Name.IsEmpty())
+        RefusePageInput(this, pDX, IDC_RIGHTS_PROFILE_NAME, IDS_INPUT_ERROR, IDS_PROFILE_NAME_EMPTY);
 }

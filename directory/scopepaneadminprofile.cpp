@@ -4,6 +4,7 @@
 #include "console/userclip.h"
 #include "directory/adminprofilesheetdef.h"
 #include "directory/directoryids.h"
+#include "directory/profilenodedeletion.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
@@ -202,16 +203,9 @@ UINT CScopePaneAdminProfile::OnDelete(int count, LPARAM* items)
         CString text;
         text.FormatMessage(IDS_MEMBER_REMOVE_FAILED, row->name.GetString());
         text += L"\n" + access->GetLastErrorText();
-        if (count == 1) {
-            ShowMessageBox(text, LoadText(IDS_MEMBER_REMOVE_CAPTION), MB_OK | MB_ICONERROR);
-            continue;
-        }
-        text += LoadText(IDS_DELETE_GO_ON);
-        const int answer = ShowMessageBox(text, LoadText(IDS_MEMBER_REMOVE_CAPTION), MB_YESNOCANCEL | MB_ICONERROR);
-        if (answer == IDCANCEL)
-            cancelled = true;
-        else if (answer == IDNO)
-            report = false;
+        const int answer = ReportFailedDeletion(this, IDS_MEMBER_REMOVE_CAPTION, text, count > 1);
+        cancelled = answer == IDCANCEL;
+        report = answer != IDNO;
     }
     return removed ? FolderFlags::DeleteItems : 0;
 }
