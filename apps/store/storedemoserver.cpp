@@ -63,9 +63,35 @@ void CStoreDemoServer::Fill(CMLibManager& manager)
     const int standard = IdOf(s, QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\", \"Description\") "
                                                 "VALUES ('Standard', 'National calls') RETURNING \"ProfileID\""), {});
     Run(s, QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\", \"Description\") VALUES ('International', 'Every destination')"));
-    const int basic = IdOf(s, QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"Description\") "
-                                             "VALUES ('Basic', 'Calls and voicemail') RETURNING \"FeatureProfileID\""), {});
-    Run(s, QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"Description\") VALUES ('Attendant', 'Switchboard features')"));
+    const int basic = IdOf(s, QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\", \"Description\") "
+                                             "VALUES ('Basic', 'Basic', 'Calls and voicemail') RETURNING \"FeatureProfileID\""), {});
+    // Room for five users, all taken by the demo's users.
+    const int attendant = IdOf(s, QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\", \"Description\", \"MaxUsers\") "
+                                                 "VALUES ('Attendant', 'Attendant', 'Switchboard features', 5) RETURNING \"FeatureProfileID\""), {});
+    const char* const featureNames[][2] = {{"Basic", "Voicemail"}, {"Basic", "Presence"}, {"Attendant", "Voicemail"},
+                                           {"Attendant", "Presence"}, {"Attendant", "Call routing"}, {"Attendant", "Conference calls"}};
+    for (const auto& [profile, feature] : featureNames)
+        Run(s, QStringLiteral("INSERT INTO \"feature_profile_entries\" (\"FeatureProfileID\", \"FeatureID\") "
+                              "SELECT p.\"FeatureProfileID\", f.\"FeatureID\" FROM \"feature_profiles\" p, \"features\" f "
+                              "WHERE p.\"Name\" = ? AND f.\"Name\" = ?"),
+            {QString::fromUtf8(profile), QString::fromUtf8(feature)});
+    const int international = IdOf(s, QStringLiteral("SELECT \"ProfileID\" FROM \"access_profiles\" WHERE \"Name\" = 'International'"), {});
+    const int isdn = IdOf(s, QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"Description\") VALUES ('ISDN', 'Primary rate line') "
+                                            "RETURNING \"PortBundleID\""), {});
+    // Called parties in the stored prefix form: "0*" is kept as "0".
+    struct DemoRule {
+        int profile;
+        const char* calledParty;
+        int deny;
+        int trunkGroup;
+    };
+    const DemoRule demoRules[] = {{standard, "0", 0, 0}, {standard, "00", 1, 0}, {standard, "0900", 1, 0},
+                                  {international, "", 0, isdn}, {international, "0900", 1, 0}};
+    for (const DemoRule& r : demoRules)
+        Run(s, QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PortBundleID\") "
+                              "VALUES (?, ?, ?, ?)"),
+            {r.profile, QString::fromUtf8(r.calledParty), r.deny,
+             r.trunkGroup ? QVariant(r.trunkGroup) : QVariant(QMetaType::fromType<int>())});
     const int helpdesk = IdOf(s, QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = 'Helpdesk'"), {});
 
     const DemoUser users[] = {
@@ -80,13 +106,26 @@ void CStoreDemoServer::Fill(CMLibManager& manager)
         Run(s, QStringLiteral("INSERT INTO \"users\" (\"Name\", \"Comment\", \"LanPhonePin\", \"PINHash\", \"LocationID\", \"ProfileID\", "
                               "\"FeatureProfileID\", \"AdminProfileID\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {QString::fromUtf8(u.name), QString::fromUtf8(u.comment), s->SealSecret(QString::fromUtf8(u.pin)),
-             s->PinHash(QString::fromUtf8(u.pin)), berlin, standard, basic,
+             s->PinHash(QString::fromUtf8(u.pin)), berlin, standard, attendant,
              u.admin && helpdesk ? QVariant(helpdesk) : QVariant(QMetaType::fromType<int>())});
         // The mail server's mailboxes, as it publishes them.
         if (u.mailbox)
             Run(s, QStringLiteral("INSERT INTO \"mailboxes\" (\"MailboxID\", \"Account\", \"DisplayName\") VALUES (?, ?, ?)"),
                 {QUuid::createUuid().toString(), QString::fromUtf8(u.mailbox), QString::fromUtf8(u.name)});
     }
+    // More users with the default feature profile, and members of the other administration profiles:
+    // users and administrator accounts.
+    for (const char* name : {"Felix Braun", "Greta Neumann", "Hanna Vogel"})
+        Run(s, QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\", \"ProfileID\", \"FeatureProfileID\") VALUES (?, ?, ?, ?)"),
+            {QString::fromUtf8(name), berlin, international, basic});
+    Run(s, QStringLiteral("UPDATE \"users\" SET \"AdminProfileID\" = (SELECT \"AdminProfileID\" FROM \"admin_profiles\" "
+                          "WHERE \"Name\" = 'Telephony') WHERE \"Name\" IN ('Bernd Krause', 'Felix Braun')"));
+    const char* const demoAccounts[][2] = {{"quadrel:engineer", "Telephony"}, {"quadrel:faxdesk", "Fax operators"},
+                                           {"quadrel:audit", "Auditors"}, {"quadrel:frontdesk", "Helpdesk"}};
+    for (const auto& [account, profile] : demoAccounts)
+        Run(s, QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") "
+                              "SELECT \"AdminProfileID\", ? FROM \"admin_profiles\" WHERE \"Name\" = ?"),
+            {QString::fromUtf8(account), QString::fromUtf8(profile)});
     Run(s, QStringLiteral("INSERT INTO \"mailboxes\" (\"MailboxID\", \"Account\", \"DisplayName\") VALUES (?, 'hotline@example.com', 'Hotline')"),
         {QUuid::createUuid().toString()});
     Run(s, QStringLiteral("INSERT INTO \"groups\" (\"Name\", \"Comment\") VALUES ('Hotline', 'First-level support'), "

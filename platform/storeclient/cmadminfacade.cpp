@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cmphonecontrolleraddressrangeentry.h"
 #include "platform/storeclient/cmserverrequestentry.h"
+#include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmzsqlmapper.h"
@@ -131,6 +132,8 @@ int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
         return -1;
     s->RequireRole(CMRoleAdminProfiles);
     CMTransactionScope scope(s);
+    if (adminProfileId > 0)
+        CMProfileRules::RequireProfileWithinRights(*s, adminProfileId);
     const QString sid = SidOf(account);
     QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?) "
                                          "RETURNING \"AdminUserID\""),

@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmaccessprofileentry.h"
+#include "platform/storeclient/cmfeatureprofileentry.h"
 #include "platform/storeclient/cmadminprofileentry.h"
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmadminuserentry.h"
@@ -77,6 +79,10 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMProviderProfileEntry::Definition(),
         &ZPortBundle::CMNumberProfileEntry::Definition(),
         &ZFiles::CMFileListEntry::Definition(),
+        &ZUsers::CMAccessProfileEntry::Definition(),
+        &ZUsers::CMAccessProfileItemEntry::Definition(),
+        &ZUsers::CMFeatureProfileEntry::Definition(),
+        &ZUsers::CMFeatureEntry::Definition(),
     };
     return defs;
 }
@@ -142,14 +148,21 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const QString relationOwner =
         QStringLiteral("CASE WHEN \"GroupId\" IS NULL THEN %1 ELSE %2 END").arg(role(CMRoleUsersChange), role(CMRoleGroupsChange));
 
+    const auto defaultItem = [&](const char* name, int r) {
+        return QStringLiteral("(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = '%1' AND %2)")
+            .arg(QLatin1String(name), role(r));
+    };
+    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4)")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleReporting),
+                                         defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
+                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
         {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
-        // Named items: reporting's under its own right, every other section under the server's.
-        {QStringLiteral("global_config_items"), everyone,
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)),
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)), {}},
+        // Named items: reporting's under its own right, the default feature and rights profiles under
+        // the rights that change those profiles, every other item under the server's.
+        {QStringLiteral("global_config_items"), everyone, itemWriters, itemWriters, {}},
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
@@ -182,6 +195,9 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
         // A relation is changed with the change right of its owner: a user's or a group's.
         {QStringLiteral("signal_relations"), everyone, relationOwner, relationOwner, relationOwner},
+        // The client features the server offers: its own list.
+        {QStringLiteral("features"), everyone, {}, {}, {}},
+        {QStringLiteral("groups"), everyone, {}, {}, {}},
         {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };
 
