@@ -191,13 +191,10 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("reporting_clients"), everyone, {}, role(CMRoleReporting), {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
         {QStringLiteral("locations"), everyone, {}, {}, {}},
-        {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
-        {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
         // A relation is changed with the change right of its owner: a user's or a group's.
         {QStringLiteral("signal_relations"), everyone, relationOwner, relationOwner, relationOwner},
         // The client features the server offers: its own list.
         {QStringLiteral("features"), everyone, {}, {}, {}},
-        {QStringLiteral("groups"), everyone, {}, {}, {}},
         {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };
 
