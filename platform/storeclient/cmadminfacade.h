@@ -20,6 +20,9 @@
 #include "platform/storeclient/cmtrunkgroupadminview1entry.h"
 #include "platform/storeclient/cmroutingtableadminview1entry.h"
 #include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
+#include "platform/storeclient/cmnumbermappingadminviewentry.h"
+#include <QSet>
+#include <QStringList>
 
 namespace ZConfigStore::ZAdmin {
 
@@ -151,6 +154,18 @@ public:
     // connected sites go into automatic, by site name.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
+    // ---- number mappings (role 5 to read) ----
+    // Every public number with its internal number and owner, by public number.
+    CMNumberMappingAdminViewPrimaryCollection GetNumberMappingsAdminView1() const;
+    // The row of one public number (an empty collection when there is none).
+    CMNumberMappingAdminViewPrimaryCollection GetNumberMappingAdminView1(int publicNumberId) const;
+    // Who owns the public number (exact text) through its internal number: a user or a group, its
+    // key and name. The flags and the rest are left as they were when nobody owns it.
+    void GetPublicNumberOwner(const wchar_t* number, bool& userFlag, bool& groupFlag, int& id, QString* name = nullptr) const;
+    // Which of these public numbers (exact texts) some user or group owns, in one query.
+    QSet<QString> GetOwnedPublicNumbers(const QStringList& numbers) const;
+    // The conference rooms the server has: the internal numbers of its conference users.
+    int GetNumberOfConferenceRooms() const;
 };
 
 } // namespace ZConfigStore::ZAdmin
