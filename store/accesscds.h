@@ -229,6 +229,13 @@ public:
     BOOL GetUnusedNumbers(const CStringArray* in, CStringArray* out);
     // TRUE also when the look-up failed (the last error tells).
     BOOL PublicNumberHasOwner(const CString& number);
+    // Whether some trunk's ranges cover the public number; FALSE also after a failure.
+    BOOL IsPublicNumberConfiguredOnTrunk(const CString& number);
+    // Every number of every trunk range (a SIP range as its one address), ranges in key order; a
+    // range longer than ACCESS_MAX_NUMBER_BLOCK numbers is not spelt out.
+    BOOL ExpandNumberRanges(std::vector<CString>* out);
+    // The numbers from start to end (digit strings), 0 when not digits, descending or beyond the limit.
+    static int ExpandedTailCount(const CString& start, const CString& end);
     BOOL GetPublicNumbersOfInternalNumber(int internalNumberId, std::list<_PublicNumberDef>* out);
     // -1 on a store failure.
     int GetNumberOfConferenceRooms();

@@ -2,6 +2,7 @@
 // moving a public number, and the checks the number pages and wizards ask for. Every write is one
 // transaction; a check that could not run never answers "free".
 #include "store/accesscds.h"
+#include "console/util/longint.h"
 #include "console/util/numberstring.h"
 #include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
@@ -401,4 +402,66 @@ int CAccessCDS::GetNumberOfConferenceRooms()
         count = m_adminFacade.GetNumberOfConferenceRooms();
     });
     return count;
+}
+
+BOOL CAccessCDS::IsPublicNumberConfiguredOnTrunk(const CString& number)
+{
+    BOOL configured = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        configured = m_adminFacade.IsPublicNumberConfiguredOnTrunk(number.GetString());
+    });
+    return configured;
+}
+
+BOOL CAccessCDS::ExpandNumberRanges(std::vector<CString>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection ranges = m_adminFacade.GetNumberRangeAdminView1();
+        for (int r = 0; r < ranges.get_Count(); ++r) {
+            const ZPortBundle::CMNumberRangeAdminViewEntry range = ranges.get_Item(r);
+            const CString head = StoreText(range.get_HeadNumberPTR());
+            if (range.get_NumberType() == 1) {
+                out->push_back(CString(L"sip:") + head + StoreText(range.get_RealmPTR()));
+                continue;
+            }
+            if (range.get_NumberType() != 0)
+                continue;
+            const CString fixed = StoreText(range.get_CountryCodePTR()) + StoreText(range.get_AreaCodePTR()) + head;
+            CString tail = StoreText(range.get_TailNumberStartPTR());
+            const CString end = StoreText(range.get_TailNumberEndPTR());
+            if (end.IsEmpty()) {
+                out->push_back(fixed);
+                continue;
+            }
+            // Counted exactly and bounded: a range beyond the limit is not spelt out.
+            const int count = ExpandedTailCount(tail, end);
+            for (int i = 0; i < count; ++i) {
+                out->push_back(fixed + tail);
+                AddToNumberString(tail, 1);
+            }
+        }
+    }) ? TRUE : FALSE;
+}
+
+int CAccessCDS::ExpandedTailCount(const CString& start, const CString& end)
+{
+    const auto digits = [](const CString& t) {
+        if (t.IsEmpty() || t.GetLength() > 60)
+            return false;
+        for (QChar c : t.q())
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    };
+    if (!digits(start) || !digits(end))
+        return 0;
+    const CLongInt span = CLongInt(end.GetString(), 10) - CLongInt(start.GetString(), 10);
+    if (span.IsNegative() || span.Compare(CLongInt(ACCESS_MAX_NUMBER_BLOCK - 1)) > 0)
+        return 0;
+    return int(span.GetLow32()) + 1;
 }

@@ -11,14 +11,25 @@ CMNumberMappingAdminViewPrimaryCollection CMAdminFacade::GetNumberMappingsAdminV
     CMOrderByList order;
     order.Add(L"PublicNumber");
     order.Add(L"PublicNumberID");
-    return CMNumberMappingAdminViewPrimaryCollection(
-        CMZSqlMapper::Select(SessionOrThrow(), CMNumberMappingAdminViewEntry::Definition(), QString(), {}, order));
+    return WithTrunks(CMNumberMappingAdminViewPrimaryCollection(
+        CMZSqlMapper::Select(SessionOrThrow(), CMNumberMappingAdminViewEntry::Definition(), QString(), {}, order)));
+}
+
+CMNumberMappingAdminViewPrimaryCollection CMAdminFacade::WithTrunks(CMNumberMappingAdminViewPrimaryCollection rows) const
+{
+    QStringList numbers;
+    for (int i = 0; i < rows.get_Count(); ++i)
+        numbers << rows.get_Item(i).Data()->Value(CMNumberMappingAdminViewEntry::PublicNumber).toString();
+    const QStringList trunks = TrunksCoveringNumbers(numbers);
+    for (int i = 0; i < rows.get_Count(); ++i)
+        rows.get_Item(i).Data()->Put(CMNumberMappingAdminViewEntry::Trunks, trunks[i]);
+    return rows;
 }
 
 CMNumberMappingAdminViewPrimaryCollection CMAdminFacade::GetNumberMappingAdminView1(int publicNumberId) const
 {
-    return CMNumberMappingAdminViewPrimaryCollection(CMZSqlMapper::Select(
-        SessionOrThrow(), CMNumberMappingAdminViewEntry::Definition(), QStringLiteral("\"PublicNumberID\" = ?"), {publicNumberId}));
+    return WithTrunks(CMNumberMappingAdminViewPrimaryCollection(CMZSqlMapper::Select(
+        SessionOrThrow(), CMNumberMappingAdminViewEntry::Definition(), QStringLiteral("\"PublicNumberID\" = ?"), {publicNumberId})));
 }
 
 void CMAdminFacade::GetPublicNumberOwner(const wchar_t* number, bool& userFlag, bool& groupFlag, int& id, QString* name) const

@@ -27,6 +27,8 @@
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
 #include "platform/storeclient/cmlocationentry.h"
+#include "platform/storeclient/cmproviderprofileentry.h"
+#include "platform/storeclient/cmnumberprofileentry.h"
 
 #include <functional>
 #include <map>
@@ -67,6 +69,11 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMTimeSliceEntry::Definition(),
         &ZLocations::CMLocationEntry::Definition(),
         &ZLocations::CMPublicAccessPrefixEntry::Definition(),
+        &ZPortBundle::CMPortEntry::Definition(),
+        &ZPortBundle::CMPortNumberRangeEntry::Definition(),
+        &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
+        &ZPortBundle::CMProviderProfileEntry::Definition(),
+        &ZPortBundle::CMNumberProfileEntry::Definition(),
     };
     return defs;
 }

@@ -424,3 +424,35 @@ TEST_P(LocationAccessTest, ConferenceRoomsCountAndFailure)
     store.DropTable(QStringLiteral("internal_numbers"));
     EXPECT_EQ(access.GetNumberOfConferenceRooms(), -1);
 }
+
+TEST_P(LocationAccessTest, RangesExpandAndCarryPublicNumbers)
+{
+    const int group = Id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN') RETURNING \"PortBundleID\""));
+    const int trunk = Id(QStringLiteral("INSERT INTO \"ports\" (\"PortBundleID\", \"Name\") VALUES (?, 'S0-1') RETURNING \"PortID\""), {group});
+    const auto range = [&](int type, const char* cc, const char* ac, const char* head, const char* start, const char* end,
+                           const char* realm) {
+        const auto text = [](const char* t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(QMetaType::fromType<QString>()); };
+        store.Scalar(QStringLiteral("INSERT INTO \"port_number_ranges\" (\"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
+                                    "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\", \"Realm\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {trunk, type, text(cc), text(ac), text(head), text(start), text(end), text(realm)});
+    };
+    range(0, "", "", "7", "08", "11", nullptr);
+    range(0, "", "", "7", "8", "11", nullptr);
+    range(1, nullptr, nullptr, "desk", nullptr, nullptr, "@example.com");
+    range(0, "+49", "30", "12", "9", "1", nullptr);          // start above end: nothing
+    range(0, "+49", "40", "555", nullptr, nullptr, nullptr);   // no tail: the number alone
+    range(0, "", "", "1", "0", "9999999999", nullptr);        // beyond the limit: not spelt out
+    std::vector<CString> numbers;
+    ASSERT_TRUE(access.ExpandNumberRanges(&numbers));
+    std::vector<QString> texts;
+    for (const CString& n : numbers)
+        texts.push_back(n.q());
+    EXPECT_EQ(texts, (std::vector<QString>{"708", "709", "710", "711", "78", "79", "710", "711", "sip:desk@example.com", "+4940555"}));
+
+    EXPECT_TRUE(access.IsPublicNumberConfiguredOnTrunk(CString(L"+4940555")));
+    EXPECT_FALSE(access.IsPublicNumberConfiguredOnTrunk(CString(L"+4940556")));
+    AddPublic(QStringLiteral("+4940555"), AddNumber(QStringLiteral("555"), anna));
+    NumberMappingRecord r;
+    ASSERT_TRUE(access.GetFirstNumberMapping(&r));
+    EXPECT_EQ(r.Trunks, CString(L"S0-1"));
+}
