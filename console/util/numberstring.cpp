@@ -94,14 +94,15 @@ NumberBlockCheck CountNumberBlock(const CString& first, const CString& last, int
     };
     if (!digitsOnly(first) || !digitsOnly(last))
         return NUMBER_BLOCK_NOT_DIGITS;
-    if (first.GetLength() != last.GetLength())
-        return NUMBER_BLOCK_WIDTHS_DIFFER;
     const CLongInt span = CLongInt(last.GetString(), 10) - CLongInt(first.GetString(), 10);
-    if (span.IsNegative())
+    if (span.IsNegative() || (span.IsZero() && last.GetLength() < first.GetLength()))
         return NUMBER_BLOCK_DESCENDING;
     const CLongInt n = span + CLongInt(1);
     if (n.Compare(CLongInt(cap)) > 0)
         return NUMBER_BLOCK_TOO_LARGE;
+    // Counting up from the first number keeps its width: the last must be as wide to be reached.
+    if (first.GetLength() != last.GetLength())
+        return NUMBER_BLOCK_WIDTHS_DIFFER;
     if (count)
         *count = int(n.GetLow32());
     return NUMBER_BLOCK_OK;

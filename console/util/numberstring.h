@@ -13,8 +13,9 @@ BOOL SubtractFromNumberString(CString& number, int count);
 BOOL GetPrefixRangeBounds(const CString& prefix, const CString& from, const CString& to, CString* low,
                           CString* high);
 
-// The block first..last (both included) of new numbers: digits only, both as wide (the width is
-// kept), last not below first, and at most cap numbers. The count is computed once, exactly.
+// The block first..last (both included) of new numbers: digits only, last not below first (by
+// value), at most cap numbers, and both as wide (the width is kept), checked in this order. The
+// count is computed once, exactly.
 enum NumberBlockCheck : int {
     NUMBER_BLOCK_OK = 0,
     NUMBER_BLOCK_NOT_DIGITS = 1,
