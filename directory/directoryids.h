@@ -203,3 +203,25 @@ constexpr UINT IDC_NM_RANGE_PUBLIC_COMBO = 906;
 constexpr UINT IDC_NM_RANGE_LAST_PUBLIC = 907;
 // More numbers than this in one range are made only after a question.
 constexpr int NM_ASK_ABOVE_NUMBERS = 300;
+
+// ---- number-mappings node ----
+constexpr int RIGHT_NUMBER_MAPPINGS_CHANGE = 6;
+constexpr UINT IDS_NM_COLUMN_PUBLIC = 872;
+constexpr UINT IDS_NM_COLUMN_TRUNKS = 9732;
+constexpr UINT IDS_NM_COLUMN_OWNER = 866;
+constexpr UINT IDS_NM_COLUMN_INTERNAL = 865;
+constexpr UINT IDS_NM_NEW_MAPPING = 9733;
+constexpr UINT IDS_NM_NEW_MAPPING_STATUS = 9734;
+constexpr UINT IDS_NM_NEW_RANGE = 9912;
+constexpr UINT IDS_NM_NEW_RANGE_STATUS = 9914;
+constexpr UINT IDS_NM_CHANGE_MAPPING = 9735;
+constexpr UINT IDS_NM_CHANGE_MAPPING_STATUS = 9736;
+constexpr UINT IDS_NM_NEW_RANGE_TITLE = 1185;
+constexpr UINT IDS_NM_CHANGE_TITLE = 964;
+constexpr UINT IDS_NM_DELETE_ONE = 994;
+constexpr UINT IDS_NM_DELETE_MANY = 1101;
+constexpr UINT IDS_NM_DELETE_CAPTION = 996;
+constexpr UINT IDS_NM_DELETE_FAILED = 1102;
+constexpr int NM_IMAGE_CLOSED = 40;
+constexpr int NM_IMAGE_OPEN = 41;
+constexpr int NM_IMAGE_ROW = 26;
