@@ -602,8 +602,9 @@ HRESULT CComponent::OnResultDelete(LPDATAOBJECT dataObject)
             if (flags & FolderFlags::DeleteSelectNode) {
                 if (m_console) m_console->SelectScopeItem(parent->m_scopeItem);
             } else if (flags & (FolderFlags::DeleteItems | FolderFlags::DeleteNodeMayGo)) {
-                for (MMC_COOKIE c : cookies) {
-                    CFolder* n = m_root->FindFolder(reinterpret_cast<void*>(c));
+                // The parent zeroes the entries of nodes it kept (a refused or skipped deletion).
+                for (LPARAM c : nodes) {
+                    CFolder* n = c ? m_root->FindFolder(reinterpret_cast<void*>(c)) : nullptr;
                     if (!n) continue;
                     if (m_owner) m_owner->DeleteScopeItem(n->m_scopeItem);
                     delete n;
