@@ -1,5 +1,6 @@
 #include "storedemo.h"
 #include "storedemoserver.h"
+#include "storedemolocations.h"
 #include "storedemonumbers.h"
 #include "storedemophonebook.h"
 #include "storedemousers.h"
@@ -127,6 +128,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoNumbers::Fill(manager);
     CStoreDemoPhonebook::Fill(manager);
     CStoreDemoUsers::Fill(manager);
+    CStoreDemoLocations::Fill(manager);
     CStoreDemoRouting::Fill(manager);
 
     scope.Complete();

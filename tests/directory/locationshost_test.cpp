@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -166,6 +167,10 @@ TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
     EXPECT_TRUE(summary.contains(QStringLiteral("0;00"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(CTimeZoneList::Global()[2].DisplayName.q())) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("Yes"))) << summary.toStdString();
+    if (GetParam() == StoreFixture::SQLite) {
+        QDir().mkpath(QStringLiteral(QUADREL_TEST_OUTPUT));
+        host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/location-summary.png"));
+    }
 
     // Its numbers page refuses a clashing prefix and keeps the list form; its time page saves.
     boxes.clear();

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -168,6 +169,10 @@ TEST_P(NumberMappingsHostTest, CreateRangeChangeAndDelete)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(Count(QStringLiteral("i.\"Number\" BETWEEN '0100' AND '0109' AND p.\"Number\" = '+49302' || i.\"Number\"")), 10);
     ASSERT_EQ(host->ResultRowCount(), 11);
+    if (GetParam() == StoreFixture::SQLite) {
+        QDir().mkpath(QStringLiteral(QUADREL_TEST_OUTPUT));
+        host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/number-mappings.png"));
+    }
 
     // Double-click: the mapping's own number is offered; another public number replaces the old.
     const int row = RowOf(QStringLiteral("+493020105"));
