@@ -2,6 +2,7 @@
 
 #include "console/actctxguard.h"
 #include "console/util/numberstring.h"
+#include "console/util/siphelpers.h"
 #include "directory/addnumbermappingwizardinternalnumberpage.h"
 #include "directory/addnumbermappingwizardinternalnumberselectionpage.h"
 #include "directory/addnumbermappingwizardinternalnumbersrangepage.h"
@@ -109,4 +110,19 @@ int CAddNumberMappingWizard::GetRangeCount() const
     int count = 0;
     CountNumberBlock(first, last.IsEmpty() ? first : last, ACCESS_MAX_NUMBER_BLOCK, &count);
     return count;
+}
+
+int CAddNumberMappingWizard::AddNumbersEndingWith(CComboBox& combo, const CString& internal) const
+{
+    int first = -1;
+    for (const CString& n : m_publicNumbers) {
+        if (IsSipUri(n) || n.GetLength() < internal.GetLength() || !n.q().endsWith(internal.q(), Qt::CaseInsensitive))
+            continue;
+        CString normalized;
+        NormalizePhoneNumber(&normalized, n);
+        const int index = combo.AddString(normalized.GetString());
+        if (first < 0)
+            first = index;
+    }
+    return first;
 }

@@ -6,6 +6,7 @@
 #include "directory/phonebookwizardsheet.h"
 #include "store/numbermappingrecords.h"
 #include "store/userrecords.h"
+#include "platform/mfc/ui/combobox.h"
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     BOOL Run(CWnd* parent, UINT titleId);
     // The template ids of a mode's pages, in order (none for an unknown mode).
     static std::vector<UINT> PagesOfMode(int mode);
+
+    // Adds the server's public numbers (not SIP addresses) that end with the internal number,
+    // normalised, to the combo; the index of the first added, -1 for none.
+    int AddNumbersEndingWith(CComboBox& combo, const CString& internal) const;
 
     // Mode 0: the new mapping (public number, internal number, user). FALSE for a null record.
     BOOL GetMappingInput(NumberMappingRecord* out) const;

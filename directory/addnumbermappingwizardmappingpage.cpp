@@ -33,20 +33,10 @@ void CAddNumberMappingWizardMappingPage::Refill()
     SetDlgItemText(IDC_NM_INTERNAL_TEXT, m_wizard->m_currentNumber.GetString());
     m_combo.ResetContent();
     m_combo.AddString(m_placeholder.GetString());
-    const QString internal = m_wizard->m_currentNumber.q();
     for (const CString& n : m_wizard->m_publicNumbers)
         if (IsSipUri(n))
             m_combo.AddString(n.GetString());
-    int selected = -1;
-    for (const CString& n : m_wizard->m_publicNumbers) {
-        if (IsSipUri(n) || n.GetLength() < internal.size() || !n.q().endsWith(internal, Qt::CaseInsensitive))
-            continue;
-        CString normalized;
-        NormalizePhoneNumber(&normalized, n);
-        const int index = m_combo.AddString(normalized.GetString());
-        if (selected < 0)
-            selected = index;
-    }
+    int selected = m_wizard->AddNumbersEndingWith(m_combo, m_wizard->m_currentNumber);
     if (m_wizard->m_mode == CAddNumberMappingWizard::ChangeMapping) {
         selected = m_combo.FindStringExact(-1, m_wizard->m_selectedMapping.PublicNumber.GetString());
         if (selected < 0 && !m_wizard->m_selectedMapping.PublicNumber.IsEmpty())

@@ -32,17 +32,7 @@ void CAddNumberMappingWizardRangeMappingPage::Refill()
 {
     m_combo.ResetContent();
     m_combo.AddString(m_placeholder.GetString());
-    const QString internal = m_firstNumber.q();
-    int selected = -1;
-    for (const CString& n : m_wizard->m_publicNumbers) {
-        if (IsSipUri(n) || n.GetLength() < internal.size() || !n.q().endsWith(internal, Qt::CaseInsensitive))
-            continue;
-        CString normalized;
-        NormalizePhoneNumber(&normalized, n);
-        const int index = m_combo.AddString(normalized.GetString());
-        if (selected < 0)
-            selected = index;
-    }
+    const int selected = m_wizard->AddNumbersEndingWith(m_combo, m_firstNumber);
     m_combo.SetCurSel(selected < 0 ? 0 : selected);
     m_combo.GetLBText(selected < 0 ? 0 : selected, m_firstPublic);
 }

@@ -9,6 +9,7 @@
 #include "console/usercacheentry.h"
 #include "directory/directoryids.h"
 #include "directory/locationsheetdef.h"
+#include "directory/scopepanelocations.h"
 #include "platform/com/unknwn.h"
 #include "store/accesscds.h"
 #include "users/userfolder.h"
@@ -342,15 +343,5 @@ BOOL CScopePaneLocation::OnPasted(int count)
 
 BOOL CScopePaneLocation::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
 {
-    if (!text)
-        return FALSE;
-    const int children = static_cast<int>(m_children.size());
-    if (countOrItemFlag == 0) {
-        text->Format(IDS_STATUS_ITEM_COUNT, children);
-        return TRUE;
-    }
-    if (countOrItemFlag == 1)
-        return FALSE;
-    text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, children);
-    return TRUE;
+    return CScopePaneLocations::ChildCountStatusText(text, countOrItemFlag, static_cast<int>(m_children.size()));
 }

@@ -258,9 +258,13 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
 
 BOOL CScopePaneLocations::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
 {
+    return ChildCountStatusText(text, countOrItemFlag, static_cast<int>(m_children.size()));
+}
+
+BOOL CScopePaneLocations::ChildCountStatusText(CString* text, int countOrItemFlag, int children)
+{
     if (!text)
         return FALSE;
-    const int children = static_cast<int>(m_children.size());
     if (countOrItemFlag == 0) {
         text->Format(IDS_STATUS_ITEM_COUNT, children);
         return TRUE;

@@ -28,6 +28,8 @@ public:
 
     CAccessCDS* Access() const;
     BOOL CanWrite();
+    // The status line of a node whose rows are its child nodes: their count, or n of them selected.
+    static BOOL ChildCountStatusText(CString* text, int countOrItemFlag, int children);
 
 private:
     // A child for the record, in front of the first child whose name sorts after it.

@@ -440,6 +440,8 @@ protected:
     void EnsurePublicNumberEnum();
     void EnsurePhonebookEnum();
     void EnsureLocationEnum();
+    // Every location, in store order (throws on a store failure).
+    ZConfigStore::ZLocations::CMLocationPrimaryCollection ReadAllLocations();
     // Throwing helpers of the location and number writes (run inside a capture).
     int InternalNumberIDOf(const CString& number);
     void FillLocationRecord(const ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* out);

@@ -13,6 +13,13 @@ void CAccessCDS::EnsureLocationEnum()
         m_locationEnum = m_libManager.GetLocationEnum();
 }
 
+CMLocationPrimaryCollection CAccessCDS::ReadAllLocations()
+{
+    EnsureLocationEnum();
+    m_locationEnum.ExecuteAllFilter();
+    return m_locationEnum.get_PrimaryCollection();
+}
+
 void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord* out)
 {
     out->LocationID = entry.get_LocationID();
@@ -99,9 +106,7 @@ BOOL CAccessCDS::GetLocations(std::vector<LocationRecord>* out)
         return FALSE;
     out->clear();
     return CaptureStandard([&] {
-        EnsureLocationEnum();
-        m_locationEnum.ExecuteAllFilter();
-        const CMLocationPrimaryCollection locations = m_locationEnum.get_PrimaryCollection();
+        const CMLocationPrimaryCollection locations = ReadAllLocations();
         ReadUndeliverableNumbersOf(locations);
         out->reserve(static_cast<size_t>(locations.get_Count()));
         for (int i = 0; i < locations.get_Count(); ++i) {
@@ -277,9 +282,7 @@ BOOL CAccessCDS::GetAllPublicAccessPrefixes(std::vector<CString>* out)
         return FALSE;
     out->clear();
     return CaptureStandard([&] {
-        EnsureLocationEnum();
-        m_locationEnum.ExecuteAllFilter();
-        const CMLocationPrimaryCollection locations = m_locationEnum.get_PrimaryCollection();
+        const CMLocationPrimaryCollection locations = ReadAllLocations();
         for (int i = 0; i < locations.get_Count(); ++i) {
             const CMPublicAccessPrefixEntryCollection prefixes = locations.get_Item(i).get_PublicAccessPrefixEntryCollection();
             for (int j = 0; j < prefixes.get_Count(); ++j)

@@ -8,6 +8,7 @@
 #include "console/folder.h"
 #include "console/util/timezonelist.h"
 #include "directory/directoryids.h"
+#include "pagedriving.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/wnd.h"
 #include "platform/mmc/summaryview.h"
@@ -24,30 +25,6 @@
 #include <functional>
 
 namespace {
-
-QWidget* PageControl(QWidget* window, int id)
-{
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-void Type(QWidget* window, int id, const QString& text)
-{
-    auto* edit = qobject_cast<QLineEdit*>(PageControl(window, id));
-    ASSERT_TRUE(edit) << id;
-    edit->setText(text);
-    qmfc::ProcessPending();
-}
-
-void Press(QWidget* window, int id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
-    ASSERT_TRUE(button) << id;
-    button->click();
-    qmfc::ProcessPending();
-}
 
 QWidget* OpenSheet()
 {

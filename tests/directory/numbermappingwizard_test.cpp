@@ -7,6 +7,7 @@
 #include "directory/addnumbermappingwizardinternalnumberpage.h"
 #include "directory/addnumbermappingwizardrangemappingpage.h"
 #include "directory/directoryids.h"
+#include "pagedriving.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/wnd.h"
@@ -21,30 +22,6 @@
 #include <functional>
 
 namespace {
-
-QWidget* PageControl(QWidget* window, int id)
-{
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-void Type(QWidget* window, int id, const QString& text)
-{
-    auto* edit = qobject_cast<QLineEdit*>(PageControl(window, id));
-    ASSERT_TRUE(edit) << id;
-    edit->setText(text);
-    qmfc::ProcessPending();
-}
-
-void Press(QWidget* window, int id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
-    ASSERT_TRUE(button) << id;
-    button->click();
-    qmfc::ProcessPending();
-}
 
 // Runs the wizard; `drive` works its window. Message boxes are recorded and answered with `answer`.
 void RunWizard(CAddNumberMappingWizard& wizard, const std::function<void(QWidget*)>& drive, QStringList* boxes = nullptr,
