@@ -207,3 +207,59 @@ TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(LocationsHostTest, GeneralPageRefusesAnEmptyNameAndShowsAFailedSave)
+{
+    fixture->Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam')"));
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Berlin"));
+    ASSERT_TRUE(berlinItem);
+    host->SelectScopeItem(berlinItem);
+    QApplication::processEvents();
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    // Empty: refused on the page; a name another location has: the store's refusal, the sheet stays.
+    for (const Case& c : {Case{"  ", true}, Case{"Potsdam", true}, Case{"Berlin Mitte", false}}) {
+        boxes.clear();
+        Type(sheet, IDC_LOCATION_NAME, QString::fromLatin1(c.name));
+        Press(sheet, ID_APPLY_NOW);
+        EXPECT_EQ(boxes.size(), c.refused ? 1 : 0) << c.name << ": " << boxes.join(u'|').toStdString();
+        EXPECT_EQ(OpenSheet(), sheet);
+    }
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin}).toString(),
+              QStringLiteral("Berlin Mitte"));
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
+TEST_P(LocationsHostTest, WithoutTheChangeRightNoDeleteNorPaste)
+{
+    fixture->Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 19"));
+    const int other = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam') RETURNING \"LocationID\""));
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM potsdam = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Potsdam"));
+    ASSERT_TRUE(potsdam);
+    host->SelectScopeItem(potsdam);
+    QApplication::processEvents();
+    EXPECT_FALSE(host->VerbEnabled(MMC_VERB_DELETE));
+    EXPECT_FALSE(host->VerbEnabled(MMC_VERB_PASTE));
+    const int clip[4] = {16, 1, 0, anna};
+    EXPECT_EQ(Node(potsdam)->Paste(0, const_cast<int*>(clip), FALSE, nullptr), 0u);
+    EXPECT_EQ(Node(potsdam)->OnDelete(1, nullptr), 0u);
+    EXPECT_EQ(Id(QStringLiteral("SELECT \"LocationID\" FROM \"users\" WHERE \"UserID\" = ?"), {anna}), berlin);
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM \"locations\" WHERE \"LocationID\" = ?"), {other}), 1);
+}
+
+} // namespace

@@ -185,3 +185,34 @@ TEST_P(NumberMappingsHostTest, CreateRangeChangeAndDelete)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(NumberMappingsHostTest, WithoutTheChangeRightNothingChanges)
+{
+    // The administrator keeps every right but the one to change number mappings.
+    fixture->Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 6"));
+    const int number = fixture->Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\") VALUES ('300') RETURNING \"InternalNumberID\"")).toInt();
+    fixture->Scalar(QStringLiteral("INSERT INTO \"public_numbers\" (\"InternalNumberID\", \"Number\") VALUES (?, '+493020300')"), {number});
+    const HSCOPEITEM node = OpenMappings();
+    ASSERT_TRUE(node);
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    int wizards = 0;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::Wizard)
+            ++wizards;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    });
+    host->DoubleClickResultRow(0);
+    QApplication::processEvents();
+    CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(node), QStringLiteral("New Number Mapping..."));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(wizards, 0);
+    host->SelectResultRows({0});
+    EXPECT_FALSE(host->VerbEnabled(MMC_VERB_DELETE));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"public_numbers\"")).toInt(), 1);
+}
+
+} // namespace

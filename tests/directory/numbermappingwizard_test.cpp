@@ -185,3 +185,21 @@ TEST(NumberMappingWizard, RangesRefusedAtOnceOrAppendedWhole)
         EXPECT_EQ(list.back().Hide, 0);
     }
 }
+
+TEST(NumberMappingWizard, AnEditedNumberIsCheckedAgain)
+{
+    WidgetsTestApp();
+    CAddNumberMappingWizard wizard;
+    wizard.m_mode = CAddNumberMappingWizard::PageNumber;
+    bool checkedAfterButton = false;
+    bool checkedAfterEdit = true;
+    RunWizard(wizard, [&](QWidget* window) {
+        Type(window, IDC_NM_NUMBER, QStringLiteral("100"));
+        Press(window, IDC_NM_CHECK);
+        checkedAfterButton = wizard.m_numberPage->m_checked != FALSE;
+        Type(window, IDC_NM_NUMBER, QStringLiteral("101"));
+        checkedAfterEdit = wizard.m_numberPage->m_checked != FALSE;
+    });
+    EXPECT_TRUE(checkedAfterButton);
+    EXPECT_FALSE(checkedAfterEdit);
+}

@@ -27,7 +27,10 @@ inline void Type(QWidget* window, int id, const QString& text)
 
 inline void Press(QWidget* window, int id)
 {
-    auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
+    // A page's own button, else one of the sheet's.
+    auto* button = qobject_cast<QAbstractButton*>(PageControl(window, id));
+    if (!button)
+        button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
     ASSERT_TRUE(button) << id;
     button->click();
     qmfc::ProcessPending();
