@@ -254,9 +254,9 @@ BOOL CScopePaneTrunkGroup::GetNextResultItem(UINT_PTR* cursor, FolderResultRecor
             item->owner = this;
             item->value = reinterpret_cast<LPARAM>(item.get());
             *record = item.get();
-            if (image)
-                *image = GetResultImage(item->value);
             m_trunks.push_back(std::move(item));
+            if (image)
+                *image = GetResultImage((*record)->value);
             ++*cursor;
             return TRUE;
         }
