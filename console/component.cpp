@@ -602,9 +602,10 @@ HRESULT CComponent::OnResultDelete(LPDATAOBJECT dataObject)
             if (flags & FolderFlags::DeleteSelectNode) {
                 if (m_console) m_console->SelectScopeItem(parent->m_scopeItem);
             } else if (flags & (FolderFlags::DeleteItems | FolderFlags::DeleteNodeMayGo)) {
-                // The parent zeroes the entries of nodes it kept (a refused or skipped deletion).
+                // The parent zeroes the entries of nodes it kept.
                 for (LPARAM c : nodes) {
-                    CFolder* n = c ? m_root->FindFolder(reinterpret_cast<void*>(c)) : nullptr;
+                    if (!c) continue;
+                    CFolder* n = m_root->FindFolder(reinterpret_cast<void*>(c));
                     if (!n) continue;
                     if (m_owner) m_owner->DeleteScopeItem(n->m_scopeItem);
                     delete n;

@@ -1,4 +1,5 @@
 #include "console/folder.h"
+#include "console/windowhelpers.h"
 
 #include "console/actctxguard.h"
 #include "console/coreids.h"
@@ -386,10 +387,15 @@ int CFolder::ShowMessageBox(const CString& text, const CString& caption, UINT st
     if (!console) return 0;
     HWND mainWindow = nullptr;
     if (FAILED(console->GetMainWindow(&mainWindow))) return 0;
+    // The parts after the first tab caption the buttons (from the resource string: inserts never
+    // carry tabs); a Yes/No/Cancel box with Help has four choices, its last two answering IDIGNORE
+    // and IDCANCEL.
+    if (text.Find(L'\t') >= 0 || (style & MB_HELP)) {
+        CActCtxGuard guard(nullptr);
+        return MessageBoxCustomButtons(mainWindow, text, caption, style);
+    }
     int answer = 0;
-    // The parts after the first tab name the buttons; the console's box shows the message only.
-    const int tab = text.Find(L'\t');
-    ConsoleBox(tab >= 0 ? text.Left(tab) : text, caption, style, &answer);
+    ConsoleBox(text, caption, style, &answer);
     return answer;
 }
 

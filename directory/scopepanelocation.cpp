@@ -12,6 +12,8 @@
 #include "directory/scopepanelocations.h"
 #include "platform/com/unknwn.h"
 #include "store/accesscds.h"
+#include "trunks/scopepanetrunkgroup.h"
+#include "trunks/scopepanetrunkgroups.h"
 #include "users/userfolder.h"
 
 namespace {
@@ -256,12 +258,22 @@ void CScopePaneLocation::CreateChildren()
         m_users = new CUserFolder(m_root, m_server, kLocationUsersList, m_record.LocationID);
         AddChild(m_users);
     }
+    // The location's trunk groups and all its trunks, for administrators who see trunks.
+    CAccessCDS* access = Access();
+    if (access && access->HasRight(RIGHT_TRUNKS) && !m_trunkGroups) {
+        m_trunkGroups = new CScopePaneTrunkGroups(m_root, m_server, m_record.LocationID);
+        AddChild(m_trunkGroups);
+        m_trunks = new CScopePaneTrunkGroup(m_root, m_server, -1, m_record.LocationID, TRUE);
+        AddChild(m_trunks);
+    }
     m_childrenCreated = TRUE;
 }
 
 void CScopePaneLocation::DestroyChildren()
 {
     m_users = nullptr;
+    m_trunkGroups = nullptr;
+    m_trunks = nullptr;
     CServerChildFolder::DestroyChildren();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // CScopePaneLocation: one location of a server. Its result pane is the location's summary; its
 // sheet edits the location on three pages (every Apply saves, a failure shows the store's text);
-// users pasted onto it move to the location; below it the location's users.
+// users pasted onto it move to the location; below it the location's users, trunk groups and trunks.
 #include "console/serverchildfolder.h"
 #include "console/sheetcontroller.h"
 #include "directory/locationvalues.h"
@@ -11,6 +11,8 @@
 #include <vector>
 
 class CAccessCDS;
+class CScopePaneTrunkGroup;
+class CScopePaneTrunkGroups;
 class CUserFolder;
 
 class CScopePaneLocation : public CServerChildFolder {
@@ -66,6 +68,8 @@ private:
     std::vector<UINT> m_links;
     CString m_rowTexts[9];
     CUserFolder* m_users = nullptr;
+    CScopePaneTrunkGroups* m_trunkGroups = nullptr;
+    CScopePaneTrunkGroup* m_trunks = nullptr;
     std::unique_ptr<CSheetController> m_sheet;
     bool m_removedShownRow = false;
     LONG_PTR m_removedItemId = 0;

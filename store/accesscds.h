@@ -284,6 +284,8 @@ public:
     int LoadProductInfo();
     int ReadProviderProfiles();
     const std::list<ProviderProfileRecord>* GetProviderProfiles(int portBundleType) const;
+    // The number formats the trunk groups' conversions choose from, read with the provider profiles.
+    const std::vector<NumberFormatProfileRecord>& NumberProfiles() const { return m_cache.NumberProfiles; }
     const std::vector<RecordingCodecItem>& GetRecordingCodecs() const { return m_cache.RecordingCodecs; }
     int GetDefaultLocationID() const { return m_cache.DefaultLocationID; }
     int GetDefaultFeatureProfileID() const { return m_cache.DefaultFeatureProfileID; }
@@ -373,6 +375,12 @@ protected:
     void EnsureGlobalConfigItems();
     void EnsureUserEnum();
     void EnsurePortBundleEnum();
+    [[noreturn]] static void ThrowMissing(const QString& what);
+    // The trunk group with its key, read alone; missing ones are a failure.
+    static ZConfigStore::ZPortBundle::CMPortBundleEntry TrunkGroupOrThrow(ZConfigStore::ZPortBundle::CMPortBundleEnum& groups, int id);
+    void WriteSipSettings(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
+    void WriteRoutedNumbers(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
+    void WritePortFields(ZConfigStore::ZPortBundle::CMPortEntry& entry, const TrunkRecord& record, int kind, bool adding);
 
     // Capture patterns. Each runs the block and turns what the library throws into the last
     // error; the caller returns its preset result when the block did not finish.
@@ -494,6 +502,48 @@ public:
     // The trunk groups by name.
     BOOL GetTrunkGroupList(std::vector<TrunkGroupListItem>* out);
 
+    // ---- trunk groups ----
+    // The trunk-group view: with locationId -1 every group by name, else that location's groups.
+    int LoadTrunkGroupView(int* count, int locationId);
+    // One row of the cached view (by index, or by PortBundleID) into the view's fields.
+    BOOL GetTrunkGroupViewRecord(int key, TrunkGroupRecord* out, BOOL byIndex);
+    // The defaults of a new trunk group, with the default location.
+    void InitTrunkGroupRecord(TrunkGroupRecord* record);
+    // Each writes in one store transaction, all or nothing.
+    BOOL AddTrunkGroup(TrunkGroupRecord* record);
+    BOOL UpdateTrunkGroup(int portBundleId, const TrunkGroupRecord* record);
+    // Refused by the store while the group has trunks.
+    BOOL DeleteTrunkGroup(int portBundleId);
+    int GetTrunkGroupNumberInfo(int portBundleId, CString* countryCode, CString* areaCode, BOOL* isExtension,
+                                CString* providerSettingsName);
+    // 1 accepted (messageId 0); 2, 3, 4 refused with 9215, 9217, 9219; 0 with 9210 when the check
+    // could not run. The link of exceptPortId itself does not count as another trunk's.
+    int CheckLinkAddress(const wchar_t* address, int* messageId, int exceptPortId = 0);
+    // Every field of the group from the store; FALSE after a failure.
+    BOOL GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out);
+
+    // ---- trunks ----
+    int LoadTrunkView();
+    BOOL GetTrunkViewRecord(int portId, TrunkRecord* out);
+    BOOL IsTrunkLoggedIn(int portId);
+    BOOL GetTrunkIDs(std::vector<int>* out, int portBundleId, int locationId);
+    // Every field of the trunk from the store; secrets only as "set" flags.
+    BOOL GetTrunkData(int portId, int portBundleId, TrunkRecord* out);
+    // Each writes in one store transaction, all or nothing.
+    BOOL AddPort(TrunkRecord* record);
+    // The trunk's settings (not its ranges). A secret is written only when one was typed; the
+    // record's PublishedItemIDs are left holding the IDs newly added.
+    BOOL UpdatePort(TrunkRecord* record);
+    BOOL PortHasDependentPublicNumbers(int portId, BOOL* has);
+    // The trunk's dependent public numbers and the trunk together: a refusal keeps both.
+    BOOL DeletePort(int portId, int portBundleId);
+    // Adds the new ranges, removes the deleted ones; asks (Yes/No) before deleting the public
+    // numbers the change abandons and appends their internal numbers' IDs. FALSE when declined
+    // (nothing changed) or after a failure (nothing changed).
+    BOOL SaveTrunkNumberRanges(int portBundleId, int portId, std::vector<NumberRangeRecord> ranges,
+                               std::list<int>* internalNumberIds);
+    std::set<int>* GetOwnersOfInternalNumbers(std::set<int>* out, const std::list<int>* internalNumberIds);
+
 private:
     // Every phonebook row as the store gives it, without making entries.
     using PhonebookRowReader = std::function<void(int entryId, const QString& name, const QString& number,
@@ -542,6 +592,9 @@ private:
     int m_userReadPosition = 0;
     int m_userFilterKind = 0;
     ZConfigStore::ZPortBundle::CMPortBundleEnum m_portBundleEnum;
+    ZConfigStore::ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection m_trunkGroupView;
+    ZConfigStore::ZPortBundle::CMTrunkGroupAdminView1EntrySortableCollection m_trunkGroupSorted;
+    ZConfigStore::ZPortBundle::CMTrunkAdminView1PrimaryCollection m_trunkView;
     ZConfigStore::ZAdmin::CMZClLCRRateList m_lcrRates;
     int m_lcrRemaining = 0;
     BOOL m_lcrActive = FALSE;
@@ -553,6 +606,11 @@ private:
     ZConfigStore::CMValueList m_externalUserValueList;
     ZConfigStore::CMValueList m_externalGroupValueList;
 };
+
+// The display name of a trunk-group kind; empty for the analogue kind and any unknown one. The
+// names are loaded once, on the first call.
+CString GetTrunkGroupTypeName(int kind);
+void InitTrunkGroupTypeNames();
 
 // Copies text into the heap string *target, reusing its buffer when long enough.
 wchar_t* AssignWideString(wchar_t** target, const wchar_t* text);

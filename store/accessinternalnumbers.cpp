@@ -70,12 +70,33 @@ BOOL CAccessCDS::GetFaxPrinters(std::vector<ValueListRecord>* out)
     }) ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL)
+BOOL CAccessCDS::GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip)
 {
     ranges.clear();
     if (trunkNames)
         trunkNames->clear();
-    // The trunks' number ranges arrive with the trunks store; until then the dialogs say so.
-    SetNotAvailable();
-    return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection view = m_adminFacade.GetNumberRangeAdminView1();
+        for (int i = 0; i < view.get_Count(); ++i) {
+            const ZPortBundle::CMNumberRangeAdminViewEntry e = view.get_Item(i);
+            NumberRangeRecord r;
+            r.ID = e.get_PortNumberRangeID();
+            r.NumberType = e.get_NumberType();
+            if (r.NumberType == NUMBER_RANGE_SIP && !withSip)
+                continue;
+            r.CountryCode = StoreText(e.get_CountryCodePTR());
+            r.AreaCode = StoreText(e.get_AreaCodePTR());
+            r.HeadNumber = StoreText(e.get_HeadNumberPTR());
+            r.TailNumberStart = StoreText(e.get_TailNumberStartPTR());
+            r.TailNumberEnd = StoreText(e.get_TailNumberEndPTR());
+            r.Realm = StoreText(e.get_RealmPTR());
+            ranges.push_back(r);
+            if (trunkNames)
+                trunkNames->push_back(StoreText(e.get_PortNamePTR()));
+        }
+        result = TRUE;
+    });
+    return result;
 }

@@ -9,6 +9,18 @@ CAccessMessageBox::Handler& handlerSlot()
     static CAccessMessageBox::Handler handler;
     return handler;
 }
+
+CAccessMessageBox::QuestionHandler& questionSlot()
+{
+    static CAccessMessageBox::QuestionHandler handler;
+    return handler;
+}
+
+bool OnWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 } // namespace
 
 void CAccessMessageBox::SetHandler(Handler handler)
@@ -20,8 +32,18 @@ void CAccessMessageBox::Show(const CString& text)
 {
     // A box belongs to the window's thread; a worker's failure stays in its access object's last
     // error, which its report shows.
-    if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+    if (!OnWindowThread())
         return;
     if (handlerSlot())
         handlerSlot()(text);
+}
+
+void CAccessMessageBox::SetQuestionHandler(QuestionHandler handler)
+{
+    questionSlot() = std::move(handler);
+}
+
+bool CAccessMessageBox::AskYesNo(const CString& caption, const CString& text)
+{
+    return OnWindowThread() && questionSlot() && questionSlot()(caption, text);
 }

@@ -9,7 +9,12 @@
 class CAccessMessageBox {
 public:
     using Handler = std::function<void(const CString& text)>;
+    // A Yes/No question (Yes the default button): true for Yes.
+    using QuestionHandler = std::function<bool(const CString& caption, const CString& text)>;
 
     static void SetHandler(Handler handler);
     static void Show(const CString& text);
+    static void SetQuestionHandler(QuestionHandler handler);
+    // Without a handler, or off the window's thread, the answer is No: nothing is done unasked.
+    static bool AskYesNo(const CString& caption, const CString& text);
 };

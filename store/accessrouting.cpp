@@ -13,25 +13,9 @@ namespace {
 
 constexpr int kAutomaticPriority = 1001;
 
-[[noreturn]] void ThrowMissing(const QString& what)
-{
-    throw CMUserDbException(CMErrNotFound,
-                            QStringLiteral("%1 is no longer in the store; another administrator may have deleted it.").arg(what));
-}
-
 QString TrunkGroupText(int id)
 {
     return QStringLiteral("The trunk group %1").arg(id);
-}
-
-// The trunk group with its key, read alone; missing ones are a failure.
-CMPortBundleEntry TrunkGroupOrThrow(CMPortBundleEnum& groups, int id)
-{
-    groups.ExecuteIDFilter(id);
-    CMPortBundleEntry group = groups.GetObjectByPrimaryKey(id);
-    if (group.IsNull())
-        ThrowMissing(TrunkGroupText(id));
-    return group;
 }
 
 // The fields a routed number and its routing-table row share, from either entry.
@@ -56,6 +40,21 @@ QString RoutedNumberText(int id)
 }
 
 } // namespace
+
+void CAccessCDS::ThrowMissing(const QString& what)
+{
+    throw CMUserDbException(CMErrNotFound,
+                            QStringLiteral("%1 is no longer in the store; another administrator may have deleted it.").arg(what));
+}
+
+CMPortBundleEntry CAccessCDS::TrunkGroupOrThrow(CMPortBundleEnum& groups, int id)
+{
+    groups.ExecuteIDFilter(id);
+    CMPortBundleEntry group = groups.GetObjectByPrimaryKey(id);
+    if (group.IsNull())
+        ThrowMissing(TrunkGroupText(id));
+    return group;
+}
 
 void CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord* record)
 {

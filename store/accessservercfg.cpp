@@ -1,6 +1,7 @@
 // The server-wide settings: the configuration reader with its cache, the save that writes only
 // what changed, the global items other nodes use, and the product information line.
 #include "store/accesscds.h"
+#include "console/util/hostaddress.h"
 #include "platform/win/webaddress.h"
 
 #include "platform/storeclient/cmglobalconfigenum.h"
@@ -33,7 +34,60 @@ constexpr int kDefaultSIPAuthMode = 1;
 constexpr BYTE kDefaultLoginDeviceType = 2;
 constexpr int kDefaultReportDay = 1;
 const wchar_t* const kLocalReportingServer = L"local";
-const int kProviderProfileTypes[] = {2, 4, 8, 16, 32};
+// Analogue groups have profiles too, so that the trunk-group wizard offers one for every kind.
+const int kProviderProfileTypes[] = {1, 2, 4, 8, 16, 32};
+constexpr int kDefaultSipPort = 5060;
+constexpr int kDefaultStunPort = 3478;
+constexpr int kDefaultReRegistration = 120;
+
+// One provider profile; the SIP settings only for SIP providers. A registrar or proxy without a
+// port takes 5060, a STUN server 3478; without a registrar a proxy is registered at.
+ProviderProfileRecord ProviderProfileOf(const ZPortBundle::CMProviderProfileEntry& e, int type)
+{
+    ProviderProfileRecord r;
+    r.ProviderID = CAccessCDS::StoreText(e.get_ProviderIDPTR());
+    r.ProviderName = CAccessCDS::StoreText(e.get_ProviderNamePTR());
+    if (type == 4) {
+        CString proxyHost;
+        int proxyPort = 0;
+        const bool proxy = !e.get_IsProxyNull();
+        if (proxy) {
+            SplitHostAndPort(CAccessCDS::StoreText(e.get_ProxyPTR()), &proxyHost, &proxyPort);
+            if (proxyPort == 0)
+                proxyPort = kDefaultSipPort;
+            r.ProxyHost = proxyHost;
+            r.ProxyPort = proxyPort;
+        }
+        const int timeout = e.get_IsReRegistrationTimeoutNull() ? kDefaultReRegistration : e.get_ReRegistrationTimeout();
+        if (!e.get_IsUseRegistrationNull() && !e.get_UseRegistration()) {
+            r.Registration = FALSE;
+        } else if (!e.get_IsRegistrarNull()) {
+            r.Registration = TRUE;
+            SplitHostAndPort(CAccessCDS::StoreText(e.get_RegistrarPTR()), &r.RegistrarHost, &r.RegistrarPort);
+            if (r.RegistrarPort == 0)
+                r.RegistrarPort = kDefaultSipPort;
+            r.ReRegistrationTimeout = timeout;
+        } else if (proxy) {
+            r.Registration = TRUE;
+            r.RegistrarHost = proxyHost;
+            r.RegistrarPort = proxyPort;
+            r.ReRegistrationTimeout = timeout;
+        }
+        if (!e.get_IsStunNull()) {
+            r.Stun = TRUE;
+            SplitHostAndPort(CAccessCDS::StoreText(e.get_StunPTR()), &r.StunHost, &r.StunPort);
+            if (r.StunPort == 0)
+                r.StunPort = kDefaultStunPort;
+        }
+        r.Realm = e.get_IsRealmNull() ? proxyHost : CAccessCDS::StoreText(e.get_RealmPTR());
+        r.DtmfMode = e.get_IsDtmfModeNull() ? 0 : e.get_DtmfMode();
+    }
+    r.InboundCalledNumberFormat = CAccessCDS::StoreText(e.get_Inbound_Called_NumberFormatPTR());
+    r.InboundCallingNumberFormat = CAccessCDS::StoreText(e.get_Inbound_Calling_NumberFormatPTR());
+    r.OutboundCalledNumberFormat = CAccessCDS::StoreText(e.get_Outbound_Called_NumberFormatPTR());
+    r.OutboundCallingNumberFormat = CAccessCDS::StoreText(e.get_Outbound_Calling_NumberFormatPTR());
+    return r;
+}
 
 // Windows locale ids the server may report, with their ISO language and country names.
 struct LocaleName {
@@ -467,13 +521,23 @@ int CAccessCDS::ReadProviderProfiles()
     int result = 0;
     CaptureStandard([&] {
         m_cache.ProviderProfiles.clear();
+        m_cache.NumberProfiles.clear();
         if (!HasRight(kRightTrunks)) {
             result = 1;
             return;
         }
-        // The trunk-group area keeps no provider profiles in this store yet: every type has none.
-        for (int type : kProviderProfileTypes)
-            m_cache.ProviderProfiles.erase(type);
+        EnsurePortBundleEnum();
+        for (int type : kProviderProfileTypes) {
+            const ZPortBundle::CMProviderProfilePrimaryCollection profiles = m_portBundleEnum.GetProviderProfileByPortBundleType(type);
+            std::list<ProviderProfileRecord>& list = m_cache.ProviderProfiles[type];
+            for (int i = 0; i < profiles.get_Count(); ++i)
+                list.push_back(ProviderProfileOf(profiles.get_Item(i), type));
+        }
+        const ZPortBundle::CMNumberProfilePrimaryCollection numbers = m_portBundleEnum.GetAllNumberFormatProfiles();
+        for (int i = 0; i < numbers.get_Count(); ++i) {
+            const ZPortBundle::CMNumberProfileEntry e = numbers.get_Item(i);
+            m_cache.NumberProfiles.push_back({StoreText(e.get_ProfileIDPTR()), StoreText(e.get_ProfileNamePTR())});
+        }
         result = 1;
     });
     return result;

@@ -50,6 +50,12 @@ struct RecordingCodecItem {
     CString CodecName;
 };
 
+// A number format (number profile) of the trunk groups' conversions.
+struct NumberFormatProfileRecord {
+    CString ProfileID;
+    CString ProfileName;
+};
+
 // A provider profile of one trunk-group type (SIP fields only for type 4).
 struct ProviderProfileRecord {
     CString ProviderID;

@@ -37,6 +37,7 @@ struct ServerSettingsCache {
     LONGLONG DatabaseUsage[6] = {};
     // Provider profiles by trunk-group type (2, 4, 8, 16, 32).
     std::map<int, std::list<ProviderProfileRecord>> ProviderProfiles;
+    std::vector<NumberFormatProfileRecord> NumberProfiles;
 
 private:
     static ServerSettingsRecord DefaultRecord();

@@ -39,6 +39,21 @@ constexpr UINT IDS_NUMBER_BLOCK_TOO_LARGE = 47553;
 // The most numbers one block may make at once.
 constexpr int ACCESS_MAX_NUMBER_BLOCK = 10000;
 
+// Trunk groups and trunks
+constexpr UINT IDS_STORE_CAPTION = 714;
+constexpr UINT IDS_TRUNK_KIND_ISDN = 925;
+constexpr UINT IDS_TRUNK_KIND_LINK = 926;
+constexpr UINT IDS_TRUNK_KIND_SIP_PROVIDER = 927;
+constexpr UINT IDS_TRUNK_KIND_ENUM = 928;
+constexpr UINT IDS_TRUNK_KIND_SIP_GATEWAY = 929;
+constexpr UINT IDS_DEFAULT_ACCESS_PROFILE = 8220;
+constexpr UINT IDS_LINK_CHECK_FAILED = 9210;
+constexpr UINT IDS_LINK_MALFORMED = 9215;
+constexpr UINT IDS_LINK_NO_SITE = 9217;
+constexpr UINT IDS_LINK_TAKEN = 9219;
+constexpr UINT IDS_ABANDONED_PUBLIC_NUMBERS = 1064;
+constexpr UINT IDS_TRUNK_IN_USE = 721;
+
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;
 constexpr int ACCESS_ERROR_BAD_ARGUMENT = 4;

@@ -1,6 +1,9 @@
 #pragma once
-// Plain records of the trunks: one trunk (port) with its number ranges and published items.
+// Plain records of the trunks: a trunk group (port bundle) with its line-out number replacements
+// and routed numbers, and one trunk (port) with its number ranges and published items. Copies are
+// deep: every list is the copy's own.
 #include "platform/mfc/cstring.h"
+#include "store/routingrecords.h"
 #include "platform/win/wintypes.h"
 // One number range or SIP address of a trunk: the record the number selection dialogs read too.
 #include "console/controls/numberrangerecord.h"
@@ -20,6 +23,9 @@ struct TrunkRecord {
     int PortBundleType = 0;
     BOOL IsExtension = FALSE;
     std::vector<NumberRangeRecord> NumberRanges;
+    // Internal numbers whose public numbers a save of the ranges deleted (their owners' lists
+    // are refreshed after it).
+    std::set<int> ChangedInternalNumbers;
     int NonMatchingNumberBehavior = 0;
     CString NonMatchingNumberCallingNumber;
     BOOL CodecG711 = FALSE;
@@ -34,12 +40,15 @@ struct TrunkRecord {
     CString RemoteStandbyServer;
     CString SIPUserID;
     CString SIPUserName;
-    // In plain text only while the page edits it; the store keeps it sealed and never gives it back.
+    // In plain text only once typed on a page: the store keeps it sealed and never gives it back,
+    // so an empty one leaves the stored password.
     CString SIPPassword;
+    BOOL SIPPasswordSet = FALSE;   // one is stored
     int SIPAuthMode = 0;           // -1: none
     CString PortBundleName;
     CString ProviderSettingsName;
-    CString StaticPresharedKey;
+    CString StaticPresharedKey;    // as SIPPassword: empty unless newly typed
+    BOOL StaticPresharedKeySet = FALSE;
     int SiteConnectionType = 0;
     int SyncDataType = 0;
     BYTE TransportData4 = 0;
@@ -48,3 +57,62 @@ struct TrunkRecord {
     BYTE TransportData1 = 0;
     std::set<int> PublishedItemIDs; // stored with item type 1
 };
+
+// One line-out number replacement of a trunk group, with its edit state.
+struct LineOutNumberReplacementRecord {
+    int ID = 0;                    // > 0 stored; < 0 added in the editor
+    int ReplacementType = 0;
+    int PartyType = 0;
+    CString Number;
+    CString Replacement;
+    BOOL Deleted = FALSE;          // removed in the editor
+    bool operator==(const LineOutNumberReplacementRecord&) const = default;
+};
+
+// One trunk group. Fields up to MasterPBXPublicAccessPrefix, and the location and profile, come
+// from the trunk-group view too; the lists and the SIP settings only from the store's group.
+struct TrunkGroupRecord {
+    int PortBundleID = 0;
+    CString Name;
+    CString Description;
+    CString AccessPrefix;          // empty: none
+    BOOL EnableCallRecording = FALSE;
+    int PortBundleType = 0;
+    CString ProviderID;
+    CString ProviderSettingsName;
+    BOOL CustomProviderSettingsEnabled = FALSE;
+    CString InBoundCalledNumberConversion;   // "Extension": the trunks take DDI ranges
+    CString InBoundCallingNumberConversion;
+    CString OutBoundCalledNumberConversion;
+    CString OutBoundCallingNumberConversion;
+    CString MasterPBXPublicAccessPrefix;
+    std::vector<LineOutNumberReplacementRecord> LineOutNumberReplacements;
+    std::vector<RoutingRecord> RoutedNumbers;
+    int LocationID = -1;           // -1: none
+    CString LocationName;
+    int ProfileID = 0;
+    CString AccessProfileName;
+    BOOL SIPSTUNEnable = FALSE;
+    CString SIPSTUNServerName;
+    int SIPSTUNServerPort = 0;
+    CString SIPProxyName;
+    int SIPProxyPort = 0;
+    CString SIPRealm;
+    int DTMFMode = 0;
+    BOOL SIPRegistrarEnable = FALSE;
+    int SIPRegistrarInterval = 0;
+    CString SIPRegistrarName;
+    int SIPRegistrarPort = 0;
+};
+
+// The kinds of trunk group (PortBundleType flags).
+constexpr int TRUNK_KIND_ANALOG = 1;
+constexpr int TRUNK_KIND_ISDN = 2;
+constexpr int TRUNK_KIND_SIP_PROVIDER = 4;
+constexpr int TRUNK_KIND_ENUM = 8;
+constexpr int TRUNK_KIND_LINK = 16;
+constexpr int TRUNK_KIND_SIP_GATEWAY = 32;
+// A group converting called numbers with this profile takes extension (DDI) ranges; exact case.
+constexpr const wchar_t* kExtensionNumberProfile = L"Extension";
+// The provider profile standing for a SIP provider's own settings.
+constexpr const wchar_t* kCustomDefaultsProvider = L"customDefaults";

@@ -10,6 +10,7 @@
 #include "trunks/routingimages.h"
 #include "trunks/routingrules.h"
 #include "trunks/trunkids.h"
+#include "trunks/trunktexts.h"
 
 #include <unordered_map>
 
@@ -21,14 +22,6 @@ constexpr DWORD kRecordVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRe
 constexpr DWORD kToolbarNewRecord = 0x800;
 constexpr long kMenuGrayed = 3;
 constexpr int kPageCount = 4;
-
-// Texts from the store or the administrator go into message boxes with blanks for tabs: a tab
-// would end the message there.
-CString WithoutTabs(CString text)
-{
-    text.Replace(L'\t', L' ');
-    return text;
-}
 
 CString& MenuText()
 {

@@ -1,18 +1,47 @@
 #include "trunks/scopepanetrunkgroups.h"
 
-#include "trunks/trunkids.h"
+#include "console/componentdata.h"
 #include "console/pbxserver.h"
-#include "trunks/scopepanetrunkgroup.h"
+#include "console/snapinrootstate.h"
 #include "platform/com/unknwn.h"
+#include "platform/mfc/ui/uidefs.h"
+#include "store/accesscds.h"
+#include "trunks/scopepanetrunkgroup.h"
+#include "trunks/trunkids.h"
+#include "trunks/trunkimages.h"
+#include "trunks/trunktexts.h"
+
+namespace {
+
+constexpr DWORD kRefreshVerbs = FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
+constexpr DWORD kToolbarNewGroup = 0x20;
+constexpr long kMenuGrayed = 3;
+
+CString& MenuText()
+{
+    static CString text;
+    return text;
+}
+
+CString& MenuStatusText()
+{
+    static CString text;
+    return text;
+}
+
+} // namespace
 
 const CNodeKind& CScopePaneTrunkGroups::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("d0e447e8-516d-4712-b646-a9fe5b3650b6"),
                                 .nameId = IDS_TRUNK_GROUPS,
-                                .closedImage = 40,
-                                .openImage = 41,
-                                .rowImage = 40,
-                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 250}},
+                                .closedImage = kTrunkGroupsClosedImage,
+                                .openImage = kTrunkGroupsOpenImage,
+                                .rowImage = kTrunkGroupsClosedImage,
+                                .helpId = IDS_TRUNK_GROUPS,
+                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 200}, {IDS_COLUMN_KIND, 150},
+                                            {IDS_COLUMN_PROVIDER, 150}, {IDS_COLUMN_GROUP_LOCATION, 150},
+                                            {IDS_COLUMN_RIGHTS_PROFILE, 150}},
                                 .childKinds = {CScopePaneTrunkGroup::Kind().nodeType},
                                 .serverSlot = CPBXServer::SlotTrunkGroups,
                                 .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* {
@@ -24,4 +53,171 @@ const CNodeKind& CScopePaneTrunkGroups::Kind()
 CScopePaneTrunkGroups::CScopePaneTrunkGroups(SnapinRootState* root, CPBXServer* server, int locationId)
     : CServerChildFolder(root, server, Kind()), m_locationId(locationId)
 {
+    m_canHaveChildren = TRUE;
+    MenuText().LoadString(IDS_NEW_TRUNK_GROUP_MENU);
+    MenuStatusText().LoadString(IDS_NEW_TRUNK_GROUP_STATUS);
+}
+
+CAccessCDS* CScopePaneTrunkGroups::Access() const
+{
+    return dynamic_cast<CAccessCDS*>(GetAccessServer());
+}
+
+BOOL CScopePaneTrunkGroups::CanChange() const
+{
+    CAccessCDS* access = Access();
+    return access && access->HasRight(kTrunksChangeRight);
+}
+
+DWORD CScopePaneTrunkGroups::GetScopeVerbs()
+{
+    return kRefreshVerbs;
+}
+
+DWORD CScopePaneTrunkGroups::GetResultVerbs(LPARAM)
+{
+    return CanChange() ? FolderFlags::VerbDelete : 0;
+}
+
+DWORD CScopePaneTrunkGroups::GetToolbarState(LPARAM)
+{
+    return FolderFlags::ToolbarDefault | (CanChange() ? kToolbarNewGroup : 0);
+}
+
+void CScopePaneTrunkGroups::CreateChildren()
+{
+    CServerChildFolder::CreateChildren();
+    CAccessCDS* access = Access();
+    if (!access)
+        return;
+    int count = 0;
+    if (access->LoadTrunkGroupView(&count, m_locationId) != 1)
+        return;
+    for (int i = 0; i < count; ++i) {
+        auto* child = new CScopePaneTrunkGroup(m_root, GetServer(), i, m_locationId, TRUE);
+        if (child->IsRecordValid())
+            AddChild(child);
+        else
+            delete child;
+    }
+}
+
+BOOL CScopePaneTrunkGroups::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command,
+                                        long* flags)
+{
+    if (item != 0 || index != 0)
+        return FALSE;
+    if (text)
+        *text = MenuText().GetString();
+    if (statusText)
+        *statusText = MenuStatusText().GetString();
+    if (command)
+        *command = ID_NEW_TRUNK_GROUP;
+    if (flags)
+        *flags = CanChange() ? 0 : kMenuGrayed;
+    return TRUE;
+}
+
+UINT CScopePaneTrunkGroups::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
+{
+    // The new-trunk-group command is run by the trunk-group wizard.
+    return CServerChildFolder::OnCommand(item, command, out);
+}
+
+UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)
+{
+    CAccessCDS* access = Access();
+    if (!access || count < 1 || !items || !access->HasRight(kTrunksChangeRight))
+        return 0;
+    std::vector<CScopePaneTrunkGroup*> groups;
+    for (int i = 0; i < count; ++i) {
+        CFolder* node = CFolder::FindLive(reinterpret_cast<void*>(items[i]));
+        groups.push_back(node && node->GetParent() == this ? dynamic_cast<CScopePaneTrunkGroup*>(node) : nullptr);
+    }
+    bool anyOpen = false;
+    for (CScopePaneTrunkGroup* g : groups)
+        anyOpen = anyOpen || (g && g->IsSheetOpen());
+    if (anyOpen) {
+        ShowErrorWithDetail(IDS_DELETE_GROUPS_CAPTION, IDS_DELETE_GROUP_SHEET_OPEN, nullptr, 0);
+        for (CScopePaneTrunkGroup* g : groups)
+            if (g && g->IsSheetOpen())
+                g->ActivateSheet();
+        for (int i = 0; i < count; ++i)
+            items[i] = 0;
+        return 0;
+    }
+    CString question;
+    if (count == 1) {
+        if (!groups[0])
+            return 0;
+        question.FormatMessage(LoadText(IDS_DELETE_GROUP_ONE), WithoutTabs(groups[0]->GetRecord().Name).GetString());
+    } else {
+        CString number;
+        number.Format(L"%d", count);
+        question.FormatMessage(LoadText(IDS_DELETE_GROUP_MANY), number.GetString());
+    }
+    if (!AskYesNoIdText(IDS_DELETE_GROUPS_CAPTION, question, TRUE)) {
+        for (int i = 0; i < count; ++i)
+            items[i] = 0;
+        return 0;
+    }
+    int deleted = 0;
+    bool goOn = true, report = true;
+    for (int i = 0; i < count; ++i) {
+        const LPARAM value = items[i];
+        items[i] = 0;
+        CScopePaneTrunkGroup* group = groups[i];
+        if (!goOn || !group)
+            continue;
+        BeginWaitCursor();
+        const BOOL ok = access->DeleteTrunkGroup(group->GetRecord().PortBundleID);
+        EndWaitCursor();
+        if (ok) {
+            if (m_locationId == -1)
+                group->RefreshLocationTrunkGroups(group->GetRecord().LocationID);
+            else
+                group->RefreshServerTrunkGroups();
+            RemoveChild(group);
+            ++deleted;
+            items[i] = value;
+            continue;
+        }
+        if (!report)
+            continue;
+        CString text;
+        text.FormatMessage(LoadText(IDS_DELETE_GROUP_FAILED), WithoutTabs(group->GetRecord().Name).GetString());
+        text += L"\n" + WithoutTabs(access->GetLastErrorText());
+        if (count > 1)
+            text += LoadText(IDS_DELETE_GO_ON);
+        const int answer = ShowMessageBox(text, LoadText(IDS_DELETE_GROUPS_CAPTION),
+                                          count > 1 ? MB_ICONERROR | MB_YESNOCANCEL : MB_ICONERROR);
+        if (answer == IDCANCEL)
+            goOn = false;
+        else if (answer == IDNO)
+            report = false;
+    }
+    return deleted > 0 ? FolderFlags::DeleteNodeMayGo : 0;
+}
+
+UINT CScopePaneTrunkGroups::ReloadResultData(FolderInsertion*)
+{
+    if (!m_root)
+        return FolderFlags::ReloadIncremental;
+    CComponentData* snapin = m_root->m_owner;
+    if (snapin)
+        for (CFolder* child : m_children)
+            if (child && child->m_scopeItem != 0 && child->m_scopeItem != -1)
+                snapin->DeleteScopeItem(child->m_scopeItem);
+    CServerChildFolder::ReleaseData();
+    m_childrenCreated = FALSE;
+    if (snapin && m_scopeItem != 0 && m_scopeItem != -1 && FAILED(snapin->EnumerateScopeChildren(this, m_scopeItem)))
+        CServerChildFolder::ReleaseData();
+    return FolderFlags::ReloadIncremental;
+}
+
+void CScopePaneTrunkGroups::UpdateGroupNode(int portBundleId, const TrunkGroupRecord& record)
+{
+    for (CFolder* child : m_children)
+        if (auto* group = dynamic_cast<CScopePaneTrunkGroup*>(child); group && group->GetRecord().PortBundleID == portBundleId)
+            group->SetRecord(record);
 }

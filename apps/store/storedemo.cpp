@@ -5,6 +5,7 @@
 #include "storedemophonebook.h"
 #include "storedemousers.h"
 #include "storedemorouting.h"
+#include "storedemotrunks.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -130,6 +131,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoUsers::Fill(manager);
     CStoreDemoLocations::Fill(manager);
     CStoreDemoRouting::Fill(manager);
+    CStoreDemoTrunks::Fill(manager);
 
     scope.Complete();
     return true;

@@ -180,6 +180,7 @@ TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
     // A user pasted from Berlin's shown users list leaves it.
     const HSCOPEITEM berlinUsers = Child(berlinItem, QStringLiteral("Users"));
     ASSERT_TRUE(berlinUsers);
+    EXPECT_EQ(ChildNames(berlinItem), (QStringList{"Users", "Trunk Groups", "Trunks"}));
     host->SelectScopeItem(berlinUsers);
     QApplication::processEvents();
     EXPECT_EQ(host->ResultRowCount(), 1);

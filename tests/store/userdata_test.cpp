@@ -426,11 +426,20 @@ TEST_P(UserDataTest, FaxPrintersAndNumberRanges)
     EXPECT_EQ(printers[1].Description.q(), QStringLiteral("gw2"));
     EXPECT_EQ(access.GetLastErrorCode(), 0);
 
+    // The trunks' ranges, SIP addresses only when asked for.
+    store.Scalar(QStringLiteral(R"(INSERT INTO "port_bundles" ("PortBundleID", "Name") VALUES (1, 'ISDN') RETURNING 1)"));
+    store.Scalar(QStringLiteral(R"(INSERT INTO "ports" ("PortID", "PortBundleID", "Name") VALUES (1, 1, 'S0 1') RETURNING 1)"));
+    store.Scalar(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "HeadNumber", "Realm")
+        VALUES (1, 0, '49', '301234', NULL), (1, 1, NULL, 'alice', '@example.net') RETURNING 1)"));
     std::vector<NumberRangeRecord> ranges(1);
+    std::vector<CString> names;
     INumberRangeSource& source = access;
-    EXPECT_FALSE(source.GetNumberRanges(ranges, nullptr, TRUE)) << "not available is no empty success";
-    EXPECT_TRUE(ranges.empty());
-    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+    ASSERT_TRUE(source.GetNumberRanges(ranges, &names, FALSE));
+    ASSERT_EQ(ranges.size(), 1u) << "the list is replaced";
+    EXPECT_EQ(ranges[0].HeadNumber.q(), QStringLiteral("301234"));
+    EXPECT_EQ(names, std::vector<CString>{CString(L"S0 1")});
+    ASSERT_TRUE(source.GetNumberRanges(ranges, nullptr, TRUE));
+    EXPECT_EQ(ranges.size(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,445 @@
+// Trunks: the cached trunk view for the nodes, the whole trunk as a record and back, adding and
+// deleting trunks with the public numbers that depend on them, and saving a trunk's number ranges
+// with the question about the public numbers the change abandons. Every write is one transaction.
+#include "store/accesscds.h"
+#include "platform/storeclient/cmsession.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZPortBundle;
+
+namespace {
+
+// A realm as stored: trimmed, with one leading at sign unless empty.
+CString RealmAsStored(const CString& realm)
+{
+    QString text = realm.q().trimmed();
+    if (!text.isEmpty() && !text.startsWith(u'@'))
+        text.prepend(u'@');
+    return CString(text);
+}
+
+// A realm as the pages show it: trimmed, without its leading at sign.
+CString RealmAsShown(const CString& realm)
+{
+    QString text = realm.q().trimmed();
+    if (text.startsWith(u'@'))
+        text = text.mid(1).trimmed();
+    return CString(text);
+}
+
+int TransportBits(const TrunkRecord& r)
+{
+    return (r.TransportData4 ? CMTransportData4 : 0) | (r.TransportData2 ? CMTransportData2 : 0) |
+           (r.TransportData8 ? CMTransportData8 : 0) | (r.TransportData1 ? CMTransportData1 : 0);
+}
+
+template <typename Entry> void ReadTransportBits(const Entry& e, TrunkRecord* out)
+{
+    const int bits = e.get_IsTransportDataTypeNull() ? 0 : e.get_TransportDataType();
+    out->TransportData4 = (bits & CMTransportData4) ? 1 : 0;
+    out->TransportData2 = (bits & CMTransportData2) ? 1 : 0;
+    out->TransportData8 = (bits & CMTransportData8) ? 1 : 0;
+    out->TransportData1 = (bits & CMTransportData1) ? 1 : 0;
+}
+
+void AddRange(CMPortEntry& port, const NumberRangeRecord& r)
+{
+    CMPortNumberRangeEntry range;
+    range.SetDefaultValues();
+    range.set_NumberType(r.NumberType);
+    range.set_CountryCode(r.CountryCode);
+    range.set_AreaCode(r.AreaCode);
+    range.set_HeadNumber(r.HeadNumber);
+    range.set_TailNumberStart(r.TailNumberStart);
+    range.set_TailNumberEnd(r.TailNumberEnd);
+    range.set_Realm(RealmAsStored(r.Realm));
+    port.get_PortNumberRangeEntryCollection().Add(range);
+}
+
+CMPortEntry PortOrThrow(const CMPortBundleEntry& group, int portId)
+{
+    CMPortEntry port = group.get_PortEntryCollection().GetObjectByPrimaryKey(portId);
+    if (port.IsNull())
+        throw CMUserDbException(CMErrNotFound,
+                                QStringLiteral("The trunk %1 is no longer in the store; another administrator may have deleted it.").arg(portId));
+    return port;
+}
+
+} // namespace
+
+int CAccessCDS::LoadTrunkView()
+{
+    int result = 0;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        m_trunkView = m_adminFacade.GetTrunkAdminView1();
+        result = 1;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetTrunkViewRecord(int portId, TrunkRecord* out)
+{
+    if (!out || m_trunkView.IsNull())
+        return FALSE;
+    const CMTrunkAdminView1Entry e = m_trunkView.GetObjectByPrimaryKey(portId);
+    if (e.IsNull())
+        return FALSE;
+    out->PortID = e.get_PortID();
+    out->PortBundleID = e.get_PortBundleID();
+    out->Enabled = e.get_IsEnabledNull() ? FALSE : e.get_Enabled();
+    out->LoggedIn = e.get_IsLoginTimeNull() ? FALSE : TRUE;
+    out->Name = StoreText(e.get_NamePTR());
+    out->Description = StoreText(e.get_DescriptionPTR());
+    out->Host = StoreText(e.get_HostPTR());
+    out->PortBundleType = e.get_IsPortBundleTypeNull() ? 0 : e.get_PortBundleType();
+    out->PortBundleName = StoreText(e.get_PortBundleNamePTR());
+    out->RemoteServer = StoreText(e.get_RemoteServerPTR());
+    out->MaxCalls = e.get_IsMaxCallsNull() ? 0 : e.get_MaxCalls();
+    out->SiteConnectionType = e.get_IsSiteConnectionTypeNull() ? 0 : e.get_SiteConnectionType();
+    out->SyncDataType = e.get_IsSyncDataTypeNull() ? 0 : e.get_SyncDataType();
+    ReadTransportBits(e, out);
+    return TRUE;
+}
+
+BOOL CAccessCDS::IsTrunkLoggedIn(int portId)
+{
+    if (m_trunkView.IsNull())
+        return FALSE;
+    const CMTrunkAdminView1Entry e = m_trunkView.GetObjectByPrimaryKey(portId);
+    return !e.IsNull() && !e.get_IsLoginTimeNull();
+}
+
+BOOL CAccessCDS::GetTrunkIDs(std::vector<int>* out, int portBundleId, int locationId)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    if (m_trunkView.IsNull())
+        return TRUE;
+    for (int i = 0; i < m_trunkView.get_Count(); ++i) {
+        const CMTrunkAdminView1Entry e = m_trunkView.get_Item(i);
+        const int location = e.get_IsLocationIDNull() ? -1 : e.get_LocationID();
+        if ((locationId == -1 || locationId == location) && (portBundleId == -1 || portBundleId == e.get_PortBundleID()))
+            out->push_back(e.get_PortID());
+    }
+    return TRUE;
+}
+
+BOOL CAccessCDS::GetTrunkData(int portId, int portBundleId, TrunkRecord* out)
+{
+    if (!out)
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsurePortBundleEnum();
+        const CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        const CMPortEntry p = PortOrThrow(group, portId);
+        out->PortID = portId;
+        out->PortBundleID = p.get_PortBundleID();
+        out->Enabled = p.get_Enabled();
+        out->LoggedIn = FALSE;
+        out->Name = StoreText(p.get_NamePTR());
+        out->Description = StoreText(p.get_DescriptionPTR());
+        out->Host = StoreText(p.get_HostPTR());
+        out->PortBundleType = group.get_PortBundleType();
+        out->CodecG711 = p.get_CodecG711();
+        out->CodecG729 = p.get_CodecG729();
+        out->CodecT38 = p.get_CodecT38();
+        out->MaxCalls = p.get_MaxCalls();
+        out->MaxIncommingCalls = p.get_MaxIncommingCalls();
+        out->MaxOutgoingCalls = p.get_MaxOutgoingCalls();
+        out->SiteConnectionType = p.get_SiteConnectionType();
+        out->SyncDataType = p.get_SyncDataType();
+        ReadTransportBits(p, out);
+        out->NumberRanges.clear();
+        const CMPortNumberRangeEntryCollection ranges = p.get_PortNumberRangeEntryCollection();
+        for (int i = 0; i < ranges.get_Count(); ++i) {
+            const CMPortNumberRangeEntry r = ranges.get_Item(i);
+            NumberRangeRecord n;
+            n.ID = r.get_PortNumberRangeID();
+            n.NumberType = r.get_NumberType();
+            n.CountryCode = StoreText(r.get_CountryCodePTR());
+            n.AreaCode = StoreText(r.get_AreaCodePTR());
+            n.HeadNumber = StoreText(r.get_HeadNumberPTR());
+            n.TailNumberStart = StoreText(r.get_TailNumberStartPTR());
+            n.TailNumberEnd = StoreText(r.get_TailNumberEndPTR());
+            if (n.NumberType == NUMBER_RANGE_SIP)
+                n.Realm = RealmAsShown(StoreText(r.get_RealmPTR()));
+            out->NumberRanges.push_back(n);
+        }
+        out->IsExtension = StoreText(group.get_InBoundCalledNumberConversionPTR()) == kExtensionNumberProfile ? TRUE : FALSE;
+        out->ProviderSettingsName = StoreText(group.get_ProviderSettingsNamePTR());
+        out->NonMatchingNumberBehavior = p.get_NonMatchingNumberBehavior();
+        out->NonMatchingNumberCallingNumber = StoreText(p.get_NonMatchingNumberCallingNumberPTR());
+        out->CAPIController = p.get_IsCAPIControllerNull() ? -1 : p.get_CAPIController();
+        out->LinkType = p.get_IsLinkTypeNull() ? -1 : p.get_LinkType();
+        out->RemoteServer = StoreText(p.get_RemoteServerPTR());
+        out->RemoteStandbyServer = StoreText(p.get_RemoteKelvaneStandByServerPTR());
+        out->SIPUserID = StoreText(p.get_SIPUserIDPTR());
+        out->SIPUserName = StoreText(p.get_SIPUserNamePTR());
+        // Secrets are never handed back: the pages learn only whether one is set.
+        out->SIPPassword.Empty();
+        out->SIPPasswordSet = p.get_IsSIPPasswordSet();
+        out->SIPAuthMode = p.get_IsSIPAuthModeNull() ? -1 : p.get_SIPAuthMode();
+        out->StaticPresharedKey.Empty();
+        out->StaticPresharedKeySet = p.get_IsStaticPresharedKeySet();
+        // The set is replaced, so a reused record does not publish removed items again.
+        out->PublishedItemIDs.clear();
+        const CMPublishedItemEntryCollection items = p.get_PublishedItemEntryCollection();
+        for (int i = items.get_Count() - 1; i >= 0; --i)
+            out->PublishedItemIDs.insert(items.get_Item(i).get_ItemID());
+        result = TRUE;
+    });
+    return result;
+}
+
+void CAccessCDS::WritePortFields(CMPortEntry& entry, const TrunkRecord& r, int kind, bool adding)
+{
+    if ((kind == TRUNK_KIND_ANALOG || kind == TRUNK_KIND_ISDN) && r.CAPIController != -1)
+        entry.set_CAPIController(r.CAPIController);
+    if (kind == TRUNK_KIND_LINK && r.LinkType != -1) {
+        entry.set_LinkType(r.LinkType);
+        if (r.LinkType == 0)
+            entry.set_RemoteServer(r.RemoteServer);
+        else
+            entry.SetRemoteServerNull();
+        if (r.LinkType == 0 && !r.RemoteStandbyServer.IsEmpty())
+            entry.set_RemoteKelvaneStandByServer(r.RemoteStandbyServer);
+        else
+            entry.SetRemoteKelvaneStandByServerNull();
+    }
+    if (kind == TRUNK_KIND_SIP_PROVIDER || kind == TRUNK_KIND_SIP_GATEWAY || kind == TRUNK_KIND_LINK) {
+        if (adding || !r.SIPUserID.IsEmpty()) {
+            entry.set_SIPUserID(r.SIPUserID);
+            entry.set_SIPUserName(r.SIPUserName);
+        }
+        // Only a newly typed password is written: the store never gives the old one back.
+        if (!r.SIPPassword.IsEmpty())
+            entry.set_SIPPasswordDecrypted(r.SIPPassword);
+    }
+    if ((kind == TRUNK_KIND_SIP_GATEWAY || kind == TRUNK_KIND_LINK) && r.SIPAuthMode != -1)
+        entry.set_SIPAuthMode(r.SIPAuthMode);
+    if (!r.StaticPresharedKey.IsEmpty())
+        entry.set_StaticPresharedKeyDecrypted(r.StaticPresharedKey);
+    entry.set_SiteConnectionType(r.SiteConnectionType);
+    entry.set_SyncDataType(r.SyncDataType);
+    entry.set_TransportDataType(TransportBits(r));
+}
+
+BOOL CAccessCDS::AddPort(TrunkRecord* record)
+{
+    if (!record)
+        return FALSE;
+    int newId = 0;
+    const bool done = WriteInTransaction([&] {
+        EnsurePortBundleEnum();
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, record->PortBundleID);
+        CMPortEntry entry;
+        entry.SetDefaultValues();
+        entry.set_Name(record->Name);
+        if (!record->Description.IsEmpty())
+            entry.set_Description(record->Description);
+        entry.set_Enabled(TRUE);
+        entry.set_NonMatchingNumberBehavior(0);
+        entry.set_CodecG711(record->CodecG711);
+        entry.set_CodecG729(record->CodecG729);
+        entry.set_CodecT38(record->CodecT38);
+        entry.set_MaxCalls(record->MaxCalls);
+        entry.set_MaxIncommingCalls(record->MaxIncommingCalls);
+        entry.set_MaxOutgoingCalls(record->MaxOutgoingCalls);
+        entry.set_Host(record->Host);
+        for (const NumberRangeRecord& r : record->NumberRanges)
+            if (!r.Deleted)
+                AddRange(entry, r);
+        group.get_PortEntryCollection().Add(entry);
+        // By the stored group's kind, not the record's; secrets are sealed once the entry is the store's.
+        WritePortFields(entry, *record, group.get_PortBundleType(), true);
+        // The items join the trunk's own collection: they are stored with its new key.
+        CMPublishedItemEntryCollection items = entry.get_PublishedItemEntryCollection();
+        AddPublishedItems(&items, record->PublishedItemIDs, 0);
+        group.Update(true);
+        newId = entry.get_PortID();
+    });
+    if (!done)
+        return FALSE;
+    record->PortID = newId;
+    return TRUE;
+}
+
+BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
+{
+    if (!record)
+        return FALSE;
+    std::set<int> added = record->PublishedItemIDs;
+    const bool done = WriteInTransaction([&] {
+        EnsurePortBundleEnum();
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, record->PortBundleID);
+        CMPortEntry entry = PortOrThrow(group, record->PortID);
+        entry.set_Name(record->Name);
+        entry.set_Description(record->Description);
+        entry.set_Host(record->Host);
+        entry.set_Enabled(record->Enabled);
+        entry.set_CodecG711(record->CodecG711);
+        entry.set_CodecG729(record->CodecG729);
+        entry.set_CodecT38(record->CodecT38);
+        entry.set_MaxCalls(record->MaxCalls);
+        entry.set_MaxIncommingCalls(record->MaxIncommingCalls);
+        entry.set_MaxOutgoingCalls(record->MaxOutgoingCalls);
+        entry.set_NonMatchingNumberBehavior(record->NonMatchingNumberBehavior);
+        if (!record->NonMatchingNumberCallingNumber.IsEmpty())
+            entry.set_NonMatchingNumberCallingNumber(record->NonMatchingNumberCallingNumber);
+        WritePortFields(entry, *record, group.get_PortBundleType(), false);
+        CMPublishedItemEntryCollection items = entry.get_PublishedItemEntryCollection();
+        for (int i = 0; i < items.get_Count();) {
+            const int id = items.get_Item(i).get_ItemID();
+            if (added.erase(id)) {
+                ++i;
+            } else {
+                items.RemoveAt(i);
+            }
+        }
+        AddPublishedItems(&items, added, record->PortID);
+        group.Update(true);
+    });
+    if (!done)
+        return FALSE;
+    record->PublishedItemIDs = added;
+    return TRUE;
+}
+
+BOOL CAccessCDS::PortHasDependentPublicNumbers(int portId, BOOL* has)
+{
+    if (!has || portId < 1)
+        return FALSE;
+    *has = FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        *has = m_adminFacade.GetDependantPublicNumbersByPort(portId).get_Count() > 0 ? TRUE : FALSE;
+        result = TRUE;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::DeletePort(int portId, int portBundleId)
+{
+    if (portId < 1 || portBundleId < 1)
+        return FALSE;
+    bool done = false;
+    CaptureUserDb(IDS_TRUNK_IN_USE, [&] {
+        CMTransactionScope scope(m_libManager);
+        EnsureAdminFacade();
+        EnsurePublicNumberEnum();
+        EnsurePortBundleEnum();
+        const CMZStringList dependent = m_adminFacade.GetDependantPublicNumbersByPort(portId);
+        for (const QString& id : dependent.Items())
+            m_publicNumberEnum.DeletePublicNumberEntry(id.toInt());
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        group.get_PortEntryCollection().Remove(PortOrThrow(group, portId));
+        group.Update(true);
+        scope.Complete();
+        done = true;
+    });
+    return done ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::SaveTrunkNumberRanges(int portBundleId, int portId, std::vector<NumberRangeRecord> ranges,
+                                       std::list<int>* internalNumberIds)
+{
+    const bool anyChange = std::any_of(ranges.begin(), ranges.end(), [](const NumberRangeRecord& r) {
+        return (r.ID > 0 && r.Deleted) || (r.ID < 0 && !r.Deleted);
+    });
+    if (!anyChange)
+        return TRUE;
+    bool declined = false;
+    std::list<int> changed;
+    const bool done = WriteInTransaction([&] {
+        EnsureAdminFacade();
+        EnsurePortBundleEnum();
+        EnsurePublicNumberEnum();
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        CMPortEntry port = PortOrThrow(group, portId);
+        // What the ranges would be after the change.
+        CMNumberRangeAdminView1PrimaryCollection view = m_adminFacade.GetNumberRangeAdminView1();
+        for (const NumberRangeRecord& r : ranges) {
+            if (r.ID > 0 && r.Deleted) {
+                const CMNumberRangeAdminViewEntry stored = view.GetObjectByPrimaryKey(r.ID);
+                if (!stored.IsNull())
+                    view.Remove(stored);
+            } else if (r.ID < 0 && !r.Deleted) {
+                CMNumberRangeAdminViewEntry added;
+                added.SetDefaultValues();
+                added.set_NumberType(r.NumberType);
+                added.set_CountryCode(r.CountryCode);
+                added.set_AreaCode(r.AreaCode);
+                added.set_HeadNumber(r.HeadNumber);
+                added.set_TailNumberStart(r.TailNumberStart);
+                added.set_TailNumberEnd(r.TailNumberEnd);
+                added.set_Realm(RealmAsStored(r.Realm));
+                added.set_PortID(portId);
+                added.set_PortBundleID(portBundleId);
+                view.Add(added);
+            }
+        }
+        const CMZIntList abandoned = m_adminFacade.GetAbandonedPublicNumbersByNumberRangeList(view);
+        if (abandoned.get_Count() > 0) {
+            if (!CAccessMessageBox::AskYesNo(LoadText(IDS_STORE_CAPTION), LoadText(IDS_ABANDONED_PUBLIC_NUMBERS))) {
+                declined = true;
+                return;
+            }
+            QList<int> ids = abandoned.Items();
+            QSqlQuery owners = m_libManager.Session()->Exec(
+                QStringLiteral("SELECT \"PublicNumberID\", \"InternalNumberID\" FROM \"public_numbers\" WHERE \"InternalNumberID\" IS NOT NULL"));
+            std::map<int, int> internalOf;
+            while (owners.next())
+                internalOf[owners.value(0).toInt()] = owners.value(1).toInt();
+            for (int id : ids) {
+                if (const auto it = internalOf.find(id); it != internalOf.end())
+                    changed.push_back(it->second);
+                m_publicNumberEnum.DeletePublicNumberEntry(id);
+            }
+        }
+        CMPortNumberRangeEntryCollection stored = port.get_PortNumberRangeEntryCollection();
+        for (const NumberRangeRecord& r : ranges) {
+            if (r.ID < 0 && !r.Deleted) {
+                AddRange(port, r);
+            } else if (r.ID > 0 && r.Deleted) {
+                const CMPortNumberRangeEntry range = stored.GetObjectByPrimaryKey(r.ID);
+                if (!range.IsNull())
+                    stored.Remove(range);
+            }
+        }
+        group.Update(true);
+    });
+    if (!done || declined)
+        return FALSE;
+    if (internalNumberIds)
+        internalNumberIds->insert(internalNumberIds->end(), changed.begin(), changed.end());
+    return TRUE;
+}
+
+std::set<int>* CAccessCDS::GetOwnersOfInternalNumbers(std::set<int>* out, const std::list<int>* internalNumberIds)
+{
+    if (!out)
+        return out;
+    out->clear();
+    if (!internalNumberIds || internalNumberIds->empty())
+        return out;
+    CaptureStandard([&] {
+        // One read of every number's owner rather than a query per number.
+        QSqlQuery q = m_libManager.Session()->Exec(
+            QStringLiteral("SELECT \"InternalNumberID\", \"UserID\" FROM \"internal_numbers\" WHERE \"UserID\" IS NOT NULL"));
+        std::map<int, int> ownerOf;
+        while (q.next())
+            ownerOf[q.value(0).toInt()] = q.value(1).toInt();
+        for (int id : *internalNumberIds)
+            if (const auto it = ownerOf.find(id); it != ownerOf.end())
+                out->insert(it->second);
+    });
+    return out;
+}

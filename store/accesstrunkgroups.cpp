@@ -1,0 +1,446 @@
+// Trunk groups: the cached view for the nodes, the whole group as a record and back, the defaults
+// and presets of a new group, the number information of the trunk wizard, the link-address check
+// and the names of the kinds. Every write is one transaction.
+#include "store/accesscds.h"
+#include "platform/storeclient/cmsession.h"
+
+#include <QSqlQuery>
+#include <map>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZPortBundle;
+
+namespace {
+
+constexpr int kSipPortDefault = 5060;
+constexpr int kStunPortDefault = 3478;
+constexpr int kReRegistrationDefault = 120;
+constexpr int kNewGroupDtmfMode = 1;
+// The view's sort attribute: the group's name.
+constexpr int kSortByName = CMTrunkGroupAdminView1Entry::Name;
+
+std::map<int, CString>& TypeNames()
+{
+    static std::map<int, CString> names;
+    return names;
+}
+
+// Edit state of an item of a group's lists.
+enum class EditAction { None, Remove, Write, Add };
+EditAction EditActionOf(int id, BOOL deleted)
+{
+    if (id > 0)
+        return deleted ? EditAction::Remove : EditAction::Write;
+    if (id < 0 && !deleted)
+        return EditAction::Add;
+    return EditAction::None;
+}
+
+template <typename Entry> void CopyViewFields(const Entry& e, TrunkGroupRecord* out)
+{
+    out->PortBundleID = e.get_PortBundleID();
+    out->Name = CAccessCDS::StoreText(e.get_NamePTR());
+    out->Description = CAccessCDS::StoreText(e.get_DescriptionPTR());
+    out->AccessPrefix = CAccessCDS::StoreText(e.get_AccessPrefixPTR());
+    out->EnableCallRecording = e.get_IsEnableCallRecordingNull() ? FALSE : e.get_EnableCallRecording();
+    out->PortBundleType = e.get_PortBundleType();
+    out->CustomProviderSettingsEnabled = e.get_IsCustomProviderSettingsEnabledNull() ? FALSE : e.get_CustomProviderSettingsEnabled();
+    out->ProviderID = CAccessCDS::StoreText(e.get_ProviderIDPTR());
+    out->ProviderSettingsName = CAccessCDS::StoreText(e.get_ProviderSettingsNamePTR());
+    out->InBoundCalledNumberConversion = CAccessCDS::StoreText(e.get_InBoundCalledNumberConversionPTR());
+    out->InBoundCallingNumberConversion = CAccessCDS::StoreText(e.get_InBoundCallingNumberConversionPTR());
+    out->OutBoundCalledNumberConversion = CAccessCDS::StoreText(e.get_OutBoundCalledNumberConversionPTR());
+    out->OutBoundCallingNumberConversion = CAccessCDS::StoreText(e.get_OutBoundCallingNumberConversionPTR());
+    out->MasterPBXPublicAccessPrefix = CAccessCDS::StoreText(e.get_MasterPBXPublicAccessPrefixPTR());
+}
+
+int IntOr(bool isNull, int value, int fallback)
+{
+    return isNull ? fallback : value;
+}
+
+} // namespace
+
+CString GetTrunkGroupTypeName(int kind)
+{
+    if (TypeNames().empty())
+        InitTrunkGroupTypeNames();
+    const auto it = TypeNames().find(kind);
+    return it == TypeNames().end() ? CString() : it->second;
+}
+
+void InitTrunkGroupTypeNames()
+{
+    auto& names = TypeNames();
+    names.clear();
+    names[TRUNK_KIND_ISDN] = LoadText(IDS_TRUNK_KIND_ISDN);
+    names[TRUNK_KIND_SIP_PROVIDER] = LoadText(IDS_TRUNK_KIND_SIP_PROVIDER);
+    names[TRUNK_KIND_ENUM] = LoadText(IDS_TRUNK_KIND_ENUM);
+    names[TRUNK_KIND_LINK] = LoadText(IDS_TRUNK_KIND_LINK);
+    names[TRUNK_KIND_SIP_GATEWAY] = LoadText(IDS_TRUNK_KIND_SIP_GATEWAY);
+}
+
+int CAccessCDS::LoadTrunkGroupView(int* count, int locationId)
+{
+    int result = 0;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        m_trunkGroupView = m_adminFacade.GetTrunkGroupAdminView1();
+        m_trunkGroupSorted = m_trunkGroupView.CreateSortableFilterCollection();
+        if (locationId < 0)
+            m_trunkGroupSorted.Sort(kSortByName);
+        else
+            m_trunkGroupSorted.FilterByField(L"LocationID", locationId);
+        if (count)
+            *count = m_trunkGroupSorted.get_Count();
+        result = 1;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetTrunkGroupViewRecord(int key, TrunkGroupRecord* out, BOOL byIndex)
+{
+    if (!out || m_trunkGroupSorted.IsNull())
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        int index = byIndex ? key : -1;
+        for (int i = 0; index < 0 && i < m_trunkGroupSorted.get_Count(); ++i)
+            if (m_trunkGroupSorted.get_Item(i).get_PortBundleID() == key)
+                index = i;
+        if (index < 0)
+            return;
+        const CMTrunkGroupAdminView1Entry entry = m_trunkGroupSorted.get_Item(index);
+        CopyViewFields(entry, out);
+        out->LocationID = IntOr(entry.get_IsLocationIDNull(), entry.get_LocationID(), -1);
+        out->LocationName = StoreText(entry.get_LocationNamePTR());
+        out->ProfileID = IntOr(entry.get_IsProfileIDNull(), entry.get_ProfileID(), 0);
+        out->AccessProfileName = StoreText(entry.get_AccessProfileNamePTR());
+        result = TRUE;
+    });
+    return result;
+}
+
+void CAccessCDS::InitTrunkGroupRecord(TrunkGroupRecord* record)
+{
+    if (!record)
+        return;
+    record->Name.Empty();
+    record->Description.Empty();
+    record->PortBundleType = TRUNK_KIND_ISDN;
+    record->CustomProviderSettingsEnabled = FALSE;
+    record->SIPSTUNEnable = TRUE;
+    record->SIPSTUNServerName.Empty();
+    record->SIPSTUNServerPort = kStunPortDefault;
+    record->SIPProxyName.Empty();
+    record->SIPProxyPort = kSipPortDefault;
+    record->SIPRealm.Empty();
+    record->DTMFMode = kNewGroupDtmfMode;
+    record->SIPRegistrarEnable = TRUE;
+    record->SIPRegistrarInterval = kReRegistrationDefault;
+    record->SIPRegistrarName.Empty();
+    record->SIPRegistrarPort = kSipPortDefault;
+    record->AccessProfileName = LoadText(IDS_DEFAULT_ACCESS_PROFILE);
+    record->LocationID = -1;
+    record->LocationName.Empty();
+    const int locationId = GetDefaultLocationID();
+    ValueListMap locations;
+    if (locationId > 0 && GetValueListMap(&locations, 7)) {
+        if (const auto it = locations.find(locationId); it != locations.end()) {
+            record->LocationID = locationId;
+            record->LocationName = it->second.Text;
+        }
+    }
+}
+
+void CAccessCDS::WriteSipSettings(CMPortBundleEntry& entry, const TrunkGroupRecord& r, bool adding)
+{
+    const int kind = r.PortBundleType;
+    if (kind == TRUNK_KIND_SIP_PROVIDER || kind == TRUNK_KIND_ENUM || kind == TRUNK_KIND_SIP_GATEWAY)
+        entry.set_DTMFMode(r.DTMFMode);
+    if (kind == TRUNK_KIND_SIP_PROVIDER || kind == TRUNK_KIND_ENUM) {
+        entry.set_SIPSTUNEnable(r.SIPSTUNEnable != 0);
+        entry.set_SIPRealm(r.SIPRealm);
+    }
+    if (kind == TRUNK_KIND_SIP_PROVIDER) {
+        entry.set_SIPProxyName(r.SIPProxyName);
+        entry.set_SIPProxyPort(r.SIPProxyPort);
+        entry.set_SIPRegistrarEnable(r.SIPRegistrarEnable != 0);
+    }
+    if (r.SIPSTUNEnable) {
+        entry.set_SIPSTUNServerName(r.SIPSTUNServerName);
+        entry.set_SIPSTUNServerPort(r.SIPSTUNServerPort);
+    } else {
+        entry.SetSIPSTUNServerNameNull();
+        entry.SetSIPSTUNServerPortNull();
+    }
+    // A SIP gateway keeps its interval with registration off.
+    if (!r.SIPRegistrarEnable && kind != TRUNK_KIND_SIP_GATEWAY)
+        entry.SetSIPRegistrarIntervalNull();
+    else
+        entry.set_SIPRegistrarInterval(r.SIPRegistrarInterval);
+    if (r.SIPRegistrarEnable && (!adding || !r.SIPRegistrarName.IsEmpty())) {
+        entry.set_SIPRegistrarName(r.SIPRegistrarName);
+        entry.set_SIPRegistrarPort(r.SIPRegistrarPort);
+    } else {
+        entry.SetSIPRegistrarNameNull();
+        entry.SetSIPRegistrarPortNull();
+    }
+}
+
+void CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRecord& r, bool adding)
+{
+    CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
+    for (const RoutingRecord& number : r.RoutedNumbers) {
+        const EditAction action = EditActionOf(number.RoutedNumbersEntryID, number.Deleted);
+        if (action == EditAction::None)
+            continue;
+        CMRoutedNumberEntry item;
+        if (action == EditAction::Add) {
+            item.SetDefaultValues();
+        } else {
+            item = numbers.GetObjectByPrimaryKey(number.RoutedNumbersEntryID);
+            if (item.IsNull())
+                ThrowMissing(QStringLiteral("The routing record %1").arg(number.RoutedNumbersEntryID));
+            if (action == EditAction::Remove) {
+                numbers.Remove(item);
+                continue;
+            }
+        }
+        RoutingRecord copy = number;
+        RoutingRecordToEntry(&item, &copy);
+        // A new group's routed number applies all week unless it says otherwise.
+        if (adding && item.get_TimeSliceEntryCollection().get_Count() == 0) {
+            for (int day = 0; day < kRoutingDaysPerWeek; ++day) {
+                CMTimeSliceEntry slice;
+                slice.SetDefaultValues();
+                slice.set_DayOfWeek(day);
+                slice.set_StartMinOfDay(0);
+                slice.set_EndMinOfDay(kRoutingMinutesPerDay);
+                item.get_TimeSliceEntryCollection().Add(slice);
+            }
+        }
+        if (action == EditAction::Add)
+            numbers.Add(item);
+    }
+}
+
+BOOL CAccessCDS::AddTrunkGroup(TrunkGroupRecord* record)
+{
+    if (!record)
+        return FALSE;
+    if (!GetProviderProfiles(record->PortBundleType))
+        ReadProviderProfiles();
+    int newId = 0;
+    const bool done = WriteInTransaction([&] {
+        EnsurePortBundleEnum();
+        m_portBundleEnum.ExecuteAllFilter();
+        CMPortBundleEntry entry;
+        entry.SetDefaultValues();
+        entry.set_Name(record->Name);
+        entry.set_Description(record->Description);
+        entry.set_PortBundleType(record->PortBundleType);
+        entry.set_CustomProviderSettingsEnabled(record->CustomProviderSettingsEnabled);
+        entry.set_ProviderID(record->ProviderID);
+        entry.set_ProviderSettingsName(record->ProviderSettingsName);
+        if (const std::list<ProviderProfileRecord>* profiles = GetProviderProfiles(record->PortBundleType)) {
+            const bool custom = record->ProviderID.CompareNoCase(L"Custom") == 0;
+            for (const ProviderProfileRecord& p : *profiles) {
+                if (p.ProviderID.CompareNoCase(record->ProviderID) == 0 ||
+                    (custom && p.ProviderID.CompareNoCase(kCustomDefaultsProvider) == 0)) {
+                    entry.set_InBoundCalledNumberConversion(p.InboundCalledNumberFormat);
+                    entry.set_InBoundCallingNumberConversion(p.InboundCallingNumberFormat);
+                    entry.set_OutBoundCalledNumberConversion(p.OutboundCalledNumberFormat);
+                    entry.set_OutBoundCallingNumberConversion(p.OutboundCallingNumberFormat);
+                    break;
+                }
+            }
+        }
+        WriteSipSettings(entry, *record, true);
+        WriteRoutedNumbers(entry, *record, true);
+        if (record->ProfileID > 0)
+            entry.set_ProfileID(record->ProfileID);
+        if (record->LocationID > 0)
+            entry.set_LocationID(record->LocationID);
+        m_portBundleEnum.get_PrimaryCollection().Add(entry);
+        m_portBundleEnum.Update();
+        newId = entry.get_PortBundleID();
+    });
+    if (!done)
+        return FALSE;
+    record->PortBundleID = newId;
+    return TRUE;
+}
+
+BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, const TrunkGroupRecord* record)
+{
+    if (!record)
+        return FALSE;
+    return WriteInTransaction([&] {
+        EnsurePortBundleEnum();
+        CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        entry.set_Name(record->Name);
+        entry.set_Description(record->Description);
+        if (record->AccessPrefix.IsEmpty())
+            entry.SetAccessPrefixNull();
+        else
+            entry.set_AccessPrefix(record->AccessPrefix);
+        entry.set_EnableCallRecording(record->EnableCallRecording);
+        entry.set_CustomProviderSettingsEnabled(record->CustomProviderSettingsEnabled);
+        entry.set_ProviderID(record->ProviderID);
+        entry.set_ProviderSettingsName(record->ProviderSettingsName);
+        entry.set_InBoundCalledNumberConversion(record->InBoundCalledNumberConversion);
+        entry.set_InBoundCallingNumberConversion(record->InBoundCallingNumberConversion);
+        entry.set_OutBoundCalledNumberConversion(record->OutBoundCalledNumberConversion);
+        entry.set_OutBoundCallingNumberConversion(record->OutBoundCallingNumberConversion);
+        entry.set_MasterPBXPublicAccessPrefix(record->MasterPBXPublicAccessPrefix);
+
+        CMPortBundleLineOutNumReplEntryCollection replacements = entry.GetLineOutNumRepls();
+        for (const LineOutNumberReplacementRecord& r : record->LineOutNumberReplacements) {
+            const EditAction action = EditActionOf(r.ID, r.Deleted);
+            if (action == EditAction::None)
+                continue;
+            CMPortBundleLineOutNumReplEntry item;
+            if (action == EditAction::Add) {
+                item.SetDefaultValues();
+            } else {
+                item = replacements.GetObjectByPrimaryKey(r.ID);
+                if (item.IsNull())
+                    ThrowMissing(QStringLiteral("The number replacement %1").arg(r.ID));
+                if (action == EditAction::Remove) {
+                    replacements.Remove(item);
+                    continue;
+                }
+            }
+            item.set_ReplacementType(r.ReplacementType);
+            item.set_PartyType(r.PartyType);
+            item.set_Number(r.Number);
+            item.set_Replacement(r.Replacement);
+            if (action == EditAction::Add)
+                replacements.Add(item);
+        }
+        WriteRoutedNumbers(entry, *record, false);
+        if (record->ProfileID > 0)
+            entry.set_ProfileID(record->ProfileID);
+        else
+            entry.SetProfileIDNull();
+        if (record->LocationID > 0)
+            entry.set_LocationID(record->LocationID);
+        else
+            entry.SetLocationIDNull();
+        WriteSipSettings(entry, *record, false);
+        entry.Update(true);
+    });
+}
+
+BOOL CAccessCDS::DeleteTrunkGroup(int portBundleId)
+{
+    return WriteInTransaction([&] {
+        EnsurePortBundleEnum();
+        CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        m_portBundleEnum.get_PrimaryCollection().Remove(entry);
+        m_portBundleEnum.Update();
+    });
+}
+
+int CAccessCDS::GetTrunkGroupNumberInfo(int portBundleId, CString* countryCode, CString* areaCode, BOOL* isExtension,
+                                        CString* providerSettingsName)
+{
+    int result = 0;
+    CaptureStandard([&] {
+        EnsurePortBundleEnum();
+        const CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        const CString conversion = StoreText(group.get_InBoundCalledNumberConversionPTR());
+        if (providerSettingsName)
+            *providerSettingsName = StoreText(group.get_ProviderSettingsNamePTR());
+        if (isExtension)
+            *isExtension = conversion == kExtensionNumberProfile ? TRUE : FALSE;
+        CString country, area;
+        if (!group.get_IsLocationIDNull()) {
+            // The dialling data by column name: a store without it gives empty codes.
+            QSqlQuery q = m_libManager.Session()->Exec(QStringLiteral("SELECT * FROM \"locations\" WHERE \"LocationID\" = ?"),
+                                                       {group.get_LocationID()});
+            if (q.next()) {
+                country = CString(q.value(QStringLiteral("CountryCode")).toString());
+                area = CString(q.value(QStringLiteral("AreaCode")).toString());
+            }
+        }
+        if (countryCode)
+            *countryCode = country;
+        if (areaCode)
+            *areaCode = area;
+        result = 1;
+    });
+    return result;
+}
+
+int CAccessCDS::CheckLinkAddress(const wchar_t* address, int* messageId, int exceptPortId)
+{
+    int answerId = IDS_LINK_CHECK_FAILED;
+    int result = 0;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        int answer = 0;
+        if (m_adminFacade.CheckLinkAddress(address ? address : L"", answer, exceptPortId) < 0)
+            return;
+        switch (answer) {
+        case 1: result = 1; answerId = 0; break;
+        case 2: result = 2; answerId = IDS_LINK_MALFORMED; break;
+        case 3: result = 3; answerId = IDS_LINK_NO_SITE; break;
+        case 4: result = 4; answerId = IDS_LINK_TAKEN; break;
+        default: break;
+        }
+    });
+    if (messageId)
+        *messageId = answerId;
+    return result;
+}
+
+BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
+{
+    if (!out)
+        return FALSE;
+    ValueListMap profiles, locations;
+    if (!GetValueListMap(&profiles, 4) || !GetValueListMap(&locations, 7))
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsurePortBundleEnum();
+        CMPortBundleEntry e = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        const int id = out->PortBundleID;
+        CopyViewFields(e, out);
+        out->PortBundleID = id;
+        out->LineOutNumberReplacements.clear();
+        const CMPortBundleLineOutNumReplEntryCollection replacements = e.GetLineOutNumRepls();
+        for (int i = 0; i < replacements.get_Count(); ++i) {
+            const CMPortBundleLineOutNumReplEntry r = replacements.get_Item(i);
+            out->LineOutNumberReplacements.push_back({r.get_EntryID(), r.get_ReplacementType(), r.get_PartyType(),
+                                                      StoreText(r.get_NumberPTR()), StoreText(r.get_ReplacementPTR()), FALSE});
+        }
+        out->RoutedNumbers.clear();
+        CMRoutedNumberEntryCollection numbers = e.get_RoutedNumberEntryCollection();
+        for (int i = 0; i < numbers.get_Count(); ++i) {
+            CMRoutedNumberEntry n = numbers.get_Item(i);
+            RoutingRecord r;
+            RoutedNumberEntryToRecord(&n, &r, out->Name);
+            out->RoutedNumbers.push_back(std::move(r));
+        }
+        out->LocationID = IntOr(e.get_IsLocationIDNull(), e.get_LocationID(), -1);
+        GetNameById(&out->LocationName, out->LocationID, &locations);
+        out->ProfileID = IntOr(e.get_IsProfileIDNull(), e.get_ProfileID(), 0);
+        GetNameById(&out->AccessProfileName, out->ProfileID, &profiles);
+        out->SIPSTUNEnable = e.get_IsSIPSTUNEnableNull() ? FALSE : e.get_SIPSTUNEnable();
+        out->SIPSTUNServerName = StoreText(e.get_SIPSTUNServerNamePTR());
+        out->SIPSTUNServerPort = IntOr(e.get_IsSIPSTUNServerPortNull(), e.get_SIPSTUNServerPort(), kStunPortDefault);
+        out->SIPProxyName = StoreText(e.get_SIPProxyNamePTR());
+        out->SIPProxyPort = IntOr(e.get_IsSIPProxyPortNull(), e.get_SIPProxyPort(), kSipPortDefault);
+        out->SIPRealm = StoreText(e.get_SIPRealmPTR());
+        out->DTMFMode = IntOr(e.get_IsDTMFModeNull(), e.get_DTMFMode(), 0);
+        out->SIPRegistrarEnable = e.get_IsSIPRegistrarEnableNull() ? FALSE : e.get_SIPRegistrarEnable();
+        out->SIPRegistrarInterval = IntOr(e.get_IsSIPRegistrarIntervalNull(), e.get_SIPRegistrarInterval(), kReRegistrationDefault);
+        out->SIPRegistrarName = StoreText(e.get_SIPRegistrarNamePTR());
+        out->SIPRegistrarPort = IntOr(e.get_IsSIPRegistrarPortNull(), e.get_SIPRegistrarPort(), kSipPortDefault);
+        result = TRUE;
+    });
+    return result;
+}
