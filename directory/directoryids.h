@@ -222,9 +222,10 @@ constexpr UINT IDS_NM_DELETE_ONE = 994;
 constexpr UINT IDS_NM_DELETE_MANY = 1101;
 constexpr UINT IDS_NM_DELETE_CAPTION = 996;
 constexpr UINT IDS_NM_DELETE_FAILED = 1102;
-constexpr int NM_IMAGE_CLOSED = 40;
-constexpr int NM_IMAGE_OPEN = 41;
-constexpr int NM_IMAGE_ROW = 26;
+// The console's strip keeps the mappings' picture at 22 (40 is the trunk groups', 26 a profile's).
+constexpr int NM_IMAGE_CLOSED = 22;
+constexpr int NM_IMAGE_OPEN = 23;
+constexpr int NM_IMAGE_ROW = 22;
 
 // ---- locations ----
 constexpr int RIGHT_LOCATIONS_CHANGE = 19;
@@ -294,5 +295,6 @@ constexpr int LOCATION_IMAGE_DEFAULT_CLOSED = 38;
 constexpr int LOCATION_IMAGE_DEFAULT_OPEN = 39;
 constexpr int LOCATION_IMAGE_CLOSED = 36;
 constexpr int LOCATION_IMAGE_OPEN = 37;
-constexpr int LOCATION_ROW_IMAGE_DEFAULT = 25;
-constexpr int LOCATION_ROW_IMAGE = 24;
+// Rows show the node's pictures (24 and 25 are the rights profiles' in the console's strip).
+constexpr int LOCATION_ROW_IMAGE_DEFAULT = LOCATION_IMAGE_DEFAULT_CLOSED;
+constexpr int LOCATION_ROW_IMAGE = LOCATION_IMAGE_CLOSED;
