@@ -4,6 +4,7 @@
 #include "directory/phonebookfolder.h"
 #include "directory/scopepaneadminprofiles.h"
 #include "directory/scopepanefeaturesprofiles.h"
+#include "directory/scopepanelocation.h"
 #include "directory/scopepanelocations.h"
 #include "directory/scopepanenumbermappings.h"
 #include "directory/scopepanerelations.h"
@@ -15,6 +16,6 @@ void RegisterDirectoryNodeKinds(CNodeKindRegistry& registry)
     for (const CNodeKind* kind :
          {&CScopePaneUserGroups::Kind(), &CScopePaneLocations::Kind(), &CScopePaneNumberMappings::Kind(),
           &CScopePaneRightProfiles::Kind(), &CScopePaneFeaturesProfiles::Kind(), &CScopePaneAdminProfiles::Kind(),
-          &CPhonebookFolder::Kind(), &CScopePaneRelations::Kind()})
+          &CPhonebookFolder::Kind(), &CScopePaneRelations::Kind(), &CScopePaneLocation::Kind()})
         registry.Register(*kind);
 }

@@ -53,13 +53,3 @@ BOOL CAccessCDS::GetLooseConnectedSiteIDs(std::vector<int>* out)
     });
     return result;
 }
-
-// ---- areas not served yet ----
-
-BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
-

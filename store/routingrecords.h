@@ -18,6 +18,7 @@ struct TimeSliceRecord {
     int DayOfWeek = 0;             // 0 to 6
     int StartMinOfDay = 0;         // first minute, 0 to 1440
     int EndMinOfDay = 0;           // minute after the last one; 1440 for the end of the day
+    bool operator==(const TimeSliceRecord&) const = default;
 };
 
 // One routed number. A new record has empty texts and no slices; InitRoutingRecord gives it the
@@ -40,6 +41,7 @@ struct RoutingRecord {
     int GroupRestriction = 0;
     int LocationRestriction = 0;
     BOOL Deleted = FALSE;          // removed in a trunk group's editor
+    bool operator==(const RoutingRecord&) const = default;
 };
 
 // One row of the routing table: the fields of a routing record up to its slices, then the

@@ -66,6 +66,7 @@ struct LineOutNumberReplacementRecord {
     CString Number;
     CString Replacement;
     BOOL Deleted = FALSE;          // removed in the editor
+    bool operator==(const LineOutNumberReplacementRecord&) const = default;
 };
 
 // One trunk group. Fields up to MasterPBXPublicAccessPrefix, and the location and profile, come

@@ -4,13 +4,6 @@
 #include "store/accesscds.h"
 #include "trunks/trunkids.h"
 
-namespace {
-// The store's value lists of the three parties.
-constexpr int kUserList = 1;
-constexpr int kGroupList = 2;
-constexpr int kLocationList = 7;
-} // namespace
-
 CRoutingRecordPropSourcePage::CRoutingRecordPropSourcePage() : CRecordPage<RoutingSourceValues>(IDD_ROUTING_SOURCE)
 {
     m_table.Check(IDC_ROUTING_SOURCE_CHECK, &RoutingSourceValues::SourceCheck, "SourceCheck")

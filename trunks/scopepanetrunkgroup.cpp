@@ -7,6 +7,7 @@
 #include "store/accesscds.h"
 #include "trunks/scopepanetrunkgroups.h"
 #include "trunks/trunkgroupsheetdef.h"
+#include "trunks/trunkgroupproproutingrecordspage.h"
 #include "trunks/trunkids.h"
 #include "trunks/trunkimages.h"
 #include "trunks/trunkkinds.h"
@@ -253,9 +254,9 @@ BOOL CScopePaneTrunkGroup::GetNextResultItem(UINT_PTR* cursor, FolderResultRecor
             item->owner = this;
             item->value = reinterpret_cast<LPARAM>(item.get());
             *record = item.get();
-            if (image)
-                *image = GetResultImage(item->value);
             m_trunks.push_back(std::move(item));
+            if (image)
+                *image = GetResultImage((*record)->value);
             ++*cursor;
             return TRUE;
         }
@@ -565,4 +566,37 @@ void CScopePaneTrunkGroup::ReleaseData()
     m_removed.clear();
     m_listLoaded = FALSE;
     CServerChildFolder::ReleaseData();
+}
+
+UINT CScopePaneTrunkGroup::GroupSaved(const TrunkGroupRecord& saved)
+{
+    const int oldLocation = m_record.LocationID;
+    const int newLocation = saved.LocationID;
+    m_record = saved;
+    ReloadRecord();
+    if (!m_recordValid)
+        m_record = saved, m_recordValid = TRUE;
+    if (m_locationId == -1) {
+        RefreshLocationTrunkGroups(oldLocation);
+        if (newLocation != oldLocation)
+            RefreshLocationTrunkGroups(newLocation);
+    } else if (newLocation != oldLocation || oldLocation != m_locationId) {
+        RefreshServerTrunkGroups();
+        RefreshLocationTrunkGroups(oldLocation);
+        RefreshLocationTrunkGroups(newLocation);
+    } else {
+        RefreshServerTrunkGroups();
+    }
+    // The group's row in its parent's list shows the new values.
+    if (auto* parent = dynamic_cast<CScopePaneTrunkGroups*>(GetParent()))
+        parent->UpdateGroupNode(m_record.PortBundleID, m_record);
+    return FolderFlags::PropRefresh;
+}
+
+void CScopePaneTrunkGroup::ReloadSheetLists(const TrunkGroupRecord& stored)
+{
+    if (!m_sheet)
+        return;
+    if (auto* routing = dynamic_cast<CTrunkGroupPropRoutingRecordsPage*>(m_sheet->Page(IDD_TG_ROUTING)))
+        routing->ReplaceRecords(stored.RoutedNumbers);
 }

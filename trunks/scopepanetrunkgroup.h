@@ -68,6 +68,11 @@ public:
     void RefreshServerTrunkGroups();
     // The trunk's row again from the trunk view, with the loaded record's texts.
     void RefreshTrunkItem(TrunkResultItem* item, const TrunkRecord& loaded);
+    // After the group's sheet saved the record: the node takes it (re-read with the keys of what
+    // was added), the lists that show the group rebuild; what the console refreshes.
+    UINT GroupSaved(const TrunkGroupRecord& saved);
+    // The open sheet's pages that list stored items take them as the store holds them now.
+    void ReloadSheetLists(const TrunkGroupRecord& stored);
     // Trunk sheets are the trunk pages' (they close with the node); nothing is open here yet.
     BOOL CloseTrunkSheets() { return TRUE; }
 

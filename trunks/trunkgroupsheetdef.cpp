@@ -1,8 +1,139 @@
 #include "trunks/trunkgroupsheetdef.h"
 
+#include "console/folder.h"
+#include "store/accesscds.h"
 #include "trunks/scopepanetrunkgroup.h"
+#include "trunks/trunkgrouppropgeneralpage.h"
+#include "trunks/trunkgrouproplocationpage.h"
+#include "trunks/trunkgrouppropproviderenumpage.h"
+#include "trunks/trunkgrouppropproviderselectpage.h"
+#include "trunks/trunkgrouppropprovidersipgwpage.h"
+#include "trunks/trunkgrouppropprovidersippage.h"
+#include "trunks/trunkgroupproproutingrecordspage.h"
+#include "trunks/trunkgroupproprightspage.h"
+#include "trunks/trunkids.h"
+#include "trunks/trunkkinds.h"
+#include "trunks/trunktexts.h"
 
-SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup*)
+namespace {
+
+struct TrunkGroupSheetData : SheetData {
+    TrunkGroupRecord record;
+    // The select page and the SIP page know each other while the sheet holds them.
+    CTrunkGroupPropProviderSelectPage* select = nullptr;
+    CTrunkGroupProviderSettingsPage* sip = nullptr;
+};
+
+// A page of the sheet, loaded from the record read when the sheet opened; it hands its part back
+// into that record.
+template <typename Page, typename Load>
+SheetPageDef GroupPage(UINT templateId, Load load)
 {
-    return SheetDef();
+    return MakeSheetPage<Page, TrunkGroupSheetData>(
+        templateId, {},
+        [load](TrunkGroupSheetData& d) {
+            auto* page = new Page;
+            load(*page, d);
+            return page;
+        },
+        [](Page& page, TrunkGroupSheetData& d) { return page.SaveToRecord(d.record); });
+}
+
+void Link(TrunkGroupSheetData& d)
+{
+    if (d.select && d.sip) {
+        d.select->LinkSipPage(d.sip);
+        d.sip->LinkSelectPage(d.select);
+    }
+}
+
+} // namespace
+
+SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
+{
+    SheetDef def;
+    CAccessCDS* access = dynamic_cast<CAccessCDS*>(node->GetAccessServer());
+    const TrunkGroupRecord& current = node->GetRecord();
+    const CString kindName = GetTrunkGroupTypeName(current.PortBundleType);
+    const BOOL locationFixed = node->GetLocationId() != -1;
+    def.read = [node, access](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        node->ReloadRecord();
+        if (!node->IsRecordValid()) {
+            // A group that cannot be read opens no sheet: defaults never pass for it.
+            why->captionId = IDS_ERROR_CAPTION;
+            why->text = access ? WithoutTabs(access->GetLastErrorText()) : CString();
+            return nullptr;
+        }
+        auto data = std::make_unique<TrunkGroupSheetData>();
+        data->record = node->GetRecord();
+        return data;
+    };
+    for (int index = 0; index < kTrunkGroupPageColumns; ++index) {
+        switch (TrunkGroupPageAt(current.PortBundleType, index)) {
+        case IDD_TG_GENERAL:
+            def.pages.push_back(GroupPage<CTrunkGroupPropGeneralPage>(IDD_TG_GENERAL, [kindName, access](auto& p, TrunkGroupSheetData& d) {
+                p.LoadFromRecord(d.record, kindName, access);
+            }));
+            break;
+        case IDD_TG_PROVIDER:
+            def.pages.push_back(GroupPage<CTrunkGroupPropProviderSelectPage>(IDD_TG_PROVIDER, [access](auto& p, TrunkGroupSheetData& d) {
+                p.LoadFromRecord(d.record, access);
+                d.select = &p;
+                Link(d);
+            }));
+            break;
+        case IDD_TG_SIP:
+            def.pages.push_back(GroupPage<CTrunkGroupPropProviderSIPPage>(IDD_TG_SIP, [](auto& p, TrunkGroupSheetData& d) {
+                p.LoadFromRecord(d.record);
+                d.sip = &p;
+                Link(d);
+            }));
+            break;
+        case IDD_TG_ENUM:
+            def.pages.push_back(GroupPage<CTrunkGroupPropProviderENUMPage>(
+                IDD_TG_ENUM, [](auto& p, TrunkGroupSheetData& d) { p.LoadFromRecord(d.record); }));
+            break;
+        case IDD_TG_SIP_GATEWAY:
+            def.pages.push_back(GroupPage<CTrunkGroupPropProviderSIPGwPage>(
+                IDD_TG_SIP_GATEWAY, [](auto& p, TrunkGroupSheetData& d) { p.LoadFromRecord(d.record); }));
+            break;
+        case IDD_TG_ROUTING:
+            def.pages.push_back(GroupPage<CTrunkGroupPropRoutingRecordsPage>(
+                IDD_TG_ROUTING, [access](auto& p, TrunkGroupSheetData& d) { p.LoadFromRecord(d.record, access); }));
+            break;
+        case IDD_TG_RIGHTS:
+            def.pages.push_back(GroupPage<CTrunkGroupPropRightsPage>(
+                IDD_TG_RIGHTS, [access](auto& p, TrunkGroupSheetData& d) { p.LoadFromRecord(d.record, access); }));
+            break;
+        case IDD_TG_LOCATION:
+            def.pages.push_back(GroupPage<CTrunkGroupPropLocationPage>(IDD_TG_LOCATION, [access, locationFixed](auto& p, TrunkGroupSheetData& d) {
+                p.LoadFromRecord(d.record, access, locationFixed);
+            }));
+            break;
+        default:
+            break;
+        }
+    }
+    def.collectOrder = {IDD_TG_GENERAL, IDD_TG_PROVIDER, IDD_TG_RIGHTS, IDD_TG_LOCATION, IDD_TG_ROUTING,
+                        IDD_TG_ENUM,    IDD_TG_SIP,      IDD_TG_SIP_GATEWAY};
+    def.save = [node, access](SheetData& sheetData) {
+        auto& data = static_cast<TrunkGroupSheetData&>(sheetData);
+        SheetSaveResult result;
+        result.failure.captionId = IDS_ERROR_CAPTION;
+        if (!access)
+            return result;
+        if (!access->UpdateTrunkGroup(data.record.PortBundleID, &data.record)) {
+            result.failure.text.FormatMessage(LoadText(IDS_SAVE_GROUP_FAILED), WithoutTabs(data.record.Name).GetString());
+            result.failure.text += L"\n" + WithoutTabs(access->GetLastErrorText());
+            return result;
+        }
+        result.saved = true;
+        result.refresh = node->GroupSaved(data.record);
+        // The pages go on from what is stored now: added routing records have their keys.
+        if (data.record.PortBundleID == node->GetRecord().PortBundleID)
+            data.record = node->GetRecord();
+        node->ReloadSheetLists(data.record);
+        return result;
+    };
+    return def;
 }

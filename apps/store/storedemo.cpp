@@ -1,10 +1,12 @@
 #include "storedemo.h"
 #include "storedemoserver.h"
+#include "storedemolocations.h"
 #include "storedemonumbers.h"
 #include "storedemogroups.h"
 #include "storedemophonebook.h"
 #include "storedemousers.h"
 #include "storedemorouting.h"
+#include "storedemotrunks.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -128,8 +130,10 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoNumbers::Fill(manager);
     CStoreDemoPhonebook::Fill(manager);
     CStoreDemoUsers::Fill(manager);
+    CStoreDemoLocations::Fill(manager);
     CStoreDemoGroups::Fill(manager);
     CStoreDemoRouting::Fill(manager);
+    CStoreDemoTrunks::Fill(manager);
 
     scope.Complete();
     return true;

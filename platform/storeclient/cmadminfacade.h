@@ -22,6 +22,9 @@
 #include "platform/storeclient/cmtrunkgroupadminview1entry.h"
 #include "platform/storeclient/cmroutingtableadminview1entry.h"
 #include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
+#include "platform/storeclient/cmnumbermappingadminviewentry.h"
+#include <QSet>
+#include <QStringList>
 #include "platform/storeclient/cmtrunkadminview1entry.h"
 #include "platform/storeclient/cmnumberrangeadminviewentry.h"
 #include "platform/storeclient/cmgroupadminview1entry.h"
@@ -171,6 +174,22 @@ public:
     // connected sites go into automatic, by site name.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
+    // ---- number mappings (role 5 to read) ----
+    // Every public number with its internal number and owner, by public number.
+    CMNumberMappingAdminViewPrimaryCollection GetNumberMappingsAdminView1() const;
+    // The row of one public number (an empty collection when there is none).
+    CMNumberMappingAdminViewPrimaryCollection GetNumberMappingAdminView1(int publicNumberId) const;
+    // Who owns the public number (exact text) through its internal number: a user or a group, its
+    // key and name. The flags and the rest are left as they were when nobody owns it.
+    void GetPublicNumberOwner(const wchar_t* number, bool& userFlag, bool& groupFlag, int& id, QString* name = nullptr) const;
+    // Which of these public numbers (exact texts) some user or group owns, in one query.
+    QSet<QString> GetOwnedPublicNumbers(const QStringList& numbers) const;
+    // Whether the ranges of some trunk cover the public number (the coverage rule of the ranges).
+    BOOL IsPublicNumberConfiguredOnTrunk(const wchar_t* number) const;
+    // For each number, the names of the trunks whose ranges cover it, joined by ", " (in order).
+    QStringList TrunksCoveringNumbers(const QStringList& numbers) const;
+    // The conference rooms the server has: the internal numbers of its conference users.
+    int GetNumberOfConferenceRooms() const;
 
     // ---- trunks and their number ranges (role 11 to read) ----
     // Every trunk with its trunk group's name, kind and location, by trunk group and trunk name.
@@ -208,6 +227,10 @@ public:
     void AddSignalRelation(ZUsers::CMSignalRelationEntry& entry);
     // CMUserDbException (CMErrNotFound) when the relation is gone.
     void DeleteSignalRelation(int sigRelId);
+
+private:
+    // The rows with the trunks that carry each public number filled in.
+    CMNumberMappingAdminViewPrimaryCollection WithTrunks(CMNumberMappingAdminViewPrimaryCollection rows) const;
 };
 
 } // namespace ZConfigStore::ZAdmin

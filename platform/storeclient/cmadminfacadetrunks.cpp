@@ -179,3 +179,49 @@ int CMAdminFacade::CheckLinkAddress(const wchar_t* address, int& answer, int exc
 }
 
 } // namespace ZConfigStore::ZAdmin
+
+namespace ZConfigStore::ZAdmin {
+
+// Whether a public number is configured on a trunk, and which trunks carry a list of numbers: the
+// same coverage rule, every range read once.
+namespace {
+
+std::vector<std::pair<QString, CMNumberRangeSpec>> TrunkRanges(const std::shared_ptr<CMSession>& s)
+{
+    std::vector<std::pair<QString, CMNumberRangeSpec>> ranges;
+    CMOrderByList order;
+    order.Add(L"PortName");
+    order.Add(L"PortNumberRangeID");
+    CMZSqlMapper::SelectRows(s, CMNumberRangeAdminViewEntry::Definition(), QString(), {}, order, [&](const QSqlQuery& q) {
+        ranges.emplace_back(q.value(CMNumberRangeAdminViewEntry::PortName).toString(), SpecFrom([&](int f) { return q.value(f); }));
+    });
+    return ranges;
+}
+
+} // namespace
+
+BOOL CMAdminFacade::IsPublicNumberConfiguredOnTrunk(const wchar_t* number) const
+{
+    const QString text = FromWide(number);
+    for (const auto& [trunk, range] : TrunkRanges(SessionOrThrow()))
+        if (CMIsPublicNumberCoveredByRange(text, range))
+            return TRUE;
+    return FALSE;
+}
+
+QStringList CMAdminFacade::TrunksCoveringNumbers(const QStringList& numbers) const
+{
+    const auto ranges = TrunkRanges(SessionOrThrow());
+    QStringList out;
+    out.reserve(numbers.size());
+    for (const QString& number : numbers) {
+        QStringList trunks;
+        for (const auto& [trunk, range] : ranges)
+            if (!trunks.contains(trunk) && CMIsPublicNumberCoveredByRange(number, range))
+                trunks << trunk;
+        out << trunks.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+} // namespace ZConfigStore::ZAdmin

@@ -682,6 +682,53 @@ const char* const Version7Phonebook[] = {
     nullptr,
 };
 
+// Locations carry their dialling data, time zone, call limit and the internal number that takes
+// undeliverable calls (none once that number goes), and their public access prefixes (replaced
+// as a whole, read in key order). A location that users or trunk groups still use cannot be
+// deleted. The number-mapping view lists every public number with its internal number and owner
+// (a group owner wins over a user); the library fills in the trunks that carry each number.
+const char* const Version9Locations[] = {
+    R"(ALTER TABLE "locations" ADD COLUMN "CountryCode" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "AreaCode" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "InternationalCallPrefix" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "LongDistCallPrefix" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "InternalNumberIDForUndeliverableCalls" INTEGER
+        REFERENCES "internal_numbers" ("InternalNumberID") ON DELETE SET NULL)",
+    R"(ALTER TABLE "locations" ADD COLUMN "SystemTimeZoneID" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "MaxInterlocationCalls" INTEGER CHECK ("MaxInterlocationCalls" >= 0))",
+    R"(CREATE TABLE "public_access_prefixes" (
+        "PublicAccessPrefixID" %ID%,
+        "LocationID" INTEGER NOT NULL REFERENCES "locations" ("LocationID") ON DELETE CASCADE,
+        "Prefix" TEXT NOT NULL))",
+    R"(CREATE INDEX "public_access_prefixes_location" ON "public_access_prefixes" ("LocationID"))",
+    R"(CREATE INDEX "users_location" ON "users" ("LocationID"))",
+    R"(CREATE INDEX "locations_undeliverable_number" ON "locations" ("InternalNumberIDForUndeliverableCalls"))",
+    R"(CREATE VIEW "number_mapping_admin_view1" AS
+        SELECT p."PublicNumberID", p."Number" AS "PublicNumber", i."InternalNumberID", i."Number" AS "InternalNumber",
+               CASE WHEN i."GroupID" IS NULL THEN i."UserID" END AS "UserID", i."GroupID",
+               COALESCE(g."Name", u."Name") AS "UserOrGroupName", CAST(NULL AS TEXT) AS "Trunks"
+        FROM "public_numbers" p
+        LEFT JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+        LEFT JOIN "users" u ON u."UserID" = i."UserID"
+        LEFT JOIN "groups" g ON g."GroupID" = i."GroupID")",
+    nullptr,
+};
+
+// Trunk groups keep their location: deleting a location they use is refused like one users use.
+void Version9(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        Run(db, QStringLiteral(R"(ALTER TABLE "port_bundles" DROP CONSTRAINT "port_bundles_LocationID_fkey")"));
+        Run(db, QStringLiteral(R"(ALTER TABLE "port_bundles" ADD CONSTRAINT "port_bundles_LocationID_fkey"
+                                  FOREIGN KEY ("LocationID") REFERENCES "locations" ("LocationID"))"));
+    } else {
+        // SQLite cannot change a column's reference without rebuilding the table.
+        Run(db, QStringLiteral(R"(CREATE TRIGGER "locations_in_use_by_trunk_groups" BEFORE DELETE ON "locations"
+                                  WHEN EXISTS (SELECT 1 FROM "port_bundles" WHERE "LocationID" = OLD."LocationID")
+                                  BEGIN SELECT RAISE(ABORT, 'FOREIGN KEY constraint failed'); END)"));
+    }
+}
+
 // Trunks (ports) of the trunk groups with their number ranges and published items, the trunk
 // groups' line-out number replacements, and the provider and number profiles new trunk groups take
 // their settings from. A trunk group that still has trunks cannot be deleted (the administrator
@@ -992,6 +1039,7 @@ const Migration Migrations[] = {
     {6, Version6Routing},
     {7, Version7Phonebook},
     {8, nullptr, Version8},
+    {9, Version9Locations, Version9},
     {10, Version10Profiles},
     {11, Version11Trunks},
     {12, Version12FilesReportingChangeLog},

@@ -31,6 +31,7 @@
 #include "platform/storeclient/cmuserntaccountentry.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
+#include "platform/storeclient/cmlocationentry.h"
 #include "platform/storeclient/cmproviderprofileentry.h"
 #include "platform/storeclient/cmnumberprofileentry.h"
 
@@ -73,6 +74,8 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZLocations::CMLocationEntry::Definition(),
+        &ZLocations::CMPublicAccessPrefixEntry::Definition(),
         &ZPortBundle::CMPortEntry::Definition(),
         &ZPortBundle::CMPortNumberRangeEntry::Definition(),
         &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
@@ -152,16 +155,17 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         return QStringLiteral("(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = '%1' AND %2)")
             .arg(QLatin1String(name), role(r));
     };
-    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4)")
+    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4 OR %5)")
                                     .arg(role(CMRoleServerProperties), role(CMRoleReporting),
                                          defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
-                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
+                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange),
+                                         defaultItem("LocationID", CMRoleLocationsChange));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
         {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
-        // Named items: reporting's under its own right, the default feature and rights profiles under
-        // the rights that change those profiles, every other item under the server's.
+        // Named items: reporting's under its own right, the default feature and rights profiles and
+        // the default location under the rights that change those, every other item under the server's.
         {QStringLiteral("global_config_items"), everyone, itemWriters, itemWriters, {}},
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
@@ -190,7 +194,6 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("report_documents"), everyone, {}, {}, {}},
         {QStringLiteral("reporting_clients"), everyone, {}, role(CMRoleReporting), {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
-        {QStringLiteral("locations"), everyone, {}, {}, {}},
         // A relation is changed with the change right of its owner: a user's or a group's.
         {QStringLiteral("signal_relations"), everyone, relationOwner, relationOwner, relationOwner},
         // The client features the server offers: its own list.

@@ -11,7 +11,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QSet>
+#include <QTabBar>
 #include <QMessageBox>
 
 #include <memory>
@@ -307,6 +312,175 @@ TEST_P(TrunksHostTest, DeletingTrunksWithPublicNumbersAsksInFourWays)
             PublicNumber(QStringLiteral("+4930123515"));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class TrunkGroupSheetHostTest : public TrunksHostTest {
+protected:
+    // Opens the sheet of the trunk group of that name (its node under the trunk groups); the window.
+    QWidget* OpenGroupSheet(const QString& name)
+    {
+        HSCOPEITEM groups = 0;
+        Open(QStringLiteral("Trunk Groups"), &groups);
+        host->ExpandScope(groups);
+        QApplication::processEvents();
+        HSCOPEITEM node = 0;
+        for (HSCOPEITEM child : host->ChildItems(groups))
+            if (host->ScopeText(child) == name)
+                node = child;
+        if (!node)
+            return nullptr;
+        host->SelectScopeItem(node);
+        QApplication::processEvents();
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(shown.begin(), shown.end());
+        if (!host->RunVerb(MMC_VERB_PROPERTIES))
+            return nullptr;
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w) && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
+                return w;
+        return nullptr;
+    }
+    static QStringList Tabs(QWidget* sheet)
+    {
+        QStringList tabs;
+        if (auto* bar = sheet->findChild<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                tabs << bar->tabText(i);
+        return tabs;
+    }
+    // As a click on the page's tab: a page is made when it is first shown.
+    static void ShowTab(QWidget* sheet, const QString& tab)
+    {
+        if (auto* bar = sheet->findChild<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == tab)
+                    bar->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    static void Edit(QWidget* sheet, const char* name, const QString& text)
+    {
+        auto* edit = sheet->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(edit) << name;
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+    QString GroupText(const char* column, int id)
+    {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?").arg(QLatin1String(column)),
+                               {id}).toString();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, TrunkGroupSheetHostTest, testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const testing::TestParamInfo<StoreFixture::Backend>& info) {
+                             return std::string(info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL");
+                         });
+
+TEST_P(TrunkGroupSheetHostTest, PagesOfTheKindSaveOnEveryApply)
+{
+    fixture->Scalar(QStringLiteral("UPDATE \"port_bundles\" SET \"SIPProxyName\" = 'proxy', \"SIPProxyPort\" = 5060, "
+                                   "\"SIPRealm\" = 'example.net', \"ProviderID\" = 'genericSip' WHERE \"PortBundleID\" = ?"),
+                    {sip});
+    const int berlin = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\""));
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    QPointer<QWidget> sheet = OpenGroupSheet(QStringLiteral("SIP\tprovider"));
+    ASSERT_TRUE(sheet);
+    const QStringList tabs = Tabs(sheet);
+    ASSERT_EQ(tabs.size(), 6) << tabs.join(u',').toStdString();
+    EXPECT_EQ(tabs[2], QStringLiteral("SIP"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    ASSERT_TRUE(apply);
+    for (const QString& text : {QStringLiteral("first"), QStringLiteral("second")}) {
+        ASSERT_NO_FATAL_FAILURE(Edit(sheet, "IDC_TG_DESCRIPTION", text));
+        apply->click();
+        RunEvents(100);
+        EXPECT_EQ(GroupText("Description", sip), text) << "every Apply saves";
+    }
+    ShowTab(sheet, QStringLiteral("SIP"));
+    ASSERT_NO_FATAL_FAILURE(Edit(sheet, "IDC_TG_PROXY", QStringLiteral("other.proxy")));
+    ShowTab(sheet, QStringLiteral("Location"));
+    auto* location = sheet->findChild<QComboBox*>(QStringLiteral("IDC_TG_LOCATION"));
+    ASSERT_TRUE(location);
+    location->setCurrentIndex(location->findText(QStringLiteral("Berlin")));
+    emit location->activated(location->currentIndex());
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(GroupText("SIPProxyName", sip), QStringLiteral("other.proxy"));
+    EXPECT_EQ(GroupText("CustomProviderSettingsEnabled", sip).toInt(), 1) << "a SIP change makes the provider custom";
+    EXPECT_EQ(GroupText("LocationID", sip).toInt(), berlin);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    if (sheet)
+        sheet->close();
+    RunEvents(50);
+    // The group's row shows its new location.
+    HSCOPEITEM groups = 0;
+    Open(QStringLiteral("Trunk Groups"), &groups);
+    RunEvents(50);
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("SIP\tprovider")), 4), QStringLiteral("Berlin"));
+}
+
+TEST_P(TrunkGroupSheetHostTest, AFailedSaveShowsWhyAndKeepsTheSheet)
+{
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    QPointer<QWidget> sheet = OpenGroupSheet(QStringLiteral("ISDN"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(Tabs(sheet).size(), 5);
+    // The group goes behind the console's back (its trunks first).
+    fixture->Scalar(QStringLiteral("DELETE FROM \"ports\" WHERE \"PortBundleID\" = ?"), {isdn});
+    fixture->Scalar(QStringLiteral("DELETE FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {isdn});
+    ASSERT_NO_FATAL_FAILURE(Edit(sheet, "IDC_TG_DESCRIPTION", QStringLiteral("lost")));
+    sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"ISDN\" could not be saved"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("no longer in the store"))) << boxes[0].toStdString();
+    EXPECT_TRUE(sheet && sheet->isVisible()) << "OK after a failed save keeps the sheet";
+    if (sheet)
+        sheet->close();
+    RunEvents(50);
+}
+
+TEST_P(TrunkGroupSheetHostTest, AGroupThatCannotBeReadOpensNoSheet)
+{
+    HSCOPEITEM groups = 0;
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("Trunk Groups"), &groups));
+    fixture->Scalar(QStringLiteral("DELETE FROM \"ports\" WHERE \"PortBundleID\" = ?"), {link});
+    fixture->Scalar(QStringLiteral("DELETE FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {link});
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    QPointer<QWidget> sheet = OpenGroupSheet(QStringLiteral("Link"));
+    EXPECT_FALSE(sheet);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("no longer in the store"))) << boxes[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("port_bundles"), QStringLiteral("\"Name\" = 'Link'")), 0) << "nothing written back";
+}
+
+TEST_P(TrunkGroupSheetHostTest, AGroupWithAnOpenSheetIsNotDeleted)
+{
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Yes);
+    QPointer<QWidget> sheet = OpenGroupSheet(QStringLiteral("Link"));
+    ASSERT_TRUE(sheet);
+    fixture->Scalar(QStringLiteral("DELETE FROM \"ports\" WHERE \"PortBundleID\" = ?"), {link});
+    HSCOPEITEM groups = 0;
+    Open(QStringLiteral("Trunk Groups"), &groups);
+    host->SelectResultRows({RowOf(QStringLiteral("Link"))});
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("properties are open"))) << boxes[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("port_bundles"), QStringLiteral("\"Name\" = 'Link'")), 1);
+    if (sheet)
+        sheet->close();
+    RunEvents(50);
 }
 
 } // namespace

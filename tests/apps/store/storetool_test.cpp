@@ -93,6 +93,21 @@ TEST_F(StoreToolTest, CreateDemoList)
     EXPECT_GE(admin.GetAdminProfilesView().get_Count(), 5);
     EXPECT_EQ(admin.GetConnectedSites().get_Count(), 4);
     EXPECT_EQ(admin.GetLooseConnectedSiteIDs().get_Count(), 2);
+    // Trunks of every kind, some of whose ranges cover demo public numbers.
+    EXPECT_EQ(admin.GetTrunkGroupAdminView1().get_Count(), 6);
+    const auto trunks = admin.GetTrunkAdminView1();
+    EXPECT_EQ(trunks.get_Count(), 7);
+    int loggedIn = 0, disabled = 0;
+    for (int i = 0; i < trunks.get_Count(); ++i) {
+        loggedIn += trunks.get_Item(i).get_IsLoginTimeNull() ? 0 : 1;
+        disabled += trunks.get_Item(i).get_Enabled() ? 0 : 1;
+    }
+    EXPECT_EQ(loggedIn, 1);
+    EXPECT_EQ(disabled, 1);
+    EXPECT_GT(admin.GetDependantPublicNumbersByPort(trunks.get_Item(0).get_PortID()).get_Count() +
+                  admin.GetDependantPublicNumbersByPort(trunks.get_Item(1).get_PortID()).get_Count() +
+                  admin.GetDependantPublicNumbersByPort(trunks.get_Item(2).get_PortID()).get_Count(),
+              0);
 }
 
 TEST_F(StoreToolTest, AccountPasswordComesFromInputAndIsNotKept)

@@ -1,0 +1,67 @@
+#include "directory/locationsheetdef.h"
+
+#include "console/consoleids.h"
+#include "console/folder.h"
+#include "directory/directoryids.h"
+#include "directory/locationpropgeneralpage.h"
+#include "directory/locationpropnumberspage.h"
+#include "directory/locationproptimepage.h"
+#include "directory/scopepanelocation.h"
+#include "store/accesscds.h"
+
+namespace {
+
+struct LocationSheetData : SheetData {
+    LocationRecord record;
+    LocationValues values;
+    BOOL canWrite = FALSE;
+};
+using Data = LocationSheetData;
+
+} // namespace
+
+SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
+{
+    SheetDef def;
+    def.read = [node](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        CAccessCDS* access = node->Access();
+        auto d = std::make_unique<Data>();
+        if (!access || !access->GetLocation(node->LocationID(), &d->record)) {
+            if (why && access) {
+                why->captionId = IDS_APP_TITLE;
+                why->text = access->GetLastErrorText();
+            }
+            return nullptr;
+        }
+        node->TakeRecord(d->record);
+        d->values = LocationValues::FromRecord(d->record, access->GetDefaultLocationID());
+        d->canWrite = access->HasRight(RIGHT_LOCATIONS_CHANGE);
+        return d;
+    };
+    def.pages.push_back(MakeSheetPage<CLocationPropGeneralPage, Data>(
+        IDD_LOCATION_GENERAL, {},
+        [](Data& d) {
+            auto* page = new CLocationPropGeneralPage(d.canWrite);
+            page->Load(d.values);
+            return page;
+        },
+        [](CLocationPropGeneralPage& page, Data& d) { return page.Save(d.values); }));
+    def.pages.push_back(MakeSheetPage<CLocationPropNumbersPage, Data>(
+        IDD_LOCATION_NUMBERS, {},
+        [node](Data& d) {
+            auto* page = new CLocationPropNumbersPage(node->Access());
+            page->Load(d.values);
+            return page;
+        },
+        [](CLocationPropNumbersPage& page, Data& d) { return page.Save(d.values); }));
+    def.pages.push_back(MakeSheetPage<CLocationPropTimePage, Data>(
+        IDD_LOCATION_TIME, {},
+        [](Data& d) {
+            auto* page = new CLocationPropTimePage();
+            page->Load(d.values);
+            return page;
+        },
+        [](CLocationPropTimePage& page, Data& d) { return page.Save(d.values); }));
+    def.save = [node](SheetData& data) { return node->Save(static_cast<Data&>(data).record, static_cast<Data&>(data).values); };
+    return def;
+}

@@ -1,0 +1,138 @@
+#include "directory/locationvalues.h"
+
+#include "console/consoleids.h"
+#include "console/msgbox.h"
+#include "console/util/stringhelpers.h"
+#include "console/util/timezonelist.h"
+#include "directory/directoryids.h"
+#include "platform/mfc/cstringarray.h"
+#include "platform/mfc/ui/wnd.h"
+#include "store/accesscds.h"
+
+namespace {
+
+bool DigitsOnly(const CString& text)
+{
+    for (QChar c : text.q())
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+void FocusOn(CWnd* page, UINT id)
+{
+    if (CWnd* control = page ? page->GetDlgItem(static_cast<int>(id)) : nullptr) {
+        control->SetFocus();
+        control->SendMessage(EM_SETSEL, 0, -1);
+    }
+}
+
+// Whether another location already uses one of the prefixes: every location's prefixes less this
+// location's own. A list that cannot be read counts as a conflict.
+bool UsedElsewhere(CAccessCDS* access, const CString& prefixes, const CString& current)
+{
+    std::vector<CString> all;
+    if (!access->GetAllPublicAccessPrefixes(&all))
+        return true;
+    QStringList others;
+    for (const CString& p : all)
+        others << p.q();
+    for (const QString& own : CAccessCDS::PublicAccessPrefixList(current))
+        others.removeOne(own);
+    for (const QString& p : CAccessCDS::PublicAccessPrefixList(prefixes))
+        if (others.contains(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+LocationValues LocationValues::FromRecord(const LocationRecord& r, int defaultLocationId)
+{
+    LocationValues v;
+    v.Name = r.Name;
+    v.Description = r.Description;
+    v.IsDefault = v.WasDefault = r.LocationID != 0 && r.LocationID == defaultLocationId;
+    v.LimitOn = r.MaxInterlocationCalls != -1;
+    v.Limit = v.LimitOn ? r.MaxInterlocationCalls : 0;
+    v.CountryCode = r.CountryCode;
+    v.AreaCode = r.AreaCode;
+    v.InternationalCallPrefix = r.InternationalCallPrefix;
+    v.LongDistCallPrefix = r.LongDistCallPrefix;
+    v.PublicAccessPrefixes = v.CurrentPrefixes = r.PublicAccessPrefixes;
+    v.UndeliverableCallsNumber = r.UndeliverableCallsNumber;
+    v.TimeZoneIndex = r.TimeZoneIndex;
+    return v;
+}
+
+void LocationValues::ToRecord(LocationRecord* r) const
+{
+    r->Name = Name;
+    r->Description = Description;
+    r->MaxInterlocationCalls = LimitOn ? Limit : -1;
+    r->CountryCode = CountryCode;
+    r->AreaCode = AreaCode;
+    r->InternationalCallPrefix = InternationalCallPrefix;
+    r->LongDistCallPrefix = LongDistCallPrefix;
+    r->PublicAccessPrefixes = PublicAccessPrefixes;
+    CString number = UndeliverableCallsNumber;
+    number.Trim();
+    r->UndeliverableCallsNumber = number;
+    r->TimeZoneIndex = TimeZoneIndex;
+    const CTimeZoneList& zones = CTimeZoneList::Global();
+    if (TimeZoneIndex >= 0 && TimeZoneIndex < zones.GetCount())
+        r->TimeZoneName = zones[TimeZoneIndex].DisplayName;
+}
+
+BOOL LocationValues::CheckDialling(CWnd* page, CString* texts[4], const UINT ids[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        texts[i]->Trim();
+        if (!DigitsOnly(*texts[i])) {
+            CMsgBox(page ? page->GetSafeHwnd() : nullptr).ShowError(IDS_INPUT_ERROR, IDS_NM_RANGE_NOT_DIGITS);
+            FocusOn(page, ids[i]);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, CString* prefixes, const CString& current,
+                                            CString* number, UINT prefixesId, UINT numberId)
+{
+    const CMsgBox box(page ? page->GetSafeHwnd() : nullptr);
+    CString list = *prefixes;
+    list.Trim();
+    if (list.IsEmpty()) {
+        box.ShowError(IDS_APP_TITLE, IDS_LOCATION_PREFIXES_EMPTY);
+        FocusOn(page, prefixesId);
+        return FALSE;
+    }
+    if (!NormalizeNumberList(list, FALSE) || list.IsEmpty()) {
+        box.ShowError(IDS_APP_TITLE, IDS_INPUT_ERROR);
+        FocusOn(page, prefixesId);
+        return FALSE;
+    }
+    if (access && (!access->CheckPublicAccessPrefixes(list, current) || UsedElsewhere(access, list, current))) {
+        box.ShowError(IDS_APP_TITLE, IDS_LOCATION_PREFIX_CONFLICT);
+        return FALSE;
+    }
+    *prefixes = list;
+    number->Trim();
+    if (!DigitsOnly(*number)) {
+        box.ShowError(IDS_INPUT_ERROR, IDS_NM_RANGE_NOT_DIGITS);
+        FocusOn(page, numberId);
+        return FALSE;
+    }
+    if (!number->IsEmpty() && access) {
+        CStringArray one;
+        one.Add(*number);
+        // Only an existing internal number takes undeliverable calls; a failed look-up refuses too.
+        if (access->FindFirstUnusedNumber(&one) != -1 || access->FindInternalNumberID(*number) == 0) {
+            box.ShowErrorFormat(IDS_APP_TITLE, IDS_LOCATION_NOT_INTERNAL, number->GetString());
+            FocusOn(page, numberId);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}

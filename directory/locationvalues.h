@@ -1,0 +1,40 @@
+#pragma once
+// LocationValues: what the location pages and the new-location wizard edit, with the checks they
+// share. The default flag and the limit are shown as check boxes; the record keeps -1 for no limit.
+#include "platform/mfc/cstring.h"
+#include "store/locationrecords.h"
+
+class CAccessCDS;
+class CWnd;
+
+struct LocationValues {
+    CString Name;
+    CString Description;
+    int IsDefault = FALSE;
+    int WasDefault = FALSE;
+    int LimitOn = FALSE;
+    int Limit = 0;
+    CString CountryCode;
+    CString AreaCode;
+    CString InternationalCallPrefix;
+    CString LongDistCallPrefix;
+    CString PublicAccessPrefixes;
+    // The prefixes the location had when the values were taken.
+    CString CurrentPrefixes;
+    CString UndeliverableCallsNumber;
+    int TimeZoneIndex = 0;
+
+    static LocationValues FromRecord(const LocationRecord& record, int defaultLocationId);
+    // Writes the values into the record (its key and the zone's name are the record's own).
+    void ToRecord(LocationRecord* record) const;
+    // Made the default now, not before.
+    bool IsNewDefault() const { return IsDefault && !WasDefault; }
+
+    // The four dialling texts, trimmed in place: digits only (empty passes). FALSE after the box,
+    // the focus on the first offending control (ids in the order of the texts).
+    static BOOL CheckDialling(CWnd* page, CString* texts[4], const UINT ids[4]);
+    // Prefixes (not empty, a list without ranges, no conflict) and the undeliverable-calls number
+    // (digits, an internal number of the server); normalised in place. FALSE after the box.
+    static BOOL CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, CString* prefixes, const CString& current,
+                                       CString* number, UINT prefixesId, UINT numberId);
+};

@@ -1,0 +1,266 @@
+// The location nodes through the console host with the real module and a real store: a location
+// made through the wizard and made the default (images and summary follow), its numbers page's
+// refusal of a clashing prefix and its list form, its time page, a user pasted onto it, and the
+// refusal to delete a location in use.
+#include "servernodehostfixture.h"
+#include "../fixtures/pgrequired.h"
+
+#include "console/folder.h"
+#include "console/util/timezonelist.h"
+#include "directory/directoryids.h"
+#include "pagedriving.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/wnd.h"
+#include "platform/mmc/summaryview.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabBar>
+#include <functional>
+
+namespace {
+
+QWidget* OpenSheet()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && PageControl(w, IDC_LOCATION_NAME))
+            return w;
+    return nullptr;
+}
+
+void ShowTab(QWidget* sheet, int index)
+{
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(index);
+    qmfc::ProcessPending();
+}
+
+class LocationsHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+        berlin = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\", \"SystemTimeZoneID\") VALUES ('Berlin', ?) RETURNING \"LocationID\""),
+                    {CTimeZoneList::Global()[1].KeyName.q()});
+        anna = Id(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") VALUES ('Anna', ?) RETURNING \"UserID\""), {berlin});
+        fixture->Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"UserID\") VALUES ('200', ?)"), {anna});
+    }
+    int Id(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
+    HSCOPEITEM Child(HSCOPEITEM parent, const QString& text)
+    {
+        host->ExpandScope(parent);
+        QApplication::processEvents();
+        for (HSCOPEITEM c : host->ChildItems(parent))
+            if (host->ScopeText(c) == text)
+                return c;
+        return 0;
+    }
+    CFolder* Node(HSCOPEITEM item) { return reinterpret_cast<CFolder*>(host->ScopeCookie(item)); }
+    int ClosedImage(HSCOPEITEM item)
+    {
+        int closed = -1, open = -1;
+        Node(item)->GetScopeImages(&closed, &open);
+        return closed;
+    }
+
+    int berlin = 0;
+    int anna = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, LocationsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
+{
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM locations = Child(server, QStringLiteral("Locations"));
+    ASSERT_TRUE(locations);
+    host->SelectScopeItem(locations);
+    QApplication::processEvents();
+    ASSERT_TRUE(Child(locations, QStringLiteral("Berlin")));
+
+    // A new location through the wizard, made the default.
+    QStringList boxes;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->buttons().first()->click();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Type(window, IDC_LOCATION_NAME, QStringLiteral("Hamburg"));
+        qobject_cast<QCheckBox*>(PageControl(window, IDC_LOCATION_DEFAULT))->setChecked(true);
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_LOCATION_COUNTRY, QStringLiteral(" 49 "));
+        Type(window, IDC_LOCATION_AREA, QStringLiteral("40"));
+        Press(window, ID_WIZNEXT);
+        // A prefix that begins like internal number 200 is refused.
+        Type(window, IDC_LOCATION_WIZARD_PREFIXES, QStringLiteral("2"));
+        Press(window, ID_WIZNEXT);
+        EXPECT_EQ(boxes.size(), 1);
+        Type(window, IDC_LOCATION_WIZARD_PREFIXES, QStringLiteral("0; 00;"));
+        Type(window, IDC_LOCATION_WIZARD_UNDELIVERABLE, QStringLiteral("200"));
+        Press(window, ID_WIZNEXT);
+        auto* zones = qobject_cast<QComboBox*>(PageControl(window, IDC_LOCATION_TIME_ZONE));
+        ASSERT_TRUE(zones);
+        zones->setCurrentIndex(2);
+        emit zones->activated(2);
+        qmfc::ProcessPending();
+        Press(window, ID_WIZFINISH);
+    });
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(locations), QStringLiteral("New Location...")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    const int hamburg = Id(QStringLiteral("SELECT \"LocationID\" FROM \"locations\" WHERE \"Name\" = 'Hamburg'"));
+    ASSERT_GT(hamburg, 0);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"CountryCode\" FROM \"locations\" WHERE \"LocationID\" = ?"), {hamburg}).toString(),
+              QStringLiteral("49"));
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM \"public_access_prefixes\" WHERE \"LocationID\" = ?"), {hamburg}), 2);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"MaxInterlocationCalls\" FROM \"locations\" WHERE \"LocationID\" = ?"), {hamburg}).isNull(), true);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Name\" = 'LocationID'")).toInt(), hamburg);
+    const HSCOPEITEM hamburgItem = Child(locations, QStringLiteral("Hamburg"));
+    const HSCOPEITEM berlinItem = Child(locations, QStringLiteral("Berlin"));
+    ASSERT_TRUE(hamburgItem && berlinItem);
+    EXPECT_EQ(ClosedImage(hamburgItem), LOCATION_IMAGE_DEFAULT_CLOSED);
+    EXPECT_EQ(ClosedImage(berlinItem), LOCATION_IMAGE_CLOSED);
+
+    // The summary of the new location.
+    host->SelectScopeItem(hamburgItem);
+    QApplication::processEvents();
+    ASSERT_TRUE(host->SummaryView());
+    const QString summary = host->SummaryView()->Lines().join(u'\n');
+    EXPECT_TRUE(summary.contains(QStringLiteral("0;00"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(CTimeZoneList::Global()[2].DisplayName.q())) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Yes"))) << summary.toStdString();
+    if (GetParam() == StoreFixture::SQLite) {
+        QDir().mkpath(QStringLiteral(QUADREL_TEST_OUTPUT));
+        host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/location-summary.png"));
+    }
+
+    // Its numbers page refuses a clashing prefix and keeps the list form; its time page saves.
+    boxes.clear();
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    ShowTab(sheet, 1);
+    Type(sheet, IDC_LOCATION_PREFIXES, QStringLiteral("2"));
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_EQ(boxes.size(), 1) << "853";
+    Type(sheet, IDC_LOCATION_PREFIXES, QStringLiteral(" 0; 00 "));
+    ShowTab(sheet, 2);
+    auto* zones = qobject_cast<QComboBox*>(PageControl(sheet, IDC_LOCATION_TIME_ZONE));
+    ASSERT_TRUE(zones);
+    EXPECT_EQ(zones->currentText(), CTimeZoneList::Global()[2].DisplayName.q()) << "the stored zone";
+    zones->setCurrentIndex(3);
+    emit zones->activated(3);
+    qmfc::ProcessPending();
+    boxes.clear();
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"SystemTimeZoneID\" FROM \"locations\" WHERE \"LocationID\" = ?"), {hamburg}).toString(),
+              CTimeZoneList::Global()[3].KeyName.q());
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM \"public_access_prefixes\" WHERE \"LocationID\" = ?"), {hamburg}), 2);
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+
+    // A user pasted from Berlin's shown users list leaves it.
+    const HSCOPEITEM berlinUsers = Child(berlinItem, QStringLiteral("Users"));
+    ASSERT_TRUE(berlinUsers);
+    EXPECT_EQ(ChildNames(berlinItem), (QStringList{"Users", "Trunk Groups", "Trunks"}));
+    host->SelectScopeItem(berlinUsers);
+    QApplication::processEvents();
+    EXPECT_EQ(host->ResultRowCount(), 1);
+    const int clip[4] = {16, 1, 0, anna};
+    LONG_PTR removed = 0;
+    EXPECT_EQ(Node(hamburgItem)->Paste(0, const_cast<int*>(clip), TRUE, nullptr), 0x10000000u);
+    const UINT pasted = Node(hamburgItem)->Paste(0, const_cast<int*>(clip), FALSE, &removed);
+    EXPECT_TRUE(pasted & 0x10000000u);
+    EXPECT_TRUE(pasted & 0x2000u) << "the row leaves Berlin's shown list";
+    EXPECT_NE(removed, 0);
+    EXPECT_EQ(Id(QStringLiteral("SELECT \"LocationID\" FROM \"users\" WHERE \"UserID\" = ?"), {anna}), hamburg);
+    EXPECT_EQ(Node(hamburgItem)->Paste(0, const_cast<int*>(clip), TRUE, nullptr), 0u) << "already there";
+
+    // A location in use is not deleted.
+    host->SelectScopeItem(hamburgItem);
+    QApplication::processEvents();
+    boxes.clear();
+    AnswerBoxes(&boxes, QMessageBox::Yes);
+    host->RunVerb(MMC_VERB_DELETE);
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("users or trunk groups still belong to it"))) << boxes[1].toStdString();
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM \"locations\"")), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(LocationsHostTest, GeneralPageRefusesAnEmptyNameAndShowsAFailedSave)
+{
+    fixture->Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam')"));
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Berlin"));
+    ASSERT_TRUE(berlinItem);
+    host->SelectScopeItem(berlinItem);
+    QApplication::processEvents();
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    // Empty: refused on the page; a name another location has: the store's refusal, the sheet stays.
+    for (const Case& c : {Case{"  ", true}, Case{"Potsdam", true}, Case{"Berlin Mitte", false}}) {
+        boxes.clear();
+        Type(sheet, IDC_LOCATION_NAME, QString::fromLatin1(c.name));
+        Press(sheet, ID_APPLY_NOW);
+        EXPECT_EQ(boxes.size(), c.refused ? 1 : 0) << c.name << ": " << boxes.join(u'|').toStdString();
+        EXPECT_EQ(OpenSheet(), sheet);
+    }
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin}).toString(),
+              QStringLiteral("Berlin Mitte"));
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
+TEST_P(LocationsHostTest, WithoutTheChangeRightNoDeleteNorPaste)
+{
+    fixture->Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 19"));
+    const int other = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam') RETURNING \"LocationID\""));
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM potsdam = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Potsdam"));
+    ASSERT_TRUE(potsdam);
+    host->SelectScopeItem(potsdam);
+    QApplication::processEvents();
+    EXPECT_FALSE(host->VerbEnabled(MMC_VERB_DELETE));
+    EXPECT_FALSE(host->VerbEnabled(MMC_VERB_PASTE));
+    const int clip[4] = {16, 1, 0, anna};
+    EXPECT_EQ(Node(potsdam)->Paste(0, const_cast<int*>(clip), FALSE, nullptr), 0u);
+    EXPECT_EQ(Node(potsdam)->OnDelete(1, nullptr), 0u);
+    EXPECT_EQ(Id(QStringLiteral("SELECT \"LocationID\" FROM \"users\" WHERE \"UserID\" = ?"), {anna}), berlin);
+    EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM \"locations\" WHERE \"LocationID\" = ?"), {other}), 1);
+}
+
+} // namespace

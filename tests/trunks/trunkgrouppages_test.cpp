@@ -1,0 +1,282 @@
+// The trunk-group pages on their own: the page tables, the general page's checks, the SIP page's
+// order of checks and the defaults it saves, the list pages that choose by ID, and the provider
+// rules of custom providers (over a real store's profiles).
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/res/resourcelibrary.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "qtapp.h"
+#include "store/accesscds.h"
+#include "storefixture.h"
+#include "trunks/trunkgrouppropgeneralpage.h"
+#include "trunks/trunkgrouproplocationpage.h"
+#include "trunks/trunkgrouppropproviderselectpage.h"
+#include "trunks/trunkgrouppropprovidersippage.h"
+#include "trunks/trunkgrouppropprovidersipgwpage.h"
+#include "trunks/trunkids.h"
+#include "trunks/trunkkinds.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrunkGroupPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureQtApp();
+        s_library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_library, nullptr);
+        CResourceLibrary::SetCurrent(s_library);
+        qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                boxes << box->text();
+            qobject_cast<QDialog*>(w)->accept();
+        });
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        qmfc::SetModalDriver(nullptr);
+        CResourceLibrary::SetCurrent(nullptr);
+    }
+    void Show(std::initializer_list<CPropertyPage*> pages)
+    {
+        sheet = std::make_unique<CPropertySheet>(L"Trunk group");
+        for (CPropertyPage* p : pages)
+            sheet->AddPage(p);
+        ASSERT_TRUE(sheet->Create());
+        for (int i = static_cast<int>(pages.size()) - 1; i >= 0; --i)
+            sheet->SetActivePage(i);
+    }
+    static void Type(CWnd* page, int id, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(page->GetDlgItemWidget(id));
+        ASSERT_TRUE(edit);
+        edit->setText(text);
+    }
+    static QComboBox* Combo(CWnd* page, int id) { return qobject_cast<QComboBox*>(page->GetDlgItemWidget(id)); }
+    static void Choose(QComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // The message the last refusal showed (empty when none).
+    QString LastBox() const { return boxes.isEmpty() ? QString() : boxes.last(); }
+
+    static CResourceLibrary* s_library;
+    std::unique_ptr<CPropertySheet> sheet;
+    QStringList boxes;
+};
+CResourceLibrary* TrunkGroupPagesTest::s_library = nullptr;
+
+} // namespace
+
+TEST(TrunkKinds, RowsAndPageTables)
+{
+    struct Case {
+        int kind, row, groupPages;
+        std::vector<UINT> trunkPages;
+    };
+    const Case cases[] = {
+        {2, 0, 5, {9710, 9711, 9713, 9715}}, {1, 1, 5, {9710, 9711, 9713, 9719}},
+        {16, 2, 5, {9710, 9716, 9711, 9718, 9713}}, {4, 3, 6, {9710, 9717, 9711, 9718, 9713}},
+        {8, 4, 6, {9710, 9711, 9718, 9713}}, {32, 5, 6, {9710, 9720, 9711, 9713}},
+        {0, -1, 0, {}}, {3, -1, 0, {}}, {64, -1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(TrunkKindToRow(c.kind), c.row);
+        EXPECT_EQ(TrunkGroupPageCount(c.kind), c.groupPages);
+        std::vector<UINT> pages;
+        for (int i = 0; i < kTrunkPageColumns + 2; ++i)
+            if (UINT id = TrunkPageAt(c.kind, i))
+                pages.push_back(id);
+        EXPECT_EQ(pages, c.trunkPages);
+        EXPECT_EQ(TrunkGroupPageAt(c.kind, kTrunkGroupPageColumns), 0u) << "bounded by the row's columns";
+    }
+    EXPECT_EQ(TrunkGroupPageAt(4, 2), IDD_TG_SIP) << "the SIP page third";
+}
+
+TEST_F(TrunkGroupPagesTest, GeneralPageChecksNameAndAccessPrefix)
+{
+    struct Case {
+        const char* name;
+        const char* prefix;
+        UINT refusal;
+    };
+    const Case cases[] = {
+        {"ISDN", "##1", IDS_ACCESS_PREFIX_INVALID}, {"ISDN", "#1*", 0}, {"ISDN", "", 0},
+        {"ISDN", "0a", IDS_ACCESS_PREFIX_INVALID}, {"   ", "0", IDS_NAME_MISSING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        CTrunkGroupPropGeneralPage page;
+        TrunkGroupRecord record;
+        page.LoadFromRecord(record, L"ISDN", nullptr);
+        ASSERT_NO_FATAL_FAILURE(Show({&page}));
+        Type(&page, IDC_TG_NAME, QString::fromLatin1(c.name));
+        Type(&page, IDC_TG_ACCESS_PREFIX, QString::fromLatin1(c.prefix));
+        boxes.clear();
+        TrunkGroupRecord out;
+        EXPECT_EQ(page.SaveToRecord(out), c.refusal == 0);
+        if (c.refusal)
+            EXPECT_EQ(LastBox(), LoadText(c.refusal).q());
+        else
+            EXPECT_EQ(out.AccessPrefix.q(), QString::fromLatin1(c.prefix));
+        sheet.reset();
+    }
+}
+
+TEST_F(TrunkGroupPagesTest, SipPageChecksInOrderAndSavesDefaultsForInvalidNumbers)
+{
+    TrunkGroupRecord record;
+    record.PortBundleType = 4;
+    record.SIPProxyName = L"proxy";
+    record.SIPProxyPort = 5060;
+    record.SIPSTUNEnable = TRUE;
+    record.SIPSTUNServerName = L"stun";
+    record.SIPSTUNServerPort = 3478;
+    record.SIPRegistrarEnable = TRUE;
+    record.SIPRegistrarName = L"registrar";
+    record.SIPRegistrarPort = 5060;
+    record.SIPRegistrarInterval = 300;
+    struct Case {
+        int id;
+        const char* text;
+        UINT refusal;
+    };
+    // Each case breaks one field of a valid page; the first failing check speaks.
+    const Case cases[] = {
+        {IDC_TG_REGISTRAR_NAME, " ", IDS_REGISTRAR_MISSING}, {IDC_TG_REGISTRAR_PORT, "70000", IDS_PORT_INVALID},
+        {IDC_TG_INTERVAL, "", IDS_INTERVAL_INVALID},         {IDC_TG_STUN_SERVER, "", IDS_STUN_SERVER_MISSING},
+        {IDC_TG_STUN_PORT, "x", IDS_PORT_INVALID},           {IDC_TG_PROXY, " ", IDS_PROXY_MISSING},
+        {IDC_TG_PROXY_PORT, "-1", IDS_PORT_INVALID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CTrunkGroupPropProviderSIPPage page;
+        page.LoadFromRecord(record);
+        ASSERT_NO_FATAL_FAILURE(Show({&page}));
+        Type(&page, c.id, QString::fromLatin1(c.text));
+        boxes.clear();
+        TrunkGroupRecord out = record;
+        EXPECT_FALSE(page.SaveToRecord(out));
+        EXPECT_EQ(LastBox(), LoadText(c.refusal).q());
+        sheet.reset();
+    }
+    // Registration and STUN off: their numbers are not checked and are saved as defaults.
+    CTrunkGroupPropProviderSIPPage page;
+    TrunkGroupRecord off = record;
+    off.SIPRegistrarEnable = FALSE;
+    off.SIPSTUNEnable = FALSE;
+    page.LoadFromRecord(off);
+    ASSERT_NO_FATAL_FAILURE(Show({&page}));
+    Type(&page, IDC_TG_INTERVAL, QString());
+    Type(&page, IDC_TG_REGISTRAR_PORT, QStringLiteral("abc"));
+    Type(&page, IDC_TG_STUN_PORT, QStringLiteral("99999"));
+    TrunkGroupRecord out = off;
+    ASSERT_TRUE(page.SaveToRecord(out));
+    EXPECT_EQ(out.SIPRegistrarInterval, 120);
+    EXPECT_EQ(out.SIPRegistrarPort, 5060);
+    EXPECT_EQ(out.SIPSTUNServerPort, 3478);
+
+    // A gateway's interval is always checked.
+    sheet.reset();
+    CTrunkGroupPropProviderSIPGwPage gateway;
+    gateway.LoadFromRecord(off);
+    ASSERT_NO_FATAL_FAILURE(Show({&gateway}));
+    Type(&gateway, IDC_TG_INTERVAL, QStringLiteral("x"));
+    EXPECT_FALSE(gateway.SaveToRecord(out));
+}
+
+TEST_F(TrunkGroupPagesTest, ListPageChoosesByIdAndKeepsAnUnknownOne)
+{
+    // Without a store the list is empty: the record's location stays as it was.
+    CTrunkGroupPropLocationPage page;
+    TrunkGroupRecord record;
+    record.LocationID = 17;
+    record.LocationName = L"Potsdam";
+    page.LoadFromRecord(record, nullptr, FALSE);
+    ASSERT_NO_FATAL_FAILURE(Show({&page}));
+    TrunkGroupRecord out;
+    ASSERT_TRUE(page.SaveToRecord(out));
+    EXPECT_EQ(out.LocationID, 17);
+    EXPECT_EQ(out.LocationName, CString(L"Potsdam"));
+}
+
+class ProviderPagesTest : public TrunkGroupPagesTest {
+protected:
+    void SetUp() override
+    {
+        TrunkGroupPagesTest::SetUp();
+        ASSERT_TRUE(store.CreateAdministered(StoreFixture::SQLite, QStringLiteral("pbx1"))) << store.error().toStdString();
+        ZConfigStore::CMZExternalTraceSource::SetSink([](const QString&, const QString&, const QString&) {});
+        CString user;
+        ASSERT_EQ(access.Connect(CString(L"pbx1"), user), 0);
+        ASSERT_EQ(access.ReadProviderProfiles(), 1);
+    }
+    void TearDown() override
+    {
+        TrunkGroupPagesTest::TearDown();
+        ZConfigStore::CMZExternalTraceSource::SetSink(nullptr);
+    }
+    StoreFixture store;
+    CAccessCDS access;
+};
+
+TEST_F(ProviderPagesTest, CustomProvidersAreListedOnceAndGoWhenAProfileIsChosen)
+{
+    TrunkGroupRecord record;
+    record.PortBundleType = 4;
+    record.ProviderID = L"genericSip";
+    record.ProviderSettingsName = L"SIP provider (registration)";
+    record.InBoundCalledNumberConversion = L"E164";
+    CTrunkGroupPropProviderSelectPage select;
+    CTrunkGroupPropProviderSIPPage sip;
+    select.LoadFromRecord(record, &access);
+    sip.LoadFromRecord(record);
+    select.LinkSipPage(&sip);
+    sip.LinkSelectPage(&select);
+    ASSERT_NO_FATAL_FAILURE(Show({&select, &sip}));
+    QComboBox* providers = Combo(&select, IDC_TG_PROVIDER);
+    ASSERT_TRUE(providers);
+    EXPECT_EQ(providers->findText(QStringLiteral("Custom SIP provider")), -1) << "the custom defaults are no choice";
+    const int listed = providers->count();
+    EXPECT_EQ(providers->currentText(), QStringLiteral("SIP provider (registration)"));
+
+    // A conversion changed by hand makes one custom entry, a second change none more.
+    Choose(Combo(&select, IDC_TG_OUT_CALLED), 1);
+    Choose(Combo(&select, IDC_TG_OUT_CALLING), 2);
+    ASSERT_EQ(providers->count(), listed + 1);
+    const QString custom = QStringLiteral("SIP provider (registration) ") + LoadText(IDS_CUSTOM_SUFFIX).q();
+    EXPECT_EQ(providers->currentText(), custom);
+    EXPECT_EQ(providers->currentIndex(), providers->findText(QStringLiteral("SIP provider (registration)")) + 1);
+
+    // Choosing a profile removes it and leaves that profile selected.
+    Choose(providers, providers->findText(QStringLiteral("SIP provider (direct dial-in)")));
+    EXPECT_EQ(providers->count(), listed);
+    EXPECT_EQ(providers->currentText(), QStringLiteral("SIP provider (direct dial-in)"));
+    TrunkGroupRecord out = record;
+    boxes.clear();
+    ASSERT_TRUE(select.SaveToRecord(out)) << LastBox().toStdString();
+    EXPECT_EQ(out.ProviderID, CString(L"genericSipTrunk"));
+    EXPECT_EQ(out.ProviderSettingsName, CString(L"SIP provider (direct dial-in)"));
+    EXPECT_FALSE(out.CustomProviderSettingsEnabled);
+    EXPECT_EQ(out.InBoundCalledNumberConversion, CString(L"Extension"));
+    ASSERT_TRUE(sip.SaveToRecord(out));
+    EXPECT_EQ(out.SIPProxyName, CString(L"trunk.example.net")) << "the profile's settings reach the SIP page";
+
+    // Typing on the SIP page makes the provider custom.
+    Type(&sip, IDC_TG_PROXY, QStringLiteral("my.proxy"));
+    EXPECT_EQ(providers->count(), listed + 1);
+    ASSERT_TRUE(select.SaveToRecord(out));
+    EXPECT_TRUE(out.CustomProviderSettingsEnabled);
+}

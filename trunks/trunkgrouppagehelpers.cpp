@@ -1,0 +1,42 @@
+#include "trunks/trunkgrouppagehelpers.h"
+
+#include "console/msgbox.h"
+#include "console/util/stringhelpers.h"
+#include "platform/mfc/ui/combobox.h"
+#include "platform/mfc/ui/dataexchange.h"
+#include "platform/mfc/ui/wnd.h"
+#include "trunks/trunkids.h"
+
+
+void RefuseInput(CDataExchange* pDX, int controlId, UINT textId)
+{
+    CMsgBox(pDX->m_pDlgWnd->GetSafeHwnd()).ShowError(IDS_ERROR_CAPTION, textId);
+    pDX->PrepareCtrl(controlId);
+    pDX->Fail();
+}
+
+bool IsDialPrefix(const CString& text, bool noDoubleHash)
+{
+    const QString t = text.q();
+    for (QChar c : t)
+        if (!c.isDigit() && c != u'#' && c != u'*')
+            return false;
+    return !(noDoubleHash && t.startsWith(QLatin1String("##")));
+}
+
+void FillDtmfCombo(CWnd* page, int id)
+{
+    CComboBox box;
+    if (!page || !box.Attach(page->GetDlgItemWidget(id)))
+        return;
+    box.ResetContent();
+    for (UINT text : {IDS_DTMF_0, IDS_DTMF_1, IDS_DTMF_2, IDS_DTMF_3, IDS_DTMF_4})
+        box.AddString(LoadText(text).GetString());
+    box.Detach();
+}
+
+int NumberOr(const CString& text, int max, int fallback)
+{
+    int value = 0;
+    return CheckNumberInRange(text, &value, 0, max) == NUMBER_IN_RANGE ? value : fallback;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What the trunk-group pages share: the refusal of an input with its message, the prefix rule,
+// the DTMF choice and numbers typed as text.
+#include "platform/mfc/cstring.h"
+#include "platform/win/wintypes.h"
+
+class CDataExchange;
+class CWnd;
+
+// Shows the text under the program's caption, puts the focus on the control and fails the exchange.
+[[noreturn]] void RefuseInput(CDataExchange* pDX, int controlId, UINT textId);
+// Only "0123456789#*"; with noDoubleHash not beginning with "##". Empty passes.
+bool IsDialPrefix(const CString& text, bool noDoubleHash);
+// The five DTMF modes into the combo box.
+void FillDtmfCombo(CWnd* page, int id);
+// The text's number when it is one in 0..max, else the fallback.
+int NumberOr(const CString& text, int max, int fallback);
