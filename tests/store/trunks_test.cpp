@@ -356,7 +356,10 @@ TEST_P(TrunkAccessTest, DeletesAreWholeOrNothing)
     EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
     EXPECT_EQ(Count(QStringLiteral("ports")), 1);
 
-    // The trunk removed behind the console's back: its public numbers stay.
+    // The trunk is not where the console saw it: the public numbers already deleted come back.
+    const int other = AddGroup(2, L"Other");
+    EXPECT_FALSE(access.DeletePort(a, other));
+    EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1);
     EXPECT_FALSE(access.DeletePort(a, group + 100));
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1);
 
@@ -364,6 +367,7 @@ TEST_P(TrunkAccessTest, DeletesAreWholeOrNothing)
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 0);
     EXPECT_EQ(Count(QStringLiteral("ports")), 0);
     EXPECT_TRUE(access.DeleteTrunkGroup(group));
+    EXPECT_TRUE(access.DeleteTrunkGroup(other));
     EXPECT_FALSE(access.DeletePort(0, group));
 }
 
