@@ -552,9 +552,12 @@ UINT CScopePaneTrunkGroup::GroupSaved(const TrunkGroupRecord& saved)
     const int oldLocation = m_record.LocationID;
     const int newLocation = saved.LocationID;
     m_record = saved;
+    // Re-read for the keys of what the save added; the saved record stands when that fails.
     ReloadRecord();
-    if (!m_recordValid)
-        m_record = saved, m_recordValid = TRUE;
+    if (!m_recordValid) {
+        m_record = saved;
+        m_recordValid = TRUE;
+    }
     if (m_locationId == -1) {
         RefreshLocationTrunkGroups(oldLocation);
         if (newLocation != oldLocation)
