@@ -87,11 +87,7 @@ protected:
                 return r;
         return -1;
     }
-    int ImageOf(int row) const
-    {
-        auto* record = reinterpret_cast<FolderResultRecord*>(host->ResultParam(row));
-        return record ? record->owner->GetResultImage(record->value) : -1;
-    }
+    int ImageOf(int row) const { return host->ResultImage(row); }
     static QStringList MenuTexts(QMenu* menu, QList<QAction*>* actions = nullptr)
     {
         QStringList texts;
