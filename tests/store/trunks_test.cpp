@@ -415,6 +415,24 @@ TEST_P(TrunkAccessTest, ViewsAndLinkChecks)
     ASSERT_TRUE(access.GetTrunkGroupViewRecord(link, &g, FALSE));
     EXPECT_EQ(g.PortBundleType, 16);
     EXPECT_FALSE(access.GetTrunkGroupViewRecord(999, &g, FALSE));
+    // A location's groups only.
+    const int potsdam = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam') RETURNING \"LocationID\""));
+    store.Scalar(QStringLiteral("UPDATE \"port_bundles\" SET \"LocationID\" = ?, \"InBoundCalledNumberConversion\" = 'Extension', "
+                                "\"ProviderSettingsName\" = 'Generic' WHERE \"PortBundleID\" = ? RETURNING 1"),
+                 {potsdam, link});
+    ASSERT_EQ(access.LoadTrunkGroupView(&count, potsdam), 1);
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(access.GetTrunkGroupViewRecord(0, &g, TRUE));
+    EXPECT_EQ(g.PortBundleID, link);
+    EXPECT_EQ(g.LocationName, CString(L"Potsdam"));
+    CString country = L"x", area = L"x", provider;
+    BOOL extension = FALSE;
+    ASSERT_EQ(access.GetTrunkGroupNumberInfo(link, &country, &area, &extension, &provider), 1);
+    EXPECT_TRUE(extension);
+    EXPECT_EQ(provider, CString(L"Generic"));
+    ASSERT_EQ(access.GetTrunkGroupNumberInfo(isdn, &country, &area, &extension, &provider), 1);
+    EXPECT_FALSE(extension);
+    EXPECT_TRUE(country.IsEmpty()) << "a group without a location has no codes";
 
     struct Case {
         const wchar_t* address;
