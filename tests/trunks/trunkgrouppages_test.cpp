@@ -402,3 +402,11 @@ TEST_F(ProviderPagesTest, ModalSheetShowsTheKindsPagesAndWritesOnlyIntoItsRecord
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("no longer in the store"))) << shown[0].toStdString();
 }
+
+TEST_F(TrunkGroupPagesTest, KindNamesLeaveTheAnalogueKindEmpty)
+{
+    EXPECT_EQ(GetTrunkGroupTypeName(2), CString(L"ISDN"));
+    EXPECT_EQ(GetTrunkGroupTypeName(16), CString(L"Link to another site"));
+    for (int kind : {1, 0, 64})
+        EXPECT_TRUE(GetTrunkGroupTypeName(kind).IsEmpty()) << kind;
+}
