@@ -184,6 +184,10 @@ BOOL CQuadrelApp::InitInstance()
         CActCtxGuard guard(nullptr);
         MessageBoxW(nullptr, text.GetString(), LoadText(IDS_APP_TITLE).GetString(), MB_OK | MB_ICONEXCLAMATION);
     });
+    CAccessMessageBox::SetQuestionHandler([](const CString& caption, const CString& text) {
+        CActCtxGuard guard(nullptr);
+        return MessageBoxW(nullptr, text.GetString(), caption.GetString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    });
 
     // 9-15: the per-user options; the own edit controls colour and explain by them.
     ReadRegistryOptions();

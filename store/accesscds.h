@@ -391,7 +391,6 @@ protected:
     void EnsureGlobalConfigItems();
     void EnsureUserEnum();
     void EnsurePortBundleEnum();
-    [[noreturn]] static void ThrowMissing(const QString& what);
     // The trunk group with its key, read alone; missing ones are a failure.
     static ZConfigStore::ZPortBundle::CMPortBundleEntry TrunkGroupOrThrow(ZConfigStore::ZPortBundle::CMPortBundleEnum& groups, int id);
     void WriteSipSettings(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
@@ -551,6 +550,8 @@ public:
     BOOL GetTrunkGroupList(std::vector<TrunkGroupListItem>* out);
 
     // ---- trunk groups ----
+    // A record another administrator deleted: the store's "not found" failure, naming it.
+    [[noreturn]] static void ThrowMissing(const QString& what);
     // The trunk-group view: with locationId -1 every group by name, else that location's groups.
     int LoadTrunkGroupView(int* count, int locationId);
     // One row of the cached view (by index, or by PortBundleID) into the view's fields.

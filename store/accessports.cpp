@@ -46,17 +46,23 @@ template <typename Entry> void ReadTransportBits(const Entry& e, TrunkRecord* ou
     out->TransportData1 = (bits & CMTransportData1) ? 1 : 0;
 }
 
+// A range's fields as stored, into a trunk's range or a row of the range view.
+template <typename Entry> void SetRangeFields(Entry& e, const NumberRangeRecord& r)
+{
+    e.SetDefaultValues();
+    e.set_NumberType(r.NumberType);
+    e.set_CountryCode(r.CountryCode);
+    e.set_AreaCode(r.AreaCode);
+    e.set_HeadNumber(r.HeadNumber);
+    e.set_TailNumberStart(r.TailNumberStart);
+    e.set_TailNumberEnd(r.TailNumberEnd);
+    e.set_Realm(RealmAsStored(r.Realm));
+}
+
 void AddRange(CMPortEntry& port, const NumberRangeRecord& r)
 {
     CMPortNumberRangeEntry range;
-    range.SetDefaultValues();
-    range.set_NumberType(r.NumberType);
-    range.set_CountryCode(r.CountryCode);
-    range.set_AreaCode(r.AreaCode);
-    range.set_HeadNumber(r.HeadNumber);
-    range.set_TailNumberStart(r.TailNumberStart);
-    range.set_TailNumberEnd(r.TailNumberEnd);
-    range.set_Realm(RealmAsStored(r.Realm));
+    SetRangeFields(range, r);
     port.get_PortNumberRangeEntryCollection().Add(range);
 }
 
@@ -373,14 +379,7 @@ BOOL CAccessCDS::SaveTrunkNumberRanges(int portBundleId, int portId, std::vector
                     view.Remove(stored);
             } else if (r.ID < 0 && !r.Deleted) {
                 CMNumberRangeAdminViewEntry added;
-                added.SetDefaultValues();
-                added.set_NumberType(r.NumberType);
-                added.set_CountryCode(r.CountryCode);
-                added.set_AreaCode(r.AreaCode);
-                added.set_HeadNumber(r.HeadNumber);
-                added.set_TailNumberStart(r.TailNumberStart);
-                added.set_TailNumberEnd(r.TailNumberEnd);
-                added.set_Realm(RealmAsStored(r.Realm));
+                SetRangeFields(added, r);
                 added.set_PortID(portId);
                 added.set_PortBundleID(portBundleId);
                 view.Add(added);

@@ -36,6 +36,31 @@ EditAction EditActionOf(int id, BOOL deleted)
     return EditAction::None;
 }
 
+// One item of a group's list by its edit state: removed, written into its stored entry, or added
+// as a new one (write fills the entry). A stored item that is gone is a failure.
+template <typename Entry, typename Collection, typename Write>
+void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what, Write write)
+{
+    const EditAction action = EditActionOf(id, deleted);
+    if (action == EditAction::None)
+        return;
+    Entry item;
+    if (action == EditAction::Add) {
+        item.SetDefaultValues();
+    } else {
+        item = items.GetObjectByPrimaryKey(id);
+        if (item.IsNull())
+            CAccessCDS::ThrowMissing(what.arg(id));
+        if (action == EditAction::Remove) {
+            items.Remove(item);
+            return;
+        }
+    }
+    write(item);
+    if (action == EditAction::Add)
+        items.Add(item);
+}
+
 template <typename Entry> void CopyViewFields(const Entry& e, TrunkGroupRecord* out)
 {
     out->PortBundleID = e.get_PortBundleID();
@@ -52,6 +77,18 @@ template <typename Entry> void CopyViewFields(const Entry& e, TrunkGroupRecord* 
     out->OutBoundCalledNumberConversion = CAccessCDS::StoreText(e.get_OutBoundCalledNumberConversionPTR());
     out->OutBoundCallingNumberConversion = CAccessCDS::StoreText(e.get_OutBoundCallingNumberConversionPTR());
     out->MasterPBXPublicAccessPrefix = CAccessCDS::StoreText(e.get_MasterPBXPublicAccessPrefixPTR());
+}
+
+void AddWholeWeek(CMRoutedNumberEntry& number)
+{
+    for (int day = 0; day < kRoutingDaysPerWeek; ++day) {
+        CMTimeSliceEntry slice;
+        slice.SetDefaultValues();
+        slice.set_DayOfWeek(day);
+        slice.set_StartMinOfDay(0);
+        slice.set_EndMinOfDay(kRoutingMinutesPerDay);
+        number.get_TimeSliceEntryCollection().Add(slice);
+    }
 }
 
 int IntOr(bool isNull, int value, int fallback)
@@ -192,36 +229,14 @@ void CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRe
 {
     CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
     for (const RoutingRecord& number : r.RoutedNumbers) {
-        const EditAction action = EditActionOf(number.RoutedNumbersEntryID, number.Deleted);
-        if (action == EditAction::None)
-            continue;
-        CMRoutedNumberEntry item;
-        if (action == EditAction::Add) {
-            item.SetDefaultValues();
-        } else {
-            item = numbers.GetObjectByPrimaryKey(number.RoutedNumbersEntryID);
-            if (item.IsNull())
-                ThrowMissing(QStringLiteral("The routing record %1").arg(number.RoutedNumbersEntryID));
-            if (action == EditAction::Remove) {
-                numbers.Remove(item);
-                continue;
-            }
-        }
-        RoutingRecord copy = number;
-        RoutingRecordToEntry(&item, &copy);
-        // A new group's routed number applies all week unless it says otherwise.
-        if (adding && item.get_TimeSliceEntryCollection().get_Count() == 0) {
-            for (int day = 0; day < kRoutingDaysPerWeek; ++day) {
-                CMTimeSliceEntry slice;
-                slice.SetDefaultValues();
-                slice.set_DayOfWeek(day);
-                slice.set_StartMinOfDay(0);
-                slice.set_EndMinOfDay(kRoutingMinutesPerDay);
-                item.get_TimeSliceEntryCollection().Add(slice);
-            }
-        }
-        if (action == EditAction::Add)
-            numbers.Add(item);
+        ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, QStringLiteral("The routing record %1"),
+                                            [&](CMRoutedNumberEntry& item) {
+                                                RoutingRecord copy = number;
+                                                RoutingRecordToEntry(&item, &copy);
+                                                // A new group's routed number applies all week unless it says otherwise.
+                                                if (adding && item.get_TimeSliceEntryCollection().get_Count() == 0)
+                                                    AddWholeWeek(item);
+                                            });
     }
 }
 
@@ -296,29 +311,14 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, const TrunkGroupRecord* reco
         entry.set_MasterPBXPublicAccessPrefix(record->MasterPBXPublicAccessPrefix);
 
         CMPortBundleLineOutNumReplEntryCollection replacements = entry.GetLineOutNumRepls();
-        for (const LineOutNumberReplacementRecord& r : record->LineOutNumberReplacements) {
-            const EditAction action = EditActionOf(r.ID, r.Deleted);
-            if (action == EditAction::None)
-                continue;
-            CMPortBundleLineOutNumReplEntry item;
-            if (action == EditAction::Add) {
-                item.SetDefaultValues();
-            } else {
-                item = replacements.GetObjectByPrimaryKey(r.ID);
-                if (item.IsNull())
-                    ThrowMissing(QStringLiteral("The number replacement %1").arg(r.ID));
-                if (action == EditAction::Remove) {
-                    replacements.Remove(item);
-                    continue;
-                }
-            }
-            item.set_ReplacementType(r.ReplacementType);
-            item.set_PartyType(r.PartyType);
-            item.set_Number(r.Number);
-            item.set_Replacement(r.Replacement);
-            if (action == EditAction::Add)
-                replacements.Add(item);
-        }
+        for (const LineOutNumberReplacementRecord& r : record->LineOutNumberReplacements)
+            ApplyEditState<CMPortBundleLineOutNumReplEntry>(replacements, r.ID, r.Deleted, QStringLiteral("The number replacement %1"),
+                                                            [&](CMPortBundleLineOutNumReplEntry& item) {
+                                                                item.set_ReplacementType(r.ReplacementType);
+                                                                item.set_PartyType(r.PartyType);
+                                                                item.set_Number(r.Number);
+                                                                item.set_Replacement(r.Replacement);
+                                                            });
         WriteRoutedNumbers(entry, *record, false);
         if (record->ProfileID > 0)
             entry.set_ProfileID(record->ProfileID);

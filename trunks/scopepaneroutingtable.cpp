@@ -20,7 +20,6 @@ constexpr LPARAM kMultipleSelection = -2;
 constexpr DWORD kRefreshVerbs = FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
 constexpr DWORD kRecordVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRefresh | FolderFlags::DefaultProperties;
 constexpr DWORD kToolbarNewRecord = 0x800;
-constexpr long kMenuGrayed = 3;
 constexpr int kPageCount = 4;
 
 CString& MenuText()
@@ -204,15 +203,8 @@ BOOL CScopePaneRoutingTable::GetMenuItem(LPARAM item, int index, LPCWSTR* text, 
     if (item != 0 || index != 0)
         return FALSE;
     CAccessCDS* access = Access();
-    if (text)
-        *text = MenuText().GetString();
-    if (statusText)
-        *statusText = MenuStatusText().GetString();
-    if (command)
-        *command = ID_NEW_ROUTING_RECORD;
-    if (flags)
-        *flags = access && access->HasRight(kRoutingRight) ? 0 : kMenuGrayed;
-    return TRUE;
+    return FillMenuEntry(text, statusText, command, flags, MenuText(), MenuStatusText(), ID_NEW_ROUTING_RECORD,
+                         access && access->HasRight(kRoutingRight));
 }
 
 DWORD CScopePaneRoutingTable::GetToolbarState(LPARAM)
@@ -331,11 +323,7 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
         }
         if (!report)
             continue;
-        CString text;
-        text.FormatMessage(LoadText(IDS_DELETE_ROUTING_FAILED), RowInsert(item->row).GetString());
-        text += L"\n" + WithoutTabs(access->GetLastErrorText());
-        if (count > 1)
-            text += LoadText(IDS_DELETE_GO_ON);
+        const CString text = DeleteFailureText(IDS_DELETE_ROUTING_FAILED, RowInsert(item->row), access->GetLastErrorText(), count > 1);
         const int answer = ShowMessageBox(text, LoadText(IDS_DELETE_ROUTING_CAPTION), failureStyle);
         if (count > 1 && answer == IDCANCEL) {
             for (int j = i + 1; j < count; ++j)

@@ -21,7 +21,6 @@ constexpr LPARAM kMultipleSelection = -2;
 constexpr DWORD kRefreshVerbs = FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
 constexpr DWORD kViewVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRefresh | FolderFlags::DefaultProperties;
 constexpr DWORD kToolbarNewTrunk = 0x40;
-constexpr long kMenuGrayed = 3;
 constexpr int kTrunkColumns = 11;
 constexpr int kSiteConnectionTypes = 3;
 constexpr int kSyncTypes = 4;
@@ -340,31 +339,15 @@ BOOL CScopePaneTrunkGroup::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LP
 {
     if (index != 0 || (command && *command != 0))
         return FALSE;
-    if (item == 0) {
-        if (text)
-            *text = NodeMenuText().GetString();
-        if (statusText)
-            *statusText = NodeMenuStatus().GetString();
-        if (command)
-            *command = ID_NEW_TRUNK;
-        if (flags)
-            *flags = CanChange() ? 0 : kMenuGrayed;
-        return TRUE;
-    }
+    if (item == 0)
+        return FillMenuEntry(text, statusText, command, flags, NodeMenuText(), NodeMenuStatus(), ID_NEW_TRUNK, CanChange());
     const TrunkResultItem* live = LiveItem(item);
     if (!live || !live->record.Enabled || !live->record.LoggedIn)
         return FALSE;
-    CAccessCDS* access = Access();
-    if (text)
-        *text = LogoffMenuText().GetString();
-    if (statusText)
-        *statusText = LogoffMenuStatus().GetString();
-    if (command)
-        *command = ID_LOGOFF_TRUNK;
     // Logging off is refused by the store without its right: offered grayed then.
-    if (flags)
-        *flags = access && access->HasRight(kTrunkLogoffRight) ? 0 : kMenuGrayed;
-    return TRUE;
+    CAccessCDS* access = Access();
+    return FillMenuEntry(text, statusText, command, flags, LogoffMenuText(), LogoffMenuStatus(), ID_LOGOFF_TRUNK,
+                         access && access->HasRight(kTrunkLogoffRight));
 }
 
 UINT CScopePaneTrunkGroup::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
@@ -466,11 +449,7 @@ UINT CScopePaneTrunkGroup::DeleteTrunks(int count, LPARAM* items)
         }
         if (!report)
             continue;
-        CString text;
-        text.FormatMessage(LoadText(IDS_DELETE_TRUNK_FAILED), WithoutTabs(r.Name).GetString());
-        text += L"\n" + WithoutTabs(access->GetLastErrorText());
-        if (count > 1)
-            text += LoadText(IDS_DELETE_GO_ON);
+        const CString text = DeleteFailureText(IDS_DELETE_TRUNK_FAILED, r.Name, access->GetLastErrorText(), count > 1);
         const int answer = ShowMessageBox(text, caption, count > 1 ? MB_ICONERROR | MB_YESNOCANCEL : MB_ICONERROR);
         if (answer == IDCANCEL)
             goOn = false;
@@ -573,9 +552,12 @@ UINT CScopePaneTrunkGroup::GroupSaved(const TrunkGroupRecord& saved)
     const int oldLocation = m_record.LocationID;
     const int newLocation = saved.LocationID;
     m_record = saved;
+    // Re-read for the keys of what the save added; the saved record stands when that fails.
     ReloadRecord();
-    if (!m_recordValid)
-        m_record = saved, m_recordValid = TRUE;
+    if (!m_recordValid) {
+        m_record = saved;
+        m_recordValid = TRUE;
+    }
     if (m_locationId == -1) {
         RefreshLocationTrunkGroups(oldLocation);
         if (newLocation != oldLocation)

@@ -15,7 +15,6 @@ namespace {
 
 constexpr DWORD kRefreshVerbs = FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
 constexpr DWORD kToolbarNewGroup = 0x20;
-constexpr long kMenuGrayed = 3;
 
 CString& MenuText()
 {
@@ -107,15 +106,7 @@ BOOL CScopePaneTrunkGroups::GetMenuItem(LPARAM item, int index, LPCWSTR* text, L
 {
     if (item != 0 || index != 0)
         return FALSE;
-    if (text)
-        *text = MenuText().GetString();
-    if (statusText)
-        *statusText = MenuStatusText().GetString();
-    if (command)
-        *command = ID_NEW_TRUNK_GROUP;
-    if (flags)
-        *flags = CanChange() ? 0 : kMenuGrayed;
-    return TRUE;
+    return FillMenuEntry(text, statusText, command, flags, MenuText(), MenuStatusText(), ID_NEW_TRUNK_GROUP, CanChange());
 }
 
 UINT CScopePaneTrunkGroups::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
@@ -184,11 +175,7 @@ UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)
         }
         if (!report)
             continue;
-        CString text;
-        text.FormatMessage(LoadText(IDS_DELETE_GROUP_FAILED), WithoutTabs(group->GetRecord().Name).GetString());
-        text += L"\n" + WithoutTabs(access->GetLastErrorText());
-        if (count > 1)
-            text += LoadText(IDS_DELETE_GO_ON);
+        const CString text = DeleteFailureText(IDS_DELETE_GROUP_FAILED, group->GetRecord().Name, access->GetLastErrorText(), count > 1);
         const int answer = ShowMessageBox(text, LoadText(IDS_DELETE_GROUPS_CAPTION),
                                           count > 1 ? MB_ICONERROR | MB_YESNOCANCEL : MB_ICONERROR);
         if (answer == IDCANCEL)

@@ -23,6 +23,7 @@ public:
     // Sorts by the column: a new column ascending, the same one again the other way.
     void SortByColumn(int column);
     const std::vector<RoutingRecord>& Records() const { return m_values.RoutedNumbers; }
+    CSortListCtrl& List() { return m_list; }
     // The records as stored after a save: the list shows them, nothing counts as changed.
     void ReplaceRecords(const std::vector<RoutingRecord>& records);
 

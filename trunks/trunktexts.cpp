@@ -1,5 +1,7 @@
 #include "trunks/trunktexts.h"
 
+#include "console/coreids.h"
+
 CString WithoutTabs(CString text)
 {
     text.Replace(L'\t', L' ');
@@ -17,4 +19,30 @@ CString MessageWithCaptions(UINT textId, const CString& insert, UINT moreCaption
     if (moreCaptionsId)
         message += LoadText(moreCaptionsId);
     return message;
+}
+
+BOOL FillMenuEntry(LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags, const CString& entryText,
+                   const CString& entryStatus, long entryCommand, bool enabled)
+{
+    // The entry is offered grayed (3) rather than left out.
+    constexpr long kGrayed = 3;
+    if (text)
+        *text = entryText.GetString();
+    if (statusText)
+        *statusText = entryStatus.GetString();
+    if (command)
+        *command = entryCommand;
+    if (flags)
+        *flags = enabled ? 0 : kGrayed;
+    return TRUE;
+}
+
+CString DeleteFailureText(UINT textId, const CString& item, const CString& storeText, bool several)
+{
+    CString text;
+    text.FormatMessage(LoadText(textId), WithoutTabs(item).GetString());
+    text += L"\n" + WithoutTabs(storeText);
+    if (several)
+        text += LoadText(IDS_DELETE_GO_ON);
+    return text;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Texts the trunk nodes put into message boxes.
+// Texts the trunk nodes put into menus and message boxes.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
@@ -8,3 +8,9 @@ CString WithoutTabs(CString text);
 // The resource string's message formatted with the insert ("%1"), followed by the button captions
 // the string carries after its message (and those of a further string, when given).
 CString MessageWithCaptions(UINT textId, const CString& insert, UINT moreCaptionsId = 0);
+// One context-menu entry of a node: its texts and command, grayed unless enabled. TRUE.
+BOOL FillMenuEntry(LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags, const CString& entryText,
+                   const CString& entryStatus, long entryCommand, bool enabled);
+// The failure of one of the items being deleted: the resource string formatted with the item,
+// the store's text on the next line and, when several are deleted, the question to go on.
+CString DeleteFailureText(UINT textId, const CString& item, const CString& storeText, bool several);

@@ -82,6 +82,8 @@ public:
     QString ResultColumnTitle(int column) const;
     QString ResultText(int row, int column) const;
     LPARAM ResultParam(int row) const;
+    // The image index a row was given (MMC_IMAGECALLBACK for one asked each time); -1 for no such row.
+    int ResultImage(int row) const;
     int ResultColumnWidth(int column) const;
     void SetResultColumnWidth(int column, int width);
     // As a click on a column header.

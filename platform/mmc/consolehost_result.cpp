@@ -62,6 +62,11 @@ LPARAM CConsoleHost::ResultParam(int row) const
     const CResultModel::Item* it = m_resultModel->ItemAt(row);
     return it ? it->lParam : 0;
 }
+int CConsoleHost::ResultImage(int row) const
+{
+    const CResultModel::Item* it = m_resultModel->ItemAt(row);
+    return it ? it->image : -1;
+}
 int CConsoleHost::ResultColumnWidth(int column) const { return m_report->columnWidth(column); }
 void CConsoleHost::SetResultColumnWidth(int column, int width) { m_report->setColumnWidth(column, width); }
 

@@ -356,7 +356,10 @@ TEST_P(TrunkAccessTest, DeletesAreWholeOrNothing)
     EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
     EXPECT_EQ(Count(QStringLiteral("ports")), 1);
 
-    // The trunk removed behind the console's back: its public numbers stay.
+    // The trunk is not where the console saw it: the public numbers already deleted come back.
+    const int other = AddGroup(2, L"Other");
+    EXPECT_FALSE(access.DeletePort(a, other));
+    EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1);
     EXPECT_FALSE(access.DeletePort(a, group + 100));
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1);
 
@@ -364,6 +367,7 @@ TEST_P(TrunkAccessTest, DeletesAreWholeOrNothing)
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 0);
     EXPECT_EQ(Count(QStringLiteral("ports")), 0);
     EXPECT_TRUE(access.DeleteTrunkGroup(group));
+    EXPECT_TRUE(access.DeleteTrunkGroup(other));
     EXPECT_FALSE(access.DeletePort(0, group));
 }
 
@@ -411,6 +415,24 @@ TEST_P(TrunkAccessTest, ViewsAndLinkChecks)
     ASSERT_TRUE(access.GetTrunkGroupViewRecord(link, &g, FALSE));
     EXPECT_EQ(g.PortBundleType, 16);
     EXPECT_FALSE(access.GetTrunkGroupViewRecord(999, &g, FALSE));
+    // A location's groups only.
+    const int potsdam = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam') RETURNING \"LocationID\""));
+    store.Scalar(QStringLiteral("UPDATE \"port_bundles\" SET \"LocationID\" = ?, \"InBoundCalledNumberConversion\" = 'Extension', "
+                                "\"ProviderSettingsName\" = 'Generic' WHERE \"PortBundleID\" = ? RETURNING 1"),
+                 {potsdam, link});
+    ASSERT_EQ(access.LoadTrunkGroupView(&count, potsdam), 1);
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(access.GetTrunkGroupViewRecord(0, &g, TRUE));
+    EXPECT_EQ(g.PortBundleID, link);
+    EXPECT_EQ(g.LocationName, CString(L"Potsdam"));
+    CString country = L"x", area = L"x", provider;
+    BOOL extension = FALSE;
+    ASSERT_EQ(access.GetTrunkGroupNumberInfo(link, &country, &area, &extension, &provider), 1);
+    EXPECT_TRUE(extension);
+    EXPECT_EQ(provider, CString(L"Generic"));
+    ASSERT_EQ(access.GetTrunkGroupNumberInfo(isdn, &country, &area, &extension, &provider), 1);
+    EXPECT_FALSE(extension);
+    EXPECT_TRUE(country.IsEmpty()) << "a group without a location has no codes";
 
     struct Case {
         const wchar_t* address;

@@ -13,10 +13,17 @@
 #include "trunks/trunkgrouppropproviderselectpage.h"
 #include "trunks/trunkgrouppropprovidersippage.h"
 #include "trunks/trunkgrouppropprovidersipgwpage.h"
+#include "trunks/trunkgroupproproutingrecordspage.h"
+#include "trunks/trunkgrouppropsheet.h"
+#include "platform/mfc/ui/listctrl.h"
+#include "platform/mfc/ui/listviewwidget.h"
 #include "trunks/trunkids.h"
 #include "trunks/trunkkinds.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QTabBar>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -279,4 +286,127 @@ TEST_F(ProviderPagesTest, CustomProvidersAreListedOnceAndGoWhenAProfileIsChosen)
     EXPECT_EQ(providers->count(), listed + 1);
     ASSERT_TRUE(select.SaveToRecord(out));
     EXPECT_TRUE(out.CustomProviderSettingsEnabled);
+}
+
+namespace {
+
+// Runs the routing-record sheet with the filter typed on its type page and OK; message boxes are
+// noted and accepted.
+void DriveRoutingSheet(QStringList* boxes, const QString& filter)
+{
+    qmfc::SetModalDriver([boxes, filter](QWidget* w, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxes->append(box->text());
+            box->accept();
+            return;
+        }
+        if (auto* tabs = w->findChild<QTabBar*>())
+            tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_ROUTE_FILTER")))
+            edit->setText(filter);
+        if (auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("sheetOk")))
+            ok->click();
+        else
+            qobject_cast<QDialog*>(w)->accept();
+    });
+}
+
+} // namespace
+
+TEST_F(ProviderPagesTest, RoutingRecordsGetTemporaryIdsAndDeleteMarks)
+{
+    TrunkGroupRecord record;
+    record.PortBundleID = 1;
+    record.PortBundleType = 2;
+    CTrunkGroupPropRoutingRecordsPage page;
+    page.LoadFromRecord(record, &access);
+    ASSERT_NO_FATAL_FAILURE(Show({&page}));
+    for (const char* filter : {"0049*", "0030*", "0049*"}) {
+        DriveRoutingSheet(&boxes, QString::fromLatin1(filter));
+        page.AddRecord();
+    }
+    ASSERT_EQ(page.Records().size(), 2u) << "an equal record is refused";
+    EXPECT_EQ(page.Records()[0].RoutedNumbersEntryID, -1);
+    EXPECT_EQ(page.Records()[1].RoutedNumbersEntryID, -2);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), LoadText(IDS_DUPLICATE_ROUTING_RECORD).q());
+
+    CListCtrl* rows = &page.List();
+    ASSERT_EQ(rows->GetItemCount(), 2);
+    // The same column twice: the other way round.
+    page.SortByColumn(2);
+    EXPECT_EQ(rows->GetItemText(0, 2), CString(L"0030*"));
+    page.SortByColumn(2);
+    EXPECT_EQ(rows->GetItemText(0, 2), CString(L"0049*"));
+    rows->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    page.DeleteRecords();
+    EXPECT_EQ(rows->GetItemCount(), 1);
+    ASSERT_EQ(page.Records().size(), 2u) << "the list keeps a deleted record";
+    TrunkGroupRecord out;
+    ASSERT_TRUE(page.SaveToRecord(out));
+    EXPECT_TRUE(out.RoutedNumbers[0].Deleted);
+    EXPECT_FALSE(out.RoutedNumbers[1].Deleted);
+}
+
+TEST_F(ProviderPagesTest, ModalSheetShowsTheKindsPagesAndWritesOnlyIntoItsRecord)
+{
+    struct Case {
+        int kind;
+        int pages;
+    };
+    for (const Case c : {Case{4, 6}, Case{1, 5}}) {
+        SCOPED_TRACE(c.kind);
+        const int id = store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\") VALUES (?, ?) "
+                                                   "RETURNING \"PortBundleID\""),
+                                    {QStringLiteral("G%1").arg(c.kind), c.kind})
+                           .toInt();
+        TrunkGroupRecord record;
+        record.PortBundleID = id;
+        int shownPages = 0;
+        QString third;
+        qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+            if (auto* tabs = w->findChild<QTabBar*>()) {
+                shownPages = tabs->count();
+                third = tabs->tabText(2);
+            }
+            if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("IDC_TG_NAME")))
+                name->setText(QStringLiteral("renamed"));
+            if (auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("sheetOk")))
+                ok->click();
+        });
+        CTrunkGroupPropSheet sheet(IDS_TRUNK_GROUP_SHEET_TITLE, nullptr, &record, &access, FALSE, FALSE);
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(shownPages, c.pages);
+        if (c.kind == 4)
+            EXPECT_EQ(third, QStringLiteral("SIP"));
+        EXPECT_EQ(record.Name, CString(L"renamed")) << "the record takes the pages";
+        EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"Name\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {id}).toString(),
+                  QStringLiteral("G%1").arg(c.kind))
+            << "the store is the opener's to write";
+    }
+    // A group that cannot be read opens no sheet.
+    TrunkGroupRecord gone;
+    gone.PortBundleID = 999;
+    QStringList shown;
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            shown << box->text();
+        else
+            shown << QStringLiteral("sheet");
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    CTrunkGroupPropSheet sheet(IDS_TRUNK_GROUP_SHEET_TITLE, nullptr, &gone, &access, FALSE, FALSE);
+    EXPECT_TRUE(sheet.ReadFailed());
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("no longer in the store"))) << shown[0].toStdString();
+}
+
+TEST_F(TrunkGroupPagesTest, KindNamesLeaveTheAnalogueKindEmpty)
+{
+    EXPECT_EQ(GetTrunkGroupTypeName(2), CString(L"ISDN"));
+    EXPECT_EQ(GetTrunkGroupTypeName(16), CString(L"Link to another site"));
+    for (int kind : {1, 0, 64})
+        EXPECT_TRUE(GetTrunkGroupTypeName(kind).IsEmpty()) << kind;
 }

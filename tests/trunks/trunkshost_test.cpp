@@ -87,11 +87,7 @@ protected:
                 return r;
         return -1;
     }
-    int ImageOf(int row) const
-    {
-        auto* record = reinterpret_cast<FolderResultRecord*>(host->ResultParam(row));
-        return record ? record->owner->GetResultImage(record->value) : -1;
-    }
+    int ImageOf(int row) const { return host->ResultImage(row); }
     static QStringList MenuTexts(QMenu* menu, QList<QAction*>* actions = nullptr)
     {
         QStringList texts;
@@ -312,6 +308,33 @@ TEST_P(TrunksHostTest, DeletingTrunksWithPublicNumbersAsksInFourWays)
             PublicNumber(QStringLiteral("+4930123515"));
         }
     }
+}
+
+TEST_P(TrunksHostTest, ADeleteThatFailsAfterTheQuestionKeepsThePublicNumbers)
+{
+    Range(s0, QStringLiteral("1234"), QStringLiteral("10"), QStringLiteral("19"));
+    PublicNumber(QStringLiteral("+4930123415"));
+    HSCOPEITEM all = 0;
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("Trunks"), &all));
+    host->SelectResultRows({RowOf(QStringLiteral("S0 1"))});
+    QApplication::processEvents();
+    QStringList texts;
+    int boxes = 0;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        texts << box->text();
+        // While the question about the public numbers is open, the trunk moves to another group.
+        if (++boxes == 2)
+            fixture->Scalar(QStringLiteral("UPDATE \"ports\" SET \"PortBundleID\" = ? WHERE \"PortID\" = ?"), {sip, s0});
+        QAbstractButton* b = qmfc::MessageBoxButton(box, IDYES);
+        (b ? b : box->button(boxes == 3 ? QMessageBox::Ok : QMessageBox::Yes))->click();
+    });
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    RunEvents(100);
+    ASSERT_EQ(texts.size(), 3) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[2].contains(QStringLiteral("\"S0 1\" could not be deleted"))) << texts[2].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1) << "the public numbers come back with the refusal";
+    EXPECT_EQ(Count(QStringLiteral("ports"), QStringLiteral("\"PortID\" = %1").arg(s0)), 1);
 }
 
 } // namespace

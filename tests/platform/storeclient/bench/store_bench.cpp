@@ -1,6 +1,7 @@
 // The store library's core under load: 100 000 users walked through the user enumerator beside
 // the same SELECT run raw on the SQLite file, and collections filled with and searched for
-// 10 000 and 100 000 entries (time per entry stays flat when both grow linearly).
+// 10 000 and 100 000 entries (time per entry stays flat when both grow linearly), and the public
+// numbers a trunk's ranges cover among 100 000.
 // Memory counters are the heap the walk holds per row at its peak (glibc's in-use bytes).
 #include "platform/storeclient/quadrelstore.h"
 #include "platform/storeclient/cmsession.h"
@@ -226,5 +227,42 @@ void BM_LookUpWhileAnotherCollectionChanges(benchmark::State& state)
 BENCHMARK(BM_LookUpWhileAnotherCollectionChanges)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The public numbers a trunk's ranges cover, among 100 000 public numbers (one per user), and those
+// a change of the server's ranges would abandon: each number and each range is read once.
+void BM_PublicNumbersOfATrunk(benchmark::State& state)
+{
+    Setup& env = Env();
+    static int port = 0;
+    if (!port) {
+        auto raw = CMSession::Open(CMStoreLocation::ForSQLite(env.path), QString(), QStringLiteral("raw"), CMSession::Check::None);
+        raw->Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO \"public_numbers\" (\"Number\") SELECT '+4930' || (1000000 + i) FROM n")
+                      .arg(kUsers))
+            .finish();
+        raw->Exec(QStringLiteral("INSERT INTO \"port_bundles\" (\"PortBundleID\", \"Name\") VALUES (1, 'ISDN')")).finish();
+        for (int p = 1; p <= 20; ++p) {
+            raw->Exec(QStringLiteral("INSERT INTO \"ports\" (\"PortID\", \"PortBundleID\", \"Name\") VALUES (%1, 1, 'T%1')").arg(p)).finish();
+            raw->Exec(QStringLiteral("INSERT INTO \"port_number_ranges\" (\"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
+                                     "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\") VALUES (%1, 0, '49', '30', '10%2', '000', '999')")
+                          .arg(p)
+                          .arg(p, 2, 10, QLatin1Char('0')))
+                .finish();
+        }
+        port = 1;
+    }
+    ZAdmin::CMAdminFacade admin = env.manager->GetAdminFacade();
+    int found = 0;
+    for (auto _ : state) {
+        found = admin.GetDependantPublicNumbersByPort(port).get_Count();
+        auto view = admin.GetNumberRangeAdminView1();
+        view.RemoveAt(0);
+        found += admin.GetAbandonedPublicNumbersByNumberRangeList(view).get_Count();
+    }
+    if (found != 2000)
+        state.SkipWithError("the trunk's ranges cover another count");
+    state.SetItemsProcessed(state.iterations() * kUsers);
+}
+BENCHMARK(BM_PublicNumbersOfATrunk)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
