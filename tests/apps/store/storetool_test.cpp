@@ -94,7 +94,8 @@ TEST_F(StoreToolTest, CreateDemoList)
     EXPECT_EQ(admin.GetConnectedSites().get_Count(), 4);
     EXPECT_EQ(admin.GetLooseConnectedSiteIDs().get_Count(), 2);
     // Trunks of every kind, some of whose ranges cover demo public numbers.
-    EXPECT_EQ(admin.GetTrunkGroupAdminView1().get_Count(), 6);
+    // Six groups with trunks, and the line a rights profile's rule routes through.
+    EXPECT_EQ(admin.GetTrunkGroupAdminView1().get_Count(), 7);
     const auto trunks = admin.GetTrunkAdminView1();
     EXPECT_EQ(trunks.get_Count(), 7);
     int loggedIn = 0, disabled = 0;
