@@ -54,12 +54,4 @@ BOOL CAccessCDS::GetLooseConnectedSiteIDs(std::vector<int>* out)
     return result;
 }
 
-// ---- areas not served yet ----
-
-BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
 
