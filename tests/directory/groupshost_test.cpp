@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTreeView>
 
 namespace {
@@ -264,6 +265,30 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     QApplication::processEvents();
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Comment" FROM "groups" WHERE "GroupID" = ?)"), {hunt}).toString(),
               QStringLiteral("Second apply"));
+
+    // Relations to every other party, added on the relations page, are stored by the next Apply.
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::MessageBox) {
+            if (auto* box = qobject_cast<QMessageBox*>(window))
+                boxes << box->text();
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        ChooseAll(window);
+    });
+    Click(sheet, IDC_RELATION_ADD);
+    QApplication::processEvents();
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    // Anna, Bernd, Clara and the other group, each of both owner -> party types.
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToUserId" IS NOT NULL)"), {hunt}), 6);
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToGroupId" <> ?)"), {hunt, hunt}), 2);
+    AnswerBoxes(&boxes, QMessageBox::Ok);
 
     // A failed save shows the store's text and keeps the sheet with its input.
     fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {hunt});
