@@ -221,6 +221,7 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     AddUser(QStringLiteral("Clara"));
     const int hunt = AddGroup(QStringLiteral("Hunt"), 2);
     AddGroup(QStringLiteral("Other"));
+    fixture->Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '200', "NumberRangeEnd" = '499' RETURNING 1)"));
     Join(hunt, anna, 0);
     Join(hunt, bernd, 1);
     const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
@@ -269,7 +270,7 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     // Relations to every other party, added on the relations page, are stored by the next Apply.
     auto* tabs = sheet->findChild<QTabBar*>();
     ASSERT_TRUE(tabs);
-    tabs->setCurrentIndex(2);
+    tabs->setCurrentIndex(3);
     QApplication::processEvents();
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
         if (kind == qmfc::ModalKind::MessageBox) {
@@ -288,6 +289,20 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     // Anna, Bernd, Clara and the other group, each of both owner -> party types.
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToUserId" IS NOT NULL)"), {hunt}), 6);
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToGroupId" <> ?)"), {hunt, hunt}), 2);
+
+    // A number added on the numbers page after its checks; a taken one is refused.
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    Type(sheet, IDC_GROUP_NUMBER_NEW, QStringLiteral("25x0"));
+    Click(sheet, IDC_GROUP_NUMBER_ADD);
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '250' AND "GroupID" = ?)"), {hunt}), 1);
+    Type(sheet, IDC_GROUP_NUMBER_NEW, QStringLiteral("250"));
+    Click(sheet, IDC_GROUP_NUMBER_ADD);
+    EXPECT_EQ(boxes.size(), 1);
+    boxes.clear();
     AnswerBoxes(&boxes, QMessageBox::Ok);
 
     // A failed save shows the store's text and keeps the sheet with its input.
