@@ -61,6 +61,18 @@ void ChooseAll(QWidget* window)
     Click(window, IDOK);
 }
 
+// Message boxes are noted and closed; a nested dialog is the member selection: all chosen.
+void NoteBoxesChooseAll(QStringList* boxes, QWidget* window, qmfc::ModalKind kind)
+{
+    if (kind == qmfc::ModalKind::MessageBox) {
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            *boxes << box->text();
+        qobject_cast<QDialog*>(window)->reject();
+        return;
+    }
+    ChooseAll(window);
+}
+
 class GroupsHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
 protected:
     void SetUp() override
@@ -179,14 +191,8 @@ TEST_P(GroupsHostTest, NewHuntGroupThroughTheWizardTakesItsSortedPlace)
 
     QStringList boxes;
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (kind == qmfc::ModalKind::MessageBox) {
-            if (auto* box = qobject_cast<QMessageBox*>(window))
-                boxes << box->text();
-            qobject_cast<QDialog*>(window)->reject();
-            return;
-        }
         if (kind != qmfc::ModalKind::Wizard) {
-            ChooseAll(window);
+            NoteBoxesChooseAll(&boxes, window, kind);
             return;
         }
         Type(window, IDC_NEW_GROUP_NAME, QStringLiteral("Beta2"));
@@ -272,15 +278,7 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     ASSERT_TRUE(tabs);
     tabs->setCurrentIndex(3);
     QApplication::processEvents();
-    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (kind == qmfc::ModalKind::MessageBox) {
-            if (auto* box = qobject_cast<QMessageBox*>(window))
-                boxes << box->text();
-            qobject_cast<QDialog*>(window)->reject();
-            return;
-        }
-        ChooseAll(window);
-    });
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) { NoteBoxesChooseAll(&boxes, window, kind); });
     Click(sheet, IDC_RELATION_ADD);
     QApplication::processEvents();
     apply->click();
