@@ -7,6 +7,7 @@
 #include "directory/directoryids.h"
 #include "directory/groupcallingtype.h"
 #include "directory/groupproppagecommon.h"
+#include "directory/groupproppagerelations.h"
 #include "directory/newgroupwizardnumbermappingpage.h"
 #include "directory/newgroupwizardnumberpage.h"
 #include "directory/scopepanerelations.h"
@@ -89,6 +90,16 @@ TEST(GroupRules, CutTexts)
     EXPECT_LT(text.GetLength(), CScopePaneUserGroup::NumbersLength);
     EXPECT_TRUE(text.q().startsWith(QStringLiteral("1000, 1001"))) << text.q().toStdString();
     EXPECT_FALSE(text.q().endsWith(u' '));
+}
+
+TEST(GroupRules, PartiesOfOtherSitesKeepTheirUnsupportedBits)
+{
+    CGroupPropPageRelations page;
+    page.SetRelationData(nullptr, 7, {9});
+    EXPECT_EQ(page.ReadOnlyBits(0), 0);
+    EXPECT_EQ(page.ReadOnlyBits(7), 0);
+    EXPECT_EQ(page.ReadOnlyBits(8), 1 | 4);
+    EXPECT_EQ(page.ReadOnlyBits(9), 1 | 2 | 4);
 }
 
 // The checks of the name, the everyone group and the alias against a store.

@@ -317,6 +317,40 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     QApplication::processEvents();
 }
 
+TEST_P(GroupsHostTest, ARefreshLeavesAGroupWithAnOpenSheet)
+{
+    const int hunt = AddGroup(QStringLiteral("Hunt"));
+    AddGroup(QStringLiteral("Other"));
+    const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
+    host->ExpandScope(groups);
+    QApplication::processEvents();
+    host->SelectScopeItem(GroupItem(groups, QStringLiteral("Hunt")));
+    QApplication::processEvents();
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = GroupSheet();
+    ASSERT_TRUE(sheet);
+    // Deleted elsewhere while its sheet is open: the node and its edits stay.
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {hunt});
+    AddGroup(QStringLiteral("Alpha"));
+    host->SelectScopeItem(groups);
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    EXPECT_TRUE(GroupItem(groups, QStringLiteral("Hunt")));
+    EXPECT_TRUE(GroupItem(groups, QStringLiteral("Alpha")));
+    EXPECT_EQ(GroupSheet(), sheet);
+    if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, IDCANCEL)))
+        cancel->click();
+    QApplication::processEvents();
+    // Closed, the next refresh takes it away.
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    EXPECT_FALSE(GroupItem(groups, QStringLiteral("Hunt")));
+}
+
 // Deletes G1, G2 and G3 where G2's deletion fails, answering the failure's question; the groups left.
 QStringList GroupsHostTest::DeleteThree(int answer, QStringList* boxes)
 {
