@@ -134,6 +134,22 @@ protected:
                 return c;
         return 0;
     }
+    // Opens the groups node and the sheet of the named group (boxes are answered OK and noted).
+    QWidget* OpenGroupSheet(const QString& name, HSCOPEITEM* groups, QStringList* boxes)
+    {
+        *groups = Open(QStringLiteral("Groups"));
+        host->ExpandScope(*groups);
+        QApplication::processEvents();
+        const HSCOPEITEM item = GroupItem(*groups, name);
+        if (!item)
+            return nullptr;
+        host->SelectScopeItem(item);
+        QApplication::processEvents();
+        AnswerBoxes(boxes, QMessageBox::Ok);
+        host->RunVerb(MMC_VERB_PROPERTIES);
+        QApplication::processEvents();
+        return GroupSheet();
+    }
     static QWidget* GroupSheet()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -230,18 +246,9 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     fixture->Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '200', "NumberRangeEnd" = '499' RETURNING 1)"));
     Join(hunt, anna, 0);
     Join(hunt, bernd, 1);
-    const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
-    host->ExpandScope(groups);
-    QApplication::processEvents();
-    const HSCOPEITEM item = GroupItem(groups, QStringLiteral("Hunt"));
-    ASSERT_TRUE(item);
-    host->SelectScopeItem(item);
-    QApplication::processEvents();
+    HSCOPEITEM groups = 0;
     QStringList boxes;
-    AnswerBoxes(&boxes, QMessageBox::Ok);
-    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
-    QApplication::processEvents();
-    QWidget* sheet = GroupSheet();
+    QWidget* sheet = OpenGroupSheet(QStringLiteral("Hunt"), &groups, &boxes);
     ASSERT_TRUE(sheet);
     auto* apply = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, ID_APPLY_NOW));
     ASSERT_TRUE(apply);
@@ -321,16 +328,9 @@ TEST_P(GroupsHostTest, ARefreshLeavesAGroupWithAnOpenSheet)
 {
     const int hunt = AddGroup(QStringLiteral("Hunt"));
     AddGroup(QStringLiteral("Other"));
-    const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
-    host->ExpandScope(groups);
-    QApplication::processEvents();
-    host->SelectScopeItem(GroupItem(groups, QStringLiteral("Hunt")));
-    QApplication::processEvents();
+    HSCOPEITEM groups = 0;
     QStringList boxes;
-    AnswerBoxes(&boxes, QMessageBox::Ok);
-    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
-    QApplication::processEvents();
-    QWidget* sheet = GroupSheet();
+    QWidget* sheet = OpenGroupSheet(QStringLiteral("Hunt"), &groups, &boxes);
     ASSERT_TRUE(sheet);
     // Deleted elsewhere while its sheet is open: the node and its edits stay.
     fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {hunt});
