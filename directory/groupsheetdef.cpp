@@ -1,6 +1,7 @@
 #include "directory/groupsheetdef.h"
 
 #include "directory/directoryids.h"
+#include "directory/grouppropnumberspage.h"
 #include "directory/groupproppagemembers.h"
 #include "directory/groupproppagerelations.h"
 #include "directory/scopepaneusergroup.h"
@@ -37,6 +38,8 @@ SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
             d.common.To(d.group.get());
             return true;
         }));
+    def.pages.push_back(MakeSheetPage<CGroupPropNumbersPage, Data>(
+        IDD_GROUP_NUMBERS, {}, [](Data& d) { return new CGroupPropNumbersPage(d.group.get()); }));
     def.pages.push_back(MakeSheetPage<CGroupPropPageMembers, Data>(
         IDD_GROUP_MEMBERS, {}, [](Data& d) { return new CGroupPropPageMembers(d.group.get()); }));
     def.pages.push_back(MakeSheetPage<CGroupPropPageRelations, Data>(

@@ -202,11 +202,11 @@ UINT CScopePaneUserGroup::OnDelete(int count, LPARAM* items)
     if (count == 1) {
         const int userId = UserIdOf(items[0]);
         const wchar_t* name = userId >= 0 ? FindUserNameById(userId) : nullptr;
-        question.FormatMessage(IDS_MEMBER_REMOVE_ONE, name ? name : L"", m_name.GetString());
+        question.FormatMessage(IDS_GROUP_MEMBER_REMOVE_ONE, name ? name : L"", m_name.GetString());
     } else {
-        question.FormatMessage(IDS_MEMBER_REMOVE_MANY, count, m_name.GetString());
+        question.FormatMessage(IDS_GROUP_MEMBER_REMOVE_MANY, count, m_name.GetString());
     }
-    if (!AskYesNoIdText(IDS_MEMBER_REMOVE_CAPTION, question, TRUE))
+    if (!AskYesNoIdText(IDS_GROUP_MEMBER_REMOVE_CAPTION, question, TRUE))
         return 0;
     BeginWaitCursor();
     CGroupData group(access);
@@ -228,9 +228,9 @@ UINT CScopePaneUserGroup::OnDelete(int count, LPARAM* items)
     EndWaitCursor();
     if (saved != 0) {
         CString text;
-        text.FormatMessage(IDS_MEMBER_REMOVE_FAILED, count == 1 ? firstName.GetString() : L"", m_name.GetString());
+        text.FormatMessage(IDS_GROUP_MEMBER_REMOVE_FAILED, count == 1 ? firstName.GetString() : L"", m_name.GetString());
         text += L"\n" + access->GetLastErrorText();
-        ShowMessageBox(text, LoadText(IDS_MEMBER_REMOVE_CAPTION), count == 1 ? MB_ICONERROR : (MB_ICONERROR | MB_YESNOCANCEL));
+        ShowMessageBox(text, LoadText(IDS_GROUP_MEMBER_REMOVE_CAPTION), count == 1 ? MB_ICONERROR : (MB_ICONERROR | MB_YESNOCANCEL));
     }
     return removed > 0 ? FolderFlags::DeleteItems : 0;
 }

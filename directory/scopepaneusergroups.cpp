@@ -114,6 +114,15 @@ UINT CScopePaneUserGroups::NewGroup(FolderInsertion* out)
     NewGroupValues values;
     if (!RunNewGroupWizard(access, &values))
         return 0;
+    // A number the group's record cannot hold is refused rather than cut.
+    constexpr int NumberCapacity = static_cast<int>(std::size(GroupNumberItem{}.Number)) - 1;
+    for (const CString* number : {&values.InternalNumber, &values.PublicNumber})
+        if (number->GetLength() > NumberCapacity) {
+            CString text;
+            text.FormatMessage(IDS_GROUP_NUMBER_TOO_LONG, number->GetString(), NumberCapacity);
+            ShowErrorIdText(IDS_APP_TITLE, text);
+            return 0;
+        }
     std::vector<GroupNumberItem> numbers;
     if (!values.InternalNumber.IsEmpty()) {
         GroupNumberItem internal{};

@@ -766,6 +766,7 @@ private:
     int DeleteRelation(int sigRelId);
     void StoreRelation(SignalRelationRecord* record, BOOL groupOwner);
     void ReadRelationCache();
+    void ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out);
     void IndexPartyList(int index, const ZConfigStore::CMValueList& list, bool external);
     ZConfigStore::ZUsers::CMGroupEnum m_groupEnum;
     ZConfigStore::ZUsers::CMGroupAdminView1PrimaryCollection m_groupView;

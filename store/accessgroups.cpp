@@ -169,24 +169,22 @@ int CAccessCDS::GetGroup(int groupId, GroupRecord** out)
         // Each internal number followed by its public numbers; the public numbers of all of them
         // come in one query.
         std::vector<GroupNumberItem> numbers;
+        const auto add = [&](int id, wchar_t* number, BOOL hide, int internal) {
+            GroupNumberItem item{};
+            item.ID = id;
+            CopyGroupNumber(item.Number, StoreText(number), name);
+            item.IsInternal = internal;
+            item.Hide = hide ? 1 : 0;
+            numbers.push_back(item);
+        };
         const ZUsers::CMInternalNumberEntryCollection internals = group.get_InternalNumberEntryCollection();
         for (int i = 0; i < internals.get_Count(); ++i) {
             const ZUsers::CMInternalNumberEntry n = internals.get_Item(i);
-            GroupNumberItem item{};
-            item.ID = n.get_InternalNumberID();
-            CopyGroupNumber(item.Number, StoreText(n.get_NumberPTR()), name);
-            item.IsInternal = 1;
-            item.Hide = n.get_Hide() ? 1 : 0;
-            numbers.push_back(item);
+            add(n.get_InternalNumberID(), n.get_NumberPTR(), n.get_Hide(), 1);
             const ZUsers::CMPublicNumberEntryCollection publics = n.get_PublicNumberEntryCollection();
             for (int j = 0; j < publics.get_Count(); ++j) {
                 const ZUsers::CMPublicNumberEntry p = publics.get_Item(j);
-                GroupNumberItem pub{};
-                pub.ID = p.get_PublicNumberID();
-                CopyGroupNumber(pub.Number, StoreText(p.get_NumberPTR()), name);
-                pub.IsInternal = 0;
-                pub.Hide = p.get_Hide() ? 1 : 0;
-                numbers.push_back(pub);
+                add(p.get_PublicNumberID(), p.get_NumberPTR(), p.get_Hide(), 0);
             }
         }
         if (!numbers.empty()) {

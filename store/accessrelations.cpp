@@ -245,30 +245,28 @@ int CAccessCDS::DeleteGroupSignalRelation(int, int sigRelId)
 
 // ---- one party's relations ----
 
-void CAccessCDS::GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out)
+void CAccessCDS::ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out)
 {
     if (!out)
         return;
     out->clear();
     CaptureStandard([&] {
         EnsureAdminFacade();
-        const ZUsers::CMSignalRelationPrimaryCollection rows = m_adminFacade.GetUsersSignalRelations(userId, true);
+        const ZUsers::CMSignalRelationPrimaryCollection rows =
+            group ? m_adminFacade.GetGroupSignalRelations(partyId, true) : m_adminFacade.GetUsersSignalRelations(partyId, true);
         for (int i = 0; i < rows.get_Count(); ++i)
             out->push_back(RecordOf(rows.get_Item(i)));
     });
 }
 
+void CAccessCDS::GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out)
+{
+    ReadPartyRelations(userId, FALSE, out);
+}
+
 void CAccessCDS::GetGroupSignalRelations(int groupId, std::vector<SignalRelationRecord>* out)
 {
-    if (!out)
-        return;
-    out->clear();
-    CaptureStandard([&] {
-        EnsureAdminFacade();
-        const ZUsers::CMSignalRelationPrimaryCollection rows = m_adminFacade.GetGroupSignalRelations(groupId, true);
-        for (int i = 0; i < rows.get_Count(); ++i)
-            out->push_back(RecordOf(rows.get_Item(i)));
-    });
+    ReadPartyRelations(groupId, TRUE, out);
 }
 
 // ---- party names ----

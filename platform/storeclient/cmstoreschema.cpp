@@ -682,6 +682,82 @@ const char* const Version7Phonebook[] = {
     nullptr,
 };
 
+// Groups with what their sheets edit, and the signal relations between parties. A group name is
+// unique without regard to case and there is at most one everyone group: the store decides, so two
+// consoles cannot both pass a check. A relation's parties may belong to a connected site; only the
+// local ones are also kept in the Local... columns, whose keys take the relations with them.
+const char* const Version8Groups[] = {
+    R"(ALTER TABLE "groups" ADD COLUMN "InternalName" TEXT)",
+    R"(ALTER TABLE "groups" ADD COLUMN "CallingTimeout" INTEGER)",
+    R"(ALTER TABLE "groups" ADD COLUMN "AllowMemCalls" INTEGER)",
+    R"(CREATE UNIQUE INDEX "groups_name_folded" ON "groups" (LOWER("Name")))",
+    R"(CREATE UNIQUE INDEX "groups_one_everyone" ON "groups" ("IsEveryoneGroup") WHERE "IsEveryoneGroup" <> 0)",
+    R"(CREATE INDEX "group_members_group" ON "group_members" ("GroupID", "Position"))",
+    R"(CREATE TABLE "signal_relations" (
+        "SigRelID" %ID%,
+        "UserId" INTEGER,
+        "GroupId" INTEGER,
+        "SiteId" INTEGER NOT NULL DEFAULT 0,
+        "SignalToUserId" INTEGER,
+        "SignalToGroupId" INTEGER,
+        "SignalToSiteId" INTEGER NOT NULL DEFAULT 0,
+        "Type" INTEGER NOT NULL CHECK ("Type" IN (1, 2)),
+        "LocalUserId" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "LocalGroupId" INTEGER REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
+        "LocalSignalToUserId" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "LocalSignalToGroupId" INTEGER REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
+        CHECK (("UserId" IS NULL) <> ("GroupId" IS NULL)),
+        CHECK (("SignalToUserId" IS NULL) <> ("SignalToGroupId" IS NULL)),
+        CHECK ("LocalUserId" IS NULL OR "LocalUserId" = "UserId"),
+        CHECK ("LocalGroupId" IS NULL OR "LocalGroupId" = "GroupId"),
+        CHECK ("LocalSignalToUserId" IS NULL OR "LocalSignalToUserId" = "SignalToUserId"),
+        CHECK ("LocalSignalToGroupId" IS NULL OR "LocalSignalToGroupId" = "SignalToGroupId")))",
+    R"(CREATE UNIQUE INDEX "signal_relations_unique" ON "signal_relations" (
+        COALESCE("UserId", -1), COALESCE("GroupId", -1), "SiteId",
+        COALESCE("SignalToUserId", -1), COALESCE("SignalToGroupId", -1), "SignalToSiteId", "Type"))",
+    R"(CREATE INDEX "signal_relations_user" ON "signal_relations" ("UserId"))",
+    R"(CREATE INDEX "signal_relations_group" ON "signal_relations" ("GroupId"))",
+    R"(CREATE INDEX "signal_relations_to_user" ON "signal_relations" ("SignalToUserId"))",
+    R"(CREATE INDEX "signal_relations_to_group" ON "signal_relations" ("SignalToGroupId"))",
+    R"(CREATE INDEX "signal_relations_local_user" ON "signal_relations" ("LocalUserId"))",
+    R"(CREATE INDEX "signal_relations_local_group" ON "signal_relations" ("LocalGroupId"))",
+    R"(CREATE INDEX "signal_relations_local_to_user" ON "signal_relations" ("LocalSignalToUserId"))",
+    R"(CREATE INDEX "signal_relations_local_to_group" ON "signal_relations" ("LocalSignalToGroupId"))",
+    // One row per pair of parties; Type carries the relation types the pair has as bits (type t
+    // is bit value t).
+    R"(CREATE VIEW "signal_relations_aggregated" AS
+        SELECT MIN("SigRelID") AS "SigRelID", "UserId", "GroupId", "SiteId", "SignalToUserId", "SignalToGroupId",
+               "SignalToSiteId", SUM(DISTINCT "Type") AS "Type"
+        FROM "signal_relations"
+        GROUP BY "UserId", "GroupId", "SiteId", "SignalToUserId", "SignalToGroupId", "SignalToSiteId")",
+    nullptr,
+};
+
+// The groups' administration view: each group with its internal numbers, each followed by its
+// public numbers, joined by ";" in one grouped query.
+void Version8(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    for (const char* const* s = Version8Groups; *s; ++s)
+        Run(db, ForDialect(QString::fromUtf8(*s), dialect));
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    const QString joined = pg ? QStringLiteral(R"(string_agg(o."Number", ';' ORDER BY o."K1", o."K2"))")
+                              : QStringLiteral(R"(group_concat(o."Number", ';'))");
+    Run(db, QStringLiteral(R"(CREATE VIEW "group_admin_view1" AS
+        SELECT g."GroupID", g."Name", g."Comment", g."InternalName", g."CallingType", g."IsEveryoneGroup",
+               g."CallingTimeout", g."AllowMemCalls", n."GroupNumbers"
+        FROM "groups" g
+        LEFT JOIN (SELECT o."GroupID", %1 AS "GroupNumbers"
+                   FROM (SELECT "GroupID", "InternalNumberID" AS "K1", 0 AS "K2", "Number" FROM "internal_numbers"
+                         WHERE "GroupID" IS NOT NULL
+                         UNION ALL
+                         SELECT i."GroupID", i."InternalNumberID", p."PublicNumberID", p."Number"
+                         FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+                         WHERE i."GroupID" IS NOT NULL
+                         ORDER BY 1, 2, 3) o
+                   GROUP BY o."GroupID") n ON n."GroupID" = g."GroupID")")
+                .arg(joined));
+}
+
 // Locations carry their dialling data, time zone, call limit and the internal number that takes
 // undeliverable calls (none once that number goes), and their public access prefixes (replaced
 // as a whole, read in key order). A location that users or trunk groups still use cannot be
@@ -914,82 +990,6 @@ const char* const Version12FilesReportingChangeLog[] = {
     R"(CREATE INDEX "change_log_changed_at" ON "change_log" ("ChangedAt"))",
     nullptr,
 };
-// Groups with what their sheets edit, and the signal relations between parties. A group name is
-// unique without regard to case and there is at most one everyone group: the store decides, so two
-// consoles cannot both pass a check. A relation's parties may belong to a connected site; only the
-// local ones are also kept in the Local... columns, whose keys take the relations with them.
-const char* const Version8Groups[] = {
-    R"(ALTER TABLE "groups" ADD COLUMN "InternalName" TEXT)",
-    R"(ALTER TABLE "groups" ADD COLUMN "CallingTimeout" INTEGER)",
-    R"(ALTER TABLE "groups" ADD COLUMN "AllowMemCalls" INTEGER)",
-    R"(CREATE UNIQUE INDEX "groups_name_folded" ON "groups" (LOWER("Name")))",
-    R"(CREATE UNIQUE INDEX "groups_one_everyone" ON "groups" ("IsEveryoneGroup") WHERE "IsEveryoneGroup" <> 0)",
-    R"(CREATE INDEX "group_members_group" ON "group_members" ("GroupID", "Position"))",
-    R"(CREATE TABLE "signal_relations" (
-        "SigRelID" %ID%,
-        "UserId" INTEGER,
-        "GroupId" INTEGER,
-        "SiteId" INTEGER NOT NULL DEFAULT 0,
-        "SignalToUserId" INTEGER,
-        "SignalToGroupId" INTEGER,
-        "SignalToSiteId" INTEGER NOT NULL DEFAULT 0,
-        "Type" INTEGER NOT NULL CHECK ("Type" IN (1, 2)),
-        "LocalUserId" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
-        "LocalGroupId" INTEGER REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
-        "LocalSignalToUserId" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
-        "LocalSignalToGroupId" INTEGER REFERENCES "groups" ("GroupID") ON DELETE CASCADE,
-        CHECK (("UserId" IS NULL) <> ("GroupId" IS NULL)),
-        CHECK (("SignalToUserId" IS NULL) <> ("SignalToGroupId" IS NULL)),
-        CHECK ("LocalUserId" IS NULL OR "LocalUserId" = "UserId"),
-        CHECK ("LocalGroupId" IS NULL OR "LocalGroupId" = "GroupId"),
-        CHECK ("LocalSignalToUserId" IS NULL OR "LocalSignalToUserId" = "SignalToUserId"),
-        CHECK ("LocalSignalToGroupId" IS NULL OR "LocalSignalToGroupId" = "SignalToGroupId")))",
-    R"(CREATE UNIQUE INDEX "signal_relations_unique" ON "signal_relations" (
-        COALESCE("UserId", -1), COALESCE("GroupId", -1), "SiteId",
-        COALESCE("SignalToUserId", -1), COALESCE("SignalToGroupId", -1), "SignalToSiteId", "Type"))",
-    R"(CREATE INDEX "signal_relations_user" ON "signal_relations" ("UserId"))",
-    R"(CREATE INDEX "signal_relations_group" ON "signal_relations" ("GroupId"))",
-    R"(CREATE INDEX "signal_relations_to_user" ON "signal_relations" ("SignalToUserId"))",
-    R"(CREATE INDEX "signal_relations_to_group" ON "signal_relations" ("SignalToGroupId"))",
-    R"(CREATE INDEX "signal_relations_local_user" ON "signal_relations" ("LocalUserId"))",
-    R"(CREATE INDEX "signal_relations_local_group" ON "signal_relations" ("LocalGroupId"))",
-    R"(CREATE INDEX "signal_relations_local_to_user" ON "signal_relations" ("LocalSignalToUserId"))",
-    R"(CREATE INDEX "signal_relations_local_to_group" ON "signal_relations" ("LocalSignalToGroupId"))",
-    // One row per pair of parties; Type carries the relation types the pair has as bits (type t
-    // is bit value t).
-    R"(CREATE VIEW "signal_relations_aggregated" AS
-        SELECT MIN("SigRelID") AS "SigRelID", "UserId", "GroupId", "SiteId", "SignalToUserId", "SignalToGroupId",
-               "SignalToSiteId", SUM(DISTINCT "Type") AS "Type"
-        FROM "signal_relations"
-        GROUP BY "UserId", "GroupId", "SiteId", "SignalToUserId", "SignalToGroupId", "SignalToSiteId")",
-    nullptr,
-};
-
-// The groups' administration view: each group with its internal numbers, each followed by its
-// public numbers, joined by ";" in one grouped query.
-void Version8(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
-{
-    for (const char* const* s = Version8Groups; *s; ++s)
-        Run(db, ForDialect(QString::fromUtf8(*s), dialect));
-    const bool pg = dialect == CMStoreSchema::PostgreSQL;
-    const QString joined = pg ? QStringLiteral(R"(string_agg(o."Number", ';' ORDER BY o."K1", o."K2"))")
-                              : QStringLiteral(R"(group_concat(o."Number", ';'))");
-    Run(db, QStringLiteral(R"(CREATE VIEW "group_admin_view1" AS
-        SELECT g."GroupID", g."Name", g."Comment", g."InternalName", g."CallingType", g."IsEveryoneGroup",
-               g."CallingTimeout", g."AllowMemCalls", n."GroupNumbers"
-        FROM "groups" g
-        LEFT JOIN (SELECT o."GroupID", %1 AS "GroupNumbers"
-                   FROM (SELECT "GroupID", "InternalNumberID" AS "K1", 0 AS "K2", "Number" FROM "internal_numbers"
-                         WHERE "GroupID" IS NOT NULL
-                         UNION ALL
-                         SELECT i."GroupID", i."InternalNumberID", p."PublicNumberID", p."Number"
-                         FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
-                         WHERE i."GroupID" IS NOT NULL
-                         ORDER BY 1, 2, 3) o
-                   GROUP BY o."GroupID") n ON n."GroupID" = g."GroupID")")
-                .arg(joined));
-}
-
 // Profiles: a rights profile's call rules (replaced as a whole, going with the profile; a trunk
 // group a rule names cannot be deleted under it), the client features the server offers, and
 // which of them each feature profile enables, with the profile's shown name and user limit.

@@ -3,12 +3,75 @@
 #include "servernodehostfixture.h"
 #include "../fixtures/pgrequired.h"
 
+#include "console/controls/controlsids.h"
 #include "directory/directoryids.h"
 #include "platform/mfc/ui/modalhook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTreeView>
 
 namespace {
+
+// A control of a sheet's or wizard's pages.
+QWidget* PageControl(QWidget* window, int id)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible())
+            return w;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w)
+            return w;
+    return nullptr;
+}
+
+void Type(QWidget* window, int id, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(PageControl(window, id));
+    ASSERT_TRUE(edit) << id;
+    edit->setText(text);
+    qmfc::ProcessPending();
+}
+
+void Click(QWidget* window, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
+    if (!button)
+        button = qobject_cast<QAbstractButton*>(PageControl(window, id));
+    ASSERT_TRUE(button) << id;
+    button->click();
+    qmfc::ProcessPending();
+}
+
+// The member-selection dialog: every candidate chosen (the list is the module's own class, so it
+// is reached through its Qt view).
+void ChooseAll(QWidget* window)
+{
+    auto* view = window->findChild<QTreeView*>();
+    ASSERT_TRUE(view) << window->windowTitle().toStdString();
+    view->selectAll();
+    qmfc::ProcessPending();
+    Click(window, IDOK);
+}
+
+// Message boxes are noted and closed; a nested dialog is the member selection: all chosen.
+void NoteBoxesChooseAll(QStringList* boxes, QWidget* window, qmfc::ModalKind kind)
+{
+    if (kind == qmfc::ModalKind::MessageBox) {
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            *boxes << box->text();
+        qobject_cast<QDialog*>(window)->reject();
+        return;
+    }
+    ChooseAll(window);
+}
 
 class GroupsHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
 protected:
@@ -43,6 +106,58 @@ protected:
             }
         return 0;
     }
+    int AddGroup(const QString& name, int callingType = 0)
+    {
+        return Int(QStringLiteral(R"(INSERT INTO "groups" ("Name", "CallingType") VALUES (?, ?) RETURNING "GroupID")"), {name, callingType});
+    }
+    void Join(int group, int user, int position)
+    {
+        Int(QStringLiteral(R"(INSERT INTO "group_members" ("GroupID", "UserID", "Position") VALUES (?, ?, ?) RETURNING "UserID")"),
+            {group, user, position});
+    }
+    QString Members(int group)
+    {
+        QStringList names;
+        const int n = Int(QStringLiteral(R"(SELECT COUNT(*) FROM "group_members" WHERE "GroupID" = ?)"), {group});
+        for (int i = 0; i < n; ++i)
+            names << fixture->Scalar(QStringLiteral(R"(SELECT u."Name" || ':' || CAST(m."Position" AS TEXT) FROM "group_members" m
+                                                      JOIN "users" u ON u."UserID" = m."UserID" WHERE m."GroupID" = ?
+                                                      ORDER BY m."Position", u."Name" LIMIT 1 OFFSET ?)"),
+                                     {group, i})
+                         .toString();
+        return names.join(u',');
+    }
+    HSCOPEITEM GroupItem(HSCOPEITEM groups, const QString& name)
+    {
+        for (HSCOPEITEM c : host->ChildItems(groups))
+            if (host->ScopeText(c) == name)
+                return c;
+        return 0;
+    }
+    // Opens the groups node and the sheet of the named group (boxes are answered OK and noted).
+    QWidget* OpenGroupSheet(const QString& name, HSCOPEITEM* groups, QStringList* boxes)
+    {
+        *groups = Open(QStringLiteral("Groups"));
+        host->ExpandScope(*groups);
+        QApplication::processEvents();
+        const HSCOPEITEM item = GroupItem(*groups, name);
+        if (!item)
+            return nullptr;
+        host->SelectScopeItem(item);
+        QApplication::processEvents();
+        AnswerBoxes(boxes, QMessageBox::Ok);
+        host->RunVerb(MMC_VERB_PROPERTIES);
+        QApplication::processEvents();
+        return GroupSheet();
+    }
+    static QWidget* GroupSheet()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && PageControl(w, IDC_GROUP_NAME))
+                return w;
+        return nullptr;
+    }
+    QStringList DeleteThree(int answer, QStringList* boxes);
     QStringList Rows()
     {
         QStringList rows;
@@ -76,6 +191,221 @@ TEST_P(GroupsHostTest, RelationsNodeShowsPairsAndRefreshes)
     QApplication::processEvents();
     EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Anna|Bernd|No|Yes"), QStringLiteral("Bernd|Anna|Yes|No"),
                                    long144 + QStringLiteral("|...|Yes|No")}));
+}
+
+TEST_P(GroupsHostTest, NewHuntGroupThroughTheWizardTakesItsSortedPlace)
+{
+    for (const char* name : {"beta", "Alpha", "gamma"})
+        AddGroup(QString::fromLatin1(name));
+    for (const char* name : {"Anna", "Bernd", "Clara"})
+        AddUser(QString::fromLatin1(name));
+    const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
+    ASSERT_TRUE(groups);
+    host->ExpandScope(groups);
+    QApplication::processEvents();
+    EXPECT_EQ(ChildNames(groups), (QStringList{"Alpha", "beta", "gamma"}));
+
+    QStringList boxes;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard) {
+            NoteBoxesChooseAll(&boxes, window, kind);
+            return;
+        }
+        Type(window, IDC_NEW_GROUP_NAME, QStringLiteral("Beta2"));
+        Click(window, ID_WIZNEXT);
+        auto* type = qobject_cast<QComboBox*>(PageControl(window, IDC_GROUP_CALLING_TYPE));
+        ASSERT_TRUE(type);
+        type->setCurrentIndex(2); // in order, from the first
+        qmfc::ProcessPending();
+        Type(window, IDC_GROUP_TIMEOUT, QStringLiteral("15"));
+        Click(window, ID_WIZNEXT);
+        Click(window, ID_WIZNEXT); // no internal number: the mapping page is skipped
+        Click(window, IDC_GROUP_MEMBER_ADD);
+        Click(window, ID_WIZFINISH);
+    });
+    QMenu* menu = host->BuildScopeContextMenu(groups);
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu, QStringLiteral("New Group...")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    const int beta2 = Int(QStringLiteral(R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Beta2')"));
+    ASSERT_GT(beta2, 0);
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT "CallingType" FROM "groups" WHERE "GroupID" = ?)"), {beta2}), 2);
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT "CallingTimeout" FROM "groups" WHERE "GroupID" = ?)"), {beta2}), 15000);
+    EXPECT_EQ(Members(beta2), QStringLiteral("Anna:0,Bernd:1,Clara:2"));
+    EXPECT_EQ(ChildNames(groups), (QStringList{"Alpha", "beta", "Beta2", "gamma"}));
+}
+
+TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
+{
+    const int anna = AddUser(QStringLiteral("Anna"));
+    const int bernd = AddUser(QStringLiteral("Bernd"));
+    AddUser(QStringLiteral("Clara"));
+    const int hunt = AddGroup(QStringLiteral("Hunt"), 2);
+    AddGroup(QStringLiteral("Other"));
+    fixture->Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '200', "NumberRangeEnd" = '499' RETURNING 1)"));
+    Join(hunt, anna, 0);
+    Join(hunt, bernd, 1);
+    HSCOPEITEM groups = 0;
+    QStringList boxes;
+    QWidget* sheet = OpenGroupSheet(QStringLiteral("Hunt"), &groups, &boxes);
+    ASSERT_TRUE(sheet);
+    auto* apply = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, ID_APPLY_NOW));
+    ASSERT_TRUE(apply);
+
+    // A name another group has: refused, nothing stored, the sheet stays.
+    Type(sheet, IDC_GROUP_NAME, QStringLiteral("other"));
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "groups" WHERE "GroupID" = ?)"), {hunt}).toString(), QStringLiteral("Hunt"));
+    ASSERT_EQ(GroupSheet(), sheet);
+
+    // The calling type from 2 to 0: saved; a second Apply saves again.
+    boxes.clear();
+    Type(sheet, IDC_GROUP_NAME, QStringLiteral("Hunt 2"));
+    auto* type = qobject_cast<QComboBox*>(PageControl(sheet, IDC_GROUP_CALLING_TYPE));
+    ASSERT_TRUE(type);
+    type->setCurrentIndex(0);
+    qmfc::ProcessPending();
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "groups" WHERE "GroupID" = ?)"), {hunt}).toString(), QStringLiteral("Hunt 2"));
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT "CallingType" FROM "groups" WHERE "GroupID" = ?)"), {hunt}), 0);
+    EXPECT_EQ(Members(hunt), QStringLiteral("Anna:0,Bernd:0"));
+    Type(sheet, IDC_GROUP_COMMENT, QStringLiteral("Second apply"));
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Comment" FROM "groups" WHERE "GroupID" = ?)"), {hunt}).toString(),
+              QStringLiteral("Second apply"));
+
+    // Relations to every other party, added on the relations page, are stored by the next Apply.
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(3);
+    QApplication::processEvents();
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) { NoteBoxesChooseAll(&boxes, window, kind); });
+    Click(sheet, IDC_RELATION_ADD);
+    QApplication::processEvents();
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    // Anna, Bernd, Clara and the other group, each of both owner -> party types.
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToUserId" IS NOT NULL)"), {hunt}), 6);
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToGroupId" <> ?)"), {hunt, hunt}), 2);
+
+    // A number added on the numbers page after its checks; a taken one is refused.
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    Type(sheet, IDC_GROUP_NUMBER_NEW, QStringLiteral("25x0"));
+    Click(sheet, IDC_GROUP_NUMBER_ADD);
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '250' AND "GroupID" = ?)"), {hunt}), 1);
+    Type(sheet, IDC_GROUP_NUMBER_NEW, QStringLiteral("250"));
+    Click(sheet, IDC_GROUP_NUMBER_ADD);
+    EXPECT_EQ(boxes.size(), 1);
+    boxes.clear();
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+
+    // A failed save shows the store's text and keeps the sheet with its input.
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {hunt});
+    Type(sheet, IDC_GROUP_COMMENT, QStringLiteral("Gone"));
+    apply->click();
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("no longer"))) << boxes[0].toStdString();
+    ASSERT_EQ(GroupSheet(), sheet);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(PageControl(sheet, IDC_GROUP_COMMENT))->text(), QStringLiteral("Gone"));
+    if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, IDCANCEL)))
+        cancel->click();
+    QApplication::processEvents();
+}
+
+TEST_P(GroupsHostTest, ARefreshLeavesAGroupWithAnOpenSheet)
+{
+    const int hunt = AddGroup(QStringLiteral("Hunt"));
+    AddGroup(QStringLiteral("Other"));
+    HSCOPEITEM groups = 0;
+    QStringList boxes;
+    QWidget* sheet = OpenGroupSheet(QStringLiteral("Hunt"), &groups, &boxes);
+    ASSERT_TRUE(sheet);
+    // Deleted elsewhere while its sheet is open: the node and its edits stay.
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {hunt});
+    AddGroup(QStringLiteral("Alpha"));
+    host->SelectScopeItem(groups);
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    EXPECT_TRUE(GroupItem(groups, QStringLiteral("Hunt")));
+    EXPECT_TRUE(GroupItem(groups, QStringLiteral("Alpha")));
+    EXPECT_EQ(GroupSheet(), sheet);
+    if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, IDCANCEL)))
+        cancel->click();
+    QApplication::processEvents();
+    // Closed, the next refresh takes it away.
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    EXPECT_FALSE(GroupItem(groups, QStringLiteral("Hunt")));
+}
+
+// Deletes G1, G2 and G3 where G2's deletion fails, answering the failure's question; the groups left.
+QStringList GroupsHostTest::DeleteThree(int answer, QStringList* boxes)
+{
+    for (const char* name : {"G1", "G2", "G3"})
+        AddGroup(QString::fromLatin1(name));
+    const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
+    host->ExpandScope(groups);
+    host->SelectScopeItem(groups);
+    QApplication::processEvents();
+    // G2 goes away behind the console's back (another takes its name): its deletion fails.
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "Name" = 'G2' RETURNING 1)"));
+    Int(QStringLiteral(R"(INSERT INTO "groups" ("Name") VALUES ('G2') RETURNING "GroupID")"));
+    host->SelectResultRows({0, 1, 2});
+    int asked = 0;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (!box)
+            return;
+        *boxes << box->text();
+        // The confirmation first, then the failure.
+        const auto button = static_cast<QMessageBox::StandardButton>(asked++ == 0 ? QMessageBox::Yes : answer);
+        if (QAbstractButton* b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    });
+    host->RunVerb(MMC_VERB_DELETE);
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    QStringList stored;
+    for (const char* name : {"G1", "G2", "G3"})
+        if (Int(QStringLiteral(R"(SELECT COUNT(*) FROM "groups" WHERE "Name" = ?)"), {QString::fromLatin1(name)}) > 0)
+            stored << QString::fromLatin1(name);
+    return stored;
+}
+
+TEST_P(GroupsHostTest, DeletingThreeGroupsCancelStopsAtTheFailure)
+{
+    QStringList boxes;
+    EXPECT_EQ(DeleteThree(QMessageBox::Cancel, &boxes), (QStringList{"G2", "G3"})) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes.size(), 2);
+}
+
+TEST_P(GroupsHostTest, DeletingThreeGroupsNoGoesOnWithoutReports)
+{
+    QStringList boxes;
+    EXPECT_EQ(DeleteThree(QMessageBox::No, &boxes), (QStringList{"G2"})) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes.size(), 2);
+}
+
+TEST_P(GroupsHostTest, DeletingThreeGroupsYesGoesOnAndReports)
+{
+    QStringList boxes;
+    EXPECT_EQ(DeleteThree(QMessageBox::Yes, &boxes), (QStringList{"G2"})) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes.size(), 2);
 }
 
 } // namespace
