@@ -127,6 +127,8 @@ public:
     // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
     // the list holds a record afterwards.
     static BOOL ParseDevicesString(const CString* devices, UserDeviceList* out);
+    // The display name of a desk phone's model code (ignoring case); the code itself when unknown.
+    static CString DeskPhoneModelName(const CString& code);
     // Appends a description per device ("; " between) and ORs the device-kind bits into the two
     // bytes; FALSE for a null list.
     static BOOL DescribeUserDevices(const UserDeviceList* devices, CString* text, BYTE* loggedInDevices,

@@ -17,6 +17,7 @@
 #include "users/userdata.h"
 #include "users/userids.h"
 #include "users/userpropadminsheet.h"
+#include "users/userpropertiesinfosheet.h"
 #include "users/userpropfaxclientsheet.h"
 #include "users/userpropkeylistsheet.h"
 #include "users/userpropmgrsecretarysheet.h"
@@ -382,6 +383,10 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
             ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_USER_NOT_SAVED, d.user->Name) + L"\n\n" + access->GetLastErrorText());
             return false;
         });
+        break;
+    case ID_USER_INFO:
+        sheet = std::make_unique<CUserPropertiesInfoSheet>(IDS_INFO_SHEET, nullptr, user.get(), access);
+        sheet->SetSave(saveUser);
         break;
     case ID_USER_MGR_SECRETARY:
         // The page works through its own wizards; the sheet hands nothing back.

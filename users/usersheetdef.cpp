@@ -7,6 +7,7 @@
 #include "users/userdata.h"
 #include "users/userfolder.h"
 #include "users/userids.h"
+#include "users/userpropertiesinfo.h"
 #include "users/userpropertiesmain.h"
 #include "users/userpropsheet.h"
 
@@ -63,7 +64,12 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         UserStandInPage(IDD_USER_RELATIONS),
         UserStandInPage(IDD_USER_MGR_SECRETARY),
         UserStandInPage(IDD_USER_RIGHTS),
-        UserStandInPage(IDD_USER_INFO),
+        UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
+                                           [](UserSheetData& d) {
+                                               auto* page = new CUserPropertiesInfo;
+                                               page->Load(d.user, d.access, d.folder);
+                                               return page;
+                                           }),
     };
     // The rights page's values go into the record first.
     def.collectOrder = {IDD_USER_RIGHTS, IDD_USER_MAIN, IDD_USER_RELATIONS, IDD_USER_MGR_SECRETARY, IDD_USER_INFO};
