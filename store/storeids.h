@@ -28,11 +28,17 @@ constexpr UINT IDS_PHONE_KD22 = 9629;
 // A user named like this gets the short name "operator"
 constexpr UINT IDS_OPERATOR_NAME = 9601;
 constexpr UINT IDS_CDR_FOLDER_NOT_CHECKABLE = 47310;
+// Profiles: still in use, or full
+constexpr UINT IDS_ACCESS_PROFILE_IN_USE = 971;
+constexpr UINT IDS_FEATURE_PROFILE_IN_USE = 1024;
+constexpr UINT IDS_FEATURE_PROFILE_FULL = 1170;
 
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;
 constexpr int ACCESS_ERROR_BAD_ARGUMENT = 4;
 constexpr int ACCESS_ERROR_STORE = 15;
+// A feature profile's user limit would be exceeded.
+constexpr int ACCESS_ERROR_PROFILE_FULL = 19;
 constexpr int ACCESS_ERROR_REPORTING = 20;
 // A check that needs the telephone server's disk, which this computer cannot see.
 constexpr int ACCESS_ERROR_NOT_CHECKABLE = 21;

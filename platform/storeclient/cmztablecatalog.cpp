@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmaccessprofileentry.h"
+#include "platform/storeclient/cmfeatureprofileentry.h"
 #include "platform/storeclient/cmadminprofileentry.h"
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmadminuserentry.h"
@@ -64,6 +66,10 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZUsers::CMAccessProfileEntry::Definition(),
+        &ZUsers::CMAccessProfileItemEntry::Definition(),
+        &ZUsers::CMFeatureProfileEntry::Definition(),
+        &ZUsers::CMFeatureEntry::Definition(),
     };
     return defs;
 }
@@ -124,14 +130,21 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const auto role = [](int r) { return RoleCondition(r); };
     const auto either = [](int a, int b) { return QStringLiteral("(%1 OR %2)").arg(RoleCondition(a), RoleCondition(b)); };
 
+    const auto defaultItem = [&](const char* name, int r) {
+        return QStringLiteral("(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = '%1' AND %2)")
+            .arg(QLatin1String(name), role(r));
+    };
+    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4)")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleReporting),
+                                         defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
+                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
         {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
-        // Named items: reporting's under its own right, every other section under the server's.
-        {QStringLiteral("global_config_items"), everyone,
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)),
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)), {}},
+        // Named items: reporting's under its own right, the default feature and rights profiles under
+        // the rights that change those profiles, every other item under the server's.
+        {QStringLiteral("global_config_items"), everyone, itemWriters, itemWriters, {}},
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
@@ -150,8 +163,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
         {QStringLiteral("locations"), everyone, {}, {}, {}},
-        {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
-        {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
+        // The client features the server offers: its own list.
+        {QStringLiteral("features"), everyone, {}, {}, {}},
         {QStringLiteral("groups"), everyone, {}, {}, {}},
         {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };
