@@ -20,6 +20,13 @@
 #include <memory>
 #include <vector>
 
+// The store's access object; the test says whether its server is one of type one.
+class PagesAccess : public CAccessCDS {
+public:
+    BOOL IsServerTypeOne() override { return typeOne; }
+    BOOL typeOne = FALSE;
+};
+
 class UserPagesTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     static void SetUpTestSuite()
@@ -109,7 +116,7 @@ protected:
 
     static inline CResourceLibrary* s_library = nullptr;
     StoreFixture store;
-    CAccessCDS access;
+    PagesAccess access;
     int anna = 0;
     int bernd = 0;
     QStringList boxes;
