@@ -13,8 +13,10 @@
 #include <vector>
 
 struct UserCacheEntry;
+struct UserConsoleSheet;
 struct UserListRecord;
 class CAccessCDS;
+class CUserData;
 
 // One row of the list; the console's record of the item.
 struct UserItem : FolderResultRecord {
@@ -80,6 +82,12 @@ public:
     UINT GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, int* image) override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
     void ReleaseData() override;
+    void SetResultItemId(LPARAM item, LONG_PTR itemId) override;
+    // Console sheet of a user: five pages over one user record, saved on every Apply.
+    int GetResultPageCount(LPARAM item) override;
+    BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle,
+                          HPROPSHEETPAGE_VALUE* page) override;
+    UINT OnPropertyChange(LPARAM param) override;
 
     // The list's own operations (the list must have been loaded for the additions).
     UserItem* AddUserItem(UserListRecord* row);
@@ -91,6 +99,13 @@ public:
     // Adds or refreshes the item of a row the caller read (one user's row after a change).
     UserItem* AddOrUpdateUserItem(UserListRecord* row);
     void ReloadUsers();
+    CAccessCDS* GetAccess() const { return Access(); }
+    // The user's console sheet while one is open, else null.
+    static UserConsoleSheet* OpenSheetOf(const UserCacheEntry* entry);
+    // A user's record was saved: the row shows the saved values; what the console refreshes.
+    UINT UserSaved(UserCacheEntry* entry, CUserData& user);
+    // The row's texts from a saved user record.
+    void UpdateRowFromUserData(UserCacheEntry* entry, CUserData& user);
     int VisibleCount() const { return m_count; }
     bool IsLoaded() const { return m_loaded; }
 
@@ -105,6 +120,8 @@ private:
     // Takes the item's row from its entry: forwarding names and sort key.
     void TakeRow(UserItem* item) const;
     BYTE ServerLoginMask() const;
+    UserCacheEntry* SheetEntryOf(LPARAM param) const;
+    void CloseOwnSheets();
 
     UINT m_folderKind;
     int m_folderId;
@@ -122,4 +139,5 @@ private:
     std::list<UserItem>::iterator m_cursor;     // where the console's enumeration stands
     std::vector<int> m_pendingRemovals;
     CForwardingNameMap m_owners;
+    std::vector<int> m_sheetUsers; // users whose console sheet this node opened
 };

@@ -37,21 +37,6 @@ constexpr UINT IDS_RINGING_EXTERNAL = 40164;
 
 // User pages: templates
 constexpr UINT IDD_EDIT_NT_ACCOUNT = 8274;
-constexpr UINT IDD_USER_ADMIN = 9483;
-constexpr UINT IDD_USER_AUTHENTICATION = 9956;
-constexpr UINT IDD_USER_SIP = 9511;
-constexpr UINT IDD_USER_PHONE = 9490;
-constexpr UINT IDD_USER_H323 = 9502;
-constexpr UINT IDD_USER_INTRUSION = 9693;
-constexpr UINT IDD_USER_MAILBOX = 9493;
-constexpr UINT IDD_USER_FILES = 9951;
-constexpr UINT IDD_USER_RIGHTS = 338;
-constexpr UINT IDD_FAXCLIENT_GENERAL = 10021;
-constexpr UINT IDD_FAXCLIENT_SENDER = 6023;
-constexpr UINT IDD_FAXCLIENT_SENDOPTIONS = 10045;
-constexpr UINT IDD_FAXCLIENT_REPORTING = 10025;
-constexpr UINT IDD_FAXCLIENT_TEXT = 10026;
-constexpr UINT IDD_FAXCLIENT_MISC = 10027;
 // Administration page and account dialog
 constexpr int IDC_ADMIN_LOCKED_ICON = 9494;
 constexpr int IDC_ADMIN_FAX_TYPE = 8717;
@@ -150,7 +135,6 @@ constexpr int IDC_RIGHTS_FEATURE_PROFILE = 873;
 constexpr int IDC_RIGHTS_LIST = 612;
 constexpr int IDC_RIGHTS_BUDDY = 613;
 constexpr int IDC_RIGHTS_DESCRIPTION = 500;
-constexpr UINT IDS_RIGHTS_SHEET_TITLE = 8957;
 constexpr UINT IDS_FEATURE_PROFILE_FULL = 1170;
 // Fax client pages
 constexpr int IDC_FAXCLIENT_REFRESH = 1146;
@@ -217,3 +201,80 @@ constexpr UINT IDS_RIGHT_DESC_11 = 1266;
 constexpr int IDC_AUTH_REMOVE_PASSWORD = 47450;
 constexpr int IDC_SIP_REMOVE_PASSWORD = 47451;
 constexpr int IDC_PHONE_REMOVE_PIN = 47452;
+// Access rights the users node and its sheets check.
+constexpr int RIGHT_CHANGE_USER = 1;
+constexpr int RIGHT_VIEW_PHONEBOOK = 7;
+constexpr int RIGHT_EXPORT_DIRECTORY = 9;
+constexpr int RIGHT_IMPORT_DIRECTORY = 10;
+constexpr int RIGHT_LOG_OFF_USER = 36;
+
+// The user's main page and its buttons
+constexpr UINT IDD_USER_MAIN = 9464;
+constexpr int IDC_USER_ADMIN_SHEET = 8656;
+constexpr int IDC_USER_NUMBERS_SHEET = 8659;
+constexpr int IDC_USER_KEYS_SHEET = 8661;
+constexpr int IDC_USER_REDIRECTION = 8663;
+constexpr int IDC_USER_SKINS_SHEET = 8665;
+constexpr int IDC_USER_FAX_CLIENT_SHEET = 8666;
+constexpr int IDC_USER_RULE_EDITOR = 8668;
+
+// Pages of the user's sheets
+constexpr UINT IDD_USER_ADMIN = 9483;
+constexpr UINT IDD_USER_AUTHENTICATION = 9956;
+constexpr UINT IDD_USER_SIP = 9511;
+constexpr UINT IDD_USER_FILES = 9951;
+constexpr UINT IDD_USER_PHONE = 9490;
+constexpr UINT IDD_USER_H323 = 9502;
+constexpr UINT IDD_USER_CALL_INTRUSION = 9693;
+constexpr UINT IDD_USER_MAILBOX = 9493;
+constexpr UINT IDD_FAX_CLIENT_GENERAL = 10021;
+constexpr UINT IDD_FAX_CLIENT_SENDER = 6023;
+constexpr UINT IDD_FAX_CLIENT_SEND_OPTIONS = 10045;
+constexpr UINT IDD_FAX_CLIENT_REPORTING = 10025;
+constexpr UINT IDD_FAX_CLIENT_TEXT = 10026;
+constexpr UINT IDD_FAX_CLIENT_MISC = 10027;
+constexpr UINT IDD_USER_NUMBERS = 9838;
+constexpr UINT IDD_USER_FAX_NUMBERS = 10005;
+constexpr UINT IDD_NAME_KEYS = 108;
+constexpr UINT IDD_LINE_KEYS = 110;
+constexpr UINT IDD_CALLER_LIST = 111;
+constexpr UINT IDD_URL_KEYS = 119;
+constexpr UINT IDD_CLIENT_GENERAL_ADMIN = 120;
+constexpr UINT IDD_LOGIN_DEVICE = 124;
+constexpr UINT IDD_RINGING = 534;
+constexpr UINT IDD_SKIN = 544;
+constexpr UINT IDD_KEYBOARD = 554;
+constexpr UINT IDD_RECORD_CALLS = 564;
+constexpr UINT IDD_PHONE_SETTINGS = 593;
+constexpr UINT IDD_USER_MGR_SECRETARY = 335;
+constexpr UINT IDD_USER_RIGHTS = 338;
+constexpr UINT IDD_USER_RELATIONS = 8414;
+constexpr UINT IDD_USER_INFO = 9503;
+
+// Captions of the user's sheets (%1: the user's name)
+constexpr UINT IDS_FAX_CLIENT_SHEET = 1288;
+constexpr UINT IDS_KEYS_SHEET = 8824;
+constexpr UINT IDS_SKINS_SHEET = 8826;
+constexpr UINT IDS_ADMIN_SHEET = 8827;
+constexpr UINT IDS_NUMBERS_SHEET = 8828;
+constexpr UINT IDS_MGR_SECRETARY_SHEET = 8936;
+constexpr UINT IDS_RIGHTS_SHEET = 8957;
+constexpr UINT IDS_RELATIONS_SHEET = 9561;
+constexpr UINT IDS_INFO_SHEET = 9570;
+// The skin page's web address
+constexpr UINT IDS_SKIN_WEB_ADDRESS = 20010;
+
+// Messages of the users node and its sheets
+constexpr UINT IDS_FAX_USER_NO_SHEET = 1282;
+constexpr UINT IDS_USER_NOT_SAVED = 8318;
+constexpr UINT IDS_RELATIONS_NOT_SAVED = 8868;
+constexpr UINT IDS_RULE_EDITOR_CAPTION = 8856;
+constexpr UINT IDS_RULE_EDITOR_MISSING = 8857;
+constexpr UINT IDS_RULE_EDITOR_INCOMPLETE = 8858;
+constexpr UINT IDS_RULE_EDITOR_RUNNING_CAPTION = 8888;
+constexpr UINT IDS_RULE_EDITOR_RUNNING = 8975;
+
+// Titles of the pages whose editing comes with later work (our own texts)
+constexpr UINT IDS_PAGE_TITLE_FIRST = 47400;
+constexpr UINT IDS_PAGE_NOT_YET = 47430;
+constexpr UINT IDS_USER_NOT_READ = 47431;

@@ -13,7 +13,7 @@ BEGIN_MESSAGE_MAP(CUserPropertiesCallIntrusion, CUserPropertyPage)
 ON_BN_CLICKED(IDC_INTRUSION_PICK, &CUserPropertiesCallIntrusion::OnPick)
 END_MESSAGE_MAP()
 
-CUserPropertiesCallIntrusion::CUserPropertiesCallIntrusion() : CUserPropertyPage(IDD_USER_INTRUSION) {}
+CUserPropertiesCallIntrusion::CUserPropertiesCallIntrusion() : CUserPropertyPage(IDD_USER_CALL_INTRUSION) {}
 
 BOOL CUserPropertiesCallIntrusion::SetData(CUserData* user, CAccessServer* access)
 {

@@ -6,7 +6,7 @@ BEGIN_MESSAGE_MAP(CUserPropertiesFaxClientGeneral, CUserFaxClientPage)
 ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
-CUserPropertiesFaxClientGeneral::CUserPropertiesFaxClientGeneral() : CUserFaxClientPage(IDD_FAXCLIENT_GENERAL) {}
+CUserPropertiesFaxClientGeneral::CUserPropertiesFaxClientGeneral() : CUserFaxClientPage(IDD_FAX_CLIENT_GENERAL) {}
 
 BOOL CUserPropertiesFaxClientGeneral::SetData(CUserData* user, CAccessServer* access)
 {

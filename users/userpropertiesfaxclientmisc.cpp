@@ -18,7 +18,7 @@ constexpr BOOL FaxClientSettingsRecord::*kChecks[5] = {
 constexpr int kDaysChars = 3;
 } // namespace
 
-CUserPropertiesFaxClientMisc::CUserPropertiesFaxClientMisc() : CUserFaxClientPage(IDD_FAXCLIENT_MISC) {}
+CUserPropertiesFaxClientMisc::CUserPropertiesFaxClientMisc() : CUserFaxClientPage(IDD_FAX_CLIENT_MISC) {}
 
 BOOL CUserPropertiesFaxClientMisc::SetData(CUserData* user, CAccessServer* access)
 {

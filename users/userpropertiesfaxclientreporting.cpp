@@ -22,7 +22,7 @@ int Choice(int value)
 constexpr int kBothFormats = 2;
 } // namespace
 
-CUserPropertiesFaxClientReporting::CUserPropertiesFaxClientReporting() : CUserFaxClientPage(IDD_FAXCLIENT_REPORTING) {}
+CUserPropertiesFaxClientReporting::CUserPropertiesFaxClientReporting() : CUserFaxClientPage(IDD_FAX_CLIENT_REPORTING) {}
 
 BOOL CUserPropertiesFaxClientReporting::SetData(CUserData* user, CAccessServer* access)
 {

@@ -7,7 +7,7 @@ namespace {
 constexpr DWORD_PTR kOwnNumberItem = 1;
 }
 
-CUserPropertiesFaxClientSender::CUserPropertiesFaxClientSender() : CUserFaxClientPage(IDD_FAXCLIENT_SENDER) {}
+CUserPropertiesFaxClientSender::CUserPropertiesFaxClientSender() : CUserFaxClientPage(IDD_FAX_CLIENT_SENDER) {}
 
 BOOL CUserPropertiesFaxClientSender::SetData(CUserData* user, CAccessServer* access)
 {

@@ -16,7 +16,7 @@ constexpr int kNormalPriority = 1;
 } // namespace
 
 CUserPropertiesFaxClientSendOptions::CUserPropertiesFaxClientSendOptions()
-    : CUserFaxClientPage(IDD_FAXCLIENT_SENDOPTIONS)
+    : CUserFaxClientPage(IDD_FAX_CLIENT_SEND_OPTIONS)
 {
 }
 

@@ -22,7 +22,7 @@ constexpr int kDefaultWeight = 400;
 constexpr double kMaxMargin = 1000;
 } // namespace
 
-CUserPropertiesFaxClientText::CUserPropertiesFaxClientText() : CUserFaxClientPage(IDD_FAXCLIENT_TEXT)
+CUserPropertiesFaxClientText::CUserPropertiesFaxClientText() : CUserFaxClientPage(IDD_FAX_CLIENT_TEXT)
 {
     m_settings.TextFontFace = L"Arial";
     m_settings.TextFontSize = kDefaultSize;

@@ -11,7 +11,7 @@ CUserPropertiesRightsSheet::CUserPropertiesRightsSheet(UINT captionId, CWnd* par
     m_page.SetData(user, access);
     AddPage(&m_page);
     CString title;
-    title.FormatMessage(IDS_RIGHTS_SHEET_TITLE, user ? user->Name.GetString() : L"");
+    title.FormatMessage(IDS_RIGHTS_SHEET, user ? user->Name.GetString() : L"");
     SetTitle(title.GetString());
 }
 
