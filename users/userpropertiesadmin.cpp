@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/bitmap.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/imagelist.h"
+#include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/static.h"
 #include "platform/mfc/ui/waitcursor.h"
 #include "store/accesscds.h"
@@ -190,10 +191,20 @@ void CUserPropertiesAdmin::OnChooseAccount()
         }
     }
     m_strAccount = name;
-    if (m_pAuthPage)
-        m_pAuthPage->AddAccount(name);
+    if (CUserPropertiesAuthentication* auth = AuthenticationPage())
+        auth->AddAccount(name);
     UpdateData(FALSE);
     EnableControl(IDC_ADMIN_CLEAR_ACCOUNT, TRUE);
+}
+
+CUserPropertiesAuthentication* CUserPropertiesAdmin::AuthenticationPage() const
+{
+    if (m_pAuthPage || !GetSheet())
+        return m_pAuthPage;
+    for (int i = 0; i < GetSheet()->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CUserPropertiesAuthentication*>(GetSheet()->GetPage(i)))
+            return page;
+    return nullptr;
 }
 
 void CUserPropertiesAdmin::OnClearAccount()

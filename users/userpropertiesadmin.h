@@ -20,6 +20,7 @@ public:
     BOOL OnKillActive() override;
     // The sibling query: the name as it stands on the page.
     BOOL AnswerSibling(int code, CString* text) override;
+    // The page that learns the accounts chosen here; without one given, the sheet's.
     void SetAuthenticationPage(CUserPropertiesAuthentication* page) { m_pAuthPage = page; }
 
     const CString& Account() const { return m_strAccount; }
@@ -38,6 +39,7 @@ private:
     void TakeCombos();
     // Refuses the name with a caption and a text; the focus goes back to the name.
     BOOL RefuseName(UINT captionId, const CString& text);
+    CUserPropertiesAuthentication* AuthenticationPage() const;
 
     CString m_strName;
     CString m_strComment;

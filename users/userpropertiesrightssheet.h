@@ -1,18 +1,12 @@
 #pragma once
-// CUserPropertiesRightsSheet: the rights page on its own, opened from a user's context menu. On
-// OK the page's values go into the user record, which the opener then saves.
-#include "platform/mfc/ui/propertysheet.h"
-#include "users/userpropertiesrights.h"
+// CUserPropertiesRightsSheet: the rights page on its own, opened from a user's context menu. OK
+// hands the page's values into the user record, which the opener then saves.
+#include "users/userpropsheet.h"
 
-class CUserPropertiesRightsSheet : public CPropertySheet {
+class CUserPropertiesRightsSheet : public CUserPropSheet {
 public:
-    CUserPropertiesRightsSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessServer* access);
-    INT_PTR DoModal() override;
-    BOOL OnInitDialog() override;
+    CUserPropertiesRightsSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access);
 
-    CUserPropertiesRights m_page;
-
-private:
-    CUserData* m_pUser;
-    CAccessServer* m_pAccess;
+protected:
+    std::vector<SheetPageDef> Pages() override;
 };

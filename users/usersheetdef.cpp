@@ -8,6 +8,8 @@
 #include "users/userfolder.h"
 #include "users/userids.h"
 #include "users/userpropertiesmain.h"
+#include "users/usereditpage.h"
+#include "users/userpropertiesrights.h"
 #include "users/userpropsheet.h"
 
 namespace {
@@ -70,7 +72,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                            }),
         UserStandInPage(IDD_USER_RELATIONS),
         UserStandInPage(IDD_USER_MGR_SECRETARY),
-        UserStandInPage(IDD_USER_RIGHTS),
+        UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserStandInPage(IDD_USER_INFO),
     };
     // The rights page's values go into the record first.
