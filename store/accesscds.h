@@ -30,8 +30,14 @@
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
 #include "store/accessrecordops.h"
+#include "platform/mfc/cstringarray.h"
+#include "store/locationrecords.h"
+#include "store/numbermappingrecords.h"
+#include "platform/storeclient/cmlocationenum.h"
 #include "console/controls/inumberrangesource.h"
 
+#include <QSet>
+#include <QStringList>
 #include <functional>
 #include <list>
 #include <memory>
@@ -176,6 +182,64 @@ public:
     BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString currentPrefixes);
     // The fax service's printers: ID, name (Text) and gateway (Description).
     BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
+    // The prefixes of a ";"-separated text: blanks removed, empty pieces dropped, in order.
+    static QStringList PublicAccessPrefixList(const CString& text);
+
+    // ---- locations ----
+    // FALSE for a null record, a location that is not there, or a store failure.
+    BOOL GetLocation(int locationId, LocationRecord* out);
+    // 1 filled; 0 for a null argument. The undeliverable-calls number is looked up among the
+    // internal numbers the enumerator holds.
+    int LocationEntryToRecord(ZConfigStore::ZLocations::CMLocationEntry* entry, LocationRecord* out);
+    // Every location in store order (out emptied first).
+    BOOL GetLocations(std::vector<LocationRecord>* out);
+    // A new location's record: no limit, the computer's zone (else the list's first).
+    static void InitLocationRecord(LocationRecord* record);
+    // Record, prefixes, undeliverable-calls number and, with makeDefault, the default location in
+    // one transaction; the record's undeliverable-calls number is replaced by what the store
+    // knows (empty and 0 when no internal number has it). Add writes the new key into the record.
+    BOOL UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault = FALSE);
+    BOOL AddLocation(LocationRecord* record, BOOL makeDefault = FALSE);
+    // A location users or trunk groups still use is refused: last error 1 with its text.
+    BOOL DeleteLocation(int locationId);
+    // FALSE (outputs untouched) when the store names no default location.
+    BOOL ReadDefaultLocation(int* locationId, CString* name, CString* description);
+    // Every prefix of every location, a shared one as often as it stands.
+    BOOL GetAllPublicAccessPrefixes(std::vector<CString>* out);
+
+    // ---- number mappings ----
+    // The mapping list in one pass (by public number); FALSE at the end or after a failure.
+    BOOL GetFirstNumberMapping(NumberMappingRecord* out);
+    BOOL GetNextNumberMapping(NumberMappingRecord* out);
+    BOOL GetNumberMapping(int publicNumberId, int internalNumberId, NumberMappingRecord* out);
+    int NumberMappingEntryToRecord(const ZConfigStore::ZAdmin::CMNumberMappingAdminViewEntry* entry, NumberMappingRecord* out);
+    // A new internal number (of record->UserID) with one public number. An owned public number is
+    // refused with last error 18; the new keys go into the record.
+    BOOL AddNumberMapping(NumberMappingRecord* record);
+    // A block of new internal numbers, each with the next public number (a SIP address with the
+    // same one); taken internal numbers and owned public numbers are left out. The block must be
+    // digits of equal width, ascending, and at most ACCESS_MAX_NUMBER_BLOCK numbers long.
+    BOOL AddInternalNumberWithPublicNumber(const CString* firstInternal, const CString* lastInternal, BOOL visible,
+                                           const CString* firstPublic, int userId);
+    // Moves a mapping's public number: the target's first public number, when new, replaces the
+    // old one in one transaction; a target without public numbers deletes the old one.
+    BOOL AddPublicNumbersToInternalNumber(const _InternalNumberDef* target, const int* oldPublicNumberId);
+    // The index of the first number no internal number has; -1 when all are taken or on a failure.
+    int FindFirstUnusedNumber(const CStringArray* numbers);
+    BOOL GetUnusedNumbers(const CStringArray* in, CStringArray* out);
+    // TRUE also when the look-up failed (the last error tells).
+    BOOL PublicNumberHasOwner(const CString& number);
+    // Whether some trunk's ranges cover the public number; FALSE also after a failure.
+    BOOL IsPublicNumberConfiguredOnTrunk(const CString& number);
+    // Every number of every trunk range (a SIP range as its one address), ranges in key order; a
+    // range longer than ACCESS_MAX_NUMBER_BLOCK numbers is not spelt out.
+    BOOL ExpandNumberRanges(std::vector<CString>* out);
+    // The numbers from start to end (digit strings), 0 when not digits, descending or beyond the limit.
+    static int ExpandedTailCount(const CString& start, const CString& end);
+    BOOL GetPublicNumbersOfInternalNumber(int internalNumberId, std::list<_PublicNumberDef>* out);
+    // -1 on a store failure.
+    int GetNumberOfConferenceRooms();
+
     // The trunks' number ranges: not available until the trunks store has landed.
     BOOL GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip) override;
 
@@ -375,6 +439,20 @@ protected:
     void EnsureInternalNumberEnum();
     void EnsurePublicNumberEnum();
     void EnsurePhonebookEnum();
+    void EnsureLocationEnum();
+    // Throwing helpers of the location and number writes (run inside a capture).
+    int InternalNumberIDOf(const CString& number);
+    void FillLocationRecord(const ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* out);
+    void ReadUndeliverableNumbersOf(const ZConfigStore::ZLocations::CMLocationPrimaryCollection& locations);
+    void LocationRecordToEntry(ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* record, bool add);
+    bool PublicNumberOwned(const CString& number);
+    QSet<QString> TakenInternalNumbers(const CStringArray& numbers);
+    void SetPublicNumberOwnedError(const CString& number);
+    void SetNumberBlockError(int check);
+    ZConfigStore::ZLocations::CMLocationEnum m_locationEnum;
+    ZConfigStore::ZAdmin::CMNumberMappingAdminViewPrimaryCollection m_numberMappings;
+    int m_numberMappingsRemaining = 0;
+    BOOL m_numberMappingsLoaded = FALSE;
     ZConfigStore::ZAdmin::CMEditablePhonebookEnum m_phonebookEnum;
     ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;

@@ -22,9 +22,9 @@ std::optional<QString> Read(const std::shared_ptr<CMSession>& s, const wchar_t* 
 }
 
 void Write(const std::shared_ptr<CMSession>& s, const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
-           const QVariant& value)
+           const QVariant& value, int role = CMRoleServerProperties)
 {
-    s->RequireRole(CMRoleServerProperties);
+    s->RequireRole(role);
     CMTransactionScope scope(s);
     s->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "
                            "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO UPDATE SET \"Value\" = excluded.\"Value\""),
@@ -78,7 +78,11 @@ void CMGlobalConfigItems::WriteGlobalConfigItem(const wchar_t* section, const wc
 }
 
 int CMGlobalConfigItems::get_DefautLocationID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"LocationID", 0); }
-void CMGlobalConfigItems::set_DefautLocationID(int id) { WriteGlobalConfigItem(Server, Defaults, L"LocationID", id); }
+// The default location belongs to the locations, which have a change right of their own.
+void CMGlobalConfigItems::set_DefautLocationID(int id)
+{
+    Write(SessionOrThrow(), Server, Defaults, L"LocationID", id, CMRoleLocationsChange);
+}
 int CMGlobalConfigItems::get_DefaultFeatureProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"FeatureProfileID", 0); }
 void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"FeatureProfileID", id); }
 int CMGlobalConfigItems::get_DefaultCallAccessProfileID() const

@@ -155,6 +155,8 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     QStringList parts;
     QVariantList binds;
     for (const CMZChildDef& link : def.children) {
+        if (!link.deletedWithParent)
+            continue;
         const CMZTableDef& child = link.table();
         RequireWritable(session, child, ChildOwnerRole(link, ownerRole));
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")

@@ -26,6 +26,9 @@
 #include "platform/storeclient/cmuserntaccountentry.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
+#include "platform/storeclient/cmlocationentry.h"
+#include "platform/storeclient/cmproviderprofileentry.h"
+#include "platform/storeclient/cmnumberprofileentry.h"
 
 #include <functional>
 #include <map>
@@ -64,6 +67,13 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZLocations::CMLocationEntry::Definition(),
+        &ZLocations::CMPublicAccessPrefixEntry::Definition(),
+        &ZPortBundle::CMPortEntry::Definition(),
+        &ZPortBundle::CMPortNumberRangeEntry::Definition(),
+        &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
+        &ZPortBundle::CMProviderProfileEntry::Definition(),
+        &ZPortBundle::CMNumberProfileEntry::Definition(),
     };
     return defs;
 }
@@ -124,14 +134,17 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const auto role = [](int r) { return RoleCondition(r); };
     const auto either = [](int a, int b) { return QStringLiteral("(%1 OR %2)").arg(RoleCondition(a), RoleCondition(b)); };
 
+    const QString itemWriters =
+        QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR "
+                       "(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = 'LocationID' AND %3))")
+            .arg(role(CMRoleServerProperties), role(CMRoleReporting), role(CMRoleLocationsChange));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
         {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
-        // Named items: reporting's under its own right, every other section under the server's.
-        {QStringLiteral("global_config_items"), everyone,
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)),
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)), {}},
+        // Named items: reporting's under its own right, the default location under the locations',
+        // every other item under the server's.
+        {QStringLiteral("global_config_items"), everyone, itemWriters, itemWriters, {}},
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
@@ -149,7 +162,6 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
-        {QStringLiteral("locations"), everyone, {}, {}, {}},
         {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
         {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
         {QStringLiteral("groups"), everyone, {}, {}, {}},
