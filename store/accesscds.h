@@ -19,6 +19,7 @@
 #include "store/accessserver.h"
 #include "store/ifbstatesrecord.h"
 #include "store/storeids.h"
+#include "store/profilerecords.h"
 #include "store/valuelistrecords.h"
 #include "store/serveradminrecords.h"
 #include "store/serversettingscache.h"
@@ -29,6 +30,8 @@
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
+#include "platform/storeclient/cmaccessprofileenum.h"
+#include "platform/storeclient/cmfeatureprofileenum.h"
 #include "store/accessrecordops.h"
 #include "platform/mfc/cstringarray.h"
 #include "store/locationrecords.h"
@@ -491,6 +494,59 @@ public:
     BOOL GetRoutingTable(std::vector<RoutingTableRow>* out);
     // The trunk groups by name.
     BOOL GetTrunkGroupList(std::vector<TrunkGroupListItem>* out);
+
+    // ---- access (rights), feature and administration profiles ----
+public:
+    // First/next reader of the access profiles, without their rules; FALSE at the end (also on
+    // every further call until the first is read again) or after a failure.
+    BOOL GetFirstAccessProfile(AccessProfileRecord* out);
+    BOOL GetNextAccessProfile(AccessProfileRecord* out);
+    BOOL GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL withItems);
+    // Each writes the profile with its rules in one transaction (all or nothing); add sets ProfileID.
+    BOOL AddAccessProfile(AccessProfileRecord* inOut);
+    BOOL UpdateAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems);
+    // As update, then the server's default rights profile, in the same transaction.
+    BOOL UpdateAccessProfileAndDefault(int profileId, const AccessProfileRecord* record, BOOL makeDefault);
+    // Code 1 with string 971 when users or trunk groups still use it.
+    BOOL DeleteAccessProfile(int profileId);
+    // Whether the list holds a rule equal to the item (texts without regard to case; the rule's
+    // key does not count). No store call.
+    static BOOL HasAccessProfileItem(const AccessProfileItemRecord* item, const std::list<AccessProfileItemRecord*>* list);
+
+    // Every feature profile with its features and user counts (-1 when the counts could not be read).
+    BOOL GetFeatureProfiles(std::vector<FeatureProfileRecord>* out);
+    BOOL AddFeatureProfile(FeatureProfileRecord* inOut);
+    // Features present on both sides keep their entries (and keys).
+    BOOL UpdateFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
+    BOOL UpdateFeatureProfileAndDefault(int featureProfileId, const FeatureProfileRecord* record, BOOL makeDefault);
+    // Code 1 with string 1024 when users still use it.
+    BOOL DeleteFeatureProfile(int featureProfileId);
+    BOOL GetFeatureProfileUserCounts(const std::vector<int>* profileIds, std::vector<int>* counts);
+    // *limitReached 1 (last error 19, string 1170) when one more user would exceed the limit; a user
+    // who already has the profile, or a profile without limit, gives 0. userId 0: a user not yet
+    // stored. FALSE when the question could not be answered. The store checks again when it assigns.
+    BOOL CheckFeatureProfileUserLimit(int featureProfileId, int userId, int* limitReached);
+    BOOL IsFeatureEnabledForUser(int userId, GUID featureId);
+    BOOL IsCallRoutingEnabledForUser(int userId);
+    // The features the server offers, in its order, with their texts.
+    BOOL GetFeatureList(std::vector<FeatureRecord>* out);
+    BOOL GetAdminProfiles(std::vector<AdminProfileListItem>* out, BOOL withHidden);
+
+protected:
+    void EnsureAccessProfileEnum();
+    void EnsureFeatureProfileEnum();
+    int AccessProfileEntryToRecord(const ZConfigStore::ZUsers::CMAccessProfileEntry* entry, AccessProfileRecord* record);
+    void ReadAccessProfileItems(ZConfigStore::ZUsers::CMAccessProfileEntry* entry, std::list<AccessProfileItemRecord>* items);
+    int WriteAccessProfileItems(ZConfigStore::ZUsers::CMAccessProfileEntry* entry, const std::list<AccessProfileItemRecord>* items);
+    int FeatureProfileRecordToEntry(ZConfigStore::ZUsers::CMFeatureProfileEntry* entry, const FeatureProfileRecord* record);
+    // The profile's fields into the entry (without its rules).
+    static void AccessProfileRecordToEntry(ZConfigStore::ZUsers::CMAccessProfileEntry& entry, const AccessProfileRecord& record);
+    void WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems);
+    void WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
+    ZConfigStore::ZUsers::CMAccessProfileEnum m_accessProfileEnum;
+    ZConfigStore::ZUsers::CMFeatureProfileEnum m_featureProfileEnum;
+    ZConfigStore::ZUsers::CMAccessProfilePrimaryCollection m_accessProfiles;
+    int m_accessProfileReadPosition = 0;
 
 private:
     // Every phonebook row as the store gives it, without making entries.

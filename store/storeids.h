@@ -38,6 +38,10 @@ constexpr UINT IDS_NUMBER_BLOCK_DESCENDING = 47552;
 constexpr UINT IDS_NUMBER_BLOCK_TOO_LARGE = 47553;
 // The most numbers one block may make at once.
 constexpr int ACCESS_MAX_NUMBER_BLOCK = 10000;
+// Profiles: still in use, or full
+constexpr UINT IDS_ACCESS_PROFILE_IN_USE = 971;
+constexpr UINT IDS_FEATURE_PROFILE_IN_USE = 1024;
+constexpr UINT IDS_FEATURE_PROFILE_FULL = 1170;
 
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;
@@ -45,6 +49,8 @@ constexpr int ACCESS_ERROR_BAD_ARGUMENT = 4;
 constexpr int ACCESS_ERROR_STORE = 15;
 // The public number already belongs to a user or group.
 constexpr int ACCESS_ERROR_PUBLIC_NUMBER_OWNED = 18;
+// A feature profile's user limit would be exceeded.
+constexpr int ACCESS_ERROR_PROFILE_FULL = 19;
 constexpr int ACCESS_ERROR_REPORTING = 20;
 // A check that needs the telephone server's disk, which this computer cannot see.
 constexpr int ACCESS_ERROR_NOT_CHECKABLE = 21;

@@ -135,7 +135,6 @@ constexpr int IDC_RIGHTS_FEATURE_PROFILE = 873;
 constexpr int IDC_RIGHTS_LIST = 612;
 constexpr int IDC_RIGHTS_BUDDY = 613;
 constexpr int IDC_RIGHTS_DESCRIPTION = 500;
-constexpr UINT IDS_FEATURE_PROFILE_FULL = 1170;
 // Fax client pages
 constexpr int IDC_FAXCLIENT_REFRESH = 1146;
 constexpr int IDC_FAXCLIENT_REFRESH_LABEL = 1148;

@@ -241,9 +241,11 @@ BOOL CUserPropertiesRights::OnKillActive()
         if (const auto it = m_featureProfiles.find(m_nFeatureProfileId); it != m_featureProfiles.end())
             m_strFeatureProfileName = it->second.Text;
     }
-    if (Cds() && m_limitCheck && m_pUser && m_pUser->UserID != 0 && m_nFeatureProfileId > 0) {
+    if (CAccessCDS* cds = Cds(); cds && m_pUser && m_pUser->UserID != 0 && m_nFeatureProfileId > 0) {
         int reached = 0;
-        if (m_limitCheck(m_nFeatureProfileId, m_pUser->UserID, &reached) && reached) {
+        const BOOL answered = m_limitCheck ? m_limitCheck(m_nFeatureProfileId, m_pUser->UserID, &reached)
+                                           : cds->CheckFeatureProfileUserLimit(m_nFeatureProfileId, m_pUser->UserID, &reached);
+        if (answered && reached) {
             SheetBox().ShowError(IDS_APP_TITLE, IDS_FEATURE_PROFILE_FULL);
             m_ctlFeatureProfiles.SetFocus();
             return FALSE;

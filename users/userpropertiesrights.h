@@ -16,7 +16,7 @@ public:
     // Positions with a row in the list; the last one is carried without a row.
     static constexpr int Rows = 11;
     // Whether a feature profile is full for the user: FALSE when the question could not be
-    // answered, else TRUE with *reached.
+    // answered, else TRUE with *reached. Without one the store is asked.
     using ProfileLimitCheck = std::function<BOOL(int featureProfileId, int userId, int* reached)>;
 
     CUserPropertiesRights();

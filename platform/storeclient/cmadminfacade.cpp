@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmzsqlmapper.h"
@@ -127,6 +128,8 @@ int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
         return -1;
     s->RequireRole(CMRoleAdminProfiles);
     CMTransactionScope scope(s);
+    if (adminProfileId > 0)
+        CMProfileRules::RequireProfileWithinRights(*s, adminProfileId);
     const QString sid = SidOf(account);
     QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?) "
                                          "RETURNING \"AdminUserID\""),

@@ -4,6 +4,7 @@
 // Operations with a trailing result code write 0 on success and a negative value on failure.
 #include "platform/storeclient/cmzfacade.h"
 #include "platform/storeclient/cmzintlist.h"
+#include "platform/storeclient/cmfeaturelist.h"
 #include "platform/storeclient/cmadminuserentry.h"
 #include "platform/storeclient/cmadminprofileentry.h"
 #include "platform/storeclient/cmconnectedsiteentry.h"
@@ -54,6 +55,13 @@ public:
     int DeleteAdminUser(int adminUserId);
     // Administration profiles in AdminProfileID order, with their roles.
     CMAdminProfilePrimaryCollection GetAdminProfilesView() const;
+
+    // ---- features of users ----
+    // Every client feature the server offers, in its order, with its texts (none enabled).
+    CMFeatureList CreateUserFeatureList() const;
+    // Sets Enabled of each feature of the list: whether the user's feature profile holds it
+    // (a user without a profile, or no such user: none).
+    void CheckFeatureList(int userId, CMFeatureList& list) const;
 
     // Connected sites in store order (the local site among them).
     CMConnectedSitePrimaryCollection GetConnectedSites() const;

@@ -21,6 +21,7 @@ std::optional<QString> Read(const std::shared_ptr<CMSession>& s, const wchar_t* 
     return q.value(0).toString();
 }
 
+// role: the right that changes the item (the server's settings unless said otherwise).
 void Write(const std::shared_ptr<CMSession>& s, const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
            const QVariant& value, int role = CMRoleServerProperties)
 {
@@ -84,12 +85,19 @@ void CMGlobalConfigItems::set_DefautLocationID(int id)
     Write(SessionOrThrow(), Server, Defaults, L"LocationID", id, CMRoleLocationsChange);
 }
 int CMGlobalConfigItems::get_DefaultFeatureProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"FeatureProfileID", 0); }
-void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"FeatureProfileID", id); }
+// The default profiles are chosen by whoever may change those profiles.
+void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id)
+{
+    Write(SessionOrThrow(), Server, Defaults, L"FeatureProfileID", id, CMRoleFeatureProfilesChange);
+}
 int CMGlobalConfigItems::get_DefaultCallAccessProfileID() const
 {
     return ReadGlobalConfigIntItem(Server, Defaults, L"CallAccessProfileID", 0);
 }
-void CMGlobalConfigItems::set_DefaultCallAccessProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"CallAccessProfileID", id); }
+void CMGlobalConfigItems::set_DefaultCallAccessProfileID(int id)
+{
+    Write(SessionOrThrow(), Server, Defaults, L"CallAccessProfileID", id, CMRoleRightsProfilesChange);
+}
 int CMGlobalConfigItems::get_DefaultAdminProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"AdminProfileID", 0); }
 void CMGlobalConfigItems::set_DefaultAdminProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"AdminProfileID", id); }
 int CMGlobalConfigItems::get_ServerType() const { return ReadGlobalConfigIntItem(Server, Config, L"ServerType", 1); }

@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmlibmanager.h"
+#include "platform/storeclient/cmaccessprofileenum.h"
+#include "platform/storeclient/cmfeatureprofileenum.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmexception.h"
@@ -182,6 +184,16 @@ ZUsers::CMPublicNumberEnum CMLibManager::GetPublicNumberEnum()
 ZPortBundle::CMPortBundleEnum CMLibManager::GetPortBundleEnum()
 {
     return MakeEnum<ZPortBundle::CMPortBundleEnum>(ZPortBundle::CMPortBundleEntry::Definition(), Session());
+}
+
+ZUsers::CMAccessProfileEnum CMLibManager::GetAccessProfileEnum()
+{
+    return MakeEnum<ZUsers::CMAccessProfileEnum>(ZUsers::CMAccessProfileEntry::Definition(), Session());
+}
+
+ZUsers::CMFeatureProfileEnum CMLibManager::GetFeatureProfileEnum()
+{
+    return MakeEnum<ZUsers::CMFeatureProfileEnum>(ZUsers::CMFeatureProfileEntry::Definition(), Session());
 }
 
 ZFiles::CMFilesFacade CMLibManager::GetFilesFacade()

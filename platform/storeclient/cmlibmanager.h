@@ -10,7 +10,7 @@
 
 namespace ZConfigStore {
 namespace ZAdmin { class CMEditablePhonebookEnum; class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
-namespace ZUsers { class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
+namespace ZUsers { class CMAccessProfileEnum; class CMFeatureProfileEnum; class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
 namespace ZLocations { class CMLocationEnum; }
 namespace ZFiles { class CMFilesFacade; }
@@ -54,6 +54,8 @@ public:
     ZUsers::CMInternalNumberEnum GetInternalNumberEnum();
     ZUsers::CMPublicNumberEnum GetPublicNumberEnum();
     ZPortBundle::CMPortBundleEnum GetPortBundleEnum();
+    ZUsers::CMAccessProfileEnum GetAccessProfileEnum();
+    ZUsers::CMFeatureProfileEnum GetFeatureProfileEnum();
     ZAdmin::CMEditablePhonebookEnum GetEditablePhonebookEnum();
     ZLocations::CMLocationEnum GetLocationEnum();
     ZFiles::CMFilesFacade GetFilesFacade();

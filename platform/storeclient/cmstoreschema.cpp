@@ -849,6 +849,46 @@ const char* const Version11Trunks[] = {
     nullptr,
 };
 
+// Profiles: a rights profile's call rules (replaced as a whole, going with the profile; a trunk
+// group a rule names cannot be deleted under it), the client features the server offers, and
+// which of them each feature profile enables, with the profile's shown name and user limit.
+const char* const Version10Profiles[] = {
+    R"(ALTER TABLE "feature_profiles" ADD COLUMN "DisplayName" TEXT)",
+    R"(ALTER TABLE "feature_profiles" ADD COLUMN "MaxUsers" INTEGER CHECK ("MaxUsers" >= 0))",
+    R"(UPDATE "feature_profiles" SET "DisplayName" = "Name")",
+    R"(CREATE TABLE "access_profile_items" (
+        "ProfileItemID" %ID%,
+        "ProfileID" INTEGER NOT NULL REFERENCES "access_profiles" ("ProfileID") ON DELETE CASCADE,
+        "CalledParty" TEXT NOT NULL,
+        "Deny" INTEGER NOT NULL DEFAULT 0,
+        "PortBundleID" INTEGER REFERENCES "port_bundles" ("PortBundleID"),
+        "PublicAccessPrefix" TEXT))",
+    R"(CREATE INDEX "access_profile_items_profile" ON "access_profile_items" ("ProfileID"))",
+    R"(CREATE INDEX "access_profile_items_port_bundle" ON "access_profile_items" ("PortBundleID"))",
+    R"(CREATE TABLE "features" (
+        "FeatureID" TEXT PRIMARY KEY,
+        "Name" TEXT NOT NULL,
+        "Description" TEXT,
+        "SortOrder" INTEGER NOT NULL))",
+    R"(INSERT INTO "features" ("FeatureID", "Name", "Description", "SortOrder") VALUES
+        ('{74E700C6-8B2D-4B54-98A6-B30798DF32DF}', 'Call routing', 'Routes the user''s calls by rules the user sets up.', 1),
+        ('{1495B38C-2BB1-4841-91E4-EC85DA521BF3}', 'Voicemail', 'Answers calls with the user''s mailbox and announcements.', 2),
+        ('{FE7140E9-25FB-42F2-84BD-58F108112D22}', 'Presence', 'Shows and sets the user''s availability.', 3),
+        ('{3E13CD85-BE8E-4664-B7CE-D75552EF2F68}', 'Conference calls', 'Starts conferences with several parties.', 4),
+        ('{24B867F6-D0C3-4B21-BF97-96CF3374AE5F}', 'Call recording', 'Records the user''s calls.', 5),
+        ('{48104511-F31B-4BD8-8701-D8642B986573}', 'Fax', 'Sends and receives faxes.', 6),
+        ('{C60E4B83-A010-4A75-A34D-915C2A34FDF4}', 'Phone control', 'Controls the user''s desk phone from the client.', 7),
+        ('{C5273F23-6E2B-414A-BE29-EE929DB4B662}', 'Mobile client', 'Uses a mobile phone as an extension.', 8))",
+    R"(CREATE TABLE "feature_profile_entries" (
+        "EntryID" %ID%,
+        "FeatureProfileID" INTEGER NOT NULL REFERENCES "feature_profiles" ("FeatureProfileID") ON DELETE CASCADE,
+        "FeatureID" TEXT NOT NULL REFERENCES "features" ("FeatureID"),
+        UNIQUE ("FeatureProfileID", "FeatureID")))",
+    R"(CREATE INDEX "users_feature_profile" ON "users" ("FeatureProfileID"))",
+    R"(CREATE INDEX "users_access_profile" ON "users" ("ProfileID"))",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -858,6 +898,7 @@ const Migration Migrations[] = {
     {6, Version6Routing},
     {7, Version7Phonebook},
     {9, Version9Locations, Version9},
+    {10, Version10Profiles},
     {11, Version11Trunks},
 };
 

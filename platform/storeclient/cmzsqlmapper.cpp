@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
@@ -148,6 +149,7 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def, ownerRole);
+    CMProfileRules::BeforeWrite(*session, *e, true);
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
     // must not take away the right to delete the profile half-way), and the keys at its end.
@@ -183,6 +185,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
     const CMZTableDef& def = *e->def;
     if (e->state == CMZEntryData::New) {
         RequireWritable(session, def, ownerRole);
+        CMProfileRules::BeforeWrite(*session, *e, false);
         QStringList cols, marks;
         QVariantList binds;
         for (size_t i = 0; i < def.fields.size(); ++i) {
@@ -212,6 +215,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         });
     } else if (e->IsDirty()) {
         RequireWritable(session, def, ownerRole);
+        CMProfileRules::BeforeWrite(*session, *e, false);
         QStringList sets;
         QVariantList binds;
         std::vector<int> changed;

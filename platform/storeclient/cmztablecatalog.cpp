@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmaccessprofileentry.h"
+#include "platform/storeclient/cmfeatureprofileentry.h"
 #include "platform/storeclient/cmadminprofileentry.h"
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmadminuserentry.h"
@@ -74,6 +76,10 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
         &ZPortBundle::CMProviderProfileEntry::Definition(),
         &ZPortBundle::CMNumberProfileEntry::Definition(),
+        &ZUsers::CMAccessProfileEntry::Definition(),
+        &ZUsers::CMAccessProfileItemEntry::Definition(),
+        &ZUsers::CMFeatureProfileEntry::Definition(),
+        &ZUsers::CMFeatureEntry::Definition(),
     };
     return defs;
 }
@@ -134,16 +140,21 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const auto role = [](int r) { return RoleCondition(r); };
     const auto either = [](int a, int b) { return QStringLiteral("(%1 OR %2)").arg(RoleCondition(a), RoleCondition(b)); };
 
-    const QString itemWriters =
-        QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR "
-                       "(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = 'LocationID' AND %3))")
-            .arg(role(CMRoleServerProperties), role(CMRoleReporting), role(CMRoleLocationsChange));
+    const auto defaultItem = [&](const char* name, int r) {
+        return QStringLiteral("(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = '%1' AND %2)")
+            .arg(QLatin1String(name), role(r));
+    };
+    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4 OR %5)")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleReporting),
+                                         defaultItem("LocationID", CMRoleLocationsChange),
+                                         defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
+                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
         {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
-        // Named items: reporting's under its own right, the default location under the locations',
-        // every other item under the server's.
+        // Named items: reporting's under its own right, the default location, feature and rights
+        // profiles under the rights that change them, every other item under the server's.
         {QStringLiteral("global_config_items"), everyone, itemWriters, itemWriters, {}},
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
@@ -162,8 +173,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
-        {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
-        {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
+        // The client features the server offers: its own list.
+        {QStringLiteral("features"), everyone, {}, {}, {}},
         {QStringLiteral("groups"), everyone, {}, {}, {}},
         {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };

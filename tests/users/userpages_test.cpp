@@ -6,6 +6,7 @@
 #include "console/controls/accountnames.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/picker/iaccountdirectory.h"
+#include "store/storeids.h"
 #include "users/userids.h"
 #include "users/userpropertiesadmin.h"
 #include "users/userpropertiesauthentication.h"
@@ -576,21 +577,19 @@ TEST(UserRights, Dependencies)
 
 TEST_P(UserAdminPagesTest, RightsPageCarriesTheHiddenPositionAndClearsItem65)
 {
-    const int full = store.Scalar(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Full') RETURNING "FeatureProfileID")")).toInt();
+    // Two profiles with room for one user each: Bernd has the first, Anna the second.
+    const int full = store.Scalar(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name", "MaxUsers") VALUES ('Full', 1) RETURNING "FeatureProfileID")")).toInt();
+    const int own = store.Scalar(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name", "MaxUsers") VALUES ('Own', 1) RETURNING "FeatureProfileID")")).toInt();
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "FeatureProfileID" = ? WHERE "UserID" = ? RETURNING 1)"), {full, bernd});
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "FeatureProfileID" = ? WHERE "UserID" = ? RETURNING 1)"), {own, anna});
     auto user = Loaded(anna);
+    ASSERT_EQ(user->FeatureProfileID, own);
     user->ClientConfig.ClientItem90 = 1;
     user->ClientConfig.ClientItem66 = 1;
     user->ClientConfig.ClientItem65 = 1;
     user->ClientConfig.ClientItem103 = 1;
     auto* page = NewPage<CUserPropertiesRights>();
     ASSERT_TRUE(page->SetData(user.get(), &access));
-    std::vector<int> asked;
-    page->SetProfileLimitCheck([&](int profile, int userId, int* reached) {
-        asked.push_back(profile);
-        EXPECT_EQ(userId, anna);
-        *reached = profile == full ? 1 : 0;
-        return TRUE;
-    });
     ASSERT_NO_FATAL_FAILURE(Show({page}));
     auto* list = qobject_cast<QListWidget*>(page->GetDlgItemWidget(IDC_RIGHTS_LIST));
     ASSERT_EQ(list->count(), CUserPropertiesRights::Rows);
@@ -598,7 +597,8 @@ TEST_P(UserAdminPagesTest, RightsPageCarriesTheHiddenPositionAndClearsItem65)
     list->setCurrentRow(3);
     list->item(3)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(page->Flags()[3], 0);
-    ASSERT_TRUE(page->OnKillActive());
+    ASSERT_TRUE(page->OnKillActive()) << "the user's own full profile is never refused";
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(user->ClientConfig.ClientItem66, 0);
     EXPECT_EQ(user->ClientConfig.ClientItem65, 1) << "leaving the page leaves item 65";
     EXPECT_EQ(user->ClientConfig.ClientItem103, 1);
@@ -607,13 +607,11 @@ TEST_P(UserAdminPagesTest, RightsPageCarriesTheHiddenPositionAndClearsItem65)
     EXPECT_EQ(user->ClientConfig.ClientItem103, 1) << "the hidden position survives";
 
     auto* features = qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_RIGHTS_FEATURE_PROFILE));
-    const int at = features->findText(QStringLiteral("Full"));
-    ASSERT_GE(at, 0);
-    features->setCurrentIndex(at);
-    boxes.clear();
+    features->setCurrentIndex(features->findText(QStringLiteral("Full")));
+    ASSERT_GE(features->currentIndex(), 0);
     EXPECT_FALSE(page->OnKillActive());
     EXPECT_EQ(boxes, QStringList{Text(IDS_FEATURE_PROFILE_FULL)});
-    EXPECT_EQ(asked.back(), full);
+    EXPECT_EQ(captions, QStringList{Text(IDS_APP_TITLE)});
 }
 
 } // namespace
