@@ -11,6 +11,7 @@
 #include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmfaxprinterentry.h"
+#include "platform/storeclient/cmfilelistentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cminternalnumberentry.h"
@@ -80,6 +81,7 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZUsers::CMAccessProfileItemEntry::Definition(),
         &ZUsers::CMFeatureProfileEntry::Definition(),
         &ZUsers::CMFeatureEntry::Definition(),
+        &ZFiles::CMFileListEntry::Definition(),
     };
     return defs;
 }
@@ -149,6 +151,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
                                          defaultItem("LocationID", CMRoleLocationsChange),
                                          defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
                                          defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
+    const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
@@ -172,6 +176,16 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
+        // Server files with the server's right, a user's files with the users right; system files
+        // also with the file store's.
+        {QStringLiteral("stored_files"), everyone, storedFiles, storedFiles, storedFiles},
+        // Every write appends to the change log under its administrator; nobody changes or removes an entry.
+        {QStringLiteral("change_log"), role(CMRoleChangeLog), everyone, {}, {}},
+        {QStringLiteral("change_log_kinds"), everyone, {}, {}, {}},
+        // What the telephone server keeps about its reports; the console only sets a client's deactivation.
+        {QStringLiteral("reports"), everyone, {}, {}, {}},
+        {QStringLiteral("report_documents"), everyone, {}, {}, {}},
+        {QStringLiteral("reporting_clients"), everyone, {}, role(CMRoleReporting), {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
         // The client features the server offers: its own list.
         {QStringLiteral("features"), everyone, {}, {}, {}},
