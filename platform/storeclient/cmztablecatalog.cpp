@@ -9,6 +9,10 @@
 #include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmfaxprinterentry.h"
+#include "platform/storeclient/cmfaxchannelentry.h"
+#include "platform/storeclient/cmfaxjobentry.h"
+#include "platform/storeclient/cmfaxserverconfigentry.h"
+#include "platform/storeclient/cmfaxservicestateentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cminternalnumberentry.h"
@@ -64,6 +68,10 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZFaxServer::CMFaxServerConfigEntry::Definition(),
+        &ZFaxServer::CMFaxChannelEntry::Definition(),
+        &ZFaxServer::CMFaxJobEntry::Definition(),
+        &ZFaxServer::CMFaxServiceStateEntry::Definition(),
     };
     return defs;
 }
@@ -135,10 +143,15 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 ELSE %4 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 "
+                        "WHEN %5 THEN %6 WHEN %7 THEN %6 WHEN %8 THEN %6 ELSE %4 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties)),
+             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties))
+             .arg(ZAdmin::CMServerRequestFaxJob)
+             .arg(role(CMRoleFaxSettings))
+             .arg(ZAdmin::CMServerRequestFaxChannel)
+             .arg(ZAdmin::CMServerRequestFaxSettings),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
