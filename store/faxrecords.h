@@ -51,6 +51,10 @@ struct FaxServerSettingsRecord {
     // Whether the store holds the log's connection text; the text itself is never read.
     BOOL ActivityLogDBStringSet = FALSE;
 
+    // The attachment format as the reporting page lists it: format 1 is item 0.
+    int AttachmentFormatIndex() const { return TxConfAllToEmailAttachmentFormat - 1; }
+    void SetAttachmentFormatIndex(int index) { TxConfAllToEmailAttachmentFormat = index + 1; }
+
     static CString DefaultFaxHeader() { return CString(L"<CurDate> <CurTime>| To: <To.Name> <To.Fax> From:<From.Station-Id>|P.<CurPage>/<Pages>"); }
 };
 
