@@ -42,6 +42,15 @@ constexpr int ACCESS_MAX_NUMBER_BLOCK = 10000;
 constexpr UINT IDS_ACCESS_PROFILE_IN_USE = 971;
 constexpr UINT IDS_FEATURE_PROFILE_IN_USE = 1024;
 constexpr UINT IDS_FEATURE_PROFILE_FULL = 1170;
+// The fax server: placeholder of an unread summary value, channel states 0 to 10, document
+// states by lowest bit (the first for none), the unknown state, the server as a job's owner.
+constexpr UINT IDS_FAX_NOT_AVAILABLE = 8162;
+constexpr UINT IDS_FAX_CHANNEL_STATE_FIRST = 1216;
+constexpr int FAX_CHANNEL_STATE_COUNT = 11;
+constexpr UINT IDS_FAX_DOCUMENT_STATE_FIRST = 1294;
+constexpr int FAX_DOCUMENT_STATE_COUNT = 15;
+constexpr UINT IDS_FAX_STATE_UNKNOWN = 9267;
+constexpr UINT IDS_FAX_OWNER_SERVER = 1309;
 
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;

@@ -85,7 +85,11 @@ void CUserPropertiesFaxClientReporting::DoDataExchange(CDataExchange* pDX)
     DDX_CBIndex(pDX, IDC_FAXCLIENT_FAIL_PRINTER_MODE, m_nFailPrinterMode);
 }
 
-void CUserPropertiesFaxClientReporting::ReadRestrictions(int*, int*, int*) {}
+void CUserPropertiesFaxClientReporting::ReadRestrictions(int* keepFailed, int* keepSent, int* attachBoth)
+{
+    if (CAccessCDS* cds = Cds())
+        cds->GetTransmitReportingRestrictions(keepFailed, keepSent, attachBoth);
+}
 
 BOOL CUserPropertiesFaxClientReporting::ServerTypeOne() const
 {

@@ -1,6 +1,7 @@
 #include "users/userpropertiesfaxclientsendoptions.h"
 
 #include "platform/mfc/ui/waitcursor.h"
+#include "store/accesscds.h"
 #include "users/userdata.h"
 #include "users/userids.h"
 
@@ -60,7 +61,24 @@ void CUserPropertiesFaxClientSendOptions::DoDataExchange(CDataExchange* pDX)
 
 QStringList CUserPropertiesFaxClientSendOptions::ReadLetterheads()
 {
-    return {};
+    QStringList names;
+    CAccessCDS* cds = Cds();
+    if (!cds)
+        return names;
+    FileListFilter filter;
+    filter.Category = L"FaxLetterhead";
+    std::list<FileRecord> files;
+    if (cds->GetFileList(&files, &filter))
+        for (const FileRecord& f : files)
+            names << f.Name.q();
+    if (m_pUser && m_pUser->UserID != 0) {
+        filter.UserID = m_pUser->UserID;
+        files.clear();
+        if (cds->GetFileList(&files, &filter))
+            for (const FileRecord& f : files)
+                names << f.Name.q();
+    }
+    return names;
 }
 
 BOOL CUserPropertiesFaxClientSendOptions::OnInitDialog()

@@ -51,6 +51,12 @@ void CMUserEnum::AddUserToEnumByUserID(int userId)
     RequireOne(QStringLiteral("with the ID %1").arg(userId));
 }
 
+void CMUserEnum::ExecuteFaxNumberOwnerFilter(const CMOrderByList& order)
+{
+    ExecuteWhere(QStringLiteral(R"(EXISTS (SELECT 1 FROM "internal_numbers" i WHERE i."UserID" = "users"."UserID" AND i."IsFaxNumber" <> 0))"),
+                 {}, order);
+}
+
 void CMUserEnum::ExecuteUserIDsFilter(const QList<int>& userIds)
 {
     if (userIds.isEmpty()) {

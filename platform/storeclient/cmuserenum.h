@@ -30,6 +30,8 @@ public:
     void AddUserToEnumByUserID(int userId);
     // The users with these IDs, in one query.
     void ExecuteUserIDsFilter(const QList<int>& userIds);
+    // The users that own at least one fax number.
+    void ExecuteFaxNumberOwnerFilter(const CMOrderByList& order);
     // TRUE when no user has exactly this short name (the enumerator is left as it was).
     BOOL IsShortNameFree(const wchar_t* shortName) const;
 

@@ -12,6 +12,10 @@
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmfaxprinterentry.h"
 #include "platform/storeclient/cmfilelistentry.h"
+#include "platform/storeclient/cmfaxchannelentry.h"
+#include "platform/storeclient/cmfaxjobentry.h"
+#include "platform/storeclient/cmfaxserverconfigentry.h"
+#include "platform/storeclient/cmfaxservicestateentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cminternalnumberentry.h"
@@ -82,6 +86,10 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZUsers::CMFeatureProfileEntry::Definition(),
         &ZUsers::CMFeatureEntry::Definition(),
         &ZFiles::CMFileListEntry::Definition(),
+        &ZFaxServer::CMFaxServerConfigEntry::Definition(),
+        &ZFaxServer::CMFaxChannelEntry::Definition(),
+        &ZFaxServer::CMFaxJobEntry::Definition(),
+        &ZFaxServer::CMFaxServiceStateEntry::Definition(),
     };
     return defs;
 }
@@ -163,10 +171,15 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 ELSE %4 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 "
+                        "WHEN %5 THEN %6 WHEN %7 THEN %6 WHEN %8 THEN %6 ELSE %4 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties)),
+             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties))
+             .arg(ZAdmin::CMServerRequestFaxJob)
+             .arg(role(CMRoleFaxSettings))
+             .arg(ZAdmin::CMServerRequestFaxChannel)
+             .arg(ZAdmin::CMServerRequestFaxSettings),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
