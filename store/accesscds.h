@@ -33,13 +33,26 @@
 #include "platform/storeclient/cmaccessprofileenum.h"
 #include "platform/storeclient/cmfeatureprofileenum.h"
 #include "store/accessrecordops.h"
+#include "platform/mfc/cstringarray.h"
+#include "store/locationrecords.h"
+#include "store/numbermappingrecords.h"
+#include "platform/storeclient/cmlocationenum.h"
+#include "store/filerecords.h"
 #include "console/controls/inumberrangesource.h"
 
+#include <QSet>
+#include <QStringList>
 #include <functional>
 #include <list>
 #include <memory>
 
 class CUserData;
+struct FaxServerSettingsRecord;
+struct FaxChannelRecord;
+struct FaxServerInfoRecord;
+struct FaxJobQueueRecord;
+struct FaxJobRecord;
+struct FaxForwardingViewRecord;
 
 class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
@@ -184,6 +197,90 @@ public:
     BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString currentPrefixes);
     // The fax service's printers: ID, name (Text) and gateway (Description).
     BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
+    // The prefixes of a ";"-separated text: blanks removed, empty pieces dropped, in order.
+    static QStringList PublicAccessPrefixList(const CString& text);
+
+    // ---- locations ----
+    // FALSE for a null record, a location that is not there, or a store failure.
+    BOOL GetLocation(int locationId, LocationRecord* out);
+    // 1 filled; 0 for a null argument. The undeliverable-calls number is looked up among the
+    // internal numbers the enumerator holds.
+    int LocationEntryToRecord(ZConfigStore::ZLocations::CMLocationEntry* entry, LocationRecord* out);
+    // Every location in store order (out emptied first).
+    BOOL GetLocations(std::vector<LocationRecord>* out);
+    // A new location's record: no limit, the computer's zone (else the list's first).
+    static void InitLocationRecord(LocationRecord* record);
+    // Record, prefixes, undeliverable-calls number and, with makeDefault, the default location in
+    // one transaction; the record's undeliverable-calls number is replaced by what the store
+    // knows (empty and 0 when no internal number has it). Add writes the new key into the record.
+    BOOL UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault = FALSE);
+    BOOL AddLocation(LocationRecord* record, BOOL makeDefault = FALSE);
+    // A location users or trunk groups still use is refused: last error 1 with its text.
+    BOOL DeleteLocation(int locationId);
+    // FALSE (outputs untouched) when the store names no default location.
+    BOOL ReadDefaultLocation(int* locationId, CString* name, CString* description);
+    // Every prefix of every location, a shared one as often as it stands.
+    BOOL GetAllPublicAccessPrefixes(std::vector<CString>* out);
+
+    // ---- number mappings ----
+    // The mapping list in one pass (by public number); FALSE at the end or after a failure.
+    BOOL GetFirstNumberMapping(NumberMappingRecord* out);
+    BOOL GetNextNumberMapping(NumberMappingRecord* out);
+    BOOL GetNumberMapping(int publicNumberId, int internalNumberId, NumberMappingRecord* out);
+    int NumberMappingEntryToRecord(const ZConfigStore::ZAdmin::CMNumberMappingAdminViewEntry* entry, NumberMappingRecord* out);
+    // A new internal number (of record->UserID) with one public number. An owned public number is
+    // refused with last error 18; the new keys go into the record.
+    BOOL AddNumberMapping(NumberMappingRecord* record);
+    // A block of new internal numbers, each with the next public number (a SIP address with the
+    // same one); taken internal numbers and owned public numbers are left out. The block must be
+    // digits of equal width, ascending, and at most ACCESS_MAX_NUMBER_BLOCK numbers long.
+    BOOL AddInternalNumberWithPublicNumber(const CString* firstInternal, const CString* lastInternal, BOOL visible,
+                                           const CString* firstPublic, int userId);
+    // Moves a mapping's public number: the target's first public number, when new, replaces the
+    // old one in one transaction; a target without public numbers deletes the old one.
+    BOOL AddPublicNumbersToInternalNumber(const _InternalNumberDef* target, const int* oldPublicNumberId);
+    // The index of the first number no internal number has; -1 when all are taken or on a failure.
+    int FindFirstUnusedNumber(const CStringArray* numbers);
+    BOOL GetUnusedNumbers(const CStringArray* in, CStringArray* out);
+    // TRUE also when the look-up failed (the last error tells).
+    BOOL PublicNumberHasOwner(const CString& number);
+    // Whether some trunk's ranges cover the public number; FALSE also after a failure.
+    BOOL IsPublicNumberConfiguredOnTrunk(const CString& number);
+    // Every number of every trunk range (a SIP range as its one address), ranges in key order; a
+    // range longer than ACCESS_MAX_NUMBER_BLOCK numbers is not spelt out.
+    BOOL ExpandNumberRanges(std::vector<CString>* out);
+    // The numbers from start to end (digit strings), 0 when not digits, descending or beyond the limit.
+    static int ExpandedTailCount(const CString& start, const CString& end);
+    BOOL GetPublicNumbersOfInternalNumber(int internalNumberId, std::list<_PublicNumberDef>* out);
+    // -1 on a store failure.
+    int GetNumberOfConferenceRooms();
+    // The fax server. Writes need the fax settings right, which the store checks as well.
+    // Settings: a value the store lacks reads as its default; the write leaves the log's
+    // connection text (a secret) as stored. A failed restrictions read restricts all three.
+    BOOL GetFaxServerSettings(FaxServerSettingsRecord* out);
+    BOOL SetFaxServerSettings(const FaxServerSettingsRecord* settings);
+    void NotifyFaxServerSettings(int value);
+    BOOL GetTransmitReportingRestrictions(int* first, int* second, int* third);
+    // Channels. Names are saved trimmed; a name check the store could not run answers FALSE
+    // with code 15 and the store's text, a taken name FALSE with code 4.
+    BOOL GetFaxChannels(std::vector<FaxChannelRecord>* out);
+    BOOL GetFaxChannelInfo(int channelId, FaxChannelRecord* out);
+    BOOL SetFaxChannelInfo(int channelId, const FaxChannelRecord* record);
+    BOOL AddFaxChannel(FaxChannelRecord* record);
+    BOOL DeleteFaxChannel(int channelId);
+    BOOL IsFaxChannelNameUnique(int channelId, const CString& name);
+    BOOL ControlFaxChannel(int channelId, int action);
+    BOOL FaxChannelEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxChannelEntry& entry, FaxChannelRecord* record);
+    BOOL FaxChannelRecordToEntry(ZConfigStore::ZFaxServer::CMFaxChannelEntry& entry, const FaxChannelRecord* record);
+    // The summary, part by part: FALSE only for a null record.
+    BOOL GetFaxServerInfo(FaxServerInfoRecord* info);
+    // Jobs and forwardings are appended to the list. The job command shows a failure itself.
+    BOOL GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateMask);
+    BOOL GetFaxJobInfo(int jobId, FaxJobRecord* out);
+    BOOL ControlFaxJob(int jobId, int action, const CString& text);
+    BOOL GetFaxForwardings(std::vector<FaxForwardingViewRecord>* out);
+    BOOL FaxForwardingEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxFwdTableViewEntry& entry, FaxForwardingViewRecord* record);
+
     // The trunks' number ranges: not available until the trunks store has landed.
     BOOL GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip) override;
 
@@ -383,9 +480,45 @@ protected:
     void EnsureInternalNumberEnum();
     void EnsurePublicNumberEnum();
     void EnsurePhonebookEnum();
+    void EnsureLocationEnum();
+    // Throwing helpers of the location and number writes (run inside a capture).
+    int InternalNumberIDOf(const CString& number);
+    void FillLocationRecord(const ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* out);
+    void ReadUndeliverableNumbersOf(const ZConfigStore::ZLocations::CMLocationPrimaryCollection& locations);
+    void LocationRecordToEntry(ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* record, bool add);
+    bool PublicNumberOwned(const CString& number);
+    QSet<QString> TakenInternalNumbers(const CStringArray& numbers);
+    void SetPublicNumberOwnedError(const CString& number);
+    void SetNumberBlockError(int check);
+    ZConfigStore::ZLocations::CMLocationEnum m_locationEnum;
+    ZConfigStore::ZAdmin::CMNumberMappingAdminViewPrimaryCollection m_numberMappings;
+    int m_numberMappingsRemaining = 0;
+    BOOL m_numberMappingsLoaded = FALSE;
     ZConfigStore::ZAdmin::CMEditablePhonebookEnum m_phonebookEnum;
     ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
+
+    // ---- the server's file store ----
+public:
+    // The filter's files with their owners' names from the users list, appended in store order
+    // (out emptied first); FALSE for a null list or filter, or after a failure (the records read
+    // so far stay).
+    BOOL GetFileList(std::list<FileRecord>* out, const FileListFilter* filter);
+    // The files facade's question for the filter: every file, a pattern over the user's or the
+    // server's scopes, or one category (a key outside the categories: TRUE, out untouched).
+    BOOL QueryFiles(ZConfigStore::ZFiles::CMFileListPrimaryCollection& out, const FileListFilter* filter);
+    // Reads record->LocalPath into the store (overwrite: a file of the same name, category, scope
+    // and user is replaced and keeps its ID); the record gets ID, size and dates. For files of a
+    // quarter mebibyte and more the time-out is lengthened for the call.
+    BOOL UploadFile(FileRecord* record, BOOL overwrite);
+    // A local copy in the connection's private folder, named by the file's ID: record->LocalPath.
+    BOOL DownloadFile(FileRecord* record);
+    BOOL GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out);
+    // Name, scope, category, flags, description and culture; the owner stays.
+    BOOL ModifyFileAttributes(const FileRecord* record);
+    BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
+    BOOL DeleteFile(const FileRecord* record);
+    BOOL GetTotalFileSize(LONGLONG* out);
 
     // ---- trunk groups and the routing table ----
 public:

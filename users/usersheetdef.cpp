@@ -9,6 +9,8 @@
 #include "users/userids.h"
 #include "users/userpropertiesinfo.h"
 #include "users/userpropertiesmain.h"
+#include "users/usereditpage.h"
+#include "users/userpropertiesrights.h"
 #include "users/userpropsheet.h"
 
 namespace {
@@ -63,7 +65,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                            }),
         UserStandInPage(IDD_USER_RELATIONS),
         UserStandInPage(IDD_USER_MGR_SECRETARY),
-        UserStandInPage(IDD_USER_RIGHTS),
+        UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
                                            [](UserSheetData& d) {
                                                auto* page = new CUserPropertiesInfo;

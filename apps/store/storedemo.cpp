@@ -4,6 +4,7 @@
 #include "storedemophonebook.h"
 #include "storedemousers.h"
 #include "storedemorouting.h"
+#include "storedemofax.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -128,6 +129,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoPhonebook::Fill(manager);
     CStoreDemoUsers::Fill(manager);
     CStoreDemoRouting::Fill(manager);
+    CStoreDemoFax::Fill(manager);
 
     scope.Complete();
     return true;

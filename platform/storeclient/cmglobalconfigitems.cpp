@@ -79,7 +79,11 @@ void CMGlobalConfigItems::WriteGlobalConfigItem(const wchar_t* section, const wc
 }
 
 int CMGlobalConfigItems::get_DefautLocationID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"LocationID", 0); }
-void CMGlobalConfigItems::set_DefautLocationID(int id) { WriteGlobalConfigItem(Server, Defaults, L"LocationID", id); }
+// The default location belongs to the locations, which have a change right of their own.
+void CMGlobalConfigItems::set_DefautLocationID(int id)
+{
+    Write(SessionOrThrow(), Server, Defaults, L"LocationID", id, CMRoleLocationsChange);
+}
 int CMGlobalConfigItems::get_DefaultFeatureProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"FeatureProfileID", 0); }
 // The default profiles are chosen by whoever may change those profiles.
 void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id)

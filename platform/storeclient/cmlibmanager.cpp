@@ -20,6 +20,7 @@
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
+#include "platform/storeclient/cmlocationenum.h"
 
 #include <QThread>
 #include <map>
@@ -269,6 +270,11 @@ ZFaxServer::CMFaxClientFacade CMLibManager::GetFaxClientFacade()
 ZAdmin::CMEditablePhonebookEnum CMLibManager::GetEditablePhonebookEnum()
 {
     return MakeEnum<ZAdmin::CMEditablePhonebookEnum>(ZAdmin::CMEditablePhonebookEntry::Definition(), Session());
+}
+
+ZLocations::CMLocationEnum CMLibManager::GetLocationEnum()
+{
+    return MakeEnum<ZLocations::CMLocationEnum>(ZLocations::CMLocationEntry::Definition(), Session());
 }
 
 } // namespace ZConfigStore

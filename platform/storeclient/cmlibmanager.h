@@ -12,6 +12,7 @@ namespace ZConfigStore {
 namespace ZAdmin { class CMEditablePhonebookEnum; class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
 namespace ZUsers { class CMAccessProfileEnum; class CMFeatureProfileEnum; class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
+namespace ZLocations { class CMLocationEnum; }
 namespace ZFiles { class CMFilesFacade; }
 namespace ZReporting { class CMReportingFacade; }
 namespace ZFaxServer { class CMFaxAdminFacade; class CMFaxClientFacade; }
@@ -59,6 +60,7 @@ public:
     ZUsers::CMAccessProfileEnum GetAccessProfileEnum();
     ZUsers::CMFeatureProfileEnum GetFeatureProfileEnum();
     ZAdmin::CMEditablePhonebookEnum GetEditablePhonebookEnum();
+    ZLocations::CMLocationEnum GetLocationEnum();
     ZFiles::CMFilesFacade GetFilesFacade();
     ZReporting::CMReportingFacade GetReportingFacade();
     ZFaxServer::CMFaxAdminFacade GetFaxAdminFacade();

@@ -682,6 +682,173 @@ const char* const Version7Phonebook[] = {
     nullptr,
 };
 
+// Locations carry their dialling data, time zone, call limit and the internal number that takes
+// undeliverable calls (none once that number goes), and their public access prefixes (replaced
+// as a whole, read in key order). A location that users or trunk groups still use cannot be
+// deleted. The number-mapping view lists every public number with its internal number and owner
+// (a group owner wins over a user); the library fills in the trunks that carry each number.
+const char* const Version9Locations[] = {
+    R"(ALTER TABLE "locations" ADD COLUMN "CountryCode" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "AreaCode" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "InternationalCallPrefix" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "LongDistCallPrefix" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "InternalNumberIDForUndeliverableCalls" INTEGER
+        REFERENCES "internal_numbers" ("InternalNumberID") ON DELETE SET NULL)",
+    R"(ALTER TABLE "locations" ADD COLUMN "SystemTimeZoneID" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "MaxInterlocationCalls" INTEGER CHECK ("MaxInterlocationCalls" >= 0))",
+    R"(CREATE TABLE "public_access_prefixes" (
+        "PublicAccessPrefixID" %ID%,
+        "LocationID" INTEGER NOT NULL REFERENCES "locations" ("LocationID") ON DELETE CASCADE,
+        "Prefix" TEXT NOT NULL))",
+    R"(CREATE INDEX "public_access_prefixes_location" ON "public_access_prefixes" ("LocationID"))",
+    R"(CREATE INDEX "users_location" ON "users" ("LocationID"))",
+    R"(CREATE INDEX "locations_undeliverable_number" ON "locations" ("InternalNumberIDForUndeliverableCalls"))",
+    R"(CREATE VIEW "number_mapping_admin_view1" AS
+        SELECT p."PublicNumberID", p."Number" AS "PublicNumber", i."InternalNumberID", i."Number" AS "InternalNumber",
+               CASE WHEN i."GroupID" IS NULL THEN i."UserID" END AS "UserID", i."GroupID",
+               COALESCE(g."Name", u."Name") AS "UserOrGroupName", CAST(NULL AS TEXT) AS "Trunks"
+        FROM "public_numbers" p
+        LEFT JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+        LEFT JOIN "users" u ON u."UserID" = i."UserID"
+        LEFT JOIN "groups" g ON g."GroupID" = i."GroupID")",
+    nullptr,
+};
+
+// Trunk groups keep their location: deleting a location they use is refused like one users use.
+void Version9(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        Run(db, QStringLiteral(R"(ALTER TABLE "port_bundles" DROP CONSTRAINT "port_bundles_LocationID_fkey")"));
+        Run(db, QStringLiteral(R"(ALTER TABLE "port_bundles" ADD CONSTRAINT "port_bundles_LocationID_fkey"
+                                  FOREIGN KEY ("LocationID") REFERENCES "locations" ("LocationID"))"));
+    } else {
+        // SQLite cannot change a column's reference without rebuilding the table.
+        Run(db, QStringLiteral(R"(CREATE TRIGGER "locations_in_use_by_trunk_groups" BEFORE DELETE ON "locations"
+                                  WHEN EXISTS (SELECT 1 FROM "port_bundles" WHERE "LocationID" = OLD."LocationID")
+                                  BEGIN SELECT RAISE(ABORT, 'FOREIGN KEY constraint failed'); END)"));
+    }
+}
+
+// Trunks (ports) of the trunk groups with their number ranges and published items, the trunk
+// groups' line-out number replacements, and the provider and number profiles new trunk groups take
+// their settings from. A trunk group that still has trunks cannot be deleted (the administrator
+// removes the trunks first, with the question about their public numbers); a trunk's ranges and
+// published items go with it. Secrets are sealed; the login time is the telephone server's.
+const char* const Version11Trunks[] = {
+    R"(CREATE TABLE "ports" (
+        "PortID" %ID%,
+        "PortBundleID" INTEGER NOT NULL REFERENCES "port_bundles" ("PortBundleID"),
+        "Name" TEXT NOT NULL,
+        "Description" TEXT,
+        "Enabled" INTEGER NOT NULL DEFAULT 1,
+        "Host" TEXT,
+        "NonMatchingNumberBehavior" INTEGER NOT NULL DEFAULT 0,
+        "NonMatchingNumberCallingNumber" TEXT,
+        "CodecG711" INTEGER NOT NULL DEFAULT 1,
+        "CodecG729" INTEGER NOT NULL DEFAULT 0,
+        "CodecT38" INTEGER NOT NULL DEFAULT 0,
+        "MaxCalls" INTEGER NOT NULL DEFAULT 0,
+        "MaxIncommingCalls" INTEGER NOT NULL DEFAULT 0,
+        "MaxOutgoingCalls" INTEGER NOT NULL DEFAULT 0,
+        "CAPIController" INTEGER,
+        "LinkType" INTEGER,
+        "RemoteServer" TEXT,
+        "RemoteKelvaneStandByServer" TEXT,
+        "SIPUserID" TEXT,
+        "SIPUserName" TEXT,
+        "SIPPassword" TEXT,
+        "SIPAuthMode" INTEGER,
+        "StaticPresharedKey" TEXT,
+        "SiteConnectionType" INTEGER NOT NULL DEFAULT 0,
+        "SyncDataType" INTEGER NOT NULL DEFAULT 0,
+        "TransportDataType" INTEGER NOT NULL DEFAULT 0,
+        "LoginTime" %BIG%))",
+    R"(CREATE INDEX "ports_port_bundle" ON "ports" ("PortBundleID"))",
+    R"(CREATE TABLE "port_number_ranges" (
+        "PortNumberRangeID" %ID%,
+        "PortID" INTEGER NOT NULL REFERENCES "ports" ("PortID") ON DELETE CASCADE,
+        "NumberType" INTEGER NOT NULL DEFAULT 0,
+        "CountryCode" TEXT,
+        "AreaCode" TEXT,
+        "HeadNumber" TEXT,
+        "TailNumberStart" TEXT,
+        "TailNumberEnd" TEXT,
+        "Realm" TEXT))",
+    R"(CREATE INDEX "port_number_ranges_port" ON "port_number_ranges" ("PortID"))",
+    R"(CREATE TABLE "published_items_v11" (
+        "PublishedItemID" %ID%,
+        "PortID" INTEGER NOT NULL REFERENCES "ports" ("PortID") ON DELETE CASCADE,
+        "ItemType" INTEGER NOT NULL,
+        "ItemID" INTEGER NOT NULL,
+        UNIQUE ("PortID", "ItemType", "ItemID")))",
+    // Items of trunks that never existed have nothing to belong to.
+    R"(DROP TABLE "published_items")",
+    R"(ALTER TABLE "published_items_v11" RENAME TO "published_items")",
+    R"(CREATE TABLE "line_out_number_replacements" (
+        "EntryID" %ID%,
+        "PortBundleID" INTEGER NOT NULL REFERENCES "port_bundles" ("PortBundleID") ON DELETE CASCADE,
+        "ReplacementType" INTEGER NOT NULL DEFAULT 0,
+        "PartyType" INTEGER NOT NULL DEFAULT 0,
+        "Number" TEXT NOT NULL DEFAULT '',
+        "Replacement" TEXT NOT NULL DEFAULT ''))",
+    R"(CREATE INDEX "line_out_number_replacements_port_bundle" ON "line_out_number_replacements" ("PortBundleID"))",
+    R"(CREATE TABLE "provider_profiles" (
+        "ProviderProfileID" %ID%,
+        "PortBundleType" INTEGER NOT NULL CHECK ("PortBundleType" IN (1, 2, 4, 8, 16, 32)),
+        "ProviderID" TEXT NOT NULL,
+        "ProviderName" TEXT NOT NULL,
+        "Inbound_Called_NumberFormat" TEXT,
+        "Inbound_Calling_NumberFormat" TEXT,
+        "Outbound_Called_NumberFormat" TEXT,
+        "Outbound_Calling_NumberFormat" TEXT,
+        "UseRegistration" INTEGER,
+        "Registrar" TEXT,
+        "ReRegistrationTimeout" INTEGER,
+        "Proxy" TEXT,
+        "Stun" TEXT,
+        "Realm" TEXT,
+        "DtmfMode" INTEGER,
+        UNIQUE ("PortBundleType", "ProviderID")))",
+    R"(CREATE TABLE "number_profiles" (
+        "ProfileID" TEXT PRIMARY KEY,
+        "ProfileName" TEXT NOT NULL))",
+    R"(INSERT INTO "number_profiles" ("ProfileID", "ProfileName") VALUES
+        ('None', 'No conversion'),
+        ('Extension', 'Extension (direct dial-in)'),
+        ('National', 'National number'),
+        ('International', 'International number'),
+        ('E164', 'International number with plus'))",
+    R"(INSERT INTO "provider_profiles" ("PortBundleType", "ProviderID", "ProviderName",
+        "Inbound_Called_NumberFormat", "Inbound_Calling_NumberFormat", "Outbound_Called_NumberFormat",
+        "Outbound_Calling_NumberFormat", "UseRegistration", "Registrar", "ReRegistrationTimeout", "Proxy", "Stun",
+        "Realm", "DtmfMode") VALUES
+        (1, 'genericAnalog', 'Analogue line', 'None', 'National', 'National', 'None', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (2, 'genericIsdn', 'ISDN connection with direct dial-in', 'Extension', 'National', 'National', 'Extension', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (2, 'genericIsdnMsn', 'ISDN connection with multiple numbers', 'National', 'National', 'National', 'National', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (4, 'customDefaults', 'Custom SIP provider', 'E164', 'E164', 'E164', 'E164', 1, NULL, 120, NULL, 'stun.example.net:3478', NULL, 1),
+        (4, 'genericSip', 'SIP provider (registration)', 'E164', 'E164', 'E164', 'E164', 1, 'sip.example.net:5060', 300, 'sip.example.net:5060', 'stun.example.net:3478', 'sip.example.net', 1),
+        (4, 'genericSipTrunk', 'SIP provider (direct dial-in)', 'Extension', 'E164', 'E164', 'Extension', 0, NULL, NULL, 'trunk.example.net:5060', NULL, 'trunk.example.net', 1),
+        (8, 'genericEnum', 'ENUM look-up', 'E164', 'E164', 'E164', 'E164', NULL, NULL, NULL, NULL, NULL, NULL, 1),
+        (16, 'genericLink', 'Link to another site', 'None', 'None', 'None', 'None', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (32, 'genericSipGateway', 'SIP gateway', 'National', 'National', 'National', 'National', NULL, NULL, NULL, NULL, NULL, NULL, 1))",
+    // Every number range of the server with its trunk, trunk group and location.
+    R"(CREATE VIEW "number_range_admin_view1" AS
+        SELECT r."PortNumberRangeID", r."NumberType", r."CountryCode", r."AreaCode", r."HeadNumber",
+               r."TailNumberStart", r."TailNumberEnd", r."Realm", r."PortID", p."Name" AS "PortName",
+               p."PortBundleID", b."Name" AS "PortBundleName", b."LocationID"
+        FROM "port_number_ranges" r
+        JOIN "ports" p ON p."PortID" = r."PortID"
+        JOIN "port_bundles" b ON b."PortBundleID" = p."PortBundleID")",
+    // Every trunk with its trunk group's name, kind and location.
+    R"(CREATE VIEW "trunk_admin_view1" AS
+        SELECT p."PortID", p."PortBundleID", p."Enabled", p."Name", p."Description", p."Host", p."LoginTime",
+               b."PortBundleType", b."Name" AS "PortBundleName", b."LocationID", p."RemoteServer", p."MaxCalls",
+               p."SiteConnectionType", p."SyncDataType", p."TransportDataType", p."LinkType"
+        FROM "ports" p
+        JOIN "port_bundles" b ON b."PortBundleID" = p."PortBundleID")",
+    nullptr,
+};
+
 // Profiles: a rights profile's call rules (replaced as a whole, going with the profile; a trunk
 // group a rule names cannot be deleted under it), the client features the server offers, and
 // which of them each feature profile enables, with the profile's shown name and user limit.
@@ -722,6 +889,213 @@ const char* const Version10Profiles[] = {
     nullptr,
 };
 
+// The server's file store, reports with their documents and reporting clients, and the change log
+// with the names of its kinds. A user's files go with the user; a report's documents with it.
+const char* const Version12FilesReportingChangeLog[] = {
+    R"(CREATE TABLE "stored_files" (
+        "FileID" TEXT PRIMARY KEY,
+        "Name" TEXT NOT NULL,
+        "Description" TEXT,
+        "Scope" INTEGER NOT NULL DEFAULT 64,
+        "Category" TEXT,
+        "Culture" TEXT,
+        "UserID" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "Private" INTEGER NOT NULL DEFAULT 0,
+        "SystemFile" INTEGER NOT NULL DEFAULT 0,
+        "Hidden" INTEGER NOT NULL DEFAULT 0,
+        "FileSize" %BIG% NOT NULL DEFAULT 0,
+        "LastModificationUTC" %BIG%,
+        "Content" %BLOB%))",
+    R"(CREATE INDEX "stored_files_user" ON "stored_files" ("UserID"))",
+    R"(CREATE TABLE "reports" (
+        "ReportID" TEXT PRIMARY KEY,
+        "ReportType" INTEGER,
+        "ResellerID" TEXT,
+        "GenerationDate" %BIG%,
+        "PeriodBegin" %BIG%,
+        "PeriodEnd" %BIG%))",
+    R"(CREATE TABLE "report_documents" (
+        "ReportDocID" TEXT PRIMARY KEY,
+        "ReportID" TEXT NOT NULL REFERENCES "reports" ("ReportID") ON DELETE CASCADE,
+        "SendDateFirst" %BIG%,
+        "SendDateLast" %BIG%,
+        "Recipient" INTEGER))",
+    R"(CREATE INDEX "report_documents_report" ON "report_documents" ("ReportID"))",
+    R"(CREATE TABLE "reporting_clients" (
+        "ClientID" TEXT PRIMARY KEY,
+        "Name" TEXT,
+        "Status" INTEGER,
+        "FirstClientAccess" %BIG%,
+        "LastClientAccess" %BIG%,
+        "ExpirationDate" %BIG%,
+        "DeactivationDate" %BIG%,
+        "DataSource" TEXT,
+        "DataBaseName" TEXT,
+        "IsServer" INTEGER NOT NULL DEFAULT 0))",
+    // Reporting requests name a document or a reseller and a period.
+    R"(ALTER TABLE "server_requests" ADD COLUMN "TargetGuid" TEXT)",
+    R"(ALTER TABLE "server_requests" ADD COLUMN "PeriodBegin" %BIG%)",
+    R"(ALTER TABLE "server_requests" ADD COLUMN "PeriodEnd" %BIG%)",
+    R"(CREATE TABLE "change_log_kinds" (
+        "Kind" INTEGER PRIMARY KEY CHECK ("Kind" BETWEEN 1 AND 13),
+        "Name" TEXT NOT NULL))",
+    R"(INSERT INTO "change_log_kinds" ("Kind", "Name") VALUES
+        (1, 'Users'), (2, 'Groups and relations'), (3, 'Numbers'), (4, 'Trunks and routing'), (5, 'Locations'),
+        (6, 'Profiles'), (7, 'Phonebook'), (8, 'Server settings'), (9, 'File store'), (10, 'Fax'),
+        (11, 'Administrators'), (12, 'Reporting'), (13, 'Calls and requests'))",
+    R"(CREATE TABLE "change_log" (
+        "ID" %ID%,
+        "ChangedAt" %BIG% NOT NULL,
+        "Who" TEXT,
+        "Kind" INTEGER NOT NULL REFERENCES "change_log_kinds" ("Kind"),
+        "ItemName" TEXT,
+        "OriginalValue" TEXT,
+        "ModifiedValue" TEXT))",
+    R"(CREATE INDEX "change_log_changed_at" ON "change_log" ("ChangedAt"))",
+    nullptr,
+};
+
+// The fax service: its settings (one row, every value nullable so that the console's read defaults
+// apply), its channels (names unique without regard to case), its job queue, its own state, and
+// the users' fax forwardings by fax number. Requests to the service may carry a text.
+const char* const Version13Fax[] = {
+    R"(CREATE TABLE "fax_server_config" (
+        "FaxServerConfigID" INTEGER PRIMARY KEY CHECK ("FaxServerConfigID" = 1),
+        "QueueScanInterval" INTEGER,
+        "CoverPageFile" TEXT,
+        "CoverFontFace" TEXT,
+        "CoverFontSize" INTEGER,
+        "CoverFontWeight" INTEGER,
+        "CoverFontItalic" INTEGER,
+        "CoverFontUnderline" INTEGER,
+        "CoverMarginLeft" INTEGER,
+        "CoverMarginTop" INTEGER,
+        "CoverMarginRight" INTEGER,
+        "CoverMarginBottom" INTEGER,
+        "CoverGraphicHeader" TEXT,
+        "CoverGraphicFooter" TEXT,
+        "JournalIncomingEnabled" INTEGER,
+        "JournalOutgoingEnabled" INTEGER,
+        "JournalScheduleType" INTEGER,
+        "JournalScheduleData" TEXT,
+        "JournalPrinterName" TEXT,
+        "JournalPrinterGateway" TEXT,
+        "Bps" INTEGER,
+        "DBLevel" INTEGER,
+        "FaxHeader" TEXT,
+        "FaxHeaderFontFace" TEXT,
+        "FaxHeaderFontSize" INTEGER,
+        "FaxHeaderFontWeight" INTEGER,
+        "FaxHeaderFontItalic" INTEGER,
+        "FaxHeaderFontUnderline" INTEGER,
+        "TxConfAllowKeepInSentFaxesFolder" INTEGER,
+        "TxConfAllowKeepInErrorFaxesFolder" INTEGER,
+        "TxConfAllowAttachEntireFax" INTEGER,
+        "TxConfAllToEmailEnabled" INTEGER,
+        "TxConfAllToEmailAddress" TEXT,
+        "TxConfAllToEmailMode" INTEGER,
+        "TxConfAllToEmailAttachmentFormat" INTEGER,
+        "TxConfAllToPrinterEnabled" INTEGER,
+        "TxConfAllToPrinterMode" INTEGER,
+        "TxConfAllToPrinterName" TEXT,
+        "TxConfAllToPrinterGateway" TEXT,
+        "ActivityLogType" INTEGER,
+        "ActivityLogPath" TEXT,
+        "ActivityLogFileName" TEXT,
+        "ActivityLogSize" INTEGER,
+        "ActivityLogDBString" TEXT))",
+    R"(INSERT INTO "fax_server_config" ("FaxServerConfigID") VALUES (1))",
+    R"(CREATE TABLE "fax_channels" (
+        "ChannelID" %ID%,
+        "Name" TEXT NOT NULL,
+        "Status" INTEGER NOT NULL DEFAULT 0,
+        "StatusString" TEXT,
+        "Description" TEXT,
+        "SendMode" INTEGER,
+        "ReceiveMode" INTEGER,
+        "StationID" TEXT,
+        "ReservationMode" INTEGER,
+        "ReservedNumbers" TEXT,
+        "DefaultNumbers" TEXT))",
+    R"(CREATE UNIQUE INDEX "fax_channels_name_folded" ON "fax_channels" (UPPER("Name")))",
+    // One state bit per job; times are UTC milliseconds.
+    R"(CREATE TABLE "fax_jobs" (
+        "JobID" %ID%,
+        "OwnerType" INTEGER NOT NULL DEFAULT 0,
+        "OwnerID" INTEGER,
+        "Description" TEXT,
+        "SendReceiveTime" %BIG%,
+        "SenderName" TEXT,
+        "SenderFaxNumber" TEXT,
+        "SenderStationID" TEXT,
+        "RecipientName" TEXT,
+        "RecipientFaxNumber" TEXT,
+        "RecipientStationID" TEXT,
+        "Priority" INTEGER NOT NULL DEFAULT 0,
+        "RetryLimit" INTEGER NOT NULL DEFAULT 0,
+        "RetryInterval" INTEGER NOT NULL DEFAULT 0,
+        "ScheduledTime" %BIG%,
+        "Status" INTEGER NOT NULL CHECK ("Status" > 0 AND ("Status" & ("Status" - 1)) = 0),
+        "StatusString" TEXT,
+        "PageDelivered" INTEGER NOT NULL DEFAULT 0,
+        "TotalTries" INTEGER NOT NULL DEFAULT 0,
+        "TotalTime" INTEGER NOT NULL DEFAULT 0,
+        "LastTime" INTEGER NOT NULL DEFAULT 0,
+        "LastFaxRate" INTEGER NOT NULL DEFAULT 0,
+        "DestinationType" INTEGER NOT NULL DEFAULT 0,
+        "Destination" TEXT,
+        "RecipientEmail" TEXT,
+        "CalledNumber" TEXT))",
+    R"(CREATE INDEX "fax_jobs_status" ON "fax_jobs" ("Status"))",
+    R"(CREATE TABLE "fax_service_state" (
+        "StateID" INTEGER PRIMARY KEY CHECK ("StateID" = 1),
+        "Host" TEXT,
+        "Version" TEXT,
+        "StatusText" TEXT,
+        "FilesNumber" INTEGER NOT NULL DEFAULT 0,
+        "FilesSizeA" %BIG% NOT NULL DEFAULT 0,
+        "FilesSizeB" %BIG% NOT NULL DEFAULT 0,
+        "FilesSizeC" %BIG% NOT NULL DEFAULT 0,
+        "DriveAvailable" INTEGER NOT NULL DEFAULT 1,
+        "DriveType" INTEGER NOT NULL DEFAULT 3))",
+    R"(ALTER TABLE "server_requests" ADD COLUMN "Text" TEXT)",
+    nullptr,
+};
+
+// One row per fax number of a user: its public numbers and where the user's faxes go.
+void Version13(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    const auto agg = [pg](const QString& expr, const char* separator, const QString& order) {
+        return pg ? QStringLiteral("string_agg(%1, '%2' ORDER BY %3)").arg(expr, QLatin1String(separator), order)
+                  : QStringLiteral("group_concat(%1, '%2')").arg(expr, QLatin1String(separator));
+    };
+    const QString publics = QStringLiteral(
+        R"(SELECT o."InternalNumberID", %1 AS "PublicNumbers"
+           FROM (SELECT "InternalNumberID", "PublicNumberID", "Number" FROM "public_numbers"
+                 ORDER BY "InternalNumberID", "PublicNumberID") o GROUP BY o."InternalNumberID")")
+        .arg(agg(QStringLiteral(R"(o."Number")"), ";", QStringLiteral(R"(o."PublicNumberID")")));
+    const QString forwardings = QStringLiteral(
+        R"(SELECT o."UserID", MAX(CASE WHEN o."Type" = 0 THEN 1 ELSE 0 END) AS "FaxClientForwarding",
+                  %1 AS "EmailForwardings", %2 AS "PrinterForwardings"
+           FROM (SELECT "UserID", "Position", "FaxForwardingID", "Type", "Data", "Address" FROM "fax_forwardings"
+                 ORDER BY "UserID", "Position", "FaxForwardingID") o GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(CASE WHEN o."Type" = 1 THEN COALESCE(o."Address", '') || ' (' || COALESCE(o."Data", '') || ')' END)"),
+                 ", ", QStringLiteral(R"(o."Position", o."FaxForwardingID")")),
+             agg(QStringLiteral(R"(CASE WHEN o."Type" = 2 THEN COALESCE(o."Address", '') END)"), ", ",
+                 QStringLiteral(R"(o."Position", o."FaxForwardingID")")));
+    Run(db, QStringLiteral(
+                R"(CREATE VIEW "fax_fwd_table_view" AS
+        SELECT i."InternalNumberID", u."UserID", i."Number", p."PublicNumbers", u."Name",
+               COALESCE(f."FaxClientForwarding", 0) AS "FaxClientForwarding", f."EmailForwardings", f."PrinterForwardings"
+        FROM "internal_numbers" i
+        JOIN "users" u ON u."UserID" = i."UserID"
+        LEFT JOIN (%1) p ON p."InternalNumberID" = i."InternalNumberID"
+        LEFT JOIN (%2) f ON f."UserID" = u."UserID"
+        WHERE i."IsFaxNumber" <> 0)")
+                .arg(publics, forwardings));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -730,7 +1104,11 @@ const Migration Migrations[] = {
     {5, nullptr, Version5, true},
     {6, Version6Routing},
     {7, Version7Phonebook},
+    {9, Version9Locations, Version9},
     {10, Version10Profiles},
+    {11, Version11Trunks},
+    {12, Version12FilesReportingChangeLog},
+    {13, Version13Fax, Version13},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

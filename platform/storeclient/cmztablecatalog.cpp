@@ -11,6 +11,11 @@
 #include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmfaxprinterentry.h"
+#include "platform/storeclient/cmfilelistentry.h"
+#include "platform/storeclient/cmfaxchannelentry.h"
+#include "platform/storeclient/cmfaxjobentry.h"
+#include "platform/storeclient/cmfaxserverconfigentry.h"
+#include "platform/storeclient/cmfaxservicestateentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cminternalnumberentry.h"
@@ -28,6 +33,9 @@
 #include "platform/storeclient/cmuserntaccountentry.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
+#include "platform/storeclient/cmlocationentry.h"
+#include "platform/storeclient/cmproviderprofileentry.h"
+#include "platform/storeclient/cmnumberprofileentry.h"
 
 #include <functional>
 #include <map>
@@ -66,10 +74,22 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZLocations::CMLocationEntry::Definition(),
+        &ZLocations::CMPublicAccessPrefixEntry::Definition(),
+        &ZPortBundle::CMPortEntry::Definition(),
+        &ZPortBundle::CMPortNumberRangeEntry::Definition(),
+        &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
+        &ZPortBundle::CMProviderProfileEntry::Definition(),
+        &ZPortBundle::CMNumberProfileEntry::Definition(),
         &ZUsers::CMAccessProfileEntry::Definition(),
         &ZUsers::CMAccessProfileItemEntry::Definition(),
         &ZUsers::CMFeatureProfileEntry::Definition(),
         &ZUsers::CMFeatureEntry::Definition(),
+        &ZFiles::CMFileListEntry::Definition(),
+        &ZFaxServer::CMFaxServerConfigEntry::Definition(),
+        &ZFaxServer::CMFaxChannelEntry::Definition(),
+        &ZFaxServer::CMFaxJobEntry::Definition(),
+        &ZFaxServer::CMFaxServiceStateEntry::Definition(),
     };
     return defs;
 }
@@ -134,24 +154,32 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         return QStringLiteral("(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = '%1' AND %2)")
             .arg(QLatin1String(name), role(r));
     };
-    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4)")
+    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4 OR %5)")
                                     .arg(role(CMRoleServerProperties), role(CMRoleReporting),
+                                         defaultItem("LocationID", CMRoleLocationsChange),
                                          defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
                                          defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
+    const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
         {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
-        // Named items: reporting's under its own right, the default feature and rights profiles under
-        // the rights that change those profiles, every other item under the server's.
+        // Named items: reporting's under its own right, the default location, feature and rights
+        // profiles under the rights that change them, every other item under the server's.
         {QStringLiteral("global_config_items"), everyone, itemWriters, itemWriters, {}},
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 ELSE %5 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 "
+                        "WHEN %6 THEN %7 WHEN %8 THEN %7 WHEN %9 THEN %7 ELSE %5 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties)),
+             .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties))
+             .arg(ZAdmin::CMServerRequestFaxJob)
+             .arg(role(CMRoleFaxSettings))
+             .arg(ZAdmin::CMServerRequestFaxChannel)
+             .arg(ZAdmin::CMServerRequestFaxSettings),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
@@ -161,8 +189,17 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
+        // Server files with the server's right, a user's files with the users right; system files
+        // also with the file store's.
+        {QStringLiteral("stored_files"), everyone, storedFiles, storedFiles, storedFiles},
+        // Every write appends to the change log under its administrator; nobody changes or removes an entry.
+        {QStringLiteral("change_log"), role(CMRoleChangeLog), everyone, {}, {}},
+        {QStringLiteral("change_log_kinds"), everyone, {}, {}, {}},
+        // What the telephone server keeps about its reports; the console only sets a client's deactivation.
+        {QStringLiteral("reports"), everyone, {}, {}, {}},
+        {QStringLiteral("report_documents"), everyone, {}, {}, {}},
+        {QStringLiteral("reporting_clients"), everyone, {}, role(CMRoleReporting), {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
-        {QStringLiteral("locations"), everyone, {}, {}, {}},
         // The client features the server offers: its own list.
         {QStringLiteral("features"), everyone, {}, {}, {}},
         {QStringLiteral("groups"), everyone, {}, {}, {}},

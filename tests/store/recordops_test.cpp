@@ -427,6 +427,9 @@ TEST_P(RecordOpsStoreTest, AddPublishedItemsInAscendingOrder)
     const auto session = raw.Session();
     const CMZTableDef& def = ZPortBundle::CMPublishedItemEntry::Definition();
     constexpr int kPort = 7;
+    // Published items belong to a trunk.
+    store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"PortBundleID\", \"Name\") VALUES (3, 'Link')"));
+    store.Scalar(QStringLiteral("INSERT INTO \"ports\" (\"PortID\", \"PortBundleID\", \"Name\") VALUES (?, 3, 'Link 1')"), {kPort});
     const auto data = CMZSqlMapper::Select(session, def, QStringLiteral("\"PortID\" = ?"), {kPort});
     ZPortBundle::CMPublishedItemEntryCollection items(data);
 

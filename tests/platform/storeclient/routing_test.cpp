@@ -193,7 +193,9 @@ TEST_P(RoutingStoreTest, AnUpgradedStoreKeepsTheRestrictionsTiedToTheRebuiltUser
     s->Exec(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin')"));
     s->Exec(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales')"));
     s->Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna')"));
-    ASSERT_EQ(CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray()), CMStoreSchema::CurrentVersion() - 5);
+    // Every later migration runs (version numbers may leave gaps).
+    ASSERT_GT(CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray()), 0);
+    ASSERT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
 
     s->Exec(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN')"));
     struct Restriction {
