@@ -18,6 +18,7 @@
 #include "users/userids.h"
 #include "users/userpropadminsheet.h"
 #include "users/userpropertiesinfosheet.h"
+#include "users/userpropertiesrightssheet.h"
 #include "users/userpropfaxclientsheet.h"
 #include "users/userpropkeylistsheet.h"
 #include "users/userpropmgrsecretarysheet.h"
@@ -402,6 +403,10 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
             ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_USER_NOT_SAVED, d.user->Name) + L"\n\n" + access->GetLastErrorText());
             return false;
         });
+        break;
+    case ID_USER_RIGHTS:
+        sheet = std::make_unique<CUserPropertiesRightsSheet>(IDS_RIGHTS_SHEET, nullptr, user.get(), access);
+        sheet->SetSave(saveUser);
         break;
     case ID_USER_INFO:
         sheet = std::make_unique<CUserPropertiesInfoSheet>(IDS_INFO_SHEET, nullptr, user.get(), access);

@@ -125,8 +125,17 @@ TEST_P(UserCommandsTest, AContextMenuSheetSavesOnOkAndWritesNothingOnCancel)
     sheetAnswer = "sheetOk";
     EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_ADMIN, nullptr), FolderFlags::CmdUpdateItem);
     EXPECT_EQ(codecs(), 10) << "OK saved the record with G.711 on and G.729 off";
-    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_KEYS, nullptr), FolderFlags::CmdUpdateItem);
-    EXPECT_EQ(modalTabs, 6);
+    // Every sheet of the menu opens over the user, each with its pages.
+    const struct {
+        UINT command;
+        int tabs;
+    } sheets[] = {{ID_USER_KEYS, 6}, {ID_USER_SKINS, 11}, {ID_USER_NUMBERS, 2}, {ID_USER_FAX_CLIENT, 6},
+                  {ID_USER_MGR_SECRETARY, 1}, {ID_USER_RIGHTS, 1}, {ID_USER_INFO, 1}};
+    for (const auto& c : sheets) {
+        modalTabs = 0;
+        folder->OnCommand(Value(anna), c.command, nullptr);
+        EXPECT_EQ(modalTabs, c.tabs) << c.command;
+    }
 
     // The fax user gets no sheet, except the fax client's.
     modalTitles.clear();
