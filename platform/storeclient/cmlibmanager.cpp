@@ -32,6 +32,7 @@ struct CMLibManager::Settings {
     QString server;
     int protocol = 1;
     bool pooling = true;
+    bool owner = false;
     int mode = IntegratedAccount;
     QString user;
     QString password;
@@ -88,6 +89,7 @@ void CMLibManager::set_BaseProtocol(int protocol) { Change(m_settings->protocol,
 int CMLibManager::get_BaseProtocol() const { return m_settings->protocol; }
 void CMLibManager::set_PoolingEnabled(BOOL enabled) { m_settings->pooling = enabled != FALSE; }
 BOOL CMLibManager::get_PoolingEnabled() const { return m_settings->pooling ? TRUE : FALSE; }
+void CMLibManager::set_OwnsConnection(BOOL owns) { m_settings->owner = owns != FALSE; }
 void CMLibManager::set_AuthenticationMode(int mode) { Change(m_settings->mode, mode, this); }
 int CMLibManager::get_AuthenticationMode() const { return m_settings->mode; }
 void CMLibManager::set_Username(const wchar_t* name) { Change(m_settings->user, CMObject::FromWide(name), this); }
@@ -148,7 +150,7 @@ std::shared_ptr<CMSession> CMLibManager::Session()
         throw CMException(QStringLiteral("ConfigurationErrorsException"),
                           QStringLiteral("The server directory entry of %1 does not name a store.").arg(name));
     const QString key = PoolKey(name, entry->store, entry->keyFile, m_settings->mode, m_settings->mode == StoreAccount ? m_settings->user : QString());
-    if (m_settings->pooling) {
+    if (m_settings->pooling && !m_settings->owner) {
         std::lock_guard<std::mutex> lock(PoolMutex());
         const auto it = Pool().find(key);
         std::shared_ptr<CMSession> shared = it != Pool().end() ? it->second.session.lock() : nullptr;

@@ -36,6 +36,9 @@ public:
     // password; closing it is left to the manager that opened it.
     void set_PoolingEnabled(BOOL enabled);
     BOOL get_PoolingEnabled() const;
+    // A manager that owns its connection (the console's) always logs on by itself, with the rights
+    // the store gives now, and offers the connection to the others.
+    void set_OwnsConnection(BOOL owns);
     void set_AuthenticationMode(int mode);
     int get_AuthenticationMode() const;
     // "quadrel:" followed by the store account's name.
