@@ -201,6 +201,8 @@ BOOL CAccessCDS::LogOn(const CString& server, const CString& user, const CString
         m_libManager.set_WSBaseUrl(server);
         m_libManager.set_BaseProtocol(kBaseProtocol);
         m_libManager.set_PoolingEnabled(TRUE);
+        // The console's log-on is its own, with the rights of now; components borrow it.
+        m_libManager.set_OwnsConnection(TRUE);
         if (user.IsEmpty()) {
             m_libManager.set_AuthenticationMode(CMLibManager::IntegratedAccount);
         } else {

@@ -53,6 +53,12 @@
 class CUserData;
 class CGroupData;
 class CFolder;
+struct FaxServerSettingsRecord;
+struct FaxChannelRecord;
+struct FaxServerInfoRecord;
+struct FaxJobQueueRecord;
+struct FaxJobRecord;
+struct FaxForwardingViewRecord;
 
 class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
@@ -143,6 +149,8 @@ public:
     // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
     // the list holds a record afterwards.
     static BOOL ParseDevicesString(const CString* devices, UserDeviceList* out);
+    // The display name of a desk phone's model code (ignoring case); the code itself when unknown.
+    static CString DeskPhoneModelName(const CString& code);
     // Appends a description per device ("; " between) and ORs the device-kind bits into the two
     // bytes; FALSE for a null list.
     static BOOL DescribeUserDevices(const UserDeviceList* devices, CString* text, BYTE* loggedInDevices,
@@ -252,6 +260,32 @@ public:
     BOOL GetPublicNumbersOfInternalNumber(int internalNumberId, std::list<_PublicNumberDef>* out);
     // -1 on a store failure.
     int GetNumberOfConferenceRooms();
+    // The fax server. Writes need the fax settings right, which the store checks as well.
+    // Settings: a value the store lacks reads as its default; the write leaves the log's
+    // connection text (a secret) as stored. A failed restrictions read restricts all three.
+    BOOL GetFaxServerSettings(FaxServerSettingsRecord* out);
+    BOOL SetFaxServerSettings(const FaxServerSettingsRecord* settings);
+    void NotifyFaxServerSettings(int value);
+    BOOL GetTransmitReportingRestrictions(int* first, int* second, int* third);
+    // Channels. Names are saved trimmed; a name check the store could not run answers FALSE
+    // with code 15 and the store's text, a taken name FALSE with code 4.
+    BOOL GetFaxChannels(std::vector<FaxChannelRecord>* out);
+    BOOL GetFaxChannelInfo(int channelId, FaxChannelRecord* out);
+    BOOL SetFaxChannelInfo(int channelId, const FaxChannelRecord* record);
+    BOOL AddFaxChannel(FaxChannelRecord* record);
+    BOOL DeleteFaxChannel(int channelId);
+    BOOL IsFaxChannelNameUnique(int channelId, const CString& name);
+    BOOL ControlFaxChannel(int channelId, int action);
+    BOOL FaxChannelEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxChannelEntry& entry, FaxChannelRecord* record);
+    BOOL FaxChannelRecordToEntry(ZConfigStore::ZFaxServer::CMFaxChannelEntry& entry, const FaxChannelRecord* record);
+    // The summary, part by part: FALSE only for a null record.
+    BOOL GetFaxServerInfo(FaxServerInfoRecord* info);
+    // Jobs and forwardings are appended to the list. The job command shows a failure itself.
+    BOOL GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateMask);
+    BOOL GetFaxJobInfo(int jobId, FaxJobRecord* out);
+    BOOL ControlFaxJob(int jobId, int action, const CString& text);
+    BOOL GetFaxForwardings(std::vector<FaxForwardingViewRecord>* out);
+    BOOL FaxForwardingEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxFwdTableViewEntry& entry, FaxForwardingViewRecord* record);
 
     // The trunks' number ranges: not available until the trunks store has landed.
     BOOL GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip) override;

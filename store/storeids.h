@@ -57,6 +57,15 @@ constexpr UINT IDS_LINK_NO_SITE = 9217;
 constexpr UINT IDS_LINK_TAKEN = 9219;
 constexpr UINT IDS_ABANDONED_PUBLIC_NUMBERS = 1064;
 constexpr UINT IDS_TRUNK_IN_USE = 721;
+// The fax server: placeholder of an unread summary value, channel states 0 to 10, document
+// states by lowest bit (the first for none), the unknown state, the server as a job's owner.
+constexpr UINT IDS_FAX_NOT_AVAILABLE = 8162;
+constexpr UINT IDS_FAX_CHANNEL_STATE_FIRST = 1216;
+constexpr int FAX_CHANNEL_STATE_COUNT = 11;
+constexpr UINT IDS_FAX_DOCUMENT_STATE_FIRST = 1294;
+constexpr int FAX_DOCUMENT_STATE_COUNT = 15;
+constexpr UINT IDS_FAX_STATE_UNKNOWN = 9267;
+constexpr UINT IDS_FAX_OWNER_SERVER = 1309;
 
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;

@@ -174,6 +174,9 @@ private:
     // Asks whether to log the user off after a change of numbers, and does.
     void OfferLogOff(UserItem* item);
     void ImportClientSettings(UserItem* item);
+    // Runs the rule editor's forwardings or rules window for the user, then shows the row's
+    // forwardings as the store has them; what the console refreshes.
+    UINT RunRuleDesk(UserItem* item, bool redirection);
     void ExportClientSettings(UserItem* item);
     // A fresh record of the user read for a command; null (the store's text shown) when the
     // store refused the read.

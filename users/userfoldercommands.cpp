@@ -17,12 +17,17 @@
 #include "users/userdata.h"
 #include "users/userids.h"
 #include "users/userpropadminsheet.h"
+#include "users/userpropertiesinfosheet.h"
+#include "users/userpropertiesrightssheet.h"
 #include "users/userpropfaxclientsheet.h"
 #include "users/userpropkeylistsheet.h"
 #include "users/userpropmgrsecretarysheet.h"
 #include "users/userpropnumbersheet.h"
 #include "users/userpropskintonessheet.h"
 #include "users/userrights.h"
+#include "users/ruledesklauncher.h"
+#include "users/ruledesklock.h"
+#include "users/userlisttexts.h"
 
 #include <map>
 
@@ -262,6 +267,22 @@ UINT CUserFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
     if (IsSheetCommand(command))
         return result | RunSheetCommand(it, command);
     switch (command) {
+    case ID_USER_RULE_EDITOR: {
+        if (!HasRight(RIGHT_CHANGE_USER))
+            break;
+        // One rule editor at a time, in every console of the account.
+        CRuleDeskLock lock;
+        if (!lock.Acquire()) {
+            ShowInfo(IDS_RULE_EDITOR_RUNNING_CAPTION, IDS_RULE_EDITOR_RUNNING, nullptr);
+            break;
+        }
+        result |= RunRuleDesk(it, false);
+        break;
+    }
+    case ID_USER_REDIRECTION:
+        if (HasRight(RIGHT_CHANGE_USER))
+            result |= RunRuleDesk(it, true);
+        break;
     case ID_IMPORT_CLIENT_SETTINGS: ImportClientSettings(it); break;
     case ID_EXPORT_CLIENT_SETTINGS: ExportClientSettings(it); break;
     default: break;
@@ -383,6 +404,14 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
             return false;
         });
         break;
+    case ID_USER_RIGHTS:
+        sheet = std::make_unique<CUserPropertiesRightsSheet>(IDS_RIGHTS_SHEET, nullptr, user.get(), access);
+        sheet->SetSave(saveUser);
+        break;
+    case ID_USER_INFO:
+        sheet = std::make_unique<CUserPropertiesInfoSheet>(IDS_INFO_SHEET, nullptr, user.get(), access);
+        sheet->SetSave(saveUser);
+        break;
     case ID_USER_MGR_SECRETARY:
         // The page works through its own wizards; the sheet hands nothing back.
         sheet = std::make_unique<CUserPropMgrSecretarySheet>(IDS_MGR_SECRETARY_SHEET, nullptr, user.get(), access, this);
@@ -446,4 +475,42 @@ void CUserFolder::ExportClientSettings(UserItem* item)
         }
     }
     MarkBusy(false);
+}
+
+// ---- the rule editor ----
+
+UINT CUserFolder::RunRuleDesk(UserItem* item, bool redirection)
+{
+    CAccessCDS* access = Access();
+    const wchar_t* server = nullptr;
+    access->GetServerName(&server);
+    const auto report = [this](UINT textId, const CString& path) {
+        ShowInfo(IDS_RULE_EDITOR_CAPTION, textId, path.GetString());
+    };
+    if (!CRuleDeskLauncher::Run(redirection ? CRuleDeskLauncher::Window::Redirection : CRuleDeskLauncher::Window::Rules,
+                                CString(server ? server : L""), access->GetLoginUserName(), item->userId, report))
+        return 0;
+    // The row shows the forwardings as the store has them now.
+    UserListRecord* fresh = nullptr;
+    BeginWaitCursor();
+    const BOOL read = access->GetUser(item->userId, &fresh);
+    EndWaitCursor();
+    UserListRecord* row = item->entry ? item->entry->row : nullptr;
+    if (!read || !fresh || !row)
+        return 0;
+    row->DefaultFwdToVoicemail = fresh->DefaultFwdToVoicemail;
+    row->BusyFwdToVoicemail = fresh->BusyFwdToVoicemail;
+    row->NoAnswerFwdToVoicemail = fresh->NoAnswerFwdToVoicemail;
+    const CString always(fresh->DefaultFwdNumber ? fresh->DefaultFwdNumber : L"");
+    const CString busy(fresh->BusyFwdNumber ? fresh->BusyFwdNumber : L"");
+    const CString noAnswer(fresh->NoAnswerFwdNumber ? fresh->NoAnswerFwdNumber : L"");
+    UserListTexts texts;
+    texts.defaultFwd = &always;
+    texts.busyFwd = &busy;
+    texts.noAnswerFwd = &noAnswer;
+    UpdateUserListRecord(row, texts);
+    access->FreeUserRecord(fresh);
+    // The targets are shown by their owners' names again.
+    TakeRow(item);
+    return FolderFlags::CmdUpdateItem;
 }

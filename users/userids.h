@@ -1,5 +1,6 @@
 #pragma once
 // Resource ids of user administration.
+#include "console/consoleids.h"
 #include "platform/win/wintypes.h"
 
 constexpr UINT IDS_USERS = 8132;
@@ -34,6 +35,171 @@ constexpr UINT IDS_DEFAULT_GREETING = 40162;
 constexpr UINT IDS_RINGING_INTERNAL = 40163;
 constexpr UINT IDS_RINGING_EXTERNAL = 40164;
 
+// User pages: templates
+constexpr UINT IDD_EDIT_NT_ACCOUNT = 8274;
+// Administration page and account dialog
+constexpr int IDC_ADMIN_LOCKED_ICON = 9494;
+constexpr int IDC_ADMIN_FAX_TYPE = 8717;
+constexpr int IDC_ADMIN_NAME = 8248;
+constexpr int IDC_ADMIN_COMMENT = 8252;
+constexpr int IDC_ADMIN_LOCATION = 872;
+constexpr int IDC_ADMIN_ADMIN_PROFILE = 874;
+constexpr int IDC_ADMIN_ACCOUNT = 537;
+constexpr int IDC_ADMIN_CHOOSE_ACCOUNT = 1057;
+constexpr int IDC_ADMIN_CLEAR_ACCOUNT = 1058;
+constexpr int IDC_ADMIN_ACTIVE = 9491;
+constexpr int IDC_NT_ACCOUNT_NAME = 8335;
+constexpr UINT IDB_FAX_TYPES = 9157;
+constexpr UINT IDI_USER_ACTIVE = 9474;
+constexpr UINT IDI_USER_LOCKED = 9486;
+constexpr UINT IDS_FAX_TYPE_NONE = 8805;
+constexpr UINT IDS_FAX_TYPE_FAX = 8806;
+constexpr UINT IDS_FAX_TYPE_T38 = 8807;
+constexpr UINT IDS_ACCOUNT_OWNS_USER = 10020;
+constexpr UINT IDS_ACCOUNT_UNKNOWN_CAPTION = 8312;
+constexpr UINT IDS_ACCOUNT_UNKNOWN = 8313;
+constexpr UINT IDS_USER_PROPERTIES_CAPTION = 8344;
+constexpr UINT IDS_USER_NAME_EMPTY = 8339;
+constexpr UINT IDS_USER_NAME_BLANK = 1176;
+constexpr UINT IDS_USER_NAME_RESERVED_CHARS = 905;
+constexpr UINT IDS_USER_NAME_TAKEN = 9463;
+// Authentication page
+constexpr int IDC_AUTH_ACCOUNTS = 8324;
+constexpr int IDC_AUTH_ADD = 8326;
+constexpr int IDC_AUTH_REMOVE = 8328;
+constexpr int IDC_AUTH_WINDOWS = 1011;
+constexpr int IDC_AUTH_OWN = 1012;
+constexpr int IDC_AUTH_LOGIN_NAME = 1013;
+constexpr int IDC_AUTH_PASSWORD = 537;
+constexpr int IDC_AUTH_CONFIRM = 538;
+constexpr int IDC_AUTH_WINDOWS_LABEL = 1022;
+constexpr int IDC_AUTH_NAME_LABEL = 773;
+constexpr int IDC_AUTH_PASSWORD_LABEL = 774;
+constexpr int IDC_AUTH_CONFIRM_LABEL = 1023;
+constexpr UINT IDS_AUTH_NO_ACCOUNT = 8340;
+constexpr UINT IDS_AUTH_PASSWORD_EMPTY = 9968;
+constexpr UINT IDS_AUTH_CONFIRM_EMPTY = 9969;
+constexpr UINT IDS_PASSWORD_MISMATCH = 1000;
+// SIP page
+constexpr int IDC_SIP_ALLOWED = 759;
+constexpr int IDC_SIP_MODE = 760;
+constexpr int IDC_SIP_USER_ID = 537;
+constexpr int IDC_SIP_AUTH_NAME = 538;
+constexpr int IDC_SIP_PASSWORD = 539;
+constexpr int IDC_SIP_CONFIRM = 540;
+constexpr UINT IDS_SIP_MODE_SERVER = 720;
+constexpr UINT IDS_SIP_MODE_NONE = 718;
+constexpr UINT IDS_SIP_MODE_AUTH = 719;
+constexpr UINT IDS_SIP_ID_EMPTY = 715;
+constexpr UINT IDS_SIP_ID_TAKEN = 717;
+constexpr UINT IDS_SIP_ID_CHARS = 730;
+constexpr UINT IDS_SIP_AUTH_NAME_CHARS = 1157;
+constexpr UINT IDS_SIP_AUTH_MISSING = 716;
+// Phone page
+constexpr int IDC_PHONE_ADDRESS = 8407;
+constexpr int IDC_PHONE_AUTO_LOGIN = 8417;
+constexpr int IDC_PHONE_G729_ONLY = 638;
+constexpr int IDC_PHONE_PIN = 533;
+constexpr int IDC_PHONE_GENERATE_PIN = 534;
+constexpr UINT IDS_PHONE_ADDRESS_PADDED = 8378;
+constexpr UINT IDS_PHONE_ADDRESS_INVALID = 8379;
+constexpr UINT IDS_PHONE_ADDRESS_TAKEN = 8890;
+constexpr UINT IDS_PIN_CAPTION = 8864;
+constexpr UINT IDS_PIN_TAKEN = 8865;
+// H.323 page
+constexpr int IDC_H323_ALLOWED = 8401;
+constexpr int IDC_H323_ALIAS = 8403;
+constexpr UINT IDS_H323_ALIAS_EMPTY = 9625;
+// Call intrusion page
+constexpr int IDC_INTRUSION_NUMBERS = 537;
+constexpr int IDC_INTRUSION_PICK = 925;
+constexpr UINT IDI_PICK_NUMBER = 578;
+constexpr UINT IDS_INTRUSION_NOT_INTERNAL = 976;
+// Mailbox page
+constexpr int IDC_MAILBOX_ACCOUNT = 8750;
+constexpr int IDC_MAILBOX_VERIFY = 8753;
+constexpr int IDC_MAILBOX_CODEC = 729;
+constexpr UINT IDS_MAILBOX_CAPTION = 8879;
+constexpr UINT IDS_MAILBOX_FOUND_AS = 8894;
+constexpr UINT IDS_MAILBOX_FOUND = 8893;
+constexpr UINT IDS_MAILBOX_NOT_FOUND = 8880;
+constexpr UINT IDS_CODEC_SERVER_DEFAULT = 9541;
+constexpr UINT IDS_CODEC_UNKNOWN_CAPTION = 9546;
+constexpr UINT IDS_CODEC_UNKNOWN = 9547;
+// Files page
+constexpr int IDC_FILES_OPEN = 974;
+constexpr int IDC_FILES_SIZE = 975;
+// Rights page and sheet
+constexpr int IDC_RIGHTS_PROFILE = 835;
+constexpr int IDC_RIGHTS_FEATURE_PROFILE = 873;
+constexpr int IDC_RIGHTS_LIST = 612;
+constexpr int IDC_RIGHTS_BUDDY = 613;
+constexpr int IDC_RIGHTS_DESCRIPTION = 500;
+// Fax client pages
+constexpr int IDC_FAXCLIENT_REFRESH = 1146;
+constexpr int IDC_FAXCLIENT_REFRESH_LABEL = 1148;
+constexpr int IDC_FAXCLIENT_STATION_ID = 1126;
+constexpr int IDC_FAXCLIENT_SENDER_NUMBER = 1127;
+constexpr int IDC_FAXCLIENT_COMPANY = 1128; // 1128 to 1134: company, address, department, name, e-mail, phone, fax
+constexpr int IDC_FAXCLIENT_FAX = 1134;
+constexpr int IDC_FAXCLIENT_PRIORITY = 1136;
+constexpr int IDC_FAXCLIENT_COVER = 1138;
+constexpr int IDC_FAXCLIENT_LETTERHEAD_FIRST = 1139;
+constexpr int IDC_FAXCLIENT_LETTERHEAD_NEXT = 1140;
+constexpr int IDC_FAXCLIENT_REDIAL_MODE = 1141;
+constexpr int IDC_FAXCLIENT_REDIAL_ATTEMPTS = 1144;
+constexpr int IDC_FAXCLIENT_REDIAL_INTERVAL = 1145;
+constexpr int IDC_FAXCLIENT_ATTEMPTS_LABEL = 1147;
+constexpr int IDC_FAXCLIENT_INTERVAL_LABEL = 8440;
+constexpr int IDC_FAXCLIENT_KEEP_SENT = 1157;
+constexpr int IDC_FAXCLIENT_KEEP_FAILED = 1158;
+constexpr int IDC_FAXCLIENT_OK_MAIL = 1159;
+constexpr int IDC_FAXCLIENT_OK_MAIL_MODE = 1160;
+constexpr int IDC_FAXCLIENT_OK_MAIL_FORMAT = 1161;
+constexpr int IDC_FAXCLIENT_OK_PRINTER = 1162;
+constexpr int IDC_FAXCLIENT_OK_PRINTER_NAME = 1163;
+constexpr int IDC_FAXCLIENT_OK_PRINTER_MODE = 1164;
+constexpr int IDC_FAXCLIENT_FAIL_MAIL = 1171;
+constexpr int IDC_FAXCLIENT_FAIL_MAIL_MODE = 1172;
+constexpr int IDC_FAXCLIENT_FAIL_MAIL_FORMAT = 1173;
+constexpr int IDC_FAXCLIENT_FAIL_PRINTER = 1174;
+constexpr int IDC_FAXCLIENT_FAIL_PRINTER_NAME = 1175;
+constexpr int IDC_FAXCLIENT_FAIL_PRINTER_MODE = 1176;
+constexpr int IDC_FAXCLIENT_FONT_TEXT = 1101;
+constexpr int IDC_FAXCLIENT_FONT = 1145;
+constexpr int IDC_FAXCLIENT_DEFAULTS = 1135;
+constexpr int IDC_FAXCLIENT_MARGIN_LEFT = 1082;
+constexpr int IDC_FAXCLIENT_MARGIN_TOP = 1090;
+constexpr int IDC_FAXCLIENT_MARGIN_RIGHT = 1083;
+constexpr int IDC_FAXCLIENT_MARGIN_BOTTOM = 1081;
+constexpr int IDC_FAXCLIENT_CONFIRM_CANCEL = 1149;
+constexpr int IDC_FAXCLIENT_CONFIRM_DELETE = 1150;
+constexpr int IDC_FAXCLIENT_CONFIRM_REACTIVATE = 1151;
+constexpr int IDC_FAXCLIENT_FAILED_SOUND = 1152;
+constexpr int IDC_FAXCLIENT_FAILED_MESSAGE = 1153;
+constexpr int IDC_FAXCLIENT_ARCHIVE = 1155;
+constexpr int IDC_FAXCLIENT_ARCHIVE_DAYS = 1156;
+constexpr UINT IDS_FAXCLIENT_OWN_NUMBER = 1291;
+constexpr UINT IDS_FAXCLIENT_NO_LETTERHEAD = 1292;
+constexpr UINT IDS_FAXCLIENT_NO_PRINTERS = 1293;
+constexpr UINT IDS_FAXCLIENT_ARCHIVE_DAYS = 1322;
+// Rights rows and their descriptions, by position
+constexpr UINT IDS_RIGHT_ROW_0 = 726, IDS_RIGHT_DESC_0 = 9645;
+constexpr UINT IDS_RIGHT_ROW_1 = 9034, IDS_RIGHT_DESC_1 = 9036;
+constexpr UINT IDS_RIGHT_ROW_2 = 9247, IDS_RIGHT_DESC_2 = 9248;
+constexpr UINT IDS_RIGHT_ROW_3 = 9066, IDS_RIGHT_DESC_3 = 9067;
+constexpr UINT IDS_RIGHT_ROW_4 = 723, IDS_RIGHT_DESC_4 = 9554;
+constexpr UINT IDS_RIGHT_ROW_5 = 724, IDS_RIGHT_DESC_5 = 9557;
+constexpr UINT IDS_RIGHT_ROW_6 = 725, IDS_RIGHT_DESC_6 = 9558;
+constexpr UINT IDS_RIGHT_ROW_7 = 739, IDS_RIGHT_DESC_7 = 742;
+constexpr UINT IDS_RIGHT_ROW_8 = 740, IDS_RIGHT_DESC_8 = 9646;
+constexpr UINT IDS_RIGHT_ROW_9 = 741, IDS_RIGHT_DESC_9 = 9647;
+constexpr UINT IDS_RIGHT_ROW_10 = 1082, IDS_RIGHT_DESC_10 = 1083;
+constexpr UINT IDS_RIGHT_DESC_11 = 1266;
+// Controls of our own
+constexpr int IDC_AUTH_REMOVE_PASSWORD = 47450;
+constexpr int IDC_SIP_REMOVE_PASSWORD = 47451;
+constexpr int IDC_PHONE_REMOVE_PIN = 47452;
 // Access rights the users node and its sheets check.
 constexpr int RIGHT_CHANGE_USER = 1;
 constexpr int RIGHT_VIEW_PHONEBOOK = 7;
@@ -179,3 +345,13 @@ constexpr UINT IDS_DELETE_CONFERENCE_USER = 9524;
 constexpr UINT IDS_DELETE_USER_LOGGED_ON = 9977;
 constexpr UINT IDS_DELETE_USER_PROTECTED = 1283;
 constexpr UINT IDS_DELETE_USER_FAILED = 1095;
+// The devices page
+constexpr int IDC_DEVICE_LIST = 627;
+constexpr UINT IDS_DEVICE_COLUMN_PROGRAM = 9573;
+constexpr UINT IDS_DEVICE_COLUMN_VERSION = 9574;
+constexpr UINT IDS_DEVICE_COLUMN_LANGUAGE = 9589;
+constexpr UINT IDS_DEVICE_COLUMN_CTI = 9585;
+constexpr UINT IDS_DEVICE_COLUMN_ADDRESS = 9575;
+constexpr UINT IDS_DEVICE_COLUMN_EXTRA = 1167;
+constexpr UINT IDS_DEVICE_COLUMN_MAC = 9586;
+constexpr UINT IDS_DEVICE_COLUMN_SYSTEM = 9576;

@@ -1,7 +1,15 @@
 #include "users/userpropadminsheet.h"
 
+#include "users/usereditpage.h"
 #include "users/userdata.h"
 #include "users/userids.h"
+#include "users/userpropertiesadmin.h"
+#include "users/userpropertiesadminenh.h"
+#include "users/userpropertiesauthentication.h"
+#include "users/userpropertiescallintrusion.h"
+#include "users/userpropertiesh323.h"
+#include "users/userpropertiesphone.h"
+#include "users/userpropertiessip.h"
 
 CUserPropAdminSheet::CUserPropAdminSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access,
                                          CUserFolder* folder)
@@ -11,10 +19,14 @@ CUserPropAdminSheet::CUserPropAdminSheet(UINT captionId, CWnd* parent, CUserData
 
 std::vector<SheetPageDef> CUserPropAdminSheet::Pages()
 {
-    return {UserStandInPage(IDD_USER_ADMIN),  UserStandInPage(IDD_USER_AUTHENTICATION),
-            UserStandInPage(IDD_USER_SIP),    UserStandInPage(IDD_USER_FILES),
-            UserStandInPage(IDD_USER_PHONE),  UserStandInPage(IDD_USER_H323),
-            UserStandInPage(IDD_USER_CALL_INTRUSION), UserStandInPage(IDD_USER_MAILBOX)};
+    return {UserEditPage<CUserPropertiesAdmin>(IDD_USER_ADMIN),
+            UserEditPage<CUserPropertiesAuthentication>(IDD_USER_AUTHENTICATION),
+            UserEditPage<CUserPropertiesSIP>(IDD_USER_SIP),
+            UserStandInPage(IDD_USER_FILES),
+            UserEditPage<CUserPropertiesPhone>(IDD_USER_PHONE),
+            UserEditPage<CUserPropertiesH323>(IDD_USER_H323),
+            UserEditPage<CUserPropertiesCallIntrusion>(IDD_USER_CALL_INTRUSION),
+            UserEditPage<CUserPropertiesAdminEnh>(IDD_USER_MAILBOX)};
 }
 
 std::vector<UINT> CUserPropAdminSheet::WriteBackOrder()

@@ -10,6 +10,10 @@
 #include "users/userpropnumbersheet.h"
 #include "users/userpropskintonessheet.h"
 #include "users/userrights.h"
+#include "users/ruledesklauncher.h"
+#include "users/ruledesklock.h"
+#include "console/consoleids.h"
+#include "console/msgbox.h"
 
 #include <QAbstractButton>
 
@@ -87,6 +91,83 @@ void CUserPropertiesMain::OnNumbersSheet()
     sheet.DoModal();
 }
 
-void CUserPropertiesMain::OnRedirection() {}
+namespace {
+// What the rule editor changes in a user: the three forwardings, in the store's fields and in the
+// client record's mirror of them.
+void CopyForwardings(const CUserData& from, CUserData* to)
+{
+    to->DefaultFwd = from.DefaultFwd;
+    to->DefaultFwdNum = from.DefaultFwdNum;
+    to->FwdOnBusy = from.FwdOnBusy;
+    to->FwdOnBusyNumber = from.FwdOnBusyNumber;
+    to->FwdOnNoAnswer = from.FwdOnNoAnswer;
+    to->FwdOnNoAnswerNumber = from.FwdOnNoAnswerNumber;
+    to->FwdOnNoAnswerTimeout = from.FwdOnNoAnswerTimeout;
+    const CClientConfig& f = from.ClientConfig;
+    CClientConfig& t = to->ClientConfig;
+    t.ClientItem8 = f.ClientItem8;
+    t.ClientItem9 = f.ClientItem9;
+    t.ClientItem10 = f.ClientItem10;
+    t.ClientItem11 = f.ClientItem11;
+    t.ClientItem12 = f.ClientItem12;
+    t.ClientItem13 = f.ClientItem13;
+    t.ClientItem14 = f.ClientItem14;
+    t.ClientItem15 = f.ClientItem15;
+    t.ClientItem16 = f.ClientItem16;
+    t.ClientItem17 = f.ClientItem17;
+    t.ClientItem18 = f.ClientItem18;
+    t.ClientItem19 = f.ClientItem19;
+    t.ClientItem20 = f.ClientItem20;
+}
+} // namespace
 
-void CUserPropertiesMain::OnRuleEditor() {}
+void CUserPropertiesMain::RunRuleEditor(bool rules)
+{
+    CWnd* sheet = Sheet();
+    CString caption;
+    GetWindowText(caption);
+    const CMsgBox box(sheet ? sheet->GetSafeHwnd() : GetSafeHwnd());
+    const auto report = [&box, &caption](UINT textId, const CString& path) {
+        CString text;
+        text.FormatMessage(LoadText(textId).GetString(), path.GetString());
+        box.ShowInfoStr(caption, text);
+    };
+    if (!m_pUser || !m_pAccess) {
+        report(IDS_RULE_EDITOR_INCOMPLETE, CRuleDeskLauncher::LibraryPath());
+        return;
+    }
+    // Whatever the menu offered: the rule editor changes the user.
+    if (!m_pAccess->HasRight(RIGHT_CHANGE_USER))
+        return;
+    CRuleDeskLock lock;
+    if (rules && !lock.Acquire()) {
+        box.ShowInfo(IDS_RULE_EDITOR_RUNNING_CAPTION, IDS_RULE_EDITOR_RUNNING);
+        return;
+    }
+    const wchar_t* server = nullptr;
+    m_pAccess->GetServerName(&server);
+    const CString serverName(server ? server : L"");
+    if (!CRuleDeskLauncher::Run(rules ? CRuleDeskLauncher::Window::Rules : CRuleDeskLauncher::Window::Redirection,
+                                serverName, m_pAccess->GetLoginUserName(), m_pUser->UserID, report))
+        return;
+    // The sheet's other edits stay: only what the rule editor changes is read again.
+    CUserData fresh;
+    fresh.UserID = m_pUser->UserID;
+    fresh.AccessServer = m_pAccess;
+    if (fresh.Load() == 0)
+        CopyForwardings(fresh, m_pUser);
+    else
+        box.ShowErrorIdText(IDS_APP_TITLE, m_pAccess->GetLastErrorText());
+    if (sheet)
+        sheet->SetForegroundWindow();
+}
+
+void CUserPropertiesMain::OnRedirection()
+{
+    RunRuleEditor(false);
+}
+
+void CUserPropertiesMain::OnRuleEditor()
+{
+    RunRuleEditor(true);
+}

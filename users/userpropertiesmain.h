@@ -31,4 +31,7 @@ protected:
 
 private:
     CWnd* Sheet() const;
+    // The forwardings window or the rules window of the rule editor, then the forwardings read
+    // again into the sheet's record.
+    void RunRuleEditor(bool rules);
 };

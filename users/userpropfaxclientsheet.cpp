@@ -3,7 +3,14 @@
 #include "console/consoleids.h"
 #include "console/msgbox.h"
 #include "store/accesscds.h"
+#include "users/usereditpage.h"
 #include "users/userdata.h"
+#include "users/userpropertiesfaxclientgeneral.h"
+#include "users/userpropertiesfaxclientmisc.h"
+#include "users/userpropertiesfaxclientreporting.h"
+#include "users/userpropertiesfaxclientsender.h"
+#include "users/userpropertiesfaxclientsendoptions.h"
+#include "users/userpropertiesfaxclienttext.h"
 #include "users/userids.h"
 
 CUserPropFaxClientSheet::CUserPropFaxClientSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access)
@@ -13,9 +20,12 @@ CUserPropFaxClientSheet::CUserPropFaxClientSheet(UINT captionId, CWnd* parent, C
 
 std::vector<SheetPageDef> CUserPropFaxClientSheet::Pages()
 {
-    return {UserStandInPage(IDD_FAX_CLIENT_GENERAL),   UserStandInPage(IDD_FAX_CLIENT_SENDER),
-            UserStandInPage(IDD_FAX_CLIENT_SEND_OPTIONS), UserStandInPage(IDD_FAX_CLIENT_REPORTING),
-            UserStandInPage(IDD_FAX_CLIENT_TEXT),     UserStandInPage(IDD_FAX_CLIENT_MISC)};
+    return {UserEditPage<CUserPropertiesFaxClientGeneral>(IDD_FAX_CLIENT_GENERAL),
+            UserEditPage<CUserPropertiesFaxClientSender>(IDD_FAX_CLIENT_SENDER),
+            UserEditPage<CUserPropertiesFaxClientSendOptions>(IDD_FAX_CLIENT_SEND_OPTIONS),
+            UserEditPage<CUserPropertiesFaxClientReporting>(IDD_FAX_CLIENT_REPORTING),
+            UserEditPage<CUserPropertiesFaxClientText>(IDD_FAX_CLIENT_TEXT),
+            UserEditPage<CUserPropertiesFaxClientMisc>(IDD_FAX_CLIENT_MISC)};
 }
 
 bool CUserPropFaxClientSheet::PrepareSettings(CString* error)

@@ -7,7 +7,10 @@
 #include "users/userdata.h"
 #include "users/userfolder.h"
 #include "users/userids.h"
+#include "users/userpropertiesinfo.h"
 #include "users/userpropertiesmain.h"
+#include "users/usereditpage.h"
+#include "users/userpropertiesrights.h"
 #include "users/userpropsheet.h"
 
 namespace {
@@ -62,8 +65,13 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                            }),
         UserStandInPage(IDD_USER_RELATIONS),
         UserStandInPage(IDD_USER_MGR_SECRETARY),
-        UserStandInPage(IDD_USER_RIGHTS),
-        UserStandInPage(IDD_USER_INFO),
+        UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
+        UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
+                                           [](UserSheetData& d) {
+                                               auto* page = new CUserPropertiesInfo;
+                                               page->Load(d.user, d.access, d.folder);
+                                               return page;
+                                           }),
     };
     // The rights page's values go into the record first.
     def.collectOrder = {IDD_USER_RIGHTS, IDD_USER_MAIN, IDD_USER_RELATIONS, IDD_USER_MGR_SECRETARY, IDD_USER_INFO};

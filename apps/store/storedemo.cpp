@@ -7,6 +7,7 @@
 #include "storedemousers.h"
 #include "storedemorouting.h"
 #include "storedemotrunks.h"
+#include "storedemofax.h"
 #include "platform/storeclient/quadrelstore.h"
 
 using namespace ZConfigStore;
@@ -134,6 +135,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoGroups::Fill(manager);
     CStoreDemoRouting::Fill(manager);
     CStoreDemoTrunks::Fill(manager);
+    CStoreDemoFax::Fill(manager);
 
     scope.Complete();
     return true;

@@ -36,19 +36,6 @@ QVariant NullInt()
     return QVariant(QMetaType::fromType<int>());
 }
 
-// Inside the caller's transaction; the new RequestID.
-int RecordServerRequest(const std::shared_ptr<CMSession>& s, CMServerRequestKind kind, const QVariant& target, const QVariant& argument)
-{
-    QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"server_requests\" (\"Kind\", \"TargetID\", \"Argument\", \"RequestedAt\", \"RequestedBy\") "
-                                         "VALUES (?, ?, ?, ?, ?) RETURNING \"RequestID\""),
-                          {static_cast<int>(kind), target, argument, QDateTime::currentMSecsSinceEpoch(), s->AdminUserID()});
-    const int id = q.next() ? q.value(0).toInt() : 0;
-    q.finish();
-    CMZChangeLog::AppendAdded(*s, CMServerRequestEntry::Definition(),
-                              CMZChangeLog::ReadRows(s, CMServerRequestEntry::Definition(), QStringLiteral("\"RequestID\" = ?"), {id}));
-    return id;
-}
-
 } // namespace
 
 int CMAdminFacade::ForceLogoffUser(int userId)

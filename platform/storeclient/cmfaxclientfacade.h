@@ -1,5 +1,5 @@
 #pragma once
-// Facade of an area whose operations arrive with that area; for now it only connects.
+// What the fax server allows its clients.
 #include "platform/storeclient/cmzfacade.h"
 
 namespace ZConfigStore::ZFaxServer {
@@ -7,6 +7,9 @@ namespace ZConfigStore::ZFaxServer {
 class CMFaxClientFacade : public CMZFacade {
 public:
     using CMZFacade::CMZFacade;
+    // The three client permissions of the server's settings (a value never written allows):
+    // keep failed faxes, keep sent faxes, attach the entire fax.
+    void GetServerTransmitReportingRestrictions(bool& keepFailed, bool& keepSent, bool& attachEntire) const;
 };
 
 } // namespace ZConfigStore::ZFaxServer

@@ -31,8 +31,14 @@ public:
     wchar_t* get_WSBaseUrlPTR() const;
     void set_BaseProtocol(int protocol);
     int get_BaseProtocol() const;
+    // With pooling (the default) a log-on is shared: another manager of this process and thread
+    // that opens the same server with the same log-on works on this connection, without a
+    // password; closing it is left to the manager that opened it.
     void set_PoolingEnabled(BOOL enabled);
     BOOL get_PoolingEnabled() const;
+    // A manager that owns its connection (the console's) always logs on by itself, with the rights
+    // the store gives now, and offers the connection to the others.
+    void set_OwnsConnection(BOOL owns);
     void set_AuthenticationMode(int mode);
     int get_AuthenticationMode() const;
     // "quadrel:" followed by the store account's name.
@@ -83,6 +89,7 @@ private:
     struct Settings;
     std::unique_ptr<Settings> m_settings;
     std::shared_ptr<CMSession> m_session;
+    bool m_borrowed = false; // the connection is another manager's
 };
 
 } // namespace ZConfigStore

@@ -1,4 +1,8 @@
 #include "platform/storeclient/cmserverrequestentry.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmsession.h"
+#include <QDateTime>
+#include <QSqlQuery>
 
 namespace ZConfigStore::ZAdmin {
 
@@ -15,6 +19,7 @@ const CMZTableDef& CMServerRequestEntry::Definition()
             {"Argument", T::Int},
             {"RequestedAt", T::DateTime, false},
             {"RequestedBy", T::Int},
+            {"Text", T::Text},
         },
         {RequestID},
         -1,
@@ -22,6 +27,19 @@ const CMZTableDef& CMServerRequestEntry::Definition()
         {},
     };
     return def;
+}
+
+int RecordServerRequest(const std::shared_ptr<CMSession>& s, CMServerRequestKind kind, const QVariant& target, const QVariant& argument,
+                        const QVariant& text)
+{
+    QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"server_requests\" (\"Kind\", \"TargetID\", \"Argument\", \"RequestedAt\", \"RequestedBy\", \"Text\") "
+                                         "VALUES (?, ?, ?, ?, ?, ?) RETURNING \"RequestID\""),
+                          {static_cast<int>(kind), target, argument, QDateTime::currentMSecsSinceEpoch(), s->AdminUserID(), text});
+    const int id = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    CMZChangeLog::AppendAdded(*s, CMServerRequestEntry::Definition(),
+                              CMZChangeLog::ReadRows(s, CMServerRequestEntry::Definition(), QStringLiteral("\"RequestID\" = ?"), {id}));
+    return id;
 }
 
 } // namespace ZConfigStore::ZAdmin

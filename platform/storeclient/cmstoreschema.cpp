@@ -1030,6 +1030,147 @@ const char* const Version10Profiles[] = {
     nullptr,
 };
 
+// The fax service: its settings (one row, every value nullable so that the console's read defaults
+// apply), its channels (names unique without regard to case), its job queue, its own state, and
+// the users' fax forwardings by fax number. Requests to the service may carry a text.
+const char* const Version13Fax[] = {
+    R"(CREATE TABLE "fax_server_config" (
+        "FaxServerConfigID" INTEGER PRIMARY KEY CHECK ("FaxServerConfigID" = 1),
+        "QueueScanInterval" INTEGER,
+        "CoverPageFile" TEXT,
+        "CoverFontFace" TEXT,
+        "CoverFontSize" INTEGER,
+        "CoverFontWeight" INTEGER,
+        "CoverFontItalic" INTEGER,
+        "CoverFontUnderline" INTEGER,
+        "CoverMarginLeft" INTEGER,
+        "CoverMarginTop" INTEGER,
+        "CoverMarginRight" INTEGER,
+        "CoverMarginBottom" INTEGER,
+        "CoverGraphicHeader" TEXT,
+        "CoverGraphicFooter" TEXT,
+        "JournalIncomingEnabled" INTEGER,
+        "JournalOutgoingEnabled" INTEGER,
+        "JournalScheduleType" INTEGER,
+        "JournalScheduleData" TEXT,
+        "JournalPrinterName" TEXT,
+        "JournalPrinterGateway" TEXT,
+        "Bps" INTEGER,
+        "DBLevel" INTEGER,
+        "FaxHeader" TEXT,
+        "FaxHeaderFontFace" TEXT,
+        "FaxHeaderFontSize" INTEGER,
+        "FaxHeaderFontWeight" INTEGER,
+        "FaxHeaderFontItalic" INTEGER,
+        "FaxHeaderFontUnderline" INTEGER,
+        "TxConfAllowKeepInSentFaxesFolder" INTEGER,
+        "TxConfAllowKeepInErrorFaxesFolder" INTEGER,
+        "TxConfAllowAttachEntireFax" INTEGER,
+        "TxConfAllToEmailEnabled" INTEGER,
+        "TxConfAllToEmailAddress" TEXT,
+        "TxConfAllToEmailMode" INTEGER,
+        "TxConfAllToEmailAttachmentFormat" INTEGER,
+        "TxConfAllToPrinterEnabled" INTEGER,
+        "TxConfAllToPrinterMode" INTEGER,
+        "TxConfAllToPrinterName" TEXT,
+        "TxConfAllToPrinterGateway" TEXT,
+        "ActivityLogType" INTEGER,
+        "ActivityLogPath" TEXT,
+        "ActivityLogFileName" TEXT,
+        "ActivityLogSize" INTEGER,
+        "ActivityLogDBString" TEXT))",
+    R"(INSERT INTO "fax_server_config" ("FaxServerConfigID") VALUES (1))",
+    R"(CREATE TABLE "fax_channels" (
+        "ChannelID" %ID%,
+        "Name" TEXT NOT NULL,
+        "Status" INTEGER NOT NULL DEFAULT 0,
+        "StatusString" TEXT,
+        "Description" TEXT,
+        "SendMode" INTEGER,
+        "ReceiveMode" INTEGER,
+        "StationID" TEXT,
+        "ReservationMode" INTEGER,
+        "ReservedNumbers" TEXT,
+        "DefaultNumbers" TEXT))",
+    R"(CREATE UNIQUE INDEX "fax_channels_name_folded" ON "fax_channels" (UPPER("Name")))",
+    // One state bit per job; times are UTC milliseconds.
+    R"(CREATE TABLE "fax_jobs" (
+        "JobID" %ID%,
+        "OwnerType" INTEGER NOT NULL DEFAULT 0,
+        "OwnerID" INTEGER,
+        "Description" TEXT,
+        "SendReceiveTime" %BIG%,
+        "SenderName" TEXT,
+        "SenderFaxNumber" TEXT,
+        "SenderStationID" TEXT,
+        "RecipientName" TEXT,
+        "RecipientFaxNumber" TEXT,
+        "RecipientStationID" TEXT,
+        "Priority" INTEGER NOT NULL DEFAULT 0,
+        "RetryLimit" INTEGER NOT NULL DEFAULT 0,
+        "RetryInterval" INTEGER NOT NULL DEFAULT 0,
+        "ScheduledTime" %BIG%,
+        "Status" INTEGER NOT NULL CHECK ("Status" > 0 AND ("Status" & ("Status" - 1)) = 0),
+        "StatusString" TEXT,
+        "PageDelivered" INTEGER NOT NULL DEFAULT 0,
+        "TotalTries" INTEGER NOT NULL DEFAULT 0,
+        "TotalTime" INTEGER NOT NULL DEFAULT 0,
+        "LastTime" INTEGER NOT NULL DEFAULT 0,
+        "LastFaxRate" INTEGER NOT NULL DEFAULT 0,
+        "DestinationType" INTEGER NOT NULL DEFAULT 0,
+        "Destination" TEXT,
+        "RecipientEmail" TEXT,
+        "CalledNumber" TEXT))",
+    R"(CREATE INDEX "fax_jobs_status" ON "fax_jobs" ("Status"))",
+    R"(CREATE TABLE "fax_service_state" (
+        "StateID" INTEGER PRIMARY KEY CHECK ("StateID" = 1),
+        "Host" TEXT,
+        "Version" TEXT,
+        "StatusText" TEXT,
+        "FilesNumber" INTEGER NOT NULL DEFAULT 0,
+        "FilesSizeA" %BIG% NOT NULL DEFAULT 0,
+        "FilesSizeB" %BIG% NOT NULL DEFAULT 0,
+        "FilesSizeC" %BIG% NOT NULL DEFAULT 0,
+        "DriveAvailable" INTEGER NOT NULL DEFAULT 1,
+        "DriveType" INTEGER NOT NULL DEFAULT 3))",
+    R"(ALTER TABLE "server_requests" ADD COLUMN "Text" TEXT)",
+    nullptr,
+};
+
+// One row per fax number of a user: its public numbers and where the user's faxes go.
+void Version13(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    const auto agg = [pg](const QString& expr, const char* separator, const QString& order) {
+        return pg ? QStringLiteral("string_agg(%1, '%2' ORDER BY %3)").arg(expr, QLatin1String(separator), order)
+                  : QStringLiteral("group_concat(%1, '%2')").arg(expr, QLatin1String(separator));
+    };
+    const QString publics = QStringLiteral(
+        R"(SELECT o."InternalNumberID", %1 AS "PublicNumbers"
+           FROM (SELECT "InternalNumberID", "PublicNumberID", "Number" FROM "public_numbers"
+                 ORDER BY "InternalNumberID", "PublicNumberID") o GROUP BY o."InternalNumberID")")
+        .arg(agg(QStringLiteral(R"(o."Number")"), ";", QStringLiteral(R"(o."PublicNumberID")")));
+    const QString forwardings = QStringLiteral(
+        R"(SELECT o."UserID", MAX(CASE WHEN o."Type" = 0 THEN 1 ELSE 0 END) AS "FaxClientForwarding",
+                  %1 AS "EmailForwardings", %2 AS "PrinterForwardings"
+           FROM (SELECT "UserID", "Position", "FaxForwardingID", "Type", "Data", "Address" FROM "fax_forwardings"
+                 ORDER BY "UserID", "Position", "FaxForwardingID") o GROUP BY o."UserID")")
+        .arg(agg(QStringLiteral(R"(CASE WHEN o."Type" = 1 THEN COALESCE(o."Address", '') || ' (' || COALESCE(o."Data", '') || ')' END)"),
+                 ", ", QStringLiteral(R"(o."Position", o."FaxForwardingID")")),
+             agg(QStringLiteral(R"(CASE WHEN o."Type" = 2 THEN COALESCE(o."Address", '') END)"), ", ",
+                 QStringLiteral(R"(o."Position", o."FaxForwardingID")")));
+    Run(db, QStringLiteral(
+                R"(CREATE VIEW "fax_fwd_table_view" AS
+        SELECT i."InternalNumberID", u."UserID", i."Number", p."PublicNumbers", u."Name",
+               COALESCE(f."FaxClientForwarding", 0) AS "FaxClientForwarding", f."EmailForwardings", f."PrinterForwardings"
+        FROM "internal_numbers" i
+        JOIN "users" u ON u."UserID" = i."UserID"
+        LEFT JOIN (%1) p ON p."InternalNumberID" = i."InternalNumberID"
+        LEFT JOIN (%2) f ON f."UserID" = u."UserID"
+        WHERE i."IsFaxNumber" <> 0)")
+                .arg(publics, forwardings));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1043,6 +1184,7 @@ const Migration Migrations[] = {
     {10, Version10Profiles},
     {11, Version11Trunks},
     {12, Version12FilesReportingChangeLog},
+    {13, Version13Fax, Version13},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

@@ -56,6 +56,12 @@ void CMUserEnum::ExecuteSipUserIdFilter(const wchar_t* sipUserId)
     ExecuteWhere(QStringLiteral(R"(LOWER("SIPUserID") = LOWER(?))"), {FromWide(sipUserId ? sipUserId : L"")}, CMOrderByList());
 }
 
+void CMUserEnum::ExecuteFaxNumberOwnerFilter(const CMOrderByList& order)
+{
+    ExecuteWhere(QStringLiteral(R"(EXISTS (SELECT 1 FROM "internal_numbers" i WHERE i."UserID" = "users"."UserID" AND i."IsFaxNumber" <> 0))"),
+                 {}, order);
+}
+
 void CMUserEnum::ExecuteUserIDsFilter(const QList<int>& userIds)
 {
     if (userIds.isEmpty()) {

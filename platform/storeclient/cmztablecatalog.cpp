@@ -12,6 +12,10 @@
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmfaxprinterentry.h"
 #include "platform/storeclient/cmfilelistentry.h"
+#include "platform/storeclient/cmfaxchannelentry.h"
+#include "platform/storeclient/cmfaxjobentry.h"
+#include "platform/storeclient/cmfaxserverconfigentry.h"
+#include "platform/storeclient/cmfaxservicestateentry.h"
 #include "platform/storeclient/cmfirmwareentry.h"
 #include "platform/storeclient/cmgroupentry.h"
 #include "platform/storeclient/cmsignalrelationentry.h"
@@ -81,11 +85,15 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
         &ZPortBundle::CMProviderProfileEntry::Definition(),
         &ZPortBundle::CMNumberProfileEntry::Definition(),
-        &ZFiles::CMFileListEntry::Definition(),
         &ZUsers::CMAccessProfileEntry::Definition(),
         &ZUsers::CMAccessProfileItemEntry::Definition(),
         &ZUsers::CMFeatureProfileEntry::Definition(),
         &ZUsers::CMFeatureEntry::Definition(),
+        &ZFiles::CMFileListEntry::Definition(),
+        &ZFaxServer::CMFaxServerConfigEntry::Definition(),
+        &ZFaxServer::CMFaxChannelEntry::Definition(),
+        &ZFaxServer::CMFaxJobEntry::Definition(),
+        &ZFaxServer::CMFaxServiceStateEntry::Definition(),
     };
     return defs;
 }
@@ -157,6 +165,7 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     };
     const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4 OR %5)")
                                     .arg(role(CMRoleServerProperties), role(CMRoleReporting),
+                                         defaultItem("LocationID", CMRoleLocationsChange),
                                          defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
                                          defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange),
                                          defaultItem("LocationID", CMRoleLocationsChange));
@@ -170,10 +179,15 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 ELSE %5 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 "
+                        "WHEN %6 THEN %7 WHEN %8 THEN %7 WHEN %9 THEN %7 ELSE %5 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties)),
+             .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties))
+             .arg(ZAdmin::CMServerRequestFaxJob)
+             .arg(role(CMRoleFaxSettings))
+             .arg(ZAdmin::CMServerRequestFaxChannel)
+             .arg(ZAdmin::CMServerRequestFaxSettings),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},

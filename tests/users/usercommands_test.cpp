@@ -125,8 +125,17 @@ TEST_P(UserCommandsTest, AContextMenuSheetSavesOnOkAndWritesNothingOnCancel)
     sheetAnswer = "sheetOk";
     EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_ADMIN, nullptr), FolderFlags::CmdUpdateItem);
     EXPECT_EQ(codecs(), 10) << "OK saved the record with G.711 on and G.729 off";
-    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_KEYS, nullptr), FolderFlags::CmdUpdateItem);
-    EXPECT_EQ(modalTabs, 6);
+    // Every sheet of the menu opens over the user, each with its pages.
+    const struct {
+        UINT command;
+        int tabs;
+    } sheets[] = {{ID_USER_KEYS, 6}, {ID_USER_SKINS, 11}, {ID_USER_NUMBERS, 2}, {ID_USER_FAX_CLIENT, 6},
+                  {ID_USER_MGR_SECRETARY, 1}, {ID_USER_RIGHTS, 1}, {ID_USER_INFO, 1}};
+    for (const auto& c : sheets) {
+        modalTabs = 0;
+        folder->OnCommand(Value(anna), c.command, nullptr);
+        EXPECT_EQ(modalTabs, c.tabs) << c.command;
+    }
 
     // The fax user gets no sheet, except the fax client's.
     modalTitles.clear();
@@ -264,6 +273,59 @@ TEST_P(UserCommandsTest, OneUserAConferenceUserAndAnotherListLosingTheRow)
     EXPECT_EQ(folder->OnDelete(1, items), 0u);
     EXPECT_EQ(console.boxes.last().style & 0xF, 0u);
     EXPECT_EQ(console.boxes.last().style & 0xF0, 0x10u);
+}
+
+TEST_P(UserCommandsTest, TheSipUserIdIsCheckedOverEveryUserOfTheServer)
+{
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "SIPUserID" = 'Anna.Long-Id@pbx' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    Connect();
+    // A list that does not show Anna still finds her ID.
+    CUserFolder empty(&root, server.get(), 2, 4711);
+    CUserData fax;
+    fax.UserID = this->fax;
+    const struct {
+        const wchar_t* id;
+        CUserData* editing;
+        BOOL free;
+    } cases[] = {
+        {L"anna.long-id@PBX", &fax, FALSE}, // another user's ID in other letter case
+        {L"Anna.Long-Id", &fax, TRUE},      // the whole ID counts
+        {L"Anna.Long-Id@pbx", nullptr, FALSE},
+    };
+    for (const auto& c : cases) {
+        CString id(c.id), owner;
+        EXPECT_EQ(empty.IsSipUserIdFree(&id, c.editing, &owner), c.free) << QString::fromWCharArray(c.id).toStdString();
+        if (!c.free) EXPECT_EQ(owner.q(), QStringLiteral("Anna"));
+    }
+    CUserData self;
+    self.UserID = anna;
+    CString own(L"ANNA.LONG-ID@PBX"), owner;
+    EXPECT_TRUE(empty.IsSipUserIdFree(&own, &self, &owner)) << "the user's own ID";
+}
+
+TEST_P(UserCommandsTest, AUserPastedIntoALocationMovesThere)
+{
+    const int hall = fixture->Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Hall') RETURNING "LocationID")")).toInt();
+    Connect();
+    void* copy = nullptr;
+    ASSERT_TRUE(folder->CopyItem(Value(anna), &copy));
+    CUserFolder byLocation(&root, server.get(), 2, hall);
+    EXPECT_EQ(folder->Paste(0, copy, TRUE, nullptr), 0u) << "the list of all users takes no paste";
+    EXPECT_EQ(byLocation.Paste(0, copy, TRUE, nullptr), FolderFlags::PasteAccepted);
+    LONG_PTR removed = 0;
+    EXPECT_EQ(byLocation.Paste(0, copy, FALSE, &removed) & FolderFlags::PasteAccepted, FolderFlags::PasteAccepted);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "LocationID" FROM "users" WHERE "UserID" = ?)"), {anna}).toInt(), hall);
+    byLocation.OnPasted(1);
+    std::vector<UserSelectionEntry> entries;
+    EXPECT_EQ(byLocation.GetUserSelectionEntries(&entries), 1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].userId, anna);
+    EXPECT_EQ(entries[0].name.q(), QStringLiteral("Anna"));
+    EXPECT_EQ(byLocation.Paste(0, copy, TRUE, nullptr), 0u) << "a user already listed is refused";
+    std::free(copy);
+    // A record too short to be a user's is not read.
+    DWORD shortRecord[2] = {8, 1};
+    EXPECT_EQ(byLocation.Paste(0, shortRecord, TRUE, nullptr), 0u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // pages, the fax user, a second open, every Apply saving, a refused save kept open, the row after
 // a save) and the modal sheets of the main page (titles, pages, write-back rules, OK off without
 // right 1, the fax client settings a sheet prepares).
+#include "platform/storeclient/cmzexternaltracesource.h"
 #include "usernodefixture.h"
 
 namespace {
@@ -185,6 +186,21 @@ TEST_P(UserSheetsTest, TheFaxClientSheetWritesDefaultsOnlyForAUserWithoutSetting
     ASSERT_TRUE(again.FaxClientSettings);
     EXPECT_EQ(again.FaxClientSettings->TextFontSize, 99);
     EXPECT_EQ(FaxSettingsRows(*fixture, anna), 1);
+}
+
+TEST_P(UserSheetsTest, TheNumbersSheetTracesTheNumbersAlsoAfterCancel)
+{
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    QStringList traces;
+    ZConfigStore::CMZExternalTraceSource::SetSink([&traces](const QString&, const QString&, const QString& line) { traces << line; });
+    CUserData::SetNumberTraceEnabled(true);
+    sheetAnswer = "sheetCancel";
+    Press(IDC_USER_NUMBERS_SHEET);
+    CUserData::SetNumberTraceEnabled(false);
+    ZConfigStore::CMZExternalTraceSource::SetSink(nullptr);
+    EXPECT_EQ(modalTabs, 2);
+    EXPECT_FALSE(traces.filter(QStringLiteral("InternalNumber"), Qt::CaseInsensitive).isEmpty()) << traces.join(u'\n').toStdString();
 }
 
 } // namespace

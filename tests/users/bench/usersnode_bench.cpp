@@ -5,15 +5,19 @@
 //    100 000-row result pane of the test snap-in plus the store's users list read alone;
 //  - the node refreshed, against the store's users list read alone;
 //  - the node sorted by name and by size, against the bare pane sorted;
+//  - one user deleted through the node (one row less, nothing read again), against the refresh;
 //  - the store's users list beside a plain SELECT of the users table.
 #include "hostbench.h"
 #include "console/coreids.h"
+#include "platform/mfc/ui/modalhook.h"
 #include "store/accesscds.h"
 #include "store/userrecords.h"
 #include "tests/store/storefixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -75,11 +79,12 @@ double Timed(const std::function<void()>& work)
 }
 
 struct NodeTimes {
-    double open = -1, refresh = -1, sortName = -1, sortSize = -1;
+    double open = -1, refresh = -1, sortName = -1, sortSize = -1, deleteOne = -1;
+    int rowsAfterDelete = -1;
 };
 
 // The users node of the real module over the store: opened, refreshed, sorted by name and by size.
-NodeTimes UsersNode(int expected)
+NodeTimes UsersNode(int& expected, bool deleteOne)
 {
     NodeTimes times;
     QString error;
@@ -101,6 +106,22 @@ NodeTimes UsersNode(int expected)
         return times;
     }
     times.refresh = Timed([&] { host.RunVerb(MMC_VERB_REFRESH); });
+    // Once, before any sort: the first row (user 1, not logged on) deleted, the question answered Yes.
+    if (deleteOne) {
+        qmfc::SetModalDriver([](QWidget* w, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                    yes->click();
+                    return;
+                }
+            qobject_cast<QDialog*>(w)->accept();
+        });
+        host.SelectResultRows({0});
+        times.deleteOne = Timed([&] { host.RunVerb(MMC_VERB_DELETE); });
+        qmfc::SetModalDriver(nullptr);
+        times.rowsAfterDelete = host.ResultRowCount();
+        expected = times.rowsAfterDelete;
+    }
     times.sortName = Timed([&] { host.ClickColumn(0); });
     times.sortSize = Timed([&] { host.ClickColumn(16); });
     return times;
@@ -132,13 +153,17 @@ void RunBackend(StoreFixture::Backend backend)
     Report("store users list (access layer)", list, select, 100);
     NodeTimes best;
     for (int round = 0; round < kRounds; ++round) {
-        const NodeTimes t = UsersNode(rows);
+        const NodeTimes t = UsersNode(rows, round == 0);
         if (t.open < 0)
             break;
         best.open = best.open < 0 ? t.open : std::min(best.open, t.open);
         best.refresh = best.refresh < 0 ? t.refresh : std::min(best.refresh, t.refresh);
         best.sortName = best.sortName < 0 ? t.sortName : std::min(best.sortName, t.sortName);
         best.sortSize = best.sortSize < 0 ? t.sortSize : std::min(best.sortSize, t.sortSize);
+        if (t.deleteOne >= 0)
+            best.deleteOne = t.deleteOne;
+        if (round == 0)
+            std::printf("  one user deleted: %d rows left\n", t.rowsAfterDelete);
     }
     double bareSort = 0;
     const double bare = BarePane(QUADREL_TEST_SNAPIN, kUsers, &bareSort);
@@ -149,6 +174,7 @@ void RunBackend(StoreFixture::Backend backend)
         Report("node refreshed", best.refresh, list + bare, 1.5);
         Report("node sorted by name", best.sortName, bareSort, 3);
         Report("node sorted by size", best.sortSize, bareSort, 3);
+        Report("one user deleted", best.deleteOne, best.refresh, 0.1);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-plain"));
 }

@@ -1,0 +1,20 @@
+#pragma once
+// CFaxSrvPropParametersPage: the fax service's transmission speed (item i: i x 2400) and level
+// (item i: -i).
+#include "fax/faxsettingspage.h"
+#include "platform/mfc/ui/combobox.h"
+
+class CFaxSrvPropParametersPage : public CFaxSettingsPage {
+public:
+    CFaxSrvPropParametersPage();
+    BOOL OnInitDialog() override;
+
+    static constexpr int BpsStep = 2400;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    CComboBox m_bps;
+    CComboBox m_level;
+};

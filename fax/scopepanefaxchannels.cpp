@@ -1,0 +1,389 @@
+#include "fax/scopepanefaxchannels.h"
+
+#include "console/pbxserver.h"
+#include "console/snapinrootstate.h"
+#include "fax/faxchannelsheetdef.h"
+#include "fax/faxchannelwizard.h"
+#include "fax/faxids.h"
+#include "platform/com/unknwn.h"
+#include "platform/mfc/ui/uidefs.h"
+#include "store/accesscds.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int kColumnName = 0, kColumnState = 1, kColumnStateText = 2, kColumnReserved = 3, kColumnDescription = 4;
+constexpr long kMenuGreyed = 3;
+constexpr int kResetAction = 1;
+constexpr int kDefaultCycle = 5;
+constexpr UINT kDeleteOne = 16;   // error icon, OK
+constexpr UINT kDeleteMany = 19;  // error icon, Yes/No/Cancel
+const wchar_t* const kCycleValue = L"RefreshCycleChannels";
+
+bool IsBusy(int status)
+{
+    return status == 7 || status == 8 || status == 9;
+}
+
+} // namespace
+
+const CNodeKind& CScopePaneFaxChannels::Kind()
+{
+    static const CNodeKind kind{.nodeType = MakeGuid("f8e555aa-4c00-11d3-80bc-00105a653379"),
+                                .nameId = IDS_FAX_CHANNELS,
+                                .closedImage = 24,
+                                .openImage = 25,
+                                .rowImage = 66,
+                                .helpId = IDS_FAX_CHANNELS,
+                                .columns = {{IDS_COLUMN_NAME, 150},
+                                            {IDS_FAX_COLUMN_STATE, 150},
+                                            {IDS_FAX_COLUMN_STATE_TEXT, 150},
+                                            {IDS_FAX_COLUMN_RESERVED, 300},
+                                            {IDS_COLUMN_DESCRIPTION, 200}}};
+    return kind;
+}
+
+CScopePaneFaxChannels::CScopePaneFaxChannels(SnapinRootState* root, CPBXServer* server)
+    : CFaxListFolder<FaxChannelRow>(root, server, Kind())
+{
+    m_cycle = kDefaultCycle;
+    if (root) {
+        const CString name = server ? server->GetServerName() + L"::" + kCycleValue : CString(kCycleValue);
+        int value = 0;
+        UINT length = 0;
+        if (root->ReadValue(name, 1, sizeof(value), reinterpret_cast<BYTE*>(&value), &length) && length == sizeof(value))
+            m_cycle = value;
+    }
+}
+
+CScopePaneFaxChannels::~CScopePaneFaxChannels() = default;
+
+CAccessCDS* CScopePaneFaxChannels::Access() const
+{
+    return m_server ? m_server->GetAccessCDS() : nullptr;
+}
+
+BOOL CScopePaneFaxChannels::CanWrite() const
+{
+    CAccessCDS* access = Access();
+    return access && access->HasRight(RIGHT_FAX_CHANGE);
+}
+
+void CScopePaneFaxChannels::ReadRows(std::list<FaxChannelRow>& rows)
+{
+    std::vector<FaxChannelRecord> channels;
+    if (CAccessCDS* access = Access())
+        access->GetFaxChannels(&channels);
+    for (FaxChannelRecord& c : channels)
+        rows.emplace_back().channel = std::move(c);
+}
+
+BOOL CScopePaneFaxChannels::GetResultText(int column, LPARAM item, LPCWSTR* text)
+{
+    static const wchar_t kEmpty[] = L"";
+    if (!text)
+        return FALSE;
+    *text = kEmpty;
+    const FaxChannelRow* row = RowOf(item);
+    if (!row)
+        return FALSE;
+    const FaxChannelRecord& c = row->channel;
+    switch (column) {
+    case kColumnName: *text = c.Name.GetString(); return TRUE;
+    case kColumnState: *text = GetFaxChannelStateText(&m_stateText, c.Status)->GetString(); return TRUE;
+    case kColumnStateText: *text = c.StatusString.GetString(); return TRUE;
+    case kColumnReserved: *text = c.ReservedNumbers.GetString(); return TRUE;
+    case kColumnDescription: *text = c.Description.GetString(); return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CScopePaneFaxChannels::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags)
+{
+    if (index != 0 || !text || !statusText || !command || !flags || *command != 0)
+        return FALSE;
+    const int slot = item ? 1 : 0;
+    if (item && (!RowOf(item) || !CanWrite()))
+        return FALSE;
+    const UINT id = item ? IDS_FAX_RESET_CHANNEL : IDS_FAX_NEW_CHANNELS;
+    m_menuText[slot].LoadString(id);
+    m_menuStatus[slot].LoadString(item ? IDS_FAX_RESET_CHANNEL_STATUS : IDS_FAX_NEW_CHANNELS_STATUS);
+    *text = m_menuText[slot].GetString();
+    *statusText = m_menuStatus[slot].GetString();
+    *command = static_cast<long>(id);
+    *flags = CanWrite() ? 0 : kMenuGreyed;
+    return TRUE;
+}
+
+UINT CScopePaneFaxChannels::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
+{
+    const UINT result = CFaxListFolder<FaxChannelRow>::OnCommand(item, command, out);
+    if (!Access() || !CanWrite())
+        return result;
+    if (command == IDS_FAX_NEW_CHANNELS && !item) {
+        CFaxChannelWizard wizard(Access());
+        if (!wizard.Run())
+            return result;
+        CreateChannels(wizard.ChannelTemplate(), wizard.ChannelCount());
+        return FolderFlags::CmdSelectNode;
+    }
+    if (command == IDS_FAX_RESET_CHANNEL)
+        if (FaxChannelRow* row = RowOf(item))
+            ResetChannel(row);
+    return result;
+}
+
+void CScopePaneFaxChannels::CreateChannels(FaxChannelRecord channel, int count)
+{
+    CAccessCDS* access = Access();
+    if (!access || !CanWrite())
+        return;
+    std::vector<FaxChannelRecord> existing;
+    access->GetFaxChannels(&existing);
+    const CString pattern = LoadText(IDS_FAX_CHANNEL_PATTERN);
+    const auto taken = [&](const CString& name) {
+        for (const FaxChannelRecord& c : existing)
+            if (c.Name.q().compare(name.q(), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    int number = 1;
+    for (int i = 0; i < count && number > 0; ++i) {
+        CString name;
+        for (;; ++number) {
+            name.FormatMessage(pattern.GetString(), number);
+            if (!taken(name) || number == INT_MAX)
+                break;
+        }
+        channel.Name = name;
+        BeginWaitCursor();
+        const BOOL added = access->AddFaxChannel(&channel);
+        EndWaitCursor();
+        if (!added)
+            ShowErrorIdText(IDS_FAX_CAPTION, access->GetLastErrorText());
+        number = number < INT_MAX ? number + 1 : 0;
+    }
+}
+
+void CScopePaneFaxChannels::ResetChannel(FaxChannelRow* row)
+{
+    CAccessCDS* access = Access();
+    if (!access || !row || !CanWrite())
+        return;
+    FaxChannelRecord current;
+    if (access->GetFaxChannelInfo(row->channel.ChannelID, &current) && IsBusy(current.Status) &&
+        !AskYesNo(IDS_FAX_RESET_CAPTION, IDS_FAX_RESET_QUESTION, current.Name.GetString(), FALSE))
+        return;
+    if (access->ControlFaxChannel(row->channel.ChannelID, kResetAction))
+        return;
+    CString text = LoadText(IDS_FAX_RESET_FAILED);
+    if (access->GetLastErrorCode() != 0 && !access->GetLastErrorText().IsEmpty())
+        text += L"\r\n" + access->GetLastErrorText();
+    ShowErrorIdText(IDS_FAX_CAPTION, text);
+}
+
+DWORD CScopePaneFaxChannels::GetToolbarState(LPARAM)
+{
+    return CanWrite() ? 0x8008001 : FolderFlags::ToolbarDefault;
+}
+
+DWORD CScopePaneFaxChannels::GetResultVerbs(LPARAM item)
+{
+    using namespace FolderFlags;
+    const bool several = item == static_cast<LPARAM>(-2);
+    if (CanWrite())
+        return several ? (VerbDelete | VerbRefresh | DefaultRefresh) : (VerbProperties | VerbDelete | VerbRefresh | DefaultProperties);
+    return several ? (VerbRefresh | DefaultRefresh) : (VerbProperties | VerbRefresh | DefaultProperties);
+}
+
+DWORD CScopePaneFaxChannels::GetScopeVerbs()
+{
+    using namespace FolderFlags;
+    return VerbRefresh | DefaultRefresh | (m_cycle != 0 ? AutoRefresh : 0);
+}
+
+UINT CScopePaneFaxChannels::OnDelete(int count, LPARAM* items)
+{
+    CAccessCDS* access = Access();
+    if (!access || count <= 0 || !items || !CanWrite()) {
+        for (int i = 0; items && i < count; ++i)
+            items[i] = 0;
+        return 0;
+    }
+    std::vector<FaxChannelRow*> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(RowOf(items[i]));
+    CString question;
+    if (count == 1)
+        question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL).GetString(), rows[0] ? rows[0]->channel.Name.GetString() : L"");
+    else
+        question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNELS).GetString(), count);
+    if (!AskYesNoIdText(IDS_FAX_DELETE_CHANNEL_CAPTION, question, TRUE)) {
+        for (int i = 0; i < count; ++i)
+            items[i] = 0;
+        return 0;
+    }
+    bool report = true, cancelled = false, deleted = false;
+    for (int i = 0; i < count; ++i) {
+        FaxChannelRow* row = rows[static_cast<size_t>(i)];
+        const LPARAM slot = items[i];
+        items[i] = 0;
+        if (cancelled || !row)
+            continue;
+        BeginWaitCursor();
+        const BOOL gone = access->DeleteFaxChannel(row->channel.ChannelID);
+        EndWaitCursor();
+        if (gone) {
+            items[i] = slot;
+            deleted = true;
+            continue;
+        }
+        if (!report)
+            continue;
+        CString text;
+        text.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL_FAILED).GetString(), row->channel.Name.GetString());
+        text += L"\n" + access->GetLastErrorText();
+        if (count > 1)
+            text += LoadText(IDS_FAX_GO_ON_DELETING);
+        const int answer = ShowMessageBox(text, LoadText(IDS_FAX_DELETE_CHANNEL_CAPTION), count > 1 ? kDeleteMany : kDeleteOne);
+        if (answer == IDCANCEL)
+            cancelled = true;
+        else if (answer == IDNO)
+            report = false;
+    }
+    return deleted ? FolderFlags::DeleteItems : 0;
+}
+
+int CScopePaneFaxChannels::GetResultPageCount(LPARAM item)
+{
+    return RowOf(item) ? 2 : 0;
+}
+
+BOOL CScopePaneFaxChannels::CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page)
+{
+    FaxChannelRow* row = RowOf(item);
+    if (!row || !Access())
+        return FALSE;
+    std::unique_ptr<CSheetController>& sheet = m_sheets[row->channel.ChannelID];
+    if (!sheet)
+        sheet = std::make_unique<CSheetController>(this, MakeFaxChannelSheetDef(this, row->channel.ChannelID));
+    return sheet->CreatePage(index, param, notifyHandle, page);
+}
+
+UINT CScopePaneFaxChannels::OnPropertyChange(LPARAM param)
+{
+    FaxChannelRow* row = RowOf(param);
+    if (!row)
+        return 0;
+    const auto it = m_sheets.find(row->channel.ChannelID);
+    return it != m_sheets.end() ? it->second->TakeRefresh() : 0;
+}
+
+SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll)
+{
+    SheetSaveResult result;
+    result.failure.captionId = IDS_FAX_CAPTION;
+    CAccessCDS* access = Access();
+    if (!access || !CanWrite()) {
+        result.failure.text = LoadText(IDS_FAX_NO_RIGHT);
+        return result;
+    }
+    std::vector<FaxChannelRecord> targets;
+    if (applyToAll) {
+        if (!access->GetFaxChannels(&targets)) {
+            result.failure.text = access->GetLastErrorText();
+            return result;
+        }
+    } else {
+        FaxChannelRecord own;
+        if (!access->GetFaxChannelInfo(channelId, &own)) {
+            result.failure.text = access->GetLastErrorText();
+            return result;
+        }
+        targets.push_back(own);
+    }
+    CString refused, storeText;
+    int written = 0;
+    for (FaxChannelRecord& target : targets) {
+        // Only its own channel takes the name and the general values.
+        if (target.ChannelID == channelId) {
+            target.Name = values.Name;
+            target.Description = values.Description;
+            target.SendMode = values.SendMode;
+            target.ReceiveMode = values.ReceiveMode;
+        }
+        target.StationID = values.StationID;
+        target.ReservationMode = values.ReservationMode == FAX_RESERVATION_RESERVED ? FAX_RESERVATION_RESERVED : 0;
+        target.ReservedNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? values.ReservedNumbers : CString();
+        target.DefaultNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? CString() : values.DefaultNumbers;
+        if (access->SetFaxChannelInfo(target.ChannelID, &target)) {
+            ++written;
+            continue;
+        }
+        refused += refused.IsEmpty() ? target.Name : CString(L", ") + target.Name;
+        if (storeText.IsEmpty())
+            storeText = access->GetLastErrorText();
+    }
+    if (!refused.IsEmpty()) {
+        result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), refused.GetString());
+        if (!storeText.IsEmpty())
+            result.failure.text += L"\n\n" + storeText;
+        // What was written still shows.
+        result.refresh = written ? FolderFlags::ItemUpdate | FolderFlags::ItemSelectNode : 0;
+        return result;
+    }
+    result.saved = true;
+    result.refresh = written > 1 ? (FolderFlags::ItemUpdate | FolderFlags::ItemSelectNode) : FolderFlags::ItemUpdate;
+    // The listed row shows what was written.
+    for (FaxChannelRow& row : m_rows)
+        if (row.channel.ChannelID == channelId)
+            access->GetFaxChannelInfo(channelId, &row.channel);
+    return result;
+}
+
+bool CScopePaneFaxChannels::AnySheetOpen() const
+{
+    for (const auto& [id, sheet] : m_sheets)
+        if (sheet && sheet->IsOpen())
+            return true;
+    return false;
+}
+
+int CScopePaneFaxChannels::GetRefreshInterval()
+{
+    return AnySheetOpen() ? 0 : m_cycle;
+}
+
+BOOL CScopePaneFaxChannels::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
+{
+    if (!text)
+        return FALSE;
+    const int rows = static_cast<int>(m_rows.size());
+    if (countOrItemFlag == 0) {
+        text->Format(LoadText(IDS_FAX_ITEMS).GetString(), rows);
+        return TRUE;
+    }
+    if (countOrItemFlag == 1 && items) {
+        const FaxChannelRow* row = RowOf(items[0]);
+        if (!row)
+            return FALSE;
+        CString state;
+        *text = LoadText(IDS_COLUMN_NAME) + L": " + row->channel.Name + L", " + LoadText(IDS_FAX_COLUMN_STATE) + L": " +
+                *GetFaxChannelStateText(&state, row->channel.Status);
+        if (!row->channel.ReservedNumbers.IsEmpty())
+            *text += L", " + LoadText(IDS_FAX_COLUMN_RESERVED) + L": " + row->channel.ReservedNumbers;
+        return TRUE;
+    }
+    text->Format(LoadText(IDS_FAX_ITEMS_SELECTED).GetString(), countOrItemFlag, rows);
+    return TRUE;
+}
+
+void CScopePaneFaxChannels::ReleaseData()
+{
+    for (auto& [id, sheet] : m_sheets)
+        if (sheet)
+            sheet->Close();
+    m_sheets.clear();
+    CFaxListFolder<FaxChannelRow>::ReleaseData();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// CScopePaneFaxChannels: the fax channels with their live state, read anew at every enumeration
+// and refreshed automatically unless a sheet of the node or of a channel is open. It creates
+// channels through the wizard, resets and deletes them, and edits one on two pages (or the
+// station ID and numbers of all at once).
+#include "console/sheetcontroller.h"
+#include "fax/faxlistfolder.h"
+#include "store/faxrecords.h"
+
+#include <map>
+#include <memory>
+
+struct FaxChannelRow : FolderResultRecord {
+    unsigned generation = 0;
+    FaxChannelRecord channel;
+};
+
+class CScopePaneFaxChannels : public CFaxListFolder<FaxChannelRow> {
+public:
+    static const CNodeKind& Kind();
+    CScopePaneFaxChannels(SnapinRootState* root, CPBXServer* server);
+    ~CScopePaneFaxChannels() override;
+
+    BOOL GetResultText(int column, LPARAM item, LPCWSTR* text) override;
+    BOOL GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags) override;
+    UINT OnCommand(LPARAM item, UINT command, FolderInsertion* out) override;
+    DWORD GetToolbarState(LPARAM item) override;
+    DWORD GetResultVerbs(LPARAM item) override;
+    DWORD GetScopeVerbs() override;
+    UINT OnDelete(int count, LPARAM* items) override;
+    int GetResultPageCount(LPARAM item) override;
+    BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
+    UINT OnPropertyChange(LPARAM param) override;
+    int GetRefreshInterval() override;
+    BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
+    void ReleaseData() override;
+
+    CAccessCDS* Access() const;
+    BOOL CanWrite() const;
+    int RefreshCycle() const { return m_cycle; }
+    // Writes a channel's pages: its own name and general values, the station ID and numbers to
+    // it or to every channel. Channels that were not written are named with the store's text.
+    SheetSaveResult SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll);
+    // Creates `count` channels like the template, named from the pattern with the first unused numbers.
+    void CreateChannels(FaxChannelRecord channel, int count);
+    // Resets a channel, asking first while it is busy.
+    void ResetChannel(FaxChannelRow* row);
+
+protected:
+    void ReadRows(std::list<FaxChannelRow>& rows) override;
+
+private:
+    bool AnySheetOpen() const;
+    int m_cycle = 5;
+    // A sheet per channel, by ChannelID: the rows are read anew while a sheet stays open.
+    std::map<int, std::unique_ptr<CSheetController>> m_sheets;
+    CString m_stateText;
+    CString m_menuText[2];
+    CString m_menuStatus[2];
+};

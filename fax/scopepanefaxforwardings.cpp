@@ -1,0 +1,102 @@
+#include "fax/scopepanefaxforwardings.h"
+
+#include "console/pbxserver.h"
+#include "fax/faxids.h"
+#include "platform/com/unknwn.h"
+#include "store/accesscds.h"
+
+namespace {
+constexpr int kColumnNumber = 0, kColumnPublic = 1, kColumnUser = 2, kColumnClient = 3, kColumnEmail = 4, kColumnPrinter = 5;
+} // namespace
+
+const CNodeKind& CScopePaneFaxForwardings::Kind()
+{
+    static const CNodeKind kind{.nodeType = MakeGuid("f8e555ad-4c00-11d3-80bc-00105a653379"),
+                                .nameId = IDS_FAX_FORWARDINGS,
+                                .closedImage = 84,
+                                .openImage = 85,
+                                .rowImage = 72,
+                                .helpId = IDS_FAX_FORWARDINGS,
+                                .columns = {{IDS_FAX_COLUMN_NUMBER, 200},
+                                            {IDS_FAX_COLUMN_PUBLIC, 200},
+                                            {IDS_FAX_COLUMN_USER, 200},
+                                            {IDS_FAX_COLUMN_CLIENT, 125},
+                                            {IDS_FAX_COLUMN_EMAIL, 125},
+                                            {IDS_FAX_COLUMN_PRINTER, 125}}};
+    return kind;
+}
+
+CScopePaneFaxForwardings::CScopePaneFaxForwardings(SnapinRootState* root, CPBXServer* server)
+    : CFaxListFolder<FaxForwardingRow>(root, server, Kind()), m_yes(LoadText(IDS_FAX_YES)), m_no(LoadText(IDS_FAX_NO))
+{
+}
+
+CAccessCDS* CScopePaneFaxForwardings::Access() const
+{
+    return m_server ? m_server->GetAccessCDS() : nullptr;
+}
+
+void CScopePaneFaxForwardings::ReadRows(std::list<FaxForwardingRow>& rows)
+{
+    std::vector<FaxForwardingViewRecord> forwardings;
+    if (CAccessCDS* access = Access())
+        access->GetFaxForwardings(&forwardings);
+    for (FaxForwardingViewRecord& f : forwardings)
+        rows.emplace_back().forwarding = std::move(f);
+}
+
+BOOL CScopePaneFaxForwardings::GetResultText(int column, LPARAM item, LPCWSTR* text)
+{
+    static const wchar_t kEmpty[] = L"";
+    if (!text)
+        return FALSE;
+    *text = kEmpty;
+    const FaxForwardingRow* row = RowOf(item);
+    if (!row)
+        return FALSE;
+    const FaxForwardingViewRecord& f = row->forwarding;
+    const auto orNo = [this](const CString& s) { return s.IsEmpty() ? m_no.GetString() : s.GetString(); };
+    switch (column) {
+    case kColumnNumber: *text = f.Number.GetString(); return TRUE;
+    case kColumnPublic: *text = f.PublicNumbers.GetString(); return TRUE;
+    case kColumnUser: *text = f.Name.GetString(); return TRUE;
+    case kColumnClient: *text = (f.FaxClientForwarding ? m_yes : m_no).GetString(); return TRUE;
+    case kColumnEmail: *text = orNo(f.EmailForwardings); return TRUE;
+    case kColumnPrinter: *text = orNo(f.PrinterForwardings); return TRUE;
+    default: return FALSE;
+    }
+}
+
+DWORD CScopePaneFaxForwardings::GetResultVerbs(LPARAM)
+{
+    return FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
+}
+
+DWORD CScopePaneFaxForwardings::GetScopeVerbs()
+{
+    return FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
+}
+
+BOOL CScopePaneFaxForwardings::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
+{
+    if (!text)
+        return FALSE;
+    const int rows = static_cast<int>(m_rows.size());
+    if (countOrItemFlag == 0) {
+        text->Format(LoadText(IDS_FAX_ITEMS).GetString(), rows);
+        return TRUE;
+    }
+    if (countOrItemFlag == 1 && items) {
+        const FaxForwardingRow* row = RowOf(items[0]);
+        if (!row)
+            return FALSE;
+        const FaxForwardingViewRecord& f = row->forwarding;
+        *text = LoadText(IDS_FAX_COLUMN_NUMBER) + L": " + f.Number;
+        if (!f.PublicNumbers.IsEmpty())
+            *text += L", " + LoadText(IDS_FAX_COLUMN_PUBLIC) + L": " + f.PublicNumbers;
+        *text += L", " + LoadText(IDS_FAX_COLUMN_USER) + L": " + f.Name;
+        return TRUE;
+    }
+    text->Format(LoadText(IDS_FAX_ITEMS_SELECTED).GetString(), countOrItemFlag, rows);
+    return TRUE;
+}

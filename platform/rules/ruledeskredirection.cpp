@@ -1,0 +1,142 @@
+#include "platform/rules/ruledeskredirection.h"
+
+#include "platform/rules/ruledesksession.h"
+#include "platform/storeclient/cmuserenum.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using ZConfigStore::ZUsers::CMUserEntry;
+using ZConfigStore::ZUsers::CMUserEnum;
+
+namespace {
+// The store's target of a forwarding to the voicemail.
+const QString kVoicemail = QStringLiteral("voicemail");
+// Seconds the no-answer forwarding may wait.
+constexpr int kTimeoutMin = 5, kTimeoutMax = 600;
+
+QString Text(const CMUserEntry& e, int field)
+{
+    const QVariant v = e.GetValue(field);
+    return v.isNull() ? QString() : v.toString();
+}
+} // namespace
+
+RuleDeskRedirection::RuleDeskRedirection(RuleDeskSession& session, QWidget* owner) : QDialog(owner), m_session(session)
+{
+    setObjectName(QStringLiteral("ruleDeskRedirection"));
+    setWindowTitle(tr("Forwardings of %1").arg(session.UserName()));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    m_always = AddRow(grid, 0, tr("&Always"), QStringLiteral("always"));
+    m_busy = AddRow(grid, 1, tr("When &busy"), QStringLiteral("busy"));
+    m_noAnswer = AddRow(grid, 2, tr("On &no answer"), QStringLiteral("noAnswer"));
+    grid->addWidget(new QLabel(tr("after (seconds):"), this), 3, 0);
+    m_timeout = new QSpinBox(this);
+    m_timeout->setObjectName(QStringLiteral("noAnswerTimeout"));
+    m_timeout->setRange(kTimeoutMin, kTimeoutMax);
+    grid->addWidget(m_timeout, 3, 1);
+    layout->addLayout(grid);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    Load();
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(session.MayChange());
+}
+
+RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line, const QString& label, const QString& name)
+{
+    Row row;
+    row.on = new QCheckBox(label, this);
+    row.on->setObjectName(name + QStringLiteral("On"));
+    row.toNumber = new QRadioButton(tr("to the number"), this);
+    row.toNumber->setObjectName(name + QStringLiteral("ToNumber"));
+    row.number = new QLineEdit(this);
+    row.number->setObjectName(name + QStringLiteral("Number"));
+    row.toVoicemail = new QRadioButton(tr("to the voicemail"), this);
+    row.toVoicemail->setObjectName(name + QStringLiteral("ToVoicemail"));
+    // The two targets of a row are one choice.
+    auto* box = new QWidget(this);
+    auto* inner = new QHBoxLayout(box);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(row.toNumber);
+    inner->addWidget(row.number);
+    inner->addWidget(row.toVoicemail);
+    grid->addWidget(row.on, line, 0);
+    grid->addWidget(box, line, 1);
+    row.toNumber->setChecked(true);
+    return row;
+}
+
+void RuleDeskRedirection::Load()
+{
+    try {
+        CMUserEnum users = m_session.Manager().GetUserEnum();
+        users.AddUserToEnumByUserID(m_session.UserId());
+        const CMUserEntry e = users.GetCurrentObject();
+        const auto fill = [&e](Row& row, int kindField, int numberField) {
+            const QString target = Text(e, numberField);
+            row.on->setChecked(e.GetValue(kindField).toInt() != 0);
+            const bool voicemail = target.compare(kVoicemail, Qt::CaseInsensitive) == 0;
+            row.toVoicemail->setChecked(voicemail);
+            row.toNumber->setChecked(!voicemail);
+            row.number->setText(voicemail ? QString() : target);
+        };
+        fill(m_always, CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum);
+        fill(m_busy, CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber);
+        fill(m_noAnswer, CMUserEntry::FwdOnNoAnswer, CMUserEntry::FwdOnNoAnswerNumber);
+        m_timeout->setValue(e.GetValue(CMUserEntry::FwdOnNoAnswerTimeout).toInt());
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, windowTitle(), RuleDeskErrorText(e));
+    }
+}
+
+bool RuleDeskRedirection::Save(QString* error)
+{
+    try {
+        CMUserEnum users = m_session.Manager().GetUserEnum();
+        users.AddUserToEnumByUserID(m_session.UserId());
+        CMUserEntry e = users.GetCurrentObject();
+        const auto put = [&e](const Row& row, int kindField, int numberField) {
+            const QString target = row.toVoicemail->isChecked() ? kVoicemail : row.number->text().trimmed();
+            e.SetValue(kindField, row.on->isChecked() ? 1 : 0);
+            e.SetValue(numberField, target.isEmpty() ? QVariant() : QVariant(target));
+        };
+        put(m_always, CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum);
+        put(m_busy, CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber);
+        put(m_noAnswer, CMUserEntry::FwdOnNoAnswer, CMUserEntry::FwdOnNoAnswerNumber);
+        e.SetValue(CMUserEntry::FwdOnNoAnswerTimeout, m_timeout->value());
+        users.Update();
+        return true;
+    } catch (const std::exception& e) {
+        *error = RuleDeskErrorText(e);
+        return false;
+    }
+}
+
+void RuleDeskRedirection::accept()
+{
+    // A forwarding that is on needs somewhere to go.
+    for (const Row* row : {&m_always, &m_busy, &m_noAnswer}) {
+        if (row->on->isChecked() && row->toNumber->isChecked() && row->number->text().trimmed().isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), tr("Enter the number to forward to."));
+            row->number->setFocus();
+            return;
+        }
+    }
+    QString error;
+    if (!Save(&error)) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    QDialog::accept();
+}

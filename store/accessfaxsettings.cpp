@@ -1,0 +1,301 @@
+// The fax server's settings and channels: the plain records read and written through the fax
+// admin facade, the restrictions the server puts on its clients, and the channels' state texts.
+#include "store/accesscds.h"
+#include "store/faxrecords.h"
+
+#include <QString>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZFaxServer;
+
+namespace {
+
+using FaxCfg = CMFaxServerConfigEntry;
+
+// A settings field: its column, and where it lives in the record.
+struct FaxSettingsText { int field; CString FaxServerSettingsRecord::*member; };
+struct FaxSettingsInt { int field; int FaxServerSettingsRecord::*member; };
+struct FaxSettingsFlag { int field; BOOL FaxServerSettingsRecord::*member; };
+
+using FaxSrvRec = FaxServerSettingsRecord;
+const FaxSettingsText kFaxSettingsTexts[] = {
+    {FaxCfg::CoverPageFile, &FaxSrvRec::CoverPageFile},           {FaxCfg::CoverFontFace, &FaxSrvRec::CoverFontFace},
+    {FaxCfg::CoverGraphicHeader, &FaxSrvRec::CoverGraphicHeader}, {FaxCfg::CoverGraphicFooter, &FaxSrvRec::CoverGraphicFooter},
+    {FaxCfg::JournalScheduleData, &FaxSrvRec::JournalScheduleData}, {FaxCfg::JournalPrinterName, &FaxSrvRec::JournalPrinterName},
+    {FaxCfg::JournalPrinterGateway, &FaxSrvRec::JournalPrinterGateway}, {FaxCfg::FaxHeader, &FaxSrvRec::FaxHeader},
+    {FaxCfg::FaxHeaderFontFace, &FaxSrvRec::FaxHeaderFontFace},   {FaxCfg::TxConfAllToEmailAddress, &FaxSrvRec::TxConfAllToEmailAddress},
+    {FaxCfg::TxConfAllToPrinterName, &FaxSrvRec::TxConfAllToPrinterName}, {FaxCfg::TxConfAllToPrinterGateway, &FaxSrvRec::TxConfAllToPrinterGateway},
+    {FaxCfg::ActivityLogPath, &FaxSrvRec::ActivityLogPath},       {FaxCfg::ActivityLogFileName, &FaxSrvRec::ActivityLogFileName},
+};
+const FaxSettingsInt kFaxSettingsInts[] = {
+    {FaxCfg::QueueScanInterval, &FaxSrvRec::QueueScanInterval},   {FaxCfg::CoverFontSize, &FaxSrvRec::CoverFontSize},
+    {FaxCfg::CoverFontWeight, &FaxSrvRec::CoverFontWeight},       {FaxCfg::CoverMarginLeft, &FaxSrvRec::CoverMarginLeft},
+    {FaxCfg::CoverMarginTop, &FaxSrvRec::CoverMarginTop},         {FaxCfg::CoverMarginRight, &FaxSrvRec::CoverMarginRight},
+    {FaxCfg::CoverMarginBottom, &FaxSrvRec::CoverMarginBottom},   {FaxCfg::JournalScheduleType, &FaxSrvRec::JournalScheduleType},
+    {FaxCfg::Bps, &FaxSrvRec::Bps},                               {FaxCfg::DBLevel, &FaxSrvRec::DBLevel},
+    {FaxCfg::FaxHeaderFontSize, &FaxSrvRec::FaxHeaderFontSize},   {FaxCfg::FaxHeaderFontWeight, &FaxSrvRec::FaxHeaderFontWeight},
+    {FaxCfg::TxConfAllToEmailMode, &FaxSrvRec::TxConfAllToEmailMode},
+    {FaxCfg::TxConfAllToEmailAttachmentFormat, &FaxSrvRec::TxConfAllToEmailAttachmentFormat},
+    {FaxCfg::TxConfAllToPrinterMode, &FaxSrvRec::TxConfAllToPrinterMode}, {FaxCfg::ActivityLogType, &FaxSrvRec::ActivityLogType},
+    {FaxCfg::ActivityLogSize, &FaxSrvRec::ActivityLogSize},
+};
+const FaxSettingsFlag kFaxSettingsFlags[] = {
+    {FaxCfg::CoverFontItalic, &FaxSrvRec::CoverFontItalic},       {FaxCfg::CoverFontUnderline, &FaxSrvRec::CoverFontUnderline},
+    {FaxCfg::JournalIncomingEnabled, &FaxSrvRec::JournalIncomingEnabled}, {FaxCfg::JournalOutgoingEnabled, &FaxSrvRec::JournalOutgoingEnabled},
+    {FaxCfg::FaxHeaderFontItalic, &FaxSrvRec::FaxHeaderFontItalic}, {FaxCfg::FaxHeaderFontUnderline, &FaxSrvRec::FaxHeaderFontUnderline},
+    {FaxCfg::TxConfAllowKeepInSentFaxesFolder, &FaxSrvRec::TxConfAllowKeepInSentFaxesFolder},
+    {FaxCfg::TxConfAllowKeepInErrorFaxesFolder, &FaxSrvRec::TxConfAllowKeepInErrorFaxesFolder},
+    {FaxCfg::TxConfAllowAttachEntireFax, &FaxSrvRec::TxConfAllowAttachEntireFax},
+    {FaxCfg::TxConfAllToEmailEnabled, &FaxSrvRec::TxConfAllToEmailEnabled},
+    {FaxCfg::TxConfAllToPrinterEnabled, &FaxSrvRec::TxConfAllToPrinterEnabled},
+};
+
+CString ChannelText(wchar_t* storeString)
+{
+    return CAccessCDS::StoreText(storeString);
+}
+
+} // namespace
+
+BOOL CAccessCDS::GetFaxServerSettings(FaxServerSettingsRecord* out)
+{
+    if (!out) {
+        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return FALSE;
+    }
+    return CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        const FaxCfg entry = m_faxAdminFacade.GetFaxServerSettings();
+        const FaxServerSettingsRecord defaults;
+        for (const auto& t : kFaxSettingsTexts)
+            out->*t.member = entry.IsFieldNull(t.field) ? defaults.*t.member : CString(entry.GetValue(t.field).toString());
+        for (const auto& i : kFaxSettingsInts)
+            out->*i.member = entry.IsFieldNull(i.field) ? defaults.*i.member : entry.GetValue(i.field).toInt();
+        for (const auto& f : kFaxSettingsFlags)
+            out->*f.member = entry.IsFieldNull(f.field) ? defaults.*f.member : (entry.GetValue(f.field).toBool() ? 1 : 0);
+        out->ActivityLogDBStringSet = entry.get_IsActivityLogDBStringSet() ? TRUE : FALSE;
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::SetFaxServerSettings(const FaxServerSettingsRecord* settings)
+{
+    if (!settings) {
+        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return FALSE;
+    }
+    return CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        FaxCfg entry = m_faxAdminFacade.GetFaxServerSettings();
+        // Every value is written, an empty text as an empty text; the log's connection text is a
+        // secret the record never carries, so it stays as stored.
+        for (const auto& t : kFaxSettingsTexts)
+            entry.SetValue(t.field, (settings->*t.member).q());
+        for (const auto& i : kFaxSettingsInts)
+            entry.SetValue(i.field, settings->*i.member);
+        for (const auto& f : kFaxSettingsFlags)
+            entry.SetValue(f.field, settings->*f.member != 0);
+        m_faxAdminFacade.SetFaxServerSettings(entry);
+    }) ? TRUE : FALSE;
+}
+
+void CAccessCDS::NotifyFaxServerSettings(int value)
+{
+    CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        m_faxAdminFacade.NotifyFaxServerSettings(value);
+    });
+}
+
+BOOL CAccessCDS::GetTransmitReportingRestrictions(int* first, int* second, int* third)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    bool keepFailed = true, keepSent = true, attachEntire = true;
+    const bool read = CaptureStandard([&] {
+        EnsureFaxClientFacade();
+        m_faxClientFacade.GetServerTransmitReportingRestrictions(keepFailed, keepSent, attachEntire);
+    });
+    // Unknown permissions restrict: a client must not offer what the server may refuse.
+    *first = read && keepFailed ? 1 : 0;
+    *second = read && keepSent ? 1 : 0;
+    *third = read && attachEntire ? 1 : 0;
+    return read ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::FaxChannelEntryToRecord(const CMFaxChannelEntry& entry, FaxChannelRecord* record)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    EnsureFaxAdminFacade();
+    record->ChannelID = entry.get_ChannelID();
+    record->Status = entry.get_Status();
+    record->Name = ChannelText(entry.get_NamePTR());
+    record->StatusString = ChannelText(entry.get_StatusStringPTR());
+    record->Description = ChannelText(entry.get_DescriptionPTR());
+    record->StationID = ChannelText(entry.get_StationIDPTR());
+    record->SendMode = !entry.get_IsSendModeNull() && entry.get_SendMode() ? 1 : 0;
+    record->ReceiveMode = !entry.get_IsReceiveModeNull() && entry.get_ReceiveMode() ? 1 : 0;
+    record->ReservationMode = entry.get_IsReservationModeNull() ? 0 : entry.get_ReservationMode();
+    record->ReservedNumbers.Empty();
+    record->DefaultNumbers.Empty();
+    if (record->ReservationMode == FAX_RESERVATION_RESERVED)
+        record->ReservedNumbers = ChannelText(entry.get_ReservedNumbersPTR());
+    else
+        record->DefaultNumbers = ChannelText(entry.get_DefaultNumbersPTR());
+    return TRUE;
+}
+
+BOOL CAccessCDS::FaxChannelRecordToEntry(CMFaxChannelEntry& entry, const FaxChannelRecord* record)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    EnsureFaxAdminFacade();
+    entry.SetDefaultValues();
+    entry.set_StatusString(L"");
+    entry.set_Name(record->Name);
+    entry.set_Description(record->Description);
+    entry.set_SendMode(record->SendMode != 0);
+    entry.set_ReceiveMode(record->ReceiveMode != 0);
+    entry.set_StationID(record->StationID);
+    entry.set_ReservationMode(record->ReservationMode);
+    if (record->ReservationMode == FAX_RESERVATION_RESERVED) {
+        entry.set_ReservedNumbers(record->ReservedNumbers);
+        entry.SetDefaultNumbersNull();
+    } else {
+        entry.SetReservedNumbersNull();
+        entry.set_DefaultNumbers(record->DefaultNumbers);
+    }
+    return TRUE;
+}
+
+BOOL CAccessCDS::GetFaxChannels(std::vector<FaxChannelRecord>* out)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    if (!out)
+        return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        const CMFaxChannelPrimaryCollection channels = m_faxAdminFacade.EnumFaxChannels();
+        out->reserve(static_cast<size_t>(channels.get_Count()));
+        for (int i = 0; i < channels.get_Count(); ++i) {
+            const CMFaxChannelEntry entry = channels.get_Item(i);
+            if (entry.get_IsChannelIDNull())
+                continue;
+            FaxChannelRecord record;
+            FaxChannelEntryToRecord(entry, &record);
+            out->push_back(std::move(record));
+        }
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::GetFaxChannelInfo(int channelId, FaxChannelRecord* out)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    if (!out) {
+        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return FALSE;
+    }
+    return CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        FaxChannelEntryToRecord(m_faxAdminFacade.GetFaxChannelInfo(channelId), out);
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::SetFaxChannelInfo(int channelId, const FaxChannelRecord* record)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    if (!record) {
+        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return FALSE;
+    }
+    FaxChannelRecord trimmed = *record;
+    trimmed.Name.Trim();
+    if (!IsFaxChannelNameUnique(channelId, trimmed.Name)) {
+        if (LastErrorCode == ACCESS_ERROR_NONE)
+            LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return FALSE;
+    }
+    return CaptureStandard([&] {
+        CMFaxChannelEntry entry;
+        FaxChannelRecordToEntry(entry, &trimmed);
+        m_faxAdminFacade.SetFaxChannelInfo(channelId, entry);
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::AddFaxChannel(FaxChannelRecord* record)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    if (!record) {
+        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return FALSE;
+    }
+    record->Name.Trim();
+    if (!IsFaxChannelNameUnique(0, record->Name)) {
+        if (LastErrorCode == ACCESS_ERROR_NONE)
+            LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+        return FALSE;
+    }
+    return CaptureStandard([&] {
+        CMFaxChannelEntry entry;
+        FaxChannelRecordToEntry(entry, record);
+        record->ChannelID = m_faxAdminFacade.AddFaxChannel(entry);
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::DeleteFaxChannel(int channelId)
+{
+    return CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        m_faxAdminFacade.DeleteFaxChannel(channelId);
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::IsFaxChannelNameUnique(int channelId, const CString& name)
+{
+    BOOL unique = FALSE;
+    // A check that could not run is no answer: the caller stops with the store's text.
+    CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        const CMFaxChannelPrimaryCollection channels = m_faxAdminFacade.EnumFaxChannels();
+        const QString wanted = name.q().trimmed();
+        for (int i = 0; i < channels.get_Count(); ++i) {
+            const CMFaxChannelEntry entry = channels.get_Item(i);
+            if (entry.get_ChannelID() != channelId &&
+                StoreText(entry.get_NamePTR()).q().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
+                LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+                return;
+            }
+        }
+        unique = TRUE;
+    });
+    return unique;
+}
+
+BOOL CAccessCDS::ControlFaxChannel(int channelId, int action)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    return CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        m_faxAdminFacade.ControlFaxChannel(channelId, action, L"");
+    }) ? TRUE : FALSE;
+}
+
+CString* GetFaxChannelStateText(CString* out, int state)
+{
+    static CString texts[FAX_CHANNEL_STATE_COUNT];
+    static CString unknown;
+    if (texts[0].IsEmpty()) {
+        for (int i = 0; i < FAX_CHANNEL_STATE_COUNT; ++i)
+            texts[i].LoadString(IDS_FAX_CHANNEL_STATE_FIRST + static_cast<UINT>(i));
+        unknown.LoadString(IDS_FAX_STATE_UNKNOWN);
+    }
+    const unsigned index = static_cast<unsigned>(state) & 0xFFFFu;
+    *out = index < FAX_CHANNEL_STATE_COUNT ? texts[index] : unknown;
+    return out;
+}

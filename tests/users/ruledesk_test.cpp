@@ -1,0 +1,171 @@
+// The rule editor from the users node and the main page, with the real library: one editor at a
+// time across processes, a missing library named with its path, the forwardings window's change
+// shown in the row, and a console sheet's unapplied edits kept while the forwardings come back.
+#include "usernodefixture.h"
+#include "users/ruledesklauncher.h"
+#include "users/ruledesklock.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using RuleDeskTest = UserNodeTest;
+
+INSTANTIATE_TEST_SUITE_P(Backends, RuleDeskTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+// Drives the rule editor's forwardings window once it shows: the busy forwarding on, to 777.
+void SetBusyForwardingWhenShown()
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            ADD_FAILURE() << box->text().toStdString();
+            box->reject();
+            return;
+        }
+        if (!window || window->objectName() != QStringLiteral("ruleDeskRedirection")) return;
+        timer->stop();
+        timer->deleteLater();
+        window->findChild<QCheckBox*>(QStringLiteral("busyOn"))->setChecked(true);
+        window->findChild<QLineEdit*>(QStringLiteral("busyNumber"))->setText(QStringLiteral("777"));
+        QMetaObject::invokeMethod(window, "accept");
+    });
+    timer->start(10);
+}
+
+class RuleDeskLibrary {
+public:
+    RuleDeskLibrary() { CRuleDeskLauncher::SetLibraryFolder(CString(QStringLiteral(QUADREL_RULES_DIR))); }
+    ~RuleDeskLibrary() { CRuleDeskLauncher::SetLibraryFolder(CString()); }
+};
+
+TEST_P(RuleDeskTest, TheForwardingsWindowsChangeShowsInTheRow)
+{
+    Connect();
+    RuleDeskLibrary library;
+    SetBusyForwardingWhenShown();
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_REDIRECTION, nullptr), FolderFlags::CmdUpdateItem);
+    EXPECT_TRUE(console.boxes.isEmpty());
+    LPCWSTR text = nullptr;
+    ASSERT_TRUE(folder->GetResultText(CUserFolder::ColFwdBusy, Value(anna), &text));
+    EXPECT_EQ(QString::fromWCharArray(text), QStringLiteral("777"));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "FwdOnBusyNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("777"));
+}
+
+TEST_P(RuleDeskTest, TheMainPageKeepsTheSheetsUnappliedEditsAndTakesTheNewForwardings)
+{
+    Connect();
+    RuleDeskLibrary library;
+    ASSERT_EQ(OpenSheet(anna), 5);
+    CUserData* user = SheetRecord();
+    user->Comment = L"not applied yet";
+    SetBusyForwardingWhenShown();
+    Press(IDC_USER_REDIRECTION);
+    EXPECT_EQ(user->Comment, CString(L"not applied yet"));
+    EXPECT_EQ(user->FwdOnBusyNumber, CString(L"777"));
+    EXPECT_NE(user->FwdOnBusy, 0);
+    EXPECT_EQ(Comment(anna), QString()) << "nothing else was written";
+}
+
+TEST_P(RuleDeskTest, AMissingLibraryIsNamedWithItsPath)
+{
+    InstallTestStrings({{IDS_RULE_EDITOR_MISSING, QStringLiteral("missing: %1")}});
+    Connect();
+    QTemporaryDir empty;
+    CRuleDeskLauncher::SetLibraryFolder(CString(empty.path()));
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_REDIRECTION, nullptr), 0u);
+    CRuleDeskLauncher::SetLibraryFolder(CString());
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(console.boxes[0].text, QStringLiteral("missing: %1/libquadrelrules.so").arg(empty.path()));
+}
+
+TEST_P(RuleDeskTest, ARuleEditorHeldByAnotherProcessKeepsTheSecondOut)
+{
+    // A runtime folder of this test's own, so that parallel runs do not meet.
+    QTemporaryDir runtime;
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    Connect();
+    RuleDeskLibrary library;
+    QProcess holder;
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral(R"(exec 9>"$0"; flock -n 9 && echo held && exec sleep 30)"),
+                                        CRuleDeskLock::LockFilePath()});
+    ASSERT_TRUE(holder.waitForReadyRead(5000)) << "flock(1) holds the lock";
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_RULE_EDITOR, nullptr), 0u);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(console.boxes[0].text, QStringLiteral("S%1").arg(IDS_RULE_EDITOR_RUNNING));
+    EXPECT_EQ(console.boxes[0].title, QStringLiteral("S%1").arg(IDS_RULE_EDITOR_RUNNING_CAPTION));
+    holder.kill();
+    holder.waitForFinished();
+    // Once the other editor has gone, a start takes the lock.
+    CRuleDeskLock lock;
+    EXPECT_TRUE(lock.Acquire());
+    CRuleDeskLock second;
+    EXPECT_FALSE(second.Acquire()) << "also within one process";
+    qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
+{
+    Connect();
+    RuleDeskLibrary library;
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("night.rules"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("forward to 200 after 18:00\n");
+    file.close();
+    int step = 0;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [&step, &script, timer] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            ADD_FAILURE() << box->text().toStdString();
+            box->reject();
+            return;
+        }
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            dialog->selectFile(script);
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+        if (!window || window->objectName() != QStringLiteral("ruleDeskScripts")) return;
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("scripts"));
+        if (step == 0) {
+            step = 1;
+            // Queued: the file dialog it opens is driven by this timer too.
+            QMetaObject::invokeMethod(window->findChild<QPushButton*>(QStringLiteral("import")), "click", Qt::QueuedConnection);
+        } else if (step == 1 && list->count() == 1) {
+            step = 2;
+            EXPECT_EQ(list->item(0)->text(), QStringLiteral("night.rules"));
+            list->setCurrentRow(0);
+            window->findChild<QPushButton*>(QStringLiteral("delete"))->click();
+        } else if (step == 2 && list->count() == 0) {
+            timer->stop();
+            timer->deleteLater();
+            QMetaObject::invokeMethod(window, "reject");
+        }
+    });
+    timer->start(10);
+    const auto scripts = [this] {
+        return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "UserID" = ? AND "Category" = 'CallRoutingScripts')"),
+                               {anna})
+            .toInt();
+    };
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_RULE_EDITOR, nullptr), FolderFlags::CmdUpdateItem);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(scripts(), 0);
+    EXPECT_TRUE(console.boxes.isEmpty());
+}
+
+} // namespace
