@@ -38,6 +38,7 @@
 #include "store/numbermappingrecords.h"
 #include "platform/storeclient/cmlocationenum.h"
 #include "store/filerecords.h"
+#include "store/changelogrecords.h"
 #include "console/controls/inumberrangesource.h"
 
 #include <QSet>
@@ -514,6 +515,16 @@ public:
     BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
     BOOL DeleteFile(const FileRecord* record);
     BOOL GetTotalFileSize(LONGLONG* out);
+
+    // ---- the change log ----
+public:
+    // The last maxCount periods in store order (out emptied first).
+    BOOL GetChangeLogPeriods(std::vector<ChangeLogPeriodRecord>* out, int maxCount);
+    // The entries of the calendar days from and to (times of day dropped), appended; FALSE without
+    // a store call for a null list or an invalid date; after a failure the entries read stay.
+    BOOL GetChangeLog(COleDateTime from, COleDateTime to, std::list<ChangeLogRecord>* out);
+    // The names of the kinds 1 to 13 (index kind - 1).
+    BOOL GetChangeLogKindNames(std::vector<CString>* out);
 
     // ---- trunk groups and the routing table ----
 public:

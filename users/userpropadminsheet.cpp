@@ -7,6 +7,7 @@
 #include "users/userpropertiesadminenh.h"
 #include "users/userpropertiesauthentication.h"
 #include "users/userpropertiescallintrusion.h"
+#include "users/userpropertiesfiles.h"
 #include "users/userpropertiesh323.h"
 #include "users/userpropertiesphone.h"
 #include "users/userpropertiessip.h"
@@ -22,7 +23,7 @@ std::vector<SheetPageDef> CUserPropAdminSheet::Pages()
     return {UserEditPage<CUserPropertiesAdmin>(IDD_USER_ADMIN),
             UserEditPage<CUserPropertiesAuthentication>(IDD_USER_AUTHENTICATION),
             UserEditPage<CUserPropertiesSIP>(IDD_USER_SIP),
-            UserStandInPage(IDD_USER_FILES),
+            UserEditPage<CUserPropertiesFiles>(IDD_USER_FILES),
             UserEditPage<CUserPropertiesPhone>(IDD_USER_PHONE),
             UserEditPage<CUserPropertiesH323>(IDD_USER_H323),
             UserEditPage<CUserPropertiesCallIntrusion>(IDD_USER_CALL_INTRUSION),

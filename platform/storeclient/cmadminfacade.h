@@ -11,6 +11,7 @@
 #include "platform/storeclient/cmproductinfo.h"
 #include "platform/storeclient/cmrecordingcodec.h"
 #include "platform/storeclient/cmactivecallentry.h"
+#include "platform/storeclient/cmchangelogentry.h"
 #include "platform/storeclient/cmphonecontrollerentry.h"
 #include "platform/storeclient/cmuseradminview1entry.h"
 #include "platform/storeclient/cmzcllcrrate.h"
@@ -98,6 +99,12 @@ public:
     CMZDateTime GetLCRDataVersion(int& result) const;
     // Calls in progress in CallID order; cancelling one needs role 32 (result 1: no such call).
     CMActiveCallPrimaryCollection GetActiveCallsView() const;
+    // The change log (role 54): the calendar months in local time that hold entries, oldest
+    // first, the current month last and open (it ends 31.12.9999); the entries of the local days
+    // from and to (whole days), oldest first; an entry that names the kinds.
+    CMChangeLogPeriodList GetChangeLogPeriods() const;
+    CMChangeLogCollection GetChangeLog(const CMZDateTime& from, const CMZDateTime& to) const;
+    CMChangeLogEntry NewChangeLogEntry() const;
     void CancelCall(int callId, int& result);
     // The users with their administration profile's name; flags are reserved (0).
     ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1(int flags) const;

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmglobalconfigitems.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmtransactionscope.h"
@@ -27,10 +28,13 @@ void Write(const std::shared_ptr<CMSession>& s, const wchar_t* section, const wc
 {
     s->RequireRole(role);
     CMTransactionScope scope(s);
+    const auto before = Read(s, section, subsection, name);
     s->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "
                            "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO UPDATE SET \"Value\" = excluded.\"Value\""),
             {CMObject::FromWide(section), CMObject::FromWide(subsection), CMObject::FromWide(name),
              value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString())});
+    CMZChangeLog::AppendItem(*s, CMObject::FromWide(section), CMObject::FromWide(subsection), CMObject::FromWide(name),
+                             before ? QVariant(*before) : QVariant(), value);
     scope.Complete();
 }
 
