@@ -107,6 +107,9 @@ public:
 
     // Checks that need the store; a check that could not run never answers "free".
     BOOL IsPinUnused(const wchar_t* pin) override;
+    // The first user other than exceptUserId whose SIP user ID equals id without regard to case:
+    // 1 found (its name in *owner), 0 none, -1 the store failed (last error set).
+    int FindSipUserIdOwner(const CString& id, int exceptUserId, CString* owner);
     BOOL IsUserNameUnique(const wchar_t* name, int nameKind, int userId, UINT* messageId) override;
     BOOL IsNewInternalNumberValid(const wchar_t* number) override;
     int GetCurrentUserID();
@@ -141,6 +144,8 @@ public:
     // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
     // the list holds a record afterwards.
     static BOOL ParseDevicesString(const CString* devices, UserDeviceList* out);
+    // The display name of a desk phone's model code (ignoring case); the code itself when unknown.
+    static CString DeskPhoneModelName(const CString& code);
     // Appends a description per device ("; " between) and ORs the device-kind bits into the two
     // bytes; FALSE for a null list.
     static BOOL DescribeUserDevices(const UserDeviceList* devices, CString* text, BYTE* loggedInDevices,

@@ -1,6 +1,7 @@
 #include "users/userpropadminsheet.h"
 
 #include "users/usereditpage.h"
+#include "users/userfolder.h"
 #include "users/userdata.h"
 #include "users/userids.h"
 #include "users/userpropertiesadmin.h"
@@ -22,7 +23,13 @@ std::vector<SheetPageDef> CUserPropAdminSheet::Pages()
 {
     return {UserEditPage<CUserPropertiesAdmin>(IDD_USER_ADMIN),
             UserEditPage<CUserPropertiesAuthentication>(IDD_USER_AUTHENTICATION),
-            UserEditPage<CUserPropertiesSIP>(IDD_USER_SIP),
+            UserEditPage<CUserPropertiesSIP>(IDD_USER_SIP,
+                                             [](CUserPropertiesSIP& page, UserSheetData& d) {
+                                                 if (CUserFolder* folder = d.folder)
+                                                     page.SetSipIdCheck([folder](const CString& id, CUserData* editing, CString* owner) {
+                                                         return folder->IsSipUserIdFree(&id, editing, owner);
+                                                     });
+                                             }),
             UserEditPage<CUserPropertiesFiles>(IDD_USER_FILES),
             UserEditPage<CUserPropertiesPhone>(IDD_USER_PHONE),
             UserEditPage<CUserPropertiesH323>(IDD_USER_H323),

@@ -7,6 +7,7 @@
 #include "users/userdata.h"
 #include "users/userfolder.h"
 #include "users/userids.h"
+#include "users/userpropertiesinfo.h"
 #include "users/userpropertiesmain.h"
 #include "users/usereditpage.h"
 #include "users/userpropertiesrights.h"
@@ -24,14 +25,6 @@ CString UserName(const UserCacheEntry* entry, const CUserData* user)
     if (user && !user->Name.IsEmpty()) return user->Name;
     return CString(entry && entry->row && entry->row->Name ? entry->row->Name : L"");
 }
-
-CString FormatName(UINT textId, const CString& name)
-{
-    CString text;
-    text.FormatMessage(LoadText(textId).GetString(), name.GetString());
-    return text;
-}
-
 } // namespace
 
 SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
@@ -51,7 +44,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         folder->EndWaitCursor();
         why->captionId = IDS_APP_TITLE;
         if (read != 0) {
-            why->text = FormatName(IDS_USER_NOT_READ, UserName(entry, nullptr)) + L"\n\n" + access->GetLastErrorText();
+            why->text = CUserFolder::NameText(IDS_USER_NOT_READ, UserName(entry, nullptr)) + L"\n\n" + access->GetLastErrorText();
             return nullptr;
         }
         if (user.ShortName.CompareNoCase(L"FAX") == 0) {
@@ -73,7 +66,12 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         UserStandInPage(IDD_USER_RELATIONS),
         UserStandInPage(IDD_USER_MGR_SECRETARY),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
-        UserStandInPage(IDD_USER_INFO),
+        UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
+                                           [](UserSheetData& d) {
+                                               auto* page = new CUserPropertiesInfo;
+                                               page->Load(d.user, d.access, d.folder);
+                                               return page;
+                                           }),
     };
     // The rights page's values go into the record first.
     def.collectOrder = {IDD_USER_RIGHTS, IDD_USER_MAIN, IDD_USER_RELATIONS, IDD_USER_MGR_SECRETARY, IDD_USER_INFO};
@@ -87,7 +85,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         const HRESULT saved = d.user->Save();
         folder->EndWaitCursor();
         if (FAILED(saved)) {
-            result.failure.text = FormatName(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
+            result.failure.text = CUserFolder::NameText(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
             return result;
         }
         result.saved = true;

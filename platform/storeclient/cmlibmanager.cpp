@@ -22,6 +22,10 @@
 #include "platform/storeclient/cmeditablephonebookenum.h"
 #include "platform/storeclient/cmlocationenum.h"
 
+#include <QThread>
+#include <map>
+#include <mutex>
+
 namespace ZConfigStore {
 
 struct CMLibManager::Settings {
@@ -36,6 +40,32 @@ struct CMLibManager::Settings {
 CMLibManager::CMLibManager(bool) : m_settings(std::make_unique<Settings>())
 {
 }
+
+namespace {
+// Logged-on connections that other managers of this process may share: a component opening the
+// same server with the same log-on works on the console's connection, without asking for the
+// password again. A connection belongs to the thread that opened it, so only that thread's
+// managers share it.
+struct PooledSession {
+    std::weak_ptr<CMSession> session;
+    QThread* thread = nullptr;
+};
+std::mutex& PoolMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::map<QString, PooledSession>& Pool()
+{
+    static std::map<QString, PooledSession> pool;
+    return pool;
+}
+// The server as the directory names it now (its store and key file), and the log-on.
+QString PoolKey(const QString& server, const QString& store, const QString& keyFile, int mode, const QString& user)
+{
+    return QStringList{server.toCaseFolded(), store, keyFile, QString::number(mode), user}.join(QLatin1Char('\n'));
+}
+} // namespace
 
 CMLibManager::~CMLibManager()
 {
@@ -70,9 +100,12 @@ void CMLibManager::set_Password(const wchar_t* password)
 void CMLibManager::Disconnect()
 {
     if (m_session) {
-        m_session->Close();
+        // A shared connection stays open for the manager that opened it.
+        if (!m_borrowed)
+            m_session->Close();
         m_session.reset();
     }
+    m_borrowed = false;
 }
 
 void CMLibManager::UseSession(std::shared_ptr<CMSession> session)
@@ -114,11 +147,29 @@ std::shared_ptr<CMSession> CMLibManager::Session()
     if (!location)
         throw CMException(QStringLiteral("ConfigurationErrorsException"),
                           QStringLiteral("The server directory entry of %1 does not name a store.").arg(name));
+    const QString key = PoolKey(name, entry->store, entry->keyFile, m_settings->mode, m_settings->mode == StoreAccount ? m_settings->user : QString());
+    if (m_settings->pooling) {
+        std::lock_guard<std::mutex> lock(PoolMutex());
+        const auto it = Pool().find(key);
+        std::shared_ptr<CMSession> shared = it != Pool().end() ? it->second.session.lock() : nullptr;
+        if (shared && shared->IsOpen() && it->second.thread == QThread::currentThread()) {
+            m_settings->password.fill(u'\0');
+            m_settings->password.clear();
+            m_session = std::move(shared);
+            m_borrowed = true;
+            return m_session;
+        }
+    }
     auto session = CMSession::Connect(*location, entry->keyFile, name, m_settings->mode, m_settings->user, m_settings->password);
     // The password has done its work; it is not kept.
     m_settings->password.fill(u'\0');
     m_settings->password.clear();
     m_session = std::move(session);
+    m_borrowed = false;
+    if (m_settings->pooling) {
+        std::lock_guard<std::mutex> lock(PoolMutex());
+        Pool()[key] = PooledSession{m_session, QThread::currentThread()};
+    }
     return m_session;
 }
 

@@ -31,6 +31,9 @@ public:
     wchar_t* get_WSBaseUrlPTR() const;
     void set_BaseProtocol(int protocol);
     int get_BaseProtocol() const;
+    // With pooling (the default) a log-on is shared: another manager of this process and thread
+    // that opens the same server with the same log-on works on this connection, without a
+    // password; closing it is left to the manager that opened it.
     void set_PoolingEnabled(BOOL enabled);
     BOOL get_PoolingEnabled() const;
     void set_AuthenticationMode(int mode);
@@ -83,6 +86,7 @@ private:
     struct Settings;
     std::unique_ptr<Settings> m_settings;
     std::shared_ptr<CMSession> m_session;
+    bool m_borrowed = false; // the connection is another manager's
 };
 
 } // namespace ZConfigStore

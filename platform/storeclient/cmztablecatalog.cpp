@@ -171,11 +171,11 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 "
-                        "WHEN %5 THEN %6 WHEN %7 THEN %6 WHEN %8 THEN %6 ELSE %4 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 "
+                        "WHEN %6 THEN %7 WHEN %8 THEN %7 WHEN %9 THEN %7 ELSE %5 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties))
+             .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties))
              .arg(ZAdmin::CMServerRequestFaxJob)
              .arg(role(CMRoleFaxSettings))
              .arg(ZAdmin::CMServerRequestFaxChannel)

@@ -464,3 +464,22 @@ TEST_P(RecordOpsStoreTest, NewTrunkHostIsTheConnectedServer)
     EXPECT_EQ(trunk.Host, CString(kServer));
     access.SetDefaultTrunkHost(nullptr);
 }
+
+TEST_P(RecordOpsStoreTest, AManagerOfTheSameLogOnSharesTheConnectionWithoutClosingIt)
+{
+    const auto open = [](BOOL pooling) {
+        auto manager = std::make_unique<CMLibManager>();
+        manager->set_WSBaseUrl(CString(kServer).GetString());
+        manager->set_AuthenticationMode(CMLibManager::IntegratedAccount);
+        manager->set_PoolingEnabled(pooling);
+        return manager;
+    };
+    auto first = open(TRUE);
+    auto second = open(TRUE);
+    const auto shared = first->Session();
+    EXPECT_EQ(second->Session(), shared) << "the same server and log-on share one connection";
+    second->Disconnect();
+    EXPECT_TRUE(shared->IsOpen()) << "a borrower leaves the connection open";
+    auto own = open(FALSE);
+    EXPECT_NE(own->Session(), shared) << "without pooling a manager logs on by itself";
+}
