@@ -1,0 +1,118 @@
+// The numbers page on its own over a real store: removing marks a record and hides its public
+// numbers, a check box change hides a number only when it differs, a removed number leaves the
+// store when the user is saved, and a conference user stays within the server's rooms.
+#include "userpagesfixture.h"
+
+#include "users/userids.h"
+#include "users/userpropnumberspage.h"
+
+#include <QAbstractItemView>
+
+namespace {
+
+class NumbersPageTest : public UserPagesTest {
+protected:
+    void SetUp() override
+    {
+        UserPagesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char* n : {"100", "101"}) {
+            const int id = store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (?, ?) RETURNING "InternalNumberID")"),
+                                        {QString::fromLatin1(n), anna}).toInt();
+            store.Scalar(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES (?, ?) RETURNING 1)"),
+                         {QStringLiteral("0301") + QString::fromLatin1(n), id});
+        }
+    }
+    static int ListRows(QWidget* w)
+    {
+        auto* view = w->findChild<QAbstractItemView*>();
+        return view && view->model() ? view->model()->rowCount() : -1;
+    }
+    static QAbstractItemView* View(CWnd* page, int id) { return page->GetDlgItemWidget(id)->findChild<QAbstractItemView*>(); }
+    static int Find(const std::vector<_InternalNumberDef>& numbers, const char* number)
+    {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i].Number == CString(number))
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, NumbersPageTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(NumbersPageTest, RemovingMarksTheNumberAndHidesItsPublicNumbers)
+{
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_INTERNAL)), 2);
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_PUBLIC)), 2);
+    EXPECT_FALSE(page->GetDlgItemWidget(IDC_NUMBERS_REMOVE)->isEnabled());
+
+    QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+    internal->selectionModel()->select(internal->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(page->GetDlgItemWidget(IDC_NUMBERS_REMOVE)->isEnabled());
+    Click(page, IDC_NUMBERS_REMOVE);
+    const int removed = Find(page->Numbers(), "100");
+    ASSERT_GE(removed, 0);
+    EXPECT_TRUE(page->Numbers()[removed].State & NUMBER_STATE_REMOVED);
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_INTERNAL)), 1);
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_PUBLIC)), 1) << "its public number goes from the list";
+
+    ASSERT_TRUE(page->OnKillActive());
+    page->SaveToUserData(user.get());
+    auto saved = SavedAndReloaded(*user);
+    ASSERT_EQ(saved->InternalNumbers.size(), 1u);
+    EXPECT_EQ(saved->InternalNumbers[0].Number, CString(L"101"));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '100')")).toInt(), 0);
+}
+
+TEST_P(NumbersPageTest, CheckBoxHidesOnlyWhenItDiffers)
+{
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+    QAbstractItemModel* model = internal->model();
+    ASSERT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    // Cleared and set again: nothing changes.
+    model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    ASSERT_TRUE(page->OnKillActive());
+    const auto& numbers = page->Numbers();
+    const int first = Find(numbers, "100");
+    const int second = Find(numbers, "101");
+    EXPECT_EQ(numbers[first].Hide, 1);
+    EXPECT_TRUE(numbers[first].State & NUMBER_STATE_CHANGED);
+    EXPECT_EQ(numbers[second].Hide, 0);
+    EXPECT_FALSE(numbers[second].State & NUMBER_STATE_CHANGED);
+    page->SaveToUserData(user.get());
+    auto saved = SavedAndReloaded(*user);
+    EXPECT_EQ(saved->InternalNumbers[Find(saved->InternalNumbers, "100")].Hide, 1);
+}
+
+TEST_P(NumbersPageTest, ConferenceUserWithinTheServersRooms)
+{
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "ConferenceUser" = 1 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    store.SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Config"), QStringLiteral("MaximumNumbersOfConferenceRooms"),
+                        QStringLiteral("1"));
+    auto user = Loaded(anna);
+    ASSERT_TRUE(user->ConferenceUser);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    EXPECT_FALSE(page->OnApply());
+    EXPECT_EQ(boxes, QStringList{Text(IDS_NUMBERS_CONFERENCE_LIMIT)});
+    QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+    internal->selectionModel()->select(internal->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Click(page, IDC_NUMBERS_REMOVE);
+    boxes.clear();
+    EXPECT_TRUE(page->OnApply());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+} // namespace
