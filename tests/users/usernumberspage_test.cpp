@@ -4,11 +4,18 @@
 #include "userpagesfixture.h"
 
 #include "users/userids.h"
+#include "users/userfolder.h"
+#include "users/userpropertiesmgrsecretary.h"
 #include "users/userpropnumberspage.h"
 
 #include <QAbstractItemView>
 
 namespace {
+
+QAbstractItemView* View(CWnd* page, int id)
+{
+    return page->GetDlgItemWidget(id)->findChild<QAbstractItemView*>();
+}
 
 class NumbersPageTest : public UserPagesTest {
 protected:
@@ -29,7 +36,6 @@ protected:
         auto* view = w->findChild<QAbstractItemView*>();
         return view && view->model() ? view->model()->rowCount() : -1;
     }
-    static QAbstractItemView* View(CWnd* page, int id) { return page->GetDlgItemWidget(id)->findChild<QAbstractItemView*>(); }
     static int Find(const std::vector<_InternalNumberDef>& numbers, const char* number)
     {
         for (std::size_t i = 0; i < numbers.size(); ++i)
@@ -113,6 +119,44 @@ TEST_P(NumbersPageTest, ConferenceUserWithinTheServersRooms)
     boxes.clear();
     EXPECT_TRUE(page->OnApply());
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+using MgrSecretaryPageTest = UserPagesTest;
+INSTANTIATE_TEST_SUITE_P(Backends, MgrSecretaryPageTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(MgrSecretaryPageTest, ManagersInReverseOrderOneSecretaryAndApplyFirst)
+{
+    auto user = Loaded(anna);
+    user->SpecialRelations = {{11, 1}, {12, 1}, {13, 1}, {14, 2}, {99, 1}};
+    auto* page = NewPage<CUserPropertiesMgrSecretary>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    page->SetSelectionSource([](std::vector<UserSelectionEntry>* out) {
+        for (int id : {11, 12, 13, 14}) {
+            UserSelectionEntry e;
+            e.userId = id;
+            e.name = CString(QStringLiteral("User %1").arg(id));
+            out->push_back(e);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    QAbstractItemView* managers = View(page, IDC_MGR_MANAGERS);
+    ASSERT_EQ(managers->model()->rowCount(), 3) << "a relation to a user who is gone shows no row";
+    EXPECT_EQ(managers->model()->index(0, 0).data().toString(), QStringLiteral("User 13"));
+    EXPECT_EQ(managers->model()->index(2, 0).data().toString(), QStringLiteral("User 11"));
+    EXPECT_TRUE(managers->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(View(page, IDC_MGR_SECRETARIES)->model()->rowCount(), 1);
+    EXPECT_FALSE(page->GetDlgItemWidget(IDC_MGR_ADD_SECRETARY)->isEnabled()) << "one secretary at most";
+    EXPECT_TRUE(page->GetDlgItemWidget(IDC_MGR_REMOVE_SECRETARY)->isEnabled());
+    EXPECT_TRUE(page->GetDlgItemWidget(IDC_MGR_ADD_MANAGER)->isEnabled());
+
+    Click(page, IDC_MGR_ADD_MANAGER);
+    EXPECT_TRUE(boxes.isEmpty());
+    // Another page of the sheet changed the record: pairing waits for Apply.
+    page->SetModified(TRUE);
+    for (int id : {IDC_MGR_ADD_MANAGER, IDC_MGR_REMOVE_MANAGER, IDC_MGR_REMOVE_SECRETARY})
+        Click(page, id);
+    EXPECT_EQ(boxes, QStringList(3, Text(IDS_MGR_APPLY_FIRST)));
 }
 
 } // namespace
