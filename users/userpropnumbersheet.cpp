@@ -4,6 +4,7 @@
 #include "store/accesscds.h"
 #include "users/usereditpage.h"
 #include "users/userids.h"
+#include "users/userpropfaxnumberspage.h"
 #include "users/userpropnumberspage.h"
 
 CUserPropNumberSheet::CUserPropNumberSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access)
@@ -13,7 +14,7 @@ CUserPropNumberSheet::CUserPropNumberSheet(UINT captionId, CWnd* parent, CUserDa
 
 std::vector<SheetPageDef> CUserPropNumberSheet::Pages()
 {
-    return {UserEditPage<CUserPropNumbersPage>(IDD_USER_NUMBERS), UserStandInPage(IDD_USER_FAX_NUMBERS)};
+    return {UserEditPage<CUserPropNumbersPage>(IDD_USER_NUMBERS), UserEditPage<CUserPropFaxNumbersPage>(IDD_USER_FAX_NUMBERS)};
 }
 
 std::vector<UINT> CUserPropNumberSheet::WriteBackOrder()

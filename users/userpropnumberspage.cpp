@@ -25,13 +25,17 @@ DWORD_PTR PublicRowData(std::size_t record, std::size_t item)
 {
     return static_cast<DWORD_PTR>((record << 16) | item);
 }
-bool Shown(const _InternalNumberDef& n)
-{
-    return !(n.State & NUMBER_STATE_REMOVED) && !n.IsFaxNumber;
-}
 } // namespace
 
-CUserPropNumbersPage::CUserPropNumbersPage(UINT templateId) : CUserPropertyPage(templateId) {}
+CUserPropNumbersPage::CUserPropNumbersPage(UINT templateId, BOOL faxNumbers)
+    : CUserPropertyPage(templateId), m_bFax(faxNumbers)
+{
+}
+
+bool CUserPropNumbersPage::Shown(const _InternalNumberDef& n) const
+{
+    return !(n.State & NUMBER_STATE_REMOVED) && (n.IsFaxNumber != 0) == (m_bFax != FALSE);
+}
 
 BOOL CUserPropNumbersPage::SetData(CUserData* user, CAccessServer* access)
 {
@@ -39,7 +43,10 @@ BOOL CUserPropNumbersPage::SetData(CUserData* user, CAccessServer* access)
         return FALSE;
     m_pUser = user;
     m_pAccess = access;
-    user->GetNonFaxInternalNumbers(&m_numbers);
+    if (m_bFax)
+        user->GetFaxInternalNumbers(&m_numbers);
+    else
+        user->GetNonFaxInternalNumbers(&m_numbers);
     m_nUserId = user->UserID;
     m_bConference = user->ConferenceUser;
     return TRUE;
@@ -51,7 +58,7 @@ BOOL CUserPropNumbersPage::SaveToUserData(CUserData* user)
         return FALSE;
     // Removed records go too, so that saving the user deletes them from the store.
     for (const _InternalNumberDef& n : m_numbers)
-        if (!n.IsFaxNumber)
+        if ((n.IsFaxNumber != 0) == (m_bFax != FALSE))
             user->SetInternalNumber(n);
     return TRUE;
 }
@@ -59,10 +66,15 @@ BOOL CUserPropNumbersPage::SaveToUserData(CUserData* user)
 BOOL CUserPropNumbersPage::OnInitDialog()
 {
     CUserPropertyPage::OnInitDialog();
-    m_ctlInternal.SetExtendedStyle(m_ctlInternal.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES |
-                                   LVS_EX_GRIDLINES);
-    m_ctlInternal.InsertColumn(0, LoadText(IDS_NUMBERS_COLUMN_VISIBLE).GetString(), LVCFMT_LEFT, kInternalColumnWidths[0]);
-    m_ctlInternal.InsertColumn(1, LoadText(IDS_NUMBERS_COLUMN_NUMBER).GetString(), LVCFMT_LEFT, kInternalColumnWidths[1]);
+    if (m_bFax) {
+        m_ctlInternal.SetExtendedStyle(m_ctlInternal.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        m_ctlInternal.InsertColumn(0, LoadText(IDS_NUMBERS_COLUMN_NUMBER).GetString(), LVCFMT_LEFT, kInternalColumnWidths[1]);
+    } else {
+        m_ctlInternal.SetExtendedStyle(m_ctlInternal.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES |
+                                       LVS_EX_GRIDLINES);
+        m_ctlInternal.InsertColumn(0, LoadText(IDS_NUMBERS_COLUMN_VISIBLE).GetString(), LVCFMT_LEFT, kInternalColumnWidths[0]);
+        m_ctlInternal.InsertColumn(1, LoadText(IDS_NUMBERS_COLUMN_NUMBER).GetString(), LVCFMT_LEFT, kInternalColumnWidths[1]);
+    }
     m_ctlPublic.SetExtendedStyle(m_ctlPublic.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_ctlPublic.InsertColumn(0, LoadText(IDS_NUMBERS_COLUMN_NUMBER).GetString(), LVCFMT_RIGHT, kPublicColumnWidth);
     m_ctlPublic.InsertColumn(1, LoadText(IDS_NUMBERS_COLUMN_PUBLIC).GetString(), LVCFMT_LEFT, kPublicColumnWidth);
@@ -90,10 +102,12 @@ void CUserPropNumbersPage::FillLists()
         const _InternalNumberDef& n = m_numbers[i];
         if (!Shown(n))
             continue;
-        const int row = m_ctlInternal.InsertItem(m_ctlInternal.GetItemCount(), rowText.GetString());
-        m_ctlInternal.SetItemText(row, 1, n.Number.GetString());
+        const int row = m_ctlInternal.InsertItem(m_ctlInternal.GetItemCount(), (m_bFax ? n.Number : rowText).GetString());
         m_ctlInternal.SetItemData(row, static_cast<DWORD_PTR>(i));
-        m_ctlInternal.SetCheck(row, n.Hide == 0);
+        if (!m_bFax) {
+            m_ctlInternal.SetItemText(row, 1, n.Number.GetString());
+            m_ctlInternal.SetCheck(row, n.Hide == 0);
+        }
     }
     for (std::size_t i = 0; i < m_numbers.size(); ++i) {
         const _InternalNumberDef& n = m_numbers[i];
@@ -151,7 +165,8 @@ void CUserPropNumbersPage::OnRemovePublicNumbers()
 
 BOOL CUserPropNumbersPage::OnKillActive()
 {
-    for (int row = 0; row < m_ctlInternal.GetItemCount(); ++row) {
+    // Fax numbers have no check boxes: their hide flags stay as they are.
+    for (int row = 0; !m_bFax && row < m_ctlInternal.GetItemCount(); ++row) {
         _InternalNumberDef& n = m_numbers[m_ctlInternal.GetItemData(row)];
         const BOOL visible = m_ctlInternal.GetCheck(row);
         if ((n.Hide == 0) != (visible != FALSE)) {
@@ -192,7 +207,10 @@ void CUserPropNumbersPage::OnSheetSaved()
 {
     if (!m_pUser)
         return;
-    m_pUser->GetNonFaxInternalNumbers(&m_numbers);
+    if (m_bFax)
+        m_pUser->GetFaxInternalNumbers(&m_numbers);
+    else
+        m_pUser->GetNonFaxInternalNumbers(&m_numbers);
     if (GetSafeHwnd()) {
         FillLists();
         EnableButtons();

@@ -10,7 +10,7 @@
 
 class CUserPropNumbersPage : public CUserPropertyPage {
 public:
-    explicit CUserPropNumbersPage(UINT templateId = IDD_TEMPLATE);
+    explicit CUserPropNumbersPage(UINT templateId = IDD_TEMPLATE, BOOL faxNumbers = FALSE);
     BOOL SetData(CUserData* user, CAccessServer* access) override;
     BOOL SaveToUserData(CUserData* user) override;
     BOOL OnInitDialog() override;
@@ -24,6 +24,12 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // The page's own numbers (fax numbers or the others) that are not removed.
+    bool Shown(const _InternalNumberDef& n) const;
+    virtual void EnableButtons();
+    CListCtrl& InternalList() { return m_ctlInternal; }
+    // The fax numbers page: its numbers are the fax numbers, listed without check boxes.
+    const BOOL m_bFax;
     void OnRemoveNumbers();
     void OnRemovePublicNumbers();
     void OnListChanged(NMHDR*, LRESULT* result);
@@ -31,7 +37,6 @@ protected:
 
 private:
     void FillLists();
-    void EnableButtons();
     // Whether a user with conference rooms stays within the server's limit; FALSE after showing why.
     BOOL ConferenceRoomsFit();
 

@@ -6,7 +6,16 @@
 #include "users/userids.h"
 #include "users/userfolder.h"
 #include "users/userpropertiesmgrsecretary.h"
+#include "users/configurefaxfwddlg.h"
+#include "users/userpropfaxnumberspage.h"
 #include "users/userpropnumberspage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 
 #include <QAbstractItemView>
 
@@ -119,6 +128,86 @@ TEST_P(NumbersPageTest, ConferenceUserWithinTheServersRooms)
     boxes.clear();
     EXPECT_TRUE(page->OnApply());
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_P(NumbersPageTest, FaxNumbersGetTheFaxClientForwardingAndKeepTheirHideFlags)
+{
+    store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber", "Hide") VALUES ('190', ?, 1, 1) RETURNING 1)"),
+                 {anna});
+    auto user = Loaded(anna);
+    user->FaxForwardings.clear();
+    auto* page = NewPage<CUserPropFaxNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    ASSERT_EQ(View(page, IDC_NUMBERS_INTERNAL)->model()->rowCount(), 1) << "the fax number only";
+    ASSERT_TRUE(page->OnKillActive());
+    page->SaveToUserData(user.get());
+    ASSERT_EQ(user->FaxForwardings.size(), 1u);
+    EXPECT_EQ(user->FaxForwardings[0].Type, 0);
+    EXPECT_EQ(user->FaxForwardings[0].FaxForwardingID, -1);
+    for (const _InternalNumberDef& n : user->InternalNumbers)
+        if (n.Number == CString(L"190"))
+            EXPECT_EQ(n.Hide, 1) << "never changed by the fax numbers page";
+}
+
+class FaxForwardingDialogTest : public UserPagesTest {
+protected:
+    // Runs the dialog over the forwardings; `drive` acts on it before OK.
+    std::vector<_FaxForwardingDef> Run(const std::vector<_FaxForwardingDef>& in, std::function<void(QWidget*)> drive)
+    {
+        onDialog = [drive](QWidget* w, qmfc::ModalKind) {
+            if (drive)
+                drive(w);
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+        CConfigureFaxFwdDlg dialog;
+        dialog.SetForwardings(in, &access);
+        std::vector<_FaxForwardingDef> out;
+        if (dialog.DoModal() == IDOK)
+            dialog.GetForwardings(&out);
+        return out;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, FaxForwardingDialogTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(FaxForwardingDialogTest, ClearedAndEmptyGivesTheFaxClientUnknownFormatsSaveAsTiff)
+{
+    auto out = Run({{7, 0, CString(), CString()}}, [](QWidget* w) {
+        auto* client = w->findChild<QCheckBox*>(QStringLiteral("IDC_FAXFWD_CLIENT"));
+        ASSERT_TRUE(client && client->isChecked());
+        client->click();
+    });
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].Type, 0);
+    EXPECT_EQ(out[0].FaxForwardingID, -1) << "every entry comes back as new";
+
+    out = Run({{8, 1, CString(L"JPEG"), CString(L"a@b.example")}, {9, 1, CString(L"PDF"), CString(L"c@d.example")}}, {});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].Data, CString(L"TIFF"));
+    EXPECT_EQ(out[1].Data, CString(L"PDF"));
+    EXPECT_EQ(out[1].Address, CString(L"c@d.example"));
+}
+
+TEST_P(FaxForwardingDialogTest, AddressesTable)
+{
+    const struct {
+        const char* address;
+        bool valid;
+    } cases[] = {{"anna@pbx.example", true}, {"@pbx.example", false}, {"anna@", false}, {"a@b@c", false}, {"anna", false}};
+    for (const auto& c : cases) {
+        boxes.clear();
+        auto out = Run({}, [&](QWidget* w) {
+            w->findChild<QLineEdit*>(QStringLiteral("IDC_FAXFWD_ADDRESS"))->setText(QString::fromLatin1(c.address));
+            w->findChild<QComboBox*>(QStringLiteral("IDC_FAXFWD_FORMAT"))->setCurrentIndex(2);
+            w->findChild<QPushButton*>(QStringLiteral("IDC_FAXFWD_ADD_MAIL"))->click();
+        });
+        const auto mails = std::count_if(out.begin(), out.end(), [](const _FaxForwardingDef& f) { return f.Type == 1; });
+        EXPECT_EQ(mails, c.valid ? 1 : 0) << c.address;
+        EXPECT_EQ(boxes, c.valid ? QStringList() : QStringList{Text(IDS_FAXFWD_ADDRESS_INVALID)}) << c.address;
+        if (c.valid)
+            EXPECT_EQ(out.back().Data, CString(L"TIFF+PDF"));
+    }
 }
 
 using MgrSecretaryPageTest = UserPagesTest;
