@@ -87,14 +87,14 @@ TEST_P(UserPagesDrivingTest, NumbersSheetRemovesANumber)
     Connect();
     ASSERT_EQ(OpenSheet(anna), 5);
     onModalSheet = [](QWidget* w) {
-        auto* list = w->findChild<QWidget*>(QStringLiteral("IDC_NUMBERS_INTERNAL"));
+        auto* list = Control<QWidget>(w, "IDC_NUMBERS_INTERNAL");
         ASSERT_TRUE(list);
         auto* view = list->findChild<QAbstractItemView*>();
         ASSERT_TRUE(view && view->model()->rowCount() == 2);
         for (int row = 0; row < 2; ++row)
             if (view->model()->index(row, 1).data().toString() == QStringLiteral("200"))
                 view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        w->findChild<QPushButton*>(QStringLiteral("IDC_NUMBERS_REMOVE"))->click();
+        Control<QPushButton>(w, "IDC_NUMBERS_REMOVE")->click();
         EXPECT_EQ(view->model()->rowCount(), 1);
     };
     Press(IDC_USER_NUMBERS_SHEET);
