@@ -1,12 +1,14 @@
 #include "users/userpropadminsheet.h"
 
 #include "users/usereditpage.h"
+#include "users/userfolder.h"
 #include "users/userdata.h"
 #include "users/userids.h"
 #include "users/userpropertiesadmin.h"
 #include "users/userpropertiesadminenh.h"
 #include "users/userpropertiesauthentication.h"
 #include "users/userpropertiescallintrusion.h"
+#include "users/userpropertiesfiles.h"
 #include "users/userpropertiesh323.h"
 #include "users/userpropertiesphone.h"
 #include "users/userpropertiessip.h"
@@ -21,8 +23,14 @@ std::vector<SheetPageDef> CUserPropAdminSheet::Pages()
 {
     return {UserEditPage<CUserPropertiesAdmin>(IDD_USER_ADMIN),
             UserEditPage<CUserPropertiesAuthentication>(IDD_USER_AUTHENTICATION),
-            UserEditPage<CUserPropertiesSIP>(IDD_USER_SIP),
-            UserStandInPage(IDD_USER_FILES),
+            UserEditPage<CUserPropertiesSIP>(IDD_USER_SIP,
+                                             [](CUserPropertiesSIP& page, UserSheetData& d) {
+                                                 if (CUserFolder* folder = d.folder)
+                                                     page.SetSipIdCheck([folder](const CString& id, CUserData* editing, CString* owner) {
+                                                         return folder->IsSipUserIdFree(&id, editing, owner);
+                                                     });
+                                             }),
+            UserEditPage<CUserPropertiesFiles>(IDD_USER_FILES),
             UserEditPage<CUserPropertiesPhone>(IDD_USER_PHONE),
             UserEditPage<CUserPropertiesH323>(IDD_USER_H323),
             UserEditPage<CUserPropertiesCallIntrusion>(IDD_USER_CALL_INTRUSION),

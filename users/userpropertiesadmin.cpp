@@ -34,16 +34,8 @@ int FindItemData(CComboBox& combo, DWORD_PTR id)
     return CB_ERR;
 }
 
-void FillValueList(CAccessCDS* cds, int kind, CComboBox& combo)
-{
-    ValueListMap map;
-    if (!cds || !cds->GetValueListMap(&map, kind))
-        return;
-    for (const auto& [id, item] : map) {
-        const int i = combo.AddString(item.Text.GetString());
-        combo.SetItemData(i, static_cast<DWORD_PTR>(id));
-    }
-}
+constexpr int kLocationList = 6;
+constexpr int kAdminProfileList = 9;
 } // namespace
 
 CUserPropertiesAdmin::CUserPropertiesAdmin() : CUserPropertyPage(IDD_USER_ADMIN) {}
@@ -137,9 +129,12 @@ BOOL CUserPropertiesAdmin::OnInitDialog()
     auto* locations = Bound(m_ctlLocations);
     auto* profiles = Bound(m_ctlProfiles);
     if (locations && profiles) {
-        FillValueList(Cds(), 6, *locations);
-        FillValueList(Cds(), 9, *profiles);
-        profiles->SetCurSel(FindItemData(*profiles, static_cast<DWORD_PTR>(m_nAdminProfileId)));
+        ValueListMap map;
+        if (Cds() && Cds()->GetValueListMap(&map, kLocationList))
+            FillCombo(*locations, map, -1);
+        map.clear();
+        if (Cds() && Cds()->GetValueListMap(&map, kAdminProfileList))
+            FillCombo(*profiles, map, m_nAdminProfileId);
         // A location the list does not hold stays the user's: nothing is selected for it.
         const int at = locations->FindStringExact(-1, m_strLocationName.GetString());
         locations->SetCurSel(at);

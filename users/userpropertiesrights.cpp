@@ -134,16 +134,6 @@ void CUserPropertiesRights::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_RIGHTS_DESCRIPTION, m_strDescription);
 }
 
-void CUserPropertiesRights::Fill(CComboBox& combo, const ValueListMap& map, int selectedId)
-{
-    for (const auto& [id, item] : map) {
-        const int at = combo.AddString(item.Text.GetString());
-        combo.SetItemData(at, static_cast<DWORD_PTR>(id));
-        if (id == selectedId)
-            combo.SetCurSel(at);
-    }
-}
-
 BOOL CUserPropertiesRights::OnInitDialog()
 {
     CUserPropertyPage::OnInitDialog();
@@ -154,9 +144,9 @@ BOOL CUserPropertiesRights::OnInitDialog()
     ShowFlags();
     if (CAccessCDS* cds = Cds()) {
         if (cds->GetValueListMap(&m_rightsProfiles, kRightsProfileList))
-            Fill(m_ctlRightsProfiles, m_rightsProfiles, m_nRightsProfileId);
+            FillCombo(m_ctlRightsProfiles, m_rightsProfiles, m_nRightsProfileId);
         if (cds->GetValueListMap(&m_featureProfiles, kFeatureProfileList))
-            Fill(m_ctlFeatureProfiles, m_featureProfiles, m_nFeatureProfileId);
+            FillCombo(m_ctlFeatureProfiles, m_featureProfiles, m_nFeatureProfileId);
     }
     OnSelectFeatureProfile();
     OnSelectRightsProfile();

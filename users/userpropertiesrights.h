@@ -45,7 +45,6 @@ protected:
 private:
     void ShowFlags();
     void WriteFlags(CUserData* user) const;
-    static void Fill(CComboBox& combo, const ValueListMap& map, int selectedId);
     CString DescriptionOf(const ValueListMap& map, CComboBox& combo) const;
 
     std::array<int, Positions> m_flags{};

@@ -1,5 +1,6 @@
 #include "users/userpropertypage.h"
 
+#include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "store/accesscds.h"
 
@@ -44,4 +45,14 @@ BOOL CUserPropertyPage::QuerySiblings(int code, CString* text)
             return TRUE;
     }
     return FALSE;
+}
+
+void CUserPropertyPage::FillCombo(CComboBox& combo, const ValueListMap& map, int selectedId)
+{
+    for (const auto& [id, item] : map) {
+        const int at = combo.AddString(item.Text.GetString());
+        combo.SetItemData(at, static_cast<DWORD_PTR>(id));
+        if (id == selectedId)
+            combo.SetCurSel(at);
+    }
 }

@@ -4,6 +4,7 @@
 // it is shown, checks them when it is left and writes them into the record on OK (SaveToUserData).
 #include "console/basepropertypage.h"
 #include "console/msgbox.h"
+#include "store/valuelistrecords.h"
 
 class CAccessCDS;
 class CAccessServer;
@@ -29,6 +30,9 @@ protected:
     void FocusControl(int id);
     void EnableControl(int id, BOOL enable);
     CAccessCDS* Cds() const;
+    // Adds every item of a value list (text, and its ID as item data) and selects the one whose
+    // ID is selectedId, if any.
+    static void FillCombo(class CComboBox& combo, const ValueListMap& map, int selectedId);
     // A control object bound to the page's form; null before the page has its window.
     template <typename Control>
     static Control* Bound(Control& control)

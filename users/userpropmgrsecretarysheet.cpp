@@ -1,6 +1,7 @@
 #include "users/userpropmgrsecretarysheet.h"
 
 #include "users/userids.h"
+#include "users/userpropertiesmgrsecretary.h"
 
 CUserPropMgrSecretarySheet::CUserPropMgrSecretarySheet(UINT captionId, CWnd* parent, CUserData* user,
                                                        CAccessCDS* access, CUserFolder* folder)
@@ -10,5 +11,5 @@ CUserPropMgrSecretarySheet::CUserPropMgrSecretarySheet(UINT captionId, CWnd* par
 
 std::vector<SheetPageDef> CUserPropMgrSecretarySheet::Pages()
 {
-    return {UserStandInPage(IDD_USER_MGR_SECRETARY)};
+    return {CUserPropertiesMgrSecretary::PageDef()};
 }

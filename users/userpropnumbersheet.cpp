@@ -2,7 +2,10 @@
 
 #include "console/basepropertypage.h"
 #include "store/accesscds.h"
+#include "users/usereditpage.h"
 #include "users/userids.h"
+#include "users/userpropfaxnumberspage.h"
+#include "users/userpropnumberspage.h"
 
 CUserPropNumberSheet::CUserPropNumberSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access)
     : CUserPropSheet(captionId, parent, user, access, nullptr)
@@ -11,7 +14,7 @@ CUserPropNumberSheet::CUserPropNumberSheet(UINT captionId, CWnd* parent, CUserDa
 
 std::vector<SheetPageDef> CUserPropNumberSheet::Pages()
 {
-    return {UserStandInPage(IDD_USER_NUMBERS), UserStandInPage(IDD_USER_FAX_NUMBERS)};
+    return {UserEditPage<CUserPropNumbersPage>(IDD_USER_NUMBERS), UserEditPage<CUserPropFaxNumbersPage>(IDD_USER_FAX_NUMBERS)};
 }
 
 std::vector<UINT> CUserPropNumberSheet::WriteBackOrder()

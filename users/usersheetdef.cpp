@@ -10,6 +10,7 @@
 #include "users/userpropertiesinfo.h"
 #include "users/userpropertiesmain.h"
 #include "users/usereditpage.h"
+#include "users/userpropertiesmgrsecretary.h"
 #include "users/userpropertiesrights.h"
 #include "users/userpropsheet.h"
 
@@ -64,7 +65,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                                return page;
                                            }),
         UserStandInPage(IDD_USER_RELATIONS),
-        UserStandInPage(IDD_USER_MGR_SECRETARY),
+        CUserPropertiesMgrSecretary::PageDef(),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
                                            [](UserSheetData& d) {

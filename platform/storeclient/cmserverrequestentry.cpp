@@ -1,6 +1,7 @@
 #include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include <QDateTime>
 #include <QSqlQuery>
 

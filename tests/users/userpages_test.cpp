@@ -9,6 +9,7 @@
 #include "store/storeids.h"
 #include "users/userids.h"
 #include "users/userpropertiesadmin.h"
+#include "users/userpropertiesadminenh.h"
 #include "users/userpropertiesauthentication.h"
 #include "users/userpropertiescallintrusion.h"
 #include "users/userpropertiesh323.h"
@@ -539,6 +540,37 @@ TEST_P(UserAdminPagesTest, IntrusionNumbersCheckedAndWrittenAsChecked)
     auto saved = SavedAndReloaded(*user);
     ASSERT_EQ(saved->IntrusionNumbers.size(), 2u);
     EXPECT_EQ(saved->IntrusionNumbers[1].InternalNumber, CString(L"101"));
+}
+
+TEST_P(UserAdminPagesTest, MailboxVerifiedAsTheMailServerNamesIt)
+{
+    store.Scalar(QStringLiteral(R"(INSERT INTO "mailboxes" ("MailboxID", "Account", "DisplayName") VALUES ('mb-1', 'anna', 'Anna Berg'), ('mb-2', 'bernd', 'bernd') RETURNING 1)"));
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropertiesAdminEnh>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    EXPECT_FALSE(page->GetDlgItemWidget(IDC_MAILBOX_VERIFY)->isEnabled()) << "nothing to verify";
+    const struct {
+        const wchar_t* typed;
+        QString text;
+        const wchar_t* account;
+        const wchar_t* id;
+    } cases[] = {
+        {L"nobody", Text(IDS_MAILBOX_NOT_FOUND), L"nobody", L""},
+        {L"ANNA", Format(IDS_MAILBOX_FOUND_AS, L"Anna Berg").q(), L"Anna Berg", L"mb-1"},
+        {L"BERND", Text(IDS_MAILBOX_FOUND), L"bernd", L"mb-2"},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        page->SetDlgItemText(IDC_MAILBOX_ACCOUNT, c.typed);
+        EXPECT_TRUE(page->GetDlgItemWidget(IDC_MAILBOX_VERIFY)->isEnabled());
+        Click(page, IDC_MAILBOX_VERIFY);
+        EXPECT_EQ(boxes, QStringList{c.text});
+        ASSERT_TRUE(page->OnKillActive());
+        page->SaveToUserData(user.get());
+        EXPECT_EQ(user->ExchangeMailbox, CString(c.account));
+        EXPECT_EQ(user->ExchangeMailboxID, CString(c.id));
+    }
 }
 
 TEST(UserRights, Dependencies)
