@@ -16,7 +16,26 @@
 
 namespace {
 
-using RuleDeskTest = UserNodeTest;
+// The editor's lock lives in the runtime folder, which the test programs of both backends would
+// otherwise share while ctest runs them side by side.
+class RuleDeskTest : public UserNodeTest {
+protected:
+    void SetUp() override
+    {
+        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        UserNodeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        UserNodeTest::TearDown();
+        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QByteArray m_previousRuntime;
+};
 
 INSTANTIATE_TEST_SUITE_P(Backends, RuleDeskTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
@@ -134,10 +153,14 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
             box->reject();
             return;
         }
-        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
-            dialog->selectFile(script);
-            QMetaObject::invokeMethod(dialog, "accept");
-            return;
+        // The file dialog need not be the active window yet on a busy machine: look for it.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(top);
+            if (dialog && dialog->isVisible()) {
+                dialog->selectFile(script);
+                QMetaObject::invokeMethod(dialog, "accept");
+                return;
+            }
         }
         if (!window || window->objectName() != QStringLiteral("ruleDeskScripts")) return;
         auto* list = window->findChild<QListWidget*>(QStringLiteral("scripts"));
