@@ -28,6 +28,7 @@ constexpr UINT IDS_PHONE_KD22 = 9629;
 // A user named like this gets the short name "operator"
 constexpr UINT IDS_OPERATOR_NAME = 9601;
 constexpr UINT IDS_CDR_FOLDER_NOT_CHECKABLE = 47310;
+constexpr UINT IDS_REPORT_HAS_NO_DOCUMENTS = 47701;
 
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;

@@ -10,6 +10,8 @@ enum CMServerRequestKind {
     CMServerRequestLogoffUser = 1,     // TargetID: the UserID
     CMServerRequestLogoffTrunk = 2,    // TargetID: the trunk's PortID
     CMServerRequestStandbySwitch = 3,  // Argument: 1 this server becomes the active one, 0 the partner
+    CMServerRequestResendReport = 4,   // TargetGuid: the report document
+    CMServerRequestCreateReport = 5,   // Argument: the report type; TargetGuid: the reseller; the period
 };
 
 class CMServerRequestEntry : public CMZEntry {

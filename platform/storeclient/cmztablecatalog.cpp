@@ -139,10 +139,14 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 ELSE %4 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 "
+                        "WHEN %5 THEN %7 WHEN %6 THEN %7 ELSE %4 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties)),
+             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties))
+             .arg(ZAdmin::CMServerRequestResendReport)
+             .arg(ZAdmin::CMServerRequestCreateReport)
+             .arg(role(CMRoleReporting)),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
         {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
