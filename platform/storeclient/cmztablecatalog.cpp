@@ -149,7 +149,7 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
              .arg(role(CMRoleReporting)),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
-        {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
+        {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleCancelCall)},
         {QStringLiteral("lcr_rates"), everyone, {}, role(CMRoleServerProperties), {}},
         // The telephone server writes who is logged on; the console only removes them with their user.
         {QStringLiteral("user_current_devices"), everyone, {}, {}, role(CMRoleUsersChange)},
