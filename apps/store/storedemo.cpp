@@ -1,4 +1,5 @@
 #include "storedemo.h"
+#include "storedemofiles.h"
 #include "storedemoserver.h"
 #include "storedemonumbers.h"
 #include "storedemophonebook.h"
@@ -128,6 +129,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoPhonebook::Fill(manager);
     CStoreDemoUsers::Fill(manager);
     CStoreDemoRouting::Fill(manager);
+    CStoreDemoFiles::Fill(manager);
 
     scope.Complete();
     return true;
