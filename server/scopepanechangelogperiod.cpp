@@ -6,6 +6,10 @@
 #include "server/serverids.h"
 #include "store/accesscds.h"
 #include "platform/com/unknwn.h"
+#include "platform/mfc/timeformat.h"
+
+#include <QHash>
+#include <QLocale>
 
 namespace {
 constexpr int PeriodEntryImage = 64;
@@ -103,24 +107,45 @@ BOOL CScopePaneChangeLogPeriod::GetScopeRowText(int column, LPCWSTR* text)
 void CScopePaneChangeLogPeriod::LoadEntries()
 {
     m_entries.clear();
+    m_shared.clear();
     CAccessCDS* access = Access();
     if (!access)
         return;
-    std::list<ChangeLogRecord> read;
-    if (!access->GetChangeLog(m_period.Begin, m_period.End, &read))
-        return;
-    m_entries.reserve(read.size());
-    for (ChangeLogRecord& e : read) {
+    QHash<QString, const CString*> shared;
+    const auto share = [&](const CString& text) {
+        const CString*& slot = shared[text.q()];
+        if (!slot)
+            slot = &m_shared.emplace_back(text);
+        return slot;
+    };
+    // The locale's formats once; a day's text once per day.
+    const QLocale locale = QLocale::system();
+    const QString dateFormat = LocaleDateFormatFullYear(locale);
+    const QString timeFormat = LocaleTimeFormat(locale);
+    QDate lastDay;
+    QString dayText;
+    access->ReadChangeLog(m_period.Begin, m_period.End, [&](ChangeLogRecord&& e) {
         if (!m_filter.Takes(e))
-            continue;
-        Row row;
+            return;
+        Row& row = m_entries.emplace_back();
         row.owner = this;
-        row.dateText = e.Date.GetStatus() == COleDateTime::invalid ? CString() : e.Date.Format();
+        SYSTEMTIME st;
+        if (e.Date.GetStatus() != COleDateTime::invalid && e.Date.GetAsSystemTime(st)) {
+            const QDate day(st.wYear, st.wMonth, st.wDay);
+            if (day != lastDay) {
+                lastDay = day;
+                dayText = locale.toString(day, dateFormat);
+            }
+            row.dateText = CString(dayText + u' ' + locale.toString(QTime(st.wHour, st.wMinute, st.wSecond), timeFormat));
+        }
+        row.user = share(e.User);
+        row.kind = share(e.KindLocalized);
         row.entry = std::move(e);
-        m_entries.push_back(std::move(row));
-    }
+    });
+    // Items are named by their place in the list.
+    LPARAM index = 0;
     for (Row& row : m_entries)
-        row.value = reinterpret_cast<LPARAM>(&row);
+        row.value = ++index;
 }
 
 BOOL CScopePaneChangeLogPeriod::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** record, int* image)
@@ -145,10 +170,9 @@ BOOL CScopePaneChangeLogPeriod::GetNextResultItem(UINT_PTR* cursor, FolderResult
 
 const CScopePaneChangeLogPeriod::Row* CScopePaneChangeLogPeriod::RowOf(LPARAM item) const
 {
-    const auto* row = reinterpret_cast<const Row*>(item);
-    if (!row || m_entries.empty() || row < &m_entries.front() || row > &m_entries.back())
+    if (item < 1 || item > static_cast<LPARAM>(m_entries.size()))
         return nullptr;
-    return row;
+    return &m_entries[static_cast<size_t>(item - 1)];
 }
 
 BOOL CScopePaneChangeLogPeriod::GetResultText(int column, LPARAM item, LPCWSTR* text)
@@ -161,9 +185,9 @@ BOOL CScopePaneChangeLogPeriod::GetResultText(int column, LPARAM item, LPCWSTR* 
         return TRUE;
     switch (column) {
     case 0: *text = row->dateText.GetString(); break;
-    case 1: *text = row->entry.User.GetString(); break;
+    case 1: *text = row->user->GetString(); break;
     case 2: *text = row->entry.ItemName.GetString(); break;
-    case 3: *text = row->entry.KindLocalized.GetString(); break;
+    case 3: *text = row->kind->GetString(); break;
     case 4: *text = row->entry.OriginalValue.GetString(); break;
     case 5: *text = row->entry.ModifiedValue.GetString(); break;
     default: break;

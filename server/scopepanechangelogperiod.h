@@ -5,7 +5,7 @@
 #include "console/serverchildfolder.h"
 #include "store/changelogrecords.h"
 
-#include <vector>
+#include <deque>
 
 class CAccessCDS;
 class CLogPeriodPropFilterPage;
@@ -47,6 +47,9 @@ private:
     struct Row : FolderResultRecord {
         ChangeLogRecord entry;
         CString dateText;
+        // The texts many entries share (who and the kind), kept once for the node.
+        const CString* user = nullptr;
+        const CString* kind = nullptr;
     };
     void LoadEntries();
     CAccessCDS* Access() const;
@@ -55,7 +58,8 @@ private:
     CLogPeriodPropFilterPage* m_page = nullptr;
     bool m_applied = false;
     ChangeLogPeriodRecord m_period;
-    std::vector<Row> m_entries;
+    std::deque<Row> m_entries;
+    std::deque<CString> m_shared;
     ChangeLogFilter m_filter;
     CString m_text;
     CString m_name;

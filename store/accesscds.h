@@ -411,6 +411,8 @@ public:
     // The entries of the calendar days from and to (times of day dropped), appended; FALSE without
     // a store call for a null list or an invalid date; after a failure the entries read stay.
     BOOL GetChangeLog(COleDateTime from, COleDateTime to, std::list<ChangeLogRecord>* out);
+    // The same entries handed over one at a time as they are read (long periods).
+    BOOL ReadChangeLog(COleDateTime from, COleDateTime to, const std::function<void(ChangeLogRecord&&)>& each);
     // The names of the kinds 1 to 13 (index kind - 1).
     BOOL GetChangeLogKindNames(std::vector<CString>* out);
 
