@@ -23,7 +23,7 @@ constexpr UINT IDD_SERVER_STANDBY = 19811;
 constexpr UINT IDD_SERVER_CALL_RECORDING = 19812;
 constexpr UINT IDD_SERVER_VOICEMAIL = 19813;
 constexpr UINT IDD_SERVER_MAIL_SERVER = 19814;
-constexpr UINT IDD_SERVER_FILES = 19815;
+constexpr UINT IDD_SERVER_FILES = 9951;
 constexpr UINT IDD_SERVER_REPORTING = 19816;
 constexpr UINT IDD_SERVER_CONNECTED_SITES = 19817;
 // Controls of the server sheet pages
@@ -126,3 +126,7 @@ constexpr int IDC_FILTER_ORIGINAL = 539;
 constexpr int IDC_FILTER_MODIFIED = 540;
 constexpr int IDC_FILTER_KIND = 1059;
 constexpr int IDC_FILTER_RESET = 1058;
+
+// Files page of the server sheet
+constexpr int IDC_SERVER_FILES_TOTAL = 975;
+constexpr int IDC_SERVER_FILES_OPEN = 974;
