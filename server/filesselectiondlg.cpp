@@ -30,6 +30,8 @@ constexpr int AnyScope = 0x7FFFFFFF;
 constexpr int SystemFileRight = 26;
 constexpr int MinimumWidth = 500;
 constexpr int MinimumHeight = 300;
+constexpr int OpeningWidth = 820;
+constexpr int OpeningHeight = 460;
 
 // Columns of the store-wide view; a user's view has no user column.
 enum FileColumn { ColName, ColDescription, ColCategory, ColScope, ColUser, ColPrivate, ColSystem, ColHidden, ColSize, ColModified };
@@ -161,6 +163,8 @@ BOOL CFilesSelectionDlg::OnInitDialog()
     if (QmfcDialogWindow* window = GetDialogWindow()) {
         window->setSizeGripEnabled(true);
         window->setMinimumSize(MinimumWidth, MinimumHeight);
+        // Room for the ten columns at first; the administrator may make it smaller or larger.
+        window->resize(std::max(window->width(), OpeningWidth), std::max(window->height(), OpeningHeight));
     }
     m_strYes = LoadText(IDS_FILES_YES);
     m_strNo = LoadText(IDS_FILES_NO);

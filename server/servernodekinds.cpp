@@ -6,6 +6,7 @@
 #include "console/subsystemnodekinds.h"
 #include "server/activeconnects.h"
 #include "server/scopepanechangelog.h"
+#include "server/scopepanechangelogperiod.h"
 #include "server/serversheetdef.h"
 
 void RegisterServerNodeKinds(CNodeKindRegistry& registry)
@@ -16,5 +17,6 @@ void RegisterServerNodeKinds(CNodeKindRegistry& registry)
         .makeSheet = [](CFolder* node) { return MakeServerSheetDef(static_cast<CPBXServer*>(node)); }};
     registry.Register(serverKind);
     registry.Register(CScopePaneChangeLog::Kind());
+    registry.Register(CScopePaneChangeLogPeriod::Kind());
     registry.Register(CActiveConnects::Kind());
 }

@@ -193,6 +193,11 @@ BOOL CAccessCDS::GetNextActiveCall(ActiveCallRecord** out)
             r->StartHour = start.get_Hour();
             r->StartMinute = start.get_Minute();
             r->StartSecond = start.get_Second();
+            const CMZDateTime local = start.ToLocalTime();
+            r->Start = COleDateTime(local.get_Year(), local.get_Month(), local.get_Day(), local.get_Hour(), local.get_Minute(),
+                                    local.get_Second());
+        } else {
+            r->Start.SetStatus(COleDateTime::invalid);
         }
         if (!call.get_IsDurationNull()) {
             const LONGLONG seconds = call.get_Duration() / kTicksPerSecond;

@@ -36,6 +36,7 @@
 #include "store/accessrecordops.h"
 #include "store/filerecords.h"
 #include "store/changelogrecords.h"
+#include "store/reportingrecords.h"
 #include "console/controls/inumberrangesource.h"
 
 #include <array>
@@ -545,8 +546,29 @@ public:
     // The entries of the calendar days from and to (times of day dropped), appended; FALSE without
     // a store call for a null list or an invalid date; after a failure the entries read stay.
     BOOL GetChangeLog(COleDateTime from, COleDateTime to, std::list<ChangeLogRecord>* out);
+    // The same entries handed over one at a time as they are read (long periods).
+    BOOL ReadChangeLog(COleDateTime from, COleDateTime to, const std::function<void(ChangeLogRecord&&)>& each);
     // The names of the kinds 1 to 13 (index kind - 1).
     BOOL GetChangeLogKindNames(std::vector<CString>* out);
+
+    // ---- reporting ----
+public:
+    // Every report with its documents (out emptied first); reports and documents without an ID
+    // are left out. FALSE after a failure with the reports read so far.
+    BOOL GetReports(std::list<ReportRecord>* out);
+    // Sends the first two documents again; a report without documents: FALSE with a text saying so.
+    BOOL ResendReports(const ReportRecord* report);
+    // A report of type 1 for the reseller over the present moment.
+    BOOL CreateReportNow();
+    // The clients (each a heap record the caller deletes) appended, or only the filter's client.
+    BOOL GetReportingClients(std::list<ReportingClientRecord*>* out, const ReportingClientRecord* filter);
+    // Deactivates from the date's day on (an invalid date: from now); the client is read again.
+    BOOL SetReportingClientDeactivation(ReportingClientRecord* client, COleDateTime date);
+    BOOL RemoveReportingClientDeactivation(ReportingClientRecord* client);
+
+private:
+    // The client as the store holds it now; a failed read leaves it and the last error says why.
+    void RefreshReportingClient(ReportingClientRecord* client);
 
     // ---- trunk groups and the routing table ----
 public:

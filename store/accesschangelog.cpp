@@ -34,32 +34,44 @@ BOOL CAccessCDS::GetChangeLogPeriods(std::vector<ChangeLogPeriodRecord>* out, in
 
 BOOL CAccessCDS::GetChangeLog(COleDateTime from, COleDateTime to, std::list<ChangeLogRecord>* out)
 {
-    if (!out || from.GetStatus() == COleDateTime::invalid || to.GetStatus() == COleDateTime::invalid)
+    if (!out)
+        return FALSE;
+    return ReadChangeLog(from, to, [out](ChangeLogRecord&& r) { out->push_back(std::move(r)); });
+}
+
+BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::function<void(ChangeLogRecord&&)>& each)
+{
+    if (from.GetStatus() == COleDateTime::invalid || to.GetStatus() == COleDateTime::invalid)
         return FALSE;
     return CaptureStandard([&] {
         EnsureAdminFacade();
-        const CMChangeLogCollection entries = m_adminFacade.GetChangeLog(CMZDateTime(from.GetYear(), from.GetMonth(), from.GetDay()),
-                                                                         CMZDateTime(to.GetYear(), to.GetMonth(), to.GetDay()));
-        for (int i = 0; i < entries.get_Count(); ++i) {
-            const CMChangeLogEntry e = entries.get_Item(i);
-            ChangeLogRecord r;
-            if (e.get_IsDateNull()) {
-                r.Date.SetStatus(COleDateTime::invalid);
-            } else {
-                const CMZDateTime d = e.get_Date();
-                r.Date = COleDateTime(d.get_Year(), d.get_Month(), d.get_Day(), d.get_Hour(), d.get_Minute(), d.get_Second());
-            }
-            if (!e.get_IsUserNull())
-                ConvertStoreString(&r.User, e.get_UserPTR());
-            if (!e.get_IsItemNameNull())
-                ConvertStoreString(&r.ItemName, e.get_ItemNamePTR());
-            ConvertStoreString(&r.KindLocalized, e.get_KindLocalizedPTR());
-            if (!e.get_IsOriginalValueNull())
-                ConvertStoreString(&r.OriginalValue, e.get_OriginalValuePTR());
-            if (!e.get_IsModifiedValueNull())
-                ConvertStoreString(&r.ModifiedValue, e.get_ModifiedValuePTR());
-            out->push_back(std::move(r));
-        }
+        CString kindName;
+        int kindOf = -1;
+        m_adminFacade.ReadChangeLog(
+            CMZDateTime(from.GetYear(), from.GetMonth(), from.GetDay()), CMZDateTime(to.GetYear(), to.GetMonth(), to.GetDay()),
+            [&](const CMChangeLogEntry& e) {
+                ChangeLogRecord r;
+                if (e.get_IsDateNull()) {
+                    r.Date.SetStatus(COleDateTime::invalid);
+                } else {
+                    const QDateTime& d = e.get_Date().Value();
+                    int y = 0, m = 0, day = 0;
+                    d.date().getDate(&y, &m, &day);
+                    const QTime t = d.time();
+                    r.Date = COleDateTime(y, m, day, t.hour(), t.minute(), t.second());
+                }
+                // The entry's own texts are shared, not copied through the library's wide strings.
+                r.User = CString(e.m_user);
+                r.ItemName = CString(e.m_itemName);
+                if (e.get_Kind() != kindOf) {
+                    kindOf = e.get_Kind();
+                    ConvertStoreString(&kindName, e.get_KindLocalizedPTR());
+                }
+                r.KindLocalized = kindName;
+                r.OriginalValue = CString(e.m_original);
+                r.ModifiedValue = CString(e.m_modified);
+                each(std::move(r));
+            });
     }) ? TRUE : FALSE;
 }
 

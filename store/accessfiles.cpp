@@ -31,11 +31,28 @@ int FileCategoryValue(const CString& key)
     return -1;
 }
 
-// One second per full 262144 bytes, when that is longer than the current time-out.
-int LengthenedTimeout(int fileSize)
-{
-    return fileSize != 0 ? (fileSize >> 18) * 1000 : 0;
-}
+// For one call: one second per full 262144 bytes of the file, when that is longer than the
+// facade's time-out; the time-out is put back when the call ends, also after a failure.
+class LengthenedFileTimeout {
+public:
+    LengthenedFileTimeout(CMFilesFacade& facade, int fileSize) : m_facade(facade), m_saved(facade.get_Timeout())
+    {
+        const int t = fileSize != 0 ? (fileSize >> 18) * 1000 : 0;
+        m_changed = t > m_saved;
+        if (m_changed)
+            m_facade.set_Timeout(t);
+    }
+    ~LengthenedFileTimeout()
+    {
+        if (m_changed)
+            m_facade.set_Timeout(m_saved);
+    }
+
+private:
+    CMFilesFacade& m_facade;
+    int m_saved;
+    bool m_changed = false;
+};
 
 CMFileListEntry EntryOf(const FileRecord* record)
 {
@@ -124,14 +141,9 @@ BOOL CAccessCDS::UploadFile(FileRecord* record, BOOL overwrite)
     if (!record)
         return FALSE;
     BOOL result = FALSE;
-    int saved = 0;
-    int t = 0;
     CaptureStandard([&] {
         EnsureFilesFacade();
-        saved = m_filesFacade.get_Timeout();
-        t = LengthenedTimeout(record->FileSize);
-        if (t > saved)
-            m_filesFacade.set_Timeout(t);
+        LengthenedFileTimeout timeout(m_filesFacade, record->FileSize);
         const CMFileListEntry e = m_filesFacade.AddQuadrelFile(
             record->Name.GetString(), record->Scope, record->Category.GetString(), record->UserID, record->Hidden != 0,
             record->Private != 0, record->Description.GetString(), record->SystemFile != 0, false, TenBlanks,
@@ -147,8 +159,6 @@ BOOL CAccessCDS::UploadFile(FileRecord* record, BOOL overwrite)
         }
         result = TRUE;
     });
-    if (t > saved)
-        m_filesFacade.set_Timeout(saved);
     return result;
 }
 
@@ -167,21 +177,14 @@ BOOL CAccessCDS::GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out)
     if (!record || !out)
         return FALSE;
     BOOL result = FALSE;
-    int saved = 0;
-    int t = 0;
     CaptureStandard([&] {
         EnsureFilesFacade();
-        saved = m_filesFacade.get_Timeout();
-        t = LengthenedTimeout(record->FileSize);
-        if (t > saved)
-            m_filesFacade.set_Timeout(t);
+        LengthenedFileTimeout timeout(m_filesFacade, record->FileSize);
         CMByteVector* bytes = m_filesFacade.GetQuadrelFileBuffer(EntryOf(record));
         out->assign(bytes->begin(), bytes->end());
         CMObject::ReleaseVector(bytes);
         result = TRUE;
     });
-    if (t > saved)
-        m_filesFacade.set_Timeout(saved);
     return result;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/mfc/coledatetime.h"
 // Plain records of administrators, active calls, the standby pair, recording codecs and provider
 // profiles, as the access layer hands them to the server's nodes and pages.
 #include "platform/mfc/cstring.h"
@@ -34,6 +35,9 @@ struct ActiveCallRecord {
     int DurationSeconds;
     int CallID;
     int CallStatus;
+    // The full start in local time (invalid when the store holds none): the day alone misleads
+    // once the month has turned.
+    COleDateTime Start;
 };
 
 // What the standby pair reports of this server.

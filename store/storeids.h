@@ -66,6 +66,7 @@ constexpr UINT IDS_FAX_DOCUMENT_STATE_FIRST = 1294;
 constexpr int FAX_DOCUMENT_STATE_COUNT = 15;
 constexpr UINT IDS_FAX_STATE_UNKNOWN = 9267;
 constexpr UINT IDS_FAX_OWNER_SERVER = 1309;
+constexpr UINT IDS_REPORT_HAS_NO_DOCUMENTS = 47701;
 
 // Last error codes of the access layer
 constexpr int ACCESS_ERROR_NONE = 0;

@@ -1,4 +1,5 @@
 #include "storedemo.h"
+#include "storedemofiles.h"
 #include "storedemoserver.h"
 #include "storedemolocations.h"
 #include "storedemonumbers.h"
@@ -136,6 +137,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoRouting::Fill(manager);
     CStoreDemoTrunks::Fill(manager);
     CStoreDemoFax::Fill(manager);
+    CStoreDemoFiles::Fill(manager);
 
     scope.Complete();
     return true;

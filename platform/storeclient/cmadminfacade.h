@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The administration service of a store: the logged-on administrator, the rights, the
 // administrators and their profiles, the connected sites, product and server information.
 // Operations with a trailing result code write 0 on success and a negative value on failure.
@@ -107,6 +108,8 @@ public:
     // from and to (whole days), oldest first; an entry that names the kinds.
     CMChangeLogPeriodList GetChangeLogPeriods() const;
     CMChangeLogCollection GetChangeLog(const CMZDateTime& from, const CMZDateTime& to) const;
+    // The same entries handed over as they are read, for long lists.
+    void ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to, const std::function<void(const CMChangeLogEntry&)>& each) const;
     CMChangeLogEntry NewChangeLogEntry() const;
     void CancelCall(int callId, int& result);
     // The users with their administration profile's name; flags are reserved (0).

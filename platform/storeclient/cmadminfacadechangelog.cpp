@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmsession.h"
 #include <QDateTime>
+#include <QTimeZone>
 
 namespace ZConfigStore::ZAdmin {
 namespace {
@@ -64,27 +65,46 @@ CMChangeLogPeriodList CMAdminFacade::GetChangeLogPeriods() const
 
 CMChangeLogCollection CMAdminFacade::GetChangeLog(const CMZDateTime& from, const CMZDateTime& to) const
 {
+    CMChangeLogCollection out;
+    ReadChangeLog(from, to, [&](const CMChangeLogEntry& e) { out.Add(e); });
+    return out;
+}
+
+void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to,
+                                  const std::function<void(const CMChangeLogEntry&)>& each) const
+{
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleChangeLog);
     const QDate first(from.get_Year(), from.get_Month(), from.get_Day());
     const QDate last(to.get_Year(), to.get_Month(), to.get_Day());
-    auto names = KindNames(*s);
-    CMChangeLogCollection out;
+    CMChangeLogEntry e(KindNames(*s));
     QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\" "
                                          "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
                           {LocalMidnight(first), LocalMidnight(last.addDays(1))});
+    // The local offset is looked up once per hour of entries, not once per entry.
+    qint64 offsetHour = -1;
+    qint64 offsetMs = 0;
     while (q.next()) {
-        CMChangeLogEntry e(names);
-        if (!q.value(0).isNull())
-            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong()).toLocalTime());
+        const QVariant at = q.value(0);
+        if (at.isNull()) {
+            e.m_date = CMZDateTime();
+        } else {
+            const qint64 ms = at.toLongLong();
+            const qint64 hour = ms / 3600000;
+            if (hour != offsetHour) {
+                offsetHour = hour;
+                offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc()) * 1000;
+            }
+            // Fields of local time, kept as the store's date type keeps them.
+            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(ms + offsetMs, QTimeZone::utc()));
+        }
         e.m_user = q.value(1).toString();
         e.m_kind = q.value(2).toInt();
         e.m_itemName = q.value(3).toString();
         e.m_original = q.value(4).toString();
         e.m_modified = q.value(5).toString();
-        out.Add(e);
+        each(e);
     }
-    return out;
 }
 
 CMChangeLogEntry CMAdminFacade::NewChangeLogEntry() const

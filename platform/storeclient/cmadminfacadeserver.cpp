@@ -192,7 +192,7 @@ CMActiveCallPrimaryCollection CMAdminFacade::GetActiveCallsView() const
 void CMAdminFacade::CancelCall(int callId, int& result)
 {
     auto s = SessionOrThrow();
-    s->RequireRole(CMRoleActiveConnections);
+    s->RequireRole(CMRoleCancelCall);
     CMTransactionScope scope(s);
     // The telephone server ends the call and removes it from the list.
     const auto gone = CMZChangeLog::ReadRows(s, CMActiveCallEntry::Definition(), QStringLiteral("\"CallID\" = ?"), {callId});

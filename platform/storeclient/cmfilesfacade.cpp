@@ -51,6 +51,22 @@ struct FileAttributes {
     bool isPrivate = false, systemFile = false, hidden = false;
 };
 
+FileAttributes MakeFileAttributes(const wchar_t* name, int scope, const wchar_t* category, int userId, bool hidden, bool isPrivate,
+                                  const wchar_t* description, bool systemFile, const wchar_t* culture)
+{
+    FileAttributes a;
+    a.name = CMObject::FromWide(name);
+    a.description = CMObject::FromWide(description);
+    a.category = CMObject::FromWide(category);
+    a.culture = CMObject::FromWide(culture);
+    a.scope = scope;
+    a.userId = userId;
+    a.isPrivate = isPrivate;
+    a.systemFile = systemFile;
+    a.hidden = hidden;
+    return a;
+}
+
 // The facade's time-out for one file call: PostgreSQL's statement time-out for the call's
 // transaction, SQLite's busy time-out until the call ends.
 class FileCallTimeout {
@@ -109,6 +125,13 @@ std::shared_ptr<CMZEntryData> FindFile(const std::shared_ptr<CMSession>& s, cons
     auto found = CMZSqlMapper::Select(s, CMFileListEntry::Definition(), QStringLiteral("\"FileID\" = ?"),
                                       {QString::fromStdWString(GuidToString(id))});
     return found->items.empty() ? nullptr : found->items.front();
+}
+
+[[noreturn]] void ThrowFileTooLarge(const QString& name)
+{
+    throw CMException(QStringLiteral("ArgumentException"), QStringLiteral("The file \"%1\" is larger than %2 MiB, the most the file store keeps.")
+                                                               .arg(name)
+                                                               .arg(CMFilesFacade::MaxFileSize / (1024 * 1024)));
 }
 
 [[noreturn]] void ThrowFileGone()
@@ -283,29 +306,14 @@ CMFileListEntry CMFilesFacade::AddQuadrelFile(const wchar_t* name, int scope, co
         throw CMException(QStringLiteral("FileNotFoundException"), QStringLiteral("The file \"%1\" cannot be found.").arg(path));
     // Refused before anything is read: the store keeps files of a bounded size.
     if (info.size() > MaxFileSize)
-        throw CMException(QStringLiteral("ArgumentException"),
-                          QStringLiteral("The file \"%1\" is larger than %2 MiB, the most the file store keeps.")
-                              .arg(info.fileName())
-                              .arg(MaxFileSize / (1024 * 1024)));
+        ThrowFileTooLarge(info.fileName());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CMException(QStringLiteral("IOException"), QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
     const QByteArray content = file.read(MaxFileSize + 1);
     if (content.size() > MaxFileSize)
-        throw CMException(QStringLiteral("ArgumentException"),
-                          QStringLiteral("The file \"%1\" is larger than %2 MiB, the most the file store keeps.")
-                              .arg(info.fileName())
-                              .arg(MaxFileSize / (1024 * 1024)));
-    FileAttributes a;
-    a.name = FromWide(name);
-    a.description = FromWide(description);
-    a.category = FromWide(category);
-    a.culture = FromWide(culture);
-    a.scope = scope;
-    a.userId = userId;
-    a.isPrivate = isPrivate;
-    a.systemFile = systemFile;
-    a.hidden = hidden;
+        ThrowFileTooLarge(info.fileName());
+    const FileAttributes a = MakeFileAttributes(name, scope, category, userId, hidden, isPrivate, description, systemFile, culture);
     CMTransactionScope transaction(s);
     FileCallTimeout timeout(s, m_timeout);
     const QString id = StoreFile(s, a, content, overwrite);
@@ -374,16 +382,7 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     // The owner stays: its rights and those of a system file, before and after.
     const int userId = old->Value(CMFileListEntry::UserID).toInt();
     RequireFileRoles(*s, userId, systemFile || old->Value(CMFileListEntry::SystemFile).toBool());
-    FileAttributes a;
-    a.name = FromWide(name);
-    a.description = FromWide(description);
-    a.category = FromWide(category);
-    a.culture = FromWide(culture);
-    a.scope = scope;
-    a.userId = userId;
-    a.isPrivate = isPrivate;
-    a.systemFile = systemFile;
-    a.hidden = hidden;
+    const FileAttributes a = MakeFileAttributes(name, scope, category, userId, hidden, isPrivate, description, systemFile, culture);
     if (a.name.trimmed().isEmpty())
         throw CMUserDbException(CMErrNotNull, QStringLiteral("A file of the store needs a name."));
     const QVariantList was = EntryColumns(*old);
@@ -408,16 +407,7 @@ CMFileListEntry CMFilesFacade::CopyQuadrelFile(const GUID& sourceId, const wchar
     auto s = SessionOrThrow();
     CMTransactionScope transaction(s);
     FileCallTimeout timeout(s, m_timeout);
-    FileAttributes a;
-    a.name = FromWide(name);
-    a.description = FromWide(description);
-    a.category = FromWide(category);
-    a.culture = FromWide(culture);
-    a.scope = scope;
-    a.userId = userId;
-    a.isPrivate = isPrivate;
-    a.systemFile = systemFile;
-    a.hidden = hidden;
+    const FileAttributes a = MakeFileAttributes(name, scope, category, userId, hidden, isPrivate, description, systemFile, culture);
     const QString id = StoreFile(s, a, ReadContent(s, QString::fromStdWString(GuidToString(sourceId))), overwrite);
     auto stored = CMZSqlMapper::Select(s, CMFileListEntry::Definition(), QStringLiteral("\"FileID\" = ?"), {id});
     transaction.Complete();

@@ -2,6 +2,7 @@
 // The reporting service: who receives the server's reports and on which day of the month.
 #include "platform/storeclient/cmzfacade.h"
 #include "platform/storeclient/cmzlist.h"
+#include "platform/storeclient/cmreportentry.h"
 #include "platform/win/wintypes.h"
 
 namespace ZConfigStore::ZReporting {
@@ -24,6 +25,19 @@ public:
     // Need role 49.
     void SetResellerEMail(const GUID& resellerId, const wchar_t* email);
     void SetDayOfReport(int day);
+
+    // Every report with its documents, oldest first (reports without a date first).
+    CMReportList GetCompleteReportList() const;
+    // Requests to the telephone server, recorded with who asked and when (role 49): send a
+    // document again; make a report of the type for the reseller over the two times.
+    void ResendReport(const GUID& reportDocId);
+    void CreateReport(int reportType, const GUID& resellerId, const CMZDateTime& from, const CMZDateTime& to);
+    // The reporting clients by name, the server's own among them.
+    CMHQXClientList GetCompleteHQXClientList() const;
+    // A client is deactivated from a day on (its time of day dropped), or from now; the server's
+    // own client never is (role 49).
+    void SetHQXClientDeactivationTime(const GUID& clientId, const CMZDateTime& time, bool now);
+    void RemoveHQXClientDeactivationTime(const GUID& clientId);
 };
 
 } // namespace ZConfigStore::ZReporting

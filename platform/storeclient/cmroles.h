@@ -31,6 +31,8 @@ constexpr int CMRoleLocations = 18;
 constexpr int CMRoleLocationsChange = 19;
 constexpr int CMRoleFileStore = 26;
 constexpr int CMRoleActiveConnections = 32;
+// Cancelling a call in progress: the right the active connections node's command asks for.
+constexpr int CMRoleCancelCall = 33;
 // Logging a user off the telephone server.
 constexpr int CMRoleForceLogoffUser = 36;
 constexpr int CMRoleServerProperties = 38;

@@ -13,6 +13,8 @@ enum CMServerRequestKind {
     CMServerRequestFaxJob = 4,         // TargetID: the JobID; Argument: the action; Text: the reason
     CMServerRequestFaxChannel = 5,     // TargetID: the ChannelID; Argument: the action; Text as given
     CMServerRequestFaxSettings = 6,    // Argument: the notice's value
+    CMServerRequestResendReport = 7,   // TargetGuid: the report document
+    CMServerRequestCreateReport = 8,   // Argument: the report type; TargetGuid: the reseller; the period
 };
 
 class CMServerRequestEntry : public CMZEntry {

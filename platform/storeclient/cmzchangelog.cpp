@@ -46,9 +46,8 @@ int CMZChangeLog::KindOfTable(const char* table)
 {
     const QString t = QString::fromLatin1(table);
     const auto has = [&](const char* word) { return t.contains(QLatin1String(word)); };
-    // Checked from the most particular word on: "fax_client_settings" is fax, "user_nt_accounts" users.
-    if (has("file"))
-        return CMChangeFileStore;
+    // Checked from the most particular word on: "fax_client_settings" is fax, "user_nt_accounts"
+    // users, "admin_profiles" administrators (and no file, though "profile" holds the word).
     if (has("report"))
         return CMChangeReporting;
     if (has("fax"))
@@ -59,14 +58,16 @@ int CMZChangeLog::KindOfTable(const char* table)
         return CMChangePhonebook;
     if (has("call") || has("request"))
         return CMChangeCallsRequests;
-    if (has("number"))
-        return CMChangeNumbers;
     if (has("port_bundle") || has("trunk") || has("rout") || has("time_slice") || has("published") || has("lcr"))
         return CMChangeTrunksRouting;
+    if (has("number"))
+        return CMChangeNumbers;
     if (has("location"))
         return CMChangeLocations;
     if (has("profile"))
         return CMChangeProfiles;
+    if (has("files"))
+        return CMChangeFileStore;
     if (has("group") || has("relation") || has("member"))
         return CMChangeGroupsRelations;
     if (has("user"))

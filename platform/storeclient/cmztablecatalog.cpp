@@ -180,17 +180,20 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
          QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 "
-                        "WHEN %6 THEN %7 WHEN %8 THEN %7 WHEN %9 THEN %7 ELSE %5 END)")
+                        "WHEN %6 THEN %7 WHEN %8 THEN %7 WHEN %9 THEN %7 WHEN %10 THEN %12 WHEN %11 THEN %12 ELSE %5 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
              .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties))
              .arg(ZAdmin::CMServerRequestFaxJob)
              .arg(role(CMRoleFaxSettings))
              .arg(ZAdmin::CMServerRequestFaxChannel)
-             .arg(ZAdmin::CMServerRequestFaxSettings),
+             .arg(ZAdmin::CMServerRequestFaxSettings)
+             .arg(ZAdmin::CMServerRequestResendReport)
+             .arg(ZAdmin::CMServerRequestCreateReport)
+             .arg(role(CMRoleReporting)),
          {}, {}},
         // The telephone server's own lists: the console only ends a call and switches a rate on or off.
-        {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleActiveConnections)},
+        {QStringLiteral("active_calls"), everyone, {}, {}, role(CMRoleCancelCall)},
         {QStringLiteral("lcr_rates"), everyone, {}, role(CMRoleServerProperties), {}},
         // The telephone server writes who is logged on; the console only removes them with their user.
         {QStringLiteral("user_current_devices"), everyone, {}, {}, role(CMRoleUsersChange)},

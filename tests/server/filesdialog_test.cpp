@@ -375,3 +375,35 @@ TEST_F(FilesDialogTest, DroppingOnlyAFolderIsRefused)
     EXPECT_FALSE(folderAccepted);
     EXPECT_TRUE(fileAccepted);
 }
+
+#include "platform/mfc/ui/propertysheet.h"
+#include "server/pbxserverpropfilespage.h"
+
+TEST_F(FilesDialogTest, FilesPageShowsTheTotalAndReadsItAgainAfterTheDialog)
+{
+    AddFile(QStringLiteral("a.wav"), QStringLiteral("HoldMusic"), 64, 0, 1023);
+    auto* page = new CPBXServerPropFilesPage;
+    page->m_pAccess = &access;
+    CPropertySheet sheet(L"Server");
+    sheet.AddPage(page);
+    QString before, after;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::Dialog) {
+            // The file store dialog: a second file arrives meanwhile.
+            AddFile(QStringLiteral("b.wav"), QStringLiteral("HoldMusic"), 64, 0, 2048);
+            Click(window, IDOK);
+            return;
+        }
+        qmfc::ProcessPending();
+        auto* total = window->findChild<QLabel*>(QStringLiteral("IDC_SERVER_FILES_TOTAL"));
+        ASSERT_TRUE(total) << "no total on the page";
+        before = total->text();
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_SERVER_FILES_OPEN"))->click();
+        qmfc::ProcessPending();
+        after = total->text();
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    sheet.DoModal();
+    EXPECT_EQ(before, QStringLiteral("1 KB"));
+    EXPECT_EQ(after, QStringLiteral("2 KB"));
+}

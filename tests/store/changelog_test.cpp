@@ -12,6 +12,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserentry.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include "store/accesscds.h"
 #include "store/credentialprompt.h"
 
@@ -293,6 +294,20 @@ TEST_P(ChangeLogTest, KindNames)
     EXPECT_EQ(names[8], L"File store");
     EXPECT_EQ(names[12], L"Calls and requests");
     EXPECT_FALSE(access.GetChangeLogKindNames(nullptr));
+}
+
+TEST(ChangeLogKinds, TablesBelongToTheirAreas)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"users", 1},          {"user_nt_accounts", 1},   {"group_members", 2},      {"groups", 2},
+        {"internal_numbers", 3}, {"public_numbers", 3},   {"port_bundles", 4},       {"routed_numbers", 4},
+        {"time_slices", 4},    {"locations", 5},          {"access_profiles", 6},    {"feature_profiles", 6},
+        {"phonebook_entries", 7}, {"global_config", 8},   {"connected_sites", 8},    {"stored_files", 9},
+        {"fax_client_settings", 10}, {"fax_printers", 10}, {"admin_users", 11},      {"admin_profiles", 11},
+        {"admin_profile_roles", 11}, {"reporting_clients", 12}, {"active_calls", 13}, {"server_requests", 13},
+    };
+    for (const auto& [table, kind] : cases)
+        EXPECT_EQ(CMZChangeLog::KindOfTable(table), kind) << table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ChangeLogTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),

@@ -496,6 +496,10 @@ TEST_P(ServerStoreTest, ActiveCallDurationsAndStatus)
         EXPECT_EQ(CString(call->OriginationNumber), CString(L"100"));
         EXPECT_EQ(CString(call->CalledName), CString(L"")) << "absent texts are empty, never null";
         EXPECT_EQ(call->StartDay, 14);
+        // The whole start, in local time.
+        const QDateTime local = QDateTime(QDate(2026, 12, 14), QTime(9, 8, 7), Qt::UTC).toLocalTime();
+        EXPECT_EQ(call->Start, COleDateTime(local.date().year(), local.date().month(), local.date().day(), local.time().hour(),
+                                            local.time().minute(), local.time().second()));
         CAccessCDS::FreeActiveCallRecordStrings(call);
         EXPECT_EQ(call->Charges, nullptr);
         delete call;

@@ -1,0 +1,264 @@
+#include "server/scopepanechangelogperiod.h"
+
+#include "console/pbxserver.h"
+#include "console/util/datecompare.h"
+#include "server/logperiodpropfilterpage.h"
+#include "server/serverids.h"
+#include "store/accesscds.h"
+#include "platform/com/unknwn.h"
+#include "platform/mfc/timeformat.h"
+
+#include <QHash>
+#include <QLocale>
+
+namespace {
+constexpr int PeriodEntryImage = 64;
+constexpr int PeriodRowImage = 62;
+// Properties and refresh, open as the default verb.
+constexpr DWORD PeriodScopeVerbs = 0x1009;
+const wchar_t* const NoText = L"";
+
+CString DateOnly(const COleDateTime& d)
+{
+    // Periods hold midnights: the date alone.
+    return d.GetStatus() == COleDateTime::invalid ? CString() : d.Format();
+}
+} // namespace
+
+bool ChangeLogFilter::SameAs(const ChangeLogFilter& o) const
+{
+    return User.CompareNoCase(o.User) == 0 && ItemName.CompareNoCase(o.ItemName) == 0 && Kind.CompareNoCase(o.Kind) == 0 &&
+           OriginalValue.CompareNoCase(o.OriginalValue) == 0 && ModifiedValue.CompareNoCase(o.ModifiedValue) == 0;
+}
+
+bool ChangeLogFilter::Takes(const ChangeLogRecord& e) const
+{
+    const auto fits = [](const CString& condition, const CString& value) {
+        return condition.IsEmpty() || condition.CompareNoCase(value) == 0;
+    };
+    return fits(User, e.User) && fits(ItemName, e.ItemName) && fits(Kind, e.KindLocalized) && fits(OriginalValue, e.OriginalValue) &&
+           fits(ModifiedValue, e.ModifiedValue);
+}
+
+const CNodeKind& CScopePaneChangeLogPeriod::Kind()
+{
+    static const CNodeKind kind{.nodeType = MakeGuid("f8e555bb-4c00-11d3-80bc-00105a653379"),
+                                .nameId = IDS_CHANGE_LOG_PERIODS,
+                                .closedImage = 72,
+                                .openImage = 73,
+                                .rowImage = PeriodRowImage,
+                                .helpId = IDS_CHANGE_LOG_PERIOD_HELP,
+                                .columns = {{IDS_CHANGE_LOG_COLUMN_DATE, 150},
+                                            {IDS_CHANGE_LOG_COLUMN_USER, 150},
+                                            {IDS_CHANGE_LOG_COLUMN_ITEM, 200},
+                                            {IDS_CHANGE_LOG_COLUMN_KIND, 150},
+                                            {IDS_CHANGE_LOG_COLUMN_ORIGINAL, 200},
+                                            {IDS_CHANGE_LOG_COLUMN_MODIFIED, 200}}};
+    return kind;
+}
+
+CScopePaneChangeLogPeriod::CScopePaneChangeLogPeriod(SnapinRootState* root, CPBXServer* server, const ChangeLogPeriodRecord& period)
+    : CServerChildFolder(root, server, Kind())
+{
+    SetPeriod(period);
+}
+
+void CScopePaneChangeLogPeriod::SetPeriod(const ChangeLogPeriodRecord& period)
+{
+    m_period = period;
+    m_text = PeriodText();
+    m_name = IsOpenPeriod() ? LoadText(IDS_CHANGE_LOG_CURRENT_PERIOD) + L" " + LoadText(IDS_CHANGE_LOG_PERIODS)
+                            : LoadText(IDS_CHANGE_LOG_PERIODS) + L" " + m_text;
+    m_displayName = m_name;
+}
+
+bool CScopePaneChangeLogPeriod::IsOpenPeriod() const
+{
+    return m_period.End.GetStatus() != COleDateTime::invalid && m_period.End.GetYear() == 9999 && m_period.End.GetMonth() == 12 &&
+           m_period.End.GetDay() == 31;
+}
+
+CString CScopePaneChangeLogPeriod::PeriodText() const
+{
+    if (IsOpenPeriod())
+        return LoadText(IDS_CHANGE_LOG_CURRENT_PERIOD);
+    return DateOnly(m_period.Begin) + L" - " + DateOnly(m_period.End);
+}
+
+CAccessCDS* CScopePaneChangeLogPeriod::Access() const
+{
+    return m_server ? m_server->GetAccessCDS() : nullptr;
+}
+
+void CScopePaneChangeLogPeriod::GetDisplayName(LPCWSTR* out)
+{
+    if (out)
+        *out = m_name.GetString();
+}
+
+BOOL CScopePaneChangeLogPeriod::GetScopeRowText(int column, LPCWSTR* text)
+{
+    if (!text)
+        return FALSE;
+    *text = column == 0 ? m_text.GetString() : NoText;
+    return TRUE;
+}
+
+void CScopePaneChangeLogPeriod::LoadEntries()
+{
+    m_entries.clear();
+    m_shared.clear();
+    CAccessCDS* access = Access();
+    if (!access)
+        return;
+    QHash<QString, const CString*> shared;
+    const auto share = [&](const CString& text) {
+        const CString*& slot = shared[text.q()];
+        if (!slot)
+            slot = &m_shared.emplace_back(text);
+        return slot;
+    };
+    // The locale's formats once; a day's text once per day.
+    const QLocale locale = QLocale::system();
+    const QString dateFormat = LocaleDateFormatFullYear(locale);
+    const QString timeFormat = LocaleTimeFormat(locale);
+    QDate lastDay;
+    QString dayText;
+    access->ReadChangeLog(m_period.Begin, m_period.End, [&](ChangeLogRecord&& e) {
+        if (!m_filter.Takes(e))
+            return;
+        Row& row = m_entries.emplace_back();
+        row.owner = this;
+        SYSTEMTIME st;
+        if (e.Date.GetStatus() != COleDateTime::invalid && e.Date.GetAsSystemTime(st)) {
+            const QDate day(st.wYear, st.wMonth, st.wDay);
+            if (day != lastDay) {
+                lastDay = day;
+                dayText = locale.toString(day, dateFormat);
+            }
+            row.dateText = CString(dayText + u' ' + locale.toString(QTime(st.wHour, st.wMinute, st.wSecond), timeFormat));
+        }
+        row.user = share(e.User);
+        row.kind = share(e.KindLocalized);
+        row.entry = std::move(e);
+    });
+    // Items are named by their place in the list.
+    LPARAM index = 0;
+    for (Row& row : m_entries)
+        row.value = ++index;
+}
+
+BOOL CScopePaneChangeLogPeriod::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** record, int* image)
+{
+    if (!cursor || !record)
+        return FALSE;
+    // Every enumeration from its start reads this node's entries anew.
+    if (*cursor == 0 || !m_loaded) {
+        LoadEntries();
+        m_loaded = true;
+    }
+    if (*cursor >= m_entries.size()) {
+        m_loaded = false;
+        return FALSE;
+    }
+    *record = &m_entries[*cursor];
+    if (image)
+        *image = PeriodEntryImage;
+    ++*cursor;
+    return TRUE;
+}
+
+const CScopePaneChangeLogPeriod::Row* CScopePaneChangeLogPeriod::RowOf(LPARAM item) const
+{
+    if (item < 1 || item > static_cast<LPARAM>(m_entries.size()))
+        return nullptr;
+    return &m_entries[static_cast<size_t>(item - 1)];
+}
+
+BOOL CScopePaneChangeLogPeriod::GetResultText(int column, LPARAM item, LPCWSTR* text)
+{
+    if (!text)
+        return FALSE;
+    *text = NoText;
+    const Row* row = RowOf(item);
+    if (!row)
+        return TRUE;
+    switch (column) {
+    case 0: *text = row->dateText.GetString(); break;
+    case 1: *text = row->user->GetString(); break;
+    case 2: *text = row->entry.ItemName.GetString(); break;
+    case 3: *text = row->kind->GetString(); break;
+    case 4: *text = row->entry.OriginalValue.GetString(); break;
+    case 5: *text = row->entry.ModifiedValue.GetString(); break;
+    default: break;
+    }
+    return TRUE;
+}
+
+DWORD CScopePaneChangeLogPeriod::GetScopeVerbs()
+{
+    return PeriodScopeVerbs;
+}
+
+BOOL CScopePaneChangeLogPeriod::CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page)
+{
+    if (index != 0 || !page)
+        return FALSE;
+    m_applied = false;
+    auto* filterPage = new CLogPeriodPropFilterPage();
+    filterPage->SetupForConsole(param, notifyHandle, &FolderPageReleaseHook);
+    std::vector<CString> kinds;
+    if (CAccessCDS* access = Access())
+        access->GetChangeLogKindNames(&kinds);
+    filterPage->SetFilter(m_filter.User, m_filter.ItemName, m_filter.Kind, m_filter.OriginalValue, m_filter.ModifiedValue, kinds);
+    m_page = filterPage;
+    SetSheetPage(filterPage);
+    *page = filterPage->CreatePageHandle();
+    return *page != nullptr;
+}
+
+UINT CScopePaneChangeLogPeriod::OnPropertyChange(LPARAM param)
+{
+    // Every Apply of the open page counts, not only the first.
+    if (param != reinterpret_cast<LPARAM>(this) || !m_page || GetSheetPage() != m_page)
+        return 0;
+    m_applied = true;
+    ChangeLogFilter read;
+    m_page->GetFilter(&read.User, &read.ItemName, &read.Kind, &read.OriginalValue, &read.ModifiedValue);
+    if (read.SameAs(m_filter))
+        return 0;
+    m_filter = read;
+    return FolderFlags::PropSelect;
+}
+
+BOOL CScopePaneChangeLogPeriod::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
+{
+    if (!text)
+        return FALSE;
+    if (countOrItemFlag == 0) {
+        text->Format(IDS_CHANGE_LOG_ENTRIES, EntryCount());
+        return TRUE;
+    }
+    if (countOrItemFlag == 1) {
+        const Row* row = items ? RowOf(items[0]) : nullptr;
+        if (!row)
+            return FALSE;
+        *text = LoadText(IDS_CHANGE_LOG_COLUMN_ITEM) + L": " + row->entry.ItemName + L", " + LoadText(IDS_CHANGE_LOG_COLUMN_KIND) + L": " +
+                row->entry.KindLocalized;
+        if (!row->entry.OriginalValue.IsEmpty() || !row->entry.ModifiedValue.IsEmpty())
+            *text += L", " + LoadText(IDS_CHANGE_LOG_COLUMN_ORIGINAL) + L": " + row->entry.OriginalValue + L", " +
+                     LoadText(IDS_CHANGE_LOG_COLUMN_MODIFIED) + L": " + row->entry.ModifiedValue;
+        return TRUE;
+    }
+    text->Format(IDS_CHANGE_LOG_SELECTED, countOrItemFlag, EntryCount());
+    return TRUE;
+}
+
+BOOL CScopePaneChangeLogPeriod::CompareScopeItems(CFolder* other, int column, int* result)
+{
+    auto* period = dynamic_cast<CScopePaneChangeLogPeriod*>(other);
+    if (!period || !result || (column != 0 && column != -1))
+        return FALSE;
+    *result = CompareOleDateTime(m_period.End, period->m_period.End);
+    return TRUE;
+}

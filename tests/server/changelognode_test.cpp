@@ -1,0 +1,197 @@
+// The change-log node and its period nodes in process over a real store: the latest twelve
+// periods, the open one last; a refresh that adds and removes periods; each node's own entries;
+// the kind filter; and the filter page's Apply.
+#include "../fixtures/pgrequired.h"
+#include "console/pbxserver.h"
+#include "console/snapinrootstate.h"
+#include "fakeconsole.h"
+#include "server/logperiodpropfilterpage.h"
+#include "server/scopepanechangelog.h"
+#include "server/scopepanechangelogperiod.h"
+#include "server/serverids.h"
+#include "store/accesscds.h"
+#include "storefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+
+namespace {
+
+const wchar_t kLogServer[] = L"pbx-changelog";
+
+class ChangeLogNodeTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        InstallTestStrings();
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        fixture = std::make_unique<StoreFixture>();
+        ASSERT_TRUE(fixture->CreateAdministered(GetParam(), QString::fromWCharArray(kLogServer))) << fixture->error().toStdString();
+        root.m_console = &console;
+        server = std::make_unique<CPBXServer>(&root, kLogServer);
+        root.AddServer(kLogServer, server.get());
+        server->CreateChildren();
+        ASSERT_TRUE(server->IsConnected());
+        node = std::make_unique<CScopePaneChangeLog>(&root, server.get());
+    }
+    void TearDown() override
+    {
+        node.reset();
+        server.reset();
+        fixture.reset();
+    }
+    // An entry in the month `back` months before the current one.
+    void AddEntry(int back, int kind = 1, const QString& item = QStringLiteral("User: Anna"))
+    {
+        const QDate today = QDate::currentDate();
+        const QDate month = QDate(today.year(), today.month(), 1).addMonths(-back);
+        fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (?, 'admin', ?, ?) "
+                                       "RETURNING \"ID\""),
+                        {QDateTime(month, QTime(10, 0)).toMSecsSinceEpoch(), kind, item});
+    }
+    std::vector<CScopePaneChangeLogPeriod*> Periods()
+    {
+        std::vector<CScopePaneChangeLogPeriod*> out;
+        const CFolderChildList children = node->GetChildList();
+        for (int i = 0; i < children.GetCount(); ++i)
+            out.push_back(dynamic_cast<CScopePaneChangeLogPeriod*>(children.GetAt(i)));
+        return out;
+    }
+    static QDate BeginOf(const CScopePaneChangeLogPeriod* p)
+    {
+        return QDate(p->Period().Begin.GetYear(), p->Period().Begin.GetMonth(), p->Period().Begin.GetDay());
+    }
+    static QDate MonthBack(int back)
+    {
+        const QDate today = QDate::currentDate();
+        return QDate(today.year(), today.month(), 1).addMonths(-back);
+    }
+    static QStringList Items(CScopePaneChangeLogPeriod* period, int stopAfter = -1)
+    {
+        QStringList items;
+        UINT_PTR cursor = 0;
+        FolderResultRecord* record = nullptr;
+        int image = 0;
+        while ((stopAfter < 0 || items.size() < stopAfter) && period->GetNextResultItem(&cursor, &record, &image)) {
+            LPCWSTR text = nullptr;
+            period->GetResultText(2, record->value, &text);
+            items << QString::fromWCharArray(text);
+            EXPECT_EQ(image, 64);
+        }
+        return items;
+    }
+
+    std::unique_ptr<StoreFixture> fixture;
+    FakeConsole console;
+    SnapinRootState root;
+    std::unique_ptr<CPBXServer> server;
+    std::unique_ptr<CScopePaneChangeLog> node;
+};
+
+} // namespace
+
+TEST_P(ChangeLogNodeTest, TwentyPeriodsShowTheLastTwelveWithTheOpenOneLast)
+{
+    for (int back = 19; back >= 0; --back)
+        AddEntry(back);
+    node->CreateChildren();
+    const auto periods = Periods();
+    ASSERT_EQ(periods.size(), 12u);
+    EXPECT_EQ(BeginOf(periods.front()), MonthBack(11));
+    CScopePaneChangeLogPeriod* open = periods.back();
+    EXPECT_TRUE(open->IsOpenPeriod());
+    LPCWSTR text = nullptr;
+    open->GetScopeRowText(0, &text);
+    EXPECT_EQ(QString::fromWCharArray(text), LoadText(IDS_CHANGE_LOG_CURRENT_PERIOD).q());
+    int order = 0;
+    ASSERT_TRUE(open->CompareScopeItems(periods.front(), 0, &order));
+    EXPECT_GT(order, 0) << "the open period sorts last";
+}
+
+TEST_P(ChangeLogNodeTest, RefreshAddsTheNewPeriodAndDropsTheOldest)
+{
+    for (int back = 13; back >= 0; --back)
+        if (back != 4)
+            AddEntry(back);
+    node->CreateChildren();
+    ASSERT_EQ(Periods().size(), 12u);
+    const QDate oldest = BeginOf(Periods().front());
+    AddEntry(4);
+    int inserted = 0, deleted = 0;
+    UINT flags = 0;
+    do {
+        FolderInsertion out;
+        flags = node->ReloadResultData(&out);
+        inserted += (flags & FolderFlags::ReloadInsertChild) ? 1 : 0;
+        deleted += (flags & FolderFlags::ReloadDeleteChild) ? 1 : 0;
+    } while (flags & FolderFlags::ReloadAgain);
+    EXPECT_EQ(flags, FolderFlags::ReloadSortChildren | FolderFlags::ReloadSelectNode);
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(deleted, 0) << "a child not yet in the tree leaves without a scope item";
+    const auto periods = Periods();
+    ASSERT_EQ(periods.size(), 12u);
+    bool hasNew = false, hasOldest = false;
+    for (auto* p : periods) {
+        hasNew = hasNew || BeginOf(p) == MonthBack(4);
+        hasOldest = hasOldest || BeginOf(p) == oldest;
+    }
+    EXPECT_TRUE(hasNew);
+    EXPECT_FALSE(hasOldest);
+}
+
+TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
+{
+    AddEntry(1, 1, QStringLiteral("User: last month"));
+    AddEntry(1, 9, QStringLiteral("File: last month"));
+    AddEntry(0, 4, QStringLiteral("Port Bundle: this month"));
+    node->CreateChildren();
+    const auto periods = Periods();
+    ASSERT_EQ(periods.size(), 2u);
+    // An enumeration that stops early leaves the other node's entries its own.
+    EXPECT_EQ(Items(periods[0], 1).size(), 1);
+    EXPECT_EQ(Items(periods[1]), QStringList({"Port Bundle: this month"}));
+    EXPECT_EQ(Items(periods[0]), QStringList({"User: last month", "File: last month"}));
+}
+
+TEST_P(ChangeLogNodeTest, KindFilterMatchesWholeNamesWithoutRegardToCase)
+{
+    AddEntry(0, 9, QStringLiteral("File: a"));
+    AddEntry(0, 1, QStringLiteral("User: b"));
+    node->CreateChildren();
+    CScopePaneChangeLogPeriod* period = Periods().back();
+    ChangeLogFilter filter;
+    filter.Kind = L"fILE sTORE";
+    period->SetFilter(filter);
+    EXPECT_EQ(Items(period), QStringList({"File: a"}));
+    filter.Kind = L"File";
+    period->SetFilter(filter);
+    EXPECT_TRUE(Items(period).isEmpty());
+}
+
+TEST_P(ChangeLogNodeTest, ApplyingTheFilterPageChangesTheListOnlyWhenAFieldChanged)
+{
+    AddEntry(0, 9, QStringLiteral("File: a"));
+    node->CreateChildren();
+    CScopePaneChangeLogPeriod* period = Periods().back();
+    HPROPSHEETPAGE_VALUE handle = nullptr;
+    const LPARAM self = reinterpret_cast<LPARAM>(period);
+    ASSERT_TRUE(period->CreateScopePage(0, self, 77, &handle));
+    auto* page = dynamic_cast<CLogPeriodPropFilterPage*>(period->GetSheetPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(period->OnPropertyChange(self), 0u) << "unchanged";
+    page->SetFilter(L"", L"FILE: A", L"", L"", L"", {});
+    EXPECT_EQ(period->OnPropertyChange(self), FolderFlags::PropSelect);
+    EXPECT_EQ(period->OnPropertyChange(self), 0u) << "the same again";
+    page->SetFilter(L"", L"file: a", L"", L"", L"", {});
+    EXPECT_EQ(period->OnPropertyChange(self), 0u) << "only the letter case differs";
+    EXPECT_EQ(Items(period), QStringList({"File: a"}));
+    period->SetSheetPage(nullptr);
+    delete page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChangeLogNodeTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
