@@ -159,7 +159,7 @@ constexpr int IDC_FAX_CHANNEL_APPLY_ALL = 1066;
 constexpr int RIGHT_FAX_CHANGE = 55;
 
 // Channel wizard
-constexpr UINT IDS_FAX_WIZARD_CAPTION = 9294;
+constexpr UINT IDS_FAX_WIZARD_CAPTION = 47756; // the wizard's caption (its id elsewhere is taken)
 constexpr UINT IDS_FAX_WIZARD_MODE_TITLE = 1227;
 constexpr UINT IDS_FAX_WIZARD_MODE_SUBTITLE = 1228;
 constexpr UINT IDS_FAX_WIZARD_STATION_TITLE = 1229;

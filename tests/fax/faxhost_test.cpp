@@ -1,0 +1,293 @@
+// The fax node through the console host with the real module and a real store: its summary, its
+// sheet's seven pages with their checks, a save at every Apply and OK, failed reads and saves, and
+// the right to change the fax server.
+#include "servernodehostfixture.h"
+#include "../fixtures/pgrequired.h"
+
+#include "fax/faxids.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mmc/summaryview.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimeEdit>
+
+namespace {
+
+const QString kSheetTitle = QStringLiteral("Fax Server Properties");
+
+// A control only each page of the sheet has, in tab order.
+const int kPageMarks[] = {IDC_FAX_HOST,       IDC_FAX_COVER_FONT, IDC_FAX_JOURNAL_PRINTER, IDC_FAX_BPS,
+                          IDC_FAX_HEADER_FONT, IDC_FAX_CONFIRM_EMAIL, IDC_FAX_LOG_NONE};
+
+class FaxHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+        fixture->SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
+        fixture->Scalar(QStringLiteral("INSERT INTO \"fax_service_state\" (\"StateID\", \"Host\", \"Version\", \"StatusText\", "
+                                       "\"FilesNumber\", \"FilesSizeA\", \"FilesSizeB\", \"FilesSizeC\", \"DriveAvailable\", \"DriveType\") "
+                                       "VALUES (1, 'faxhost', '7.1', 'Running', 3, 0, 1000, 0, 1, 3)"));
+        fixture->Scalar(QStringLiteral("INSERT INTO \"fax_printers\" (\"Name\", \"Gateway\") VALUES ('Fax', 'gw'), ('Fax 2', 'gw2')"));
+    }
+
+    // Opens server "pbx" and shows its fax node.
+    HSCOPEITEM OpenFax()
+    {
+        HSCOPEITEM server = 0;
+        OpenServer(&server);
+        for (HSCOPEITEM c : host->ChildItems(server))
+            if (host->ScopeText(c) == QStringLiteral("Fax Server")) {
+                host->SelectScopeItem(c);
+                QApplication::processEvents();
+                return c;
+            }
+        return 0;
+    }
+    static QWidget* Sheet()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == kSheetTitle)
+                return w;
+        return nullptr;
+    }
+    static int SheetCount()
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && w->windowTitle() == kSheetTitle ? 1 : 0;
+        return n;
+    }
+    QWidget* OpenSheet()
+    {
+        if (!host->SummaryView() || !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
+            return nullptr;
+        QApplication::processEvents();
+        return Sheet();
+    }
+    // Shows the page (its window is made on first showing) and answers its form.
+    static QWidget* ShowPage(QWidget* sheet, int index)
+    {
+        auto* tabs = sheet->findChild<QTabBar*>();
+        if (!tabs || index >= tabs->count())
+            return nullptr;
+        tabs->setCurrentIndex(index);
+        qmfc::ProcessPending();
+        QWidget* page = Control<QWidget>(sheet, kPageMarks[index]);
+        while (page && page->objectName() != QLatin1String("_qmfc_form"))
+            page = page->parentWidget();
+        return page;
+    }
+    template <typename W> static W* Control(QWidget* page, int id)
+    {
+        for (QWidget* w : page ? page->findChildren<QWidget*>() : QList<QWidget*>())
+            if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w)
+                return qobject_cast<W*>(w);
+        return nullptr;
+    }
+    static void Type(QWidget* page, int id, const QString& text)
+    {
+        auto* edit = Control<QLineEdit>(page, id);
+        ASSERT_TRUE(edit) << id;
+        edit->setText(text);
+        qmfc::ProcessPending();
+    }
+    static void Click(QWidget* sheet, int id)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, id));
+        ASSERT_TRUE(button) << id;
+        button->click();
+        QApplication::processEvents();
+    }
+    QVariant Stored(const char* column)
+    {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"fax_server_config\"").arg(QLatin1String(column)));
+    }
+    QString SummaryLine(const QString& label)
+    {
+        for (const QString& line : host->SummaryView()->Lines())
+            if (line.startsWith(label + QStringLiteral(": ")))
+                return line.mid(label.size() + 2);
+        return QStringLiteral("(none)");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, FaxHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(FaxHostTest, SummaryRowsAndDriveStates)
+{
+    const HSCOPEITEM fax = OpenFax();
+    ASSERT_TRUE(fax);
+    ASSERT_TRUE(host->SummaryView());
+    EXPECT_EQ(host->SummaryView()->Title(), QStringLiteral("Fax server on faxhost"));
+    EXPECT_EQ(SummaryLine(QStringLiteral("Product")), QStringLiteral("7.1"));
+    EXPECT_EQ(SummaryLine(QStringLiteral("Fax printers")), QStringLiteral("gw, gw2"));
+    EXPECT_EQ(SummaryLine(QStringLiteral("Free space on the drive")), QStringLiteral("Not available"));
+    EXPECT_EQ(SummaryLine(QStringLiteral("Size of the archived fax files")), QStringLiteral("0 KB"));
+    EXPECT_EQ(host->SummaryView()->Links(), QStringList{QStringLiteral("Server properties")});
+    struct Case { int available; int type; const char* text; };
+    for (const Case& c : {Case{1, 3, "Local drive"}, Case{1, 4, "Network drive"}, Case{0, 4, "Not available"}}) {
+        fixture->Scalar(QStringLiteral("UPDATE \"fax_service_state\" SET \"DriveAvailable\" = ?, \"DriveType\" = ?"), {c.available, c.type});
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        QApplication::processEvents();
+        EXPECT_EQ(SummaryLine(QStringLiteral("Fax files drive")), QString::fromLatin1(c.text)) << c.type;
+    }
+    EXPECT_EQ(QStringList(ChildNames(fax)),
+              (QStringList{"Fax Channels", "Active Fax Documents", "Archived Fax Documents", "Fax Forwardings"}));
+}
+
+TEST_P(FaxHostTest, EveryPageSavesAtEveryApplyAndOk)
+{
+    ASSERT_TRUE(OpenFax());
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    // A second click brings the open sheet forward and opens no other.
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    QApplication::processEvents();
+    EXPECT_EQ(SheetCount(), 1);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+
+    Type(ShowPage(sheet, 0), IDC_FAX_QUEUE_INTERVAL, QStringLiteral("42"));
+    Type(ShowPage(sheet, 1), IDC_FAX_MARGIN_LEFT, QStringLiteral("2,5"));
+    QWidget* journal = ShowPage(sheet, 2);
+    Control<QRadioButton>(journal, IDC_FAX_SCHEDULE_COUNT)->click();
+    Type(journal, IDC_FAX_SCHEDULE_NUMBER, QStringLiteral("10000"));
+    Control<QComboBox>(ShowPage(sheet, 3), IDC_FAX_BPS)->setCurrentIndex(4);
+    Type(ShowPage(sheet, 4), IDC_FAX_HEADER_TEMPLATE, QStringLiteral("<From.Station-Id>"));
+    Control<QCheckBox>(ShowPage(sheet, 5), IDC_FAX_ALLOW_ATTACH)->setChecked(false);
+    QWidget* log = ShowPage(sheet, 6);
+    Control<QRadioButton>(log, IDC_FAX_LOG_NONE)->click();
+    Click(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Stored("QueueScanInterval").toInt(), 42);
+    EXPECT_EQ(Stored("CoverMarginLeft").toInt(), 250);
+    EXPECT_EQ(Stored("JournalScheduleType").toInt(), 2);
+    EXPECT_EQ(Stored("JournalScheduleData").toString(), QStringLiteral("10000"));
+    EXPECT_EQ(Stored("Bps").toInt(), 9600);
+    EXPECT_EQ(Stored("FaxHeader").toString(), QStringLiteral("<From.Station-Id>"));
+    EXPECT_EQ(Stored("TxConfAllowAttachEntireFax").toInt(), 0);
+    EXPECT_EQ(Stored("ActivityLogType").toInt(), 0);
+    EXPECT_EQ(Stored("JournalPrinterName").toString(), QStringLiteral("Fax"));
+
+    // A second change and OK save again, and the sheet closes.
+    Type(ShowPage(sheet, 0), IDC_FAX_QUEUE_INTERVAL, QStringLiteral("7"));
+    Click(sheet, IDOK);
+    EXPECT_EQ(Stored("QueueScanInterval").toInt(), 7);
+    EXPECT_EQ(SheetCount(), 0);
+}
+
+TEST_P(FaxHostTest, PageChecksRefuseWithTheirMessages)
+{
+    ASSERT_TRUE(OpenFax());
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    struct Case { int page; int control; const char* text; const char* message; };
+    const Case refused[] = {
+        {0, IDC_FAX_QUEUE_INTERVAL, "0", "between 1 and 100"},   {0, IDC_FAX_QUEUE_INTERVAL, "101", "between 1 and 100"},
+        {0, IDC_FAX_QUEUE_INTERVAL, "ab", "digits only"},         {0, IDC_FAX_QUEUE_INTERVAL, "", "scans its queue"},
+        {1, IDC_FAX_MARGIN_TOP, "1000.5", "margin"},               {1, IDC_FAX_MARGIN_TOP, "-1", "margin"},
+    };
+    for (const Case& c : refused) {
+        boxes.clear();
+        QWidget* page = ShowPage(sheet, c.page);
+        Type(page, c.control, QString::fromLatin1(c.text));
+        Click(sheet, ID_APPLY_NOW);
+        ASSERT_EQ(boxes.size(), 1) << c.text;
+        EXPECT_TRUE(boxes[0].contains(QString::fromLatin1(c.message))) << boxes[0].toStdString();
+        EXPECT_TRUE(Stored("QueueScanInterval").isNull()) << c.text;
+        Type(page, c.control, c.page == 0 ? QStringLiteral("1") : QStringLiteral("1.00"));
+    }
+    // The limits themselves pass; a margin keeps two decimals, truncated.
+    struct Accepted { int page; int control; const char* text; const char* column; int stored; };
+    const Accepted accepted[] = {{0, IDC_FAX_QUEUE_INTERVAL, "100", "QueueScanInterval", 100},
+                                 {0, IDC_FAX_QUEUE_INTERVAL, "1", "QueueScanInterval", 1},
+                                 {1, IDC_FAX_MARGIN_TOP, "12.345", "CoverMarginTop", 1234},
+                                 {1, IDC_FAX_MARGIN_TOP, " 2,5 ", "CoverMarginTop", 250}};
+    for (const Accepted& a : accepted) {
+        boxes.clear();
+        Type(ShowPage(sheet, a.page), a.control, QString::fromLatin1(a.text));
+        Click(sheet, ID_APPLY_NOW);
+        EXPECT_TRUE(boxes.isEmpty()) << a.text << ": " << boxes.join(u'|').toStdString();
+        EXPECT_EQ(Stored(a.column).toInt(), a.stored) << a.text;
+    }
+    // The log size: 40000 KB is refused (it would not fit), 2000 KB is stored in bytes.
+    QWidget* log = ShowPage(sheet, 6);
+    Control<QRadioButton>(log, IDC_FAX_LOG_FILE)->click();
+    Type(log, IDC_FAX_LOG_FOLDER, QStringLiteral("/var/log/"));
+    Type(log, IDC_FAX_LOG_FILE_NAME, QStringLiteral("fax.log"));
+    Control<QCheckBox>(log, IDC_FAX_LOG_LIMIT)->click();
+    boxes.clear();
+    Type(log, IDC_FAX_LOG_SIZE, QStringLiteral("40000"));
+    Click(sheet, ID_APPLY_NOW);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("32000")));
+    boxes.clear();
+    Type(log, IDC_FAX_LOG_SIZE, QStringLiteral("2000"));
+    Click(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Stored("ActivityLogSize").toInt(), 2048000);
+    // Now the file option was chosen before: a file name with a slash is refused.
+    boxes.clear();
+    Type(log, IDC_FAX_LOG_FILE_NAME, QStringLiteral("a/b.log"));
+    Click(sheet, ID_APPLY_NOW);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("file name"))) << boxes[0].toStdString();
+}
+
+TEST_P(FaxHostTest, FailedSaveKeepsTheSheetAndAFailedReadOpensNone)
+{
+    ASSERT_TRUE(OpenFax());
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    fixture->DropTable(QStringLiteral("fax_server_config"));
+    Type(ShowPage(sheet, 0), IDC_FAX_QUEUE_INTERVAL, QStringLiteral("5"));
+    Click(sheet, IDOK);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("not saved"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("fax_server_config"))) << boxes[0].toStdString();
+    EXPECT_EQ(SheetCount(), 1) << "the sheet stays with the input";
+    Click(sheet, IDCANCEL);
+    RunEvents(100);
+    EXPECT_EQ(SheetCount(), 0);
+    boxes.clear();
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    QApplication::processEvents();
+    EXPECT_EQ(SheetCount(), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be read"))) << boxes[0].toStdString();
+}
+
+TEST_P(FaxHostTest, WithoutTheRightNothingIsWritten)
+{
+    fixture->Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 55"));
+    ASSERT_TRUE(OpenFax());
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    auto* interval = Control<QLineEdit>(ShowPage(sheet, 0), IDC_FAX_QUEUE_INTERVAL);
+    ASSERT_TRUE(interval);
+    EXPECT_FALSE(interval->isEnabled());
+    EXPECT_FALSE(qmfc::FindControl(sheet, IDOK)->isEnabled());
+    interval->setText(QStringLiteral("9"));
+    Click(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(Stored("QueueScanInterval").isNull());
+    Click(sheet, IDCANCEL);
+}
+
+} // namespace
