@@ -382,6 +382,8 @@ int CAccessCDS::Disconnect()
     m_serverAddress = 0;
     m_logCDRMode = 0;
     m_serverTypeOne = TRUE;
+    // Local copies of stored files leave with the connection.
+    m_filesFacade.RemoveLocalCopies();
     for (CMObject* proxy : std::initializer_list<CMObject*>{&m_adminFacade, &m_filesFacade, &m_reportingFacade,
                                                             &m_faxAdminFacade, &m_faxClientFacade}) {
         if (proxy->get_ProxyValid())

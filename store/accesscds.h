@@ -30,6 +30,7 @@
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
 #include "store/accessrecordops.h"
+#include "store/filerecords.h"
 #include "console/controls/inumberrangesource.h"
 
 #include <functional>
@@ -411,6 +412,28 @@ protected:
     ZConfigStore::ZAdmin::CMEditablePhonebookEnum m_phonebookEnum;
     ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
+
+    // ---- the server's file store ----
+public:
+    // The filter's files with their owners' names from the users list, appended in store order
+    // (out emptied first); FALSE for a null list or filter, or after a failure (the records read
+    // so far stay).
+    BOOL GetFileList(std::list<FileRecord>* out, const FileListFilter* filter);
+    // The files facade's question for the filter: every file, a pattern over the user's or the
+    // server's scopes, or one category (a key outside the categories: TRUE, out untouched).
+    BOOL QueryFiles(ZConfigStore::ZFiles::CMFileListPrimaryCollection& out, const FileListFilter* filter);
+    // Reads record->LocalPath into the store (overwrite: a file of the same name, category, scope
+    // and user is replaced and keeps its ID); the record gets ID, size and dates. For files of a
+    // quarter mebibyte and more the time-out is lengthened for the call.
+    BOOL UploadFile(FileRecord* record, BOOL overwrite);
+    // A local copy in the connection's private folder, named by the file's ID: record->LocalPath.
+    BOOL DownloadFile(FileRecord* record);
+    BOOL GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out);
+    // Name, scope, category, flags, description and culture; the owner stays.
+    BOOL ModifyFileAttributes(const FileRecord* record);
+    BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
+    BOOL DeleteFile(const FileRecord* record);
+    BOOL GetTotalFileSize(LONGLONG* out);
 
     // ---- trunk groups and the routing table ----
 public:

@@ -23,3 +23,10 @@ struct FileRecord {
     COleDateTime LastModificationUTC;
     CString LocalPath;             // a file on this computer: upload source or download copy
 };
+
+// The question put to CAccessCDS::GetFileList.
+struct FileListFilter {
+    CString NamePattern;           // "%" matches everything; empty: every name
+    CString Category;              // category key; empty: every category
+    int UserID = 0;                // 0: server files, else that user's own files
+};

@@ -682,6 +682,72 @@ const char* const Version7Phonebook[] = {
     nullptr,
 };
 
+// The server's file store, reports with their documents and reporting clients, and the change log
+// with the names of its kinds. A user's files go with the user; a report's documents with it.
+const char* const Version12FilesReportingChangeLog[] = {
+    R"(CREATE TABLE "stored_files" (
+        "FileID" TEXT PRIMARY KEY,
+        "Name" TEXT NOT NULL,
+        "Description" TEXT,
+        "Scope" INTEGER NOT NULL DEFAULT 64,
+        "Category" TEXT,
+        "Culture" TEXT,
+        "UserID" INTEGER REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "Private" INTEGER NOT NULL DEFAULT 0,
+        "SystemFile" INTEGER NOT NULL DEFAULT 0,
+        "Hidden" INTEGER NOT NULL DEFAULT 0,
+        "FileSize" %BIG% NOT NULL DEFAULT 0,
+        "LastModificationUTC" %BIG%,
+        "Content" %BLOB%))",
+    R"(CREATE INDEX "stored_files_user" ON "stored_files" ("UserID"))",
+    R"(CREATE TABLE "reports" (
+        "ReportID" TEXT PRIMARY KEY,
+        "ReportType" INTEGER,
+        "ResellerID" TEXT,
+        "GenerationDate" %BIG%,
+        "PeriodBegin" %BIG%,
+        "PeriodEnd" %BIG%))",
+    R"(CREATE TABLE "report_documents" (
+        "ReportDocID" TEXT PRIMARY KEY,
+        "ReportID" TEXT NOT NULL REFERENCES "reports" ("ReportID") ON DELETE CASCADE,
+        "SendDateFirst" %BIG%,
+        "SendDateLast" %BIG%,
+        "Recipient" INTEGER))",
+    R"(CREATE INDEX "report_documents_report" ON "report_documents" ("ReportID"))",
+    R"(CREATE TABLE "reporting_clients" (
+        "ClientID" TEXT PRIMARY KEY,
+        "Name" TEXT,
+        "Status" INTEGER,
+        "FirstClientAccess" %BIG%,
+        "LastClientAccess" %BIG%,
+        "ExpirationDate" %BIG%,
+        "DeactivationDate" %BIG%,
+        "DataSource" TEXT,
+        "DataBaseName" TEXT,
+        "IsServer" INTEGER NOT NULL DEFAULT 0))",
+    // Reporting requests name a document or a reseller and a period.
+    R"(ALTER TABLE "server_requests" ADD COLUMN "TargetGuid" TEXT)",
+    R"(ALTER TABLE "server_requests" ADD COLUMN "PeriodBegin" %BIG%)",
+    R"(ALTER TABLE "server_requests" ADD COLUMN "PeriodEnd" %BIG%)",
+    R"(CREATE TABLE "change_log_kinds" (
+        "Kind" INTEGER PRIMARY KEY CHECK ("Kind" BETWEEN 1 AND 13),
+        "Name" TEXT NOT NULL))",
+    R"(INSERT INTO "change_log_kinds" ("Kind", "Name") VALUES
+        (1, 'Users'), (2, 'Groups and relations'), (3, 'Numbers'), (4, 'Trunks and routing'), (5, 'Locations'),
+        (6, 'Profiles'), (7, 'Phonebook'), (8, 'Server settings'), (9, 'File store'), (10, 'Fax'),
+        (11, 'Administrators'), (12, 'Reporting'), (13, 'Calls and requests'))",
+    R"(CREATE TABLE "change_log" (
+        "ID" %ID%,
+        "ChangedAt" %BIG% NOT NULL,
+        "Who" TEXT,
+        "Kind" INTEGER NOT NULL REFERENCES "change_log_kinds" ("Kind"),
+        "ItemName" TEXT,
+        "OriginalValue" TEXT,
+        "ModifiedValue" TEXT))",
+    R"(CREATE INDEX "change_log_changed_at" ON "change_log" ("ChangedAt"))",
+    nullptr,
+};
+
 // The fax service: its settings (one row, every value nullable so that the console's read defaults
 // apply), its channels (names unique without regard to case), its job queue, its own state, and
 // the users' fax forwardings by fax number. Requests to the service may carry a text.
@@ -831,6 +897,7 @@ const Migration Migrations[] = {
     {5, nullptr, Version5, true},
     {6, Version6Routing},
     {7, Version7Phonebook},
+    {12, Version12FilesReportingChangeLog},
     {13, Version13Fax, Version13},
 };
 

@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include <algorithm>
 #include <QHash>
 #include <QSqlError>
@@ -15,6 +16,8 @@ namespace {
 // Rows per PostgreSQL statement: large enough that the statements cost little, small enough to
 // keep one statement's text to a few megabytes.
 constexpr size_t PostgresBatchRows = 20000;
+// Keys per look-up of the values an update or delete replaces.
+constexpr int StoredValuesBatch = 500;
 
 void RequireTransaction(const CMSession& s)
 {
@@ -128,6 +131,7 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
                 m_session->ThrowDbError(q.lastError());
             keys.push_back(q.lastInsertId().toInt());
         }
+        LogInserts(rows, keys);
         return keys;
     }
 
@@ -161,12 +165,92 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
         std::sort(batch.begin(), batch.end());
         keys.insert(keys.end(), batch.begin(), batch.end());
     }
+    LogInserts(rows, keys);
     return keys;
+}
+
+std::function<QVariant(int)> CMZBulkWriter::RowColumns(const QVariantList& row, int offset, const QVariant& key) const
+{
+    const int keyField = m_def.primaryKey.front();
+    return [this, &row, offset, key, keyField](int field) {
+        if (field == keyField)
+            return key;
+        const auto at = std::find(m_fields.begin(), m_fields.end(), field) - m_fields.begin();
+        return at < static_cast<qsizetype>(m_fields.size()) ? Bound(field, row.value(static_cast<int>(at) + offset)) : QVariant();
+    };
+}
+
+void CMZBulkWriter::LogInserts(const std::vector<QVariantList>& rows, const std::vector<int>& keys) const
+{
+    const int kind = CMZChangeLog::KindOfTable(m_def.table);
+    std::vector<CMZChangeLog::Entry> log;
+    log.reserve(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto column = RowColumns(rows[r], 0, r < keys.size() ? QVariant(keys[r]) : QVariant());
+        log.push_back({kind, CMZChangeLog::ItemName(m_def, column), QString(), CMZChangeLog::Describe(m_def, m_fields, column)});
+    }
+    CMZChangeLog::Append(*m_session, log);
+}
+
+QHash<int, QVariantList> CMZBulkWriter::StoredValues(const std::vector<int>& keys) const
+{
+    QStringList columns{KeyColumn()};
+    for (int f : m_fields)
+        columns << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name);
+    QHash<int, QVariantList> out;
+    for (size_t start = 0; start < keys.size(); start += StoredValuesBatch) {
+        const size_t end = std::min(keys.size(), start + StoredValuesBatch);
+        QVariantList binds;
+        for (size_t i = start; i < end; ++i)
+            binds << keys[i];
+        QSqlQuery q = m_session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                          .arg(columns.join(QStringLiteral(", ")), CMZSqlMapper::Quote(m_def.table), KeyColumn(),
+                                               Marks(static_cast<int>(end - start), QStringLiteral("?"))),
+                                      binds);
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < static_cast<int>(m_fields.size()); ++i)
+                row << q.value(i + 1);
+            out.insert(q.value(0).toInt(), row);
+        }
+    }
+    return out;
 }
 
 void CMZBulkWriter::Update(const std::vector<QVariantList>& rows)
 {
     RequireTransaction(*m_session);
+    // The values the rows hold now, for the change log; a key updated twice shows its first ones.
+    std::vector<int> keys;
+    keys.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        keys.push_back(row.value(0).toInt());
+    const QHash<int, QVariantList> stored = StoredValues(keys);
+    WriteUpdates(rows);
+    const int kind = CMZChangeLog::KindOfTable(m_def.table);
+    std::vector<CMZChangeLog::Entry> log;
+    log.reserve(rows.size());
+    const QVariantList none;
+    for (const QVariantList& row : rows) {
+        const QVariant key = row.value(0);
+        const auto it = stored.constFind(key.toInt());
+        const QVariantList& was = it == stored.constEnd() ? none : *it;
+        const auto oldColumn = [&](int field) {
+            const auto at = std::find(m_fields.begin(), m_fields.end(), field) - m_fields.begin();
+            return was.value(static_cast<int>(at));
+        };
+        CMZChangeLog::Entry e{kind, QString(), QString(), QString()};
+        CMZChangeLog::DescribeChange(m_def, m_fields, oldColumn, RowColumns(row, 1, key), &e.before, &e.after);
+        if (e.before.isEmpty() && e.after.isEmpty())
+            continue;
+        e.item = CMZChangeLog::ItemName(m_def, RowColumns(row, 1, key));
+        log.push_back(std::move(e));
+    }
+    CMZChangeLog::Append(*m_session, log);
+}
+
+void CMZBulkWriter::WriteUpdates(const std::vector<QVariantList>& rows)
+{
     const QString table = CMZSqlMapper::Quote(m_def.table);
     const int width = static_cast<int>(m_fields.size());
     const int keyField = m_def.primaryKey.front();
@@ -241,15 +325,23 @@ void CMZBulkWriter::ThrowNotFound() const
 void CMZBulkWriter::Delete(int key)
 {
     RequireTransaction(*m_session);
+    const QVariantList was = StoredValues({key}).value(key);
     if (m_session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(m_def.table), KeyColumn()), {key})
             .numRowsAffected() == 0)
         ThrowNotFound();
+    const auto column = RowColumns(was, 0, key);
+    CMZChangeLog::Append(*m_session, CMZChangeLog::KindOfTable(m_def.table), CMZChangeLog::ItemName(m_def, column),
+                         CMZChangeLog::Describe(m_def, m_fields, column), QString());
 }
 
 void CMZBulkWriter::DeleteAll()
 {
     RequireTransaction(*m_session);
-    m_session->Exec(QStringLiteral("DELETE FROM %1").arg(CMZSqlMapper::Quote(m_def.table)));
+    const int removed = m_session->Exec(QStringLiteral("DELETE FROM %1").arg(CMZSqlMapper::Quote(m_def.table))).numRowsAffected();
+    // One entry for the whole table rather than one per row.
+    if (removed > 0)
+        CMZChangeLog::Append(*m_session, CMZChangeLog::KindOfTable(m_def.table), CMZChangeLog::AreaName(m_def) + QStringLiteral(": all"),
+                             CMZChangeLog::Line(QStringLiteral("Rows"), removed), QString());
 }
 
 } // namespace ZConfigStore

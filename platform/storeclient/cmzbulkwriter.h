@@ -3,7 +3,9 @@
 // thousands of rows at once (a phonebook import). The table's change right is checked once; on
 // SQLite each statement is prepared once and run per row, on PostgreSQL one statement carries a
 // batch of rows. Columns come from the table's description only; every value is bound.
+#include <functional>
 #include <memory>
+#include <QHash>
 #include <vector>
 #include <QVariantList>
 #include "platform/storeclient/cmztabledef.h"
@@ -29,6 +31,12 @@ public:
 
 private:
     QVariant Bound(int field, const QVariant& value) const;
+    void WriteUpdates(const std::vector<QVariantList>& rows);
+    // Change log: a row's columns by field (its values from offset on, the key given apart).
+    std::function<QVariant(int)> RowColumns(const QVariantList& row, int offset, const QVariant& key) const;
+    void LogInserts(const std::vector<QVariantList>& rows, const std::vector<int>& keys) const;
+    // The written fields' stored values by key.
+    QHash<int, QVariantList> StoredValues(const std::vector<int>& keys) const;
     // One column of rows[start, end) as a PostgreSQL array literal.
     QString ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const;
     QString KeyColumn() const;

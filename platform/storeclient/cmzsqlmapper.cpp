@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
@@ -11,6 +12,9 @@
 
 namespace ZConfigStore {
 namespace {
+
+// The change log entries of one store run, appended together before it commits.
+using ChangeLog = std::vector<CMZChangeLog::Entry>;
 
 QString ColumnList(const CMZTableDef& def)
 {
@@ -127,7 +131,7 @@ void RequireWritable(const std::shared_ptr<CMSession>& session, const CMZTableDe
     session->RequireRole(def.writeRole);
 }
 
-void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, int ownerRole = -1);
+void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, ChangeLog& log, int ownerRole = -1);
 
 // A row read into a collection: its own children then load for the whole collection in one query
 // (a child collection knows its rows by their parent's key).
@@ -144,7 +148,15 @@ int ChildOwnerRole(const CMZChildDef& link, int ownerRole)
     return link.ownerWriteRole >= 0 ? link.ownerWriteRole : ownerRole;
 }
 
-void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole)
+std::vector<int> AllFields(const CMZTableDef& def)
+{
+    std::vector<int> fields;
+    for (size_t i = 0; i < def.fields.size(); ++i)
+        fields.push_back(static_cast<int>(i));
+    return fields;
+}
+
+void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole, ChangeLog& log)
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def, ownerRole);
@@ -174,9 +186,30 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     if (q.numRowsAffected() == 0)
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
                                                    .arg(QLatin1String(def.typeName)));
+    // Children that go with their parent are named by the parent's entry.
+    const auto column = [&](int f) { return e->Column(f); };
+    log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, column),
+                   CMZChangeLog::Describe(def, AllFields(def), column), QString()});
 }
 
-void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole = -1)
+// The stored values of the changed fields, read before they are overwritten (for the change log).
+QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZEntryData& e, const std::vector<int>& fields)
+{
+    const CMZTableDef& def = *e.def;
+    QStringList cols;
+    for (int f : fields)
+        cols << CMZSqlMapper::Quote(def.fields[static_cast<size_t>(f)].name);
+    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(def.table), KeyCondition(def)),
+                                KeyBinds(e));
+    QVariantList values;
+    if (q.next())
+        for (int i = 0; i < static_cast<int>(fields.size()); ++i)
+            values << q.value(i);
+    q.finish();
+    return values;
+}
+
+void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, ChangeLog& log, int ownerRole = -1)
 {
     const CMZTableDef& def = *e->def;
     if (e->state == CMZEntryData::New) {
@@ -203,6 +236,15 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             e->values[i] = CMZValue::FromColumn(def.fields[i].type, q.value(static_cast<int>(i)));
         e->state = CMZEntryData::Stored;
         e->KeyChanged();
+        {
+            const auto column = [&](int f) { return e->Column(f); };
+            std::vector<int> set;
+            for (size_t i = 0; i < def.fields.size(); ++i)
+                if (!e->values[i].IsNull())
+                    set.push_back(static_cast<int>(i));
+            log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, column), QString(),
+                           CMZChangeLog::Describe(def, set, column)});
+        }
         session->OnRollback([e, oldValues] {
             std::copy(oldValues.begin(), oldValues.end(), e->values.get());
             e->state = CMZEntryData::New;
@@ -221,6 +263,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             binds << e->values[i].ToColumn(f.type);
             changed.push_back(static_cast<int>(i));
         }
+        const QVariantList stored = StoredColumns(session, *e, changed);
         binds << KeyBinds(*e);
         QSqlQuery q = session->Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                         .arg(CMZSqlMapper::Quote(def.table), sets.join(QStringLiteral(", ")), KeyCondition(def)),
@@ -229,6 +272,17 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             throw CMUserDbException(CMErrNotFound,
                                     QStringLiteral("The %1 is no longer in the store; another administrator may have deleted it.")
                                         .arg(QLatin1String(def.typeName)));
+        {
+            QString before, after;
+            const auto oldColumn = [&](int f) {
+                const auto at = std::find(changed.begin(), changed.end(), f) - changed.begin();
+                return at < stored.size() ? stored[at] : QVariant();
+            };
+            CMZChangeLog::DescribeChange(def, changed, oldColumn, [&](int f) { return e->Column(f); }, &before, &after);
+            if (!before.isEmpty() || !after.isEmpty())
+                log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, [&](int f) { return e->Column(f); }),
+                               before, after});
+        }
         e->ClearDirty();
         session->OnRollback([e, changed] {
             for (int i : changed)
@@ -256,16 +310,16 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             }
         }
         child->Invalidate();
-        StoreCollection(session, *child, ChildOwnerRole(def.children[static_cast<size_t>(ci)], ownerRole));
+        StoreCollection(session, *child, log, ChildOwnerRole(def.children[static_cast<size_t>(ci)], ownerRole));
     }
 }
 
-void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, int ownerRole)
+void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionData& c, ChangeLog& log, int ownerRole)
 {
     if (!c.removed.empty()) {
         const auto removed = c.removed;
         for (const auto& e : removed)
-            DeleteRow(session, e, ownerRole);
+            DeleteRow(session, e, ownerRole, log);
         c.removed.clear();
         std::weak_ptr<CMZCollectionData> weak = c.weak_from_this();
         session->OnRollback([weak, removed] {
@@ -274,7 +328,7 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
         });
     }
     for (const auto& e : c.items)
-        StoreOne(session, e, ownerRole);
+        StoreOne(session, e, log, ownerRole);
     c.Invalidate();
 }
 
@@ -409,7 +463,9 @@ void CMZSqlMapper::Store(const std::shared_ptr<CMSession>& session, CMZCollectio
         return;
     session->Begin();
     try {
-        StoreCollection(session, collection);
+        ChangeLog log;
+        StoreCollection(session, collection, log);
+        CMZChangeLog::Append(*session, log);
         session->Commit();
     } catch (...) {
         session->Rollback();
@@ -423,7 +479,9 @@ void CMZSqlMapper::StoreEntry(const std::shared_ptr<CMSession>& session, const s
         return;
     session->Begin();
     try {
-        StoreOne(session, entry);
+        ChangeLog log;
+        StoreOne(session, entry, log);
+        CMZChangeLog::Append(*session, log);
         session->Commit();
     } catch (...) {
         session->Rollback();

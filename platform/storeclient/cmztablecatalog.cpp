@@ -9,6 +9,7 @@
 #include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 #include "platform/storeclient/cmfaxforwardingentry.h"
 #include "platform/storeclient/cmfaxprinterentry.h"
+#include "platform/storeclient/cmfilelistentry.h"
 #include "platform/storeclient/cmfaxchannelentry.h"
 #include "platform/storeclient/cmfaxjobentry.h"
 #include "platform/storeclient/cmfaxserverconfigentry.h"
@@ -68,6 +69,7 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZFiles::CMFileListEntry::Definition(),
         &ZFaxServer::CMFaxServerConfigEntry::Definition(),
         &ZFaxServer::CMFaxChannelEntry::Definition(),
         &ZFaxServer::CMFaxJobEntry::Definition(),
@@ -132,6 +134,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const auto role = [](int r) { return RoleCondition(r); };
     const auto either = [](int a, int b) { return QStringLiteral("(%1 OR %2)").arg(RoleCondition(a), RoleCondition(b)); };
 
+    const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
@@ -161,6 +165,16 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         // Log-on passwords of a shared store are the database's; nobody reads the file store's hashes.
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
+        // Server files with the server's right, a user's files with the users right; system files
+        // also with the file store's.
+        {QStringLiteral("stored_files"), everyone, storedFiles, storedFiles, storedFiles},
+        // Every write appends to the change log under its administrator; nobody changes or removes an entry.
+        {QStringLiteral("change_log"), role(CMRoleChangeLog), everyone, {}, {}},
+        {QStringLiteral("change_log_kinds"), everyone, {}, {}, {}},
+        // What the telephone server keeps about its reports; the console only sets a client's deactivation.
+        {QStringLiteral("reports"), everyone, {}, {}, {}},
+        {QStringLiteral("report_documents"), everyone, {}, {}, {}},
+        {QStringLiteral("reporting_clients"), everyone, {}, role(CMRoleReporting), {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
         {QStringLiteral("locations"), everyone, {}, {}, {}},
         {QStringLiteral("access_profiles"), everyone, {}, {}, {}},

@@ -193,6 +193,7 @@ TEST_P(RoutingStoreTest, AnUpgradedStoreKeepsTheRestrictionsTiedToTheRebuiltUser
     s->Exec(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin')"));
     s->Exec(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales')"));
     s->Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna')"));
+    // Every later migration runs (version numbers may leave gaps).
     ASSERT_GT(CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray()), 0);
     ASSERT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
 

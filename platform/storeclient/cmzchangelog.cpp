@@ -1,0 +1,168 @@
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmsession.h"
+#include <QDateTime>
+#include <QStringList>
+#include <QTimeZone>
+
+namespace ZConfigStore {
+namespace {
+
+// Rows per INSERT when several entries are appended at once (6 values each).
+constexpr int ChangeLogBatch = 400;
+
+bool IsNullColumn(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QString ChangeValueText(CMZFieldType type, const QVariant& column)
+{
+    if (IsNullColumn(column))
+        return QString();
+    switch (type) {
+    case CMZFieldType::Bytes:
+        return QStringLiteral("%1 bytes").arg(column.toByteArray().size());
+    case CMZFieldType::DateTime:
+        return QDateTime::fromMSecsSinceEpoch(column.toLongLong(), QTimeZone::utc()).toString(Qt::ISODate);
+    case CMZFieldType::Bool:
+        return column.toLongLong() != 0 ? QStringLiteral("yes") : QStringLiteral("no");
+    default:
+        return column.toString();
+    }
+}
+
+QString ChangeFieldLine(const CMZFieldDef& f, const QVariant& column)
+{
+    if (f.type == CMZFieldType::Secret)
+        return QStringLiteral("%1: %2").arg(QLatin1String(f.name), IsNullColumn(column) ? QStringLiteral("(not set)") : QStringLiteral("(set)"));
+    return QStringLiteral("%1: %2").arg(QLatin1String(f.name), ChangeValueText(f.type, column));
+}
+
+} // namespace
+
+int CMZChangeLog::KindOfTable(const char* table)
+{
+    const QString t = QString::fromLatin1(table);
+    const auto has = [&](const char* word) { return t.contains(QLatin1String(word)); };
+    // Checked from the most particular word on: "fax_client_settings" is fax, "user_nt_accounts" users.
+    if (has("file"))
+        return CMChangeFileStore;
+    if (has("report"))
+        return CMChangeReporting;
+    if (has("fax"))
+        return CMChangeFax;
+    if (has("admin"))
+        return CMChangeAdministrators;
+    if (has("phonebook"))
+        return CMChangePhonebook;
+    if (has("call") || has("request"))
+        return CMChangeCallsRequests;
+    if (has("number"))
+        return CMChangeNumbers;
+    if (has("port_bundle") || has("trunk") || has("rout") || has("time_slice") || has("published") || has("lcr"))
+        return CMChangeTrunksRouting;
+    if (has("location"))
+        return CMChangeLocations;
+    if (has("profile"))
+        return CMChangeProfiles;
+    if (has("group") || has("relation") || has("member"))
+        return CMChangeGroupsRelations;
+    if (has("user"))
+        return CMChangeUsers;
+    return CMChangeServerSettings;
+}
+
+QString CMZChangeLog::AreaName(const CMZTableDef& def)
+{
+    QString name = QString::fromLatin1(def.typeName);
+    if (name.startsWith(QLatin1String("CM")))
+        name.remove(0, 2);
+    if (name.endsWith(QLatin1String("Entry")))
+        name.chop(5);
+    QString words;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (i > 0 && name[i].isUpper() && name[i - 1].isLower())
+            words += u' ';
+        words += name[i];
+    }
+    return words;
+}
+
+QString CMZChangeLog::ItemName(const CMZTableDef& def, const std::function<QVariant(int)>& column)
+{
+    QStringList parts;
+    if (def.nameField >= 0 && !IsNullColumn(column(def.nameField)))
+        parts << column(def.nameField).toString();
+    else
+        for (int f : def.primaryKey)
+            parts << ChangeValueText(def.fields[static_cast<size_t>(f)].type, column(f));
+    return AreaName(def) + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
+QString CMZChangeLog::Describe(const CMZTableDef& def, const std::vector<int>& fields, const std::function<QVariant(int)>& column)
+{
+    QStringList lines;
+    for (int f : fields)
+        lines << ChangeFieldLine(def.fields[static_cast<size_t>(f)], column(f));
+    return lines.join(u'\n');
+}
+
+void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>& fields,
+                                  const std::function<QVariant(int)>& oldColumn, const std::function<QVariant(int)>& newColumn,
+                                  QString* before, QString* after)
+{
+    QStringList was, now;
+    for (int f : fields) {
+        const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
+        const QVariant o = oldColumn(f), n = newColumn(f);
+        if (field.type == CMZFieldType::Secret) {
+            was << ChangeFieldLine(field, o);
+            now << (IsNullColumn(n) ? ChangeFieldLine(field, n) : QStringLiteral("%1: (changed)").arg(QLatin1String(field.name)));
+            continue;
+        }
+        if (IsNullColumn(o) == IsNullColumn(n) && ChangeValueText(field.type, o) == ChangeValueText(field.type, n))
+            continue;
+        was << ChangeFieldLine(field, o);
+        now << ChangeFieldLine(field, n);
+    }
+    *before = was.join(u'\n');
+    *after = now.join(u'\n');
+}
+
+QString CMZChangeLog::Line(const QString& name, const QVariant& value)
+{
+    return QStringLiteral("%1: %2").arg(name, IsNullColumn(value) ? QString() : value.toString());
+}
+
+void CMZChangeLog::Append(CMSession& session, int kind, const QString& item, const QString& before, const QString& after)
+{
+    Append(session, std::vector<Entry>{Entry{kind, item, before, after}});
+}
+
+void CMZChangeLog::Append(CMSession& session, const Entry& entry)
+{
+    Append(session, std::vector<Entry>{entry});
+}
+
+void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& entries)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString who = session.Identity();
+    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); };
+    for (size_t start = 0; start < entries.size(); start += ChangeLogBatch) {
+        const size_t end = std::min(entries.size(), start + ChangeLogBatch);
+        QStringList rows;
+        QVariantList binds;
+        for (size_t i = start; i < end; ++i) {
+            const Entry& e = entries[i];
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+            binds << now << text(who) << e.kind << text(e.item) << text(e.before) << text(e.after);
+        }
+        session.Exec(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", "
+                                    "\"ModifiedValue\") VALUES ") + rows.join(QStringLiteral(", ")),
+                     binds)
+            .finish();
+    }
+}
+
+} // namespace ZConfigStore

@@ -1,0 +1,69 @@
+#pragma once
+// The change log: every write the library makes appends its entries in the same transaction as the
+// change, so a change whose entry cannot be written is rolled back, and a change that fails leaves
+// no entry. Entries name who (the logged-on administrator), when (UTC), the kind (an area 1..13),
+// the item (area and row name or key) and the changed fields before and after as "Field: value"
+// lines. Secrets appear only as "(set)", "(not set)" or "(changed)", bytes by their size.
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QString>
+#include <QVariant>
+#include "platform/storeclient/cmztabledef.h"
+
+namespace ZConfigStore {
+
+class CMSession;
+
+enum CMKindOfChange {
+    CMChangeUsers = 1,
+    CMChangeGroupsRelations = 2,
+    CMChangeNumbers = 3,
+    CMChangeTrunksRouting = 4,
+    CMChangeLocations = 5,
+    CMChangeProfiles = 6,
+    CMChangePhonebook = 7,
+    CMChangeServerSettings = 8,
+    CMChangeFileStore = 9,
+    CMChangeFax = 10,
+    CMChangeAdministrators = 11,
+    CMChangeReporting = 12,
+    CMChangeCallsRequests = 13,
+};
+constexpr int CMKindOfChangeFirst = CMChangeUsers;
+constexpr int CMKindOfChangeLast = CMChangeCallsRequests;
+
+class CMZChangeLog {
+public:
+    struct Entry {
+        int kind = CMChangeServerSettings;
+        QString item;
+        QString before;
+        QString after;
+    };
+
+    // The area a table's writes belong to.
+    static int KindOfTable(const char* table);
+    // "User", "Port Bundle": the entry class's name as words.
+    static QString AreaName(const CMZTableDef& def);
+    // "Area: name" for a row, by its name field, else its key.
+    static QString ItemName(const CMZTableDef& def, const std::function<QVariant(int field)>& column);
+    // The lines of the given fields of a row (column values as bound); a secret's line says only
+    // whether one is set.
+    static QString Describe(const CMZTableDef& def, const std::vector<int>& fields,
+                            const std::function<QVariant(int field)>& column);
+    // Before and after of an update: the fields whose stored value really changes; a secret that
+    // is written again shows "(changed)". Empty texts when nothing changes.
+    static void DescribeChange(const CMZTableDef& def, const std::vector<int>& fields,
+                               const std::function<QVariant(int field)>& oldColumn,
+                               const std::function<QVariant(int field)>& newColumn, QString* before, QString* after);
+    // One "Name: value" line, for facade operations that write without a description.
+    static QString Line(const QString& name, const QVariant& value);
+
+    // Appends inside the caller's open transaction; throws what the store throws when it cannot.
+    static void Append(CMSession& session, const Entry& entry);
+    static void Append(CMSession& session, const std::vector<Entry>& entries);
+    static void Append(CMSession& session, int kind, const QString& item, const QString& before, const QString& after);
+};
+
+} // namespace ZConfigStore

@@ -1,0 +1,30 @@
+#pragma once
+// A store with an administrator, a second account without the file store's right, the resource
+// library and one application, for driving the server administration's dialogs.
+#include "storefixture.h"
+
+#include "store/accesscds.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+class ServerDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    void Exec(const QString& sql, const QVariantList& binds = {});
+    int AddUser(const QString& name);
+    // A stored file as the telephone server keeps it; its key.
+    QString AddFile(const QString& name, const QString& category, int scope, int userId, int size, bool system = false);
+    QString LocalFile(const QString& name, const QByteArray& content);
+    // An access object of the account without right 26.
+    std::unique_ptr<CAccessCDS> ConnectWithoutFileStoreRight();
+    static QString Screenshot(QWidget* window, const QString& name);
+
+    StoreFixture store;
+    CAccessCDS access;
+    QTemporaryDir folder;
+};

@@ -1,0 +1,349 @@
+// The server's file store through the access layer on a real store: the list and its filters,
+// dates and owners, uploads with the time-out rule and overwriting, local copies in the
+// connection's private folder, and the rights of system files.
+#include "storefixture.h"
+#include "../fixtures/pgrequired.h"
+
+#include "platform/storeclient/cmlibmanager.h"
+#include "platform/storeclient/cmlogonthrottle.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/accesscds.h"
+#include "store/credentialprompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace ZConfigStore;
+
+namespace {
+
+const QString kServer = QStringLiteral("pbx-files");
+const QString kNoSystemPassword = QStringLiteral("Nils-secret-4");
+
+class NoSystemPrompt : public ICredentialComponent {
+public:
+    HRESULT Prompt(int, const CString&, const CString&, CString*, CString* user, CString* password, int*, DWORD* flags) override
+    {
+        *flags = FlagOk;
+        *user = L"nils";
+        *password = CString(kNoSystemPassword);
+        return S_OK;
+    }
+    HRESULT Confirm(const CString&, const CString&, const CString&, int, int, BOOL* accepted) override
+    {
+        *accepted = TRUE;
+        return S_OK;
+    }
+};
+
+// Reaches the facade's time-out as the access object holds it.
+class FilesProbe : public CAccessCDS {
+public:
+    void SetTimeout(int ms)
+    {
+        EnsureFilesFacade();
+        m_filesFacade.set_Timeout(ms);
+    }
+    int Timeout() const { return m_filesFacade.get_Timeout(); }
+};
+
+} // namespace
+
+class FilesStoreTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
+        CMZExternalTraceSource::SetSink([this](const QString&, const QString&, const QString& line) { traces << line; });
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
+        // Every right but the file store's.
+        const int noSystem = store.AddProfile(QStringLiteral("No system files"), {});
+        for (int role = 0; role <= 56; ++role)
+            if (role != 26)
+                store.AddProfileRole(noSystem, role);
+        store.AddStoreAccount(QStringLiteral("nils"), kNoSystemPassword, noSystem);
+        session = store.RawSession();
+        anna = AddUser(QStringLiteral("Anna"));
+        CString user;
+        ASSERT_EQ(access.Connect(CString(kServer), user), 0);
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        CCredentialPrompt::SetFactory(nullptr);
+        CMZExternalTraceSource::SetSink(nullptr);
+    }
+
+    void Exec(const QString& sql, const QVariantList& binds = {}) { session->Exec(sql, binds).finish(); }
+    int AddUser(const QString& name)
+    {
+        QSqlQuery q = session->Exec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?) RETURNING \"UserID\""), {name});
+        q.next();
+        const int id = q.value(0).toInt();
+        q.finish();
+        return id;
+    }
+    // A file as the telephone server would keep it.
+    void AddFile(const QString& name, const QString& category, int scope, int userId, bool system = false,
+                 const QVariant& modified = QVariant(qlonglong(1700000000000)))
+    {
+        static int n = 0;
+        Exec(QStringLiteral("INSERT INTO \"stored_files\" (\"FileID\", \"Name\", \"Category\", \"Scope\", \"UserID\", \"SystemFile\", "
+                            "\"FileSize\", \"LastModificationUTC\", \"Content\") VALUES (?, ?, ?, ?, ?, ?, 3, ?, ?)"),
+             {QStringLiteral("{00000000-0000-0000-0000-%1}").arg(++n, 12, 10, QLatin1Char('0')), name, category, scope,
+              userId > 0 ? QVariant(userId) : QVariant(QMetaType::fromType<int>()), system ? 1 : 0, modified, QByteArray("abc")});
+    }
+    QString LocalFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = folder.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+    std::list<FileRecord> List(const QString& pattern, const QString& category, int userId, BOOL* result = nullptr)
+    {
+        FileListFilter filter;
+        filter.NamePattern = CString(pattern);
+        filter.Category = CString(category);
+        filter.UserID = userId;
+        std::list<FileRecord> out;
+        const BOOL ok = access.GetFileList(&out, &filter);
+        if (result)
+            *result = ok;
+        return out;
+    }
+    static QStringList Names(const std::list<FileRecord>& files)
+    {
+        QStringList names;
+        for (const FileRecord& f : files)
+            names << f.Name.q();
+        return names;
+    }
+    FileRecord Upload(const QString& name, const QString& path, int scope = 64, int userId = 0, const QString& category = QStringLiteral("HoldMusic"))
+    {
+        FileRecord r;
+        InitFileRecord(&r);
+        r.Name = CString(name);
+        r.LocalPath = CString(path);
+        r.Scope = scope;
+        r.UserID = userId;
+        r.Category = CString(category);
+        r.FileSize = static_cast<int>(QFileInfo(path).size());
+        EXPECT_TRUE(access.UploadFile(&r, TRUE)) << access.LastErrorText.q().toStdString();
+        return r;
+    }
+
+    StoreFixture store;
+    std::shared_ptr<CMSession> session;
+    FilesProbe access;
+    QTemporaryDir folder;
+    QStringList traces;
+    int anna = 0;
+};
+
+TEST_P(FilesStoreTest, FiltersOfTheList)
+{
+    AddFile(QStringLiteral("music.wav"), QStringLiteral("HoldMusic"), 64, 0);
+    AddFile(QStringLiteral("blue.cab"), QStringLiteral("Skins"), 128, 0);
+    AddFile(QStringLiteral("anna.wav"), QStringLiteral("RingTones"), 1, anna);
+    AddFile(QStringLiteral("shared.wav"), QStringLiteral("RingTones"), 2, anna);
+    AddFile(QStringLiteral("100%_x.wav"), QStringLiteral("HoldMusic"), 64, 0);
+
+    struct Case {
+        const char* what;
+        QString pattern, category;
+        int user;
+        QStringList names;
+    } cases[] = {
+        {"empty filter: every file", {}, {}, 0, {"100%_x.wav", "anna.wav", "blue.cab", "music.wav", "shared.wav"}},
+        {"only a user: that user's files", {}, {}, anna, {"anna.wav", "shared.wav"}},
+        {"category without regard to case", {}, QStringLiteral("skins"), 0, {"blue.cab"}},
+        {"a category outside the table", QStringLiteral("%"), QStringLiteral("Other"), 0, {}},
+        {"pattern: % matches, _ only itself", QStringLiteral("100%_%"), {}, 0, {"100%_x.wav"}},
+        {"pattern is not a wildcard for _", QStringLiteral("m_sic%"), {}, 0, {}},
+        {"server files of a pattern", QStringLiteral("%.wav"), {}, 0, {"100%_x.wav", "music.wav"}},
+    };
+    for (const Case& c : cases) {
+        BOOL ok = FALSE;
+        EXPECT_EQ(Names(List(c.pattern, c.category, c.user, &ok)), c.names) << c.what;
+        EXPECT_TRUE(ok) << c.what;
+    }
+}
+
+TEST_P(FilesStoreTest, DatesAndOwnersOfListedFiles)
+{
+    AddFile(QStringLiteral("undated.wav"), QStringLiteral("HoldMusic"), 64, 0, false, QVariant(QMetaType::fromType<qlonglong>()));
+    AddFile(QStringLiteral("anna.wav"), QStringLiteral("RingTones"), 1, anna);
+    const auto files = List({}, {}, 0);
+    ASSERT_EQ(files.size(), 2u);
+    const FileRecord& owned = files.front();
+    const FileRecord& undated = files.back();
+    EXPECT_EQ(owned.UserName.q(), QStringLiteral("Anna"));
+    EXPECT_TRUE(undated.UserName.IsEmpty());
+    EXPECT_EQ(undated.Scope, 64);
+    for (const COleDateTime& d : {undated.LastModificationLocal, undated.LastModificationUTC})
+        EXPECT_EQ(d, COleDateTime(1980, 12, 6, 10, 0, 0));
+    EXPECT_EQ(owned.LastModificationUTC, COleDateTime(2023, 11, 14, 22, 13, 20));
+    EXPECT_EQ(owned.FileSize, 3);
+
+    if (GetParam() == StoreFixture::SQLite) {
+        // An owner the users list does not hold (the store lost the user) reads without a name.
+        Exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        AddFile(QStringLiteral("lost.wav"), QStringLiteral("RingTones"), 1, 999);
+        Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        const auto lost = List({}, {}, 999);
+        ASSERT_EQ(lost.size(), 1u);
+        EXPECT_EQ(lost.front().UserID, 999);
+        EXPECT_TRUE(lost.front().UserName.IsEmpty());
+    }
+}
+
+TEST_P(FilesStoreTest, UploadLengthensTheTimeOutForTheCallOnly)
+{
+    const QString big = LocalFile(QStringLiteral("big.wav"), QByteArray(1048576, 'x'));
+    access.SetTimeout(3000);
+    traces.clear();
+    const FileRecord r = Upload(QStringLiteral("big.wav"), big);
+    EXPECT_TRUE(traces.contains(QStringLiteral("Timeout: 4000 ms"))) << traces.join(u'|').toStdString();
+    EXPECT_EQ(access.Timeout(), 3000);
+    EXPECT_EQ(r.FileSize, 1048576);
+
+    access.SetTimeout(5000);
+    traces.clear();
+    Upload(QStringLiteral("big.wav"), big);
+    EXPECT_TRUE(traces.contains(QStringLiteral("Timeout: 5000 ms"))) << traces.join(u'|').toStdString();
+    EXPECT_EQ(access.Timeout(), 5000);
+
+    // A failed upload restores it as well.
+    access.SetTimeout(3000);
+    FileRecord missing;
+    InitFileRecord(&missing);
+    missing.Name = L"gone.wav";
+    missing.LocalPath = CString(folder.filePath(QStringLiteral("gone.wav")));
+    missing.FileSize = 1048576;
+    EXPECT_FALSE(access.UploadFile(&missing, TRUE));
+    EXPECT_EQ(access.LastErrorCode, 15);
+    EXPECT_EQ(access.Timeout(), 3000);
+}
+
+TEST_P(FilesStoreTest, OverwritingUploadKeepsOneRowAndItsId)
+{
+    const FileRecord first = Upload(QStringLiteral("Hold.wav"), LocalFile(QStringLiteral("a.wav"), "first"));
+    const FileRecord second = Upload(QStringLiteral("hold.wav"), LocalFile(QStringLiteral("b.wav"), "second!"));
+    EXPECT_EQ(second.FileID, first.FileID);
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\"")).toInt(), 1);
+    std::vector<BYTE> content;
+    ASSERT_TRUE(access.GetFileBuffer(&second, &content));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(content.data()), static_cast<qsizetype>(content.size())), QByteArray("second!"));
+    // Another user's or another category's file of that name is another file.
+    Upload(QStringLiteral("hold.wav"), LocalFile(QStringLiteral("c.wav"), "x"), 1, anna);
+    Upload(QStringLiteral("hold.wav"), LocalFile(QStringLiteral("d.wav"), "x"), 64, 0, QStringLiteral("Announcements"));
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\"")).toInt(), 3);
+}
+
+TEST_P(FilesStoreTest, FilesAboveTheBoundAreRefusedBeforeTheyAreRead)
+{
+    const QString path = folder.filePath(QStringLiteral("huge.wav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(64LL * 1024 * 1024 + 1)); // sparse: nothing is written
+    f.close();
+    FileRecord r;
+    InitFileRecord(&r);
+    r.Name = L"huge.wav";
+    r.LocalPath = CString(path);
+    EXPECT_FALSE(access.UploadFile(&r, TRUE));
+    EXPECT_TRUE(access.LastErrorText.q().contains(QStringLiteral("64 MiB"))) << access.LastErrorText.q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\"")).toInt(), 0);
+}
+
+TEST_P(FilesStoreTest, LocalCopiesStayInThePrivateFolder)
+{
+    AddFile(QStringLiteral("../x"), QStringLiteral("HoldMusic"), 64, 0);
+    AddFile(QStringLiteral("..\\..\\evil.w/a\\v"), QStringLiteral("HoldMusic"), 64, 0);
+    const auto files = List({}, {}, 0);
+    ASSERT_EQ(files.size(), 2u);
+    QString privateFolder;
+    for (FileRecord f : files) {
+        ASSERT_TRUE(access.DownloadFile(&f)) << access.LastErrorText.q().toStdString();
+        const QFileInfo copy(f.LocalPath.q());
+        privateFolder = copy.absolutePath();
+        EXPECT_TRUE(copy.isFile());
+        EXPECT_TRUE(copy.fileName().startsWith(QString::fromStdWString(GuidToString(f.FileID)).mid(1, 36)))
+            << copy.fileName().toStdString();
+        EXPECT_EQ(copy.size(), 3);
+    }
+    const QFileInfo dir(privateFolder);
+    EXPECT_EQ(dir.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                   QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_EQ(QDir(privateFolder).entryList(QDir::Files).size(), 2);
+    access.Disconnect();
+    EXPECT_FALSE(QFileInfo::exists(privateFolder));
+}
+
+TEST_P(FilesStoreTest, SystemFilesNeedTheFileStoreRight)
+{
+    AddFile(QStringLiteral("system.wav"), QStringLiteral("SystemAnnouncements"), 64, 0, true);
+    AddFile(QStringLiteral("plain.wav"), QStringLiteral("Announcements"), 64, 0, false);
+    CMLogOnThrottle::Reset();
+    CCredentialPrompt::SetFactory([] { return std::make_unique<NoSystemPrompt>(); });
+    CAccessCDS limited;
+    CString user = L"     ";
+    ASSERT_EQ(limited.Connect(CString(kServer), user), 0);
+    FileListFilter all;
+    std::list<FileRecord> files;
+    ASSERT_TRUE(limited.GetFileList(&files, &all));
+    ASSERT_EQ(files.size(), 2u);
+    FileRecord plain = files.front(), system = files.back();
+    EXPECT_FALSE(limited.DeleteFile(&system));
+    EXPECT_EQ(limited.LastErrorText.q(), QStringLiteral("You do not have the right to make this change (role 26)."));
+    system.Description = L"changed";
+    EXPECT_FALSE(limited.ModifyFileAttributes(&system));
+    plain.SystemFile = TRUE;
+    EXPECT_FALSE(limited.ModifyFileAttributes(&plain));
+    plain.SystemFile = FALSE;
+    plain.Description = L"changed";
+    EXPECT_TRUE(limited.ModifyFileAttributes(&plain)) << limited.LastErrorText.q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\"")).toInt(), 2);
+    EXPECT_TRUE(limited.DeleteFile(&plain));
+    EXPECT_TRUE(access.DeleteFile(&system));
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\"")).toInt(), 0);
+}
+
+TEST_P(FilesStoreTest, AttributesCopyAndTotal)
+{
+    AddFile(QStringLiteral("anna.wav"), QStringLiteral("RingTones"), 1, anna);
+    FileRecord r = List({}, {}, anna).front();
+    r.Name = L"renamed.wav";
+    r.Description = L"for Anna";
+    r.UserID = 0; // the owner never changes
+    ASSERT_TRUE(access.ModifyFileAttributes(&r));
+    const FileRecord after = List({}, {}, anna).front();
+    EXPECT_EQ(after.Name.q(), QStringLiteral("renamed.wav"));
+    EXPECT_EQ(after.Description.q(), QStringLiteral("for Anna"));
+    EXPECT_EQ(after.UserID, anna);
+
+    FileRecord target;
+    InitFileRecord(&target);
+    target.Name = L"copy.wav";
+    target.Category = L"RingTones";
+    target.Scope = 64;
+    ASSERT_TRUE(access.CopyFile(&after, &target, TRUE));
+    EXPECT_EQ(target.FileID, GUID_NULL);
+    EXPECT_EQ(Names(List({}, {}, 0)), QStringList({"copy.wav", "renamed.wav"}));
+    LONGLONG total = -1;
+    ASSERT_TRUE(access.GetTotalFileSize(&total));
+    EXPECT_EQ(total, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FilesStoreTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
