@@ -27,6 +27,7 @@ public:
             ++m_generation;
             for (Row& row : m_rows) {
                 row.owner = this;
+                row.value = reinterpret_cast<LPARAM>(&row);
                 row.generation = m_generation;
             }
             m_keep = m_rows.size();
@@ -55,7 +56,10 @@ public:
     {
         // The console hands back items of the last two readings, which this node still holds.
         auto* row = reinterpret_cast<Row*>(item);
-        return row && static_cast<const CFolder*>(row->owner) == static_cast<const CFolder*>(this) && row->generation == m_generation ? row : nullptr;
+        return row && static_cast<const CFolder*>(row->owner) == static_cast<const CFolder*>(this) &&
+                       row->generation + 1 >= m_generation && row->generation <= m_generation
+                   ? row
+                   : nullptr;
     }
     const std::list<Row>& Rows() const { return m_rows; }
 

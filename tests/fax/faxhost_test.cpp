@@ -17,6 +17,11 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimeEdit>
+#include <QDateTime>
+#include <QMenu>
+#include <QTimeZone>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -288,6 +293,297 @@ TEST_P(FaxHostTest, WithoutTheRightNothingIsWritten)
     Click(sheet, ID_APPLY_NOW);
     EXPECT_TRUE(Stored("QueueScanInterval").isNull());
     Click(sheet, IDCANCEL);
+}
+
+} // namespace
+
+namespace {
+
+class FaxNodesHostTest : public FaxHostTest {
+protected:
+    // Shows the child node of the fax node with that name.
+    HSCOPEITEM OpenChild(const QString& name)
+    {
+        if (!m_fax)
+            m_fax = OpenFax();
+        const HSCOPEITEM fax = m_fax;
+        if (!fax)
+            return 0;
+        host->ExpandScope(fax);
+        for (HSCOPEITEM c : host->ChildItems(fax))
+            if (host->ScopeText(c) == name) {
+                host->SelectScopeItem(c);
+                QApplication::processEvents();
+                return c;
+            }
+        return 0;
+    }
+    int AddChannel(const QString& name, int status = 0)
+    {
+        return fixture->Scalar(QStringLiteral("INSERT INTO \"fax_channels\" (\"Name\", \"Status\", \"StationID\", \"ReservationMode\", "
+                                              "\"DefaultNumbers\") VALUES (?, ?, 'old', 0, '') RETURNING \"ChannelID\""),
+                               {name, status})
+            .toInt();
+    }
+    int AddJob(int status, qint64 when = 0)
+    {
+        return fixture->Scalar(QStringLiteral("INSERT INTO \"fax_jobs\" (\"Status\", \"DestinationType\", \"Destination\", \"ScheduledTime\", "
+                                              "\"SendReceiveTime\") VALUES (?, 2, '0301', ?, ?) RETURNING \"JobID\""),
+                               {status, when, when})
+            .toInt();
+    }
+    QStringList Column(int column)
+    {
+        QStringList out;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            out << host->ResultText(i, column);
+        return out;
+    }
+    int RowOf(const QString& text, int column = 0)
+    {
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            if (host->ResultText(i, column) == text)
+                return i;
+        return -1;
+    }
+    HSCOPEITEM m_fax = 0;
+    void Screenshot(const char* name)
+    {
+        host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/") + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    // The menu entries of the selected rows with whether each is enabled.
+    QStringList RowMenu()
+    {
+        QStringList out;
+        std::unique_ptr<QMenu> menu(host->BuildContextMenu());
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+            if (!a->isSeparator() && !a->menu())
+                out << a->text().remove(u'&') + (a->isEnabled() ? QString() : QStringLiteral(" (grayed)"));
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, FaxNodesHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(FaxNodesHostTest, ChannelsWizardNamesRenameApplyToAllResetAndDelete)
+{
+    AddChannel(QStringLiteral("Fax channel 1"));
+    AddChannel(QStringLiteral("FAX CHANNEL 3"), 8);
+    const HSCOPEITEM channels = OpenChild(QStringLiteral("Fax Channels"));
+    ASSERT_TRUE(channels);
+    ASSERT_EQ(host->ResultRowCount(), 2);
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("FAX CHANNEL 3")), 1), QStringLiteral("Blocked"));
+
+    // The wizard: reserved numbers with letters typed, then three channels.
+    qmfc::SetModalDriver([](QWidget* window, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        const auto next = [window] {
+            qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZNEXT))->click();
+            qmfc::ProcessPending();
+        };
+        next();  // welcome
+        next();  // modes
+        auto* nextButton = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZNEXT));
+        Type(window, IDC_FAX_CHANNEL_STATION, QString());
+        EXPECT_FALSE(nextButton->isEnabled()) << "an empty station ID";
+        Type(window, IDC_FAX_CHANNEL_STATION, QStringLiteral("+49 30 1"));
+        EXPECT_TRUE(nextButton->isEnabled());
+        next();
+        Control<QRadioButton>(window, IDC_FAX_CHANNEL_RESERVED_CHOICE)->click();
+        qmfc::ProcessPending();
+        EXPECT_FALSE(nextButton->isEnabled()) << "reserved without numbers";
+        Type(window, IDC_FAX_CHANNEL_RESERVED, QStringLiteral("2x9;3"));
+        EXPECT_EQ(Control<QLineEdit>(window, IDC_FAX_CHANNEL_RESERVED)->text(), QStringLiteral("29;3"));
+        EXPECT_TRUE(nextButton->isEnabled());
+        next();  // straight to the count page
+        EXPECT_TRUE(Control<QComboBox>(window, IDC_FAX_WIZARD_COUNT)) << "the count page follows the reserved numbers";
+        Control<QComboBox>(window, IDC_FAX_WIZARD_COUNT)->setCurrentIndex(2);
+        qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))->click();
+    });
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(channels), QStringLiteral("New Fax Channels...")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    QStringList names = Column(0);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"FAX CHANNEL 3", "Fax channel 1", "Fax channel 2", "Fax channel 4", "Fax channel 5"}));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"ReservedNumbers\" = '29;3' "
+                                             "AND \"ReservationMode\" = 1 AND \"StationID\" = '+49 30 1'")).toInt(), 3);
+    Screenshot("fax-channels");
+
+    // Renaming to another channel's name in other case is refused; its own passes.
+    host->SelectResultRows({RowOf(QStringLiteral("Fax channel 2"))});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && Control<QWidget>(w, IDC_FAX_CHANNEL_NAME))
+            sheet = w;
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(host->SelectedScopeItem(), channels);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    Type(sheet, IDC_FAX_CHANNEL_NAME, QStringLiteral("fax channel 1"));
+    Click(sheet, ID_APPLY_NOW);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Another fax channel"))) << boxes[0].toStdString();
+    boxes.clear();
+    Type(sheet, IDC_FAX_CHANNEL_NAME, QStringLiteral(" Fax Channel 2 "));
+    // Apply to all: every channel gets the numbers, only this one the name.
+    QWidget* numbers = ShowPage(sheet, 1);
+    (void)numbers;
+    auto* tabs = sheet->findChild<QTabBar*>();
+    tabs->setCurrentIndex(1);
+    qmfc::ProcessPending();
+    Control<QRadioButton>(sheet, IDC_FAX_CHANNEL_DEFAULT_CHOICE)->click();
+    Type(sheet, IDC_FAX_CHANNEL_DEFAULT, QString());
+    Control<QCheckBox>(sheet, IDC_FAX_CHANNEL_APPLY_ALL)->setChecked(true);
+    Click(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"ReservationMode\" = 0")).toInt(), 5);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"Name\" = 'Fax Channel 2'")).toInt(), 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"Name\" = 'Fax channel 4'")).toInt(), 1);
+    // No automatic refresh while its pages are open.
+    // (the node answers a refresh interval of 0)
+    Click(sheet, IDCANCEL);
+    RunEvents(50);
+
+    // Reset asks in state 8 and not in state 2.
+    struct ResetCase { const char* name; int status; int questions; };
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_channels\" SET \"Status\" = 2 WHERE \"Name\" = 'Fax channel 1'"));
+    for (const ResetCase& r : {ResetCase{"FAX CHANNEL 3", 8, 1}, ResetCase{"Fax channel 1", 2, 0}}) {
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        QApplication::processEvents();
+        boxes.clear();
+        AnswerBoxes(&boxes, QMessageBox::Yes);
+        host->SelectResultRows({RowOf(QString::fromLatin1(r.name))});
+        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildContextMenu(), QStringLiteral("Reset")));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.size(), r.questions) << r.name;
+        EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Status\" FROM \"fax_channels\" WHERE \"Name\" = ?"),
+                                  {QString::fromLatin1(r.name)}).toInt(), 0) << r.name;
+    }
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"server_requests\" WHERE \"Kind\" = 5")).toInt(), 2);
+
+    // A multiple delete where one channel is gone, answered with Cancel: the rest stays.
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    fixture->Scalar(QStringLiteral("DELETE FROM \"fax_channels\" WHERE \"Name\" = 'Fax Channel 2'"));
+    QList<int> rows;
+    for (const char* name : {"Fax channel 1", "Fax Channel 2", "Fax channel 4"})
+        rows << RowOf(QString::fromLatin1(name));
+    std::sort(rows.begin(), rows.end());
+    host->SelectResultRows(rows);
+    boxes.clear();
+    qmfc::SetModalDriver([&boxes](QWidget* window, qmfc::ModalKind) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (!box) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        boxes << box->text();
+        box->button(boxes.size() == 1 ? QMessageBox::Yes : QMessageBox::Cancel)->click();
+    });
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Fax Channel 2"))) << boxes[1].toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\"")).toInt(), 3);
+}
+
+TEST_P(FaxNodesHostTest, DocumentsMenusPagesDatesAndDelete)
+{
+    const qint64 beforeEpoch = QDateTime(QDate(1899, 12, 29), QTime(18, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const qint64 afterEpoch = QDateTime(QDate(1899, 12, 30), QTime(6, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    AddJob(4, now);
+    AddJob(1, afterEpoch);
+    AddJob(2, beforeEpoch);
+    AddJob(64, now);
+    AddJob(32, now);
+    ASSERT_TRUE(OpenChild(QStringLiteral("Active Fax Documents")));
+    ASSERT_EQ(host->ResultRowCount(), 4);
+    Screenshot("fax-active-documents");
+    struct MenuCase { const char* state; QStringList menu; };
+    const MenuCase menus[] = {
+        {"Sending", {"Pause (grayed)", "Resume", "Restart"}},
+        {"Queued", {"Pause", "Resume (grayed)", "Restart"}},
+    };
+    for (const MenuCase& m : menus) {
+        host->SelectResultRows({RowOf(QString::fromLatin1(m.state), 1)});
+        const QStringList menu = RowMenu();
+        for (const QString& entry : m.menu)
+            EXPECT_TRUE(menu.contains(entry)) << m.state << ": " << menu.join(u'|').toStdString();
+    }
+    // Dates before and after 30 December 1899 sort in time order.
+    host->ClickColumn(2);
+    QApplication::processEvents();
+    EXPECT_EQ(host->ResultText(0, 1), QStringLiteral("Scheduled"));
+    EXPECT_EQ(host->ResultText(1, 1), QStringLiteral("Queued"));
+
+    // A completed document shows the general and the status page only.
+    host->SelectResultRows({RowOf(QStringLiteral("Completed"), 1)});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && Control<QWidget>(w, 1161))
+            sheet = w;
+    ASSERT_TRUE(sheet);
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->count(), 2);
+    Click(sheet, IDCANCEL);
+    RunEvents(50);
+
+    // Delete asks once for one document and with the count for several.
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Yes);
+    host->SelectResultRows({RowOf(QStringLiteral("Sending"), 1)});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("the selected fax document"))) << boxes[0].toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_jobs\" WHERE \"Status\" = 4")).toInt(), 0);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    QApplication::processEvents();
+    boxes.clear();
+    host->SelectResultRows({0, 1});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("2 selected"))) << boxes[0].toStdString();
+}
+
+TEST_P(FaxNodesHostTest, ForwardingsAndArchive)
+{
+    const int ann = fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Ann') RETURNING \"UserID\"")).toInt();
+    fixture->Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"IsFaxNumber\", \"UserID\") VALUES ('801', 1, ?)"), {ann});
+    fixture->Scalar(QStringLiteral("INSERT INTO \"fax_forwardings\" (\"UserID\", \"Position\", \"Type\", \"Data\", \"Address\") "
+                                   "VALUES (?, 0, 1, 'PDF', 'ann@example.com')"),
+                    {ann});
+    ASSERT_TRUE(OpenChild(QStringLiteral("Fax Forwardings")));
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    EXPECT_EQ(host->ResultText(0, 0), QStringLiteral("801"));
+    EXPECT_EQ(host->ResultText(0, 3), QStringLiteral("No"));
+    EXPECT_EQ(host->ResultText(0, 4), QStringLiteral("ann@example.com (PDF)"));
+    EXPECT_EQ(host->ResultText(0, 5), QStringLiteral("No"));
+    Screenshot("fax-forwardings");
+    AddJob(8192, QDateTime::currentMSecsSinceEpoch());
+    AddJob(64, QDateTime::currentMSecsSinceEpoch());
+    ASSERT_TRUE(OpenChild(QStringLiteral("Archived Fax Documents")));
+    ASSERT_EQ(host->ResultRowCount(), 2);
+    host->SelectResultRows({RowOf(QStringLiteral("Held"), 1)});
+    const QStringList menu = RowMenu();
+    for (const char* grayed : {"Pause (grayed)", "Resume (grayed)", "Restart (grayed)"})
+        EXPECT_TRUE(menu.contains(QString::fromLatin1(grayed))) << menu.join(u'|').toStdString();
+    host->SelectScopeItem(m_fax);
+    QApplication::processEvents();
+    Screenshot("fax-summary");
 }
 
 } // namespace
