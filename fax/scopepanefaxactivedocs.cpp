@@ -17,11 +17,7 @@ const CNodeKind& CScopePaneFaxActiveDocs::Kind()
                                 .openImage = 77,
                                 .rowImage = 68,
                                 .helpId = IDS_FAX_ACTIVE_DOCS,
-                                .columns = {{IDS_FAX_COLUMN_JOB, 100},
-                                            {IDS_FAX_COLUMN_STATE, 150},
-                                            {IDS_FAX_COLUMN_DATE, 100},
-                                            {IDS_FAX_COLUMN_DESTINATION, 125},
-                                            {IDS_FAX_COLUMN_STATE_TEXT, 150}}};
+                                .columns = Columns()};
     return kind;
 }
 

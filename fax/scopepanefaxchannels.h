@@ -33,10 +33,7 @@ public:
     UINT OnPropertyChange(LPARAM param) override;
     int GetRefreshInterval() override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
-    void ReleaseData() override;
 
-    CAccessCDS* Access() const;
-    BOOL CanWrite() const;
     int RefreshCycle() const { return m_cycle; }
     // Writes a channel's pages: its own name and general values, the station ID and numbers to
     // it or to every channel. Channels that were not written are named with the store's text.
@@ -50,10 +47,7 @@ protected:
     void ReadRows(std::list<FaxChannelRow>& rows) override;
 
 private:
-    bool AnySheetOpen() const;
     int m_cycle = 5;
-    // A sheet per channel, by ChannelID: the rows are read anew while a sheet stays open.
-    std::map<int, std::unique_ptr<CSheetController>> m_sheets;
     CString m_stateText;
     CString m_menuText[2];
     CString m_menuStatus[2];

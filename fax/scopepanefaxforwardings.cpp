@@ -31,11 +31,6 @@ CScopePaneFaxForwardings::CScopePaneFaxForwardings(SnapinRootState* root, CPBXSe
 {
 }
 
-CAccessCDS* CScopePaneFaxForwardings::Access() const
-{
-    return m_server ? m_server->GetAccessCDS() : nullptr;
-}
-
 void CScopePaneFaxForwardings::ReadRows(std::list<FaxForwardingRow>& rows)
 {
     std::vector<FaxForwardingViewRecord> forwardings;
@@ -79,24 +74,11 @@ DWORD CScopePaneFaxForwardings::GetScopeVerbs()
 
 BOOL CScopePaneFaxForwardings::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
 {
-    if (!text)
-        return FALSE;
-    const int rows = static_cast<int>(m_rows.size());
-    if (countOrItemFlag == 0) {
-        text->Format(LoadText(IDS_FAX_ITEMS).GetString(), rows);
-        return TRUE;
-    }
-    if (countOrItemFlag == 1 && items) {
-        const FaxForwardingRow* row = RowOf(items[0]);
-        if (!row)
-            return FALSE;
-        const FaxForwardingViewRecord& f = row->forwarding;
-        *text = LoadText(IDS_FAX_COLUMN_NUMBER) + L": " + f.Number;
+    return StatusText(text, countOrItemFlag, items, [](const FaxForwardingRow& row) {
+        const FaxForwardingViewRecord& f = row.forwarding;
+        CString line = LoadText(IDS_FAX_COLUMN_NUMBER) + L": " + f.Number;
         if (!f.PublicNumbers.IsEmpty())
-            *text += L", " + LoadText(IDS_FAX_COLUMN_PUBLIC) + L": " + f.PublicNumbers;
-        *text += L", " + LoadText(IDS_FAX_COLUMN_USER) + L": " + f.Name;
-        return TRUE;
-    }
-    text->Format(LoadText(IDS_FAX_ITEMS_SELECTED).GetString(), countOrItemFlag, rows);
-    return TRUE;
+            line += L", " + LoadText(IDS_FAX_COLUMN_PUBLIC) + L": " + f.PublicNumbers;
+        return line + L", " + LoadText(IDS_FAX_COLUMN_USER) + L": " + f.Name;
+    });
 }

@@ -19,8 +19,6 @@ public:
     DWORD GetScopeVerbs() override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
 
-    CAccessCDS* Access() const;
-
 protected:
     void ReadRows(std::list<FaxForwardingRow>& rows) override;
 
