@@ -242,3 +242,12 @@ constexpr UINT IDS_FAX_DELETE_FILE_CAPTION = 8852;
 constexpr UINT IDS_FAX_DELETE_FILE = 8853;
 constexpr UINT IDS_FAX_FILE_FAILED = 8996;
 constexpr UINT IDS_FAX_FILE_NOT_SHOWN = 47757;
+
+// Refresh page of the channels and active documents nodes
+constexpr UINT IDD_FAX_CHANNELS_REFRESH = 10033;
+constexpr UINT IDD_FAX_DOCS_REFRESH = 10034;
+constexpr int IDC_FAX_REFRESH_ON = 1164;
+constexpr int IDC_FAX_REFRESH_CYCLE = 1165;
+constexpr UINT IDS_FAX_CYCLE_RANGE = 9027;
+constexpr int FAX_CYCLE_MIN = 5;
+constexpr int FAX_CYCLE_MAX = 100;

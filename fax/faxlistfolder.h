@@ -5,6 +5,8 @@
 #include "console/pbxserver.h"
 #include "console/serverchildfolder.h"
 #include "console/sheetcontroller.h"
+#include "console/snapinrootstate.h"
+#include "fax/faxchannelspropgeneralpage.h"
 #include "fax/faxids.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
@@ -52,6 +54,8 @@ public:
     BOOL AllowMultiSelect() override { return TRUE; }
     void ReleaseData() override
     {
+        if (m_cycleSheet)
+            m_cycleSheet->Close();
         for (auto& [key, sheet] : m_sheets)
             if (sheet)
                 sheet->Close();
@@ -74,6 +78,22 @@ public:
     }
     const std::list<Row>& Rows() const { return m_rows; }
 
+    BOOL HasScopePages() override { return m_cycleTemplate != 0; }
+    BOOL CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override
+    {
+        if (!m_cycleSheet)
+            return FALSE;
+        return m_cycleSheet->CreatePage(index, param, notifyHandle, page);
+    }
+    UINT OnPropertyChange(LPARAM param) override
+    {
+        if (m_cycleSheet && param == reinterpret_cast<LPARAM>(this))
+            return m_cycleSheet->TakeRefresh();
+        const Row* row = RowOf(param);
+        return row ? OnRowPropertyChange(*row) : 0;
+    }
+    int RefreshCycle() const { return m_cycle; }
+
     CAccessCDS* Access() const { return m_server ? m_server->GetAccessCDS() : nullptr; }
     // The right to change the fax server, its channels and documents.
     BOOL CanWrite() const
@@ -83,6 +103,53 @@ public:
     }
 
 protected:
+    virtual UINT OnRowPropertyChange(const Row&) { return 0; }
+
+    // The automatic refresh cycle in seconds (0: none), kept in the saved console under the server's
+    // name and valueName, with a page of the node (templateId) that changes it.
+    void UseRefreshCycle(const wchar_t* valueName, UINT templateId)
+    {
+        m_cycleName = m_server ? m_server->GetServerName() + L"::" + valueName : CString(valueName);
+        m_cycleTemplate = templateId;
+        int value = 0;
+        UINT length = 0;
+        if (m_root && m_root->ReadValue(m_cycleName, 1, sizeof(value), reinterpret_cast<BYTE*>(&value), &length) &&
+            length == sizeof(value))
+            m_cycle = value;
+        SheetDef def;
+        def.read = [this](SheetMessage*) -> std::unique_ptr<SheetData> {
+            auto d = std::make_unique<CycleData>();
+            d->values.On = m_cycle != 0 ? TRUE : FALSE;
+            d->values.Cycle = m_cycle;
+            return d;
+        };
+        def.pages.push_back(MakeSheetPage<CFaxChannelsPropGeneralPage, CycleData>(
+            templateId, {},
+            [templateId](CycleData& d) {
+                auto* page = new CFaxChannelsPropGeneralPage(templateId);
+                page->Load(d.values);
+                return page;
+            },
+            [](CFaxChannelsPropGeneralPage& page, CycleData& d) { return page.Save(d.values); }));
+        def.save = [this](SheetData& data) {
+            const FaxRefreshValues& v = static_cast<CycleData&>(data).values;
+            const int cycle = v.On ? v.Cycle : 0;
+            SheetSaveResult result;
+            result.saved = true;
+            if (cycle != m_cycle) {
+                m_cycle = cycle;
+                if (m_root)
+                    m_root->WriteValue(m_cycleName, 1, reinterpret_cast<const BYTE*>(&m_cycle), sizeof(m_cycle));
+                result.refresh = FolderFlags::PropSelect;
+            }
+            return result;
+        };
+        m_cycleSheet = std::make_unique<CSheetController>(this, std::move(def));
+    }
+    bool CycleSheetOpen() const { return m_cycleSheet && m_cycleSheet->IsOpen(); }
+
+    int m_cycle = 5;
+
     // A row's sheet, by the row's key: the rows are read anew while a sheet stays open.
     BOOL CreateRowPage(int key, const std::function<SheetDef()>& make, int index, LPARAM param, LONG_PTR notifyHandle,
                        HPROPSHEETPAGE_VALUE* page)
@@ -180,7 +247,13 @@ protected:
     std::list<Row> m_rows;
 
 private:
+    struct CycleData : SheetData {
+        FaxRefreshValues values;
+    };
     std::map<int, std::unique_ptr<CSheetController>> m_sheets;
+    std::unique_ptr<CSheetController> m_cycleSheet;
+    CString m_cycleName;
+    UINT m_cycleTemplate = 0;
     std::list<Row> m_retired;
     typename std::list<Row>::iterator m_cursor = m_rows.end();
     size_t m_keep = 0;

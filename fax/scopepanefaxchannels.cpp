@@ -16,7 +16,6 @@ namespace {
 constexpr int kColumnName = 0, kColumnState = 1, kColumnStateText = 2, kColumnReserved = 3, kColumnDescription = 4;
 constexpr long kMenuGreyed = 3;
 constexpr int kResetAction = 1;
-constexpr int kDefaultCycle = 5;
 const wchar_t* const kCycleValue = L"RefreshCycleChannels";
 
 bool IsBusy(int status)
@@ -45,14 +44,7 @@ const CNodeKind& CScopePaneFaxChannels::Kind()
 CScopePaneFaxChannels::CScopePaneFaxChannels(SnapinRootState* root, CPBXServer* server)
     : CFaxListFolder<FaxChannelRow>(root, server, Kind())
 {
-    m_cycle = kDefaultCycle;
-    if (root) {
-        const CString name = server ? server->GetServerName() + L"::" + kCycleValue : CString(kCycleValue);
-        int value = 0;
-        UINT length = 0;
-        if (root->ReadValue(name, 1, sizeof(value), reinterpret_cast<BYTE*>(&value), &length) && length == sizeof(value))
-            m_cycle = value;
-    }
+    UseRefreshCycle(kCycleValue, IDD_FAX_CHANNELS_REFRESH);
 }
 
 CScopePaneFaxChannels::~CScopePaneFaxChannels() = default;
@@ -187,7 +179,7 @@ DWORD CScopePaneFaxChannels::GetResultVerbs(LPARAM item)
 DWORD CScopePaneFaxChannels::GetScopeVerbs()
 {
     using namespace FolderFlags;
-    return VerbRefresh | DefaultRefresh | (m_cycle != 0 ? AutoRefresh : 0);
+    return VerbProperties | VerbRefresh | DefaultProperties | (m_cycle != 0 ? AutoRefresh : 0);
 }
 
 UINT CScopePaneFaxChannels::OnDelete(int count, LPARAM* items)
@@ -222,12 +214,9 @@ BOOL CScopePaneFaxChannels::CreateResultPage(LPARAM item, int index, LPARAM para
     return CreateRowPage(id, [this, id] { return MakeFaxChannelSheetDef(this, id); }, index, param, notifyHandle, page);
 }
 
-UINT CScopePaneFaxChannels::OnPropertyChange(LPARAM param)
+UINT CScopePaneFaxChannels::OnRowPropertyChange(const FaxChannelRow& row)
 {
-    FaxChannelRow* row = RowOf(param);
-    if (!row)
-        return 0;
-    return TakeRowRefresh(row->channel.ChannelID);
+    return TakeRowRefresh(row.channel.ChannelID);
 }
 
 SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll)
@@ -294,7 +283,7 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, const FaxChann
 
 int CScopePaneFaxChannels::GetRefreshInterval()
 {
-    return AnySheetOpen() ? 0 : m_cycle;
+    return AnySheetOpen() || CycleSheetOpen() ? 0 : m_cycle;
 }
 
 BOOL CScopePaneFaxChannels::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)

@@ -30,11 +30,9 @@ public:
     UINT OnDelete(int count, LPARAM* items) override;
     int GetResultPageCount(LPARAM item) override;
     BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
-    UINT OnPropertyChange(LPARAM param) override;
     int GetRefreshInterval() override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
 
-    int RefreshCycle() const { return m_cycle; }
     // Writes a channel's pages: its own name and general values, the station ID and numbers to
     // it or to every channel. Channels that were not written are named with the store's text.
     SheetSaveResult SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll);
@@ -45,9 +43,9 @@ public:
 
 protected:
     void ReadRows(std::list<FaxChannelRow>& rows) override;
+    UINT OnRowPropertyChange(const FaxChannelRow& row) override;
 
 private:
-    int m_cycle = 5;
     CString m_stateText;
     CString m_menuText[2];
     CString m_menuStatus[2];

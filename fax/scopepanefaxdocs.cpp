@@ -203,12 +203,6 @@ BOOL CScopePaneFaxDocs::CreateResultPage(LPARAM item, int index, LPARAM param, L
     return CreateRowPage(id, [this, id] { return MakeFaxDocSheetDef(Access(), id); }, index, param, notifyHandle, page);
 }
 
-UINT CScopePaneFaxDocs::OnPropertyChange(LPARAM)
-{
-    // The document pages write nothing.
-    return 0;
-}
-
 BOOL CScopePaneFaxDocs::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
 {
     return StatusText(text, countOrItemFlag, items, [](const FaxDocRow& row) {

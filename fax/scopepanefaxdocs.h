@@ -27,7 +27,6 @@ public:
     UINT OnDelete(int count, LPARAM* items) override;
     int GetResultPageCount(LPARAM item) override;
     BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
-    UINT OnPropertyChange(LPARAM param) override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
 
     // The columns of both documents nodes.

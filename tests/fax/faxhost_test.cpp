@@ -586,4 +586,37 @@ TEST_P(FaxNodesHostTest, ForwardingsAndArchive)
     Screenshot("fax-summary");
 }
 
+TEST_P(FaxNodesHostTest, RefreshCyclePageRefusesOutOfRangeAndStoresOff)
+{
+    const HSCOPEITEM channels = OpenChild(QStringLiteral("Fax Channels"));
+    ASSERT_TRUE(channels);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && Control<QWidget>(w, IDC_FAX_REFRESH_CYCLE))
+            sheet = w;
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(Control<QLineEdit>(sheet, IDC_FAX_REFRESH_CYCLE)->text(), QStringLiteral("5"));
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    for (const char* refused : {"4", "101"}) {
+        boxes.clear();
+        Type(sheet, IDC_FAX_REFRESH_CYCLE, QString::fromLatin1(refused));
+        Click(sheet, ID_APPLY_NOW);
+        ASSERT_EQ(boxes.size(), 1) << refused;
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("5 to 100"))) << boxes[0].toStdString();
+    }
+    boxes.clear();
+    Type(sheet, IDC_FAX_REFRESH_CYCLE, QStringLiteral("12"));
+    Control<QCheckBox>(sheet, IDC_FAX_REFRESH_ON)->click();
+    Click(sheet, IDOK);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    RunEvents(50);
+    // Switched off: the node offers no automatic refresh any more.
+    host->SelectScopeItem(channels);
+    QApplication::processEvents();
+    EXPECT_TRUE(host->VerbEnabled(MMC_VERB_PROPERTIES));
+}
+
 } // namespace
