@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimeEdit>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <QMenu>
 #include <QTimeZone>
@@ -109,6 +111,8 @@ protected:
     static void Click(QWidget* sheet, int id)
     {
         auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, id));
+        if (!button)
+            button = Control<QAbstractButton>(sheet, id);
         ASSERT_TRUE(button) << id;
         button->click();
         QApplication::processEvents();
@@ -617,6 +621,112 @@ TEST_P(FaxNodesHostTest, RefreshCyclePageRefusesOutOfRangeAndStoresOff)
     host->SelectScopeItem(channels);
     QApplication::processEvents();
     EXPECT_TRUE(host->VerbEnabled(MMC_VERB_PROPERTIES));
+}
+
+TEST_P(FaxHostTest, PrintersAreFoundExactlyAndKeptWhenUnlisted)
+{
+    fixture->Scalar(QStringLiteral("DELETE FROM \"fax_printers\""));
+    fixture->Scalar(QStringLiteral("INSERT INTO \"fax_printers\" (\"Name\", \"Gateway\") VALUES ('Fax 2', 'gw2'), ('Fax', 'gw')"));
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_server_config\" SET \"JournalPrinterName\" = 'fax', \"JournalPrinterGateway\" = 'gw', "
+                                   "\"TxConfAllToPrinterName\" = 'Gone', \"TxConfAllToPrinterGateway\" = 'gwX', \"QueueScanInterval\" = 5"));
+    ASSERT_TRUE(OpenFax());
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    // The exact name, not the first that begins like it; an unlisted one stays chosen.
+    EXPECT_EQ(Control<QComboBox>(ShowPage(sheet, 2), IDC_FAX_JOURNAL_PRINTER)->currentText(), QStringLiteral("Fax"));
+    EXPECT_EQ(Control<QComboBox>(ShowPage(sheet, 5), IDC_FAX_CONFIRM_PRINTER_NAME)->currentText(), QStringLiteral("Gone"));
+    Type(ShowPage(sheet, 0), IDC_FAX_QUEUE_INTERVAL, QStringLiteral("3"));
+    Click(sheet, IDOK);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Stored("JournalPrinterName").toString(), QStringLiteral("Fax"));
+    EXPECT_EQ(Stored("JournalPrinterGateway").toString(), QStringLiteral("gw"));
+    EXPECT_EQ(Stored("TxConfAllToPrinterName").toString(), QStringLiteral("Gone"));
+    EXPECT_EQ(Stored("TxConfAllToPrinterGateway").toString(), QStringLiteral("gwX"));
+    RunEvents(50);
+
+    // While the printers cannot be read, the stored ones are kept.
+    fixture->DropTable(QStringLiteral("fax_printers"));
+    sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    ShowPage(sheet, 2);
+    ShowPage(sheet, 5);
+    boxes.clear();
+    Type(ShowPage(sheet, 0), IDC_FAX_QUEUE_INTERVAL, QStringLiteral("4"));
+    Click(sheet, IDOK);
+    EXPECT_EQ(Stored("QueueScanInterval").toInt(), 4);
+    EXPECT_EQ(Stored("JournalPrinterName").toString(), QStringLiteral("Fax"));
+    EXPECT_EQ(Stored("TxConfAllToPrinterGateway").toString(), QStringLiteral("gwX"));
+}
+
+TEST_P(FaxHostTest, CoverFilesUploadViewAndDelete)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const QByteArray& content) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    };
+    const QString logo = write("logo.bmp", QByteArrayLiteral("BM"));
+    const QString tool = write("x.exe", QByteArrayLiteral("#!/bin/sh\necho started > started\n"));
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_server_config\" SET \"QueueScanInterval\" = 5"));
+    ASSERT_TRUE(OpenFax());
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    QWidget* cover = ShowPage(sheet, 1);
+    QStringList boxes;
+    QString file;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::FileDialog) {
+            if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(file);
+            static_cast<QDialog*>(window)->accept();
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->button(box->buttons().contains(box->button(QMessageBox::Yes)) ? QMessageBox::Yes : QMessageBox::Ok)->click();
+            return;
+        }
+        boxes << QStringLiteral("window: ") + window->windowTitle();
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    // A graphic uploaded twice is listed once in each graphics list.
+    file = logo;
+    Click(sheet, IDC_FAX_HEADER_UPLOAD);
+    Click(sheet, IDC_FAX_HEADER_UPLOAD);
+    auto* header = Control<QComboBox>(cover, IDC_FAX_HEADER_GRAPHIC);
+    auto* footer = Control<QComboBox>(cover, IDC_FAX_FOOTER_GRAPHIC);
+    ASSERT_TRUE(header && footer);
+    EXPECT_EQ(header->count(), 2);
+    EXPECT_EQ(footer->count(), 2);
+    EXPECT_EQ(header->currentText(), QStringLiteral("logo.bmp"));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"server_requests\" WHERE \"Kind\" = 6")).toInt(), 2);
+    // A cover file of a kind the console does not show is refused, and nothing is run.
+    file = tool;
+    Click(sheet, IDC_FAX_COVER_UPLOAD);
+    boxes.clear();
+    file = dir.filePath(QStringLiteral("copy.exe"));
+    Click(sheet, IDC_FAX_COVER_OPEN);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("is not shown"))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("started"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("started")));
+    // Deleting the header graphic also chosen as footer leaves both on their no-file entries.
+    footer->setCurrentIndex(1);
+    qmfc::ProcessPending();
+    boxes.clear();
+    Click(sheet, IDC_FAX_HEADER_DELETE);
+    EXPECT_EQ(header->count(), 1);
+    EXPECT_EQ(footer->count(), 1);
+    EXPECT_EQ(header->currentIndex(), 0);
+    EXPECT_EQ(footer->currentIndex(), 0);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\" WHERE \"Category\" = 'FaxCoverGraphics'")).toInt(), 0);
+    qmfc::SetModalDriver(nullptr);
+    Click(sheet, IDCANCEL);
 }
 
 } // namespace
