@@ -729,4 +729,35 @@ TEST_P(FaxHostTest, CoverFilesUploadViewAndDelete)
     Click(sheet, IDCANCEL);
 }
 
+TEST_P(FaxNodesHostTest, ApplyToAllNamesTheChannelsNotWritten)
+{
+    // Two channels whose names clash (an older store let them in): neither can be written.
+    fixture->Scalar(QStringLiteral("DROP INDEX \"fax_channels_name_folded\""));
+    AddChannel(QStringLiteral("Line"));
+    AddChannel(QStringLiteral("LINE"));
+    AddChannel(QStringLiteral("Other"));
+    ASSERT_TRUE(OpenChild(QStringLiteral("Fax Channels")));
+    host->SelectResultRows({RowOf(QStringLiteral("Other"))});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && Control<QWidget>(w, IDC_FAX_CHANNEL_NAME))
+            sheet = w;
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+    qmfc::ProcessPending();
+    Type(sheet, IDC_FAX_CHANNEL_STATION, QStringLiteral("new station"));
+    Control<QCheckBox>(sheet, IDC_FAX_CHANNEL_APPLY_ALL)->setChecked(true);
+    Click(sheet, IDOK);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Line, LINE"))) << boxes[0].toStdString();
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet stays with the input";
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"StationID\" FROM \"fax_channels\" WHERE \"Name\" = 'Other'")).toString(),
+              QStringLiteral("new station"));
+    Click(sheet, IDCANCEL);
+}
+
 } // namespace
