@@ -351,6 +351,18 @@ protected:
         return -1;
     }
     HSCOPEITEM m_fax = 0;
+    // Opens the properties of a row; the sheet that holds the control, or null.
+    QWidget* OpenRowSheet(int row, int control)
+    {
+        host->SelectResultRows({row});
+        if (!host->RunVerb(MMC_VERB_PROPERTIES))
+            return nullptr;
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && Control<QWidget>(w, control))
+                return w;
+        return nullptr;
+    }
     void Screenshot(const char* name)
     {
         host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/") + QLatin1String(name) + QStringLiteral(".png"));
@@ -419,13 +431,7 @@ TEST_P(FaxNodesHostTest, ChannelsWizardNamesRenameApplyToAllResetAndDelete)
     Screenshot("fax-channels");
 
     // Renaming to another channel's name in other case is refused; its own passes.
-    host->SelectResultRows({RowOf(QStringLiteral("Fax channel 2"))});
-    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
-    QApplication::processEvents();
-    QWidget* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && Control<QWidget>(w, IDC_FAX_CHANNEL_NAME))
-            sheet = w;
+    QWidget* sheet = OpenRowSheet(RowOf(QStringLiteral("Fax channel 2")), IDC_FAX_CHANNEL_NAME);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(host->SelectedScopeItem(), channels);
     QStringList boxes;
@@ -737,13 +743,7 @@ TEST_P(FaxNodesHostTest, ApplyToAllNamesTheChannelsNotWritten)
     AddChannel(QStringLiteral("LINE"));
     AddChannel(QStringLiteral("Other"));
     ASSERT_TRUE(OpenChild(QStringLiteral("Fax Channels")));
-    host->SelectResultRows({RowOf(QStringLiteral("Other"))});
-    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
-    QApplication::processEvents();
-    QWidget* sheet = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && Control<QWidget>(w, IDC_FAX_CHANNEL_NAME))
-            sheet = w;
+    QWidget* sheet = OpenRowSheet(RowOf(QStringLiteral("Other")), IDC_FAX_CHANNEL_NAME);
     ASSERT_TRUE(sheet);
     QStringList boxes;
     AnswerBoxes(&boxes, QMessageBox::Ok);
