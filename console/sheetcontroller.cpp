@@ -139,8 +139,9 @@ bool CSheetController::Apply()
     for (const OpenPage& p : m_pages)
         if (p.page) p.page->OnSheetSaved();
     m_refresh |= result.refresh;
-    // The console delivers the change to the node, which answers what to refresh.
-    MMCPropertyChangeNotify(m_notifyHandle, m_param);
+    // The console delivers the change to the node, which answers what to refresh; a modal sheet
+    // of a node's own (no console handle) has nobody to tell.
+    if (m_notifyHandle) MMCPropertyChangeNotify(m_notifyHandle, m_param);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Resource ids of groups, locations, profiles and the directory.
 #include "platform/win/wintypes.h"
+#include "console/consoleids.h"
+#include "console/coreids.h"
 
 constexpr UINT IDS_GROUPS = 8143;
 constexpr UINT IDS_LOCATIONS = 781;
@@ -149,3 +151,101 @@ constexpr int IDC_EXPORT_PROGRESS_TEXT = 659;
 constexpr int IDC_EXPORT_COMPLETION_TITLE = 675;
 constexpr int IDC_EXPORT_STATUS = 630;
 constexpr UINT IDS_PHONEBOOK_NOTHING_EXPORTED = 9369;
+
+// ---- profiles: feature, rights and administration profiles ----
+constexpr UINT IDS_PROFILE_DELETE_CAPTION = 1007;
+constexpr UINT IDS_PROFILE_SHEET_OPEN = 1023;
+constexpr UINT IDS_PROFILES_DELETE_CONFIRM_MANY = 1055;
+// Feature profiles
+constexpr UINT IDS_FEATURE_PROFILE_NEW = 998;
+constexpr UINT IDS_FEATURE_PROFILE_NEW_STATUS = 999;
+constexpr UINT IDS_FEATURE_PROFILE_DELETE_CONFIRM = 9975;
+constexpr UINT IDS_FEATURE_PROFILE_DELETE_FAILED = 1096;
+constexpr UINT IDS_COLUMN_ASSIGNED_USERS = 1165;
+constexpr UINT IDS_COLUMN_MAX_USERS = 1166;
+constexpr UINT IDS_MAX_USERS_NOT_A_NUMBER = 1069;
+constexpr UINT IDS_MAX_USERS_EMPTY = 1179;
+constexpr UINT IDS_MAX_USERS_BELOW_COUNT = 9992;
+constexpr UINT IDS_FEATURE_WIZARD_GENERAL_TITLE = 1004;
+constexpr UINT IDS_FEATURE_WIZARD_GENERAL_SUBTITLE = 1001;
+constexpr UINT IDS_FEATURE_WIZARD_FEATURES_TITLE = 1003;
+constexpr UINT IDS_FEATURE_WIZARD_FEATURES_SUBTITLE = 1002;
+constexpr UINT IDD_FEATURE_PROFILE_GENERAL = 9954;
+constexpr UINT IDD_FEATURE_PROFILE_FEATURES = 9955;
+constexpr UINT IDD_FEATURE_WIZARD_GENERAL = 9965;
+constexpr UINT IDD_FEATURE_WIZARD_FEATURES = 9966;
+constexpr int IDC_PROFILE_NAME = 980;
+constexpr int IDC_PROFILE_DESCRIPTION = 981;
+constexpr int IDC_PROFILE_DEFAULT = 1010;
+constexpr int IDC_MAX_USERS_LABEL = 1054;
+constexpr int IDC_MAX_USERS = 537;
+constexpr int IDC_MAX_USERS_ENABLED = 1052;
+constexpr int IDC_FEATURE_DESCRIPTION = 982;
+constexpr int IDC_FEATURE_LIST = 983;
+constexpr int IDC_FEATURE_LIST_BUDDY = 984;
+// Feature-profile node images: scope (closed, open) and the row in the parent's list.
+constexpr int IMG_FEATURE_PROFILES_CLOSED = 0;
+constexpr int IMG_FEATURE_PROFILES_OPEN = 1;
+constexpr int IMG_FEATURE_PROFILE_CLOSED = 64;
+constexpr int IMG_FEATURE_PROFILE_OPEN = 65;
+constexpr int IMG_FEATURE_PROFILE_DEFAULT_CLOSED = 66;
+constexpr int IMG_FEATURE_PROFILE_DEFAULT_OPEN = 67;
+constexpr int IMG_FEATURE_PROFILE_ROW = 58;
+constexpr int IMG_FEATURE_PROFILE_DEFAULT_ROW = 59;
+constexpr UINT IDS_PROFILE_NAME_EMPTY = 47600;
+constexpr UINT IDS_PROFILE_GONE = 47601;
+constexpr int FeatureProfileNameChars = 50;
+// Rights profiles
+constexpr UINT IDS_RIGHTS_PROFILE_NEW = 8215;
+constexpr UINT IDS_RIGHTS_PROFILE_NEW_STATUS = 8213;
+constexpr UINT IDS_RIGHTS_PROFILE_DELETE_CAPTION = 997;
+constexpr UINT IDS_RIGHTS_PROFILE_DELETE_CONFIRM = 995;
+constexpr UINT IDS_RIGHTS_PROFILES_DELETE_CONFIRM_MANY = 1097;
+constexpr UINT IDS_RIGHTS_PROFILE_DELETE_FAILED = 1098;
+constexpr UINT IDS_RULE_DENY = 9936;
+constexpr UINT IDS_RULE_ALLOW = 9937;
+constexpr UINT IDS_RULE_NO_PREFIX = 920;
+constexpr UINT IDS_RULE_NO_TRUNK_GROUP = 919;
+constexpr UINT IDS_COLUMN_RULE_ACCESS = 917;
+constexpr UINT IDS_COLUMN_RULE_CALLED_PARTY = 915;
+constexpr UINT IDS_COLUMN_RULE_PREFIX = 918;
+constexpr UINT IDS_COLUMN_RULE_TRUNK_GROUP = 916;
+constexpr UINT IDS_RULE_EDIT_CAPTION = 8136;
+constexpr UINT IDS_RULE_EXISTS = 921;
+constexpr UINT IDS_RIGHTS_WIZARD_CAPTION = 9434;
+constexpr UINT IDS_RIGHTS_WIZARD_GENERAL_TITLE = 856;
+constexpr UINT IDS_RIGHTS_WIZARD_GENERAL_SUBTITLE = 9721;
+constexpr UINT IDS_RIGHTS_WIZARD_RULES_TITLE = 9709;
+constexpr UINT IDS_RIGHTS_WIZARD_RULES_SUBTITLE = 9722;
+constexpr UINT IDD_RIGHTS_PROFILE_GENERAL = 9661;
+constexpr UINT IDD_RIGHTS_PROFILE_RULES = 9662;
+constexpr UINT IDD_RIGHTS_RULE = 9665;
+constexpr UINT IDD_RIGHTS_WIZARD_GENERAL = 9699;
+constexpr UINT IDD_RIGHTS_WIZARD_RULES = 9700;
+constexpr int IDC_RIGHTS_PROFILE_NAME = 537;
+constexpr int IDC_RIGHTS_PROFILE_DESCRIPTION = 811;
+constexpr int IDC_RULE_LIST = 813;
+constexpr int IDC_RULE_ADD = 814;
+constexpr int IDC_RULE_EDIT = 576;
+constexpr int IDC_RULE_REMOVE = 582;
+constexpr int IDC_RULE_ALLOWED_NUMBER = 538;
+constexpr int IDC_RULE_DENIED_NUMBER = 537;
+constexpr int IDC_RULE_PREFIX = 539;
+constexpr int IDC_RULE_ALLOW = 796;
+constexpr int IDC_RULE_DENY = 797;
+constexpr int IDC_RULE_PREFIX_ENABLED = 930;
+constexpr int IDC_RULE_TRUNK_GROUP = 926;
+constexpr int RightsProfileNameChars = 30;
+constexpr int RuleNumberChars = 128;
+constexpr int RulePrefixChars = 10;
+constexpr int IMG_RIGHTS_PROFILES_CLOSED = 0;
+constexpr int IMG_RIGHTS_PROFILES_OPEN = 1;
+constexpr int IMG_RIGHTS_PROFILE_CLOSED = 48;
+constexpr int IMG_RIGHTS_PROFILE_OPEN = 49;
+constexpr int IMG_RIGHTS_PROFILE_DEFAULT_CLOSED = 50;
+constexpr int IMG_RIGHTS_PROFILE_DEFAULT_OPEN = 51;
+constexpr int IMG_RIGHTS_PROFILE_ROW = 20;
+constexpr int IMG_RIGHTS_PROFILE_DEFAULT_ROW = 21;
+constexpr int RIGHT_RIGHTS_PROFILES_CHANGE = 14;
+constexpr int RIGHT_FEATURE_PROFILES_CHANGE = 16;
+constexpr int RIGHT_USERS_CHANGE = 1;

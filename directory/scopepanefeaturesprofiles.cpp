@@ -1,23 +1,93 @@
 #include "directory/scopepanefeaturesprofiles.h"
 
-#include "directory/directoryids.h"
 #include "console/pbxserver.h"
+#include "directory/directoryids.h"
+#include "directory/featuresprofilewizard.h"
+#include "directory/profilechildsync.h"
+#include "directory/scopepanefeaturesprofile.h"
 #include "platform/com/unknwn.h"
+#include "store/accesscds.h"
+
+namespace {
+constexpr DWORD ToolbarNewProfile = 0x400;
+} // namespace
 
 const CNodeKind& CScopePaneFeaturesProfiles::Kind()
 {
-    static const CNodeKind kind{.nodeType = MakeGuid("9a23003c-67b4-4af5-8632-8d2bb671deea"),
+    static const CNodeKind kind{.nodeType = MakeGuid("501c42a3-8781-4e26-86a4-2762e3ab729e"),
                                 .nameId = IDS_FEATURE_PROFILES,
-                                .closedImage = 26,
-                                .openImage = 27,
-                                .rowImage = 26,
-                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 250}},
+                                .closedImage = IMG_FEATURE_PROFILES_CLOSED,
+                                .openImage = IMG_FEATURE_PROFILES_OPEN,
+                                .rowImage = IMG_FEATURE_PROFILES_CLOSED,
+                                .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 200},
+                                            {IDS_COLUMN_ASSIGNED_USERS, 95}, {IDS_COLUMN_MAX_USERS, 95}},
+                                .childKinds = {CScopePaneFeaturesProfile::NodeType()},
                                 .serverSlot = CPBXServer::SlotFeatureProfiles,
                                 .createServerChild = &MakeServerChild<CScopePaneFeaturesProfiles>};
     return kind;
 }
 
 CScopePaneFeaturesProfiles::CScopePaneFeaturesProfiles(SnapinRootState* root, CPBXServer* server)
-    : CServerChildFolder(root, server, Kind())
+    : CProfilesFolder(root, server, Kind(),
+                      {IDS_FEATURE_PROFILE_NEW, IDS_FEATURE_PROFILE_NEW_STATUS, IDS_PROFILE_DELETE_CAPTION,
+                       IDS_FEATURE_PROFILE_DELETE_CONFIRM, IDS_PROFILES_DELETE_CONFIRM_MANY, IDS_FEATURE_PROFILE_DELETE_FAILED,
+                       RIGHT_FEATURE_PROFILES_CHANGE, ToolbarNewProfile})
 {
+}
+
+void CScopePaneFeaturesProfiles::CreateChildren()
+{
+    CProfilesFolder::CreateChildren();
+    CAccessCDS* access = Access();
+    std::vector<FeatureProfileRecord> profiles;
+    if (!access || !access->GetFeatureProfiles(&profiles))
+        return;
+    for (const FeatureProfileRecord& r : profiles)
+        AddChild(new CScopePaneFeaturesProfile(m_root, m_server, r));
+}
+
+UINT CScopePaneFeaturesProfiles::NewProfile(FolderInsertion* out)
+{
+    CAccessCDS* access = Access();
+    FeatureProfileRecord record;
+    BOOL makeDefault = FALSE;
+    if (!RunNewFeaturesProfileWizard(&record, &makeDefault, access))
+        return 0;
+    BeginWaitCursor();
+    const BOOL added = access->AddFeatureProfile(&record);
+    EndWaitCursor();
+    if (!added) {
+        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        return 0;
+    }
+    if (makeDefault) {
+        if (access->SetDefaultFeatureProfileID(record.FeatureProfileID))
+            UpdateChildItems();
+        else
+            ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    }
+    return AddNewChild(new CScopePaneFeaturesProfile(m_root, m_server, record), out);
+}
+
+bool CScopePaneFeaturesProfiles::DeleteInStore(CProfileUserFolder* node)
+{
+    CAccessCDS* access = Access();
+    return access && access->DeleteFeatureProfile(node->Id());
+}
+
+UINT CScopePaneFeaturesProfiles::ReloadResultData(FolderInsertion*)
+{
+    CAccessCDS* access = Access();
+    if (!access)
+        return FolderFlags::ReloadSelectNode;
+    BeginWaitCursor();
+    access->LoadGlobalConfigItems();
+    std::vector<FeatureProfileRecord> profiles;
+    const BOOL read = access->GetFeatureProfiles(&profiles);
+    EndWaitCursor();
+    // A list that could not be read takes no profile away.
+    if (read && m_childrenCreated)
+        SyncProfileChildren<CScopePaneFeaturesProfile>(this, GetRoot(), m_server, m_children, profiles,
+                                                       [](const FeatureProfileRecord& r) { return r.FeatureProfileID; });
+    return FolderFlags::ReloadEnumerate | FolderFlags::ReloadSelectNode | FolderFlags::ReloadSortChildren;
 }

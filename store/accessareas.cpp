@@ -56,12 +56,6 @@ BOOL CAccessCDS::GetLooseConnectedSiteIDs(std::vector<int>* out)
 
 // ---- areas not served yet ----
 
-BOOL CAccessCDS::GetNextInternalNumber(CString, CString*)
-{
-    SetNotAvailable();
-    return FALSE;
-}
-
 BOOL CAccessCDS::GetFirstGroup(GroupListRecord**)
 {
     SetNotAvailable();

@@ -19,6 +19,7 @@
 #include "store/accessserver.h"
 #include "store/ifbstatesrecord.h"
 #include "store/storeids.h"
+#include "store/profilerecords.h"
 #include "store/valuelistrecords.h"
 #include "store/serveradminrecords.h"
 #include "store/serversettingscache.h"
@@ -29,10 +30,19 @@
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
+#include "platform/storeclient/cmaccessprofileenum.h"
+#include "platform/storeclient/cmfeatureprofileenum.h"
 #include "store/accessrecordops.h"
+#include "platform/mfc/cstringarray.h"
+#include "store/locationrecords.h"
+#include "store/numbermappingrecords.h"
+#include "platform/storeclient/cmlocationenum.h"
 #include "store/filerecords.h"
+#include "store/changelogrecords.h"
 #include "console/controls/inumberrangesource.h"
 
+#include <QSet>
+#include <QStringList>
 #include <functional>
 #include <list>
 #include <memory>
@@ -97,6 +107,9 @@ public:
 
     // Checks that need the store; a check that could not run never answers "free".
     BOOL IsPinUnused(const wchar_t* pin) override;
+    // The first user other than exceptUserId whose SIP user ID equals id without regard to case:
+    // 1 found (its name in *owner), 0 none, -1 the store failed (last error set).
+    int FindSipUserIdOwner(const CString& id, int exceptUserId, CString* owner);
     BOOL IsUserNameUnique(const wchar_t* name, int nameKind, int userId, UINT* messageId) override;
     BOOL IsNewInternalNumberValid(const wchar_t* number) override;
     int GetCurrentUserID();
@@ -131,6 +144,8 @@ public:
     // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
     // the list holds a record afterwards.
     static BOOL ParseDevicesString(const CString* devices, UserDeviceList* out);
+    // The display name of a desk phone's model code (ignoring case); the code itself when unknown.
+    static CString DeskPhoneModelName(const CString& code);
     // Appends a description per device ("; " between) and ORs the device-kind bits into the two
     // bytes; FALSE for a null list.
     static BOOL DescribeUserDevices(const UserDeviceList* devices, CString* text, BYTE* loggedInDevices,
@@ -183,6 +198,63 @@ public:
     BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString currentPrefixes);
     // The fax service's printers: ID, name (Text) and gateway (Description).
     BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
+    // The prefixes of a ";"-separated text: blanks removed, empty pieces dropped, in order.
+    static QStringList PublicAccessPrefixList(const CString& text);
+
+    // ---- locations ----
+    // FALSE for a null record, a location that is not there, or a store failure.
+    BOOL GetLocation(int locationId, LocationRecord* out);
+    // 1 filled; 0 for a null argument. The undeliverable-calls number is looked up among the
+    // internal numbers the enumerator holds.
+    int LocationEntryToRecord(ZConfigStore::ZLocations::CMLocationEntry* entry, LocationRecord* out);
+    // Every location in store order (out emptied first).
+    BOOL GetLocations(std::vector<LocationRecord>* out);
+    // A new location's record: no limit, the computer's zone (else the list's first).
+    static void InitLocationRecord(LocationRecord* record);
+    // Record, prefixes, undeliverable-calls number and, with makeDefault, the default location in
+    // one transaction; the record's undeliverable-calls number is replaced by what the store
+    // knows (empty and 0 when no internal number has it). Add writes the new key into the record.
+    BOOL UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault = FALSE);
+    BOOL AddLocation(LocationRecord* record, BOOL makeDefault = FALSE);
+    // A location users or trunk groups still use is refused: last error 1 with its text.
+    BOOL DeleteLocation(int locationId);
+    // FALSE (outputs untouched) when the store names no default location.
+    BOOL ReadDefaultLocation(int* locationId, CString* name, CString* description);
+    // Every prefix of every location, a shared one as often as it stands.
+    BOOL GetAllPublicAccessPrefixes(std::vector<CString>* out);
+
+    // ---- number mappings ----
+    // The mapping list in one pass (by public number); FALSE at the end or after a failure.
+    BOOL GetFirstNumberMapping(NumberMappingRecord* out);
+    BOOL GetNextNumberMapping(NumberMappingRecord* out);
+    BOOL GetNumberMapping(int publicNumberId, int internalNumberId, NumberMappingRecord* out);
+    int NumberMappingEntryToRecord(const ZConfigStore::ZAdmin::CMNumberMappingAdminViewEntry* entry, NumberMappingRecord* out);
+    // A new internal number (of record->UserID) with one public number. An owned public number is
+    // refused with last error 18; the new keys go into the record.
+    BOOL AddNumberMapping(NumberMappingRecord* record);
+    // A block of new internal numbers, each with the next public number (a SIP address with the
+    // same one); taken internal numbers and owned public numbers are left out. The block must be
+    // digits of equal width, ascending, and at most ACCESS_MAX_NUMBER_BLOCK numbers long.
+    BOOL AddInternalNumberWithPublicNumber(const CString* firstInternal, const CString* lastInternal, BOOL visible,
+                                           const CString* firstPublic, int userId);
+    // Moves a mapping's public number: the target's first public number, when new, replaces the
+    // old one in one transaction; a target without public numbers deletes the old one.
+    BOOL AddPublicNumbersToInternalNumber(const _InternalNumberDef* target, const int* oldPublicNumberId);
+    // The index of the first number no internal number has; -1 when all are taken or on a failure.
+    int FindFirstUnusedNumber(const CStringArray* numbers);
+    BOOL GetUnusedNumbers(const CStringArray* in, CStringArray* out);
+    // TRUE also when the look-up failed (the last error tells).
+    BOOL PublicNumberHasOwner(const CString& number);
+    // Whether some trunk's ranges cover the public number; FALSE also after a failure.
+    BOOL IsPublicNumberConfiguredOnTrunk(const CString& number);
+    // Every number of every trunk range (a SIP range as its one address), ranges in key order; a
+    // range longer than ACCESS_MAX_NUMBER_BLOCK numbers is not spelt out.
+    BOOL ExpandNumberRanges(std::vector<CString>* out);
+    // The numbers from start to end (digit strings), 0 when not digits, descending or beyond the limit.
+    static int ExpandedTailCount(const CString& start, const CString& end);
+    BOOL GetPublicNumbersOfInternalNumber(int internalNumberId, std::list<_PublicNumberDef>* out);
+    // -1 on a store failure.
+    int GetNumberOfConferenceRooms();
     // The fax server. Writes need the fax settings right, which the store checks as well.
     // Settings: a value the store lacks reads as its default; the write leaves the log's
     // connection text (a secret) as stored. A failed restrictions read restricts all three.
@@ -411,6 +483,20 @@ protected:
     void EnsureInternalNumberEnum();
     void EnsurePublicNumberEnum();
     void EnsurePhonebookEnum();
+    void EnsureLocationEnum();
+    // Throwing helpers of the location and number writes (run inside a capture).
+    int InternalNumberIDOf(const CString& number);
+    void FillLocationRecord(const ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* out);
+    void ReadUndeliverableNumbersOf(const ZConfigStore::ZLocations::CMLocationPrimaryCollection& locations);
+    void LocationRecordToEntry(ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* record, bool add);
+    bool PublicNumberOwned(const CString& number);
+    QSet<QString> TakenInternalNumbers(const CStringArray& numbers);
+    void SetPublicNumberOwnedError(const CString& number);
+    void SetNumberBlockError(int check);
+    ZConfigStore::ZLocations::CMLocationEnum m_locationEnum;
+    ZConfigStore::ZAdmin::CMNumberMappingAdminViewPrimaryCollection m_numberMappings;
+    int m_numberMappingsRemaining = 0;
+    BOOL m_numberMappingsLoaded = FALSE;
     ZConfigStore::ZAdmin::CMEditablePhonebookEnum m_phonebookEnum;
     ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
@@ -436,6 +522,16 @@ public:
     BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
     BOOL DeleteFile(const FileRecord* record);
     BOOL GetTotalFileSize(LONGLONG* out);
+
+    // ---- the change log ----
+public:
+    // The last maxCount periods in store order (out emptied first).
+    BOOL GetChangeLogPeriods(std::vector<ChangeLogPeriodRecord>* out, int maxCount);
+    // The entries of the calendar days from and to (times of day dropped), appended; FALSE without
+    // a store call for a null list or an invalid date; after a failure the entries read stay.
+    BOOL GetChangeLog(COleDateTime from, COleDateTime to, std::list<ChangeLogRecord>* out);
+    // The names of the kinds 1 to 13 (index kind - 1).
+    BOOL GetChangeLogKindNames(std::vector<CString>* out);
 
     // ---- trunk groups and the routing table ----
 public:
@@ -471,6 +567,59 @@ public:
     BOOL GetRoutingTable(std::vector<RoutingTableRow>* out);
     // The trunk groups by name.
     BOOL GetTrunkGroupList(std::vector<TrunkGroupListItem>* out);
+
+    // ---- access (rights), feature and administration profiles ----
+public:
+    // First/next reader of the access profiles, without their rules; FALSE at the end (also on
+    // every further call until the first is read again) or after a failure.
+    BOOL GetFirstAccessProfile(AccessProfileRecord* out);
+    BOOL GetNextAccessProfile(AccessProfileRecord* out);
+    BOOL GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL withItems);
+    // Each writes the profile with its rules in one transaction (all or nothing); add sets ProfileID.
+    BOOL AddAccessProfile(AccessProfileRecord* inOut);
+    BOOL UpdateAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems);
+    // As update, then the server's default rights profile, in the same transaction.
+    BOOL UpdateAccessProfileAndDefault(int profileId, const AccessProfileRecord* record, BOOL makeDefault);
+    // Code 1 with string 971 when users or trunk groups still use it.
+    BOOL DeleteAccessProfile(int profileId);
+    // Whether the list holds a rule equal to the item (texts without regard to case; the rule's
+    // key does not count). No store call.
+    static BOOL HasAccessProfileItem(const AccessProfileItemRecord* item, const std::list<AccessProfileItemRecord*>* list);
+
+    // Every feature profile with its features and user counts (-1 when the counts could not be read).
+    BOOL GetFeatureProfiles(std::vector<FeatureProfileRecord>* out);
+    BOOL AddFeatureProfile(FeatureProfileRecord* inOut);
+    // Features present on both sides keep their entries (and keys).
+    BOOL UpdateFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
+    BOOL UpdateFeatureProfileAndDefault(int featureProfileId, const FeatureProfileRecord* record, BOOL makeDefault);
+    // Code 1 with string 1024 when users still use it.
+    BOOL DeleteFeatureProfile(int featureProfileId);
+    BOOL GetFeatureProfileUserCounts(const std::vector<int>* profileIds, std::vector<int>* counts);
+    // *limitReached 1 (last error 19, string 1170) when one more user would exceed the limit; a user
+    // who already has the profile, or a profile without limit, gives 0. userId 0: a user not yet
+    // stored. FALSE when the question could not be answered. The store checks again when it assigns.
+    BOOL CheckFeatureProfileUserLimit(int featureProfileId, int userId, int* limitReached);
+    BOOL IsFeatureEnabledForUser(int userId, GUID featureId);
+    BOOL IsCallRoutingEnabledForUser(int userId);
+    // The features the server offers, in its order, with their texts.
+    BOOL GetFeatureList(std::vector<FeatureRecord>* out);
+    BOOL GetAdminProfiles(std::vector<AdminProfileListItem>* out, BOOL withHidden);
+
+protected:
+    void EnsureAccessProfileEnum();
+    void EnsureFeatureProfileEnum();
+    int AccessProfileEntryToRecord(const ZConfigStore::ZUsers::CMAccessProfileEntry* entry, AccessProfileRecord* record);
+    void ReadAccessProfileItems(ZConfigStore::ZUsers::CMAccessProfileEntry* entry, std::list<AccessProfileItemRecord>* items);
+    int WriteAccessProfileItems(ZConfigStore::ZUsers::CMAccessProfileEntry* entry, const std::list<AccessProfileItemRecord>* items);
+    int FeatureProfileRecordToEntry(ZConfigStore::ZUsers::CMFeatureProfileEntry* entry, const FeatureProfileRecord* record);
+    // The profile's fields into the entry (without its rules).
+    static void AccessProfileRecordToEntry(ZConfigStore::ZUsers::CMAccessProfileEntry& entry, const AccessProfileRecord& record);
+    void WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems);
+    void WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
+    ZConfigStore::ZUsers::CMAccessProfileEnum m_accessProfileEnum;
+    ZConfigStore::ZUsers::CMFeatureProfileEnum m_featureProfileEnum;
+    ZConfigStore::ZUsers::CMAccessProfilePrimaryCollection m_accessProfiles;
+    int m_accessProfileReadPosition = 0;
 
 private:
     // Every phonebook row as the store gives it, without making entries.

@@ -101,6 +101,11 @@ QString DescribeSipDevice(const QString& text)
 
 } // namespace
 
+CString CAccessCDS::DeskPhoneModelName(const CString& code)
+{
+    return CString(PhoneModelName(code.q()));
+}
+
 BOOL CAccessCDS::ParseDevicesString(const CString* devices, UserDeviceList* out)
 {
     if (!out)

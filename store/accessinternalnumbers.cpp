@@ -4,22 +4,6 @@
 
 using namespace ZConfigStore;
 
-namespace {
-
-// A ";"-separated prefix list without blanks and empty parts.
-QStringList SplitPrefixes(const CString& text)
-{
-    QStringList out;
-    for (QString part : text.q().split(u';', Qt::SkipEmptyParts)) {
-        part.remove(u' ');
-        if (!part.isEmpty())
-            out << part;
-    }
-    return out;
-}
-
-} // namespace
-
 _InternalNumberDef CAccessCDS::InternalNumberRecord(const ZUsers::CMInternalNumberEntry& entry)
 {
     _InternalNumberDef def;
@@ -55,7 +39,7 @@ BOOL CAccessCDS::CheckPublicAccessPrefixes(CString newPrefixes, CString)
     // A check that could not run never answers "valid": the store's failure stays the last error.
     if (!GetInternalNumbers(&numbers))
         return FALSE;
-    for (const QString& prefix : SplitPrefixes(newPrefixes)) {
+    for (const QString& prefix : PublicAccessPrefixList(newPrefixes)) {
         for (const _InternalNumberDef& n : numbers) {
             const QString number = n.Number.q();
             if (!number.isEmpty() && number.at(0) == prefix.at(0))

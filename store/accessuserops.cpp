@@ -143,11 +143,6 @@ int CAccessCDS::FindInternalNumberID(const CString& number)
     if (number.IsEmpty())
         return 0;
     int id = 0;
-    CaptureStandard([&] {
-        EnsureInternalNumberEnum();
-        m_internalNumberEnum.ExecuteNumberFilter(number.GetString());
-        if (m_internalNumberEnum.MoveFirst())
-            id = m_internalNumberEnum.GetCurrentObject().get_InternalNumberID();
-    });
+    CaptureStandard([&] { id = InternalNumberIDOf(number); });
     return id;
 }

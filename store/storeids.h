@@ -28,6 +28,20 @@ constexpr UINT IDS_PHONE_KD22 = 9629;
 // A user named like this gets the short name "operator"
 constexpr UINT IDS_OPERATOR_NAME = 9601;
 constexpr UINT IDS_CDR_FOLDER_NOT_CHECKABLE = 47310;
+// A location that users or trunk groups still use; a public number that already has an owner
+constexpr UINT IDS_LOCATION_IN_USE = 8142;
+constexpr UINT IDS_PUBLIC_NUMBER_OWNED = 1054;
+// Blocks of new numbers that cannot be made
+constexpr UINT IDS_NUMBER_BLOCK_NOT_DIGITS = 47550;
+constexpr UINT IDS_NUMBER_BLOCK_WIDTHS_DIFFER = 47551;
+constexpr UINT IDS_NUMBER_BLOCK_DESCENDING = 47552;
+constexpr UINT IDS_NUMBER_BLOCK_TOO_LARGE = 47553;
+// The most numbers one block may make at once.
+constexpr int ACCESS_MAX_NUMBER_BLOCK = 10000;
+// Profiles: still in use, or full
+constexpr UINT IDS_ACCESS_PROFILE_IN_USE = 971;
+constexpr UINT IDS_FEATURE_PROFILE_IN_USE = 1024;
+constexpr UINT IDS_FEATURE_PROFILE_FULL = 1170;
 // The fax server: placeholder of an unread summary value, channel states 0 to 10, document
 // states by lowest bit (the first for none), the unknown state, the server as a job's owner.
 constexpr UINT IDS_FAX_NOT_AVAILABLE = 8162;
@@ -42,6 +56,10 @@ constexpr UINT IDS_FAX_OWNER_SERVER = 1309;
 constexpr int ACCESS_ERROR_NONE = 0;
 constexpr int ACCESS_ERROR_BAD_ARGUMENT = 4;
 constexpr int ACCESS_ERROR_STORE = 15;
+// The public number already belongs to a user or group.
+constexpr int ACCESS_ERROR_PUBLIC_NUMBER_OWNED = 18;
+// A feature profile's user limit would be exceeded.
+constexpr int ACCESS_ERROR_PROFILE_FULL = 19;
 constexpr int ACCESS_ERROR_REPORTING = 20;
 // A check that needs the telephone server's disk, which this computer cannot see.
 constexpr int ACCESS_ERROR_NOT_CHECKABLE = 21;

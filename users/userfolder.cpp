@@ -7,6 +7,7 @@
 #include "store/accesscds.h"
 #include "store/grouprecords.h"
 #include "store/userrecords.h"
+#include "users/userconsolesheet.h"
 #include "users/userids.h"
 #include "platform/com/unknwn.h"
 
@@ -154,6 +155,7 @@ CUserFolder::CUserFolder(SnapinRootState* root, CPBXServer* server, UINT folderK
 
 CUserFolder::~CUserFolder()
 {
+    CloseOwnSheets();
     ReleaseResultItems(true);
 }
 
@@ -260,6 +262,9 @@ UserItem* CUserFolder::ItemOf(LPARAM item) const
 
 UserItem* CUserFolder::NewItem()
 {
+    // Slot 0 stays empty: an item's value is never 0, which the console passes for the node.
+    if (m_slots.empty())
+        m_slots.push_back(nullptr);
     UserItem& item = m_items.emplace_back();
     item.owner = this;
     item.value = static_cast<LPARAM>(m_slots.size());
@@ -280,7 +285,7 @@ void CUserFolder::Unlink(std::list<UserItem>::iterator it)
     if (found != m_byId.end() && found->second == &*it)
         m_byId.erase(found);
     m_slots[static_cast<size_t>(it->value)] = nullptr;
-    m_items.erase(it);
+    m_released.splice(m_released.end(), m_items, it);
 }
 
 void CUserFolder::ReleaseResultItems(bool free)
@@ -303,7 +308,7 @@ void CUserFolder::ReleaseResultItems(bool free)
     m_count = 0;
     m_countText = L"0";
     if (free) {
-        m_items.clear();
+        m_released.splice(m_released.end(), m_items);
         m_slots.clear();
         m_cursor = m_items.end();
     }
@@ -400,9 +405,11 @@ BOOL CUserFolder::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** recor
     for (int userId : m_pendingRemovals)
         RemoveUserItem(userId, TRUE);
     m_pendingRemovals.clear();
-    // The console takes the rows in one pass, in list order.
-    if (*cursor == 0)
+    // The console takes the rows in one pass, in list order; the rows it showed before are gone.
+    if (*cursor == 0) {
         m_cursor = m_items.begin();
+        m_released.clear();
+    }
     if (m_cursor == m_items.end() || !m_cursor->visible)
         return FALSE;
     UserItem& item = *m_cursor++;
@@ -444,11 +451,12 @@ int CUserFolder::GetResultImage(LPARAM item)
 
 int CUserFolder::GetResultImageOfRecord(LPARAM item)
 {
-    // The record is a users-list row: the image of the item that shows it.
-    const auto* row = reinterpret_cast<const UserListRecord*>(item);
+    // The value of a sheet's property-change block: the cache entry of the user whose row the
+    // item shows (compared before it is read).
+    const auto* entry = reinterpret_cast<const UserCacheEntry*>(item);
     for (const UserItem& it : m_items)
-        if (it.entry && it.entry->row == row)
-            return ImageOf(*row);
+        if (it.entry == entry && entry->row)
+            return ImageOf(*entry->row);
     return IMAGE_USER;
 }
 
@@ -672,3 +680,4 @@ UserItem* CUserFolder::AddOrUpdateUserItem(UserListRecord* row)
     TakeRow(item);
     return item;
 }
+

@@ -9,12 +9,15 @@
 
 #include <array>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 struct UserCacheEntry;
+struct UserConsoleSheet;
 struct UserListRecord;
 class CAccessCDS;
+class CUserData;
 
 // One row of the list; the console's record of the item.
 struct UserItem : FolderResultRecord {
@@ -35,6 +38,13 @@ struct UserItem : FolderResultRecord {
     // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; empty:
     // the number is shown.
     std::array<CString, 3> fwdNames;
+};
+
+// A user as the pickers of other pages see the list.
+struct UserSelectionEntry {
+    CString name, h323Alias, sipUserId;
+    int faxType = 0;
+    int userId = 0;
 };
 
 class CUserFolder : public CServerChildFolder {
@@ -80,6 +90,21 @@ public:
     UINT GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, int* image) override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
     void ReleaseData() override;
+    void SetResultItemId(LPARAM item, LONG_PTR itemId) override;
+    // Console sheet of a user: five pages over one user record, saved on every Apply.
+    int GetResultPageCount(LPARAM item) override;
+    BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle,
+                          HPROPSHEETPAGE_VALUE* page) override;
+    UINT OnPropertyChange(LPARAM param) override;
+    // Deletion of users, and a user copied to a location's list.
+    UINT OnDelete(int count, LPARAM* items) override;
+    BOOL CopyItem(LPARAM item, void** copy) override;
+    UINT Paste(LPARAM target, void* copy, BOOL queryOnly, LONG_PTR* itemIdToRemove) override;
+    BOOL OnPasted(int count) override;
+    // Menus, toolbar and commands of the node and of a user.
+    BOOL GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags) override;
+    DWORD GetToolbarState(LPARAM item) override;
+    UINT OnCommand(LPARAM item, UINT command, FolderInsertion* out) override;
 
     // The list's own operations (the list must have been loaded for the additions).
     UserItem* AddUserItem(UserListRecord* row);
@@ -91,6 +116,29 @@ public:
     // Adds or refreshes the item of a row the caller read (one user's row after a change).
     UserItem* AddOrUpdateUserItem(UserListRecord* row);
     void ReloadUsers();
+    // FALSE, with the holder's name in *owner, when a user other than the one `editing` holds
+    // has the SIP user ID (the whole ID, without regard to case, over every user of the server);
+    // also FALSE, with the store's text, when the store could not be asked.
+    BOOL IsSipUserIdFree(const CString* id, CUserData* editing, CString* owner);
+    // The listed users, in list order (the list is read first when it never was); their count.
+    int GetUserSelectionEntries(std::vector<UserSelectionEntry>* out);
+    // Walks over every node below the server node after a user was deleted, created, pasted into
+    // a location or saved: the lists that show the user follow.
+    void RemoveUserFromOtherLists(int userId);
+    void AddUserToMatchingLists(UserListRecord* row);
+    void MoveUserToLocation(int userId);
+    void MoveUserAfterChange(CUserData* user);
+    // A list that shows every user of the server whatever its filter (the everyone group).
+    virtual bool TakesEveryUser() const { return false; }
+    CAccessCDS* GetAccess() const { return Access(); }
+    // The user's console sheet while one is open, else null.
+    static UserConsoleSheet* OpenSheetOf(const UserCacheEntry* entry);
+    // A user's record was saved: the row shows the saved values; what the console refreshes.
+    UINT UserSaved(UserCacheEntry* entry, CUserData& user);
+    // A text of the node with the user's name for %1.
+    static CString NameText(UINT textId, const CString& name);
+    // The row's texts from a saved user record.
+    void UpdateRowFromUserData(UserCacheEntry* entry, CUserData& user);
     int VisibleCount() const { return m_count; }
     bool IsLoaded() const { return m_loaded; }
 
@@ -105,6 +153,30 @@ private:
     // Takes the item's row from its entry: forwarding names and sort key.
     void TakeRow(UserItem* item) const;
     BYTE ServerLoginMask() const;
+    UserCacheEntry* SheetEntryOf(LPARAM param) const;
+    // The visitors of the walks (by the visited node's type).
+    BYTE VisitRemoveUser(CFolder* node, LPARAM userId);
+    BYTE VisitAddUser(CFolder* node, LPARAM row);
+    BYTE VisitMoveToLocation(CFolder* node, LPARAM userId);
+    BYTE VisitMoveAfterChange(CFolder* node, LPARAM user);
+    void Walk(Visitor visitor, LPARAM param);
+    // Takes the user out of a visited list, noting the row when the list's pane is shown.
+    void RemoveFromVisited(CUserFolder* node, int userId);
+    // Marks the console busy for the connection watchdog while a modal window runs.
+    void MarkBusy(bool busy);
+    bool HasRight(int right) const;
+    CString NameOf(const UserItem* item) const;
+    // The modal sheet of a command over a freshly read user record; what the console refreshes.
+    UINT RunSheetCommand(UserItem* item, UINT command);
+    UINT LogOff(UserItem* item);
+    // Asks whether to log the user off after a change of numbers, and does.
+    void OfferLogOff(UserItem* item);
+    void ImportClientSettings(UserItem* item);
+    void ExportClientSettings(UserItem* item);
+    // A fresh record of the user read for a command; null (the store's text shown) when the
+    // store refused the read.
+    std::unique_ptr<CUserData> ReadUser(UserItem* item);
+    void CloseOwnSheets();
 
     UINT m_folderKind;
     int m_folderId;
@@ -122,4 +194,11 @@ private:
     std::list<UserItem>::iterator m_cursor;     // where the console's enumeration stands
     std::vector<int> m_pendingRemovals;
     CForwardingNameMap m_owners;
+    std::vector<int> m_sheetUsers; // users whose console sheet this node opened
+    // Items taken out of the list stay until the console has dropped their rows (the next full
+    // display): the console may still read a removed row's record.
+    std::list<UserItem> m_released;
+    // Set by a visitor that took a row out of a shown pane, during a walk this node started.
+    bool m_walkFlag = false;
+    LONG_PTR m_changedItem = 0;
 };

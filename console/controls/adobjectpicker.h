@@ -17,6 +17,8 @@ public:
     BOOL Pick(HWND parent, IServerAccounts* server, BOOL multiSelect, BOOL keepPath);
     BOOL GetNext(int& pos, CString* out) const;
     BOOL IsUsable() const { return m_bUsable; }
+    // Where no picker can be shown, callers fall back to typing the name.
+    void SetUsable(BOOL usable) { m_bUsable = usable; }
     int GetPickedCount() const { return m_nCount; }
 
     static constexpr int kMaxServerName = 128;

@@ -79,3 +79,30 @@ BOOL GetPrefixRangeBounds(const CString& prefix, const CString& from, const CStr
     *high = hi;
     return TRUE;
 }
+
+NumberBlockCheck CountNumberBlock(const CString& first, const CString& last, int cap, int* count)
+{
+    if (count)
+        *count = 0;
+    const auto digitsOnly = [](const CString& text) {
+        if (text.IsEmpty() || text.GetLength() > kMaxNumberLength)
+            return false;
+        for (QChar c : text.q())
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    };
+    if (!digitsOnly(first) || !digitsOnly(last))
+        return NUMBER_BLOCK_NOT_DIGITS;
+    if (first.GetLength() != last.GetLength())
+        return NUMBER_BLOCK_WIDTHS_DIFFER;
+    const CLongInt span = CLongInt(last.GetString(), 10) - CLongInt(first.GetString(), 10);
+    if (span.IsNegative())
+        return NUMBER_BLOCK_DESCENDING;
+    const CLongInt n = span + CLongInt(1);
+    if (n.Compare(CLongInt(cap)) > 0)
+        return NUMBER_BLOCK_TOO_LARGE;
+    if (count)
+        *count = int(n.GetLow32());
+    return NUMBER_BLOCK_OK;
+}

@@ -12,3 +12,14 @@ BOOL SubtractFromNumberString(CString& number, int count);
 // most 9 and the prefix is shorter. When no number starts with the prefix, low ends above high.
 BOOL GetPrefixRangeBounds(const CString& prefix, const CString& from, const CString& to, CString* low,
                           CString* high);
+
+// The block first..last (both included) of new numbers: digits only, both as wide (the width is
+// kept), last not below first, and at most cap numbers. The count is computed once, exactly.
+enum NumberBlockCheck : int {
+    NUMBER_BLOCK_OK = 0,
+    NUMBER_BLOCK_NOT_DIGITS = 1,
+    NUMBER_BLOCK_WIDTHS_DIFFER = 2,
+    NUMBER_BLOCK_DESCENDING = 3,
+    NUMBER_BLOCK_TOO_LARGE = 4,
+};
+NumberBlockCheck CountNumberBlock(const CString& first, const CString& last, int cap, int* count);

@@ -1,4 +1,9 @@
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmprofilerules.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmglobalconfigentry.h"
+#include "platform/storeclient/cmphonecontrolleraddressrangeentry.h"
+#include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmzsqlmapper.h"
@@ -127,6 +132,8 @@ int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
         return -1;
     s->RequireRole(CMRoleAdminProfiles);
     CMTransactionScope scope(s);
+    if (adminProfileId > 0)
+        CMProfileRules::RequireProfileWithinRights(*s, adminProfileId);
     const QString sid = SidOf(account);
     QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?) "
                                          "RETURNING \"AdminUserID\""),
@@ -134,6 +141,8 @@ int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
                            sid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(sid)});
     const int id = q.next() ? q.value(0).toInt() : -1;
     q.finish();
+    CMZChangeLog::AppendAdded(*s, CMAdminUserEntry::Definition(),
+                              CMZChangeLog::ReadRows(s, CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {id}));
     scope.Complete();
     return id;
 }
@@ -143,7 +152,10 @@ int CMAdminFacade::DeleteAdminUser(int adminUserId)
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleAdminProfiles);
     CMTransactionScope scope(s);
+    const auto gone = CMZChangeLog::ReadRows(s, CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {adminUserId});
     const int n = s->Exec(QStringLiteral("DELETE FROM \"admin_users\" WHERE \"AdminUserID\" = ?"), {adminUserId}).numRowsAffected();
+    if (n > 0)
+        CMZChangeLog::AppendRemoved(*s, CMAdminUserEntry::Definition(), gone);
     scope.Complete();
     return n > 0 ? 0 : -1;
 }
@@ -175,8 +187,12 @@ int CMAdminFacade::DeleteConnectedSite(int siteId)
     s->RequireRole(CMRoleServerProperties);
     CMTransactionScope scope(s);
     // The local site is part of this server and stays.
+    const auto gone = CMZChangeLog::ReadRows(s, CMConnectedSiteEntry::Definition(),
+                                             QStringLiteral("\"ConnectedQuadrelID\" = ? AND \"IsLocalSite\" = 0"), {siteId});
     const int n = s->Exec(QStringLiteral("DELETE FROM \"connected_sites\" WHERE \"ConnectedQuadrelID\" = ? AND \"IsLocalSite\" = 0"), {siteId})
                       .numRowsAffected();
+    if (n > 0)
+        CMZChangeLog::AppendRemoved(*s, CMConnectedSiteEntry::Definition(), gone);
     scope.Complete();
     return n > 0 ? 0 : -1;
 }
@@ -190,6 +206,8 @@ void CMAdminFacade::StartFullSync(BOOL full)
                            "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO UPDATE SET \"Value\" = excluded.\"Value\""),
             {full ? QStringLiteral("FullSyncRequested") : QStringLiteral("SyncRequested"),
              QString::number(QDateTime::currentMSecsSinceEpoch())});
+    CMZChangeLog::Append(*s, CMChangeServerSettings, QStringLiteral("Sites: synchronisation"), QString(),
+                         CMZChangeLog::Line(QStringLiteral("Requested"), full ? QStringLiteral("full") : QStringLiteral("changes")));
     scope.Complete();
 }
 
@@ -210,9 +228,12 @@ void CMAdminFacade::EnableCallsLogins(bool calls, bool logins, int& result)
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleCallsLogins);
     CMTransactionScope scope(s);
+    const auto& def = CMGlobalConfigEntry::Definition();
+    const auto before = CMZChangeLog::ReadRows(s, def, QStringLiteral("\"GlobalConfigID\" = 1"), {});
     const int n = s->Exec(QStringLiteral("UPDATE \"global_config\" SET \"CallsEnabled\" = ?, \"LoginsEnabled\" = ? WHERE \"GlobalConfigID\" = 1"),
                           {calls ? 1 : 0, logins ? 1 : 0})
                       .numRowsAffected();
+    CMZChangeLog::AppendChanged(*s, def, before, CMZChangeLog::ReadRows(s, def, QStringLiteral("\"GlobalConfigID\" = 1"), {}));
     scope.Complete();
     result = n > 0 ? 0 : -1;
 }

@@ -4,12 +4,14 @@
 // Operations with a trailing result code write 0 on success and a negative value on failure.
 #include "platform/storeclient/cmzfacade.h"
 #include "platform/storeclient/cmzintlist.h"
+#include "platform/storeclient/cmfeaturelist.h"
 #include "platform/storeclient/cmadminuserentry.h"
 #include "platform/storeclient/cmadminprofileentry.h"
 #include "platform/storeclient/cmconnectedsiteentry.h"
 #include "platform/storeclient/cmproductinfo.h"
 #include "platform/storeclient/cmrecordingcodec.h"
 #include "platform/storeclient/cmactivecallentry.h"
+#include "platform/storeclient/cmchangelogentry.h"
 #include "platform/storeclient/cmphonecontrollerentry.h"
 #include "platform/storeclient/cmuseradminview1entry.h"
 #include "platform/storeclient/cmzcllcrrate.h"
@@ -20,6 +22,11 @@
 #include "platform/storeclient/cmtrunkgroupadminview1entry.h"
 #include "platform/storeclient/cmroutingtableadminview1entry.h"
 #include "platform/storeclient/cmautomaticroutingtableadminviewentry.h"
+#include "platform/storeclient/cmnumbermappingadminviewentry.h"
+#include <QSet>
+#include <QStringList>
+#include "platform/storeclient/cmtrunkadminview1entry.h"
+#include "platform/storeclient/cmnumberrangeadminviewentry.h"
 
 namespace ZConfigStore::ZAdmin {
 
@@ -49,6 +56,13 @@ public:
     int DeleteAdminUser(int adminUserId);
     // Administration profiles in AdminProfileID order, with their roles.
     CMAdminProfilePrimaryCollection GetAdminProfilesView() const;
+
+    // ---- features of users ----
+    // Every client feature the server offers, in its order, with its texts (none enabled).
+    CMFeatureList CreateUserFeatureList() const;
+    // Sets Enabled of each feature of the list: whether the user's feature profile holds it
+    // (a user without a profile, or no such user: none).
+    void CheckFeatureList(int userId, CMFeatureList& list) const;
 
     // Connected sites in store order (the local site among them).
     CMConnectedSitePrimaryCollection GetConnectedSites() const;
@@ -85,6 +99,12 @@ public:
     CMZDateTime GetLCRDataVersion(int& result) const;
     // Calls in progress in CallID order; cancelling one needs role 32 (result 1: no such call).
     CMActiveCallPrimaryCollection GetActiveCallsView() const;
+    // The change log (role 54): the calendar months in local time that hold entries, oldest
+    // first, the current month last and open (it ends 31.12.9999); the entries of the local days
+    // from and to (whole days), oldest first; an entry that names the kinds.
+    CMChangeLogPeriodList GetChangeLogPeriods() const;
+    CMChangeLogCollection GetChangeLog(const CMZDateTime& from, const CMZDateTime& to) const;
+    CMChangeLogEntry NewChangeLogEntry() const;
     void CancelCall(int callId, int& result);
     // The users with their administration profile's name; flags are reserved (0).
     ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1(int flags) const;
@@ -151,6 +171,44 @@ public:
     // connected sites go into automatic, by site name.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
+    // ---- number mappings (role 5 to read) ----
+    // Every public number with its internal number and owner, by public number.
+    CMNumberMappingAdminViewPrimaryCollection GetNumberMappingsAdminView1() const;
+    // The row of one public number (an empty collection when there is none).
+    CMNumberMappingAdminViewPrimaryCollection GetNumberMappingAdminView1(int publicNumberId) const;
+    // Who owns the public number (exact text) through its internal number: a user or a group, its
+    // key and name. The flags and the rest are left as they were when nobody owns it.
+    void GetPublicNumberOwner(const wchar_t* number, bool& userFlag, bool& groupFlag, int& id, QString* name = nullptr) const;
+    // Which of these public numbers (exact texts) some user or group owns, in one query.
+    QSet<QString> GetOwnedPublicNumbers(const QStringList& numbers) const;
+    // Whether the ranges of some trunk cover the public number (the coverage rule of the ranges).
+    BOOL IsPublicNumberConfiguredOnTrunk(const wchar_t* number) const;
+    // For each number, the names of the trunks whose ranges cover it, joined by ", " (in order).
+    QStringList TrunksCoveringNumbers(const QStringList& numbers) const;
+    // The conference rooms the server has: the internal numbers of its conference users.
+    int GetNumberOfConferenceRooms() const;
+
+    // ---- trunks and their number ranges (role 11 to read) ----
+    // Every trunk with its trunk group's name, kind and location, by trunk group and trunk name.
+    ZPortBundle::CMTrunkAdminView1PrimaryCollection GetTrunkAdminView1() const;
+    // Every number range of the server, by key.
+    ZPortBundle::CMNumberRangeAdminView1PrimaryCollection GetNumberRangeAdminView1() const;
+    // The public numbers (by PublicNumberID, ascending) that the view, changed by the caller
+    // (ranges removed, new ranges added), would abandon: covered by a removed range and by no range
+    // of the changed view.
+    CMZIntList GetAbandonedPublicNumbersByNumberRangeList(const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection& view) const;
+    // The public numbers (their PublicNumberIDs as decimal texts, ascending) that the trunk's
+    // ranges cover.
+    CMZStringList GetDependantPublicNumbersByPort(int portId) const;
+    // What a trunk may link to: answer 1 the master or standby server of a connected site; 2 no
+    // well-formed host name or IPv4/IPv6 address; 3 well-formed, but no connected site is known
+    // there; 4 this server itself, or another inter-site trunk (not exceptPortId) links there.
+    // Result 0 when answered.
+    int CheckLinkAddress(const wchar_t* address, int& answer, int exceptPortId = 0) const;
+
+private:
+    // The rows with the trunks that carry each public number filled in.
+    CMNumberMappingAdminViewPrimaryCollection WithTrunks(CMNumberMappingAdminViewPrimaryCollection rows) const;
 };
 
 } // namespace ZConfigStore::ZAdmin

@@ -3,6 +3,10 @@
 // database), with the mailbox look-up. What the server would do with a request is its business:
 // the request is recorded here, with who asked and when, in one transaction.
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmglobalconfigentry.h"
+#include "platform/storeclient/cmphonecontrolleraddressrangeentry.h"
+#include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmcdrconnectiontest.h"
 #include "platform/storeclient/cmglobalconfigitems.h"
 #include "platform/storeclient/cmmailboxentry.h"
@@ -88,8 +92,12 @@ int CMAdminFacade::AdjustHoldMusicVolume(int volume, bool keep)
         return -1;
     CMTransactionScope scope(s);
     ActionItems(s).WriteGlobalConfigItem(L"HoldMusic", L"Live", L"Volume", volume);
-    if (keep)
+    if (keep) {
+        const auto& def = CMGlobalConfigEntry::Definition();
+        const auto before = CMZChangeLog::ReadRows(s, def, QStringLiteral("\"GlobalConfigID\" = 1"), {});
         s->Exec(QStringLiteral("UPDATE \"global_config\" SET \"HoldmusicVolume\" = ? WHERE \"GlobalConfigID\" = 1"), {volume}).finish();
+        CMZChangeLog::AppendChanged(*s, def, before, CMZChangeLog::ReadRows(s, def, QStringLiteral("\"GlobalConfigID\" = 1"), {}));
+    }
     scope.Complete();
     return 0;
 }

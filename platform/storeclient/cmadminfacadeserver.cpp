@@ -1,6 +1,10 @@
 // The admin facade's server-wide operations: firmware, phone controller, least-cost routing,
 // active calls, and the checks of PINs, owners and accounts.
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmglobalconfigentry.h"
+#include "platform/storeclient/cmphonecontrolleraddressrangeentry.h"
+#include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmglobalconfigitems.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmsession.h"
@@ -75,6 +79,8 @@ int CMAdminFacade::AddPhoneControllerConfiguration(int period, int rescanInterva
                           {period, rescanInterval, StartValue(start)});
     const int id = q.next() ? q.value(0).toInt() : 0;
     q.finish();
+    CMZChangeLog::AppendAdded(*s, CMPhoneControllerEntry::Definition(),
+                              CMZChangeLog::ReadRows(s, CMPhoneControllerEntry::Definition(), QStringLiteral("\"PhoneControllerID\" = ?"), {id}));
     scope.Complete();
     return id;
 }
@@ -84,6 +90,9 @@ void CMAdminFacade::ModifyPhoneControllerConfiguration(int controllerId, int per
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleServerProperties);
     CMTransactionScope scope(s);
+    const auto& def = CMPhoneControllerEntry::Definition();
+    const QString where = QStringLiteral("\"PhoneControllerID\" = ?");
+    const auto before = CMZChangeLog::ReadRows(s, def, where, {controllerId});
     const int n = s->Exec(QStringLiteral("UPDATE \"phone_controllers\" SET \"Period\" = ?, \"RescanInterval\" = ?, \"StartTime\" = ? "
                                          "WHERE \"PhoneControllerID\" = ?"),
                           {period, rescanInterval, StartValue(start), controllerId})
@@ -91,6 +100,7 @@ void CMAdminFacade::ModifyPhoneControllerConfiguration(int controllerId, int per
     if (n <= 0)
         throw CMException(QStringLiteral("ObjectNotFoundException"),
                           QStringLiteral("There is no phone controller with the ID %1.").arg(controllerId));
+    CMZChangeLog::AppendChanged(*s, def, before, CMZChangeLog::ReadRows(s, def, where, {controllerId}));
     scope.Complete();
 }
 
@@ -99,7 +109,10 @@ void CMAdminFacade::DeletePhoneControllerAddressRanges(int controllerId)
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleServerProperties);
     CMTransactionScope scope(s);
+    const auto& def = CMPhoneControllerAddressRangeEntry::Definition();
+    const auto gone = CMZChangeLog::ReadRows(s, def, QStringLiteral("\"PhoneControllerID\" = ?"), {controllerId});
     s->Exec(QStringLiteral("DELETE FROM \"phone_controller_ranges\" WHERE \"PhoneControllerID\" = ?"), {controllerId});
+    CMZChangeLog::AppendRemoved(*s, def, gone);
     scope.Complete();
 }
 
@@ -112,6 +125,10 @@ void CMAdminFacade::AddPhoneControllerAddressRange(int controllerId, const wchar
     s->Exec(QStringLiteral("INSERT INTO \"phone_controller_ranges\" (\"PhoneControllerID\", \"BeginAddress\", \"EndAddress\", "
                            "\"PhoneMgr\", \"FallbackPhoneMgr\", \"Flags\") VALUES (?, ?, ?, ?, ?, ?)"),
             {controllerId, TextOrNull(begin), TextOrNull(end), TextOrNull(phoneMgr), TextOrNull(fallbackPhoneMgr), flags});
+    CMZChangeLog::Append(*s, CMChangeServerSettings, QStringLiteral("Phone Controller: %1").arg(controllerId), QString(),
+                         QStringList{CMZChangeLog::Line(QStringLiteral("BeginAddress"), FromWide(begin)),
+                                     CMZChangeLog::Line(QStringLiteral("EndAddress"), FromWide(end))}
+                             .join(u'\n'));
     scope.Complete();
 }
 
@@ -146,6 +163,10 @@ void CMAdminFacade::EnableLCRRate(unsigned rateId, bool enable, int& result)
     const int n = s->Exec(QStringLiteral("UPDATE \"lcr_rates\" SET \"Enabled\" = ? WHERE \"RateID\" = ?"),
                           {enable ? 1 : 0, static_cast<qlonglong>(rateId)})
                       .numRowsAffected();
+    if (n > 0)
+        CMZChangeLog::Append(*s, CMChangeTrunksRouting, QStringLiteral("Rate: %1").arg(rateId),
+                             CMZChangeLog::Line(QStringLiteral("Enabled"), enable ? QStringLiteral("no") : QStringLiteral("yes")),
+                             CMZChangeLog::Line(QStringLiteral("Enabled"), enable ? QStringLiteral("yes") : QStringLiteral("no")));
     scope.Complete();
     result = n > 0 ? 0 : -1;
 }
@@ -174,7 +195,10 @@ void CMAdminFacade::CancelCall(int callId, int& result)
     s->RequireRole(CMRoleActiveConnections);
     CMTransactionScope scope(s);
     // The telephone server ends the call and removes it from the list.
+    const auto gone = CMZChangeLog::ReadRows(s, CMActiveCallEntry::Definition(), QStringLiteral("\"CallID\" = ?"), {callId});
     const int n = s->Exec(QStringLiteral("DELETE FROM \"active_calls\" WHERE \"CallID\" = ?"), {callId}).numRowsAffected();
+    if (n > 0)
+        CMZChangeLog::AppendRemoved(*s, CMActiveCallEntry::Definition(), gone);
     scope.Complete();
     result = n > 0 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmglobalconfigitems.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmtransactionscope.h"
@@ -21,15 +22,19 @@ std::optional<QString> Read(const std::shared_ptr<CMSession>& s, const wchar_t* 
     return q.value(0).toString();
 }
 
+// role: the right that changes the item (the server's settings unless said otherwise).
 void Write(const std::shared_ptr<CMSession>& s, const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
-           const QVariant& value)
+           const QVariant& value, int role = CMRoleServerProperties)
 {
-    s->RequireRole(CMRoleServerProperties);
+    s->RequireRole(role);
     CMTransactionScope scope(s);
+    const auto before = Read(s, section, subsection, name);
     s->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "
                            "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO UPDATE SET \"Value\" = excluded.\"Value\""),
             {CMObject::FromWide(section), CMObject::FromWide(subsection), CMObject::FromWide(name),
              value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString())});
+    CMZChangeLog::AppendItem(*s, CMObject::FromWide(section), CMObject::FromWide(subsection), CMObject::FromWide(name),
+                             before ? QVariant(*before) : QVariant(), value);
     scope.Complete();
 }
 
@@ -78,14 +83,25 @@ void CMGlobalConfigItems::WriteGlobalConfigItem(const wchar_t* section, const wc
 }
 
 int CMGlobalConfigItems::get_DefautLocationID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"LocationID", 0); }
-void CMGlobalConfigItems::set_DefautLocationID(int id) { WriteGlobalConfigItem(Server, Defaults, L"LocationID", id); }
+// The default location belongs to the locations, which have a change right of their own.
+void CMGlobalConfigItems::set_DefautLocationID(int id)
+{
+    Write(SessionOrThrow(), Server, Defaults, L"LocationID", id, CMRoleLocationsChange);
+}
 int CMGlobalConfigItems::get_DefaultFeatureProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"FeatureProfileID", 0); }
-void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"FeatureProfileID", id); }
+// The default profiles are chosen by whoever may change those profiles.
+void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id)
+{
+    Write(SessionOrThrow(), Server, Defaults, L"FeatureProfileID", id, CMRoleFeatureProfilesChange);
+}
 int CMGlobalConfigItems::get_DefaultCallAccessProfileID() const
 {
     return ReadGlobalConfigIntItem(Server, Defaults, L"CallAccessProfileID", 0);
 }
-void CMGlobalConfigItems::set_DefaultCallAccessProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"CallAccessProfileID", id); }
+void CMGlobalConfigItems::set_DefaultCallAccessProfileID(int id)
+{
+    Write(SessionOrThrow(), Server, Defaults, L"CallAccessProfileID", id, CMRoleRightsProfilesChange);
+}
 int CMGlobalConfigItems::get_DefaultAdminProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"AdminProfileID", 0); }
 void CMGlobalConfigItems::set_DefaultAdminProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"AdminProfileID", id); }
 int CMGlobalConfigItems::get_ServerType() const { return ReadGlobalConfigIntItem(Server, Config, L"ServerType", 1); }

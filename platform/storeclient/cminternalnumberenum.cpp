@@ -1,4 +1,8 @@
 #include "platform/storeclient/cminternalnumberenum.h"
+#include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmsession.h"
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace ZConfigStore::ZUsers {
 
@@ -20,6 +24,19 @@ void CMInternalNumberEnum::ExecuteNumbersFilter(const QStringList& numbers)
         binds << n;
     }
     ExecuteWhere(QStringLiteral(R"("Number" IN (%1))").arg(marks.join(QStringLiteral(", "))), binds, CMOrderByList());
+}
+
+void CMInternalNumberEnum::ExecuteIDsFilter(const QList<int>& ids)
+{
+    QStringList marks;
+    QVariantList binds;
+    for (int id : ids) {
+        marks << QStringLiteral("?");
+        binds << id;
+    }
+    ExecuteWhere(marks.isEmpty() ? QStringLiteral("1 = 0")
+                                 : QStringLiteral(R"("InternalNumberID" IN (%1))").arg(marks.join(QStringLiteral(", "))),
+                 binds, CMOrderByList());
 }
 
 void CMInternalNumberEnum::ExecuteSubstitutedNumbersOf(int userId)
@@ -47,6 +64,34 @@ BOOL CMInternalNumberEnum::CheckNewInternalNumber(const wchar_t* number)
         return FALSE;
     ExecuteNumberFilter(number);
     return Count() == 0 ? TRUE : FALSE;
+}
+
+wchar_t* CMInternalNumberEnum::GetNextInternalNumberPTR(const wchar_t* start) const
+{
+    QString candidate = FromWide(start).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(candidate).hasMatch())
+        return AllocString(QString());
+    auto session = Data()->session.lock();
+    if (!session)
+        throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("The enumerator is not connected."));
+    // The taken numbers of the same width from the start on, in order: one query, one pass.
+    QSqlQuery q = session->Exec(QStringLiteral(R"(SELECT DISTINCT "Number" FROM "internal_numbers"
+                                                  WHERE LENGTH("Number") = ? AND "Number" >= ? ORDER BY "Number")"),
+                                {static_cast<int>(candidate.size()), candidate});
+    while (q.next()) {
+        const QString taken = q.value(0).toString();
+        if (taken != candidate)
+            break;
+        // Add one, keeping the width; a carry out of the first digit widens the number.
+        int i = static_cast<int>(candidate.size()) - 1;
+        while (i >= 0 && candidate[i] == u'9')
+            candidate[i--] = u'0';
+        if (i < 0)
+            return AllocString(u'1' + candidate);
+        candidate[i] = QChar(candidate[i].unicode() + 1);
+    }
+    return AllocString(candidate);
 }
 
 } // namespace ZConfigStore::ZUsers

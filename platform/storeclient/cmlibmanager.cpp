@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmlibmanager.h"
+#include "platform/storeclient/cmaccessprofileenum.h"
+#include "platform/storeclient/cmfeatureprofileenum.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmexception.h"
@@ -18,6 +20,11 @@
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
+#include "platform/storeclient/cmlocationenum.h"
+
+#include <QThread>
+#include <map>
+#include <mutex>
 
 namespace ZConfigStore {
 
@@ -33,6 +40,32 @@ struct CMLibManager::Settings {
 CMLibManager::CMLibManager(bool) : m_settings(std::make_unique<Settings>())
 {
 }
+
+namespace {
+// Logged-on connections that other managers of this process may share: a component opening the
+// same server with the same log-on works on the console's connection, without asking for the
+// password again. A connection belongs to the thread that opened it, so only that thread's
+// managers share it.
+struct PooledSession {
+    std::weak_ptr<CMSession> session;
+    QThread* thread = nullptr;
+};
+std::mutex& PoolMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::map<QString, PooledSession>& Pool()
+{
+    static std::map<QString, PooledSession> pool;
+    return pool;
+}
+// The server as the directory names it now (its store and key file), and the log-on.
+QString PoolKey(const QString& server, const QString& store, const QString& keyFile, int mode, const QString& user)
+{
+    return QStringList{server.toCaseFolded(), store, keyFile, QString::number(mode), user}.join(QLatin1Char('\n'));
+}
+} // namespace
 
 CMLibManager::~CMLibManager()
 {
@@ -67,9 +100,12 @@ void CMLibManager::set_Password(const wchar_t* password)
 void CMLibManager::Disconnect()
 {
     if (m_session) {
-        m_session->Close();
+        // A shared connection stays open for the manager that opened it.
+        if (!m_borrowed)
+            m_session->Close();
         m_session.reset();
     }
+    m_borrowed = false;
 }
 
 void CMLibManager::UseSession(std::shared_ptr<CMSession> session)
@@ -111,11 +147,29 @@ std::shared_ptr<CMSession> CMLibManager::Session()
     if (!location)
         throw CMException(QStringLiteral("ConfigurationErrorsException"),
                           QStringLiteral("The server directory entry of %1 does not name a store.").arg(name));
+    const QString key = PoolKey(name, entry->store, entry->keyFile, m_settings->mode, m_settings->mode == StoreAccount ? m_settings->user : QString());
+    if (m_settings->pooling) {
+        std::lock_guard<std::mutex> lock(PoolMutex());
+        const auto it = Pool().find(key);
+        std::shared_ptr<CMSession> shared = it != Pool().end() ? it->second.session.lock() : nullptr;
+        if (shared && shared->IsOpen() && it->second.thread == QThread::currentThread()) {
+            m_settings->password.fill(u'\0');
+            m_settings->password.clear();
+            m_session = std::move(shared);
+            m_borrowed = true;
+            return m_session;
+        }
+    }
     auto session = CMSession::Connect(*location, entry->keyFile, name, m_settings->mode, m_settings->user, m_settings->password);
     // The password has done its work; it is not kept.
     m_settings->password.fill(u'\0');
     m_settings->password.clear();
     m_session = std::move(session);
+    m_borrowed = false;
+    if (m_settings->pooling) {
+        std::lock_guard<std::mutex> lock(PoolMutex());
+        Pool()[key] = PooledSession{m_session, QThread::currentThread()};
+    }
     return m_session;
 }
 
@@ -183,6 +237,16 @@ ZPortBundle::CMPortBundleEnum CMLibManager::GetPortBundleEnum()
     return MakeEnum<ZPortBundle::CMPortBundleEnum>(ZPortBundle::CMPortBundleEntry::Definition(), Session());
 }
 
+ZUsers::CMAccessProfileEnum CMLibManager::GetAccessProfileEnum()
+{
+    return MakeEnum<ZUsers::CMAccessProfileEnum>(ZUsers::CMAccessProfileEntry::Definition(), Session());
+}
+
+ZUsers::CMFeatureProfileEnum CMLibManager::GetFeatureProfileEnum()
+{
+    return MakeEnum<ZUsers::CMFeatureProfileEnum>(ZUsers::CMFeatureProfileEntry::Definition(), Session());
+}
+
 ZFiles::CMFilesFacade CMLibManager::GetFilesFacade()
 {
     return MakeFacade<ZFiles::CMFilesFacade>("CMFilesFacade", Session());
@@ -206,6 +270,11 @@ ZFaxServer::CMFaxClientFacade CMLibManager::GetFaxClientFacade()
 ZAdmin::CMEditablePhonebookEnum CMLibManager::GetEditablePhonebookEnum()
 {
     return MakeEnum<ZAdmin::CMEditablePhonebookEnum>(ZAdmin::CMEditablePhonebookEntry::Definition(), Session());
+}
+
+ZLocations::CMLocationEnum CMLibManager::GetLocationEnum()
+{
+    return MakeEnum<ZLocations::CMLocationEnum>(ZLocations::CMLocationEntry::Definition(), Session());
 }
 
 } // namespace ZConfigStore

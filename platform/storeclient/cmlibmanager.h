@@ -10,8 +10,9 @@
 
 namespace ZConfigStore {
 namespace ZAdmin { class CMEditablePhonebookEnum; class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
-namespace ZUsers { class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
+namespace ZUsers { class CMAccessProfileEnum; class CMFeatureProfileEnum; class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
+namespace ZLocations { class CMLocationEnum; }
 namespace ZFiles { class CMFilesFacade; }
 namespace ZReporting { class CMReportingFacade; }
 namespace ZFaxServer { class CMFaxAdminFacade; class CMFaxClientFacade; }
@@ -30,6 +31,9 @@ public:
     wchar_t* get_WSBaseUrlPTR() const;
     void set_BaseProtocol(int protocol);
     int get_BaseProtocol() const;
+    // With pooling (the default) a log-on is shared: another manager of this process and thread
+    // that opens the same server with the same log-on works on this connection, without a
+    // password; closing it is left to the manager that opened it.
     void set_PoolingEnabled(BOOL enabled);
     BOOL get_PoolingEnabled() const;
     void set_AuthenticationMode(int mode);
@@ -53,7 +57,10 @@ public:
     ZUsers::CMInternalNumberEnum GetInternalNumberEnum();
     ZUsers::CMPublicNumberEnum GetPublicNumberEnum();
     ZPortBundle::CMPortBundleEnum GetPortBundleEnum();
+    ZUsers::CMAccessProfileEnum GetAccessProfileEnum();
+    ZUsers::CMFeatureProfileEnum GetFeatureProfileEnum();
     ZAdmin::CMEditablePhonebookEnum GetEditablePhonebookEnum();
+    ZLocations::CMLocationEnum GetLocationEnum();
     ZFiles::CMFilesFacade GetFilesFacade();
     ZReporting::CMReportingFacade GetReportingFacade();
     ZFaxServer::CMFaxAdminFacade GetFaxAdminFacade();
@@ -79,6 +86,7 @@ private:
     struct Settings;
     std::unique_ptr<Settings> m_settings;
     std::shared_ptr<CMSession> m_session;
+    bool m_borrowed = false; // the connection is another manager's
 };
 
 } // namespace ZConfigStore

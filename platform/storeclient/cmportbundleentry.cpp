@@ -41,7 +41,10 @@ const CMZTableDef& CMPortBundleEntry::Definition()
         {PortBundleID},
         Name,
         CMRoleTrunksChange,
-        {{"RoutedNumberEntryCollection", &CMRoutedNumberEntry::Definition, CMRoutedNumberEntry::PortBundleID}},
+        {{"RoutedNumberEntryCollection", &CMRoutedNumberEntry::Definition, CMRoutedNumberEntry::PortBundleID},
+         {"LineOutNumRepls", &CMPortBundleLineOutNumReplEntry::Definition, CMPortBundleLineOutNumReplEntry::PortBundleID},
+         // A trunk group with trunks stays: its trunks' public numbers must not go unasked.
+         {"PortEntryCollection", &CMPortEntry::Definition, CMPortEntry::PortBundleID, -1, false}},
         CMRoleTrunks,
     };
     return def;

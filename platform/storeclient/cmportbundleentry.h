@@ -2,6 +2,8 @@
 // A trunk group (port bundle): a named group of trunks of one kind with its dialling, number
 // conversion, provider and SIP settings, and the routed numbers that lead calls into it.
 #include "platform/storeclient/cmroutednumberentry.h"
+#include "platform/storeclient/cmportentry.h"
+#include "platform/storeclient/cmportbundlelineoutnumreplentry.h"
 
 namespace ZConfigStore::ZPortBundle {
 
@@ -15,7 +17,7 @@ public:
         SIPProxyName, SIPProxyPort, SIPRealm, DTMFMode, SIPRegistrarEnable, SIPRegistrarInterval, SIPRegistrarName,
         SIPRegistrarPort
     };
-    enum Children { RoutedNumbers };
+    enum Children { RoutedNumbers, LineOutNumRepls, Ports };
     static const CMZTableDef& Definition();
     CMPortBundleEntry() : CMZEntry(Definition()) {}
     explicit CMPortBundleEntry(std::shared_ptr<CMZEntryData> d) : CMZEntry(std::move(d)) {}
@@ -51,6 +53,11 @@ public:
     {
         return CMRoutedNumberEntryCollection(Child(RoutedNumbers));
     }
+    CMPortBundleLineOutNumReplEntryCollection GetLineOutNumRepls() const
+    {
+        return CMPortBundleLineOutNumReplEntryCollection(Child(LineOutNumRepls));
+    }
+    CMPortEntryCollection get_PortEntryCollection() const { return CMPortEntryCollection(Child(Ports)); }
 };
 
 CMZ_DECLARE_COLLECTIONS(CMPortBundle)

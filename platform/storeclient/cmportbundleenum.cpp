@@ -28,3 +28,25 @@ CMRoutedNumberPrimaryCollection CMPortBundleEnum::GetRoutedNumbers(int portBundl
 }
 
 } // namespace ZConfigStore::ZPortBundle
+
+namespace ZConfigStore::ZPortBundle {
+
+CMProviderProfilePrimaryCollection CMPortBundleEnum::GetProviderProfileByPortBundleType(int portBundleType) const
+{
+    Require();
+    CMOrderByList order;
+    order.Add(L"ProviderProfileID");
+    return CMProviderProfilePrimaryCollection(CMZSqlMapper::Select(Data()->session.lock(), CMProviderProfileEntry::Definition(),
+                                                                   QStringLiteral("\"PortBundleType\" = ?"), {portBundleType}, order));
+}
+
+CMNumberProfilePrimaryCollection CMPortBundleEnum::GetAllNumberFormatProfiles() const
+{
+    Require();
+    CMOrderByList order;
+    order.Add(L"ProfileID");
+    return CMNumberProfilePrimaryCollection(
+        CMZSqlMapper::Select(Data()->session.lock(), CMNumberProfileEntry::Definition(), QString(), {}, order));
+}
+
+} // namespace ZConfigStore::ZPortBundle

@@ -4,6 +4,8 @@
 #include "platform/storeclient/cmzenum.h"
 #include "platform/storeclient/cmportbundleentry.h"
 #include "platform/storeclient/cmvaluelistcollection.h"
+#include "platform/storeclient/cmproviderprofileentry.h"
+#include "platform/storeclient/cmnumberprofileentry.h"
 
 namespace ZConfigStore::ZPortBundle {
 
@@ -22,6 +24,9 @@ public:
     // The routed numbers of one trunk group in key order, their slices read with them in one query
     // (the enumerator's own collection is left as it is).
     CMRoutedNumberPrimaryCollection GetRoutedNumbers(int portBundleId) const;
+    // The provider profiles of one trunk-group kind, and every number profile, in key order.
+    CMProviderProfilePrimaryCollection GetProviderProfileByPortBundleType(int portBundleType) const;
+    CMNumberProfilePrimaryCollection GetAllNumberFormatProfiles() const;
 };
 
 } // namespace ZConfigStore::ZPortBundle

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmreportingfacade.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmglobalconfigitems.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmsession.h"
@@ -20,9 +21,14 @@ ZAdmin::CMGlobalConfigItems Items(const std::shared_ptr<CMSession>& s)
 void Write(const std::shared_ptr<CMSession>& s, const wchar_t* subsection, const wchar_t* name, const QString& value)
 {
     s->RequireRole(CMRoleReporting);
+    QSqlQuery old = s->Exec(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = ? AND \"Subsection\" = ? AND \"Name\" = ?"),
+                            {CMObject::FromWide(Reporting), CMObject::FromWide(subsection), CMObject::FromWide(name)});
+    const QVariant before = old.next() ? old.value(0) : QVariant();
+    old.finish();
     s->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "
                            "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO UPDATE SET \"Value\" = excluded.\"Value\""),
             {CMObject::FromWide(Reporting), CMObject::FromWide(subsection), CMObject::FromWide(name), value});
+    CMZChangeLog::AppendItem(*s, CMObject::FromWide(Reporting), CMObject::FromWide(subsection), CMObject::FromWide(name), before, value);
 }
 
 } // namespace

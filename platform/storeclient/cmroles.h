@@ -20,9 +20,15 @@ constexpr int CMRolePhonebookChange = 8;
 constexpr int CMRoleTrunks = 11;
 constexpr int CMRoleTrunksChange = 12;
 constexpr int CMRoleRightsProfiles = 13;
+// Rights profiles (users' call rules) are changed with 14, feature profiles with 16.
+constexpr int CMRoleRightsProfilesChange = 14;
 constexpr int CMRoleFeatureProfiles = 15;
+constexpr int CMRoleFeatureProfilesChange = 16;
+// Shown and changed with one role: the members of the administration profiles.
 constexpr int CMRoleAdminProfiles = 17;
 constexpr int CMRoleLocations = 18;
+// Locations are shown with role 18 and changed with 19 (also the default location).
+constexpr int CMRoleLocationsChange = 19;
 constexpr int CMRoleFileStore = 26;
 constexpr int CMRoleActiveConnections = 32;
 // Logging a user off the telephone server.

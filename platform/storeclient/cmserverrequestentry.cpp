@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -36,6 +37,8 @@ int RecordServerRequest(const std::shared_ptr<CMSession>& s, CMServerRequestKind
                           {static_cast<int>(kind), target, argument, QDateTime::currentMSecsSinceEpoch(), s->AdminUserID(), text});
     const int id = q.next() ? q.value(0).toInt() : 0;
     q.finish();
+    CMZChangeLog::AppendAdded(*s, CMServerRequestEntry::Definition(),
+                              CMZChangeLog::ReadRows(s, CMServerRequestEntry::Definition(), QStringLiteral("\"RequestID\" = ?"), {id}));
     return id;
 }
 

@@ -682,6 +682,213 @@ const char* const Version7Phonebook[] = {
     nullptr,
 };
 
+// Locations carry their dialling data, time zone, call limit and the internal number that takes
+// undeliverable calls (none once that number goes), and their public access prefixes (replaced
+// as a whole, read in key order). A location that users or trunk groups still use cannot be
+// deleted. The number-mapping view lists every public number with its internal number and owner
+// (a group owner wins over a user); the library fills in the trunks that carry each number.
+const char* const Version9Locations[] = {
+    R"(ALTER TABLE "locations" ADD COLUMN "CountryCode" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "AreaCode" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "InternationalCallPrefix" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "LongDistCallPrefix" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "InternalNumberIDForUndeliverableCalls" INTEGER
+        REFERENCES "internal_numbers" ("InternalNumberID") ON DELETE SET NULL)",
+    R"(ALTER TABLE "locations" ADD COLUMN "SystemTimeZoneID" TEXT)",
+    R"(ALTER TABLE "locations" ADD COLUMN "MaxInterlocationCalls" INTEGER CHECK ("MaxInterlocationCalls" >= 0))",
+    R"(CREATE TABLE "public_access_prefixes" (
+        "PublicAccessPrefixID" %ID%,
+        "LocationID" INTEGER NOT NULL REFERENCES "locations" ("LocationID") ON DELETE CASCADE,
+        "Prefix" TEXT NOT NULL))",
+    R"(CREATE INDEX "public_access_prefixes_location" ON "public_access_prefixes" ("LocationID"))",
+    R"(CREATE INDEX "users_location" ON "users" ("LocationID"))",
+    R"(CREATE INDEX "locations_undeliverable_number" ON "locations" ("InternalNumberIDForUndeliverableCalls"))",
+    R"(CREATE VIEW "number_mapping_admin_view1" AS
+        SELECT p."PublicNumberID", p."Number" AS "PublicNumber", i."InternalNumberID", i."Number" AS "InternalNumber",
+               CASE WHEN i."GroupID" IS NULL THEN i."UserID" END AS "UserID", i."GroupID",
+               COALESCE(g."Name", u."Name") AS "UserOrGroupName", CAST(NULL AS TEXT) AS "Trunks"
+        FROM "public_numbers" p
+        LEFT JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+        LEFT JOIN "users" u ON u."UserID" = i."UserID"
+        LEFT JOIN "groups" g ON g."GroupID" = i."GroupID")",
+    nullptr,
+};
+
+// Trunk groups keep their location: deleting a location they use is refused like one users use.
+void Version9(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        Run(db, QStringLiteral(R"(ALTER TABLE "port_bundles" DROP CONSTRAINT "port_bundles_LocationID_fkey")"));
+        Run(db, QStringLiteral(R"(ALTER TABLE "port_bundles" ADD CONSTRAINT "port_bundles_LocationID_fkey"
+                                  FOREIGN KEY ("LocationID") REFERENCES "locations" ("LocationID"))"));
+    } else {
+        // SQLite cannot change a column's reference without rebuilding the table.
+        Run(db, QStringLiteral(R"(CREATE TRIGGER "locations_in_use_by_trunk_groups" BEFORE DELETE ON "locations"
+                                  WHEN EXISTS (SELECT 1 FROM "port_bundles" WHERE "LocationID" = OLD."LocationID")
+                                  BEGIN SELECT RAISE(ABORT, 'FOREIGN KEY constraint failed'); END)"));
+    }
+}
+
+// Trunks (ports) of the trunk groups with their number ranges and published items, the trunk
+// groups' line-out number replacements, and the provider and number profiles new trunk groups take
+// their settings from. A trunk group that still has trunks cannot be deleted (the administrator
+// removes the trunks first, with the question about their public numbers); a trunk's ranges and
+// published items go with it. Secrets are sealed; the login time is the telephone server's.
+const char* const Version11Trunks[] = {
+    R"(CREATE TABLE "ports" (
+        "PortID" %ID%,
+        "PortBundleID" INTEGER NOT NULL REFERENCES "port_bundles" ("PortBundleID"),
+        "Name" TEXT NOT NULL,
+        "Description" TEXT,
+        "Enabled" INTEGER NOT NULL DEFAULT 1,
+        "Host" TEXT,
+        "NonMatchingNumberBehavior" INTEGER NOT NULL DEFAULT 0,
+        "NonMatchingNumberCallingNumber" TEXT,
+        "CodecG711" INTEGER NOT NULL DEFAULT 1,
+        "CodecG729" INTEGER NOT NULL DEFAULT 0,
+        "CodecT38" INTEGER NOT NULL DEFAULT 0,
+        "MaxCalls" INTEGER NOT NULL DEFAULT 0,
+        "MaxIncommingCalls" INTEGER NOT NULL DEFAULT 0,
+        "MaxOutgoingCalls" INTEGER NOT NULL DEFAULT 0,
+        "CAPIController" INTEGER,
+        "LinkType" INTEGER,
+        "RemoteServer" TEXT,
+        "RemoteKelvaneStandByServer" TEXT,
+        "SIPUserID" TEXT,
+        "SIPUserName" TEXT,
+        "SIPPassword" TEXT,
+        "SIPAuthMode" INTEGER,
+        "StaticPresharedKey" TEXT,
+        "SiteConnectionType" INTEGER NOT NULL DEFAULT 0,
+        "SyncDataType" INTEGER NOT NULL DEFAULT 0,
+        "TransportDataType" INTEGER NOT NULL DEFAULT 0,
+        "LoginTime" %BIG%))",
+    R"(CREATE INDEX "ports_port_bundle" ON "ports" ("PortBundleID"))",
+    R"(CREATE TABLE "port_number_ranges" (
+        "PortNumberRangeID" %ID%,
+        "PortID" INTEGER NOT NULL REFERENCES "ports" ("PortID") ON DELETE CASCADE,
+        "NumberType" INTEGER NOT NULL DEFAULT 0,
+        "CountryCode" TEXT,
+        "AreaCode" TEXT,
+        "HeadNumber" TEXT,
+        "TailNumberStart" TEXT,
+        "TailNumberEnd" TEXT,
+        "Realm" TEXT))",
+    R"(CREATE INDEX "port_number_ranges_port" ON "port_number_ranges" ("PortID"))",
+    R"(CREATE TABLE "published_items_v11" (
+        "PublishedItemID" %ID%,
+        "PortID" INTEGER NOT NULL REFERENCES "ports" ("PortID") ON DELETE CASCADE,
+        "ItemType" INTEGER NOT NULL,
+        "ItemID" INTEGER NOT NULL,
+        UNIQUE ("PortID", "ItemType", "ItemID")))",
+    // Items of trunks that never existed have nothing to belong to.
+    R"(DROP TABLE "published_items")",
+    R"(ALTER TABLE "published_items_v11" RENAME TO "published_items")",
+    R"(CREATE TABLE "line_out_number_replacements" (
+        "EntryID" %ID%,
+        "PortBundleID" INTEGER NOT NULL REFERENCES "port_bundles" ("PortBundleID") ON DELETE CASCADE,
+        "ReplacementType" INTEGER NOT NULL DEFAULT 0,
+        "PartyType" INTEGER NOT NULL DEFAULT 0,
+        "Number" TEXT NOT NULL DEFAULT '',
+        "Replacement" TEXT NOT NULL DEFAULT ''))",
+    R"(CREATE INDEX "line_out_number_replacements_port_bundle" ON "line_out_number_replacements" ("PortBundleID"))",
+    R"(CREATE TABLE "provider_profiles" (
+        "ProviderProfileID" %ID%,
+        "PortBundleType" INTEGER NOT NULL CHECK ("PortBundleType" IN (1, 2, 4, 8, 16, 32)),
+        "ProviderID" TEXT NOT NULL,
+        "ProviderName" TEXT NOT NULL,
+        "Inbound_Called_NumberFormat" TEXT,
+        "Inbound_Calling_NumberFormat" TEXT,
+        "Outbound_Called_NumberFormat" TEXT,
+        "Outbound_Calling_NumberFormat" TEXT,
+        "UseRegistration" INTEGER,
+        "Registrar" TEXT,
+        "ReRegistrationTimeout" INTEGER,
+        "Proxy" TEXT,
+        "Stun" TEXT,
+        "Realm" TEXT,
+        "DtmfMode" INTEGER,
+        UNIQUE ("PortBundleType", "ProviderID")))",
+    R"(CREATE TABLE "number_profiles" (
+        "ProfileID" TEXT PRIMARY KEY,
+        "ProfileName" TEXT NOT NULL))",
+    R"(INSERT INTO "number_profiles" ("ProfileID", "ProfileName") VALUES
+        ('None', 'No conversion'),
+        ('Extension', 'Extension (direct dial-in)'),
+        ('National', 'National number'),
+        ('International', 'International number'),
+        ('E164', 'International number with plus'))",
+    R"(INSERT INTO "provider_profiles" ("PortBundleType", "ProviderID", "ProviderName",
+        "Inbound_Called_NumberFormat", "Inbound_Calling_NumberFormat", "Outbound_Called_NumberFormat",
+        "Outbound_Calling_NumberFormat", "UseRegistration", "Registrar", "ReRegistrationTimeout", "Proxy", "Stun",
+        "Realm", "DtmfMode") VALUES
+        (1, 'genericAnalog', 'Analogue line', 'None', 'National', 'National', 'None', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (2, 'genericIsdn', 'ISDN connection with direct dial-in', 'Extension', 'National', 'National', 'Extension', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (2, 'genericIsdnMsn', 'ISDN connection with multiple numbers', 'National', 'National', 'National', 'National', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (4, 'customDefaults', 'Custom SIP provider', 'E164', 'E164', 'E164', 'E164', 1, NULL, 120, NULL, 'stun.example.net:3478', NULL, 1),
+        (4, 'genericSip', 'SIP provider (registration)', 'E164', 'E164', 'E164', 'E164', 1, 'sip.example.net:5060', 300, 'sip.example.net:5060', 'stun.example.net:3478', 'sip.example.net', 1),
+        (4, 'genericSipTrunk', 'SIP provider (direct dial-in)', 'Extension', 'E164', 'E164', 'Extension', 0, NULL, NULL, 'trunk.example.net:5060', NULL, 'trunk.example.net', 1),
+        (8, 'genericEnum', 'ENUM look-up', 'E164', 'E164', 'E164', 'E164', NULL, NULL, NULL, NULL, NULL, NULL, 1),
+        (16, 'genericLink', 'Link to another site', 'None', 'None', 'None', 'None', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+        (32, 'genericSipGateway', 'SIP gateway', 'National', 'National', 'National', 'National', NULL, NULL, NULL, NULL, NULL, NULL, 1))",
+    // Every number range of the server with its trunk, trunk group and location.
+    R"(CREATE VIEW "number_range_admin_view1" AS
+        SELECT r."PortNumberRangeID", r."NumberType", r."CountryCode", r."AreaCode", r."HeadNumber",
+               r."TailNumberStart", r."TailNumberEnd", r."Realm", r."PortID", p."Name" AS "PortName",
+               p."PortBundleID", b."Name" AS "PortBundleName", b."LocationID"
+        FROM "port_number_ranges" r
+        JOIN "ports" p ON p."PortID" = r."PortID"
+        JOIN "port_bundles" b ON b."PortBundleID" = p."PortBundleID")",
+    // Every trunk with its trunk group's name, kind and location.
+    R"(CREATE VIEW "trunk_admin_view1" AS
+        SELECT p."PortID", p."PortBundleID", p."Enabled", p."Name", p."Description", p."Host", p."LoginTime",
+               b."PortBundleType", b."Name" AS "PortBundleName", b."LocationID", p."RemoteServer", p."MaxCalls",
+               p."SiteConnectionType", p."SyncDataType", p."TransportDataType", p."LinkType"
+        FROM "ports" p
+        JOIN "port_bundles" b ON b."PortBundleID" = p."PortBundleID")",
+    nullptr,
+};
+
+// Profiles: a rights profile's call rules (replaced as a whole, going with the profile; a trunk
+// group a rule names cannot be deleted under it), the client features the server offers, and
+// which of them each feature profile enables, with the profile's shown name and user limit.
+const char* const Version10Profiles[] = {
+    R"(ALTER TABLE "feature_profiles" ADD COLUMN "DisplayName" TEXT)",
+    R"(ALTER TABLE "feature_profiles" ADD COLUMN "MaxUsers" INTEGER CHECK ("MaxUsers" >= 0))",
+    R"(UPDATE "feature_profiles" SET "DisplayName" = "Name")",
+    R"(CREATE TABLE "access_profile_items" (
+        "ProfileItemID" %ID%,
+        "ProfileID" INTEGER NOT NULL REFERENCES "access_profiles" ("ProfileID") ON DELETE CASCADE,
+        "CalledParty" TEXT NOT NULL,
+        "Deny" INTEGER NOT NULL DEFAULT 0,
+        "PortBundleID" INTEGER REFERENCES "port_bundles" ("PortBundleID"),
+        "PublicAccessPrefix" TEXT))",
+    R"(CREATE INDEX "access_profile_items_profile" ON "access_profile_items" ("ProfileID"))",
+    R"(CREATE INDEX "access_profile_items_port_bundle" ON "access_profile_items" ("PortBundleID"))",
+    R"(CREATE TABLE "features" (
+        "FeatureID" TEXT PRIMARY KEY,
+        "Name" TEXT NOT NULL,
+        "Description" TEXT,
+        "SortOrder" INTEGER NOT NULL))",
+    R"(INSERT INTO "features" ("FeatureID", "Name", "Description", "SortOrder") VALUES
+        ('{74E700C6-8B2D-4B54-98A6-B30798DF32DF}', 'Call routing', 'Routes the user''s calls by rules the user sets up.', 1),
+        ('{1495B38C-2BB1-4841-91E4-EC85DA521BF3}', 'Voicemail', 'Answers calls with the user''s mailbox and announcements.', 2),
+        ('{FE7140E9-25FB-42F2-84BD-58F108112D22}', 'Presence', 'Shows and sets the user''s availability.', 3),
+        ('{3E13CD85-BE8E-4664-B7CE-D75552EF2F68}', 'Conference calls', 'Starts conferences with several parties.', 4),
+        ('{24B867F6-D0C3-4B21-BF97-96CF3374AE5F}', 'Call recording', 'Records the user''s calls.', 5),
+        ('{48104511-F31B-4BD8-8701-D8642B986573}', 'Fax', 'Sends and receives faxes.', 6),
+        ('{C60E4B83-A010-4A75-A34D-915C2A34FDF4}', 'Phone control', 'Controls the user''s desk phone from the client.', 7),
+        ('{C5273F23-6E2B-414A-BE29-EE929DB4B662}', 'Mobile client', 'Uses a mobile phone as an extension.', 8))",
+    R"(CREATE TABLE "feature_profile_entries" (
+        "EntryID" %ID%,
+        "FeatureProfileID" INTEGER NOT NULL REFERENCES "feature_profiles" ("FeatureProfileID") ON DELETE CASCADE,
+        "FeatureID" TEXT NOT NULL REFERENCES "features" ("FeatureID"),
+        UNIQUE ("FeatureProfileID", "FeatureID")))",
+    R"(CREATE INDEX "users_feature_profile" ON "users" ("FeatureProfileID"))",
+    R"(CREATE INDEX "users_access_profile" ON "users" ("ProfileID"))",
+    nullptr,
+};
+
 // The server's file store, reports with their documents and reporting clients, and the change log
 // with the names of its kinds. A user's files go with the user; a report's documents with it.
 const char* const Version12FilesReportingChangeLog[] = {
@@ -897,6 +1104,9 @@ const Migration Migrations[] = {
     {5, nullptr, Version5, true},
     {6, Version6Routing},
     {7, Version7Phonebook},
+    {9, Version9Locations, Version9},
+    {10, Version10Profiles},
+    {11, Version11Trunks},
     {12, Version12FilesReportingChangeLog},
     {13, Version13Fax, Version13},
 };

@@ -57,6 +57,11 @@ void CMUserEnum::ExecuteFaxNumberOwnerFilter(const CMOrderByList& order)
                  {}, order);
 }
 
+void CMUserEnum::ExecuteSipUserIdFilter(const wchar_t* sipUserId)
+{
+    ExecuteWhere(QStringLiteral(R"(LOWER("SIPUserID") = LOWER(?))"), {FromWide(sipUserId ? sipUserId : L"")}, CMOrderByList());
+}
+
 void CMUserEnum::ExecuteUserIDsFilter(const QList<int>& userIds)
 {
     if (userIds.isEmpty()) {

@@ -32,6 +32,8 @@ public:
     void ExecuteUserIDsFilter(const QList<int>& userIds);
     // The users that own at least one fax number.
     void ExecuteFaxNumberOwnerFilter(const CMOrderByList& order);
+    // The users whose SIP user ID is this one, without regard to case (the whole ID compared).
+    void ExecuteSipUserIdFilter(const wchar_t* sipUserId);
     // TRUE when no user has exactly this short name (the enumerator is left as it was).
     BOOL IsShortNameFree(const wchar_t* shortName) const;
 

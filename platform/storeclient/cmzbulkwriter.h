@@ -2,7 +2,8 @@
 // Writes many rows of one table inside the caller's transaction, for operations that change
 // thousands of rows at once (a phonebook import). The table's change right is checked once; on
 // SQLite each statement is prepared once and run per row, on PostgreSQL one statement carries a
-// batch of rows. Columns come from the table's description only; every value is bound.
+// batch of rows. Columns come from the table's description only; every value is bound. Each row
+// written leaves its change log entry in the same transaction (a deletion of every row, one).
 #include <functional>
 #include <memory>
 #include <QHash>

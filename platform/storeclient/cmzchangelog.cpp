@@ -1,5 +1,7 @@
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+#include <QSqlQuery>
 #include <QDateTime>
 #include <QStringList>
 #include <QTimeZone>
@@ -116,6 +118,8 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
         const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
         const QVariant o = oldColumn(f), n = newColumn(f);
         if (field.type == CMZFieldType::Secret) {
+            if (IsNullColumn(o) == IsNullColumn(n) && o.toString() == n.toString())
+                continue;
             was << ChangeFieldLine(field, o);
             now << (IsNullColumn(n) ? ChangeFieldLine(field, n) : QStringLiteral("%1: (changed)").arg(QLatin1String(field.name)));
             continue;
@@ -132,6 +136,83 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
 QString CMZChangeLog::Line(const QString& name, const QVariant& value)
 {
     return QStringLiteral("%1: %2").arg(name, IsNullColumn(value) ? QString() : value.toString());
+}
+
+std::vector<QVariantList> CMZChangeLog::ReadRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                                 const QString& whereSql, const QVariantList& binds)
+{
+    std::vector<QVariantList> rows;
+    CMZSqlMapper::SelectRows(session, def, whereSql, binds, CMOrderByList(), [&](const QSqlQuery& q) {
+        QVariantList row;
+        for (int i = 0; i < static_cast<int>(def.fields.size()); ++i)
+            row << q.value(i);
+        rows.push_back(row);
+    });
+    return rows;
+}
+
+namespace {
+
+std::vector<int> EveryField(const CMZTableDef& def)
+{
+    std::vector<int> fields;
+    for (size_t i = 0; i < def.fields.size(); ++i)
+        fields.push_back(static_cast<int>(i));
+    return fields;
+}
+
+} // namespace
+
+void CMZChangeLog::AppendAdded(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows)
+{
+    std::vector<Entry> entries;
+    for (const QVariantList& row : rows) {
+        const auto column = [&](int f) { return row.value(f); };
+        std::vector<int> set;
+        for (int f : EveryField(def))
+            if (!IsNullColumn(row.value(f)))
+                set.push_back(f);
+        entries.push_back({KindOfTable(def.table), ItemName(def, column), QString(), Describe(def, set, column)});
+    }
+    Append(session, entries);
+}
+
+void CMZChangeLog::AppendRemoved(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows)
+{
+    std::vector<Entry> entries;
+    for (const QVariantList& row : rows) {
+        const auto column = [&](int f) { return row.value(f); };
+        entries.push_back({KindOfTable(def.table), ItemName(def, column), Describe(def, EveryField(def), column), QString()});
+    }
+    Append(session, entries);
+}
+
+void CMZChangeLog::AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,
+                                 const std::vector<QVariantList>& after)
+{
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        Entry e{KindOfTable(def.table), QString(), QString(), QString()};
+        DescribeChange(def, EveryField(def), [&](int f) { return before[i].value(f); }, [&](int f) { return after[i].value(f); },
+                       &e.before, &e.after);
+        if (e.before.isEmpty() && e.after.isEmpty())
+            continue;
+        e.item = ItemName(def, [&](int f) { return after[i].value(f); });
+        entries.push_back(std::move(e));
+    }
+    Append(session, entries);
+}
+
+void CMZChangeLog::AppendItem(CMSession& session, const QString& section, const QString& subsection, const QString& name,
+                              const QVariant& before, const QVariant& after)
+{
+    const QString was = IsNullColumn(before) ? QString() : before.toString();
+    const QString now = IsNullColumn(after) ? QString() : after.toString();
+    if (was == now && IsNullColumn(before) == IsNullColumn(after))
+        return;
+    const int kind = section == QLatin1String("Reporting") ? CMChangeReporting : CMChangeServerSettings;
+    const QString item = QStringLiteral("Setting: %1/%2/%3").arg(section, subsection, name);
+    Append(session, kind, item, IsNullColumn(before) ? QString() : Line(name, was), IsNullColumn(after) ? QString() : Line(name, now));
 }
 
 void CMZChangeLog::Append(CMSession& session, int kind, const QString& item, const QString& before, const QString& after)

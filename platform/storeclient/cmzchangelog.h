@@ -60,6 +60,19 @@ public:
     // One "Name: value" line, for facade operations that write without a description.
     static QString Line(const QString& name, const QVariant& value);
 
+    // For writes of the facades, which run their own statements inside their transaction: the rows
+    // the condition selects now, each as its columns in the description's order; then the entries
+    // of rows added, removed, or changed (before and after paired in order).
+    static std::vector<QVariantList> ReadRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                              const QString& whereSql, const QVariantList& binds);
+    static void AppendAdded(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
+    static void AppendRemoved(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
+    static void AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,
+                              const std::vector<QVariantList>& after);
+    // A named item of the server's settings set from one value to another (nothing when equal).
+    static void AppendItem(CMSession& session, const QString& section, const QString& subsection, const QString& name,
+                           const QVariant& before, const QVariant& after);
+
     // Appends inside the caller's open transaction; throws what the store throws when it cannot.
     static void Append(CMSession& session, const Entry& entry);
     static void Append(CMSession& session, const std::vector<Entry>& entries);

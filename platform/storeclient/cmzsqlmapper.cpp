@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
@@ -160,6 +161,7 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def, ownerRole);
+    CMProfileRules::BeforeWrite(*session, *e, true);
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
     // must not take away the right to delete the profile half-way), and the keys at its end.
@@ -167,6 +169,8 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     QStringList parts;
     QVariantList binds;
     for (const CMZChildDef& link : def.children) {
+        if (!link.deletedWithParent)
+            continue;
         const CMZTableDef& child = link.table();
         RequireWritable(session, child, ChildOwnerRole(link, ownerRole));
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
@@ -214,6 +218,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
     const CMZTableDef& def = *e->def;
     if (e->state == CMZEntryData::New) {
         RequireWritable(session, def, ownerRole);
+        CMProfileRules::BeforeWrite(*session, *e, false);
         QStringList cols, marks;
         QVariantList binds;
         for (size_t i = 0; i < def.fields.size(); ++i) {
@@ -252,6 +257,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         });
     } else if (e->IsDirty()) {
         RequireWritable(session, def, ownerRole);
+        CMProfileRules::BeforeWrite(*session, *e, false);
         QStringList sets;
         QVariantList binds;
         std::vector<int> changed;

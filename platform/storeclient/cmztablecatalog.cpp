@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmaccessprofileentry.h"
+#include "platform/storeclient/cmfeatureprofileentry.h"
 #include "platform/storeclient/cmadminprofileentry.h"
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmadminuserentry.h"
@@ -31,6 +33,9 @@
 #include "platform/storeclient/cmuserntaccountentry.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
+#include "platform/storeclient/cmlocationentry.h"
+#include "platform/storeclient/cmproviderprofileentry.h"
+#include "platform/storeclient/cmnumberprofileentry.h"
 
 #include <functional>
 #include <map>
@@ -69,6 +74,17 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZPortBundle::CMPortBundleEntry::Definition(),
         &ZPortBundle::CMRoutedNumberEntry::Definition(),
         &ZPortBundle::CMTimeSliceEntry::Definition(),
+        &ZLocations::CMLocationEntry::Definition(),
+        &ZLocations::CMPublicAccessPrefixEntry::Definition(),
+        &ZPortBundle::CMPortEntry::Definition(),
+        &ZPortBundle::CMPortNumberRangeEntry::Definition(),
+        &ZPortBundle::CMPortBundleLineOutNumReplEntry::Definition(),
+        &ZPortBundle::CMProviderProfileEntry::Definition(),
+        &ZPortBundle::CMNumberProfileEntry::Definition(),
+        &ZUsers::CMAccessProfileEntry::Definition(),
+        &ZUsers::CMAccessProfileItemEntry::Definition(),
+        &ZUsers::CMFeatureProfileEntry::Definition(),
+        &ZUsers::CMFeatureEntry::Definition(),
         &ZFiles::CMFileListEntry::Definition(),
         &ZFaxServer::CMFaxServerConfigEntry::Definition(),
         &ZFaxServer::CMFaxChannelEntry::Definition(),
@@ -134,24 +150,32 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const auto role = [](int r) { return RoleCondition(r); };
     const auto either = [](int a, int b) { return QStringLiteral("(%1 OR %2)").arg(RoleCondition(a), RoleCondition(b)); };
 
+    const auto defaultItem = [&](const char* name, int r) {
+        return QStringLiteral("(\"Section\" = 'Server' AND \"Subsection\" = 'Defaults' AND \"Name\" = '%1' AND %2)")
+            .arg(QLatin1String(name), role(r));
+    };
+    const QString itemWriters = QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2) OR %3 OR %4 OR %5)")
+                                    .arg(role(CMRoleServerProperties), role(CMRoleReporting),
+                                         defaultItem("LocationID", CMRoleLocationsChange),
+                                         defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
+                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
     const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
                                     .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.
         {QStringLiteral("global_config"), everyone, {}, either(CMRoleServerProperties, CMRoleCallsLogins), {}},
-        // Named items: reporting's under its own right, every other section under the server's.
-        {QStringLiteral("global_config_items"), everyone,
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)),
-         QStringLiteral("(%1 OR (\"Section\" = 'Reporting' AND %2))").arg(role(CMRoleServerProperties), role(CMRoleReporting)), {}},
+        // Named items: reporting's under its own right, the default location, feature and rights
+        // profiles under the rights that change them, every other item under the server's.
+        {QStringLiteral("global_config_items"), everyone, itemWriters, itemWriters, {}},
         // A request is recorded under its own administrator, with the right its kind needs; nobody
         // changes or removes a recorded request.
         {QStringLiteral("server_requests"), everyone,
-         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %3 "
-                        "WHEN %5 THEN %6 WHEN %7 THEN %6 WHEN %8 THEN %6 ELSE %4 END)")
+         QStringLiteral("(\"RequestedBy\" = quadrel_admin_id() AND CASE \"Kind\" WHEN %1 THEN %3 WHEN %2 THEN %4 "
+                        "WHEN %6 THEN %7 WHEN %8 THEN %7 WHEN %9 THEN %7 ELSE %5 END)")
              .arg(ZAdmin::CMServerRequestLogoffUser)
              .arg(ZAdmin::CMServerRequestLogoffTrunk)
-             .arg(role(CMRoleActiveConnections), role(CMRoleServerProperties))
+             .arg(role(CMRoleForceLogoffUser), role(CMRoleActiveConnections), role(CMRoleServerProperties))
              .arg(ZAdmin::CMServerRequestFaxJob)
              .arg(role(CMRoleFaxSettings))
              .arg(ZAdmin::CMServerRequestFaxChannel)
@@ -176,9 +200,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("report_documents"), everyone, {}, {}, {}},
         {QStringLiteral("reporting_clients"), everyone, {}, role(CMRoleReporting), {}},
         {QStringLiteral("mailboxes"), everyone, {}, {}, {}},
-        {QStringLiteral("locations"), everyone, {}, {}, {}},
-        {QStringLiteral("access_profiles"), everyone, {}, {}, {}},
-        {QStringLiteral("feature_profiles"), everyone, {}, {}, {}},
+        // The client features the server offers: its own list.
+        {QStringLiteral("features"), everyone, {}, {}, {}},
         {QStringLiteral("groups"), everyone, {}, {}, {}},
         {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };

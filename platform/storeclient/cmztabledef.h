@@ -38,6 +38,9 @@ struct CMZChildDef {
     // A role that also writes these rows as part of the parent's save (a user's numbers go with
     // the user); -1: only the child table's own write role.
     int ownerWriteRole = -1;
+    // Whether the rows go when their parent is deleted; if not, the store refuses to delete a
+    // parent that still has them.
+    bool deletedWithParent = true;
 };
 
 struct CMZTableDef {

@@ -427,6 +427,9 @@ TEST_P(RecordOpsStoreTest, AddPublishedItemsInAscendingOrder)
     const auto session = raw.Session();
     const CMZTableDef& def = ZPortBundle::CMPublishedItemEntry::Definition();
     constexpr int kPort = 7;
+    // Published items belong to a trunk.
+    store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"PortBundleID\", \"Name\") VALUES (3, 'Link')"));
+    store.Scalar(QStringLiteral("INSERT INTO \"ports\" (\"PortID\", \"PortBundleID\", \"Name\") VALUES (?, 3, 'Link 1')"), {kPort});
     const auto data = CMZSqlMapper::Select(session, def, QStringLiteral("\"PortID\" = ?"), {kPort});
     ZPortBundle::CMPublishedItemEntryCollection items(data);
 
@@ -460,4 +463,23 @@ TEST_P(RecordOpsStoreTest, NewTrunkHostIsTheConnectedServer)
     access.SetDefaultTrunkHost(&trunk);
     EXPECT_EQ(trunk.Host, CString(kServer));
     access.SetDefaultTrunkHost(nullptr);
+}
+
+TEST_P(RecordOpsStoreTest, AManagerOfTheSameLogOnSharesTheConnectionWithoutClosingIt)
+{
+    const auto open = [](BOOL pooling) {
+        auto manager = std::make_unique<CMLibManager>();
+        manager->set_WSBaseUrl(CString(kServer).GetString());
+        manager->set_AuthenticationMode(CMLibManager::IntegratedAccount);
+        manager->set_PoolingEnabled(pooling);
+        return manager;
+    };
+    auto first = open(TRUE);
+    auto second = open(TRUE);
+    const auto shared = first->Session();
+    EXPECT_EQ(second->Session(), shared) << "the same server and log-on share one connection";
+    second->Disconnect();
+    EXPECT_TRUE(shared->IsOpen()) << "a borrower leaves the connection open";
+    auto own = open(FALSE);
+    EXPECT_NE(own->Session(), shared) << "without pooling a manager logs on by itself";
 }

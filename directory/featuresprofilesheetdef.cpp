@@ -1,0 +1,74 @@
+#include "directory/featuresprofilesheetdef.h"
+
+#include "directory/directoryids.h"
+#include "directory/featuresprofilepropfeaturespage.h"
+#include "directory/featuresprofilepropgeneralpage.h"
+#include "directory/scopepanefeaturesprofile.h"
+#include "store/accesscds.h"
+
+namespace {
+
+struct FeaturesProfileSheetData : SheetData {
+    FeatureProfileRecord record;
+    FeatureProfileGeneralValues general;
+    std::vector<FeatureRecord> features;
+};
+using Data = FeaturesProfileSheetData;
+
+} // namespace
+
+SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
+{
+    SheetDef def;
+    def.read = [node](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        CAccessCDS* access = node->Access();
+        if (!access)
+            return nullptr;
+        // The profile as the store holds it now; a profile that cannot be read opens no sheet.
+        std::vector<FeatureProfileRecord> all;
+        if (!access->GetFeatureProfiles(&all)) {
+            why->captionId = IDS_APP_TITLE;
+            why->text = access->GetLastErrorText();
+            return nullptr;
+        }
+        for (FeatureProfileRecord& r : all)
+            if (r.FeatureProfileID == node->Record().FeatureProfileID) {
+                auto d = std::make_unique<Data>();
+                d->record = std::move(r);
+                d->general = FeatureProfileGeneralValues::Of(d->record, access->GetDefaultFeatureProfileID());
+                d->features = d->record.Features;
+                return d;
+            }
+        why->captionId = IDS_APP_TITLE;
+        why->textId = IDS_PROFILE_GONE;
+        return nullptr;
+    };
+    def.pages.push_back(MakeSheetPage<CFeaturesProfilePropGeneralPage, Data>(
+        IDD_FEATURE_PROFILE_GENERAL, {},
+        [node](Data& d) {
+            auto* page = new CFeaturesProfilePropGeneralPage(node->Access(), node->CanWrite());
+            page->Load(d.general);
+            return page;
+        },
+        [](CFeaturesProfilePropGeneralPage& page, Data& d) { return page.Save(d.general); }));
+    def.pages.push_back(MakeSheetPage<CFeaturesProfilePropFeaturesPage, Data>(
+        IDD_FEATURE_PROFILE_FEATURES, {},
+        [node](Data& d) { return new CFeaturesProfilePropFeaturesPage(node->Access(), d.features); },
+        [](CFeaturesProfilePropFeaturesPage& page, Data& d) {
+            d.features = page.GetFeatures();
+            return true;
+        }));
+    def.save = [node](SheetData& sd) {
+        auto& d = static_cast<Data&>(sd);
+        FeatureProfileRecord record = d.record;
+        d.general.To(&record);
+        record.Features = d.features;
+        SheetSaveResult result = node->Save(record, d.general.IsNewDefault());
+        if (result.saved) {
+            d.record = record;
+            d.general.WasDefault = d.general.IsDefault;
+        }
+        return result;
+    };
+    return def;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// CProfilesFolder: the base of a profiles node (feature or rights profiles): one child per profile,
+// a menu item that starts the new-profile wizard, deleting profiles, and the status line.
+#include "console/serverchildfolder.h"
+
+#include <vector>
+
+class CAccessCDS;
+class CProfileUserFolder;
+
+struct ProfilesFolderTexts {
+    UINT newCommand;        // menu text id and command
+    UINT newStatus;
+    UINT deleteCaption;
+    UINT deleteConfirmOne;
+    UINT deleteConfirmMany;
+    UINT deleteFailed;
+    int writeRight;
+    DWORD newToolbarButton;
+};
+
+class CProfilesFolder : public CServerChildFolder {
+public:
+    CProfilesFolder(SnapinRootState* root, CPBXServer* server, const CNodeKind& kind, const ProfilesFolderTexts& texts);
+
+    BOOL AllowMultiSelect() override { return TRUE; }
+    BOOL GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags) override;
+    UINT OnCommand(LPARAM item, UINT command, FolderInsertion* out) override;
+    DWORD GetToolbarState(LPARAM item) override;
+    DWORD GetResultVerbs(LPARAM item) override;
+    DWORD GetScopeVerbs() override;
+    UINT OnDelete(int count, LPARAM* items) override;
+    BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
+
+    // Deletes the profiles of the nodes (see DeleteProfileNodes for removeNodes).
+    UINT DeleteProfiles(std::vector<CFolder*> nodes, bool removeNodes);
+    // Tells the console the images of every child again (the default profile changed).
+    void UpdateChildItems();
+    CAccessCDS* Access() const;
+    bool CanWrite() const;
+
+protected:
+    // Runs the wizard and stores the new profile; its node is handed to AddNewChild.
+    virtual UINT NewProfile(FolderInsertion* out) = 0;
+    virtual bool DeleteInStore(CProfileUserFolder* node) = 0;
+    // Appends the node; the console inserts it when the children are shown already.
+    UINT AddNewChild(CFolder* node, FolderInsertion* out);
+
+private:
+    ProfilesFolderTexts m_texts;
+    CString m_menuText;
+    CString m_menuStatus;
+};

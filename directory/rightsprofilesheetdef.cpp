@@ -1,0 +1,58 @@
+#include "directory/rightsprofilesheetdef.h"
+
+#include "directory/directoryids.h"
+#include "directory/rightsprofilepropertiesgeneral.h"
+#include "directory/rightsprofilepropertiesrights.h"
+#include "directory/scopepanerightprofile.h"
+#include "store/accesscds.h"
+
+namespace {
+
+// The sheet's own copy of the profile: a refresh of the node does not touch what the pages edit.
+struct RightsProfileSheetData : SheetData {
+    AccessProfileRecord record;
+    RightsProfileGeneralValues general;
+};
+using Data = RightsProfileSheetData;
+
+} // namespace
+
+SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
+{
+    SheetDef def;
+    def.read = [node](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        CAccessCDS* access = node->Access();
+        if (!access)
+            return nullptr;
+        auto d = std::make_unique<Data>();
+        if (!access->GetAccessProfile(node->Id(), &d->record, TRUE)) {
+            why->captionId = IDS_APP_TITLE;
+            why->text = access->GetLastErrorText();
+            return nullptr;
+        }
+        d->general.Name = d->record.Name;
+        d->general.Description = d->record.Description;
+        d->general.IsDefault = d->general.WasDefault = node->IsDefault();
+        return d;
+    };
+    def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesGeneral, Data>(
+        IDD_RIGHTS_PROFILE_GENERAL, {},
+        [node](Data& d) {
+            auto* page = new CRightsProfilePropertiesGeneral(node->CanWrite());
+            page->Load(d.general);
+            return page;
+        },
+        [](CRightsProfilePropertiesGeneral& page, Data& d) { return page.Save(d.general); }));
+    def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesRights, Data>(
+        IDD_RIGHTS_PROFILE_RULES, {}, [node](Data& d) { return new CRightsProfilePropertiesRights(&d.record, node->Access()); }));
+    def.save = [node](SheetData& sd) {
+        auto& d = static_cast<Data&>(sd);
+        d.record.Name = d.general.Name;
+        d.record.Description = d.general.Description;
+        SheetSaveResult result = node->Save(d.record, d.general.IsNewDefault());
+        if (result.saved)
+            d.general.WasDefault = d.general.IsDefault;
+        return result;
+    };
+    return def;
+}

@@ -1,0 +1,105 @@
+#include "directory/scopepanefeaturesprofile.h"
+
+#include "directory/directoryids.h"
+#include "directory/featuresprofilesheetdef.h"
+#include "platform/com/unknwn.h"
+#include "store/accesscds.h"
+#include "users/userlisttexts.h"
+
+namespace {
+constexpr UINT FeatureProfileFolderKind = 4;
+constexpr UINT FeatureProfileHelpId = 1045;
+} // namespace
+
+const GUID& CScopePaneFeaturesProfile::NodeType()
+{
+    static const GUID type = MakeGuid("75861675-d3dc-4493-a404-b46fe91f38b4");
+    return type;
+}
+
+CScopePaneFeaturesProfile::CScopePaneFeaturesProfile(SnapinRootState* root, CPBXServer* server, const FeatureProfileRecord& record)
+    : CProfileUserFolder(root, server, FeatureProfileFolderKind, record.FeatureProfileID,
+                         {NodeType(), IMG_FEATURE_PROFILE_CLOSED, IMG_FEATURE_PROFILE_OPEN, IMG_FEATURE_PROFILE_DEFAULT_CLOSED,
+                          IMG_FEATURE_PROFILE_DEFAULT_OPEN, IMG_FEATURE_PROFILE_ROW, IMG_FEATURE_PROFILE_DEFAULT_ROW,
+                          FeatureProfileHelpId, RIGHT_FEATURE_PROFILES_CHANGE})
+{
+    SetRecord(record);
+}
+
+void CScopePaneFeaturesProfile::SetRecord(const FeatureProfileRecord& record)
+{
+    m_record = record;
+    m_displayName = record.DisplayName;
+}
+
+bool CScopePaneFeaturesProfile::IsDefault() const
+{
+    CAccessCDS* access = Access();
+    return access && m_record.FeatureProfileID == access->GetDefaultFeatureProfileID();
+}
+
+SheetDef CScopePaneFeaturesProfile::MakeSheet()
+{
+    return MakeFeaturesProfileSheetDef(this);
+}
+
+BOOL CScopePaneFeaturesProfile::GetScopeRowText(int column, LPCWSTR* text)
+{
+    if (!text)
+        return FALSE;
+    m_rowText.Empty();
+    if (column == 0)
+        m_rowText = m_record.DisplayName;
+    else if (column == 1)
+        m_rowText = m_record.Description;
+    else if (column == 2 && m_record.AssignedUsers >= 0)
+        m_rowText.Format(L"%d", m_record.AssignedUsers);
+    else if (column == 3 && m_record.HasLimit())
+        m_rowText.Format(L"%d", m_record.MaxUsers);
+    *text = m_rowText.GetString();
+    return TRUE;
+}
+
+DWORD CScopePaneFeaturesProfile::GetScopeVerbs()
+{
+    using namespace FolderFlags;
+    return VerbProperties | VerbRefresh | DefaultProperties | (CanWrite() ? VerbPaste | VerbDelete : 0);
+}
+
+SheetSaveResult CScopePaneFeaturesProfile::Save(const FeatureProfileRecord& record, bool makeDefault)
+{
+    CAccessCDS* access = Access();
+    BeginWaitCursor();
+    const BOOL ok = access && access->UpdateFeatureProfileAndDefault(Id(), &record, makeDefault ? TRUE : FALSE);
+    EndWaitCursor();
+    if (!ok)
+        return Failed();
+    const int users = m_record.AssignedUsers;
+    SetRecord(record);
+    m_record.AssignedUsers = users;
+    return Saved(makeDefault);
+}
+
+bool CScopePaneFeaturesProfile::AssignUser(int userId)
+{
+    CAccessCDS* access = Access();
+    if (!access)
+        return false;
+    int full = 0;
+    if (access->CheckFeatureProfileUserLimit(Id(), userId, &full) && full) {
+        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        return false;
+    }
+    if (access->SetUserFeatureProfile(userId, Id()))
+        return true;
+    ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    return false;
+}
+
+void CScopePaneFeaturesProfile::ShowProfileInRow(UserListRecord* row)
+{
+    UserListTexts texts;
+    texts.featureProfile = &m_record.DisplayName;
+    UpdateUserListRecord(row, texts);
+    row->FeatureProfileID = Id();
+}

@@ -1,0 +1,95 @@
+// The admin facade's reading of the change log: its periods, the entries of a span of local
+// days, and the kinds' names. Entries are written by every write of the library (CMZChangeLog).
+#include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmsession.h"
+#include <QDateTime>
+
+namespace ZConfigStore::ZAdmin {
+namespace {
+
+// The open period's end.
+const QDate OpenPeriodEnd(9999, 12, 31);
+
+qint64 LocalMidnight(const QDate& day)
+{
+    return QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+std::shared_ptr<const QMap<int, QString>> KindNames(CMSession& s)
+{
+    auto names = std::make_shared<QMap<int, QString>>();
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT \"Kind\", \"Name\" FROM \"change_log_kinds\""));
+    while (q.next())
+        names->insert(q.value(0).toInt(), q.value(1).toString());
+    return names;
+}
+
+} // namespace
+
+CMChangeLogPeriodList CMAdminFacade::GetChangeLogPeriods() const
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleChangeLog);
+    CMChangeLogPeriodList periods;
+    const QDate today = QDate::currentDate();
+    const QDate current(today.year(), today.month(), 1);
+    QSqlQuery first = s->Exec(QStringLiteral("SELECT MIN(\"ChangedAt\") FROM \"change_log\""));
+    QDate month = current;
+    if (first.next() && !first.value(0).isNull()) {
+        const QDate oldest = QDateTime::fromMSecsSinceEpoch(first.value(0).toLongLong()).date();
+        month = std::min(current, QDate(oldest.year(), oldest.month(), 1));
+    }
+    first.finish();
+    // One look-up along the index per month: only months that hold entries become periods.
+    for (; month < current; month = month.addMonths(1)) {
+        QSqlQuery any = s->Exec(QStringLiteral("SELECT 1 FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? LIMIT 1"),
+                                {LocalMidnight(month), LocalMidnight(month.addMonths(1))});
+        const bool used = any.next();
+        any.finish();
+        if (!used)
+            continue;
+        CMChangeLogPeriod p;
+        p.begin = CMZDateTime(month.year(), month.month(), 1);
+        const QDate last = month.addMonths(1).addDays(-1);
+        p.end = CMZDateTime(last.year(), last.month(), last.day());
+        periods.Add(p);
+    }
+    CMChangeLogPeriod open;
+    open.begin = CMZDateTime(current.year(), current.month(), 1);
+    open.end = CMZDateTime(OpenPeriodEnd.year(), OpenPeriodEnd.month(), OpenPeriodEnd.day());
+    periods.Add(open);
+    return periods;
+}
+
+CMChangeLogCollection CMAdminFacade::GetChangeLog(const CMZDateTime& from, const CMZDateTime& to) const
+{
+    auto s = SessionOrThrow();
+    s->RequireRole(CMRoleChangeLog);
+    const QDate first(from.get_Year(), from.get_Month(), from.get_Day());
+    const QDate last(to.get_Year(), to.get_Month(), to.get_Day());
+    auto names = KindNames(*s);
+    CMChangeLogCollection out;
+    QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\" "
+                                         "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
+                          {LocalMidnight(first), LocalMidnight(last.addDays(1))});
+    while (q.next()) {
+        CMChangeLogEntry e(names);
+        if (!q.value(0).isNull())
+            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong()).toLocalTime());
+        e.m_user = q.value(1).toString();
+        e.m_kind = q.value(2).toInt();
+        e.m_itemName = q.value(3).toString();
+        e.m_original = q.value(4).toString();
+        e.m_modified = q.value(5).toString();
+        out.Add(e);
+    }
+    return out;
+}
+
+CMChangeLogEntry CMAdminFacade::NewChangeLogEntry() const
+{
+    return CMChangeLogEntry(KindNames(*SessionOrThrow()));
+}
+
+} // namespace ZConfigStore::ZAdmin

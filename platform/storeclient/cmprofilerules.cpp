@@ -1,0 +1,129 @@
+#include "platform/storeclient/cmprofilerules.h"
+#include "platform/storeclient/cmaccessprofileentry.h"
+#include "platform/storeclient/cmadminuserentry.h"
+#include "platform/storeclient/cmfeatureprofileentry.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmuserentry.h"
+#include "platform/storeclient/cmzsecurityexception.h"
+#include <QSqlQuery>
+
+namespace ZConfigStore {
+namespace {
+
+// Advisory-lock class of the feature-profile limit on PostgreSQL: assignments to one profile wait
+// for each other, so two administrators cannot both take its last place.
+constexpr int FeatureProfileLockClass = 0x5144;
+
+int IntOf(CMSession& session, const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = session.Exec(sql, binds);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool Changes(const CMZEntryData& e, int field)
+{
+    return e.state == CMZEntryData::New ? !e.values[static_cast<size_t>(field)].IsNull() : e.values[static_cast<size_t>(field)].dirty;
+}
+
+int KeyOf(const CMZEntryData& e, int field)
+{
+    return e.values[static_cast<size_t>(field)].IsNull() ? 0 : e.Value(field).toInt();
+}
+
+// The stored value of a column of the row with that key, 0 when null or absent.
+int Stored(CMSession& session, const char* table, const char* column, const char* keyColumn, int key)
+{
+    return IntOf(session, QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?")
+                              .arg(QLatin1String(column), QLatin1String(table), QLatin1String(keyColumn)),
+                 {key});
+}
+
+int DefaultAdminProfile(CMSession& session)
+{
+    QSqlQuery q = session.Exec(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
+                                              "\"Subsection\" = 'Defaults' AND \"Name\" = 'AdminProfileID'"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void RefuseInUse(CMSession& session, const QString& usersSql, const QString& trunksSql, int key, const QString& what)
+{
+    const bool users = IntOf(session, usersSql, {key}) > 0;
+    const bool trunks = !trunksSql.isEmpty() && IntOf(session, trunksSql, {key}) > 0;
+    if (users || trunks)
+        throw CMUserDbException(CMErrForeignKey, QStringLiteral("The %1 is still used by %2 and cannot be deleted.")
+                                                     .arg(what, users ? QStringLiteral("users") : QStringLiteral("trunk groups")));
+}
+
+void CheckUser(CMSession& session, const CMZEntryData& e)
+{
+    using ZUsers::CMUserEntry;
+    const bool isNew = e.state == CMZEntryData::New;
+    const int userId = isNew ? 0 : KeyOf(e, CMUserEntry::UserID);
+    if (Changes(e, CMUserEntry::AdminProfileID)) {
+        const int profile = KeyOf(e, CMUserEntry::AdminProfileID);
+        // A new user gets the server's default profile from its configuration, not from the
+        // administrator's choice; every other assignment hands on rights and is checked.
+        const bool unchanged = !isNew && Stored(session, "users", "AdminProfileID", "UserID", userId) == profile;
+        if (profile > 0 && !unchanged && !(isNew && profile == DefaultAdminProfile(session)))
+            CMProfileRules::RequireProfileWithinRights(session, profile);
+    }
+    if (Changes(e, CMUserEntry::FeatureProfileID)) {
+        const int profile = KeyOf(e, CMUserEntry::FeatureProfileID);
+        if (profile > 0)
+            CMProfileRules::RequireFeatureProfileRoom(session, profile, userId);
+    }
+}
+
+} // namespace
+
+void CMProfileRules::RequireProfileWithinRights(CMSession& session, int adminProfileId)
+{
+    QSqlQuery q = session.Exec(QStringLiteral("SELECT \"Role\" FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = ?"), {adminProfileId});
+    while (q.next()) {
+        if (!session.HasRole(q.value(0).toInt()))
+            throw CMZSecurityException(QStringLiteral("The administration profile grants rights that you do not have yourself "
+                                                      "(role %1), so you cannot make anyone a member of it.")
+                                           .arg(q.value(0).toInt()));
+    }
+}
+
+void CMProfileRules::RequireFeatureProfileRoom(CMSession& session, int featureProfileId, int userId)
+{
+    if (session.Dialect() == CMStoreSchema::PostgreSQL)
+        session.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {FeatureProfileLockClass, featureProfileId}).finish();
+    QSqlQuery limit = session.Exec(QStringLiteral("SELECT \"MaxUsers\" FROM \"feature_profiles\" WHERE \"FeatureProfileID\" = ?"),
+                                   {featureProfileId});
+    if (!limit.next() || limit.value(0).isNull())
+        return;
+    const int maxUsers = limit.value(0).toInt();
+    limit.finish();
+    // A user who already has the profile keeps the place they hold.
+    const int others = IntOf(session,
+                             QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"FeatureProfileID\" = ? AND \"UserID\" <> ?"),
+                             {featureProfileId, userId});
+    const bool already = userId > 0 && Stored(session, "users", "FeatureProfileID", "UserID", userId) == featureProfileId;
+    if (!already && others + 1 > maxUsers)
+        throw CMUserDbException(CMErrLimitReached, QStringLiteral("The feature profile already has as many users as it may take (%1).")
+                                                       .arg(maxUsers));
+}
+
+void CMProfileRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool removing)
+{
+    if (e.def == &ZUsers::CMUserEntry::Definition()) {
+        if (!removing)
+            CheckUser(session, e);
+    } else if (e.def == &ZAdmin::CMAdminUserEntry::Definition()) {
+        if (!removing && Changes(e, ZAdmin::CMAdminUserEntry::AdminProfileID) && KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID) > 0)
+            RequireProfileWithinRights(session, KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID));
+    } else if (removing && e.def == &ZUsers::CMAccessProfileEntry::Definition()) {
+        RefuseInUse(session, QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"ProfileID\" = ?"),
+                    QStringLiteral("SELECT COUNT(*) FROM \"port_bundles\" WHERE \"ProfileID\" = ?"),
+                    KeyOf(e, ZUsers::CMAccessProfileEntry::ProfileID), QStringLiteral("rights profile"));
+    } else if (removing && e.def == &ZUsers::CMFeatureProfileEntry::Definition()) {
+        RefuseInUse(session, QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"FeatureProfileID\" = ?"), QString(),
+                    KeyOf(e, ZUsers::CMFeatureProfileEntry::FeatureProfileID), QStringLiteral("feature profile"));
+    }
+}
+
+} // namespace ZConfigStore

@@ -1,0 +1,23 @@
+#pragma once
+// What the store holds true of profiles on every write through the library, in the transaction of
+// the write: a feature profile takes no more users than its limit, an administrator hands on only
+// the rights they hold, and a profile still in use is not deleted.
+#include <memory>
+
+namespace ZConfigStore {
+
+class CMSession;
+class CMZEntryData;
+
+class CMProfileRules {
+public:
+    // Called by the mapper before it inserts, updates (removing false) or deletes a row.
+    static void BeforeWrite(CMSession& session, const CMZEntryData& entry, bool removing);
+    // Throws CMZSecurityException when the administration profile holds a role the logged-on
+    // administrator lacks.
+    static void RequireProfileWithinRights(CMSession& session, int adminProfileId);
+    // Throws CMUserDbException (CMErrLimitReached) when the user may not join the feature profile.
+    static void RequireFeatureProfileRoom(CMSession& session, int featureProfileId, int userId);
+};
+
+} // namespace ZConfigStore

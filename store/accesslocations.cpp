@@ -1,0 +1,289 @@
+// Locations: the store's entry to and from the plain record, the default location and every
+// public access prefix. Each write is one transaction: record, prefixes, undeliverable-calls
+// number and (when asked) the default location land together or not at all.
+#include "store/accesscds.h"
+#include "console/util/timezonelist.h"
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZLocations;
+
+void CAccessCDS::EnsureLocationEnum()
+{
+    if (!m_locationEnum.get_ProxyValid())
+        m_locationEnum = m_libManager.GetLocationEnum();
+}
+
+void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord* out)
+{
+    out->LocationID = entry.get_LocationID();
+    out->Name = StoreText(entry.get_NamePTR());
+    out->Description = StoreText(entry.get_DescriptionPTR());
+    out->CountryCode = StoreText(entry.get_CountryCodePTR());
+    out->AreaCode = StoreText(entry.get_AreaCodePTR());
+    out->InternationalCallPrefix = StoreText(entry.get_InternationalCallPrefixPTR());
+    out->LongDistCallPrefix = StoreText(entry.get_LongDistCallPrefixPTR());
+    out->PublicAccessPrefixes.Empty();
+    const CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
+    for (int i = 0; i < prefixes.get_Count(); ++i) {
+        if (!out->PublicAccessPrefixes.IsEmpty())
+            out->PublicAccessPrefixes += L";";
+        out->PublicAccessPrefixes += StoreText(prefixes.get_Item(i).get_PrefixPTR());
+    }
+    out->UndeliverableCallsNumberID = 0;
+    out->UndeliverableCallsNumber.Empty();
+    if (!entry.get_IsInternalNumberIDForUndeliverableCallsNull()) {
+        const int id = entry.get_InternalNumberIDForUndeliverableCalls();
+        // The caller has read the numbers this entry may name.
+        const ZUsers::CMInternalNumberPrimaryCollection numbers = m_internalNumberEnum.get_PrimaryCollection();
+        if (numbers.ContainsObjectByPrimaryKey(id)) {
+            out->UndeliverableCallsNumberID = id;
+            out->UndeliverableCallsNumber = StoreText(numbers.GetObjectByPrimaryKey(id).get_NumberPTR());
+        }
+    }
+    // A zone the list does not know leaves the record's zone as it was.
+    CTimeZoneList& zones = CTimeZoneList::Global();
+    int index = -1;
+    if (zones.FindByName(StoreText(entry.get_SystemTimeZoneIDPTR()), &index) && index >= 0 && index < zones.GetCount()) {
+        out->TimeZoneIndex = index;
+        out->TimeZoneName = zones[index].DisplayName;
+    }
+    out->MaxInterlocationCalls = entry.get_IsMaxInterlocationCallsNull() ? -1 : entry.get_MaxInterlocationCalls();
+}
+
+void CAccessCDS::ReadUndeliverableNumbersOf(const CMLocationPrimaryCollection& locations)
+{
+    QList<int> ids;
+    for (int i = 0; i < locations.get_Count(); ++i) {
+        const CMLocationEntry e = locations.get_Item(i);
+        if (!e.get_IsInternalNumberIDForUndeliverableCallsNull())
+            ids << e.get_InternalNumberIDForUndeliverableCalls();
+    }
+    EnsureInternalNumberEnum();
+    m_internalNumberEnum.ExecuteIDsFilter(ids);
+}
+
+int CAccessCDS::LocationEntryToRecord(CMLocationEntry* entry, LocationRecord* out)
+{
+    if (!entry || !out)
+        return 0;
+    int result = 0;
+    CaptureStandard([&] {
+        EnsureInternalNumberEnum();
+        FillLocationRecord(*entry, out);
+        result = 1;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetLocation(int locationId, LocationRecord* out)
+{
+    if (!out)
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureLocationEnum();
+        m_locationEnum.ExecuteIDFilter(locationId);
+        const CMLocationPrimaryCollection locations = m_locationEnum.get_PrimaryCollection();
+        if (!locations.ContainsObjectByPrimaryKey(locationId))
+            return;
+        ReadUndeliverableNumbersOf(locations);
+        FillLocationRecord(locations.GetObjectByPrimaryKey(locationId), out);
+        result = TRUE;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetLocations(std::vector<LocationRecord>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureLocationEnum();
+        m_locationEnum.ExecuteAllFilter();
+        const CMLocationPrimaryCollection locations = m_locationEnum.get_PrimaryCollection();
+        ReadUndeliverableNumbersOf(locations);
+        out->reserve(static_cast<size_t>(locations.get_Count()));
+        for (int i = 0; i < locations.get_Count(); ++i) {
+            LocationRecord r;
+            FillLocationRecord(locations.get_Item(i), &r);
+            out->push_back(r);
+        }
+    }) ? TRUE : FALSE;
+}
+
+void CAccessCDS::InitLocationRecord(LocationRecord* record)
+{
+    if (!record)
+        return;
+    *record = LocationRecord();
+    CTimeZoneList& zones = CTimeZoneList::Global();
+    int index = 0;
+    // The computer's zone, else the first of the list.
+    if (!zones.FindCurrent(&index) || index < 0 || index >= zones.GetCount())
+        index = 0;
+    record->TimeZoneIndex = index;
+    if (index < zones.GetCount())
+        record->TimeZoneName = zones[index].DisplayName;
+}
+
+QStringList CAccessCDS::PublicAccessPrefixList(const CString& text)
+{
+    QStringList out;
+    for (QString part : text.q().split(u';', Qt::SkipEmptyParts)) {
+        part.remove(u' ');
+        part = part.trimmed();
+        if (!part.isEmpty())
+            out << part;
+    }
+    return out;
+}
+
+int CAccessCDS::InternalNumberIDOf(const CString& number)
+{
+    if (number.IsEmpty())
+        return 0;
+    EnsureInternalNumberEnum();
+    m_internalNumberEnum.ExecuteNumberFilter(number.GetString());
+    return m_internalNumberEnum.MoveFirst() ? m_internalNumberEnum.GetCurrentObject().get_InternalNumberID() : 0;
+}
+
+void CAccessCDS::LocationRecordToEntry(CMLocationEntry& entry, LocationRecord* r, bool add)
+{
+    entry.set_Name(r->Name.GetString());
+    // A new location keeps the store's default description when none is given.
+    if (!add || !r->Description.IsEmpty())
+        entry.set_Description(r->Description.GetString());
+    entry.set_CountryCode(r->CountryCode.GetString());
+    entry.set_AreaCode(r->AreaCode.GetString());
+    entry.set_InternationalCallPrefix(r->InternationalCallPrefix.GetString());
+    entry.set_LongDistCallPrefix(r->LongDistCallPrefix.GetString());
+
+    CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
+    prefixes.RemoveAll();
+    const QStringList pieces = PublicAccessPrefixList(r->PublicAccessPrefixes);
+    for (const QString& piece : pieces) {
+        CMPublicAccessPrefixEntry p;
+        p.SetDefaultValues();
+        if (!add)
+            p.set_LocationID(r->LocationID);
+        p.set_Prefix(CString(piece).GetString());
+        prefixes.Add(p);
+    }
+    entry.set_DefaultPublicAccessPrefix(pieces.isEmpty() ? L"" : CString(pieces.first()).GetString());
+
+    r->UndeliverableCallsNumberID = InternalNumberIDOf(r->UndeliverableCallsNumber);
+    if (r->UndeliverableCallsNumberID != 0) {
+        entry.set_InternalNumberIDForUndeliverableCalls(r->UndeliverableCallsNumberID);
+    } else {
+        entry.SetInternalNumberIDForUndeliverableCallsNull();
+        r->UndeliverableCallsNumber.Empty();
+    }
+
+    const CTimeZoneList& zones = CTimeZoneList::Global();
+    if (r->TimeZoneIndex >= 0 && r->TimeZoneIndex < zones.GetCount())
+        entry.set_SystemTimeZoneID(zones[r->TimeZoneIndex].KeyName.GetString());
+
+    if (r->MaxInterlocationCalls == -1)
+        entry.SetMaxInterlocationCallsNull();
+    else
+        entry.set_MaxInterlocationCalls(r->MaxInterlocationCalls);
+}
+
+BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault)
+{
+    if (!record)
+        return FALSE;
+    const BOOL done = WriteInTransaction([&] {
+        EnsureLocationEnum();
+        m_locationEnum.ExecuteIDFilter(locationId);
+        CMLocationEntry entry = m_locationEnum.get_PrimaryCollection().GetObjectByPrimaryKey(locationId);
+        if (!entry.get_ProxyValid())
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The location no longer exists."));
+        LocationRecordToEntry(entry, record, false);
+        entry.Update(true);
+        // The default changes only with the record it belongs to.
+        if (makeDefault)
+            m_libManager.GetGlobalConfigItems().set_DefautLocationID(locationId);
+    }) ? TRUE : FALSE;
+    if (done && makeDefault)
+        m_cache.DefaultLocationID = locationId;
+    return done;
+}
+
+BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
+{
+    if (!record)
+        return FALSE;
+    int newId = 0;
+    const BOOL done = WriteInTransaction([&] {
+        EnsureLocationEnum();
+        m_locationEnum.Clear();
+        CMLocationEntry entry;
+        entry.SetDefaultValues();
+        entry.set_DefaultPublicAccessPrefix(L"");
+        LocationRecordToEntry(entry, record, true);
+        m_locationEnum.get_PrimaryCollection().Add(entry);
+        m_locationEnum.Update();
+        newId = entry.get_LocationID();
+        if (makeDefault)
+            m_libManager.GetGlobalConfigItems().set_DefautLocationID(newId);
+    }) ? TRUE : FALSE;
+    if (done) {
+        record->LocationID = newId;
+        if (makeDefault)
+            m_cache.DefaultLocationID = newId;
+    }
+    return done;
+}
+
+BOOL CAccessCDS::DeleteLocation(int locationId)
+{
+    return CaptureUserDb(IDS_LOCATION_IN_USE, [&] {
+        EnsureLocationEnum();
+        m_locationEnum.Clear();
+        m_locationEnum.ExecuteIDFilter(locationId);
+        CMLocationPrimaryCollection locations = m_locationEnum.get_PrimaryCollection();
+        const CMLocationEntry entry = locations.GetObjectByPrimaryKey(locationId);
+        if (!entry.get_ProxyValid())
+            return;
+        locations.Remove(entry);
+        m_locationEnum.Update();
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::ReadDefaultLocation(int* locationId, CString* name, CString* description)
+{
+    if (!locationId || !name || !description)
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        EnsureLocationEnum();
+        m_locationEnum.ExecuteFilterDefaultLocation();
+        if (!m_locationEnum.MoveFirst())
+            return;
+        const CMLocationEntry e = m_locationEnum.GetCurrentObject();
+        *locationId = e.get_LocationID();
+        *name = StoreText(e.get_NamePTR());
+        *description = StoreText(e.get_DescriptionPTR());
+        result = TRUE;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetAllPublicAccessPrefixes(std::vector<CString>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureLocationEnum();
+        m_locationEnum.ExecuteAllFilter();
+        const CMLocationPrimaryCollection locations = m_locationEnum.get_PrimaryCollection();
+        for (int i = 0; i < locations.get_Count(); ++i) {
+            const CMPublicAccessPrefixEntryCollection prefixes = locations.get_Item(i).get_PublicAccessPrefixEntryCollection();
+            for (int j = 0; j < prefixes.get_Count(); ++j)
+                out->push_back(StoreText(prefixes.get_Item(j).get_PrefixPTR()));
+        }
+    }) ? TRUE : FALSE;
+}

@@ -1,0 +1,508 @@
+// CAccessCDS: access (rights) profiles with their rules, feature profiles with their features,
+// the features the server offers, and the administration profiles as a list.
+#include "store/accesscds.h"
+#include "console/util/siphelpers.h"
+
+#include <unordered_map>
+
+using namespace ZConfigStore;
+using namespace ZConfigStore::ZUsers;
+
+void CAccessCDS::EnsureAccessProfileEnum()
+{
+    if (!m_accessProfileEnum.get_ProxyValid())
+        m_accessProfileEnum = m_libManager.GetAccessProfileEnum();
+}
+
+void CAccessCDS::EnsureFeatureProfileEnum()
+{
+    if (!m_featureProfileEnum.get_ProxyValid())
+        m_featureProfileEnum = m_libManager.GetFeatureProfileEnum();
+}
+
+// ---- access profiles ----
+
+int CAccessCDS::AccessProfileEntryToRecord(const CMAccessProfileEntry* entry, AccessProfileRecord* record)
+{
+    if (!entry || !record)
+        return 0;
+    record->ProfileID = entry->get_IsProfileIDNull() ? -1 : entry->get_ProfileID();
+    record->Name = entry->get_IsNameNull() ? CString() : StoreText(entry->get_NamePTR());
+    record->Description = entry->get_IsDescriptionNull() ? CString() : StoreText(entry->get_DescriptionPTR());
+    return 1;
+}
+
+void CAccessCDS::ReadAccessProfileItems(CMAccessProfileEntry* entry, std::list<AccessProfileItemRecord>* items)
+{
+    if (!entry || !items)
+        return;
+    items->clear();
+    // The trunk groups' names once, looked up by key for every rule.
+    EnsurePortBundleEnum();
+    std::unordered_map<int, CString> trunkNames;
+    m_portBundleEnum.ExecuteAllFilter();
+    const auto bundles = m_portBundleEnum.get_PrimaryCollection();
+    for (int i = 0; i < bundles.get_Count(); ++i) {
+        const auto bundle = bundles.get_Item(i);
+        trunkNames.emplace(bundle.get_PortBundleID(), bundle.get_IsNameNull() ? CString() : StoreText(bundle.get_NamePTR()));
+    }
+    m_portBundleEnum.Clear();
+    const CMAccessProfileItemEntryCollection rules = entry->get_AccessProfileItemEntryCollection();
+    for (int i = 0; i < rules.get_Count(); ++i) {
+        const CMAccessProfileItemEntry rule = rules.get_Item(i);
+        AccessProfileItemRecord item;
+        item.Deny = rule.get_Deny() != FALSE;
+        item.ProfileID = rule.get_ProfileID();
+        item.ProfileItemID = rule.get_ProfileItemID();
+        if (!rule.get_IsPortBundleIDNull()) {
+            item.PortBundleID = rule.get_PortBundleID();
+            const auto name = trunkNames.find(item.PortBundleID);
+            if (name != trunkNames.end())
+                item.PortBundleName = name->second;
+        }
+        if (!rule.get_IsPublicAccessPrefixNull())
+            item.PublicAccessPrefix = StoreText(rule.get_PublicAccessPrefixPTR());
+        NumberFilterFromStore(&item.CalledParty, StoreText(rule.get_CalledPartyPTR()));
+        items->push_back(std::move(item));
+    }
+}
+
+int CAccessCDS::WriteAccessProfileItems(CMAccessProfileEntry* entry, const std::list<AccessProfileItemRecord>* items)
+{
+    if (!entry || !items)
+        return 0;
+    CMAccessProfileItemEntryCollection rules = entry->get_AccessProfileItemEntryCollection();
+    rules.RemoveAll();
+    for (const AccessProfileItemRecord& item : *items) {
+        CMAccessProfileItemEntry rule;
+        if (!item.PublicAccessPrefix.IsEmpty())
+            rule.set_PublicAccessPrefix(item.PublicAccessPrefix.GetString());
+        else
+            rule.SetPublicAccessPrefixNull();
+        if (!item.PortBundleName.IsEmpty() && item.PortBundleID >= 0)
+            rule.set_PortBundleID(item.PortBundleID);
+        else
+            rule.SetPortBundleIDNull();
+        CString stored;
+        rule.set_CalledParty(NumberFilterToStore(&stored, item.CalledParty)->GetString());
+        rule.set_Deny(item.Deny ? TRUE : FALSE);
+        // The store keeps the rule with the profile it is written into.
+        if (!entry->get_IsProfileIDNull())
+            rule.set_ProfileID(entry->get_ProfileID());
+        rules.Add(rule);
+    }
+    return 1;
+}
+
+void CAccessCDS::AccessProfileRecordToEntry(CMAccessProfileEntry& entry, const AccessProfileRecord& record)
+{
+    entry.set_Name(record.Name.GetString());
+    if (record.Description.IsEmpty())
+        entry.SetDescriptionNull();
+    else
+        entry.set_Description(record.Description.GetString());
+}
+
+BOOL CAccessCDS::GetFirstAccessProfile(AccessProfileRecord* out)
+{
+    if (!out)
+        return FALSE;
+    m_accessProfileReadPosition = 0;
+    if (!CaptureStandard([&] {
+            EnsureAccessProfileEnum();
+            m_accessProfileEnum.ExecuteAllFilter();
+            m_accessProfiles = m_accessProfileEnum.get_PrimaryCollection();
+        })) {
+        m_accessProfiles = CMAccessProfilePrimaryCollection();
+        return FALSE;
+    }
+    return GetNextAccessProfile(out);
+}
+
+BOOL CAccessCDS::GetNextAccessProfile(AccessProfileRecord* out)
+{
+    if (!out || !m_accessProfiles.get_ProxyValid())
+        return FALSE;
+    BOOL result = FALSE;
+    CaptureStandard([&] {
+        if (m_accessProfileReadPosition >= m_accessProfiles.get_Count())
+            return;
+        const CMAccessProfileEntry entry = m_accessProfiles.get_Item(m_accessProfileReadPosition);
+        AccessProfileEntryToRecord(&entry, out);
+        out->Items.clear();
+        ++m_accessProfileReadPosition;
+        result = TRUE;
+    });
+    return result;
+}
+
+BOOL CAccessCDS::GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL withItems)
+{
+    if (!out)
+        return FALSE;
+    return CaptureStandard([&] {
+        EnsureAccessProfileEnum();
+        m_accessProfileEnum.ExecuteIDFilter(profileId);
+        CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
+        if (!entry.get_ProxyValid())
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
+        AccessProfileEntryToRecord(&entry, out);
+        out->Items.clear();
+        if (withItems)
+            ReadAccessProfileItems(&entry, &out->Items);
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
+{
+    if (!inOut)
+        return FALSE;
+    int newId = -1;
+    const BOOL ok = WriteInTransaction([&] {
+        EnsureAccessProfileEnum();
+        m_accessProfileEnum.ExecuteIDFilter(0);
+        CMAccessProfileEntry entry;
+        entry.SetDefaultValues();
+        AccessProfileRecordToEntry(entry, *inOut);
+        m_accessProfileEnum.get_PrimaryCollection().Add(entry);
+        m_accessProfileEnum.Update();
+        WriteAccessProfileItems(&entry, &inOut->Items);
+        entry.Update(TRUE);
+        newId = entry.get_ProfileID();
+    }) ? TRUE : FALSE;
+    if (ok) {
+        inOut->ProfileID = newId;
+        for (AccessProfileItemRecord& item : inOut->Items)
+            item.ProfileID = newId;
+    }
+    return ok;
+}
+
+void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems)
+{
+    EnsureAccessProfileEnum();
+    m_accessProfileEnum.ExecuteIDFilter(profileId);
+    CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
+    if (!entry.get_ProxyValid())
+        throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
+    if (withItems)
+        WriteAccessProfileItems(&entry, &record->Items);
+    AccessProfileRecordToEntry(entry, *record);
+    entry.Update(TRUE);
+}
+
+BOOL CAccessCDS::UpdateAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems)
+{
+    if (!record)
+        return FALSE;
+    return WriteInTransaction([&] { WriteAccessProfile(profileId, record, withItems); }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, const AccessProfileRecord* record, BOOL makeDefault)
+{
+    if (!record)
+        return FALSE;
+    const BOOL ok = WriteInTransaction([&] {
+        WriteAccessProfile(profileId, record, TRUE);
+        if (makeDefault)
+            m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(profileId);
+    }) ? TRUE : FALSE;
+    if (ok && makeDefault)
+        m_cache.DefaultCallAccessProfileID = profileId;
+    return ok;
+}
+
+BOOL CAccessCDS::DeleteAccessProfile(int profileId)
+{
+    return CaptureUserDb(IDS_ACCESS_PROFILE_IN_USE, [&] {
+        EnsureAccessProfileEnum();
+        m_accessProfileEnum.ExecuteIDFilter(profileId);
+        CMAccessProfilePrimaryCollection profiles = m_accessProfileEnum.get_PrimaryCollection();
+        const CMAccessProfileEntry entry = profiles.GetObjectByPrimaryKey(profileId);
+        if (!entry.get_ProxyValid())
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
+        profiles.Remove(entry);
+        m_accessProfileEnum.Update();
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::HasAccessProfileItem(const AccessProfileItemRecord* item, const std::list<AccessProfileItemRecord*>* list)
+{
+    if (!item || !list)
+        return FALSE;
+    for (const AccessProfileItemRecord* other : *list) {
+        if (other && other->Deny == item->Deny && other->ProfileID == item->ProfileID && other->PortBundleID == item->PortBundleID
+            && other->CalledParty.CompareNoCase(item->CalledParty) == 0
+            && other->PublicAccessPrefix.CompareNoCase(item->PublicAccessPrefix) == 0
+            && other->PortBundleName.CompareNoCase(item->PortBundleName) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- feature profiles ----
+
+int CAccessCDS::FeatureProfileRecordToEntry(CMFeatureProfileEntry* entry, const FeatureProfileRecord* record)
+{
+    if (!entry || !record)
+        return 0;
+    entry->set_Name(record->Name.GetString());
+    entry->set_DisplayName(record->DisplayName.GetString());
+    entry->set_Description(record->Description.GetString());
+    if (record->HasLimit())
+        entry->set_MaxUsers(record->MaxUsers);
+    else
+        entry->SetMaxUsersNull();
+    const auto wanted = [&](const GUID& id) {
+        for (const FeatureRecord& f : record->Features)
+            if (f.FeatureID == id)
+                return true;
+        return false;
+    };
+    CMFeatureEntryCollection features = entry->get_FeatureEntryCollection();
+    for (int i = features.get_Count() - 1; i >= 0; --i)
+        if (!wanted(features.get_Item(i).get_FeatureID()))
+            features.RemoveAt(i);
+    for (const FeatureRecord& f : record->Features) {
+        bool present = false;
+        for (int i = 0; i < features.get_Count() && !present; ++i)
+            present = features.get_Item(i).get_FeatureID() == f.FeatureID;
+        if (!present) {
+            CMFeatureEntry added;
+            added.set_FeatureID(f.FeatureID);
+            if (!entry->get_IsFeatureProfileIDNull())
+                added.set_FeatureProfileID(entry->get_FeatureProfileID());
+            features.Add(added);
+        }
+    }
+    return 1;
+}
+
+BOOL CAccessCDS::GetFeatureProfiles(std::vector<FeatureProfileRecord>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    if (!CaptureStandard([&] {
+            EnsureFeatureProfileEnum();
+            m_featureProfileEnum.ExecuteAllFilter();
+            const CMFeatureProfilePrimaryCollection profiles = m_featureProfileEnum.get_PrimaryCollection();
+            out->reserve(static_cast<size_t>(profiles.get_Count()));
+            for (int i = 0; i < profiles.get_Count(); ++i) {
+                const CMFeatureProfileEntry entry = profiles.get_Item(i);
+                FeatureProfileRecord record;
+                record.FeatureProfileID = entry.get_IsFeatureProfileIDNull() ? 0 : entry.get_FeatureProfileID();
+                record.Name = entry.get_IsNameNull() ? CString() : StoreText(entry.get_NamePTR());
+                record.DisplayName = entry.get_IsDisplayNameNull() ? CString() : StoreText(entry.get_DisplayNamePTR());
+                record.Description = entry.get_IsDescriptionNull() ? CString() : StoreText(entry.get_DescriptionPTR());
+                record.MaxUsers = entry.get_IsMaxUsersNull() ? FeatureProfileRecord::NoLimit : entry.get_MaxUsers();
+                const CMFeatureEntryCollection features = entry.get_FeatureEntryCollection();
+                for (int f = 0; f < features.get_Count(); ++f) {
+                    const CMFeatureEntry feature = features.get_Item(f);
+                    FeatureRecord item;
+                    if (!feature.get_IsFeatureIDNull())
+                        item.FeatureID = feature.get_FeatureID();
+                    item.EntryID = feature.get_IsEntryIDNull() ? 0 : feature.get_EntryID();
+                    record.Features.push_back(std::move(item));
+                }
+                out->push_back(std::move(record));
+            }
+        }))
+        return FALSE;
+    std::vector<int> ids;
+    ids.reserve(out->size());
+    for (const FeatureProfileRecord& r : *out)
+        ids.push_back(r.FeatureProfileID);
+    std::vector<int> counts;
+    if (GetFeatureProfileUserCounts(&ids, &counts) && counts.size() == out->size())
+        for (size_t i = 0; i < counts.size(); ++i)
+            (*out)[i].AssignedUsers = counts[i];
+    return TRUE;
+}
+
+BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
+{
+    if (!inOut)
+        return FALSE;
+    int newId = 0;
+    const BOOL ok = WriteInTransaction([&] {
+        EnsureFeatureProfileEnum();
+        m_featureProfileEnum.ExecuteFilter(0);
+        CMFeatureProfileEntry entry;
+        m_featureProfileEnum.get_PrimaryCollection().Add(entry);
+        FeatureProfileRecordToEntry(&entry, inOut);
+        m_featureProfileEnum.Update();
+        if (!entry.get_IsFeatureProfileIDNull())
+            newId = entry.get_FeatureProfileID();
+    }) ? TRUE : FALSE;
+    if (ok)
+        inOut->FeatureProfileID = newId;
+    return ok;
+}
+
+void CAccessCDS::WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record)
+{
+    EnsureFeatureProfileEnum();
+    m_featureProfileEnum.ExecuteFilter(featureProfileId);
+    CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);
+    if (!entry.get_ProxyValid())
+        throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store."));
+    FeatureProfileRecordToEntry(&entry, record);
+    entry.Update(TRUE);
+}
+
+BOOL CAccessCDS::UpdateFeatureProfile(int featureProfileId, const FeatureProfileRecord* record)
+{
+    if (!record)
+        return FALSE;
+    return WriteInTransaction([&] { WriteFeatureProfile(featureProfileId, record); }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, const FeatureProfileRecord* record, BOOL makeDefault)
+{
+    if (!record)
+        return FALSE;
+    const BOOL ok = WriteInTransaction([&] {
+        WriteFeatureProfile(featureProfileId, record);
+        if (makeDefault)
+            m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId);
+    }) ? TRUE : FALSE;
+    if (ok && makeDefault)
+        m_cache.DefaultFeatureProfileID = featureProfileId;
+    return ok;
+}
+
+BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId)
+{
+    return CaptureUserDb(IDS_FEATURE_PROFILE_IN_USE, [&] {
+        EnsureFeatureProfileEnum();
+        m_featureProfileEnum.ExecuteFilter(featureProfileId);
+        CMFeatureProfilePrimaryCollection profiles = m_featureProfileEnum.get_PrimaryCollection();
+        const CMFeatureProfileEntry entry = profiles.GetObjectByPrimaryKey(featureProfileId);
+        if (!entry.get_ProxyValid())
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store."));
+        profiles.Remove(entry);
+        m_featureProfileEnum.Update();
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::GetFeatureProfileUserCounts(const std::vector<int>* profileIds, std::vector<int>* counts)
+{
+    if (!counts || !profileIds)
+        return FALSE;
+    CaptureStandard([&] {
+        EnsureFeatureProfileEnum();
+        CMZIntList ids;
+        for (int id : *profileIds)
+            ids.Add(id);
+        const CMZIntList found = m_featureProfileEnum.GetAssignedUserCounts(ids);
+        counts->clear();
+        for (int i = 0; i < found.get_Count(); ++i)
+            counts->push_back(found.get_Item(i));
+    });
+    return counts->size() == profileIds->size() ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::CheckFeatureProfileUserLimit(int featureProfileId, int userId, int* limitReached)
+{
+    if (featureProfileId <= 0 || userId < 0 || !limitReached)
+        return FALSE;
+    int maxUsers = -1;
+    bool answered = false;
+    if (!CaptureStandard([&] {
+            if (userId != 0) {
+                EnsureUserEnum();
+                m_userEnum.Clear();
+                m_userEnum.AddUserToEnumByUserID(userId);
+                const auto user = m_userEnum.GetCurrentObject();
+                if (!user.get_IsFeatureProfileIDNull() && user.get_FeatureProfileID() == featureProfileId) {
+                    answered = true;
+                    return;
+                }
+            }
+            EnsureFeatureProfileEnum();
+            m_featureProfileEnum.Clear();
+            m_featureProfileEnum.ExecuteFilter(featureProfileId);
+            const CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);
+            if (!entry.get_ProxyValid())
+                throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store."));
+            if (entry.get_IsMaxUsersNull())
+                answered = true;
+            else
+                maxUsers = entry.get_MaxUsers();
+        }))
+        return FALSE;
+    if (answered) {
+        *limitReached = 0;
+        return TRUE;
+    }
+    const std::vector<int> ids{featureProfileId};
+    std::vector<int> counts;
+    if (!GetFeatureProfileUserCounts(&ids, &counts) || counts.size() != 1)
+        return FALSE;
+    if (counts[0] + 1 > maxUsers) {
+        *limitReached = 1;
+        LastErrorCode = ACCESS_ERROR_PROFILE_FULL;
+        LastErrorText.LoadString(IDS_FEATURE_PROFILE_FULL);
+    } else {
+        *limitReached = 0;
+    }
+    return TRUE;
+}
+
+BOOL CAccessCDS::IsFeatureEnabledForUser(int userId, GUID featureId)
+{
+    BOOL enabled = FALSE;
+    CaptureStandard([&] {
+        EnsureAdminFacade();
+        CMFeatureList list;
+        CMFeature feature;
+        feature.set_FeatureID(featureId);
+        list.Add(featureId, feature);
+        m_adminFacade.CheckFeatureList(userId, list);
+        enabled = list.get_Item(featureId).get_Enabled();
+    });
+    return enabled;
+}
+
+BOOL CAccessCDS::IsCallRoutingEnabledForUser(int userId)
+{
+    return IsFeatureEnabledForUser(userId, CMFeatureListBase::get_ZClFeatureCallRouting());
+}
+
+BOOL CAccessCDS::GetFeatureList(std::vector<FeatureRecord>* out)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        const CMFeatureList list = m_adminFacade.CreateUserFeatureList();
+        for (const GUID& id : list.GetFeatureIDs()) {
+            const CMFeature& feature = list.get_Item(id);
+            out->push_back(FeatureRecord{id, 0, CString(feature.NameLocalized()), CString(feature.DescriptionLocalized())});
+        }
+    }) ? TRUE : FALSE;
+}
+
+// ---- administration profiles ----
+
+BOOL CAccessCDS::GetAdminProfiles(std::vector<AdminProfileListItem>* out, BOOL withHidden)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        const auto view = m_adminFacade.GetAdminProfilesView();
+        for (int i = 0; i < view.get_Count(); ++i) {
+            const auto entry = view.get_Item(i);
+            if (!withHidden && !entry.get_IsHiddenNull() && entry.get_Hidden())
+                continue;
+            out->push_back(AdminProfileListItem{entry.get_AdminProfileID(),
+                                                entry.get_IsNameNull() ? CString() : StoreText(entry.get_NamePTR()),
+                                                entry.get_IsDisplayNameNull() ? CString() : StoreText(entry.get_DisplayNamePTR()),
+                                                entry.get_IsDescriptionNull() ? CString() : StoreText(entry.get_DescriptionPTR())});
+        }
+    }) ? TRUE : FALSE;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A location as the location nodes, pages and wizard edit it.
+#include "platform/mfc/cstring.h"
+
+struct LocationRecord {
+    int LocationID = 0;
+    CString Name;
+    CString Description;
+    CString CountryCode;
+    CString AreaCode;
+    CString InternationalCallPrefix;
+    CString LongDistCallPrefix;
+    // In store order, joined by ";" without blanks.
+    CString PublicAccessPrefixes;
+    // The internal number that takes undeliverable calls; empty and 0 for none.
+    CString UndeliverableCallsNumber;
+    int UndeliverableCallsNumberID = 0;
+    // Index and display name in the process's time-zone list; the store keeps the zone's key name.
+    int TimeZoneIndex = 0;
+    CString TimeZoneName;
+    // -1: no limit.
+    int MaxInterlocationCalls = -1;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Plain records of the profiles: access (rights) profiles with their rules, feature profiles with
+// their features, and the administration profiles as a list.
+#include "platform/mfc/cstring.h"
+#include "platform/win/wintypes.h"
+#include <climits>
+#include <list>
+#include <vector>
+
+// One rule of an access profile. CalledParty is in its entered form ("0*", "*", "sip:..."); the
+// trunk group is stored only when PortBundleName is set and PortBundleID is 0 or more.
+struct AccessProfileItemRecord {
+    int ProfileItemID = 0;
+    int ProfileID = 0;
+    CString CalledParty;
+    bool Deny = false;
+    int PortBundleID = -1;
+    CString PublicAccessPrefix;
+    CString PortBundleName;
+};
+
+struct AccessProfileRecord {
+    int ProfileID = -1;
+    CString Name;
+    CString Description;
+    std::list<AccessProfileItemRecord> Items;
+};
+
+// A client feature: in the server's list with its texts, or in a profile with its entry's key.
+struct FeatureRecord {
+    GUID FeatureID{};
+    int EntryID = 0;
+    CString Name;
+    CString Description;
+};
+using FeatureEntryRecord = FeatureRecord;
+
+// MaxUsers: a negative value or INT_MAX means no limit. AssignedUsers: -1 until counted.
+struct FeatureProfileRecord {
+    static constexpr int NoLimit = INT_MAX;
+    int FeatureProfileID = 0;
+    CString Name;
+    CString DisplayName;
+    CString Description;
+    std::vector<FeatureRecord> Features;
+    int AssignedUsers = -1;
+    int MaxUsers = NoLimit;
+    bool HasLimit() const { return MaxUsers >= 0 && MaxUsers != NoLimit; }
+};
+
+struct AdminProfileListItem {
+    int AdminProfileID = 0;
+    CString Name;
+    CString DisplayName;
+    CString Description;
+};

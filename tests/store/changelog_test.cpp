@@ -1,0 +1,299 @@
+// The change log on a real store: every write of the library appends its entry in the change's own
+// transaction (who, kind, item, before and after, secrets never in the clear); a change whose entry
+// cannot be written is not stored, a refused change leaves no entry; and the access layer's
+// readers of periods, entries and kind names.
+#include "storefixture.h"
+#include "../fixtures/pgrequired.h"
+
+#include "platform/storeclient/cmglobalconfigenum.h"
+#include "platform/storeclient/cmlibmanager.h"
+#include "platform/storeclient/cmlogonthrottle.h"
+#include "platform/storeclient/cmportbundleentry.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserentry.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+#include "store/accesscds.h"
+#include "store/credentialprompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace ZConfigStore;
+
+namespace {
+
+const QString kServer = QStringLiteral("pbx-changes");
+const QString kPassword = QStringLiteral("Vera-secret-8");
+const QString kSmtpSecret = QStringLiteral("Smtp-Top-Secret-41");
+
+class NoServerPrompt : public ICredentialComponent {
+public:
+    HRESULT Prompt(int, const CString&, const CString&, CString*, CString* user, CString* password, int*, DWORD* flags) override
+    {
+        *flags = FlagOk;
+        *user = L"vera";
+        *password = CString(kPassword);
+        return S_OK;
+    }
+    HRESULT Confirm(const CString&, const CString&, const CString&, int, int, BOOL* accepted) override
+    {
+        *accepted = TRUE;
+        return S_OK;
+    }
+};
+
+class ChangeLogProbe : public CAccessCDS {
+public:
+    quint64 Statements() { return m_libManager.Session()->StatementCount(); }
+    std::shared_ptr<CMSession> Session() { return m_libManager.Session(); }
+};
+
+struct LoggedEntry {
+    QString who, item, before, after;
+    int kind = 0;
+};
+
+} // namespace
+
+class ChangeLogTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
+        const int limited = store.AddProfile(QStringLiteral("No server settings"), {});
+        for (int role = 0; role <= 56; ++role)
+            if (role != 38)
+                store.AddProfileRole(limited, role);
+        store.AddStoreAccount(QStringLiteral("vera"), kPassword, limited);
+        CString user;
+        ASSERT_EQ(access.Connect(CString(kServer), user), 0);
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override { CCredentialPrompt::SetFactory(nullptr); }
+
+    void Raw(const QString& sql, const QVariantList& binds = {}) { store.RawSession()->Exec(sql, binds).finish(); }
+    int Count(const QString& table) { return store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(); }
+    std::vector<LoggedEntry> Entries()
+    {
+        std::vector<LoggedEntry> out;
+        QSqlQuery q = store.RawSession()->Exec(QStringLiteral(
+            "SELECT \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\" FROM \"change_log\" ORDER BY \"ID\""));
+        while (q.next())
+            out.push_back({q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), q.value(1).toInt()});
+        return out;
+    }
+    // An entry at a local time, as an earlier write would have left it.
+    void AddEntryAt(const QDateTime& local, int kind = 1, const QString& item = QStringLiteral("User: old"))
+    {
+        Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (?, 'someone', ?, ?)"),
+            {local.toMSecsSinceEpoch(), kind, item});
+    }
+    void MakeLogInsertsFail()
+    {
+        if (GetParam() == StoreFixture::SQLite) {
+            Raw(QStringLiteral("CREATE TRIGGER \"refuse_log\" BEFORE INSERT ON \"change_log\" BEGIN SELECT RAISE(ABORT, 'no log'); END"));
+        } else {
+            Raw(QStringLiteral("CREATE FUNCTION refuse_log() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no log'; END $$ LANGUAGE plpgsql"));
+            Raw(QStringLiteral("CREATE TRIGGER refuse_log BEFORE INSERT ON \"change_log\" FOR EACH STATEMENT EXECUTE FUNCTION refuse_log()"));
+        }
+    }
+    QString Identity() { return access.Session()->Identity(); }
+
+    StoreFixture store;
+    ChangeLogProbe access;
+    QTemporaryDir folder;
+};
+
+TEST_P(ChangeLogTest, EveryWriteLeavesOneEntryWithoutSecrets)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna') RETURNING \"UserID\"")).toInt();
+    Raw(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN')"));
+    const int call = 4242;
+    Raw(QStringLiteral("INSERT INTO \"active_calls\" (\"CallID\", \"OriginationNumber\", \"CalledNumber\") VALUES (?, '201', '0301234')"), {call});
+    const QString local = folder.filePath(QStringLiteral("hold.wav"));
+    {
+        QFile f(local);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(2000, 'h'));
+    }
+    auto s = access.Session();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        int kind;
+        QString item;
+        QString before;  // a line of the value before (empty: none)
+        QString after;   // a line of the value after (empty: none)
+    } cases[] = {
+        {"a user renamed",
+         [&] {
+             CMZEntry user(CMZSqlMapper::Select(s, ZUsers::CMUserEntry::Definition(), QStringLiteral("\"UserID\" = ?"), {anna})->items.front());
+             user.SetValue(ZUsers::CMUserEntry::Definition().FieldIndex(QStringLiteral("Name")), QStringLiteral("Anne"));
+             user.Update();
+         },
+         1, QStringLiteral("User: Anne"), QStringLiteral("Name: Anna"), QStringLiteral("Name: Anne")},
+        {"a trunk deleted",
+         [&] {
+             auto bundles = CMZSqlMapper::Select(s, ZPortBundle::CMPortBundleEntry::Definition(), QString(), {});
+             CMZCollection c(bundles);
+             c.RemoveAt(0);
+             CMZSqlMapper::Store(s, *bundles);
+         },
+         4, QStringLiteral("Port Bundle: ISDN"), QStringLiteral("Name: ISDN"), QString()},
+        {"a file uploaded",
+         [&] {
+             FileRecord r;
+             InitFileRecord(&r);
+             r.Name = L"hold.wav";
+             r.Category = L"HoldMusic";
+             r.LocalPath = CString(local);
+             ASSERT_TRUE(access.UploadFile(&r, TRUE)) << access.LastErrorText.q().toStdString();
+         },
+         9, QStringLiteral("File: hold.wav"), QString(), QStringLiteral("FileSize: 2000")},
+        {"the SMTP password set",
+         [&] {
+             ZAdmin::CMGlobalConfigEntry config(CMZSqlMapper::Select(s, ZAdmin::CMGlobalConfigEntry::Definition(), QString(), {})->items.front());
+             config.set_SMTPPasswordDecrypted(kSmtpSecret.toStdWString().c_str());
+             config.Update();
+         },
+         8, QStringLiteral("Global Config: 1"), QStringLiteral("SMTPPassword: (not set)"), QStringLiteral("SMTPPassword: (changed)")},
+        {"the hold-music volume set", [&] { ASSERT_EQ(access.AdjustHoldMusicVolume(60, FALSE), 0); }, 8,
+         QStringLiteral("Setting: HoldMusic/Live/Volume"), QString(), QStringLiteral("Volume: 60")},
+        {"a call cancelled", [&] { ASSERT_TRUE(access.CancelCall(call)) << access.LastErrorText.q().toStdString(); }, 13,
+         QStringLiteral("Active Call: %1").arg(call), QStringLiteral("CalledNumber: 0301234"), QString()},
+    };
+    for (const Case& c : cases) {
+        const size_t before = Entries().size();
+        c.write();
+        const std::vector<LoggedEntry> now = Entries();
+        ASSERT_EQ(now.size(), before + 1) << c.what;
+        const LoggedEntry& e = now.back();
+        EXPECT_EQ(e.who, Identity()) << c.what;
+        EXPECT_EQ(e.kind, c.kind) << c.what;
+        EXPECT_EQ(e.item, c.item) << c.what;
+        if (c.before.isEmpty())
+            EXPECT_TRUE(e.before.isEmpty()) << c.what << ": " << e.before.toStdString();
+        else
+            EXPECT_TRUE(e.before.split(u'\n').contains(c.before)) << c.what << ": " << e.before.toStdString();
+        if (c.after.isEmpty())
+            EXPECT_TRUE(e.after.isEmpty()) << c.what << ": " << e.after.toStdString();
+        else
+            EXPECT_TRUE(e.after.split(u'\n').contains(c.after)) << c.what << ": " << e.after.toStdString();
+    }
+    // The secret appears nowhere: neither in the clear nor sealed.
+    const QString sealed = store.Scalar(QStringLiteral("SELECT \"SMTPPassword\" FROM \"global_config\"")).toString();
+    ASSERT_FALSE(sealed.isEmpty());
+    for (const LoggedEntry& e : Entries())
+        for (const QString& text : {e.item, e.before, e.after}) {
+            EXPECT_FALSE(text.contains(kSmtpSecret)) << text.toStdString();
+            EXPECT_FALSE(text.contains(sealed)) << text.toStdString();
+        }
+}
+
+TEST_P(ChangeLogTest, AChangeWhoseEntryCannotBeWrittenIsNotStored)
+{
+    MakeLogInsertsFail();
+    EXPECT_EQ(access.AdjustHoldMusicVolume(70, TRUE), 6);
+    EXPECT_EQ(access.LastErrorCode, 15);
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"HoldmusicVolume\" FROM \"global_config\"")).toInt(), 100);
+    EXPECT_EQ(Count(QStringLiteral("global_config_items")),
+              store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"global_config_items\" WHERE \"Section\" <> 'HoldMusic'")).toInt());
+    // The mapper's writes too.
+    auto s = access.Session();
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna') RETURNING \"UserID\"")).toInt();
+    CMZEntry user(CMZSqlMapper::Select(s, ZUsers::CMUserEntry::Definition(), QStringLiteral("\"UserID\" = ?"), {anna})->items.front());
+    user.SetValue(ZUsers::CMUserEntry::Definition().FieldIndex(QStringLiteral("Name")), QStringLiteral("Anne"));
+    EXPECT_ANY_THROW(user.Update());
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"Name\" FROM \"users\" WHERE \"UserID\" = ?"), {anna}).toString(), QStringLiteral("Anna"));
+}
+
+TEST_P(ChangeLogTest, ARefusedChangeLeavesNoEntry)
+{
+    CMLogOnThrottle::Reset();
+    CCredentialPrompt::SetFactory([] { return std::make_unique<NoServerPrompt>(); });
+    CAccessCDS limited;
+    CString user = L"     ";
+    ASSERT_EQ(limited.Connect(CString(kServer), user), 0);
+    EXPECT_EQ(limited.AdjustHoldMusicVolume(70, TRUE), 6);
+    EXPECT_EQ(Count(QStringLiteral("change_log")), 0);
+    // A change that fails in the store leaves none either.
+    EXPECT_FALSE(access.CancelCall(4711));
+    EXPECT_EQ(Count(QStringLiteral("change_log")), 0);
+}
+
+TEST_P(ChangeLogTest, PeriodsAreTheLastMonthsThatHoldEntries)
+{
+    const QDate today = QDate::currentDate();
+    const QDate month(today.year(), today.month(), 1);
+    // Seven earlier months with entries (one month between left empty), and the open one.
+    for (int back : {1, 2, 3, 5, 6, 7, 8})
+        AddEntryAt(QDateTime(month.addMonths(-back).addDays(3), QTime(12, 0)));
+    std::vector<ChangeLogPeriodRecord> periods;
+    ASSERT_TRUE(access.GetChangeLogPeriods(&periods, 5));
+    ASSERT_EQ(periods.size(), 5u);
+    const QList<int> expected{-5, -3, -2, -1};
+    for (int i = 0; i < 4; ++i) {
+        const QDate begin = month.addMonths(expected[i]);
+        EXPECT_EQ(periods[static_cast<size_t>(i)].Begin, COleDateTime(begin.year(), begin.month(), 1, 0, 0, 0)) << i;
+        const QDate end = begin.addMonths(1).addDays(-1);
+        EXPECT_EQ(periods[static_cast<size_t>(i)].End, COleDateTime(end.year(), end.month(), end.day(), 0, 0, 0)) << i;
+    }
+    EXPECT_EQ(periods.back().Begin, COleDateTime(month.year(), month.month(), 1, 0, 0, 0));
+    EXPECT_EQ(periods.back().End, COleDateTime(9999, 12, 31, 0, 0, 0));
+    ASSERT_TRUE(access.GetChangeLogPeriods(&periods, 0));
+    EXPECT_TRUE(periods.empty());
+    ASSERT_TRUE(access.GetChangeLogPeriods(&periods, 100));
+    EXPECT_EQ(periods.size(), 8u);
+}
+
+TEST_P(ChangeLogTest, EntriesOfWholeLocalDays)
+{
+    const QDate day = QDate::currentDate().addDays(-3);
+    AddEntryAt(QDateTime(day, QTime(0, 0, 5)), 9, QStringLiteral("File: early"));
+    AddEntryAt(QDateTime(day, QTime(23, 59, 50)), 1, QStringLiteral("User: late"));
+    AddEntryAt(QDateTime(day.addDays(1), QTime(0, 0, 1)), 1, QStringLiteral("User: next day"));
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 14, 30, 0),
+                                    COleDateTime(day.year(), day.month(), day.day(), 14, 30, 0), &entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.front().ItemName, L"File: early");
+    EXPECT_EQ(entries.front().KindLocalized, L"File store");
+    EXPECT_EQ(entries.front().User, L"someone");
+    EXPECT_EQ(entries.front().Date, COleDateTime(day.year(), day.month(), day.day(), 0, 0, 5));
+    EXPECT_EQ(entries.back().ItemName, L"User: late");
+
+    // An invalid date asks the store nothing and leaves the list.
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    const quint64 statements = access.Statements();
+    EXPECT_FALSE(access.GetChangeLog(invalid, COleDateTime::GetCurrentTime(), &entries));
+    EXPECT_FALSE(access.GetChangeLog(COleDateTime::GetCurrentTime(), invalid, &entries));
+    EXPECT_EQ(access.Statements(), statements);
+    EXPECT_EQ(entries.size(), 2u);
+
+    // A failing store keeps what the list held.
+    store.DropTable(QStringLiteral("change_log"));
+    EXPECT_FALSE(access.GetChangeLog(COleDateTime::GetCurrentTime(), COleDateTime::GetCurrentTime(), &entries));
+    EXPECT_EQ(access.LastErrorCode, 15);
+    EXPECT_EQ(entries.size(), 2u);
+}
+
+TEST_P(ChangeLogTest, KindNames)
+{
+    std::vector<CString> names;
+    ASSERT_TRUE(access.GetChangeLogKindNames(&names));
+    ASSERT_EQ(names.size(), 13u);
+    EXPECT_EQ(names[0], L"Users");
+    EXPECT_EQ(names[8], L"File store");
+    EXPECT_EQ(names[12], L"Calls and requests");
+    EXPECT_FALSE(access.GetChangeLogKindNames(nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChangeLogTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });

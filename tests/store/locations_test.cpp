@@ -1,0 +1,458 @@
+// Locations and number mappings in the access layer, on both kinds of store: records to and from
+// the store, the default location, refusals, blocks of new mappings (each whole or not at all),
+// moving a public number, and the checks the number pages ask for.
+#include "../fixtures/pgrequired.h"
+#include "storefixture.h"
+
+#include "console/util/timezonelist.h"
+#include "platform/res/resourcelibrary.h"
+#include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/accesscds.h"
+
+#include <gtest/gtest.h>
+#include <chrono>
+
+using namespace ZConfigStore;
+
+namespace {
+
+constexpr const char* kServer = "pbx1";
+
+class ResourceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+        CResourceLibrary::SetCurrent(library);
+    }
+};
+const auto* const resourceEnvironment = ::testing::AddGlobalTestEnvironment(new ResourceEnvironment);
+
+CString Text(UINT id)
+{
+    CString s;
+    s.LoadString(id);
+    return s;
+}
+
+} // namespace
+
+class LocationAccessTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
+        CMZExternalTraceSource::SetSink([](const QString&, const QString&, const QString&) {});
+        Connect(access);
+        anna = Id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna') RETURNING \"UserID\""));
+        sales = Id(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales') RETURNING \"GroupID\""));
+    }
+    void TearDown() override { CMZExternalTraceSource::SetSink(nullptr); }
+
+    void Connect(CAccessCDS& a)
+    {
+        CString user;
+        ASSERT_EQ(a.Connect(CString(kServer), user), 0);
+    }
+    int Id(const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); }
+    int Count(const QString& table, const QString& where = QStringLiteral("1 = 1"))
+    {
+        return Id(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2").arg(table, where));
+    }
+    int AddNumber(const QString& number, int userId, int groupId = 0)
+    {
+        return Id(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"UserID\", \"GroupID\") VALUES (?, ?, ?) "
+                                 "RETURNING \"InternalNumberID\""),
+                  {number, userId ? QVariant(userId) : QVariant(QMetaType::fromType<int>()),
+                   groupId ? QVariant(groupId) : QVariant(QMetaType::fromType<int>())});
+    }
+    int AddPublic(const QString& number, int internalId)
+    {
+        return Id(QStringLiteral("INSERT INTO \"public_numbers\" (\"Number\", \"InternalNumberID\") VALUES (?, ?) RETURNING \"PublicNumberID\""),
+                  {number, internalId});
+    }
+    LocationRecord Added(const wchar_t* name, BOOL makeDefault = FALSE)
+    {
+        LocationRecord r;
+        CAccessCDS::InitLocationRecord(&r);
+        r.Name = name;
+        EXPECT_TRUE(access.AddLocation(&r, makeDefault)) << access.GetLastErrorText().q().toStdString();
+        return r;
+    }
+    // Makes the next insert of a row with this number into the table fail.
+    void FailInsertOf(const QString& table, const QString& number)
+    {
+        if (GetParam() == StoreFixture::SQLite) {
+            store.Scalar(QStringLiteral("CREATE TRIGGER \"fail_%1\" BEFORE INSERT ON \"%1\" WHEN NEW.\"Number\" = '%2' "
+                                        "BEGIN SELECT RAISE(ABORT, 'injected failure'); END").arg(table, number));
+        } else {
+            store.Scalar(QStringLiteral("CREATE FUNCTION fail_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                        "IF NEW.\"Number\" = '%2' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $$")
+                             .arg(table, number));
+            store.Scalar(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON \"%1\" FOR EACH ROW EXECUTE FUNCTION fail_%1()").arg(table));
+        }
+    }
+
+    StoreFixture store;
+    CAccessCDS access;
+    int anna = 0;
+    int sales = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, LocationAccessTest, testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const testing::TestParamInfo<StoreFixture::Backend>& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(LocationAccessTest, PrefixesAreSplitTrimmedAndJoined)
+{
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* read;
+        const char* defaultPrefix;
+    };
+    LocationRecord r = Added(L"Berlin");
+    for (const Case& c : {Case{L" 0 ;;00; ", L"0;00", "0"}, Case{L"", L"", ""}, Case{L"  ", L"", ""}, Case{L"9", L"9", "9"}}) {
+        r.PublicAccessPrefixes = c.typed;
+        ASSERT_TRUE(access.UpdateLocation(r.LocationID, &r));
+        LocationRecord read;
+        ASSERT_TRUE(access.GetLocation(r.LocationID, &read));
+        EXPECT_EQ(read.PublicAccessPrefixes, CString(c.read)) << CString(c.typed).q().toStdString();
+        EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"DefaultPublicAccessPrefix\" FROM \"locations\" WHERE \"LocationID\" = ?"),
+                               {r.LocationID}).toString().toStdString(),
+                  c.defaultPrefix);
+    }
+    std::vector<CString> all;
+    Added(L"Hamburg").LocationID;
+    LocationRecord h;
+    ASSERT_TRUE(access.GetLocation(r.LocationID + 1, &h));
+    h.PublicAccessPrefixes = L"9;0";
+    ASSERT_TRUE(access.UpdateLocation(h.LocationID, &h));
+    ASSERT_TRUE(access.GetAllPublicAccessPrefixes(&all));
+    EXPECT_EQ(all, (std::vector<CString>{L"9", L"9", L"0"})) << "a shared prefix stands twice";
+}
+
+TEST_P(LocationAccessTest, LimitZoneAndUndeliverableNumberRoundTrip)
+{
+    const int number = AddNumber(QStringLiteral("200"), anna);
+    LocationRecord r = Added(L"Berlin");
+    const CTimeZoneList& zones = CTimeZoneList::Global();
+    ASSERT_GT(zones.GetCount(), 2);
+    struct Case {
+        int limit;
+        bool stored;
+    };
+    for (const Case& c : {Case{-1, false}, Case{0, true}, Case{12, true}}) {
+        r.MaxInterlocationCalls = c.limit;
+        r.UndeliverableCallsNumber = L"200";
+        r.TimeZoneIndex = 2;
+        ASSERT_TRUE(access.UpdateLocation(r.LocationID, &r));
+        EXPECT_EQ(r.UndeliverableCallsNumberID, number);
+        EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"MaxInterlocationCalls\" IS NOT NULL")), c.stored ? 1 : 0);
+        LocationRecord read;
+        ASSERT_TRUE(access.GetLocation(r.LocationID, &read));
+        EXPECT_EQ(read.MaxInterlocationCalls, c.limit);
+        EXPECT_EQ(read.UndeliverableCallsNumber, CString(L"200"));
+        EXPECT_EQ(read.TimeZoneIndex, 2);
+        EXPECT_EQ(read.TimeZoneName, zones[2].DisplayName);
+    }
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"SystemTimeZoneID\" FROM \"locations\"")).toString(), zones[2].KeyName.q());
+
+    // An index outside the list keeps the stored zone; a zone the list does not know is left as read.
+    r.TimeZoneIndex = zones.GetCount();
+    ASSERT_TRUE(access.UpdateLocation(r.LocationID, &r));
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"SystemTimeZoneID\" FROM \"locations\"")).toString(), zones[2].KeyName.q());
+    store.Scalar(QStringLiteral("UPDATE \"locations\" SET \"SystemTimeZoneID\" = 'Nowhere Standard Time'"));
+    LocationRecord kept;
+    kept.TimeZoneIndex = 1;
+    kept.TimeZoneName = L"as before";
+    ASSERT_TRUE(access.GetLocation(r.LocationID, &kept));
+    EXPECT_EQ(kept.TimeZoneIndex, 1);
+    EXPECT_EQ(kept.TimeZoneName, CString(L"as before"));
+
+    // A number no internal number has is stored as none; a removed number leaves none behind.
+    r.UndeliverableCallsNumber = L"999";
+    ASSERT_TRUE(access.UpdateLocation(r.LocationID, &r));
+    EXPECT_EQ(r.UndeliverableCallsNumberID, 0);
+    EXPECT_TRUE(r.UndeliverableCallsNumber.IsEmpty());
+    r.UndeliverableCallsNumber = L"200";
+    ASSERT_TRUE(access.UpdateLocation(r.LocationID, &r));
+    store.Scalar(QStringLiteral("DELETE FROM \"internal_numbers\""));
+    LocationRecord read;
+    ASSERT_TRUE(access.GetLocation(r.LocationID, &read));
+    EXPECT_EQ(read.UndeliverableCallsNumberID, 0);
+    EXPECT_TRUE(read.UndeliverableCallsNumber.IsEmpty());
+}
+
+TEST_P(LocationAccessTest, DescriptionDefaultAndDefaultLocation)
+{
+    int id = 7;
+    CString name = L"untouched";
+    CString description;
+    EXPECT_FALSE(access.ReadDefaultLocation(&id, &name, &description));
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(name, CString(L"untouched"));
+
+    LocationRecord berlin = Added(L"Berlin", TRUE);
+    EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"Description\" IS NULL")), 1) << "an empty description is not written on add";
+    ASSERT_TRUE(access.ReadDefaultLocation(&id, &name, &description));
+    EXPECT_EQ(id, berlin.LocationID);
+    EXPECT_EQ(name, CString(L"Berlin"));
+    EXPECT_EQ(access.GetDefaultLocationID(), berlin.LocationID);
+    ASSERT_TRUE(access.UpdateLocation(berlin.LocationID, &berlin));
+    EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"Description\" = ''")), 1) << "update writes it";
+
+    // A failed update changes neither the record nor the default.
+    LocationRecord hamburg = Added(L"Hamburg");
+    hamburg.Name = L"Berlin";
+    hamburg.AreaCode = L"40";
+    EXPECT_FALSE(access.UpdateLocation(hamburg.LocationID, &hamburg, TRUE));
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+    ASSERT_TRUE(access.ReadDefaultLocation(&id, &name, &description));
+    EXPECT_EQ(id, berlin.LocationID);
+    EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"AreaCode\" = '40'")), 0);
+    hamburg.Name = L"Hamburg";
+    ASSERT_TRUE(access.UpdateLocation(hamburg.LocationID, &hamburg, TRUE));
+    ASSERT_TRUE(access.ReadDefaultLocation(&id, &name, &description));
+    EXPECT_EQ(id, hamburg.LocationID);
+}
+
+TEST_P(LocationAccessTest, LocationInUseIsRefused)
+{
+    LocationRecord berlin = Added(L"Berlin");
+    LocationRecord hamburg = Added(L"Hamburg");
+    LocationRecord empty = Added(L"Empty");
+    store.Scalar(QStringLiteral("UPDATE \"users\" SET \"LocationID\" = ?"), {berlin.LocationID});
+    store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"LocationID\") VALUES ('ISDN', ?)"), {hamburg.LocationID});
+    for (int id : {berlin.LocationID, hamburg.LocationID}) {
+        EXPECT_FALSE(access.DeleteLocation(id));
+        EXPECT_EQ(access.GetLastErrorCode(), 1);
+        EXPECT_EQ(access.GetLastErrorText(), Text(IDS_LOCATION_IN_USE));
+    }
+    EXPECT_TRUE(access.DeleteLocation(empty.LocationID));
+    EXPECT_EQ(Count(QStringLiteral("locations")), 2);
+}
+
+TEST_P(LocationAccessTest, WritesNeedTheLocationsChangeRight)
+{
+    const int viewer = store.AddProfile(QStringLiteral("viewer"), {CMRoleLocations});
+    store.AddStoreAccount(QStringLiteral("viewer"), QStringLiteral("secret-pass-1"), viewer);
+    LocationRecord berlin = Added(L"Berlin");
+    CAccessCDS other;
+    CString error;
+    BOOL unreachable = FALSE;
+    ASSERT_TRUE(other.LogOn(CString(kServer), CString(L"viewer"), CString(L"secret-pass-1"), &error, &unreachable)) << error.q().toStdString();
+    LocationRecord read;
+    ASSERT_TRUE(other.GetLocation(berlin.LocationID, &read));
+    read.AreaCode = L"30";
+    EXPECT_FALSE(other.UpdateLocation(read.LocationID, &read));
+    EXPECT_FALSE(other.DeleteLocation(read.LocationID));
+    EXPECT_FALSE(other.SetDefaultLocationID(read.LocationID));
+    EXPECT_EQ(Count(QStringLiteral("locations")), 1);
+    EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"AreaCode\" = '30'")), 0);
+}
+
+// ---- number mappings ----
+
+TEST_P(LocationAccessTest, MappingsListOwnersWithGroupsFirst)
+{
+    const int both = AddNumber(QStringLiteral("300"), anna, sales);
+    AddPublic(QStringLiteral("+4930300"), both);
+    AddPublic(QStringLiteral("+4930999"), AddNumber(QStringLiteral("301"), anna));
+    store.Scalar(QStringLiteral("INSERT INTO \"public_numbers\" (\"Number\") VALUES ('+4930000')"));
+    std::vector<NumberMappingRecord> rows;
+    NumberMappingRecord r;
+    for (BOOL more = access.GetFirstNumberMapping(&r); more; more = access.GetNextNumberMapping(&r))
+        rows.push_back(r);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].PublicNumber, CString(L"+4930000"));
+    EXPECT_EQ(rows[0].InternalNumberID, 0);
+    EXPECT_TRUE(rows[0].UserOrGroupName.IsEmpty());
+    EXPECT_EQ(rows[1].GroupID, sales);
+    EXPECT_EQ(rows[1].UserID, 0);
+    EXPECT_EQ(rows[1].UserOrGroupName, CString(L"Sales"));
+    EXPECT_EQ(rows[2].UserID, anna);
+    EXPECT_EQ(rows[2].UserOrGroupName, CString(L"Anna"));
+    NumberMappingRecord one;
+    ASSERT_TRUE(access.GetNumberMapping(rows[1].PublicNumberID, both, &one));
+    EXPECT_EQ(one.InternalNumber, CString(L"300"));
+    EXPECT_FALSE(access.GetNumberMapping(rows[1].PublicNumberID, both + 100, &one));
+}
+
+TEST_P(LocationAccessTest, NewMappingAndOwnerRefusal)
+{
+    NumberMappingRecord r;
+    r.PublicNumber = L" +49 30 1234 ";
+    r.InternalNumber = L"234";
+    r.UserID = anna;
+    ASSERT_TRUE(access.AddNumberMapping(&r)) << access.GetLastErrorText().q().toStdString();
+    NumberMappingRecord read;
+    ASSERT_TRUE(access.GetNumberMapping(r.PublicNumberID, r.InternalNumberID, &read));
+    EXPECT_EQ(read.PublicNumber, CString(L"+49301234"));
+    EXPECT_EQ(read.UserOrGroupName, CString(L"Anna"));
+
+    r.InternalNumber = L"235";
+    EXPECT_FALSE(access.AddNumberMapping(&r));
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_PUBLIC_NUMBER_OWNED);
+    EXPECT_NE(access.GetLastErrorText().Find(L"+49301234"), -1) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("internal_numbers")), 1);
+    EXPECT_TRUE(access.PublicNumberHasOwner(CString(L"+49301234")));
+    EXPECT_FALSE(access.PublicNumberHasOwner(CString(L"+49301235")));
+}
+
+TEST_P(LocationAccessTest, BlocksOfMappings)
+{
+    struct Case {
+        const wchar_t* first;
+        const wchar_t* last;
+        bool ok;
+        int created;
+    };
+    const CString pub = L"+49302000";
+    for (const Case& c : {Case{L"20", L"21", true, 2}, Case{L"30", L"30", true, 1}, Case{L"10", L"9", false, 0},
+                          Case{L"0100", L"109", false, 0}, Case{L"21", L"20", false, 0}, Case{L"2a", L"29", false, 0}}) {
+        store.Scalar(QStringLiteral("DELETE FROM \"internal_numbers\""));
+        const CString first = c.first;
+        const CString last = c.last;
+        EXPECT_EQ(access.AddInternalNumberWithPublicNumber(&first, &last, TRUE, &pub, anna) != FALSE, c.ok) << first.q().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("internal_numbers")), c.created) << first.q().toStdString();
+        if (!c.ok)
+            EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+    }
+    // Four digits stay four digits; the public numbers advance with them.
+    store.Scalar(QStringLiteral("DELETE FROM \"internal_numbers\""));
+    const CString first = L"0100";
+    const CString last = L"0109";
+    ASSERT_TRUE(access.AddInternalNumberWithPublicNumber(&first, &last, FALSE, &pub, anna));
+    EXPECT_EQ(Count(QStringLiteral("internal_numbers"), QStringLiteral("\"Number\" = '0109' AND \"Hide\" <> 0")), 1);
+    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+49302009'")), 1);
+
+    // Taken numbers and owned public numbers are left out, the rest is made.
+    const CString again = L"0109";
+    const CString more = L"0110";
+    const CString pub2 = L"+49302009";
+    ASSERT_TRUE(access.AddInternalNumberWithPublicNumber(&again, &more, TRUE, &pub2, anna));
+    EXPECT_EQ(Count(QStringLiteral("internal_numbers")), 11);
+
+    // A block beyond every sane size is refused at once, not counted out.
+    const auto start = std::chrono::steady_clock::now();
+    const CString zero = L"0";
+    const CString huge = L"9999999999";
+    EXPECT_FALSE(access.AddInternalNumberWithPublicNumber(&zero, &huge, TRUE, &pub, anna));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_BAD_ARGUMENT);
+}
+
+TEST_P(LocationAccessTest, FailedBlockOrMoveLeavesTheStoreAsItWas)
+{
+    FailInsertOf(QStringLiteral("internal_numbers"), QStringLiteral("25"));
+    const CString first = L"20";
+    const CString last = L"29";
+    const CString pub = L"+49302000";
+    EXPECT_FALSE(access.AddInternalNumberWithPublicNumber(&first, &last, TRUE, &pub, anna));
+    EXPECT_EQ(Count(QStringLiteral("internal_numbers")), 0);
+    EXPECT_EQ(Count(QStringLiteral("public_numbers")), 0);
+
+    const int number = AddNumber(QStringLiteral("400"), anna);
+    const int old = AddPublic(QStringLiteral("+4930400"), number);
+    FailInsertOf(QStringLiteral("public_numbers"), QStringLiteral("+4930401"));
+    _InternalNumberDef target;
+    target.InternalNumberID = number;
+    target.PublicNumbers.push_back({L"+4930401", 0, number, 0, NUMBER_STATE_NEW});
+    EXPECT_FALSE(access.AddPublicNumbersToInternalNumber(&target, &old));
+    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+4930400'")), 1) << "the old number stays";
+
+    target.PublicNumbers.front().Number = L"+4930402";
+    ASSERT_TRUE(access.AddPublicNumbersToInternalNumber(&target, &old));
+    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+4930400'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+4930402' AND \"InternalNumberID\" = %1").arg(number)), 1);
+
+    std::list<_PublicNumberDef> publics;
+    ASSERT_TRUE(access.GetPublicNumbersOfInternalNumber(number, &publics));
+    ASSERT_EQ(publics.size(), 1u);
+    EXPECT_EQ(publics.front().State, NUMBER_STATE_STORED);
+
+    // An emptied choice removes the mapping's public number.
+    const int moved = publics.front().PublicNumberID;
+    target.PublicNumbers.clear();
+    ASSERT_TRUE(access.AddPublicNumbersToInternalNumber(&target, &moved));
+    EXPECT_EQ(Count(QStringLiteral("public_numbers")), 0);
+}
+
+TEST_P(LocationAccessTest, NextNumberStartsAndUnusedNumbers)
+{
+    struct Case {
+        const char* rangeStart;
+        const wchar_t* start;
+        const wchar_t* next;
+    };
+    AddNumber(QStringLiteral("100"), anna);
+    AddNumber(QStringLiteral("101"), anna);
+    AddNumber(QStringLiteral("1"), anna);
+    for (const Case& c : {Case{"100", L"000", L"102"}, Case{"000", L"", L"102"}, Case{"", L"", L"2"}, Case{"100", L"150", L"150"},
+                          Case{"100", L" 0 ", L"102"}}) {
+        store.Scalar(QStringLiteral("UPDATE \"global_config\" SET \"NumberRangeStart\" = ?"),
+                     {*c.rangeStart ? QVariant(QString::fromLatin1(c.rangeStart)) : QVariant(QMetaType::fromType<QString>())});
+        CAccessCDS fresh;
+        Connect(fresh);
+        ASSERT_EQ(fresh.ReadServerConfiguration(), 0);
+        CString next;
+        ASSERT_TRUE(fresh.GetNextInternalNumber(CString(c.start), &next));
+        EXPECT_EQ(next.q().toStdString(), CString(c.next).q().toStdString()) << c.rangeStart << " / " << CString(c.start).q().toStdString();
+    }
+
+    CStringArray numbers;
+    numbers.Add(L"100");
+    numbers.Add(L"201");
+    EXPECT_EQ(access.FindFirstUnusedNumber(&numbers), 1);
+    numbers.SetAt(1, L"101");
+    EXPECT_EQ(access.FindFirstUnusedNumber(&numbers), -1);
+    numbers.Add(L"555");
+    CStringArray unused;
+    ASSERT_TRUE(access.GetUnusedNumbers(&numbers, &unused));
+    ASSERT_EQ(unused.GetSize(), 1);
+    EXPECT_EQ(unused.GetAt(0), CString(L"555"));
+}
+
+TEST_P(LocationAccessTest, ConferenceRoomsCountAndFailure)
+{
+    store.Scalar(QStringLiteral("UPDATE \"users\" SET \"ConferenceUser\" = 1"));
+    AddNumber(QStringLiteral("700"), anna);
+    AddNumber(QStringLiteral("701"), anna);
+    EXPECT_EQ(access.GetNumberOfConferenceRooms(), 2);
+    store.DropTable(QStringLiteral("internal_numbers"));
+    EXPECT_EQ(access.GetNumberOfConferenceRooms(), -1);
+}
+
+TEST_P(LocationAccessTest, RangesExpandAndCarryPublicNumbers)
+{
+    const int group = Id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN') RETURNING \"PortBundleID\""));
+    const int trunk = Id(QStringLiteral("INSERT INTO \"ports\" (\"PortBundleID\", \"Name\") VALUES (?, 'S0-1') RETURNING \"PortID\""), {group});
+    const auto range = [&](int type, const char* cc, const char* ac, const char* head, const char* start, const char* end,
+                           const char* realm) {
+        const auto text = [](const char* t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(QMetaType::fromType<QString>()); };
+        store.Scalar(QStringLiteral("INSERT INTO \"port_number_ranges\" (\"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
+                                    "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\", \"Realm\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {trunk, type, text(cc), text(ac), text(head), text(start), text(end), text(realm)});
+    };
+    range(0, "", "", "7", "08", "11", nullptr);
+    range(0, "", "", "7", "8", "11", nullptr);
+    range(1, nullptr, nullptr, "desk", nullptr, nullptr, "@example.com");
+    range(0, "+49", "30", "12", "9", "1", nullptr);          // start above end: nothing
+    range(0, "+49", "40", "555", nullptr, nullptr, nullptr);   // no tail: the number alone
+    range(0, "", "", "1", "0", "9999999999", nullptr);        // beyond the limit: not spelt out
+    std::vector<CString> numbers;
+    ASSERT_TRUE(access.ExpandNumberRanges(&numbers));
+    std::vector<QString> texts;
+    for (const CString& n : numbers)
+        texts.push_back(n.q());
+    EXPECT_EQ(texts, (std::vector<QString>{"708", "709", "710", "711", "78", "79", "710", "711", "sip:desk@example.com", "+4940555"}));
+
+    EXPECT_TRUE(access.IsPublicNumberConfiguredOnTrunk(CString(L"+4940555")));
+    EXPECT_FALSE(access.IsPublicNumberConfiguredOnTrunk(CString(L"+4940556")));
+    AddPublic(QStringLiteral("+4940555"), AddNumber(QStringLiteral("555"), anna));
+    NumberMappingRecord r;
+    ASSERT_TRUE(access.GetFirstNumberMapping(&r));
+    EXPECT_EQ(r.Trunks, CString(L"S0-1"));
+}

@@ -1,0 +1,322 @@
+// The users node's menus, toolbar, commands and deletion in process over a real store: states by
+// rights, the fax user, log-off only with its right, the modal sheets over a freshly read user
+// (OK saves, Cancel writes nothing, a refused read opens nothing, the log-off question after the
+// numbers), key files imported and exported, and deleting users with their questions.
+#include "console/quadreloptions.h"
+#include "usernodefixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using UserCommandsTest = UserNodeTest;
+
+INSTANTIATE_TEST_SUITE_P(Backends, UserCommandsTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+struct Item {
+    UINT command;
+    long flags;
+};
+
+// The items of a menu level (0: top level), as the console reads them.
+QList<Item> Menu(CUserFolder& folder, LPARAM item, UINT submenu = 0)
+{
+    QList<Item> items;
+    for (int i = 0;; ++i) {
+        LPCWSTR text = nullptr, status = nullptr;
+        long command = static_cast<long>(submenu), flags = 0;
+        if (!folder.GetMenuItem(item, i, &text, &status, &command, &flags)) break;
+        items.append({static_cast<UINT>(command & 0xFFFF), flags});
+    }
+    return items;
+}
+
+long StateOf(CUserFolder& folder, LPARAM item, UINT command)
+{
+    for (UINT submenu : {0u, ID_USER_PROPERTIES_MENU, ID_CLIENT_SETTINGS_MENU, ID_DIRECTORY_MENU})
+        for (const Item& i : Menu(folder, item, submenu))
+            if (i.command == command) return i.flags;
+    return -1;
+}
+
+TEST_P(UserCommandsTest, MenusAndToolbarFollowTheRights)
+{
+    const struct {
+        std::initializer_list<int> roles;
+        long newUser, logOff, importKeys, exportDirectory;
+        DWORD toolbar;
+    } cases[] = {
+        {{0}, 3, 3, 3, 3, 0x8000005u | 0x7CE0000u},
+        {{0, 1}, 0, 3, 0, 3, 0x8000007u | 0x7CE0000u | (1u << 21)},
+        {{0, 1, 7, 9, 10, 36}, 0, 0, 0, 0, 0x8000007u | 0x7CE0000u | (1u << 21) | (1u << 16) | (1u << 8) | (1u << 9)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        if (n++ == 0) LogOn(anna);
+        Connect(c.roles);
+        const QList<Item> node = Menu(*folder, 0);
+        ASSERT_EQ(node.size(), 2);
+        EXPECT_EQ(node[0].command, ID_NEW_USER);
+        EXPECT_EQ(node[0].flags, c.newUser);
+        EXPECT_EQ(node[1].command, ID_EXPORT_USER_LIST);
+        EXPECT_EQ(StateOf(*folder, Value(anna), ID_LOG_OFF_USER), c.logOff);
+        EXPECT_EQ(StateOf(*folder, Value(anna), ID_IMPORT_CLIENT_SETTINGS), c.importKeys);
+        EXPECT_EQ(StateOf(*folder, Value(anna), ID_DIRECTORY_EXPORT), c.exportDirectory);
+        EXPECT_EQ(StateOf(*folder, Value(anna), ID_USER_RULE_EDITOR), 3) << "no call routing confirmed";
+        EXPECT_EQ(StateOf(*folder, Value(anna), ID_USER_FAX_CLIENT), 3) << "no fax set-up";
+        EXPECT_EQ(folder->GetToolbarState(Value(anna)), c.toolbar);
+        EXPECT_EQ(folder->GetToolbarState(static_cast<LPARAM>(-2)), 0x8000005u);
+    }
+}
+
+TEST_P(UserCommandsTest, TheFaxUserIsGrayedAndALoggedOffUserHasNoLogOffItem)
+{
+    Connect();
+    for (UINT submenu : {0u, ID_USER_PROPERTIES_MENU, ID_CLIENT_SETTINGS_MENU, ID_DIRECTORY_MENU})
+        for (const Item& i : Menu(*folder, Value(fax), submenu)) EXPECT_EQ(i.flags, 3) << i.command;
+    const QList<Item> top = Menu(*folder, Value(anna));
+    ASSERT_EQ(top.size(), 6);
+    EXPECT_EQ(top[0].command, ID_USER_MGR_SECRETARY) << "not logged on: the table starts at its second entry";
+    EXPECT_EQ(Menu(*folder, Value(anna), ID_USER_PROPERTIES_MENU).size(), 11);
+    EXPECT_EQ(Menu(*folder, Value(anna), ID_CLIENT_SETTINGS_MENU).size(), 2);
+    EXPECT_EQ(Menu(*folder, Value(anna), ID_DIRECTORY_MENU).size(), 3);
+    // While the user's console sheet is open the menu is empty.
+    ASSERT_EQ(OpenSheet(anna), 5);
+    EXPECT_TRUE(Menu(*folder, Value(anna)).isEmpty());
+}
+
+TEST_P(UserCommandsTest, LogOffAsksAndNeedsItsRight)
+{
+    LogOn(anna);
+    Connect({0, 1});
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_LOG_OFF_USER, nullptr), 0u);
+    EXPECT_TRUE(console.boxes.isEmpty()) << "refused without right 36, nothing asked";
+
+    Connect({0, 1, 36});
+    console.answers = {IDYES};
+    FolderInsertion out;
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_LOG_OFF_USER, &out), FolderFlags::CmdUpdateItem);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "server_requests" WHERE "TargetID" = ?)"), {anna}).toInt(), 1)
+        << "the server is asked to log the user off";
+    LPCWSTR text = nullptr;
+    folder->GetResultText(CUserFolder::ColLoginTime, Value(anna), &text);
+    EXPECT_EQ(QString::fromWCharArray(text), QStringLiteral("S%1").arg(IDS_USER_LOCKED)) << "the row shows the user logged off";
+}
+
+TEST_P(UserCommandsTest, AContextMenuSheetSavesOnOkAndWritesNothingOnCancel)
+{
+    // A fax user of type 1 with G.729 only: the administration sheet's OK sets G.711 and saves.
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "FaxType" = 1, "CodecG711" = 0, "CodecG729" = 1 WHERE "UserID" = ? RETURNING 1)"),
+                    {anna});
+    Connect();
+    const auto codecs = [this] {
+        return fixture->Scalar(QStringLiteral(R"(SELECT "CodecG711" * 10 + "CodecG729" FROM "users" WHERE "UserID" = ?)"), {anna}).toInt();
+    };
+    sheetAnswer = "sheetCancel";
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_ADMIN, nullptr), 0u);
+    EXPECT_EQ(modalTitles.size(), 1);
+    EXPECT_EQ(modalTabs, 8);
+    EXPECT_EQ(codecs(), 1) << "Cancel writes nothing";
+
+    sheetAnswer = "sheetOk";
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_ADMIN, nullptr), FolderFlags::CmdUpdateItem);
+    EXPECT_EQ(codecs(), 10) << "OK saved the record with G.711 on and G.729 off";
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_KEYS, nullptr), FolderFlags::CmdUpdateItem);
+    EXPECT_EQ(modalTabs, 6);
+
+    // The fax user gets no sheet, except the fax client's.
+    modalTitles.clear();
+    EXPECT_EQ(folder->OnCommand(Value(fax), ID_USER_SKINS, nullptr), 0u);
+    EXPECT_TRUE(modalTitles.isEmpty());
+    EXPECT_EQ(console.boxes.last().text, QStringLiteral("S%1").arg(IDS_FAX_USER_NO_SHEET));
+}
+
+TEST_P(UserCommandsTest, AReadTheStoreRefusesOpensNoSheet)
+{
+    Connect();
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {anna});
+    EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_ADMIN, nullptr), 0u);
+    EXPECT_TRUE(modalTitles.isEmpty());
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("S%1").arg(IDS_USER_NOT_READ)));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "UserID" = ?)"), {anna}).toInt(), 0)
+        << "nothing was saved back";
+}
+
+TEST_P(UserCommandsTest, TheNumbersSheetAsksAboutLoggingOffUnlessTheOptionSaysNo)
+{
+    LogOn(anna);
+    Connect();
+    console.answers = {IDNO};
+    folder->OnCommand(Value(anna), ID_USER_NUMBERS, nullptr);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(console.boxes[0].text, QStringLiteral("S%1").arg(IDS_LOG_OFF_AFTER_NUMBERS));
+
+    QuadrelOptions::Get().confirmLogOff = FALSE;
+    folder->OnCommand(Value(anna), ID_USER_NUMBERS, nullptr);
+    QuadrelOptions::Reset();
+    EXPECT_EQ(console.boxes.size(), 1) << "not asked again";
+    EXPECT_EQ(modalTitles.size(), 2);
+}
+
+TEST_P(UserCommandsTest, KeyFilesImportAndExportWithoutTouchingTheStoreOnExport)
+{
+    Connect();
+    QTemporaryDir dir;
+    // Cancelled at the warning: no file dialog.
+    boxAnswers = {QMessageBox::Cancel};
+    folder->OnCommand(Value(anna), ID_IMPORT_CLIENT_SETTINGS, nullptr);
+    EXPECT_EQ(fileDialogs, 0);
+
+    const auto stored = [this] {
+        return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "user_client_config" WHERE "UserID" = ?)"), {anna}).toInt();
+    };
+    const int before = stored();
+    filePath = dir.filePath(QStringLiteral("anna.key"));
+    folder->OnCommand(Value(anna), ID_EXPORT_CLIENT_SETTINGS, nullptr);
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_TRUE(QFile::exists(filePath));
+    EXPECT_EQ(stored(), before) << "exporting writes nothing";
+    EXPECT_TRUE(console.boxes.isEmpty());
+
+    // An unwritable place: the system's text.
+    filePath = dir.filePath(QStringLiteral("missing/anna.key"));
+    folder->OnCommand(Value(anna), ID_EXPORT_CLIENT_SETTINGS, nullptr);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_FALSE(console.boxes[0].text.isEmpty());
+
+    // Import replaces the keys and saves the user.
+    filePath = dir.filePath(QStringLiteral("anna.key"));
+    boxAnswers = {QMessageBox::Ok};
+    folder->OnCommand(Value(anna), ID_IMPORT_CLIENT_SETTINGS, nullptr);
+    EXPECT_EQ(fileDialogs, 3);
+    EXPECT_EQ(console.boxes.size(), 1);
+}
+
+TEST_P(UserCommandsTest, DeletingSeveralUsersAsksOnceAndGoesOnAfterNo)
+{
+    const int carl = AddUser(QStringLiteral("Carl"), QString());
+    const int dora = AddUser(QStringLiteral("Dora"), QString());
+    LogOn(carl);
+    Connect();
+    LPARAM items[] = {Value(anna), Value(carl), Value(dora)};
+    // Yes to the question, No to the logged-on user's refusal.
+    console.answers = {IDYES, IDNO};
+    EXPECT_EQ(folder->OnDelete(3, items), FolderFlags::DeleteItems);
+    ASSERT_EQ(console.boxes.size(), 2);
+    EXPECT_EQ(console.boxes[1].style & 0xF, 3u) << "Yes, No and Cancel";
+    EXPECT_NE(items[0], 0);
+    EXPECT_EQ(items[1], 0) << "Carl is logged on and stays";
+    EXPECT_NE(items[2], 0) << "Dora is deleted after No";
+    EXPECT_EQ(folder->FindUserItemById(anna), nullptr);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")).toInt(), 2);
+}
+
+TEST_P(UserCommandsTest, CancelStopsTheDeletion)
+{
+    const int carl = AddUser(QStringLiteral("Carl"), QString());
+    const int dora = AddUser(QStringLiteral("Dora"), QString());
+    LogOn(carl);
+    Connect();
+    LPARAM items[] = {Value(carl), Value(dora)};
+    console.answers = {IDYES, IDCANCEL};
+    EXPECT_EQ(folder->OnDelete(2, items), 0u);
+    EXPECT_EQ(items[1], 0);
+    EXPECT_TRUE(folder->FindUserItemById(dora)) << "Dora stays after Cancel";
+}
+
+TEST_P(UserCommandsTest, OneUserAConferenceUserAndAnotherListLosingTheRow)
+{
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "ConferenceUser" = 1 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    const int location = fixture->Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Hall') RETURNING "LocationID")")).toInt();
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "LocationID" = ? WHERE "UserID" = ? RETURNING 1)"), {location, anna});
+    Connect();
+    auto byLocation = std::make_unique<CUserFolder>(&root, server.get(), 2, location);
+    server->AddChild(byLocation.get());
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    int image = 0;
+    while (byLocation->GetNextResultItem(&cursor, &record, &image)) {}
+    ASSERT_TRUE(byLocation->FindUserItemById(anna));
+
+    // No to the conference question keeps the user.
+    LPARAM items[] = {Value(anna)};
+    console.answers = {IDYES, IDNO};
+    EXPECT_EQ(folder->OnDelete(1, items), 0u);
+    ASSERT_EQ(console.boxes.size(), 2);
+    EXPECT_EQ(console.boxes[1].text, QStringLiteral("S%1").arg(IDS_DELETE_CONFERENCE_USER));
+    EXPECT_TRUE(folder->FindUserItemById(anna));
+
+    items[0] = Value(anna);
+    console.answers = {IDYES, IDYES};
+    EXPECT_EQ(folder->OnDelete(1, items), FolderFlags::DeleteItems);
+    EXPECT_EQ(byLocation->FindUserItemById(anna), nullptr) << "the location's list loses the row too";
+    server->RemoveChild(byLocation.get());
+
+    // A single user's refusal is an OK box.
+    LogOn(fax);
+    items[0] = Value(fax);
+    console.answers = {IDYES};
+    EXPECT_EQ(folder->OnDelete(1, items), 0u);
+    EXPECT_EQ(console.boxes.last().style & 0xF, 0u);
+    EXPECT_EQ(console.boxes.last().style & 0xF0, 0x10u);
+}
+
+TEST_P(UserCommandsTest, TheSipUserIdIsCheckedOverEveryUserOfTheServer)
+{
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "SIPUserID" = 'Anna.Long-Id@pbx' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    Connect();
+    // A list that does not show Anna still finds her ID.
+    CUserFolder empty(&root, server.get(), 2, 4711);
+    CUserData fax;
+    fax.UserID = this->fax;
+    const struct {
+        const wchar_t* id;
+        CUserData* editing;
+        BOOL free;
+    } cases[] = {
+        {L"anna.long-id@PBX", &fax, FALSE}, // another user's ID in other letter case
+        {L"Anna.Long-Id", &fax, TRUE},      // the whole ID counts
+        {L"Anna.Long-Id@pbx", nullptr, FALSE},
+    };
+    for (const auto& c : cases) {
+        CString id(c.id), owner;
+        EXPECT_EQ(empty.IsSipUserIdFree(&id, c.editing, &owner), c.free) << QString::fromWCharArray(c.id).toStdString();
+        if (!c.free) EXPECT_EQ(owner.q(), QStringLiteral("Anna"));
+    }
+    CUserData self;
+    self.UserID = anna;
+    CString own(L"ANNA.LONG-ID@PBX"), owner;
+    EXPECT_TRUE(empty.IsSipUserIdFree(&own, &self, &owner)) << "the user's own ID";
+}
+
+TEST_P(UserCommandsTest, AUserPastedIntoALocationMovesThere)
+{
+    const int hall = fixture->Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Hall') RETURNING "LocationID")")).toInt();
+    Connect();
+    void* copy = nullptr;
+    ASSERT_TRUE(folder->CopyItem(Value(anna), &copy));
+    CUserFolder byLocation(&root, server.get(), 2, hall);
+    EXPECT_EQ(folder->Paste(0, copy, TRUE, nullptr), 0u) << "the list of all users takes no paste";
+    EXPECT_EQ(byLocation.Paste(0, copy, TRUE, nullptr), FolderFlags::PasteAccepted);
+    LONG_PTR removed = 0;
+    EXPECT_EQ(byLocation.Paste(0, copy, FALSE, &removed) & FolderFlags::PasteAccepted, FolderFlags::PasteAccepted);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "LocationID" FROM "users" WHERE "UserID" = ?)"), {anna}).toInt(), hall);
+    byLocation.OnPasted(1);
+    std::vector<UserSelectionEntry> entries;
+    EXPECT_EQ(byLocation.GetUserSelectionEntries(&entries), 1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].userId, anna);
+    EXPECT_EQ(entries[0].name.q(), QStringLiteral("Anna"));
+    EXPECT_EQ(byLocation.Paste(0, copy, TRUE, nullptr), 0u) << "a user already listed is refused";
+    std::free(copy);
+    // A record too short to be a user's is not read.
+    DWORD shortRecord[2] = {8, 1};
+    EXPECT_EQ(byLocation.Paste(0, shortRecord, TRUE, nullptr), 0u);
+}
+
+} // namespace

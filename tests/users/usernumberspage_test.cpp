@@ -1,0 +1,251 @@
+// The numbers page on its own over a real store: removing marks a record and hides its public
+// numbers, a check box change hides a number only when it differs, a removed number leaves the
+// store when the user is saved, and a conference user stays within the server's rooms.
+#include "userpagesfixture.h"
+
+#include "users/userids.h"
+#include "users/userfolder.h"
+#include "users/userpropertiesmgrsecretary.h"
+#include "users/configurefaxfwddlg.h"
+#include "users/userpropfaxnumberspage.h"
+#include "users/userpropnumberspage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include <QAbstractItemView>
+
+namespace {
+
+QAbstractItemView* View(CWnd* page, int id)
+{
+    return page->GetDlgItemWidget(id)->findChild<QAbstractItemView*>();
+}
+
+class NumbersPageTest : public UserPagesTest {
+protected:
+    void SetUp() override
+    {
+        UserPagesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char* n : {"100", "101"}) {
+            const int id = store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (?, ?) RETURNING "InternalNumberID")"),
+                                        {QString::fromLatin1(n), anna}).toInt();
+            store.Scalar(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES (?, ?) RETURNING 1)"),
+                         {QStringLiteral("0301") + QString::fromLatin1(n), id});
+        }
+    }
+    static int ListRows(QWidget* w)
+    {
+        auto* view = w->findChild<QAbstractItemView*>();
+        return view && view->model() ? view->model()->rowCount() : -1;
+    }
+    static int Find(const std::vector<_InternalNumberDef>& numbers, const char* number)
+    {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i].Number == CString(number))
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, NumbersPageTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(NumbersPageTest, RemovingMarksTheNumberAndHidesItsPublicNumbers)
+{
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_INTERNAL)), 2);
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_PUBLIC)), 2);
+    EXPECT_FALSE(page->GetDlgItemWidget(IDC_NUMBERS_REMOVE)->isEnabled());
+
+    QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+    internal->selectionModel()->select(internal->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(page->GetDlgItemWidget(IDC_NUMBERS_REMOVE)->isEnabled());
+    Click(page, IDC_NUMBERS_REMOVE);
+    const int removed = Find(page->Numbers(), "100");
+    ASSERT_GE(removed, 0);
+    EXPECT_TRUE(page->Numbers()[removed].State & NUMBER_STATE_REMOVED);
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_INTERNAL)), 1);
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_PUBLIC)), 1) << "its public number goes from the list";
+
+    ASSERT_TRUE(page->OnKillActive());
+    page->SaveToUserData(user.get());
+    auto saved = SavedAndReloaded(*user);
+    ASSERT_EQ(saved->InternalNumbers.size(), 1u);
+    EXPECT_EQ(saved->InternalNumbers[0].Number, CString(L"101"));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '100')")).toInt(), 0);
+}
+
+TEST_P(NumbersPageTest, CheckBoxHidesOnlyWhenItDiffers)
+{
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+    QAbstractItemModel* model = internal->model();
+    ASSERT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    // Cleared and set again: nothing changes.
+    model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    ASSERT_TRUE(page->OnKillActive());
+    const auto& numbers = page->Numbers();
+    const int first = Find(numbers, "100");
+    const int second = Find(numbers, "101");
+    EXPECT_EQ(numbers[first].Hide, 1);
+    EXPECT_TRUE(numbers[first].State & NUMBER_STATE_CHANGED);
+    EXPECT_EQ(numbers[second].Hide, 0);
+    EXPECT_FALSE(numbers[second].State & NUMBER_STATE_CHANGED);
+    page->SaveToUserData(user.get());
+    auto saved = SavedAndReloaded(*user);
+    EXPECT_EQ(saved->InternalNumbers[Find(saved->InternalNumbers, "100")].Hide, 1);
+}
+
+TEST_P(NumbersPageTest, ConferenceUserWithinTheServersRooms)
+{
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "ConferenceUser" = 1 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    store.SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Config"), QStringLiteral("MaximumNumbersOfConferenceRooms"),
+                        QStringLiteral("1"));
+    auto user = Loaded(anna);
+    ASSERT_TRUE(user->ConferenceUser);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    EXPECT_FALSE(page->OnApply());
+    EXPECT_EQ(boxes, QStringList{Text(IDS_NUMBERS_CONFERENCE_LIMIT)});
+    QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+    internal->selectionModel()->select(internal->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Click(page, IDC_NUMBERS_REMOVE);
+    boxes.clear();
+    EXPECT_TRUE(page->OnApply());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_P(NumbersPageTest, FaxNumbersGetTheFaxClientForwardingAndKeepTheirHideFlags)
+{
+    store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber", "Hide") VALUES ('190', ?, 1, 1) RETURNING 1)"),
+                 {anna});
+    auto user = Loaded(anna);
+    user->FaxForwardings.clear();
+    auto* page = NewPage<CUserPropFaxNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    ASSERT_EQ(View(page, IDC_NUMBERS_INTERNAL)->model()->rowCount(), 1) << "the fax number only";
+    ASSERT_TRUE(page->OnKillActive());
+    page->SaveToUserData(user.get());
+    ASSERT_EQ(user->FaxForwardings.size(), 1u);
+    EXPECT_EQ(user->FaxForwardings[0].Type, 0);
+    EXPECT_EQ(user->FaxForwardings[0].FaxForwardingID, -1);
+    for (const _InternalNumberDef& n : user->InternalNumbers)
+        if (n.Number == CString(L"190"))
+            EXPECT_EQ(n.Hide, 1) << "never changed by the fax numbers page";
+}
+
+class FaxForwardingDialogTest : public UserPagesTest {
+protected:
+    // Runs the dialog over the forwardings; `drive` acts on it before OK.
+    std::vector<_FaxForwardingDef> Run(const std::vector<_FaxForwardingDef>& in, std::function<void(QWidget*)> drive)
+    {
+        onDialog = [drive](QWidget* w, qmfc::ModalKind) {
+            if (drive)
+                drive(w);
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+        CConfigureFaxFwdDlg dialog;
+        dialog.SetForwardings(in, &access);
+        std::vector<_FaxForwardingDef> out;
+        if (dialog.DoModal() == IDOK)
+            dialog.GetForwardings(&out);
+        return out;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, FaxForwardingDialogTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(FaxForwardingDialogTest, ClearedAndEmptyGivesTheFaxClientUnknownFormatsSaveAsTiff)
+{
+    auto out = Run({{7, 0, CString(), CString()}}, [](QWidget* w) {
+        auto* client = w->findChild<QCheckBox*>(QStringLiteral("IDC_FAXFWD_CLIENT"));
+        ASSERT_TRUE(client && client->isChecked());
+        client->click();
+    });
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].Type, 0);
+    EXPECT_EQ(out[0].FaxForwardingID, -1) << "every entry comes back as new";
+
+    out = Run({{8, 1, CString(L"JPEG"), CString(L"a@b.example")}, {9, 1, CString(L"PDF"), CString(L"c@d.example")}}, {});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].Data, CString(L"TIFF"));
+    EXPECT_EQ(out[1].Data, CString(L"PDF"));
+    EXPECT_EQ(out[1].Address, CString(L"c@d.example"));
+}
+
+TEST_P(FaxForwardingDialogTest, AddressesTable)
+{
+    const struct {
+        const char* address;
+        bool valid;
+    } cases[] = {{"anna@pbx.example", true}, {"@pbx.example", false}, {"anna@", false}, {"a@b@c", false}, {"anna", false}};
+    for (const auto& c : cases) {
+        boxes.clear();
+        auto out = Run({}, [&](QWidget* w) {
+            w->findChild<QLineEdit*>(QStringLiteral("IDC_FAXFWD_ADDRESS"))->setText(QString::fromLatin1(c.address));
+            w->findChild<QComboBox*>(QStringLiteral("IDC_FAXFWD_FORMAT"))->setCurrentIndex(2);
+            w->findChild<QPushButton*>(QStringLiteral("IDC_FAXFWD_ADD_MAIL"))->click();
+        });
+        const auto mails = std::count_if(out.begin(), out.end(), [](const _FaxForwardingDef& f) { return f.Type == 1; });
+        EXPECT_EQ(mails, c.valid ? 1 : 0) << c.address;
+        EXPECT_EQ(boxes, c.valid ? QStringList() : QStringList{Text(IDS_FAXFWD_ADDRESS_INVALID)}) << c.address;
+        if (c.valid)
+            EXPECT_EQ(out.back().Data, CString(L"TIFF+PDF"));
+    }
+}
+
+using MgrSecretaryPageTest = UserPagesTest;
+INSTANTIATE_TEST_SUITE_P(Backends, MgrSecretaryPageTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(MgrSecretaryPageTest, ManagersInReverseOrderOneSecretaryAndApplyFirst)
+{
+    auto user = Loaded(anna);
+    user->SpecialRelations = {{11, 1}, {12, 1}, {13, 1}, {14, 2}, {99, 1}};
+    auto* page = NewPage<CUserPropertiesMgrSecretary>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    page->SetSelectionSource([](std::vector<UserSelectionEntry>* out) {
+        for (int id : {11, 12, 13, 14}) {
+            UserSelectionEntry e;
+            e.userId = id;
+            e.name = CString(QStringLiteral("User %1").arg(id));
+            out->push_back(e);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    QAbstractItemView* managers = View(page, IDC_MGR_MANAGERS);
+    ASSERT_EQ(managers->model()->rowCount(), 3) << "a relation to a user who is gone shows no row";
+    EXPECT_EQ(managers->model()->index(0, 0).data().toString(), QStringLiteral("User 13"));
+    EXPECT_EQ(managers->model()->index(2, 0).data().toString(), QStringLiteral("User 11"));
+    EXPECT_TRUE(managers->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(View(page, IDC_MGR_SECRETARIES)->model()->rowCount(), 1);
+    EXPECT_FALSE(page->GetDlgItemWidget(IDC_MGR_ADD_SECRETARY)->isEnabled()) << "one secretary at most";
+    EXPECT_TRUE(page->GetDlgItemWidget(IDC_MGR_REMOVE_SECRETARY)->isEnabled());
+    EXPECT_TRUE(page->GetDlgItemWidget(IDC_MGR_ADD_MANAGER)->isEnabled());
+
+    Click(page, IDC_MGR_ADD_MANAGER);
+    EXPECT_TRUE(boxes.isEmpty());
+    // Another page of the sheet changed the record: pairing waits for Apply.
+    page->SetModified(TRUE);
+    for (int id : {IDC_MGR_ADD_MANAGER, IDC_MGR_REMOVE_MANAGER, IDC_MGR_REMOVE_SECRETARY})
+        Click(page, id);
+    EXPECT_EQ(boxes, QStringList(3, Text(IDS_MGR_APPLY_FIRST)));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The user pages in their sheets as the administrator drives them: the console sheet's main page
+// opens the administration sheet, the user is renamed and gets a SIP user ID and a new desk-phone
+// PIN, OK and the console sheet's Apply store them (the PIN sealed); the numbers sheet removes a
+// number, which leaves the store with the next Apply.
+#include "usernodefixture.h"
+
+#include "users/userpropnumberspage.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCheckBox>
+
+namespace {
+
+using UserPagesDrivingTest = UserNodeTest;
+
+INSTANTIATE_TEST_SUITE_P(Backends, UserPagesDrivingTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+void ShowTab(QWidget* sheet, int index)
+{
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(index);
+    QApplication::processEvents();
+}
+
+template <typename W>
+W* Control(QWidget* sheet, const char* name)
+{
+    for (W* w : sheet->findChildren<W*>(QString::fromLatin1(name)))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+TEST_P(UserPagesDrivingTest, AdministrationSheetRenamesSetsSipAndASealedPin)
+{
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    onModalSheet = [](QWidget* w) {
+        auto* name = Control<QLineEdit>(w, "IDC_ADMIN_NAME");
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("Anna Berg"));
+        ASSERT_NO_FATAL_FAILURE(ShowTab(w, 2));
+        auto* sip = Control<QCheckBox>(w, "IDC_SIP_ALLOWED");
+        ASSERT_TRUE(sip);
+        sip->click();
+        Control<QLineEdit>(w, "IDC_SIP_USER_ID")->setText(QStringLiteral("anna.berg"));
+        Control<QComboBox>(w, "IDC_SIP_MODE")->setCurrentIndex(1);
+        ASSERT_NO_FATAL_FAILURE(ShowTab(w, 4));
+        auto* pin = Control<QLineEdit>(w, "IDC_PHONE_PIN");
+        ASSERT_TRUE(pin);
+        pin->setText(QStringLiteral("9876543"));
+    };
+    Press(IDC_USER_ADMIN_SHEET);
+    ASSERT_EQ(modalTitles.size(), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    CUserData* user = SheetRecord();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->Name, CString(L"Anna Berg"));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("Anna")) << "the values wait for the console sheet's Apply";
+
+    Apply();
+    EXPECT_TRUE(console.boxes.isEmpty());
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("Anna Berg"));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "SIPUserID" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("anna.berg"));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "SIPLoginAllowed" FROM "users" WHERE "UserID" = ?)"), {anna}).toInt(), 1);
+    const QString sealed = fixture->Scalar(QStringLiteral(R"(SELECT "LanPhonePin" FROM "users" WHERE "UserID" = ?)"), {anna}).toString();
+    EXPECT_FALSE(sealed.isEmpty());
+    EXPECT_FALSE(sealed.contains(QStringLiteral("9876543"))) << "stored sealed";
+    EXPECT_FALSE(server->GetAccessCDS()->IsPinUnused(L"9876543"));
+    // The row shows the new name.
+    UserCacheEntry* entry = Entry(anna);
+    ASSERT_TRUE(entry && entry->row);
+    EXPECT_EQ(QString::fromWCharArray(entry->row->Name), QStringLiteral("Anna Berg"));
+}
+
+TEST_P(UserPagesDrivingTest, NumbersSheetRemovesANumber)
+{
+    for (const char* n : {"200", "201"})
+        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (?, ?) RETURNING 1)"),
+                        {QString::fromLatin1(n), anna});
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    onModalSheet = [](QWidget* w) {
+        auto* list = Control<QWidget>(w, "IDC_NUMBERS_INTERNAL");
+        ASSERT_TRUE(list);
+        auto* view = list->findChild<QAbstractItemView*>();
+        ASSERT_TRUE(view && view->model()->rowCount() == 2);
+        for (int row = 0; row < 2; ++row)
+            if (view->model()->index(row, 1).data().toString() == QStringLiteral("200"))
+                view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Control<QPushButton>(w, "IDC_NUMBERS_REMOVE")->click();
+        EXPECT_EQ(view->model()->rowCount(), 1);
+    };
+    Press(IDC_USER_NUMBERS_SHEET);
+    ASSERT_EQ(modalTitles.size(), 1);
+    Apply();
+    EXPECT_TRUE(console.boxes.isEmpty());
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '200')")).toInt(), 0);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '201')")).toInt(), 1);
+}
+
+} // namespace

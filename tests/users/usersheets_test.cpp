@@ -1,0 +1,190 @@
+// A user's sheets in process over a real store: the console sheet the users node builds (its
+// pages, the fax user, a second open, every Apply saving, a refused save kept open, the row after
+// a save) and the modal sheets of the main page (titles, pages, write-back rules, OK off without
+// right 1, the fax client settings a sheet prepares).
+#include "usernodefixture.h"
+
+namespace {
+
+using UserSheetsTest = UserNodeTest;
+
+INSTANTIATE_TEST_SUITE_P(Backends, UserSheetsTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(UserSheetsTest, TheConsoleSheetHasFivePagesOnceAndNoneForTheFaxUser)
+{
+    Connect();
+    EXPECT_EQ(OpenSheet(fax), 0);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(console.boxes[0].text, QStringLiteral("S%1").arg(IDS_FAX_USER_NO_SHEET));
+    EXPECT_EQ(CUserFolder::OpenSheetOf(Entry(fax)), nullptr);
+
+    ASSERT_EQ(OpenSheet(anna), 5);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Entry(anna)->sheet->firstPage, sheet->GetPage(0));
+    // A second request brings the open sheet forward and builds nothing.
+    HPROPSHEETPAGE_VALUE handle = nullptr;
+    UserItem* item = folder->FindUserItemById(anna);
+    EXPECT_FALSE(folder->CreateResultPage(item->value, 0, reinterpret_cast<LPARAM>(item), 1, &handle));
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_TRUE(Open());
+}
+
+TEST_P(UserSheetsTest, EveryApplySavesAndARefusedSaveKeepsTheSheetForTheNextApply)
+{
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    CUserData* user = SheetRecord();
+    ASSERT_TRUE(user);
+    for (const wchar_t* text : {L"first", L"second"}) {
+        user->Comment = text;
+        Apply();
+        EXPECT_EQ(Comment(anna), QString::fromWCharArray(text));
+        // The console's notification comes back to the node: the row is updated and re-sorted.
+        EXPECT_EQ(folder->OnPropertyChange(Open()->block.value), FolderFlags::ItemUpdateSort);
+        EXPECT_EQ(folder->OnPropertyChange(Open()->block.value), 0u) << "handed out once";
+    }
+    LPCWSTR shown = nullptr;
+    ASSERT_TRUE(folder->GetResultText(CUserFolder::ColComment, folder->FindUserItemById(anna)->value, &shown));
+    EXPECT_EQ(QString::fromWCharArray(shown), QStringLiteral("second"));
+
+    // A location the store does not know: the save is refused with the store's text.
+    user->Comment = L"third";
+    user->LocationID = 99999;
+    Apply();
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("Anna was not saved.\n\n")));
+    EXPECT_GT(console.boxes[0].text.size(), QStringLiteral("Anna was not saved.\n\n").size());
+    EXPECT_EQ(Comment(anna), QStringLiteral("second"));
+    EXPECT_TRUE(Open()) << "the sheet stays";
+    user->LocationID = 0;
+    Apply();
+    EXPECT_EQ(Comment(anna), QStringLiteral("third")) << "the next Apply saves";
+}
+
+TEST_P(UserSheetsTest, TheRowShowsTheSavedListsCutAndTheFaxForwardings)
+{
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    CUserData* user = SheetRecord();
+    ASSERT_TRUE(user);
+    user->FaxForwardings = {{0, 0, CString(), CString()}, {0, 1, CString(L"PDF"), CString(L"a@b.example")}};
+    Apply();
+    UserCacheEntry* entry = Entry(anna);
+    ASSERT_TRUE(entry && entry->row);
+    EXPECT_EQ(QString::fromWCharArray(entry->row->FaxForwarding), QStringLiteral("Fax Client, a@b.example/PDF"));
+    // A long list is cut to 100 characters with an ellipsis.
+    CUserData many;
+    many.UserID = anna;
+    many.Name = L"Anna";
+    for (int i = 0; i < 40; ++i) {
+        _InternalNumberDef n;
+        n.Number = CString(QString::number(1000 + i));
+        many.InternalNumbers.push_back(n);
+    }
+    folder->UpdateRowFromUserData(entry, many);
+    const QString internal = QString::fromWCharArray(entry->row->InternalNumbers);
+    EXPECT_LE(internal.size(), 100);
+    EXPECT_TRUE(internal.startsWith(QStringLiteral("1000, 1001")));
+    EXPECT_TRUE(internal.endsWith(QStringLiteral("..."))) << internal.toStdString();
+}
+
+TEST_P(UserSheetsTest, TheMainPageOpensTheAdministrationSheetOverTheSheetsRecord)
+{
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    CUserData* user = SheetRecord();
+    user->FaxType = 1;
+    user->CodecG711 = FALSE;
+    user->CodecG729 = TRUE;
+    sheetAnswer = "sheetCancel";
+    Press(IDC_USER_ADMIN_SHEET);
+    ASSERT_EQ(modalTitles, QStringList{QStringLiteral("Administration of Anna")});
+    EXPECT_EQ(modalTabs, 8);
+    EXPECT_TRUE(modalOkEnabled);
+    EXPECT_FALSE(user->CodecG711) << "Cancel hands nothing back";
+    EXPECT_TRUE(user->CodecG729);
+
+    sheetAnswer = "sheetOk";
+    Press(IDC_USER_ADMIN_SHEET);
+    EXPECT_TRUE(user->CodecG711) << "a fax user of type 1 needs G.711";
+    EXPECT_FALSE(user->CodecG729);
+    EXPECT_EQ(Comment(anna), QString()) << "the values wait for the console sheet's Apply";
+
+    // Without fax set-up the fax client sheet is not offered; call routing is not confirmed.
+    EXPECT_FALSE(Enabled(IDC_USER_FAX_CLIENT_SHEET));
+    EXPECT_FALSE(Enabled(IDC_USER_RULE_EDITOR));
+    EXPECT_TRUE(Enabled(IDC_USER_REDIRECTION));
+}
+
+TEST(UserAdminSheetRule, FaxTypesSetTheirCodecs)
+{
+    const struct {
+        int faxType;
+        BOOL g711, g729;
+    } cases[] = {{0, FALSE, TRUE}, {1, TRUE, FALSE}, {2, FALSE, FALSE}, {3, FALSE, TRUE}};
+    for (const auto& c : cases) {
+        CUserData user;
+        user.FaxType = c.faxType;
+        user.CodecG711 = FALSE;
+        user.CodecG729 = TRUE;
+        user.CodecT38 = TRUE;
+        CUserPropAdminSheet::ApplyFaxCodecRule(user);
+        EXPECT_EQ(user.CodecG711, c.g711) << c.faxType;
+        EXPECT_EQ(user.CodecG729, c.g729) << c.faxType;
+        EXPECT_TRUE(user.CodecT38);
+    }
+}
+
+TEST_P(UserSheetsTest, WithoutRightOneTheSheetsShowButOkIsOff)
+{
+    Connect({0});
+    ASSERT_EQ(OpenSheet(anna), 5);
+    EXPECT_FALSE(sheet->GetButton(PSBTN_OK)->isEnabled());
+    EXPECT_FALSE(Enabled(IDC_USER_REDIRECTION));
+    Press(IDC_USER_NUMBERS_SHEET);
+    EXPECT_EQ(modalTabs, 2);
+    EXPECT_FALSE(modalOkEnabled);
+}
+
+int FaxSettingsRows(StoreFixture& fixture, int userId)
+{
+    return fixture.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "fax_client_settings" WHERE "UserID" = ?)"), {userId}).toInt();
+}
+
+TEST_P(UserSheetsTest, TheFaxClientSheetWritesNoDefaultsWithoutRightOne)
+{
+    Connect({0});
+    CUserData user;
+    user.UserID = anna;
+    CString error;
+    CUserPropFaxClientSheet sheet(IDS_FAX_CLIENT_SHEET, nullptr, &user, server->GetAccessCDS());
+    EXPECT_TRUE(sheet.PrepareSettings(&error)) << "the sheet shows, over no settings";
+    EXPECT_EQ(FaxSettingsRows(*fixture, anna), 0);
+    EXPECT_EQ(user.FaxClientSettings, nullptr);
+}
+
+TEST_P(UserSheetsTest, TheFaxClientSheetWritesDefaultsOnlyForAUserWithoutSettings)
+{
+    Connect();
+    CUserData user;
+    user.UserID = anna;
+    CString error;
+    CUserPropFaxClientSheet first(IDS_FAX_CLIENT_SHEET, nullptr, &user, server->GetAccessCDS());
+    EXPECT_TRUE(first.PrepareSettings(&error)) << error.q().toStdString();
+    EXPECT_EQ(FaxSettingsRows(*fixture, anna), 1);
+    ASSERT_TRUE(user.FaxClientSettings);
+    EXPECT_EQ(user.FaxClientSettings->TextFontFace.q(), QStringLiteral("Arial"));
+
+    // Settings that exist are read, never overwritten with defaults.
+    fixture->Scalar(QStringLiteral(R"(UPDATE "fax_client_settings" SET "TextFontSize" = 99 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    CUserData again;
+    again.UserID = anna;
+    CUserPropFaxClientSheet second(IDS_FAX_CLIENT_SHEET, nullptr, &again, server->GetAccessCDS());
+    EXPECT_TRUE(second.PrepareSettings(&error));
+    ASSERT_TRUE(again.FaxClientSettings);
+    EXPECT_EQ(again.FaxClientSettings->TextFontSize, 99);
+    EXPECT_EQ(FaxSettingsRows(*fixture, anna), 1);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// CUserPropertiesAuthentication: how the user logs on: with directory accounts, and/or with the
+// system's own login (the user's name and a password).
+#include "console/controls/adobjectpicker.h"
+#include "platform/mfc/ui/listbox.h"
+#include "users/userpropertypage.h"
+#include "users/usersecretfield.h"
+
+#include <QStringList>
+
+class CUserPropertiesAuthentication : public CUserPropertyPage {
+public:
+    static constexpr int SiblingNameQuery = 1;
+
+    CUserPropertiesAuthentication();
+    BOOL SetData(CUserData* user, CAccessServer* access) override;
+    BOOL SaveToUserData(CUserData* user) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    // An account chosen elsewhere (the administration page): added once, with Windows log-on on.
+    void AddAccount(const CString& name);
+
+    const QStringList& Accounts() const { return m_accounts; }
+    CADObjectPicker m_picker;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnAdd();
+    void OnRemove();
+    void OnSelectAccount();
+    void OnLoginKindClicked();
+    void OnRemovePassword();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void EnableControls();
+    // Adds and selects a name the list does not hold (exact comparison).
+    void AddToList(const CString& name);
+
+    int m_bWindowsLogin = FALSE;
+    int m_bOwnLogin = FALSE;
+    BOOL m_bQuestionDone = FALSE;
+    QStringList m_accounts;
+    CString m_strLoginName;
+    CUserSecretField m_password;
+    CListBox m_ctlAccounts;
+};

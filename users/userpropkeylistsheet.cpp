@@ -1,0 +1,19 @@
+#include "users/userpropkeylistsheet.h"
+
+#include "users/userids.h"
+
+CUserPropKeyListSheet::CUserPropKeyListSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access)
+    : CUserPropSheet(captionId, parent, user, access, nullptr)
+{
+}
+
+std::vector<SheetPageDef> CUserPropKeyListSheet::Pages()
+{
+    return {UserStandInPage(IDD_NAME_KEYS),   UserStandInPage(IDD_LINE_KEYS),   UserStandInPage(IDD_PHONE_SETTINGS),
+            UserStandInPage(IDD_URL_KEYS),    UserStandInPage(IDD_CALLER_LIST), UserStandInPage(IDD_KEYBOARD)};
+}
+
+std::vector<UINT> CUserPropKeyListSheet::WriteBackOrder()
+{
+    return {IDD_NAME_KEYS, IDD_LINE_KEYS, IDD_URL_KEYS, IDD_CALLER_LIST, IDD_KEYBOARD, IDD_PHONE_SETTINGS};
+}

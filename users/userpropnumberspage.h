@@ -1,0 +1,48 @@
+#pragma once
+// CUserPropNumbersPage: a user's internal numbers and the public numbers mapped to them, on a
+// working copy: removing marks a record, a cleared check box hides a number, and the copy goes
+// back into the user record on OK.
+#include "platform/mfc/ui/listctrl.h"
+#include "store/userrecords.h"
+#include "users/userpropertypage.h"
+
+#include <vector>
+
+class CUserPropNumbersPage : public CUserPropertyPage {
+public:
+    explicit CUserPropNumbersPage(UINT templateId = IDD_TEMPLATE, BOOL faxNumbers = FALSE);
+    BOOL SetData(CUserData* user, CAccessServer* access) override;
+    BOOL SaveToUserData(CUserData* user) override;
+    BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+    // After a save the stored numbers are the user's again: new ones have their keys, removed ones are gone.
+    void OnSheetSaved() override;
+
+    const std::vector<_InternalNumberDef>& Numbers() const { return m_numbers; }
+    static constexpr UINT IDD_TEMPLATE = 9838;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The page's own numbers (fax numbers or the others) that are not removed.
+    bool Shown(const _InternalNumberDef& n) const;
+    virtual void EnableButtons();
+    CListCtrl& InternalList() { return m_ctlInternal; }
+    // The fax numbers page: its numbers are the fax numbers, listed without check boxes.
+    const BOOL m_bFax;
+    void OnRemoveNumbers();
+    void OnRemovePublicNumbers();
+    void OnListChanged(NMHDR*, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillLists();
+    // Whether a user with conference rooms stays within the server's limit; FALSE after showing why.
+    BOOL ConferenceRoomsFit();
+
+    std::vector<_InternalNumberDef> m_numbers;
+    int m_nUserId = 0;
+    BOOL m_bConference = FALSE;
+    CListCtrl m_ctlInternal;
+    CListCtrl m_ctlPublic;
+};

@@ -1,0 +1,87 @@
+#include "users/userpropsheet.h"
+
+#include "console/sheetcontroller.h"
+#include "store/accesscds.h"
+#include "users/userdata.h"
+#include "users/userids.h"
+#include "users/userstandinpage.h"
+
+#include <QAbstractButton>
+
+namespace {
+// Where a user sheet opens, from its own place.
+constexpr int kSheetOffsetX = 60;
+constexpr int kSheetOffsetY = 20;
+
+CString SheetTitle(UINT captionId, const CUserData* user)
+{
+    CString title;
+    title.FormatMessage(LoadText(captionId).GetString(), user ? user->Name.GetString() : L"");
+    return title;
+}
+} // namespace
+
+SheetPageDef UserStandInPage(UINT templateId)
+{
+    return UserSheetPage<CUserStandInPage>(templateId, [templateId](UserSheetData&) {
+        return new CUserStandInPage(templateId);
+    });
+}
+
+CUserPropSheet::CUserPropSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access, CUserFolder* folder)
+    : CUserPropSheet(SheetTitle(captionId, user), parent, user, access, folder)
+{
+}
+
+CUserPropSheet::CUserPropSheet(const CString& title, CWnd* parent, CUserData* user, CAccessCDS* access,
+                               CUserFolder* folder)
+    : CPropertySheet(title.GetString(), parent), m_pUser(user), m_pAccess(access), m_pFolder(folder), m_pOwner(parent)
+{
+    SetTitle(title.GetString());
+}
+
+CUserPropSheet::~CUserPropSheet() = default;
+
+INT_PTR CUserPropSheet::DoModal()
+{
+    SheetDef def;
+    def.pages = Pages();
+    def.collectOrder = WriteBackOrder();
+    def.read = [this](SheetMessage*) -> std::unique_ptr<SheetData> {
+        auto data = std::make_unique<UserSheetData>();
+        data->user = m_pUser;
+        data->access = m_pAccess;
+        data->folder = m_pFolder;
+        return data;
+    };
+    def.save = [this](SheetData& data) {
+        auto& d = static_cast<UserSheetData&>(data);
+        AfterWriteBack(d);
+        // The opener shows its own failure (with the store's text).
+        return SheetSaveResult{!m_save || m_save(d), {}, 0};
+    };
+    // The pages' messages go through the opener, so the controller has no node of its own.
+    m_controller = std::make_unique<CSheetController>(nullptr, std::move(def));
+    HPROPSHEETPAGE_VALUE handle = nullptr;
+    for (int i = 0; m_controller->CreatePage(i, 0, 0, &handle); ++i)
+        AddPage(static_cast<HPROPSHEETPAGE>(handle));
+    const INT_PTR result = CPropertySheet::DoModal();
+    m_controller.reset();
+    return result;
+}
+
+BOOL CUserPropSheet::OnInitDialog()
+{
+    CPropertySheet::OnInitDialog();
+    if (m_pAccess && !m_pAccess->HasRight(RIGHT_CHANGE_USER))
+        if (QAbstractButton* ok = GetButton(PSBTN_OK)) ok->setEnabled(false);
+    RECT r{};
+    GetWindowRect(&r);
+    MoveWindow(r.left + kSheetOffsetX, r.top + kSheetOffsetY, r.right - r.left, r.bottom - r.top, FALSE);
+    return TRUE;
+}
+
+CBasePropertyPage* CUserPropSheet::Page(UINT templateId) const
+{
+    return m_controller ? m_controller->Page(templateId) : nullptr;
+}

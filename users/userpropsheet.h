@@ -1,0 +1,61 @@
+#pragma once
+// CUserPropSheet: the base of the modal sheets over one user record (administration, numbers,
+// keys, skins and tones, fax client, manager/secretary, rights, devices). The sheet's pages come
+// from its definition and run under a sheet controller: OK and every Apply hand the pages' values
+// into the record in the sheet's write-back order, run the sheet's own rule and then the opener's
+// save, when there is one (a sheet from the context menu saves the user; one from the main page
+// leaves the values in the console sheet's record). A failed save keeps the sheet open with the
+// input; Cancel hands nothing back. Without right 1 the sheet shows the values but OK is off.
+#include "console/sheetdef.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "users/usersheetdata.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CSheetController;
+
+class CUserPropSheet : public CPropertySheet {
+public:
+    ~CUserPropSheet() override;
+    // What OK and Apply do after the write-back; false keeps the sheet open. Null: nothing more.
+    void SetSave(std::function<bool(UserSheetData&)> save) { m_save = std::move(save); }
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    // The page of a template id while the sheet runs, else null.
+    CBasePropertyPage* Page(UINT templateId) const;
+
+    CUserData* m_pUser = nullptr;
+    CAccessCDS* m_pAccess = nullptr;
+    CUserFolder* m_pFolder = nullptr;
+    CWnd* m_pOwner = nullptr;
+
+protected:
+    // The title is the caption string with the user's name for %1.
+    CUserPropSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access, CUserFolder* folder);
+    // The title given whole (the relations sheet names its caption text).
+    CUserPropSheet(const CString& title, CWnd* parent, CUserData* user, CAccessCDS* access, CUserFolder* folder);
+    // The pages in tab order.
+    virtual std::vector<SheetPageDef> Pages() = 0;
+    // The template ids in write-back order; empty: tab order.
+    virtual std::vector<UINT> WriteBackOrder() { return {}; }
+    // The sheet's own rule once the pages have handed over their values.
+    virtual void AfterWriteBack(UserSheetData&) {}
+
+private:
+    std::function<bool(UserSheetData&)> m_save;
+    std::unique_ptr<CSheetController> m_controller;
+};
+
+// A page of a user sheet made by `make` from the sheet's data, handing its values back with
+// `collect` (null: the page hands nothing back).
+template <typename Page>
+SheetPageDef UserSheetPage(UINT templateId, std::function<Page*(UserSheetData&)> make,
+                           std::function<bool(Page&, UserSheetData&)> collect = {})
+{
+    return MakeSheetPage<Page, UserSheetData>(templateId, {}, std::move(make), std::move(collect));
+}
+
+// A page that is not edited here yet: its title only.
+SheetPageDef UserStandInPage(UINT templateId);

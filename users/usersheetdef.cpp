@@ -1,0 +1,97 @@
+#include "users/usersheetdef.h"
+
+#include "console/consoleids.h"
+#include "console/usercacheentry.h"
+#include "store/accesscds.h"
+#include "store/userrecords.h"
+#include "users/userdata.h"
+#include "users/userfolder.h"
+#include "users/userids.h"
+#include "users/userpropertiesinfo.h"
+#include "users/userpropertiesmain.h"
+#include "users/usereditpage.h"
+#include "users/userpropertiesmgrsecretary.h"
+#include "users/userpropertiesrights.h"
+#include "users/userpropsheet.h"
+
+namespace {
+
+// The user the console sheet edits, read when it opens and kept until it closes.
+struct UserConsoleSheetData : UserSheetData {
+    std::unique_ptr<CUserData> record;
+};
+
+CString UserName(const UserCacheEntry* entry, const CUserData* user)
+{
+    if (user && !user->Name.IsEmpty()) return user->Name;
+    return CString(entry && entry->row && entry->row->Name ? entry->row->Name : L"");
+}
+} // namespace
+
+SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
+{
+    SheetDef def;
+    def.read = [folder, entry](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        CAccessCDS* access = folder->GetAccess();
+        if (!access || !entry->row) return nullptr;
+        auto data = std::make_unique<UserConsoleSheetData>();
+        data->record = std::make_unique<CUserData>();
+        CUserData& user = *data->record;
+        user.UserID = entry->row->UserID;
+        user.AccessServer = access;
+        user.SkipLocalHotKeyTest = TRUE;
+        folder->BeginWaitCursor();
+        const int read = user.Load();
+        folder->EndWaitCursor();
+        why->captionId = IDS_APP_TITLE;
+        if (read != 0) {
+            why->text = CUserFolder::NameText(IDS_USER_NOT_READ, UserName(entry, nullptr)) + L"\n\n" + access->GetLastErrorText();
+            return nullptr;
+        }
+        if (user.ShortName.CompareNoCase(L"FAX") == 0) {
+            why->textId = IDS_FAX_USER_NO_SHEET;
+            return nullptr;
+        }
+        data->user = &user;
+        data->access = access;
+        data->folder = folder;
+        return data;
+    };
+    def.pages = {
+        UserSheetPage<CUserPropertiesMain>(IDD_USER_MAIN,
+                                           [](UserSheetData& d) {
+                                               auto* page = new CUserPropertiesMain;
+                                               page->SetData(d.user, d.access, d.folder);
+                                               return page;
+                                           }),
+        UserStandInPage(IDD_USER_RELATIONS),
+        CUserPropertiesMgrSecretary::PageDef(),
+        UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
+        UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
+                                           [](UserSheetData& d) {
+                                               auto* page = new CUserPropertiesInfo;
+                                               page->Load(d.user, d.access, d.folder);
+                                               return page;
+                                           }),
+    };
+    // The rights page's values go into the record first.
+    def.collectOrder = {IDD_USER_RIGHTS, IDD_USER_MAIN, IDD_USER_RELATIONS, IDD_USER_MGR_SECRETARY, IDD_USER_INFO};
+    def.save = [folder, entry](SheetData& data) {
+        auto& d = static_cast<UserConsoleSheetData&>(data);
+        SheetSaveResult result;
+        result.failure.captionId = IDS_APP_TITLE;
+        CAccessCDS* access = folder->GetAccess();
+        if (!access) return result;
+        folder->BeginWaitCursor();
+        const HRESULT saved = d.user->Save();
+        folder->EndWaitCursor();
+        if (FAILED(saved)) {
+            result.failure.text = CUserFolder::NameText(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
+            return result;
+        }
+        result.saved = true;
+        result.refresh = folder->UserSaved(entry, *d.user);
+        return result;
+    };
+    return def;
+}
