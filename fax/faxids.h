@@ -251,3 +251,6 @@ constexpr int IDC_FAX_REFRESH_CYCLE = 1165;
 constexpr UINT IDS_FAX_CYCLE_RANGE = 9027;
 constexpr int FAX_CYCLE_MIN = 5;
 constexpr int FAX_CYCLE_MAX = 100;
+constexpr UINT IDS_FAX_FORWARDING_NOT_SAVED = 47759;
+// The user's fax numbers page, which the forwardings node shows.
+constexpr UINT IDD_FAX_USER_FAX_NUMBERS = 10005;

@@ -1,6 +1,7 @@
 #include "fax/scopepanefaxforwardings.h"
 
 #include "console/pbxserver.h"
+#include "fax/faxforwardingsheetdef.h"
 #include "fax/faxids.h"
 #include "platform/com/unknwn.h"
 #include "store/accesscds.h"
@@ -62,9 +63,58 @@ BOOL CScopePaneFaxForwardings::GetResultText(int column, LPARAM item, LPCWSTR* t
     }
 }
 
-DWORD CScopePaneFaxForwardings::GetResultVerbs(LPARAM)
+DWORD CScopePaneFaxForwardings::GetResultVerbs(LPARAM item)
 {
-    return FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
+    using namespace FolderFlags;
+    if (item == static_cast<LPARAM>(-2))
+        return VerbRefresh | DefaultRefresh;
+    return VerbProperties | VerbRefresh | DefaultProperties;
+}
+
+int CScopePaneFaxForwardings::GetResultPageCount(LPARAM item)
+{
+    return RowOf(item) ? 1 : 0;
+}
+
+BOOL CScopePaneFaxForwardings::CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle,
+                                                HPROPSHEETPAGE_VALUE* page)
+{
+    const FaxForwardingRow* row = RowOf(item);
+    if (!row || !Access())
+        return FALSE;
+    if (!m_sheet)
+        m_sheet = std::make_unique<CSheetController>(this, MakeFaxForwardingSheetDef(this));
+    if (index == 0) {
+        if (m_sheet->IsOpen()) {
+            m_sheet->Activate();
+            return FALSE;
+        }
+        m_sheetUser = row->forwarding.UserID;
+    }
+    return m_sheet->CreatePage(index, param, notifyHandle, page);
+}
+
+BOOL CScopePaneFaxForwardings::IsSheetOpen()
+{
+    return m_sheet && m_sheet->IsOpen() ? TRUE : FALSE;
+}
+
+void CScopePaneFaxForwardings::ActivateSheet()
+{
+    if (m_sheet)
+        m_sheet->Activate();
+}
+
+UINT CScopePaneFaxForwardings::OnRowPropertyChange(const FaxForwardingRow&)
+{
+    return m_sheet ? m_sheet->TakeRefresh() : 0;
+}
+
+void CScopePaneFaxForwardings::ReleaseData()
+{
+    if (m_sheet)
+        m_sheet->Close();
+    CFaxListFolder<FaxForwardingRow>::ReleaseData();
 }
 
 DWORD CScopePaneFaxForwardings::GetScopeVerbs()

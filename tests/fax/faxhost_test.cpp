@@ -760,4 +760,48 @@ TEST_P(FaxNodesHostTest, ApplyToAllNamesTheChannelsNotWritten)
     Click(sheet, IDCANCEL);
 }
 
+TEST_P(FaxNodesHostTest, ForwardingSheetWritesTheUserOneSheetAtATime)
+{
+    const auto addUser = [&](const char* name, const char* number) {
+        const int user = fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?) RETURNING \"UserID\""),
+                                         {QString::fromLatin1(name)}).toInt();
+        fixture->Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"IsFaxNumber\", \"UserID\") VALUES (?, 1, ?)"),
+                        {QString::fromLatin1(number), user});
+        return user;
+    };
+    const int ann = addUser("Ann", "801");
+    addUser("Bob", "802");
+    ASSERT_TRUE(OpenChild(QStringLiteral("Fax Forwardings")));
+    ASSERT_EQ(host->ResultRowCount(), 2);
+    const int faxNumbersList = 627;
+    QWidget* sheet = OpenRowSheet(RowOf(QStringLiteral("801")), faxNumbersList);
+    ASSERT_TRUE(sheet);
+    // A second user's properties bring the open sheet forward and open nothing else.
+    OpenRowSheet(RowOf(QStringLiteral("802")), faxNumbersList);
+    int sheets = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        sheets += w->isVisible() && Control<QWidget>(w, faxNumbersList) ? 1 : 0;
+    EXPECT_EQ(sheets, 1);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    // OK writes the user: its fax number once, and the forwarding to its fax client.
+    Click(sheet, IDOK);
+    RunEvents(50);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"internal_numbers\" WHERE \"UserID\" = ? AND \"IsFaxNumber\" <> 0"),
+                              {ann}).toInt(), 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_forwardings\" WHERE \"UserID\" = ? AND \"Type\" = 0"),
+                              {ann}).toInt(), 1);
+    EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("801")), 3), QStringLiteral("Yes")) << "the list is read again";
+    // A user gone under the console: the store's text, and the sheet stays.
+    sheet = OpenRowSheet(RowOf(QStringLiteral("801")), faxNumbersList);
+    ASSERT_TRUE(sheet);
+    fixture->Scalar(QStringLiteral("DELETE FROM \"users\" WHERE \"UserID\" = ?"), {ann});
+    Click(sheet, IDOK);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("not saved"))) << boxes[0].toStdString();
+    EXPECT_TRUE(sheet->isVisible());
+    Click(sheet, IDCANCEL);
+}
+
 } // namespace
