@@ -1,6 +1,7 @@
 #include "fax/faxforwardingsheetdef.h"
 
 #include "fax/faxids.h"
+#include "fax/faxserversheetdef.h"
 #include "fax/scopepanefaxforwardings.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
@@ -12,14 +13,6 @@ struct FaxForwardingSheetData : SheetData {
     CUserData user;
     CAccessCDS* access = nullptr;
 };
-
-CString WithStoreText(UINT textId, CAccessCDS* access)
-{
-    CString text = LoadText(textId);
-    if (access && !access->GetLastErrorText().IsEmpty())
-        text += L"\n\n" + access->GetLastErrorText();
-    return text;
-}
 
 } // namespace
 
@@ -60,7 +53,7 @@ SheetDef MakeFaxForwardingSheetDef(CScopePaneFaxForwardings* node)
             return result;
         }
         if (!access->SetUserData(&d.user)) {
-            result.failure.text = WithStoreText(IDS_FAX_FORWARDING_NOT_SAVED, access);
+            result.failure.text = FaxFailureText(IDS_FAX_FORWARDING_NOT_SAVED, access);
             return result;
         }
         result.saved = true;
