@@ -27,7 +27,7 @@ constexpr UINT IDS_FAX_LINK_PROPERTIES = 8859;
 // Captions and messages of the pages.
 constexpr UINT IDS_FAX_CAPTION = 714;
 constexpr UINT IDS_FAX_INPUT_ERROR = 8365;
-constexpr UINT IDS_FAX_NUMBER_NOT_DIGITS = 1069;
+constexpr UINT IDS_FAX_NUMBER_NOT_DIGITS = 47758; // its id elsewhere is taken
 constexpr UINT IDS_FAX_INTERVAL_EMPTY = 1253;
 constexpr UINT IDS_FAX_INTERVAL_RANGE = 1347;
 constexpr UINT IDS_FAX_JOURNAL_PRINTER_EMPTY = 1254;
@@ -159,7 +159,7 @@ constexpr int IDC_FAX_CHANNEL_APPLY_ALL = 1066;
 constexpr int RIGHT_FAX_CHANGE = 55;
 
 // Channel wizard
-constexpr UINT IDS_FAX_WIZARD_CAPTION = 47760;
+constexpr UINT IDS_FAX_WIZARD_CAPTION = 47756; // the wizard's caption (its id elsewhere is taken)
 constexpr UINT IDS_FAX_WIZARD_MODE_TITLE = 1227;
 constexpr UINT IDS_FAX_WIZARD_MODE_SUBTITLE = 1228;
 constexpr UINT IDS_FAX_WIZARD_STATION_TITLE = 1229;
@@ -220,3 +220,37 @@ constexpr UINT IDS_FAX_COLUMN_EMAIL = 1243;
 constexpr UINT IDS_FAX_COLUMN_PRINTER = 1244;
 constexpr UINT IDS_FAX_YES = 9539;
 constexpr UINT IDS_FAX_NO = 9540;
+
+// Cover page files
+constexpr int IDC_FAX_COVER_UPLOAD = 1086;
+constexpr int IDC_FAX_COVER_OPEN = 1087;
+constexpr int IDC_FAX_COVER_SAVE = 1088;
+constexpr int IDC_FAX_COVER_DELETE = 1089;
+constexpr int IDC_FAX_HEADER_UPLOAD = 1092;
+constexpr int IDC_FAX_HEADER_VIEW = 1093;
+constexpr int IDC_FAX_HEADER_SAVE = 1094;
+constexpr int IDC_FAX_HEADER_DELETE = 1095;
+constexpr int IDC_FAX_FOOTER_UPLOAD = 1097;
+constexpr int IDC_FAX_FOOTER_VIEW = 1098;
+constexpr int IDC_FAX_FOOTER_SAVE = 1099;
+constexpr int IDC_FAX_FOOTER_DELETE = 1100;
+constexpr UINT IDS_FAX_ALL_FILES_FILTER = 1019;
+constexpr UINT IDS_FAX_COVER_FILTER = 1344;
+constexpr UINT IDS_FAX_GRAPHIC_FILTER = 1345;
+constexpr UINT IDS_FAX_UPLOAD_FAILED = 1346;
+constexpr UINT IDS_FAX_DELETE_FILE_CAPTION = 8852;
+constexpr UINT IDS_FAX_DELETE_FILE = 8853;
+constexpr UINT IDS_FAX_FILE_FAILED = 8996;
+constexpr UINT IDS_FAX_FILE_NOT_SHOWN = 47757;
+
+// Refresh page of the channels and active documents nodes
+constexpr UINT IDD_FAX_CHANNELS_REFRESH = 10033;
+constexpr UINT IDD_FAX_DOCS_REFRESH = 10034;
+constexpr int IDC_FAX_REFRESH_ON = 1164;
+constexpr int IDC_FAX_REFRESH_CYCLE = 1165;
+constexpr UINT IDS_FAX_CYCLE_RANGE = 9027;
+constexpr int FAX_CYCLE_MIN = 5;
+constexpr int FAX_CYCLE_MAX = 100;
+constexpr UINT IDS_FAX_FORWARDING_NOT_SAVED = 47759;
+// The user's fax numbers page, which the forwardings node shows.
+constexpr UINT IDD_FAX_USER_FAX_NUMBERS = 10005;

@@ -49,15 +49,15 @@ SheetPageDef FaxHostPage(UINT templateId)
         [](Page& page, FaxServerSheetData& d) { return page.SaveToSettings(d.settings); });
 }
 
-CString WithStoreText(UINT textId, CAccessCDS* access)
+} // namespace
+
+CString FaxFailureText(UINT textId, CAccessCDS* access)
 {
     CString text = LoadText(textId);
     if (access && !access->GetLastErrorText().IsEmpty())
         text += L"\n\n" + access->GetLastErrorText();
     return text;
 }
-
-} // namespace
 
 SheetDef MakeFaxServerSheetDef(CScopePaneFax* node)
 {
@@ -71,7 +71,7 @@ SheetDef MakeFaxServerSheetDef(CScopePaneFax* node)
         // Settings that were not read never pass for the server's: no sheet opens.
         if (!d->access || !d->access->GetFaxServerSettings(&d->settings)) {
             if (why)
-                why->text = WithStoreText(IDS_FAX_SETTINGS_NOT_READ, d->access);
+                why->text = FaxFailureText(IDS_FAX_SETTINGS_NOT_READ, d->access);
             return nullptr;
         }
         node->SettingsRead(d->settings);
@@ -98,7 +98,7 @@ SheetDef MakeFaxServerSheetDef(CScopePaneFax* node)
             return result;
         }
         if (!access->SetFaxServerSettings(&d.settings)) {
-            result.failure.text = WithStoreText(IDS_FAX_SETTINGS_NOT_SAVED, access);
+            result.failure.text = FaxFailureText(IDS_FAX_SETTINGS_NOT_SAVED, access);
             return result;
         }
         node->SettingsRead(d.settings);

@@ -3,6 +3,11 @@
 // opens and saved whole at every Apply and OK.
 #include "console/sheetdef.h"
 
+#include "platform/mfc/cstring.h"
+
+class CAccessCDS;
 class CScopePaneFax;
 
 SheetDef MakeFaxServerSheetDef(CScopePaneFax* node);
+// A failure's text with the store's text below it, for the fax sheets.
+CString FaxFailureText(UINT textId, CAccessCDS* access);

@@ -1,7 +1,5 @@
 #include "fax/scopepanefaxactivedocs.h"
 
-#include "console/pbxserver.h"
-#include "console/snapinrootstate.h"
 #include "fax/faxids.h"
 #include "platform/com/unknwn.h"
 
@@ -17,36 +15,26 @@ const CNodeKind& CScopePaneFaxActiveDocs::Kind()
                                 .openImage = 77,
                                 .rowImage = 68,
                                 .helpId = IDS_FAX_ACTIVE_DOCS,
-                                .columns = {{IDS_FAX_COLUMN_JOB, 100},
-                                            {IDS_FAX_COLUMN_STATE, 150},
-                                            {IDS_FAX_COLUMN_DATE, 100},
-                                            {IDS_FAX_COLUMN_DESTINATION, 125},
-                                            {IDS_FAX_COLUMN_STATE_TEXT, 150}}};
+                                .columns = Columns()};
     return kind;
 }
 
 CScopePaneFaxActiveDocs::CScopePaneFaxActiveDocs(SnapinRootState* root, CPBXServer* server)
     : CScopePaneFaxDocs(root, server, Kind(), FAX_JOBS_ACTIVE_MASK)
 {
-    if (root) {
-        const CString name = server ? server->GetServerName() + L"::" + kActiveCycleValue : CString(kActiveCycleValue);
-        int value = 0;
-        UINT length = 0;
-        if (root->ReadValue(name, 1, sizeof(value), reinterpret_cast<BYTE*>(&value), &length) && length == sizeof(value))
-            m_cycle = value;
-    }
+    UseRefreshCycle(kActiveCycleValue, IDD_FAX_DOCS_REFRESH);
 }
 
 DWORD CScopePaneFaxActiveDocs::GetScopeVerbs()
 {
     using namespace FolderFlags;
-    return VerbRefresh | DefaultRefresh | (m_cycle != 0 ? AutoRefresh : 0);
+    return VerbProperties | VerbRefresh | DefaultProperties | (m_cycle != 0 ? AutoRefresh : 0);
 }
 
 int CScopePaneFaxActiveDocs::GetRefreshInterval()
 {
     // A long queue is refreshed by hand: reading it every few seconds would cost too much.
-    if (AnySheetOpen() || Rows().size() >= static_cast<size_t>(FAX_ACTIVE_DOCS_REFRESH_LIMIT))
+    if (AnySheetOpen() || CycleSheetOpen() || Rows().size() >= static_cast<size_t>(FAX_ACTIVE_DOCS_REFRESH_LIMIT))
         return 0;
     return m_cycle;
 }

@@ -9,7 +9,4 @@ public:
     CScopePaneFaxActiveDocs(SnapinRootState* root, CPBXServer* server);
     DWORD GetScopeVerbs() override;
     int GetRefreshInterval() override;
-
-private:
-    int m_cycle = 5;
 };

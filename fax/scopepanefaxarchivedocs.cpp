@@ -11,11 +11,7 @@ const CNodeKind& CScopePaneFaxArchiveDocs::Kind()
                                 .openImage = 81,
                                 .rowImage = 70,
                                 .helpId = IDS_FAX_ARCHIVE_DOCS,
-                                .columns = {{IDS_FAX_COLUMN_JOB, 100},
-                                            {IDS_FAX_COLUMN_STATE, 150},
-                                            {IDS_FAX_COLUMN_DATE, 100},
-                                            {IDS_FAX_COLUMN_DESTINATION, 125},
-                                            {IDS_FAX_COLUMN_STATE_TEXT, 150}}};
+                                .columns = Columns()};
     return kind;
 }
 

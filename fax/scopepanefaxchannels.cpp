@@ -16,9 +16,6 @@ namespace {
 constexpr int kColumnName = 0, kColumnState = 1, kColumnStateText = 2, kColumnReserved = 3, kColumnDescription = 4;
 constexpr long kMenuGreyed = 3;
 constexpr int kResetAction = 1;
-constexpr int kDefaultCycle = 5;
-constexpr UINT kDeleteOne = 16;   // error icon, OK
-constexpr UINT kDeleteMany = 19;  // error icon, Yes/No/Cancel
 const wchar_t* const kCycleValue = L"RefreshCycleChannels";
 
 bool IsBusy(int status)
@@ -47,28 +44,10 @@ const CNodeKind& CScopePaneFaxChannels::Kind()
 CScopePaneFaxChannels::CScopePaneFaxChannels(SnapinRootState* root, CPBXServer* server)
     : CFaxListFolder<FaxChannelRow>(root, server, Kind())
 {
-    m_cycle = kDefaultCycle;
-    if (root) {
-        const CString name = server ? server->GetServerName() + L"::" + kCycleValue : CString(kCycleValue);
-        int value = 0;
-        UINT length = 0;
-        if (root->ReadValue(name, 1, sizeof(value), reinterpret_cast<BYTE*>(&value), &length) && length == sizeof(value))
-            m_cycle = value;
-    }
+    UseRefreshCycle(kCycleValue, IDD_FAX_CHANNELS_REFRESH);
 }
 
 CScopePaneFaxChannels::~CScopePaneFaxChannels() = default;
-
-CAccessCDS* CScopePaneFaxChannels::Access() const
-{
-    return m_server ? m_server->GetAccessCDS() : nullptr;
-}
-
-BOOL CScopePaneFaxChannels::CanWrite() const
-{
-    CAccessCDS* access = Access();
-    return access && access->HasRight(RIGHT_FAX_CHANGE);
-}
 
 void CScopePaneFaxChannels::ReadRows(std::list<FaxChannelRow>& rows)
 {
@@ -200,59 +179,25 @@ DWORD CScopePaneFaxChannels::GetResultVerbs(LPARAM item)
 DWORD CScopePaneFaxChannels::GetScopeVerbs()
 {
     using namespace FolderFlags;
-    return VerbRefresh | DefaultRefresh | (m_cycle != 0 ? AutoRefresh : 0);
+    return VerbProperties | VerbRefresh | DefaultProperties | (m_cycle != 0 ? AutoRefresh : 0);
 }
 
 UINT CScopePaneFaxChannels::OnDelete(int count, LPARAM* items)
 {
-    CAccessCDS* access = Access();
-    if (!access || count <= 0 || !items || !CanWrite()) {
-        for (int i = 0; items && i < count; ++i)
-            items[i] = 0;
-        return 0;
-    }
-    std::vector<FaxChannelRow*> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back(RowOf(items[i]));
-    CString question;
+    const FaxChannelRow* first = count > 0 && items ? RowOf(items[0]) : nullptr;
+    Deletion d;
+    d.captionId = IDS_FAX_DELETE_CHANNEL_CAPTION;
     if (count == 1)
-        question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL).GetString(), rows[0] ? rows[0]->channel.Name.GetString() : L"");
+        d.question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL).GetString(), first ? first->channel.Name.GetString() : L"");
     else
-        question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNELS).GetString(), count);
-    if (!AskYesNoIdText(IDS_FAX_DELETE_CHANNEL_CAPTION, question, TRUE)) {
-        for (int i = 0; i < count; ++i)
-            items[i] = 0;
-        return 0;
-    }
-    bool report = true, cancelled = false, deleted = false;
-    for (int i = 0; i < count; ++i) {
-        FaxChannelRow* row = rows[static_cast<size_t>(i)];
-        const LPARAM slot = items[i];
-        items[i] = 0;
-        if (cancelled || !row)
-            continue;
-        BeginWaitCursor();
-        const BOOL gone = access->DeleteFaxChannel(row->channel.ChannelID);
-        EndWaitCursor();
-        if (gone) {
-            items[i] = slot;
-            deleted = true;
-            continue;
-        }
-        if (!report)
-            continue;
+        d.question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNELS).GetString(), count);
+    d.remove = [this](FaxChannelRow& row) { return Access()->DeleteFaxChannel(row.channel.ChannelID) != FALSE; };
+    d.failure = [](const FaxChannelRow& row) {
         CString text;
-        text.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL_FAILED).GetString(), row->channel.Name.GetString());
-        text += L"\n" + access->GetLastErrorText();
-        if (count > 1)
-            text += LoadText(IDS_FAX_GO_ON_DELETING);
-        const int answer = ShowMessageBox(text, LoadText(IDS_FAX_DELETE_CHANNEL_CAPTION), count > 1 ? kDeleteMany : kDeleteOne);
-        if (answer == IDCANCEL)
-            cancelled = true;
-        else if (answer == IDNO)
-            report = false;
-    }
-    return deleted ? FolderFlags::DeleteItems : 0;
+        text.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL_FAILED).GetString(), row.channel.Name.GetString());
+        return text;
+    };
+    return DeleteRows(count, items, d);
 }
 
 int CScopePaneFaxChannels::GetResultPageCount(LPARAM item)
@@ -265,19 +210,13 @@ BOOL CScopePaneFaxChannels::CreateResultPage(LPARAM item, int index, LPARAM para
     FaxChannelRow* row = RowOf(item);
     if (!row || !Access())
         return FALSE;
-    std::unique_ptr<CSheetController>& sheet = m_sheets[row->channel.ChannelID];
-    if (!sheet)
-        sheet = std::make_unique<CSheetController>(this, MakeFaxChannelSheetDef(this, row->channel.ChannelID));
-    return sheet->CreatePage(index, param, notifyHandle, page);
+    const int id = row->channel.ChannelID;
+    return CreateRowPage(id, [this, id] { return MakeFaxChannelSheetDef(this, id); }, index, param, notifyHandle, page);
 }
 
-UINT CScopePaneFaxChannels::OnPropertyChange(LPARAM param)
+UINT CScopePaneFaxChannels::OnRowPropertyChange(const FaxChannelRow& row)
 {
-    FaxChannelRow* row = RowOf(param);
-    if (!row)
-        return 0;
-    const auto it = m_sheets.find(row->channel.ChannelID);
-    return it != m_sheets.end() ? it->second->TakeRefresh() : 0;
+    return TakeRowRefresh(row.channel.ChannelID);
 }
 
 SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll)
@@ -342,48 +281,19 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, const FaxChann
     return result;
 }
 
-bool CScopePaneFaxChannels::AnySheetOpen() const
-{
-    for (const auto& [id, sheet] : m_sheets)
-        if (sheet && sheet->IsOpen())
-            return true;
-    return false;
-}
-
 int CScopePaneFaxChannels::GetRefreshInterval()
 {
-    return AnySheetOpen() ? 0 : m_cycle;
+    return AnySheetOpen() || CycleSheetOpen() ? 0 : m_cycle;
 }
 
 BOOL CScopePaneFaxChannels::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
 {
-    if (!text)
-        return FALSE;
-    const int rows = static_cast<int>(m_rows.size());
-    if (countOrItemFlag == 0) {
-        text->Format(LoadText(IDS_FAX_ITEMS).GetString(), rows);
-        return TRUE;
-    }
-    if (countOrItemFlag == 1 && items) {
-        const FaxChannelRow* row = RowOf(items[0]);
-        if (!row)
-            return FALSE;
+    return StatusText(text, countOrItemFlag, items, [](const FaxChannelRow& row) {
         CString state;
-        *text = LoadText(IDS_COLUMN_NAME) + L": " + row->channel.Name + L", " + LoadText(IDS_FAX_COLUMN_STATE) + L": " +
-                *GetFaxChannelStateText(&state, row->channel.Status);
-        if (!row->channel.ReservedNumbers.IsEmpty())
-            *text += L", " + LoadText(IDS_FAX_COLUMN_RESERVED) + L": " + row->channel.ReservedNumbers;
-        return TRUE;
-    }
-    text->Format(LoadText(IDS_FAX_ITEMS_SELECTED).GetString(), countOrItemFlag, rows);
-    return TRUE;
-}
-
-void CScopePaneFaxChannels::ReleaseData()
-{
-    for (auto& [id, sheet] : m_sheets)
-        if (sheet)
-            sheet->Close();
-    m_sheets.clear();
-    CFaxListFolder<FaxChannelRow>::ReleaseData();
+        CString line = LoadText(IDS_COLUMN_NAME) + L": " + row.channel.Name + L", " + LoadText(IDS_FAX_COLUMN_STATE) + L": " +
+                       *GetFaxChannelStateText(&state, row.channel.Status);
+        if (!row.channel.ReservedNumbers.IsEmpty())
+            line += L", " + LoadText(IDS_FAX_COLUMN_RESERVED) + L": " + row.channel.ReservedNumbers;
+        return line;
+    });
 }

@@ -30,14 +30,9 @@ public:
     UINT OnDelete(int count, LPARAM* items) override;
     int GetResultPageCount(LPARAM item) override;
     BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
-    UINT OnPropertyChange(LPARAM param) override;
     int GetRefreshInterval() override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
-    void ReleaseData() override;
 
-    CAccessCDS* Access() const;
-    BOOL CanWrite() const;
-    int RefreshCycle() const { return m_cycle; }
     // Writes a channel's pages: its own name and general values, the station ID and numbers to
     // it or to every channel. Channels that were not written are named with the store's text.
     SheetSaveResult SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll);
@@ -48,12 +43,9 @@ public:
 
 protected:
     void ReadRows(std::list<FaxChannelRow>& rows) override;
+    UINT OnRowPropertyChange(const FaxChannelRow& row) override;
 
 private:
-    bool AnySheetOpen() const;
-    int m_cycle = 5;
-    // A sheet per channel, by ChannelID: the rows are read anew while a sheet stays open.
-    std::map<int, std::unique_ptr<CSheetController>> m_sheets;
     CString m_stateText;
     CString m_menuText[2];
     CString m_menuStatus[2];

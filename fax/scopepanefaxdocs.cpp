@@ -14,7 +14,6 @@ namespace {
 constexpr int kColumnJob = 0, kColumnState = 1, kColumnDate = 2, kColumnDestination = 3, kColumnStatusText = 4;
 constexpr long kMenuSeparator = MF_SEPARATOR;
 constexpr long kMenuGreyed = 3;
-constexpr UINT kDeleteMany = 19;
 constexpr int kActionPause = 2;
 constexpr int kActionResume = 3;
 constexpr int kActionDelete = 4;
@@ -35,23 +34,21 @@ const DocCommand kDocCommands[] = {
 
 } // namespace
 
+std::vector<std::pair<UINT, int>> CScopePaneFaxDocs::Columns()
+{
+    return {{IDS_FAX_COLUMN_JOB, 100},
+            {IDS_FAX_COLUMN_STATE, 150},
+            {IDS_FAX_COLUMN_DATE, 100},
+            {IDS_FAX_COLUMN_DESTINATION, 125},
+            {IDS_FAX_COLUMN_STATE_TEXT, 150}};
+}
+
 CScopePaneFaxDocs::CScopePaneFaxDocs(SnapinRootState* root, CPBXServer* server, const CNodeKind& kind, unsigned stateMask)
     : CFaxListFolder<FaxDocRow>(root, server, kind), m_mask(stateMask)
 {
 }
 
 CScopePaneFaxDocs::~CScopePaneFaxDocs() = default;
-
-CAccessCDS* CScopePaneFaxDocs::Access() const
-{
-    return m_server ? m_server->GetAccessCDS() : nullptr;
-}
-
-BOOL CScopePaneFaxDocs::CanWrite() const
-{
-    CAccessCDS* access = Access();
-    return access && access->HasRight(RIGHT_FAX_CHANGE);
-}
 
 void CScopePaneFaxDocs::ReadRows(std::list<FaxDocRow>& rows)
 {
@@ -177,50 +174,19 @@ DWORD CScopePaneFaxDocs::GetResultVerbs(LPARAM item)
 
 UINT CScopePaneFaxDocs::OnDelete(int count, LPARAM* items)
 {
-    CAccessCDS* access = Access();
-    if (!access || count <= 0 || !items || !CanWrite()) {
-        for (int i = 0; items && i < count; ++i)
-            items[i] = 0;
-        return 0;
-    }
-    CString question = LoadText(IDS_FAX_DELETE_DOC);
+    Deletion d;
+    d.captionId = IDS_FAX_DELETE_DOC_CAPTION;
+    d.question = LoadText(IDS_FAX_DELETE_DOC);
     if (count > 1)
-        question.FormatMessage(LoadText(IDS_FAX_DELETE_DOCS).GetString(), count);
-    if (!AskYesNoIdText(IDS_FAX_DELETE_DOC_CAPTION, question, TRUE)) {
-        for (int i = 0; i < count; ++i)
-            items[i] = 0;
-        return 0;
-    }
-    bool report = true, cancelled = false, deleted = false;
+        d.question.FormatMessage(LoadText(IDS_FAX_DELETE_DOCS).GetString(), count);
     const CString reason = LoadText(IDS_FAX_DOC_DELETE_TEXT);
-    for (int i = 0; i < count; ++i) {
-        FaxDocRow* row = RowOf(items[i]);
-        const LPARAM slot = items[i];
-        items[i] = 0;
-        if (cancelled || !row)
-            continue;
-        BeginWaitCursor();
-        const BOOL gone = access->ControlFaxJob(row->job.JobID, kActionDelete, reason);
-        EndWaitCursor();
-        if (gone) {
-            items[i] = slot;
-            deleted = true;
-            continue;
-        }
-        if (!report)
-            continue;
+    d.remove = [this, reason](FaxDocRow& row) { return Access()->ControlFaxJob(row.job.JobID, kActionDelete, reason) != FALSE; };
+    d.failure = [](const FaxDocRow& row) {
         CString text;
-        text.FormatMessage(LoadText(IDS_FAX_DELETE_DOC_FAILED).GetString(), row->job.JobID);
-        text += L"\n" + access->GetLastErrorText();
-        if (count > 1)
-            text += LoadText(IDS_FAX_GO_ON_DELETING);
-        const int answer = ShowMessageBox(text, LoadText(IDS_FAX_DELETE_DOC_CAPTION), kDeleteMany);
-        if (answer == IDCANCEL)
-            cancelled = true;
-        else if (answer == IDNO)
-            report = false;
-    }
-    return deleted ? FolderFlags::DeleteItems : 0;
+        text.FormatMessage(LoadText(IDS_FAX_DELETE_DOC_FAILED).GetString(), row.job.JobID);
+        return text;
+    };
+    return DeleteRows(count, items, d);
 }
 
 int CScopePaneFaxDocs::GetResultPageCount(LPARAM item)
@@ -233,54 +199,16 @@ BOOL CScopePaneFaxDocs::CreateResultPage(LPARAM item, int index, LPARAM param, L
     FaxDocRow* row = RowOf(item);
     if (!row || !Access())
         return FALSE;
-    std::unique_ptr<CSheetController>& sheet = m_sheets[row->job.JobID];
-    if (!sheet)
-        sheet = std::make_unique<CSheetController>(this, MakeFaxDocSheetDef(Access(), row->job.JobID));
-    return sheet->CreatePage(index, param, notifyHandle, page);
-}
-
-UINT CScopePaneFaxDocs::OnPropertyChange(LPARAM)
-{
-    // The document pages write nothing.
-    return 0;
-}
-
-bool CScopePaneFaxDocs::AnySheetOpen() const
-{
-    for (const auto& [id, sheet] : m_sheets)
-        if (sheet && sheet->IsOpen())
-            return true;
-    return false;
+    const int id = row->job.JobID;
+    return CreateRowPage(id, [this, id] { return MakeFaxDocSheetDef(Access(), id); }, index, param, notifyHandle, page);
 }
 
 BOOL CScopePaneFaxDocs::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
 {
-    if (!text)
-        return FALSE;
-    const int rows = static_cast<int>(m_rows.size());
-    if (countOrItemFlag == 0) {
-        text->Format(LoadText(IDS_FAX_ITEMS).GetString(), rows);
-        return TRUE;
-    }
-    if (countOrItemFlag == 1 && items) {
-        const FaxDocRow* row = RowOf(items[0]);
-        if (!row)
-            return FALSE;
+    return StatusText(text, countOrItemFlag, items, [](const FaxDocRow& row) {
         CString state, id;
-        id.Format(L"%d", row->job.JobID);
-        *text = LoadText(IDS_FAX_COLUMN_JOB) + L": " + id + L", " + LoadText(IDS_FAX_COLUMN_STATE) + L": " +
-                *GetFaxDocumentStateText(&state, static_cast<unsigned>(row->job.Status));
-        return TRUE;
-    }
-    text->Format(LoadText(IDS_FAX_ITEMS_SELECTED).GetString(), countOrItemFlag, rows);
-    return TRUE;
-}
-
-void CScopePaneFaxDocs::ReleaseData()
-{
-    for (auto& [id, sheet] : m_sheets)
-        if (sheet)
-            sheet->Close();
-    m_sheets.clear();
-    CFaxListFolder<FaxDocRow>::ReleaseData();
+        id.Format(L"%d", row.job.JobID);
+        return LoadText(IDS_FAX_COLUMN_JOB) + L": " + id + L", " + LoadText(IDS_FAX_COLUMN_STATE) + L": " +
+               *GetFaxDocumentStateText(&state, static_cast<unsigned>(row.job.Status));
+    });
 }

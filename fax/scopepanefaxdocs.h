@@ -27,12 +27,10 @@ public:
     UINT OnDelete(int count, LPARAM* items) override;
     int GetResultPageCount(LPARAM item) override;
     BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
-    UINT OnPropertyChange(LPARAM param) override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
-    void ReleaseData() override;
 
-    CAccessCDS* Access() const;
-    BOOL CanWrite() const;
+    // The columns of both documents nodes.
+    static std::vector<std::pair<UINT, int>> Columns();
     // Whether a command of the row menu is offered for a document in the state.
     static bool CommandEnabled(UINT command, int status);
     // A date as a point on the time line, also before 30 December 1899.
@@ -40,11 +38,9 @@ public:
 
 protected:
     void ReadRows(std::list<FaxDocRow>& rows) override;
-    bool AnySheetOpen() const;
 
 private:
     unsigned m_mask;
-    std::map<int, std::unique_ptr<CSheetController>> m_sheets;
     CString m_text;
     CString m_menuText[4];
     CString m_menuStatus[4];

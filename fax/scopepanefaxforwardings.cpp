@@ -1,6 +1,7 @@
 #include "fax/scopepanefaxforwardings.h"
 
 #include "console/pbxserver.h"
+#include "fax/faxforwardingsheetdef.h"
 #include "fax/faxids.h"
 #include "platform/com/unknwn.h"
 #include "store/accesscds.h"
@@ -29,11 +30,6 @@ const CNodeKind& CScopePaneFaxForwardings::Kind()
 CScopePaneFaxForwardings::CScopePaneFaxForwardings(SnapinRootState* root, CPBXServer* server)
     : CFaxListFolder<FaxForwardingRow>(root, server, Kind()), m_yes(LoadText(IDS_FAX_YES)), m_no(LoadText(IDS_FAX_NO))
 {
-}
-
-CAccessCDS* CScopePaneFaxForwardings::Access() const
-{
-    return m_server ? m_server->GetAccessCDS() : nullptr;
 }
 
 void CScopePaneFaxForwardings::ReadRows(std::list<FaxForwardingRow>& rows)
@@ -67,9 +63,58 @@ BOOL CScopePaneFaxForwardings::GetResultText(int column, LPARAM item, LPCWSTR* t
     }
 }
 
-DWORD CScopePaneFaxForwardings::GetResultVerbs(LPARAM)
+DWORD CScopePaneFaxForwardings::GetResultVerbs(LPARAM item)
 {
-    return FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
+    using namespace FolderFlags;
+    if (item == static_cast<LPARAM>(-2))
+        return VerbRefresh | DefaultRefresh;
+    return VerbProperties | VerbRefresh | DefaultProperties;
+}
+
+int CScopePaneFaxForwardings::GetResultPageCount(LPARAM item)
+{
+    return RowOf(item) ? 1 : 0;
+}
+
+BOOL CScopePaneFaxForwardings::CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle,
+                                                HPROPSHEETPAGE_VALUE* page)
+{
+    const FaxForwardingRow* row = RowOf(item);
+    if (!row || !Access())
+        return FALSE;
+    if (!m_sheet)
+        m_sheet = std::make_unique<CSheetController>(this, MakeFaxForwardingSheetDef(this));
+    if (index == 0) {
+        if (m_sheet->IsOpen()) {
+            m_sheet->Activate();
+            return FALSE;
+        }
+        m_sheetUser = row->forwarding.UserID;
+    }
+    return m_sheet->CreatePage(index, param, notifyHandle, page);
+}
+
+BOOL CScopePaneFaxForwardings::IsSheetOpen()
+{
+    return m_sheet && m_sheet->IsOpen() ? TRUE : FALSE;
+}
+
+void CScopePaneFaxForwardings::ActivateSheet()
+{
+    if (m_sheet)
+        m_sheet->Activate();
+}
+
+UINT CScopePaneFaxForwardings::OnRowPropertyChange(const FaxForwardingRow&)
+{
+    return m_sheet ? m_sheet->TakeRefresh() : 0;
+}
+
+void CScopePaneFaxForwardings::ReleaseData()
+{
+    if (m_sheet)
+        m_sheet->Close();
+    CFaxListFolder<FaxForwardingRow>::ReleaseData();
 }
 
 DWORD CScopePaneFaxForwardings::GetScopeVerbs()
@@ -79,24 +124,11 @@ DWORD CScopePaneFaxForwardings::GetScopeVerbs()
 
 BOOL CScopePaneFaxForwardings::GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items)
 {
-    if (!text)
-        return FALSE;
-    const int rows = static_cast<int>(m_rows.size());
-    if (countOrItemFlag == 0) {
-        text->Format(LoadText(IDS_FAX_ITEMS).GetString(), rows);
-        return TRUE;
-    }
-    if (countOrItemFlag == 1 && items) {
-        const FaxForwardingRow* row = RowOf(items[0]);
-        if (!row)
-            return FALSE;
-        const FaxForwardingViewRecord& f = row->forwarding;
-        *text = LoadText(IDS_FAX_COLUMN_NUMBER) + L": " + f.Number;
+    return StatusText(text, countOrItemFlag, items, [](const FaxForwardingRow& row) {
+        const FaxForwardingViewRecord& f = row.forwarding;
+        CString line = LoadText(IDS_FAX_COLUMN_NUMBER) + L": " + f.Number;
         if (!f.PublicNumbers.IsEmpty())
-            *text += L", " + LoadText(IDS_FAX_COLUMN_PUBLIC) + L": " + f.PublicNumbers;
-        *text += L", " + LoadText(IDS_FAX_COLUMN_USER) + L": " + f.Name;
-        return TRUE;
-    }
-    text->Format(LoadText(IDS_FAX_ITEMS_SELECTED).GetString(), countOrItemFlag, rows);
-    return TRUE;
+            line += L", " + LoadText(IDS_FAX_COLUMN_PUBLIC) + L": " + f.PublicNumbers;
+        return line + L", " + LoadText(IDS_FAX_COLUMN_USER) + L": " + f.Name;
+    });
 }

@@ -18,13 +18,23 @@ public:
     DWORD GetResultVerbs(LPARAM item) override;
     DWORD GetScopeVerbs() override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
+    int GetResultPageCount(LPARAM item) override;
+    BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
+    BOOL IsSheetOpen() override;
+    void ActivateSheet() override;
+    void ReleaseData() override;
 
-    CAccessCDS* Access() const;
+    // The user whose sheet is open (or opening).
+    int SheetUserID() const { return m_sheetUser; }
 
 protected:
     void ReadRows(std::list<FaxForwardingRow>& rows) override;
+    UINT OnRowPropertyChange(const FaxForwardingRow& row) override;
 
 private:
+    // One user's sheet at a time.
+    std::unique_ptr<CSheetController> m_sheet;
+    int m_sheetUser = 0;
     CString m_yes;
     CString m_no;
 };

@@ -287,6 +287,8 @@ public:
     BOOL ControlFaxJob(int jobId, int action, const CString& text);
     BOOL GetFaxForwardings(std::vector<FaxForwardingViewRecord>* out);
     BOOL FaxForwardingEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxFwdTableViewEntry& entry, FaxForwardingViewRecord* record);
+    // Clears the last error; false with code 4 when the call's record or list is missing.
+    bool StartFaxCall(const void* argument);
 
     // The trunks' number ranges: not available until the trunks store has landed.
     BOOL GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip) override;

@@ -33,12 +33,8 @@ enum FaxDestinationType { DestinationRecipient = 1, DestinationNumber = 2, Desti
 
 BOOL CAccessCDS::GetFaxServerInfo(FaxServerInfoRecord* info)
 {
-    LastErrorCode = ACCESS_ERROR_NONE;
-    LastErrorText.Empty();
-    if (!info) {
-        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    if (!StartFaxCall(info))
         return FALSE;
-    }
     CString placeholder;
     placeholder.LoadString(IDS_FAX_NOT_AVAILABLE);
     // Each part on its own: a part the store cannot give keeps its placeholder, the rest is shown.
@@ -91,12 +87,8 @@ BOOL CAccessCDS::GetFaxServerInfo(FaxServerInfoRecord* info)
 
 BOOL CAccessCDS::GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateMask)
 {
-    LastErrorCode = ACCESS_ERROR_NONE;
-    LastErrorText.Empty();
-    if (!out) {
-        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    if (!StartFaxCall(out))
         return FALSE;
-    }
     return CaptureStandard([&] {
         EnsureFaxAdminFacade();
         const CMFaxJobPrimaryCollection jobs = m_faxAdminFacade.GetFaxAdminJobQueueView(stateMask, 0, true);
@@ -130,12 +122,8 @@ BOOL CAccessCDS::GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateM
 
 BOOL CAccessCDS::GetFaxJobInfo(int jobId, FaxJobRecord* out)
 {
-    LastErrorCode = ACCESS_ERROR_NONE;
-    LastErrorText.Empty();
-    if (!out) {
-        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    if (!StartFaxCall(out))
         return FALSE;
-    }
     return CaptureStandard([&] {
         EnsureFaxAdminFacade();
         const CMFaxJobEntry job = m_faxAdminFacade.GetFaxJobInfo(jobId);
@@ -199,12 +187,8 @@ BOOL CAccessCDS::FaxForwardingEntryToRecord(const CMFaxFwdTableViewEntry& entry,
 
 BOOL CAccessCDS::GetFaxForwardings(std::vector<FaxForwardingViewRecord>* out)
 {
-    LastErrorCode = ACCESS_ERROR_NONE;
-    LastErrorText.Empty();
-    if (!out) {
-        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    if (!StartFaxCall(out))
         return FALSE;
-    }
     return CaptureStandard([&] {
         EnsureFaxAdminFacade();
         const CMFaxFwdTableViewPrimaryCollection rows = m_faxAdminFacade.GetFaxFwdTableView();

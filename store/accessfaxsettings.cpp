@@ -57,6 +57,13 @@ CString ChannelText(wchar_t* storeString)
 
 } // namespace
 
+bool CAccessCDS::StartFaxCall(const void* argument)
+{
+    LastErrorCode = argument ? ACCESS_ERROR_NONE : ACCESS_ERROR_BAD_ARGUMENT;
+    LastErrorText.Empty();
+    return argument != nullptr;
+}
+
 BOOL CAccessCDS::GetFaxServerSettings(FaxServerSettingsRecord* out)
 {
     if (!out) {
@@ -192,12 +199,8 @@ BOOL CAccessCDS::GetFaxChannels(std::vector<FaxChannelRecord>* out)
 
 BOOL CAccessCDS::GetFaxChannelInfo(int channelId, FaxChannelRecord* out)
 {
-    LastErrorCode = ACCESS_ERROR_NONE;
-    LastErrorText.Empty();
-    if (!out) {
-        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    if (!StartFaxCall(out))
         return FALSE;
-    }
     return CaptureStandard([&] {
         EnsureFaxAdminFacade();
         FaxChannelEntryToRecord(m_faxAdminFacade.GetFaxChannelInfo(channelId), out);
@@ -206,12 +209,8 @@ BOOL CAccessCDS::GetFaxChannelInfo(int channelId, FaxChannelRecord* out)
 
 BOOL CAccessCDS::SetFaxChannelInfo(int channelId, const FaxChannelRecord* record)
 {
-    LastErrorCode = ACCESS_ERROR_NONE;
-    LastErrorText.Empty();
-    if (!record) {
-        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    if (!StartFaxCall(record))
         return FALSE;
-    }
     FaxChannelRecord trimmed = *record;
     trimmed.Name.Trim();
     if (!IsFaxChannelNameUnique(channelId, trimmed.Name)) {
@@ -228,12 +227,8 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, const FaxChannelRecord* record
 
 BOOL CAccessCDS::AddFaxChannel(FaxChannelRecord* record)
 {
-    LastErrorCode = ACCESS_ERROR_NONE;
-    LastErrorText.Empty();
-    if (!record) {
-        LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    if (!StartFaxCall(record))
         return FALSE;
-    }
     record->Name.Trim();
     if (!IsFaxChannelNameUnique(0, record->Name)) {
         if (LastErrorCode == ACCESS_ERROR_NONE)

@@ -2,6 +2,8 @@
 #include "platform/storeclient/quadrelstore.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 
 using namespace ZConfigStore;
@@ -59,6 +61,46 @@ const DemoJob kJobs[] = {
     {8192, 4, nullptr, nullptr, nullptr, "291", "Received", nullptr, 60 * 49},
 };
 
+// A small 24-bit picture in PCX form: a coloured band with the company's initial's block.
+QByteArray DemoPcx(int width, int height, uint8_t red, uint8_t green, uint8_t blue)
+{
+    QByteArray h(128, '\0');
+    h[0] = 0x0A;
+    h[1] = 5;
+    h[2] = 1;
+    h[3] = 8;
+    h[8] = static_cast<char>((width - 1) & 0xFF);
+    h[9] = static_cast<char>((width - 1) >> 8);
+    h[10] = static_cast<char>((height - 1) & 0xFF);
+    h[11] = static_cast<char>((height - 1) >> 8);
+    h[65] = 3;
+    h[66] = static_cast<char>(width & 0xFF);
+    h[67] = static_cast<char>(width >> 8);
+    QByteArray data = h;
+    for (int y = 0; y < height; ++y)
+        for (uint8_t base : {red, green, blue})
+            for (int x = 0; x < width; ++x) {
+                const bool block = x > width / 10 && x < width / 5 && y > height / 4 && y < 3 * height / 4;
+                const uint8_t v = block ? 255 : static_cast<uint8_t>(base * (x + 1) / width);
+                // One pixel per run keeps the encoding simple.
+                data.append(static_cast<char>(0xC1));
+                data.append(static_cast<char>(v));
+            }
+    return data;
+}
+
+void AddDemoFile(ZFiles::CMFilesFacade& files, const QTemporaryDir& dir, const wchar_t* name, const wchar_t* category,
+                 const QByteArray& content)
+{
+    const QString path = dir.filePath(QString::fromWCharArray(name));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return;
+    f.close();
+    files.AddQuadrelFile(name, 64, category, 0, false, false, L"Demo file of the fax server", false, false, nullptr,
+                         path.toStdWString().c_str(), true);
+}
+
 QVariant Text(const char* text)
 {
     return text ? QVariant(QString::fromUtf8(text)) : QVariant(QMetaType::fromType<QString>());
@@ -96,6 +138,8 @@ void CStoreDemoFax::Fill(CMLibManager& manager)
     settings.set_TxConfAllToEmailEnabled(TRUE);
     settings.set_TxConfAllToEmailAddress(L"fax-reports@example.com");
     settings.set_TxConfAllToEmailMode(2);
+    settings.set_CoverPageFile(L"Standard cover page.txt");
+    settings.set_CoverGraphicHeader(L"Letterhead.pcx");
     fax.SetFaxServerSettings(settings);
 
     // Channels as the administrator set them up; their states as the service reports them.
@@ -139,6 +183,16 @@ void CStoreDemoFax::Fill(CMLibManager& manager)
                  finished ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(when), j.status, Text(j.statusText),
                  finished ? 3 : 1, finished ? 1 : 2, j.destinationType, Text(j.destination), Text(j.email), Text(j.called)})
             .finish();
+    }
+
+    // A cover page and two cover graphics in the file store.
+    QTemporaryDir dir;
+    if (dir.isValid()) {
+        ZFiles::CMFilesFacade files = manager.GetFilesFacade();
+        AddDemoFile(files, dir, L"Standard cover page.txt", L"FaxCoverPages",
+                    QByteArrayLiteral("Example Ltd.\nFax\n\nTo: <To.Name> (<To.Fax>)\nFrom: <From.Name>\nPages: <Pages>\n"));
+        AddDemoFile(files, dir, L"Letterhead.pcx", L"FaxCoverGraphics", DemoPcx(240, 40, 40, 90, 200));
+        AddDemoFile(files, dir, L"Footer band.pcx", L"FaxCoverGraphics", DemoPcx(240, 16, 120, 120, 120));
     }
 
     // Users with fax numbers and where their faxes go.
