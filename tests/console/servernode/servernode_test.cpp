@@ -145,6 +145,25 @@ protected:
         root.AddServer(kServer, node.get());
         node->CreateChildren();
     }
+    // The server sheet as a window, its pages on the module's forms (the texts stay the test's);
+    // null when it could not be made.
+    std::unique_ptr<CPropertySheet> OpenSheetWindow(int* pageCount = nullptr)
+    {
+        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+        if (!library) return nullptr;
+        CResourceLibrary::SetCurrent(library);
+        InstallTestStrings();
+        auto sheet = std::make_unique<CPropertySheet>(L"Server pbx Properties");
+        int pages = 0;
+        HPROPSHEETPAGE_VALUE handle = nullptr;
+        while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
+            sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
+            ++pages;
+        }
+        if (pageCount) *pageCount = pages;
+        if (!sheet->Create()) return nullptr;
+        return sheet;
+    }
 
     std::unique_ptr<StoreFixture> fixture;
     FakeConsole console;
@@ -487,20 +506,10 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     settings.ServerDescription = L"first";
     UseScripted();
     Connect();
-    // The pages' forms come from the module's resource library; the texts stay the test's.
-    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-    ASSERT_TRUE(library);
-    CResourceLibrary::SetCurrent(library);
-    InstallTestStrings();
-    auto sheet = std::make_unique<CPropertySheet>(L"Server pbx Properties");
     int pages = 0;
-    HPROPSHEETPAGE_VALUE handle = nullptr;
-    while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
-        sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
-        ++pages;
-    }
+    auto sheet = OpenSheetWindow(&pages);
+    ASSERT_TRUE(sheet);
     ASSERT_GT(pages, 4);
-    ASSERT_TRUE(sheet->Create());
     auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
     auto* description = window->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
     ASSERT_TRUE(description);
@@ -562,10 +571,6 @@ TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
     settings.ReportDay = 0;
     UseScripted();
     Connect();
-    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-    ASSERT_TRUE(library);
-    CResourceLibrary::SetCurrent(library);
-    InstallTestStrings();
     QStringList shown;
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
@@ -573,14 +578,8 @@ TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
             qmfc::MessageBoxButton(box, IDOK)->click();
         }
     });
-    auto sheet = std::make_unique<CPropertySheet>(L"Server pbx Properties");
-    int pages = 0;
-    HPROPSHEETPAGE_VALUE handle = nullptr;
-    while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
-        sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
-        ++pages;
-    }
-    ASSERT_TRUE(sheet->Create());
+    auto sheet = OpenSheetWindow();
+    ASSERT_TRUE(sheet);
     const int index = node->GetPageIndex(CPBXServer::PageReporting);
     ASSERT_GE(index, 0);
     auto* page = dynamic_cast<CPBXServerPropReportingPage*>(node->Sheet().Page(IDD_SERVER_REPORTING));
