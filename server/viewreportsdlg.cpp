@@ -15,6 +15,9 @@ namespace {
 constexpr int kReportsMinimumWidth = 500;
 constexpr int kReportsMinimumHeight = 300;
 constexpr int kReportColumns = 7;
+// Room for the seven dates at first; the administrator may make it smaller or larger.
+constexpr int kReportsOpeningWidth = 760;
+constexpr int kReportsOpeningHeight = 360;
 
 // The first document of a recipient: its first or last send date; none without documents.
 COleDateTime FirstDocumentDate(const std::vector<ReportDocRecord>& documents, bool last)
@@ -66,11 +69,12 @@ BOOL CViewReportsDlg::OnInitDialog()
     if (QmfcDialogWindow* window = GetDialogWindow()) {
         window->setSizeGripEnabled(true);
         window->setMinimumSize(kReportsMinimumWidth, kReportsMinimumHeight);
+        window->resize(std::max(window->width(), kReportsOpeningWidth), std::max(window->height(), kReportsOpeningHeight));
     }
     m_ctlList.SetExtendedStyle(m_ctlList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     RECT client;
     m_ctlList.GetClientRect(&client);
-    const int width = std::max<int>(client.right - client.left, kReportsMinimumWidth);
+    const int width = std::max<int>(client.right - client.left, kReportsOpeningWidth - 40);
     for (int column = 0; column < kReportColumns; ++column)
         m_ctlList.InsertColumn(column, LoadText(IDS_REPORTS_COLUMN_FIRST + column).GetString(), LVCFMT_LEFT,
                                width / kReportColumns);
