@@ -371,16 +371,7 @@ void CFilesSelectionDlg::SortList()
 
 void CFilesSelectionDlg::OnColumnClick(NMHDR* header, LRESULT* result)
 {
-    const auto* nm = reinterpret_cast<NMLISTVIEW*>(header);
-    if (nm->iSubItem == m_nSortColumn) {
-        m_bSortAscending = !m_bSortAscending;
-    } else {
-        m_nSortColumn = nm->iSubItem;
-        m_bSortAscending = TRUE;
-    }
-    m_ctlList.SetRedraw(FALSE);
-    SortList();
-    m_ctlList.SetRedraw(TRUE);
+    m_ctlList.SortByClick(header, &m_nSortColumn, &m_bSortAscending, [this] { SortList(); });
     if (result)
         *result = 0;
 }

@@ -1,16 +1,21 @@
 #pragma once
-// CPBXServerPropReportingPage: a page of the server sheet (reporting).
+// CPBXServerPropReportingPage: the reporting page of the server sheet: the address the server's
+// reports go to (empty: none) and the day of the month they are made on.
 #include "server/serversettingspage.h"
 
 class CPBXServerPropReportingPage : public CServerSettingsPage {
 public:
     CPBXServerPropReportingPage();
-    void OnSheetSaved() override
-    {
-        CServerSettingsPage::OnSheetSaved();
-        m_bChanged = FALSE;
-    }
 
-    // Set when the administrator changed something on the page.
-    BOOL m_bChanged = FALSE;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    // Set on the first activation and never cleared: the node reports a failed reporting save
+    // only when the administrator saw the page.
+    BOOL m_bPageShown = FALSE;
+
+protected:
+    void OnReports();
+    DECLARE_MESSAGE_MAP()
 };

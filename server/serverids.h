@@ -24,7 +24,7 @@ constexpr UINT IDD_SERVER_CALL_RECORDING = 19812;
 constexpr UINT IDD_SERVER_VOICEMAIL = 19813;
 constexpr UINT IDD_SERVER_MAIL_SERVER = 19814;
 constexpr UINT IDD_SERVER_FILES = 9951;
-constexpr UINT IDD_SERVER_REPORTING = 19816;
+constexpr UINT IDD_SERVER_REPORTING = 9962;
 constexpr UINT IDD_SERVER_CONNECTED_SITES = 19817;
 // Controls of the server sheet pages
 constexpr int IDC_SERVER_DESCRIPTION = 1001;
@@ -130,3 +130,21 @@ constexpr int IDC_FILTER_RESET = 1058;
 // Files page of the server sheet
 constexpr int IDC_SERVER_FILES_TOTAL = 975;
 constexpr int IDC_SERVER_FILES_OPEN = 974;
+
+// Reporting page of the server sheet
+constexpr int IDC_REPORTING_EMAIL = 985;
+constexpr int IDC_REPORTING_DAY = 986;
+constexpr int IDC_REPORTING_REPORTS = 988;
+constexpr int IDC_REPORTING_CLIENTS = 989;
+constexpr UINT IDS_REPORTING_CAPTION = 714;
+constexpr UINT IDS_REPORTING_ADDRESS_INVALID = 8719;
+
+// Reports dialog
+constexpr UINT IDD_VIEW_REPORTS = 9963;
+constexpr int IDC_REPORTS_LIST = 627;
+constexpr int IDC_REPORTS_RESEND = 989;
+constexpr int IDC_REPORTS_CREATE_NOW = 990;
+constexpr UINT IDS_REPORTS_CAPTION = 714;
+constexpr UINT IDS_REPORTS_REQUESTED = 1028;
+// Column titles 1029..1035 in column order.
+constexpr UINT IDS_REPORTS_COLUMN_FIRST = 1029;

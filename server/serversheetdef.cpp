@@ -46,7 +46,7 @@ struct ServerSheetData : SheetData {
     PBXPhoneCtrlConfig phoneCtrl;
     bool firmwareOnSheet = false;
     bool controllerChanged = false;
-    bool reportingChanged = false;
+    bool reportingShown = false;
     bool ratesOnSheet = false;
     std::vector<int> enabledRates;
     std::vector<int> sitesToDelete;
@@ -138,7 +138,7 @@ SheetSaveResult Save(Data& d)
     if (!a) return result;
     const int r1 = a->SaveServerConfiguration(&d.settings);
     CString failure = r1 != 0 ? a->GetLastErrorText() : CString();
-    const bool reportingFailed = r1 == 0 && d.reportingChanged && a->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
+    const bool reportingFailed = r1 == 0 && d.reportingShown && a->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
     DeleteMarkedSites(d, a);
     const int r2 = d.firmwareOnSheet ? a->SetFirmwareUpdateSettings(&d.firmware) : 0;
     if (r2 != 0 && failure.IsEmpty()) failure = a->GetLastErrorText();
@@ -260,7 +260,7 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
             },
             [](CPBXServerPropReportingPage& page, Data& d) {
                 if (!page.SaveConfig(&d.settings)) return false;
-                d.reportingChanged = page.m_bChanged || !page.ChangedMembers().empty();
+                d.reportingShown = page.m_bPageShown != FALSE;
                 return true;
             }),
         MakeSheetPage<CPBXServerPropConnectedSitesPage, Data>(

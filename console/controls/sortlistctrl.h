@@ -5,11 +5,16 @@
 
 #include "platform/mfc/ui/listctrl.h"
 
+#include <functional>
+
 class CSortListCtrl : public CListCtrl {
 public:
     ~CSortListCtrl() override;
     void PreSubclassWindow() override;
     CSortHeaderCtrl* GetHeaderCtrl() { return &m_ctlHeader; }
+    // A click on a column header (LVN_COLUMNCLICK): the same column again reverses the direction,
+    // another column sorts ascending; `sort` runs with redrawing off.
+    void SortByClick(const NMHDR* header, int* column, BOOL* ascending, const std::function<void()>& sort);
 
 private:
     CSortHeaderCtrl m_ctlHeader;

@@ -18,9 +18,11 @@
 #include "platform/res/resourcelibrary.h"
 #include "fakeconsole.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "server/pbxserverpropconnectedsitespage.h"
 #include "server/pbxserverpropgeneralpage.h"
+#include "server/pbxserverpropreportingpage.h"
 #include "server/serverids.h"
 // The store names its caption id like the console does; the test uses the store's under another name.
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
@@ -41,6 +43,7 @@
 #include <QDialog>
 #include <QHostInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,6 +70,7 @@ public:
             return saveResult;
         }
         settings = *record;
+        LastErrorCode = codeAfterSave;
         return 0;
     }
     BOOL IsServerTypeOne() override { return typeOne; }
@@ -85,6 +89,8 @@ public:
     std::vector<ServerSettingsRecord> saved;
     bool readOk = true;
     int saveResult = 0;
+    // The error code a save that succeeded leaves behind (the reporting part may have failed).
+    int codeAfterSave = 0;
     BOOL typeOne = FALSE;
     int cdrMode = 0;
 };
@@ -138,6 +144,25 @@ protected:
         node = std::make_unique<CPBXServer>(&root, kServer);
         root.AddServer(kServer, node.get());
         node->CreateChildren();
+    }
+    // The server sheet as a window, its pages on the module's forms (the texts stay the test's);
+    // null when it could not be made.
+    std::unique_ptr<CPropertySheet> OpenSheetWindow(int* pageCount = nullptr)
+    {
+        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+        if (!library) return nullptr;
+        CResourceLibrary::SetCurrent(library);
+        InstallTestStrings();
+        auto sheet = std::make_unique<CPropertySheet>(L"Server pbx Properties");
+        int pages = 0;
+        HPROPSHEETPAGE_VALUE handle = nullptr;
+        while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
+            sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
+            ++pages;
+        }
+        if (pageCount) *pageCount = pages;
+        if (!sheet->Create()) return nullptr;
+        return sheet;
     }
 
     std::unique_ptr<StoreFixture> fixture;
@@ -481,20 +506,10 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     settings.ServerDescription = L"first";
     UseScripted();
     Connect();
-    // The pages' forms come from the module's resource library; the texts stay the test's.
-    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-    ASSERT_TRUE(library);
-    CResourceLibrary::SetCurrent(library);
-    InstallTestStrings();
-    auto sheet = std::make_unique<CPropertySheet>(L"Server pbx Properties");
     int pages = 0;
-    HPROPSHEETPAGE_VALUE handle = nullptr;
-    while (node->CreateScopePage(pages, reinterpret_cast<LPARAM>(node.get()), 1, &handle)) {
-        sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
-        ++pages;
-    }
+    auto sheet = OpenSheetWindow(&pages);
+    ASSERT_TRUE(sheet);
     ASSERT_GT(pages, 4);
-    ASSERT_TRUE(sheet->Create());
     auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
     auto* description = window->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
     ASSERT_TRUE(description);
@@ -538,6 +553,86 @@ TEST_P(ServerNodeTest, SitesThatStayAreListedByName)
     EXPECT_TRUE(node->Sheet().Apply());
     ASSERT_EQ(console.boxes.size(), 1);
     EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("Not deleted: Head office"))) << console.boxes[0].text.toStdString();
+}
+
+struct ReportingCase {
+    const char* address;
+    int dayIndex;
+    bool saved;
+    int day;
+};
+
+// The reporting page over its real form: day 0 shows as day 1, the address is checked when the
+// sheet saves, and a failed reporting save is told only once the page was shown.
+TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
+{
+    Admin({0, 38, 49});
+    settings.ServerTypeOne = TRUE;
+    settings.ReportDay = 0;
+    UseScripted();
+    Connect();
+    QStringList shown;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            shown << box->text();
+            qmfc::MessageBoxButton(box, IDOK)->click();
+        }
+    });
+    auto sheet = OpenSheetWindow();
+    ASSERT_TRUE(sheet);
+    const int index = node->GetPageIndex(CPBXServer::PageReporting);
+    ASSERT_GE(index, 0);
+    auto* page = dynamic_cast<CPBXServerPropReportingPage*>(node->Sheet().Page(IDD_SERVER_REPORTING));
+    ASSERT_TRUE(page);
+
+    // Not shown yet: a reporting failure of the save is not told.
+    scripted->codeAfterSave = ACCESS_ERROR_REPORTING;
+    EXPECT_TRUE(node->Sheet().Apply());
+    EXPECT_TRUE(console.boxes.isEmpty());
+    // A page never opened writes back what it was given.
+    ASSERT_EQ(scripted->saved.size(), 1u);
+    EXPECT_EQ(scripted->saved.back().ReportDay, 0);
+
+    ASSERT_TRUE(sheet->SetActivePage(index));
+    QApplication::processEvents();
+    EXPECT_TRUE(page->m_bPageShown);
+    auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
+    auto* address = window->findChild<QLineEdit*>(QStringLiteral("IDC_REPORTING_EMAIL"));
+    auto* day = window->findChild<QComboBox*>(QStringLiteral("IDC_REPORTING_DAY"));
+    ASSERT_TRUE(address && day);
+    ASSERT_EQ(day->count(), 31);
+    EXPECT_EQ(day->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(day->itemText(30), QStringLiteral("31"));
+    EXPECT_TRUE(node->Sheet().Apply());
+    EXPECT_EQ(scripted->saved.back().ReportDay, 1);
+    ASSERT_EQ(console.boxes.size(), 1);
+    EXPECT_TRUE(console.boxes[0].text.contains("S1173"));
+    scripted->codeAfterSave = 0;
+
+    const ReportingCase cases[] = {
+        {"reports@example.org", 14, true, 15}, {"", 30, true, 31},        {"@example.org", 0, false, 0},
+        {"reports@", 0, false, 0},             {"a@b@example.org", 0, false, 0}, {"x@y", 0, true, 1},
+    };
+    for (const ReportingCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        shown.clear();
+        const size_t before = scripted->saved.size();
+        address->setText(QString::fromLatin1(c.address));
+        day->setCurrentIndex(c.dayIndex);
+        EXPECT_EQ(node->Sheet().Apply(), c.saved);
+        if (c.saved) {
+            ASSERT_EQ(scripted->saved.size(), before + 1);
+            EXPECT_EQ(scripted->saved.back().ReportEMailAddress.q(), QString::fromLatin1(c.address));
+            EXPECT_EQ(scripted->saved.back().ReportDay, c.day);
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            EXPECT_EQ(scripted->saved.size(), before);
+            EXPECT_EQ(shown, QStringList{"S8719"});
+            EXPECT_EQ(address->text(), QString::fromLatin1(c.address));
+        }
+    }
+    sheet.reset();
+    CResourceLibrary::SetCurrent(nullptr);
 }
 
 TEST_P(ServerNodeTest, RemovingTheServerAsksFirst)
