@@ -157,7 +157,11 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(top);
             if (dialog && dialog->isVisible()) {
-                dialog->selectFile(script);
+                // selectFile leaves the name edit alone while it has the focus, so type the name.
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(script);
+                else
+                    dialog->selectFile(script);
                 QMetaObject::invokeMethod(dialog, "accept");
                 return;
             }
