@@ -59,7 +59,8 @@ void CExportPhonebookWizard::Write(CListCtrl& list, const std::function<void(int
     if (!error)
         error = closed;
     if (error) {
-        GetSystemErrorText(&m_message, static_cast<DWORD>(error));
+        // The writer answers the system's error number, not a code of the Win32 table.
+        m_message = CPhonebookCsvWriter::ErrorText(error);
         return;
     }
     m_success = TRUE;
