@@ -123,13 +123,8 @@ BOOL CUserListExport::Write(const std::function<void(int done)>& progress)
         if (!error && progress)
             progress(++done);
     }
-    const int closed = writer.Close();
-    if (!error)
-        error = closed;
-    if (error) {
-        m_message = CCsvFileWriter::ErrorText(error);
+    if (writer.Finish(error, &m_message))
         return FALSE;
-    }
     m_message.FormatMessage(IDS_USER_LIST_EXPORT_WRITTEN, c.Path.GetString());
     return TRUE;
 }

@@ -77,6 +77,15 @@ CString CCsvFileWriter::ErrorText(int error)
     return CString(qt_error_string(error));
 }
 
+int CCsvFileWriter::Finish(int earlier, CString* failure)
+{
+    const int closed = Close();
+    const int error = earlier ? earlier : closed;
+    if (error && failure)
+        *failure = ErrorText(error);
+    return error;
+}
+
 int CCsvFileWriter::Close()
 {
     if (!m_file)

@@ -23,6 +23,9 @@ public:
     int Open(const CString& path, bool append);
     int WriteLine(const CString& line);
     int Close();
+    // Closes the file after a run of writes that ended with earlier (0 or an error number):
+    // answers the first error, its system's text put into failure.
+    int Finish(int earlier, CString* failure);
     // The system's text of an error number the calls above answered.
     static CString ErrorText(int error);
 
