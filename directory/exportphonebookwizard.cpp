@@ -55,13 +55,9 @@ void CExportPhonebookWizard::Write(CListCtrl& list, const std::function<void(int
         if (!error && progress)
             progress(++done);
     }
-    const int closed = writer.Close();
-    if (!error)
-        error = closed;
-    if (error) {
-        GetSystemErrorText(&m_message, static_cast<DWORD>(error));
+    // The writer answers the system's error number, not a code of the Win32 table.
+    if (writer.Finish(error, &m_message))
         return;
-    }
     m_success = TRUE;
     m_message.FormatMessage(IDS_PHONEBOOK_EXPORT_WRITTEN, m_choices.Path.GetString());
 }

@@ -10,6 +10,7 @@
 #include "store/userrecords.h"
 #include "storefixture.h"
 #include "users/userfolder.h"
+#include "users/userlistexport.h"
 
 #include <gtest/gtest.h>
 
@@ -145,3 +146,22 @@ TEST_P(UserFolderStoreTest, AReloadStartsWithoutTheMarksOfTheListBefore)
 }
 
 } // namespace
+
+// The user-list export reads every number of every user, then of every group, from the store.
+TEST_P(UserFolderStoreTest, UserListExportHasARowPerNumber)
+{
+    Number(QStringLiteral("101"), anna);
+    const int group = fixture->Scalar(QStringLiteral(R"(INSERT INTO "groups" ("Name") VALUES ('Anna') RETURNING "GroupID")")).toInt();
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('300', ?) RETURNING 1)"), {group});
+    CUserListExport e;
+    e.Read(server->GetAccessServer());
+    QStringList rows;
+    for (int i = 0; i < e.RowCount(); ++i)
+        rows << e.Row(i).Name.q() + u'|' + e.Row(i).Number.q() + u'|' + QString::number(e.Row(i).Kind);
+    // Groups come last, so stand on top.
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first(), QStringLiteral("Anna|  300|0"));
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Anna (2)|  101|1"), QStringLiteral("Anna|  100|1"), QStringLiteral("Anna|  300|0"),
+                                 QStringLiteral("Bernd|  200|1")}));
+}
