@@ -1,60 +1,15 @@
 #pragma once
-// CGroupPropPageRelations: the signal relations of a group with other parties: the parties in a
-// list, the four relation bits of the selected party as check rows, and the group's relations
-// with itself.
-#include "console/basepropertypage.h"
-#include "console/controls/relationlist.h"
-#include "platform/mfc/carray.h"
-#include "console/controls/selectionlistelement.h"
-#include "platform/mfc/ui/imagelist.h"
-#include "platform/mfc/ui/listctrl.h"
+// CGroupPropPageRelations: the group's relations page: the parties' relations, and the group's
+// relations with itself.
+#include "users/relationspage.h"
 
-#include <vector>
-
-class CRelationData;
-
-class CGroupPropPageRelations : public CBasePropertyPage {
+class CGroupPropPageRelations : public CRelationsPage {
 public:
     CGroupPropPageRelations();
-    void SetRelationData(CRelationData* data, int localSiteId, const std::vector<int>& looseSiteIds);
-    BOOL OnInitDialog() override;
-    BOOL OnKillActive() override;
-    // After a save the relation data was read again: the list follows it.
-    void OnSheetSaved() override;
-
-    // The check rows' relation bits in row order.
-    static constexpr int RowBits[4] = {1, 4, 2, 8};
-    // The bits a party's rows cannot change: of another site 1 and 4, of a loosely connected site
-    // also 2.
-    int ReadOnlyBits(int partySiteId) const;
-    // The page's state into the relation data: the self relations and the shown party's rows.
-    void Collect();
-    void AddParties(const CArray<SelectionListElement>& chosen);
-    void RemoveSelected();
-    // Selects the list row (its party's rows are shown).
-    void SelectRow(int row);
-    CListCtrl& List() { return m_list; }
-    CRelationList& Rows() { return m_rows; }
+    void Collect() override;
 
 protected:
-    void OnAdd();
-    void OnRemove();
+    void ShowOwnerValues() override;
     void OnSelfChanged();
-    void OnItemChanged(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
-
-private:
-    void FillList();
-    void ShowParty(int memberIndex);
-    void ShowNone();
-    void WriteShown();
-    int InsertRow(int memberIndex);
-
-    CRelationData* m_data = nullptr;
-    int m_localSiteId = 0;
-    std::vector<int> m_looseSites;
-    CListCtrl m_list;
-    CImageList m_images;
-    CRelationList m_rows;
-    int m_shown = -1;
 };

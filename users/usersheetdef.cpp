@@ -2,6 +2,7 @@
 
 #include "console/consoleids.h"
 #include "console/usercacheentry.h"
+#include "directory/relationdata.h"
 #include "store/accesscds.h"
 #include "store/userrecords.h"
 #include "users/userdata.h"
@@ -11,6 +12,7 @@
 #include "users/userpropertiesmain.h"
 #include "users/usereditpage.h"
 #include "users/userpropertiesmgrsecretary.h"
+#include "users/userpropertiesrelation.h"
 #include "users/userpropertiesrights.h"
 #include "users/userpropsheet.h"
 
@@ -19,6 +21,8 @@ namespace {
 // The user the console sheet edits, read when it opens and kept until it closes.
 struct UserConsoleSheetData : UserSheetData {
     std::unique_ptr<CUserData> record;
+    // The user's signal relations, saved after the record.
+    std::unique_ptr<CRelationData> relations;
 };
 
 CString UserName(const UserCacheEntry* entry, const CUserData* user)
@@ -52,6 +56,8 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
             why->textId = IDS_FAX_USER_NO_SHEET;
             return nullptr;
         }
+        data->relations = std::make_unique<CRelationData>(access, TRUE);
+        data->relations->Load(user.UserID);
         data->user = &user;
         data->access = access;
         data->folder = folder;
@@ -64,7 +70,19 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                                page->SetData(d.user, d.access, d.folder);
                                                return page;
                                            }),
-        UserStandInPage(IDD_USER_RELATIONS),
+        UserSheetPage<CUserPropertiesRelation>(
+            IDD_USER_RELATIONS,
+            [](UserSheetData& d) {
+                auto* page = new CUserPropertiesRelation;
+                std::vector<int> loose;
+                d.access->GetLooseConnectedSiteIDs(&loose);
+                page->SetData(static_cast<UserConsoleSheetData&>(d).relations.get(), d.access->GetLocalSiteID(), loose);
+                return page;
+            },
+            [](CUserPropertiesRelation& page, UserSheetData&) {
+                page.Collect();
+                return true;
+            }),
         CUserPropertiesMgrSecretary::PageDef(),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
@@ -89,8 +107,17 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
             result.failure.text = CUserFolder::NameText(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
             return result;
         }
-        result.saved = true;
+        folder->BeginWaitCursor();
+        const int related = d.relations->Save();
+        // Saved in part or whole, the relations are read again so the next save starts from the store.
+        d.relations->Reload();
+        folder->EndWaitCursor();
         result.refresh = folder->UserSaved(entry, *d.user);
+        if (related != 0) {
+            result.failure.text = CUserFolder::NameText(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
+            return result;
+        }
+        result.saved = true;
         return result;
     };
     return def;

@@ -1,10 +1,16 @@
 // The user pages in their sheets as the administrator drives them: the console sheet's main page
 // opens the administration sheet, the user is renamed and gets a SIP user ID and a new desk-phone
 // PIN, OK and the console sheet's Apply store them (the PIN sealed); the numbers sheet removes a
-// number, which leaves the store with the next Apply.
+// number, which leaves the store with the next Apply; the relations page adds and removes parties,
+// stored by the next Apply.
 #include "usernodefixture.h"
 
+#include "directory/relationdata.h"
+#include "store/grouprecords.h"
+#include "users/userpropertiesrelation.h"
 #include "users/userpropnumberspage.h"
+
+#include <map>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -103,6 +109,49 @@ TEST_P(UserPagesDrivingTest, NumbersSheetRemovesANumber)
     EXPECT_TRUE(console.boxes.isEmpty());
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '200')")).toInt(), 0);
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '201')")).toInt(), 1);
+}
+
+TEST_P(UserPagesDrivingTest, RelationsPageAddsAndRemovesPartiesWithTheNextApply)
+{
+    const int bernd = AddUser(QStringLiteral("Bernd"), QString());
+    const int clara = AddUser(QStringLiteral("Clara"), QString());
+    Connect();
+    CAccessCDS* access = server->GetAccessCDS();
+    SignalRelationRecord toClara{0, anna, 0, 1, clara, 0, 1, 1};
+    ASSERT_EQ(access->AddUserSignalRelation(&toClara), 0);
+    ASSERT_EQ(OpenSheet(anna), 5);
+    sheet->SetActivePage(1);
+    QApplication::processEvents();
+    auto* page = dynamic_cast<CUserPropertiesRelation*>(sheet->GetPage(1));
+    ASSERT_TRUE(page && page->GetSafeHwnd());
+    ASSERT_EQ(page->List().GetItemCount(), 1);
+
+    // Bernd added (both relations to him wanted), then his type 2 relation cleared; Clara removed.
+    CArray<SelectionListElement> chosen;
+    chosen.Add({1, bernd, CString(L"Bernd"), CString(), CString(), 0});
+    page->AddParties(chosen);
+    ASSERT_EQ(page->List().GetItemCount(), 2);
+    EXPECT_EQ(page->List().GetItemText(0, 0), CString(L"Bernd"));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(page->Rows().GetCheck(row) != 0, CRelationsPage::RowBits[row] == 1 || CRelationsPage::RowBits[row] == 2);
+    page->Rows().SetCheck(2, BST_UNCHECKED); // the row of bit 2
+    page->SelectRow(1);
+    page->RemoveSelected();
+    page->SelectRow(0);
+    page->Rows().SetCheck(3, BST_CHECKED); // bit 8, written back when the page is left
+    sheet->SetActivePage(0);
+    QApplication::processEvents();
+
+    Apply();
+    EXPECT_TRUE(console.boxes.isEmpty());
+    CRelationData stored(access, TRUE);
+    stored.Load(anna);
+    std::map<int, int> bits;
+    for (const CRelationMember& m : stored.Members)
+        bits[m.PartyID] = m.StoredBits;
+    EXPECT_EQ(bits, (std::map<int, int>{{bernd, 1 | 8}}));
+    // The page follows the store after the save: Clara is gone, Bernd listed once.
+    EXPECT_EQ(page->List().GetItemCount(), 1);
 }
 
 } // namespace
