@@ -20,3 +20,26 @@ function(quadrel_add_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
+
+# quadrel_add_host_test(NAME SOURCES a.cpp LIBS lib1 [LOCK resource] [DEFINES K=V ...])
+# A test that drives the console host with the real module over a real store: the server-node
+# host fixture and the store fixture come with it.
+function(quadrel_add_host_test name)
+  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS;DEFINES" ${ARGN})
+  set(lock)
+  if(T_LOCK)
+    set(lock LOCK ${T_LOCK})
+  endif()
+  quadrel_add_test(${name}
+    SOURCES ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/console/servernode/servernodehostfixture.cpp
+      ${CMAKE_SOURCE_DIR}/tests/store/storefixture.cpp
+    LIBS ${T_LIBS}
+    LABELS store
+    ${lock})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/console/servernode
+    ${CMAKE_SOURCE_DIR}/tests/console ${CMAKE_SOURCE_DIR}/tests/store)
+  add_dependencies(${name} quadrel quadrel_res)
+  target_compile_definitions(${name} PRIVATE QUADREL_MODULE="$<TARGET_FILE:quadrel>"
+    QUADREL_RES_DIR="${CMAKE_BINARY_DIR}/lib" ${T_DEFINES})
+endfunction()
