@@ -266,12 +266,31 @@ TEST_P(TrunkSheetHostTest, RangesAreShownByModeAndSavedOnceAcrossApplies)
     Close(sheet);
 }
 
-TEST_P(TrunkSheetHostTest, GivingUpPublicNumbersAsksFirst)
+TEST_P(TrunkSheetHostTest, GivingUpPublicNumbersAsksFirstAndTheOwnersRowsFollow)
 {
     fixture->Scalar(QStringLiteral("INSERT INTO \"port_number_ranges\" (\"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
                                    "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\") VALUES (?, 0, '49', '30', '100', '10', '19')"),
                     {s2m});
-    fixture->Scalar(QStringLiteral("INSERT INTO \"public_numbers\" (\"Number\") VALUES ('+493010015')"));
+    const int ann = Id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Ann') RETURNING \"UserID\""));
+    const int internal = Id(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"UserID\") VALUES ('15', ?) RETURNING \"InternalNumberID\""), {ann});
+    fixture->Scalar(QStringLiteral("INSERT INTO \"public_numbers\" (\"Number\", \"InternalNumberID\") VALUES ('+493010015', ?) RETURNING 1"), {internal});
+    // The users list shows Ann's public number.
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    HSCOPEITEM users = 0;
+    for (HSCOPEITEM child : host->ChildItems(server))
+        if (host->ScopeText(child) == QStringLiteral("Users"))
+            users = child;
+    ASSERT_TRUE(users);
+    host->SelectScopeItem(users);
+    RunEvents(100);
+    const int row = RowOf(QStringLiteral("Ann"));
+    ASSERT_GE(row, 0);
+    int column = -1;
+    for (int c = 0; c < 20 && column < 0; ++c)
+        if (host->ResultText(row, c).contains(QStringLiteral("10015")))
+            column = c;
+    ASSERT_GE(column, 0) << "the public-numbers column";
+
     QPointer<QWidget> sheet = OpenSheet(QStringLiteral("S2M"));
     ASSERT_TRUE(sheet);
     ShowTab(sheet, QStringLiteral("Numbers"));
@@ -295,6 +314,10 @@ TEST_P(TrunkSheetHostTest, GivingUpPublicNumbersAsksFirst)
     EXPECT_EQ(Ranges(s2m), 0);
     EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("1 = 1")), 0);
     Close(sheet);
+    host->SelectScopeItem(users);
+    RunEvents(100);
+    EXPECT_FALSE(host->ResultText(RowOf(QStringLiteral("Ann")), column).contains(QStringLiteral("10015")))
+        << "the owner's row shows the public numbers left";
 }
 
 TEST_P(TrunkSheetHostTest, TheGroupIsReadOnceAndSavedAfterTheTrunk)
