@@ -1,14 +1,176 @@
 #include "server/pbxservercdrdialog.h"
 
+#include "console/msgbox.h"
+#include "console/util/stringhelpers.h"
+#include "platform/mfc/ui/edit.h"
+#include "server/cdrpath.h"
 #include "server/serverids.h"
+#define IDS_APP_TITLE IDS_STORE_APP_TITLE
+#include "store/accesscds.h"
+#undef IDS_APP_TITLE
+
+#include <QApplication>
+
+namespace {
+constexpr int kBelowMinBytes = 102400;
+constexpr int kFolderChars = 512;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPBXServerCDRDialog, CServerSettingsPage)
+ON_BN_CLICKED(IDC_CDR_MODE_NONE, &CPBXServerCDRDialog::OnModeClicked)
+ON_BN_CLICKED(IDC_CDR_MODE_FILE, &CPBXServerCDRDialog::OnModeClicked)
+ON_BN_CLICKED(IDC_CDR_MODE_DATABASE, &CPBXServerCDRDialog::OnModeClicked)
+ON_BN_CLICKED(IDC_CDR_HIDE_NONE, &CPBXServerCDRDialog::OnModeClicked)
+ON_BN_CLICKED(IDC_CDR_HIDE_COUNT, &CPBXServerCDRDialog::OnModeClicked)
+ON_BN_CLICKED(IDC_CDR_HIDE_THIRD, &CPBXServerCDRDialog::OnModeClicked)
+ON_BN_CLICKED(IDC_CDR_LIMIT, &CPBXServerCDRDialog::OnModeClicked)
+ON_BN_CLICKED(IDC_CDR_TEST, &CPBXServerCDRDialog::OnTest)
+END_MESSAGE_MAP()
 
 CPBXServerCDRDialog::CPBXServerCDRDialog() : CServerSettingsPage(IDD_SERVER_CDR)
 {
-    // The form shows none of these yet: they travel with the record.
-    m_table
-        .Carried(&ServerSettingsRecord::LogCDRMode, "LogCDRMode")
-        .Carried(&ServerSettingsRecord::CDRFileFolder, "CDRFileFolder")
-        .Carried(&ServerSettingsRecord::MaxCDRFileSize, "MaxCDRFileSize")
-        .Carried(&ServerSettingsRecord::HiddenCDRNumberDigits, "HiddenCDRNumberDigits")
-        .Carried(&ServerSettingsRecord::CDRDBConn, "CDRDBConn");
+    using R = ServerSettingsRecord;
+    m_table.Radio(IDC_CDR_MODE_NONE, &R::LogCDRMode, "LogCDRMode")
+        .Carried(&R::CDRFileFolder, "CDRFileFolder")
+        .Carried(&R::MaxCDRFileSize, "MaxCDRFileSize")
+        .Carried(&R::HiddenCDRNumberDigits, "HiddenCDRNumberDigits")
+        .Carried(&R::CDRDBConn, "CDRDBConn");
+}
+
+void CPBXServerCDRDialog::LoadMembers()
+{
+    const ServerSettingsRecord& r = m_values;
+    m_bSizeLimit = r.MaxCDRFileSize != 0 ? TRUE : FALSE;
+    m_nMaxKB = !m_bSizeLimit ? 5000 : r.MaxCDRFileSize < kBelowMinBytes ? kMinKB : (r.MaxCDRFileSize >> 10);
+    const CString defaultName = LoadText(IDS_CDR_DEFAULT_FILE);
+    if (r.CDRFileFolder.IsEmpty()) {
+        GetDocumentsFolder(&m_strFolder);
+        m_strFileName = defaultName;
+    } else {
+        const CDRPathParts parts = SplitCDRPath(r.CDRFileFolder);
+        m_strFolder = parts.folder;
+        m_strFileName = parts.fileName.IsEmpty() ? defaultName : parts.fileName;
+    }
+    m_bFolderValid = TRUE;
+    m_strConnection.Empty();
+    m_connectionStored = !r.CDRDBConn.IsEmpty();
+    if (r.HiddenCDRNumberDigits == 0) m_nHidden = HideNone;
+    else if (r.HiddenCDRNumberDigits == kHiddenThirdMarker) m_nHidden = HideThird;
+    else m_nHidden = HideCount;
+    m_nHiddenCount = m_nHidden == HideCount ? static_cast<UINT>(r.HiddenCDRNumberDigits) : 0;
+}
+
+void CPBXServerCDRDialog::StoreMembers()
+{
+    ServerSettingsRecord& r = m_values;
+    // Only a typed connection text replaces the stored one.
+    if (r.LogCDRMode == ModeDatabase && !m_strConnection.IsEmpty()) r.CDRDBConn = m_strConnection;
+    r.MaxCDRFileSize = m_bSizeLimit ? (m_nMaxKB << 10) : 0;
+    if (m_bFolderValid) r.CDRFileFolder = JoinCDRPath(m_strFolder, m_strFileName);
+    r.HiddenCDRNumberDigits = m_nHidden == HideNone ? 0 : m_nHidden == HideThird ? kHiddenThirdMarker : static_cast<int>(m_nHiddenCount);
+}
+
+BOOL CPBXServerCDRDialog::OnInitDialog()
+{
+    const BOOL result = CServerSettingsPage::OnInitDialog();
+    ShowSecretPlaceholder(this, IDC_CDR_CONNECTION, m_connectionStored);
+    // The folder is typed: it names a place on the server's machine.
+    if (CWnd* browse = GetDlgItem(IDC_CDR_BROWSE)) {
+        browse->ShowWindow(SW_HIDE);
+        browse->EnableWindow(FALSE);
+    }
+    UpdateControlStates();
+    return result;
+}
+
+void CPBXServerCDRDialog::DoDataExchange(CDataExchange* pDX)
+{
+    CServerSettingsPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_CDR_FOLDER, m_strFolder);
+    DDV_MaxChars(pDX, m_strFolder, kFolderChars);
+    DDX_Check(pDX, IDC_CDR_LIMIT, m_bSizeLimit);
+    DDX_Text(pDX, IDC_CDR_FILE_NAME, m_strFileName);
+    DDX_Radio(pDX, IDC_CDR_HIDE_NONE, m_nHidden);
+    DDX_Text(pDX, IDC_CDR_HIDDEN_COUNT, m_nHiddenCount);
+    DDX_Text(pDX, IDC_CDR_CONNECTION, m_strConnection);
+    int kb = m_nMaxKB;
+    DDX_Text(pDX, IDC_CDR_SIZE, kb);
+    if (!pDX->m_bSaveAndValidate || m_values.LogCDRMode != ModeFile) return;
+    if (!CheckCDRFolder(m_strFolder)) {
+        pDX->PrepareEditCtrl(IDC_CDR_FOLDER);
+        pDX->Fail();
+    }
+    if (m_bSizeLimit) {
+        if (kb < kMinKB || kb > kMaxKB) {
+            CString text;
+            text.FormatMessage(LoadText(IDS_CDR_SIZE_RANGE).GetString(), kMinKB, kMaxKB);
+            Refuse(pDX, IDC_CDR_SIZE, IDS_CDR_CAPTION, text, true);
+        }
+        m_nMaxKB = kb;
+    }
+}
+
+BOOL CPBXServerCDRDialog::CheckCDRFolder(const CString& folder)
+{
+    const CString path = folder.IsEmpty() ? m_strFileName : JoinCDRPath(folder, m_strFileName);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BOOL ok = !folder.IsEmpty() && m_access && m_access->CheckCDRFilePath(path.GetString());
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        m_strFolder = folder;
+        m_bFolderValid = TRUE;
+        return TRUE;
+    }
+    CString text;
+    text.FormatMessage(LoadText(IDS_CDR_FOLDER_INVALID).GetString(), path);
+    CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_CDR_CAPTION, text);
+    if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_CDR_FOLDER))) {
+        edit->SetFocus();
+        edit->SetSel(0, -1);
+    }
+    m_bFolderValid = FALSE;
+    return FALSE;
+}
+
+void CPBXServerCDRDialog::UpdateControlStates()
+{
+    const int mode = GetCheckedRadioButton(IDC_CDR_MODE_NONE, IDC_CDR_MODE_DATABASE) - IDC_CDR_MODE_NONE;
+    const bool file = mode == ModeFile;
+    const bool database = mode == ModeDatabase;
+    const bool hiding = mode == ModeFile || mode == ModeDatabase;
+    const bool limit = IsDlgButtonChecked(IDC_CDR_LIMIT) == BST_CHECKED;
+    const bool count = IsDlgButtonChecked(IDC_CDR_HIDE_COUNT) == BST_CHECKED;
+    const auto enable = [this](int id, bool on) {
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on ? TRUE : FALSE);
+    };
+    for (int id : {IDC_CDR_FILE_NAME, IDC_CDR_FOLDER, IDC_CDR_LIMIT}) enable(id, file);
+    enable(IDC_CDR_SIZE, file && limit);
+    enable(IDC_CDR_CONNECTION, database);
+    enable(IDC_CDR_TEST, database);
+    for (int id : {IDC_CDR_HIDE_NONE, IDC_CDR_HIDE_COUNT, IDC_CDR_HIDE_THIRD}) enable(id, hiding);
+    enable(IDC_CDR_HIDDEN_COUNT, hiding && count);
+}
+
+void CPBXServerCDRDialog::OnModeClicked()
+{
+    UpdateControlStates();
+}
+
+void CPBXServerCDRDialog::OnTest()
+{
+    if (!m_access) return;
+    CString connection;
+    GetDlgItemText(IDC_CDR_CONNECTION, connection);
+    // With only the stored text behind the placeholder, the test asks for one and keeps nothing.
+    if (connection.IsEmpty() && !AskSecret(this, IDS_SERVER_PAGE_CAPTION, IDS_CDR_CONNECTION_PROMPT, &connection))
+        return;
+    CString result;
+    const CMsgBox box(GetSafeHwnd());
+    if (m_access->TestCDRDBConnection(&connection, &result)) {
+        box.ShowInfoIdText(IDS_SERVER_PAGE_CAPTION, LoadText(IDS_CDR_CONNECTION_OK));
+        return;
+    }
+    CString text;
+    text.FormatMessage(LoadText(IDS_CDR_CONNECTION_FAILED).GetString(), result);
+    box.ShowInfoIdText(IDS_SERVER_PAGE_CAPTION, text);
 }

@@ -1,9 +1,30 @@
 #pragma once
-// CPBXServerMailServerDialog: a page of the server sheet (mail server).
+// CPBXServerMailServerDialog: the mail server page of the server sheet: the SMTP server voicemail
+// mails go through, the sender address, SSL and SMTP authentication, with a test mail. The stored
+// SMTP password is never shown; only a typed one is written.
 #include "server/serversettingspage.h"
 
 class CPBXServerMailServerDialog : public CServerSettingsPage {
 public:
     CPBXServerMailServerDialog();
 
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    static constexpr int kDefaultSmtpPort = 25;
+    CString m_strPort;
+    // Only what was typed.
+    CString m_strPassword;
+    bool m_passwordStored = false;
+    // Asks about an empty password once; typing in the password edit arms it again.
+    BOOL m_bAskPassword = TRUE;
+
+protected:
+    void LoadMembers() override;
+    void StoreMembers() override;
+    void OnAuthenticationClicked();
+    void UpdateTestButton();
+    void OnPasswordChanged();
+    void OnTest();
+    DECLARE_MESSAGE_MAP()
 };

@@ -10,19 +10,19 @@ constexpr UINT IDS_COLUMN_NUMBER = 9167;
 
 // Server sheet pages
 constexpr UINT IDD_SERVER_GENERAL = 19801;
-constexpr UINT IDD_SERVER_COMMON = 19802;
+constexpr UINT IDD_SERVER_COMMON = 8223;
 constexpr UINT IDD_SERVER_HOLD_MUSIC = 19803;
 constexpr UINT IDD_SERVER_INTERNAL_NUMBERS = 19804;
-constexpr UINT IDD_SERVER_LCR = 19805;
-constexpr UINT IDD_SERVER_CDR = 19806;
+constexpr UINT IDD_SERVER_LCR = 8311;
+constexpr UINT IDD_SERVER_CDR = 8994;
 constexpr UINT IDD_SERVER_FIRMWARE = 19807;
-constexpr UINT IDD_SERVER_CHARGES = 19808;
+constexpr UINT IDD_SERVER_CHARGES = 9105;
 constexpr UINT IDD_SERVER_PHONE_CONTROLLER = 19809;
-constexpr UINT IDD_SERVER_LOGIN_DEVICE = 19810;
+constexpr UINT IDD_SERVER_LOGIN_DEVICE = 9513;
 constexpr UINT IDD_SERVER_STANDBY = 19811;
-constexpr UINT IDD_SERVER_CALL_RECORDING = 19812;
+constexpr UINT IDD_SERVER_CALL_RECORDING = 9900;
 constexpr UINT IDD_SERVER_VOICEMAIL = 19813;
-constexpr UINT IDD_SERVER_MAIL_SERVER = 19814;
+constexpr UINT IDD_SERVER_MAIL_SERVER = 9925;
 constexpr UINT IDD_SERVER_FILES = 9951;
 constexpr UINT IDD_SERVER_REPORTING = 9962;
 constexpr UINT IDD_SERVER_CONNECTED_SITES = 19817;
@@ -148,3 +148,119 @@ constexpr UINT IDS_REPORTS_CAPTION = 714;
 constexpr UINT IDS_REPORTS_REQUESTED = 1028;
 // Column titles 1029..1035 in column order.
 constexpr UINT IDS_REPORTS_COLUMN_FIRST = 1029;
+
+// Common page of the server sheet
+constexpr int IDC_COMMON_SKIN = 531;
+constexpr int IDC_COMMON_REALM = 537;
+constexpr int IDC_COMMON_REC_PATH = 538;
+constexpr int IDC_COMMON_STUN_SERVER = 547;
+constexpr int IDC_COMMON_STUN_PORT = 548;
+constexpr int IDC_COMMON_SIP_AUTH = 761;
+constexpr UINT IDS_SIP_NO_AUTHENTICATION = 718;
+constexpr UINT IDS_SIP_AUTHENTICATION = 719;
+constexpr UINT IDS_DEFAULT_SKIN = 40148;
+constexpr UINT IDS_NO_SKINS = 9056;
+constexpr UINT IDS_SERVER_PAGE_CAPTION = 714;
+constexpr UINT IDS_ONLY_DIGITS = 1069;
+
+// Call detail records page
+constexpr int IDC_CDR_FOLDER = 519;
+constexpr int IDC_CDR_BROWSE = 520;
+constexpr int IDC_CDR_LIMIT = 528;
+constexpr int IDC_CDR_SIZE = 529;
+constexpr int IDC_CDR_SPIN = 530;
+constexpr int IDC_CDR_FILE_NAME = 537;
+constexpr int IDC_CDR_CONNECTION = 547;
+constexpr int IDC_CDR_HIDDEN_COUNT = 554;
+constexpr int IDC_CDR_TEST = 576;
+constexpr int IDC_CDR_MODE_NONE = 796;
+constexpr int IDC_CDR_MODE_FILE = 797;
+constexpr int IDC_CDR_MODE_DATABASE = 798;
+constexpr int IDC_CDR_HIDE_NONE = 799;
+constexpr int IDC_CDR_HIDE_COUNT = 800;
+constexpr int IDC_CDR_HIDE_THIRD = 801;
+constexpr UINT IDS_CDR_DEFAULT_FILE = 9085;
+constexpr UINT IDS_CDR_FOLDER_INVALID = 9061;
+constexpr UINT IDS_CDR_CAPTION = 9062;
+constexpr UINT IDS_CDR_SIZE_RANGE = 9063;
+constexpr UINT IDS_CDR_CONNECTION_OK = 9648;
+constexpr UINT IDS_CDR_CONNECTION_FAILED = 1183;
+
+// Charges page
+constexpr int IDC_CHARGES_ICON = 508;
+constexpr int IDC_CHARGES_CURRENCY = 539;
+constexpr int IDC_CHARGES_VALUE = 549;
+
+// Log-on devices page
+constexpr int IDC_LOGIN_DEVICE_DESCRIPTION = 763;
+constexpr int IDC_LOGIN_DEVICE_BUDDY = 1024;
+constexpr int IDC_LOGIN_DEVICE_LIST = 9646;
+// Item texts 40318..40321 and their descriptions 40322..40325, in list order.
+constexpr UINT IDS_LOGIN_DEVICE_FIRST = 40318;
+constexpr UINT IDS_LOGIN_DEVICE_DESCRIPTION_FIRST = 40322;
+
+// Least-cost routing page
+constexpr int IDC_LCR_ICON = 508;
+constexpr int IDC_LCR_DATA_VERSION = 558;
+constexpr int IDC_LCR_RATES = 614;
+constexpr int IDC_LCR_BUDDY = 615;
+constexpr int IDC_LCR_OWN_PROVIDER = 8485;
+constexpr int IDC_LCR_ENABLED = 9427;
+constexpr int IDC_LCR_DIAL_CODE = 9462;
+constexpr int IDC_LCR_REGISTRATION = 9475;
+constexpr int IDC_LCR_MOBILE = 9478;
+constexpr int IDC_LCR_FAX = 9481;
+constexpr int IDC_LCR_FOREIGN = 9484;
+constexpr UINT IDS_LCR_NO_OWN_PROVIDER = 8583;
+constexpr UINT IDS_LCR_REGISTRATION_REQUIRED = 8299;
+constexpr UINT IDS_LCR_NO_REGISTRATION = 8301;
+constexpr UINT IDI_LCR_FLAG_SET = 8329;
+constexpr UINT IDI_LCR_FLAG_CLEAR = 8332;
+constexpr UINT IDI_LCR_FLAG_UNKNOWN = 8336;
+
+// Texts of our own
+constexpr UINT IDS_PORT_OUT_OF_RANGE = 48100;
+constexpr UINT IDS_SECRET_SET = 48101;
+constexpr UINT IDS_CDR_CONNECTION_PROMPT = 48102;
+
+// Call recording page
+constexpr int IDC_REC_FOLDER = 537;
+constexpr int IDC_REC_NUMBERS = 539;
+constexpr int IDC_REC_DTMF_ON = 540;
+constexpr int IDC_REC_DTMF_OFF = 541;
+constexpr int IDC_REC_ALL = 797;
+constexpr int IDC_REC_LISTED = 798;
+constexpr int IDC_REC_DIRECTIONS = 900;
+constexpr int IDC_REC_DTMF = 901;
+constexpr int IDC_REC_BROWSE = 902;
+constexpr int IDC_REC_CODEC = 903;
+constexpr int IDC_REC_AUTOMATIC = 923;
+constexpr UINT IDS_REC_BOTH_DIRECTIONS = 757;
+constexpr UINT IDS_REC_INCOMING = 952;
+constexpr UINT IDS_REC_OUTGOING = 953;
+constexpr UINT IDS_REC_FOLDER_MISSING = 1080;
+constexpr UINT IDS_REC_VALUE_MISSING = 1081;
+constexpr UINT IDS_RANGE_DESCENDING = 1076;
+constexpr UINT IDS_REC_NOT_INTERNAL = 10023;
+constexpr UINT IDS_REC_CODEC_CAPTION = 9546;
+constexpr UINT IDS_REC_CODEC_UNKNOWN = 9547;
+constexpr UINT IDS_REC_TOO_MANY_NUMBERS = 48103;
+
+// Mail server page
+constexpr int IDC_MAIL_TEST = 532;
+constexpr int IDC_MAIL_USER = 547;
+constexpr int IDC_MAIL_PASSWORD = 548;
+constexpr int IDC_MAIL_PORT = 549;
+constexpr int IDC_MAIL_AUTHENTICATION = 864;
+constexpr int IDC_MAIL_SSL = 865;
+constexpr int IDC_MAIL_SERVER = 952;
+constexpr int IDC_MAIL_SENDER = 953;
+constexpr UINT IDS_MAIL_TEST_CAPTION = 9058;
+constexpr UINT IDS_MAIL_TEST_SENT = 9059;
+constexpr UINT IDS_MAIL_TEST_FAILED = 9060;
+constexpr UINT IDS_MAIL_SENDER_MISSING = 9014;
+constexpr UINT IDS_MAIL_SENDER_INVALID = 8719;
+constexpr UINT IDS_MAIL_USER_MISSING = 8339;
+constexpr UINT IDS_MAIL_PASSWORD_EMPTY = 1196;
+constexpr UINT IDS_MAIL_PAGE_CAPTION = 48104;
+constexpr UINT IDS_MAIL_PASSWORD_PROMPT = 48105;

@@ -1,14 +1,68 @@
 #include "server/serversettingspage.h"
 
+#include "console/msgbox.h"
+#include "platform/mfc/ui/edit.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/static.h"
+#include "server/serverids.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QStyle>
+
 CServerSettingsPage::CServerSettingsPage(UINT templateId) : CRecordPage<ServerSettingsRecord>(templateId) {}
 
 void CServerSettingsPage::LoadConfig(const ServerSettingsRecord* record, CAccessCDS* access)
 {
     m_access = access;
     if (record) Load(*record);
+    LoadMembers();
+    Refill();
 }
 
 bool CServerSettingsPage::SaveConfig(ServerSettingsRecord* record)
 {
-    return record && Save(*record);
+    if (!record) return false;
+    if (GetSafeHwnd() && !UpdateData(TRUE)) return false;
+    StoreMembers();
+    m_table.Copy(m_values, *record);
+    return true;
+}
+
+void CServerSettingsPage::Refuse(CDataExchange* pDX, int controlId, UINT captionId, const CString& text, bool information)
+{
+    const CMsgBox box(pDX->m_pDlgWnd ? pDX->m_pDlgWnd->GetSafeHwnd() : nullptr);
+    if (information) box.ShowInfoIdText(captionId, text);
+    else box.ShowErrorIdText(captionId, text);
+    pDX->PrepareEditCtrl(controlId);
+    pDX->Fail();
+}
+
+void CServerSettingsPage::ShowSecretPlaceholder(CWnd* page, int editId, bool stored)
+{
+    auto* edit = static_cast<CEdit*>(page ? page->GetDlgItem(editId) : nullptr);
+    if (!edit) return;
+    edit->SetPasswordChar(L'*');
+    edit->SetCueBanner(stored ? LoadText(IDS_SECRET_SET).GetString() : L"");
+}
+
+bool CServerSettingsPage::AskSecret(CWnd* page, UINT captionId, UINT promptId, CString* secret)
+{
+    QInputDialog dialog(page ? page->GetWidget() : nullptr);
+    dialog.setWindowTitle(LoadText(captionId).q());
+    dialog.setLabelText(LoadText(promptId).q());
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (qmfc::RunModal(&dialog, qmfc::ModalKind::Dialog) != QDialog::Accepted) return false;
+    if (secret) *secret = CString(dialog.textValue());
+    return true;
+}
+
+void CServerSettingsPage::ShowInformationIcon(CWnd* page, int staticId)
+{
+    static QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    if (auto* label = static_cast<CStatic*>(page ? page->GetDlgItem(staticId) : nullptr)) {
+        label->SetIcon(&icon);
+        label->ShowWindow(SW_SHOW);
+    }
 }

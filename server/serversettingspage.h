@@ -2,6 +2,8 @@
 // CServerSettingsPage: the common part of the server sheet's pages that edit the server settings
 // record. Each page names the members it owns in its binding table: it loads those from the
 // record and writes back only those, so the pages can write one after the other into one record.
+// A page with values of its own beside the table (split paths, counts in other units) derives
+// them in LoadMembers and writes them back in StoreMembers; both work without the page's window.
 #include "console/recordpage.h"
 #include "store/serverrecords.h"
 
@@ -16,6 +18,21 @@ public:
     // false when a check refused the input.
     bool SaveConfig(ServerSettingsRecord* record);
 
+    // Refuses the input of a check: shows the text (an error box, or an information box when
+    // `information`), puts the focus on the control with its text selected and ends the exchange.
+    [[noreturn]] static void Refuse(CDataExchange* pDX, int controlId, UINT captionId, const CString& text,
+                                    bool information = false);
+    // A secret the store holds is never shown: its password-style edit shows this placeholder
+    // while nothing was typed.
+    static void ShowSecretPlaceholder(CWnd* page, int editId, bool stored);
+    // Asks for a secret for one action (a test, a scan); false when cancelled. Nothing is kept.
+    static bool AskSecret(CWnd* page, UINT captionId, UINT promptId, CString* secret);
+    // The system's information icon in a static.
+    static void ShowInformationIcon(CWnd* page, int staticId);
+
 protected:
+    virtual void LoadMembers() {}
+    virtual void StoreMembers() {}
+
     CAccessCDS* m_access = nullptr;
 };
