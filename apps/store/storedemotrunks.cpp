@@ -186,7 +186,6 @@ void CStoreDemoTrunks::Fill(CMLibManager& manager)
         port.set_MaxOutgoingCalls(t.maxCalls);
         if (t.controller >= 0)
             port.set_CAPIController(t.controller);
-        ApplySettings(port, t.name);
         for (const DemoTrunkRange& r : t.ranges) {
             CMPortNumberRangeEntry range;
             range.SetDefaultValues();
@@ -220,6 +219,8 @@ void CStoreDemoTrunks::Fill(CMLibManager& manager)
             }
         }
         bundle.get_PortEntryCollection().Add(port);
+        // After Add: a secret is sealed by the store the entry belongs to.
+        ApplySettings(port, t.name);
     }
     bundles.Update();
     // What the telephone server writes: the trunks logged in now.
