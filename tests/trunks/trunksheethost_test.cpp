@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QItemSelectionModel>
@@ -365,6 +366,47 @@ TEST_P(TrunkSheetHostTest, TheGroupIsReadOnceAndSavedAfterTheTrunk)
     host->SelectScopeItem(groups);
     RunEvents(50);
     EXPECT_GE(RowOf(QStringLiteral("DDI Berlin")), 0);
+}
+
+TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
+{
+    const int berlin = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\""));
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("S2M"));
+    ASSERT_TRUE(sheet);
+    Drive([](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("IDC_TG_NAME"))->setText(QStringLiteral("DDI moved"));
+        if (auto* bar = w->findChild<QTabBar*>())
+            bar->setCurrentIndex(bar->count() - 1);
+        QApplication::processEvents();
+        auto* location = w->findChild<QComboBox*>(QStringLiteral("IDC_TG_LOCATION"));
+        ASSERT_TRUE(location);
+        location->setCurrentIndex(location->findText(QStringLiteral("Berlin")));
+        emit location->activated(location->currentIndex());
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TRUNK_GROUP_OPEN"));
+    // The location goes behind the console's back: the group can no longer be saved with it.
+    fixture->Scalar(QStringLiteral("DELETE FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin});
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_TRUNK_DESCRIPTION", QStringLiteral("saved first")));
+    Drive({});
+    sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"DDI moved\" could not be saved"))) << boxes[0].toStdString();
+    EXPECT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"ports\" WHERE \"PortID\" = ?"), {s2m}).toString(),
+              QStringLiteral("saved first"));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {ddi}).toString(),
+              QStringLiteral("DDI"));
+    Close(sheet);
+    HSCOPEITEM groups = 0;
+    for (HSCOPEITEM child : host->ChildItems(server))
+        if (host->ScopeText(child) == QStringLiteral("Trunk Groups"))
+            groups = child;
+    ASSERT_TRUE(groups);
+    host->SelectScopeItem(groups);
+    RunEvents(50);
+    EXPECT_GE(RowOf(QStringLiteral("DDI")), 0) << "the tree stays as it was";
+    EXPECT_LT(RowOf(QStringLiteral("DDI moved")), 0);
 }
 
 TEST_P(TrunkSheetHostTest, ARefreshUnderAnOpenSheetKeepsItsTrunk)
