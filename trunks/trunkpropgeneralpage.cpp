@@ -49,12 +49,12 @@ void CTrunkPropGeneralPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CTrunkPropGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
+    // Opening the group changes nothing until its sheet is accepted.
     if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TRUNK_GROUP_OPEN) {
         OpenGroup();
         return TRUE;
     }
-    return handled;
+    return CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
 }
 
 void CTrunkPropGeneralPage::OpenGroup()
