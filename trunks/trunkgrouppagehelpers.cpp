@@ -5,6 +5,8 @@
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "platform/mfc/ui/listctrl.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "store/accesscds.h"
 #include "platform/mfc/ui/wnd.h"
 #include "trunks/trunkids.h"
 
@@ -54,4 +56,12 @@ void SetupEvenColumns(CListCtrl& list, const std::vector<UINT>& titles)
         list.InsertColumn(column, LoadText(title).GetString(), LVCFMT_LEFT, width);
         ++column;
     }
+}
+
+void DisableOkWithoutChangeRight(CPropertyPage* page, CAccessCDS* access)
+{
+    if (access && !access->HasRight(kTrunksChangeRight))
+        if (CPropertySheet* sheet = page->GetSheet())
+            if (CWnd* ok = sheet->GetDlgItem(IDOK))
+                ok->EnableWindow(FALSE);
 }

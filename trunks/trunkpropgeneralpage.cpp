@@ -32,10 +32,7 @@ BOOL CTrunkPropGeneralPage::OnInitDialog()
     const BOOL result = CRecordPage<TrunkRecord>::OnInitDialog();
     SetDlgItemText(IDC_TRUNK_KIND, m_kindName.GetString());
     SetDlgItemText(IDC_TRUNK_GROUP_NAME, m_groupName.GetString());
-    if (m_access && !m_access->HasRight(kTrunksChangeRight))
-        if (CPropertySheet* sheet = GetSheet())
-            if (CWnd* ok = sheet->GetDlgItem(IDOK))
-                ok->EnableWindow(FALSE);
+    DisableOkWithoutChangeRight(this, m_access);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/sheetcontroller.h"
 #include "store/accesscds.h"
+#include "trunks/recordsheetpage.h"
 #include "trunks/scopepanetrunkgroup.h"
 #include "trunks/trunkids.h"
 #include "trunks/trunkkinds.h"
@@ -25,19 +26,10 @@ struct TrunkSheetData : SheetData {
     TrunkRecord record;
 };
 
-// A page of the sheet, loaded from the record read when the sheet opened; it hands its part back
-// into that record.
 template <typename Page, typename Load>
 SheetPageDef TrunkPage(UINT templateId, Load load)
 {
-    return MakeSheetPage<Page, TrunkSheetData>(
-        templateId, {},
-        [load](TrunkSheetData& d) {
-            auto* page = new Page;
-            load(*page, d);
-            return page;
-        },
-        [](Page& page, TrunkSheetData& d) { return page.SaveToRecord(d.record); });
+    return RecordSheetPage<Page, TrunkSheetData>(templateId, load);
 }
 
 bool AnyRangeChange(const std::vector<NumberRangeRecord>& ranges)

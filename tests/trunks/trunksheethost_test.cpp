@@ -7,6 +7,7 @@
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
+#include "sheetwindows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -64,16 +65,17 @@ protected:
         return Id(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2").arg(table, where));
     }
     int Ranges(int port) { return Count(QStringLiteral("port_number_ranges"), QStringLiteral("\"PortID\" = %1").arg(port)); }
-    void OpenTrunks()
+    // Selects the server's child of that name; 0 when there is none.
+    HSCOPEITEM Select(const QString& name)
     {
         if (!server)
-            ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-        for (HSCOPEITEM child : host->ChildItems(server))
-            if (host->ScopeText(child) == QStringLiteral("Trunks"))
-                trunks = child;
+            OpenServer(&server);
+        return SheetWindows::SelectChild(host.get(), server, name);
+    }
+    void OpenTrunks()
+    {
+        trunks = Select(QStringLiteral("Trunks"));
         ASSERT_TRUE(trunks);
-        host->SelectScopeItem(trunks);
-        QApplication::processEvents();
     }
     int RowOf(const QString& name) const
     {
@@ -87,34 +89,12 @@ protected:
     {
         if (!trunks)
             OpenTrunks();
-        const QWidgetList shown = QApplication::topLevelWidgets();
-        const QSet<QWidget*> before(shown.begin(), shown.end());
         host->SelectResultRows({RowOf(name)});
         QApplication::processEvents();
-        if (!host->RunVerb(MMC_VERB_PROPERTIES))
-            return nullptr;
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !before.contains(w) && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
-                return w;
-        return nullptr;
+        return SheetWindows::OpenProperties(host.get());
     }
-    static QStringList Tabs(QWidget* sheet)
-    {
-        QStringList tabs;
-        if (auto* bar = sheet->findChild<QTabBar*>())
-            for (int i = 0; i < bar->count(); ++i)
-                tabs << bar->tabText(i);
-        return tabs;
-    }
-    static void ShowTab(QWidget* sheet, const QString& tab)
-    {
-        if (auto* bar = sheet->findChild<QTabBar*>())
-            for (int i = 0; i < bar->count(); ++i)
-                if (bar->tabText(i) == tab)
-                    bar->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
+    static QStringList Tabs(QWidget* sheet) { return SheetWindows::Tabs(sheet); }
+    static void ShowTab(QWidget* sheet, const QString& tab) { SheetWindows::ShowTab(sheet, tab); }
     static void Click(QWidget* window, const char* name)
     {
         auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -276,13 +256,8 @@ TEST_P(TrunkSheetHostTest, GivingUpPublicNumbersAsksFirstAndTheOwnersRowsFollow)
     const int internal = Id(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"UserID\") VALUES ('15', ?) RETURNING \"InternalNumberID\""), {ann});
     fixture->Scalar(QStringLiteral("INSERT INTO \"public_numbers\" (\"Number\", \"InternalNumberID\") VALUES ('+493010015', ?) RETURNING 1"), {internal});
     // The users list shows Ann's public number.
-    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    HSCOPEITEM users = 0;
-    for (HSCOPEITEM child : host->ChildItems(server))
-        if (host->ScopeText(child) == QStringLiteral("Users"))
-            users = child;
+    const HSCOPEITEM users = Select(QStringLiteral("Users"));
     ASSERT_TRUE(users);
-    host->SelectScopeItem(users);
     RunEvents(100);
     const int row = RowOf(QStringLiteral("Ann"));
     ASSERT_GE(row, 0);
@@ -358,12 +333,7 @@ TEST_P(TrunkSheetHostTest, TheGroupIsReadOnceAndSavedAfterTheTrunk)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     Close(sheet);
     // The trunk-groups list shows the group's new name.
-    HSCOPEITEM groups = 0;
-    for (HSCOPEITEM child : host->ChildItems(server))
-        if (host->ScopeText(child) == QStringLiteral("Trunk Groups"))
-            groups = child;
-    ASSERT_TRUE(groups);
-    host->SelectScopeItem(groups);
+    ASSERT_TRUE(Select(QStringLiteral("Trunk Groups")));
     RunEvents(50);
     EXPECT_GE(RowOf(QStringLiteral("DDI Berlin")), 0);
 }
@@ -398,12 +368,7 @@ TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {ddi}).toString(),
               QStringLiteral("DDI"));
     Close(sheet);
-    HSCOPEITEM groups = 0;
-    for (HSCOPEITEM child : host->ChildItems(server))
-        if (host->ScopeText(child) == QStringLiteral("Trunk Groups"))
-            groups = child;
-    ASSERT_TRUE(groups);
-    host->SelectScopeItem(groups);
+    ASSERT_TRUE(Select(QStringLiteral("Trunk Groups")));
     RunEvents(50);
     EXPECT_GE(RowOf(QStringLiteral("DDI")), 0) << "the tree stays as it was";
     EXPECT_LT(RowOf(QStringLiteral("DDI moved")), 0);
