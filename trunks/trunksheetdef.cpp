@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <list>
+#include <set>
 
 namespace {
 
@@ -130,7 +131,12 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
             node->RefreshOwnersOfNumbers(record.ChangedInternalNumbers);
             record.ChangedInternalNumbers.clear();
         }
-        if (!access->UpdatePort(&record)) {
+        // The store leaves only the newly published items in the record: the sheet keeps them all,
+        // or the next Apply would take the others back.
+        const std::set<int> published = record.PublishedItemIDs;
+        const bool saved = access->UpdatePort(&record);
+        record.PublishedItemIDs = published;
+        if (!saved) {
             result.failure.text = WithoutTabs(access->GetLastErrorText());
             return result;
         }

@@ -374,6 +374,27 @@ TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
     EXPECT_LT(RowOf(QStringLiteral("DDI moved")), 0);
 }
 
+TEST_P(TrunkSheetHostTest, PublishedGroupsStayOverSeveralApplies)
+{
+    const int hamburg = Id(QStringLiteral("SELECT \"PortID\" FROM \"ports\" WHERE \"Name\" = 'Hamburg'"));
+    for (const char* name : {"Sales", "Support"}) {
+        const int group = Id(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES (?) RETURNING \"GroupID\""), {QString::fromLatin1(name)});
+        fixture->Scalar(QStringLiteral("INSERT INTO \"published_items\" (\"PortID\", \"ItemType\", \"ItemID\") VALUES (?, 1, ?) RETURNING 1"),
+                        {hamburg, group});
+    }
+    Drive({});
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("Hamburg"));
+    ASSERT_TRUE(sheet);
+    for (const QString& text : {QStringLiteral("first"), QStringLiteral("second")}) {
+        ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_TRUNK_DESCRIPTION", text));
+        sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+        RunEvents(100);
+        EXPECT_EQ(Count(QStringLiteral("published_items"), QStringLiteral("\"PortID\" = %1").arg(hamburg)), 2) << text.toStdString();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
 TEST_P(TrunkSheetHostTest, ARefreshUnderAnOpenSheetKeepsItsTrunk)
 {
     Drive({});
