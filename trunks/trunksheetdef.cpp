@@ -153,9 +153,14 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
                     result.failure.text += L"\n" + WithoutTabs(access->GetLastErrorText());
                     return result;
                 }
-                node->GroupSavedFromTrunk(group);
+                // The group's lists go on with their stored keys: nothing is added twice.
+                TrunkGroupRecord stored = group;
+                const bool reread = access->GetTrunkGroupData(group.PortBundleID, &stored);
+                node->GroupSavedFromTrunk(reread ? stored : group);
+                general->GroupSaved(reread ? &stored : nullptr);
+            } else {
+                general->GroupSaved(&group);
             }
-            general->GroupSaved();
             result.refresh |= FolderFlags::ItemSelectNode;
         }
         result.saved = true;

@@ -338,6 +338,67 @@ TEST_P(TrunkSheetHostTest, TheGroupIsReadOnceAndSavedAfterTheTrunk)
     EXPECT_GE(RowOf(QStringLiteral("DDI Berlin")), 0);
 }
 
+TEST_P(TrunkSheetHostTest, AGroupSavedTwiceFromTheSheetAddsItsReplacementOnce)
+{
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("S2M"));
+    ASSERT_TRUE(sheet);
+    // The group's sheet, its replacements dialog and the dialog of one replacement, each confirmed.
+    Drive([](QWidget* w) {
+        if (w->findChild<QWidget*>(QStringLiteral("IDC_TG_NAME"))) {
+            SheetWindows::ShowTab(w, QStringLiteral("Provider"));
+            w->findChild<QAbstractButton*>(QStringLiteral("IDC_TG_REPLACEMENTS"))->click();
+        } else if (auto* add = w->findChild<QAbstractButton*>(QStringLiteral("IDC_REPLACE_ADD_1_0"))) {
+            add->click();
+        } else if (auto* number = w->findChild<QLineEdit*>(QStringLiteral("IDC_REPLACE_NUMBER"))) {
+            number->setText(QStringLiteral("0049"));
+            w->findChild<QLineEdit*>(QStringLiteral("IDC_REPLACE_REPLACEMENT"))->setText(QStringLiteral("0"));
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TRUNK_GROUP_OPEN"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    apply->click();
+    RunEvents(100);
+    const QString ofGroup = QStringLiteral("\"PortBundleID\" = %1").arg(ddi);
+    EXPECT_EQ(Count(QStringLiteral("line_out_number_replacements"), ofGroup), 1);
+    // Opened and accepted again without a change: the stored replacement is not added again.
+    Drive({});
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TRUNK_GROUP_OPEN"));
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(Count(QStringLiteral("line_out_number_replacements"), ofGroup), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
+TEST_P(TrunkSheetHostTest, ReplacementsOfAGroupsOwnSheetAreSavedOnce)
+{
+    const HSCOPEITEM groups = Select(QStringLiteral("Trunk Groups"));
+    ASSERT_TRUE(groups);
+    host->ExpandScope(groups);
+    QApplication::processEvents();
+    ASSERT_TRUE(SheetWindows::SelectChild(host.get(), groups, QStringLiteral("DDI")));
+    QPointer<QWidget> sheet = SheetWindows::OpenProperties(host.get());
+    ASSERT_TRUE(sheet);
+    SheetWindows::ShowTab(sheet, QStringLiteral("Provider"));
+    Drive([](QWidget* w) {
+        if (auto* add = w->findChild<QAbstractButton*>(QStringLiteral("IDC_REPLACE_ADD_0_1")))
+            add->click();
+        else if (auto* number = w->findChild<QLineEdit*>(QStringLiteral("IDC_REPLACE_NUMBER")))
+            number->setText(QStringLiteral("SIP:Anna"));
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TG_REPLACEMENTS"));
+    const QString ofGroup = QStringLiteral("\"PortBundleID\" = %1").arg(ddi);
+    for (int apply = 0; apply < 2; ++apply) {
+        sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+        RunEvents(100);
+        EXPECT_EQ(Count(QStringLiteral("line_out_number_replacements"), ofGroup), 1) << apply;
+    }
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"line_out_number_replacements\" WHERE ") + ofGroup).toString(),
+              QStringLiteral("sip:Anna"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
 TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
 {
     const int berlin = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\""));
