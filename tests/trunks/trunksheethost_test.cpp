@@ -477,6 +477,21 @@ TEST_P(TrunkSheetHostTest, ARefreshUnderAnOpenSheetKeepsItsTrunk)
     Close(sheet);
 }
 
+TEST_P(TrunkSheetHostTest, ATrunkWithAnOpenSheetIsNotDeleted)
+{
+    Drive({}, {IDYES});
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("Lookups"));
+    ASSERT_TRUE(sheet);
+    host->SelectResultRows({RowOf(QStringLiteral("Lookups"))});
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("properties are open"))) << boxes[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("ports"), QStringLiteral("\"PortID\" = %1").arg(msn)), 1);
+    Close(sheet);
+}
+
 TEST_P(TrunkSheetHostTest, UnreadableTrunksOpenNoSheetAndFailedSavesKeepIt)
 {
     Drive({});
