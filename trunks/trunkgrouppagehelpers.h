@@ -6,7 +6,9 @@
 
 #include <vector>
 
+class CAccessCDS;
 class CDataExchange;
+class CPropertyPage;
 class CListCtrl;
 class CWnd;
 
@@ -21,3 +23,5 @@ int NumberOr(const CString& text, int max, int fallback);
 // A report list of the trunk pages and dialogs: full-row selection, the selection shown also without
 // the focus, one column per title, sharing the list's width evenly.
 void SetupEvenColumns(CListCtrl& list, const std::vector<UINT>& titles);
+// Without the right to change trunks the sheet of the page cannot be confirmed with OK.
+void DisableOkWithoutChangeRight(CPropertyPage* page, CAccessCDS* access);

@@ -204,11 +204,12 @@ void CTrunkGroupPropProviderSelectPage::MakeCustom()
 
 BOOL CTrunkGroupPropProviderSelectPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const BOOL handled = CRecordPage<TrunkGroupRecord>::OnCommand(wParam, lParam);
+    // The replacements offer Apply once their dialog was accepted.
     if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TG_REPLACEMENTS) {
         EditReplacements();
         return TRUE;
     }
+    const BOOL handled = CRecordPage<TrunkGroupRecord>::OnCommand(wParam, lParam);
     if (HIWORD(wParam) != CBN_SELCHANGE)
         return handled;
     const int id = LOWORD(wParam);

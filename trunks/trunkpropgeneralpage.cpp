@@ -32,10 +32,7 @@ BOOL CTrunkPropGeneralPage::OnInitDialog()
     const BOOL result = CRecordPage<TrunkRecord>::OnInitDialog();
     SetDlgItemText(IDC_TRUNK_KIND, m_kindName.GetString());
     SetDlgItemText(IDC_TRUNK_GROUP_NAME, m_groupName.GetString());
-    if (m_access && !m_access->HasRight(kTrunksChangeRight))
-        if (CPropertySheet* sheet = GetSheet())
-            if (CWnd* ok = sheet->GetDlgItem(IDOK))
-                ok->EnableWindow(FALSE);
+    DisableOkWithoutChangeRight(this, m_access);
     return result;
 }
 
@@ -49,12 +46,21 @@ void CTrunkPropGeneralPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CTrunkPropGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
+    // Opening the group changes nothing until its sheet is accepted.
     if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TRUNK_GROUP_OPEN) {
         OpenGroup();
         return TRUE;
     }
-    return handled;
+    return CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
+}
+
+void CTrunkPropGeneralPage::GroupSaved(const TrunkGroupRecord* stored)
+{
+    m_groupChanged = FALSE;
+    if (stored)
+        m_group = *stored;
+    else
+        m_groupLoaded = FALSE;
 }
 
 void CTrunkPropGeneralPage::OpenGroup()

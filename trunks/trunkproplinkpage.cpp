@@ -166,9 +166,20 @@ void CTrunkPropLinkPage::OpenPresence()
 
 BOOL CTrunkPropLinkPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
+    // The address test and the presence dialog change nothing by being opened.
+    if (code == BN_CLICKED && (id == IDC_LINK_TEST || id == IDC_LINK_PRESENCE)) {
+        if (id == IDC_LINK_PRESENCE)
+            OpenPresence();
+        else if (!CheckAddress(TRUE))
+            if (CWnd* edit = GetDlgItem(IDC_LINK_REMOTE)) {
+                edit->SetFocus();
+                edit->SendMessage(EM_SETSEL, 0, -1);
+            }
+        return TRUE;
+    }
+    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
     if (code == CBN_SELCHANGE && id == IDC_LINK_TYPE) {
         EnableControls();
     } else if (code == EN_CHANGE && id == IDC_LINK_REMOTE) {
@@ -176,14 +187,6 @@ BOOL CTrunkPropLinkPage::OnCommand(WPARAM wParam, LPARAM lParam)
         GetDlgItemText(IDC_LINK_REMOTE, remote);
         if (CWnd* test = GetDlgItem(IDC_LINK_TEST))
             test->EnableWindow(!remote.IsEmpty());
-    } else if (code == BN_CLICKED && id == IDC_LINK_TEST) {
-        if (!CheckAddress(TRUE))
-            if (CWnd* edit = GetDlgItem(IDC_LINK_REMOTE)) {
-                edit->SetFocus();
-                edit->SendMessage(EM_SETSEL, 0, -1);
-            }
-    } else if (code == BN_CLICKED && id == IDC_LINK_PRESENCE) {
-        OpenPresence();
     }
     return handled;
 }

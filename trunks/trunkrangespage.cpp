@@ -143,17 +143,18 @@ void CTrunkRangesPage::DeleteRanges()
 
 BOOL CTrunkRangesPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
-    if (HIWORD(wParam) != BN_CLICKED)
-        return handled;
+    // The list's buttons offer Apply themselves, once something changed.
     const int id = LOWORD(wParam);
-    if (id == m_controls.add)
-        AddRange();
-    else if (id == m_controls.edit)
-        EditRange();
-    else if (id == m_controls.del)
-        DeleteRanges();
-    return handled;
+    if (HIWORD(wParam) == BN_CLICKED && (id == m_controls.add || id == m_controls.edit || id == m_controls.del)) {
+        if (id == m_controls.add)
+            AddRange();
+        else if (id == m_controls.edit)
+            EditRange();
+        else
+            DeleteRanges();
+        return TRUE;
+    }
+    return CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
 }
 
 BOOL CTrunkRangesPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -2,6 +2,7 @@
 
 #include "console/sheetcontroller.h"
 #include "store/accesscds.h"
+#include "trunks/recordsheetpage.h"
 #include "trunks/scopepanetrunkgroup.h"
 #include "trunks/trunkids.h"
 #include "trunks/trunkkinds.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <list>
+#include <set>
 
 namespace {
 
@@ -25,19 +27,10 @@ struct TrunkSheetData : SheetData {
     TrunkRecord record;
 };
 
-// A page of the sheet, loaded from the record read when the sheet opened; it hands its part back
-// into that record.
 template <typename Page, typename Load>
 SheetPageDef TrunkPage(UINT templateId, Load load)
 {
-    return MakeSheetPage<Page, TrunkSheetData>(
-        templateId, {},
-        [load](TrunkSheetData& d) {
-            auto* page = new Page;
-            load(*page, d);
-            return page;
-        },
-        [](Page& page, TrunkSheetData& d) { return page.SaveToRecord(d.record); });
+    return RecordSheetPage<Page, TrunkSheetData>(templateId, load);
 }
 
 bool AnyRangeChange(const std::vector<NumberRangeRecord>& ranges)
@@ -138,7 +131,12 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
             node->RefreshOwnersOfNumbers(record.ChangedInternalNumbers);
             record.ChangedInternalNumbers.clear();
         }
-        if (!access->UpdatePort(&record)) {
+        // The store leaves only the newly published items in the record: the sheet keeps them all,
+        // or the next Apply would take the others back.
+        const std::set<int> published = record.PublishedItemIDs;
+        const bool saved = access->UpdatePort(&record);
+        record.PublishedItemIDs = published;
+        if (!saved) {
             result.failure.text = WithoutTabs(access->GetLastErrorText());
             return result;
         }
@@ -155,9 +153,14 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
                     result.failure.text += L"\n" + WithoutTabs(access->GetLastErrorText());
                     return result;
                 }
-                node->GroupSavedFromTrunk(group);
+                // The group's lists go on with their stored keys: nothing is added twice.
+                TrunkGroupRecord stored = group;
+                const bool reread = access->GetTrunkGroupData(group.PortBundleID, &stored);
+                node->GroupSavedFromTrunk(reread ? stored : group);
+                general->GroupSaved(reread ? &stored : nullptr);
+            } else {
+                general->GroupSaved(&group);
             }
-            general->GroupSaved();
             result.refresh |= FolderFlags::ItemSelectNode;
         }
         result.saved = true;

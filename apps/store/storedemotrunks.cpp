@@ -98,7 +98,6 @@ void ApplySettings(CMPortEntry& port, const wchar_t* name)
         if (s.sipUserId) {
             port.set_SIPUserID(s.sipUserId);
             port.set_SIPUserName(s.sipUserName);
-            port.set_SIPPasswordDecrypted(s.sipPassword);
         }
         if (s.authMode >= 0)
             port.set_SIPAuthMode(s.authMode);
@@ -205,7 +204,7 @@ void CStoreDemoTrunks::Fill(CMLibManager& manager)
             port.set_LinkType(0);
             port.set_RemoteServer(L"pbx-hamburg.example.com");
             port.set_RemoteKelvaneStandByServer(L"pbx-hamburg-2.example.com");
-            port.set_SiteConnectionType(0);
+            port.set_SiteConnectionType(2);
             port.set_SyncDataType(2);
             port.set_TransportDataType(4 | 8);
             // The link publishes the demo's groups to the other site.
@@ -223,6 +222,11 @@ void CStoreDemoTrunks::Fill(CMLibManager& manager)
         ApplySettings(port, t.name);
     }
     bundles.Update();
+    // The accounts' passwords, sealed as the store keeps them.
+    for (const DemoTrunkSettings& t : kTrunkSettings)
+        if (t.sipPassword)
+            session->Exec(QStringLiteral("UPDATE \"ports\" SET \"SIPPassword\" = ? WHERE \"Name\" = ?"),
+                          {session->SealSecret(QString::fromWCharArray(t.sipPassword)), QString::fromWCharArray(t.name)});
     // What the telephone server writes: the trunks logged in now.
     for (const DemoTrunk& t : kTrunks)
         if (t.loggedIn)

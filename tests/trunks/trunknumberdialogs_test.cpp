@@ -3,9 +3,7 @@
 // focus, when OK is offered, the reverse pair, new IDs below the loaded ones, the SIP scheme in
 // lower case and deleting several rows.
 #include "platform/mfc/ui/listctrl.h"
-#include "platform/mfc/ui/modalhook.h"
-#include "platform/res/resourcelibrary.h"
-#include "qtapp.h"
+#include "resourcelibrarytest.h"
 #include "trunks/addanaloguenumberdlg.h"
 #include "trunks/addddinumbersrangedlg.h"
 #include "trunks/addmsnnumbersrangedlg.h"
@@ -25,23 +23,8 @@
 
 namespace {
 
-class TrunkNumberDialogsTest : public ::testing::Test {
+class TrunkNumberDialogsTest : public ResourceLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureQtApp();
-        s_library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(s_library, nullptr);
-        CResourceLibrary::SetCurrent(s_library);
-    }
-    void TearDown() override
-    {
-        qmfc::SetModalDriver(nullptr);
-        CResourceLibrary::SetCurrent(nullptr);
-    }
     // Runs the dialog: each dialog window in turn is handed to the next of `drives` (then OK is
     // clicked); message boxes are noted and closed. Answers DoModal's result.
     INT_PTR Run(CDialog& dialog, std::vector<std::function<void(QWidget*)>> drives)
@@ -77,7 +60,6 @@ protected:
 
     QStringList boxes;
     QString focused;
-    static inline CResourceLibrary* s_library = nullptr;
 };
 
 TEST_F(TrunkNumberDialogsTest, DdiRangesAreCheckedInOrderOnTrimmedTexts)

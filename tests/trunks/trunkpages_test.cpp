@@ -3,10 +3,8 @@
 // the authentication entries, when a link page may be left and what the address test tells, and
 // the presence dialog's enable rule, groups and transport options.
 #include "platform/mfc/ui/listctrl.h"
-#include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
-#include "platform/res/resourcelibrary.h"
-#include "qtapp.h"
+#include "resourcelibrarytest.h"
 #include "trunks/newpublishedgroupdlg.h"
 #include "trunks/presencedlg.h"
 #include "trunks/trunkids.h"
@@ -29,17 +27,11 @@
 
 namespace {
 
-class TrunkPagesTest : public ::testing::Test {
+class TrunkPagesTest : public ResourceLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureQtApp();
-        s_library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-    }
     void SetUp() override
     {
-        ASSERT_NE(s_library, nullptr);
-        CResourceLibrary::SetCurrent(s_library);
+        ResourceLibraryTest::SetUp();
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 boxes << box->text();
@@ -53,8 +45,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
-        qmfc::SetModalDriver(nullptr);
-        CResourceLibrary::SetCurrent(nullptr);
+        ResourceLibraryTest::TearDown();
     }
     void Show(CPropertyPage* page)
     {
@@ -82,7 +73,6 @@ protected:
         return r;
     }
 
-    static inline CResourceLibrary* s_library = nullptr;
     std::unique_ptr<CPropertySheet> sheet;
     QStringList boxes;
     std::function<void(QWidget*)> onDialog;
