@@ -83,7 +83,8 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                 page.Collect();
                 return true;
             }),
-        CUserPropertiesMgrSecretary::PageDef(),
+        CUserPropertiesMgrSecretary::PageDef(
+            [](UserSheetData& d) { return static_cast<UserConsoleSheetData&>(d).relations.get(); }),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
                                            [](UserSheetData& d) {
