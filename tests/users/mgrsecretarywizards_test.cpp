@@ -233,6 +233,56 @@ TEST_P(MgrSecretaryWizardTest, PreparationEffects)
     }
 }
 
+TEST_P(MgrSecretaryWizardTest, SkinCopiedFromAUserFileOrTakenAsShared)
+{
+    int n = 0;
+    const auto addSkin = [&](const char* name, int scope, QVariant userId) {
+        store.Scalar(QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "Category", "Scope", "UserID", "SystemFile", )"
+                                    R"("FileSize", "LastModificationUTC", "Content") VALUES (?, ?, 'Skins', ?, ?, 0, 3, 1700000000000, ?) RETURNING 1)"),
+                     {QStringLiteral("{00000000-0000-0000-0000-%1}").arg(++n, 12, 10, QLatin1Char('0')), QString::fromLatin1(name), scope,
+                      userId, QByteArray("abc")});
+    };
+    addSkin("Red.cab", 1, anna);
+    addSkin("Blue.cab", 128, QVariant(QMetaType::fromType<int>()));
+    const auto skinFiles = [&](int userId) {
+        return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "Category" = 'Skins' AND "UserID" = ?)"), {userId}).toInt();
+    };
+    struct Case {
+        const char* managerSkin;
+        const char* secretarySkin;
+        BOOL managerToSecretary;
+        const char* skinAfter;     // of both users when the skin was given, else unchanged
+        int secretaryFiles;
+    };
+    for (const Case& c : {Case{"Red.cab", "Green.cab", TRUE, "Red.cab", 1}, Case{"Red.cab", "Blue.cab", FALSE, "Blue.cab", 0},
+                          Case{"Red.cab", "Gone.cab", FALSE, nullptr, 0}, Case{"R_d.cab", "Green.cab", TRUE, nullptr, 0}}) {
+        store.Scalar(QStringLiteral(R"(DELETE FROM "stored_files" WHERE "UserID" = ? RETURNING 1)"), {bernd});
+        auto manager = Loaded(anna);
+        auto secretary = Loaded(bernd);
+        manager->ClientConfig.ClientItem28.Set(CString(QString::fromLatin1(c.managerSkin)));
+        secretary->ClientConfig.ClientItem28.Set(CString(QString::fromLatin1(c.secretarySkin)));
+        MgrSecretaryWizard wizard;
+        wizard.m_access = &access;
+        wizard.m_manager = manager.get();
+        wizard.m_managerId = anna;
+        wizard.m_secretary = secretary.get();
+        wizard.m_final.m_skin = TRUE;
+        wizard.m_final.m_managerToSecretary = c.managerToSecretary;
+        int state = 0;
+        ASSERT_TRUE(wizard.RunStep(&state, nullptr, nullptr, nullptr));
+        const QString managerSkin = manager->ClientConfig.ClientItem28.Get().q();
+        const QString secretarySkin = secretary->ClientConfig.ClientItem28.Get().q();
+        if (c.skinAfter) {
+            EXPECT_EQ(managerSkin, QString::fromLatin1(c.skinAfter)) << c.secretarySkin;
+            EXPECT_EQ(secretarySkin, QString::fromLatin1(c.skinAfter)) << c.secretarySkin;
+        } else {
+            EXPECT_EQ(managerSkin, QString::fromLatin1(c.managerSkin)) << "a skin not found stays: " << c.managerSkin;
+            EXPECT_EQ(secretarySkin, QString::fromLatin1(c.secretarySkin)) << c.managerSkin;
+        }
+        EXPECT_EQ(skinFiles(bernd), c.secretaryFiles) << c.secretarySkin;
+    }
+}
+
 TEST_P(MgrSecretaryWizardTest, EqualSkinsShowNoSkinLine)
 {
     auto secretary = Loaded(anna);
