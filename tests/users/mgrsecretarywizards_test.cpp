@@ -57,6 +57,14 @@ protected:
             out << user.NameKeys[static_cast<size_t>(i)]->Title.q();
         return out;
     }
+    // The wizard over Anna as manager and the secretary, as after the selection page.
+    void Between(MgrSecretaryWizard& wizard, CUserData& manager, CUserData& secretary)
+    {
+        wizard.m_access = &access;
+        wizard.m_manager = &manager;
+        wizard.m_managerId = manager.UserID;
+        wizard.m_secretary = &secretary;
+    }
     static bool HasRelation(const CUserData& user, int id, int kind)
     {
         for (const auto& r : user.SpecialRelations)
@@ -155,10 +163,7 @@ TEST_P(MgrSecretaryWizardTest, AFailedSaveStopsTheRunBeforeTheRelations)
     auto manager = Loaded(anna);
     auto secretary = Loaded(bernd);
     MgrSecretaryWizard wizard;
-    wizard.m_access = &access;
-    wizard.m_manager = manager.get();
-    wizard.m_managerId = anna;
-    wizard.m_secretary = secretary.get();
+    Between(wizard, *manager, *secretary);
     wizard.m_final.m_relations = TRUE;
     // Another administrator deleted the secretary meanwhile.
     store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {bernd});
@@ -208,10 +213,7 @@ TEST_P(MgrSecretaryWizardTest, PreparationEffects)
             secretary->FwdOnNoAnswerNumber = L"300";
         }
         MgrSecretaryWizard wizard;
-        wizard.m_access = &access;
-        wizard.m_manager = manager.get();
-        wizard.m_managerId = anna;
-        wizard.m_secretary = secretary.get();
+        Between(wizard, *manager, *secretary);
         wizard.m_final.m_forwarding = c.forwarding;
         wizard.m_final.m_voicemail = c.voicemail;
         wizard.m_final.m_nameKeys = c.nameKeys;
@@ -262,10 +264,7 @@ TEST_P(MgrSecretaryWizardTest, SkinCopiedFromAUserFileOrTakenAsShared)
         manager->ClientConfig.ClientItem28.Set(CString(QString::fromLatin1(c.managerSkin)));
         secretary->ClientConfig.ClientItem28.Set(CString(QString::fromLatin1(c.secretarySkin)));
         MgrSecretaryWizard wizard;
-        wizard.m_access = &access;
-        wizard.m_manager = manager.get();
-        wizard.m_managerId = anna;
-        wizard.m_secretary = secretary.get();
+        Between(wizard, *manager, *secretary);
         wizard.m_final.m_skin = TRUE;
         wizard.m_final.m_managerToSecretary = c.managerToSecretary;
         int state = 0;
@@ -362,10 +361,7 @@ protected:
         auto manager = Loaded(anna);
         auto secretary = Loaded(bernd);
         MgrSecretaryWizard wizard;
-        wizard.m_access = &access;
-        wizard.m_manager = manager.get();
-        wizard.m_managerId = anna;
-        wizard.m_secretary = secretary.get();
+        Between(wizard, *manager, *secretary);
         wizard.m_final.m_forwarding = wizard.m_final.m_nameKeys = wizard.m_final.m_relations = TRUE;
         wizard.m_nameKeys.m_secretaryNumber = L"200";
         wizard.m_nameKeys.m_managerNumber = L"100";
