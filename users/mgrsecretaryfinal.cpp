@@ -4,7 +4,6 @@
 #include "console/msgbox.h"
 #include "platform/mfc/ui/bitmap.h"
 #include "platform/mfc/ui/propertysheet.h"
-#include "platform/mfc/ui/static.h"
 #include "platform/mfc/ui/waitcursor.h"
 #include "users/mgrsecretarywizard.h"
 #include "users/userdata.h"
@@ -18,10 +17,17 @@ void CMgrSecretaryFinal::SetRecords(CUserData* manager, CUserData* secretary)
     m_secretary = secretary;
 }
 
+void CMgrSecretaryFinal::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    for (int line = 0; line < LineCount; ++line)
+        DDX_Control(pDX, IDC_MSW_LINE_ICONS[line], m_icons[line]);
+}
+
 void CMgrSecretaryFinal::SetLineIcon(int line, UINT iconId)
 {
-    if (auto* icon = static_cast<CStatic*>(GetDlgItem(IDC_MSW_LINE_ICONS[line])))
-        icon->SetIcon(LoadResourceIcon(iconId));
+    if (m_icons[line].GetSafeHwnd())
+        m_icons[line].SetIcon(LoadResourceIcon(iconId));
 }
 
 void CMgrSecretaryFinal::SetLine(int line, UINT iconId, const CString& text)

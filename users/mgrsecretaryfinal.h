@@ -2,6 +2,7 @@
 // CMgrSecretaryFinal: the pairing wizard's summary, one line per change; Finish makes the changes
 // step by step and marks each line as it is done.
 #include "platform/mfc/ui/propertypage.h"
+#include "platform/mfc/ui/static.h"
 
 class CUserData;
 class MgrSecretaryWizard;
@@ -30,10 +31,14 @@ public:
     CUserData* m_manager = nullptr;
     CUserData* m_secretary = nullptr;
 
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
 private:
     void SetLine(int line, UINT iconId, const CString& text = CString());
     void SetLineIcon(int line, UINT iconId);
     MgrSecretaryWizard* m_wizard = nullptr;
     int m_usedLines = 0;
     int m_relationsLine = -1;
+    CStatic m_icons[LineCount];
 };
