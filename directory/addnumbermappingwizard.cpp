@@ -10,7 +10,9 @@
 #include "directory/addnumbermappingwizardrangemappingpage.h"
 #include "directory/addnumbermappingwizarduserselectionpage.h"
 #include "directory/directoryids.h"
+#include "store/accesscds.h"
 #include "store/storeids.h"
+#include "users/usernumberswizardhook.h"
 
 CAddNumberMappingWizard::CAddNumberMappingWizard()
     : CPhonebookWizardSheet(IDS_NUMBER_MAPPING_WIZARD),
@@ -64,6 +66,23 @@ BOOL CAddNumberMappingWizard::Run(CWnd* parent, UINT titleId)
     }
     CActCtxGuard guard(nullptr);
     return DoModal() != IDCANCEL;
+}
+
+BOOL CAddNumberMappingWizard::RunForNumbersPage(CWnd* parent, UserNumbersWizardRun& run)
+{
+    CAddNumberMappingWizard wizard;
+    wizard.m_mode = run.mode;
+    wizard.m_access = run.access;
+    if (run.access)
+        run.access->ExpandNumberRanges(&wizard.m_publicNumbers);
+    wizard.m_internalNumbers = run.numbers;
+    wizard.m_fax = run.fax;
+    wizard.m_target = run.target;
+    if (!wizard.Run(parent, run.titleId))
+        return FALSE;
+    run.number = wizard.m_numberPage->m_number;
+    run.visible = wizard.m_numberPage->m_visible ? TRUE : FALSE;
+    return TRUE;
 }
 
 BOOL CAddNumberMappingWizard::GetMappingInput(NumberMappingRecord* out) const

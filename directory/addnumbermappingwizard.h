@@ -12,6 +12,7 @@
 #include <vector>
 
 class CAccessCDS;
+struct UserNumbersWizardRun;
 class CAddNumberMappingWizardInternalNumberPage;
 class CAddNumberMappingWizardInternalNumberSelectionPage;
 class CAddNumberMappingWizardMappingPage;
@@ -29,6 +30,8 @@ public:
     // Adds the mode's pages, each titled with the title string (when given), and runs the wizard:
     // TRUE unless it was cancelled.
     BOOL Run(CWnd* parent, UINT titleId);
+    // The numbers pages' run (modes 2 to 4) over their working copy; TRUE after Finish.
+    static BOOL RunForNumbersPage(CWnd* parent, UserNumbersWizardRun& run);
     // The template ids of a mode's pages, in order (none for an unknown mode).
     static std::vector<UINT> PagesOfMode(int mode);
 

@@ -124,6 +124,8 @@ public:
     BOOL IsSipUserIdFree(const CString* id, CUserData* editing, CString* owner);
     // The listed users, in list order (the list is read first when it never was); their count.
     int GetUserSelectionEntries(std::vector<UserSelectionEntry>* out);
+    // Marks the console busy for the connection watchdog while a modal window runs.
+    void MarkBusy(bool busy);
     // Walks over every node below the server node after a user was deleted, created, pasted into
     // a location or saved: the lists that show the user follow.
     void RemoveUserFromOtherLists(int userId);
@@ -164,8 +166,6 @@ private:
     void Walk(Visitor visitor, LPARAM param);
     // Takes the user out of a visited list, noting the row when the list's pane is shown.
     void RemoveFromVisited(CUserFolder* node, int userId);
-    // Marks the console busy for the connection watchdog while a modal window runs.
-    void MarkBusy(bool busy);
     bool HasRight(int right) const;
     CString NameOf(const UserItem* item) const;
     // The modal sheet of a command over a freshly read user record; what the console refreshes.

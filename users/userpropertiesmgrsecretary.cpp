@@ -1,19 +1,22 @@
 #include "users/userpropertiesmgrsecretary.h"
 
 #include "platform/mfc/ui/propertysheet.h"
+#include "platform/mfc/ui/waitcursor.h"
 #include "store/accesscds.h"
 #include "users/usereditpage.h"
 #include "users/userdata.h"
 #include "users/userfolder.h"
 #include "users/userids.h"
+#include "users/mgrsecretarywizard.h"
+#include "users/removemgrsecretarywizard.h"
 
 #include <QAbstractButton>
 
 BEGIN_MESSAGE_MAP(CUserPropertiesMgrSecretary, CUserPropertyPage)
-ON_BN_CLICKED(IDC_MGR_ADD_SECRETARY, &CUserPropertiesMgrSecretary::OnPairButton)
-ON_BN_CLICKED(IDC_MGR_ADD_MANAGER, &CUserPropertiesMgrSecretary::OnPairButton)
-ON_BN_CLICKED(IDC_MGR_REMOVE_SECRETARY, &CUserPropertiesMgrSecretary::OnPairButton)
-ON_BN_CLICKED(IDC_MGR_REMOVE_MANAGER, &CUserPropertiesMgrSecretary::OnPairButton)
+ON_BN_CLICKED(IDC_MGR_ADD_SECRETARY, &CUserPropertiesMgrSecretary::OnAddSecretary)
+ON_BN_CLICKED(IDC_MGR_ADD_MANAGER, &CUserPropertiesMgrSecretary::OnAddManager)
+ON_BN_CLICKED(IDC_MGR_REMOVE_SECRETARY, &CUserPropertiesMgrSecretary::OnRemoveSecretary)
+ON_BN_CLICKED(IDC_MGR_REMOVE_MANAGER, &CUserPropertiesMgrSecretary::OnRemoveManager)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_MGR_MANAGERS, &CUserPropertiesMgrSecretary::OnManagersChanged)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_MGR_SECRETARIES, &CUserPropertiesMgrSecretary::OnSecretariesChanged)
 END_MESSAGE_MAP()
@@ -127,20 +130,96 @@ BOOL CUserPropertiesMgrSecretary::SheetHasUnappliedChanges() const
     return apply && apply->isEnabled();
 }
 
-void CUserPropertiesMgrSecretary::OnPairButton()
+BOOL CUserPropertiesMgrSecretary::MayStartWizard()
 {
     // The pairing wizards save both users' records: changes of the other pages would be lost (a
     // removal reloads the record) or saved unasked (a pairing saves it).
     if (SheetHasUnappliedChanges()) {
         SheetBox().ShowInfo(IDS_APP_TITLE, IDS_MGR_APPLY_FIRST);
-        return;
+        return FALSE;
     }
+    return m_pUser && Cds() ? TRUE : FALSE;
 }
 
-SheetPageDef CUserPropertiesMgrSecretary::PageDef()
+void CUserPropertiesMgrSecretary::OnAddManager() { RunSetup(TRUE); }
+void CUserPropertiesMgrSecretary::OnAddSecretary() { RunSetup(FALSE); }
+void CUserPropertiesMgrSecretary::OnRemoveManager() { RunRemoval(TRUE); }
+void CUserPropertiesMgrSecretary::OnRemoveSecretary() { RunRemoval(FALSE); }
+
+void CUserPropertiesMgrSecretary::RunSetup(BOOL chooseManager)
 {
-    return UserEditPage<CUserPropertiesMgrSecretary>(IDD_USER_MGR_SECRETARY, [](CUserPropertiesMgrSecretary& page, UserSheetData& d) {
-        if (CUserFolder* folder = d.folder)
+    if (!MayStartWizard() || !m_selection)
+        return;
+    std::vector<UserSelectionEntry> entries;
+    m_selection(&entries);
+    // Users already paired with this one are not offered.
+    for (UserSelectionEntry& e : entries)
+        for (const CUserData::SpecialRelation& r : m_pUser->SpecialRelations)
+            if (r.UserID == e.userId)
+                e.userId = -1;
+    if (m_busy)
+        m_busy(true);
+    MgrSecretaryWizard wizard;
+    const BOOL finished = wizard.Run(this, m_pUser, Cds(), m_relations, &entries, chooseManager);
+    if (m_busy)
+        m_busy(false);
+    if (finished)
+        Refresh();
+}
+
+void CUserPropertiesMgrSecretary::RunRemoval(BOOL pageUserIsSecretary)
+{
+    if (!MayStartWizard())
+        return;
+    CListCtrl& list = pageUserIsSecretary ? m_ctlManagers : m_ctlSecretaries;
+    const int row = list.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0)
+        return;
+    CAccessCDS* access = Cds();
+    CUserData other;
+    other.SkipLocalHotKeyTest = TRUE;
+    other.AccessServer = access;
+    other.UserID = static_cast<int>(list.GetItemData(row));
+    BOOL read = FALSE;
+    {
+        CWaitCursor wait;
+        read = other.Load() == 0 && m_pUser->Load() == 0;
+    }
+    if (!read) {
+        SheetBox().ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        return;
+    }
+    if (m_busy)
+        m_busy(true);
+    RemoveMgrSecretaryWizard wizard;
+    const BOOL removed = pageUserIsSecretary ? wizard.Run(GetParent(), m_pUser, &other, access, m_relations, TRUE)
+                                             : wizard.Run(GetParent(), &other, m_pUser, access, m_relations, FALSE);
+    if (m_busy)
+        m_busy(false);
+    if (removed || wizard.SaveFailed())
+        Refresh();
+}
+
+void CUserPropertiesMgrSecretary::Refresh()
+{
+    {
+        CWaitCursor wait;
+        m_pUser->SkipLocalHotKeyTest = TRUE;
+        m_pUser->Load();
+    }
+    Fill(m_ctlManagers, ManagerKind);
+    Fill(m_ctlSecretaries, SecretaryKind);
+    SetButtonStates();
+}
+
+SheetPageDef CUserPropertiesMgrSecretary::PageDef(std::function<CRelationData*(UserSheetData&)> relationsOf)
+{
+    return UserEditPage<CUserPropertiesMgrSecretary>(IDD_USER_MGR_SECRETARY, [relationsOf](CUserPropertiesMgrSecretary& page, UserSheetData& d) {
+        if (CUserFolder* folder = d.folder) {
             page.SetSelectionSource([folder](std::vector<UserSelectionEntry>* out) { folder->GetUserSelectionEntries(out); });
+            page.SetBusyMark([folder](bool busy) { folder->MarkBusy(busy); });
+        }
+        if (relationsOf)
+            page.SetRelations(relationsOf(d));
     });
 }

@@ -46,6 +46,11 @@ BOOL CUserPropFaxNumbersPage::OnInitDialog()
     return TRUE;
 }
 
+BOOL CUserPropFaxNumbersPage::MayAdd() const
+{
+    return CUserPropNumbersPage::MayAdd() && FaxSetUp();
+}
+
 void CUserPropFaxNumbersPage::EnableButtons()
 {
     CUserPropNumbersPage::EnableButtons();

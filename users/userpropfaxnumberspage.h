@@ -17,6 +17,7 @@ public:
 
 protected:
     void EnableButtons() override;
+    BOOL MayAdd() const override;
     void OnConfigureForwardings();
     DECLARE_MESSAGE_MAP()
 

@@ -3,10 +3,14 @@
 #include "store/accesscds.h"
 #include "users/userdata.h"
 #include "users/userids.h"
+#include "users/usernumberswizardhook.h"
 
 #include <climits>
 
 BEGIN_MESSAGE_MAP(CUserPropNumbersPage, CUserPropertyPage)
+ON_BN_CLICKED(IDC_NUMBERS_ADD, &CUserPropNumbersPage::OnAddNumber)
+ON_BN_CLICKED(IDC_NUMBERS_ADD_RANGE, &CUserPropNumbersPage::OnAddRange)
+ON_BN_CLICKED(IDC_NUMBERS_ADD_PUBLIC, &CUserPropNumbersPage::OnAddPublicNumber)
 ON_BN_CLICKED(IDC_NUMBERS_REMOVE, &CUserPropNumbersPage::OnRemoveNumbers)
 ON_BN_CLICKED(IDC_NUMBERS_REMOVE_PUBLIC, &CUserPropNumbersPage::OnRemovePublicNumbers)
 ON_NOTIFY(NM_CLICK, IDC_NUMBERS_INTERNAL, &CUserPropNumbersPage::OnListChanged)
@@ -79,9 +83,6 @@ BOOL CUserPropNumbersPage::OnInitDialog()
     m_ctlPublic.InsertColumn(0, LoadText(IDS_NUMBERS_COLUMN_NUMBER).GetString(), LVCFMT_RIGHT, kPublicColumnWidth);
     m_ctlPublic.InsertColumn(1, LoadText(IDS_NUMBERS_COLUMN_PUBLIC).GetString(), LVCFMT_LEFT, kPublicColumnWidth);
     FillLists();
-    // Adding runs the number-mapping wizard of the directory, which this page cannot reach yet.
-    for (int id : {IDC_NUMBERS_ADD, IDC_NUMBERS_ADD_RANGE, IDC_NUMBERS_ADD_PUBLIC})
-        EnableControl(id, FALSE);
     EnableButtons();
     return TRUE;
 }
@@ -123,8 +124,16 @@ void CUserPropNumbersPage::FillLists()
     }
 }
 
+BOOL CUserPropNumbersPage::MayAdd() const
+{
+    return CUserNumbersWizardHook::IsSet() ? TRUE : FALSE;
+}
+
 void CUserPropNumbersPage::EnableButtons()
 {
+    const BOOL mayAdd = MayAdd();
+    for (int id : {IDC_NUMBERS_ADD, IDC_NUMBERS_ADD_RANGE, IDC_NUMBERS_ADD_PUBLIC})
+        EnableControl(id, mayAdd);
     EnableControl(IDC_NUMBERS_REMOVE, m_ctlInternal.GetSelectedCount() > 0);
     EnableControl(IDC_NUMBERS_REMOVE_PUBLIC, m_ctlPublic.GetSelectedCount() > 0);
 }
@@ -134,6 +143,42 @@ void CUserPropNumbersPage::OnListChanged(NMHDR*, LRESULT* result)
     EnableButtons();
     if (result)
         *result = 0;
+}
+
+BOOL CUserPropNumbersPage::RunAddWizard(int mode, UINT titleId)
+{
+    if (!MayAdd())
+        return FALSE;
+    UserNumbersWizardRun run;
+    run.mode = mode;
+    run.titleId = titleId;
+    run.access = Cds();
+    run.numbers = &m_numbers;
+    run.fax = m_bFax;
+    // A new number is kept apart until Finish: a cancelled wizard leaves the copy as it was.
+    _InternalNumberDef added;
+    if (mode == UserNumbersWizardRun::NewNumber)
+        run.target = &added;
+    if (!CUserNumbersWizardHook::Run(this, run))
+        return FALSE;
+    if (mode == UserNumbersWizardRun::NewNumber) {
+        added.Number = run.number;
+        added.Hide = run.visible ? 0 : 1;
+        added.State = NUMBER_STATE_NEW;
+        added.IsFaxNumber = m_bFax ? 1 : 0;
+        m_numbers.push_back(added);
+    }
+    FillLists();
+    EnableButtons();
+    SetModified();
+    return TRUE;
+}
+
+void CUserPropNumbersPage::OnAddNumber() { RunAddWizard(UserNumbersWizardRun::NewNumber, IDS_NUMBERS_ADD_TITLE); }
+void CUserPropNumbersPage::OnAddRange() { RunAddWizard(UserNumbersWizardRun::NewRange, IDS_NUMBERS_ADD_RANGE_TITLE); }
+void CUserPropNumbersPage::OnAddPublicNumber()
+{
+    RunAddWizard(UserNumbersWizardRun::NewPublicNumber, IDS_NUMBERS_ADD_PUBLIC_TITLE);
 }
 
 void CUserPropNumbersPage::OnRemoveNumbers()

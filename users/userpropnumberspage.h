@@ -1,7 +1,7 @@
 #pragma once
 // CUserPropNumbersPage: a user's internal numbers and the public numbers mapped to them, on a
-// working copy: removing marks a record, a cleared check box hides a number, and the copy goes
-// back into the user record on OK.
+// working copy: adding runs the number-mapping wizard over it, removing marks a record, a cleared
+// check box hides a number, and the copy goes back into the user record on OK.
 #include "platform/mfc/ui/listctrl.h"
 #include "store/userrecords.h"
 #include "users/userpropertypage.h"
@@ -27,9 +27,17 @@ protected:
     // The page's own numbers (fax numbers or the others) that are not removed.
     bool Shown(const _InternalNumberDef& n) const;
     virtual void EnableButtons();
+    // Whether numbers may be added: the number-mapping wizard is there (and, on the fax numbers
+    // page, the fax server is set up).
+    virtual BOOL MayAdd() const;
+    // Runs the number-mapping wizard in a mode over the working copy; TRUE after Finish.
+    BOOL RunAddWizard(int mode, UINT titleId);
     CListCtrl& InternalList() { return m_ctlInternal; }
     // The fax numbers page: its numbers are the fax numbers, listed without check boxes.
     const BOOL m_bFax;
+    void OnAddNumber();
+    void OnAddRange();
+    void OnAddPublicNumber();
     void OnRemoveNumbers();
     void OnRemovePublicNumbers();
     void OnListChanged(NMHDR*, LRESULT* result);

@@ -72,7 +72,8 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                            }),
         CUserPropertiesRelation::PageDef(
             [](UserSheetData& d) { return static_cast<UserConsoleSheetData&>(d).relations.get(); }),
-        CUserPropertiesMgrSecretary::PageDef(),
+        CUserPropertiesMgrSecretary::PageDef(
+            [](UserSheetData& d) { return static_cast<UserConsoleSheetData&>(d).relations.get(); }),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
                                            [](UserSheetData& d) {

@@ -2,6 +2,10 @@
 // numbers, a check box change hides a number only when it differs, a removed number leaves the
 // store when the user is saved, and a conference user stays within the server's rooms.
 #include "userpagesfixture.h"
+#include "../directory/pagedriving.h"
+
+#include "directory/addnumbermappingwizard.h"
+#include "users/usernumberswizardhook.h"
 
 #include "users/userids.h"
 #include "users/userfolder.h"
@@ -20,6 +24,12 @@
 #include <QAbstractItemView>
 
 namespace {
+
+// Controls of the number-mapping wizard (the directory's ids header clashes with the users' one).
+constexpr int kWizardNumber = 537;
+constexpr int kWizardLastNumber = 538;
+constexpr int kWizardVisible = 920;
+constexpr int kWizardPublicNumber = 878;
 
 QAbstractItemView* View(CWnd* page, int id)
 {
@@ -108,6 +118,93 @@ TEST_P(NumbersPageTest, CheckBoxHidesOnlyWhenItDiffers)
     page->SaveToUserData(user.get());
     auto saved = SavedAndReloaded(*user);
     EXPECT_EQ(saved->InternalNumbers[Find(saved->InternalNumbers, "100")].Hide, 1);
+}
+
+TEST_P(NumbersPageTest, AddsNumbersThroughTheNumberMappingWizard)
+{
+    const int group = store.Scalar(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name") VALUES ('ISDN') RETURNING "PortBundleID")")).toInt();
+    const int trunk = store.Scalar(QStringLiteral(R"(INSERT INTO "ports" ("PortBundleID", "Name") VALUES (?, 'S0-1') RETURNING "PortID")"),
+                                   {group}).toInt();
+    store.Scalar(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber", )"
+                                R"("TailNumberStart", "TailNumberEnd") VALUES (?, 0, '+49', '30', '2', '0000', '0999') RETURNING 1)"),
+                 {trunk});
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    // The directory hands its wizard in when its node kinds register.
+    CUserNumbersWizardHook::Set(&CAddNumberMappingWizard::RunForNumbersPage);
+    // Fax numbers are added only once the fax server is set up.
+    auto* faxPage = NewPage<CUserPropFaxNumbersPage>();
+    ASSERT_TRUE(faxPage->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page, faxPage}));
+    sheet->SetActivePage(1);
+    EXPECT_FALSE(faxPage->GetDlgItemWidget(IDC_NUMBERS_ADD)->isEnabled());
+    sheet->SetActivePage(0);
+    for (int id : {IDC_NUMBERS_ADD, IDC_NUMBERS_ADD_RANGE, IDC_NUMBERS_ADD_PUBLIC})
+        EXPECT_TRUE(page->GetDlgItemWidget(id)->isEnabled()) << id;
+
+    // One number with the public number that ends with it, hidden.
+    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Type(w, kWizardNumber, QStringLiteral("102"));
+        Press(w, kWizardVisible);
+        Press(w, ID_WIZNEXT);
+        Press(w, ID_WIZFINISH);
+    };
+    Click(page, IDC_NUMBERS_ADD);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    // A range of three.
+    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Type(w, kWizardNumber, QStringLiteral("110"));
+        Type(w, kWizardLastNumber, QStringLiteral("112"));
+        Press(w, ID_WIZNEXT);
+        Press(w, ID_WIZFINISH);
+    };
+    Click(page, IDC_NUMBERS_ADD_RANGE);
+    // A cancelled wizard changes nothing.
+    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Type(w, kWizardNumber, QStringLiteral("120"));
+        Press(w, IDCANCEL);
+    };
+    Click(page, IDC_NUMBERS_ADD);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_INTERNAL)), 6);
+    ASSERT_EQ(Find(page->Numbers(), "120"), -1);
+    const int added = Find(page->Numbers(), "102");
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(page->Numbers()[added].State, NUMBER_STATE_NEW);
+    EXPECT_EQ(page->Numbers()[added].Hide, 1);
+    ASSERT_EQ(page->Numbers()[added].PublicNumbers.size(), 1u);
+    EXPECT_EQ(page->Numbers()[added].PublicNumbers[0].Number, CString(L"+493020102"));
+
+    // A public number for a listed number (the first offered is 100).
+    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Press(w, ID_WIZNEXT);
+        auto* combo = qobject_cast<QComboBox*>(PageControl(w, kWizardPublicNumber));
+        ASSERT_TRUE(combo);
+        combo->setEditText(QStringLiteral("+493020500"));
+        Press(w, ID_WIZFINISH);
+    };
+    Click(page, IDC_NUMBERS_ADD_PUBLIC);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_PUBLIC)), 2 + 4 + 1);
+
+    ASSERT_TRUE(page->OnKillActive());
+    page->SaveToUserData(user.get());
+    auto saved = SavedAndReloaded(*user);
+    EXPECT_EQ(saved->InternalNumbers.size(), 6u);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Hide" FROM "internal_numbers" WHERE "Number" = '102')")).toInt(), 1);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers" p JOIN "internal_numbers" i ON )"
+                                          R"(i."InternalNumberID" = p."InternalNumberID" WHERE i."Number" IN ('110', '111', '112'))")).toInt(), 3);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers" p JOIN "internal_numbers" i ON )"
+                                          R"(i."InternalNumberID" = p."InternalNumberID" WHERE i."Number" = '100')")).toInt(), 2);
 }
 
 TEST_P(NumbersPageTest, ConferenceUserWithinTheServersRooms)
@@ -246,6 +343,50 @@ TEST_P(MgrSecretaryPageTest, ManagersInReverseOrderOneSecretaryAndApplyFirst)
     for (int id : {IDC_MGR_ADD_MANAGER, IDC_MGR_REMOVE_MANAGER, IDC_MGR_REMOVE_SECRETARY})
         Click(page, id);
     EXPECT_EQ(boxes, QStringList(3, Text(IDS_MGR_APPLY_FIRST)));
+}
+
+TEST_P(MgrSecretaryPageTest, AddingAndRemovingASecretaryThroughTheWizards)
+{
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropertiesMgrSecretary>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    page->SetSelectionSource([this](std::vector<UserSelectionEntry>* out) {
+        for (const auto& [id, name] : {std::pair{anna, "Anna"}, std::pair{bernd, "Bernd"}}) {
+            UserSelectionEntry e;
+            e.userId = id;
+            e.name = CString(QString::fromLatin1(name));
+            out->push_back(e);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Press(w, ID_WIZNEXT);
+        Press(w, IDC_MSW_NAME_KEYS);
+        Press(w, ID_WIZNEXT);
+        Press(w, ID_WIZFINISH);
+    };
+    Click(page, IDC_MGR_ADD_SECRETARY);
+    EXPECT_EQ(boxes, QStringList{Text(IDS_MSW_DONE)});
+    QAbstractItemView* secretaries = View(page, IDC_MGR_SECRETARIES);
+    ASSERT_EQ(secretaries->model()->rowCount(), 1);
+    EXPECT_EQ(secretaries->model()->index(0, 0).data().toString(), QStringLiteral("Bernd"));
+    EXPECT_FALSE(page->GetDlgItemWidget(IDC_MGR_ADD_SECRETARY)->isEnabled());
+
+    boxes.clear();
+    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Press(w, ID_WIZNEXT);
+        Press(w, ID_WIZFINISH);
+    };
+    Click(page, IDC_MGR_REMOVE_SECRETARY);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(secretaries->model()->rowCount(), 0);
+    EXPECT_TRUE(page->GetDlgItemWidget(IDC_MGR_ADD_SECRETARY)->isEnabled());
+    EXPECT_TRUE(Loaded(anna)->SpecialRelations.empty());
+    EXPECT_TRUE(Loaded(bernd)->SpecialRelations.empty());
 }
 
 } // namespace

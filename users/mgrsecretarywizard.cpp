@@ -1,0 +1,346 @@
+#include "users/mgrsecretarywizard.h"
+
+#include "console/actctxguard.h"
+#include "console/consoleids.h"
+#include "console/msgbox.h"
+#include "console/propertysheetenh.h"
+#include "directory/relationdata.h"
+#include "platform/res/resourcelibrary.h"
+#include "store/accesscds.h"
+#include "store/filerecords.h"
+#include "store/grouprecords.h"
+#include "users/mgrsecretaryselectmgr.h"
+#include "users/userdata.h"
+#include "users/userfolder.h"
+#include "users/userids.h"
+
+#include <QPixmap>
+
+namespace {
+constexpr int kManagerRelation = 1;   // SpecialRelation kind: names one of the user's managers
+constexpr int kSecretaryRelation = 2; // names the user's secretary
+constexpr int kPartyKindUser = 1;
+const wchar_t kVoicemail[] = L"voicemail";
+const wchar_t kSkinsCategory[] = L"Skins";
+const wchar_t kUnknownUser[] = L"Unknown";
+constexpr int kUserFileScope = 1;
+} // namespace
+
+MgrSecretaryWizard::MgrSecretaryWizard()
+{
+    m_intro.SetWizard(this);
+    m_nameKeys.SetWizard(this);
+    m_skin.SetWizard(this);
+    m_final.SetWizard(this);
+}
+
+MgrSecretaryWizard::~MgrSecretaryWizard() = default;
+
+BOOL MgrSecretaryWizard::Run(CWnd* parent, CUserData* pageUser, CAccessCDS* access, CRelationData* relations,
+                             const std::vector<UserSelectionEntry>* entries, BOOL mode)
+{
+    if (!pageUser)
+        return FALSE;
+    m_access = access;
+    m_entries = entries;
+    m_relations = relations;
+    m_mode = mode;
+    if (mode) {
+        m_secretary = pageUser;
+    } else {
+        m_manager = pageUser;
+        m_managerId = pageUser->UserID;
+    }
+    m_select = std::make_unique<CMgrSecretarySelectMgr>(mode ? IDS_MSW_CHOOSE_MANAGER_TITLE : IDS_MSW_CHOOSE_SECRETARY_TITLE,
+                                                        mode ? IDS_MSW_CHOOSE_MANAGER_SUBTITLE : IDS_MSW_CHOOSE_SECRETARY_SUBTITLE,
+                                                        mode);
+    m_select->SetEntries(entries, pageUser->UserID);
+    m_select->SetWizard(this);
+
+    QPixmap watermark, header;
+    if (CResourceLibrary* library = CResourceLibrary::Current()) {
+        watermark = library->LoadBitmap(IDB_WIZARD_WATERMARK);
+        header = library->LoadBitmap(IDB_WIZARD_HEADER);
+    }
+    CPropertySheetEnh sheet(IDS_MSW_CAPTION, parent, 0, watermark.isNull() ? nullptr : &watermark, nullptr,
+                            header.isNull() ? nullptr : &header);
+    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_STRETCHWATERMARK;
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{m_select.get(), &m_intro, &m_nameKeys, &m_skin, &m_final})
+        sheet.AddPage(page);
+    CActCtxGuard guard(nullptr);
+    return sheet.DoModal() == ID_WIZFINISH ? TRUE : FALSE;
+}
+
+int MgrSecretaryWizard::NextPage(UINT current)
+{
+    switch (current) {
+    case IDD_MSW_SELECT:
+        m_chosenId = m_select ? m_select->SelectedUserId() : 0;
+        if (m_chosenId == 0 || !LoadChosenUser()) {
+            if (m_select)
+                m_select->UpdateButtons();
+            return -1;
+        }
+        return IDD_MSW_INTRO;
+    case IDD_MSW_INTRO:
+        m_final.m_skin = m_intro.m_skin;
+        m_final.m_nameKeys = m_intro.m_nameKeys;
+        m_final.m_forwarding = m_intro.m_forwarding;
+        m_final.m_voicemail = m_intro.m_voicemail;
+        m_final.m_relations = m_intro.m_relations;
+        return m_final.m_nameKeys ? IDD_MSW_NAME_KEYS : m_final.m_skin ? IDD_MSW_SKIN : IDD_MSW_FINAL;
+    case IDD_MSW_NAME_KEYS:
+        return m_final.m_skin ? IDD_MSW_SKIN : IDD_MSW_FINAL;
+    case IDD_MSW_SKIN:
+        m_final.m_skinsEqual = m_skin.m_skinsEqual;
+        m_final.m_managerToSecretary = m_skin.m_managerToSecretary;
+        return IDD_MSW_FINAL;
+    default:
+        return -1;
+    }
+}
+
+int MgrSecretaryWizard::PreviousPage(UINT current)
+{
+    switch (current) {
+    case IDD_MSW_INTRO: return IDD_MSW_SELECT;
+    case IDD_MSW_NAME_KEYS: return IDD_MSW_INTRO;
+    case IDD_MSW_SKIN: return m_final.m_nameKeys ? IDD_MSW_NAME_KEYS : IDD_MSW_INTRO;
+    case IDD_MSW_FINAL:
+        return m_final.m_skin ? IDD_MSW_SKIN : m_final.m_nameKeys ? IDD_MSW_NAME_KEYS : IDD_MSW_INTRO;
+    default: return IDD_MSW_SELECT;
+    }
+}
+
+CString MgrSecretaryWizard::EntryName(int userId) const
+{
+    if (m_entries)
+        for (const UserSelectionEntry& e : *m_entries)
+            if (e.userId == userId)
+                return e.name;
+    return CString(kUnknownUser);
+}
+
+BOOL MgrSecretaryWizard::LoadChosenUser()
+{
+    BOOL loaded = m_chosenId == m_loadedId && m_chosen;
+    if (!loaded) {
+        // A fresh record, so that a failed read never replaces the user read before.
+        auto record = std::make_unique<CUserData>();
+        record->SkipLocalHotKeyTest = TRUE;
+        record->AccessServer = m_access;
+        record->UserID = m_chosenId;
+        if (m_access && record->Load() == 0) {
+            m_chosen = std::move(record);
+            m_loadedId = m_chosenId;
+            if (m_mode) {
+                m_manager = m_chosen.get();
+                m_managerId = m_chosenId;
+            } else {
+                m_secretary = m_chosen.get();
+            }
+            loaded = TRUE;
+        }
+    }
+    if (!loaded) {
+        CPropertySheet* sheet = m_select ? m_select->GetSheet() : nullptr;
+        CMsgBox(sheet ? sheet->GetSafeHwnd() : nullptr)
+            .ShowInfoFormat(IDS_MSW_NOT_READ_CAPTION, IDS_MSW_NOT_READ, EntryName(m_chosenId).GetString());
+        return FALSE;
+    }
+    m_nameKeys.SetRecords(m_manager, m_secretary);
+    m_skin.SetRecords(m_manager, m_secretary);
+    m_final.SetRecords(m_manager, m_secretary);
+    return TRUE;
+}
+
+void MgrSecretaryWizard::SetFirstNameKey(CUserData* user, int count, const CString& title, const CString& number, BOOL replace)
+{
+    if (!user)
+        return;
+    // Without name keys there is no key 0 to write: the user gets one.
+    if (count <= 0 || user->NameKeys.empty()) {
+        user->SetNameKeyCount(1);
+        count = 1;
+        replace = TRUE;
+    }
+    count = std::min<int>(count, static_cast<int>(user->NameKeys.size()));
+    if (!replace)
+        for (int i = count - 1; i >= 1; --i)
+            user->NameKeys[static_cast<size_t>(i)]->Copy(user->NameKeys[static_cast<size_t>(i - 1)].get());
+    CNameKeySetting& key = *user->NameKeys.front();
+    key.DialNumber = number;
+    key.DeleteBeforeDial = 1;
+    key.DialImmediately = 1;
+    key.DirectCall = 0;
+    key.Title = title;
+    key.UserBitmap.Empty();
+}
+
+BOOL MgrSecretaryWizard::CopySkinFile(BOOL managerToSecretary)
+{
+    CUserData* source = managerToSecretary ? m_manager : m_secretary;
+    CUserData* target = managerToSecretary ? m_secretary : m_manager;
+    if (!m_access || !source || !target)
+        return FALSE;
+    const CString skin = source->ClientConfig.ClientItem28.Get();
+    // An empty name would list every skin.
+    if (skin.IsEmpty())
+        return FALSE;
+    const auto findSkin = [&](int userId, FileRecord* out) {
+        FileListFilter filter;
+        filter.NamePattern = skin;
+        filter.Category = kSkinsCategory;
+        filter.UserID = userId;
+        std::list<FileRecord> files;
+        if (!m_access->GetFileList(&files, &filter))
+            return false;
+        for (const FileRecord& f : files) {
+            if (f.Name.CompareNoCase(skin) == 0) {
+                *out = f;
+                return true;
+            }
+        }
+        return false;
+    };
+    FileRecord own;
+    if (findSkin(source->UserID, &own)) {
+        FileRecord copy = own;
+        copy.Scope = kUserFileScope;
+        copy.UserID = target->UserID;
+        copy.SystemFile = FALSE;
+        return m_access->CopyFile(&own, &copy, TRUE);
+    }
+    // A shared skin needs no copy.
+    FileRecord shared;
+    return findSkin(0, &shared) ? TRUE : FALSE;
+}
+
+void MgrSecretaryWizard::Prepare()
+{
+    CUserData& manager = *m_manager;
+    CUserData& secretary = *m_secretary;
+    if (m_final.m_voicemail) {
+        CClientConfig& c = secretary.ClientConfig;
+        if (c.ClientItem14 == 0) {
+            c.ClientItem14 = 1;
+            c.ClientItem17 = 1;
+            secretary.FwdOnNoAnswer = 1;
+            secretary.FwdOnNoAnswerNumber = kVoicemail;
+        }
+        if (secretary.FwdOnBusy == 0 && c.ClientItem18 == 0) {
+            c.ClientItem18 = 1;
+            c.ClientItem20 = 1;
+            secretary.FwdOnBusy = 1;
+            secretary.FwdOnBusyNumber = kVoicemail;
+        }
+    }
+    if (m_final.m_forwarding && !secretary.OwnNumbers.isEmpty()) {
+        const CString number(secretary.OwnNumbers.front());
+        CClientConfig& c = manager.ClientConfig;
+        manager.DefaultFwd = 1;
+        manager.DefaultFwdNum = number;
+        manager.FwdOnBusy = 1;
+        manager.FwdOnBusyNumber = number;
+        manager.FwdOnNoAnswer = 1;
+        manager.FwdOnNoAnswerNumber = number;
+        c.ClientItem8 = 1;
+        c.ClientItem10 = 0;
+        c.ClientItem9.Set(number);
+        c.ClientItem11 = 0;
+        c.ClientItem14 = 1;
+        c.ClientItem17 = 0;
+        c.ClientItem16.Set(number);
+        c.ClientItem18 = 1;
+        c.ClientItem20 = 0;
+        c.ClientItem19.Set(number);
+        c.ClientItem47 = 0;
+    }
+    if (m_final.m_nameKeys) {
+        SetFirstNameKey(&manager, manager.NameKeyCount, secretary.Name, m_nameKeys.m_secretaryNumber, m_nameKeys.m_managerReplaces);
+        SetFirstNameKey(&secretary, secretary.NameKeyCount, manager.Name, m_nameKeys.m_managerNumber, m_nameKeys.m_secretaryReplaces);
+    }
+    if (m_final.m_skin && !m_final.m_skinsEqual && CopySkinFile(m_final.m_managerToSecretary)) {
+        if (m_final.m_managerToSecretary)
+            secretary.ClientConfig.ClientItem28 = manager.ClientConfig.ClientItem28;
+        else
+            manager.ClientConfig.ClientItem28 = secretary.ClientConfig.ClientItem28;
+    }
+    manager.SpecialRelations.push_back({secretary.UserID, kSecretaryRelation});
+    secretary.SpecialRelations.push_back({m_managerId, kManagerRelation});
+}
+
+BOOL MgrSecretaryWizard::SaveUser(CUserData* user, BOOL manager)
+{
+    user->SkipLocalHotKeyTest = TRUE;
+    user->AccessServer = m_access;
+    if (manager)
+        user->UserID = m_managerId;
+    if (!m_access)
+        return FALSE;
+    // The forwardings are written with the rest of the user, in one transaction.
+    user->ForwardingsChanged = TRUE;
+    return SUCCEEDED(user->Save()) ? TRUE : FALSE;
+}
+
+void MgrSecretaryWizard::CreateRelations()
+{
+    if (!m_access)
+        return;
+    const int site = m_access->GetLocalSiteID();
+    const int managerId = m_managerId;
+    const int secretaryId = m_secretary->UserID;
+    const auto add = [&](int party, int target, int type) {
+        SignalRelationRecord r{0, party, site, kPartyKindUser, target, site, kPartyKindUser, type};
+        return m_access->AddUserSignalRelation(&r) == 0 ? r.SigRelID : -1;
+    };
+    const int r1 = add(managerId, secretaryId, 1);
+    const int r2 = add(managerId, secretaryId, 2);
+    const int r3 = add(secretaryId, managerId, 1);
+    const int r4 = add(secretaryId, managerId, 2);
+    if (m_relations) {
+        m_relations->AddStoredRelation(secretaryId, managerId, site, site, r3, r4, r1, r2);
+        m_relations->AddStoredRelation(managerId, secretaryId, site, site, r1, r2, r3, r4);
+    }
+}
+
+BOOL MgrSecretaryWizard::RunStep(int* state, UINT* captionId, UINT* textId, CString* name)
+{
+    if (!state || !m_manager || !m_secretary)
+        return FALSE;
+    const auto fail = [&](const CUserData* user) {
+        if (captionId)
+            *captionId = IDS_APP_TITLE;
+        if (textId)
+            *textId = IDS_USER_NOT_SAVED;
+        if (name)
+            *name = user->Name;
+        return FALSE;
+    };
+    switch (*state) {
+    case StepPrepare:
+        Prepare();
+        *state = StepSaveManager;
+        return TRUE;
+    case StepSaveManager:
+        if (!SaveUser(m_manager, TRUE))
+            return fail(m_manager);
+        *state = StepSaveSecretary;
+        return TRUE;
+    case StepSaveSecretary:
+        if (!SaveUser(m_secretary, FALSE))
+            return fail(m_secretary);
+        *state = StepBetweenSaves;
+        return TRUE;
+    case StepBetweenSaves:
+        *state = StepRelations;
+        return TRUE;
+    case StepRelations:
+        if (m_final.m_relations)
+            CreateRelations();
+        *state = StepDone;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
