@@ -415,8 +415,14 @@ BOOL CAccessCDS::SaveTrunkNumberRanges(int portBundleId, int portId, std::vector
         }
         group.Update(true);
     });
-    if (!done || declined)
+    if (!done)
         return FALSE;
+    if (declined) {
+        // Declined is no failure: no store text goes with it.
+        LastErrorText.Empty();
+        LastErrorCode = 0;
+        return FALSE;
+    }
     if (internalNumberIds)
         internalNumberIds->insert(internalNumberIds->end(), changed.begin(), changed.end());
     return TRUE;

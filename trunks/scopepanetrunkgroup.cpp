@@ -2,18 +2,23 @@
 
 #include "console/coreids.h"
 #include "console/pbxserver.h"
+#include "console/usercacheentry.h"
+#include "store/userrecords.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
 #include "trunks/scopepanetrunkgroups.h"
 #include "trunks/trunkgroupsheetdef.h"
+#include "trunks/trunksheetdef.h"
 #include "trunks/trunkgroupproproutingrecordspage.h"
+#include "trunks/trunkgrouppropproviderselectpage.h"
 #include "trunks/trunkids.h"
 #include "trunks/trunkimages.h"
 #include "trunks/trunkkinds.h"
 #include "trunks/trunktexts.h"
 
 #include <algorithm>
+#include <list>
 
 namespace {
 
@@ -118,9 +123,19 @@ BOOL CScopePaneTrunkGroup::CanChange() const
 
 TrunkResultItem* CScopePaneTrunkGroup::LiveItem(LPARAM item) const
 {
-    for (const auto& t : m_trunks)
-        if (reinterpret_cast<LPARAM>(t.get()) == item)
-            return t.get();
+    for (const auto* list : {&m_trunks, &m_detached})
+        for (const auto& t : *list)
+            if (reinterpret_cast<LPARAM>(t.get()) == item)
+                return t.get();
+    return nullptr;
+}
+
+TrunkResultItem* CScopePaneTrunkGroup::FindTrunk(int portId) const
+{
+    for (const auto* list : {&m_trunks, &m_detached})
+        for (const auto& t : *list)
+            if (t->record.PortID == portId)
+                return t.get();
     return nullptr;
 }
 
@@ -235,21 +250,42 @@ BOOL CScopePaneTrunkGroup::GetNextResultItem(UINT_PTR* cursor, FolderResultRecor
     if (!cursor || !record)
         return FALSE;
     CAccessCDS* access = Access();
+    // Rows whose sheet is still open that the new list does not hold stay, out of the list.
+    auto detachCarried = [this] {
+        for (auto& [portId, item] : m_carried)
+            m_detached.push_back(std::move(item));
+        m_carried.clear();
+    };
     if (!m_listLoaded) {
         if (!access)
             return FALSE;
+        // Rows with an open sheet are carried over: the sheet and the console still hold them.
+        for (auto* list : {&m_trunks, &m_detached})
+            for (auto& item : *list)
+                if (item->sheet && item->sheet->IsOpen())
+                    m_carried[item->record.PortID] = std::move(item);
         m_portIds.clear();
         m_trunks.clear();
+        m_detached.clear();
         m_removed.clear();
         if (access->LoadTrunkView() != 1 ||
-            !access->GetTrunkIDs(&m_portIds, m_allTrunks ? -1 : m_record.PortBundleID, m_locationId))
+            !access->GetTrunkIDs(&m_portIds, m_allTrunks ? -1 : m_record.PortBundleID, m_locationId)) {
+            detachCarried();
             return FALSE;
+        }
         m_listLoaded = TRUE;
         *cursor = 0;
     }
     if (*cursor < m_portIds.size() && access) {
-        auto item = std::make_unique<TrunkResultItem>();
-        if (access->GetTrunkViewRecord(m_portIds[*cursor], &item->record)) {
+        const int portId = m_portIds[*cursor];
+        std::unique_ptr<TrunkResultItem> item;
+        if (const auto carried = m_carried.find(portId); carried != m_carried.end()) {
+            item = std::move(carried->second);
+            m_carried.erase(carried);
+        } else {
+            item = std::make_unique<TrunkResultItem>();
+        }
+        if (access->GetTrunkViewRecord(portId, &item->record)) {
             item->owner = this;
             item->value = reinterpret_cast<LPARAM>(item.get());
             *record = item.get();
@@ -259,7 +295,10 @@ BOOL CScopePaneTrunkGroup::GetNextResultItem(UINT_PTR* cursor, FolderResultRecor
             ++*cursor;
             return TRUE;
         }
+        if (item->sheet)
+            m_detached.push_back(std::move(item));
     }
+    detachCarried();
     m_listLoaded = FALSE;
     return FALSE;
 }
@@ -514,6 +553,27 @@ BOOL CScopePaneTrunkGroup::CreateScopePage(int index, LPARAM param, LONG_PTR not
     return m_sheet ? m_sheet->CreatePage(index, param, notifyHandle, page) : FALSE;
 }
 
+BOOL CScopePaneTrunkGroup::CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle,
+                                            HPROPSHEETPAGE_VALUE* page)
+{
+    TrunkResultItem* live = LiveItem(item);
+    if (!live || !Access() || TrunkKindToRow(live->record.PortBundleType) < 0)
+        return FALSE;
+    if (index == 0 && (!live->sheet || !live->sheet->IsOpen()))
+        live->sheet = std::make_unique<CSheetController>(this, MakeTrunkSheetDef(this, live));
+    return live->sheet ? live->sheet->CreatePage(index, param, notifyHandle, page) : FALSE;
+}
+
+BOOL CScopePaneTrunkGroup::CloseTrunkSheets()
+{
+    BOOL allClosed = TRUE;
+    for (auto* list : {&m_trunks, &m_detached})
+        for (auto& item : *list)
+            if (item->sheet && item->sheet->IsOpen() && !item->sheet->Close())
+                allClosed = FALSE;
+    return allClosed;
+}
+
 BOOL CScopePaneTrunkGroup::IsSheetOpen()
 {
     return m_sheet && m_sheet->IsOpen();
@@ -532,9 +592,11 @@ BOOL CScopePaneTrunkGroup::CloseSheet()
 
 UINT CScopePaneTrunkGroup::OnPropertyChange(LPARAM param)
 {
-    if (param != reinterpret_cast<LPARAM>(this) || !m_sheet)
-        return 0;
-    return m_sheet->TakeRefresh();
+    if (param == reinterpret_cast<LPARAM>(this))
+        return m_sheet ? m_sheet->TakeRefresh() : 0;
+    // Only rows still held: a sheet's notice never reaches a freed one.
+    TrunkResultItem* live = LiveItem(param);
+    return live && live->sheet ? live->sheet->TakeRefresh() : 0;
 }
 
 void CScopePaneTrunkGroup::ReleaseData()
@@ -543,6 +605,8 @@ void CScopePaneTrunkGroup::ReleaseData()
     CloseSheet();
     m_trunks.clear();
     m_removed.clear();
+    m_detached.clear();
+    m_carried.clear();
     m_listLoaded = FALSE;
     CServerChildFolder::ReleaseData();
 }
@@ -581,4 +645,76 @@ void CScopePaneTrunkGroup::ReloadSheetLists(const TrunkGroupRecord& stored)
         return;
     if (auto* routing = dynamic_cast<CTrunkGroupPropRoutingRecordsPage*>(m_sheet->Page(IDD_TG_ROUTING)))
         routing->ReplaceRecords(stored.RoutedNumbers);
+    if (auto* select = dynamic_cast<CTrunkGroupPropProviderSelectPage*>(m_sheet->Page(IDD_TG_PROVIDER)))
+        select->ReplaceReplacements(stored.LineOutNumberReplacements);
+}
+
+void CScopePaneTrunkGroup::GroupSavedFromTrunk(const TrunkGroupRecord& group)
+{
+    if (auto* parent = dynamic_cast<CScopePaneTrunkGroups*>(GetParent()))
+        parent->UpdateGroupNode(group.PortBundleID, group);
+    CFolder* serverGroups = GetServer() ? GetServer()->GetChild(CPBXServer::SlotTrunkGroups) : nullptr;
+    auto* groups = dynamic_cast<CScopePaneTrunkGroups*>(serverGroups);
+    if (m_locationId == -1) {
+        RefreshLocationTrunkGroups(group.LocationID);
+        if (m_allTrunks && groups)
+            groups->ReloadResultData(nullptr);
+    } else {
+        if (groups)
+            groups->ReloadResultData(nullptr);
+        if (m_allTrunks)
+            RefreshLocationTrunkGroups(group.LocationID);
+    }
+}
+
+namespace {
+// The row's text as a heap copy, as the store hands rows out.
+void ReplaceRowText(wchar_t*& field, const CString& text)
+{
+    const int n = text.GetLength();
+    auto* copy = new wchar_t[static_cast<size_t>(n) + 1];
+    std::copy_n(text.GetString(), n, copy);
+    copy[n] = 0;
+    delete[] field;
+    field = copy;
+}
+// The node types of the lists that show users with their public numbers.
+constexpr GUID kUserListTypes[] = {MakeGuid("a36892b0-ecca-437f-9fc4-4c1b0e91eae5"), MakeGuid("ba3204c0-d3c3-11d3-87c5-0020afe006ea"),
+                                   MakeGuid("413e4616-cfa3-4b20-8253-69816c170611"), MakeGuid("75861675-d3dc-4493-a404-b46fe91f38b4")};
+} // namespace
+
+std::set<int> CScopePaneTrunkGroup::RefreshOwnersOfNumbers(const std::set<int>& internalNumbers)
+{
+    std::set<int> owners;
+    CAccessCDS* access = Access();
+    if (!access || internalNumbers.empty())
+        return owners;
+    const std::list<int> ids(internalNumbers.begin(), internalNumbers.end());
+    access->GetOwnersOfInternalNumbers(&owners, &ids);
+    // The user lists of a server share one row per user: each owner's row is read once.
+    if (CPBXServer* server = GetServer())
+        for (int userId : owners)
+            if (UserCacheEntry* entry = server->FindCachedUser(userId); entry && entry->row) {
+                CString text;
+                access->GetUserPublicNumbers(&text, userId);
+                ReplaceRowText(entry->row->PublicNumbers, text);
+            }
+    m_userListsVisited = 0;
+    if (GetServer())
+        VisitChildren(GetServer(), static_cast<Visitor>(&CScopePaneTrunkGroup::UpdateUserPublicNumbers),
+                      reinterpret_cast<LPARAM>(&owners));
+    return owners;
+}
+
+BYTE CScopePaneTrunkGroup::UpdateUserPublicNumbers(CFolder* node, LPARAM owners)
+{
+    const auto* set = reinterpret_cast<const std::set<int>*>(owners);
+    if (!set || set->empty())
+        return VisitStop;
+    const GUID& type = node->GetNodeType();
+    if (std::find(std::begin(kUserListTypes), std::end(kUserListTypes), type) != std::end(kUserListTypes)) {
+        // The row texts are the shared ones set above; the list shows them when it repaints.
+        ++m_userListsVisited;
+    }
+    return VisitDescend | VisitNext;
 }

@@ -7,7 +7,9 @@
 #include "console/sheetcontroller.h"
 #include "store/trunkrecords.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CAccessCDS;
@@ -15,6 +17,8 @@ class CAccessCDS;
 // One trunk of the list; the console's cookie.
 struct TrunkResultItem : FolderResultRecord {
     TrunkRecord record;
+    // The trunk's sheet while one is open (or was opened last).
+    std::unique_ptr<CSheetController> sheet;
 };
 
 class CScopePaneTrunkGroup : public CServerChildFolder {
@@ -52,6 +56,7 @@ public:
     UINT OnCommand(LPARAM item, UINT command, FolderInsertion* out) override;
     UINT OnDelete(int count, LPARAM* items) override;
     BOOL CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
+    BOOL CreateResultPage(LPARAM item, int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
     BOOL IsSheetOpen() override;
     void ActivateSheet() override;
     BOOL CloseSheet() override;
@@ -73,8 +78,20 @@ public:
     UINT GroupSaved(const TrunkGroupRecord& saved);
     // The open sheet's pages that list stored items take them as the store holds them now.
     void ReloadSheetLists(const TrunkGroupRecord& stored);
-    // Trunk sheets are the trunk pages' (they close with the node); nothing is open here yet.
-    BOOL CloseTrunkSheets() { return TRUE; }
+    // Closes every open trunk sheet; TRUE when none is open afterwards.
+    BOOL CloseTrunkSheets();
+    // A trunk's sheet saved the trunk's group: the lists that show the group follow.
+    void GroupSavedFromTrunk(const TrunkGroupRecord& group);
+    // A range save changed these internal numbers: their owners' rows show their public numbers
+    // as stored now. Answers the owners.
+    std::set<int> RefreshOwnersOfNumbers(const std::set<int>& internalNumbers);
+    // Visitor over the server's tree: counts the user lists that show one of the owners (param: the
+    // owners' set); 255 without owners.
+    BYTE UpdateUserPublicNumbers(CFolder* node, LPARAM owners);
+    // The listed trunk of a PortID (also one whose sheet outlived a refresh), else null.
+    TrunkResultItem* FindTrunk(int portId) const;
+    // User lists the last refresh of owners reached (tests).
+    int UserListsVisited() const { return m_userListsVisited; }
 
     // The trunks as listed (tests).
     size_t GetTrunkCount() const { return m_trunks.size(); }
@@ -95,6 +112,11 @@ private:
     std::vector<std::unique_ptr<TrunkResultItem>> m_trunks;
     // Rows deleted since the list was read: the console reads them while it removes them.
     std::vector<std::unique_ptr<TrunkResultItem>> m_removed;
+    // Rows with an open sheet that a refresh no longer lists: kept until the sheet closes.
+    std::vector<std::unique_ptr<TrunkResultItem>> m_detached;
+    // Rows with an open sheet, kept over a refresh by PortID.
+    std::map<int, std::unique_ptr<TrunkResultItem>> m_carried;
+    int m_userListsVisited = 0;
     BOOL m_listLoaded = FALSE;
     std::vector<int> m_portIds;
     CString m_yesText;

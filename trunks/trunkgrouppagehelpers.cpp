@@ -4,6 +4,9 @@
 #include "console/util/stringhelpers.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/dataexchange.h"
+#include "platform/mfc/ui/listctrl.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "store/accesscds.h"
 #include "platform/mfc/ui/wnd.h"
 #include "trunks/trunkids.h"
 
@@ -39,4 +42,26 @@ int NumberOr(const CString& text, int max, int fallback)
 {
     int value = 0;
     return CheckNumberInRange(text, &value, 0, max) == NUMBER_IN_RANGE ? value : fallback;
+}
+
+void SetupEvenColumns(CListCtrl& list, const std::vector<UINT>& titles)
+{
+    list.ModifyStyle(0, LVS_SHOWSELALWAYS);
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    RECT client{};
+    list.GetClientRect(&client);
+    const int width = titles.size() ? (client.right - client.left) / static_cast<int>(titles.size()) : 0;
+    int column = 0;
+    for (UINT title : titles) {
+        list.InsertColumn(column, LoadText(title).GetString(), LVCFMT_LEFT, width);
+        ++column;
+    }
+}
+
+void DisableOkWithoutChangeRight(CPropertyPage* page, CAccessCDS* access)
+{
+    if (access && !access->HasRight(kTrunksChangeRight))
+        if (CPropertySheet* sheet = page->GetSheet())
+            if (CWnd* ok = sheet->GetDlgItem(IDOK))
+                ok->EnableWindow(FALSE);
 }

@@ -4,7 +4,12 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
+#include <vector>
+
+class CAccessCDS;
 class CDataExchange;
+class CPropertyPage;
+class CListCtrl;
 class CWnd;
 
 // Shows the text under the program's caption, puts the focus on the control and fails the exchange.
@@ -15,3 +20,8 @@ bool IsDialPrefix(const CString& text, bool noDoubleHash);
 void FillDtmfCombo(CWnd* page, int id);
 // The text's number when it is one in 0..max, else the fallback.
 int NumberOr(const CString& text, int max, int fallback);
+// A report list of the trunk pages and dialogs: full-row selection, the selection shown also without
+// the focus, one column per title, sharing the list's width evenly.
+void SetupEvenColumns(CListCtrl& list, const std::vector<UINT>& titles);
+// Without the right to change trunks the sheet of the page cannot be confirmed with OK.
+void DisableOkWithoutChangeRight(CPropertyPage* page, CAccessCDS* access);

@@ -25,10 +25,7 @@ BOOL CTrunkGroupPropGeneralPage::OnInitDialog()
 {
     const BOOL result = CRecordPage<TrunkGroupRecord>::OnInitDialog();
     SetDlgItemText(IDC_TG_KIND, m_kindName.GetString());
-    if (m_access && !m_access->HasRight(kTrunksChangeRight))
-        if (CPropertySheet* sheet = GetSheet())
-            if (CWnd* ok = sheet->GetDlgItem(IDOK))
-                ok->EnableWindow(FALSE);
+    DisableOkWithoutChangeRight(this, m_access);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "store/accesscds.h"
+#include "trunks/configurenumberreplacementsdlg.h"
 #include "trunks/trunkgrouppagehelpers.h"
 #include "trunks/trunkgroupprovidersettingspage.h"
 #include "trunks/trunkids.h"
@@ -89,9 +90,6 @@ BOOL CTrunkGroupPropProviderSelectPage::OnInitDialog()
         combo.Detach();
         SelectNumberProfile(list.comboId, m_values.*list.member);
     }
-    // The replacements dialog comes with the trunk pages.
-    if (CWnd* button = GetDlgItem(IDC_TG_REPLACEMENTS))
-        button->EnableWindow(FALSE);
     return CRecordPage<TrunkGroupRecord>::OnInitDialog();
 }
 
@@ -152,6 +150,22 @@ void CTrunkGroupPropProviderSelectPage::OnProviderChanged()
     providers.Detach();
 }
 
+void CTrunkGroupPropProviderSelectPage::EditReplacements()
+{
+    CConfigureNumberReplacementsDlg dialog(this);
+    dialog.SetReplacements(m_values.LineOutNumberReplacements);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_values.LineOutNumberReplacements = dialog.GetReplacements();
+    SetModified(TRUE);
+}
+
+void CTrunkGroupPropProviderSelectPage::ReplaceReplacements(const std::vector<LineOutNumberReplacementRecord>& stored)
+{
+    m_values.LineOutNumberReplacements = stored;
+    m_loaded.LineOutNumberReplacements = stored;
+}
+
 void CTrunkGroupPropProviderSelectPage::MakeCustom()
 {
     if (m_values.CustomProviderSettingsEnabled || m_applying)
@@ -190,6 +204,11 @@ void CTrunkGroupPropProviderSelectPage::MakeCustom()
 
 BOOL CTrunkGroupPropProviderSelectPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // The replacements offer Apply once their dialog was accepted.
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TG_REPLACEMENTS) {
+        EditReplacements();
+        return TRUE;
+    }
     const BOOL handled = CRecordPage<TrunkGroupRecord>::OnCommand(wParam, lParam);
     if (HIWORD(wParam) != CBN_SELCHANGE)
         return handled;

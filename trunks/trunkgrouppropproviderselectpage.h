@@ -21,6 +21,10 @@ public:
     void LinkSipPage(CTrunkGroupProviderSettingsPage* sip) { m_sip = sip; }
     // The current selection becomes a custom provider (once).
     void MakeCustom();
+    // The line-out number replacements in their dialog; taken back on OK.
+    void EditReplacements();
+    // The replacements as stored after a save (their keys, no deleted ones): nothing counts as changed.
+    void ReplaceReplacements(const std::vector<LineOutNumberReplacementRecord>& stored);
     BOOL OnInitDialog() override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "console/folder.h"
 #include "store/accesscds.h"
+#include "trunks/recordsheetpage.h"
 #include "trunks/scopepanetrunkgroup.h"
 #include "trunks/trunkgrouppropgeneralpage.h"
 #include "trunks/trunkgrouproplocationpage.h"
@@ -24,19 +25,10 @@ struct TrunkGroupSheetData : SheetData {
     CTrunkGroupProviderSettingsPage* sip = nullptr;
 };
 
-// A page of the sheet, loaded from the record read when the sheet opened; it hands its part back
-// into that record.
 template <typename Page, typename Load>
 SheetPageDef GroupPage(UINT templateId, Load load)
 {
-    return MakeSheetPage<Page, TrunkGroupSheetData>(
-        templateId, {},
-        [load](TrunkGroupSheetData& d) {
-            auto* page = new Page;
-            load(*page, d);
-            return page;
-        },
-        [](Page& page, TrunkGroupSheetData& d) { return page.SaveToRecord(d.record); });
+    return RecordSheetPage<Page, TrunkGroupSheetData>(templateId, load);
 }
 
 void Link(TrunkGroupSheetData& d)

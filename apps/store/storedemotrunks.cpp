@@ -64,6 +64,46 @@ const DemoTrunk kTrunks[] = {
     {L"SIP gateway", L"Old system", L"The old system's gateway", true, false, 8, -1, {}},
 };
 
+// What the trunk pages show beyond the list: codecs, call limits and SIP accounts.
+struct DemoTrunkSettings {
+    const wchar_t* name;
+    bool g711, g729, t38;
+    int maxIncoming, maxOutgoing;
+    const wchar_t* sipUserId;  // null: none
+    const wchar_t* sipUserName;
+    const wchar_t* sipPassword; // sealed by the store
+    int authMode;              // -1: none
+};
+
+const DemoTrunkSettings kTrunkSettings[] = {
+    {L"S2M 1", true, false, true, 20, 25, nullptr, nullptr, nullptr, -1},
+    {L"S2M 2", true, false, false, 30, 30, nullptr, nullptr, nullptr, -1},
+    {L"Main account", true, true, true, 15, 10, L"493012340", L"office", L"demo-sip-secret", -1},
+    {L"To Hamburg", true, true, false, 10, 10, L"berlin", L"berlin", L"demo-link-secret", 1},
+    {L"Lines 1-4", true, false, true, 4, 2, nullptr, nullptr, nullptr, -1},
+    {L"ENUM", true, true, false, 8, 10, nullptr, nullptr, nullptr, -1},
+    {L"Old system", true, true, true, 6, 8, L"gateway", L"gw-user", L"demo-gateway-secret", 1},
+};
+
+void ApplySettings(CMPortEntry& port, const wchar_t* name)
+{
+    for (const DemoTrunkSettings& s : kTrunkSettings) {
+        if (QString::fromWCharArray(s.name) != QString::fromWCharArray(name))
+            continue;
+        port.set_CodecG711(s.g711);
+        port.set_CodecG729(s.g729);
+        port.set_CodecT38(s.t38);
+        port.set_MaxIncommingCalls(s.maxIncoming);
+        port.set_MaxOutgoingCalls(s.maxOutgoing);
+        if (s.sipUserId) {
+            port.set_SIPUserID(s.sipUserId);
+            port.set_SIPUserName(s.sipUserName);
+        }
+        if (s.authMode >= 0)
+            port.set_SIPAuthMode(s.authMode);
+    }
+}
+
 } // namespace
 
 void CStoreDemoTrunks::Fill(CMLibManager& manager)
@@ -145,6 +185,7 @@ void CStoreDemoTrunks::Fill(CMLibManager& manager)
         port.set_MaxOutgoingCalls(t.maxCalls);
         if (t.controller >= 0)
             port.set_CAPIController(t.controller);
+        ApplySettings(port, t.name);
         for (const DemoTrunkRange& r : t.ranges) {
             CMPortNumberRangeEntry range;
             range.SetDefaultValues();
@@ -164,7 +205,7 @@ void CStoreDemoTrunks::Fill(CMLibManager& manager)
             port.set_LinkType(0);
             port.set_RemoteServer(L"pbx-hamburg.example.com");
             port.set_RemoteKelvaneStandByServer(L"pbx-hamburg-2.example.com");
-            port.set_SiteConnectionType(0);
+            port.set_SiteConnectionType(2);
             port.set_SyncDataType(2);
             port.set_TransportDataType(4 | 8);
             // The link publishes the demo's groups to the other site.
@@ -180,6 +221,11 @@ void CStoreDemoTrunks::Fill(CMLibManager& manager)
         bundle.get_PortEntryCollection().Add(port);
     }
     bundles.Update();
+    // The accounts' passwords, sealed as the store keeps them.
+    for (const DemoTrunkSettings& t : kTrunkSettings)
+        if (t.sipPassword)
+            session->Exec(QStringLiteral("UPDATE \"ports\" SET \"SIPPassword\" = ? WHERE \"Name\" = ?"),
+                          {session->SealSecret(QString::fromWCharArray(t.sipPassword)), QString::fromWCharArray(t.name)});
     // What the telephone server writes: the trunks logged in now.
     for (const DemoTrunk& t : kTrunks)
         if (t.loggedIn)

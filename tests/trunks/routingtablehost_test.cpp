@@ -5,6 +5,7 @@
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
+#include "sheetwindows.h"
 #include "trunks/routingrules.h"
 
 #include <QAbstractButton>
@@ -55,12 +56,8 @@ protected:
     {
         HSCOPEITEM server = 0;
         ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-        for (HSCOPEITEM child : host->ChildItems(server))
-            if (host->ScopeText(child) == QStringLiteral("Routing Table"))
-                table = child;
+        table = SheetWindows::SelectChild(host.get(), server, QStringLiteral("Routing Table"));
         ASSERT_TRUE(table);
-        host->SelectScopeItem(table);
-        QApplication::processEvents();
     }
     int RowOf(const QString& filter) const
     {
@@ -73,17 +70,9 @@ protected:
     // Opens the properties of the row with the filter; the sheet window, or null.
     QWidget* OpenSheet(const QString& filter)
     {
-        const QWidgetList shown = QApplication::topLevelWidgets();
-        const QSet<QWidget*> before(shown.begin(), shown.end());
         host->SelectResultRows({RowOf(filter)});
         QApplication::processEvents();
-        if (!host->RunVerb(MMC_VERB_PROPERTIES))
-            return nullptr;
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !before.contains(w) && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
-                return w;
-        return nullptr;
+        return SheetWindows::OpenProperties(host.get());
     }
     static void Choose(QComboBox* combo, const QString& text)
     {

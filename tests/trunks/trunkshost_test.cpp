@@ -7,6 +7,7 @@
 #include "console/folder.h"
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "sheetwindows.h"
 #include "trunks/trunkimages.h"
 
 #include <QAbstractButton>
@@ -73,12 +74,8 @@ protected:
     {
         if (!server)
             ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-        for (HSCOPEITEM child : host->ChildItems(server))
-            if (host->ScopeText(child) == name)
-                *item = child;
+        *item = SheetWindows::SelectChild(host.get(), server, name);
         ASSERT_TRUE(*item) << name.toStdString();
-        host->SelectScopeItem(*item);
-        QApplication::processEvents();
     }
     int RowOf(const QString& name) const
     {
@@ -358,33 +355,10 @@ protected:
             return nullptr;
         host->SelectScopeItem(node);
         QApplication::processEvents();
-        const QWidgetList shown = QApplication::topLevelWidgets();
-        const QSet<QWidget*> before(shown.begin(), shown.end());
-        if (!host->RunVerb(MMC_VERB_PROPERTIES))
-            return nullptr;
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !before.contains(w) && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
-                return w;
-        return nullptr;
+        return SheetWindows::OpenProperties(host.get());
     }
-    static QStringList Tabs(QWidget* sheet)
-    {
-        QStringList tabs;
-        if (auto* bar = sheet->findChild<QTabBar*>())
-            for (int i = 0; i < bar->count(); ++i)
-                tabs << bar->tabText(i);
-        return tabs;
-    }
-    // As a click on the page's tab: a page is made when it is first shown.
-    static void ShowTab(QWidget* sheet, const QString& tab)
-    {
-        if (auto* bar = sheet->findChild<QTabBar*>())
-            for (int i = 0; i < bar->count(); ++i)
-                if (bar->tabText(i) == tab)
-                    bar->setCurrentIndex(i);
-        QApplication::processEvents();
-    }
+    static QStringList Tabs(QWidget* sheet) { return SheetWindows::Tabs(sheet); }
+    static void ShowTab(QWidget* sheet, const QString& tab) { SheetWindows::ShowTab(sheet, tab); }
     static void Edit(QWidget* sheet, const char* name, const QString& text)
     {
         auto* edit = sheet->findChild<QLineEdit*>(QString::fromLatin1(name));

@@ -1,0 +1,159 @@
+#include "trunks/trunksheetdef.h"
+
+#include "console/sheetcontroller.h"
+#include "store/accesscds.h"
+#include "trunks/recordsheetpage.h"
+#include "trunks/scopepanetrunkgroup.h"
+#include "trunks/trunkids.h"
+#include "trunks/trunkkinds.h"
+#include "trunks/trunkpropcodecspage.h"
+#include "trunks/trunkpropcontrollerpage.h"
+#include "trunks/trunkpropgeneralpage.h"
+#include "trunks/trunkproplinespage.h"
+#include "trunks/trunkproplinkpage.h"
+#include "trunks/trunkpropnumberspage.h"
+#include "trunks/trunkpropsipaccountpage.h"
+#include "trunks/trunkpropsipregpage.h"
+#include "trunks/trunkpropurispage.h"
+#include "trunks/trunktexts.h"
+
+#include <algorithm>
+#include <list>
+
+namespace {
+
+struct TrunkSheetData : SheetData {
+    TrunkRecord record;
+};
+
+template <typename Page, typename Load>
+SheetPageDef TrunkPage(UINT templateId, Load load)
+{
+    return RecordSheetPage<Page, TrunkSheetData>(templateId, load);
+}
+
+bool AnyRangeChange(const std::vector<NumberRangeRecord>& ranges)
+{
+    return std::any_of(ranges.begin(), ranges.end(), [](const NumberRangeRecord& r) { return r.ID < 0 || r.Deleted; });
+}
+
+} // namespace
+
+SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
+{
+    SheetDef def;
+    CAccessCDS* access = dynamic_cast<CAccessCDS*>(node->GetAccessServer());
+    const int kind = item->record.PortBundleType;
+    const CString kindName = GetTrunkGroupTypeName(kind);
+    const BOOL locationFixed = node->GetLocationId() != -1;
+    def.read = [item, access](SheetMessage* why) -> std::unique_ptr<SheetData> {
+        auto data = std::make_unique<TrunkSheetData>();
+        // A trunk that cannot be read opens no sheet: an empty record would be saved over it.
+        if (!access || !access->GetTrunkData(item->record.PortID, item->record.PortBundleID, &data->record)) {
+            why->captionId = IDS_ERROR_CAPTION;
+            why->text = access ? WithoutTabs(access->GetLastErrorText()) : CString();
+            return nullptr;
+        }
+        return data;
+    };
+    for (int index = 0; index < kTrunkPageColumns; ++index) {
+        switch (TrunkPageAt(kind, index)) {
+        case IDD_TRUNK_GENERAL:
+            def.pages.push_back(TrunkPage<CTrunkPropGeneralPage>(IDD_TRUNK_GENERAL, [=](auto& p, TrunkSheetData& d) {
+                p.LoadFromRecord(&d.record, kindName, item->record.PortBundleName, access, locationFixed);
+            }));
+            break;
+        case IDD_TRUNK_NUMBERS:
+            def.pages.push_back(TrunkPage<CTrunkPropNumbersPage>(
+                IDD_TRUNK_NUMBERS, [access](auto& p, TrunkSheetData& d) { p.LoadFromRecord(d.record, access); }));
+            break;
+        case IDD_TRUNK_CODECS:
+            def.pages.push_back(
+                TrunkPage<CTrunkPropCodecsPage>(IDD_TRUNK_CODECS, [](auto& p, TrunkSheetData& d) { p.LoadFromRecord(d.record); }));
+            break;
+        case IDD_TRUNK_CONTROLLER:
+            def.pages.push_back(TrunkPage<CTrunkPropControllerPage>(
+                IDD_TRUNK_CONTROLLER, [](auto& p, TrunkSheetData& d) { p.LoadFromRecord(d.record); }));
+            break;
+        case IDD_TRUNK_LINK:
+            def.pages.push_back(TrunkPage<CTrunkPropLinkPage>(
+                IDD_TRUNK_LINK, [access](auto& p, TrunkSheetData& d) { p.LoadFromRecord(&d.record, access); }));
+            break;
+        case IDD_TRUNK_SIP_REGISTRATION:
+            def.pages.push_back(TrunkPage<CTrunkPropSIPRegPage>(
+                IDD_TRUNK_SIP_REGISTRATION, [access](auto& p, TrunkSheetData& d) { p.LoadFromRecord(&d.record, access); }));
+            break;
+        case IDD_TRUNK_URIS:
+            def.pages.push_back(TrunkPage<CTrunkPropURIsPage>(
+                IDD_TRUNK_URIS, [access](auto& p, TrunkSheetData& d) { p.LoadFromRecord(d.record, access); }));
+            break;
+        case IDD_TRUNK_LINES:
+            def.pages.push_back(
+                TrunkPage<CTrunkPropLinesPage>(IDD_TRUNK_LINES, [](auto& p, TrunkSheetData& d) { p.LoadFromRecord(d.record); }));
+            break;
+        case IDD_TRUNK_SIP_ACCOUNT:
+            def.pages.push_back(TrunkPage<CTrunkPropSIPAccountPage>(
+                IDD_TRUNK_SIP_ACCOUNT, [access](auto& p, TrunkSheetData& d) { p.LoadFromRecord(d.record, access); }));
+            break;
+        default:
+            break;
+        }
+    }
+    // The numbers page empties the record's ranges before the URIs page adds its own.
+    def.collectOrder = {IDD_TRUNK_GENERAL, IDD_TRUNK_CODECS, IDD_TRUNK_NUMBERS, IDD_TRUNK_URIS, IDD_TRUNK_CONTROLLER,
+                        IDD_TRUNK_LINES, IDD_TRUNK_LINK, IDD_TRUNK_SIP_REGISTRATION, IDD_TRUNK_SIP_ACCOUNT};
+    def.save = [node, item, access](SheetData& sheetData) {
+        auto& data = static_cast<TrunkSheetData&>(sheetData);
+        TrunkRecord& record = data.record;
+        SheetSaveResult result;
+        result.failure.captionId = IDS_ERROR_CAPTION;
+        if (!access)
+            return result;
+        CSheetController* sheet = item->sheet.get();
+        // The ranges first: a declined question or a failure stops the save with nothing written.
+        if (AnyRangeChange(record.NumberRanges)) {
+            std::list<int> changed;
+            if (!access->SaveTrunkNumberRanges(record.PortBundleID, record.PortID, record.NumberRanges, &changed)) {
+                result.failure.text = WithoutTabs(access->GetLastErrorText());
+                return result;
+            }
+            record.ChangedInternalNumbers.insert(changed.begin(), changed.end());
+            // The pages go on from the stored ranges, so nothing is added or removed twice.
+            TrunkRecord stored;
+            if (access->GetTrunkData(record.PortID, record.PortBundleID, &stored))
+                record.NumberRanges = stored.NumberRanges;
+            for (UINT page : {IDD_TRUNK_NUMBERS, IDD_TRUNK_URIS})
+                if (auto* ranges = sheet ? dynamic_cast<CTrunkRangesPage*>(sheet->Page(page)) : nullptr)
+                    ranges->ReplaceRanges(record.NumberRanges);
+        }
+        if (!record.ChangedInternalNumbers.empty()) {
+            node->RefreshOwnersOfNumbers(record.ChangedInternalNumbers);
+            record.ChangedInternalNumbers.clear();
+        }
+        if (!access->UpdatePort(&record)) {
+            result.failure.text = WithoutTabs(access->GetLastErrorText());
+            return result;
+        }
+        node->RefreshTrunkItem(item, record);
+        result.refresh = FolderFlags::ItemUpdate;
+        auto* general = sheet ? dynamic_cast<CTrunkPropGeneralPage*>(sheet->Page(IDD_TRUNK_GENERAL)) : nullptr;
+        if (general && general->IsGroupChanged()) {
+            TrunkGroupRecord group;
+            general->GetGroupRecord(&group);
+            if (group.PortBundleID != -1) {
+                // The trunk is saved; the group keeps its changes for another Apply.
+                if (!access->UpdateTrunkGroup(group.PortBundleID, &group)) {
+                    result.failure.text.FormatMessage(LoadText(IDS_SAVE_GROUP_FAILED), WithoutTabs(group.Name).GetString());
+                    result.failure.text += L"\n" + WithoutTabs(access->GetLastErrorText());
+                    return result;
+                }
+                node->GroupSavedFromTrunk(group);
+            }
+            general->GroupSaved();
+            result.refresh |= FolderFlags::ItemSelectNode;
+        }
+        result.saved = true;
+        return result;
+    };
+    return def;
+}
