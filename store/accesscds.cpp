@@ -1,8 +1,15 @@
 #include "store/accesscds.h"
 
 #include "store/credentialprompt.h"
+#include "console/util/nameresolver.h"
 
 #include "platform/storeclient/cmzsecurityexception.h"
+
+#include <QHostAddress>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 using namespace ZConfigStore;
 
@@ -13,6 +20,7 @@ const wchar_t* const kTraceArea = L"Admin";
 const wchar_t* const kTraceSource = L"CAccessCDS";
 const wchar_t* const kLastServerErrorLabel = L"SetLastServerError";
 constexpr int kBaseProtocol = 1;
+constexpr int kServerLookupSeconds = 3;
 } // namespace
 
 CAccessCDS::CAccessCDS() = default;
@@ -382,6 +390,8 @@ int CAccessCDS::Disconnect()
     m_numberRangeStart.Empty();
     m_numberRangeEnd.Empty();
     m_serverAddress = 0;
+    m_serverAddressText.Empty();
+    m_serverAddressTextRead = FALSE;
     m_logCDRMode = 0;
     m_serverTypeOne = TRUE;
     // Local copies of stored files leave with the connection.
@@ -411,6 +421,37 @@ BOOL CAccessCDS::GetServerName(const wchar_t** out)
 DWORD CAccessCDS::GetServerIPAddress()
 {
     return m_serverAddress;
+}
+
+CString CAccessCDS::GetServerAddressText()
+{
+    if (m_serverAddressTextRead)
+        return m_serverAddressText;
+    m_serverAddressTextRead = TRUE;
+    const QString name = m_serverName.q().trimmed();
+    QHostAddress literal;
+    QList<QHostAddress> found;
+    if (literal.setAddress(name)) {
+        found = {literal};
+    } else if (!name.isEmpty()) {
+        // A name server that does not answer must not hold the console: the look-up gets a few
+        // seconds on a thread of its own and is forgotten after them.
+        auto answer = std::make_shared<std::promise<QList<QHostAddress>>>();
+        std::future<QList<QHostAddress>> result = answer->get_future();
+        CNameResolver* resolver = &CNameResolver::Current();
+        std::thread([answer, resolver, name] { answer->set_value(resolver->Resolve(name)); }).detach();
+        if (result.wait_for(std::chrono::seconds(kServerLookupSeconds)) == std::future_status::ready)
+            found = result.get();
+    }
+    for (const QHostAddress& a : found) {
+        bool isV4 = false;
+        a.toIPv4Address(&isV4);
+        if (isV4) {
+            m_serverAddressText = CString(QHostAddress(a.toIPv4Address()).toString());
+            break;
+        }
+    }
+    return m_serverAddressText;
 }
 
 BOOL CAccessCDS::IsServerTypeOne()

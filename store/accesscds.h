@@ -97,6 +97,9 @@ public:
     static std::unique_ptr<CAccessCDS> OpenForWorker(WorkerTicket ticket, QString* error);
     BOOL GetServerName(const wchar_t** out) override;
     DWORD GetServerIPAddress() override;
+    // The dotted IPv4 address the server's name resolves to, asked once per connection and given
+    // a few seconds; empty when it does not resolve.
+    CString GetServerAddressText();
     BOOL IsServerTypeOne() override;
     int GetLocalSiteID() override;
     HRESULT GetLocalServerInterface(IUnknown** out, ULONG* count) override;
@@ -787,6 +790,8 @@ private:
     CString m_numberRangeStart;
     CString m_numberRangeEnd;
     DWORD m_serverAddress = 0;
+    CString m_serverAddressText;
+    BOOL m_serverAddressTextRead = FALSE;
     int m_logCDRMode = 0;
     int m_faxSetupState = -1;
 

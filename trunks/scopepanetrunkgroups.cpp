@@ -7,6 +7,7 @@
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
 #include "trunks/scopepanetrunkgroup.h"
+#include "trunks/trunkgroupwizard.h"
 #include "trunks/trunkids.h"
 #include "trunks/trunkimages.h"
 #include "trunks/trunktexts.h"
@@ -111,8 +112,35 @@ BOOL CScopePaneTrunkGroups::GetMenuItem(LPARAM item, int index, LPCWSTR* text, L
 
 UINT CScopePaneTrunkGroups::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
 {
-    // The new-trunk-group command is run by the trunk-group wizard.
-    return CServerChildFolder::OnCommand(item, command, out);
+    const UINT result = CServerChildFolder::OnCommand(item, command, out);
+    if (out)
+        *out = FolderInsertion();
+    return command == ID_NEW_TRUNK_GROUP ? NewTrunkGroup(out, result) : result;
+}
+
+UINT CScopePaneTrunkGroups::NewTrunkGroup(FolderInsertion* out, UINT result)
+{
+    CAccessCDS* access = Access();
+    if (!access || !CanChange())
+        return result;
+    TrunkGroupRecord created;
+    switch (CTrunkGroupWizard::CreateTrunkGroup(access, m_locationId, &created)) {
+    case CTrunkGroupWizard::Outcome::Cancelled: return result;
+    case CTrunkGroupWizard::Outcome::Failed: ShowErrorIdText(IDS_ERROR_CAPTION, access->GetLastErrorText()); return result;
+    case CTrunkGroupWizard::Outcome::Added: break;
+    }
+    int count = 0;
+    access->LoadTrunkGroupView(&count, -1);
+    auto* node = new CScopePaneTrunkGroup(m_root, GetServer(), created.PortBundleID, m_locationId, FALSE);
+    AddChild(node);
+    if (m_locationId == -1)
+        node->RefreshLocationTrunkGroups(created.LocationID);
+    else
+        node->RefreshServerTrunkGroups();
+    if (!m_childrenCreated || !out)
+        return result;
+    out->object = static_cast<CFolder*>(node);
+    return FolderFlags::CmdInsertChild;
 }
 
 UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)

@@ -1,7 +1,7 @@
 #pragma once
 // CScopePaneTrunkGroups: The trunk groups node of a server (location -1) or of a location: one
 // child node per trunk group, listed with their kind, provider, location and rights profile. It
-// deletes trunk groups; the new-trunk-group command belongs to the trunk-group wizard.
+// creates trunk groups through the trunk-group wizard and deletes them.
 #include "console/serverchildfolder.h"
 #include "store/trunkrecords.h"
 
@@ -30,6 +30,7 @@ public:
 private:
     CAccessCDS* Access() const;
     BOOL CanChange() const;
+    UINT NewTrunkGroup(FolderInsertion* out, UINT result);
 
     int m_locationId;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// CTrunkGroupWizardSipPage: the registrar of a new SIP provider group with settings of its own.
+#include "trunks/trunkgroupwizardpage.h"
+
+class CTrunkGroupWizardSipPage : public CTrunkGroupWizardPage {
+public:
+    explicit CTrunkGroupWizardSipPage(CTrunkGroupWizard* wizard);
+    BOOL OnInitDialog() override;
+    DWORD Buttons() override;
+
+    int m_registrar = 0;
+    CString m_registrarName;
+    CString m_port;
+    CString m_interval;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void EnableFields();
+};
