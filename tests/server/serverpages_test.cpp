@@ -12,6 +12,7 @@
 #include "server/pbxservercommondialog.h"
 #include "server/pbxserverlcrdialog.h"
 #include "server/pbxserverlogindevice.h"
+#include "server/pbxserverphone.h"
 #include "server/pbxservermailserverdialog.h"
 #include "server/recordingnumbers.h"
 #include "server/serverids.h"
@@ -580,6 +581,74 @@ TEST_F(ServerPagesTest, MailPageChecksPortAndSenderAndWritesOnlyATypedPassword)
     ASSERT_TRUE(page->SaveConfig(&out));
     EXPECT_EQ(out.SmtpPort, 25);
     EXPECT_EQ(out.SMTPPasswordDecrypted.q(), QStringLiteral("typed-secret"));
+}
+
+TEST_F(ServerPagesTest, FirmwarePageShowsTheStoredRowsAndChecksThemWhenLeft)
+{
+    FirmwareSettingsRecord r;
+    r.FTPServerName = L"ftp.example.org";
+    r.FTPUserName = L"phones";
+    r.FTPPassword = L"stored-ftp";
+    r.FTPFirmwarePath = L"fw";
+    PBXPhoneFirmwareInfo kd21;
+    kd21.PhoneID = LoadText(9627);
+    kd21.FirmwareFile = L"kd21.bin";
+    kd21.FirmwareVersion = L"1.5";
+    kd21.Enabled = TRUE;
+    PBXPhoneFirmwareInfo unknown;
+    unknown.PhoneID = L"no such type";
+    unknown.FirmwareFile = L"x.bin";
+    r.Firmware = {kd21, unknown};
+    auto* page = new CPBXServerPhone;
+    page->LoadFirmwareSettings(&r, &access);
+    Show(page);
+    CGridCtrl& grid = page->Grid();
+    ASSERT_EQ(grid.GetRowCount(), 13);
+    ASSERT_EQ(grid.GetColumnCount(), 4);
+    EXPECT_EQ(grid.GetItemText(0, 1), LoadText(IDS_FIRMWARE_COLUMN_FIRST + 1));
+    EXPECT_TRUE(grid.IsItemReadOnly(1, 0));
+    EXPECT_EQ(grid.GetItemText(2, 1).q(), QStringLiteral("kd21.bin"));
+    EXPECT_TRUE(grid.GetCheck(2, 3));
+    auto* password = Find<QLineEdit>("IDC_FIRMWARE_PASSWORD");
+    ASSERT_TRUE(password);
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(password->placeholderText(), Text(IDS_SECRET_SET));
+
+    FirmwareSettingsRecord out;
+    ASSERT_TRUE(page->SaveFirmwareSettings(&out));
+    EXPECT_EQ(out.FTPPassword.q(), QString()) << "nothing typed: the stored password is not handed back";
+    EXPECT_EQ(out.Firmware.size(), 12u);
+
+    // A ticked row without a version; then a name of 81 characters; then no server.
+    grid.SetCheck(4, 3, TRUE);
+    boxes.clear();
+    EXPECT_FALSE(page->SaveFirmwareSettings(&out));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(LoadText(9579).q())) << boxes[0].toStdString();
+    int row = 0, column = 0;
+    grid.GetFocusCell(&row, &column);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(column, 1);
+    grid.SetCheck(4, 3, FALSE);
+    grid.SetItemText(2, 1, CString(QString(81, u'k')));
+    boxes.clear();
+    EXPECT_FALSE(page->SaveFirmwareSettings(&out));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(Text(IDS_FIRMWARE_NAMES_TOO_LONG)));
+    EXPECT_TRUE(boxes[0].contains(QString(81, u'k')));
+    grid.SetItemText(2, 1, L"kd21.bin");
+    Type("IDC_FIRMWARE_FOLDER", QString(81, u'f'));
+    boxes.clear();
+    EXPECT_FALSE(page->SaveFirmwareSettings(&out));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(Text(IDS_FIRMWARE_FOLDER_TOO_LONG)));
+    Type("IDC_FIRMWARE_FOLDER", QStringLiteral("fw"));
+    Type("IDC_FIRMWARE_SERVER", QString());
+    boxes.clear();
+    EXPECT_FALSE(page->SaveFirmwareSettings(&out));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], Text(IDS_FIRMWARE_SERVER_MISSING));
+    EXPECT_EQ(Focused(), Find<QLineEdit>("IDC_FIRMWARE_SERVER"));
 }
 
 } // namespace
