@@ -65,6 +65,11 @@ void CMsgBox::ShowInfoStr(const CString& caption, const CString& text) const
     Show(caption, text, MB_ICONINFORMATION);
 }
 
+void CMsgBox::ShowErrorStr(const CString& caption, const CString& text) const
+{
+    Show(caption, text, MB_ICONERROR);
+}
+
 void CMsgBox::ShowInfoFormat(UINT captionId, UINT textId, LPCTSTR insert) const
 {
     Show(format(captionId, insert), format(textId, insert), MB_ICONINFORMATION);

@@ -21,6 +21,7 @@ public:
     void ShowWarningIdText(UINT captionId, const CString& text) const;
     void ShowError(UINT captionId, UINT textId) const;
     void ShowErrorIdText(UINT captionId, const CString& text) const;
+    void ShowErrorStr(const CString& caption, const CString& text) const;
     void ShowErrorFormat(UINT captionId, UINT textId, LPCTSTR insert) const;
 
 private:

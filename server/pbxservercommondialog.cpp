@@ -26,8 +26,9 @@ void DDX_AuthIndex(CDataExchange* pDX, int id, int& mode)
 // is refused rather than stored as the number its leading digits make.
 void DDX_StunPort(CDataExchange* pDX, int id, int& port)
 {
+    // A port never set shows empty: it is the standard one.
     CString text;
-    if (!pDX->m_bSaveAndValidate) text.Format(L"%d", port);
+    if (!pDX->m_bSaveAndValidate && port > 0) text.Format(L"%d", port);
     DDX_Text(pDX, id, text);
     if (!pDX->m_bSaveAndValidate) return;
     text.Trim();

@@ -64,17 +64,17 @@ void CPBXServerMailServerDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_MAIL_PORT, m_strPort);
     DDX_Text(pDX, IDC_MAIL_PASSWORD, m_strPassword);
     if (!pDX->m_bSaveAndValidate || m_values.MailServer.q().trimmed().isEmpty()) return;
-    const CString caption = LoadText(IDS_MAIL_PAGE_CAPTION);
+    const CString caption = m_psp.strTitle;
     if (!m_strPort.q().trimmed().isEmpty()) {
         const PortCheck port = CheckPortText(m_strPort, false);
         if (port.messageId) Refuse(pDX, IDC_MAIL_PORT, IDS_INPUT_ERROR, LoadText(port.messageId));
     }
     const CMsgBox box(GetSafeHwnd());
-    if (m_values.VoiceMailSenderAddress.IsEmpty()) Refuse(pDX, IDC_MAIL_SENDER, IDS_MAIL_PAGE_CAPTION, LoadText(IDS_MAIL_SENDER_MISSING), true);
+    if (m_values.VoiceMailSenderAddress.IsEmpty()) Refuse(pDX, IDC_MAIL_SENDER, caption, LoadText(IDS_MAIL_SENDER_MISSING), true);
     if (!IsValidEmailAddress(m_values.VoiceMailSenderAddress))
-        Refuse(pDX, IDC_MAIL_SENDER, IDS_MAIL_PAGE_CAPTION, LoadText(IDS_MAIL_SENDER_INVALID), true);
+        Refuse(pDX, IDC_MAIL_SENDER, caption, LoadText(IDS_MAIL_SENDER_INVALID), true);
     if (!m_values.UseSMTPAuthentication) return;
-    if (m_values.SMTPUser.q().trimmed().isEmpty()) Refuse(pDX, IDC_MAIL_USER, IDS_MAIL_PAGE_CAPTION, LoadText(IDS_MAIL_USER_MISSING), true);
+    if (m_values.SMTPUser.q().trimmed().isEmpty()) Refuse(pDX, IDC_MAIL_USER, caption, LoadText(IDS_MAIL_USER_MISSING), true);
     // A stored password counts as set.
     if (m_bAskPassword && m_strPassword.IsEmpty() && !m_passwordStored) {
         if (!box.AskYesNoStr(caption, LoadText(IDS_MAIL_PASSWORD_EMPTY), TRUE)) {

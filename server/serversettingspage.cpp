@@ -32,9 +32,14 @@ bool CServerSettingsPage::SaveConfig(ServerSettingsRecord* record)
 
 void CServerSettingsPage::Refuse(CDataExchange* pDX, int controlId, UINT captionId, const CString& text, bool information)
 {
+    Refuse(pDX, controlId, LoadText(captionId), text, information);
+}
+
+void CServerSettingsPage::Refuse(CDataExchange* pDX, int controlId, const CString& caption, const CString& text, bool information)
+{
     const CMsgBox box(pDX->m_pDlgWnd ? pDX->m_pDlgWnd->GetSafeHwnd() : nullptr);
-    if (information) box.ShowInfoIdText(captionId, text);
-    else box.ShowErrorIdText(captionId, text);
+    if (information) box.ShowInfoStr(caption, text);
+    else box.ShowErrorStr(caption, text);
     pDX->PrepareEditCtrl(controlId);
     pDX->Fail();
 }

@@ -22,6 +22,8 @@ public:
     // `information`), puts the focus on the control with its text selected and ends the exchange.
     [[noreturn]] static void Refuse(CDataExchange* pDX, int controlId, UINT captionId, const CString& text,
                                     bool information = false);
+    [[noreturn]] static void Refuse(CDataExchange* pDX, int controlId, const CString& caption, const CString& text,
+                                    bool information = false);
     // A secret the store holds is never shown: its password-style edit shows this placeholder
     // while nothing was typed.
     static void ShowSecretPlaceholder(CWnd* page, int editId, bool stored);

@@ -219,7 +219,7 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
                 return page;
             },
             [](CPBXServerPhone& page, Data& d) {
-                page.SaveFirmwareSettings(&d.firmware);
+                if (!page.SaveFirmwareSettings(&d.firmware)) return false;
                 d.firmwareOnSheet = true;
                 return true;
             }),

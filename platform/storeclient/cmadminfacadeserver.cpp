@@ -272,8 +272,10 @@ int CMAdminFacade::CheckCDRFilePath(const wchar_t* path) const
     // Only an SQLite store is a file of this computer, so only its server's disk is ours to look at.
     if (SessionOrThrow()->Dialect() != CMStoreSchema::SQLite)
         return CDRPathNotCheckable;
-    const QFileInfo folder(FromWide(path));
-    return folder.isAbsolute() && folder.isDir() && folder.isWritable() ? 0 : -1;
+    // The path names the file; a folder alone is accepted too.
+    const QFileInfo target(FromWide(path));
+    const QFileInfo folder = target.isDir() ? target : QFileInfo(target.absolutePath());
+    return target.isAbsolute() && folder.isDir() && folder.isWritable() ? 0 : -1;
 }
 
 } // namespace ZConfigStore::ZAdmin

@@ -284,10 +284,12 @@ TEST_P(ServerActionsTest, CallRecordFolderIsCheckedOnlyWhereItCanBeSeen)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::wstring existing = folder.path().toStdWString();
-    const std::wstring missing = (folder.path() + QStringLiteral("/gone")).toStdWString();
+    const std::wstring missing = (folder.path() + QStringLiteral("/gone/CDR.txt")).toStdWString();
+    const std::wstring file = (folder.path() + QStringLiteral("/CDR.txt")).toStdWString();
     if (GetParam() == StoreFixture::SQLite) {
         // The store is a file of this computer: so is its server's disk.
         EXPECT_TRUE(access.CheckCDRFilePath(existing.c_str()));
+        EXPECT_TRUE(access.CheckCDRFilePath(file.c_str()));
         EXPECT_FALSE(access.CheckCDRFilePath(missing.c_str()));
         EXPECT_NE(access.GetLastErrorCode(), ACCESS_ERROR_NOT_CHECKABLE);
     } else {
