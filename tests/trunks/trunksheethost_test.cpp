@@ -7,7 +7,7 @@
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
-#include "sheetwindows.h"
+#include "consolesheetsteps.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -70,7 +70,7 @@ protected:
     {
         if (!server)
             OpenServer(&server);
-        return SheetWindows::SelectChild(host.get(), server, name);
+        return ConsoleSheetSteps::SelectChild(host.get(), server, name);
     }
     void OpenTrunks()
     {
@@ -91,10 +91,10 @@ protected:
             OpenTrunks();
         host->SelectResultRows({RowOf(name)});
         QApplication::processEvents();
-        return SheetWindows::OpenProperties(host.get());
+        return ConsoleSheetSteps::OpenProperties(host.get());
     }
-    static QStringList Tabs(QWidget* sheet) { return SheetWindows::Tabs(sheet); }
-    static void ShowTab(QWidget* sheet, const QString& tab) { SheetWindows::ShowTab(sheet, tab); }
+    static QStringList Tabs(QWidget* sheet) { return ConsoleSheetSteps::Tabs(sheet); }
+    static void ShowTab(QWidget* sheet, const QString& tab) { ConsoleSheetSteps::ShowTab(sheet, tab); }
     static void Click(QWidget* window, const char* name)
     {
         auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -345,7 +345,7 @@ TEST_P(TrunkSheetHostTest, AGroupSavedTwiceFromTheSheetAddsItsReplacementOnce)
     // The group's sheet, its replacements dialog and the dialog of one replacement, each confirmed.
     Drive([](QWidget* w) {
         if (w->findChild<QWidget*>(QStringLiteral("IDC_TG_NAME"))) {
-            SheetWindows::ShowTab(w, QStringLiteral("Provider"));
+            ConsoleSheetSteps::ShowTab(w, QStringLiteral("Provider"));
             w->findChild<QAbstractButton*>(QStringLiteral("IDC_TG_REPLACEMENTS"))->click();
         } else if (auto* add = w->findChild<QAbstractButton*>(QStringLiteral("IDC_REPLACE_ADD_1_0"))) {
             add->click();
@@ -376,10 +376,10 @@ TEST_P(TrunkSheetHostTest, ReplacementsOfAGroupsOwnSheetAreSavedOnce)
     ASSERT_TRUE(groups);
     host->ExpandScope(groups);
     QApplication::processEvents();
-    ASSERT_TRUE(SheetWindows::SelectChild(host.get(), groups, QStringLiteral("DDI")));
-    QPointer<QWidget> sheet = SheetWindows::OpenProperties(host.get());
+    ASSERT_TRUE(ConsoleSheetSteps::SelectChild(host.get(), groups, QStringLiteral("DDI")));
+    QPointer<QWidget> sheet = ConsoleSheetSteps::OpenProperties(host.get());
     ASSERT_TRUE(sheet);
-    SheetWindows::ShowTab(sheet, QStringLiteral("Provider"));
+    ConsoleSheetSteps::ShowTab(sheet, QStringLiteral("Provider"));
     Drive([](QWidget* w) {
         if (auto* add = w->findChild<QAbstractButton*>(QStringLiteral("IDC_REPLACE_ADD_0_1")))
             add->click();
