@@ -16,6 +16,7 @@
 struct UserCacheEntry;
 struct UserConsoleSheet;
 struct UserListRecord;
+struct NewUserRecord;
 class CAccessCDS;
 class CUserData;
 
@@ -178,6 +179,12 @@ private:
     // forwardings as the store has them; what the console refreshes.
     UINT RunRuleDesk(UserItem* item, bool redirection);
     void ExportClientSettings(UserItem* item);
+    // The node's wizards: a new user (what the console inserts) and the user-list export.
+    UINT RunNewUserWizard(FolderInsertion* out);
+    void RunExportWizard();
+    // Creates the user of the new-user wizard's record and lists it; what the console inserts.
+    UINT CreateNewUser(const NewUserRecord& record, FolderInsertion* out);
+    void CopyTemplateGroups(int templateId, int newUserId);
     // A fresh record of the user read for a command; null (the store's text shown) when the
     // store refused the read.
     std::unique_ptr<CUserData> ReadUser(UserItem* item);
