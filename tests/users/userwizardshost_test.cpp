@@ -249,7 +249,7 @@ protected:
         UserWizardsHostTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        fixture->Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '100', "NumberRangeEnd" = '199',
+        fixture->Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '010', "NumberRangeEnd" = '199',
             "MailServer" = ' mail.example.com ', "VoiceMailSenderAddress" = 'voicemail@example.com' WHERE "GlobalConfigID" = 1 RETURNING 1)"));
         everyone = Id(QStringLiteral(R"(INSERT INTO "groups" ("Name", "IsEveryoneGroup") VALUES ('Everyone', 1) RETURNING "GroupID")"));
         const int bundle = Id(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name") VALUES ('ISDN') RETURNING "PortBundleID")"));
@@ -508,6 +508,101 @@ TEST_P(NewUserHostTest, AFailedRelationCopyStillListsTheUserAndWarns)
         << boxes[0].toStdString();
     EXPECT_EQ(Names(), (QStringList{"Anna", "Zizo Dovaz", "Zora"})) << "the user that exists is listed";
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Zizo Dovaz')")), 1);
+}
+
+TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
+{
+    // SIP user IDs of other users, in another case.
+    for (const char* id : {"zizodovaz", "ZIZODOVAZ1"})
+        Id(QStringLiteral(R"(UPDATE "users" SET "SIPUserID" = ? WHERE "UserID" = ? RETURNING 1)"),
+           {QString::fromLatin1(id), AddUser(QStringLiteral("Sip %1").arg(QString::fromLatin1(id)))});
+    const HSCOPEITEM users = OpenUsers();
+    ASSERT_TRUE(users);
+    QStringList boxes;
+    QString sipDefault;
+    bool nextForOneDigit = true, nextForTwo = false;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard) {
+            if (auto* box = qobject_cast<QMessageBox*>(window))
+                boxes << box->text();
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+            return;
+        }
+        for (const char* name : {"...", "a@b", "Anna", "Zizo Dovaz"}) {
+            Type(window, IDC_NU_NAME, QString::fromLatin1(name));
+            Press(window, ID_WIZNEXT);
+        }
+        Press(window, ID_WIZNEXT);  // location
+        // Longer, outside, used, one digit shorter (No keeps the page), then the check button.
+        for (const char* number : {"1234", "200", "100", "12"}) {
+            Type(window, IDC_NU_NUMBER, QString::fromLatin1(number));
+            Press(window, ID_WIZNEXT);
+        }
+        Type(window, IDC_NU_NUMBER, QStringLiteral("123"));
+        Click(window, IDC_NU_CHECK);
+        // A number changed after a check is checked again.
+        Type(window, IDC_NU_NUMBER, QStringLiteral("100"));
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_NU_NUMBER, QStringLiteral("124"));
+        Press(window, ID_WIZNEXT);
+        Press(window, ID_WIZNEXT);  // public number
+        Click(window, IDC_NU_DEV_WINDOWS);
+        Click(window, IDC_NU_DEV_SIP);
+        Click(window, IDC_NU_DEV_DESK);
+        Press(window, ID_WIZNEXT);  // devices: SIP and desk phone
+        if (auto* id = qobject_cast<QLineEdit*>(PageControl(window, IDC_NU_SIP_ID)))
+            sipDefault = id->text();
+        Type(window, IDC_NU_SIP_ID, QStringLiteral("ZizoDovaz1"));
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_NU_SIP_ID, QStringLiteral("zizo dovaz"));
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_NU_SIP_ID, QStringLiteral("zd"));
+        Type(window, IDC_NU_SIP_NAME, QStringLiteral("zd"));
+        Type(window, IDC_NU_SIP_PASSWORD, QStringLiteral("pw"));
+        Type(window, IDC_NU_SIP_CONFIRM, QStringLiteral("pW"));
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_NU_SIP_CONFIRM, QStringLiteral("pw"));
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_NU_PIN, QStringLiteral("1"));
+        nextForOneDigit = Enabled(window, ID_WIZNEXT);
+        Type(window, IDC_NU_PIN, QStringLiteral("1a"));
+        nextForTwo = Enabled(window, ID_WIZNEXT);
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_NU_PIN, QStringLiteral("4711"));
+        Press(window, ID_WIZNEXT);
+        for (const char* mail : {"abc", "abc@", "zizo@example.com"}) {
+            Type(window, IDC_NU_EMAIL, QString::fromLatin1(mail));
+            Press(window, ID_WIZNEXT);
+        }
+        if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDCANCEL)))
+            cancel->click();
+    });
+    CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(users), QStringLiteral("New User..."));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(sipDefault, QStringLiteral("ZizoDovaz2")) << "unique over every user, without regard to case";
+    EXPECT_FALSE(nextForOneDigit);
+    EXPECT_TRUE(nextForTwo);
+    EXPECT_EQ(boxes, (QStringList{
+                         QStringLiteral("The name \"...\" holds no characters a user name may have. Please type another name."),
+                         QStringLiteral("The name must not contain any of the characters \\ / : * ? \" < > | @."),
+                         QStringLiteral("There is already a user named Anna. Please choose another name."),
+                         QStringLiteral("The number 1234 is longer than the server's internal numbers."),
+                         QStringLiteral("The number 200 lies outside the server's internal number range."),
+                         QStringLiteral("The number 100 is already in use."),
+                         QStringLiteral("The number 12 stands for the internal numbers 120 to 129. Use it?"),
+                         QStringLiteral("The number 123 is free."),
+                         QStringLiteral("The number 100 is already in use."),
+                         QStringLiteral("The SIP user ID ZizoDovaz1 is already used by another user."),
+                         QStringLiteral("The SIP user ID may contain printable ASCII characters only, without blanks and without \"@\"."),
+                         QStringLiteral("The password and its confirmation differ. Please type the password again."),
+                         QStringLiteral("The PIN may hold up to 16 digits and nothing else."),
+                         QStringLiteral("Please enter a valid e-mail address (name@domain)."),
+                         QStringLiteral("Please enter a valid e-mail address (name@domain)."),
+                     }))
+        << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Zizo Dovaz')")), 0) << "cancelled";
 }
 
 } // namespace
