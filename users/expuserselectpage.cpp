@@ -5,6 +5,9 @@
 #include "users/exportuserlistwizard.h"
 #include "users/userids.h"
 
+#include <QHeaderView>
+#include <QTreeView>
+
 namespace {
 constexpr int kImageSize = 16;
 constexpr int kImageGrowth = 4;
@@ -38,12 +41,9 @@ BOOL CExpUserSelectPage::OnInitDialog()
     }
     for (int c = 0; c < column; ++c)
         m_list.SetColumnWidth(c, kFitContents);
-    // The description column takes the rest of the list's width.
-    RECT client{};
-    m_list.GetClientRect(&client);
-    const int rest = (client.right - client.left) - m_list.GetColumnWidth(0) - m_list.GetColumnWidth(1);
-    if (m_list.GetColumnWidth(2) < rest)
-        m_list.SetColumnWidth(2, rest);
+    // The description column takes the rest of the list's width, also once the page is laid out.
+    if (QmfcListView* view = m_list.View())
+        view->reportView()->header()->setStretchLastSection(true);
     return result;
 }
 
