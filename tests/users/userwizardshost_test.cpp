@@ -1,6 +1,7 @@
 // The users node's wizards through the console host with the real module and a real store: the
 // user-list export and the new-user wizard from the node's menu.
 #include "servernodehostfixture.h"
+#include "../directory/pagedriving.h"
 #include "../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
@@ -24,54 +25,10 @@
 
 namespace {
 
-// A control of a sheet's pages (the pages are containers of their own).
-QWidget* PageControl(QWidget* window, int id)
-{
-    if (!window)
-        return nullptr;
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisibleTo(window))
-            return w;
-    return nullptr;
-}
-
-void Type(QWidget* window, int id, const QString& text)
-{
-    auto* edit = qobject_cast<QLineEdit*>(PageControl(window, id));
-    ASSERT_TRUE(edit) << id;
-    edit->setText(text);
-    qmfc::ProcessPending();
-}
-
-void Click(QWidget* window, int id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(PageControl(window, id));
-    ASSERT_TRUE(button) << id;
-    button->click();
-    qmfc::ProcessPending();
-}
-
-void SetCheck(QWidget* window, int id, bool checked)
-{
-    auto* box = qobject_cast<QCheckBox*>(PageControl(window, id));
-    ASSERT_TRUE(box) << id;
-    if (box->isChecked() != checked)
-        box->click();
-    qmfc::ProcessPending();
-}
-
 bool Enabled(QWidget* window, int id)
 {
     QWidget* w = qmfc::FindControl(window, id);
     return w && w->isEnabled();
-}
-
-void Press(QWidget* window, int id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
-    ASSERT_TRUE(button) << id;
-    button->click();
-    qmfc::ProcessPending();
 }
 
 QByteArray ReadAll(const QString& path)
@@ -192,12 +149,12 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
         window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/user-export-selection.png"));
         // Uncheck the group's row and the user's second number; the groups' toggle keeps the marks.
         CheckRows(window, [](const QString& n) { return n != QStringLiteral("300") && n != QStringLiteral("101"); });
-        Click(window, IDC_EXPUSER_GROUPS);
-        Click(window, IDC_EXPUSER_GROUPS);
+        Press(window, IDC_EXPUSER_GROUPS);
+        Press(window, IDC_EXPUSER_GROUPS);
         afterToggle = Rows(window);
-        Click(window, IDC_EXPUSER_FIRST_ONLY);
+        Press(window, IDC_EXPUSER_FIRST_ONLY);
         firstOnly = Rows(window);
-        Click(window, IDC_EXPUSER_FIRST_ONLY);
+        Press(window, IDC_EXPUSER_FIRST_ONLY);
         // No row checked: Next is off.
         CheckRows(window, [](const QString&) { return false; });
         nextWithNone = Enabled(window, ID_WIZNEXT);
@@ -260,11 +217,11 @@ protected:
         AddUser(QStringLiteral("Zora"));
     }
     // Drives the wizard through every page: the computer account, SIP, a generated PIN, the
-    // e-mail address; `location` when the list has no location page. The pages seen, by a control
-    // of each.
-    QStringList Drive(QWidget* window, bool location, const QString& templateUser = {}, const std::function<void()>& beforeFinish = {})
+    // e-mail address; `location`: the sheet has the location page. The pages seen, by a control
+    // of each, go into `seen`.
+    void Drive(QWidget* window, bool location, const QString& templateUser, const std::function<void()>& beforeFinish)
     {
-        QStringList seen;
+        seen.clear();
         const auto on = [&](int id, const char* name) {
             if (PageControl(window, id))
                 seen << QString::fromLatin1(name);
@@ -285,13 +242,13 @@ protected:
             publicShown = combo->currentText();
         Press(window, ID_WIZNEXT);
         on(IDC_NU_DEV_NONE, "devices");
-        Click(window, IDC_NU_DEV_SIP);
-        Click(window, IDC_NU_DEV_DESK);
+        Press(window, IDC_NU_DEV_SIP);
+        Press(window, IDC_NU_DEV_DESK);
         window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/new-user-devices.png"));
         Press(window, ID_WIZNEXT);
         on(IDC_NU_WIN_LOGON, "log-on");
-        SetCheck(window, IDC_NU_WIN_LOGON, true);
-        SetCheck(window, IDC_NU_PWD_LOGON, false);
+        Check(window, IDC_NU_WIN_LOGON, true);
+        Check(window, IDC_NU_PWD_LOGON, false);
         Type(window, IDC_NU_ACCOUNT, RunningAccount());
         Press(window, ID_WIZNEXT);
         on(IDC_NU_SIP_AUTH, "sip");
@@ -302,7 +259,7 @@ protected:
         Type(window, IDC_NU_SIP_CONFIRM, QStringLiteral("pw"));
         Press(window, ID_WIZNEXT);
         on(IDC_NU_PIN_GENERATE, "pin");
-        Click(window, IDC_NU_PIN_GENERATE);
+        Press(window, IDC_NU_PIN_GENERATE);
         if (auto* pin = qobject_cast<QLineEdit*>(PageControl(window, IDC_NU_PIN)))
             pinShown = pin->text();
         Press(window, ID_WIZNEXT);
@@ -316,7 +273,7 @@ protected:
         Press(window, ID_WIZNEXT);
         on(IDC_NU_TEMPLATE, "settings");
         if (!templateUser.isEmpty()) {
-            Click(window, IDC_NU_OPTION_COPY);
+            Press(window, IDC_NU_OPTION_COPY);
             if (auto* combo = qobject_cast<QComboBox*>(PageControl(window, IDC_NU_TEMPLATE))) {
                 templates.clear();
                 for (int i = 0; i < combo->count(); ++i)
@@ -327,7 +284,6 @@ protected:
         if (beforeFinish)
             beforeFinish();
         Press(window, ID_WIZFINISH);
-        return seen;
     }
     QStringList Names() const
     {
@@ -339,13 +295,16 @@ protected:
     int everyone = 0;
     QString publicShown, sipShown, pinShown, mailShown;
     QStringList templates;
-    // Runs the wizard from the all-users list; the texts of the message boxes shown.
-    QStringList RunFromUsers(HSCOPEITEM users, const QString& templateUser, const std::function<void()>& beforeFinish)
+    QStringList seen;
+    // Runs the wizard from a users list (the pages seen in `seen`); the texts of the message
+    // boxes shown.
+    QStringList RunFromUsers(HSCOPEITEM users, const QString& templateUser, const std::function<void()>& beforeFinish,
+                             bool location = true)
     {
         QStringList boxes;
         qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
             if (kind == qmfc::ModalKind::Wizard) {
-                Drive(window, true, templateUser, beforeFinish);
+                Drive(window, location, templateUser, beforeFinish);
                 return;
             }
             if (auto* box = qobject_cast<QMessageBox*>(window))
@@ -385,21 +344,7 @@ TEST_P(NewUserHostTest, EveryPageThenFinishCreatesTheUser)
 {
     const HSCOPEITEM users = OpenUsers();
     ASSERT_TRUE(users);
-    QStringList seen;
-    QStringList boxes;
-    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (kind == qmfc::ModalKind::Wizard) {
-            seen = Drive(window, true);
-        } else {
-            if (auto* box = qobject_cast<QMessageBox*>(window))
-                boxes << box->text();
-            if (auto* dialog = qobject_cast<QDialog*>(window))
-                dialog->reject();
-        }
-    });
-    CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(users), QStringLiteral("New User..."));
-    QApplication::processEvents();
-    qmfc::SetModalDriver(nullptr);
+    const QStringList boxes = RunFromUsers(users, {}, {});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(seen, (QStringList{"name", "location", "number", "public", "devices", "log-on", "sip", "pin", "voicemail", "rights",
                                  "features", "settings"}))
@@ -449,16 +394,7 @@ TEST_P(NewUserHostTest, OnALocationsListTheLocationIsPresetAndTheAllUsersListFol
     ASSERT_TRUE(list);
     host->SelectScopeItem(list);
     QApplication::processEvents();
-    QStringList seen;
-    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (kind == qmfc::ModalKind::Wizard)
-            seen = Drive(window, false);
-        else if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
-    });
-    CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(list), QStringLiteral("New User..."));
-    QApplication::processEvents();
-    qmfc::SetModalDriver(nullptr);
+    RunFromUsers(list, {}, {}, false);
     EXPECT_FALSE(seen.contains(QStringLiteral("location"))) << seen.join(u'|').toStdString();
     EXPECT_EQ(Names(), (QStringList{"Zizo Dovaz"}));
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT "LocationID" FROM "users" WHERE "Name" = 'Zizo Dovaz')")), berlin);
@@ -540,16 +476,16 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
             Press(window, ID_WIZNEXT);
         }
         Type(window, IDC_NU_NUMBER, QStringLiteral("123"));
-        Click(window, IDC_NU_CHECK);
+        Press(window, IDC_NU_CHECK);
         // A number changed after a check is checked again.
         Type(window, IDC_NU_NUMBER, QStringLiteral("100"));
         Press(window, ID_WIZNEXT);
         Type(window, IDC_NU_NUMBER, QStringLiteral("124"));
         Press(window, ID_WIZNEXT);
         Press(window, ID_WIZNEXT);  // public number
-        Click(window, IDC_NU_DEV_WINDOWS);
-        Click(window, IDC_NU_DEV_SIP);
-        Click(window, IDC_NU_DEV_DESK);
+        Press(window, IDC_NU_DEV_WINDOWS);
+        Press(window, IDC_NU_DEV_SIP);
+        Press(window, IDC_NU_DEV_DESK);
         Press(window, ID_WIZNEXT);  // devices: SIP and desk phone
         if (auto* id = qobject_cast<QLineEdit*>(PageControl(window, IDC_NU_SIP_ID)))
             sipDefault = id->text();
