@@ -56,18 +56,7 @@ protected:
         Id(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING "InternalNumberID")"),
            {number, userId});
     }
-    HSCOPEITEM OpenUsers()
-    {
-        HSCOPEITEM server = 0;
-        OpenServer(&server);
-        for (HSCOPEITEM c : host->ChildItems(server))
-            if (host->ScopeText(c) == QStringLiteral("Users")) {
-                host->SelectScopeItem(c);
-                QApplication::processEvents();
-                return c;
-            }
-        return 0;
-    }
+    HSCOPEITEM OpenUsers() { return OpenServerChild(QStringLiteral("Users")); }
     // Runs a command of the node's menu; `drive` gets the wizard window. File dialogs and message
     // boxes are cancelled.
     void RunWizard(HSCOPEITEM node, const QString& menuText, const std::function<void(QWidget*)>& drive)
@@ -371,16 +360,11 @@ TEST_P(NewUserHostTest, EveryPageThenFinishCreatesTheUser)
 TEST_P(NewUserHostTest, OnALocationsListTheLocationIsPresetAndTheAllUsersListFollows)
 {
     const int berlin = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
-    HSCOPEITEM server = 0;
-    OpenServer(&server);
-    HSCOPEITEM all = 0;
-    for (HSCOPEITEM c : host->ChildItems(server))
-        if (host->ScopeText(c) == QStringLiteral("Users"))
-            all = c;
-    ASSERT_TRUE(all);
     // The all-users list is read before the user is made.
-    host->SelectScopeItem(all);
-    QApplication::processEvents();
+    const HSCOPEITEM all = OpenUsers();
+    ASSERT_TRUE(all);
+    HSCOPEITEM server = 0;
+    host->GetParentItem(all, &server, nullptr);
     HSCOPEITEM list = 0;
     for (HSCOPEITEM c : host->ChildItems(server))
         if (host->ScopeText(c) == QStringLiteral("Locations")) {
