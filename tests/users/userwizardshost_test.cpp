@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -78,16 +79,22 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Stores, UserWizardsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 
-// The model of the selection list (through Qt: the list's classes live in the module).
-QAbstractItemModel* RowModel(QWidget* window)
+// The view of the selection list (through Qt: the list's classes live in the module).
+QAbstractItemView* RowView(QWidget* window)
 {
     QWidget* list = PageControl(window, IDC_EXPUSER_ROWS);
     if (!list)
         return nullptr;
     for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
         if (view->isVisibleTo(list))
-            return view->model();
+            return view;
     return nullptr;
+}
+
+QAbstractItemModel* RowModel(QWidget* window)
+{
+    QAbstractItemView* view = RowView(window);
+    return view ? view->model() : nullptr;
 }
 
 // The rows of the selection list, top first: name|number, and "x" when checked.
@@ -127,7 +134,7 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
     ASSERT_TRUE(users);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("users.csv"));
-    QStringList first, afterToggle, firstOnly;
+    QStringList first, afterToggle, firstOnly, spaced;
     bool nextWithNone = true, nextWithOne = false;
     QString failedResult, failedLine, doneResult, doneLine;
     bool cancelOff = false;
@@ -136,6 +143,18 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
         Press(window, ID_WIZNEXT);  // welcome
         first = Rows(window);
         window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/user-export-selection.png"));
+        // The space key sets every selected row to the inverse of the first selected one.
+        CheckRows(window, [](const QString& n) { return n != QStringLiteral("200"); });
+        if (QAbstractItemView* view = RowView(window)) {
+            view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            for (int press = 0; press < 2; ++press) {
+                QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QApplication::sendEvent(view, &space);
+                qmfc::ProcessPending();
+                spaced << Rows(window).join(u',');
+            }
+        }
         // Uncheck the group's row and the user's second number; the groups' toggle keeps the marks.
         CheckRows(window, [](const QString& n) { return n != QStringLiteral("300") && n != QStringLiteral("101"); });
         Press(window, IDC_EXPUSER_GROUPS);
@@ -166,6 +185,8 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
     });
     // Users first, then groups, each new row on top.
     EXPECT_EQ(first, (QStringList{"Anna|300|x", "Fax|200|x", "Anna (2)|101|x", "Anna|100|x"}));
+    EXPECT_EQ(spaced, (QStringList{"Anna|300|x,Fax|200|x,Anna (2)|101|x,Anna|100|x", "Anna|300|x,Fax|200,Anna (2)|101,Anna|100|x"}))
+        << spaced.join(u' ').toStdString();
     EXPECT_EQ(afterToggle, (QStringList{"Anna|300", "Fax|200|x", "Anna (2)|101", "Anna|100|x"}));
     EXPECT_EQ(firstOnly, (QStringList{"Anna|300", "Fax|200|x", "Anna|100|x"}));
     EXPECT_FALSE(nextWithNone);
