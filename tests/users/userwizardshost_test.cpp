@@ -5,6 +5,7 @@
 #include "../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/storeclient/cmsession.h"
 #include "users/userids.h"
 
 #include <QAbstractButton>
@@ -457,6 +458,9 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
     for (const char* id : {"zizodovaz", "ZIZODOVAZ1"})
         Id(QStringLiteral(R"(UPDATE "users" SET "SIPUserID" = ? WHERE "UserID" = ? RETURNING 1)"),
            {QString::fromLatin1(id), AddUser(QStringLiteral("Sip %1").arg(QString::fromLatin1(id)))});
+    // Anna's PIN, kept as the store keeps it: a keyed hash.
+    Id(QStringLiteral(R"(UPDATE "users" SET "PINHash" = ? WHERE "Name" = 'Anna' RETURNING 1)"),
+       {fixture->RawSession()->PinHash(QStringLiteral("4711"))});
     const HSCOPEITEM users = OpenUsers();
     ASSERT_TRUE(users);
     QStringList boxes;
@@ -510,8 +514,10 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
         Type(window, IDC_NU_PIN, QStringLiteral("1a"));
         nextForTwo = Enabled(window, ID_WIZNEXT);
         Press(window, ID_WIZNEXT);
-        Type(window, IDC_NU_PIN, QStringLiteral("4711"));
-        Press(window, ID_WIZNEXT);
+        for (const char* pin : {"4711", "4712"}) {
+            Type(window, IDC_NU_PIN, QString::fromLatin1(pin));
+            Press(window, ID_WIZNEXT);
+        }
         for (const char* mail : {"abc", "abc@", "zizo@example.com"}) {
             Type(window, IDC_NU_EMAIL, QString::fromLatin1(mail));
             Press(window, ID_WIZNEXT);
@@ -539,6 +545,7 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
                          QStringLiteral("The SIP user ID may contain printable ASCII characters only, without blanks and without \"@\"."),
                          QStringLiteral("The password and its confirmation differ. Please type the password again."),
                          QStringLiteral("The PIN may hold up to 16 digits and nothing else."),
+                         QStringLiteral("The PIN is already used by another user."),
                          QStringLiteral("Please enter a valid e-mail address (name@domain)."),
                          QStringLiteral("Please enter a valid e-mail address (name@domain)."),
                      }))
