@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/dataexchange.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "store/accesscds.h"
+#include "users/internalnumbercheck.h"
 
 BEGIN_MESSAGE_MAP(CNewGroupWizardNumberPage, CPropertyPage)
 ON_EN_CHANGE(IDC_NEW_GROUP_NUMBER, &CNewGroupWizardNumberPage::OnNumberChange)
@@ -42,11 +43,7 @@ BOOL CNewGroupWizardNumberPage::OnSetActive()
 
 CString CNewGroupWizardNumberPage::DigitsOnly(const CString& text)
 {
-    QString digits;
-    for (QChar c : text.q())
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    return CString(digits);
+    return InternalNumberCheck::DigitsOnly(text);
 }
 
 void CNewGroupWizardNumberPage::UpdateCheckButton()
@@ -89,15 +86,7 @@ void CNewGroupWizardNumberPage::OnNextFree()
 
 UINT CNewGroupWizardNumberPage::CheckNumber(CAccessCDS* access, const CString& number)
 {
-    if (!access)
-        return 0;
-    if (number.GetLength() > access->GetNumberRangeLength())
-        return IDS_NUMBER_TOO_LONG;
-    if (!access->IsInNumberRange(number.GetString()))
-        return IDS_NUMBER_OUT_OF_RANGE;
-    if (!access->IsNewInternalNumberValid(number.GetString()))
-        return IDS_NUMBER_TAKEN;
-    return 0;
+    return InternalNumberCheck::Refusal(access, number);
 }
 
 void CNewGroupWizardNumberPage::FocusNumber()

@@ -53,10 +53,9 @@ int CRelationData::Load(int ownerId)
     if (!Access)
         return 0;
     std::vector<SignalRelationRecord> rows;
-    if (OwnerKind == 2)
-        Access->GetGroupSignalRelations(ownerId, &rows);
-    else
-        Access->GetUserSignalRelations(ownerId, &rows);
+    const BOOL read = OwnerKind == 2 ? Access->GetGroupSignalRelations(ownerId, &rows) : Access->GetUserSignalRelations(ownerId, &rows);
+    if (!read)
+        return kReadFailed;
     const auto isOwner = [&](int id, int siteId, int kind) { return id == OwnerID && kind == OwnerKind && IsLocalSite(siteId); };
     for (const SignalRelationRecord& r : rows) {
         if (r.RelationKind != 1 && r.RelationKind != 2)

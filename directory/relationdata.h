@@ -15,7 +15,9 @@ class CRelationData {
 public:
     CRelationData(CAccessServer* access, BOOL ownerIsUser);
 
-    // Reads the owner's relations; 0 (also without an access object).
+    // Reads the owner's relations; 0 (also without an access object), or kReadFailed when the
+    // store could not be read (its text is the access object's last error).
+    static constexpr int kReadFailed = 1;
     int Load(int ownerId);
     // Forgets every party and reads the owner's relations again (after a save).
     int Reload();

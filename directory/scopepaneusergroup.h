@@ -23,6 +23,7 @@ public:
     const CString& Name() const { return m_name; }
     BOOL IsEveryone() const { return m_everyone; }
     void SetEveryone(BOOL everyone) { m_everyone = everyone; }
+    bool TakesEveryUser() const override { return m_everyone != FALSE; }
     CAccessCDS* Access() const;
     bool CanWrite() const;
     bool SheetOpen() const { return m_sheet && m_sheet->IsOpen(); }

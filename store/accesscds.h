@@ -699,8 +699,9 @@ public:
     int DeleteUserSignalRelation(int userId, int sigRelId);
     int DeleteGroupSignalRelation(int groupId, int sigRelId);
     // The relations the user or group owns or is signalled by, read from the store.
-    void GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out);
-    void GetGroupSignalRelations(int groupId, std::vector<SignalRelationRecord>* out);
+    // FALSE when the store could not be read (last error set).
+    BOOL GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out);
+    BOOL GetGroupSignalRelations(int groupId, std::vector<SignalRelationRecord>* out);
     // The party's name (kind 1 user, 2 group; site 0 or the local site: this server's), cut to
     // bufferSize - 1 characters; empty when unknown.
     void GetPartyName(int id, int siteId, int kind, wchar_t* buffer, int bufferSize);
@@ -829,7 +830,7 @@ private:
     int DeleteRelation(int sigRelId);
     void StoreRelation(SignalRelationRecord* record, BOOL groupOwner);
     void ReadRelationCache();
-    void ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out);
+    BOOL ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out);
     void IndexPartyList(int index, const ZConfigStore::CMValueList& list, bool external);
     ZConfigStore::ZUsers::CMGroupEnum m_groupEnum;
     ZConfigStore::ZUsers::CMGroupAdminView1PrimaryCollection m_groupView;

@@ -245,12 +245,12 @@ int CAccessCDS::DeleteGroupSignalRelation(int, int sigRelId)
 
 // ---- one party's relations ----
 
-void CAccessCDS::ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out)
+BOOL CAccessCDS::ReadPartyRelations(int partyId, BOOL group, std::vector<SignalRelationRecord>* out)
 {
     if (!out)
-        return;
+        return FALSE;
     out->clear();
-    CaptureStandard([&] {
+    return CaptureStandard([&] {
         EnsureAdminFacade();
         const ZUsers::CMSignalRelationPrimaryCollection rows =
             group ? m_adminFacade.GetGroupSignalRelations(partyId, true) : m_adminFacade.GetUsersSignalRelations(partyId, true);
@@ -259,14 +259,14 @@ void CAccessCDS::ReadPartyRelations(int partyId, BOOL group, std::vector<SignalR
     });
 }
 
-void CAccessCDS::GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out)
+BOOL CAccessCDS::GetUserSignalRelations(int userId, std::vector<SignalRelationRecord>* out)
 {
-    ReadPartyRelations(userId, FALSE, out);
+    return ReadPartyRelations(userId, FALSE, out);
 }
 
-void CAccessCDS::GetGroupSignalRelations(int groupId, std::vector<SignalRelationRecord>* out)
+BOOL CAccessCDS::GetGroupSignalRelations(int groupId, std::vector<SignalRelationRecord>* out)
 {
-    ReadPartyRelations(groupId, TRUE, out);
+    return ReadPartyRelations(groupId, TRUE, out);
 }
 
 // ---- party names ----

@@ -16,6 +16,7 @@
 struct UserCacheEntry;
 struct UserConsoleSheet;
 struct UserListRecord;
+struct NewUserRecord;
 class CAccessCDS;
 class CUserData;
 
@@ -184,6 +185,12 @@ private:
     // The relations sheet over the user's relations read for it.
     void RunRelationSheet(UserItem* item);
     BOOL RunDirectoryCommand(int userId, BOOL second);
+    // The node's wizards: a new user (what the console inserts) and the user-list export.
+    UINT RunNewUserWizard(FolderInsertion* out);
+    void RunExportWizard();
+    // Creates the user of the new-user wizard's record and lists it; what the console inserts.
+    UINT CreateNewUser(const NewUserRecord& record, FolderInsertion* out);
+    void CopyTemplateGroups(int templateId, int newUserId);
     // A fresh record of the user read for a command; null (the store's text shown) when the
     // store refused the read.
     std::unique_ptr<CUserData> ReadUser(UserItem* item);

@@ -259,9 +259,13 @@ DWORD CUserFolder::GetToolbarState(LPARAM item)
 UINT CUserFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
 {
     UINT result = CFolder::OnCommand(item, command, out);
-    if (item == 0)
-        // The new-user and export wizards come with their own work; a new user needs right 1.
+    if (item == 0) {
+        if (command == ID_NEW_USER)
+            return result | RunNewUserWizard(out);
+        if (command == ID_EXPORT_USER_LIST)
+            RunExportWizard();
         return result;
+    }
     UserItem* it = ItemOf(item);
     if (!it || !it->visible || !it->entry || !it->entry->row || !Access())
         return result;

@@ -1,10 +1,11 @@
 #pragma once
 // Driving the pages of a wizard or sheet in a test: a visible control by id, typing into an edit,
-// pressing a button, each followed by the queued work it causes.
+// ticking a box, pressing a button, each followed by the queued work it causes.
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/wnd.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QString>
 #include <gtest/gtest.h>
@@ -33,5 +34,14 @@ inline void Press(QWidget* window, int id)
         button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id));
     ASSERT_TRUE(button) << id;
     button->click();
+    qmfc::ProcessPending();
+}
+
+inline void Check(QWidget* window, int id, bool on)
+{
+    auto* box = qobject_cast<QCheckBox*>(PageControl(window, id));
+    ASSERT_TRUE(box) << id;
+    if (box->isChecked() != on)
+        box->click();
     qmfc::ProcessPending();
 }

@@ -489,8 +489,9 @@ bool QmfcListView::eventFilter(QObject* watched, QEvent* event)
         NMLVKEYDOWN nm;
         nm.hdr.code = LVN_KEYDOWN;
         nm.wVKey = static_cast<WORD>(virtualKeyOf(static_cast<QKeyEvent*>(event)));
-        if (nm.wVKey)
-            notify(&nm.hdr);
+        // An owner that answers -1 has handled the key itself (the space key of a check list).
+        if (nm.wVKey && notify(&nm.hdr) == -1)
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -140,3 +140,16 @@ void ServerNodeHostFixture::OpenServer(HSCOPEITEM* server)
     ASSERT_TRUE(host->ExpandScope(*server));
     host->SelectScopeItem(*server);
 }
+
+HSCOPEITEM ServerNodeHostFixture::OpenServerChild(const QString& text)
+{
+    HSCOPEITEM server = 0;
+    OpenServer(&server);
+    for (HSCOPEITEM c : host->ChildItems(server))
+        if (host->ScopeText(c) == text) {
+            host->SelectScopeItem(c);
+            QApplication::processEvents();
+            return c;
+        }
+    return 0;
+}

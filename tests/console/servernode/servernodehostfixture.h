@@ -24,6 +24,8 @@ protected:
     // Opens a console that lists server "pbx", expands and selects its node; check with
     // ASSERT_NO_FATAL_FAILURE.
     void OpenServer(HSCOPEITEM* server);
+    // Opens server "pbx" and shows its child of that text; 0 when it has none.
+    HSCOPEITEM OpenServerChild(const QString& text);
     // Runs the event loop for `ms`, or until the first question when `questions` is given.
     static void RunEvents(int ms, const QStringList* questions = nullptr);
 
