@@ -365,6 +365,10 @@ void CUserFolder::ReloadUsers()
     auto next = m_items.begin();
     UserCacheEntry* entry = nullptr;
     if (server && access) {
+        // Forwarding targets by name: one map of every user's and group's numbers, filled as the
+        // rows come, then one look-up per forwarding.
+        m_owners.Clear();
+        m_owners.Reserve(m_items.size());
         for (BOOL more = server->ReadFirstUser(&entry, static_cast<int>(m_folderKind), m_folderId); more && entry;
              more = server->ReadNextUser(&entry)) {
             UserItem* item;
@@ -380,15 +384,9 @@ void CUserFolder::ReloadUsers()
             item->userId = entry->row->UserID;
             server->AddUserRef(item->userId);
             IndexItem(item);
+            m_owners.Add(entry->row->InternalNumbers, entry->row->Name);
             ++m_count;
         }
-        // Forwarding targets by name: one map of every user's and group's numbers, then one look-up
-        // per forwarding.
-        m_owners.Clear();
-        m_owners.Reserve(static_cast<size_t>(m_count));
-        for (const UserItem& item : m_items)
-            if (item.visible && item.entry && item.entry->row)
-                m_owners.Add(item.entry->row->InternalNumbers, item.entry->row->Name);
         GroupListRecord* group = nullptr;
         for (BOOL more = access->GetFirstGroup(&group); more && group; more = access->GetNextGroup(&group)) {
             m_owners.Add(group->GroupNumbers, group->Name);
