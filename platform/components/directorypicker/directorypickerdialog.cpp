@@ -1,5 +1,6 @@
 #include "platform/components/directorypicker/directorypickerdialog.h"
 
+#include "platform/components/directorypicker/directoryentrymodel.h"
 #include "platform/components/directorypicker/directorypickerids.h"
 #include "platform/mfc/cstring.h"
 
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,20 +28,12 @@ CDirectoryPickerDialog::CDirectoryPickerDialog(std::vector<CDirectoryList::Entry
     std::erase_if(entries, [&filter](const CDirectoryList::Entry& e) { return !filter.match(e.name).hasMatch(); });
     m_entries = std::move(entries);
 
-    const QString kinds[] = {Text(IDS_DIRPICK_KIND_USER), Text(IDS_DIRPICK_KIND_GROUP),
-                             Text(IDS_DIRPICK_KIND_PHONEBOOK), Text(IDS_DIRPICK_KIND_PERSONAL)};
-    m_model = new QStandardItemModel(static_cast<int>(m_entries.size()), 3, this);
-    m_model->setHorizontalHeaderLabels({Text(IDS_DIRPICK_NAME), Text(IDS_DIRPICK_NUMBER), Text(IDS_DIRPICK_KIND)});
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const CDirectoryList::Entry& e = m_entries[i];
-        const int row = static_cast<int>(i);
-        m_model->setItem(row, 0, new QStandardItem(e.name));
-        m_model->setItem(row, 1, new QStandardItem(e.number));
-        m_model->setItem(row, 2, new QStandardItem(kinds[e.kind]));
-    }
-
+    auto* model = new CDirectoryEntryModel(
+        m_entries, {Text(IDS_DIRPICK_NAME), Text(IDS_DIRPICK_NUMBER), Text(IDS_DIRPICK_KIND)},
+        {Text(IDS_DIRPICK_KIND_USER), Text(IDS_DIRPICK_KIND_GROUP), Text(IDS_DIRPICK_KIND_PHONEBOOK), Text(IDS_DIRPICK_KIND_PERSONAL)},
+        this);
     m_proxy = new QSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
+    m_proxy->setSourceModel(model);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
     // The search looks at names and numbers.

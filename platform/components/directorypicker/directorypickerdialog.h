@@ -7,7 +7,6 @@
 
 class QLineEdit;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
 
 class CDirectoryPickerDialog : public QDialog {
@@ -27,6 +26,5 @@ private:
     const CDirectoryList::Entry* m_picked = nullptr;
     QLineEdit* m_search = nullptr;
     QTableView* m_view = nullptr;
-    QStandardItemModel* m_model = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
 };
