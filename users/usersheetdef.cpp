@@ -25,6 +25,12 @@ struct UserConsoleSheetData : UserSheetData {
     std::unique_ptr<CRelationData> relations;
 };
 
+// The relation data the console sheet read with the user.
+CRelationData* ConsoleRelations(UserSheetData& d)
+{
+    return static_cast<UserConsoleSheetData&>(d).relations.get();
+}
+
 CString UserName(const UserCacheEntry* entry, const CUserData* user)
 {
     if (user && !user->Name.IsEmpty()) return user->Name;
@@ -70,21 +76,8 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                                page->SetData(d.user, d.access, d.folder);
                                                return page;
                                            }),
-        UserSheetPage<CUserPropertiesRelation>(
-            IDD_USER_RELATIONS,
-            [](UserSheetData& d) {
-                auto* page = new CUserPropertiesRelation;
-                std::vector<int> loose;
-                d.access->GetLooseConnectedSiteIDs(&loose);
-                page->SetData(static_cast<UserConsoleSheetData&>(d).relations.get(), d.access->GetLocalSiteID(), loose);
-                return page;
-            },
-            [](CUserPropertiesRelation& page, UserSheetData&) {
-                page.Collect();
-                return true;
-            }),
-        CUserPropertiesMgrSecretary::PageDef(
-            [](UserSheetData& d) { return static_cast<UserConsoleSheetData&>(d).relations.get(); }),
+        CUserPropertiesRelation::PageDef(&ConsoleRelations),
+        CUserPropertiesMgrSecretary::PageDef(&ConsoleRelations),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
                                            [](UserSheetData& d) {
