@@ -472,4 +472,23 @@ TEST_P(RemoveMgrSecretaryTest, AFailedManagerSaveChangesNothingElse)
     EXPECT_FALSE(relations.Members[0].Removed);
 }
 
+TEST(RemoveManagerSecretaryOptions, RemoveFirstNameKeyMovesTheOthersUp)
+{
+    struct Case {
+        std::vector<const wchar_t*> before;
+        QStringList after;
+    };
+    for (const Case& c : {Case{{}, {}}, Case{{L"A"}, {""}}, Case{{L"A", L"B", L"C"}, {"B", "C", ""}}}) {
+        CUserData user;
+        user.SetNameKeyCount(static_cast<int>(c.before.size()));
+        for (std::size_t i = 0; i < c.before.size(); ++i)
+            user.NameKeys[i]->Title = c.before[i];
+        CRemoveManagerSecretaryOptions::RemoveFirstNameKey(&user);
+        QStringList titles;
+        for (int i = 0; i < user.NameKeyCount; ++i)
+            titles << user.NameKeys[static_cast<std::size_t>(i)]->Title.q();
+        EXPECT_EQ(titles, c.after) << c.before.size();
+    }
+}
+
 } // namespace
