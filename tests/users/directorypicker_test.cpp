@@ -50,20 +50,14 @@ public:
 private:
     void Step()
     {
+        if (AcceptShownFileDialog(filePath))
+            return;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible())
                 continue;
             if (auto* box = qobject_cast<QMessageBox*>(top)) {
                 boxes << box->text();
                 box->accept();
-                return;
-            }
-            if (auto* files = qobject_cast<QFileDialog*>(top)) {
-                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(filePath);
-                else
-                    files->selectFile(filePath);
-                QMetaObject::invokeMethod(files, "accept");
                 return;
             }
             auto* dialog = qobject_cast<QDialog*>(top);

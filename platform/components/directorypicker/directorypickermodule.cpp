@@ -13,11 +13,11 @@
 
 namespace {
 
-QString ModuleFolder()
+QFileInfo ModuleFile()
 {
     Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&ModuleFolder), &info);
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    dladdr(reinterpret_cast<void*>(&ModuleFile), &info);
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname));
 }
 
 bool LoadRegistryScript(UINT id, QString* script)
@@ -36,12 +36,11 @@ void Start()
         return;
     started = true;
     CAtlModule& module = CAtlModule::Instance();
-    Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&ModuleFolder), &info);
-    module.SetModulePath(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath());
+    const QFileInfo file = ModuleFile();
+    module.SetModulePath(file.absoluteFilePath());
     module.SetScriptLoader(&LoadRegistryScript);
     static std::unique_ptr<CResourceLibrary> resources =
-        CResourceLibrary::Open(QDir(ModuleFolder()).filePath(QStringLiteral("libquadrel_res.so")));
+        CResourceLibrary::Open(QDir(file.absolutePath()).filePath(QStringLiteral("libquadrel_res.so")));
     if (resources)
         CResourceLibrary::SetCurrent(resources.get());
 }
