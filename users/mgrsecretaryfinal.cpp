@@ -45,16 +45,16 @@ BOOL CMgrSecretaryFinal::OnSetActive()
     lines.push_back(text);
     text.FormatMessage(IDS_MSW_LINE_SECRETARY, m_secretary ? m_secretary->Name.GetString() : L"");
     lines.push_back(text);
-    if (m_forwarding)
+    if (m_choices.forwarding)
         lines.push_back(LoadText(IDS_MSW_LINE_FORWARDING));
-    if (m_voicemail)
+    if (m_choices.voicemail)
         lines.push_back(LoadText(IDS_MSW_LINE_VOICEMAIL));
-    if (m_nameKeys)
+    if (m_choices.nameKeys)
         lines.push_back(LoadText(IDS_MSW_LINE_NAME_KEYS));
-    if (m_skin && !m_skinsEqual)
+    if (m_choices.skin && !m_skinsEqual)
         lines.push_back(LoadText(m_managerToSecretary ? IDS_MSW_LINE_SKIN_TO_SECRETARY : IDS_MSW_LINE_SKIN_TO_MANAGER));
     m_relationsLine = -1;
-    if (m_relations) {
+    if (m_choices.relations) {
         m_relationsLine = static_cast<int>(lines.size());
         lines.push_back(LoadText(IDS_MSW_LINE_RELATIONS));
     }

@@ -2,6 +2,7 @@
 // CMgrSecretaryFinal: the pairing wizard's summary, one line per change; Finish makes the changes
 // step by step and marks each line as it is done.
 #include "platform/mfc/ui/propertypage.h"
+#include "users/mgrsecretaryintro.h"
 #include "platform/mfc/ui/static.h"
 
 class CUserData;
@@ -19,11 +20,7 @@ public:
     BOOL OnWizardFinish() override;
 
     // The choices of the intro page and, for the skin, of the skin page.
-    BOOL m_skin = FALSE;
-    BOOL m_nameKeys = FALSE;
-    BOOL m_forwarding = FALSE;
-    BOOL m_voicemail = FALSE;
-    BOOL m_relations = FALSE;
+    MgrSecretaryChoices m_choices{FALSE, FALSE, FALSE, FALSE, FALSE};
     BOOL m_skinsEqual = FALSE;
     BOOL m_managerToSecretary = TRUE;
     // The step machine's state: 0 at each Finish, 5 after a full run.

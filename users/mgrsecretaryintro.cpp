@@ -9,17 +9,18 @@ CMgrSecretaryIntro::CMgrSecretaryIntro() : CPropertyPage(IDD_MSW_INTRO, 0, IDS_M
 void CMgrSecretaryIntro::DoDataExchange(CDataExchange* pDX)
 {
     CPropertyPage::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_MSW_SKIN, m_skin);
-    DDX_Check(pDX, IDC_MSW_NAME_KEYS, m_nameKeys);
-    DDX_Check(pDX, IDC_MSW_FORWARDING, m_forwarding);
-    DDX_Check(pDX, IDC_MSW_VOICEMAIL, m_voicemail);
-    DDX_Check(pDX, IDC_MSW_RELATIONS, m_relations);
+    DDX_Check(pDX, IDC_MSW_SKIN, m_choices.skin);
+    DDX_Check(pDX, IDC_MSW_NAME_KEYS, m_choices.nameKeys);
+    DDX_Check(pDX, IDC_MSW_FORWARDING, m_choices.forwarding);
+    DDX_Check(pDX, IDC_MSW_VOICEMAIL, m_choices.voicemail);
+    DDX_Check(pDX, IDC_MSW_RELATIONS, m_choices.relations);
 }
 
 void CMgrSecretaryIntro::UpdateButtons()
 {
     UpdateData(TRUE);
-    const bool any = m_skin || m_nameKeys || m_forwarding || m_voicemail || m_relations;
+    const MgrSecretaryChoices& c = m_choices;
+    const bool any = c.skin || c.nameKeys || c.forwarding || c.voicemail || c.relations;
     if (CPropertySheet* sheet = GetSheet())
         sheet->SetWizardButtons(any ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
 }

@@ -4,6 +4,15 @@
 
 class MgrSecretaryWizard;
 
+// The changes the pairing wizard makes.
+struct MgrSecretaryChoices {
+    BOOL skin = FALSE;
+    BOOL nameKeys = TRUE;
+    BOOL forwarding = TRUE;
+    BOOL voicemail = TRUE;
+    BOOL relations = TRUE;
+};
+
 class CMgrSecretaryIntro : public CPropertyPage {
 public:
     CMgrSecretaryIntro();
@@ -12,11 +21,7 @@ public:
     LRESULT OnWizardNext() override;
     LRESULT OnWizardBack() override;
 
-    BOOL m_skin = FALSE;
-    BOOL m_nameKeys = TRUE;
-    BOOL m_forwarding = TRUE;
-    BOOL m_voicemail = TRUE;
-    BOOL m_relations = TRUE;
+    MgrSecretaryChoices m_choices;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

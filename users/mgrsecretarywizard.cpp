@@ -83,14 +83,10 @@ int MgrSecretaryWizard::NextPage(UINT current)
         }
         return IDD_MSW_INTRO;
     case IDD_MSW_INTRO:
-        m_final.m_skin = m_intro.m_skin;
-        m_final.m_nameKeys = m_intro.m_nameKeys;
-        m_final.m_forwarding = m_intro.m_forwarding;
-        m_final.m_voicemail = m_intro.m_voicemail;
-        m_final.m_relations = m_intro.m_relations;
-        return m_final.m_nameKeys ? IDD_MSW_NAME_KEYS : m_final.m_skin ? IDD_MSW_SKIN : IDD_MSW_FINAL;
+        m_final.m_choices = m_intro.m_choices;
+        return m_final.m_choices.nameKeys ? IDD_MSW_NAME_KEYS : m_final.m_choices.skin ? IDD_MSW_SKIN : IDD_MSW_FINAL;
     case IDD_MSW_NAME_KEYS:
-        return m_final.m_skin ? IDD_MSW_SKIN : IDD_MSW_FINAL;
+        return m_final.m_choices.skin ? IDD_MSW_SKIN : IDD_MSW_FINAL;
     case IDD_MSW_SKIN:
         m_final.m_skinsEqual = m_skin.m_skinsEqual;
         m_final.m_managerToSecretary = m_skin.m_managerToSecretary;
@@ -105,9 +101,9 @@ int MgrSecretaryWizard::PreviousPage(UINT current)
     switch (current) {
     case IDD_MSW_INTRO: return IDD_MSW_SELECT;
     case IDD_MSW_NAME_KEYS: return IDD_MSW_INTRO;
-    case IDD_MSW_SKIN: return m_final.m_nameKeys ? IDD_MSW_NAME_KEYS : IDD_MSW_INTRO;
+    case IDD_MSW_SKIN: return m_final.m_choices.nameKeys ? IDD_MSW_NAME_KEYS : IDD_MSW_INTRO;
     case IDD_MSW_FINAL:
-        return m_final.m_skin ? IDD_MSW_SKIN : m_final.m_nameKeys ? IDD_MSW_NAME_KEYS : IDD_MSW_INTRO;
+        return m_final.m_choices.skin ? IDD_MSW_SKIN : m_final.m_choices.nameKeys ? IDD_MSW_NAME_KEYS : IDD_MSW_INTRO;
     default: return IDD_MSW_SELECT;
     }
 }
@@ -220,7 +216,7 @@ void MgrSecretaryWizard::Prepare()
 {
     CUserData& manager = *m_manager;
     CUserData& secretary = *m_secretary;
-    if (m_final.m_voicemail) {
+    if (m_final.m_choices.voicemail) {
         CClientConfig& c = secretary.ClientConfig;
         if (c.ClientItem14 == 0) {
             c.ClientItem14 = 1;
@@ -235,7 +231,7 @@ void MgrSecretaryWizard::Prepare()
             secretary.FwdOnBusyNumber = kVoicemail;
         }
     }
-    if (m_final.m_forwarding && !secretary.OwnNumbers.isEmpty()) {
+    if (m_final.m_choices.forwarding && !secretary.OwnNumbers.isEmpty()) {
         const CString number(secretary.OwnNumbers.front());
         CClientConfig& c = manager.ClientConfig;
         manager.DefaultFwd = 1;
@@ -256,11 +252,11 @@ void MgrSecretaryWizard::Prepare()
         c.ClientItem19.Set(number);
         c.ClientItem47 = 0;
     }
-    if (m_final.m_nameKeys) {
+    if (m_final.m_choices.nameKeys) {
         SetFirstNameKey(&manager, manager.NameKeyCount, secretary.Name, m_nameKeys.m_secretaryNumber, m_nameKeys.m_managerReplaces);
         SetFirstNameKey(&secretary, secretary.NameKeyCount, manager.Name, m_nameKeys.m_managerNumber, m_nameKeys.m_secretaryReplaces);
     }
-    if (m_final.m_skin && !m_final.m_skinsEqual && CopySkinFile(m_final.m_managerToSecretary)) {
+    if (m_final.m_choices.skin && !m_final.m_skinsEqual && CopySkinFile(m_final.m_managerToSecretary)) {
         if (m_final.m_managerToSecretary)
             secretary.ClientConfig.ClientItem28 = manager.ClientConfig.ClientItem28;
         else
@@ -336,7 +332,7 @@ BOOL MgrSecretaryWizard::RunStep(int* state, UINT* captionId, UINT* textId, CStr
         *state = StepRelations;
         return TRUE;
     case StepRelations:
-        if (m_final.m_relations)
+        if (m_final.m_choices.relations)
             CreateRelations();
         *state = StepDone;
         return TRUE;

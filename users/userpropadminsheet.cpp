@@ -1,5 +1,7 @@
 #include "users/userpropadminsheet.h"
 
+#include "console/directorypickercall.h"
+
 #include "users/usereditpage.h"
 #include "users/userfolder.h"
 #include "users/userdata.h"
@@ -33,7 +35,15 @@ std::vector<SheetPageDef> CUserPropAdminSheet::Pages()
             UserEditPage<CUserPropertiesFiles>(IDD_USER_FILES),
             UserEditPage<CUserPropertiesPhone>(IDD_USER_PHONE),
             UserEditPage<CUserPropertiesH323>(IDD_USER_H323),
-            UserEditPage<CUserPropertiesCallIntrusion>(IDD_USER_CALL_INTRUSION),
+            UserEditPage<CUserPropertiesCallIntrusion>(IDD_USER_CALL_INTRUSION,
+                                                       [](CUserPropertiesCallIntrusion& page, UserSheetData&) {
+                                                           page.SetNumberPicker([](CWnd*, CUserData* user, BOOL wide, CString* number) {
+                                                               return CDirectoryPickerCall::Pick(user->AccessServer, user->UserID,
+                                                                                                 wide != FALSE, nullptr, number)
+                                                                          ? TRUE
+                                                                          : FALSE;
+                                                           });
+                                                       }),
             UserEditPage<CUserPropertiesAdminEnh>(IDD_USER_MAILBOX)};
 }
 

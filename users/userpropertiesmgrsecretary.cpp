@@ -186,7 +186,8 @@ void CUserPropertiesMgrSecretary::RunRemoval(BOOL pageUserIsSecretary)
         read = other.Load() == 0 && m_pUser->Load() == 0;
     }
     if (!read) {
-        SheetBox().ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        SheetBox().ShowErrorIdText(IDS_APP_TITLE, CUserFolder::NameText(IDS_USER_NOT_READ, list.GetItemText(row, 0)) + L"\n\n" +
+                                                      access->GetLastErrorText());
         return;
     }
     if (m_busy)

@@ -25,6 +25,12 @@ struct UserConsoleSheetData : UserSheetData {
     std::unique_ptr<CRelationData> relations;
 };
 
+// The relation data the console sheet read with the user.
+CRelationData* ConsoleRelations(UserSheetData& d)
+{
+    return static_cast<UserConsoleSheetData&>(d).relations.get();
+}
+
 CString UserName(const UserCacheEntry* entry, const CUserData* user)
 {
     if (user && !user->Name.IsEmpty()) return user->Name;
@@ -70,10 +76,8 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                                page->SetData(d.user, d.access, d.folder);
                                                return page;
                                            }),
-        CUserPropertiesRelation::PageDef(
-            [](UserSheetData& d) { return static_cast<UserConsoleSheetData&>(d).relations.get(); }),
-        CUserPropertiesMgrSecretary::PageDef(
-            [](UserSheetData& d) { return static_cast<UserConsoleSheetData&>(d).relations.get(); }),
+        CUserPropertiesRelation::PageDef(&ConsoleRelations),
+        CUserPropertiesMgrSecretary::PageDef(&ConsoleRelations),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,
                                            [](UserSheetData& d) {

@@ -260,4 +260,39 @@ TEST_P(RealDirectoryPickerTest, AUsersEntriesGoOutAndComeBackThroughAPhonebookFi
     EXPECT_EQ(entries(), 2);
 }
 
+TEST_P(DirectoryPickerTest, TheCallIntrusionPageAppendsThePickedNumber)
+{
+    RegisterPickerModule(QStringLiteral(QUADREL_FAKE_DIRPICKER));
+    FakeDirectoryPickerProbe* probe = FakeProbe();
+    ASSERT_NE(probe, nullptr);
+    *probe = FakeDirectoryPickerProbe{};
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('100', ?), ('200', ?) RETURNING 1)"),
+                    {fax, fax});
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    QString text;
+    onModalSheet = [&text](QWidget* w) {
+        auto* tabs = w->findChild<QTabBar*>();
+        ASSERT_TRUE(tabs);
+        tabs->setCurrentIndex(6);
+        QApplication::processEvents();
+        QLineEdit* numbers = nullptr;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>(QStringLiteral("IDC_INTRUSION_NUMBERS")))
+            if (e->isVisible())
+                numbers = e;
+        ASSERT_TRUE(numbers);
+        numbers->setText(QStringLiteral("200"));
+        for (QPushButton* b : w->findChildren<QPushButton*>(QStringLiteral("IDC_INTRUSION_PICK")))
+            if (b->isVisible())
+                b->click();
+        text = numbers->text();
+    };
+    Press(IDC_USER_ADMIN_SHEET);
+    EXPECT_EQ(text, QStringLiteral("200; 100"));
+    EXPECT_EQ(probe->calls.mid(1).join(u' '), QStringLiteral("8(%,0,1) 9(101) 11(6) 13"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Apply();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "user_intrusion_numbers" WHERE "UserID" = ?)"), {anna}).toInt(), 2);
+}
+
 } // namespace

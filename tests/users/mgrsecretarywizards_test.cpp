@@ -87,8 +87,8 @@ TEST_P(MgrSecretaryWizardTest, PageSequence)
                           Case{FALSE, TRUE, IDD_MSW_SKIN, IDD_MSW_SKIN, IDD_MSW_INTRO, IDD_MSW_SKIN},
                           Case{FALSE, FALSE, IDD_MSW_FINAL, IDD_MSW_FINAL, IDD_MSW_INTRO, IDD_MSW_INTRO}}) {
         MgrSecretaryWizard wizard;
-        wizard.m_intro.m_nameKeys = c.nameKeys;
-        wizard.m_intro.m_skin = c.skin;
+        wizard.m_intro.m_choices.nameKeys = c.nameKeys;
+        wizard.m_intro.m_choices.skin = c.skin;
         EXPECT_EQ(wizard.NextPage(IDD_MSW_INTRO), c.afterIntro) << c.nameKeys << c.skin;
         EXPECT_EQ(wizard.NextPage(IDD_MSW_NAME_KEYS), c.afterNameKeys) << c.nameKeys << c.skin;
         EXPECT_EQ(wizard.NextPage(IDD_MSW_SKIN), IDD_MSW_FINAL);
@@ -164,7 +164,7 @@ TEST_P(MgrSecretaryWizardTest, AFailedSaveStopsTheRunBeforeTheRelations)
     auto secretary = Loaded(bernd);
     MgrSecretaryWizard wizard;
     Between(wizard, *manager, *secretary);
-    wizard.m_final.m_relations = TRUE;
+    wizard.m_final.m_choices.relations = TRUE;
     // Another administrator deleted the secretary meanwhile.
     store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {bernd});
     std::vector<int> states;
@@ -214,9 +214,9 @@ TEST_P(MgrSecretaryWizardTest, PreparationEffects)
         }
         MgrSecretaryWizard wizard;
         Between(wizard, *manager, *secretary);
-        wizard.m_final.m_forwarding = c.forwarding;
-        wizard.m_final.m_voicemail = c.voicemail;
-        wizard.m_final.m_nameKeys = c.nameKeys;
+        wizard.m_final.m_choices.forwarding = c.forwarding;
+        wizard.m_final.m_choices.voicemail = c.voicemail;
+        wizard.m_final.m_choices.nameKeys = c.nameKeys;
         wizard.m_nameKeys.m_managerReplaces = c.managerReplaces;
         wizard.m_nameKeys.m_secretaryNumber = L"200";
         int state = 0;
@@ -265,7 +265,7 @@ TEST_P(MgrSecretaryWizardTest, SkinCopiedFromAUserFileOrTakenAsShared)
         secretary->ClientConfig.ClientItem28.Set(CString(QString::fromLatin1(c.secretarySkin)));
         MgrSecretaryWizard wizard;
         Between(wizard, *manager, *secretary);
-        wizard.m_final.m_skin = TRUE;
+        wizard.m_final.m_choices.skin = TRUE;
         wizard.m_final.m_managerToSecretary = c.managerToSecretary;
         int state = 0;
         ASSERT_TRUE(wizard.RunStep(&state, nullptr, nullptr, nullptr));
@@ -362,7 +362,7 @@ protected:
         auto secretary = Loaded(bernd);
         MgrSecretaryWizard wizard;
         Between(wizard, *manager, *secretary);
-        wizard.m_final.m_forwarding = wizard.m_final.m_nameKeys = wizard.m_final.m_relations = TRUE;
+        wizard.m_final.m_choices.forwarding = wizard.m_final.m_choices.nameKeys = wizard.m_final.m_choices.relations = TRUE;
         wizard.m_nameKeys.m_secretaryNumber = L"200";
         wizard.m_nameKeys.m_managerNumber = L"100";
         int state = 0;
@@ -470,6 +470,25 @@ TEST_P(RemoveMgrSecretaryTest, AFailedManagerSaveChangesNothingElse)
     ASSERT_EQ(relations.Members.size(), before.size());
     EXPECT_EQ(relations.Members[0].StoredBits, before[0].StoredBits);
     EXPECT_FALSE(relations.Members[0].Removed);
+}
+
+TEST(RemoveManagerSecretaryOptions, RemoveFirstNameKeyMovesTheOthersUp)
+{
+    struct Case {
+        std::vector<const wchar_t*> before;
+        QStringList after;
+    };
+    for (const Case& c : {Case{{}, {}}, Case{{L"A"}, {""}}, Case{{L"A", L"B", L"C"}, {"B", "C", ""}}}) {
+        CUserData user;
+        user.SetNameKeyCount(static_cast<int>(c.before.size()));
+        for (std::size_t i = 0; i < c.before.size(); ++i)
+            user.NameKeys[i]->Title = c.before[i];
+        CRemoveManagerSecretaryOptions::RemoveFirstNameKey(&user);
+        QStringList titles;
+        for (int i = 0; i < user.NameKeyCount; ++i)
+            titles << user.NameKeys[static_cast<std::size_t>(i)]->Title.q();
+        EXPECT_EQ(titles, c.after) << c.before.size();
+    }
 }
 
 } // namespace
