@@ -46,7 +46,10 @@ protected:
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 boxes << box->text();
-                box->done(answer);
+                if (QAbstractButton* button = box->button(static_cast<QMessageBox::StandardButton>(answer)))
+                    button->click();
+                else
+                    box->done(answer);
                 return;
             }
             qobject_cast<QDialog*>(w)->reject();
