@@ -74,18 +74,7 @@ protected:
     }
     int Scalar(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
     QString Text(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toString(); }
-    HSCOPEITEM Open(HSCOPEITEM parent, const QString& name)
-    {
-        HSCOPEITEM found = 0;
-        for (HSCOPEITEM child : host->ChildItems(parent))
-            if (host->ScopeText(child) == name)
-                found = child;
-        if (found) {
-            host->SelectScopeItem(found);
-            QApplication::processEvents();
-        }
-        return found;
-    }
+    HSCOPEITEM Open(HSCOPEITEM parent, const QString& name) { return SheetWindows::SelectChild(host.get(), parent, name); }
     // Runs the wizard of the menu entry: the steps drive its window; other boxes are noted and
     // answered with OK.
     void RunWizard(HSCOPEITEM node, const QString& entry, std::function<void(QWidget*)> steps)
