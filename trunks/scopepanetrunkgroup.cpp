@@ -16,6 +16,7 @@
 #include "trunks/trunkimages.h"
 #include "trunks/trunkkinds.h"
 #include "trunks/trunktexts.h"
+#include "trunks/trunkwizard.h"
 
 #include <algorithm>
 #include <list>
@@ -394,11 +395,42 @@ UINT CScopePaneTrunkGroup::OnCommand(LPARAM item, UINT command, FolderInsertion*
     UINT result = CServerChildFolder::OnCommand(item, command, out);
     if (out)
         *out = FolderInsertion();
-    // The new-trunk command is run by the trunk wizard.
+    if (command == ID_NEW_TRUNK)
+        return NewTrunk(out, result);
     if (command == ID_LOGOFF_TRUNK)
         if (TrunkResultItem* live = LiveItem(item))
             result = LogOff(live);
     return result;
+}
+
+UINT CScopePaneTrunkGroup::NewTrunk(FolderInsertion* out, UINT result)
+{
+    CAccessCDS* access = Access();
+    if (!access || !CanChange())
+        return result;
+    CTrunkWizard wizard(access);
+    TrunkRecord record;
+    access->SetDefaultTrunkHost(&record);
+    if (!m_allTrunks) {
+        record.PortBundleID = m_record.PortBundleID;
+        record.PortBundleType = m_record.PortBundleType;
+    }
+    wizard.SetUp(&record, m_locationId);
+    if (!wizard.Run() || !wizard.Finish(&record))
+        return result;
+    if (!access->AddPort(&record)) {
+        ShowErrorIdText(IDS_ERROR_CAPTION, access->GetLastErrorText());
+        return result;
+    }
+    auto item = std::make_unique<TrunkResultItem>();
+    if (access->LoadTrunkView() != 1 || !access->GetTrunkViewRecord(record.PortID, &item->record) || !out)
+        return result;
+    item->owner = this;
+    item->value = reinterpret_cast<LPARAM>(item.get());
+    out->object = static_cast<FolderResultRecord*>(item.get());
+    out->second = GetResultImage(item->value);
+    m_trunks.push_back(std::move(item));
+    return FolderFlags::CmdInsertItem | FolderFlags::CmdSelectNewItem;
 }
 
 UINT CScopePaneTrunkGroup::LogOff(TrunkResultItem* item)

@@ -103,6 +103,7 @@ private:
     CString KindName(int kind) const;
     UINT DeleteTrunks(int count, LPARAM* items);
     UINT LogOff(TrunkResultItem* item);
+    UINT NewTrunk(FolderInsertion* out, UINT result);
     SheetDef GroupSheetDef();
 
     BOOL m_allTrunks = FALSE;

@@ -7,54 +7,25 @@
 #include "trunks/trunkids.h"
 
 CTrunkGroupWizardSipPage::CTrunkGroupWizardSipPage(CTrunkGroupWizard* wizard)
-    : CTrunkGroupWizardPage(wizard, IDD_TGW_SIP, IDS_TGW_SIP_TITLE, IDS_TGW_SIP_SUB)
+    : CTrunkGroupWizardSwitchPage(wizard, IDD_TGW_SIP, IDS_TGW_SIP_TITLE, IDS_TGW_SIP_SUB, IDC_TGW_REGISTRAR, IDC_TGW_REGISTRAR_NAME,
+                                  {IDC_TGW_REGISTRAR_NAME, IDC_TGW_REGISTRAR_PORT, IDC_TGW_INTERVAL})
 {
 }
 
 BOOL CTrunkGroupWizardSipPage::OnInitDialog()
 {
-    const BOOL result = CTrunkGroupWizardPage::OnInitDialog();
+    const BOOL result = CTrunkGroupWizardSwitchPage::OnInitDialog();
     CSpinButtonCtrl spin;
     if (spin.Attach(GetDlgItemWidget(IDC_TGW_INTERVAL_SPIN))) {
         spin.SetRange32(0, kIntervalMax);
         spin.Detach();
-    }
-    EnableFields();
-    return result;
-}
-
-void CTrunkGroupWizardSipPage::EnableFields()
-{
-    const BOOL on = IsDlgButtonChecked(IDC_TGW_REGISTRAR) ? TRUE : FALSE;
-    for (int id : {IDC_TGW_REGISTRAR_NAME, IDC_TGW_REGISTRAR_PORT, IDC_TGW_INTERVAL})
-        if (CWnd* control = GetDlgItem(id))
-            control->EnableWindow(on);
-}
-
-DWORD CTrunkGroupWizardSipPage::Buttons()
-{
-    CString name;
-    GetDlgItemText(IDC_TGW_REGISTRAR_NAME, name);
-    name.Trim();
-    return !name.IsEmpty() || !IsDlgButtonChecked(IDC_TGW_REGISTRAR) ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK;
-}
-
-BOOL CTrunkGroupWizardSipPage::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    const BOOL result = CTrunkGroupWizardPage::OnCommand(wParam, lParam);
-    const int id = LOWORD(wParam);
-    if (id == IDC_TGW_REGISTRAR && HIWORD(wParam) == BN_CLICKED) {
-        EnableFields();
-        UpdateButtons();
-    } else if (id == IDC_TGW_REGISTRAR_NAME && HIWORD(wParam) == EN_CHANGE) {
-        UpdateButtons();
     }
     return result;
 }
 
 void CTrunkGroupWizardSipPage::DoDataExchange(CDataExchange* pDX)
 {
-    CTrunkGroupWizardPage::DoDataExchange(pDX);
+    CTrunkGroupWizardSwitchPage::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_TGW_REGISTRAR, m_registrar);
     DDX_Text(pDX, IDC_TGW_REGISTRAR_NAME, m_registrarName);
     DDX_Text(pDX, IDC_TGW_REGISTRAR_PORT, m_port);

@@ -1,12 +1,11 @@
 #pragma once
 // CTrunkGroupWizardSipPage: the registrar of a new SIP provider group with settings of its own.
-#include "trunks/trunkgroupwizardpage.h"
+#include "trunks/trunkgroupwizardswitchpage.h"
 
-class CTrunkGroupWizardSipPage : public CTrunkGroupWizardPage {
+class CTrunkGroupWizardSipPage : public CTrunkGroupWizardSwitchPage {
 public:
     explicit CTrunkGroupWizardSipPage(CTrunkGroupWizard* wizard);
     BOOL OnInitDialog() override;
-    DWORD Buttons() override;
 
     int m_registrar = 0;
     CString m_registrarName;
@@ -15,8 +14,4 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void EnableFields();
 };

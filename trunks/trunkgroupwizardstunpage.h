@@ -1,13 +1,11 @@
 #pragma once
 // CTrunkGroupWizardStunPage: the STUN server of a new ENUM group or SIP provider group with
 // settings of its own; its port is checked only while STUN is on.
-#include "trunks/trunkgroupwizardpage.h"
+#include "trunks/trunkgroupwizardswitchpage.h"
 
-class CTrunkGroupWizardStunPage : public CTrunkGroupWizardPage {
+class CTrunkGroupWizardStunPage : public CTrunkGroupWizardSwitchPage {
 public:
     explicit CTrunkGroupWizardStunPage(CTrunkGroupWizard* wizard);
-    BOOL OnInitDialog() override;
-    DWORD Buttons() override;
 
     int m_stun = 0;
     CString m_server;
@@ -15,8 +13,4 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void EnableFields();
 };

@@ -7,6 +7,7 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "platform/mfc/ui/wnd.h"
+#include "sheetwindows.h"
 #include "trunks/trunkids.h"
 
 #include <QAbstractButton>
@@ -73,18 +74,7 @@ protected:
     }
     int Scalar(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
     QString Text(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toString(); }
-    HSCOPEITEM Open(HSCOPEITEM parent, const QString& name)
-    {
-        HSCOPEITEM found = 0;
-        for (HSCOPEITEM child : host->ChildItems(parent))
-            if (host->ScopeText(child) == name)
-                found = child;
-        if (found) {
-            host->SelectScopeItem(found);
-            QApplication::processEvents();
-        }
-        return found;
-    }
+    HSCOPEITEM Open(HSCOPEITEM parent, const QString& name) { return SheetWindows::SelectChild(host.get(), parent, name); }
     // Runs the wizard of the menu entry: the steps drive its window; other boxes are noted and
     // answered with OK.
     void RunWizard(HSCOPEITEM node, const QString& entry, std::function<void(QWidget*)> steps)
@@ -176,4 +166,107 @@ TEST_P(TrunkWizardHostTest, NewCustomSipProviderAndEnumGroupsAppearWithTheirRout
             if (host->ResultText(r, c) == QStringLiteral("My provider") || host->ResultText(r, c) == QStringLiteral("Lookups"))
                 ++rows, c = 12;
     EXPECT_EQ(rows, 3) << "two routed numbers and every number";
+}
+
+namespace {
+int Group(StoreFixture* fixture, const QString& name, int kind, const QString& conversion)
+{
+    return fixture->Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\", \"ProviderSettingsName\", "
+                                          "\"InBoundCalledNumberConversion\") VALUES (?, ?, 'Generic', ?) RETURNING \"PortBundleID\""),
+                           {name, kind, conversion})
+        .toInt();
+}
+} // namespace
+
+TEST_P(TrunkWizardHostTest, NewSipProviderTrunkFromAllTrunksIsStoredSelectedAndShownInItsSheet)
+{
+    Group(fixture.get(), QStringLiteral("ISDN"), 2, QStringLiteral("Extension"));
+    const int provider = Group(fixture.get(), QStringLiteral("Provider"), 4, QStringLiteral("Extension"));
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM trunks = Open(server, QStringLiteral("Trunks"));
+    ASSERT_TRUE(trunks);
+    bool sawSipPage = false;
+    RunWizard(trunks, QStringLiteral("New Trunk..."), [&sawSipPage](QWidget* w) {
+        Click(w, ID_WIZNEXT);
+        Type(w, IDC_TW_NAME, QStringLiteral("Account 1"));
+        Click(w, ID_WIZNEXT);
+        Pick(w, IDC_TW_GROUP, QStringLiteral("Provider"));
+        Click(w, ID_WIZNEXT);
+        sawSipPage = Shown(w, IDC_TW_SIP_PASSWORD) != nullptr;
+        auto* password = qobject_cast<QLineEdit*>(Shown(w, IDC_TW_SIP_PASSWORD));
+        EXPECT_TRUE(password && password->echoMode() == QLineEdit::Password) << "the password is masked";
+        Type(w, IDC_TW_SIP_USER_ID, QStringLiteral("4930123"));
+        Type(w, IDC_TW_SIP_PASSWORD, QStringLiteral("s3cret"));
+        Click(w, ID_WIZNEXT);
+        Type(w, IDC_TW_START, QStringLiteral("100"));
+        Type(w, IDC_TW_END, QStringLiteral("199"));
+        Click(w, ID_WIZNEXT);
+        Type(w, IDC_TW_URI_USER, QStringLiteral("trunk"));
+        Type(w, IDC_TW_URI_DOMAIN, QStringLiteral("sip.example.net"));
+        Click(w, ID_WIZNEXT);  // URIs
+        Click(w, ID_WIZNEXT);  // codecs
+        Click(w, ID_WIZNEXT);  // channels
+        Click(w, ID_WIZFINISH);
+    });
+    EXPECT_TRUE(sawSipPage) << "a SIP provider group leads to its account";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const int port = Scalar(QStringLiteral("SELECT \"PortID\" FROM \"ports\" WHERE \"Name\" = 'Account 1' AND \"PortBundleID\" = ?"), {provider});
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(Text(QStringLiteral("SELECT \"SIPUserID\" FROM \"ports\" WHERE \"PortID\" = ?"), {port}), QStringLiteral("4930123"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"port_number_ranges\" WHERE \"PortID\" = ? AND \"NumberType\" = 0 "
+                                    "AND \"TailNumberStart\" = '100' AND \"TailNumberEnd\" = '199'"), {port}), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"port_number_ranges\" WHERE \"PortID\" = ? AND \"NumberType\" = 1 "
+                                    "AND \"HeadNumber\" = 'trunk' AND \"Realm\" = '@sip.example.net'"), {port}), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"ports\" WHERE \"SIPPassword\" LIKE '%s3cret%'")), 0)
+        << "the password is stored sealed";
+    const QList<int> selected = host->SelectedResultRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(host->ResultText(selected[0], 0), QStringLiteral("Account 1")) << "the new trunk is selected";
+    QWidget* sheet = SheetWindows::OpenProperties(host.get());
+    ASSERT_TRUE(sheet);
+    auto* name = qobject_cast<QLineEdit*>(Shown(sheet, IDC_TRUNK_NAME));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Account 1"));
+    sheet->close();
+    QApplication::processEvents();
+}
+
+TEST_P(TrunkWizardHostTest, NewTrunkOfAnIsdnGroupSkipsTheGroupPageAndAFailedStoreCallStoresNothing)
+{
+    const int isdn = Group(fixture.get(), QStringLiteral("ISDN"), 2, QStringLiteral("Extension"));
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM groups = Open(server, QStringLiteral("Trunk Groups"));
+    ASSERT_TRUE(groups);
+    host->ExpandScope(groups);
+    const HSCOPEITEM group = Open(groups, QStringLiteral("ISDN"));
+    ASSERT_TRUE(group);
+    RunWizard(group, QStringLiteral("New Trunk..."), [](QWidget* w) {
+        Click(w, ID_WIZNEXT);
+        Type(w, IDC_TW_NAME, QStringLiteral("S0 1"));
+        Click(w, ID_WIZNEXT);
+        EXPECT_TRUE(Shown(w, IDC_TW_HEAD)) << "straight to the DDI numbers";
+        Type(w, IDC_TW_START, QStringLiteral("10"));
+        Click(w, ID_WIZNEXT);
+        Click(w, ID_WIZNEXT);  // codecs
+        Click(w, ID_WIZNEXT);  // channels
+        Click(w, ID_WIZNEXT);  // controller
+        Click(w, ID_WIZFINISH);
+    });
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"ports\" WHERE \"PortBundleID\" = ? AND \"CodecT38\" = 1"), {isdn}), 1)
+        << "an ISDN trunk takes T.38 as proposed";
+    EXPECT_EQ(host->ResultRowCount(), 1);
+
+    // The group goes behind the console's back while the wizard is open.
+    RunWizard(group, QStringLiteral("New Trunk..."), [this, isdn](QWidget* w) {
+        Click(w, ID_WIZNEXT);
+        Type(w, IDC_TW_NAME, QStringLiteral("S0 2"));
+        fixture->Scalar(QStringLiteral("DELETE FROM \"ports\" WHERE \"PortBundleID\" = ? RETURNING 1"), {isdn});
+        fixture->Scalar(QStringLiteral("DELETE FROM \"port_bundles\" WHERE \"PortBundleID\" = ? RETURNING 1"), {isdn});
+        for (int i = 0; i < 5; ++i)
+            Click(w, ID_WIZNEXT);
+        Click(w, ID_WIZFINISH);
+    });
+    ASSERT_EQ(boxes.size(), 1) << "the store's text";
+    EXPECT_FALSE(boxes[0].isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"ports\"")), 0) << "nothing stored";
 }

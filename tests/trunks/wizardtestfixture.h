@@ -3,9 +3,8 @@
 // recorded, and a store with its provider profiles and a connected access object.
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
-#include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
-#include "qtapp.h"
+#include "resourcelibrarytest.h"
 #include "store/accesscds.h"
 #include "storefixture.h"
 #include "trunks/wizardsequence.h"
@@ -32,21 +31,18 @@ inline std::vector<UINT> Walk(const CWizardSequence& wizard, UINT from, UINT to,
     return pages;
 }
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public ResourceLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureQtApp();
-        s_library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-    }
     void SetUp() override
     {
-        ASSERT_NE(s_library, nullptr);
-        CResourceLibrary::SetCurrent(s_library);
+        ResourceLibraryTest::SetUp();
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 boxes << box->text();
-                box->done(answer);
+                if (QAbstractButton* button = box->button(static_cast<QMessageBox::StandardButton>(answer)))
+                    button->click();
+                else
+                    box->done(answer);
                 return;
             }
             qobject_cast<QDialog*>(w)->reject();
@@ -55,8 +51,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
-        qmfc::SetModalDriver(nullptr);
-        CResourceLibrary::SetCurrent(nullptr);
+        ResourceLibraryTest::TearDown();
     }
     // A wizard sheet over the pages, opened on the first.
     void Show(std::initializer_list<CPropertyPage*> pages)
@@ -79,7 +74,6 @@ protected:
         QApplication::processEvents();
     }
 
-    static inline CResourceLibrary* s_library = nullptr;
     std::unique_ptr<CPropertySheet> sheet;
     QStringList boxes;
     int answer = QMessageBox::Ok;
