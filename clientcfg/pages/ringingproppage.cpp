@@ -115,6 +115,9 @@ void CRingingPropPage::SetItemTexts(int item, const Row& row)
 void CRingingPropPage::SelectItem(int item)
 {
     if (item < 0 || item >= m_ctlList.GetItemCount()) return;
+    for (int selected = m_ctlList.GetNextItem(-1, LVNI_SELECTED); selected >= 0;
+         selected = m_ctlList.GetNextItem(selected, LVNI_SELECTED))
+        m_ctlList.SetItemState(selected, 0, LVIS_SELECTED | LVIS_FOCUSED);
     m_ctlList.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_ctlList.EnsureVisible(item, FALSE);
 }

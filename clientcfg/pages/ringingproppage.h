@@ -24,6 +24,8 @@ public:
     static int CompareRows(const Row& a, const Row& b, int column);
     // TRUE when another row than `except` has this pattern (case-sensitive).
     BOOL HasPattern(const CString& pattern, int except) const;
+    // Selects and shows a list item.
+    void SelectItem(int item);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -40,7 +42,6 @@ private:
     int SelectedRow() const;
     void UpdateButtons();
     void SetItemTexts(int item, const Row& row);
-    void SelectItem(int item);
     void SortItems();
     int HeaderWidth(int column) const;
     static int CompareItems(LPARAM a, LPARAM b, LPARAM page);
