@@ -31,8 +31,10 @@ public:
     // Tests start the module from another folder.
     void SetInstallDirectory(const CString& directory) { m_installDirectory = directory; }
 
-private:
+    // "Software\<company>\<product>\CurrentVersion\": the application's key of the per-user options.
     CString RegistryBase() const;
+
+private:
 
     CString m_installDirectory;
     CString m_applicationName;

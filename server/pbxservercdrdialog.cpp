@@ -53,7 +53,8 @@ void CPBXServerCDRDialog::LoadMembers()
     }
     m_bFolderValid = TRUE;
     m_strConnection.Empty();
-    m_connectionStored = !r.CDRDBConn.IsEmpty();
+    // The store never hands a stored connection text back, only that there is one.
+    m_connectionStored = !r.CDRDBConn.IsEmpty() || (m_access && m_access->IsCDRDBConnSet());
     if (r.HiddenCDRNumberDigits == 0) m_nHidden = HideNone;
     else if (r.HiddenCDRNumberDigits == kHiddenThirdMarker) m_nHidden = HideThird;
     else m_nHidden = HideCount;

@@ -39,7 +39,7 @@ void CPBXServerMailServerDialog::LoadMembers()
 {
     m_strPort.Format(L"%d", m_values.SmtpPort);
     m_strPassword.Empty();
-    m_passwordStored = !m_values.SMTPPasswordDecrypted.IsEmpty();
+    m_passwordStored = !m_values.SMTPPasswordDecrypted.IsEmpty() || (m_access && m_access->IsSMTPPasswordSet());
 }
 
 void CPBXServerMailServerDialog::StoreMembers()

@@ -4,6 +4,9 @@
 #include "platform/mfc/ui/edit.h"
 #include "server/serverids.h"
 #include "server/serversettingspage.h"
+#define IDS_APP_TITLE IDS_STORE_APP_TITLE
+#include "store/accesscds.h"
+#undef IDS_APP_TITLE
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -60,7 +63,7 @@ void CPBXServerPhone::LoadFirmwareSettings(const FirmwareSettingsRecord* setting
     if (!settings) return;
     Load(*settings);
     m_strPassword.Empty();
-    m_passwordStored = !settings->FTPPassword.IsEmpty();
+    m_passwordStored = !settings->FTPPassword.IsEmpty() || (access && access->IsFTPPasswordSet());
 }
 
 bool CPBXServerPhone::SaveFirmwareSettings(FirmwareSettingsRecord* settings)

@@ -2,6 +2,7 @@
 
 #include "store/credentialprompt.h"
 #include "console/util/nameresolver.h"
+#include "platform/components/localserver.h"
 
 #include "platform/storeclient/cmzsecurityexception.h"
 
@@ -386,7 +387,7 @@ void CAccessCDS::ReadLocalSite()
 
 int CAccessCDS::Disconnect()
 {
-    // The local server interface and its table entry are never held here.
+    m_localServer.Release();
     m_numberRangeStart.Empty();
     m_numberRangeEnd.Empty();
     m_serverAddress = 0;
@@ -473,11 +474,21 @@ HRESULT CAccessCDS::GetLocalServerInterface(IUnknown** out, ULONG* count)
 {
     if (!count || *count < 1)
         return E_FAIL;
-    // The store's local server does not exist on this platform: the connection works without it.
+    *count = 1;
     if (out)
         *out = nullptr;
-    *count = 1;
-    return E_FAIL;
+    // The object plays and records on this computer with devices of the GUI thread; other threads
+    // get none.
+    if (QThread::currentThread() != m_creatingThread)
+        return E_FAIL;
+    if (!m_localServer)
+        m_localServer.Attach(CLocalServer::Create());
+    if (out) {
+        // The caller holds a reference of its own.
+        m_localServer->AddRef();
+        *out = static_cast<ILocalServer*>(m_localServer.p);
+    }
+    return S_OK;
 }
 
 // ---- rights ----

@@ -16,6 +16,8 @@
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "store/accessmessagebox.h"
+#include "platform/com/comptr.h"
+#include "platform/components/ilocalserver.h"
 #include "store/accessserver.h"
 #include "store/ifbstatesrecord.h"
 #include "store/storeids.h"
@@ -40,6 +42,7 @@
 #include "console/controls/inumberrangesource.h"
 
 #include <array>
+#include <QThread>
 #include "platform/mfc/cstringarray.h"
 #include "store/locationrecords.h"
 #include "store/numbermappingrecords.h"
@@ -794,6 +797,10 @@ private:
     CString m_serverAddressText;
     BOOL m_serverAddressTextRead = FALSE;
     int m_logCDRMode = 0;
+    // This computer's local server object, made on first request on the thread that made the access
+    // object (it holds sound devices that belong to that thread).
+    CComPtr<ILocalServer> m_localServer;
+    QThread* m_creatingThread = QThread::currentThread();
     int m_faxSetupState = -1;
 
     // Server configuration cache and the lists read one record at a time.

@@ -692,3 +692,16 @@ void CUserData::TraceInternalNumbers(CMZExternalTraceSource* source)
         return;
     source->Trace(L"VerboseInternalNumberList", InternalNumbersTraceText().toStdWString().c_str());
 }
+
+void CUserData::AttachLocalServer(CAccessCDS* access)
+{
+    if (LocalServerInterface || !access) return;
+    IUnknown* unknown = nullptr;
+    ULONG count = 1;
+    if (FAILED(access->GetLocalServerInterface(&unknown, &count)) || !unknown) return;
+    ILocalServer* server = nullptr;
+    ILocalServer2* second = nullptr;
+    if (SUCCEEDED(unknown->QueryInterface(&server))) LocalServerInterface.Attach(server);
+    if (SUCCEEDED(unknown->QueryInterface(&second))) LocalServerInterface2.Attach(second);
+    unknown->Release();
+}

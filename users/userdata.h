@@ -4,6 +4,8 @@
 // settings objects. Load reads it through the store access layer, Save writes it back in one
 // transaction. Secrets are write-only: the model learns whether one is set and carries only a
 // newly typed value.
+#include "platform/com/comptr.h"
+#include "platform/components/ilocalserver.h"
 #include "clientcfg/clientconfig.h"
 #include "clientcfg/hotkeystruct.h"
 #include "clientcfg/linekeysetting.h"
@@ -177,6 +179,12 @@ public:
     // The stored record could not be read: it is kept as stored, never overwritten by a save.
     BOOL ClientConfigUnreadable = FALSE;
     BOOL SkipLocalHotKeyTest = FALSE;
+    // This computer's local server object for the user's pages (plays and records sounds); each
+    // holds a reference of its own, null when there is none.
+    CComPtr<ILocalServer> LocalServerInterface;
+    CComPtr<ILocalServer2> LocalServerInterface2;
+    // Fills both from the access object when they are not set yet.
+    void AttachLocalServer(CAccessCDS* access);
     QRecursiveMutex Lock;
 
 private:

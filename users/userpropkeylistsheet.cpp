@@ -1,5 +1,7 @@
 #include "users/userpropkeylistsheet.h"
 
+#include "clientcfg/pages/callerlistproperties.h"
+#include "users/usereditpage.h"
 #include "users/userids.h"
 
 CUserPropKeyListSheet::CUserPropKeyListSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access)
@@ -10,7 +12,7 @@ CUserPropKeyListSheet::CUserPropKeyListSheet(UINT captionId, CWnd* parent, CUser
 std::vector<SheetPageDef> CUserPropKeyListSheet::Pages()
 {
     return {UserStandInPage(IDD_NAME_KEYS),   UserStandInPage(IDD_LINE_KEYS),   UserStandInPage(IDD_PHONE_SETTINGS),
-            UserStandInPage(IDD_URL_KEYS),    UserStandInPage(IDD_CALLER_LIST), UserStandInPage(IDD_KEYBOARD)};
+            UserStandInPage(IDD_URL_KEYS),    UserEditPage<CCallerListProperties>(IDD_CALLER_LIST), UserStandInPage(IDD_KEYBOARD)};
 }
 
 std::vector<UINT> CUserPropKeyListSheet::WriteBackOrder()

@@ -1,20 +1,30 @@
 #include "users/userpropskintonessheet.h"
 
+#include "clientcfg/pages/callerlistproperties.h"
+#include "clientcfg/pages/recordcallsproperties.h"
+#include "clientcfg/pages/ringingproppage.h"
+#include "clientcfg/pages/userpropertiesdialogadmin.h"
+#include "clientcfg/pages/userpropertieslogindevice.h"
+#include "users/userdata.h"
+#include "users/usereditpage.h"
 #include "users/userids.h"
 
 CUserPropSkinTonesSheet::CUserPropSkinTonesSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access)
     : CUserPropSheet(captionId, parent, user, access, nullptr)
 {
+    // The ringing sounds are played and recorded on this computer.
+    if (user)
+        user->AttachLocalServer(access);
 }
 
 std::vector<SheetPageDef> CUserPropSkinTonesSheet::Pages()
 {
-    return {UserStandInPage(IDD_CLIENT_GENERAL_ADMIN), UserStandInPage(IDD_CALLER_LIST),
-            UserStandInPage(IDD_RECORD_CALLS),         UserStandInPage(IDD_NAME_KEYS),
+    return {UserEditPage<CUserPropertiesDialogAdmin>(IDD_CLIENT_GENERAL_ADMIN), UserEditPage<CCallerListProperties>(IDD_CALLER_LIST),
+            UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserStandInPage(IDD_NAME_KEYS),
             UserStandInPage(IDD_URL_KEYS),             UserStandInPage(IDD_LINE_KEYS),
-            UserStandInPage(IDD_SKIN),                 UserStandInPage(IDD_RINGING),
+            UserStandInPage(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
             UserStandInPage(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
-            UserStandInPage(IDD_LOGIN_DEVICE)};
+            UserEditPage<CUserPropertiesLoginDevice>(IDD_LOGIN_DEVICE)};
 }
 
 std::vector<UINT> CUserPropSkinTonesSheet::WriteBackOrder()

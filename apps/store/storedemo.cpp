@@ -1,6 +1,7 @@
 #include "storedemo.h"
 #include "storedemofiles.h"
 #include "storedemoserver.h"
+#include "storedemoserverpages.h"
 #include "storedemolocations.h"
 #include "storedemonumbers.h"
 #include "storedemogroups.h"
@@ -138,6 +139,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoTrunks::Fill(manager);
     CStoreDemoFax::Fill(manager);
     CStoreDemoFiles::Fill(manager);
+    CStoreDemoServerPages::Fill(manager);
 
     scope.Complete();
     return true;

@@ -1,6 +1,9 @@
+#include "platform/components/ilocalserver.h"
 #include "store/accesscds.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 // Free operations refuse a record whose self pointer does not match; with it they release
 // every text (ASan/valgrind show a leak or a double free otherwise).
@@ -69,7 +72,7 @@ TEST(AccessRecords, OperationsOfAreasNotServedFailWithText)
     EXPECT_EQ(access.SaveServerConfiguration(nullptr), 1);
 }
 
-TEST(AccessRecords, LocalServerInterfaceIsNotAvailable)
+TEST(AccessRecords, LocalServerInterfaceIsHandedOutOnTheCreatingThread)
 {
     CAccessCDS access;
     ULONG count = 0;
@@ -77,9 +80,24 @@ TEST(AccessRecords, LocalServerInterfaceIsNotAvailable)
     EXPECT_EQ(access.GetLocalServerInterface(&unknown, &count), E_FAIL);
     EXPECT_EQ(count, 0u);
     count = 1;
-    EXPECT_EQ(access.GetLocalServerInterface(&unknown, &count), E_FAIL);
-    EXPECT_EQ(unknown, nullptr);
+    ASSERT_EQ(access.GetLocalServerInterface(&unknown, &count), S_OK);
+    ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(count, 1u);
+    ILocalServer2* second = nullptr;
+    ASSERT_EQ(unknown->QueryInterface(&second), S_OK);
+    ILocalServer* first = nullptr;
+    ASSERT_EQ(second->QueryInterface(&first), S_OK);
+    EXPECT_EQ(static_cast<IUnknown*>(first), unknown); // one object
+    first->Release();
+    second->Release();
+    unknown->Release();
+
+    IUnknown* fromOtherThread = nullptr;
+    std::thread([&] {
+        ULONG one = 1;
+        EXPECT_EQ(access.GetLocalServerInterface(&fromOtherThread, &one), E_FAIL);
+    }).join();
+    EXPECT_EQ(fromOtherThread, nullptr);
 }
 
 TEST(AccessRecords, ChecksThatCannotRunAnswerNotUsable)

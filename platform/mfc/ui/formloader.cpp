@@ -205,12 +205,18 @@ void ConnectControl(QWidget* w, CWnd* owner)
             SendNotifyNotification(t, &h);
         });
     } else if (auto* s = qobject_cast<QSlider*>(w)) {
-        QObject::connect(s, &QSlider::valueChanged, s, [s](int value) {
-            CWnd* owner = ownerOf(s);
-            if (owner)
+        const auto scroll = [s](int code, int value) {
+            if (CWnd* owner = ownerOf(s))
                 owner->SendMessage(s->orientation() == Qt::Horizontal ? WM_HSCROLL : WM_VSCROLL,
-                                   MAKEWPARAM(TB_THUMBPOSITION, static_cast<WORD>(value)),
+                                   MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(value)),
                                    reinterpret_cast<LPARAM>(static_cast<HWND>(s)));
+        };
+        QObject::connect(s, &QSlider::valueChanged, s, [scroll](int value) { scroll(TB_THUMBPOSITION, value); });
+        // A move ends when the thumb is let go, or with each step of the keyboard or a click.
+        QObject::connect(s, &QSlider::sliderReleased, s, [s, scroll] { scroll(TB_ENDTRACK, s->value()); });
+        QObject::connect(s, &QSlider::actionTriggered, s, [s, scroll](int action) {
+            if (action != QAbstractSlider::SliderMove && !s->isSliderDown())
+                QMetaObject::invokeMethod(s, [s, scroll] { scroll(TB_ENDTRACK, s->value()); }, Qt::QueuedConnection);
         });
     } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
         QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d, [d] {

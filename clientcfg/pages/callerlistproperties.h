@@ -1,0 +1,24 @@
+#pragma once
+// CCallerListProperties: the lengths of the call and redial lists and the client's list switches.
+#include "users/userpropertypage.h"
+
+class CCallerListProperties : public CUserPropertyPage {
+public:
+    CCallerListProperties();
+    BOOL SetData(CUserData* user, CAccessServer* access) override;
+    BOOL SaveToUserData(CUserData* user) override;
+    BOOL LoadUserData(CUserData* user);
+    BOOL SaveUserData(CUserData* user);
+    BOOL OnInitDialog() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    int m_nCallList = 20;
+    int m_nRedialList = 20;
+    BOOL m_bRedialImmediately = TRUE;
+    BOOL m_bItem54 = FALSE;
+    int m_nSeconds = 60;
+    int m_nMode = 0;
+};

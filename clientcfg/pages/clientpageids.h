@@ -1,0 +1,123 @@
+#pragma once
+// Templates, controls and texts of the telephony client settings pages and their dialogs.
+#include "platform/win/wintypes.h"
+
+// The file-name question and the recording confirmation, shared with the server's sound pages.
+constexpr UINT IDD_OVERWRITE_FILE = 543;
+constexpr int IDC_OVERWRITE_FILE_NAME = 1159;
+constexpr int IDC_OVERWRITE_MESSAGE = 1190;
+constexpr int kOverwriteFileNameMax = 260;
+constexpr UINT IDD_START_RECORDING_WAV = 553;
+
+// Caller list page.
+constexpr int IDC_CALLER_LIST_LENGTH = 1087;
+constexpr int IDC_REDIAL_LIST_LENGTH = 1090;
+constexpr int IDC_REDIAL_IMMEDIATELY = 1145;
+constexpr int IDC_CALLER_LIST_ITEM54 = 1266;
+constexpr int IDC_CALLER_LIST_SECONDS = 1288;
+constexpr int IDC_CALLER_LIST_SECONDS_SPIN = 1289;
+constexpr int IDC_CALLER_LIST_MODE_FIRST = 1314;
+constexpr int IDC_CALLER_LIST_MODE_SECOND = 1315;
+constexpr int kMaxCallListLength = 90;
+constexpr int kMinListSeconds = 1;
+constexpr int kMaxListSeconds = 3600;
+constexpr int kListSecondsStep = 10;
+
+// Call recording page.
+constexpr int IDC_RECORD_ALLOWED = 1268;
+constexpr int IDC_RECORD_ITEM64 = 1267;
+constexpr int IDC_RECORD_FOLDER = 1269;
+constexpr int IDC_RECORD_BROWSE = 1270;
+constexpr int IDC_RECORD_FOLDER_DEFAULT = 1293;
+constexpr int IDC_RECORD_FOLDER_OWN = 1294;
+constexpr int kRecordFolderMax = 260;
+constexpr UINT IDS_RECORD_FOLDER_TITLE = 40187;
+constexpr UINT IDS_RECORD_FOLDER_FORM = 48150;
+
+// General client page.
+constexpr int IDC_CLIENT_NO_SECOND_CALL = 1106;
+constexpr int IDC_CLIENT_SUPPRESS_OWN_NUMBER = 1110;
+constexpr int IDC_CLIENT_ITEM27 = 1108;
+constexpr int IDC_CLIENT_ITEM69 = 1308;
+constexpr int IDC_CLIENT_ITEM104 = 1477;
+constexpr int IDC_CLIENT_ITEM49 = 1109;
+constexpr int IDC_CLIENT_ITEM58 = 1245;
+constexpr int IDC_CLIENT_ITEM59 = 1286;
+constexpr int IDC_CLIENT_ITEM61 = 1292;
+constexpr int IDC_CLIENT_ITEM65 = 1295;
+constexpr int IDC_CLIENT_ITEM72 = 1296;
+
+// Login device page.
+constexpr int IDC_LOGIN_USE_SERVER = 1370;
+constexpr int IDC_LOGIN_STATIC1 = 1371;
+constexpr int IDC_LOGIN_STATIC2 = 1372;
+constexpr int IDC_LOGIN_DESCRIPTION = 1373;
+constexpr int IDC_LOGIN_KINDS = 1374;
+constexpr int IDC_LOGIN_NOTE = 1375;
+constexpr int IDC_LOGIN_STATIC4 = 1376;
+constexpr UINT IDS_LOGIN_KIND_FIRST = 40318;  // 40318-40321
+constexpr UINT IDS_LOGIN_DESCRIPTION_FIRST = 40322; // 40322-40325
+constexpr UINT IDS_LOGIN_NOTE = 40326;
+constexpr UINT IDS_LOGIN_NOTE_CONF = 40327;
+
+// Ringing sounds page and the sound editor.
+constexpr UINT IDD_EDIT_RINGING_SOUND = 591;
+constexpr int IDC_RINGING_LIST = 1325;
+constexpr int IDC_RINGING_EDIT = 1159;
+constexpr int IDC_RINGING_ADD = 1160;
+constexpr int IDC_RINGING_DELETE = 1161;
+constexpr int IDC_RINGING_ITEM47 = 1212;
+constexpr int IDC_RINGING_ITEM73 = 1213;
+constexpr int IDC_RINGING_ITEM81 = 1328;
+constexpr int IDC_SOUND_CAPTION = 1316;
+constexpr int IDC_SOUND_PATTERN = 1317;
+constexpr int IDC_SOUND_PLAY_VALUE = 1324;
+constexpr int IDC_SOUND_VOLUME_ALL = 1315;
+constexpr int IDC_SOUND_FILES = 1318;
+constexpr int IDC_SOUND_VOLUME = 1181;
+constexpr int IDC_SOUND_STOP = 1321;
+constexpr int IDC_SOUND_RECORD = 1320;
+constexpr int IDC_SOUND_PLAY = 1322;
+constexpr int IDC_SOUND_DELETE = 1319;
+constexpr int IDC_SOUND_PICKER = 1158;
+constexpr int IDC_SOUND_IMPORT = 1323;
+constexpr int kMaxSoundPlayValue = 60;
+constexpr int kNewSoundPlayValue = 3;
+constexpr int kNewSoundVolume = 50;
+constexpr UINT_PTR kBlinkTimer = 1;
+constexpr UINT kBlinkMilliseconds = 400;
+constexpr int kStandardFileScope = 64;
+constexpr int kUserFileScope = 1;
+constexpr int kNameKeyIndexNone = -1;
+constexpr UINT IDI_SOUND_STOP = 570;
+constexpr UINT IDI_FILE_DELETE = 571;
+constexpr UINT IDI_FILE_DELETE_OFF = 572;
+constexpr UINT IDI_SOUND_RECORD = 573;
+constexpr UINT IDI_SOUND_RECORD_OFF = 574;
+constexpr UINT IDI_SOUND_RECORD_LIT = 575;
+constexpr UINT IDI_SOUND_PLAY = 576;
+constexpr UINT IDI_SOUND_PLAY_OFF = 577;
+constexpr UINT IDI_DIRECTORY_PICKER = 578;
+constexpr UINT IDS_NO_SOUND_FILE = 33283;
+constexpr UINT IDS_DUPLICATE_PATTERN = 33290;
+constexpr UINT IDS_EMPTY_CAPTION = 33291;
+constexpr UINT IDS_EMPTY_PATTERN = 33292;
+constexpr UINT IDS_IMPORT_REASON = 40141;
+constexpr UINT IDS_CONFIRM_DELETE_FILE = 40144;
+constexpr UINT IDS_STANDARD_SUFFIX = 40146;
+constexpr UINT IDS_NEW_RING_SOUND = 40164;
+constexpr UINT IDS_NAME_IS_OWN = 40165;
+constexpr UINT IDS_NAME_FOR_RECORDING = 40166;
+constexpr UINT IDS_NAME_IS_STANDARD = 40167;
+constexpr UINT IDS_IMPORT_FAILED = 40179;
+constexpr UINT IDS_RINGING_COL_CAPTION = 40209;
+constexpr UINT IDS_RINGING_COL_PATTERN = 40210;
+constexpr UINT IDS_RINGING_COL_SOUND = 40258;
+constexpr UINT IDS_RINGING_INTERNAL_ROW = 40259;
+constexpr UINT IDS_RINGING_EXTERNAL_ROW = 40260;
+constexpr UINT IDS_SOUND_FILE_FILTER = 40347;
+constexpr UINT IDS_RECORDING_KEPT = 48151;
+constexpr UINT IDS_NOT_A_SOUND_FILE = 48152;
+constexpr UINT IDS_NOT_SAVED_SUFFIX = 48153;
+constexpr int ERROR_SOUND_CONVERSION = 82;
+constexpr int ERROR_FILE_UPLOAD = 266;

@@ -1,0 +1,106 @@
+#include "platform/audio/qtsounddevice.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QAudioSource>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+CWaveFileWriter::SampleKind sampleKindOf(QAudioFormat::SampleFormat format)
+{
+    switch (format) {
+    case QAudioFormat::UInt8: return CWaveFileWriter::SampleKind::UInt8;
+    case QAudioFormat::Int32: return CWaveFileWriter::SampleKind::Int32;
+    case QAudioFormat::Float: return CWaveFileWriter::SampleKind::Float;
+    default: return CWaveFileWriter::SampleKind::Int16;
+    }
+}
+} // namespace
+
+CQtSoundDevice::CQtSoundDevice() = default;
+
+CQtSoundDevice::~CQtSoundDevice()
+{
+    if (m_source) {
+        m_source->stop();
+        m_writer.Abort();
+    }
+}
+
+BOOL CQtSoundDevice::HasOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+BOOL CQtSoundDevice::Play(const QString& path, int playValue)
+{
+    if (!QFileInfo(path).isFile() || !HasOutput()) return FALSE;
+    if (!m_player) {
+        m_output = std::make_unique<QAudioOutput>();
+        m_player = std::make_unique<QMediaPlayer>();
+        m_player->setAudioOutput(m_output.get());
+    }
+    m_player->stop();
+    m_output->setVolume(m_volume / 100.0f);
+    m_player->setLoops(std::clamp(playValue, 1, kMaxPlayValue));
+    m_player->setSource(QUrl::fromLocalFile(path));
+    m_player->play();
+    return TRUE;
+}
+
+void CQtSoundDevice::SetVolume(int percent)
+{
+    m_volume = std::clamp(percent, 0, 100);
+    if (m_output) m_output->setVolume(m_volume / 100.0f);
+}
+
+void CQtSoundDevice::StopPlaying()
+{
+    if (m_player) m_player->stop();
+}
+
+DWORD CQtSoundDevice::StartRecording(const QString& path)
+{
+    if (m_source) return ERROR_ALREADY_EXISTS;
+    const QAudioDevice input = QMediaDevices::defaultAudioInput();
+    if (input.isNull()) return ERROR_DEV_NOT_EXIST;
+    QAudioFormat format;
+    format.setSampleRate(CWaveFileWriter::kRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    // The input's own format is converted when the recording ends.
+    if (!input.isFormatSupported(format)) format = input.preferredFormat();
+    if (!format.isValid()) return ERROR_NOT_SUPPORTED;
+    if (!m_writer.Open(path, format.sampleRate(), format.channelCount(), sampleKindOf(format.sampleFormat())))
+        return ERROR_CANTWRITE;
+    m_source = std::make_unique<QAudioSource>(input, format);
+    m_input = m_source->start();
+    if (!m_input || m_source->error() != QAudio::NoError) {
+        m_source.reset();
+        m_input = nullptr;
+        m_writer.Abort();
+        return ERROR_DEV_NOT_EXIST;
+    }
+    QObject::connect(m_input, &QIODevice::readyRead, m_source.get(), [this] { Drain(); });
+    return 0;
+}
+
+void CQtSoundDevice::Drain()
+{
+    if (m_input) m_writer.Append(m_input->readAll());
+}
+
+BOOL CQtSoundDevice::StopRecording()
+{
+    if (!m_source) return FALSE;
+    Drain();
+    m_source->stop();
+    m_source.reset();
+    m_input = nullptr;
+    return m_writer.Finish();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// CQtSoundDevice: plays through QtMultimedia's media player and records from the default audio
+// input. Lives on the thread that made it (the GUI thread).
+#include "platform/audio/isounddevice.h"
+#include "platform/audio/wavefilewriter.h"
+
+#include <memory>
+
+class QAudioOutput;
+class QAudioSource;
+class QIODevice;
+class QMediaPlayer;
+
+class CQtSoundDevice : public ISoundDevice {
+public:
+    CQtSoundDevice();
+    ~CQtSoundDevice() override;
+
+    BOOL Play(const QString& path, int playValue) override;
+    void SetVolume(int percent) override;
+    void StopPlaying() override;
+    DWORD StartRecording(const QString& path) override;
+    BOOL StopRecording() override;
+    BOOL IsRecording() const override { return m_source != nullptr; }
+
+    // TRUE when this computer has an audio output.
+    static BOOL HasOutput();
+
+private:
+    void Drain();
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<QAudioSource> m_source;
+    QIODevice* m_input = nullptr;
+    CWaveFileWriter m_writer;
+    int m_volume = 50;
+};

@@ -1,0 +1,94 @@
+#include "../../fixtures/widgetsapp.h"
+#include "clientcfg/pages/clientpageids.h"
+#include "clientcfg/pages/overwritefiledlg.h"
+#include "clientcfg/pages/startrecordingwavdialog.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/res/resourcelibrary.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+class ClientDialogsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WidgetsTestApp();
+        if (!s_library)
+            s_library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_library, nullptr);
+        CResourceLibrary::SetCurrent(s_library);
+    }
+    void TearDown() override
+    {
+        qmfc::SetModalDriver(nullptr);
+        CResourceLibrary::SetCurrent(nullptr);
+    }
+    static QWidget* Control(QWidget* window, int id)
+    {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->property("controlId").toInt() == id) return w;
+        return nullptr;
+    }
+    static QPushButton* Button(QWidget* window, QDialogButtonBox::StandardButton which)
+    {
+        auto* box = window->findChild<QDialogButtonBox*>();
+        return box ? box->button(which) : nullptr;
+    }
+    static inline CResourceLibrary* s_library = nullptr;
+};
+} // namespace
+
+TEST_F(ClientDialogsTest, OverwriteDialogShowsTheQuestionAndAnswersTheTypedName)
+{
+    QString shownMessage, shownName;
+    bool okIsDefault = false;
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+        auto* message = qobject_cast<QLabel*>(Control(w, IDC_OVERWRITE_MESSAGE));
+        auto* name = qobject_cast<QLineEdit*>(Control(w, IDC_OVERWRITE_FILE_NAME));
+        ASSERT_TRUE(message && name);
+        shownMessage = message->text();
+        shownName = name->text();
+        name->setText(QStringLiteral("other.wav"));
+        okIsDefault = Button(w, QDialogButtonBox::Ok)->isDefault();
+        Button(w, QDialogButtonBox::Ok)->click();
+    });
+    COverwriteFileDlg dlg;
+    dlg.FileName = L"ring.wav";
+    dlg.Message = L"The name is taken.";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shownMessage, QStringLiteral("The name is taken."));
+    EXPECT_EQ(shownName, QStringLiteral("ring.wav"));
+    EXPECT_TRUE(okIsDefault);
+    EXPECT_EQ(dlg.FileName, CString(L"other.wav"));
+}
+
+TEST_F(ClientDialogsTest, OverwriteDialogKeepsTheNameOnCancelAndLimitsItsLength)
+{
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+        auto* name = qobject_cast<QLineEdit*>(Control(w, IDC_OVERWRITE_FILE_NAME));
+        ASSERT_TRUE(name);
+        name->setText(QString(400, u'x'));
+        EXPECT_LE(name->text().size(), kOverwriteFileNameMax);
+        Button(w, QDialogButtonBox::Cancel)->click();
+    });
+    COverwriteFileDlg dlg;
+    dlg.FileName = L"ring.wav";
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.FileName, CString(L"ring.wav"));
+}
+
+TEST_F(ClientDialogsTest, StartRecordingDialogAnswersOkOrCancel)
+{
+    for (auto [button, result] : {std::pair{QDialogButtonBox::Ok, IDOK}, std::pair{QDialogButtonBox::Cancel, IDCANCEL}}) {
+        qmfc::SetModalDriver([button = button](QWidget* w, qmfc::ModalKind) { Button(w, button)->click(); });
+        CStartRecordingWavDialog dlg;
+        EXPECT_EQ(dlg.DoModal(), result);
+    }
+}

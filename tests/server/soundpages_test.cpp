@@ -1,0 +1,237 @@
+// The hold music and voicemail pages over their forms and a real store: which file is chosen and
+// saved, uploads of WAV files prepared for the server (fixtures made by sox), deletes, and the
+// hold music volume heard at once and taken back on Cancel.
+#include "serverdialogfixture.h"
+
+#include "platform/audio/serverwave.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "server/pbxservernewvoicemaildialog.h"
+#include "server/pbxserverpropholdmusicpage.h"
+#include "server/serverids.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSlider>
+#include <QStandardPaths>
+
+namespace {
+
+class SoundPagesTest : public ServerDialogTest {
+protected:
+    void TearDown() override
+    {
+        if (sheet) sheet->DestroyWindow();
+        sheet.reset();
+        ServerDialogTest::TearDown();
+    }
+    // A WAV file made by sox; empty when sox is missing.
+    QString Sox(const QString& name, int rate, int channels)
+    {
+        const QString path = folder.filePath(name);
+        if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty()) return {};
+        QProcess sox;
+        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-c"),
+                                          QString::number(channels), QStringLiteral("-b"), QStringLiteral("16"), path,
+                                          QStringLiteral("synth"), QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440")});
+        return sox.waitForFinished() && sox.exitCode() == 0 ? path : QString();
+    }
+    QWidget* Show(CPropertyPage* page)
+    {
+        sheet = std::make_unique<CPropertySheet>(L"Server");
+        sheet->AddPage(page);
+        qmfc::SetModalDriver([this](QWidget* window, qmfc::ModalKind kind) {
+            if (kind == qmfc::ModalKind::FileDialog) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                if (!choose.isEmpty()) {
+                    dialog->setDirectory(QFileInfo(choose).absolutePath());
+                    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(choose).fileName());
+                    QMetaObject::invokeMethod(dialog, "accept");
+                    return;
+                }
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                boxes << box->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QMessageBox::YesRole) {
+                        b->click();
+                        return;
+                    }
+            }
+            qobject_cast<QDialog*>(window)->reject();
+        });
+        EXPECT_TRUE(sheet->Create());
+        QApplication::processEvents();
+        return static_cast<QWidget*>(sheet->GetSafeHwnd());
+    }
+    template <typename W>
+    W* Find(const char* name)
+    {
+        W* w = static_cast<QWidget*>(sheet->GetSafeHwnd())->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    void Click(const char* button)
+    {
+        if (auto* b = Find<QAbstractButton>(button)) b->click();
+        QApplication::processEvents();
+    }
+    QStringList StoredNames(const QString& category)
+    {
+        QStringList names;
+        const QVariant n = store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\" WHERE \"Category\" = ?"), {category});
+        for (int i = 0; i < n.toInt(); ++i)
+            names << store.Scalar(QStringLiteral("SELECT \"Name\" FROM \"stored_files\" WHERE \"Category\" = ? ORDER BY \"Name\" LIMIT 1 OFFSET ?"),
+                                  {category, i})
+                         .toString();
+        return names;
+    }
+    QStringList Temporary() const
+    {
+        return QDir::temp().entryList({QStringLiteral("quadrel-*.wav")}, QDir::Files);
+    }
+
+    std::unique_ptr<CPropertySheet> sheet;
+    QStringList boxes;
+    QString choose;
+};
+
+TEST_F(SoundPagesTest, ServerWaveIsTheSourceWhenPlayableElseAConvertedCopy)
+{
+    const QString ready = Sox(QStringLiteral("ready.wav"), 8000, 1);
+    const QString stereo = Sox(QStringLiteral("stereo.wav"), 44100, 2);
+    if (ready.isEmpty() || stereo.isEmpty()) GTEST_SKIP() << "sox is needed for the fixtures";
+    const QString text = LocalFile(QStringLiteral("notes.wav"), "not a sound");
+    QString result;
+    EXPECT_EQ(ConvertWaveFileForServer(ready, &result), SERVER_WAVE_OK);
+    EXPECT_EQ(result, ready);
+    EXPECT_EQ(ConvertWaveFileForServer(stereo, &result), SERVER_WAVE_OK);
+    EXPECT_NE(result, stereo);
+    EXPECT_TRUE(result.startsWith(QDir::tempPath()));
+    QString again;
+    EXPECT_EQ(ConvertWaveFileForServer(result, &again), SERVER_WAVE_OK);
+    EXPECT_EQ(again, result) << "the copy is what the server plays";
+    QFile::remove(result);
+    EXPECT_EQ(ConvertWaveFileForServer(text, &result), SERVER_WAVE_FAILED);
+    QFile::remove(result);
+}
+
+TEST_F(SoundPagesTest, HoldMusicUploadsPreparedFilesAndKeepsNoMusicWhenLeft)
+{
+    const QString ready = Sox(QStringLiteral("ready.WAV"), 8000, 1);
+    const QString stereo = Sox(QStringLiteral("stereo.wav"), 44100, 2);
+    if (ready.isEmpty() || stereo.isEmpty()) GTEST_SKIP() << "sox is needed for the fixtures";
+    const QString mp3 = LocalFile(QStringLiteral("song.mp3"), "ID3");
+    const QString text = LocalFile(QStringLiteral("notes.wav"), "not a sound");
+    AddFile(QStringLiteral("Jazz.wav"), QStringLiteral("HoldMusic"), 64, 0, 100);
+    ServerSettingsRecord r;
+    r.HoldMusicFile = L"gone.wav";
+    r.HoldmusicVolume = 120;
+    auto* page = new CPBXServerPropHoldMusicPage;
+    page->LoadConfig(&r, &access);
+    Show(page);
+    auto* files = Find<QComboBox>("IDC_HOLD_MUSIC_FILE");
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->currentText(), LoadText(IDS_NO_SOUND_FILE).q()) << "a name the store does not have";
+    EXPECT_EQ(Find<QSlider>("IDC_HOLD_MUSIC_VOLUME")->value(), 120);
+
+    // Leaving the page keeps the no-music choice, and it is saved empty.
+    ASSERT_TRUE(page->OnKillActive());
+    EXPECT_EQ(files->currentText(), LoadText(IDS_NO_SOUND_FILE).q());
+    ServerSettingsRecord out;
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_TRUE(out.HoldMusicFile.IsEmpty());
+    EXPECT_EQ(out.HoldmusicVolume, 120);
+
+    const QStringList temporaryBefore = Temporary();
+    for (const QString& file : {ready, stereo}) {
+        choose = file;
+        Click("IDC_HOLD_MUSIC_UPLOAD");
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(ready)) << "the administrator's file stays";
+    EXPECT_EQ(Temporary(), temporaryBefore) << "the converted copy is removed after the upload";
+    EXPECT_EQ(StoredNames(QStringLiteral("HoldMusic")), (QStringList{"Jazz.wav", "ready.WAV", "stereo.wav"}));
+    EXPECT_EQ(files->currentText(), QStringLiteral("stereo.wav"));
+    const int converted = store.Scalar(QStringLiteral("SELECT \"FileSize\" FROM \"stored_files\" WHERE \"Name\" = 'stereo.wav'")).toInt();
+    EXPECT_LT(converted, QFileInfo(stereo).size() / 4) << "8 kHz mono is much smaller";
+    // Any other extension is ignored without a word; a file that is no sound says so.
+    choose = mp3;
+    Click("IDC_HOLD_MUSIC_UPLOAD");
+    EXPECT_TRUE(boxes.isEmpty());
+    choose = text;
+    Click("IDC_HOLD_MUSIC_UPLOAD");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], LoadText(IDS_SOUND_NOT_PREPARED).q());
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_EQ(out.HoldMusicFile.q(), QStringLiteral("stereo.wav"));
+
+    // Deleting asks, removes the file and chooses no music.
+    boxes.clear();
+    Click("IDC_HOLD_MUSIC_DELETE");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(StoredNames(QStringLiteral("HoldMusic")), (QStringList{"Jazz.wav", "ready.WAV"}));
+    EXPECT_EQ(files->currentText(), LoadText(IDS_NO_SOUND_FILE).q());
+    EXPECT_EQ(files->findText(QStringLiteral("stereo.wav")), -1);
+}
+
+TEST_F(SoundPagesTest, HoldMusicVolumeIsHeardWhenAMoveEndsAndCancelSendsTheLoadedOneBack)
+{
+    ServerSettingsRecord r;
+    r.HoldmusicVolume = 80;
+    auto* page = new CPBXServerPropHoldMusicPage;
+    page->LoadConfig(&r, &access);
+    Show(page);
+    const QString live = QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'HoldMusic' AND "
+                                        "\"Subsection\" = 'Live' AND \"Name\" = 'Volume'");
+    auto* slider = Find<QSlider>("IDC_HOLD_MUSIC_VOLUME");
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->maximum(), 200);
+    EXPECT_EQ(slider->tickInterval(), 20);
+    slider->setSliderDown(true);
+    slider->setValue(150);
+    EXPECT_FALSE(store.Scalar(live).isValid()) << "nothing is sent while the thumb is held";
+    slider->setSliderDown(false);
+    QApplication::processEvents();
+    EXPECT_EQ(store.Scalar(live).toInt(), 150);
+    ServerSettingsRecord out;
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_EQ(out.HoldmusicVolume, 150);
+    EXPECT_TRUE(page->OnQueryCancel());
+    EXPECT_EQ(store.Scalar(live).toInt(), 80);
+}
+
+TEST_F(SoundPagesTest, VoicemailPageDropsADeletedAnnouncementAtOnce)
+{
+    AddFile(QStringLiteral("Welcome.wav"), QStringLiteral("Announcements"), 64, 0, 100);
+    AddFile(QStringLiteral("Closed.wav"), QStringLiteral("Announcements"), 64, 0, 100);
+    ServerSettingsRecord r;
+    r.DefaultVoiceMailFile = L"C:\\Sounds\\welcome.WAV";
+    r.VoiceMailRecCodec = 3;
+    auto* page = new CPBXServerNewVoicemailDialog;
+    page->LoadConfig(&r, &access);
+    Show(page);
+    auto* files = Find<QComboBox>("IDC_VOICEMAIL_FILE");
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->currentText(), QStringLiteral("Welcome.wav"));
+    EXPECT_EQ(files->itemText(0), LoadText(IDS_NO_SOUND_FILE).q());
+    Click("IDC_VOICEMAIL_DELETE");
+    ASSERT_EQ(boxes.size(), 1) << "the question";
+    EXPECT_EQ(files->findText(QStringLiteral("Welcome.wav")), -1);
+    EXPECT_EQ(files->currentIndex(), 0);
+    ServerSettingsRecord out;
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_TRUE(out.DefaultVoiceMailFile.IsEmpty());
+    files->setCurrentIndex(files->findText(QStringLiteral("Closed.wav")));
+    emit files->activated(files->currentIndex());
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_EQ(out.DefaultVoiceMailFile.q(), QStringLiteral("Closed.wav"));
+}
+
+} // namespace
