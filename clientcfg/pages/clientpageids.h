@@ -121,3 +121,24 @@ constexpr UINT IDS_NOT_A_SOUND_FILE = 48152;
 constexpr UINT IDS_NOT_SAVED_SUFFIX = 48153;
 constexpr int ERROR_SOUND_CONVERSION = 82;
 constexpr int ERROR_FILE_UPLOAD = 266;
+
+// Name keys page.
+constexpr int IDC_NAMEKEY_KEYS = 1065;
+constexpr int IDC_NAMEKEY_TITLE = 1066;
+constexpr int IDC_NAMEKEY_NUMBER = 1067;
+constexpr int IDC_NAMEKEY_IMPORT = 1069;
+constexpr int IDC_NAMEKEY_DIAL_AT_ONCE = 1070;
+constexpr int IDC_NAMEKEY_DELETE_BEFORE = 1072;
+constexpr int IDC_NAMEKEY_DIRECT_CALL = 1074;
+constexpr int IDC_NAMEKEY_COUNT = 1121;
+constexpr int IDC_NAMEKEY_COUNT_SPIN = 1284;
+constexpr int IDC_NAMEKEY_PICKER = 1158;
+constexpr int IDC_NAMEKEY_IMAGES = 1164;
+constexpr int IDC_NAMEKEY_DELETE_IMAGE = 1167;
+constexpr int kNameKeyTextMax = 260;
+constexpr int kNameKeyCountEditMax = 9999;
+constexpr UINT IDS_KEY_ENTRY = 40202;
+constexpr UINT IDS_NO_IMAGE = 40188;
+constexpr UINT IDS_KEY_COUNT_RANGE = 40154;
+constexpr UINT IDS_KEYS_IN_USE = 40381;
+constexpr UINT IDS_IMAGE_FILE_FILTER = 40108;
