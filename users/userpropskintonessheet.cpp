@@ -1,6 +1,7 @@
 #include "users/userpropskintonessheet.h"
 
 #include "clientcfg/pages/callerlistproperties.h"
+#include "clientcfg/pages/linekeyproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
 #include "clientcfg/pages/recordcallsproperties.h"
 #include "clientcfg/pages/ringingproppage.h"
@@ -22,7 +23,7 @@ std::vector<SheetPageDef> CUserPropSkinTonesSheet::Pages()
 {
     return {UserEditPage<CUserPropertiesDialogAdmin>(IDD_CLIENT_GENERAL_ADMIN), UserEditPage<CCallerListProperties>(IDD_CALLER_LIST),
             UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),
-            UserStandInPage(IDD_URL_KEYS),             UserStandInPage(IDD_LINE_KEYS),
+            UserStandInPage(IDD_URL_KEYS),             UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),
             UserStandInPage(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
             UserStandInPage(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
             UserEditPage<CUserPropertiesLoginDevice>(IDD_LOGIN_DEVICE)};

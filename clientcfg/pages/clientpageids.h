@@ -142,3 +142,27 @@ constexpr UINT IDS_NO_IMAGE = 40188;
 constexpr UINT IDS_KEY_COUNT_RANGE = 40154;
 constexpr UINT IDS_KEYS_IN_USE = 40381;
 constexpr UINT IDS_IMAGE_FILE_FILTER = 40108;
+
+// Line keys page.
+constexpr int IDC_LINEKEY_TITLE = 1066;
+constexpr int IDC_LINEKEY_KEYS = 1081;
+constexpr int IDC_LINEKEY_OPTION1 = 1082;
+constexpr int IDC_LINEKEY_FILTER = 1083;
+constexpr int IDC_LINEKEY_NUMBER_LIST = 1084;
+constexpr int IDC_LINEKEY_NUMBER_EDIT = 1085;
+constexpr int IDC_LINEKEY_COUNT = 1281;
+constexpr int IDC_LINEKEY_COUNT_SPIN = 1283;
+constexpr int IDC_LINEKEY_TIMEOUT_ON = 1305;
+constexpr int IDC_LINEKEY_TIMEOUT = 1306;
+constexpr int IDC_LINEKEY_EXCLUSIVE = 1475;
+constexpr int kMinLineKeyTimeout = 5;
+constexpr int kMaxLineKeyTimeout = 1800;
+constexpr UINT IDS_LINE_KEY_ENTRY = 40201;
+constexpr UINT IDS_FILTER_ALL_CALLS = 40205;
+constexpr UINT IDS_FILTER_OWN_EXTENSIONS = 40211;
+constexpr UINT IDS_FILTER_GROUP_CALLS = 40235;
+constexpr UINT IDS_SUBSTITUTED_SUFFIX = 20607;
+constexpr UINT IDS_FOREIGN_NUMBER = 40308;
+constexpr UINT IDS_NUMBER_DIGITS_ONLY = 40309;
+constexpr UINT IDS_LINE_KEY_COUNT_RANGE = 40153;
+constexpr UINT IDS_LINE_KEY_INACTIVE = 40170;

@@ -3,6 +3,7 @@
 #include "clientcfg/clientcfg_ids.h"
 #include "clientcfg/pages/clientpageids.h"
 #include "clientcfg/pages/clientpageprofile.h"
+#include "clientcfg/pages/keycountfield.h"
 #include "console/consoleids.h"
 #include "console/controls/filedialogex.h"
 #include "console/util/stringhelpers.h"
@@ -15,7 +16,6 @@
 #include "users/userids.h"
 
 #include <QFileInfo>
-#include <QSpinBox>
 
 BEGIN_MESSAGE_MAP(CNameKeyProperties, CUserPropertyPage)
 ON_CBN_SELCHANGE(IDC_NAMEKEY_KEYS, &CNameKeyProperties::OnKeySelected)
@@ -107,10 +107,7 @@ int CNameKeyProperties::LastKeyWithNumber() const
 
 void CNameKeyProperties::ShowCount(int count)
 {
-    auto* spin = qobject_cast<QSpinBox*>(GetDlgItemWidget(IDC_NAMEKEY_COUNT));
-    if (!spin) return;
-    QSignalBlocker quiet(spin);
-    spin->setValue(count);
+    CKeyCountField::Show(this, IDC_NAMEKEY_COUNT, count);
 }
 
 BOOL CNameKeyProperties::OnInitDialog()
@@ -118,12 +115,7 @@ BOOL CNameKeyProperties::OnInitDialog()
     CUserPropertyPage::OnInitDialog();
     m_btnPicker.SetIcon(LoadResourceIcon(IDI_DIRECTORY_PICKER));
     m_btnDeleteImage.SetIcon(LoadResourceIcon(IDI_FILE_DELETE));
-    if (auto* spin = qobject_cast<QSpinBox*>(GetDlgItemWidget(IDC_NAMEKEY_COUNT))) {
-        // Counts past the limit can be typed, so that they are refused with their message.
-        spin->setRange(0, kNameKeyCountEditMax);
-        spin->setKeyboardTracking(false);
-        QObject::connect(spin, &QSpinBox::valueChanged, spin, [this](int value) { OnCountChanged(value); });
-    }
+    CKeyCountField::Attach(this, IDC_NAMEKEY_COUNT, 0, kNameKeyCountEditMax, [this](int value) { OnCountChanged(value); });
     ShowCount(m_nKeyCount);
     m_nKeysInUse = LastKeyWithNumber();
     if (CurrentKey < 1 || CurrentKey > m_nKeyCount) CurrentKey = 1;
@@ -305,10 +297,7 @@ void CNameKeyProperties::OnCountChanged(int count)
 BOOL CNameKeyProperties::CommitCount()
 {
     m_bCountRejected = FALSE;
-    if (auto* spin = qobject_cast<QSpinBox*>(GetDlgItemWidget(IDC_NAMEKEY_COUNT))) {
-        spin->interpretText();
-        OnCountChanged(spin->value());
-    }
+    OnCountChanged(CKeyCountField::Read(this, IDC_NAMEKEY_COUNT));
     return !m_bCountRejected;
 }
 
