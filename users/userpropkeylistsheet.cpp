@@ -1,6 +1,8 @@
 #include "users/userpropkeylistsheet.h"
 
 #include "clientcfg/pages/callerlistproperties.h"
+#include "clientcfg/pages/linekeyproperties.h"
+#include "clientcfg/pages/namekeyproperties.h"
 #include "users/usereditpage.h"
 #include "users/userids.h"
 
@@ -11,7 +13,7 @@ CUserPropKeyListSheet::CUserPropKeyListSheet(UINT captionId, CWnd* parent, CUser
 
 std::vector<SheetPageDef> CUserPropKeyListSheet::Pages()
 {
-    return {UserStandInPage(IDD_NAME_KEYS),   UserStandInPage(IDD_LINE_KEYS),   UserStandInPage(IDD_PHONE_SETTINGS),
+    return {UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),   UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),   UserStandInPage(IDD_PHONE_SETTINGS),
             UserStandInPage(IDD_URL_KEYS),    UserEditPage<CCallerListProperties>(IDD_CALLER_LIST), UserStandInPage(IDD_KEYBOARD)};
 }
 

@@ -1,6 +1,8 @@
 #include "users/userpropskintonessheet.h"
 
 #include "clientcfg/pages/callerlistproperties.h"
+#include "clientcfg/pages/linekeyproperties.h"
+#include "clientcfg/pages/namekeyproperties.h"
 #include "clientcfg/pages/recordcallsproperties.h"
 #include "clientcfg/pages/ringingproppage.h"
 #include "clientcfg/pages/userpropertiesdialogadmin.h"
@@ -20,8 +22,8 @@ CUserPropSkinTonesSheet::CUserPropSkinTonesSheet(UINT captionId, CWnd* parent, C
 std::vector<SheetPageDef> CUserPropSkinTonesSheet::Pages()
 {
     return {UserEditPage<CUserPropertiesDialogAdmin>(IDD_CLIENT_GENERAL_ADMIN), UserEditPage<CCallerListProperties>(IDD_CALLER_LIST),
-            UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserStandInPage(IDD_NAME_KEYS),
-            UserStandInPage(IDD_URL_KEYS),             UserStandInPage(IDD_LINE_KEYS),
+            UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),
+            UserStandInPage(IDD_URL_KEYS),             UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),
             UserStandInPage(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
             UserStandInPage(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
             UserEditPage<CUserPropertiesLoginDevice>(IDD_LOGIN_DEVICE)};
