@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libqt6opengl6-dev qt6-tools-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
+  qt6-base-dev libqt6opengl6-dev qt6-tools-dev libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev libqt6svg6
   libsndfile1-dev libsamplerate0-dev libmspack-dev libcurl4-openssl-dev libsodium-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata postgresql dbus libglib2.0-bin gcab sox python3-pyftpdlib xvfb xauth fonts-dejavu-core
