@@ -188,9 +188,9 @@ private:
     // The user's directory in the directory picker, read-only; and the import (first) or export
     // (second) of the user's own directory entries there. FALSE when the picker failed a step.
     BOOL ShowUserDirectoryView(int userId);
+    BOOL RunDirectoryCommand(int userId, BOOL second);
     // The relations sheet over the user's relations read for it.
     void RunRelationSheet(UserItem* item);
-    BOOL RunDirectoryCommand(int userId, BOOL second);
     // A fresh record of the user read for a command; null (the store's text shown) when the
     // store refused the read.
     std::unique_ptr<CUserData> ReadUser(UserItem* item);
