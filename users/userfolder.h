@@ -189,9 +189,9 @@ private:
     // The user's directory in the directory picker, read-only; and the import (first) or export
     // (second) of the user's own directory entries there. FALSE when the picker failed a step.
     BOOL ShowUserDirectoryView(int userId);
+    BOOL RunDirectoryCommand(int userId, BOOL second);
     // The relations sheet over the user's relations read for it.
     void RunRelationSheet(UserItem* item);
-    BOOL RunDirectoryCommand(int userId, BOOL second);
     // The node's wizards: a new user (what the console inserts) and the user-list export.
     UINT RunNewUserWizard(FolderInsertion* out);
     void RunExportWizard();
