@@ -227,6 +227,39 @@ TEST_P(NumbersPageTest, ConferenceUserWithinTheServersRooms)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_P(NumbersPageTest, AConferenceUserAtTheLimitCannotKeepAnAddedNumber)
+{
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "ConferenceUser" = 1 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    store.SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Config"), QStringLiteral("MaximumNumbersOfConferenceRooms"),
+                        QStringLiteral("2"));
+    CUserNumbersWizardHook::Set(&CAddNumberMappingWizard::RunForNumbersPage);
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropNumbersPage>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    EXPECT_TRUE(page->OnApply());
+    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Type(w, kWizardNumber, QStringLiteral("102"));
+        Press(w, ID_WIZNEXT);
+        Press(w, ID_WIZFINISH);
+    };
+    Click(page, IDC_NUMBERS_ADD);
+    ASSERT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_INTERNAL)), 3);
+    boxes.clear();
+    EXPECT_FALSE(page->OnApply());
+    EXPECT_EQ(boxes, QStringList{Text(IDS_NUMBERS_CONFERENCE_LIMIT)});
+    QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+    internal->selectionModel()->select(internal->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Click(page, IDC_NUMBERS_REMOVE);
+    boxes.clear();
+    EXPECT_TRUE(page->OnApply());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(Find(page->Numbers(), "102"), 2) << "the added number stays in the copy, marked removed";
+    EXPECT_TRUE(page->Numbers()[2].State & NUMBER_STATE_REMOVED);
+}
+
 TEST_P(NumbersPageTest, FaxNumbersGetTheFaxClientForwardingAndKeepTheirHideFlags)
 {
     store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber", "Hide") VALUES ('190', ?, 1, 1) RETURNING 1)"),
