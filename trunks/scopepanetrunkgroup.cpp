@@ -467,6 +467,19 @@ UINT CScopePaneTrunkGroup::DeleteTrunks(int count, LPARAM* items)
     CAccessCDS* access = Access();
     if (!access || count < 1 || !items || !access->HasRight(kTrunksChangeRight))
         return 0;
+    // A trunk whose sheet is open stays: the sheet still works on it.
+    bool anyOpen = false;
+    for (int i = 0; i < count; ++i)
+        if (TrunkResultItem* item = LiveItem(items[i]); item && item->sheet && item->sheet->IsOpen()) {
+            anyOpen = true;
+            item->sheet->Activate();
+        }
+    if (anyOpen) {
+        ShowErrorWithDetail(IDS_DELETE_TRUNKS_CAPTION, IDS_DELETE_GROUP_SHEET_OPEN, nullptr, 0);
+        for (int i = 0; i < count; ++i)
+            items[i] = 0;
+        return 0;
+    }
     CString question;
     if (count == 1) {
         const TrunkResultItem* only = LiveItem(items[0]);

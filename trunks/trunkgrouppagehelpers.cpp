@@ -10,6 +10,8 @@
 #include "platform/mfc/ui/wnd.h"
 #include "trunks/trunkids.h"
 
+#include <QAbstractScrollArea>
+
 
 void RefuseInput(CDataExchange* pDX, int controlId, UINT textId)
 {
@@ -50,7 +52,12 @@ void SetupEvenColumns(CListCtrl& list, const std::vector<UINT>& titles)
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     RECT client{};
     list.GetClientRect(&client);
-    const int width = titles.size() ? (client.right - client.left) / static_cast<int>(titles.size()) : 0;
+    int inner = client.right - client.left;
+    // The widget's rectangle holds the view's frame too; the columns share what is inside it.
+    if (const auto* widget = static_cast<const QWidget*>(list.GetSafeHwnd()))
+        if (const auto* view = widget->findChild<QAbstractScrollArea*>())
+            inner -= 2 * view->frameWidth();
+    const int width = titles.empty() ? 0 : inner / static_cast<int>(titles.size());
     int column = 0;
     for (UINT title : titles) {
         list.InsertColumn(column, LoadText(title).GetString(), LVCFMT_LEFT, width);

@@ -54,6 +54,15 @@ BOOL CTrunkPropGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
 }
 
+void CTrunkPropGeneralPage::GroupSaved(const TrunkGroupRecord* stored)
+{
+    m_groupChanged = FALSE;
+    if (stored)
+        m_group = *stored;
+    else
+        m_groupLoaded = FALSE;
+}
+
 void CTrunkPropGeneralPage::OpenGroup()
 {
     if (!m_record)

@@ -21,8 +21,9 @@ public:
     void OpenGroup();
     BOOL IsGroupChanged() const { return m_groupChanged; }
     void GetGroupRecord(TrunkGroupRecord* out) const { *out = m_group; }
-    // The group was saved: it counts as unchanged again.
-    void GroupSaved() { m_groupChanged = FALSE; }
+    // The group was saved: it counts as unchanged again and goes on from what is stored now (its
+    // lists' keys, no deleted entries); without that, the next opening reads it again.
+    void GroupSaved(const TrunkGroupRecord* stored);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

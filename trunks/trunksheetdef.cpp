@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <list>
+#include <set>
 
 namespace {
 
@@ -130,7 +131,12 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
             node->RefreshOwnersOfNumbers(record.ChangedInternalNumbers);
             record.ChangedInternalNumbers.clear();
         }
-        if (!access->UpdatePort(&record)) {
+        // The store leaves only the newly published items in the record: the sheet keeps them all,
+        // or the next Apply would take the others back.
+        const std::set<int> published = record.PublishedItemIDs;
+        const bool saved = access->UpdatePort(&record);
+        record.PublishedItemIDs = published;
+        if (!saved) {
             result.failure.text = WithoutTabs(access->GetLastErrorText());
             return result;
         }
@@ -147,9 +153,14 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
                     result.failure.text += L"\n" + WithoutTabs(access->GetLastErrorText());
                     return result;
                 }
-                node->GroupSavedFromTrunk(group);
+                // The group's lists go on with their stored keys: nothing is added twice.
+                TrunkGroupRecord stored = group;
+                const bool reread = access->GetTrunkGroupData(group.PortBundleID, &stored);
+                node->GroupSavedFromTrunk(reread ? stored : group);
+                general->GroupSaved(reread ? &stored : nullptr);
+            } else {
+                general->GroupSaved(&group);
             }
-            general->GroupSaved();
             result.refresh |= FolderFlags::ItemSelectNode;
         }
         result.saved = true;

@@ -5,7 +5,7 @@
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
-#include "sheetwindows.h"
+#include "consolesheetsteps.h"
 #include "trunks/routingrules.h"
 
 #include <QAbstractButton>
@@ -56,7 +56,7 @@ protected:
     {
         HSCOPEITEM server = 0;
         ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-        table = SheetWindows::SelectChild(host.get(), server, QStringLiteral("Routing Table"));
+        table = ConsoleSheetSteps::SelectChild(host.get(), server, QStringLiteral("Routing Table"));
         ASSERT_TRUE(table);
     }
     int RowOf(const QString& filter) const
@@ -72,7 +72,7 @@ protected:
     {
         host->SelectResultRows({RowOf(filter)});
         QApplication::processEvents();
-        return SheetWindows::OpenProperties(host.get());
+        return ConsoleSheetSteps::OpenProperties(host.get());
     }
     static void Choose(QComboBox* combo, const QString& text)
     {

@@ -7,7 +7,7 @@
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
-#include "sheetwindows.h"
+#include "consolesheetsteps.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -70,7 +70,7 @@ protected:
     {
         if (!server)
             OpenServer(&server);
-        return SheetWindows::SelectChild(host.get(), server, name);
+        return ConsoleSheetSteps::SelectChild(host.get(), server, name);
     }
     void OpenTrunks()
     {
@@ -91,10 +91,10 @@ protected:
             OpenTrunks();
         host->SelectResultRows({RowOf(name)});
         QApplication::processEvents();
-        return SheetWindows::OpenProperties(host.get());
+        return ConsoleSheetSteps::OpenProperties(host.get());
     }
-    static QStringList Tabs(QWidget* sheet) { return SheetWindows::Tabs(sheet); }
-    static void ShowTab(QWidget* sheet, const QString& tab) { SheetWindows::ShowTab(sheet, tab); }
+    static QStringList Tabs(QWidget* sheet) { return ConsoleSheetSteps::Tabs(sheet); }
+    static void ShowTab(QWidget* sheet, const QString& tab) { ConsoleSheetSteps::ShowTab(sheet, tab); }
     static void Click(QWidget* window, const char* name)
     {
         auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -338,6 +338,67 @@ TEST_P(TrunkSheetHostTest, TheGroupIsReadOnceAndSavedAfterTheTrunk)
     EXPECT_GE(RowOf(QStringLiteral("DDI Berlin")), 0);
 }
 
+TEST_P(TrunkSheetHostTest, AGroupSavedTwiceFromTheSheetAddsItsReplacementOnce)
+{
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("S2M"));
+    ASSERT_TRUE(sheet);
+    // The group's sheet, its replacements dialog and the dialog of one replacement, each confirmed.
+    Drive([](QWidget* w) {
+        if (w->findChild<QWidget*>(QStringLiteral("IDC_TG_NAME"))) {
+            ConsoleSheetSteps::ShowTab(w, QStringLiteral("Provider"));
+            w->findChild<QAbstractButton*>(QStringLiteral("IDC_TG_REPLACEMENTS"))->click();
+        } else if (auto* add = w->findChild<QAbstractButton*>(QStringLiteral("IDC_REPLACE_ADD_1_0"))) {
+            add->click();
+        } else if (auto* number = w->findChild<QLineEdit*>(QStringLiteral("IDC_REPLACE_NUMBER"))) {
+            number->setText(QStringLiteral("0049"));
+            w->findChild<QLineEdit*>(QStringLiteral("IDC_REPLACE_REPLACEMENT"))->setText(QStringLiteral("0"));
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TRUNK_GROUP_OPEN"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    apply->click();
+    RunEvents(100);
+    const QString ofGroup = QStringLiteral("\"PortBundleID\" = %1").arg(ddi);
+    EXPECT_EQ(Count(QStringLiteral("line_out_number_replacements"), ofGroup), 1);
+    // Opened and accepted again without a change: the stored replacement is not added again.
+    Drive({});
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TRUNK_GROUP_OPEN"));
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(Count(QStringLiteral("line_out_number_replacements"), ofGroup), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
+TEST_P(TrunkSheetHostTest, ReplacementsOfAGroupsOwnSheetAreSavedOnce)
+{
+    const HSCOPEITEM groups = Select(QStringLiteral("Trunk Groups"));
+    ASSERT_TRUE(groups);
+    host->ExpandScope(groups);
+    QApplication::processEvents();
+    ASSERT_TRUE(ConsoleSheetSteps::SelectChild(host.get(), groups, QStringLiteral("DDI")));
+    QPointer<QWidget> sheet = ConsoleSheetSteps::OpenProperties(host.get());
+    ASSERT_TRUE(sheet);
+    ConsoleSheetSteps::ShowTab(sheet, QStringLiteral("Provider"));
+    Drive([](QWidget* w) {
+        if (auto* add = w->findChild<QAbstractButton*>(QStringLiteral("IDC_REPLACE_ADD_0_1")))
+            add->click();
+        else if (auto* number = w->findChild<QLineEdit*>(QStringLiteral("IDC_REPLACE_NUMBER")))
+            number->setText(QStringLiteral("SIP:Anna"));
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TG_REPLACEMENTS"));
+    const QString ofGroup = QStringLiteral("\"PortBundleID\" = %1").arg(ddi);
+    for (int apply = 0; apply < 2; ++apply) {
+        sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+        RunEvents(100);
+        EXPECT_EQ(Count(QStringLiteral("line_out_number_replacements"), ofGroup), 1) << apply;
+    }
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"line_out_number_replacements\" WHERE ") + ofGroup).toString(),
+              QStringLiteral("sip:Anna"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
 TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
 {
     const int berlin = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\""));
@@ -374,6 +435,27 @@ TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
     EXPECT_LT(RowOf(QStringLiteral("DDI moved")), 0);
 }
 
+TEST_P(TrunkSheetHostTest, PublishedGroupsStayOverSeveralApplies)
+{
+    const int hamburg = Id(QStringLiteral("SELECT \"PortID\" FROM \"ports\" WHERE \"Name\" = 'Hamburg'"));
+    for (const char* name : {"Sales", "Support"}) {
+        const int group = Id(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES (?) RETURNING \"GroupID\""), {QString::fromLatin1(name)});
+        fixture->Scalar(QStringLiteral("INSERT INTO \"published_items\" (\"PortID\", \"ItemType\", \"ItemID\") VALUES (?, 1, ?) RETURNING 1"),
+                        {hamburg, group});
+    }
+    Drive({});
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("Hamburg"));
+    ASSERT_TRUE(sheet);
+    for (const QString& text : {QStringLiteral("first"), QStringLiteral("second")}) {
+        ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_TRUNK_DESCRIPTION", text));
+        sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+        RunEvents(100);
+        EXPECT_EQ(Count(QStringLiteral("published_items"), QStringLiteral("\"PortID\" = %1").arg(hamburg)), 2) << text.toStdString();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
 TEST_P(TrunkSheetHostTest, ARefreshUnderAnOpenSheetKeepsItsTrunk)
 {
     Drive({});
@@ -392,6 +474,21 @@ TEST_P(TrunkSheetHostTest, ARefreshUnderAnOpenSheetKeepsItsTrunk)
               QStringLiteral("after the refresh"));
     EXPECT_EQ(host->ResultText(RowOf(QStringLiteral("Account")), 1), QStringLiteral("after the refresh"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
+TEST_P(TrunkSheetHostTest, ATrunkWithAnOpenSheetIsNotDeleted)
+{
+    Drive({}, {IDYES});
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("Lookups"));
+    ASSERT_TRUE(sheet);
+    host->SelectResultRows({RowOf(QStringLiteral("Lookups"))});
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("properties are open"))) << boxes[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("ports"), QStringLiteral("\"PortID\" = %1").arg(msn)), 1);
     Close(sheet);
 }
 

@@ -7,7 +7,7 @@
 #include "console/folder.h"
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
-#include "sheetwindows.h"
+#include "consolesheetsteps.h"
 #include "trunks/trunkimages.h"
 
 #include <QAbstractButton>
@@ -74,7 +74,7 @@ protected:
     {
         if (!server)
             ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-        *item = SheetWindows::SelectChild(host.get(), server, name);
+        *item = ConsoleSheetSteps::SelectChild(host.get(), server, name);
         ASSERT_TRUE(*item) << name.toStdString();
     }
     int RowOf(const QString& name) const
@@ -355,10 +355,10 @@ protected:
             return nullptr;
         host->SelectScopeItem(node);
         QApplication::processEvents();
-        return SheetWindows::OpenProperties(host.get());
+        return ConsoleSheetSteps::OpenProperties(host.get());
     }
-    static QStringList Tabs(QWidget* sheet) { return SheetWindows::Tabs(sheet); }
-    static void ShowTab(QWidget* sheet, const QString& tab) { SheetWindows::ShowTab(sheet, tab); }
+    static QStringList Tabs(QWidget* sheet) { return ConsoleSheetSteps::Tabs(sheet); }
+    static void ShowTab(QWidget* sheet, const QString& tab) { ConsoleSheetSteps::ShowTab(sheet, tab); }
     static void Edit(QWidget* sheet, const char* name, const QString& text)
     {
         auto* edit = sheet->findChild<QLineEdit*>(QString::fromLatin1(name));

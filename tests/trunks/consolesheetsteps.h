@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QTabBar>
 
-namespace SheetWindows {
+namespace ConsoleSheetSteps {
 
 // The server's child of that name, selected; 0 when there is none.
 inline HSCOPEITEM SelectChild(CConsoleHost* host, HSCOPEITEM server, const QString& name)
@@ -57,4 +57,4 @@ inline void ShowTab(QWidget* sheet, const QString& tab)
     QApplication::processEvents();
 }
 
-} // namespace SheetWindows
+} // namespace ConsoleSheetSteps
