@@ -362,6 +362,9 @@ TEST_F(StoreWizardTest, RemoteServerPageChecksTheAddress)
     auto* check = qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(IDC_TW_CHECK));
     ASSERT_TRUE(check);
     EXPECT_FALSE(check->isEnabled()) << "nothing to check yet";
+    QWidget* standby = page.GetDlgItemWidget(IDC_TW_STANDBY);
+    ASSERT_TRUE(standby);
+    EXPECT_EQ(standby->isVisible(), !access.IsServerTypeOne()) << "a server of type one has no standby";
     EXPECT_EQ(sheet->GetWizardButtons(), DWORD(PSWIZB_BACK));
 
     // The button reports a reachable site; editing afterwards takes the verification away.

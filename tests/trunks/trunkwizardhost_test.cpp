@@ -7,7 +7,7 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "platform/mfc/ui/wnd.h"
-#include "sheetwindows.h"
+#include "consolesheetsteps.h"
 #include "trunks/trunkids.h"
 
 #include <QAbstractButton>
@@ -74,7 +74,7 @@ protected:
     }
     int Scalar(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
     QString Text(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toString(); }
-    HSCOPEITEM Open(HSCOPEITEM parent, const QString& name) { return SheetWindows::SelectChild(host.get(), parent, name); }
+    HSCOPEITEM Open(HSCOPEITEM parent, const QString& name) { return ConsoleSheetSteps::SelectChild(host.get(), parent, name); }
     // Runs the wizard of the menu entry: the steps drive its window; other boxes are noted and
     // answered with OK.
     void RunWizard(HSCOPEITEM node, const QString& entry, std::function<void(QWidget*)> steps)
@@ -222,7 +222,7 @@ TEST_P(TrunkWizardHostTest, NewSipProviderTrunkFromAllTrunksIsStoredSelectedAndS
     const QList<int> selected = host->SelectedResultRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(host->ResultText(selected[0], 0), QStringLiteral("Account 1")) << "the new trunk is selected";
-    QWidget* sheet = SheetWindows::OpenProperties(host.get());
+    QWidget* sheet = ConsoleSheetSteps::OpenProperties(host.get());
     ASSERT_TRUE(sheet);
     auto* name = qobject_cast<QLineEdit*>(Shown(sheet, IDC_TRUNK_NAME));
     ASSERT_TRUE(name);
