@@ -3,7 +3,7 @@
 // hold music volume heard at once and taken back on Cancel.
 #include "serverdialogfixture.h"
 
-#include "platform/audio/serverwave.h"
+#include "platform/audio/serverwaveconvert.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "server/pbxservernewvoicemaildialog.h"
@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
 
@@ -59,10 +62,19 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(window)) {
                 boxes << box->text();
                 for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::YesRole) {
+                    if (box->buttonRole(b) == (answerNo ? QMessageBox::NoRole : QMessageBox::YesRole)) {
                         b->click();
                         return;
                     }
+            }
+            // The recording's name, then its start.
+            if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("IDC_OVERWRITE_FILE_NAME"))) {
+                names << name->text();
+                name->setText(recordAs);
+            }
+            if (auto* buttons = window->findChild<QDialogButtonBox*>(); buttons && kind == qmfc::ModalKind::Dialog && !recordAs.isEmpty()) {
+                buttons->button(QDialogButtonBox::Ok)->click();
+                return;
             }
             qobject_cast<QDialog*>(window)->reject();
         });
@@ -99,7 +111,10 @@ protected:
 
     std::unique_ptr<CPropertySheet> sheet;
     QStringList boxes;
+    QStringList names;
     QString choose;
+    QString recordAs;
+    bool answerNo = false;
 };
 
 TEST_F(SoundPagesTest, ServerWaveIsTheSourceWhenPlayableElseAConvertedCopy)
@@ -109,16 +124,16 @@ TEST_F(SoundPagesTest, ServerWaveIsTheSourceWhenPlayableElseAConvertedCopy)
     if (ready.isEmpty() || stereo.isEmpty()) GTEST_SKIP() << "sox is needed for the fixtures";
     const QString text = LocalFile(QStringLiteral("notes.wav"), "not a sound");
     QString result;
-    EXPECT_EQ(ConvertWaveFileForServer(ready, &result), SERVER_WAVE_OK);
+    EXPECT_EQ(ConvertWaveFileForServer(ready, result), 0);
     EXPECT_EQ(result, ready);
-    EXPECT_EQ(ConvertWaveFileForServer(stereo, &result), SERVER_WAVE_OK);
+    EXPECT_EQ(ConvertWaveFileForServer(stereo, result), 0);
     EXPECT_NE(result, stereo);
     EXPECT_TRUE(result.startsWith(QDir::tempPath()));
     QString again;
-    EXPECT_EQ(ConvertWaveFileForServer(result, &again), SERVER_WAVE_OK);
+    EXPECT_EQ(ConvertWaveFileForServer(result, again), 0);
     EXPECT_EQ(again, result) << "the copy is what the server plays";
     QFile::remove(result);
-    EXPECT_EQ(ConvertWaveFileForServer(text, &result), SERVER_WAVE_FAILED);
+    EXPECT_EQ(ConvertWaveFileForServer(text, result), WAVE_SERVER_CONVERT_FAILED);
     QFile::remove(result);
 }
 
@@ -232,6 +247,59 @@ TEST_F(SoundPagesTest, VoicemailPageDropsADeletedAnnouncementAtOnce)
     emit files->activated(files->currentIndex());
     ASSERT_TRUE(page->SaveConfig(&out));
     EXPECT_EQ(out.DefaultVoiceMailFile.q(), QStringLiteral("Closed.wav"));
+}
+
+// The local sound object of these tests records silence through the null sound device.
+TEST_F(SoundPagesTest, ARecordingIsUploadedWhenItStopsAndKeptWhenTheUploadFails)
+{
+    qputenv("QUADREL_SOUND_DEVICE", "null");
+    ServerSettingsRecord r;
+    auto* page = new CPBXServerPropHoldMusicPage;
+    page->LoadConfig(&r, &access);
+    Show(page);
+    ASSERT_TRUE(page->Sound().Available());
+    EXPECT_TRUE(Find<QAbstractButton>("IDC_HOLD_MUSIC_RECORD")->isEnabled());
+    recordAs = QStringLiteral("C:\\sounds\\greeting.mp3");
+    Click("IDC_HOLD_MUSIC_RECORD");
+    ASSERT_TRUE(page->Sound().Recording());
+    EXPECT_EQ(Find<QComboBox>("IDC_HOLD_MUSIC_FILE")->currentText(), QStringLiteral("greeting.wav"));
+    QThread::msleep(50);
+    Click("IDC_HOLD_MUSIC_STOP");
+    EXPECT_FALSE(page->Sound().Recording());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(StoredNames(QStringLiteral("HoldMusic")), QStringList{QStringLiteral("greeting.wav")});
+    EXPECT_TRUE(page->Sound().PendingName().IsEmpty());
+    ServerSettingsRecord out;
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_EQ(out.HoldMusicFile.q(), QStringLiteral("greeting.wav"));
+    sheet->DestroyWindow();
+
+    // Without the right to change the server's files the upload fails: the recording stays here,
+    // is offered again at the next stop, and No drops it.
+    Exec(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 38 AND \"AdminProfileID\" IN "
+                        "(SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = 'No file store')"));
+    std::unique_ptr<CAccessCDS> limited = ConnectWithoutFileStoreRight();
+    ASSERT_TRUE(limited);
+    auto* second = new CPBXServerNewVoicemailDialog;
+    second->LoadConfig(&r, limited.get());
+    Show(second);
+    boxes.clear();
+    recordAs = QStringLiteral("closed");
+    Click("IDC_VOICEMAIL_RECORD");
+    ASSERT_TRUE(second->Sound().Recording());
+    Click("IDC_VOICEMAIL_STOP");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(LoadText(IDS_SOUND_NOT_UPLOADED).q())) << boxes[0].toStdString();
+    EXPECT_GT(boxes[0].size(), LoadText(IDS_SOUND_NOT_UPLOADED).q().size()) << "with the store's text";
+    EXPECT_EQ(second->Sound().PendingName().q(), QStringLiteral("closed.wav"));
+    EXPECT_EQ(Find<QComboBox>("IDC_VOICEMAIL_FILE")->currentText(), QStringLiteral("closed.wav"));
+    EXPECT_TRUE(StoredNames(QStringLiteral("Announcements")).isEmpty());
+    boxes.clear();
+    answerNo = true;
+    Click("IDC_VOICEMAIL_STOP");
+    ASSERT_EQ(boxes.size(), 1) << "the upload is offered again";
+    EXPECT_TRUE(second->Sound().PendingName().IsEmpty()) << "No drops it";
+    qunsetenv("QUADREL_SOUND_DEVICE");
 }
 
 } // namespace
