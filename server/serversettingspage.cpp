@@ -72,3 +72,8 @@ void CServerSettingsPage::ShowInformationIcon(CWnd* page, int staticId)
     }
 }
 
+
+void CServerSettingsPage::EnableControl(int id, bool enabled)
+{
+    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enabled ? TRUE : FALSE);
+}

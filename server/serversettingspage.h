@@ -29,6 +29,7 @@ public:
     static void ShowSecretPlaceholder(CWnd* page, int editId, bool stored);
     // Asks for a secret for one action (a test, a scan); false when cancelled. Nothing is kept.
     static bool AskSecret(CWnd* page, UINT captionId, UINT promptId, CString* secret);
+    void EnableControl(int id, bool enabled);
     // The system's information icon in a static.
     static void ShowInformationIcon(CWnd* page, int staticId);
 

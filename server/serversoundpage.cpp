@@ -17,8 +17,7 @@ BOOL CServerSoundPage::OnInitDialog()
 {
     const BOOL result = CServerSettingsPage::OnInitDialog();
     m_sound.Attach(m_access);
-    for (int id : {m_ids.play, m_ids.record, m_ids.stop})
-        if (CWnd* button = GetDlgItem(id)) button->EnableWindow(m_sound.Available() ? TRUE : FALSE);
+    for (int id : {m_ids.play, m_ids.record, m_ids.stop}) EnableControl(id, m_sound.Available());
     ShowRecordIcon(m_sound.Available() ? IDI_SERVER_SOUND_RECORD : IDI_SERVER_SOUND_RECORD_OFF);
     if (auto* stop = static_cast<CButton*>(GetDlgItem(m_ids.stop))) stop->SetIcon(LoadResourceIcon(IDI_SERVER_SOUND_STOP));
     if (auto* remove = static_cast<CButton*>(GetDlgItem(m_ids.remove))) remove->SetIcon(LoadResourceIcon(IDI_SERVER_FILE_DELETE));

@@ -1,7 +1,7 @@
 // The hold music and voicemail pages over their forms and a real store: which file is chosen and
 // saved, uploads of WAV files prepared for the server (fixtures made by sox), deletes, and the
 // hold music volume heard at once and taken back on Cancel.
-#include "serverdialogfixture.h"
+#include "serverpagetest.h"
 
 #include "platform/audio/serverwaveconvert.h"
 #include "platform/mfc/ui/modalhook.h"
@@ -26,13 +26,12 @@
 
 namespace {
 
-class SoundPagesTest : public ServerDialogTest {
+class SoundPagesTest : public ServerPageTest {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        if (sheet) sheet->DestroyWindow();
-        sheet.reset();
-        ServerDialogTest::TearDown();
+        ServerPageTest::SetUp();
+        answerYes = true;
     }
     // A WAV file made by sox; empty when sox is missing.
     QString Sox(const QString& name, int rate, int channels)
@@ -45,54 +44,22 @@ protected:
                                           QStringLiteral("synth"), QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440")});
         return sox.waitForFinished() && sox.exitCode() == 0 ? path : QString();
     }
-    QWidget* Show(CPropertyPage* page)
+    // The file dialog chooses `choose`; the recording's name dialog takes `recordAs`, and its start
+    // is confirmed.
+    void Answer(QWidget* window, qmfc::ModalKind kind) override
     {
-        sheet = std::make_unique<CPropertySheet>(L"Server");
-        sheet->AddPage(page);
-        qmfc::SetModalDriver([this](QWidget* window, qmfc::ModalKind kind) {
-            if (kind == qmfc::ModalKind::FileDialog) {
-                auto* dialog = qobject_cast<QFileDialog*>(window);
-                if (!choose.isEmpty()) {
-                    dialog->setDirectory(QFileInfo(choose).absolutePath());
-                    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(choose).fileName());
-                    QMetaObject::invokeMethod(dialog, "accept");
-                    return;
-                }
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                boxes << box->text();
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == (answerNo ? QMessageBox::NoRole : QMessageBox::YesRole)) {
-                        b->click();
-                        return;
-                    }
-            }
-            // The recording's name, then its start.
-            if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("IDC_OVERWRITE_FILE_NAME"))) {
-                names << name->text();
-                name->setText(recordAs);
-            }
-            if (auto* buttons = window->findChild<QDialogButtonBox*>(); buttons && kind == qmfc::ModalKind::Dialog && !recordAs.isEmpty()) {
-                buttons->button(QDialogButtonBox::Ok)->click();
-                return;
-            }
-            qobject_cast<QDialog*>(window)->reject();
-        });
-        EXPECT_TRUE(sheet->Create());
-        QApplication::processEvents();
-        return static_cast<QWidget*>(sheet->GetSafeHwnd());
-    }
-    template <typename W>
-    W* Find(const char* name)
-    {
-        W* w = static_cast<QWidget*>(sheet->GetSafeHwnd())->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    void Click(const char* button)
-    {
-        if (auto* b = Find<QAbstractButton>(button)) b->click();
-        QApplication::processEvents();
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && !choose.isEmpty()) {
+            dialog->setDirectory(QFileInfo(choose).absolutePath());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(choose).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+        if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("IDC_OVERWRITE_FILE_NAME"))) name->setText(recordAs);
+        if (auto* buttons = window->findChild<QDialogButtonBox*>(); buttons && kind == qmfc::ModalKind::Dialog && !recordAs.isEmpty()) {
+            buttons->button(QDialogButtonBox::Ok)->click();
+            return;
+        }
+        ServerPageTest::Answer(window, kind);
     }
     QStringList StoredNames(const QString& category)
     {
@@ -109,12 +76,8 @@ protected:
         return QDir::temp().entryList({QStringLiteral("quadrel-*.wav")}, QDir::Files);
     }
 
-    std::unique_ptr<CPropertySheet> sheet;
-    QStringList boxes;
-    QStringList names;
     QString choose;
     QString recordAs;
-    bool answerNo = false;
 };
 
 TEST_F(SoundPagesTest, ServerWaveIsTheSourceWhenPlayableElseAConvertedCopy)
@@ -295,7 +258,7 @@ TEST_F(SoundPagesTest, ARecordingIsUploadedWhenItStopsAndKeptWhenTheUploadFails)
     EXPECT_EQ(Find<QComboBox>("IDC_VOICEMAIL_FILE")->currentText(), QStringLiteral("closed.wav"));
     EXPECT_TRUE(StoredNames(QStringLiteral("Announcements")).isEmpty());
     boxes.clear();
-    answerNo = true;
+    answerYes = false;
     Click("IDC_VOICEMAIL_STOP");
     ASSERT_EQ(boxes.size(), 1) << "the upload is offered again";
     EXPECT_TRUE(second->Sound().PendingName().IsEmpty()) << "No drops it";
