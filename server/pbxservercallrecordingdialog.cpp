@@ -112,14 +112,11 @@ void CPBXServerCallRecordingDialog::UpdateStates()
     const bool dtmf = IsDlgButtonChecked(IDC_REC_DTMF) == BST_CHECKED;
     const bool automatic = IsDlgButtonChecked(IDC_REC_AUTOMATIC) == BST_CHECKED;
     const bool listed = IsDlgButtonChecked(IDC_REC_LISTED) == BST_CHECKED;
-    const auto enable = [this](int id, bool on) {
-        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on ? TRUE : FALSE);
-    };
-    enable(IDC_REC_DTMF_ON, dtmf);
-    enable(IDC_REC_DTMF_OFF, dtmf);
-    enable(IDC_REC_ALL, automatic);
-    enable(IDC_REC_LISTED, automatic);
-    enable(IDC_REC_NUMBERS, automatic && listed);
+    EnableControl(IDC_REC_DTMF_ON, dtmf);
+    EnableControl(IDC_REC_DTMF_OFF, dtmf);
+    EnableControl(IDC_REC_ALL, automatic);
+    EnableControl(IDC_REC_LISTED, automatic);
+    EnableControl(IDC_REC_NUMBERS, automatic && listed);
 }
 
 void CPBXServerCallRecordingDialog::DoDataExchange(CDataExchange* pDX)

@@ -141,15 +141,12 @@ void CPBXServerCDRDialog::UpdateControlStates()
     const bool hiding = mode == ModeFile || mode == ModeDatabase;
     const bool limit = IsDlgButtonChecked(IDC_CDR_LIMIT) == BST_CHECKED;
     const bool count = IsDlgButtonChecked(IDC_CDR_HIDE_COUNT) == BST_CHECKED;
-    const auto enable = [this](int id, bool on) {
-        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on ? TRUE : FALSE);
-    };
-    for (int id : {IDC_CDR_FILE_NAME, IDC_CDR_FOLDER, IDC_CDR_LIMIT}) enable(id, file);
-    enable(IDC_CDR_SIZE, file && limit);
-    enable(IDC_CDR_CONNECTION, database);
-    enable(IDC_CDR_TEST, database);
-    for (int id : {IDC_CDR_HIDE_NONE, IDC_CDR_HIDE_COUNT, IDC_CDR_HIDE_THIRD}) enable(id, hiding);
-    enable(IDC_CDR_HIDDEN_COUNT, hiding && count);
+    for (int id : {IDC_CDR_FILE_NAME, IDC_CDR_FOLDER, IDC_CDR_LIMIT}) EnableControl(id, file);
+    EnableControl(IDC_CDR_SIZE, file && limit);
+    EnableControl(IDC_CDR_CONNECTION, database);
+    EnableControl(IDC_CDR_TEST, database);
+    for (int id : {IDC_CDR_HIDE_NONE, IDC_CDR_HIDE_COUNT, IDC_CDR_HIDE_THIRD}) EnableControl(id, hiding);
+    EnableControl(IDC_CDR_HIDDEN_COUNT, hiding && count);
 }
 
 void CPBXServerCDRDialog::OnModeClicked()

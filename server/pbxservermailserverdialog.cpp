@@ -87,9 +87,8 @@ void CPBXServerMailServerDialog::DoDataExchange(CDataExchange* pDX)
 
 void CPBXServerMailServerDialog::OnAuthenticationClicked()
 {
-    const BOOL on = IsDlgButtonChecked(IDC_MAIL_AUTHENTICATION) == BST_CHECKED ? TRUE : FALSE;
-    for (int id : {IDC_MAIL_USER, IDC_MAIL_PASSWORD})
-        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
+    const bool on = IsDlgButtonChecked(IDC_MAIL_AUTHENTICATION) == BST_CHECKED;
+    for (int id : {IDC_MAIL_USER, IDC_MAIL_PASSWORD}) EnableControl(id, on);
     UpdateTestButton();
 }
 
@@ -102,7 +101,7 @@ void CPBXServerMailServerDialog::UpdateTestButton()
     bool digits = true;
     for (QChar c : port.q()) digits = digits && c.isDigit();
     const bool enabled = !server.q().trimmed().isEmpty() && digits && IsValidEmailAddress(sender);
-    if (CWnd* test = GetDlgItem(IDC_MAIL_TEST)) test->EnableWindow(enabled ? TRUE : FALSE);
+    EnableControl(IDC_MAIL_TEST, enabled);
 }
 
 void CPBXServerMailServerDialog::OnPasswordChanged()

@@ -6,13 +6,10 @@
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
 
-BEGIN_MESSAGE_MAP(CPBXServerNewVoicemailDialog, CServerSettingsPage)
-ON_CBN_SELCHANGE(IDC_VOICEMAIL_FILE, &CPBXServerNewVoicemailDialog::OnSelectFile)
-ON_BN_CLICKED(IDC_VOICEMAIL_UPLOAD, &CPBXServerNewVoicemailDialog::OnUpload)
-ON_BN_CLICKED(IDC_VOICEMAIL_DELETE, &CPBXServerNewVoicemailDialog::OnDelete)
-END_MESSAGE_MAP()
-
-CPBXServerNewVoicemailDialog::CPBXServerNewVoicemailDialog() : CServerSettingsPage(IDD_SERVER_VOICEMAIL)
+CPBXServerNewVoicemailDialog::CPBXServerNewVoicemailDialog()
+    : CServerSoundPage(IDD_SERVER_VOICEMAIL, L"Announcements", &ServerSettingsRecord::DefaultVoiceMailFile,
+                       {IDC_VOICEMAIL_FILE, IDC_SOUND_PLAY, IDC_VOICEMAIL_RECORD, IDC_VOICEMAIL_STOP, IDC_VOICEMAIL_DELETE,
+                        IDC_VOICEMAIL_UPLOAD})
 {
     using R = ServerSettingsRecord;
     m_table.Carried(&R::DefaultVoiceMailFile, "DefaultVoiceMailFile").Carried(&R::VoiceMailRecCodec, "VoiceMailRecCodec");
@@ -25,16 +22,9 @@ void CPBXServerNewVoicemailDialog::LoadMembers()
     m_values.DefaultVoiceMailFile = CString(file.mid(file.lastIndexOf(u'\\') + 1));
 }
 
-BOOL CPBXServerNewVoicemailDialog::OnInitDialog()
-{
-    const BOOL result = CServerSettingsPage::OnInitDialog();
-    EnableSoundButtons(this, m_access, {IDC_SOUND_PLAY, IDC_VOICEMAIL_RECORD, IDC_VOICEMAIL_STOP});
-    return result;
-}
-
 BOOL CPBXServerNewVoicemailDialog::OnSetActive()
 {
-    m_files.Fill(m_access, m_ctlFiles, m_values.DefaultVoiceMailFile);
+    Fill();
     m_ctlCodec.ResetContent();
     int selected = -1, fallback = -1;
     if (m_access) {
@@ -50,38 +40,14 @@ BOOL CPBXServerNewVoicemailDialog::OnSetActive()
         selected = fallback;
     }
     m_ctlCodec.SetCurSel(selected);
-    return CServerSettingsPage::OnSetActive();
+    return CServerSoundPage::OnSetActive();
 }
 
 void CPBXServerNewVoicemailDialog::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Control(pDX, IDC_VOICEMAIL_FILE, m_ctlFiles);
     DDX_Control(pDX, IDC_VOICEMAIL_CODEC, m_ctlCodec);
-    CServerSettingsPage::DoDataExchange(pDX);
+    CServerSoundPage::DoDataExchange(pDX);
     if (!pDX->m_bSaveAndValidate) return;
-    if (m_ctlFiles.GetCount() > 0) m_values.DefaultVoiceMailFile = CServerSoundFiles::SelectedName(m_ctlFiles);
     const int at = m_ctlCodec.GetCurSel();
     if (at >= 0) m_values.VoiceMailRecCodec = static_cast<int>(m_ctlCodec.GetItemData(at));
-}
-
-void CPBXServerNewVoicemailDialog::OnSelectFile()
-{
-    m_values.DefaultVoiceMailFile = CServerSoundFiles::SelectedName(m_ctlFiles);
-}
-
-void CPBXServerNewVoicemailDialog::OnUpload()
-{
-    CString uploaded;
-    if (m_files.UploadFromDisk(this, m_access, m_ctlFiles, m_values.DefaultVoiceMailFile, &uploaded)) {
-        m_values.DefaultVoiceMailFile = uploaded;
-        SetModified(TRUE);
-    }
-}
-
-// The deleted announcement's entry goes at once, so it cannot be saved as the default.
-void CPBXServerNewVoicemailDialog::OnDelete()
-{
-    if (!m_files.DeleteSelected(this, m_access, m_ctlFiles)) return;
-    m_values.DefaultVoiceMailFile.Empty();
-    SetModified(TRUE);
 }

@@ -8,14 +8,14 @@
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CPBXServerPropHoldMusicPage, CServerSettingsPage)
-ON_CBN_SELCHANGE(IDC_HOLD_MUSIC_FILE, &CPBXServerPropHoldMusicPage::OnSelectFile)
-ON_BN_CLICKED(IDC_HOLD_MUSIC_UPLOAD, &CPBXServerPropHoldMusicPage::OnUpload)
-ON_BN_CLICKED(IDC_HOLD_MUSIC_DELETE, &CPBXServerPropHoldMusicPage::OnDelete)
+BEGIN_MESSAGE_MAP(CPBXServerPropHoldMusicPage, CServerSoundPage)
 ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
-CPBXServerPropHoldMusicPage::CPBXServerPropHoldMusicPage() : CServerSettingsPage(IDD_SERVER_HOLD_MUSIC)
+CPBXServerPropHoldMusicPage::CPBXServerPropHoldMusicPage()
+    : CServerSoundPage(IDD_SERVER_HOLD_MUSIC, L"HoldMusic", &ServerSettingsRecord::HoldMusicFile,
+                       {IDC_HOLD_MUSIC_FILE, IDC_SOUND_PLAY, IDC_HOLD_MUSIC_RECORD, IDC_HOLD_MUSIC_STOP, IDC_HOLD_MUSIC_DELETE,
+                        IDC_HOLD_MUSIC_UPLOAD})
 {
     using R = ServerSettingsRecord;
     m_table.Carried(&R::HoldMusicFile, "HoldMusicFile").Field<int>(IDC_HOLD_MUSIC_VOLUME, &R::HoldmusicVolume, "HoldmusicVolume", &DDX_Slider);
@@ -33,28 +33,13 @@ BOOL CPBXServerPropHoldMusicPage::OnInitDialog()
         slider->SetRange(0, kMaxVolume);
         slider->SetTicFreq(kVolumeTicks);
     }
-    const BOOL result = CServerSettingsPage::OnInitDialog();
-    EnableSoundButtons(this, m_access, {IDC_SOUND_PLAY, IDC_HOLD_MUSIC_RECORD, IDC_HOLD_MUSIC_STOP});
-    Fill();
-    return result;
+    return CServerSoundPage::OnInitDialog();
 }
 
-void CPBXServerPropHoldMusicPage::DoDataExchange(CDataExchange* pDX)
-{
-    DDX_Control(pDX, IDC_HOLD_MUSIC_FILE, m_ctlFiles);
-    CServerSettingsPage::DoDataExchange(pDX);
-    if (pDX->m_bSaveAndValidate && m_ctlFiles.GetCount() > 0) m_values.HoldMusicFile = CServerSoundFiles::SelectedName(m_ctlFiles);
-}
-
-// A name the store does not have shows, and is saved as, no music.
-void CPBXServerPropHoldMusicPage::Fill()
-{
-    if (!m_files.Fill(m_access, m_ctlFiles, m_values.HoldMusicFile)) m_values.HoldMusicFile.Empty();
-}
-
+// Leaving the page reads the files again; the choice of no music stays.
 BOOL CPBXServerPropHoldMusicPage::OnKillActive()
 {
-    if (!CServerSettingsPage::OnKillActive()) return FALSE;
+    if (!CServerSoundPage::OnKillActive()) return FALSE;
     Fill();
     return TRUE;
 }
@@ -62,29 +47,7 @@ BOOL CPBXServerPropHoldMusicPage::OnKillActive()
 BOOL CPBXServerPropHoldMusicPage::OnQueryCancel()
 {
     if (m_access) m_access->AdjustHoldMusicVolume(m_nLoadedVolume, FALSE);
-    return CServerSettingsPage::OnQueryCancel();
-}
-
-void CPBXServerPropHoldMusicPage::OnSelectFile()
-{
-    m_values.HoldMusicFile = CServerSoundFiles::SelectedName(m_ctlFiles);
-}
-
-void CPBXServerPropHoldMusicPage::OnUpload()
-{
-    CString uploaded;
-    if (m_files.UploadFromDisk(this, m_access, m_ctlFiles, m_values.HoldMusicFile, &uploaded)) {
-        m_values.HoldMusicFile = uploaded;
-        SetModified(TRUE);
-    }
-}
-
-void CPBXServerPropHoldMusicPage::OnDelete()
-{
-    if (!m_files.DeleteSelected(this, m_access, m_ctlFiles)) return;
-    m_values.HoldMusicFile.Empty();
-    Fill();
-    SetModified(TRUE);
+    return CServerSoundPage::OnQueryCancel();
 }
 
 // The server plays the new volume as soon as a move ends; it is stored with the settings.

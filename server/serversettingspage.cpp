@@ -4,11 +4,7 @@
 #include "platform/mfc/ui/edit.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/static.h"
-#include "platform/com/unknwn.h"
 #include "server/serverids.h"
-#define IDS_APP_TITLE IDS_STORE_APP_TITLE
-#include "store/accesscds.h"
-#undef IDS_APP_TITLE
 
 #include <QApplication>
 #include <QInputDialog>
@@ -76,12 +72,8 @@ void CServerSettingsPage::ShowInformationIcon(CWnd* page, int staticId)
     }
 }
 
-void CServerSettingsPage::EnableSoundButtons(CWnd* page, CAccessCDS* access, std::initializer_list<int> buttons)
+
+void CServerSettingsPage::EnableControl(int id, bool enabled)
 {
-    IUnknown* sound = nullptr;
-    ULONG count = 1;
-    const bool available = access && SUCCEEDED(access->GetLocalServerInterface(&sound, &count)) && sound;
-    if (sound) sound->Release();
-    for (int id : buttons)
-        if (CWnd* button = page ? page->GetDlgItem(id) : nullptr) button->EnableWindow(available ? TRUE : FALSE);
+    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enabled ? TRUE : FALSE);
 }

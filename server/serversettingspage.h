@@ -7,8 +7,6 @@
 #include "console/recordpage.h"
 #include "store/serverrecords.h"
 
-#include <initializer_list>
-
 class CAccessCDS;
 
 class CServerSettingsPage : public CRecordPage<ServerSettingsRecord> {
@@ -31,8 +29,7 @@ public:
     static void ShowSecretPlaceholder(CWnd* page, int editId, bool stored);
     // Asks for a secret for one action (a test, a scan); false when cancelled. Nothing is kept.
     static bool AskSecret(CWnd* page, UINT captionId, UINT promptId, CString* secret);
-    // Listening and recording need the local sound object; without one their buttons are off.
-    static void EnableSoundButtons(CWnd* page, CAccessCDS* access, std::initializer_list<int> buttons);
+    void EnableControl(int id, bool enabled);
     // The system's information icon in a static.
     static void ShowInformationIcon(CWnd* page, int staticId);
 

@@ -2,7 +2,7 @@
 
 #include "console/controls/filedialogex.h"
 #include "console/msgbox.h"
-#include "platform/audio/serverwave.h"
+#include "platform/audio/serverwaveconvert.h"
 #include "platform/mfc/ui/combobox.h"
 #include "server/serverids.h"
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
@@ -58,9 +58,9 @@ void CServerSoundFiles::SelectOrAdd(CComboBox& combo, const CString& name)
 bool CServerSoundFiles::Upload(CAccessCDS* access, const QString& localPath, const CString& name, UINT* messageId, CString* storeText)
 {
     QString prepared;
-    const int converted = ConvertWaveFileForServer(localPath, &prepared);
+    const int converted = ConvertWaveFileForServer(localPath, prepared);
     bool ok = false;
-    if (converted != SERVER_WAVE_OK) {
+    if (converted != 0) {
         *messageId = IDS_SOUND_NOT_PREPARED;
     } else {
         FileRecord record;

@@ -1,5 +1,5 @@
 #include "storedemoserverpages.h"
-#include "platform/audio/serverwave.h"
+#include "platform/audio/serverwaveconvert.h"
 #include "platform/storeclient/cmglobalconfigentry.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/quadrelstore.h"
@@ -57,7 +57,7 @@ QByteArray Prepared(const QByteArray& wav)
     out.close();
     QString result;
     QByteArray prepared;
-    if (ConvertWaveFileForServer(source, &result) == SERVER_WAVE_OK) {
+    if (ConvertWaveFileForServer(source, result) == 0) {
         QFile in(result);
         if (in.open(QIODevice::ReadOnly)) prepared = in.readAll();
     }

@@ -1,7 +1,7 @@
 // The firmware page's scan against a local FTP server the test starts (pyftpdlib) with files it
 // writes: where models are read, which files are skipped, and what a refusal or an unreachable
 // server says. Skipped when no Python with pyftpdlib is installed.
-#include "serverdialogfixture.h"
+#include "serverpagetest.h"
 
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
@@ -48,11 +48,11 @@ QByteArray Firmware(const QByteArray& model, const QByteArray& version, bool at2
     return b;
 }
 
-class FirmwareScanTest : public ServerDialogTest {
+class FirmwareScanTest : public ServerPageTest {
 protected:
     void SetUp() override
     {
-        ServerDialogTest::SetUp();
+        ServerPageTest::SetUp();
         const QString python = PythonWithFtpServer();
         if (python.isEmpty()) GTEST_SKIP() << "no Python with pyftpdlib: the FTP scan is not tested";
         ASSERT_TRUE(ftpRoot.isValid());
@@ -75,13 +75,11 @@ protected:
     }
     void TearDown() override
     {
-        if (sheet) sheet->DestroyWindow();
-        sheet.reset();
         if (server.state() != QProcess::NotRunning) {
             server.kill();
             server.waitForFinished();
         }
-        ServerDialogTest::TearDown();
+        ServerPageTest::TearDown();
     }
     void Put(const QString& name, const QByteArray& content)
     {
@@ -90,23 +88,15 @@ protected:
         f.write(content);
     }
     // The page in a sheet, with the server, user and typed password; message boxes are noted.
-    CPBXServerPhone* Show(const QString& host, const QString& password)
+    CPBXServerPhone* ShowScanPage(const QString& host, const QString& password)
     {
         FirmwareSettingsRecord r;
         r.FTPServerName = CString(host);
         r.FTPUserName = CString(kFtpUser);
         auto* page = new CPBXServerPhone;
         page->LoadFirmwareSettings(&r, &access);
-        sheet = std::make_unique<CPropertySheet>(L"Server");
-        sheet->AddPage(page);
-        qmfc::SetModalDriver([this](QWidget* window, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(window)) boxes << box->text();
-            qobject_cast<QDialog*>(window)->reject();
-        });
-        EXPECT_TRUE(sheet->Create());
-        QApplication::processEvents();
-        auto* w = static_cast<QWidget*>(sheet->GetSafeHwnd());
-        w->findChild<QLineEdit*>(QStringLiteral("IDC_FIRMWARE_PASSWORD"))->setText(password);
+        Show(page);
+        Type("IDC_FIRMWARE_PASSWORD", password);
         return page;
     }
     QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
@@ -114,8 +104,6 @@ protected:
     QTemporaryDir ftpRoot;
     QProcess server;
     quint16 port = 0;
-    std::unique_ptr<CPropertySheet> sheet;
-    QStringList boxes;
 };
 
 TEST_F(FirmwareScanTest, ScanFillsTheRowsAndNamesTheFilesItSkipped)
@@ -131,7 +119,7 @@ TEST_F(FirmwareScanTest, ScanFillsTheRowsAndNamesTheFilesItSkipped)
     // Listed but not readable: a link to a file that is not there.
     ASSERT_TRUE(QFile::link(QDir(ftpRoot.path()).filePath(QString(80, u'x')), QDir(ftpRoot.path()).filePath(QStringLiteral("broken.bin"))));
 
-    CPBXServerPhone* page = Show(Host(), kFtpPassword);
+    CPBXServerPhone* page = ShowScanPage(Host(), kFtpPassword);
     page->OnScan();
     CGridCtrl& grid = page->Grid();
     EXPECT_EQ(grid.GetItemText(1, 1).q(), QStringLiteral("kd10.bin"));
@@ -170,20 +158,19 @@ TEST_F(FirmwareScanTest, ScanFillsTheRowsAndNamesTheFilesItSkipped)
 TEST_F(FirmwareScanTest, ARefusedLogOnAndAnUnreachableServerSayWhy)
 {
     Put(QStringLiteral("kd10.bin"), Firmware("KD10 desk", "2.1"));
-    CPBXServerPhone* page = Show(Host(), QStringLiteral("wrong"));
+    CPBXServerPhone* page = ShowScanPage(Host(), QStringLiteral("wrong"));
     page->OnScan();
     ASSERT_EQ(boxes.size(), 1);
     const QString refused = LoadText(IDS_FIRMWARE_REFUSED).q().section(u'%', 0, 0);
     EXPECT_TRUE(boxes[0].startsWith(refused)) << boxes[0].toStdString();
     EXPECT_TRUE(page->Grid().GetItemText(1, 1).IsEmpty());
 
-    sheet->DestroyWindow();
     boxes.clear();
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 nobody = closed.serverPort();
     closed.close();
-    page = Show(QStringLiteral("127.0.0.1:%1").arg(nobody), kFtpPassword);
+    page = ShowScanPage(QStringLiteral("127.0.0.1:%1").arg(nobody), kFtpPassword);
     page->OnScan();
     ASSERT_EQ(boxes.size(), 1);
     const QString unreachable = LoadText(IDS_FIRMWARE_FTP_FAILED).q().section(u'(', 0, 0);

@@ -1,6 +1,6 @@
 // The server sheet's pages over their real forms and a real store: what each shows of the
 // settings record, what it checks when it is left and what it writes back.
-#include "serverdialogfixture.h"
+#include "serverpagetest.h"
 
 #include "console/consoleids.h"
 #include "platform/mfc/ui/modalhook.h"
@@ -31,54 +31,7 @@
 
 namespace {
 
-// One page in a sheet of its own, shown; message boxes are noted and answered.
-class ServerPagesTest : public ServerDialogTest {
-protected:
-    void TearDown() override
-    {
-        if (sheet) sheet->DestroyWindow();
-        sheet.reset();
-        ServerDialogTest::TearDown();
-    }
-    QWidget* Show(CPropertyPage* page)
-    {
-        sheet = std::make_unique<CPropertySheet>(L"Server");
-        sheet->AddPage(page);
-        qmfc::SetModalDriver([this](QWidget* window, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                boxes << box->text();
-                QAbstractButton* answer = nullptr;
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == (answerYes ? QMessageBox::YesRole : QMessageBox::NoRole)) answer = b;
-                if (answer) {
-                    answer->click();
-                    return;
-                }
-            }
-            qobject_cast<QDialog*>(window)->reject();
-        });
-        EXPECT_TRUE(sheet->Create());
-        QApplication::processEvents();
-        return static_cast<QWidget*>(sheet->GetSafeHwnd());
-    }
-    template <typename W>
-    W* Find(const char* name)
-    {
-        W* w = static_cast<QWidget*>(sheet->GetSafeHwnd())->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    void Type(const char* edit, const QString& text)
-    {
-        if (auto* e = Find<QLineEdit>(edit)) e->setText(text);
-    }
-    QWidget* Focused() const { return static_cast<QWidget*>(sheet->GetSafeHwnd())->focusWidget(); }
-    static QString Text(UINT id) { return LoadText(id).q(); }
-
-    std::unique_ptr<CPropertySheet> sheet;
-    QStringList boxes;
-    bool answerYes = false;
-};
+using ServerPagesTest = ServerPageTest;
 
 struct PortCase {
     const char* text;

@@ -6,6 +6,7 @@
 
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mmc/summaryview.h"
+#include "platform/win/registry.h"
 #include "platform/storeclient/cmsession.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,9 @@
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -33,6 +37,14 @@ public:
 
 class ServerSheetHostTest : public ServerNodeHostFixture {
 protected:
+    // Notes the texts of message boxes and cancels every window.
+    static qmfc::ModalDriver NoteBoxes(QStringList* boxes)
+    {
+        return [boxes](QWidget* window, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) *boxes << box->text();
+            qobject_cast<QDialog*>(window)->reject();
+        };
+    }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartHost(StoreFixture::SQLite));
@@ -124,10 +136,7 @@ protected:
 TEST_F(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
 {
     QStringList boxes;
-    const ScopedDriver driver([&boxes](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) boxes << box->text();
-        qobject_cast<QDialog*>(window)->reject();
-    });
+    const ScopedDriver driver(NoteBoxes(&boxes));
     QPointer<QWidget> sheet = OpenSheet();
     ASSERT_TRUE(sheet);
     const QStringList before = Snapshot();
@@ -226,10 +235,7 @@ struct BadInput {
 TEST_F(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
 {
     QStringList boxes;
-    const ScopedDriver driver([&boxes](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) boxes << box->text();
-        qobject_cast<QDialog*>(window)->reject();
-    });
+    const ScopedDriver driver(NoteBoxes(&boxes));
     QPointer<QWidget> sheet = OpenSheet();
     ASSERT_TRUE(sheet);
     const BadInput cases[] = {
@@ -260,6 +266,64 @@ TEST_F(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
         EXPECT_TRUE(focus && focus->objectName() == QString::fromLatin1(c.focus)) << (focus ? focus->objectName().toStdString() : "none");
         EXPECT_EQ(Snapshot(), before);
         ASSERT_NO_FATAL_FAILURE(Type(sheet, c.edit, old));
+    }
+}
+
+// Every file below a folder, read whole.
+QByteArray FilesBelow(const QString& folder)
+{
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+    }
+    return all;
+}
+
+TEST_F(ServerSheetHostTest, TypedSecretsReachNoTraceRegistryOrStoreFile)
+{
+    // Everything traced, into a file of the test's own.
+    QTemporaryDir traces;
+    ASSERT_TRUE(traces.isValid());
+    const std::wstring traceFile = traces.filePath(QStringLiteral("console.log")).toStdWString();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Quadrel\\Console\\CurrentVersion\\Tracing", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"TraceFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(traceFile.c_str()),
+                   static_cast<DWORD>((traceFile.size() + 1) * sizeof(wchar_t)));
+    const DWORD all = 0xFFFFFFFF;
+    RegSetValueExW(key, L"TraceMask", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&all), sizeof all);
+    RegCloseKey(key);
+
+    QStringList boxes;
+    const ScopedDriver driver(NoteBoxes(&boxes));
+    QPointer<QWidget> sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    const QString secrets[] = {QStringLiteral("Smtp-Typed-4711"), QStringLiteral("Ftp-Typed-0815"),
+                               QStringLiteral("Server=db;Password=Cdr-Typed-42")};
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Mail Server")));
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_MAIL_PASSWORD", secrets[0]));
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Phone Firmware")));
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_FIRMWARE_PASSWORD", secrets[1]));
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Call Detail Records")));
+    Find<QAbstractButton>(sheet, "IDC_CDR_MODE_DATABASE")->click();
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_CDR_CONNECTION", secrets[2]));
+    const QString before = Value(QStringLiteral("SELECT \"SMTPPassword\" FROM \"global_config\""));
+    Apply(sheet);
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"LogCDRMode\" FROM \"global_config\"")), QStringLiteral("2"));
+    EXPECT_NE(Value(QStringLiteral("SELECT \"SMTPPassword\" FROM \"global_config\"")), before) << "the typed password was written";
+    EXPECT_FALSE(Value(QStringLiteral("SELECT \"CDRDBConn\" FROM \"global_config\"")).isEmpty());
+
+    QByteArray everything = FilesBelow(traces.path()) + FilesBelow(qEnvironmentVariable("QUADREL_REGISTRY_DIR")) +
+                            FilesBelow(qEnvironmentVariable("XDG_DATA_HOME")) + FilesBelow(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    EXPECT_FALSE(everything.isEmpty());
+    for (const QString& secret : secrets) {
+        EXPECT_FALSE(everything.contains(secret.toUtf8())) << secret.toStdString();
+        EXPECT_FALSE(everything.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)))
+            << secret.toStdString() << " as UTF-16";
     }
 }
 

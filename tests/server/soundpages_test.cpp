@@ -1,9 +1,9 @@
 // The hold music and voicemail pages over their forms and a real store: which file is chosen and
 // saved, uploads of WAV files prepared for the server (fixtures made by sox), deletes, and the
 // hold music volume heard at once and taken back on Cancel.
-#include "serverdialogfixture.h"
+#include "serverpagetest.h"
 
-#include "platform/audio/serverwave.h"
+#include "platform/audio/serverwaveconvert.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "server/pbxservernewvoicemaildialog.h"
@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,16 +22,16 @@
 #include <QProcess>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace {
 
-class SoundPagesTest : public ServerDialogTest {
+class SoundPagesTest : public ServerPageTest {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        if (sheet) sheet->DestroyWindow();
-        sheet.reset();
-        ServerDialogTest::TearDown();
+        ServerPageTest::SetUp();
+        answerYes = true;
     }
     // A WAV file made by sox; empty when sox is missing.
     QString Sox(const QString& name, int rate, int channels)
@@ -42,45 +44,22 @@ protected:
                                           QStringLiteral("synth"), QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440")});
         return sox.waitForFinished() && sox.exitCode() == 0 ? path : QString();
     }
-    QWidget* Show(CPropertyPage* page)
+    // The file dialog chooses `choose`; the recording's name dialog takes `recordAs`, and its start
+    // is confirmed.
+    void Answer(QWidget* window, qmfc::ModalKind kind) override
     {
-        sheet = std::make_unique<CPropertySheet>(L"Server");
-        sheet->AddPage(page);
-        qmfc::SetModalDriver([this](QWidget* window, qmfc::ModalKind kind) {
-            if (kind == qmfc::ModalKind::FileDialog) {
-                auto* dialog = qobject_cast<QFileDialog*>(window);
-                if (!choose.isEmpty()) {
-                    dialog->setDirectory(QFileInfo(choose).absolutePath());
-                    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(choose).fileName());
-                    QMetaObject::invokeMethod(dialog, "accept");
-                    return;
-                }
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                boxes << box->text();
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::YesRole) {
-                        b->click();
-                        return;
-                    }
-            }
-            qobject_cast<QDialog*>(window)->reject();
-        });
-        EXPECT_TRUE(sheet->Create());
-        QApplication::processEvents();
-        return static_cast<QWidget*>(sheet->GetSafeHwnd());
-    }
-    template <typename W>
-    W* Find(const char* name)
-    {
-        W* w = static_cast<QWidget*>(sheet->GetSafeHwnd())->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    void Click(const char* button)
-    {
-        if (auto* b = Find<QAbstractButton>(button)) b->click();
-        QApplication::processEvents();
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && !choose.isEmpty()) {
+            dialog->setDirectory(QFileInfo(choose).absolutePath());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(choose).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+        if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("IDC_OVERWRITE_FILE_NAME"))) name->setText(recordAs);
+        if (auto* buttons = window->findChild<QDialogButtonBox*>(); buttons && kind == qmfc::ModalKind::Dialog && !recordAs.isEmpty()) {
+            buttons->button(QDialogButtonBox::Ok)->click();
+            return;
+        }
+        ServerPageTest::Answer(window, kind);
     }
     QStringList StoredNames(const QString& category)
     {
@@ -97,9 +76,8 @@ protected:
         return QDir::temp().entryList({QStringLiteral("quadrel-*.wav")}, QDir::Files);
     }
 
-    std::unique_ptr<CPropertySheet> sheet;
-    QStringList boxes;
     QString choose;
+    QString recordAs;
 };
 
 TEST_F(SoundPagesTest, ServerWaveIsTheSourceWhenPlayableElseAConvertedCopy)
@@ -109,16 +87,16 @@ TEST_F(SoundPagesTest, ServerWaveIsTheSourceWhenPlayableElseAConvertedCopy)
     if (ready.isEmpty() || stereo.isEmpty()) GTEST_SKIP() << "sox is needed for the fixtures";
     const QString text = LocalFile(QStringLiteral("notes.wav"), "not a sound");
     QString result;
-    EXPECT_EQ(ConvertWaveFileForServer(ready, &result), SERVER_WAVE_OK);
+    EXPECT_EQ(ConvertWaveFileForServer(ready, result), 0);
     EXPECT_EQ(result, ready);
-    EXPECT_EQ(ConvertWaveFileForServer(stereo, &result), SERVER_WAVE_OK);
+    EXPECT_EQ(ConvertWaveFileForServer(stereo, result), 0);
     EXPECT_NE(result, stereo);
     EXPECT_TRUE(result.startsWith(QDir::tempPath()));
     QString again;
-    EXPECT_EQ(ConvertWaveFileForServer(result, &again), SERVER_WAVE_OK);
+    EXPECT_EQ(ConvertWaveFileForServer(result, again), 0);
     EXPECT_EQ(again, result) << "the copy is what the server plays";
     QFile::remove(result);
-    EXPECT_EQ(ConvertWaveFileForServer(text, &result), SERVER_WAVE_FAILED);
+    EXPECT_EQ(ConvertWaveFileForServer(text, result), WAVE_SERVER_CONVERT_FAILED);
     QFile::remove(result);
 }
 
@@ -232,6 +210,59 @@ TEST_F(SoundPagesTest, VoicemailPageDropsADeletedAnnouncementAtOnce)
     emit files->activated(files->currentIndex());
     ASSERT_TRUE(page->SaveConfig(&out));
     EXPECT_EQ(out.DefaultVoiceMailFile.q(), QStringLiteral("Closed.wav"));
+}
+
+// The local sound object of these tests records silence through the null sound device.
+TEST_F(SoundPagesTest, ARecordingIsUploadedWhenItStopsAndKeptWhenTheUploadFails)
+{
+    qputenv("QUADREL_SOUND_DEVICE", "null");
+    ServerSettingsRecord r;
+    auto* page = new CPBXServerPropHoldMusicPage;
+    page->LoadConfig(&r, &access);
+    Show(page);
+    ASSERT_TRUE(page->Sound().Available());
+    EXPECT_TRUE(Find<QAbstractButton>("IDC_HOLD_MUSIC_RECORD")->isEnabled());
+    recordAs = QStringLiteral("C:\\sounds\\greeting.mp3");
+    Click("IDC_HOLD_MUSIC_RECORD");
+    ASSERT_TRUE(page->Sound().Recording());
+    EXPECT_EQ(Find<QComboBox>("IDC_HOLD_MUSIC_FILE")->currentText(), QStringLiteral("greeting.wav"));
+    QThread::msleep(50);
+    Click("IDC_HOLD_MUSIC_STOP");
+    EXPECT_FALSE(page->Sound().Recording());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(StoredNames(QStringLiteral("HoldMusic")), QStringList{QStringLiteral("greeting.wav")});
+    EXPECT_TRUE(page->Sound().PendingName().IsEmpty());
+    ServerSettingsRecord out;
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_EQ(out.HoldMusicFile.q(), QStringLiteral("greeting.wav"));
+    sheet->DestroyWindow();
+
+    // Without the right to change the server's files the upload fails: the recording stays here,
+    // is offered again at the next stop, and No drops it.
+    Exec(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 38 AND \"AdminProfileID\" IN "
+                        "(SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = 'No file store')"));
+    std::unique_ptr<CAccessCDS> limited = ConnectWithoutFileStoreRight();
+    ASSERT_TRUE(limited);
+    auto* second = new CPBXServerNewVoicemailDialog;
+    second->LoadConfig(&r, limited.get());
+    Show(second);
+    boxes.clear();
+    recordAs = QStringLiteral("closed");
+    Click("IDC_VOICEMAIL_RECORD");
+    ASSERT_TRUE(second->Sound().Recording());
+    Click("IDC_VOICEMAIL_STOP");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(LoadText(IDS_SOUND_NOT_UPLOADED).q())) << boxes[0].toStdString();
+    EXPECT_GT(boxes[0].size(), LoadText(IDS_SOUND_NOT_UPLOADED).q().size()) << "with the store's text";
+    EXPECT_EQ(second->Sound().PendingName().q(), QStringLiteral("closed.wav"));
+    EXPECT_EQ(Find<QComboBox>("IDC_VOICEMAIL_FILE")->currentText(), QStringLiteral("closed.wav"));
+    EXPECT_TRUE(StoredNames(QStringLiteral("Announcements")).isEmpty());
+    boxes.clear();
+    answerYes = false;
+    Click("IDC_VOICEMAIL_STOP");
+    ASSERT_EQ(boxes.size(), 1) << "the upload is offered again";
+    EXPECT_TRUE(second->Sound().PendingName().IsEmpty()) << "No drops it";
+    qunsetenv("QUADREL_SOUND_DEVICE");
 }
 
 } // namespace
