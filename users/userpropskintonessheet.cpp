@@ -1,6 +1,7 @@
 #include "users/userpropskintonessheet.h"
 
 #include "clientcfg/pages/callerlistproperties.h"
+#include "clientcfg/pages/keyboardproppage.h"
 #include "clientcfg/pages/linekeyproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
 #include "clientcfg/pages/recordcallsproperties.h"
@@ -25,7 +26,7 @@ std::vector<SheetPageDef> CUserPropSkinTonesSheet::Pages()
             UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),
             UserStandInPage(IDD_URL_KEYS),             UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),
             UserStandInPage(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
-            UserStandInPage(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
+            UserEditPage<CKeyboardPropPage>(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
             UserEditPage<CUserPropertiesLoginDevice>(IDD_LOGIN_DEVICE)};
 }
 
