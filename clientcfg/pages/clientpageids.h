@@ -180,3 +180,18 @@ constexpr UINT IDS_HOTKEY_USED = 40231;
 constexpr UINT IDS_HOTKEY_ALT = 40232;
 constexpr UINT IDS_HOTKEY_CTRL = 40233;
 constexpr UINT IDS_HOTKEY_SHIFT = 40234;
+
+// URL keys page.
+constexpr int IDC_URLKEY_TITLE = 1066;
+constexpr int IDC_URLKEY_BROWSE = 1071;
+constexpr int IDC_URLKEY_COMMAND = 1101;
+constexpr int IDC_URLKEY_KEYS = 1103;
+constexpr int IDC_URLKEY_COUNT = 1123;
+constexpr int IDC_URLKEY_COUNT_SPIN = 1285;
+constexpr int IDC_URLKEY_IMAGES = 1164;
+constexpr int IDC_URLKEY_DELETE_IMAGE = 1167;
+constexpr int IDC_URLKEY_IMPORT = 1069;
+constexpr int IDC_URLKEY_FOLDER = 1210;
+constexpr UINT IDS_URL_KEY_ENTRY = 40207;
+constexpr UINT IDS_URL_KEY_COUNT_RANGE = 40155;
+constexpr UINT IDS_PROGRAM_FILE_FILTER = 40114;
