@@ -3,6 +3,7 @@
 #include "clientcfg/pages/callerlistproperties.h"
 #include "clientcfg/pages/keyboardproppage.h"
 #include "clientcfg/pages/linekeyproperties.h"
+#include "clientcfg/pages/loadskinproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
 #include "clientcfg/pages/recordcallsproperties.h"
 #include "clientcfg/pages/ringingproppage.h"
@@ -26,7 +27,7 @@ std::vector<SheetPageDef> CUserPropSkinTonesSheet::Pages()
     return {UserEditPage<CUserPropertiesDialogAdmin>(IDD_CLIENT_GENERAL_ADMIN), UserEditPage<CCallerListProperties>(IDD_CALLER_LIST),
             UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),
             UserEditPage<CUrlKeyProperties>(IDD_URL_KEYS),             UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),
-            UserStandInPage(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
+            UserEditPage<CLoadSkinProperties>(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
             UserEditPage<CKeyboardPropPage>(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
             UserEditPage<CUserPropertiesLoginDevice>(IDD_LOGIN_DEVICE)};
 }

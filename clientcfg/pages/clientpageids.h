@@ -195,3 +195,17 @@ constexpr int IDC_URLKEY_FOLDER = 1210;
 constexpr UINT IDS_URL_KEY_ENTRY = 40207;
 constexpr UINT IDS_URL_KEY_COUNT_RANGE = 40155;
 constexpr UINT IDS_PROGRAM_FILE_FILTER = 40114;
+
+// Skin page.
+constexpr int IDC_SKIN_COMBO = 1171;
+constexpr int IDC_SKIN_ALLOW_OWN = 1172;
+constexpr int IDC_SKIN_ALLOW_CHOICE = 1173;
+constexpr int IDC_SKIN_IMPORT = 1175;
+constexpr int IDC_SKIN_DELETE = 1176;
+constexpr int IDC_SKIN_PREVIEW = 1465;
+constexpr int IDC_SKIN_LINK = 1476;
+constexpr int kSkinServerScope = 128;
+constexpr UINT IDS_SKIN_SERVER_DEFAULT = 20011;
+constexpr UINT IDS_SKIN_FILE_FILTER = 40149;
+constexpr UINT IDS_SKIN_PREVIEW_NONE = 48154;
+constexpr UINT IDS_SKIN_PREVIEW_LOADING = 48155;
