@@ -1024,23 +1024,29 @@ HRESULT CComponent::Compare(RDCOMPARE* compare, int* result)
     *result = 0;
     if (!compare || !compare->prdch1 || !compare->prdch2 || !m_root) return S_OK;
     const int column = compare->nColumn;
+    // Two rows of one node that compares its own records: the common case of a large sort, so
+    // nothing else is made for it.
+    FolderResultRecord* x = nullptr;
+    FolderResultRecord* y = nullptr;
+    if (!(compare->prdch1->dwFlags & RDCI_ScopeItem)) {
+        x = FindRecord(compare->prdch1->cookie);
+        // Every comparison of a sort pairs rows of one node: the owner is confirmed once.
+        y = x ? FindRecord(compare->prdch2->cookie, x->owner) : nullptr;
+        if (!x || !y) return S_OK;
+        if (x->owner == y->owner && x->owner->CompareRecords(column, *x, *y, result)) return S_OK;
+    }
     CString a, b;
     if (compare->prdch1->dwFlags & RDCI_ScopeItem) {
-        CFolder* x = m_root->FindFolder(reinterpret_cast<void*>(compare->prdch1->cookie));
-        CFolder* y = m_root->FindFolder(reinterpret_cast<void*>(compare->prdch2->cookie));
-        if (!x || !y) return S_OK;
-        if (x->CompareScopeItems(y, column, result)) return S_OK;
+        CFolder* first = m_root->FindFolder(reinterpret_cast<void*>(compare->prdch1->cookie));
+        CFolder* second = m_root->FindFolder(reinterpret_cast<void*>(compare->prdch2->cookie));
+        if (!first || !second) return S_OK;
+        if (first->CompareScopeItems(second, column, result)) return S_OK;
         LPCWSTR ta = nullptr, tb = nullptr;
-        x->GetScopeRowText(column, &ta);
-        y->GetScopeRowText(column, &tb);
+        first->GetScopeRowText(column, &ta);
+        second->GetScopeRowText(column, &tb);
         a = CString(ta);
         b = CString(tb);
     } else {
-        FolderResultRecord* x = FindRecord(compare->prdch1->cookie);
-        // Two rows of one node (a sort's every comparison): the owner is confirmed once.
-        FolderResultRecord* y = x ? FindRecord(compare->prdch2->cookie, x->owner) : nullptr;
-        if (!x || !y) return S_OK;
-        if (x->owner == y->owner && x->owner->CompareItems(column, x->value, y->value, result)) return S_OK;
         LPCWSTR ta = nullptr, tb = nullptr;
         if (!x->owner->GetResultText(column, x->value, &ta)) return S_OK;
         a = CString(ta);

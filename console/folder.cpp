@@ -98,6 +98,10 @@ int CFolder::GetResultImage(LPARAM) { return 0; }
 int CFolder::GetResultImageOfRecord(LPARAM) { return 0; }
 BOOL CFolder::CompareCells(int, LPCWSTR, LPCWSTR, int*) { return FALSE; }
 BOOL CFolder::CompareItems(int, LPARAM, LPARAM, int*) { return FALSE; }
+BOOL CFolder::CompareRecords(int column, const FolderResultRecord& a, const FolderResultRecord& b, int* result)
+{
+    return CompareItems(column, a.value, b.value, result);
+}
 BOOL CFolder::UsesHtmlView() { return FALSE; }
 BOOL CFolder::GetHtmlView(BOOL*, LPCWSTR*) { return FALSE; }
 BOOL CFolder::UsesOcxView() { return FALSE; }

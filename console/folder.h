@@ -101,6 +101,9 @@ public:
     // its texts ready (a large list sorts without a text conversion per comparison); FALSE: the
     // texts are compared.
     virtual BOOL CompareItems(int column, LPARAM item1, LPARAM item2, int* result);
+    // The same over two records the node handed out, for a node whose records carry their sort
+    // keys; by default the records' items are compared.
+    virtual BOOL CompareRecords(int column, const FolderResultRecord& a, const FolderResultRecord& b, int* result);
     virtual BOOL UsesHtmlView();
     virtual BOOL GetHtmlView(BOOL* relativeToModule, LPCWSTR* page);
     virtual BOOL UsesOcxView();

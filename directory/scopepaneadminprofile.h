@@ -4,6 +4,7 @@
 // and users pasted in; its pages add and remove members.
 #include "console/serverchildfolder.h"
 #include "console/sheetcontroller.h"
+#include "console/usermemberlist.h"
 #include "store/profilerecords.h"
 
 #include <list>
@@ -18,7 +19,7 @@ struct AdminMemberRow : FolderResultRecord {
     bool live = true;
 };
 
-class CScopePaneAdminProfile : public CServerChildFolder {
+class CScopePaneAdminProfile : public CServerChildFolder, public IUserMemberList {
 public:
     static const CNodeKind& Kind();
     CScopePaneAdminProfile(SnapinRootState* root, CPBXServer* server, const AdminProfileListItem& record);
@@ -29,7 +30,10 @@ public:
     bool CanWrite() const;
     bool IsDefault() const;
     // The sheet wrote members: the next listing reads them again.
-    void MembersChanged();
+    void MembersChanged() override;
+    int MemberListID() const override { return m_record.AdminProfileID; }
+    bool ListsUser(int userId) override { return FindMember(userId) != nullptr; }
+    LONG_PTR RemoveUserMember(int userId) override { return RemoveMemberEntry(userId, 0); }
     // The member row of a user, or null.
     AdminMemberRow* FindMember(int userId);
     // Takes a user's row away (the user moved to another profile); its console item when shown.

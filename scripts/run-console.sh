@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, creates (once) a demo store named after this computer (or brings
-# an existing one to the current schema), registers the snap-in module and starts the console
+# an existing one to the current schema), registers the snap-in module and the directory picker and starts the console
 # connected to that store.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,4 +24,6 @@ if [ ! -f "$console_file" ]; then
   python3 "$root/scripts/write-console-file.py" "$server" "$console_file"
 fi
 "$build/bin/quadrel-console" --register "$build/lib/libquadrel.so"
+# The directory picker the users node and the pages create by its class id.
+"$build/bin/quadrel-console" --register "$build/lib/libquadreldirpicker.so"
 exec "$build/bin/quadrel-console" "$console_file" "$@"

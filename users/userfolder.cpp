@@ -324,6 +324,8 @@ void CUserFolder::TakeRow(UserItem* item) const
 {
     const UserListRecord* row = item->entry ? item->entry->row : nullptr;
     item->foldedName = row ? QString::fromWCharArray(OrEmpty(row->Name)).toCaseFolded() : QString();
+    item->nameKey.fill(0);
+    std::copy_n(item->foldedName.utf16(), std::min<size_t>(item->foldedName.size(), UserItem::kNameKeyChars), item->nameKey.begin());
     bool number = !item->foldedName.isEmpty();
     for (QChar c : std::as_const(item->foldedName))
         number = number && c >= u'0' && c <= u'9';
@@ -363,6 +365,10 @@ void CUserFolder::ReloadUsers()
     auto next = m_items.begin();
     UserCacheEntry* entry = nullptr;
     if (server && access) {
+        // Forwarding targets by name: one map of every user's and group's numbers, filled as the
+        // rows come, then one look-up per forwarding.
+        m_owners.Clear();
+        m_owners.Reserve(m_items.size());
         for (BOOL more = server->ReadFirstUser(&entry, static_cast<int>(m_folderKind), m_folderId); more && entry;
              more = server->ReadNextUser(&entry)) {
             UserItem* item;
@@ -378,15 +384,9 @@ void CUserFolder::ReloadUsers()
             item->userId = entry->row->UserID;
             server->AddUserRef(item->userId);
             IndexItem(item);
+            m_owners.Add(entry->row->InternalNumbers, entry->row->Name);
             ++m_count;
         }
-        // Forwarding targets by name: one map of every user's and group's numbers, then one look-up
-        // per forwarding.
-        m_owners.Clear();
-        m_owners.Reserve(static_cast<size_t>(m_count));
-        for (const UserItem& item : m_items)
-            if (item.visible && item.entry && item.entry->row)
-                m_owners.Add(item.entry->row->InternalNumbers, item.entry->row->Name);
         GroupListRecord* group = nullptr;
         for (BOOL more = access->GetFirstGroup(&group); more && group; more = access->GetNextGroup(&group)) {
             m_owners.Add(group->GroupNumbers, group->Name);
@@ -481,20 +481,42 @@ BOOL CUserFolder::CompareCells(int column, LPCWSTR text1, LPCWSTR text2, int* re
 
 BOOL CUserFolder::CompareItems(int column, LPARAM item1, LPARAM item2, int* result)
 {
-    // The name and the size straight from the rows, without copying texts per comparison.
     const UserItem* a = ItemOf(item1);
     const UserItem* b = ItemOf(item2);
-    if (!a || !b || !result || !a->entry || !b->entry || !a->entry->row || !b->entry->row || !a->visible || !b->visible)
+    return a && b && CompareRecords(column, *a, *b, result);
+}
+
+namespace {
+// The folded names' order, from the kept first characters when they differ or hold both names.
+int CompareNames(const UserItem& a, const UserItem& b)
+{
+    const auto order = std::lexicographical_compare_three_way(a.nameKey.begin(), a.nameKey.end(), b.nameKey.begin(), b.nameKey.end());
+    if (order != 0)
+        return order < 0 ? -1 : 1;
+    if (a.foldedName.size() <= qsizetype(UserItem::kNameKeyChars) && b.foldedName.size() <= qsizetype(UserItem::kNameKeyChars))
+        return 0;
+    return a.foldedName.compare(b.foldedName);
+}
+} // namespace
+
+BOOL CUserFolder::CompareRecords(int column, const FolderResultRecord& record1, const FolderResultRecord& record2, int* result)
+{
+    // Every record this node hands out is one of its items. The name and the size come from the
+    // keys the items took with their rows: a sort compares often, and reaching into the shared
+    // rows or the slot table would cost a memory fetch each time.
+    const auto& a = static_cast<const UserItem&>(record1);
+    const auto& b = static_cast<const UserItem&>(record2);
+    if (!result || !a.visible || !b.visible)
         return FALSE;
     if (column == ColFileSize) {
-        *result = a->sizeKb < b->sizeKb ? -1 : a->sizeKb > b->sizeKb ? 1 : 0;
+        *result = a.sizeKb < b.sizeKb ? -1 : a.sizeKb > b.sizeKb ? 1 : 0;
         return TRUE;
     }
     if (column == ColName) {
-        if (a->nameIsNumber && b->nameIsNumber)
-            *result = a->nameValue < b->nameValue ? -1 : a->nameValue > b->nameValue ? 1 : 0;
+        if (a.nameIsNumber && b.nameIsNumber)
+            *result = a.nameValue < b.nameValue ? -1 : a.nameValue > b.nameValue ? 1 : 0;
         else
-            *result = a->foldedName.compare(b->foldedName);
+            *result = CompareNames(a, b);
         return TRUE;
     }
     return FALSE;

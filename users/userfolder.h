@@ -21,17 +21,23 @@ class CUserData;
 
 // One row of the list; the console's record of the item.
 struct UserItem : FolderResultRecord {
+    // What a sort compares comes first, beside the record's own fields, so that a comparison
+    // reads as little memory as it can.
+    bool visible = false;
+    bool nameIsNumber = false;
+    long long sizeKb = 0; // the size cell's kilobytes
+    // The name's sort key, taken when the row is set: case-folded, or its value when all digits.
+    qulonglong nameValue = 0;
+    // The folded name's first characters (zeros after a shorter name): most comparisons end here,
+    // without reading the name itself.
+    static constexpr size_t kNameKeyChars = 12;
+    std::array<char16_t, kNameKeyChars> nameKey{};
+    QString foldedName;
     int userId = -1;
     UserCacheEntry* entry = nullptr;
-    bool visible = false;
     bool isNew = false;     // appended by a reload, not yet handed to the console
     bool removalMark = false;
     int shownImage = -1; // the image the console shows for the row
-    // The name's sort key, taken when the row is set: case-folded, or its value when all digits.
-    QString foldedName;
-    bool nameIsNumber = false;
-    qulonglong nameValue = 0;
-    long long sizeKb = 0; // the size cell's kilobytes
     // A digest of what the row shows; a refresh reports the row to the console only when it changed.
     size_t digest = 0;
     bool changed = true;
@@ -83,6 +89,7 @@ public:
     int GetResultImageOfRecord(LPARAM item) override;
     BOOL CompareCells(int column, LPCWSTR text1, LPCWSTR text2, int* result) override;
     BOOL CompareItems(int column, LPARAM item1, LPARAM item2, int* result) override;
+    BOOL CompareRecords(int column, const FolderResultRecord& a, const FolderResultRecord& b, int* result) override;
     BOOL AllowMultiSelect() override { return TRUE; }
     DWORD GetResultVerbs(LPARAM item) override;
     DWORD GetScopeVerbs() override;
@@ -178,6 +185,12 @@ private:
     // forwardings as the store has them; what the console refreshes.
     UINT RunRuleDesk(UserItem* item, bool redirection);
     void ExportClientSettings(UserItem* item);
+    // The user's directory in the directory picker, read-only; and the import (first) or export
+    // (second) of the user's own directory entries there. FALSE when the picker failed a step.
+    BOOL ShowUserDirectoryView(int userId);
+    BOOL RunDirectoryCommand(int userId, BOOL second);
+    // The relations sheet over the user's relations read for it.
+    void RunRelationSheet(UserItem* item);
     // A fresh record of the user read for a command; null (the store's text shown) when the
     // store refused the read.
     std::unique_ptr<CUserData> ReadUser(UserItem* item);

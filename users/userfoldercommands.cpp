@@ -5,6 +5,7 @@
 
 #include "console/componentdata.h"
 #include "console/consoleids.h"
+#include "console/directorypickercall.h"
 #include "console/controls/filedialogex.h"
 #include "console/pbxserver.h"
 #include "console/quadreloptions.h"
@@ -12,6 +13,7 @@
 #include "console/usercacheentry.h"
 #include "console/util/stringhelpers.h"
 #include "platform/mfc/ui/messagebox.h"
+#include "directory/relationdata.h"
 #include "store/accesscds.h"
 #include "store/userrecords.h"
 #include "users/userdata.h"
@@ -23,6 +25,7 @@
 #include "users/userpropkeylistsheet.h"
 #include "users/userpropmgrsecretarysheet.h"
 #include "users/userpropnumbersheet.h"
+#include "users/userproprelationsheet.h"
 #include "users/userpropskintonessheet.h"
 #include "users/userrights.h"
 #include "users/ruledesklauncher.h"
@@ -283,11 +286,79 @@ UINT CUserFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
         if (HasRight(RIGHT_CHANGE_USER))
             result |= RunRuleDesk(it, true);
         break;
+    case ID_USER_RELATIONS: RunRelationSheet(it); break;
+    case ID_USER_DIRECTORY:
+        if (HasRight(RIGHT_EXPORT_DIRECTORY) || HasRight(RIGHT_VIEW_PHONEBOOK))
+            ShowUserDirectoryView(it->userId);
+        break;
+    case ID_DIRECTORY_IMPORT:
+    case ID_TOOLBAR_DIRECTORY_IMPORT:
+        if (HasRight(RIGHT_IMPORT_DIRECTORY) || Access()->GetCurrentUserID() == it->userId)
+            RunDirectoryCommand(it->userId, FALSE);
+        break;
+    case ID_DIRECTORY_EXPORT:
+    case ID_TOOLBAR_DIRECTORY_EXPORT:
+        if (HasRight(RIGHT_EXPORT_DIRECTORY))
+            RunDirectoryCommand(it->userId, TRUE);
+        break;
     case ID_IMPORT_CLIENT_SETTINGS: ImportClientSettings(it); break;
     case ID_EXPORT_CLIENT_SETTINGS: ExportClientSettings(it); break;
     default: break;
     }
     return result;
+}
+
+void CUserFolder::RunRelationSheet(UserItem* item)
+{
+    CAccessCDS* access = Access();
+    if (OpenSheetOf(item->entry))
+        return;
+    const CString name = NameOf(item);
+    CRelationData relations(access, TRUE);
+    BeginWaitCursor();
+    const int read = relations.Load(item->userId);
+    EndWaitCursor();
+    if (read != 0) {
+        ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_USER_NOT_READ, name) + L"\n\n" + access->GetLastErrorText());
+        return;
+    }
+    MarkBusy(true);
+    CUserPropRelationSheet sheet(IDS_RELATIONS_SHEET, nullptr, name.GetString(), &relations, access);
+    // Saved on OK and on every Apply, then read again so that the next save starts from the store.
+    sheet.SetSave([this, access, &relations, &name](UserSheetData&) {
+        BeginWaitCursor();
+        const int saved = relations.Save();
+        relations.Reload();
+        EndWaitCursor();
+        if (saved != 0) {
+            ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_RELATIONS_NOT_SAVED, name) + L"\n\n" + access->GetLastErrorText());
+            return false;
+        }
+        return true;
+    });
+    sheet.DoModal();
+    MarkBusy(false);
+}
+
+BOOL CUserFolder::ShowUserDirectoryView(int userId)
+{
+    CDirectoryPickerCall picker;
+    if (!picker.Open(Access()))
+        return FALSE;
+    bool ok = true;
+    if (HasRight(RIGHT_VIEW_PHONEBOOK))
+        ok = picker.Filter();
+    if (HasRight(RIGHT_EXPORT_DIRECTORY))
+        ok = picker.User(userId);
+    return ok && picker.Show(kDirectoryViewMode, nullptr) ? TRUE : FALSE;
+}
+
+BOOL CUserFolder::RunDirectoryCommand(int userId, BOOL second)
+{
+    CDirectoryPickerCall picker;
+    if (!picker.Open(Access()) || !picker.User(userId))
+        return FALSE;
+    return (second ? picker.ExportUserEntries() : picker.ImportUserEntries()) ? TRUE : FALSE;
 }
 
 UINT CUserFolder::LogOff(UserItem* item)

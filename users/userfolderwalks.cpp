@@ -7,6 +7,7 @@
 #include "console/pbxserver.h"
 #include "console/usercacheentry.h"
 #include "console/userclip.h"
+#include "console/usermemberlist.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
 #include "store/userrecords.h"
@@ -75,8 +76,16 @@ void CUserFolder::RemoveFromVisited(CUserFolder* node, int userId)
 
 BYTE CUserFolder::VisitRemoveUser(CFolder* node, LPARAM userId)
 {
-    // The administration profiles list users through their own node, which follows by itself.
     const ListKind kind = KindOf(node);
+    // An administration profile lists its members through operations of its own.
+    if (kind == ListKind::AdminProfile) {
+        if (auto* members = dynamic_cast<IUserMemberList*>(node))
+            if (const LONG_PTR item = members->RemoveUserMember(static_cast<int>(userId))) {
+                m_walkFlag = true;
+                m_changedItem = item;
+            }
+        return kVisitAll;
+    }
     if (kind == ListKind::Users || kind == ListKind::Group || kind == ListKind::RightsProfile ||
         kind == ListKind::FeatureProfile)
         if (auto* list = dynamic_cast<CUserFolder*>(node))
@@ -116,6 +125,17 @@ BYTE CUserFolder::VisitMoveToLocation(CFolder* node, LPARAM userId)
 BYTE CUserFolder::VisitMoveAfterChange(CFolder* node, LPARAM param)
 {
     auto* user = reinterpret_cast<CUserData*>(param);
+    if (KindOf(node) == ListKind::AdminProfile) {
+        if (auto* members = dynamic_cast<IUserMemberList*>(node)) {
+            if (user->AdminProfileID == members->MemberListID()) {
+                if (!members->ListsUser(user->UserID))
+                    members->MembersChanged();
+            } else if (members->RemoveUserMember(user->UserID)) {
+                m_walkFlag = true;
+            }
+        }
+        return kVisitAll;
+    }
     auto* list = dynamic_cast<CUserFolder*>(node);
     if (!list)
         return kVisitAll;

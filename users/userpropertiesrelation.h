@@ -1,7 +1,12 @@
 #pragma once
 // CUserPropertiesRelation: the user's relations page of the console sheet: the user's signal
 // relations with other users and groups, saved with the sheet.
+#include "console/sheetdef.h"
 #include "users/relationspage.h"
+
+#include <functional>
+
+struct UserSheetData;
 
 class CUserPropertiesRelation : public CRelationsPage {
 public:
@@ -10,4 +15,7 @@ public:
     {
         SetRelationData(relations, localSiteId, looseSiteIds);
     }
+    // The page in a user sheet over the relation data the sheet keeps; its state goes into that
+    // data with the sheet's write-back.
+    static SheetPageDef PageDef(std::function<CRelationData*(UserSheetData&)> relationsOf);
 };

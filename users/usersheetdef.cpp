@@ -70,19 +70,8 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
                                                page->SetData(d.user, d.access, d.folder);
                                                return page;
                                            }),
-        UserSheetPage<CUserPropertiesRelation>(
-            IDD_USER_RELATIONS,
-            [](UserSheetData& d) {
-                auto* page = new CUserPropertiesRelation;
-                std::vector<int> loose;
-                d.access->GetLooseConnectedSiteIDs(&loose);
-                page->SetData(static_cast<UserConsoleSheetData&>(d).relations.get(), d.access->GetLocalSiteID(), loose);
-                return page;
-            },
-            [](CUserPropertiesRelation& page, UserSheetData&) {
-                page.Collect();
-                return true;
-            }),
+        CUserPropertiesRelation::PageDef(
+            [](UserSheetData& d) { return static_cast<UserConsoleSheetData&>(d).relations.get(); }),
         CUserPropertiesMgrSecretary::PageDef(),
         UserEditPage<CUserPropertiesRights>(IDD_USER_RIGHTS),
         UserSheetPage<CUserPropertiesInfo>(IDD_USER_INFO,

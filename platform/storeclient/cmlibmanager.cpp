@@ -20,6 +20,7 @@
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
+#include "platform/storeclient/cmuserphonebookenum.h"
 #include "platform/storeclient/cmlocationenum.h"
 
 #include <QThread>
@@ -272,6 +273,11 @@ ZFaxServer::CMFaxClientFacade CMLibManager::GetFaxClientFacade()
 ZAdmin::CMEditablePhonebookEnum CMLibManager::GetEditablePhonebookEnum()
 {
     return MakeEnum<ZAdmin::CMEditablePhonebookEnum>(ZAdmin::CMEditablePhonebookEntry::Definition(), Session());
+}
+
+ZUsers::CMUserPhonebookEnum CMLibManager::GetUserPhonebookEnum()
+{
+    return MakeEnum<ZUsers::CMUserPhonebookEnum>(ZUsers::CMUserPhonebookEntry::Definition(), Session());
 }
 
 ZLocations::CMLocationEnum CMLibManager::GetLocationEnum()

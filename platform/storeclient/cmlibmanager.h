@@ -10,7 +10,7 @@
 
 namespace ZConfigStore {
 namespace ZAdmin { class CMEditablePhonebookEnum; class CMAdminFacade; class CMAdminProfileEnum; class CMGlobalConfigEnum; class CMGlobalConfigItems; class CMFirmwareEnum; }
-namespace ZUsers { class CMAccessProfileEnum; class CMFeatureProfileEnum; class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; }
+namespace ZUsers { class CMAccessProfileEnum; class CMFeatureProfileEnum; class CMUserEnum; class CMGroupEnum; class CMInternalNumberEnum; class CMPublicNumberEnum; class CMUserPhonebookEnum; }
 namespace ZPortBundle { class CMPortBundleEnum; }
 namespace ZLocations { class CMLocationEnum; }
 namespace ZFiles { class CMFilesFacade; }
@@ -63,6 +63,7 @@ public:
     ZUsers::CMAccessProfileEnum GetAccessProfileEnum();
     ZUsers::CMFeatureProfileEnum GetFeatureProfileEnum();
     ZAdmin::CMEditablePhonebookEnum GetEditablePhonebookEnum();
+    ZUsers::CMUserPhonebookEnum GetUserPhonebookEnum();
     ZLocations::CMLocationEnum GetLocationEnum();
     ZFiles::CMFilesFacade GetFilesFacade();
     ZReporting::CMReportingFacade GetReportingFacade();

@@ -17,6 +17,9 @@ constexpr int CMRoleNumberMappingsChange = 6;
 constexpr int CMRolePhonebook = 7;
 // The phonebook is shown with role 7 and changed with 8.
 constexpr int CMRolePhonebookChange = 8;
+// Users' own phonebooks are read with the export right and written with the import right.
+constexpr int CMRoleDirectoryExport = 9;
+constexpr int CMRoleDirectoryImport = 10;
 constexpr int CMRoleTrunks = 11;
 constexpr int CMRoleTrunksChange = 12;
 constexpr int CMRoleRightsProfiles = 13;

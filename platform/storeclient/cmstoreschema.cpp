@@ -1171,6 +1171,18 @@ void Version13(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                 .arg(publics, forwardings));
 }
 
+// Users' own phonebooks; an entry goes with its user.
+const char* const Version14UserPhonebooks[] = {
+    R"(CREATE TABLE "user_phonebook_entries" (
+        "EntryID" %ID%,
+        "UserID" INTEGER NOT NULL REFERENCES "users" ("UserID") ON DELETE CASCADE,
+        "Name" TEXT NOT NULL,
+        "Number" TEXT NOT NULL,
+        "Description" TEXT))",
+    R"(CREATE INDEX "user_phonebook_entries_user" ON "user_phonebook_entries" ("UserID"))",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1185,6 +1197,7 @@ const Migration Migrations[] = {
     {11, Version11Trunks},
     {12, Version12FilesReportingChangeLog},
     {13, Version13Fax, Version13},
+    {14, Version14UserPhonebooks},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

@@ -33,6 +33,7 @@
 #include "platform/storeclient/cmuserentry.h"
 #include "platform/storeclient/cmuserintrusionnumberentry.h"
 #include "platform/storeclient/cmuserntaccountentry.h"
+#include "platform/storeclient/cmuserphonebookentry.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmportbundleentry.h"
 #include "platform/storeclient/cmlocationentry.h"
@@ -94,6 +95,7 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZFaxServer::CMFaxChannelEntry::Definition(),
         &ZFaxServer::CMFaxJobEntry::Definition(),
         &ZFaxServer::CMFaxServiceStateEntry::Definition(),
+        &ZUsers::CMUserPhonebookEntry::Definition(),
     };
     return defs;
 }

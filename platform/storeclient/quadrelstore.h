@@ -41,5 +41,6 @@
 #include "platform/storeclient/cminternalnumberenum.h"
 #include "platform/storeclient/cmpublicnumberenum.h"
 #include "platform/storeclient/cmeditablephonebookenum.h"
+#include "platform/storeclient/cmuserphonebookenum.h"
 #include "platform/storeclient/cmpublisheditementry.h"
 #include "platform/storeclient/cmrecordingcodec.h"

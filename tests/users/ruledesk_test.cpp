@@ -153,19 +153,7 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
             box->reject();
             return;
         }
-        // The file dialog need not be the active window yet on a busy machine: look for it.
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(top);
-            if (dialog && dialog->isVisible()) {
-                // selectFile leaves the name edit alone while it has the focus, so type the name.
-                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(script);
-                else
-                    dialog->selectFile(script);
-                QMetaObject::invokeMethod(dialog, "accept");
-                return;
-            }
-        }
+        if (AcceptShownFileDialog(script)) return;
         if (!window || window->objectName() != QStringLiteral("ruleDeskScripts")) return;
         auto* list = window->findChild<QListWidget*>(QStringLiteral("scripts"));
         if (step == 0) {

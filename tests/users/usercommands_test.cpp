@@ -3,6 +3,9 @@
 // (OK saves, Cancel writes nothing, a refused read opens nothing, the log-off question after the
 // numbers), key files imported and exported, and deleting users with their questions.
 #include "console/quadreloptions.h"
+#include "directory/relationdata.h"
+#include "directory/scopepaneadminprofile.h"
+#include "users/userpropertiesrelation.h"
 #include "usernodefixture.h"
 
 #include <QFile>
@@ -144,6 +147,42 @@ TEST_P(UserCommandsTest, AContextMenuSheetSavesOnOkAndWritesNothingOnCancel)
     EXPECT_EQ(console.boxes.last().text, QStringLiteral("S%1").arg(IDS_FAX_USER_NO_SHEET));
 }
 
+TEST_P(UserCommandsTest, TheRelationsSheetSavesOnOkAndWritesNothingOnCancel)
+{
+    InstallTestStrings({{IDS_RELATIONS_SHEET, QStringLiteral("Relations of %1")}});
+    const int clara = AddUser(QStringLiteral("Clara"), QString());
+    Connect();
+    CAccessCDS* access = server->GetAccessCDS();
+    SignalRelationRecord toClara{0, anna, 0, 1, clara, 0, 1, 1};
+    ASSERT_EQ(access->AddUserSignalRelation(&toClara), 0);
+    const auto parties = [access, this] {
+        CRelationData stored(access, TRUE);
+        stored.Load(anna);
+        return stored.Members.size();
+    };
+    int listed = -1;
+    onModalSheet = [&listed](QWidget* w) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+        auto* page = sheet ? dynamic_cast<CUserPropertiesRelation*>(sheet->GetPage(0)) : nullptr;
+        ASSERT_TRUE(page && page->GetSafeHwnd());
+        listed = page->List().GetItemCount();
+        page->SelectRow(0);
+        page->RemoveSelected();
+    };
+    sheetAnswer = "sheetCancel";
+    folder->OnCommand(Value(anna), ID_USER_RELATIONS, nullptr);
+    ASSERT_EQ(modalTitles.size(), 1);
+    EXPECT_EQ(modalTitles[0], QStringLiteral("Relations of Anna"));
+    EXPECT_EQ(modalTabs, 1);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(parties(), 1u) << "Cancel writes nothing";
+
+    sheetAnswer = "sheetOk";
+    folder->OnCommand(Value(anna), ID_USER_RELATIONS, nullptr);
+    EXPECT_TRUE(console.boxes.isEmpty());
+    EXPECT_EQ(parties(), 0u) << "OK saved the removal";
+}
+
 TEST_P(UserCommandsTest, AReadTheStoreRefusesOpensNoSheet)
 {
     Connect();
@@ -273,6 +312,51 @@ TEST_P(UserCommandsTest, OneUserAConferenceUserAndAnotherListLosingTheRow)
     EXPECT_EQ(folder->OnDelete(1, items), 0u);
     EXPECT_EQ(console.boxes.last().style & 0xF, 0u);
     EXPECT_EQ(console.boxes.last().style & 0xF0, 0x10u);
+}
+
+TEST_P(UserCommandsTest, AdministrationProfileNodesFollowADeletedOrMovedUser)
+{
+    const int desk = fixture->AddProfile(QStringLiteral("desk"), {});
+    const int hall = fixture->AddProfile(QStringLiteral("hall"), {});
+    const int bernd = AddUser(QStringLiteral("Bernd"), QString());
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "AdminProfileID" = ? WHERE "UserID" IN (?, ?) RETURNING 1)"), {desk, anna, bernd});
+    Connect();
+    const auto listed = [this](int profileId, const QString& name) {
+        AdminProfileListItem record;
+        record.AdminProfileID = profileId;
+        record.Name = CString(name);
+        auto node = std::make_unique<CScopePaneAdminProfile>(&root, server.get(), record);
+        server->AddChild(node.get());
+        UINT_PTR cursor = 0;
+        FolderResultRecord* row = nullptr;
+        int image = 0;
+        while (node->GetNextResultItem(&cursor, &row, &image)) {}
+        return node;
+    };
+    auto deskNode = listed(desk, QStringLiteral("desk"));
+    auto hallNode = listed(hall, QStringLiteral("hall"));
+    ASSERT_TRUE(deskNode->FindMember(anna));
+    ASSERT_TRUE(deskNode->FindMember(bernd));
+
+    LPARAM items[] = {Value(bernd)};
+    console.answers = {IDYES};
+    EXPECT_EQ(folder->OnDelete(1, items), FolderFlags::DeleteItems);
+    EXPECT_EQ(deskNode->FindMember(bernd), nullptr) << "the deleted user leaves the profile's list";
+
+    // Saved with another profile: gone from the old one's list, in the new one's at its next listing.
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "AdminProfileID" = ? WHERE "UserID" = ? RETURNING 1)"), {hall, anna});
+    CUserData saved;
+    saved.UserID = anna;
+    saved.AdminProfileID = hall;
+    folder->MoveUserAfterChange(&saved);
+    EXPECT_EQ(deskNode->FindMember(anna), nullptr);
+    UINT_PTR cursor = 0;
+    FolderResultRecord* row = nullptr;
+    int image = 0;
+    while (hallNode->GetNextResultItem(&cursor, &row, &image)) {}
+    EXPECT_TRUE(hallNode->FindMember(anna));
+    server->RemoveChild(deskNode.get());
+    server->RemoveChild(hallNode.get());
 }
 
 TEST_P(UserCommandsTest, TheSipUserIdIsCheckedOverEveryUserOfTheServer)

@@ -110,6 +110,28 @@ TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
     EXPECT_EQ(status.q(), QStringLiteral("2 of 2 items selected"));
 }
 
+TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharacters)
+{
+    // Names that share their first twelve characters, differ only in case, or are numbers (which
+    // sort by their value).
+    for (const char* name : {"alphabet soup 2", "Alphabet Soup 10", "ALPHABET SOUP", "alphabet sou", "Zeta", "10", "9", "anna"})
+        AddUser(QString::fromLatin1(name), QString());
+    Enumerate();
+    std::vector<UserItem*> items;
+    for (const QString& name : Enumerate())
+        items.push_back(folder->FindUserItemByName(CString(name)));
+    std::stable_sort(items.begin(), items.end(), [this](UserItem* a, UserItem* b) {
+        int r = 0;
+        EXPECT_TRUE(folder->CompareItems(CUserFolder::ColName, a->value, b->value, &r));
+        return r < 0;
+    });
+    QStringList sorted;
+    for (UserItem* item : items)
+        sorted << QString::fromWCharArray(folder->FindUserNameById(item->userId));
+    EXPECT_EQ(sorted, (QStringList{"9", "10", "alphabet sou", "ALPHABET SOUP", "Alphabet Soup 10", "alphabet soup 2", "Anna",
+                                   "anna", "Bernd", "Zeta"}));
+}
+
 TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
 {
     Enumerate();

@@ -32,6 +32,25 @@
 #include <functional>
 
 inline const wchar_t kServer[] = L"pbx-usernode";
+
+// Answers a file dialog of a window the test drives (not the console's): the path typed, the
+// dialog accepted. False when no file dialog shows; it need not be the active window yet.
+inline bool AcceptShownFileDialog(const QString& path)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(top);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        // selectFile leaves the name edit alone while it has the focus, so type the name.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        else
+            dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    }
+    return false;
+}
 inline const std::initializer_list<int> kAllRoles = {0, 1, 7, 9, 10, 36};
 
 class UserNodeTest : public ::testing::TestWithParam<StoreFixture::Backend> {
