@@ -705,3 +705,10 @@ void CUserData::AttachLocalServer(CAccessCDS* access)
     if (SUCCEEDED(unknown->QueryInterface(&second))) LocalServerInterface2.Attach(second);
     unknown->Release();
 }
+
+CString CUserData::ResolveSkinName(const CString& name) const
+{
+    if (name != ACCESS_SERVER_DEFAULT_SKIN || !AccessServer) return name;
+    ServerSettingsRecord settings;
+    return AccessServer->GetServerConfiguration(&settings, FALSE) == 0 ? settings.DefaultSkinFileName : CString();
+}

@@ -185,6 +185,8 @@ public:
     CComPtr<ILocalServer2> LocalServerInterface2;
     // Fills both from the access object when they are not set yet.
     void AttachLocalServer(CAccessCDS* access);
+    // The server-default marker names the server's default skin; any other name itself.
+    CString ResolveSkinName(const CString& name) const;
     QRecursiveMutex Lock;
 
 private:

@@ -1,8 +1,10 @@
 #include "users/userpropkeylistsheet.h"
 
 #include "clientcfg/pages/callerlistproperties.h"
+#include "clientcfg/pages/keyboardproppage.h"
 #include "clientcfg/pages/linekeyproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
+#include "clientcfg/pages/urlkeyproperties.h"
 #include "users/usereditpage.h"
 #include "users/userids.h"
 
@@ -14,7 +16,7 @@ CUserPropKeyListSheet::CUserPropKeyListSheet(UINT captionId, CWnd* parent, CUser
 std::vector<SheetPageDef> CUserPropKeyListSheet::Pages()
 {
     return {UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),   UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),   UserStandInPage(IDD_PHONE_SETTINGS),
-            UserStandInPage(IDD_URL_KEYS),    UserEditPage<CCallerListProperties>(IDD_CALLER_LIST), UserStandInPage(IDD_KEYBOARD)};
+            UserEditPage<CUrlKeyProperties>(IDD_URL_KEYS),    UserEditPage<CCallerListProperties>(IDD_CALLER_LIST), UserEditPage<CKeyboardPropPage>(IDD_KEYBOARD)};
 }
 
 std::vector<UINT> CUserPropKeyListSheet::WriteBackOrder()

@@ -1,10 +1,13 @@
 #include "users/userpropskintonessheet.h"
 
 #include "clientcfg/pages/callerlistproperties.h"
+#include "clientcfg/pages/keyboardproppage.h"
 #include "clientcfg/pages/linekeyproperties.h"
+#include "clientcfg/pages/loadskinproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
 #include "clientcfg/pages/recordcallsproperties.h"
 #include "clientcfg/pages/ringingproppage.h"
+#include "clientcfg/pages/urlkeyproperties.h"
 #include "clientcfg/pages/userpropertiesdialogadmin.h"
 #include "clientcfg/pages/userpropertieslogindevice.h"
 #include "users/userdata.h"
@@ -23,9 +26,9 @@ std::vector<SheetPageDef> CUserPropSkinTonesSheet::Pages()
 {
     return {UserEditPage<CUserPropertiesDialogAdmin>(IDD_CLIENT_GENERAL_ADMIN), UserEditPage<CCallerListProperties>(IDD_CALLER_LIST),
             UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),
-            UserStandInPage(IDD_URL_KEYS),             UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),
-            UserStandInPage(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
-            UserStandInPage(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
+            UserEditPage<CUrlKeyProperties>(IDD_URL_KEYS),             UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),
+            UserEditPage<CLoadSkinProperties>(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
+            UserEditPage<CKeyboardPropPage>(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
             UserEditPage<CUserPropertiesLoginDevice>(IDD_LOGIN_DEVICE)};
 }
 

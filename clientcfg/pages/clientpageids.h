@@ -166,3 +166,46 @@ constexpr UINT IDS_FOREIGN_NUMBER = 40308;
 constexpr UINT IDS_NUMBER_DIGITS_ONLY = 40309;
 constexpr UINT IDS_LINE_KEY_COUNT_RANGE = 40153;
 constexpr UINT IDS_LINE_KEY_INACTIVE = 40170;
+
+// Hot keys page.
+constexpr int IDC_HOTKEY_CAPTURE = 1214;
+constexpr int IDC_HOTKEY_FUNCTIONS = 1215;
+constexpr int IDC_HOTKEY_SHOWN = 1216;
+constexpr int IDC_HOTKEY_ASSIGN = 1217;
+constexpr int IDC_HOTKEY_CLEAR = 1218;
+constexpr int IDC_HOTKEY_OPTION1 = 1309;
+constexpr int IDC_HOTKEY_OPTION2 = 1310;
+constexpr UINT IDS_HOTKEY_TAKEN_BY_PROGRAM = 40230;
+constexpr UINT IDS_HOTKEY_USED = 40231;
+constexpr UINT IDS_HOTKEY_ALT = 40232;
+constexpr UINT IDS_HOTKEY_CTRL = 40233;
+constexpr UINT IDS_HOTKEY_SHIFT = 40234;
+
+// URL keys page.
+constexpr int IDC_URLKEY_TITLE = 1066;
+constexpr int IDC_URLKEY_BROWSE = 1071;
+constexpr int IDC_URLKEY_COMMAND = 1101;
+constexpr int IDC_URLKEY_KEYS = 1103;
+constexpr int IDC_URLKEY_COUNT = 1123;
+constexpr int IDC_URLKEY_COUNT_SPIN = 1285;
+constexpr int IDC_URLKEY_IMAGES = 1164;
+constexpr int IDC_URLKEY_DELETE_IMAGE = 1167;
+constexpr int IDC_URLKEY_IMPORT = 1069;
+constexpr int IDC_URLKEY_FOLDER = 1210;
+constexpr UINT IDS_URL_KEY_ENTRY = 40207;
+constexpr UINT IDS_URL_KEY_COUNT_RANGE = 40155;
+constexpr UINT IDS_PROGRAM_FILE_FILTER = 40114;
+
+// Skin page.
+constexpr int IDC_SKIN_COMBO = 1171;
+constexpr int IDC_SKIN_ALLOW_OWN = 1172;
+constexpr int IDC_SKIN_ALLOW_CHOICE = 1173;
+constexpr int IDC_SKIN_IMPORT = 1175;
+constexpr int IDC_SKIN_DELETE = 1176;
+constexpr int IDC_SKIN_PREVIEW = 1465;
+constexpr int IDC_SKIN_LINK = 1476;
+constexpr int kSkinServerScope = 128;
+constexpr UINT IDS_SKIN_SERVER_DEFAULT = 20011;
+constexpr UINT IDS_SKIN_FILE_FILTER = 40149;
+constexpr UINT IDS_SKIN_PREVIEW_NONE = 48154;
+constexpr UINT IDS_SKIN_PREVIEW_LOADING = 48155;

@@ -26,9 +26,7 @@ ON_BN_CLICKED(IDC_NAMEKEY_PICKER, &CNameKeyProperties::OnPicker)
 END_MESSAGE_MAP()
 
 namespace {
-const wchar_t* const kBitmaps = L"Bitmaps";
 const wchar_t* const kNameKeySection = L"NameKeyProperties";
-const wchar_t* const kLastImageDir = L"LastImageDir";
 } // namespace
 
 CNameKeyProperties::CNameKeyProperties() : CUserPropertyPage(IDD_NAME_KEYS) {}
@@ -77,17 +75,12 @@ BOOL CNameKeyProperties::SaveUserData()
     return TRUE;
 }
 
-BOOL CNameKeyProperties::MayWriteFiles() const
-{
-    return m_pStore && m_pUser && m_pStore->HasRight(RIGHT_CHANGE_USER);
-}
-
 void CNameKeyProperties::DoDataExchange(CDataExchange* pDX)
 {
     CUserPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_NAMEKEY_KEYS, m_ctlKeys);
-    DDX_Control(pDX, IDC_NAMEKEY_IMAGES, m_ctlImages);
-    DDX_Control(pDX, IDC_NAMEKEY_DELETE_IMAGE, m_btnDeleteImage);
+    DDX_Control(pDX, IDC_NAMEKEY_IMAGES, m_images.Combo);
+    DDX_Control(pDX, IDC_NAMEKEY_DELETE_IMAGE, m_images.DeleteButton);
     DDX_Control(pDX, IDC_NAMEKEY_PICKER, m_btnPicker);
     DDX_Text(pDX, IDC_NAMEKEY_NUMBER, m_strDialNumber);
     DDV_MaxChars(pDX, m_strDialNumber, kNameKeyTextMax);
@@ -114,7 +107,7 @@ BOOL CNameKeyProperties::OnInitDialog()
 {
     CUserPropertyPage::OnInitDialog();
     m_btnPicker.SetIcon(LoadResourceIcon(IDI_DIRECTORY_PICKER));
-    m_btnDeleteImage.SetIcon(LoadResourceIcon(IDI_FILE_DELETE));
+    m_images.Bind(this, IDC_NAMEKEY_DELETE_IMAGE, m_pStore, m_pUser);
     CKeyCountField::Attach(this, IDC_NAMEKEY_COUNT, 0, kNameKeyCountEditMax, [this](int value) { OnCountChanged(value); });
     ShowCount(m_nKeyCount);
     m_nKeysInUse = LastKeyWithNumber();
@@ -125,8 +118,7 @@ BOOL CNameKeyProperties::OnInitDialog()
     if (SingleKey) {
         for (int id : {IDC_NAMEKEY_KEYS, IDC_NAMEKEY_COUNT}) EnableControl(id, FALSE);
     }
-    const BOOL write = MayWriteFiles();
-    EnableControl(IDC_NAMEKEY_IMPORT, write);
+    EnableControl(IDC_NAMEKEY_IMPORT, m_images.MayWrite());
     // The picker comes with the directory component.
     EnableControl(IDC_NAMEKEY_PICKER, FALSE);
     return TRUE;
@@ -152,61 +144,13 @@ void CNameKeyProperties::ShowKey(int key)
     m_bDialImmediately = k.DialImmediately;
     m_bDirectCall = k.DirectCall;
     m_strTitle = k.Title;
-    m_strImageName = k.UserBitmap;
+    m_images.ImageName = k.UserBitmap;
     UpdateImageData(FALSE);
 }
 
 void CNameKeyProperties::UpdateImageData(BOOL read)
 {
-    if (read) {
-        m_bIsServerImage = 0;
-        m_strImageName.Empty();
-        const int index = m_ctlImages.GetCurSel();
-        if (const auto* record = index < 0 ? nullptr : static_cast<const FileRecord*>(m_ctlImages.GetItemDataPtr(index))) {
-            m_strImageName = record->Name;
-            m_bIsServerImage = record->Scope == kStandardFileScope;
-        }
-    } else {
-        m_serverImages.clear();
-        m_userImages.clear();
-        m_bIsServerImage = 0;
-        if (m_pStore) {
-            FileListFilter server{CString(), kBitmaps, 0};
-            m_pStore->GetFileList(&m_serverImages, &server);
-            if (m_pUser) {
-                FileListFilter own{CString(), kBitmaps, m_pUser->UserID};
-                m_pStore->GetFileList(&m_userImages, &own);
-            }
-        }
-        CString none, suffix;
-        none.LoadString(IDS_NO_IMAGE);
-        suffix.LoadString(IDS_STANDARD_SUFFIX);
-        m_ctlImages.ResetContent();
-        m_ctlImages.SetItemDataPtr(m_ctlImages.AddString(none.GetString()), nullptr);
-        int selected = -1;
-        for (FileRecord& f : m_userImages) {
-            const int index = m_ctlImages.AddString(f.Name.GetString());
-            m_ctlImages.SetItemDataPtr(index, &f);
-            if (selected < 0 && f.Name.CompareNoCase(m_strImageName) == 0) selected = index;
-        }
-        for (FileRecord& f : m_serverImages) {
-            if (m_ctlImages.FindStringExact(-1, f.Name.GetString()) >= 0) continue;
-            const int index = m_ctlImages.AddString((f.Name + L" " + suffix).GetString());
-            m_ctlImages.SetItemDataPtr(index, &f);
-            if (selected < 0 && f.Name.CompareNoCase(m_strImageName) == 0) {
-                selected = index;
-                m_bIsServerImage = 1;
-            }
-        }
-        if (selected < 0) {
-            selected = 0;
-            m_strImageName.Empty();
-        }
-        m_ctlImages.SetCurSel(selected);
-    }
-    const BOOL own = !m_bIsServerImage && !m_strImageName.IsEmpty();
-    m_btnDeleteImage.SetIcon(LoadResourceIcon(own ? IDI_FILE_DELETE : IDI_FILE_DELETE_OFF));
-    EnableControl(IDC_NAMEKEY_DELETE_IMAGE, own && MayWriteFiles());
+    m_images.Update(read);
     UpdateData(read);
 }
 
@@ -223,8 +167,8 @@ void CNameKeyProperties::StoreShownKey()
     k.DialImmediately = m_bDialImmediately;
     k.DirectCall = m_bDirectCall;
     k.Title = m_strTitle;
-    if (m_strImageName.Compare(k.UserBitmap) != 0) {
-        k.UserBitmap = m_strImageName;
+    if (m_images.ImageName.Compare(k.UserBitmap) != 0) {
+        k.UserBitmap = m_images.ImageName;
         k.ImageChanged = 1;
         k.ImageNumber = 0;
     }
@@ -315,52 +259,16 @@ BOOL CNameKeyProperties::OnKillActive()
 
 void CNameKeyProperties::OnImportImage()
 {
-    if (!CommitCount() || !MayWriteFiles()) return;
-    UpdateImageData(TRUE);
-    const CClientPageProfile profile(kNameKeySection);
-    CString folder = profile.GetString(kLastImageDir);
-    if (folder.IsEmpty()) GetDocumentsFolder(&folder);
-    CString filter;
-    filter.LoadString(IDS_IMAGE_FILE_FILTER);
-    CFileDialogEx dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.GetString(), this,
-                         folder.GetString());
-    if (dialog.DoModal() != IDOK || dialog.GetFileExt().CompareNoCase(L"bmp") != 0) return;
-    const QFileInfo chosen(dialog.GetPathName().q());
-    profile.WriteString(kLastImageDir, CString(chosen.absolutePath()));
-    FileRecord upload;
-    upload.Scope = kUserFileScope;
-    upload.Category = kBitmaps;
-    upload.UserID = m_pUser->UserID;
-    upload.Name = CString(chosen.fileName());
-    upload.LocalPath = CString(chosen.absoluteFilePath());
-    BOOL uploaded = FALSE;
-    {
-        CWaitCursor wait;
-        uploaded = m_pStore->UploadFile(&upload, TRUE);
-    }
-    if (!uploaded) {
-        SheetBox().ShowWarningIdText(IDS_APP_TITLE, m_pStore->GetLastErrorText());
-        return;
-    }
-    m_strImageName = upload.Name;
-    UpdateImageData(FALSE);
+    if (!CommitCount()) return;
+    m_images.Import(kNameKeySection);
+    UpdateData(FALSE);
 }
 
 void CNameKeyProperties::OnDeleteImage()
 {
-    if (!CommitCount() || !MayWriteFiles()) return;
-    const int index = m_ctlImages.GetCurSel();
-    const auto* record = index < 0 ? nullptr : static_cast<const FileRecord*>(m_ctlImages.GetItemDataPtr(index));
-    if (!record || m_bIsServerImage || m_strImageName.IsEmpty()) return;
-    CString question;
-    question.FormatMessage(IDS_CONFIRM_DELETE_FILE, m_strImageName.GetString());
-    if (!SheetBox().AskYesNoIdText(IDS_APP_TITLE, question, TRUE)) return;
-    if (!m_pStore->DeleteFile(record)) {
-        SheetBox().ShowWarningIdText(IDS_APP_TITLE, m_pStore->GetLastErrorText());
-        return;
-    }
-    m_strImageName.Empty();
-    UpdateImageData(FALSE);
+    if (!CommitCount()) return;
+    m_images.Delete();
+    UpdateData(FALSE);
 }
 
 void CNameKeyProperties::OnPicker()

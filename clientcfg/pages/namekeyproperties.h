@@ -3,12 +3,11 @@
 // title, dialling switches and image from the server's file store. The page edits copies and
 // writes them back on save; inside the phone keys page it edits one given key of that page's list.
 #include "clientcfg/namekeysetting.h"
+#include "clientcfg/pages/keyimagelist.h"
 #include "platform/mfc/ui/button.h"
 #include "platform/mfc/ui/combobox.h"
-#include "store/filerecords.h"
 #include "users/userpropertypage.h"
 
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -48,7 +47,6 @@ private:
     void StoreShownKey();
     void ShowKey(int key);
     void ShowCount(int count);
-    BOOL MayWriteFiles() const;
     int LastKeyWithNumber() const;
 
     CString m_strDialNumber;
@@ -59,16 +57,11 @@ private:
     int m_nKeyCount = 0;
     KeyList* m_pExternal = nullptr;
     KeyList m_keys;
-    int m_bIsServerImage = 0;
-    CString m_strImageName;
-    std::list<FileRecord> m_serverImages;
-    std::list<FileRecord> m_userImages;
+    CKeyImageList m_images;
     BOOL m_bCountRejected = FALSE;
     int m_nKeysInUse = 0;
     BOOL m_bCountBusy = FALSE;
     CAccessCDS* m_pStore = nullptr;
     CComboBox m_ctlKeys;
-    CComboBox m_ctlImages;
-    CButton m_btnDeleteImage;
     CButton m_btnPicker;
 };

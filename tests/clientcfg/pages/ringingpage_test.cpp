@@ -222,7 +222,10 @@ TEST_P(RingingPageTest, AFailedStartShowsItsTextAndLeavesNoEntry)
     CNullSoundDevice::SetStartRecordingResult(ERROR_DEV_NOT_EXIST);
     auto user = LoadedWithSound(anna);
     auto* page = ShownPage(user.get());
-    const QStringList tempBefore = QDir::temp().entryList(QDir::Files);
+    // Temporary files of this process go to a folder of the test's own.
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     QStringList after;
     steps.push_back([&](QWidget* w, qmfc::ModalKind) {
         ClickIn(w, IDC_SOUND_RECORD);
@@ -240,7 +243,8 @@ TEST_P(RingingPageTest, AFailedStartShowsItsTextAndLeavesNoEntry)
     GetSystemErrorText(&text, ERROR_DEV_NOT_EXIST);
     EXPECT_EQ(boxes[0], text.q());
     EXPECT_FALSE(after.contains(QStringLiteral("Mine.wav")));
-    EXPECT_EQ(QDir::temp().entryList(QDir::Files), tempBefore) << "no temporary file left";
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty()) << "no temporary file left";
+    qputenv("TMPDIR", oldTemp);
     EXPECT_TRUE(OwnSounds(anna).empty());
 }
 

@@ -191,8 +191,12 @@ TEST(ConvertWaveFileForServer, KeepsAServerFileAndConvertsOthers)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("RIFF\x10\0\0\0WAVEjunk", 16);
     damaged.close();
-    const QStringList before = QDir::temp().entryList(QDir::Files);
+    // Temporary files of this process go to a folder of the test's own.
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     EXPECT_EQ(ConvertWaveFileForServer(damaged.fileName(), result), WAVE_SERVER_CONVERT_FAILED);
     EXPECT_TRUE(result.isEmpty());
-    EXPECT_EQ(QDir::temp().entryList(QDir::Files), before);
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
+    qputenv("TMPDIR", oldTemp);
 }

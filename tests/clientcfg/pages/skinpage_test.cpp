@@ -1,0 +1,163 @@
+// The skin page over a real store: the combo rules, imports with their name questions, previews
+// taken from real cabinets on the worker and kept in the private cache.
+#include "userpagesfixture.h"
+
+#include "clientcfg/pages/clientpageids.h"
+#include "clientcfg/pages/loadskinproperties.h"
+#include "clientcfg/pages/skinpreviewcache.h"
+#include "store/storeids.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+class SkinPageTest : public UserPagesTest {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("gcab")).isEmpty()) GTEST_SKIP() << "gcab is not installed";
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        UserPagesTest::SetUp();
+    }
+    // A skin cabinet with a preview of the given colour.
+    QString MakeCabinet(const QString& name, QColor colour)
+    {
+        QTemporaryDir* work = new QTemporaryDir;
+        owned.emplace_back(work);
+        QImage image(32, 24, QImage::Format_RGB888);
+        image.fill(colour);
+        const QString bmp = work->filePath(QString::fromLatin1(CSkinPreviewCache::kPreviewEntry));
+        EXPECT_TRUE(image.save(bmp, "BMP"));
+        const QString cab = dir.filePath(name);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("gcab"), {QStringLiteral("-c"), QStringLiteral("-n"), cab, bmp}), 0);
+        return cab;
+    }
+    void AddSkin(const QString& name, int userId, const QString& file)
+    {
+        FileRecord record;
+        record.Scope = userId ? kUserFileScope : kStandardFileScope;
+        record.Category = L"Skins";
+        record.UserID = userId;
+        record.Name = CString(name);
+        record.LocalPath = CString(file);
+        ASSERT_TRUE(access.UploadFile(&record, TRUE)) << access.GetLastErrorText().q().toStdString();
+    }
+    CLoadSkinProperties* Shown(CUserData* user)
+    {
+        auto* page = NewPage<CLoadSkinProperties>();
+        page->m_nEdit = 1;
+        EXPECT_TRUE(page->SetData(user, &access));
+        Show({page});
+        return page;
+    }
+    static bool WaitForPreview(const CLoadSkinProperties& page)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (page.Preview().Image().isNull() && timer.elapsed() < 10000) qmfc::ProcessPending();
+        return !page.Preview().Image().isNull();
+    }
+    static QComboBox* Combo(CWnd* page) { return qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_SKIN_COMBO)); }
+    std::list<FileRecord> OwnSkins()
+    {
+        std::list<FileRecord> files;
+        FileListFilter filter{CString(), L"Skins", anna};
+        access.GetFileList(&files, &filter);
+        return files;
+    }
+
+    QTemporaryDir cache;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QTemporaryDir>> owned;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, SkinPageTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(SkinPageTest, APreviewComesFromTheCabinetAndThenFromTheCache)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
+    auto user = Loaded(anna);
+    user->ClientConfig.ClientItem23 = 1;
+    user->ClientConfig.ClientItem28.Set(L"Blue.cab");
+    auto* page = Shown(user.get());
+    ASSERT_TRUE(WaitForPreview(*page));
+    EXPECT_EQ(page->Preview().Image().pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(page->PreviewDownloads(), 1);
+    auto* again = Shown(user.get());
+    EXPECT_FALSE(again->Preview().Image().isNull()) << "shown at once from the cache";
+    EXPECT_EQ(again->PreviewDownloads(), 0);
+    const QFileInfo folder(CSkinPreviewCache::Folder());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+}
+
+TEST_P(SkinPageTest, ANameFromTheStoreNeverLeavesTheCache)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("../x.cab"), 0, MakeCabinet(QStringLiteral("x.cab"), Qt::red)));
+    auto user = Loaded(anna);
+    user->ClientConfig.ClientItem23 = 1;
+    user->ClientConfig.ClientItem28.Set(L"../x.cab");
+    auto* page = Shown(user.get());
+    ASSERT_TRUE(WaitForPreview(*page));
+    const QDir folder(CSkinPreviewCache::Folder());
+    QDir parent(folder);
+    ASSERT_TRUE(parent.cdUp());
+    EXPECT_EQ(parent.entryList(QDir::Files), QStringList()) << "nothing beside the cache folder";
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
+}
+
+TEST_P(SkinPageTest, WithoutChoiceTheStandardSkinIsSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("StandardSkin.cab"), 0, MakeCabinet(QStringLiteral("s.cab"), Qt::green)));
+    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("b.cab"), Qt::blue)));
+    auto user = Loaded(anna);
+    user->ClientConfig.ClientItem23 = 0;
+    user->ClientConfig.ClientItem28.Set(L"Gone.cab");
+    auto* page = Shown(user.get());
+    EXPECT_EQ(page->SkinName, CString(L"StandardSkin.cab"));
+    EXPECT_EQ(page->IsServerSkin, 1);
+    EXPECT_EQ(Combo(page)->itemText(0), Text(IDS_SKIN_SERVER_DEFAULT));
+    ASSERT_TRUE(page->OnKillActive());
+    ASSERT_TRUE(page->SaveToUserData(user.get()));
+    EXPECT_EQ(SavedAndReloaded(*user)->ClientConfig.ClientItem28.Get(), CString(L"StandardSkin.cab"));
+}
+
+TEST_P(SkinPageTest, AnImportUnderAnOwnNameAsksAndReplacesIt)
+{
+    const QString first = MakeCabinet(QStringLiteral("first.cab"), Qt::blue);
+    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("blue.cab"), anna, first));
+    const QString second = MakeCabinet(QStringLiteral("Blue.CAB"), Qt::yellow);
+    auto user = Loaded(anna);
+    user->ClientConfig.ClientItem23 = 1;
+    auto* page = Shown(user.get());
+    QStringList questions;
+    onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::FileDialog) {
+            auto* files = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(files);
+            files->setDirectory(QFileInfo(second).absolutePath());
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(second).fileName());
+            QMetaObject::invokeMethod(files, "accept");
+            return;
+        }
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("IDC_OVERWRITE_MESSAGE"))) questions << label->text();
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    Click(page, IDC_SKIN_IMPORT);
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_EQ(questions[0], Text(IDS_NAME_IS_OWN));
+    EXPECT_EQ(OwnSkins().size(), 1u) << "the own skin is replaced, not doubled";
+    EXPECT_EQ(page->SkinName.CompareNoCase(L"blue.cab"), 0);
+    ASSERT_TRUE(WaitForPreview(*page));
+    EXPECT_EQ(page->Preview().Image().pixelColor(1, 1), QColor(Qt::yellow)) << "the new skin's preview, not the cached old one";
+}
+} // namespace
