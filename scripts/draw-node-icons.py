@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the node icons of the scope and result image strips (16x16, and 32x32 for the large
-strip) into resources/bitmaps: the first eight images of each strip stay as they are, the node
-kinds' images follow at their indexes. It also draws the toolbar strip (28 buttons of 16x16), of
-which the buttons without a glyph yet stay empty. Run it after changing a glyph; the PNGs are
-committed."""
+strip) into resources/bitmaps: the first eight images of each strip stay as they are, the pictures
+of resources/bitmaps/node-images.txt are drawn at their indexes (the table refuses an index given
+twice, and two pictures that would look alike). It also draws the toolbar strip (28 buttons of
+16x16), of which the buttons without a glyph yet stay empty. Run it after changing a glyph or the
+table; the PNGs are committed."""
 import os, struct, sys, zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmaps")

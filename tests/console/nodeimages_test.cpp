@@ -18,6 +18,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <string>
+#include <vector>
+
 namespace nodeimages_test {
 
 enum Strip { Scope, Result };
@@ -60,7 +63,7 @@ StripTable ReadTable()
 struct Use {
     Strip strip;
     int index;
-    const char* picture;
+    std::string picture;
     const char* constant;
 };
 
@@ -137,21 +140,13 @@ std::vector<Use> Uses()
     };
     // A trunk group by its kind's row; a trunk by that row and its state.
     const char* kinds[] = {"tg_isdn", "tg_analog", "tg_link", "tg_sip", "tg_enum", "tg_sipgw"};
-    static std::vector<std::string> names;
-    names.clear();
-    names.reserve(6 * 4);
+    const char* states[] = {"+g", "+G", "+r"};
     for (int row = 0; row < 6; ++row) {
-        names.push_back(kinds[row]);
-        for (const char* state : {"+g", "+G", "+r"})
-            names.push_back(std::string(kinds[row]) + state);
-    }
-    for (int row = 0; row < 6; ++row) {
-        const char* group = names[static_cast<size_t>(row) * 4].c_str();
-        uses.push_back({Scope, kTrunkGroupKindImage[row], group, "kTrunkGroupKindImage"});
-        uses.push_back({Scope, kTrunkGroupKindImage[row] + 1, group, "kTrunkGroupKindImage + 1"});
-        uses.push_back({Result, kTrunkGroupKindImage[row], group, "kTrunkGroupKindImage"});
+        uses.push_back({Scope, kTrunkGroupKindImage[row], kinds[row], "kTrunkGroupKindImage"});
+        uses.push_back({Scope, kTrunkGroupKindImage[row] + 1, kinds[row], "kTrunkGroupKindImage + 1"});
+        uses.push_back({Result, kTrunkGroupKindImage[row], kinds[row], "kTrunkGroupKindImage"});
         for (int state = 0; state < kTrunkStateCount; ++state)
-            uses.push_back({Result, kTrunkImage(row, state), names[static_cast<size_t>(row) * 4 + 1 + static_cast<size_t>(state)].c_str(), "kTrunkImage"});
+            uses.push_back({Result, kTrunkImage(row, state), std::string(kinds[row]) + states[state], "kTrunkImage"});
     }
     return uses;
 }
@@ -162,7 +157,7 @@ TEST(NodeImages, EveryConstantNamesItsOwnPicture)
     ASSERT_TRUE(table.errors.isEmpty()) << table.errors.join(u'\n').toStdString();
     for (const Use& use : Uses()) {
         const QString shown = table.pictures[use.strip].value(use.index, QStringLiteral("(nothing)"));
-        EXPECT_EQ(shown, QString::fromLatin1(use.picture))
+        EXPECT_EQ(shown, QString::fromStdString(use.picture))
             << use.constant << " = " << use.index << " in the " << (use.strip == Scope ? "scope" : "result") << " strip";
     }
 }
