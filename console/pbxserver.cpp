@@ -4,6 +4,7 @@
 #include "console/basepropertypage.h"
 #include "console/componentdata.h"
 #include "console/coreids.h"
+#include "console/coreimages.h"
 #include "console/nodekindregistry.h"
 #include "console/pbxserverids.h"
 #include "console/sheetcontroller.h"
@@ -22,8 +23,6 @@ constexpr UINT kAppTitle = IDS_APP_TITLE;
 #include <new>
 
 namespace {
-constexpr int kImageClosed = 4, kImageOpen = 5, kImageFailedClosed = 6, kImageFailedOpen = 7;
-constexpr int kRowImage = 2, kRowImageFailed = 3;
 constexpr HRESULT kRpcNotRegistered = static_cast<HRESULT>(0x80010103);
 constexpr wchar_t kUserNameValue[] = L"UserName";
 // Five blanks: the next log-on asks for credentials at once.
@@ -118,8 +117,8 @@ void CPBXServer::GetDisplayName(LPCWSTR* out)
 void CPBXServer::GetScopeImages(int* closedImage, int* openImage)
 {
     const bool failed = m_lastError != 0;
-    if (closedImage) *closedImage = failed ? kImageFailedClosed : kImageClosed;
-    if (openImage) *openImage = failed ? kImageFailedOpen : kImageOpen;
+    if (closedImage) *closedImage = failed ? kServerFailedClosedImage : kServerClosedImage;
+    if (openImage) *openImage = failed ? kServerFailedOpenImage : kServerOpenImage;
 }
 
 BOOL CPBXServer::GetScopeRowText(int column, LPCWSTR* text)
@@ -131,7 +130,7 @@ BOOL CPBXServer::GetScopeRowText(int column, LPCWSTR* text)
 
 int CPBXServer::GetScopeRowImage()
 {
-    return m_lastError != 0 ? kRowImageFailed : kRowImage;
+    return m_lastError != 0 ? kServerFailedRowImage : kServerRowImage;
 }
 
 UINT CPBXServer::GetHelpId(LPARAM)

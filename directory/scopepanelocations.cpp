@@ -23,9 +23,9 @@ const CNodeKind& CScopePaneLocations::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("0a4c47ab-b4dc-4a87-ac21-a552f98b34ea"),
                                 .nameId = IDS_LOCATIONS,
-                                .closedImage = 0,
-                                .openImage = 1,
-                                .rowImage = 20,
+                                .closedImage = LOCATIONS_IMAGE_CLOSED,
+                                .openImage = LOCATIONS_IMAGE_OPEN,
+                                .rowImage = LOCATIONS_IMAGE_CLOSED,
                                 .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 200}, {IDS_LOCATION_COLUMN_COUNTRY, 90},
                                             {IDS_LOCATION_COLUMN_AREA, 90}, {IDS_LOCATION_COLUMN_INTERNATIONAL, 130},
                                             {IDS_LOCATION_COLUMN_LONG_DISTANCE, 130}, {IDS_LOCATION_COLUMN_PREFIXES, 130},

@@ -81,7 +81,7 @@ BOOL CScopePaneRelations::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord
         return FALSE;
     *record = &m_rows[*cursor];
     if (image)
-        *image = IMG_RELATIONS_CLOSED;
+        *image = IMG_RELATION_ROW;
     ++*cursor;
     return TRUE;
 }
@@ -112,7 +112,7 @@ BOOL CScopePaneRelations::GetResultText(int column, LPARAM item, LPCWSTR* text)
 
 int CScopePaneRelations::GetResultImage(LPARAM)
 {
-    return IMG_RELATIONS_ROW;
+    return IMG_RELATION_ROW;
 }
 
 DWORD CScopePaneRelations::GetResultVerbs(LPARAM)

@@ -2,6 +2,7 @@
 
 #include "console/componentdata.h"
 #include "console/coreids.h"
+#include "console/coreimages.h"
 #include "console/pbxserver.h"
 #include "console/snapinrootstate.h"
 #include "directory/directoryids.h"
@@ -23,9 +24,9 @@ const CNodeKind& CScopePaneUserGroups::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("f6bc6359-dd58-409f-b1a9-e391946f8014"),
                                 .nameId = IDS_GROUPS,
-                                .closedImage = 0,
-                                .openImage = 1,
-                                .rowImage = 0,
+                                .closedImage = kFolderClosedImage,
+                                .openImage = kFolderOpenImage,
+                                .rowImage = kFolderRowImage,
                                 .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 200}, {IDS_COLUMN_NUMBERS, 120}, {IDS_COLUMN_CALLING_TYPE, 200}},
                                 .childKinds = {CScopePaneUserGroup::NodeType()},
                                 .serverSlot = CPBXServer::SlotGroups,

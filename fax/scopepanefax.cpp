@@ -4,6 +4,7 @@
 #include "console/pbxserverids.h"
 #include "console/util/stringhelpers.h"
 #include "fax/faxids.h"
+#include "fax/faximages.h"
 #include "fax/faxserversheetdef.h"
 #include "fax/scopepanefaxactivedocs.h"
 #include "fax/scopepanefaxarchivedocs.h"
@@ -21,9 +22,9 @@ const CNodeKind& CScopePaneFax::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("f8e555a9-4c00-11d3-80bc-00105a653379"),
                                 .nameId = IDS_FAX_SERVER,
-                                .closedImage = 12,
-                                .openImage = 13,
-                                .rowImage = 12,
+                                .closedImage = kFaxServerClosedImage,
+                                .openImage = kFaxServerOpenImage,
+                                .rowImage = kFaxServerRowImage,
                                 .columns = {{IDS_COLUMN_NAME, 150}, {IDS_COLUMN_DESCRIPTION, 250}},
                                 .serverSlot = CPBXServer::SlotFax,
                                 .createServerChild = &MakeServerChild<CScopePaneFax>};

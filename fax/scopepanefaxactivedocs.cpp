@@ -1,6 +1,7 @@
 #include "fax/scopepanefaxactivedocs.h"
 
 #include "fax/faxids.h"
+#include "fax/faximages.h"
 #include "platform/com/unknwn.h"
 
 namespace {
@@ -11,9 +12,9 @@ const CNodeKind& CScopePaneFaxActiveDocs::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("f8e555ab-4c00-11d3-80bc-00105a653379"),
                                 .nameId = IDS_FAX_ACTIVE_DOCS,
-                                .closedImage = 76,
-                                .openImage = 77,
-                                .rowImage = 68,
+                                .closedImage = kFaxActiveDocsClosedImage,
+                                .openImage = kFaxActiveDocsOpenImage,
+                                .rowImage = kFaxActiveDocsClosedImage,
                                 .helpId = IDS_FAX_ACTIVE_DOCS,
                                 .columns = Columns()};
     return kind;

@@ -5,6 +5,7 @@
 #include "fax/faxchannelsheetdef.h"
 #include "fax/faxchannelwizard.h"
 #include "fax/faxids.h"
+#include "fax/faximages.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
@@ -29,9 +30,9 @@ const CNodeKind& CScopePaneFaxChannels::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("f8e555aa-4c00-11d3-80bc-00105a653379"),
                                 .nameId = IDS_FAX_CHANNELS,
-                                .closedImage = 24,
-                                .openImage = 25,
-                                .rowImage = 66,
+                                .closedImage = kFaxChannelsClosedImage,
+                                .openImage = kFaxChannelsOpenImage,
+                                .rowImage = kFaxChannelsClosedImage,
                                 .helpId = IDS_FAX_CHANNELS,
                                 .columns = {{IDS_COLUMN_NAME, 150},
                                             {IDS_FAX_COLUMN_STATE, 150},

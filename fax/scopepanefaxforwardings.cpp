@@ -3,6 +3,7 @@
 #include "console/pbxserver.h"
 #include "fax/faxforwardingsheetdef.h"
 #include "fax/faxids.h"
+#include "fax/faximages.h"
 #include "platform/com/unknwn.h"
 #include "store/accesscds.h"
 
@@ -14,9 +15,9 @@ const CNodeKind& CScopePaneFaxForwardings::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("f8e555ad-4c00-11d3-80bc-00105a653379"),
                                 .nameId = IDS_FAX_FORWARDINGS,
-                                .closedImage = 84,
-                                .openImage = 85,
-                                .rowImage = 72,
+                                .closedImage = kFaxForwardingsClosedImage,
+                                .openImage = kFaxForwardingsOpenImage,
+                                .rowImage = kFaxForwardingsClosedImage,
                                 .helpId = IDS_FAX_FORWARDINGS,
                                 .columns = {{IDS_FAX_COLUMN_NUMBER, 200},
                                             {IDS_FAX_COLUMN_PUBLIC, 200},

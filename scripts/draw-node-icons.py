@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the node icons of the scope and result image strips (16x16, and 32x32 for the large
-strip) into resources/bitmaps: the first eight images of each strip stay as they are, the node
-kinds' images follow at their indexes. It also draws the toolbar strip (28 buttons of 16x16), of
-which the buttons without a glyph yet stay empty. Run it after changing a glyph; the PNGs are
-committed."""
+strip) into resources/bitmaps: the first eight images of each strip stay as they are, the pictures
+of resources/bitmaps/node-images.txt are drawn at their indexes (the table refuses an index given
+twice, and two pictures that would look alike). It also draws the toolbar strip (28 buttons of
+16x16), of which the buttons without a glyph yet stay empty. Run it after changing a glyph or the
+table; the PNGs are committed."""
 import os, struct, sys, zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmaps")
@@ -323,6 +324,25 @@ kookkok.........
 ................""",
 }
 
+# A user's row in the lists; its fax kinds and states are recolourings and marks of it.
+GLYPHS["user"] = """
+................
+......kkkk......
+.....kssssk.....
+.....kssssk.....
+.....kssssk.....
+......kkkk......
+....kkbbbbkk....
+...kbbbbbbbbk...
+...kbbbbbbbbk...
+...kbbbbbbbbk...
+...kbbbbbbbbk...
+...kkkkkkkkkk...
+................
+................
+................
+................"""
+
 # Rows of the routing table: an enabled and a disabled routing record.
 GLYPHS["routeon"] = GLYPHS["routing"].replace("o", "g")
 GLYPHS["routeoff"] = GLYPHS["routing"].replace("o", "G").replace("k", "d")
@@ -451,21 +471,25 @@ GLYPHS.update({
 ................
 ................""",
 })
-TRUNK_KINDS = ["tg_isdn", "tg_analog", "tg_link", "tg_sip", "tg_enum", "tg_sipgw"]
-TRUNK_STATE_COLOURS = ["g", "G", "r"]  # logged in, enabled, disabled
-TRUNK_IMAGE_BASE = 62
-
 # Toolbar buttons by image index: add a server (0), a new routing record (11) and about (27).
 TOOLBAR = {"addserver": 0, "newroute": 11, "about": 27}
 TOOLBAR_COUNT = 28
 
-# Image index of each node kind's closed image; its open image follows.
-INDEXES = {"users": 8, "fax": 12, "connections": 16, "changelog": 18, "locations": 20, "mappings": 22,
-           "rights": 24, "features": 26, "phonebook": 28, "adminprofiles": 30, "relations": 32,
-           "location": 36, "locationdefault": 38,
-           "trunkgroups": 40, "trunks": 42, "routing": 44, "routeon": 46, "routeoff": 48,
-           "tg_isdn": 50, "tg_analog": 52, "tg_link": 54, "tg_sip": 56, "tg_enum": 58, "tg_sipgw": 60}
-COUNT = 80
+# Which picture stands at which index of the scope and result strips.
+TABLE = os.path.join(ROOT, "node-images.txt")
+
+
+def read_table():
+    entries = {"scope": {}, "result": {}}
+    for number, line in enumerate(open(TABLE), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        strip, index, picture = line.split()
+        for name in (("scope", "result") if strip == "both" else (strip,)):
+            if int(index) in entries[name]:
+                sys.exit(f"{TABLE}:{number}: index {index} of the {name} strip is given twice")
+            entries[name][int(index)] = picture
+    return entries
 
 
 def read_png(path):
@@ -516,7 +540,11 @@ def write_png(path, rows):
 
 
 def glyph(name, size):
-    lines = [l for l in GLYPHS[name].strip("\n").split("\n")]
+    return glyph_from_text(GLYPHS[name], size)
+
+
+def glyph_from_text(text, size):
+    lines = [l for l in text.strip("\n").split("\n")]
     scale = size // 16
     out = []
     for line in lines:
@@ -526,31 +554,45 @@ def glyph(name, size):
     return out
 
 
-def build(strip_id, size):
+def picture(name, size):
+    """A table picture: glyph, then ~xy recolourings, then an optional +c corner mark."""
+    base, _, mark = name.partition("+")
+    glyph_name, *recolours = base.split("~")
+    text = GLYPHS[glyph_name]
+    for pair in recolours:
+        text = text.replace(pair[0], pair[1])
+    scale = size // 16
+    g = [list(line) for line in glyph_from_text(text, size)]
+    if mark:
+        for y in range(11 * scale, 16 * scale):
+            for x in range(11 * scale, 16 * scale):
+                edge = y in (11 * scale, 16 * scale - 1) or x in (11 * scale, 16 * scale - 1)
+                g[y][x] = PALETTE["k" if edge else mark]
+    return g
+
+
+def build(strip_id, size, entries):
     path = os.path.join(ROOT, f"{strip_id}.png")
     width, height, rows = read_png(path)
     if height != size:
         sys.exit(f"{path}: expected {size} pixels high")
     kept = min(width // size, 8)
-    out = [[(0, 0, 0, 0)] * (COUNT * size) for _ in range(size)]
+    count = max(entries) + 1
+    out = [[(0, 0, 0, 0)] * (count * size) for _ in range(size)]
     for y in range(size):
         out[y][:kept * size] = rows[y][:kept * size]
-    for name, index in INDEXES.items():
-        g = glyph(name, size)
-        for image in (index, index + 1):
-            for y in range(size):
-                out[y][image * size:(image + 1) * size] = g[y]
-    scale = size // 16
-    for row, name in enumerate(TRUNK_KINDS):
-        for state, colour in enumerate(TRUNK_STATE_COLOURS):
-            g = [list(line) for line in glyph(name, size)]
-            for y in range(11 * scale, 16 * scale):
-                for x in range(11 * scale, 16 * scale):
-                    edge = y in (11 * scale, 16 * scale - 1) or x in (11 * scale, 16 * scale - 1)
-                    g[y][x] = PALETTE["k" if edge else colour]
-            image = TRUNK_IMAGE_BASE + row * len(TRUNK_STATE_COLOURS) + state
-            for y in range(size):
-                out[y][image * size:(image + 1) * size] = g[y]
+    drawn = {}
+    for index, name in sorted(entries.items()):
+        if name.startswith("kept-"):
+            if index >= kept:
+                sys.exit(f"{TABLE}: {name} at {index} is not one of the kept images")
+            continue
+        g = picture(name, size)
+        key = tuple(tuple(row) for row in g)
+        if drawn.setdefault(key, name) != name:
+            sys.exit(f"{TABLE}: {name} looks the same as {drawn[key]}")
+        for y in range(size):
+            out[y][index * size:(index + 1) * size] = g[y]
     write_png(path, out)
 
 
@@ -564,6 +606,7 @@ def build_toolbar(strip_id):
 
 
 if __name__ == "__main__":
-    for strip, size in ((8184, 16), (8185, 16), (8204, 32)):
-        build(strip, size)
+    table = read_table()
+    for strip, size, name in ((8184, 16, "scope"), (8185, 16, "result"), (8204, 32, "result")):
+        build(strip, size, table[name])
     build_toolbar(8380)

@@ -5,6 +5,7 @@
 #include "console/snapinrootstate.h"
 #include "server/scopepanechangelogperiod.h"
 #include "server/serverids.h"
+#include "server/serverimages.h"
 #include "store/accesscds.h"
 #include "platform/com/unknwn.h"
 
@@ -12,9 +13,9 @@ const CNodeKind& CScopePaneChangeLog::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("f8e555ba-4c00-11d3-80bc-00105a653379"),
                                 .nameId = IDS_CHANGE_LOG,
-                                .closedImage = 0,
-                                .openImage = 1,
-                                .rowImage = 0,
+                                .closedImage = kChangeLogClosedImage,
+                                .openImage = kChangeLogOpenImage,
+                                .rowImage = kChangeLogClosedImage,
                                 .helpId = IDS_CHANGE_LOG,
                                 .columns = {{IDS_CHANGE_LOG_PERIODS, 150}},
                                 .childKinds = {MakeGuid("f8e555bb-4c00-11d3-80bc-00105a653379")},

@@ -4,6 +4,7 @@
 #include "console/util/datecompare.h"
 #include "server/logperiodpropfilterpage.h"
 #include "server/serverids.h"
+#include "server/serverimages.h"
 #include "store/accesscds.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/timeformat.h"
@@ -12,8 +13,6 @@
 #include <QLocale>
 
 namespace {
-constexpr int PeriodEntryImage = 64;
-constexpr int PeriodRowImage = 62;
 // Properties and refresh, open as the default verb.
 constexpr DWORD PeriodScopeVerbs = 0x1009;
 const wchar_t* const NoText = L"";
@@ -44,9 +43,9 @@ const CNodeKind& CScopePaneChangeLogPeriod::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("f8e555bb-4c00-11d3-80bc-00105a653379"),
                                 .nameId = IDS_CHANGE_LOG_PERIODS,
-                                .closedImage = 72,
-                                .openImage = 73,
-                                .rowImage = PeriodRowImage,
+                                .closedImage = kChangeLogPeriodClosedImage,
+                                .openImage = kChangeLogPeriodOpenImage,
+                                .rowImage = kChangeLogPeriodClosedImage,
                                 .helpId = IDS_CHANGE_LOG_PERIOD_HELP,
                                 .columns = {{IDS_CHANGE_LOG_COLUMN_DATE, 150},
                                             {IDS_CHANGE_LOG_COLUMN_USER, 150},
@@ -163,7 +162,7 @@ BOOL CScopePaneChangeLogPeriod::GetNextResultItem(UINT_PTR* cursor, FolderResult
     }
     *record = &m_entries[*cursor];
     if (image)
-        *image = PeriodEntryImage;
+        *image = kChangeLogEntryImage;
     ++*cursor;
     return TRUE;
 }

@@ -152,6 +152,9 @@ public:
     BOOL IsUserLoggedIn(int userId, int* loggedIn);
     // The public numbers of the user's internal numbers as the store joins them (";").
     CString* GetUserPublicNumbers(CString* out, int userId);
+    // The same for many users, read in one query per MaxUsersPerRead users; users not found are
+    // left out. FALSE on a store failure.
+    BOOL GetUsersPublicNumbers(std::map<int, CString>* out, const std::set<int>& userIds);
 
     // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
     // the list holds a record afterwards.

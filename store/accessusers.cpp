@@ -206,6 +206,34 @@ int CAccessCDS::DeleteUser(int userId)
     return result;
 }
 
+BOOL CAccessCDS::GetUsersPublicNumbers(std::map<int, CString>* out, const std::set<int>& userIds)
+{
+    if (!out)
+        return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        using E = CMUserAdminView1Entry;
+        std::vector<int> batch;
+        batch.reserve(std::min(userIds.size(), ZAdmin::CMAdminFacade::MaxUsersPerRead));
+        auto read = [&] {
+            const auto view = m_adminFacade.GetUserAdminView1Of(batch);
+            for (int i = 0, n = view.get_Count(); i < n; ++i) {
+                const E entry = view.get_Item(i);
+                (*out)[entry.get_UserID()] = StoreText(entry.get_PublicNumbersPTR());
+            }
+            batch.clear();
+        };
+        for (int id : userIds) {
+            batch.push_back(id);
+            if (batch.size() == ZAdmin::CMAdminFacade::MaxUsersPerRead)
+                read();
+        }
+        if (!batch.empty())
+            read();
+    }) ? TRUE : FALSE;
+}
+
 BOOL CAccessCDS::IsUserLoggedIn(int userId, int* loggedIn)
 {
     if (userId <= 0 || !loggedIn)

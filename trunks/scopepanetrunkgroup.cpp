@@ -736,14 +736,24 @@ std::set<int> CScopePaneTrunkGroup::RefreshOwnersOfNumbers(const std::set<int>& 
         return owners;
     const std::list<int> ids(internalNumbers.begin(), internalNumbers.end());
     access->GetOwnersOfInternalNumbers(&owners, &ids);
-    // The user lists of a server share one row per user: each owner's row is read once.
-    if (CPBXServer* server = GetServer())
+    // The user lists of a server share one row per user: the owners' rows are read together.
+    if (CPBXServer* server = GetServer()) {
+        std::set<int> cached;
+        std::vector<UserCacheEntry*> entries;
         for (int userId : owners)
             if (UserCacheEntry* entry = server->FindCachedUser(userId); entry && entry->row) {
-                CString text;
-                access->GetUserPublicNumbers(&text, userId);
-                ReplaceRowText(entry->row->PublicNumbers, text);
+                cached.insert(userId);
+                entries.push_back(entry);
             }
+        std::map<int, CString> numbers;
+        if (!cached.empty() && access->GetUsersPublicNumbers(&numbers, cached)) {
+            auto entry = entries.begin();
+            for (int userId : cached) { // the entries stand in the same (ascending) order
+                const auto it = numbers.find(userId);
+                ReplaceRowText((*entry++)->row->PublicNumbers, it != numbers.end() ? it->second : CString());
+            }
+        }
+    }
     m_userListsVisited = 0;
     if (GetServer())
         VisitChildren(GetServer(), static_cast<Visitor>(&CScopePaneTrunkGroup::UpdateUserPublicNumbers),

@@ -4,6 +4,7 @@
 #include "console/pbxserver.h"
 #include "console/usercacheentry.h"
 #include "console/util/stringhelpers.h"
+#include "users/userimages.h"
 #include "store/accesscds.h"
 #include "store/grouprecords.h"
 #include "store/userrecords.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-// Result images of a user row (the console's image strip).
-constexpr int IMAGE_USER = 4, IMAGE_USER_OFF = 5, IMAGE_USER_LOCKED = 6, IMAGE_FAX1_USER = 7, IMAGE_FAX1_USER_OFF = 8,
-              IMAGE_FAX1_USER_LOCKED = 9, IMAGE_FAX2_USER = 10, IMAGE_FAX2_USER_OFF = 11, IMAGE_FAX2_USER_LOCKED = 12;
 // The row defers to the server's login-device mask.
 constexpr BYTE LOGIN_MASK_FROM_SERVER = 0x01;
 // The server's mask when the node has no connection.
@@ -125,9 +123,9 @@ const CNodeKind& CUserFolder::Kind()
 {
     static const CNodeKind kind{.nodeType = MakeGuid("a36892b0-ecca-437f-9fc4-4c1b0e91eae5"),
                                 .nameId = IDS_USERS,
-                                .closedImage = 8,
-                                .openImage = 9,
-                                .rowImage = 8,
+                                .closedImage = kUsersClosedImage,
+                                .openImage = kUsersOpenImage,
+                                .rowImage = kUsersRowImage,
                                 .columns = {},
                                 .serverSlot = CPBXServer::SlotUsers,
                                 .createServerChild = [](SnapinRootState* root, CPBXServer* server) -> CFolder* {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 // The administration service of a store: the logged-on administrator, the rights, the
 // administrators and their profiles, the connected sites, product and server information.
 // Operations with a trailing result code write 0 on success and a negative value on failure.
@@ -117,6 +118,9 @@ public:
     // The rows whose key column (UserID, LocationID, ProfileID or FeatureProfileID of the view)
     // equals id, filtered by the store; any other field gives every row.
     ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1Where(int field, int id) const;
+    // The rows of those users in one query (at most MaxUsersPerRead IDs; an empty list gives none).
+    ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1Of(const std::vector<int>& userIds) const;
+    static constexpr size_t MaxUsersPerRead = 10000;
     // A PIN of that many digits that no user has (empty when none was found).
     wchar_t* GetUnusedPinPTR(BYTE length) const;
     bool IsPinUnused(const wchar_t* pin) const;

@@ -218,6 +218,21 @@ ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1Where(
         SessionOrThrow(), def, CMZSqlMapper::Quote(def.fields[static_cast<size_t>(field)].name) + QStringLiteral(" = ?"), {id}));
 }
 
+ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1Of(const std::vector<int>& userIds) const
+{
+    using E = ZUsers::CMUserAdminView1Entry;
+    if (userIds.size() > MaxUsersPerRead)
+        throw CMException(QStringLiteral("ArgumentException"), QStringLiteral("At most %1 users are read at once.").arg(MaxUsersPerRead));
+    QVariantList binds;
+    binds.reserve(static_cast<qsizetype>(userIds.size()));
+    for (int id : userIds)
+        binds << id;
+    // "UserID" IN (?, ?, ...): one mark per ID, every value bound; an empty list matches nothing.
+    const QString marks = userIds.empty() ? QStringLiteral("NULL") : QStringLiteral("?, ").repeated(static_cast<qsizetype>(userIds.size() - 1)) + QStringLiteral("?");
+    return ZUsers::CMUserAdminView1PrimaryCollection(CMZSqlMapper::Select(
+        SessionOrThrow(), E::Definition(), CMZSqlMapper::Quote(E::Definition().fields[E::UserID].name) + QStringLiteral(" IN (%1)").arg(marks), binds));
+}
+
 wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
 {
     auto s = SessionOrThrow();

@@ -9,6 +9,7 @@
 #include "server/scopepanechangelog.h"
 #include "server/scopepanechangelogperiod.h"
 #include "server/serverids.h"
+#include "server/serverimages.h"
 #include "store/accesscds.h"
 #include "storefixture.h"
 
@@ -80,7 +81,7 @@ protected:
             LPCWSTR text = nullptr;
             period->GetResultText(2, record->value, &text);
             items << QString::fromWCharArray(text);
-            EXPECT_EQ(image, 64);
+            EXPECT_EQ(image, kChangeLogEntryImage);
         }
         return items;
     }
