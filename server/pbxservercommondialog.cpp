@@ -11,8 +11,5 @@ CPBXServerCommonDialog::CPBXServerCommonDialog() : CServerSettingsPage(IDD_SERVE
         .Carried(&ServerSettingsRecord::DefaultSIPRealm, "DefaultSIPRealm")
         .Carried(&ServerSettingsRecord::StunServer, "StunServer")
         .Carried(&ServerSettingsRecord::StunServerPort, "StunServerPort")
-        .Carried(&ServerSettingsRecord::MediaEncryptionType, "MediaEncryptionType")
-        .Carried(&ServerSettingsRecord::PublicServerAddress, "PublicServerAddress")
-        .Carried(&ServerSettingsRecord::WaitForHashOnConnect, "WaitForHashOnConnect")
-        .Carried(&ServerSettingsRecord::MaximumNumbersOfConferenceRooms, "MaximumNumbersOfConferenceRooms");
+        .Carried(&ServerSettingsRecord::MediaEncryptionType, "MediaEncryptionType");
 }
