@@ -3,9 +3,11 @@
 #include "console/controls/filedialogex.h"
 #include "console/controls/folderbrowser.h"
 #include "console/msgbox.h"
+#include "console/progressrunner.h"
 #include "console/util/stringhelpers.h"
 #include "console/windowhelpers.h"
 #include "server/filecategories.h"
+#include "server/fileuploadoperation.h"
 #include "server/serverids.h"
 #include "server/uploadfiledlg.h"
 #include "store/accesscds.h"
@@ -15,6 +17,7 @@
 #include "platform/mfc/ui/waitcursor.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -500,24 +503,28 @@ void CFilesSelectionDlg::UploadRun()
     UpdateWindow();
     for (int row : SelectedRows())
         m_ctlList.SetItemState(row, 0, LVIS_SELECTED);
+    // The files go up on a worker behind the progress window; the dialog keeps painting meanwhile.
+    auto uploaded = std::make_shared<std::vector<std::unique_ptr<FileRecord>>>();
+    QEventLoop loop;
+    bool finished = false;
+    QStringList refused;
+    CProgressRunner::Start(std::make_unique<CFileUploadOperation>(*m_pAccess, m_pending, uploaded), GetWidget(),
+                           [&](const CLongOperationReport& report) {
+                               if (!report.openError.isEmpty()) refused << report.openError;
+                               for (const CLongOperationReport::Entry& e : report.entries)
+                                   if (e.outcome != CLongOperationReport::Outcome::Done) refused << e.name + QStringLiteral(": ") + e.text;
+                               finished = true;
+                               loop.quit();
+                           });
+    if (!finished)
+        loop.exec();
     m_ctlList.SetRedraw(FALSE);
-    CWaitCursor wait;
-    ShowProgress(static_cast<int>(m_pending.size()));
-    BOOL ask = TRUE;
-    for (size_t i = 0; i < m_pending.size(); ++i) {
-        m_ctlProgress.SetPos(static_cast<int>(i + 1));
-        FileRecord f = m_pending[i];
-        const QFileInfo local(f.LocalPath.q());
-        f.FileSize = local.isFile() ? static_cast<int>(std::min<qint64>(local.size(), INT_MAX)) : 0;
-        if (!m_pAccess->UploadFile(&f, TRUE)) {
-            if (!AskOnFailure(IDS_FILES_UPLOAD_FAILED, f.Name, &ask))
-                break;
-            m_ctlList.SetRedraw(FALSE);
+    for (const std::unique_ptr<FileRecord>& f : *uploaded) {
+        if (!f)
             continue;
-        }
         // A replaced file leaves its row: the same key comes back once.
         for (auto it = m_files.begin(); it != m_files.end(); ++it) {
-            if (it->FileID != f.FileID)
+            if (it->FileID != f->FileID)
                 continue;
             for (int row = 0; row < m_ctlList.GetItemCount(); ++row)
                 if (RecordAt(row) == &*it)
@@ -525,18 +532,22 @@ void CFilesSelectionDlg::UploadRun()
             m_files.erase(it);
             break;
         }
-        m_files.push_back(f);
+        m_files.push_back(*f);
         if (Passes(m_files.back())) {
             AppendRow(&m_files.back());
             m_ctlList.SetItemState(m_ctlList.GetItemCount() - 1, LVIS_SELECTED, LVIS_SELECTED);
         }
     }
-    HideProgress();
     SortList();
     UpdateTotal();
     m_ctlList.SetRedraw(TRUE);
     m_pending.clear();
     UpdateCommands();
+    if (!refused.isEmpty()) {
+        CString text;
+        text.FormatMessage(IDS_FILES_NOT_UPLOADED, CString(refused.join(u'\n')).GetString());
+        CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_FILES_CAPTION, text);
+    }
 }
 
 void CFilesSelectionDlg::OnProperties()

@@ -1,7 +1,13 @@
 #pragma once
-// CPBXServerPhoneController: the phone controller page of the server sheet.
+// CPBXServerPhoneController: the phone controller page of the server sheet: the address ranges in
+// which the server looks for desk phones, the host serving each, the period between searches, and
+// a search started or stopped at once.
 #include "console/basepropertypage.h"
+#include "console/controls/sortlistctrl.h"
 #include "store/serverrecords.h"
+
+#include <cstdint>
+#include <functional>
 
 class CAccessCDS;
 
@@ -12,10 +18,49 @@ public:
     void SaveControllerSettings(PBXPhoneCtrlConfig* config);
     void OnSheetSaved() override { m_bChanged = FALSE; }
 
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnKillActive() override;
+
+    // FALSE, with the reason shown, when the range is reversed or overlaps a listed one (the row
+    // with the old texts is the one being edited).
+    BOOL ValidateRange(const CString& begin, const CString& end, const CString& oldBegin, const CString& oldEnd);
+
+    // Seconds since the epoch; tests set their own clock.
+    static std::function<std::int64_t()> s_now;
+    // The local time 1970-01-10 12:00:00: no search is scheduled.
+    static std::int64_t NoStartMarker();
+
     // Set when the administrator changed something on the page; read by the save.
     BOOL m_bChanged = FALSE;
+    BOOL m_bRunning = FALSE;
+
+protected:
+    void OnAdd();
+    void OnEdit();
+    void OnDelete();
+    void OnStart();
+    void OnStop();
+    void OnListChanged(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
 
 private:
-    PBXPhoneCtrlConfig m_config;
+    void AppendRow(const PBXPhoneCtrlIpAddressRange& range);
+    void SetRow(int row, const PBXPhoneCtrlIpAddressRange& range);
+    PBXPhoneCtrlIpAddressRange RowRange(int row) const;
+    void TakeRows();
+    void UpdateStates();
+    int ChosenRow() const;
+    // The configuration of the page with the given start time.
+    PBXPhoneCtrlConfig BuildConfig(std::int64_t startTime) const;
+    bool DiffersFromLoaded() const;
+
+    CSortListCtrl m_ctlList;
+    int m_nControllerId = 0;
+    BOOL m_bConfigured = FALSE;
+    int m_nPeriodHours = 1;
+    std::list<PBXPhoneCtrlIpAddressRange> m_ranges;
+    PBXPhoneCtrlConfig m_loaded;
+    BOOL m_bStandby = FALSE;
     CAccessCDS* m_access = nullptr;
 };

@@ -1,17 +1,93 @@
 #include "server/pbxserverpropconnectedsitespage.h"
 
+#include "console/msgbox.h"
 #include "server/serverids.h"
+#include "store/accesscds.h"
 
-CPBXServerPropConnectedSitesPage::CPBXServerPropConnectedSitesPage() : CBasePropertyPage(IDD_SERVER_CONNECTED_SITES) {}
+namespace {
+constexpr int kAllSites = 0x7FFFFFFF;
+constexpr int kColumns = 2;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPBXServerPropConnectedSitesPage, CBasePropertyPage)
+ON_BN_CLICKED(IDC_SITES_REMOVE, &CPBXServerPropConnectedSitesPage::OnRemove)
+ON_BN_CLICKED(IDC_SITES_REFRESH, &CPBXServerPropConnectedSitesPage::OnRefresh)
+ON_BN_CLICKED(IDC_SITES_FULL_SYNC, &CPBXServerPropConnectedSitesPage::OnFullSync)
+END_MESSAGE_MAP()
+
+CPBXServerPropConnectedSitesPage::CPBXServerPropConnectedSitesPage() : CBasePropertyPage(IDD_PROP_PBX_CONNECTED_SITES) {}
 
 void CPBXServerPropConnectedSitesPage::LoadSites(CAccessCDS* access)
 {
     m_access = access;
+    if (m_access) m_access->GetConnectedSites(&m_sites, kAllSites);
 }
 
 void CPBXServerPropConnectedSitesPage::TakeMarkedSites(const ServerSettingsRecord*, std::vector<int>* siteIds)
 {
-    if (!siteIds) return;
+    if (!siteIds || !m_access) return;
     siteIds->insert(siteIds->end(), m_marked.begin(), m_marked.end());
     m_marked.clear();
+}
+
+void CPBXServerPropConnectedSitesPage::DoDataExchange(CDataExchange* pDX)
+{
+    CBasePropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SITES_LIST, m_ctlList);
+}
+
+BOOL CPBXServerPropConnectedSitesPage::OnInitDialog()
+{
+    CBasePropertyPage::OnInitDialog();
+    m_ctlList.SetExtendedStyle(m_ctlList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    RECT client;
+    m_ctlList.GetClientRect(&client);
+    const int half = (client.right - client.left) / kColumns;
+    m_ctlList.InsertColumn(0, LoadText(IDS_SITES_COLUMN_SERVER).GetString(), LVCFMT_LEFT, half);
+    m_ctlList.InsertColumn(1, LoadText(IDS_SITES_COLUMN_CONFIRMED).GetString(), LVCFMT_LEFT, half);
+    FillList();
+    return TRUE;
+}
+
+void CPBXServerPropConnectedSitesPage::FillList()
+{
+    m_ctlList.DeleteAllItems();
+    // Each site goes on top, so the list shows the store's order reversed.
+    for (const ConnectedSiteRecord& site : m_sites) {
+        if (m_marked.count(site.SiteID)) continue;
+        const int row = m_ctlList.InsertItem(0, site.MasterServer.GetString());
+        // A site that never confirmed has no date to show.
+        const CString confirmed =
+            site.LastConfirmation.GetStatus() == COleDateTime::valid ? site.LastConfirmation.Format() : CString();
+        m_ctlList.SetItemText(row, 1, confirmed.GetString());
+        m_ctlList.SetItemData(row, static_cast<DWORD_PTR>(site.SiteID));
+    }
+}
+
+void CPBXServerPropConnectedSitesPage::OnRemove()
+{
+    if (!m_access) return;
+    m_ctlList.SetRedraw(FALSE);
+    for (int row; (row = m_ctlList.GetNextItem(-1, LVNI_SELECTED)) >= 0;) {
+        m_marked.insert(static_cast<int>(m_ctlList.GetItemData(row)));
+        m_ctlList.DeleteItem(row);
+    }
+    m_ctlList.SetRedraw(TRUE);
+    SetModified(TRUE);
+}
+
+void CPBXServerPropConnectedSitesPage::OnRefresh()
+{
+    if (!m_access) return;
+    m_access->GetConnectedSites(&m_sites, kAllSites);
+    FillList();
+}
+
+void CPBXServerPropConnectedSitesPage::OnFullSync()
+{
+    if (!m_access) return;
+    const CMsgBox box(GetSafeHwnd());
+    // Said started only when the store took the request.
+    if (m_access->StartFullSync(TRUE)) box.ShowInfo(IDS_SITES_SYNC_CAPTION, IDS_SITES_SYNC_STARTED);
+    else box.ShowErrorIdText(IDS_SITES_SYNC_CAPTION, m_access->GetLastErrorText());
 }

@@ -4,6 +4,7 @@
 #include "console/util/stringhelpers.h"
 #include "platform/mfc/ui/combobox.h"
 #include "server/serverids.h"
+#include "server/viewregisteredsystemsdlg.h"
 #include "server/viewreportsdlg.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ void DDX_ReportDay(CDataExchange* pDX, int id, int& day)
 
 BEGIN_MESSAGE_MAP(CPBXServerPropReportingPage, CServerSettingsPage)
 ON_BN_CLICKED(IDC_REPORTING_REPORTS, &CPBXServerPropReportingPage::OnReports)
+ON_BN_CLICKED(IDC_REPORTING_CLIENTS, &CPBXServerPropReportingPage::OnClients)
 END_MESSAGE_MAP()
 
 CPBXServerPropReportingPage::CPBXServerPropReportingPage() : CServerSettingsPage(IDD_SERVER_REPORTING)
@@ -71,6 +73,13 @@ void CPBXServerPropReportingPage::DoDataExchange(CDataExchange* pDX)
 void CPBXServerPropReportingPage::OnReports()
 {
     CViewReportsDlg dialog(this);
+    dialog.m_pAccess = m_access;
+    dialog.DoModal();
+}
+
+void CPBXServerPropReportingPage::OnClients()
+{
+    CViewRegisteredSystemsDlg dialog(this);
     dialog.m_pAccess = m_access;
     dialog.DoModal();
 }

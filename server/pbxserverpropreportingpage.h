@@ -17,5 +17,6 @@ public:
 
 protected:
     void OnReports();
+    void OnClients();
     DECLARE_MESSAGE_MAP()
 };

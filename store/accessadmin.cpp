@@ -90,12 +90,37 @@ BOOL CAccessCDS::DeleteAdminUser(int adminUserId)
     return result;
 }
 
-void CAccessCDS::StartFullSync(BOOL full)
+BOOL CAccessCDS::StartFullSync(BOOL full)
 {
-    CaptureStandard([&] {
+    return CaptureStandard([&] {
         EnsureAdminFacade();
         m_adminFacade.StartFullSync(full);
-    });
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::GetConnectedSites(std::vector<ConnectedSiteRecord>* out, int maxCount)
+{
+    if (!out) return FALSE;
+    out->clear();
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        const auto sites = m_adminFacade.GetConnectedSites();
+        for (int i = 0; i < sites.get_Count() && static_cast<int>(out->size()) < maxCount; ++i) {
+            const auto site = sites.get_Item(i);
+            ConnectedSiteRecord r;
+            r.SiteID = site.get_ConnectedQuadrelID();
+            if (site.get_IsLastConfirmationNull()) {
+                r.LastConfirmation.SetStatus(COleDateTime::invalid);
+            } else {
+                const CMZDateTime local = site.get_LastConfirmation().ToLocalTime();
+                r.LastConfirmation = COleDateTime(local.get_Year(), local.get_Month(), local.get_Day(), local.get_Hour(),
+                                                  local.get_Minute(), local.get_Second());
+            }
+            r.MasterServer = StoreText(site.get_MasterServerPTR());
+            r.StandbyServer = StoreText(site.get_StandbyServerPTR());
+            out->push_back(std::move(r));
+        }
+    }) ? TRUE : FALSE;
 }
 
 // A site the store did not delete is reported, with a text the page can show.

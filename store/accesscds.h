@@ -19,6 +19,7 @@
 #include "platform/com/comptr.h"
 #include "platform/components/ilocalserver.h"
 #include "store/accessserver.h"
+#include "store/connectedsiterecord.h"
 #include "store/ifbstatesrecord.h"
 #include "store/storeids.h"
 #include "store/profilerecords.h"
@@ -395,7 +396,10 @@ public:
     BOOL GetAdministrators(int adminProfileId, const CString* profileName, std::list<AdminProfileMemberRecord*>* out);
     BOOL AddAdminUser(int adminProfileId, const CString& accountName);
     BOOL DeleteAdminUser(int adminUserId);
-    void StartFullSync(BOOL full);
+    // Whether the store took the request (FALSE with the last error otherwise).
+    BOOL StartFullSync(BOOL full);
+    // The sites in store order, at most maxCount (out emptied first); FALSE after a failure.
+    BOOL GetConnectedSites(std::vector<ConnectedSiteRecord>* out, int maxCount);
     BOOL DeleteConnectedSite(int siteId);
     // The names of the connected sites by their IDs; FALSE when the store could not be read.
     BOOL GetConnectedSiteNames(std::map<int, CString>* out);

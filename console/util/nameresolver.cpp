@@ -2,6 +2,9 @@
 
 #include <QHostInfo>
 
+#include <netdb.h>
+#include <sys/socket.h>
+
 namespace {
 CNameResolver* g_installed = nullptr;
 }
@@ -15,6 +18,21 @@ QList<QHostAddress> CNameResolver::Resolve(const QString& host)
 }
 
 QString CNameResolver::LocalHostName() { return QHostInfo::localHostName(); }
+
+QString CNameResolver::CanonicalName(const QString& host)
+{
+    if (host.isEmpty())
+        return {};
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found) != 0 || !found)
+        return {};
+    const QString name = found->ai_canonname ? QString::fromUtf8(found->ai_canonname) : QString();
+    freeaddrinfo(found);
+    return name;
+}
 
 CNameResolver& CNameResolver::Current()
 {

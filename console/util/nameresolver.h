@@ -12,6 +12,8 @@ public:
     virtual QList<QHostAddress> Resolve(const QString& host);
     // This computer's host name.
     virtual QString LocalHostName();
+    // The host's official (canonical) name; empty when it can't be resolved.
+    virtual QString CanonicalName(const QString& host);
 
     // The resolver in use: the installed one, else the system's.
     static CNameResolver& Current();

@@ -38,13 +38,6 @@ QStringList Column(QmfcListView* list, int column)
     return out;
 }
 
-void SelectRow(QmfcListView* list, int row)
-{
-    list->selectionModel()->clearSelection();
-    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    qmfc::ProcessPending();
-}
-
 TEST_F(ReportsDialogTest, SortsBySendDateResendsAndCreatesAReport)
 {
     const QString january = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
@@ -79,10 +72,10 @@ TEST_F(ReportsDialogTest, SortsBySendDateResendsAndCreatesAReport)
         bySendDate = Column(list, 0);
         sendDates = Column(list, 1);
         // The February report has no documents.
-        SelectRow(list, 0);
+        SelectListRow(list, 0);
         resend->click();
         qmfc::ProcessPending();
-        SelectRow(list, 1);
+        SelectListRow(list, 1);
         resend->click();
         qmfc::ProcessPending();
         qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDC_REPORTS_CREATE_NOW))->click();

@@ -1,5 +1,6 @@
 #include "serverdialogfixture.h"
 
+#include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -116,4 +117,11 @@ QString ServerDialogTest::Screenshot(QWidget* window, const QString& name)
     const QString path = QStringLiteral(QUADREL_TEST_OUTPUT "/%1.png").arg(name);
     window->grab().save(path);
     return path;
+}
+
+void ServerDialogTest::SelectListRow(QmfcListView* list, int row)
+{
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    qmfc::ProcessPending();
 }

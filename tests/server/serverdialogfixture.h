@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+class QmfcListView;
+
 class ServerDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
@@ -23,6 +25,8 @@ protected:
     // An access object of the account without right 26.
     std::unique_ptr<CAccessCDS> ConnectWithoutFileStoreRight();
     static QString Screenshot(QWidget* window, const QString& name);
+    // Selects only that row of a list, as a click would.
+    static void SelectListRow(QmfcListView* list, int row);
 
     StoreFixture store;
     CAccessCDS access;

@@ -503,7 +503,7 @@ TEST_P(ServerNodeTest, EveryApplySavesAndAFailedSaveKeepsThePages)
 TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
 {
     Admin({0, 38});
-    settings.ServerDescription = L"first";
+    settings.WaitForHashOnConnect = FALSE;
     UseScripted();
     Connect();
     int pages = 0;
@@ -511,27 +511,27 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     ASSERT_TRUE(sheet);
     ASSERT_GT(pages, 4);
     auto* window = static_cast<QWidget*>(sheet->GetSafeHwnd());
-    auto* description = window->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
-    ASSERT_TRUE(description);
-    EXPECT_EQ(description->text(), QStringLiteral("first"));
-    description->setText(QStringLiteral("Head office"));
+    auto* hash = window->findChild<QAbstractButton*>(QStringLiteral("IDC_GENERAL_WAIT_FOR_HASH"));
+    ASSERT_TRUE(hash);
+    EXPECT_FALSE(hash->isChecked());
+    hash->click();
 
     scripted->saveResult = 1;
     sheet->PressButton(PSBTN_OK);
     QApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(node->IsSheetOpen());
-    EXPECT_EQ(description->text(), QStringLiteral("Head office"));
+    EXPECT_TRUE(hash->isChecked());
     ASSERT_EQ(console.boxes.size(), 1);
     EXPECT_TRUE(console.boxes[0].text.contains("S8327"));
     EXPECT_TRUE(console.boxes[0].text.contains("the store refused the change"));
-    EXPECT_EQ(scripted->settings.ServerDescription.q(), "first");
+    EXPECT_FALSE(scripted->settings.WaitForHashOnConnect);
 
     scripted->saveResult = 0;
     sheet->PressButton(PSBTN_OK);
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(scripted->settings.ServerDescription.q(), "Head office");
+    EXPECT_TRUE(scripted->settings.WaitForHashOnConnect);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(node->IsSheetOpen());
     EXPECT_EQ(console.boxes.size(), 1);

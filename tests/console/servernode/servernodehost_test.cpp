@@ -208,18 +208,18 @@ TEST_P(ServerNodeHostTest, ApplyInTheServerSheetSavesThroughTheConsoleEveryTime)
     HSCOPEITEM server = 0;
     QWidget* sheet = OpenServerSheet(&server);
     ASSERT_TRUE(sheet);
-    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    auto* hash = sheet->findChild<QAbstractButton*>(QStringLiteral("IDC_GENERAL_WAIT_FOR_HASH"));
     auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
-    ASSERT_TRUE(description);
+    ASSERT_TRUE(hash);
     ASSERT_TRUE(apply) << "no Apply button";
-    const QString stored = QStringLiteral("SELECT \"ServerDescription\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1");
-    for (const QString& text : {QStringLiteral("Head office"), QStringLiteral("Branch office")}) {
-        description->setText(text);
-        emit description->textEdited(text);
-        ASSERT_TRUE(apply->isEnabled()) << text.toStdString();
+    const QString stored = QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' "
+                                          "AND \"Subsection\" = 'MEM' AND \"Name\" = 'WaitForHashOnConnect'");
+    for (int round = 0; round < 2; ++round) {
+        hash->click();
+        ASSERT_TRUE(apply->isEnabled()) << round;
         apply->click();
         RunEvents(200);
-        EXPECT_EQ(fixture->Scalar(stored).toString(), text);
+        EXPECT_EQ(fixture->Scalar(stored).toInt(), hash->isChecked() ? 1 : 0) << round;
         // The node is shown again; its branch of the tree stays as the administrator left it.
         EXPECT_TRUE(host->IsExpanded(server));
         EXPECT_EQ(host->ChildItems(server).size(), 14);
@@ -234,14 +234,16 @@ TEST_P(ServerNodeHostTest, OkInTheServerSheetSavesThenCloses)
     HSCOPEITEM server = 0;
     QPointer<QWidget> sheet = OpenServerSheet(&server);
     ASSERT_TRUE(sheet);
-    auto* description = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_SERVER_DESCRIPTION"));
+    auto* hash = sheet->findChild<QAbstractButton*>(QStringLiteral("IDC_GENERAL_WAIT_FOR_HASH"));
     auto* ok = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"));
-    ASSERT_TRUE(description && ok);
-    description->setText(QStringLiteral("Head office"));
+    ASSERT_TRUE(hash && ok);
+    hash->click();
+    const int shown = hash->isChecked() ? 1 : 0;
     ok->click();
     // The save ran before the sheet went: nothing waits for a queued notification.
-    const QString stored = QStringLiteral("SELECT \"ServerDescription\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1");
-    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("Head office"));
+    const QString stored = QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' "
+                                          "AND \"Subsection\" = 'MEM' AND \"Name\" = 'WaitForHashOnConnect'");
+    EXPECT_EQ(fixture->Scalar(stored).toInt(), shown);
     RunEvents(200);
     EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();

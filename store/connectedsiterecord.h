@@ -1,0 +1,12 @@
+#pragma once
+// A site of the network of connected servers as the server sheet lists it (local times; a site
+// that never confirmed has an invalid date).
+#include "platform/mfc/coledatetime.h"
+#include "platform/mfc/cstring.h"
+
+struct ConnectedSiteRecord {
+    int SiteID = 0;
+    COleDateTime LastConfirmation;
+    CString MasterServer;
+    CString StandbyServer;
+};

@@ -1,0 +1,213 @@
+// The phone controller page and its range dialog on their forms over a real store: ranges checked
+// as unsigned addresses parsed strictly, the last address following the first's network, the same
+// ranges in another order changing nothing, and a search started and stopped with a set clock.
+#include "serverdialogfixture.h"
+
+#include "server/pbxserverphonecontroller.h"
+#include "server/serverids.h"
+
+#include "platform/mfc/ui/ipaddresswidget.h"
+#include "platform/mfc/ui/messagebox.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/res/resourcelibrary.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+PBXPhoneCtrlIpAddressRange Range(int id, const wchar_t* begin, const wchar_t* end, const wchar_t* host = L"pbx.example.org")
+{
+    PBXPhoneCtrlIpAddressRange range;
+    range.PhoneControllerAddressRangeID = id;
+    range.BeginAddress = begin;
+    range.EndAddress = end;
+    range.PhoneMgr = host;
+    return range;
+}
+
+class PhoneControllerPageTest : public ServerDialogTest {
+protected:
+    void TearDown() override
+    {
+        CPBXServerPhoneController::s_now = [] { return QDateTime::currentSecsSinceEpoch(); };
+        ServerDialogTest::TearDown();
+    }
+    // Runs the page in a sheet; `drive` works on the page while its window is shown.
+    void RunPage(CPBXServerPhoneController* page, const std::function<void(QWidget*)>& drive)
+    {
+        CPropertySheet sheet(L"Server");
+        sheet.AddPage(page);
+        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                boxes << box->text();
+                qmfc::MessageBoxButton(box, IDOK)->click();
+                return;
+            }
+            if (window->findChild<QWidget*>(QStringLiteral("IDC_RANGE_BEGIN"))) {
+                if (rangeDialog) rangeDialog(window);
+                return;
+            }
+            qmfc::ProcessPending();
+            drive(window);
+            qobject_cast<QDialog*>(window)->reject();
+        });
+        sheet.DoModal();
+    }
+    QStringList boxes;
+    std::function<void(QWidget*)> rangeDialog;
+};
+
+struct RangeCase {
+    const wchar_t* begin;
+    const wchar_t* end;
+    const wchar_t* oldBegin;
+    const wchar_t* oldEnd;
+    bool accepted;
+    UINT message;
+};
+
+TEST_F(PhoneControllerPageTest, RangesAreComparedUnsignedAndEveryOneIsChecked)
+{
+    PBXPhoneCtrlConfig config;
+    config.PhoneControllerID = 4;
+    config.Loaded = TRUE;
+    config.StartTime = CPBXServerPhoneController::NoStartMarker();
+    config.Ranges = {Range(1, L"10.0.0.100", L"10.0.1.10"), Range(2, L"250.0.0.1", L"255.255.255.255")};
+    auto* page = new CPBXServerPhoneController;
+    page->LoadControllerSettings(&config, &access);
+    const RangeCase cases[] = {
+        {L"10.0.0.200", L"10.0.0.100", L"", L"", false, IDS_PHONECTRL_REVERSED},
+        {L"10.0.0.1", L"10.0.0.254", L"", L"", false, IDS_PHONECTRL_OVERLAP},
+        {L"10.0.0.120", L"10.0.0.130", L"10.0.0.100", L"10.0.1.10", true, 0},
+        {L"192.168.1.1", L"200.1.1.1", L"", L"", true, 0},
+        {L"251.0.0.0", L"251.0.0.10", L"", L"", false, IDS_PHONECTRL_OVERLAP},
+        {L"240.0.0.1", L"255.255.255.255", L"", L"", false, IDS_PHONECTRL_OVERLAP},
+        {L"10.0.0", L"10.0.0.9", L"", L"", false, 0},
+    };
+    RunPage(page, [&](QWidget*) {
+        for (const RangeCase& c : cases) {
+            SCOPED_TRACE(QString::fromWCharArray(c.begin).toStdString() + "-" + QString::fromWCharArray(c.end).toStdString());
+            boxes.clear();
+            EXPECT_EQ(page->ValidateRange(c.begin, c.end, c.oldBegin, c.oldEnd) != FALSE, c.accepted);
+            if (c.message == 0) {
+                EXPECT_TRUE(boxes.isEmpty());
+            } else {
+                ASSERT_EQ(boxes.size(), 1);
+                const QString text = LoadText(c.message).q();
+                EXPECT_TRUE(boxes[0].startsWith(text.left(text.indexOf(QLatin1Char('%'))))) << boxes[0].toStdString();
+            }
+        }
+    });
+}
+
+TEST_F(PhoneControllerPageTest, TheFirstAddressGivesTheLastOneItsNetwork)
+{
+    PBXPhoneCtrlConfig config;
+    config.PhoneControllerID = 4;
+    config.Loaded = TRUE;
+    config.StartTime = CPBXServerPhoneController::NoStartMarker();
+    config.Ranges = {Range(1, L"10.0.0.1", L"10.0.9.9")};
+    auto* page = new CPBXServerPhoneController;
+    page->LoadControllerSettings(&config, &access);
+    QString endShown;
+    rangeDialog = [&](QWidget* window) {
+        auto* begin = window->findChild<QmfcIPAddress*>(QStringLiteral("IDC_RANGE_BEGIN"));
+        auto* end = window->findChild<QmfcIPAddress*>(QStringLiteral("IDC_RANGE_END"));
+        ASSERT_TRUE(begin && end);
+        begin->setText(QStringLiteral("172.16.4.1"));
+        qmfc::ProcessPending();
+        endShown = end->text();
+        qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))->click();
+    };
+    QString endStored;
+    RunPage(page, [&](QWidget* window) {
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_EDIT"))->click();
+        qmfc::ProcessPending();
+        page->OnKillActive();
+        PBXPhoneCtrlConfig saved;
+        page->SaveControllerSettings(&saved);
+        ASSERT_EQ(saved.Ranges.size(), 1u);
+        endStored = saved.Ranges.front().EndAddress.q();
+    });
+    EXPECT_EQ(endShown, QStringLiteral("172.16.9.9"));
+    EXPECT_EQ(endStored, QStringLiteral("172.16.9.9"));
+}
+
+TEST_F(PhoneControllerPageTest, SameRangesInAnotherOrderChangeNothing)
+{
+    PBXPhoneCtrlConfig config;
+    config.PhoneControllerID = 4;
+    config.Loaded = TRUE;
+    config.Period = 2 * 3600;
+    config.StartTime = CPBXServerPhoneController::NoStartMarker();
+    config.Ranges = {Range(1, L"10.0.0.1", L"10.0.0.50"), Range(2, L"10.0.1.1", L"10.0.1.50", L"PBX.example.org")};
+    auto* page = new CPBXServerPhoneController;
+    page->LoadControllerSettings(&config, &access);
+    BOOL unchanged = TRUE, afterPeriod = FALSE;
+    RunPage(page, [&](QWidget* window) {
+        // The loaded copy in another order and letter case: nothing to store.
+        PBXPhoneCtrlConfig reordered = config;
+        reordered.Ranges.reverse();
+        reordered.Ranges.front().PhoneMgr = L"pbx.EXAMPLE.org";
+        page->LoadControllerSettings(&reordered, &access);
+        ASSERT_TRUE(page->OnKillActive());
+        unchanged = page->m_bChanged;
+        window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD"))->setText(QStringLiteral("3"));
+        ASSERT_TRUE(page->OnKillActive());
+        afterPeriod = page->m_bChanged;
+    });
+    EXPECT_FALSE(unchanged);
+    EXPECT_TRUE(afterPeriod);
+}
+
+TEST_F(PhoneControllerPageTest, StartAndStopStoreTheRunWithTheClock)
+{
+    const std::int64_t now = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch();
+    CPBXServerPhoneController::s_now = [now] { return now; };
+    PBXPhoneCtrlConfig config;
+    config.Loaded = TRUE;
+    config.StartTime = CPBXServerPhoneController::NoStartMarker();
+    config.Ranges = {Range(0, L"10.0.0.1", L"10.0.0.50")};
+    ASSERT_EQ(access.SetPhoneControllerConfiguration(&config), 0);
+    ASSERT_EQ(access.GetPhoneControllerConfiguration(&config), 0);
+    ASSERT_NE(config.PhoneControllerID, 0);
+    auto* page = new CPBXServerPhoneController;
+    page->LoadControllerSettings(&config, &access);
+    EXPECT_FALSE(page->m_bRunning);
+    PBXPhoneCtrlConfig started, stopped;
+    BOOL runningAfterStart = FALSE, runningAfterStop = TRUE;
+    RunPage(page, [&](QWidget* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD"))->setText(QStringLiteral("4"));
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_START"))->click();
+        qmfc::ProcessPending();
+        runningAfterStart = page->m_bRunning;
+        access.GetPhoneControllerConfiguration(&started);
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_STOP"))->click();
+        qmfc::ProcessPending();
+        runningAfterStop = page->m_bRunning;
+        access.GetPhoneControllerConfiguration(&stopped);
+    });
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(runningAfterStart);
+    EXPECT_EQ(started.StartTime, now + 6);
+    EXPECT_EQ(started.Period, 4 * 3600);
+    EXPECT_EQ(started.RescanInterval, 30);
+    ASSERT_EQ(started.Ranges.size(), 1u);
+    EXPECT_FALSE(runningAfterStop);
+    EXPECT_EQ(stopped.StartTime, CPBXServerPhoneController::NoStartMarker());
+
+    // A search scheduled within six seconds of loading counts as running.
+    started.State = 0;
+    for (const auto& [offset, running] : {std::pair{-6, true}, {6, true}, {7, false}}) {
+        started.StartTime = now + offset;
+        CPBXServerPhoneController loaded;
+        loaded.LoadControllerSettings(&started, &access);
+        EXPECT_EQ(loaded.m_bRunning != FALSE, running) << offset;
+    }
+}
+
+} // namespace
