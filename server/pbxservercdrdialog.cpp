@@ -115,8 +115,15 @@ BOOL CPBXServerCDRDialog::CheckCDRFolder(const CString& folder)
 {
     const CString path = folder.IsEmpty() ? m_strFileName : JoinCDRPath(folder, m_strFileName);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const BOOL ok = !folder.IsEmpty() && m_access && m_access->CheckCDRFilePath(path.GetString());
+    BOOL ok = !folder.IsEmpty() && m_access && m_access->CheckCDRFilePath(path.GetString());
     QApplication::restoreOverrideCursor();
+    // A server whose disk this computer cannot see: the folder is taken unchecked, said once.
+    if (!ok && !folder.IsEmpty() && m_access && m_access->GetLastErrorCode() == ACCESS_ERROR_NOT_CHECKABLE) {
+        if (m_strUncheckedSaid.CompareNoCase(path) != 0)
+            CMsgBox(GetSafeHwnd()).ShowInfoIdText(IDS_CDR_CAPTION, m_access->GetLastErrorText());
+        m_strUncheckedSaid = path;
+        ok = TRUE;
+    }
     if (ok) {
         m_strFolder = folder;
         m_bFolderValid = TRUE;

@@ -31,6 +31,8 @@ public:
     // Only what was typed: the stored connection text is never shown.
     CString m_strConnection;
     bool m_connectionStored = false;
+    // The last path that could not be checked and was taken as it is.
+    CString m_strUncheckedSaid;
 
 protected:
     void LoadMembers() override;

@@ -3,6 +3,7 @@
 // Apply saves again, and bad input keeps the sheet open with nothing saved. Screenshots of some
 // pages go to the test output folder.
 #include "servernodehostfixture.h"
+#include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mmc/summaryview.h"
@@ -35,21 +36,31 @@ public:
     ~ScopedDriver() { qmfc::SetModalDriver(nullptr); }
 };
 
-class ServerSheetHostTest : public ServerNodeHostFixture {
+class ServerSheetHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
 protected:
-    // Notes the texts of message boxes and cancels every window.
+    // Notes the texts of message boxes and cancels every window. A PostgreSQL server's disk is
+    // not this computer's: that its call-record folder goes unchecked is said, and not noted.
     static qmfc::ModalDriver NoteBoxes(QStringList* boxes)
     {
         return [boxes](QWidget* window, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(window)) *boxes << box->text();
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && !box->text().contains(QStringLiteral("cannot be checked from here")))
+                *boxes << box->text();
             qobject_cast<QDialog*>(window)->reject();
         };
     }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartHost(StoreFixture::SQLite));
+        QStringList demo{QStringLiteral("demo"), QStringLiteral("pbx")};
+        if (GetParam() == StoreFixture::PostgreSQL) {
+            const QString admin = qEnvironmentVariable("QUADREL_TEST_PG_ADMIN_URL");
+            if (StoreFixture::PostgresUrl().isEmpty() || admin.isEmpty())
+                QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
+            // Demo data go into a PostgreSQL store as its owner.
+            demo << QStringLiteral("--admin-url") << admin;
+        }
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
         QProcess tool;
-        tool.start(QStringLiteral(QUADREL_STORE_TOOL), {QStringLiteral("demo"), QStringLiteral("pbx")});
+        tool.start(QStringLiteral(QUADREL_STORE_TOOL), demo);
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
@@ -133,7 +144,7 @@ protected:
     HSCOPEITEM server = 0;
 };
 
-TEST_F(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
+TEST_P(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
 {
     QStringList boxes;
     const ScopedDriver driver(NoteBoxes(&boxes));
@@ -232,7 +243,7 @@ struct BadInput {
     const char* focus;
 };
 
-TEST_F(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
+TEST_P(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
 {
     QStringList boxes;
     const ScopedDriver driver(NoteBoxes(&boxes));
@@ -242,14 +253,16 @@ TEST_F(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
         {"Common", "IDC_COMMON_STUN_PORT", "34x", "Only the digits", "IDC_COMMON_STUN_PORT"},
         {"Common", "IDC_COMMON_STUN_PORT", "0", "from 1 to 65535", "IDC_COMMON_STUN_PORT"},
         {"Call Detail Records", "IDC_CDR_SIZE", "50", "between 100 and 32000", "IDC_CDR_SIZE"},
-        {"Call Detail Records", "IDC_CDR_FOLDER", "/no/such/folder", "cannot write", "IDC_CDR_FOLDER"},
         {"Call Recording", "IDC_REC_DTMF_ON", "*1A", "Only the digits", "IDC_REC_DTMF_ON"},
         {"Call Recording", "IDC_REC_NUMBERS", "105-101", "below the first", "IDC_REC_NUMBERS"},
         {"Call Recording", "IDC_REC_NUMBERS", "0-99999999999", "more than 10000", "IDC_REC_NUMBERS"},
         {"Mail Server", "IDC_MAIL_PORT", "25a", "Only the digits", "IDC_MAIL_PORT"},
         {"Mail Server", "IDC_MAIL_SENDER", "voicemail@", "valid e-mail", "IDC_MAIL_SENDER"},
     };
-    for (const BadInput& c : cases) {
+    std::vector<BadInput> all(std::begin(cases), std::end(cases));
+    if (GetParam() == StoreFixture::SQLite)
+        all.push_back({"Call Detail Records", "IDC_CDR_FOLDER", "/no/such/folder", "cannot write", "IDC_CDR_FOLDER"});
+    for (const BadInput& c : all) {
         SCOPED_TRACE(std::string(c.page) + " / " + c.input);
         ASSERT_TRUE(Page(sheet, QString::fromLatin1(c.page)));
         const QStringList before = Snapshot();
@@ -269,6 +282,9 @@ TEST_F(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Stores, ServerSheetHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
 // Every file below a folder, read whole.
 QByteArray FilesBelow(const QString& folder)
 {
@@ -281,7 +297,7 @@ QByteArray FilesBelow(const QString& folder)
     return all;
 }
 
-TEST_F(ServerSheetHostTest, TypedSecretsReachNoTraceRegistryOrStoreFile)
+TEST_P(ServerSheetHostTest, TypedSecretsReachNoTraceRegistryOrStoreFile)
 {
     // Everything traced, into a file of the test's own.
     QTemporaryDir traces;

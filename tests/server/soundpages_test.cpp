@@ -22,16 +22,26 @@
 #include <QProcess>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
 
 class SoundPagesTest : public ServerPageTest {
 protected:
+    // A temporary folder of the test's own: what is left there is the pages' doing alone.
     void SetUp() override
     {
         ServerPageTest::SetUp();
         answerYes = true;
+        ASSERT_TRUE(temporary.isValid());
+        previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", previousTemp);
+        ServerPageTest::TearDown();
     }
     // A WAV file made by sox; empty when sox is missing.
     QString Sox(const QString& name, int rate, int channels)
@@ -78,6 +88,8 @@ protected:
 
     QString choose;
     QString recordAs;
+    QTemporaryDir temporary;
+    QByteArray previousTemp;
 };
 
 TEST_F(SoundPagesTest, ServerWaveIsTheSourceWhenPlayableElseAConvertedCopy)
