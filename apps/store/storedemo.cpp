@@ -1,5 +1,6 @@
 #include "storedemo.h"
 #include "storedemofiles.h"
+#include "storedemoclient.h"
 #include "storedemoserver.h"
 #include "storedemolocations.h"
 #include "storedemonumbers.h"
@@ -138,6 +139,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoTrunks::Fill(manager);
     CStoreDemoFax::Fill(manager);
     CStoreDemoFiles::Fill(manager);
+    CStoreDemoClient::Fill(manager);
 
     scope.Complete();
     return true;
