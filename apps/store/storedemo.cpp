@@ -1,5 +1,6 @@
 #include "storedemo.h"
 #include "storedemofiles.h"
+#include "storedemoclient.h"
 #include "storedemoserver.h"
 #include "storedemoserverpages.h"
 #include "storedemolocations.h"
@@ -140,6 +141,7 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     CStoreDemoFax::Fill(manager);
     CStoreDemoFiles::Fill(manager);
     CStoreDemoServerPages::Fill(manager);
+    CStoreDemoClient::Fill(manager);
 
     scope.Complete();
     return true;

@@ -5,6 +5,7 @@
 #include "clientcfg/pages/filenamequestion.h"
 #include "clientcfg/pages/startrecordingwavdialog.h"
 #include "console/consoleids.h"
+#include "console/directorypickercall.h"
 #include "console/controls/filedialogex.h"
 #include "console/msgbox.h"
 #include "console/util/stringhelpers.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryFile>
 
 BEGIN_MESSAGE_MAP(CEditRingingSound, CDialog)
@@ -109,8 +111,6 @@ BOOL CEditRingingSound::OnInitDialog()
     const BOOL write = MayWriteFiles();
     for (int id : {IDC_SOUND_RECORD, IDC_SOUND_IMPORT})
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(write && (id == IDC_SOUND_IMPORT || withServer));
-    // The picker comes with the directory component.
-    if (CWnd* w = GetDlgItem(IDC_SOUND_PICKER)) w->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -438,6 +438,12 @@ void CEditRingingSound::OnDeleteFile()
 
 void CEditRingingSound::OnPicker()
 {
+    if (m_bFixedRow || !m_pUser) return;
+    const bool wide = QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    CString name, number;
+    if (!CDirectoryPickerCall::Pick(m_pAccess, m_pUser->UserID, wide, &name, &number)) return;
+    SetDlgItemText(IDC_SOUND_PATTERN, number.GetString());
+    SetDlgItemText(IDC_SOUND_CAPTION, name.GetString());
 }
 
 void CEditRingingSound::OnOK()

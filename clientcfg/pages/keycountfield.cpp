@@ -1,5 +1,7 @@
 #include "clientcfg/pages/keycountfield.h"
 
+#include "console/consoleids.h"
+#include "console/msgbox.h"
 #include "platform/mfc/ui/wnd.h"
 
 #include <QSpinBox>
@@ -30,4 +32,13 @@ int CKeyCountField::Read(CWnd* page, int id)
         spin->interpretText();
     }
     return spin->value();
+}
+
+void CKeyCountField::Refuse(CWnd* page, int id, int oldCount, UINT messageId, int maximum)
+{
+    Show(page, id, oldCount);
+    CString text;
+    text.FormatMessage(messageId, maximum);
+    CMsgBox(page->GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, text);
+    if (QWidget* field = page->GetDlgItemWidget(id)) field->setFocus();
 }

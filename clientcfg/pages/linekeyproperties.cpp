@@ -314,12 +314,8 @@ void CLineKeyProperties::OnCountChanged(int count)
     m_bCountBusy = TRUE;
     m_bCountRejected = FALSE;
     if (count <= 0 || count > ClientCfg::kMaxLineKeys) {
-        CKeyCountField::Show(this, IDC_LINEKEY_COUNT, m_nKeyCount);
         m_bCountRejected = TRUE;
-        CString text;
-        text.FormatMessage(IDS_LINE_KEY_COUNT_RANGE, ClientCfg::kMaxLineKeys);
-        SheetBox().ShowWarningIdText(IDS_APP_TITLE, text);
-        FocusControl(IDC_LINEKEY_COUNT);
+        CKeyCountField::Refuse(this, IDC_LINEKEY_COUNT, m_nKeyCount, IDS_LINE_KEY_COUNT_RANGE, ClientCfg::kMaxLineKeys);
     } else {
         ResizeKeys(count);
     }

@@ -5,6 +5,7 @@
 #include "clientcfg/pages/clientpageprofile.h"
 #include "clientcfg/pages/keycountfield.h"
 #include "console/consoleids.h"
+#include "console/directorypickercall.h"
 #include "console/controls/filedialogex.h"
 #include "console/util/stringhelpers.h"
 #include "platform/mfc/ui/bitmap.h"
@@ -16,6 +17,7 @@
 #include "users/userids.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 BEGIN_MESSAGE_MAP(CNameKeyProperties, CUserPropertyPage)
 ON_CBN_SELCHANGE(IDC_NAMEKEY_KEYS, &CNameKeyProperties::OnKeySelected)
@@ -119,8 +121,6 @@ BOOL CNameKeyProperties::OnInitDialog()
         for (int id : {IDC_NAMEKEY_KEYS, IDC_NAMEKEY_COUNT}) EnableControl(id, FALSE);
     }
     EnableControl(IDC_NAMEKEY_IMPORT, m_images.MayWrite());
-    // The picker comes with the directory component.
-    EnableControl(IDC_NAMEKEY_PICKER, FALSE);
     return TRUE;
 }
 
@@ -215,12 +215,8 @@ void CNameKeyProperties::OnCountChanged(int count)
     if (!m_strDialNumber.IsEmpty() || !m_strTitle.IsEmpty()) m_nKeysInUse = std::max(m_nKeysInUse, CurrentKey);
     m_bCountRejected = FALSE;
     if (count < 0 || count > ClientCfg::kMaxNameKeys) {
-        ShowCount(m_nKeyCount);
         m_bCountRejected = TRUE;
-        CString text;
-        text.FormatMessage(IDS_KEY_COUNT_RANGE, ClientCfg::kMaxNameKeys);
-        SheetBox().ShowWarningIdText(IDS_APP_TITLE, text);
-        FocusControl(IDC_NAMEKEY_COUNT);
+        CKeyCountField::Refuse(this, IDC_NAMEKEY_COUNT, m_nKeyCount, IDS_KEY_COUNT_RANGE, ClientCfg::kMaxNameKeys);
     } else if (count < m_nKeysInUse) {
         CString text;
         text.FormatMessage(IDS_KEYS_IN_USE, m_nKeysInUse);
@@ -273,4 +269,13 @@ void CNameKeyProperties::OnDeleteImage()
 
 void CNameKeyProperties::OnPicker()
 {
+    const bool wide = QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (!CommitCount() || !m_pUser || !m_pStore) return;
+    CString name, number;
+    if (!CDirectoryPickerCall::Pick(m_pStore, m_pUser->UserID, wide, &name, &number)) return;
+    UpdateData(TRUE);
+    // The key's user is not taken over: storing the key clears it, as the number changed.
+    m_strDialNumber = number;
+    m_strTitle = name;
+    UpdateData(FALSE);
 }

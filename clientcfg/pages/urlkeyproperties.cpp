@@ -162,12 +162,8 @@ void CUrlKeyProperties::OnCountChanged(int count)
     m_bCountBusy = TRUE;
     m_bCountRejected = FALSE;
     if (count < 0 || count > ClientCfg::kMaxUrlKeys) {
-        CKeyCountField::Show(this, IDC_URLKEY_COUNT, m_nKeyCount);
         m_bCountRejected = TRUE;
-        CString text;
-        text.FormatMessage(IDS_URL_KEY_COUNT_RANGE, ClientCfg::kMaxUrlKeys);
-        SheetBox().ShowWarningIdText(IDS_APP_TITLE, text);
-        FocusControl(IDC_URLKEY_COUNT);
+        CKeyCountField::Refuse(this, IDC_URLKEY_COUNT, m_nKeyCount, IDS_URL_KEY_COUNT_RANGE, ClientCfg::kMaxUrlKeys);
     } else {
         m_images.Update(TRUE);
         UpdateData(TRUE);

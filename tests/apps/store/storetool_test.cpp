@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/quadrelstore.h"
 
 namespace {
@@ -109,6 +110,24 @@ TEST_F(StoreToolTest, CreateDemoList)
                   admin.GetDependantPublicNumbersByPort(trunks.get_Item(1).get_PortID()).get_Count() +
                   admin.GetDependantPublicNumbersByPort(trunks.get_Item(2).get_PortID()).get_Count(),
               0);
+
+    // The client pages' demo: two skin cabinets, the standard ringing sounds as real WAV files, the
+    // server's default skin and the first user's keys and ringing rows.
+    const auto session = m.Session();
+    QSqlQuery files = session->Exec(QStringLiteral("SELECT \"Name\", \"Content\" FROM \"stored_files\" WHERE \"Name\" IN "
+                                                   "('Ocean.cab', 'Forest.cab', 'RingingInternal.wav', 'RingingExternal.wav')"));
+    int clientFiles = 0;
+    while (files.next()) {
+        ++clientFiles;
+        const QByteArray content = files.value(1).toByteArray();
+        EXPECT_TRUE(content.startsWith(files.value(0).toString().endsWith(QStringLiteral(".cab")) ? "MSCF" : "RIFF"))
+            << files.value(0).toString().toStdString();
+    }
+    files.finish();
+    EXPECT_EQ(clientFiles, 4);
+    QSqlQuery skin = session->Exec(QStringLiteral("SELECT \"DefaultSkinFileName\" FROM \"global_config\""));
+    ASSERT_TRUE(skin.next());
+    EXPECT_EQ(skin.value(0).toString(), QStringLiteral("Ocean.cab"));
 }
 
 TEST_F(StoreToolTest, AccountPasswordComesFromInputAndIsNotKept)

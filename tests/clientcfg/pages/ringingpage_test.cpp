@@ -90,6 +90,15 @@ protected:
         user->AttachLocalServer(&access);
         return user;
     }
+    // The name question of a recording, answered with the name, then its start confirmed.
+    void AnswerRecording(const QString& name)
+    {
+        steps.push_back([name](QWidget* w, qmfc::ModalKind) {
+            TypeIn(w, IDC_OVERWRITE_FILE_NAME, name);
+            Ok(w);
+        });
+        steps.push_back([](QWidget* w, qmfc::ModalKind) { Ok(w); });
+    }
     CRingingPropPage* ShownPage(CUserData* user)
     {
         auto* page = NewPage<CRingingPropPage>();
@@ -200,12 +209,8 @@ TEST_P(RingingPageTest, ARecordingIsUploadedAsTheUsersOwnSound)
         after = ComboTexts(w);
         Ok(w);
     });
-    // The name question (a folder and another extension are dropped), then the start.
-    steps.push_back([](QWidget* w, qmfc::ModalKind) {
-        TypeIn(w, IDC_OVERWRITE_FILE_NAME, QStringLiteral("/tmp/x/Mine.mp3"));
-        Ok(w);
-    });
-    steps.push_back([](QWidget* w, qmfc::ModalKind) { Ok(w); });
+    // A folder and another extension are dropped from the name.
+    AnswerRecording(QStringLiteral("/tmp/x/Mine.mp3"));
     Click(page, IDC_RINGING_ADD);
     EXPECT_TRUE(steps.empty());
     const auto own = OwnSounds(anna);
@@ -232,11 +237,7 @@ TEST_P(RingingPageTest, AFailedStartShowsItsTextAndLeavesNoEntry)
         after = ComboTexts(w);
         Cancel(w);
     });
-    steps.push_back([](QWidget* w, qmfc::ModalKind) {
-        TypeIn(w, IDC_OVERWRITE_FILE_NAME, QStringLiteral("Mine"));
-        Ok(w);
-    });
-    steps.push_back([](QWidget* w, qmfc::ModalKind) { Ok(w); });
+    AnswerRecording(QStringLiteral("Mine"));
     Click(page, IDC_RINGING_ADD);
     ASSERT_EQ(boxes.size(), 1);
     CString text;
@@ -261,11 +262,7 @@ TEST_P(RingingPageTest, AFailedUploadKeepsTheRecordingAndShowsTheStoresText)
         after = ComboTexts(w);
         Cancel(w);
     });
-    steps.push_back([](QWidget* w, qmfc::ModalKind) {
-        TypeIn(w, IDC_OVERWRITE_FILE_NAME, QStringLiteral("Mine"));
-        Ok(w);
-    });
-    steps.push_back([](QWidget* w, qmfc::ModalKind) { Ok(w); });
+    AnswerRecording(QStringLiteral("Mine"));
     Click(page, IDC_RINGING_ADD);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(Text(IDS_IMPORT_FAILED))) << boxes[0].toStdString();
