@@ -19,7 +19,7 @@ ON_BN_CLICKED(IDC_STANDBY_SWITCH, &CPBXServerFallbackDialog::OnSwitchOver)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CPBXServerFallbackDialog::CPBXServerFallbackDialog() : CBasePropertyPage(IDD_PROP_PBX_FALLBACK) {}
+CPBXServerFallbackDialog::CPBXServerFallbackDialog() : CBasePropertyPage(IDD_SERVER_STANDBY) {}
 
 void CPBXServerFallbackDialog::SetServer(const CString& serverName, CAccessCDS* access)
 {

@@ -58,7 +58,7 @@ ON_BN_CLICKED(IDC_PHONECTRL_STOP, &CPBXServerPhoneController::OnStop)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_PHONECTRL_RANGES, &CPBXServerPhoneController::OnListChanged)
 END_MESSAGE_MAP()
 
-CPBXServerPhoneController::CPBXServerPhoneController() : CBasePropertyPage(IDD_PROP_PBX_PHONE_CONTROLLER) {}
+CPBXServerPhoneController::CPBXServerPhoneController() : CBasePropertyPage(IDD_SERVER_PHONE_CONTROLLER) {}
 
 void CPBXServerPhoneController::LoadControllerSettings(const PBXPhoneCtrlConfig* config, CAccessCDS* access)
 {

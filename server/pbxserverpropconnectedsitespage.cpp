@@ -15,7 +15,7 @@ ON_BN_CLICKED(IDC_SITES_REFRESH, &CPBXServerPropConnectedSitesPage::OnRefresh)
 ON_BN_CLICKED(IDC_SITES_FULL_SYNC, &CPBXServerPropConnectedSitesPage::OnFullSync)
 END_MESSAGE_MAP()
 
-CPBXServerPropConnectedSitesPage::CPBXServerPropConnectedSitesPage() : CBasePropertyPage(IDD_PROP_PBX_CONNECTED_SITES) {}
+CPBXServerPropConnectedSitesPage::CPBXServerPropConnectedSitesPage() : CBasePropertyPage(IDD_SERVER_CONNECTED_SITES) {}
 
 void CPBXServerPropConnectedSitesPage::LoadSites(CAccessCDS* access)
 {

@@ -31,7 +31,7 @@ constexpr int kUsableAddress = 1;
 
 } // namespace
 
-CPBXServerPropGeneralPage::CPBXServerPropGeneralPage(CPBXServer*) : CServerSettingsPage(IDD_PROP_PBX_GENERAL)
+CPBXServerPropGeneralPage::CPBXServerPropGeneralPage(CPBXServer*) : CServerSettingsPage(IDD_SERVER_GENERAL)
 {
     using R = ServerSettingsRecord;
     m_table.Check(IDC_GENERAL_CALLS_OFF, &R::CallsDisabled, "CallsDisabled")

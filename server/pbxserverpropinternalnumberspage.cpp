@@ -51,7 +51,7 @@ BEGIN_MESSAGE_MAP(CPBXServerPropInternalNumbersPage, CServerSettingsPage)
 ON_BN_CLICKED(IDC_NUMBERS_LIMIT_ON, &CPBXServerPropInternalNumbersPage::OnLimitClicked)
 END_MESSAGE_MAP()
 
-CPBXServerPropInternalNumbersPage::CPBXServerPropInternalNumbersPage() : CServerSettingsPage(IDD_PROP_PBX_INTERNAL_NUMBERS)
+CPBXServerPropInternalNumbersPage::CPBXServerPropInternalNumbersPage() : CServerSettingsPage(IDD_SERVER_INTERNAL_NUMBERS)
 {
     using R = ServerSettingsRecord;
     m_table.Text(IDC_NUMBERS_START, &R::NumberRangeStart, "NumberRangeStart", kNumberChars)

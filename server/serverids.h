@@ -9,25 +9,23 @@ constexpr UINT IDS_COLUMN_DESCRIPTION = 990;
 constexpr UINT IDS_COLUMN_NUMBER = 9167;
 
 // Server sheet pages
-constexpr UINT IDD_SERVER_GENERAL = 19801;
+constexpr UINT IDD_SERVER_GENERAL = 9836;
 constexpr UINT IDD_SERVER_COMMON = 8223;
 constexpr UINT IDD_SERVER_HOLD_MUSIC = 9985;
-constexpr UINT IDD_SERVER_INTERNAL_NUMBERS = 19804;
+constexpr UINT IDD_SERVER_INTERNAL_NUMBERS = 9837;
 constexpr UINT IDD_SERVER_LCR = 8311;
 constexpr UINT IDD_SERVER_CDR = 8994;
 constexpr UINT IDD_SERVER_FIRMWARE = 9039;
 constexpr UINT IDD_SERVER_CHARGES = 9105;
-constexpr UINT IDD_SERVER_PHONE_CONTROLLER = 19809;
+constexpr UINT IDD_SERVER_PHONE_CONTROLLER = 9504;
 constexpr UINT IDD_SERVER_LOGIN_DEVICE = 9513;
-constexpr UINT IDD_SERVER_STANDBY = 19811;
+constexpr UINT IDD_SERVER_STANDBY = 9688;
 constexpr UINT IDD_SERVER_CALL_RECORDING = 9900;
 constexpr UINT IDD_SERVER_VOICEMAIL = 9924;
 constexpr UINT IDD_SERVER_MAIL_SERVER = 9925;
 constexpr UINT IDD_SERVER_FILES = 9951;
 constexpr UINT IDD_SERVER_REPORTING = 9962;
-constexpr UINT IDD_SERVER_CONNECTED_SITES = 19817;
-// Controls of the server sheet pages
-constexpr int IDC_SERVER_DESCRIPTION = 1001;
+constexpr UINT IDD_SERVER_CONNECTED_SITES = 10032;
 
 // File store dialog and upload dialog
 constexpr UINT IDD_FILES_SELECTION = 9952;
@@ -386,7 +384,6 @@ constexpr int IDC_REFRESH_CYCLE_SPIN = 8483;
 constexpr UINT IDS_REFRESH_RANGE = 9027;
 
 // Internal numbers page of the server sheet
-constexpr UINT IDD_PROP_PBX_INTERNAL_NUMBERS = 9837;
 constexpr int IDC_NUMBERS_START = 876;
 constexpr int IDC_NUMBERS_END = 877;
 constexpr int IDC_NUMBERS_LIMIT_ON = 1050;
@@ -400,7 +397,6 @@ constexpr UINT IDS_NUMBERS_LIMIT_BELOW_ROOMS = 1168;
 constexpr UINT IDS_NUMBERS_ROOMS_CAPTION = 714;
 
 // Phone controller page and its address range dialog
-constexpr UINT IDD_PROP_PBX_PHONE_CONTROLLER = 9504;
 constexpr UINT IDD_PHONECTRL_RANGE = 9505;
 constexpr int IDC_PHONECTRL_RANGES = 627;
 constexpr int IDC_PHONECTRL_ADD = 566;
@@ -435,7 +431,6 @@ constexpr UINT IDI_PHONECTRL_RUNNING = 9507;
 constexpr UINT IDI_PHONECTRL_IDLE = 9508;
 
 // Standby page and the switch-over dialog
-constexpr UINT IDD_PROP_PBX_FALLBACK = 9688;
 constexpr UINT IDD_SWITCH_OVER = 9692;
 constexpr int IDC_STANDBY_SWITCH = 576;
 constexpr int IDC_STANDBY_PRIMARY_ICON = 856;
@@ -465,7 +460,6 @@ constexpr UINT IDS_SWITCH_UNREACHABLE = 48051;
 constexpr UINT IDS_STANDBY_CAPTION = 714;
 
 // General page of the server sheet
-constexpr UINT IDD_PROP_PBX_GENERAL = 9836;
 constexpr int IDC_GENERAL_SERVER_NAME = 537;
 constexpr int IDC_GENERAL_CALLS_OFF = 876;
 constexpr int IDC_GENERAL_LOGINS_OFF = 875;
@@ -478,7 +472,6 @@ constexpr UINT IDS_GENERAL_CAPTION = 714;
 constexpr UINT IDS_GENERAL_ADDRESS_UNUSABLE = 1043;
 
 // Connected sites page of the server sheet
-constexpr UINT IDD_PROP_PBX_CONNECTED_SITES = 10032;
 constexpr int IDC_SITES_LIST = 1328;
 constexpr int IDC_SITES_REMOVE = 1326;
 constexpr int IDC_SITES_FULL_SYNC = 1327;

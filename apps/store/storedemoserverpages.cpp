@@ -90,16 +90,12 @@ void CStoreDemoServerPages::Fill(CMLibManager& manager)
                                "VALUES (?, ?, ?, 64, ?, '          ', NULL, 0, 0, 0, ?, ?, ?)"),
              {QString::fromLatin1(f.id), QString::fromUtf8(f.name), QString::fromUtf8(f.description), QString::fromUtf8(f.category),
               static_cast<int>(f.content.size()), now, f.content});
-    Exec(s, QStringLiteral("INSERT INTO \"stored_files\" (\"FileID\", \"Name\", \"Description\", \"Scope\", \"Category\", \"Culture\", "
-                           "\"UserID\", \"Private\", \"SystemFile\", \"Hidden\", \"FileSize\", \"LastModificationUTC\", \"Content\") "
-                           "VALUES ('{5D0A0001-0000-4000-8000-000000000005}', 'harbour.cab', 'Harbour skin', 64, 'Skins', '          ', "
-                           "NULL, 0, 0, 0, 2048, ?, ?)"),
-         {now, QByteArray(2048, 's')});
+    // The skins and the default skin come with the client settings' demo (real cabinets).
 
     // The settings of the sheet's pages; the secrets through the entry, which keeps them encrypted.
     Exec(s, QStringLiteral(
                 "UPDATE \"global_config\" SET \"SIPAuthMode\" = 1, \"DefaultSIPRealm\" = 'pbx.example.com', "
-                "\"DefaultSkinFileName\" = 'harbour.cab', \"StunServer\" = 'stun.example.com', \"StunServerPort\" = 3478, "
+                "\"StunServer\" = 'stun.example.com', \"StunServerPort\" = 3478, "
                 "\"DefaultConversationRecordingPath\" = '/var/lib/pbx/conversations', \"LogCDRMode\" = 1, "
                 "\"CDRFileFolder\" = '/tmp/quadrel-cdr.txt', \"MaxCDRFileSize\" = 5120000, \"HiddenCDRNumberDigits\" = 3, "
                 "\"ChargingUnitCurrency\" = 'EUR', \"LoginDeviceType\" = 30, "

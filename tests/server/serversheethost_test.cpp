@@ -153,10 +153,13 @@ TEST_P(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
     const QStringList before = Snapshot();
 
     ASSERT_TRUE(Page(sheet, QStringLiteral("General")));
-    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_SERVER_DESCRIPTION", QStringLiteral("Head office PBX")));
+    auto* hash = Find<QCheckBox>(sheet, "IDC_GENERAL_WAIT_FOR_HASH");
+    ASSERT_TRUE(hash);
+    hash->click();
+    const QString hashShown = QString::number(hash->isChecked() ? 1 : 0);
     ASSERT_TRUE(Page(sheet, QStringLiteral("Common")));
     sheet->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/serversheet-common.png"));
-    EXPECT_EQ(Find<QComboBox>(sheet, "IDC_COMMON_SKIN")->currentText(), QStringLiteral("harbour.cab"));
+    EXPECT_EQ(Find<QComboBox>(sheet, "IDC_COMMON_SKIN")->currentText(), QStringLiteral("Ocean.cab"));
     ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_COMMON_REALM", QStringLiteral("sip.example.com")));
     ASSERT_TRUE(Page(sheet, QStringLiteral("Music on Hold")));
     sheet->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/serversheet-holdmusic.png"));
@@ -190,12 +193,16 @@ TEST_P(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
     ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     const QStringList expectedChanges = {
-        QStringLiteral("global_config[1].ServerDescription=Head office PBX"), QStringLiteral("global_config[1].DefaultSIPRealm=sip.example.com"),
+        QStringLiteral("global_config[1].DefaultSIPRealm=sip.example.com"),
         QStringLiteral("global_config[1].HoldMusicFile=strings-44k.wav"),     QStringLiteral("global_config[1].HiddenCDRNumberDigits=5"),
         QStringLiteral("global_config[1].ChargingUnitCurrency=CHF"),          QStringLiteral("global_config[1].LoginDeviceType=28"),
         QStringLiteral("global_config[1].RecDTMFOn=*73"),                     QStringLiteral("global_config[1].DefaultVoiceMailFile=holiday.wav"),
         QStringLiteral("global_config[1].SMTPUser=mailer2"),                  QStringLiteral("lcr_rates[3].Enabled=1"),
         QStringLiteral("firmware[KD10].FirmwareVersion=2.2.0")};
+    // The general page's switch is kept among the server's named values.
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' "
+                                   "AND \"Subsection\" = 'MEM' AND \"Name\" = 'WaitForHashOnConnect'")),
+              hashShown);
     const QStringList after = Snapshot();
     QStringList changed;
     for (const QString& row : after)
