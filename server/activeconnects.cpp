@@ -180,14 +180,7 @@ void CActiveConnects::ReadStore()
 
 void CActiveConnects::MoveCall(Call& to, Call& from)
 {
-    to.texts = std::move(from.texts);
-    to.start = from.start;
-    to.durationDays = from.durationDays;
-    to.durationHours = from.durationHours;
-    to.durationMinutes = from.durationMinutes;
-    to.durationSeconds = from.durationSeconds;
-    to.state = from.state;
-    to.callId = from.callId;
+    static_cast<CallData&>(to) = std::move(static_cast<CallData&>(from));
     to.present = true;
     to.fresh = false;
     from.present = false;

@@ -48,12 +48,15 @@ public:
                 OriginationDevice, DestinationDevice, ProjectNumber, Charges, TextCount };
 
 private:
-    struct Call : FolderResultRecord {
+    // What the store says of a call; a row that is reused takes it whole.
+    struct CallData {
         std::array<CString, TextCount> texts;
         COleDateTime start;
         int durationDays = 0, durationHours = 0, durationMinutes = 0, durationSeconds = 0;
         int state = 4;
         int callId = -1;
+    };
+    struct Call : FolderResultRecord, CallData {
         bool present = false;
         bool fresh = true; // its row has not been inserted yet
     };

@@ -271,29 +271,29 @@ PBXPhoneCtrlConfig CPBXServerPhoneController::BuildConfig(std::int64_t startTime
     return config;
 }
 
+bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
+{
+    if (!UpdateData(TRUE) || !m_access) return false;
+    TakeRows();
+    PBXPhoneCtrlConfig config = BuildConfig(startTime);
+    if (m_access->SetPhoneControllerConfiguration(&config) != 0) {
+        CMsgBox(GetSafeHwnd()).ShowError(IDS_PHONECTRL_CAPTION, failureId);
+        return false;
+    }
+    if (startTime == NoStartMarker()) m_loaded = config;
+    return true;
+}
+
 void CPBXServerPhoneController::OnStart()
 {
-    if (!UpdateData(TRUE) || !m_access) return;
-    TakeRows();
-    PBXPhoneCtrlConfig config = BuildConfig(s_now() + kStartDelaySeconds);
-    if (m_access->SetPhoneControllerConfiguration(&config) != 0) {
-        CMsgBox(GetSafeHwnd()).ShowError(IDS_PHONECTRL_CAPTION, IDS_PHONECTRL_START_FAILED);
-        return;
-    }
+    if (!StoreRun(s_now() + kStartDelaySeconds, IDS_PHONECTRL_START_FAILED)) return;
     m_bRunning = TRUE;
     UpdateStates();
 }
 
 void CPBXServerPhoneController::OnStop()
 {
-    if (!UpdateData(TRUE) || !m_access) return;
-    TakeRows();
-    PBXPhoneCtrlConfig config = BuildConfig(NoStartMarker());
-    if (m_access->SetPhoneControllerConfiguration(&config) != 0) {
-        CMsgBox(GetSafeHwnd()).ShowError(IDS_PHONECTRL_CAPTION, IDS_PHONECTRL_STOP_FAILED);
-        return;
-    }
-    m_loaded = config;
+    if (!StoreRun(NoStartMarker(), IDS_PHONECTRL_STOP_FAILED)) return;
     m_bRunning = FALSE;
     UpdateStates();
 }

@@ -54,6 +54,9 @@ private:
     // The configuration of the page with the given start time.
     PBXPhoneCtrlConfig BuildConfig(std::int64_t startTime) const;
     bool DiffersFromLoaded() const;
+    // Stores the page's configuration with that start (the marker: stopped); false after a refusal,
+    // which is shown with the failure text.
+    bool StoreRun(std::int64_t startTime, UINT failureId);
 
     CSortListCtrl m_ctlList;
     int m_nControllerId = 0;

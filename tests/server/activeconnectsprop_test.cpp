@@ -36,11 +36,7 @@ TEST_F(ActiveConnectsPageTest, CyclesOutsideTheRangeKeepThePage)
     const Try tries[] = {{"4", true, 0}, {"101", true, 0}, {"", true, 0}, {"5", false, 5}, {"100", false, 100}};
     int cycleWhenOff = -1;
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            boxes << box->text();
-            qmfc::MessageBoxButton(box, IDOK)->click();
-            return;
-        }
+        if (NoteBox(window, &boxes)) return;
         qmfc::ProcessPending();
         auto* on = window->findChild<QCheckBox*>(QStringLiteral("IDC_REFRESH_ON"));
         auto* spin = window->findChild<QSpinBox*>(QStringLiteral("IDC_REFRESH_CYCLE"));

@@ -34,12 +34,7 @@ protected:
         CPropertySheet sheet(L"Server");
         sheet.AddPage(page);
         qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                boxes << box->text();
-                QAbstractButton* answer = qmfc::MessageBoxButton(box, answerYes ? IDYES : IDNO);
-                (answer ? answer : qmfc::MessageBoxButton(box, IDOK))->click();
-                return;
-            }
+            if (NoteBox(window, &boxes, answerYes ? IDYES : IDNO)) return;
             qmfc::ProcessPending();
             drive(window);
             qobject_cast<QDialog*>(window)->reject();

@@ -225,6 +225,44 @@ TEST_F(FilesDialogTest, StoreWideViewListsFiltersAndUploads)
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"FileSize\" FROM \"stored_files\" WHERE \"Name\" = 'music.wav'")).toInt(), 5000);
 }
 
+// The upload runs as long work on a connection of its own: a file that cannot be read is refused
+// and named afterwards, the others are written and listed.
+TEST_F(FilesDialogTest, AnUploadRunNamesTheFilesItCouldNotWrite)
+{
+    const QString kept = LocalFile(QStringLiteral("run/kept.wav"), QByteArray(2000, 'k'));
+    const QString gone = LocalFile(QStringLiteral("run/gone.wav"), QByteArray(2000, 'g'));
+    CFilesSelectionDlg dialog;
+    dialog.SetAccess(&access);
+    QStringList boxes, listed;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (NoteBox(window, &boxes)) return;
+        if (kind == qmfc::ModalKind::FileDialog) {
+            qobject_cast<QFileDialog*>(window)->setDirectory(QFileInfo(kept).absolutePath());
+            TypeInFileDialog(window, QStringLiteral("\"kept.wav\" \"gone.wav\""));
+            return;
+        }
+        if (Control<QWidget>(window, IDC_UPLOAD_BROWSE)) {
+            Click(window, IDC_UPLOAD_BROWSE);
+            SetCategory(window, 5);
+            QFile::remove(gone);
+            Click(window, IDOK);
+            return;
+        }
+        if (kind != qmfc::ModalKind::Dialog) return;
+        SelectScope(window, 64);
+        Click(window, IDC_FILES_UPLOAD);
+        listed = Column(window, 0);
+        Click(window, IDOK);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(listed, QStringList({"kept.wav"}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("gone.wav"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("kept.wav")));
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\" WHERE \"Name\" = 'kept.wav'")).toInt(), 1);
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\" WHERE \"Name\" = 'gone.wav'")).toInt(), 0);
+}
+
 TEST_F(FilesDialogTest, UsersViewSortsBySizeWithoutTheUserColumn)
 {
     const int anna = AddUser(QStringLiteral("Anna"));

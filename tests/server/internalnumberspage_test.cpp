@@ -69,11 +69,7 @@ TEST_F(InternalNumbersPageTest, RangeAndLimitAreCheckedBeforeTheRecordTakesThem)
     bool limitOnAtLoad = true;
     QString limitAtLoad = QStringLiteral("?");
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            boxes << box->text();
-            qmfc::MessageBoxButton(box, IDOK)->click();
-            return;
-        }
+        if (NoteBox(window, &boxes)) return;
         qmfc::ProcessPending();
         auto* start = window->findChild<QLineEdit*>(QStringLiteral("IDC_NUMBERS_START"));
         auto* end = window->findChild<QLineEdit*>(QStringLiteral("IDC_NUMBERS_END"));

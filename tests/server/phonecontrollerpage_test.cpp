@@ -42,11 +42,7 @@ protected:
         CPropertySheet sheet(L"Server");
         sheet.AddPage(page);
         qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                boxes << box->text();
-                qmfc::MessageBoxButton(box, IDOK)->click();
-                return;
-            }
+            if (NoteBox(window, &boxes)) return;
             if (window->findChild<QWidget*>(QStringLiteral("IDC_RANGE_BEGIN"))) {
                 if (rangeDialog) rangeDialog(window);
                 return;

@@ -60,12 +60,7 @@ TEST_F(ReportingClientsDialogTest, OnlyForeignActiveClientsAreDeactivatedFromADa
     CViewRegisteredSystemsDlg dialog;
     dialog.m_pAccess = &access;
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            boxes << box->text();
-            QAbstractButton* yes = qmfc::MessageBoxButton(box, IDYES);
-            (yes ? yes : qmfc::MessageBoxButton(box, IDOK))->click();
-            return;
-        }
+        if (NoteBox(window, &boxes, IDYES)) return;
         if (auto* date = qobject_cast<QmfcDateTime*>(qmfc::FindControl(window, IDC_DEACTIVATE_DATE))) {
             EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" 'Alpha'")));
             qobject_cast<QRadioButton*>(qmfc::FindControl(window, IDC_DEACTIVATE_FROM_DATE))->click();

@@ -1,6 +1,7 @@
 #include "serverdialogfixture.h"
 
 #include "platform/mfc/ui/listviewwidget.h"
+#include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSqlQuery>
 
 namespace {
@@ -124,4 +126,14 @@ void ServerDialogTest::SelectListRow(QmfcListView* list, int row)
     list->selectionModel()->clearSelection();
     list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     qmfc::ProcessPending();
+}
+
+bool ServerDialogTest::NoteBox(QWidget* window, QStringList* boxes, int answer)
+{
+    auto* box = qobject_cast<QMessageBox*>(window);
+    if (!box) return false;
+    *boxes << box->text();
+    QAbstractButton* button = qmfc::MessageBoxButton(box, answer);
+    (button ? button : qmfc::MessageBoxButton(box, IDOK))->click();
+    return true;
 }

@@ -5,6 +5,8 @@
 
 #include "store/accesscds.h"
 
+#include "platform/mfc/ui/uidefs.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ protected:
     // An access object of the account without right 26.
     std::unique_ptr<CAccessCDS> ConnectWithoutFileStoreRight();
     static QString Screenshot(QWidget* window, const QString& name);
+    // A message box: its text noted and answered with the button (OK when it has not that one).
+    static bool NoteBox(QWidget* window, QStringList* boxes, int answer = IDOK);
     // Selects only that row of a list, as a click would.
     static void SelectListRow(QmfcListView* list, int row);
 

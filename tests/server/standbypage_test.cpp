@@ -102,11 +102,7 @@ TEST_F(StandbyPageTest, WaitingSwitchesOnceTheActiveServerHasNoCalls)
     CPBXServerSwitchOver dialog;
     dialog.m_pAccess = &access;
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            boxes << box->text();
-            qmfc::MessageBoxButton(box, IDOK)->click();
-            return;
-        }
+        if (NoteBox(window, &boxes)) return;
         CWnd* self = CWnd::FromHandle(window);
         const auto poll = [&] {
             self->SendMessage(WM_TIMER, IDT_SWITCH_POLL, 0);
@@ -165,11 +161,7 @@ TEST_F(StandbyPageTest, APartnerThatCannotBeAskedEndsTheWaitWithAWord)
         CPBXServerSwitchOver dialog;
         dialog.m_pAccess = &access;
         qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                boxes << box->text();
-                qmfc::MessageBoxButton(box, IDOK)->click();
-                return;
-            }
+            if (NoteBox(window, &boxes)) return;
             if (!qmfc::FindControl(window, IDC_SWITCH_ACTION)) {
                 ADD_FAILURE() << "an unexpected window: " << window->metaObject()->className() << " "
                               << window->windowTitle().toStdString();
