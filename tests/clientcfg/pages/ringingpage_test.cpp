@@ -222,7 +222,9 @@ TEST_P(RingingPageTest, AFailedStartShowsItsTextAndLeavesNoEntry)
     CNullSoundDevice::SetStartRecordingResult(ERROR_DEV_NOT_EXIST);
     auto user = LoadedWithSound(anna);
     auto* page = ShownPage(user.get());
-    const QStringList tempBefore = QDir::temp().entryList(QDir::Files);
+    // Only the recordings' own names: tests running beside this one make files there too.
+    const QStringList recordings{QStringLiteral("quadrel-rec-*")};
+    const QStringList tempBefore = QDir::temp().entryList(recordings, QDir::Files);
     QStringList after;
     steps.push_back([&](QWidget* w, qmfc::ModalKind) {
         ClickIn(w, IDC_SOUND_RECORD);
@@ -240,7 +242,7 @@ TEST_P(RingingPageTest, AFailedStartShowsItsTextAndLeavesNoEntry)
     GetSystemErrorText(&text, ERROR_DEV_NOT_EXIST);
     EXPECT_EQ(boxes[0], text.q());
     EXPECT_FALSE(after.contains(QStringLiteral("Mine.wav")));
-    EXPECT_EQ(QDir::temp().entryList(QDir::Files), tempBefore) << "no temporary file left";
+    EXPECT_EQ(QDir::temp().entryList(recordings, QDir::Files), tempBefore) << "no temporary file left";
     EXPECT_TRUE(OwnSounds(anna).empty());
 }
 
