@@ -59,7 +59,13 @@ protected:
             demo << QStringLiteral("--admin-url") << admin;
         }
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+        // The demo converts a sound through a temporary file: in a folder of its own, so that
+        // tests running beside this one see none.
+        ASSERT_TRUE(toolTemp.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), toolTemp.path());
         QProcess tool;
+        tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(QUADREL_STORE_TOOL), demo);
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
@@ -142,6 +148,7 @@ protected:
     QString Value(const QString& sql) { return fixture->Scalar(sql).toString(); }
 
     HSCOPEITEM server = 0;
+    QTemporaryDir toolTemp;
 };
 
 TEST_P(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
