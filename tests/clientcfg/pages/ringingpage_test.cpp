@@ -302,4 +302,32 @@ TEST_P(RingingPageTest, ADamagedSoundFileIsRefusedWithAClearMessage)
     EXPECT_TRUE(OwnSounds(anna).empty());
     EXPECT_TRUE(QFile::exists(damaged.fileName())) << "the chosen file is left as it was";
 }
+
+// An access object whose administrator may not change users.
+class ViewOnlyAccess : public PagesAccess {
+public:
+    BOOL HasRight(int n) override { return n == 1 ? FALSE : PagesAccess::HasRight(n); }
+};
+
+TEST_P(RingingPageTest, FilesAreWrittenOnlyWithTheRightToChangeUsers)
+{
+    ViewOnlyAccess viewOnly;
+    CString login;
+    ASSERT_EQ(viewOnly.Connect(CString(L"pbx-userpages"), login), 0);
+    auto user = LoadedWithSound(anna);
+    CEditRingingSound editor;
+    editor.m_pUser = user.get();
+    editor.m_pAccess = &viewOnly;
+    bool recordOffered = true, importOffered = true, playOffered = false;
+    steps.push_back([&](QWidget* w, qmfc::ModalKind) {
+        recordOffered = Control(w, IDC_SOUND_RECORD)->isEnabled();
+        importOffered = Control(w, IDC_SOUND_IMPORT)->isEnabled();
+        playOffered = Control(w, IDC_SOUND_PLAY)->isEnabled();
+        Cancel(w);
+    });
+    editor.DoModal();
+    EXPECT_FALSE(recordOffered);
+    EXPECT_FALSE(importOffered);
+    EXPECT_TRUE(playOffered) << "listening needs no right";
+}
 } // namespace
