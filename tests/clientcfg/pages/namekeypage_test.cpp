@@ -5,10 +5,15 @@
 #include "clientcfg/pages/clientpageids.h"
 #include "clientcfg/pages/namekeyproperties.h"
 
+#include "../../users/fakedirpicker/fakedirpicker.h"
+#include "platform/win/registry.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <dlfcn.h>
 
 namespace {
 class NameKeyPageTest : public UserPagesTest {
@@ -137,5 +142,32 @@ TEST_P(NameKeyPageTest, AnImageGoneFromTheStoreIsClearedAndAFailedDeleteIsShown)
     ASSERT_EQ(boxes.size(), 2) << "the question, then the store's text";
     EXPECT_EQ(boxes[1], access.GetLastErrorText().q());
     EXPECT_EQ(images->currentText(), QStringLiteral("anna.bmp")) << "nothing changed";
+}
+
+TEST_P(NameKeyPageTest, ThePickerFillsNumberAndTitleAndTheKeyIsNoLongerTheUsers)
+{
+    const std::wstring key = std::wstring(ClassesRootPath()) + L"\\CLSID\\" + GuidToString(CLSID_DirectoryPicker) + L"\\InprocServer32";
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, key.c_str(), &k), ERROR_SUCCESS);
+    const std::wstring module = QStringLiteral(QUADREL_FAKE_DIRPICKER).toStdWString();
+    RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(module.c_str()),
+                   static_cast<DWORD>((module.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(k);
+    void* fake = dlopen(QUADREL_FAKE_DIRPICKER, RTLD_NOW | RTLD_LOCAL);
+    auto get = fake ? reinterpret_cast<FakeDirectoryPickerProbe* (*)()>(dlsym(fake, "FakeDirectoryPickerProbeGet")) : nullptr;
+    ASSERT_TRUE(get);
+    *get() = FakeDirectoryPickerProbe{};
+
+    auto user = WithKeys({QStringLiteral("10")});
+    auto* page = Shown(user.get());
+    Click(page, IDC_NAMEKEY_PICKER);
+    CString number, title;
+    page->GetDlgItemText(IDC_NAMEKEY_NUMBER, number);
+    page->GetDlgItemText(IDC_NAMEKEY_TITLE, title);
+    EXPECT_EQ(number, CString(L"100")) << get()->calls.join(u' ').toStdString();
+    EXPECT_EQ(title, CString(L"Reception"));
+    ASSERT_TRUE(page->OnKillActive());
+    EXPECT_EQ(page->Keys()[0]->DialNumber, CString(L"100"));
+    EXPECT_EQ(page->Keys()[0]->UserID, 0);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -273,5 +274,60 @@ TEST_P(RingingPageTest, AFailedUploadKeepsTheRecordingAndShowsTheStoresText)
     const QString kept = boxes[0].mid(at).section(u' ', 0, 0).chopped(1);
     EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
     QFile::remove(kept);
+}
+
+TEST_P(RingingPageTest, ADamagedSoundFileIsRefusedWithAClearMessage)
+{
+    QFile damaged(dir.filePath(QStringLiteral("broken.wav")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("RIFF\x10\0\0\0WAVEjunk", 16);
+    damaged.close();
+    auto user = LoadedWithSound(anna);
+    auto* page = ShownPage(user.get());
+    steps.push_back([](QWidget* w, qmfc::ModalKind) {
+        ClickIn(w, IDC_SOUND_IMPORT);
+        Cancel(w);
+    });
+    steps.push_back([&](QWidget* w, qmfc::ModalKind) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        ASSERT_TRUE(files);
+        files->setDirectory(dir.path());
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("broken.wav"));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    Click(page, IDC_RINGING_ADD);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(Text(IDS_IMPORT_FAILED)));
+    EXPECT_TRUE(boxes[0].contains(Text(IDS_NOT_A_SOUND_FILE)));
+    EXPECT_TRUE(OwnSounds(anna).empty());
+    EXPECT_TRUE(QFile::exists(damaged.fileName())) << "the chosen file is left as it was";
+}
+
+// An access object whose administrator may not change users.
+class ViewOnlyAccess : public PagesAccess {
+public:
+    BOOL HasRight(int n) override { return n == 1 ? FALSE : PagesAccess::HasRight(n); }
+};
+
+TEST_P(RingingPageTest, FilesAreWrittenOnlyWithTheRightToChangeUsers)
+{
+    ViewOnlyAccess viewOnly;
+    CString login;
+    ASSERT_EQ(viewOnly.Connect(CString(L"pbx-userpages"), login), 0);
+    auto user = LoadedWithSound(anna);
+    CEditRingingSound editor;
+    editor.m_pUser = user.get();
+    editor.m_pAccess = &viewOnly;
+    bool recordOffered = true, importOffered = true, playOffered = false;
+    steps.push_back([&](QWidget* w, qmfc::ModalKind) {
+        recordOffered = Control(w, IDC_SOUND_RECORD)->isEnabled();
+        importOffered = Control(w, IDC_SOUND_IMPORT)->isEnabled();
+        playOffered = Control(w, IDC_SOUND_PLAY)->isEnabled();
+        Cancel(w);
+    });
+    editor.DoModal();
+    EXPECT_FALSE(recordOffered);
+    EXPECT_FALSE(importOffered);
+    EXPECT_TRUE(playOffered) << "listening needs no right";
 }
 } // namespace

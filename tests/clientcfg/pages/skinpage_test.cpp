@@ -100,6 +100,20 @@ TEST_P(SkinPageTest, APreviewComesFromTheCabinetAndThenFromTheCache)
     EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
 }
 
+TEST_P(SkinPageTest, ClosingThePageWhileAPreviewIsMadeDropsItsAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
+    auto user = Loaded(anna);
+    user->ClientConfig.ClientItem23 = 1;
+    user->ClientConfig.ClientItem28.Set(L"Blue.cab");
+    Shown(user.get());
+    // The worker has the request; the page goes at once and its answer finds no receiver.
+    sheet.reset();
+    pages.clear();
+    qmfc::ProcessPending();
+    SUCCEED();
+}
+
 TEST_P(SkinPageTest, ANameFromTheStoreNeverLeavesTheCache)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("../x.cab"), 0, MakeCabinet(QStringLiteral("x.cab"), Qt::red)));
