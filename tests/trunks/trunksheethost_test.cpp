@@ -456,6 +456,28 @@ TEST_P(TrunkSheetHostTest, PublishedGroupsStayOverSeveralApplies)
     Close(sheet);
 }
 
+TEST_P(TrunkSheetHostTest, ALinkKeepsItsServerWhenTheNewOneIsNoAddress)
+{
+    Drive({});
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("Hamburg"));
+    ASSERT_TRUE(sheet);
+    ShowTab(sheet, QStringLiteral("Link"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    const QString stored = QStringLiteral("SELECT \"RemoteServer\" FROM \"ports\" WHERE \"Name\" = 'Hamburg'");
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_LINK_REMOTE", QStringLiteral("bad host!:99999")));
+    apply->click();
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("bad host!:99999")));
+    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("pbx-far"));
+    boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_LINK_REMOTE", QStringLiteral("pbx-hh.example.net")));
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("pbx-hh.example.net"));
+    Close(sheet);
+}
+
 TEST_P(TrunkSheetHostTest, ARefreshUnderAnOpenSheetKeepsItsTrunk)
 {
     Drive({});
