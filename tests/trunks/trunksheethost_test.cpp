@@ -4,6 +4,7 @@
 // group edited from the sheet, a list refresh under an open sheet, the change right, and an
 // unreadable trunk or a failed save.
 #include "servernodehostfixture.h"
+#include "trunkgrouprow.h"
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
@@ -49,9 +50,7 @@ protected:
     int Id(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
     int Group(const QString& name, int kind, const QString& called = QStringLiteral("None"))
     {
-        return Id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\", \"ProviderSettingsName\", "
-                                 "\"InBoundCalledNumberConversion\") VALUES (?, ?, 'Generic', ?) RETURNING \"PortBundleID\""),
-                  {name, kind, called});
+        return AddTrunkGroupRow(fixture.get(), name, kind, called);
     }
     int Trunk(int group, const QString& name)
     {
