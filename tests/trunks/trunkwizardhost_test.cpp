@@ -10,6 +10,7 @@
 #include "consolesheetsteps.h"
 #include "trunkgrouprow.h"
 #include "trunks/trunkids.h"
+#include "trunks/trunkimages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -246,7 +247,8 @@ TEST_P(TrunkWizardHostTest, NewTrunkOfAnIsdnGroupSkipsTheGroupPageAndAFailedStor
     });
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"ports\" WHERE \"PortBundleID\" = ? AND \"CodecT38\" = 1"), {isdn}), 1)
         << "an ISDN trunk takes T.38 as proposed";
-    EXPECT_EQ(host->ResultRowCount(), 1);
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    EXPECT_EQ(host->ResultImage(0), kTrunkImage(0, 1)) << "an ISDN trunk, enabled and not logged in";
 
     // The group goes behind the console's back while the wizard is open.
     RunWizard(group, QStringLiteral("New Trunk..."), [this, isdn](QWidget* w) {
