@@ -32,7 +32,24 @@ BOOL CAddNumberReplacementDlg::OnInitDialog()
     for (int id : {IDC_REPLACE_NUMBER, IDC_REPLACE_REPLACEMENT})
         if (CWnd* edit = GetDlgItem(id))
             edit->SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(kReplacementChars));
+    UpdateOk();
     return TRUE;
+}
+
+void CAddNumberReplacementDlg::UpdateOk()
+{
+    // A pair without a number to replace would only add an empty row.
+    CString number;
+    GetDlgItemText(IDC_REPLACE_NUMBER, number);
+    if (CWnd* ok = GetDlgItem(IDOK))
+        ok->EnableWindow(number.q().trimmed().isEmpty() ? FALSE : TRUE);
+}
+
+BOOL CAddNumberReplacementDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_REPLACE_NUMBER && HIWORD(wParam) == EN_CHANGE)
+        UpdateOk();
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 void CAddNumberReplacementDlg::OnOK()

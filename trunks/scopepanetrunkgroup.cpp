@@ -428,8 +428,10 @@ UINT CScopePaneTrunkGroup::NewTrunk(FolderInsertion* out, UINT result)
     item->owner = this;
     item->value = reinterpret_cast<LPARAM>(item.get());
     out->object = static_cast<FolderResultRecord*>(item.get());
-    out->second = GetResultImage(item->value);
+    // The image is looked up among the live items: the new one joins them first.
+    const LPARAM value = item->value;
     m_trunks.push_back(std::move(item));
+    out->second = GetResultImage(value);
     return FolderFlags::CmdInsertItem | FolderFlags::CmdSelectNewItem;
 }
 

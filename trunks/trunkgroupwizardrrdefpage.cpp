@@ -104,8 +104,9 @@ DWORD CTrunkGroupWizardRrDefPage::Buttons()
         GetDlgItemText(IDC_TGW_ROUTE_NUMBERS, numbers);
     else if (choice == kRouteOnlyList)
         GetDlgItemText(IDC_TGW_ROUTE_ONLY_NUMBERS, numbers);
-    numbers.Trim();
-    const bool missing = (choice == kRouteList || choice == kRouteOnlyList) && numbers.IsEmpty();
+    // Separators alone give no record: "only these numbers" would then block every number.
+    const bool missing =
+        (choice == kRouteList || choice == kRouteOnlyList) && QString(numbers.q()).remove(QLatin1Char(';')).trimmed().isEmpty();
     return missing ? PSWIZB_BACK : PSWIZB_BACK | PSWIZB_NEXT;
 }
 

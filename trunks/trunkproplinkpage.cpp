@@ -105,6 +105,18 @@ void CTrunkPropLinkPage::DoDataExchange(CDataExchange* pDX)
             pDX->PrepareEditCtrl(IDC_LINK_REMOTE);
         pDX->Fail();
     }
+    // A changed remote server that is no host name or address at all is refused, as the wizard
+    // refuses it; a doubtful or unchecked one is kept as typed.
+    if (m_values.LinkType == kLinkToRemote && m_access && m_record && m_values.RemoteServer != m_record->RemoteServer) {
+        int messageId = static_cast<int>(IDS_ADDRESS_UNCHECKED);
+        if (m_access->CheckLinkAddress(m_values.RemoteServer.GetString(), &messageId, m_record->PortID) == kInvalid) {
+            CString text;
+            text.FormatMessage(LoadText(IDS_ADDRESS_INVALID), m_values.RemoteServer.GetString());
+            CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_ADDRESS_TEST, text);
+            pDX->PrepareEditCtrl(IDC_LINK_REMOTE);
+            pDX->Fail();
+        }
+    }
 }
 
 CTrunkPropLinkPage::AddressAnswer CTrunkPropLinkPage::AnswerOf(int result, int messageId)

@@ -20,6 +20,9 @@ BOOL CTrunkWizardCodecsPage::OnInitDialog()
     const BOOL result = CTrunkWizardPage::OnInitDialog();
     if (m_list.Attach(GetDlgItemWidget(IDC_TW_CODECS))) {
         m_list.SetBuddyCheckBox(IDC_TW_CODEC_BUDDY);
+        // The buddy hides itself outside the visual test mode once it knows its list.
+        if (m_buddy.Attach(GetDlgItemWidget(IDC_TW_CODEC_BUDDY)))
+            m_buddy.SetBuddyList(&m_list);
         FillCodecList(&m_list, m_g711, m_g729, m_t38);
     }
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 // CTrunkWizardCodecsPage: the codecs of a new trunk. T.38 is proposed for ISDN trunks only, and
 // the proposal follows the trunk group until the administrator changes a check.
+#include "console/controls/quadrelbuddycheckbox.h"
 #include "console/controls/quadrelchecklistbox.h"
 #include "trunks/trunkwizardpage.h"
 
@@ -21,4 +22,5 @@ protected:
 
 private:
     CQuadrelCheckListBox m_list;
+    CQuadrelBuddyCheckBox m_buddy;
 };

@@ -75,6 +75,38 @@ TEST(TrunkGroupWizardPages, RoutingRecordsOfEveryChoice)
     }
 }
 
+TEST_F(WizardTest, RoutingListsWithoutANumberKeepNextOff)
+{
+    CTrunkGroupWizard wizard;
+    wizard.SetKind(4);
+    ASSERT_NO_FATAL_FAILURE(Show({&wizard.m_routing}));
+    struct Case {
+        int choice;
+        int edit;
+        const char* text;
+        DWORD buttons;
+    };
+    const Case cases[] = {
+        {kRouteList, IDC_TGW_ROUTE_NUMBERS, "", PSWIZB_BACK},
+        {kRouteList, IDC_TGW_ROUTE_NUMBERS, " ; ;", PSWIZB_BACK},
+        {kRouteList, IDC_TGW_ROUTE_NUMBERS, " ;110", PSWIZB_BACK | PSWIZB_NEXT},
+        {kRouteOnlyList, IDC_TGW_ROUTE_ONLY_NUMBERS, ";", PSWIZB_BACK},
+        {kRouteOnlyList, IDC_TGW_ROUTE_ONLY_NUMBERS, "112", PSWIZB_BACK | PSWIZB_NEXT},
+        {kRouteAll, IDC_TGW_ROUTE_NUMBERS, "", PSWIZB_BACK | PSWIZB_NEXT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.choice << " \"" << c.text << "\"");
+        auto* radio = qobject_cast<QAbstractButton*>(wizard.m_routing.GetDlgItemWidget(IDC_TGW_ROUTE_CHOICES[c.choice]));
+        ASSERT_TRUE(radio);
+        radio->click();
+        Type(&wizard.m_routing, IDC_TGW_ROUTE_NUMBERS, QString());
+        Type(&wizard.m_routing, IDC_TGW_ROUTE_ONLY_NUMBERS, QString());
+        Type(&wizard.m_routing, c.edit, QString::fromLatin1(c.text));
+        QApplication::processEvents();
+        EXPECT_EQ(sheet->GetWizardButtons(), c.buttons);
+    }
+}
+
 TEST_F(StoreWizardTest, TrunkGroupPerRoute)
 {
     TrunkGroupRecord proposal;

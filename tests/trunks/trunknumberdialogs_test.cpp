@@ -11,6 +11,7 @@
 #include "trunks/configurenumberreplacementsdlg.h"
 #include "trunks/trunkids.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -195,6 +196,26 @@ protected:
         };
     }
 };
+
+TEST_F(ReplacementsDialogTest, OkWaitsForANumberToReplace)
+{
+    std::map<QString, bool> enabled;
+    auto note = [&enabled](const char* name, const char* number) {
+        return [&enabled, name, number](QWidget* w) {
+            Type(w, "IDC_REPLACE_REPLACEMENT", QStringLiteral("0"));
+            Type(w, "IDC_REPLACE_NUMBER", QString::fromLatin1(number));
+            QApplication::processEvents();
+            enabled[QString::fromLatin1(name)] = w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        };
+    };
+    for (const auto& [name, number] : {std::pair{"empty", ""}, {"blank", "  "}, {"number", "0049"}}) {
+        CAddNumberReplacementDlg dialog;
+        EXPECT_EQ(Run(dialog, {note(name, number)}), IDCANCEL);
+    }
+    const std::map<QString, bool> expected{{"empty", false}, {"blank", false}, {"number", true}};
+    EXPECT_EQ(enabled, expected);
+}
 
 TEST_F(ReplacementsDialogTest, TheReversePairLandsInTheOppositeListWithIdsBelowTheLoadedOnes)
 {

@@ -4,6 +4,7 @@
 // group edited from the sheet, a list refresh under an open sheet, the change right, and an
 // unreadable trunk or a failed save.
 #include "servernodehostfixture.h"
+#include "trunkgrouprow.h"
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
@@ -49,9 +50,7 @@ protected:
     int Id(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
     int Group(const QString& name, int kind, const QString& called = QStringLiteral("None"))
     {
-        return Id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\", \"ProviderSettingsName\", "
-                                 "\"InBoundCalledNumberConversion\") VALUES (?, ?, 'Generic', ?) RETURNING \"PortBundleID\""),
-                  {name, kind, called});
+        return AddTrunkGroupRow(fixture.get(), name, kind, called);
     }
     int Trunk(int group, const QString& name)
     {
@@ -453,6 +452,28 @@ TEST_P(TrunkSheetHostTest, PublishedGroupsStayOverSeveralApplies)
         EXPECT_EQ(Count(QStringLiteral("published_items"), QStringLiteral("\"PortID\" = %1").arg(hamburg)), 2) << text.toStdString();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    Close(sheet);
+}
+
+TEST_P(TrunkSheetHostTest, ALinkKeepsItsServerWhenTheNewOneIsNoAddress)
+{
+    Drive({});
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("Hamburg"));
+    ASSERT_TRUE(sheet);
+    ShowTab(sheet, QStringLiteral("Link"));
+    auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+    const QString stored = QStringLiteral("SELECT \"RemoteServer\" FROM \"ports\" WHERE \"Name\" = 'Hamburg'");
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_LINK_REMOTE", QStringLiteral("bad host!:99999")));
+    apply->click();
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("bad host!:99999")));
+    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("pbx-far"));
+    boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_LINK_REMOTE", QStringLiteral("pbx-hh.example.net")));
+    apply->click();
+    RunEvents(100);
+    EXPECT_EQ(fixture->Scalar(stored).toString(), QStringLiteral("pbx-hh.example.net"));
     Close(sheet);
 }
 

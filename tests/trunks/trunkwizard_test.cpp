@@ -331,6 +331,9 @@ TEST_F(WizardTest, CodecsProposeT38ForIsdnUntilChangedByHand)
     wizard.SetRow(2);
     ASSERT_NO_FATAL_FAILURE(Show({&wizard.m_codecs}));
     EXPECT_EQ(Checks(&wizard.m_codecs, IDC_TW_CODECS), (std::vector<bool>{true, true, true})) << "ISDN: T.38 on";
+    QWidget* buddy = wizard.m_codecs.GetDlgItemWidget(IDC_TW_CODEC_BUDDY);
+    ASSERT_TRUE(buddy);
+    EXPECT_TRUE(buddy->isHidden()) << "the buddy shows only in the visual test mode";
     EXPECT_TRUE(wizard.m_codecs.OnKillActive());
     wizard.SetRow(4);
     wizard.m_codecs.OnSetActive();

@@ -8,7 +8,9 @@
 #include "platform/mfc/ui/uidefs.h"
 #include "platform/mfc/ui/wnd.h"
 #include "consolesheetsteps.h"
+#include "trunkgrouprow.h"
 #include "trunks/trunkids.h"
+#include "trunks/trunkimages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -168,20 +170,11 @@ TEST_P(TrunkWizardHostTest, NewCustomSipProviderAndEnumGroupsAppearWithTheirRout
     EXPECT_EQ(rows, 3) << "two routed numbers and every number";
 }
 
-namespace {
-int Group(StoreFixture* fixture, const QString& name, int kind, const QString& conversion)
-{
-    return fixture->Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\", \"ProviderSettingsName\", "
-                                          "\"InBoundCalledNumberConversion\") VALUES (?, ?, 'Generic', ?) RETURNING \"PortBundleID\""),
-                           {name, kind, conversion})
-        .toInt();
-}
-} // namespace
 
 TEST_P(TrunkWizardHostTest, NewSipProviderTrunkFromAllTrunksIsStoredSelectedAndShownInItsSheet)
 {
-    Group(fixture.get(), QStringLiteral("ISDN"), 2, QStringLiteral("Extension"));
-    const int provider = Group(fixture.get(), QStringLiteral("Provider"), 4, QStringLiteral("Extension"));
+    AddTrunkGroupRow(fixture.get(), QStringLiteral("ISDN"), 2, QStringLiteral("Extension"));
+    const int provider = AddTrunkGroupRow(fixture.get(), QStringLiteral("Provider"), 4, QStringLiteral("Extension"));
     ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
     const HSCOPEITEM trunks = Open(server, QStringLiteral("Trunks"));
     ASSERT_TRUE(trunks);
@@ -233,7 +226,7 @@ TEST_P(TrunkWizardHostTest, NewSipProviderTrunkFromAllTrunksIsStoredSelectedAndS
 
 TEST_P(TrunkWizardHostTest, NewTrunkOfAnIsdnGroupSkipsTheGroupPageAndAFailedStoreCallStoresNothing)
 {
-    const int isdn = Group(fixture.get(), QStringLiteral("ISDN"), 2, QStringLiteral("Extension"));
+    const int isdn = AddTrunkGroupRow(fixture.get(), QStringLiteral("ISDN"), 2, QStringLiteral("Extension"));
     ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
     const HSCOPEITEM groups = Open(server, QStringLiteral("Trunk Groups"));
     ASSERT_TRUE(groups);
@@ -254,7 +247,8 @@ TEST_P(TrunkWizardHostTest, NewTrunkOfAnIsdnGroupSkipsTheGroupPageAndAFailedStor
     });
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"ports\" WHERE \"PortBundleID\" = ? AND \"CodecT38\" = 1"), {isdn}), 1)
         << "an ISDN trunk takes T.38 as proposed";
-    EXPECT_EQ(host->ResultRowCount(), 1);
+    ASSERT_EQ(host->ResultRowCount(), 1);
+    EXPECT_EQ(host->ResultImage(0), kTrunkImage(0, 1)) << "an ISDN trunk, enabled and not logged in";
 
     // The group goes behind the console's back while the wizard is open.
     RunWizard(group, QStringLiteral("New Trunk..."), [this, isdn](QWidget* w) {
