@@ -47,6 +47,13 @@ void CMZEnum::ReadAll(const std::function<void(const QSqlQuery& row)>& each, con
     CMZSqlMapper::SelectRows(SessionOf(d), *d->def, QString(), {}, order, each);
 }
 
+void CMZEnum::ReadColumns(const std::vector<int>& fields, const std::function<void(const QSqlQuery& row)>& each,
+                          const CMOrderByList& order)
+{
+    auto* d = RequireAs<CMZEnumData>();
+    CMZSqlMapper::SelectRows(SessionOf(d), *d->def, QString(), {}, order, each, fields);
+}
+
 void CMZEnum::ExecuteIDFilter(int id, const CMOrderByList& order)
 {
     ExecuteFieldFilter(RequireAs<CMZEnumData>()->def->primaryKey.front(), id, order);

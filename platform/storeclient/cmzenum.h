@@ -37,6 +37,9 @@ public:
     // Every row straight from the store, the columns in the description's field order, without
     // making entries (a long list read once); the enumerator's collection stays as it was.
     void ReadAll(const std::function<void(const QSqlQuery& row)>& each, const CMOrderByList& order = CMOrderByList());
+    // The same with only the fields a long list shows, row.value(i) being fields[i].
+    void ReadColumns(const std::vector<int>& fields, const std::function<void(const QSqlQuery& row)>& each,
+                     const CMOrderByList& order = CMOrderByList());
 
     int Count() const;
     BOOL MoveFirst();

@@ -404,9 +404,12 @@ std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CM
 
 void CMZSqlMapper::SelectRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QString& whereSql,
                               const QVariantList& binds, const CMOrderByList& order,
-                              const std::function<void(const QSqlQuery& row)>& each)
+                              const std::function<void(const QSqlQuery& row)>& each, const std::vector<int>& fields)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(ColumnList(def), Quote(def.table));
+    QStringList columns;
+    for (int f : fields)
+        columns << Quote(def.fields.at(static_cast<size_t>(f)).name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.empty() ? ColumnList(def) : columns.join(QStringLiteral(", ")), Quote(def.table));
     if (!whereSql.isEmpty())
         sql += QStringLiteral(" WHERE ") + whereSql;
     sql += OrderClause(def, order);

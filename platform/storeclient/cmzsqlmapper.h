@@ -15,10 +15,10 @@ public:
                                                       const QString& whereSql, const QVariantList& binds,
                                                       const CMOrderByList& order = CMOrderByList());
     // The same query's rows handed over as they come, without making entries (long lists read
-    // once); the columns stand in the description's field order.
+    // once); the columns stand in the description's field order, or only `fields` in their order.
     static void SelectRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QString& whereSql,
                            const QVariantList& binds, const CMOrderByList& order,
-                           const std::function<void(const QSqlQuery& row)>& each);
+                           const std::function<void(const QSqlQuery& row)>& each, const std::vector<int>& fields = {});
     // A text column's value as an entry would give it back.
     static QString ColumnText(const QVariant& value);
     // Fills the child collection of every entry of a primary collection with one query.

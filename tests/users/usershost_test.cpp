@@ -1,23 +1,15 @@
 // The users node through the console host with the real module and a real store: the users in
 // twenty columns, forwarding targets by their owner's name, a refresh that takes a deleted user
 // away and shows a changed one, and names sorted without regard to case.
-#include "servernodehostfixture.h"
-#include "../fixtures/pgrequired.h"
+#include "usershostfixture.h"
 
 #include <QApplication>
 #include <algorithm>
 
 namespace {
 
-class UsersHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+class UsersHostTest : public UsersHostFixture {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
-        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
-    }
-    int Id(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
     int AddUser(const QString& name, const QString& columns = {}, const QVariantList& values = {})
     {
         QString marks;

@@ -1,8 +1,7 @@
 // The users node's wizards through the console host with the real module and a real store: the
 // user-list export and the new-user wizard from the node's menu.
-#include "servernodehostfixture.h"
+#include "usershostfixture.h"
 #include "../directory/pagedriving.h"
-#include "../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/storeclient/cmsession.h"
@@ -39,15 +38,8 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-class UserWizardsHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+class UserWizardsHostTest : public UsersHostFixture {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
-            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
-        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
-    }
-    int Id(const QString& sql, const QVariantList& binds = {}) { return fixture->Scalar(sql, binds).toInt(); }
     int AddUser(const QString& name, int faxType = 0, const QString& comment = {})
     {
         return Id(QStringLiteral(R"(INSERT INTO "users" ("Name", "FaxType", "Comment") VALUES (?, ?, ?) RETURNING "UserID")"),

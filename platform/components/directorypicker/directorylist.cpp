@@ -25,28 +25,32 @@ std::vector<CDirectoryList::Entry> CDirectoryList::Read(CMLibManager& manager, i
 {
     std::vector<Entry> out;
     QHash<int, QString> users, groups;
+    // Only the columns the list shows: whole user rows are wide and hold what the picker has no use for.
     ReadSource([&] {
-        manager.GetUserEnum().ReadAll([&](const QSqlQuery& row) {
-            users.insert(row.value(ZUsers::CMUserEntry::UserID).toInt(), row.value(ZUsers::CMUserEntry::Name).toString());
+        using U = ZUsers::CMUserEntry;
+        manager.GetUserEnum().ReadColumns({U::UserID, U::Name}, [&](const QSqlQuery& row) {
+            users.insert(row.value(0).toInt(), row.value(1).toString());
         });
     });
     ReadSource([&] {
-        manager.GetGroupEnum().ReadAll([&](const QSqlQuery& row) {
-            groups.insert(row.value(ZUsers::CMGroupEntry::GroupID).toInt(), row.value(ZUsers::CMGroupEntry::Name).toString());
+        using G = ZUsers::CMGroupEntry;
+        manager.GetGroupEnum().ReadColumns({G::GroupID, G::Name}, [&](const QSqlQuery& row) {
+            groups.insert(row.value(0).toInt(), row.value(1).toString());
         });
     });
     ReadSource([&] {
         using N = ZUsers::CMInternalNumberEntry;
-        manager.GetInternalNumberEnum().ReadAll([&](const QSqlQuery& row) {
-            if (row.value(N::IsFaxNumber).toInt() != 0 || (asUser && row.value(N::Hide).toInt() != 0))
+        enum { Number, UserID, GroupID, IsFax, Hide };
+        manager.GetInternalNumberEnum().ReadColumns({N::Number, N::UserID, N::GroupID, N::IsFaxNumber, N::Hide}, [&](const QSqlQuery& row) {
+            if (row.value(IsFax).toInt() != 0 || (asUser && row.value(Hide).toInt() != 0))
                 return;
-            const QString number = row.value(N::Number).toString();
-            if (!row.value(N::UserID).isNull()) {
-                const auto user = users.constFind(row.value(N::UserID).toInt());
+            const QString number = row.value(Number).toString();
+            if (!row.value(UserID).isNull()) {
+                const auto user = users.constFind(row.value(UserID).toInt());
                 if (user != users.constEnd())
                     out.push_back({*user, number, User});
-            } else if (!row.value(N::GroupID).isNull()) {
-                const auto group = groups.constFind(row.value(N::GroupID).toInt());
+            } else if (!row.value(GroupID).isNull()) {
+                const auto group = groups.constFind(row.value(GroupID).toInt());
                 if (group != groups.constEnd())
                     out.push_back({*group, number, Group});
             }
@@ -54,10 +58,11 @@ std::vector<CDirectoryList::Entry> CDirectoryList::Read(CMLibManager& manager, i
     });
     ReadSource([&] {
         using P = ZAdmin::CMEditablePhonebookEntry;
-        manager.GetEditablePhonebookEnum().ReadAll([&](const QSqlQuery& row) {
-            if (asUser && row.value(P::Hide).toInt() != 0)
+        enum { Name, Number, Hide };
+        manager.GetEditablePhonebookEnum().ReadColumns({P::Name, P::Number, P::Hide}, [&](const QSqlQuery& row) {
+            if (asUser && row.value(Hide).toInt() != 0)
                 return;
-            out.push_back({row.value(P::Name).toString(), row.value(P::Number).toString(), Phonebook});
+            out.push_back({row.value(Name).toString(), row.value(Number).toString(), Phonebook});
         });
     });
     if (userId > 0)

@@ -6,8 +6,12 @@
 //  - the node refreshed, against the store's users list read alone;
 //  - the node sorted by name and by size, against the bare pane sorted;
 //  - one user deleted through the node (one row less, nothing read again), against the refresh;
-//  - the store's users list beside a plain SELECT of the users table.
+//  - the store's users list beside a plain SELECT of the users table;
+//  - the directory picker's list (every user and group with each number) beside a plain SELECT of
+//    the names and numbers it shows.
 #include "hostbench.h"
+#include "platform/components/directorypicker/directorylist.h"
+#include "platform/storeclient/quadrelstore.h"
 #include "console/coreids.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "store/accesscds.h"
@@ -127,6 +131,26 @@ NodeTimes UsersNode(int& expected, bool deleteOne)
     return times;
 }
 
+// The directory picker's list read through a pooled connection of its own, as the component reads it.
+double DirectoryList(int* entries)
+{
+    ZConfigStore::CMLibManager manager(true);
+    manager.set_WSBaseUrl(kServer.toStdWString().c_str());
+    manager.set_PoolingEnabled(TRUE);
+    manager.set_AuthenticationMode(ZConfigStore::CMLibManager::IntegratedAccount);
+    manager.Session();
+    QElapsedTimer t;
+    t.start();
+    *entries = static_cast<int>(CDirectoryList::Read(manager, 0, false).size());
+    return Ms(t);
+}
+
+double DirectorySelect()
+{
+    return HostBench::PlainSelect(QStringLiteral("SELECT \"UserID\", \"Name\" FROM \"users\""), kUsers) +
+           HostBench::PlainSelect(QStringLiteral("SELECT \"UserID\", \"Number\" FROM \"internal_numbers\""), kUsers);
+}
+
 void RunBackend(StoreFixture::Backend backend)
 {
     const char* name = backend == StoreFixture::SQLite ? "SQLite" : "PostgreSQL";
@@ -151,6 +175,14 @@ void RunBackend(StoreFixture::Backend backend)
         select = std::min(select, PlainSelect());
     }
     Report("store users list (access layer)", list, select, 100);
+    double directory = 1e12, directorySelect = 1e12;
+    int entries = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        directory = std::min(directory, DirectoryList(&entries));
+        directorySelect = std::min(directorySelect, DirectorySelect());
+    }
+    std::printf("  directory list: %d entries\n", entries);
+    Report("directory picker list", directory, directorySelect, 1.5);
     NodeTimes best;
     for (int round = 0; round < kRounds; ++round) {
         const NodeTimes t = UsersNode(rows, round == 0);
