@@ -453,6 +453,9 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
     // Anna's PIN, kept as the store keeps it: a keyed hash.
     Id(QStringLiteral(R"(UPDATE "users" SET "PINHash" = ? WHERE "Name" = 'Anna' RETURNING 1)"),
        {fixture->RawSession()->PinHash(QStringLiteral("4711"))});
+    // Anna's public number.
+    Id(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID")
+        SELECT '+4930555150', "InternalNumberID" FROM "internal_numbers" WHERE "Number" = '100' RETURNING 1)"));
     const HSCOPEITEM users = OpenUsers();
     ASSERT_TRUE(users);
     QStringList boxes;
@@ -483,7 +486,12 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
         Press(window, ID_WIZNEXT);
         Type(window, IDC_NU_NUMBER, QStringLiteral("124"));
         Press(window, ID_WIZNEXT);
-        Press(window, ID_WIZNEXT);  // public number
+        // Anna's public number, then the one the page proposes.
+        for (const char* number : {"+4930555150", "+4930555124"}) {
+            if (auto* combo = qobject_cast<QComboBox*>(PageControl(window, IDC_NU_PUBLIC)))
+                combo->setEditText(QString::fromLatin1(number));
+            Press(window, ID_WIZNEXT);
+        }
         Press(window, IDC_NU_DEV_WINDOWS);
         Press(window, IDC_NU_DEV_SIP);
         Press(window, IDC_NU_DEV_DESK);
@@ -533,6 +541,7 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
                          QStringLiteral("The number 12 stands for the internal numbers 120 to 129. Use it?"),
                          QStringLiteral("The number 123 is free."),
                          QStringLiteral("The number 100 is already in use."),
+                         QStringLiteral("The public number already belongs to another user or group."),
                          QStringLiteral("The SIP user ID ZizoDovaz1 is already used by another user."),
                          QStringLiteral("The SIP user ID may contain printable ASCII characters only, without blanks and without \"@\"."),
                          QStringLiteral("The password and its confirmation differ. Please type the password again."),
