@@ -13,6 +13,15 @@ constexpr int kImageSize = 16;
 constexpr int kImageGrowth = 4;
 constexpr int kFitContents = -1;
 constexpr UINT kColumns[] = {IDS_COLUMN_NAME, IDS_EXPUSER_COLUMN_NUMBER, IDS_COLUMN_COMMENT};
+// The member strip holds a person and a group; a fax user is shown as a person.
+constexpr int kPersonImage = 0;
+constexpr int kGroupImage = 1;
+constexpr int kGroupKind = 0;
+
+int RowImage(int kind)
+{
+    return kind == kGroupKind ? kGroupImage : kPersonImage;
+}
 } // namespace
 
 CExpUserSelectPage::CExpUserSelectPage(CExportUserListWizard* wizard) : CBasePropertyPage(IDD_EXPUSER_SELECT), m_wizard(wizard)
@@ -55,7 +64,8 @@ void CExpUserSelectPage::Fill()
     m_list.DeleteAllItems();
     for (int row = 0; row < e.RowCount(); ++row) {
         const ExportListItem& item = e.Row(row);
-        const int at = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, row, item.Name.GetString(), 0, 0, item.Kind, item.First);
+        const int at = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, row, item.Name.GetString(), 0, 0, RowImage(item.Kind),
+                                         item.First);
         m_list.SetItemText(at, 1, item.Number.GetString());
         m_list.SetItemText(at, 2, item.Description.GetString());
         m_list.SetCheck(at, item.Selected);

@@ -80,8 +80,17 @@ BOOL CNewUserWizardNumberMappingPage::CheckNext()
         NormalizePhoneNumber(&number, number);
     Values().PublicNumber = number;
     CAccessCDS* access = m_wizard->Access();
-    if (!number.IsEmpty() && access && !access->IsPublicNumberConfiguredOnTrunk(number)) {
-        CMsgBox(GetSafeHwnd()).ShowError(IDS_NU_INPUT_ERROR, IDS_NU_NOT_ON_TRUNK);
+    if (number.IsEmpty() || !access)
+        return TRUE;
+    // A public number reaches one owner only: one that already has an owner is refused here,
+    // before the user is created with it.
+    UINT refusal = 0;
+    if (!access->IsPublicNumberConfiguredOnTrunk(number))
+        refusal = IDS_NU_NOT_ON_TRUNK;
+    else if (access->PublicNumberHasOwner(number))
+        refusal = IDS_NU_PUBLIC_OWNED;
+    if (refusal) {
+        CMsgBox(GetSafeHwnd()).ShowError(IDS_NU_INPUT_ERROR, refusal);
         m_combo.SetFocus();
         m_combo.SetEditSel(0, -1);
         return FALSE;

@@ -12,6 +12,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +107,20 @@ QStringList Rows(QWidget* window)
     return rows;
 }
 
+// The picture of each row by its number: 0 for none, else its pixels' key.
+QHash<QString, qint64> RowIcons(QWidget* window)
+{
+    QHash<QString, qint64> icons;
+    if (QAbstractItemModel* model = RowModel(window))
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QVariant picture = model->index(i, 0).data(Qt::DecorationRole);
+            const QImage image = picture.canConvert<QIcon>() ? picture.value<QIcon>().pixmap(16).toImage() : picture.value<QPixmap>().toImage();
+            icons.insert(model->index(i, 1).data().toString().trimmed(),
+                         image.isNull() ? 0 : static_cast<qint64>(qHashBits(image.constBits(), static_cast<size_t>(image.sizeInBytes()))) | 1);
+        }
+    return icons;
+}
+
 // Checks the rows whose number `checked` answers for.
 void CheckRows(QWidget* window, const std::function<bool(const QString& number)>& checked)
 {
@@ -128,6 +146,7 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("users.csv"));
     QStringList first, afterToggle, firstOnly, spaced;
+    QHash<QString, qint64> icons;
     bool nextWithNone = true, nextWithOne = false;
     QString failedResult, failedLine, doneResult, doneLine;
     bool cancelOff = false;
@@ -135,6 +154,7 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
         EXPECT_FALSE(Enabled(window, ID_WIZBACK));
         Press(window, ID_WIZNEXT);  // welcome
         first = Rows(window);
+        icons = RowIcons(window);
         window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/user-export-selection.png"));
         // The space key sets every selected row to the inverse of the first selected one.
         CheckRows(window, [](const QString& n) { return n != QStringLiteral("200"); });
@@ -178,6 +198,10 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
     });
     // Users first, then groups, each new row on top.
     EXPECT_EQ(first, (QStringList{"Anna|300|x", "Fax|200|x", "Anna (2)|101|x", "Anna|100|x"}));
+    // A fax user shows a person as every user does; a group its own picture.
+    EXPECT_NE(icons.value(QStringLiteral("200")), 0);
+    EXPECT_EQ(icons.value(QStringLiteral("200")), icons.value(QStringLiteral("100")));
+    EXPECT_NE(icons.value(QStringLiteral("300")), icons.value(QStringLiteral("100")));
     EXPECT_EQ(spaced, (QStringList{"Anna|300|x,Fax|200|x,Anna (2)|101|x,Anna|100|x", "Anna|300|x,Fax|200,Anna (2)|101,Anna|100|x"}))
         << spaced.join(u' ').toStdString();
     EXPECT_EQ(afterToggle, (QStringList{"Anna|300", "Fax|200|x", "Anna (2)|101", "Anna|100|x"}));
@@ -453,6 +477,9 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
     // Anna's PIN, kept as the store keeps it: a keyed hash.
     Id(QStringLiteral(R"(UPDATE "users" SET "PINHash" = ? WHERE "Name" = 'Anna' RETURNING 1)"),
        {fixture->RawSession()->PinHash(QStringLiteral("4711"))});
+    // Anna's public number.
+    Id(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID")
+        SELECT '+4930555150', "InternalNumberID" FROM "internal_numbers" WHERE "Number" = '100' RETURNING 1)"));
     const HSCOPEITEM users = OpenUsers();
     ASSERT_TRUE(users);
     QStringList boxes;
@@ -483,7 +510,12 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
         Press(window, ID_WIZNEXT);
         Type(window, IDC_NU_NUMBER, QStringLiteral("124"));
         Press(window, ID_WIZNEXT);
-        Press(window, ID_WIZNEXT);  // public number
+        // Anna's public number, then the one the page proposes.
+        for (const char* number : {"+4930555150", "+4930555124"}) {
+            if (auto* combo = qobject_cast<QComboBox*>(PageControl(window, IDC_NU_PUBLIC)))
+                combo->setEditText(QString::fromLatin1(number));
+            Press(window, ID_WIZNEXT);
+        }
         Press(window, IDC_NU_DEV_WINDOWS);
         Press(window, IDC_NU_DEV_SIP);
         Press(window, IDC_NU_DEV_DESK);
@@ -533,6 +565,7 @@ TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
                          QStringLiteral("The number 12 stands for the internal numbers 120 to 129. Use it?"),
                          QStringLiteral("The number 123 is free."),
                          QStringLiteral("The number 100 is already in use."),
+                         QStringLiteral("The public number already belongs to another user or group."),
                          QStringLiteral("The SIP user ID ZizoDovaz1 is already used by another user."),
                          QStringLiteral("The SIP user ID may contain printable ASCII characters only, without blanks and without \"@\"."),
                          QStringLiteral("The password and its confirmation differ. Please type the password again."),
