@@ -2,7 +2,7 @@
 // not marked changed, so nothing of it is saved with the trunk.
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
-#include "resourcelibrarytest.h"
+#include "../fixtures/resourcelibrarytest.h"
 #include "store/accesscds.h"
 #include "storefixture.h"
 #include "trunks/trunkpropgeneralpage.h"

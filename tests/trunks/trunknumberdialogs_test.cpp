@@ -3,7 +3,7 @@
 // focus, when OK is offered, the reverse pair, new IDs below the loaded ones, the SIP scheme in
 // lower case and deleting several rows.
 #include "platform/mfc/ui/listctrl.h"
-#include "resourcelibrarytest.h"
+#include "../fixtures/resourcelibrarytest.h"
 #include "trunks/addanaloguenumberdlg.h"
 #include "trunks/addddinumbersrangedlg.h"
 #include "trunks/addmsnnumbersrangedlg.h"

@@ -4,7 +4,7 @@
 // the presence dialog's enable rule, groups and transport options.
 #include "platform/mfc/ui/listctrl.h"
 #include "platform/mfc/ui/propertysheet.h"
-#include "resourcelibrarytest.h"
+#include "../fixtures/resourcelibrarytest.h"
 #include "trunks/newpublishedgroupdlg.h"
 #include "trunks/presencedlg.h"
 #include "trunks/trunkids.h"

@@ -4,7 +4,7 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
-#include "resourcelibrarytest.h"
+#include "../fixtures/resourcelibrarytest.h"
 #include "store/accesscds.h"
 #include "storefixture.h"
 #include "trunks/wizardsequence.h"

@@ -1,9 +1,8 @@
-#include "../../fixtures/widgetsapp.h"
+#include "../../fixtures/resourcelibrarytest.h"
 #include "clientcfg/pages/clientpageids.h"
 #include "clientcfg/pages/overwritefiledlg.h"
 #include "clientcfg/pages/startrecordingwavdialog.h"
 #include "platform/mfc/ui/modalhook.h"
-#include "platform/res/resourcelibrary.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,24 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-class ClientDialogsTest : public ::testing::Test {
+class ClientDialogsTest : public ResourceLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        WidgetsTestApp();
-        if (!s_library)
-            s_library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(s_library, nullptr);
-        CResourceLibrary::SetCurrent(s_library);
-    }
-    void TearDown() override
-    {
-        qmfc::SetModalDriver(nullptr);
-        CResourceLibrary::SetCurrent(nullptr);
-    }
     static QWidget* Control(QWidget* window, int id)
     {
         for (QWidget* w : window->findChildren<QWidget*>())
@@ -41,7 +24,6 @@ protected:
         auto* box = window->findChild<QDialogButtonBox*>();
         return box ? box->button(which) : nullptr;
     }
-    static inline CResourceLibrary* s_library = nullptr;
 };
 } // namespace
 
