@@ -113,10 +113,18 @@ void CScopePaneChangeLogPeriod::LoadEntries()
     if (!access)
         return;
     QHash<QString, const wchar_t*> shared;
-    const auto share = [&](const CString& text) {
+    // Neighbouring entries mostly repeat who and the kind: the last of each is looked at first.
+    struct LastShared {
+        QString text;
+        const wchar_t* wide = nullptr;
+    } lastUser, lastKind;
+    const auto share = [&](const CString& text, LastShared& last) {
+        if (last.wide && last.text == text.q())
+            return last.wide;
         const wchar_t*& slot = shared[text.q()];
         if (!slot)
             slot = m_texts.Add(text.q());
+        last = {text.q(), slot};
         return slot;
     };
     // The locale's formats once; a day's text once per day.
@@ -137,13 +145,13 @@ void CScopePaneChangeLogPeriod::LoadEntries()
                 lastDay = day;
                 dayText = locale.toString(day, dateFormat) + u' ';
             }
-            row.cells[0] = m_texts.Add(dayText + locale.toString(QTime(st.wHour, st.wMinute, st.wSecond), timeFormat));
+            row.cells[0] = m_texts.Add(dayText, locale.toString(QTime(st.wHour, st.wMinute, st.wSecond), timeFormat));
         } else {
             row.cells[0] = NoText;
         }
-        row.cells[1] = share(e.User);
+        row.cells[1] = share(e.User, lastUser);
         row.cells[2] = m_texts.Add(e.ItemName.q());
-        row.cells[3] = share(e.KindLocalized);
+        row.cells[3] = share(e.KindLocalized, lastKind);
         row.cells[4] = m_texts.Add(e.OriginalValue.q());
         row.cells[5] = m_texts.Add(e.ModifiedValue.q());
     });

@@ -1,5 +1,7 @@
 #include "server/widetextpool.h"
 
+#include <QString>
+
 #include <algorithm>
 
 namespace {
@@ -27,14 +29,16 @@ wchar_t* CWideTextPool::Reserve(size_t count)
     return m_blocks.back().data.get();
 }
 
-const wchar_t* CWideTextPool::Add(const QString& text)
+const wchar_t* CWideTextPool::Add(QStringView head, QStringView tail)
 {
     // Never more wide characters than UTF-16 units.
-    wchar_t* at = Reserve(static_cast<size_t>(text.size()) + 1);
-    const qsizetype written = text.toWCharArray(at);
+    const qsizetype units = head.size() + tail.size();
+    wchar_t* at = Reserve(static_cast<size_t>(units) + 1);
+    qsizetype written = head.toWCharArray(at);
+    written += tail.toWCharArray(at + written);
     at[written] = L'\0';
-    // Give back what surrogate pairs saved, when the text sits last in its block.
-    m_used -= static_cast<size_t>(text.size() - written);
+    // Give back what surrogate pairs saved: the text sits last in its block.
+    m_used -= static_cast<size_t>(units - written);
     return at;
 }
 

@@ -2,15 +2,15 @@
 // CWideTextPool: NUL-terminated wide copies of many texts in a few large blocks, for lists that hand
 // out LPCWSTR cells. One conversion per text when the list is read, no allocation per text, and
 // dropping the list frees a handful of blocks instead of one per cell.
-#include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
 
 class CWideTextPool {
 public:
-    // A wide copy of text, valid until Clear() or the pool's end.
-    const wchar_t* Add(const QString& text);
+    // A wide copy of head followed by tail, valid until Clear() or the pool's end.
+    const wchar_t* Add(QStringView head, QStringView tail = {});
     // Forgets every text; the blocks are kept for the next fill.
     void Clear();
 
