@@ -5,6 +5,7 @@
 #include "server/logperiodpropfilterpage.h"
 #include "server/serverids.h"
 #include "server/serverimages.h"
+#include "server/timetextformatter.h"
 #include "store/accesscds.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/timeformat.h"
@@ -130,7 +131,7 @@ void CScopePaneChangeLogPeriod::LoadEntries()
     // The locale's formats once; a day's text once per day.
     const QLocale locale = QLocale::system();
     const QString dateFormat = LocaleDateFormatFullYear(locale);
-    const QString timeFormat = LocaleTimeFormat(locale);
+    CTimeTextFormatter timeText(locale, LocaleTimeFormat(locale));
     QDate lastDay;
     QString dayText;
     access->ReadChangeLog(m_period.Begin, m_period.End, [&](ChangeLogRecord&& e) {
@@ -145,7 +146,7 @@ void CScopePaneChangeLogPeriod::LoadEntries()
                 lastDay = day;
                 dayText = locale.toString(day, dateFormat) + u' ';
             }
-            row.cells[0] = m_texts.Add(dayText, locale.toString(QTime(st.wHour, st.wMinute, st.wSecond), timeFormat));
+            row.cells[0] = m_texts.Add(dayText, timeText.Format(QTime(st.wHour, st.wMinute, st.wSecond)));
         } else {
             row.cells[0] = NoText;
         }
