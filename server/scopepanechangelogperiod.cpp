@@ -5,12 +5,15 @@
 #include "server/logperiodpropfilterpage.h"
 #include "server/serverids.h"
 #include "server/serverimages.h"
+#include "server/timetextformatter.h"
 #include "store/accesscds.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/timeformat.h"
 
 #include <QHash>
 #include <QLocale>
+
+#include <iterator>
 
 namespace {
 // Properties and refresh, open as the default verb.
@@ -106,21 +109,29 @@ BOOL CScopePaneChangeLogPeriod::GetScopeRowText(int column, LPCWSTR* text)
 void CScopePaneChangeLogPeriod::LoadEntries()
 {
     m_entries.clear();
-    m_shared.clear();
+    m_texts.Clear();
     CAccessCDS* access = Access();
     if (!access)
         return;
-    QHash<QString, const CString*> shared;
-    const auto share = [&](const CString& text) {
-        const CString*& slot = shared[text.q()];
+    QHash<QString, const wchar_t*> shared;
+    // Neighbouring entries mostly repeat who and the kind: the last of each is looked at first.
+    struct LastShared {
+        QString text;
+        const wchar_t* wide = nullptr;
+    } lastUser, lastKind;
+    const auto share = [&](const CString& text, LastShared& last) {
+        if (last.wide && last.text == text.q())
+            return last.wide;
+        const wchar_t*& slot = shared[text.q()];
         if (!slot)
-            slot = &m_shared.emplace_back(text);
+            slot = m_texts.Add(text.q());
+        last = {text.q(), slot};
         return slot;
     };
     // The locale's formats once; a day's text once per day.
     const QLocale locale = QLocale::system();
     const QString dateFormat = LocaleDateFormatFullYear(locale);
-    const QString timeFormat = LocaleTimeFormat(locale);
+    CTimeTextFormatter timeText(locale, LocaleTimeFormat(locale));
     QDate lastDay;
     QString dayText;
     access->ReadChangeLog(m_period.Begin, m_period.End, [&](ChangeLogRecord&& e) {
@@ -133,13 +144,17 @@ void CScopePaneChangeLogPeriod::LoadEntries()
             const QDate day(st.wYear, st.wMonth, st.wDay);
             if (day != lastDay) {
                 lastDay = day;
-                dayText = locale.toString(day, dateFormat);
+                dayText = locale.toString(day, dateFormat) + u' ';
             }
-            row.dateText = CString(dayText + u' ' + locale.toString(QTime(st.wHour, st.wMinute, st.wSecond), timeFormat));
+            row.cells[0] = m_texts.Add(dayText, timeText.Format(QTime(st.wHour, st.wMinute, st.wSecond)));
+        } else {
+            row.cells[0] = NoText;
         }
-        row.user = share(e.User);
-        row.kind = share(e.KindLocalized);
-        row.entry = std::move(e);
+        row.cells[1] = share(e.User, lastUser);
+        row.cells[2] = m_texts.Add(e.ItemName.q());
+        row.cells[3] = share(e.KindLocalized, lastKind);
+        row.cells[4] = m_texts.Add(e.OriginalValue.q());
+        row.cells[5] = m_texts.Add(e.ModifiedValue.q());
     });
     // Items are named by their place in the list.
     LPARAM index = 0;
@@ -182,15 +197,8 @@ BOOL CScopePaneChangeLogPeriod::GetResultText(int column, LPARAM item, LPCWSTR* 
     const Row* row = RowOf(item);
     if (!row)
         return TRUE;
-    switch (column) {
-    case 0: *text = row->dateText.GetString(); break;
-    case 1: *text = row->user->GetString(); break;
-    case 2: *text = row->entry.ItemName.GetString(); break;
-    case 3: *text = row->kind->GetString(); break;
-    case 4: *text = row->entry.OriginalValue.GetString(); break;
-    case 5: *text = row->entry.ModifiedValue.GetString(); break;
-    default: break;
-    }
+    if (column >= 0 && column < static_cast<int>(std::size(row->cells)))
+        *text = row->cells[column];
     return TRUE;
 }
 
@@ -242,11 +250,11 @@ BOOL CScopePaneChangeLogPeriod::GetStatusText(CString* text, int countOrItemFlag
         const Row* row = items ? RowOf(items[0]) : nullptr;
         if (!row)
             return FALSE;
-        *text = LoadText(IDS_CHANGE_LOG_COLUMN_ITEM) + L": " + row->entry.ItemName + L", " + LoadText(IDS_CHANGE_LOG_COLUMN_KIND) + L": " +
-                row->entry.KindLocalized;
-        if (!row->entry.OriginalValue.IsEmpty() || !row->entry.ModifiedValue.IsEmpty())
-            *text += L", " + LoadText(IDS_CHANGE_LOG_COLUMN_ORIGINAL) + L": " + row->entry.OriginalValue + L", " +
-                     LoadText(IDS_CHANGE_LOG_COLUMN_MODIFIED) + L": " + row->entry.ModifiedValue;
+        const wchar_t* const* cells = row->cells;
+        *text = LoadText(IDS_CHANGE_LOG_COLUMN_ITEM) + L": " + cells[2] + L", " + LoadText(IDS_CHANGE_LOG_COLUMN_KIND) + L": " + cells[3];
+        if (*cells[4] || *cells[5])
+            *text += L", " + LoadText(IDS_CHANGE_LOG_COLUMN_ORIGINAL) + L": " + cells[4] + L", " + LoadText(IDS_CHANGE_LOG_COLUMN_MODIFIED) +
+                     L": " + cells[5];
         return TRUE;
     }
     text->Format(IDS_CHANGE_LOG_SELECTED, countOrItemFlag, EntryCount());

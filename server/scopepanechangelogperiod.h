@@ -3,6 +3,7 @@
 // list holds the period's entries, narrowed by the filter its property page sets. Each node reads
 // its entries anew whenever an enumeration of its list starts.
 #include "console/serverchildfolder.h"
+#include "server/widetextpool.h"
 #include "store/changelogrecords.h"
 
 #include <deque>
@@ -44,12 +45,9 @@ public:
     BOOL AllowMultiSelect() override { return TRUE; }
 
 private:
+    // A row's cells, wide, in m_texts: the list reads them as they stand.
     struct Row : FolderResultRecord {
-        ChangeLogRecord entry;
-        CString dateText;
-        // The texts many entries share (who and the kind), kept once for the node.
-        const CString* user = nullptr;
-        const CString* kind = nullptr;
+        const wchar_t* cells[6] = {};
     };
     void LoadEntries();
     CAccessCDS* Access() const;
@@ -59,7 +57,8 @@ private:
     bool m_applied = false;
     ChangeLogPeriodRecord m_period;
     std::deque<Row> m_entries;
-    std::deque<CString> m_shared;
+    // The rows' texts; who and the kind, which many entries share, once each.
+    CWideTextPool m_texts;
     ChangeLogFilter m_filter;
     CString m_text;
     CString m_name;
