@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -82,6 +83,22 @@ FocusWatcher* watcherFor(QWidget* control)
     }
     return watcher;
 }
+// A label's mnemonic moves the focus to the control that follows it, as a dialog's static text
+// does: a label the form gives no buddy takes the next control that takes the focus.
+void GiveLabelsTheirBuddies(QWidget* form)
+{
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() || !label->text().contains(u'&')) continue;
+        for (QWidget* w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain()) {
+            if (!form->isAncestorOf(w)) break;
+            if (w->focusPolicy() & Qt::TabFocus) {
+                label->setBuddy(w);
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 QWidget* LoadFormData(const QByteArray& data, QWidget* parent, QString* error)
@@ -91,6 +108,7 @@ QWidget* LoadFormData(const QByteArray& data, QWidget* parent, QString* error)
     if (!form) return nullptr;
     if (form->isWindow() || qobject_cast<QDialog*>(form))
         form->setWindowFlags(Qt::Widget);
+    GiveLabelsTheirBuddies(form);
     return form;
 }
 

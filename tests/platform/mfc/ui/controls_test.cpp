@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -53,6 +54,27 @@ TEST_F(ControlsTest, FormsLoadOurWidgetsWithoutDesignerPlugins)
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains("/designer/"));
     EXPECT_EQ(QCoreApplication::libraryPaths(), libraryPaths);
+}
+
+TEST_F(ControlsTest, ALabelsMnemonicReachesTheControlAfterIt)
+{
+    const QByteArray form = R"(<ui version="4.0"><widget class="QWidget" name="form"><layout class="QGridLayout" name="grid">
+        <item row="0" column="0"><widget class="QLabel" name="nameLabel"><property name="text"><string>&amp;Name:</string></property></widget></item>
+        <item row="0" column="1"><widget class="QLineEdit" name="IDC_NAME"/></item>
+        <item row="1" column="0"><widget class="QLabel" name="note"><property name="text"><string>Plain text</string></property></widget></item>
+        <item row="1" column="1"><widget class="QLabel" name="noteValue"><property name="text"><string>value</string></property></widget></item>
+        <item row="2" column="0"><widget class="QLabel" name="placeLabel"><property name="text"><string>&amp;Place:</string></property><property name="buddy"><cstring>IDC_OTHER</cstring></property></widget></item>
+        <item row="2" column="1"><widget class="QLineEdit" name="IDC_PLACE"/></item>
+        <item row="3" column="1"><widget class="QLineEdit" name="IDC_OTHER"/></item>
+        </layout></widget></ui>)";
+    QString error;
+    std::unique_ptr<QWidget> widget(qmfc::LoadFormData(form, nullptr, &error));
+    ASSERT_TRUE(widget) << error.toStdString();
+    auto label = [&](const char* name) { return widget->findChild<QLabel*>(QLatin1String(name)); };
+    EXPECT_EQ(label("nameLabel")->buddy(), widget->findChild<QLineEdit*>(QStringLiteral("IDC_NAME")));
+    EXPECT_EQ(label("note")->buddy(), nullptr);
+    // A buddy the form names stays.
+    EXPECT_EQ(label("placeLabel")->buddy(), widget->findChild<QLineEdit*>(QStringLiteral("IDC_OTHER")));
 }
 
 TEST_F(ControlsTest, ComboFindsByPrefixAndExactlyIgnoringCaseAndWrapsAround)
