@@ -4,6 +4,7 @@
 #include "clientcfg/pages/keyboardproppage.h"
 #include "clientcfg/pages/linekeyproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
+#include "clientcfg/pages/phonesettingsproppage.h"
 #include "clientcfg/pages/urlkeyproperties.h"
 #include "users/usereditpage.h"
 #include "users/userids.h"
@@ -15,7 +16,8 @@ CUserPropKeyListSheet::CUserPropKeyListSheet(UINT captionId, CWnd* parent, CUser
 
 std::vector<SheetPageDef> CUserPropKeyListSheet::Pages()
 {
-    return {UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),   UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),   UserStandInPage(IDD_PHONE_SETTINGS),
+    auto keys = CPhoneSettingsPropPage::UserSheetPages();
+    return {keys.nameKeys, keys.lineKeys, keys.phone,
             UserEditPage<CUrlKeyProperties>(IDD_URL_KEYS),    UserEditPage<CCallerListProperties>(IDD_CALLER_LIST), UserEditPage<CKeyboardPropPage>(IDD_KEYBOARD)};
 }
 

@@ -5,6 +5,7 @@
 #include "clientcfg/pages/linekeyproperties.h"
 #include "clientcfg/pages/loadskinproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
+#include "clientcfg/pages/phonesettingsproppage.h"
 #include "clientcfg/pages/recordcallsproperties.h"
 #include "clientcfg/pages/ringingproppage.h"
 #include "clientcfg/pages/urlkeyproperties.h"
@@ -24,11 +25,12 @@ CUserPropSkinTonesSheet::CUserPropSkinTonesSheet(UINT captionId, CWnd* parent, C
 
 std::vector<SheetPageDef> CUserPropSkinTonesSheet::Pages()
 {
+    auto keys = CPhoneSettingsPropPage::UserSheetPages();
     return {UserEditPage<CUserPropertiesDialogAdmin>(IDD_CLIENT_GENERAL_ADMIN), UserEditPage<CCallerListProperties>(IDD_CALLER_LIST),
-            UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         UserEditPage<CNameKeyProperties>(IDD_NAME_KEYS),
-            UserEditPage<CUrlKeyProperties>(IDD_URL_KEYS),             UserEditPage<CLineKeyProperties>(IDD_LINE_KEYS),
+            UserEditPage<CRecordCallsProperties>(IDD_RECORD_CALLS),         keys.nameKeys,
+            UserEditPage<CUrlKeyProperties>(IDD_URL_KEYS),             keys.lineKeys,
             UserEditPage<CLoadSkinProperties>(IDD_SKIN),                 UserEditPage<CRingingPropPage>(IDD_RINGING),
-            UserEditPage<CKeyboardPropPage>(IDD_KEYBOARD),             UserStandInPage(IDD_PHONE_SETTINGS),
+            UserEditPage<CKeyboardPropPage>(IDD_KEYBOARD),             keys.phone,
             UserEditPage<CUserPropertiesLoginDevice>(IDD_LOGIN_DEVICE)};
 }
 

@@ -209,3 +209,12 @@ constexpr UINT IDS_SKIN_SERVER_DEFAULT = 20011;
 constexpr UINT IDS_SKIN_FILE_FILTER = 40149;
 constexpr UINT IDS_SKIN_PREVIEW_NONE = 48154;
 constexpr UINT IDS_SKIN_PREVIEW_LOADING = 48155;
+
+// Desk phone page.
+constexpr int IDC_PHONE_KEYS = 1329;
+constexpr int IDC_PHONE_MODEL = 1330;
+constexpr int IDC_PHONE_IMPORT = 1331;
+constexpr int IDC_PHONE_EXPORT = 1332;
+constexpr int IDC_PHONE_EXPORT_NAME_KEYS = 1333;
+constexpr int IDC_PHONE_FLAG = 1363;
+constexpr int IDC_PHONE_RESET = 1466;

@@ -194,13 +194,37 @@ void CNameKeyProperties::OnImageSelected()
     UpdateImageData(TRUE);
 }
 
-void CNameKeyProperties::ResizeKeys(int count)
+void CNameKeyProperties::AppendKeys(int count)
 {
     for (int i = static_cast<int>(m_keys.size()); i < count; ++i) {
         auto key = std::make_unique<CNameKeySetting>();
         key->HotKey->Command = ClientCfg::kNameKeyCommandBase + i;
         m_keys.push_back(std::move(key));
     }
+}
+
+CNameKeySetting* CNameKeyProperties::ImportKey(int position)
+{
+    if (position >= static_cast<int>(m_keys.size())) {
+        AppendKeys(position + 1);
+        m_nKeyCount = static_cast<int>(m_keys.size());
+    }
+    return m_keys[static_cast<size_t>(position)].get();
+}
+
+void CNameKeyProperties::RefreshKeys()
+{
+    m_nKeysInUse = LastKeyWithNumber();
+    if (!GetSafeHwnd()) return;
+    ShowCount(m_nKeyCount);
+    if (CurrentKey < 1 || CurrentKey > m_nKeyCount) CurrentKey = 1;
+    FillKeyCombo(CurrentKey - 1);
+    if (CurrentKey <= static_cast<int>(m_keys.size())) ShowKey(CurrentKey);
+}
+
+void CNameKeyProperties::ResizeKeys(int count)
+{
+    AppendKeys(count);
     const int previous = m_ctlKeys.GetCurSel();
     m_nKeyCount = count;
     FillKeyCombo(previous < count ? previous : 0);

@@ -25,6 +25,10 @@ public:
 
     const KeyList& Keys() const { return m_keys; }
     int KeyCount() const { return m_nKeyCount; }
+    // The key at a position, for a key file's import: a shorter list grows to it.
+    CNameKeySetting* ImportKey(int position);
+    // Shows the count and the keys again after an import changed them.
+    void RefreshKeys();
     int CurrentKey = 0;
     int SingleKey = 0;
 
@@ -42,6 +46,7 @@ private:
     // Reads the count field; FALSE when it was refused (the page is then not left).
     BOOL CommitCount();
     void ResizeKeys(int count);
+    void AppendKeys(int count);
     void FillKeyCombo(int select);
     void UpdateImageData(BOOL read);
     void StoreShownKey();
