@@ -620,11 +620,7 @@ UINT CPBXServer::OnOcxLink(UINT linkId, CFolder** node)
     case IDS_LINK_ACTIVE_CONNECTIONS: target = m_slots[SlotActiveConnections]; break;
     case IDS_LINK_PROPERTIES:
         if (node) *node = nullptr;
-        if (m_sheet->IsOpen()) {
-            m_sheet->Activate();
-            return 0;
-        }
-        return FolderFlags::LinkOpenSheet;
+        return m_sheet->OpenFromLink();
     default: return 0;
     }
     if (node) *node = target;

@@ -88,6 +88,13 @@ void CSheetController::Activate()
     if (CWnd* sheet = CWnd::FromHandle(FirstPage()->m_hSheetWnd)) sheet->SetForegroundWindow();
 }
 
+UINT CSheetController::OpenFromLink()
+{
+    if (!IsOpen()) return FolderFlags::LinkOpenSheet;
+    Activate();
+    return 0;
+}
+
 bool CSheetController::Close()
 {
     if (!IsOpen()) return true;

@@ -33,6 +33,9 @@ public:
     bool IsOpen() const;
     // Brings the open sheet to the front.
     void Activate();
+    // A summary's properties link: brings an open sheet to the front and answers 0, else answers
+    // FolderFlags::LinkOpenSheet so that the console opens one.
+    UINT OpenFromLink();
     // Closes an open sheet (input not applied is dropped) and waits for its pages to go; true
     // when no sheet is open afterwards.
     bool Close();

@@ -167,11 +167,7 @@ UINT CScopePaneLocation::OnOcxLink(UINT linkId, CFolder** node)
         *node = nullptr;
     if (linkId != IDS_LOCATION_LINK_PROPERTIES)
         return 0;
-    if (m_sheet->IsOpen()) {
-        m_sheet->Activate();
-        return 0;
-    }
-    return FolderFlags::LinkOpenSheet;
+    return m_sheet->OpenFromLink();
 }
 
 // ---- verbs, delete, sheet ----

@@ -142,11 +142,7 @@ UINT CScopePaneFax::OnOcxLink(UINT linkId, CFolder** node)
         *node = nullptr;
     if (linkId != IDS_FAX_LINK_PROPERTIES)
         return 0;
-    if (m_sheet->IsOpen()) {
-        m_sheet->Activate();
-        return 0;
-    }
-    return FolderFlags::LinkOpenSheet;
+    return m_sheet->OpenFromLink();
 }
 
 DWORD CScopePaneFax::GetScopeVerbs()
