@@ -309,20 +309,11 @@ constexpr int IDC_VOICEMAIL_STOP = 9439;
 constexpr int IDC_VOICEMAIL_RECORD = 9444;
 constexpr int IDC_VOICEMAIL_DELETE = 9447;
 
-// Listening and recording on the voicemail and hold music pages
-constexpr UINT IDI_SERVER_SOUND_STOP = 570;
-constexpr UINT IDI_SERVER_FILE_DELETE = 571;
-constexpr UINT IDI_SERVER_SOUND_RECORD = 573;
-constexpr UINT IDI_SERVER_SOUND_RECORD_OFF = 574;
-constexpr UINT IDI_SERVER_SOUND_RECORD_LIT = 575;
-constexpr UINT IDI_SERVER_SOUND_PLAY = 576;
-constexpr UINT IDI_SERVER_SOUND_PLAY_OFF = 577;
+// Listening and recording on the voicemail and hold music pages (their icons: clientcfg/pages/soundicons.h)
 constexpr UINT IDS_SOUND_NAME_TAKEN = 40165;
 constexpr UINT IDS_SOUND_NAME_NEW = 40166;
 constexpr UINT IDS_SOUND_UPLOAD_AGAIN = 48108;
 constexpr UINT IDS_SOUND_NOT_RECORDING = 48109;
-constexpr UINT_PTR kSoundBlinkTimer = 1;
-constexpr UINT kSoundBlinkMilliseconds = 400;
 // Reporting clients dialog and the deactivation dialog
 constexpr UINT IDD_VIEW_REGISTERED_SYSTEMS = 9981;
 constexpr int IDC_CLIENTS_LIST = 627;

@@ -1,7 +1,7 @@
 #include "server/serversoundpage.h"
 
+#include "clientcfg/pages/soundicons.h"
 #include "platform/mfc/ui/bitmap.h"
-#include "platform/mfc/ui/button.h"
 #include "server/serverids.h"
 
 BEGIN_MESSAGE_MAP(CServerSoundPage, CServerSettingsPage)
@@ -9,7 +9,8 @@ ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CServerSoundPage::CServerSoundPage(UINT templateId, const wchar_t* category, CString ServerSettingsRecord::*choice, Controls controls)
-    : CServerSettingsPage(templateId), m_files(category), m_category(category), m_choice(choice), m_ids(controls)
+    : CServerSettingsPage(templateId), m_files(category), m_category(category), m_choice(choice), m_ids(controls),
+      m_buttons(controls.play, controls.record, controls.stop)
 {
 }
 
@@ -18,9 +19,8 @@ BOOL CServerSoundPage::OnInitDialog()
     const BOOL result = CServerSettingsPage::OnInitDialog();
     m_sound.Attach(m_access);
     for (int id : {m_ids.play, m_ids.record, m_ids.stop}) EnableControl(id, m_sound.Available());
-    ShowRecordIcon(m_sound.Available() ? IDI_SERVER_SOUND_RECORD : IDI_SERVER_SOUND_RECORD_OFF);
-    if (auto* stop = static_cast<CButton*>(GetDlgItem(m_ids.stop))) stop->SetIcon(LoadResourceIcon(IDI_SERVER_SOUND_STOP));
-    if (auto* remove = static_cast<CButton*>(GetDlgItem(m_ids.remove))) remove->SetIcon(LoadResourceIcon(IDI_SERVER_FILE_DELETE));
+    m_buttons.ShowAvailable(m_sound.Available());
+    if (m_btnRemove.GetSafeHwnd()) m_btnRemove.SetIcon(LoadResourceIcon(IDI_FILE_DELETE));
     Fill();
     return result;
 }
@@ -28,6 +28,8 @@ BOOL CServerSoundPage::OnInitDialog()
 void CServerSoundPage::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Control(pDX, m_ids.files, m_ctlFiles);
+    m_buttons.Exchange(pDX);
+    DDX_Control(pDX, m_ids.remove, m_btnRemove);
     CServerSettingsPage::DoDataExchange(pDX);
     if (pDX->m_bSaveAndValidate && m_ctlFiles.GetCount() > 0) Choose(CServerSoundFiles::SelectedName(m_ctlFiles));
 }
@@ -96,36 +98,22 @@ void CServerSoundPage::OnRecord()
     if (!name) return;
     m_files.SelectOrAdd(m_ctlFiles, *name);
     Choose(*name);
-    ShowRecordIcon(IDI_SERVER_SOUND_RECORD_LIT);
-    m_blink = true;
-    SetTimer(kSoundBlinkTimer, kSoundBlinkMilliseconds);
+    m_buttons.StartBlinking();
     SetModified(TRUE);
 }
 
 void CServerSoundPage::StopSound()
 {
-    const bool wasRecording = m_sound.Recording();
     m_sound.Stop(this, m_access, m_files);
-    if (!wasRecording) return;
-    KillTimer(kSoundBlinkTimer);
-    ShowRecordIcon(IDI_SERVER_SOUND_RECORD);
+    if (!m_sound.Recording()) m_buttons.StopBlinking();
 }
 
 void CServerSoundPage::OnTimer(UINT_PTR id)
 {
-    if (id != kSoundBlinkTimer || !m_sound.Recording()) return;
-    m_blink = !m_blink;
-    ShowRecordIcon(m_blink ? IDI_SERVER_SOUND_RECORD_LIT : IDI_SERVER_SOUND_RECORD);
-}
-
-void CServerSoundPage::ShowRecordIcon(UINT icon)
-{
-    if (auto* record = static_cast<CButton*>(GetDlgItem(m_ids.record))) record->SetIcon(LoadResourceIcon(icon));
+    m_buttons.OnTimer(id);
 }
 
 void CServerSoundPage::ShowPlayIcon()
 {
-    const bool playable = m_sound.Available() && !CServerSoundFiles::SelectedName(m_ctlFiles).IsEmpty();
-    if (auto* play = static_cast<CButton*>(GetDlgItem(m_ids.play)))
-        play->SetIcon(LoadResourceIcon(playable ? IDI_SERVER_SOUND_PLAY : IDI_SERVER_SOUND_PLAY_OFF));
+    m_buttons.ShowPlayable(m_sound.Available() && !CServerSoundFiles::SelectedName(m_ctlFiles).IsEmpty());
 }

@@ -3,6 +3,7 @@
 // server's sound files of one category (a "no file" entry first) whose choice is a text member
 // of the settings record, listening, recording (blinking while it runs), stopping, uploading a
 // WAV file from disk and deleting. The pages name their controls; each adds what is its own.
+#include "clientcfg/pages/soundbuttons.h"
 #include "platform/mfc/ui/combobox.h"
 #include "server/serversettingspage.h"
 #include "server/serversoundactions.h"
@@ -39,12 +40,12 @@ private:
     void OnPlay();
     void OnRecord();
     void StopSound();
-    void ShowRecordIcon(UINT icon);
     void ShowPlayIcon();
 
     CString m_category;
     CString ServerSettingsRecord::*m_choice;
     Controls m_ids;
     CServerSoundActions m_sound;
-    bool m_blink = false;
+    CSoundButtons m_buttons;
+    CButton m_btnRemove;
 };

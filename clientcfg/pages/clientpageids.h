@@ -1,5 +1,6 @@
 #pragma once
 // Templates, controls and texts of the telephony client settings pages and their dialogs.
+#include "clientcfg/pages/soundicons.h"
 #include "platform/win/wintypes.h"
 
 // The file-name question and the recording confirmation, shared with the server's sound pages.
@@ -84,19 +85,9 @@ constexpr int IDC_SOUND_IMPORT = 1323;
 constexpr int kMaxSoundPlayValue = 60;
 constexpr int kNewSoundPlayValue = 3;
 constexpr int kNewSoundVolume = 50;
-constexpr UINT_PTR kBlinkTimer = 1;
-constexpr UINT kBlinkMilliseconds = 400;
 constexpr int kStandardFileScope = 64;
 constexpr int kUserFileScope = 1;
 constexpr int kNameKeyIndexNone = -1;
-constexpr UINT IDI_SOUND_STOP = 570;
-constexpr UINT IDI_FILE_DELETE = 571;
-constexpr UINT IDI_FILE_DELETE_OFF = 572;
-constexpr UINT IDI_SOUND_RECORD = 573;
-constexpr UINT IDI_SOUND_RECORD_OFF = 574;
-constexpr UINT IDI_SOUND_RECORD_LIT = 575;
-constexpr UINT IDI_SOUND_PLAY = 576;
-constexpr UINT IDI_SOUND_PLAY_OFF = 577;
 constexpr UINT IDI_DIRECTORY_PICKER = 578;
 constexpr UINT IDS_NO_SOUND_FILE = 33283;
 constexpr UINT IDS_DUPLICATE_PATTERN = 33290;

@@ -42,12 +42,12 @@ const wchar_t* const kEditorSection = L"EditRingingSound";
 const wchar_t* const kLastRingingDir = L"LastRingingDir";
 } // namespace
 
-CEditRingingSound::CEditRingingSound(CWnd* parent) : CDialog(IDD_EDIT_RINGING_SOUND, parent) {}
-
-CEditRingingSound::~CEditRingingSound()
+CEditRingingSound::CEditRingingSound(CWnd* parent)
+    : CDialog(IDD_EDIT_RINGING_SOUND, parent), m_buttons(IDC_SOUND_PLAY, IDC_SOUND_RECORD, IDC_SOUND_STOP)
 {
-    if (m_bTimer) KillTimer(kBlinkTimer);
 }
+
+CEditRingingSound::~CEditRingingSound() = default;
 
 ILocalServer* CEditRingingSound::Server() const
 {
@@ -70,9 +70,7 @@ void CEditRingingSound::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SOUND_FILES, m_ctlFiles);
     DDX_Control(pDX, IDC_SOUND_VOLUME, m_ctlVolume);
-    DDX_Control(pDX, IDC_SOUND_STOP, m_btnStop);
-    DDX_Control(pDX, IDC_SOUND_RECORD, m_btnRecord);
-    DDX_Control(pDX, IDC_SOUND_PLAY, m_btnPlay);
+    m_buttons.Exchange(pDX);
     DDX_Control(pDX, IDC_SOUND_DELETE, m_btnDelete);
     DDX_Control(pDX, IDC_SOUND_PICKER, m_btnPicker);
     DDX_Text(pDX, IDC_SOUND_CAPTION, m_strCaption);
@@ -95,9 +93,7 @@ BOOL CEditRingingSound::OnInitDialog()
         server->SetNotificationState(0);
     }
     const BOOL withServer = Server() != nullptr;
-    SetButtonIcon(m_btnPlay, withServer ? IDI_SOUND_PLAY : IDI_SOUND_PLAY_OFF);
-    SetButtonIcon(m_btnRecord, withServer ? IDI_SOUND_RECORD : IDI_SOUND_RECORD_OFF);
-    SetButtonIcon(m_btnStop, IDI_SOUND_STOP);
+    m_buttons.ShowAvailable(withServer);
     SetButtonIcon(m_btnDelete, IDI_FILE_DELETE);
     SetButtonIcon(m_btnPicker, IDI_DIRECTORY_PICKER);
     FillFileList();
@@ -192,7 +188,7 @@ void CEditRingingSound::SetIcons()
     const BOOL own = record && record->Scope != kStandardFileScope && !m_strSoundFile.IsEmpty();
     SetButtonIcon(m_btnDelete, own ? IDI_FILE_DELETE : IDI_FILE_DELETE_OFF);
     if (CWnd* w = GetDlgItem(IDC_SOUND_DELETE)) w->EnableWindow(own && MayWriteFiles());
-    if (Server()) SetButtonIcon(m_btnPlay, m_strSoundFile.IsEmpty() ? IDI_SOUND_PLAY_OFF : IDI_SOUND_PLAY);
+    m_buttons.ShowPlayable(Server() && !m_strSoundFile.IsEmpty());
 }
 
 void CEditRingingSound::TakeSelection()
@@ -273,11 +269,7 @@ void CEditRingingSound::StopSound()
     }
     m_bRecording = FALSE;
     if (Server()) Server()->StopRecording();
-    SetButtonIcon(m_btnRecord, IDI_SOUND_RECORD);
-    if (m_bTimer) {
-        KillTimer(kBlinkTimer);
-        m_bTimer = FALSE;
-    }
+    m_buttons.StopBlinking();
     if (RecordingFile* recorded = std::exchange(m_pRecorded, nullptr)) {
         if (UploadRecording(*recorded))
             m_recordings.remove_if([](const RecordingFile& r) { return !r.unsaved; });
@@ -338,18 +330,13 @@ void CEditRingingSound::OnRecord()
         m_ctlFiles.SetCurSel(m_ctlFiles.FindStringExact(-1, answer->GetString()));
     }
     TakeSelection();
-    SetButtonIcon(m_btnRecord, IDI_SOUND_RECORD_LIT);
     m_bRecording = TRUE;
-    m_bBlink = TRUE;
-    SetTimer(kBlinkTimer, kBlinkMilliseconds);
-    m_bTimer = TRUE;
+    m_buttons.StartBlinking();
 }
 
 void CEditRingingSound::OnTimer(UINT_PTR id)
 {
-    if (id != kBlinkTimer || !m_bRecording) return;
-    m_bBlink = !m_bBlink;
-    SetButtonIcon(m_btnRecord, m_bBlink ? IDI_SOUND_RECORD_LIT : IDI_SOUND_RECORD);
+    m_buttons.OnTimer(id);
 }
 
 void CEditRingingSound::ShowImportFailure(const CString& reason)

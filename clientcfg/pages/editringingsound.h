@@ -2,6 +2,7 @@
 // CEditRingingSound: one ringing row: caption, caller pattern, sound, play value and volume. The
 // sound is one of the server's standard ringing sounds or one of the user's own sound files, which
 // the editor plays, records, imports and deletes on this computer through the local server object.
+#include "clientcfg/pages/soundbuttons.h"
 #include "platform/components/ilocalserver.h"
 #include "platform/mfc/ui/button.h"
 #include "platform/mfc/ui/combobox.h"
@@ -73,13 +74,12 @@ private:
 
     CComboBox m_ctlFiles;
     CSliderCtrl m_ctlVolume;
-    CButton m_btnStop, m_btnRecord, m_btnPlay, m_btnDelete, m_btnPicker;
+    CSoundButtons m_buttons;
+    CButton m_btnDelete, m_btnPicker;
     BOOL m_bRecording = FALSE;
-    BOOL m_bBlink = FALSE;
     RecordingFile* m_pRecorded = nullptr;
     BOOL m_bStandardFile = FALSE;
     BOOL m_bPlaying = FALSE;
-    BOOL m_bTimer = FALSE;
     CString m_strLastImportDir;
     std::list<FileRecord> m_standardFiles;
     std::list<FileRecord> m_userFiles;
