@@ -39,4 +39,9 @@ public:
     virtual bool CommitWork(QString* error) { (void)error; return true; }
     virtual void Rollback() {}
     virtual StepResult RunStep(int index) = 0;
+
+    // Asked on the window's thread when the run is cancelled (also when its window goes), while a
+    // step may be running: a step that waits on a peer breaks its wait off. It may only set what
+    // the worker reads thread-safely (an atomic flag).
+    virtual void Interrupt() {}
 };

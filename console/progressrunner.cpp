@@ -51,6 +51,7 @@ CProgressRunner::~CProgressRunner()
 {
     if (m_thread) {
         m_cancel = true;
+        m_operation->Interrupt();
         m_thread->wait();
         delete m_thread;
     }
@@ -60,6 +61,7 @@ CProgressRunner::~CProgressRunner()
 void CProgressRunner::Cancel()
 {
     if (m_cancel.exchange(true)) return;
+    m_operation->Interrupt();
     if (m_window) m_window->setLabelText(LoadText(IDS_PROGRESS_CANCELLING).q());
 }
 

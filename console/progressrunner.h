@@ -1,8 +1,9 @@
 #pragma once
 // CProgressRunner: runs a CLongOperation on a worker thread and shows its progress in a window
 // over the console, which keeps painting and answering meanwhile. Cancel stops the run between
-// two steps. When the run ends, the window closes, the finished callback receives the report on
-// the window's thread and the runner deletes itself.
+// two steps, and the operation's Interrupt breaks off a step that waits on a peer. When the run
+// ends, the window closes, the finished callback receives the report on the window's thread and
+// the runner deletes itself.
 //
 //     CProgressRunner::Start(std::make_unique<CPhonebookImport>(server, rows), window,
 //                            [](const CLongOperationReport& report) { ... show or keep it ... });

@@ -13,24 +13,35 @@ QString CFirmwareScan::FolderWithSeparator(const QString& folder)
     return folder + u'/';
 }
 
-FirmwareScanResult CFirmwareScan::Run(const QString& server, const QString& user, const QString& password, const QString& folder) const
+FirmwareScanResult CFirmwareScan::Run(const QString& server, const QString& user, const QString& password, const QString& folder,
+                                      const std::atomic<bool>* cancel) const
 {
     FirmwareScanResult result;
     CFtpClient ftp(server, user, password);
+    if (cancel) ftp.SetCancelFlag(cancel);
     const QString path = FolderWithSeparator(folder);
     std::vector<FtpEntry> entries;
     FtpError error;
     if (!ftp.List(path, &entries, &error)) {
+        result.cancelled = error.cancelled;
         result.refused = error.refused;
         result.errorCode = error.code;
         result.errorText = error.refused && !error.reply.isEmpty() ? error.reply : error.text;
         return result;
     }
     for (const FtpEntry& entry : entries) {
+        if (cancel && cancel->load()) {
+            result.cancelled = true;
+            return result;
+        }
         if (entry.directory || entry.size <= kFirmwareHeaderBytes || IsFirmwareNoteFile(entry.name)) continue;
         QByteArray start;
         FtpError readError;
         if (!ftp.ReadStart(path + entry.name, kReadBytes, &start, &readError)) {
+            if (readError.cancelled) {
+                result.cancelled = true;
+                return result;
+            }
             result.skipped << entry.name;
             continue;
         }

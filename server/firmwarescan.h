@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 struct FtpFileInfo {
@@ -19,6 +20,8 @@ struct FirmwareScanResult {
     bool ok = false;
     // When not ok: the server refused (its reply in `errorText`), or libcurl's code and text.
     bool refused = false;
+    // The cancel flag broke the scan off; nothing else is set.
+    bool cancelled = false;
     int errorCode = 0;
     QString errorText;
     std::vector<FtpFileInfo> files;
@@ -29,8 +32,10 @@ class CFirmwareScan {
 public:
     // `keys` and `seconds`: the types' key and second match texts, type 1 first.
     CFirmwareScan(QStringList keys, QStringList seconds) : m_keys(std::move(keys)), m_seconds(std::move(seconds)) {}
-    // `folder` as typed; "/" is added when it has no separator at its end.
-    FirmwareScanResult Run(const QString& server, const QString& user, const QString& password, const QString& folder) const;
+    // `folder` as typed; "/" is added when it has no separator at its end. Once *cancel is true
+    // (from another thread) the scan breaks off within about a second.
+    FirmwareScanResult Run(const QString& server, const QString& user, const QString& password, const QString& folder,
+                           const std::atomic<bool>* cancel = nullptr) const;
     static QString FolderWithSeparator(const QString& folder);
 
 private:

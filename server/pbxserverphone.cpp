@@ -2,13 +2,13 @@
 
 #include "console/msgbox.h"
 #include "platform/mfc/ui/edit.h"
+#include "server/firmwarescanoperation.h"
 #include "server/serverids.h"
 #include "server/serversettingspage.h"
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QTableWidget>
 
@@ -55,6 +55,11 @@ CPBXServerPhone::CPBXServerPhone() : CRecordPage<FirmwareSettingsRecord>(IDD_SER
     }
     m_rowFiles.resize(kTypes + 1);
     m_rowVersions.resize(kTypes + 1);
+}
+
+CPBXServerPhone::~CPBXServerPhone()
+{
+    delete m_scanRunner.data();
 }
 
 void CPBXServerPhone::LoadFirmwareSettings(const FirmwareSettingsRecord* settings, CAccessCDS* access)
@@ -172,15 +177,28 @@ void CPBXServerPhone::RefuseCell(CDataExchange* pDX, int row, int column, const 
 
 void CPBXServerPhone::OnScan()
 {
-    if (!UpdateData(TRUE)) return;
+    // One scan at a time.
+    if (m_scanRunner || !UpdateData(TRUE)) return;
     CString password = m_strPassword;
     if (password.IsEmpty() && m_passwordStored &&
         !CServerSettingsPage::AskSecret(this, IDS_SERVER_PAGE_CAPTION, IDS_FIRMWARE_PASSWORD_PROMPT, &password))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FirmwareScanResult scan = CFirmwareScan(m_keys, m_seconds)
-                                        .Run(m_values.FTPServerName.q(), m_values.FTPUserName.q(), password.q(), m_values.FTPFirmwarePath.q());
-    QApplication::restoreOverrideCursor();
+    auto result = std::make_shared<FirmwareScanResult>();
+    // The runner belongs to the page's window and goes with it (or with the page), cancelling the
+    // scan: the callback never reaches a closed page.
+    m_scanRunner = CProgressRunner::Start(
+        std::make_unique<CFirmwareScanOperation>(CFirmwareScan(m_keys, m_seconds), m_values.FTPServerName.q(), m_values.FTPUserName.q(),
+                                                 password.q(), m_values.FTPFirmwarePath.q(), result),
+        GetWidget(), [this, result](const CLongOperationReport& report) {
+            m_scanRunner = nullptr;
+            TakeScan(*result, report);
+        });
+}
+
+void CPBXServerPhone::TakeScan(const FirmwareScanResult& scan, const CLongOperationReport& report)
+{
+    // A cancelled scan leaves the grid as it was, without a word.
+    if (report.cancelled || scan.cancelled) return;
     const CMsgBox box(GetSafeHwnd());
     if (!scan.ok) {
         CString text;

@@ -1,8 +1,10 @@
 #pragma once
 // CPBXServerPhone: the phone firmware page of the server sheet: the FTP server and folder the
 // desk phones fetch their firmware from, and per phone type the firmware file, its version and
-// whether it is offered. A scan lists the folder and reads each file's header. The stored FTP
-// password is never shown; only a typed one is written.
+// whether it is offered. A scan lists the folder and reads each file's header, as long work on a
+// worker behind a progress window. The stored FTP password is never shown; only a typed one is
+// written.
+#include "console/progressrunner.h"
 #include "console/recordpage.h"
 #include "platform/mfc/ui/gridctrl.h"
 #include "server/firmwarescan.h"
@@ -13,14 +15,19 @@ class CAccessCDS;
 class CPBXServerPhone : public CRecordPage<FirmwareSettingsRecord> {
 public:
     CPBXServerPhone();
+    // A scan still running is cancelled; its result never reaches the page.
+    ~CPBXServerPhone() override;
     void LoadFirmwareSettings(const FirmwareSettingsRecord* settings, CAccessCDS* access);
     // False when the page refused its input (it says why and keeps it).
     bool SaveFirmwareSettings(FirmwareSettingsRecord* settings);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // Lists the FTP folder and fills the grid with what it found.
+    // Starts the scan of the FTP folder and returns at once; when it ends, the grid shows what it
+    // found, or a box says why it failed. A cancelled scan leaves the grid as it was.
     void OnScan();
+    // The running scan (its progress window), or null.
+    CProgressRunner* ScanRunner() const { return m_scanRunner.data(); }
 
     static constexpr int kTypes = 12;
     static constexpr int kColumns = 4;
@@ -40,6 +47,7 @@ protected:
 private:
     void FillVersion(int row);
     void ShowScan();
+    void TakeScan(const FirmwareScanResult& scan, const CLongOperationReport& report);
     [[noreturn]] void RefuseCell(CDataExchange* pDX, int row, int column, const CString& text);
 
     CAccessCDS* m_access = nullptr;
@@ -48,6 +56,7 @@ private:
     QStringList m_seconds;
     QStringList m_names;
     std::vector<FtpFileInfo> m_scan;
+    QPointer<CProgressRunner> m_scanRunner;
     // Per row (index 0 is the header row): the files and versions the last scan found.
     std::vector<QStringList> m_rowFiles;
     std::vector<QStringList> m_rowVersions;

@@ -281,6 +281,7 @@ constexpr UINT IDS_FIRMWARE_NAMES_TOO_LONG = 10015;
 constexpr UINT IDS_FIRMWARE_FOLDER_TOO_LONG = 10016;
 constexpr UINT IDS_FIRMWARE_SKIPPED = 48106;
 constexpr UINT IDS_FIRMWARE_PASSWORD_PROMPT = 48107;
+constexpr UINT IDS_FIRMWARE_SCAN_TITLE = 48450;
 
 // Sound files of the voicemail and hold music pages
 constexpr UINT IDS_NO_SOUND_FILE = 8186;

@@ -12,6 +12,7 @@ struct CFtpClient::Impl {
     QByteArray user;
     QByteArray password;
     QByteArray lastReply;
+    const std::atomic<bool>* cancel = nullptr;
 
     // A URL of the server with the path's parts percent-encoded.
     QByteArray Url(const QString& path) const
@@ -34,7 +35,18 @@ struct CFtpClient::Impl {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::OnReply);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+        if (cancel) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        }
         lastReply.clear();
+    }
+
+    // libcurl asks about once a second, also while nothing comes; non-zero breaks the call off.
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Impl*>(self)->cancel->load() ? 1 : 0;
     }
 
     // The server's reply lines; the last one says why it refused.
@@ -54,6 +66,7 @@ struct CFtpClient::Impl {
                          code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE ||
                          code == CURLE_FTP_ACCEPT_FAILED || code == CURLE_QUOTE_ERROR;
         error->reply = QString::fromUtf8(lastReply);
+        error->cancelled = code == CURLE_ABORTED_BY_CALLBACK;
         return false;
     }
 };
@@ -126,6 +139,11 @@ CFtpClient::~CFtpClient()
     if (m->curl) curl_easy_cleanup(m->curl);
     // What held the password is overwritten before it is freed.
     m->password.fill('\0');
+}
+
+void CFtpClient::SetCancelFlag(const std::atomic<bool>* cancel)
+{
+    m->cancel = cancel;
 }
 
 bool CFtpClient::List(const QString& folder, std::vector<FtpEntry>* entries, FtpError* error)

@@ -1,8 +1,11 @@
 // The firmware page's scan against a local FTP server the test starts (pyftpdlib) with files it
 // writes: where models are read, which files are skipped, and what a refusal or an unreachable
-// server says. Skipped when no Python with pyftpdlib is installed.
+// server says (skipped when no Python with pyftpdlib is installed). Against a silent stand-in that
+// takes the connection and never answers: the scan runs behind a progress window, the page returns
+// at once, Cancel ends it and a closed page gets no late result.
 #include "serverpagetest.h"
 
+#include "console/progressrunner.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "server/pbxserverphone.h"
@@ -16,7 +19,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTcpServer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 
@@ -48,11 +54,34 @@ QByteArray Firmware(const QByteArray& model, const QByteArray& version, bool at2
     return b;
 }
 
-class FirmwareScanTest : public ServerPageTest {
+// The page in a sheet with the server, user and typed password; a scan started and waited for.
+class FirmwarePageTest : public ServerPageTest {
+protected:
+    CPBXServerPhone* ShowScanPage(const QString& host, const QString& password)
+    {
+        FirmwareSettingsRecord r;
+        r.FTPServerName = CString(host);
+        r.FTPUserName = CString(kFtpUser);
+        auto* page = new CPBXServerPhone;
+        page->LoadFirmwareSettings(&r, &access);
+        Show(page);
+        Type("IDC_FIRMWARE_PASSWORD", password);
+        return page;
+    }
+    // Starts the scan, which returns at once, and waits for its result.
+    static void Scan(CPBXServerPhone* page)
+    {
+        page->OnScan();
+        ASSERT_TRUE(page->ScanRunner()) << "the scan runs behind a progress window";
+        ASSERT_TRUE(QTest::qWaitFor([page] { return !page->ScanRunner(); }, 60000)) << "the scan did not end";
+    }
+};
+
+class FirmwareScanTest : public FirmwarePageTest {
 protected:
     void SetUp() override
     {
-        ServerPageTest::SetUp();
+        FirmwarePageTest::SetUp();
         const QString python = PythonWithFtpServer();
         if (python.isEmpty()) GTEST_SKIP() << "no Python with pyftpdlib: the FTP scan is not tested";
         ASSERT_TRUE(ftpRoot.isValid());
@@ -79,25 +108,13 @@ protected:
             server.kill();
             server.waitForFinished();
         }
-        ServerPageTest::TearDown();
+        FirmwarePageTest::TearDown();
     }
     void Put(const QString& name, const QByteArray& content)
     {
         QFile f(QDir(ftpRoot.path()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
-    }
-    // The page in a sheet, with the server, user and typed password; message boxes are noted.
-    CPBXServerPhone* ShowScanPage(const QString& host, const QString& password)
-    {
-        FirmwareSettingsRecord r;
-        r.FTPServerName = CString(host);
-        r.FTPUserName = CString(kFtpUser);
-        auto* page = new CPBXServerPhone;
-        page->LoadFirmwareSettings(&r, &access);
-        Show(page);
-        Type("IDC_FIRMWARE_PASSWORD", password);
-        return page;
     }
     QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
@@ -120,7 +137,7 @@ TEST_F(FirmwareScanTest, ScanFillsTheRowsAndNamesTheFilesItSkipped)
     ASSERT_TRUE(QFile::link(QDir(ftpRoot.path()).filePath(QString(80, u'x')), QDir(ftpRoot.path()).filePath(QStringLiteral("broken.bin"))));
 
     CPBXServerPhone* page = ShowScanPage(Host(), kFtpPassword);
-    page->OnScan();
+    Scan(page);
     CGridCtrl& grid = page->Grid();
     EXPECT_EQ(grid.GetItemText(1, 1).q(), QStringLiteral("kd10.bin"));
     EXPECT_EQ(grid.GetItemText(1, 2).q(), QStringLiteral("2.1.0"));
@@ -159,7 +176,7 @@ TEST_F(FirmwareScanTest, ARefusedLogOnAndAnUnreachableServerSayWhy)
 {
     Put(QStringLiteral("kd10.bin"), Firmware("KD10 desk", "2.1"));
     CPBXServerPhone* page = ShowScanPage(Host(), QStringLiteral("wrong"));
-    page->OnScan();
+    Scan(page);
     ASSERT_EQ(boxes.size(), 1);
     const QString refused = LoadText(IDS_FIRMWARE_REFUSED).q().section(u'%', 0, 0);
     EXPECT_TRUE(boxes[0].startsWith(refused)) << boxes[0].toStdString();
@@ -171,11 +188,67 @@ TEST_F(FirmwareScanTest, ARefusedLogOnAndAnUnreachableServerSayWhy)
     const quint16 nobody = closed.serverPort();
     closed.close();
     page = ShowScanPage(QStringLiteral("127.0.0.1:%1").arg(nobody), kFtpPassword);
-    page->OnScan();
+    Scan(page);
     ASSERT_EQ(boxes.size(), 1);
     const QString unreachable = LoadText(IDS_FIRMWARE_FTP_FAILED).q().section(u'(', 0, 0);
     EXPECT_TRUE(boxes[0].startsWith(unreachable)) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("error 7"))) << "libcurl's code";
+}
+
+// A stand-in FTP server that takes the connection and never says a word: without a cancel, libcurl
+// would wait for its greeting until its own time-out.
+class SilentFtpTest : public FirmwarePageTest {
+protected:
+    void SetUp() override
+    {
+        FirmwarePageTest::SetUp();
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    }
+    QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()); }
+    // The console keeps answering while the worker connects: the stand-in sees the connection.
+    bool Connected() { return QTest::qWaitFor([this] { return silent.hasPendingConnections(); }, 10000); }
+
+    QTcpServer silent;
+};
+
+TEST_F(SilentFtpTest, TheScanReturnsAtOnceAndCancelEndsItLeavingTheGrid)
+{
+    CPBXServerPhone* page = ShowScanPage(Host(), kFtpPassword);
+    page->Grid().SetItemText(1, 1, L"kept.bin");
+    page->OnScan();
+    CProgressRunner* runner = page->ScanRunner();
+    ASSERT_TRUE(runner) << "the scan runs on a worker";
+    ASSERT_TRUE(runner->Window());
+    EXPECT_TRUE(runner->Window()->isVisible());
+    ASSERT_TRUE(Connected());
+    page->OnScan();
+    EXPECT_EQ(page->ScanRunner(), runner) << "one scan at a time";
+
+    auto* cancel = runner->Window()->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    // Well before libcurl's own time-out.
+    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->ScanRunner(); }, 10000)) << "cancel did not end the scan";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(page->Grid().GetItemText(1, 1).q(), QStringLiteral("kept.bin"));
+}
+
+TEST_F(SilentFtpTest, AClosedPageGetsNoLateResult)
+{
+    CPBXServerPhone* page = ShowScanPage(Host(), kFtpPassword);
+    page->OnScan();
+    QPointer<CProgressRunner> runner = page->ScanRunner();
+    ASSERT_TRUE(runner);
+    QPointer<QProgressDialog> window = runner->Window();
+    ASSERT_TRUE(Connected());
+    // Closing the sheet takes the page's window and with it the scan, which breaks off at once.
+    sheet->DestroyWindow();
+    sheet.reset();
+    EXPECT_FALSE(runner);
+    EXPECT_FALSE(window);
+    // Nothing the worker had under way arrives later.
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 } // namespace
