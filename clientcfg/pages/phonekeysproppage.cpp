@@ -144,30 +144,28 @@ BOOL CPhoneKeysPropPage::OnSetActive()
     return CBasePropertyPage::OnSetActive();
 }
 
+template <typename SingleKeyPage>
+void CPhoneKeysPropPage::ShowSingleKeyPage(SingleKeyPage& page, BOOL& shown, BOOL show)
+{
+    if (show && !shown) {
+        page.CurrentKey = m_keyTypePage.Value + 1;
+        page.SingleKey = 1;
+        KeySheet().AddPage(&page);
+        shown = TRUE;
+    } else if (!show && shown) {
+        KeySheet().RemovePage(&page);
+        shown = FALSE;
+    }
+}
+
 void CPhoneKeysPropPage::ShowLineKeyPage(BOOL show)
 {
-    if (show && !m_bLinePageShown) {
-        m_lineKeyPage.CurrentKey = m_keyTypePage.Value + 1;
-        m_lineKeyPage.SingleKey = 1;
-        KeySheet().AddPage(&m_lineKeyPage);
-        m_bLinePageShown = TRUE;
-    } else if (!show && m_bLinePageShown) {
-        KeySheet().RemovePage(&m_lineKeyPage);
-        m_bLinePageShown = FALSE;
-    }
+    ShowSingleKeyPage(m_lineKeyPage, m_bLinePageShown, show);
 }
 
 void CPhoneKeysPropPage::ShowNameKeyPage(BOOL show)
 {
-    if (show && !m_bNamePageShown) {
-        m_nameKeyPage.CurrentKey = m_keyTypePage.Value + 1;
-        m_nameKeyPage.SingleKey = 1;
-        KeySheet().AddPage(&m_nameKeyPage);
-        m_bNamePageShown = TRUE;
-    } else if (!show && m_bNamePageShown) {
-        KeySheet().RemovePage(&m_nameKeyPage);
-        m_bNamePageShown = FALSE;
-    }
+    ShowSingleKeyPage(m_nameKeyPage, m_bNamePageShown, show);
 }
 
 LRESULT CPhoneKeysPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

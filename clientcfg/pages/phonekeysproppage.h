@@ -84,6 +84,9 @@ protected:
 
 private:
     void StoreKey(int keyCode, CProgKeySetting* entry, int kind, int value);
+    // The line-key or name-key page joins the key's sheet at the key-type page's value, or leaves it.
+    template <typename SingleKeyPage>
+    void ShowSingleKeyPage(SingleKeyPage& page, BOOL& shown, BOOL show);
 
     CPhoneKeytypePropPage m_keyTypePage;
     CLineKeyProperties m_lineKeyPage;
