@@ -251,6 +251,7 @@ TEST_P(UserSchemaTest, FoldedNamesAndOnePublicNumberOwnerAreKeptByTheStore)
     } cases[] = {
         {nullptr, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'bob'))", false},
         {nullptr, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'BOB '))", true},
+        {nullptr, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'Dora'), (6, 'DORA'))", false},
         {nullptr, R"(UPDATE "users" SET "Name" = 'CARL' WHERE "UserID" = 1)", false},
         {nullptr, R"(UPDATE "users" SET "Name" = 'BOB' WHERE "UserID" = 1)", true},
         {nullptr, R"(UPDATE "users" SET "Comment" = 'x' WHERE "UserID" = 1)", true},
