@@ -155,7 +155,8 @@ int CAccessCDS::GetUserByAutoLoginPhone(CString phone, CString* userName)
     return result;
 }
 
-// Unique unless another user has the name; a look-up that failed anywhere is "not usable".
+// Unique unless another user has the name, compared without regard to case as the store does;
+// a look-up that failed anywhere is "not usable".
 BOOL CAccessCDS::IsUserNameUnique(const wchar_t* name, int nameKind, int userId, UINT*)
 {
     if (nameKind != 0)
@@ -163,7 +164,7 @@ BOOL CAccessCDS::IsUserNameUnique(const wchar_t* name, int nameKind, int userId,
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsureUserEnum();
-        m_userEnum.ExecuteNameFilter(name);
+        m_userEnum.ExecuteFoldedNameFilter(name);
         BOOL unique = TRUE;
         for (BOOL more = m_userEnum.MoveFirst(); more; more = m_userEnum.MoveNext()) {
             if (m_userEnum.GetCurrentObject().get_UserID() != userId) {

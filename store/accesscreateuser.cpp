@@ -178,10 +178,15 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         m_userEnum.Update();
         newUserId = e.get_UserID();
 
-        // The public number may fail without undoing the user; the caller is told.
+        // The public number may fail without undoing the user; the caller is told. One that has an
+        // owner already is left out with that reason (the store would refuse it anyway).
         if (Given(in->InternalNumber) && Given(in->PublicNumber)) {
+            bool owned = false;
             try {
                 m_libManager.Session()->RunInSavepoint([&] {
+                    owned = PublicNumberOwned(CString(in->PublicNumber));
+                    if (owned)
+                        return;
                     ZUsers::CMInternalNumberEntry number = e.get_InternalNumberEntryCollection().get_Item(0);
                     ZUsers::CMPublicNumberEntry pub;
                     pub.SetDefaultValues();
@@ -192,6 +197,11 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
                 });
             } catch (...) {
                 OnStandardFailure();
+                publicNumberError = LastErrorCode;
+                publicNumberText = LastErrorText;
+            }
+            if (owned) {
+                SetPublicNumberOwnedError(CString(in->PublicNumber));
                 publicNumberError = LastErrorCode;
                 publicNumberText = LastErrorText;
             }

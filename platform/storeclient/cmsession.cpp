@@ -110,6 +110,23 @@ QString Explain(CMErr code)
     }
 }
 
+// A store rule that a trigger function raises comes with context lines naming the function; the
+// administrator needs the rule's own text (and the state code after it).
+QString WithoutContext(const QString& text)
+{
+    QStringList kept;
+    bool context = false;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.startsWith(QLatin1String("CONTEXT:")))
+            context = true;
+        else if (context && line.startsWith(u'(') && line.endsWith(u')'))
+            context = false;
+        if (!context)
+            kept << line;
+    }
+    return kept.join(u'\n');
+}
+
 } // namespace
 
 std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, const QString& keyFile, const QString& serverName,
@@ -528,7 +545,7 @@ void CMSession::ThrowDbError(const QSqlError& error) const
                                                               : SqliteCode(error.databaseText() + u' ' + error.driverText());
     if (code == CMErrConnectionLost)
         ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
-    throw CMUserDbException(code, Explain(code) + QStringLiteral(" (") + error.databaseText().trimmed() + u')');
+    throw CMUserDbException(code, Explain(code) + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')');
 }
 
 void CMSession::Begin()

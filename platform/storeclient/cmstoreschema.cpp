@@ -1183,6 +1183,96 @@ const char* const Version14UserPhonebooks[] = {
     nullptr,
 };
 
+// User names unique without regard to case, and one owner (a user or a group) per public number.
+// A unique index cannot do either: a store of an earlier version may already hold such duplicates,
+// and an upgrade must neither fail on them nor change them. So the store checks each new or
+// renamed user and each new or moved mapping in the writing statement itself (triggers; on
+// PostgreSQL under one advisory lock per rule, so that two transactions cannot both pass), and rows
+// that were duplicates before keep loading and saving as long as their name or mapping stays.
+// A public number's owner is its internal number's group, else its user; numbers compare exactly.
+constexpr int UserNameLockClass = 0x5145;
+constexpr int PublicNumberLockClass = 0x5146;
+const char* const UserNameTakenText = "another user already has this name; user names are compared without regard to case";
+const char* const PublicNumberOwnedText = "the public number already belongs to another user or group";
+
+// Another owner than (user %3, group %4) maps the public number %1; %2 leaves out the row at hand.
+QString OtherOwnerMaps(const QString& number, const QString& notThisRow, const QString& user, const QString& group)
+{
+    return QStringLiteral(R"(EXISTS (SELECT 1 FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+        WHERE p."Number" = %1 AND %2 AND (i."UserID" IS NOT NULL OR i."GroupID" IS NOT NULL)
+          AND NOT (i."GroupID" IS NOT DISTINCT FROM %4 AND (%4 IS NOT NULL OR i."UserID" IS NOT DISTINCT FROM %3))))")
+        .arg(number, notThisRow, user, group);
+}
+
+void Version15(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    Run(db, QStringLiteral(R"(CREATE INDEX "users_name_folded" ON "users" (LOWER("Name")))"));
+    const QString otherName = QStringLiteral(R"(EXISTS (SELECT 1 FROM "users" o WHERE LOWER(o."Name") = LOWER(NEW."Name") AND o."UserID" IS DISTINCT FROM NEW."UserID"))");
+    const QString nameChanged = QStringLiteral(R"(LOWER(NEW."Name") IS DISTINCT FROM LOWER(OLD."Name"))");
+    // A mapping (new or moved) to a number that has an owner.
+    const QString mappingTaken = QStringLiteral(R"(EXISTS (SELECT 1 FROM "internal_numbers" n WHERE n."InternalNumberID" = NEW."InternalNumberID"
+        AND (n."UserID" IS NOT NULL OR n."GroupID" IS NOT NULL) AND %1))")
+        .arg(OtherOwnerMaps(QStringLiteral(R"(NEW."Number")"), QStringLiteral(R"(p."PublicNumberID" IS DISTINCT FROM NEW."PublicNumberID")"),
+                            QStringLiteral(R"(n."UserID")"), QStringLiteral(R"(n."GroupID")")));
+    const QString mappingChanged = QStringLiteral(R"(NEW."Number" IS DISTINCT FROM OLD."Number" OR NEW."InternalNumberID" IS DISTINCT FROM OLD."InternalNumberID")");
+    // An internal number handed to another owner takes its public numbers along.
+    const QString ownerTaken = QStringLiteral(R"((NEW."UserID" IS NOT NULL OR NEW."GroupID" IS NOT NULL)
+        AND EXISTS (SELECT 1 FROM "public_numbers" mine WHERE mine."InternalNumberID" = NEW."InternalNumberID" AND %1))")
+        .arg(OtherOwnerMaps(QStringLiteral(R"(mine."Number")"), QStringLiteral(R"(p."InternalNumberID" <> NEW."InternalNumberID")"),
+                            QStringLiteral(R"(NEW."UserID")"), QStringLiteral(R"(NEW."GroupID")")));
+    const QString ownerChanged = QStringLiteral(R"(NEW."UserID" IS DISTINCT FROM OLD."UserID" OR NEW."GroupID" IS DISTINCT FROM OLD."GroupID")");
+
+    if (dialect == CMStoreSchema::SQLite) {
+        // The texts carry SQLite's own words for a duplicate, which the library reports as one.
+        const auto trigger = [&db](const char* name, const char* when, const QString& condition, const char* text) {
+            Run(db, QStringLiteral(R"(CREATE TRIGGER "%1" BEFORE %2 WHEN %3
+                                      BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: %4'); END)")
+                        .arg(QLatin1String(name), QLatin1String(when), condition, QLatin1String(text)));
+        };
+        trigger("users_name_folded_insert", R"(INSERT ON "users")", otherName, UserNameTakenText);
+        trigger("users_name_folded_update", R"(UPDATE OF "Name" ON "users")", nameChanged + QStringLiteral(" AND ") + otherName,
+                UserNameTakenText);
+        trigger("public_numbers_one_owner_insert", R"(INSERT ON "public_numbers")", mappingTaken, PublicNumberOwnedText);
+        trigger("public_numbers_one_owner_update", R"(UPDATE OF "Number", "InternalNumberID" ON "public_numbers")",
+                QStringLiteral("(%1) AND %2").arg(mappingChanged, mappingTaken), PublicNumberOwnedText);
+        trigger("internal_numbers_one_owner_update", R"(UPDATE OF "UserID", "GroupID" ON "internal_numbers")",
+                QStringLiteral("(%1) AND %2").arg(ownerChanged, ownerTaken), PublicNumberOwnedText);
+        return;
+    }
+
+    // The functions see every row whatever the writer may view: the owner's, with the path fixed.
+    QSqlQuery schema(db);
+    if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
+    const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    const auto function = [&](const char* name, const QString& changed, const QString& taken, int lockClass, const char* text) {
+        Run(db, QStringLiteral(R"(CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$
+            BEGIN
+                IF TG_OP = 'UPDATE' THEN
+                    IF NOT (%3) THEN
+                        RETURN NEW;
+                    END IF;
+                END IF;
+                PERFORM pg_advisory_xact_lock(%4, 0);
+                IF %5 THEN
+                    RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%6';
+                END IF;
+                RETURN NEW;
+            END $$)")
+                    .arg(QLatin1String(name), path, changed, QString::number(lockClass), taken, QLatin1String(text)));
+        Run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(QLatin1String(name)));
+    };
+    function("quadrel_users_name_folded", nameChanged, otherName, UserNameLockClass, UserNameTakenText);
+    function("quadrel_public_numbers_one_owner", mappingChanged, mappingTaken, PublicNumberLockClass, PublicNumberOwnedText);
+    function("quadrel_internal_numbers_one_owner", ownerChanged, ownerTaken, PublicNumberLockClass, PublicNumberOwnedText);
+    Run(db, QStringLiteral(R"(CREATE TRIGGER "users_name_folded" BEFORE INSERT OR UPDATE OF "Name" ON "users"
+                              FOR EACH ROW EXECUTE FUNCTION quadrel_users_name_folded())"));
+    Run(db, QStringLiteral(R"(CREATE TRIGGER "public_numbers_one_owner" BEFORE INSERT OR UPDATE OF "Number", "InternalNumberID"
+                              ON "public_numbers" FOR EACH ROW EXECUTE FUNCTION quadrel_public_numbers_one_owner())"));
+    Run(db, QStringLiteral(R"(CREATE TRIGGER "internal_numbers_one_owner" BEFORE UPDATE OF "UserID", "GroupID"
+                              ON "internal_numbers" FOR EACH ROW EXECUTE FUNCTION quadrel_internal_numbers_one_owner())"));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1198,6 +1288,7 @@ const Migration Migrations[] = {
     {12, Version12FilesReportingChangeLog},
     {13, Version13Fax, Version13},
     {14, Version14UserPhonebooks},
+    {15, nullptr, Version15},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

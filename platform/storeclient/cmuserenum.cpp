@@ -51,6 +51,11 @@ void CMUserEnum::AddUserToEnumByUserID(int userId)
     RequireOne(QStringLiteral("with the ID %1").arg(userId));
 }
 
+void CMUserEnum::ExecuteFoldedNameFilter(const wchar_t* name)
+{
+    ExecuteWhere(QStringLiteral(R"(LOWER("Name") = LOWER(?))"), {FromWide(name ? name : L"")}, CMOrderByList());
+}
+
 void CMUserEnum::ExecuteSipUserIdFilter(const wchar_t* sipUserId)
 {
     ExecuteWhere(QStringLiteral(R"(LOWER("SIPUserID") = LOWER(?))"), {FromWide(sipUserId ? sipUserId : L"")}, CMOrderByList());

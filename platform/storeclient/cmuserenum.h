@@ -30,6 +30,8 @@ public:
     void AddUserToEnumByUserID(int userId);
     // The users with these IDs, in one query.
     void ExecuteUserIDsFilter(const QList<int>& userIds);
+    // The users whose name is this one without regard to case (as the store keeps names unique).
+    void ExecuteFoldedNameFilter(const wchar_t* name);
     // The users whose SIP user ID is this one, without regard to case (the whole ID compared).
     void ExecuteSipUserIdFilter(const wchar_t* sipUserId);
     // The users that own at least one fax number.

@@ -1,13 +1,18 @@
 // Creating a user: the codec presets, the mailbox's recording length, the operator's short name,
-// the group memberships, the defaults without a template, and all or nothing.
+// the group memberships, the defaults without a template, and all or nothing. Also the store's
+// refusals of a name that differs only in case and of a second owner of a public number, on
+// creation and on a user's save.
 #include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
+#include "store/storeids.h"
 #include "users/userdata.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZConfigStore;
 
@@ -143,6 +148,73 @@ TEST_P(CreateUserTest, AllOrNothing)
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")), 0);
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers")")), 0);
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "user_client_config")")), 0);
+}
+
+TEST_P(CreateUserTest, ANameOnlyCaseApartOrAnOwnedPublicNumberIsRefused)
+{
+    NewUserRecord bob;
+    bob.Name = L"Bob";
+    bob.InternalNumber = L"200";
+    bob.PublicNumber = L"+4930100";
+    ASSERT_EQ(Create(bob), 0) << access.GetLastErrorText().q().toStdString();
+    const int bobId = UserId(QStringLiteral("Bob"));
+    const auto owners = [this] {
+        return Id(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers" WHERE "Number" = '+4930100')"));
+    };
+
+    // Creation: the name is refused whole, an owned public number is left out with its reason.
+    NewUserRecord lower;
+    lower.Name = L"bob";
+    lower.InternalNumber = L"201";
+    EXPECT_EQ(Create(lower), 6);
+    EXPECT_TRUE(access.GetLastErrorText().q().contains(QStringLiteral("without regard to case"))) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(access.IsUserNameUnique(L"BOB", 0, 0, nullptr), FALSE) << "the wizard's check compares as the store does";
+    EXPECT_EQ(access.IsUserNameUnique(L"BOB", 0, bobId, nullptr), TRUE) << "the user's own name";
+    NewUserRecord carl;
+    carl.Name = L"Carl";
+    carl.InternalNumber = L"202";
+    carl.PublicNumber = L"+4930100";
+    EXPECT_EQ(Create(carl), 0);
+    EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_PUBLIC_NUMBER_OWNED);
+    EXPECT_TRUE(access.GetLastErrorText().q().contains(QStringLiteral("+4930100"))) << access.GetLastErrorText().q().toStdString();
+    const int carlId = UserId(QStringLiteral("Carl"));
+    ASSERT_NE(carlId, 0) << "the user is created without the number";
+    EXPECT_EQ(owners(), 1);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")), 2);
+
+    // A save: each refusal leaves the stored user as it was and says why.
+    struct Case {
+        const char* what;
+        std::function<void(CUserData&)> edit;
+        const char* reason;
+    } cases[] = {
+        {"renamed to another's name in other case", [](CUserData& d) { d.Name = L"BOB"; }, "without regard to case"},
+        {"a public number that Bob owns",
+         [](CUserData& d) {
+             d.InternalNumbers[0].PublicNumbers.push_back({L"+4930100", 0, d.InternalNumbers[0].InternalNumberID, 0, NUMBER_STATE_NEW});
+             d.InternalNumbers[0].State |= NUMBER_STATE_CHANGED;
+         },
+         "belongs to another user or group"},
+    };
+    for (const Case& c : cases) {
+        CUserData data;
+        data.AccessServer = &access;
+        data.UserID = carlId;
+        ASSERT_EQ(data.Load(), 0) << access.GetLastErrorText().q().toStdString();
+        ASSERT_EQ(data.InternalNumbers.size(), 1u);
+        c.edit(data);
+        EXPECT_NE(data.Save(), S_OK) << c.what;
+        EXPECT_TRUE(access.GetLastErrorText().q().contains(QLatin1String(c.reason))) << c.what << ": " << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(UserId(QStringLiteral("Carl")), carlId) << c.what;
+        EXPECT_EQ(owners(), 1) << c.what;
+    }
+    // Carl's own case change is no duplicate.
+    CUserData data;
+    data.AccessServer = &access;
+    data.UserID = carlId;
+    ASSERT_EQ(data.Load(), 0);
+    data.Name = L"CARL";
+    EXPECT_EQ(data.Save(), S_OK) << access.GetLastErrorText().q().toStdString();
 }
 
 } // namespace

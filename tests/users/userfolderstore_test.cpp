@@ -112,9 +112,9 @@ TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
 
 TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharacters)
 {
-    // Names that share their first twelve characters, differ only in case, or are numbers (which
-    // sort by their value).
-    for (const char* name : {"alphabet soup 2", "Alphabet Soup 10", "ALPHABET SOUP", "alphabet sou", "Zeta", "10", "9", "anna"})
+    // Names that share their first twelve characters in other case, or are numbers (which sort by
+    // their value). Names that differ only in case no longer reach one store.
+    for (const char* name : {"alphabet soup 2", "Alphabet Soup 10", "ALPHABET SOUP", "alphabet sou", "Zeta", "10", "9"})
         AddUser(QString::fromLatin1(name), QString());
     Enumerate();
     std::vector<UserItem*> items;
@@ -129,7 +129,7 @@ TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharac
     for (UserItem* item : items)
         sorted << QString::fromWCharArray(folder->FindUserNameById(item->userId));
     EXPECT_EQ(sorted, (QStringList{"9", "10", "alphabet sou", "ALPHABET SOUP", "Alphabet Soup 10", "alphabet soup 2", "Anna",
-                                   "anna", "Bernd", "Zeta"}));
+                                   "Bernd", "Zeta"}));
 }
 
 TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)

@@ -1,6 +1,6 @@
 // A user's sheets in process over a real store: the console sheet the users node builds (its
-// pages, the fax user, a second open, every Apply saving, a refused save kept open, the row after
-// a save) and the modal sheets of the main page (titles, pages, write-back rules, OK off without
+// pages, the fax user, a second open, every Apply saving, a refused save kept open (also a name
+// only case apart from another's and a public number another user owns), the row after a save) and the modal sheets of the main page (titles, pages, write-back rules, OK off without
 // right 1, the fax client settings a sheet prepares).
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "usernodefixture.h"
@@ -61,6 +61,58 @@ TEST_P(UserSheetsTest, EveryApplySavesAndARefusedSaveKeepsTheSheetForTheNextAppl
     user->LocationID = 0;
     Apply();
     EXPECT_EQ(Comment(anna), QStringLiteral("third")) << "the next Apply saves";
+}
+
+TEST_P(UserSheetsTest, ANameOnlyCaseApartOrAnOwnedPublicNumberKeepsTheSheetWithTheStoresText)
+{
+    AddUser(QStringLiteral("Bernd"), QString(), 103);
+    for (const char* sql : {R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (501, '301', 103), (502, '302', 101) RETURNING 1)",
+                            R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (501, '+4930300') RETURNING 1)"})
+        fixture->Scalar(QString::fromUtf8(sql));
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    CUserData* user = SheetRecord();
+    ASSERT_TRUE(user);
+    const auto own = [user]() -> _InternalNumberDef& {
+        auto n = std::find_if(user->InternalNumbers.begin(), user->InternalNumbers.end(),
+                              [](const _InternalNumberDef& d) { return d.Number.q() == QStringLiteral("302"); });
+        EXPECT_NE(n, user->InternalNumbers.end());
+        return *n;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::function<void()> undo;
+        const char* reason;
+    } cases[] = {
+        {"renamed to Bernd's name in other case", [user] { user->Name = L"BERND"; }, [user] { user->Name = L"Anna"; },
+         "without regard to case"},
+        {"Bernd's public number",
+         [&own] {
+             own().PublicNumbers.push_back({L"+4930300", 0, own().InternalNumberID, 0, NUMBER_STATE_NEW});
+             own().State |= NUMBER_STATE_CHANGED;
+         },
+         [&own] { own().PublicNumbers.clear(); },
+         "belongs to another user or group"},
+    };
+    for (const Case& c : cases) {
+        console.boxes.clear();
+        c.edit();
+        Apply();
+        ASSERT_EQ(console.boxes.size(), 1) << c.what;
+        EXPECT_TRUE(console.boxes[0].text.contains(QStringLiteral(" was not saved.\n\n"))) << c.what;
+        EXPECT_TRUE(console.boxes[0].text.contains(QLatin1String(c.reason))) << c.what << ": " << console.boxes[0].text.toStdString();
+        EXPECT_FALSE(console.boxes[0].text.contains(QStringLiteral("CONTEXT"))) << c.what << ": no trigger function's context";
+        EXPECT_TRUE(Open()) << c.what << ": the sheet stays";
+        c.undo();
+        user->Comment = L"saved";
+        Apply();
+        EXPECT_EQ(console.boxes.size(), 1) << c.what << ": the next Apply saves";
+        EXPECT_EQ(Comment(anna), QStringLiteral("saved")) << c.what;
+        user->Comment = L"";
+    }
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("Anna"));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers" WHERE "Number" = '+4930300')")).toInt(), 1);
 }
 
 TEST_P(UserSheetsTest, TheRowShowsTheSavedListsCutAndTheFaxForwardings)

@@ -1,5 +1,6 @@
 // The users' tables: PINs of an earlier store sealed by the upgrade (or the store left alone
-// without the key file), uniqueness kept by the store itself, and a user's rows going with it.
+// without the key file), uniqueness kept by the store itself (names without regard to case, one
+// owner per public number, duplicates of an earlier store kept), and a user's rows going with it.
 #include "storefixture.h"
 #include "platform/storeclient/cmsecretbox.h"
 
@@ -9,15 +10,16 @@ namespace {
 
 class UserSchemaTest : public StoreTest {
 protected:
-    // A store of schema version 4, as the previous release made it.
-    std::shared_ptr<CMSession> OpenVersion4(const QString& keyFile)
+    // A store of an earlier schema version, as an earlier release made it.
+    std::shared_ptr<CMSession> OpenVersion(int version, const QString& keyFile)
     {
         auto s = CMSession::Open(*m_location, keyFile, QStringLiteral("pbx1"), CMSession::Check::None);
         QSqlDatabase db = s->Db();
-        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 4);
-        EXPECT_EQ(CMStoreSchema::Version(db), 4);
+        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), version);
+        EXPECT_EQ(CMStoreSchema::Version(db), version);
         return s;
     }
+    std::shared_ptr<CMSession> OpenVersion4(const QString& keyFile) { return OpenVersion(4, keyFile); }
     static QVariant Value(const std::shared_ptr<CMSession>& s, const QString& sql, const QVariantList& binds = {})
     {
         QSqlQuery q = s->Exec(sql, binds);
@@ -95,7 +97,7 @@ TEST_P(UserSchemaTest, UniquenessLivesInTheStore)
         bool accepted;
     } cases[] = {
         {"Name", "Anna", "Anna", false},
-        {"Name", "Anna", "anna", true},
+        {"Name", "Anna", "anna", false},
         {"SIPUserID", "Anna@Example.com", "anna@example.COM", false},
         {"AutoLoginPhone", "00:11:22", "00:11:22", false},
         {"ADOwnerSID", "S-1-22-1-1000", "S-1-22-1-1000", false},
@@ -218,6 +220,114 @@ TEST_P(UserSchemaTest, AUsersNumbersGoWithItsChangeRight)
     };
     EXPECT_EQ(stored("201"), 1);
     EXPECT_EQ(stored("202"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Users Bob (1) and Carl (2), group Hotline (3); internal numbers 11 and 14 of Bob, 12 of Carl, 13 of
+// the group, 15 of no one; public number 21 (+4930100) on 11.
+void AddOwners(const std::function<void(const QString&)>& exec)
+{
+    for (const char* sql : {
+             R"(INSERT INTO "users" ("UserID", "Name") VALUES (1, 'Bob'), (2, 'Carl'))",
+             R"(INSERT INTO "groups" ("GroupID", "Name") VALUES (3, 'Hotline'))",
+             R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID", "GroupID")
+                VALUES (11, '201', 1, NULL), (14, '204', 1, NULL), (12, '202', 2, NULL), (13, '300', NULL, 3), (15, '205', NULL, NULL))",
+             R"(INSERT INTO "public_numbers" ("PublicNumberID", "InternalNumberID", "Number") VALUES (21, 11, '+4930100'))",
+         })
+        exec(QString::fromUtf8(sql));
+}
+
+TEST_P(UserSchemaTest, FoldedNamesAndOnePublicNumberOwnerAreKeptByTheStore)
+{
+    CreateStore();
+    AddOwners([this](const QString& sql) { RawExec(sql); });
+    struct Case {
+        const char* setup;
+        const char* statement;
+        bool accepted;
+    } cases[] = {
+        {nullptr, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'bob'))", false},
+        {nullptr, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'BOB '))", true},
+        {nullptr, R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'Dora'), (6, 'DORA'))", false},
+        {nullptr, R"(UPDATE "users" SET "Name" = 'CARL' WHERE "UserID" = 1)", false},
+        {nullptr, R"(UPDATE "users" SET "Name" = 'BOB' WHERE "UserID" = 1)", true},
+        {nullptr, R"(UPDATE "users" SET "Comment" = 'x' WHERE "UserID" = 1)", true},
+        {nullptr, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (12, '+4930100'))", false},
+        {nullptr, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, '+4930100'))", false},
+        {nullptr, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (14, '+4930100'))", true},
+        {nullptr, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (15, '+4930100'))", true},
+        {nullptr, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (NULL, '+4930100'))", true},
+        {nullptr, R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (12, '+4930101'))", true},
+        {nullptr, R"(UPDATE "public_numbers" SET "InternalNumberID" = 12 WHERE "PublicNumberID" = 21)", true},
+        {R"(INSERT INTO "public_numbers" ("PublicNumberID", "InternalNumberID", "Number") VALUES (22, 12, '+4930102'))",
+         R"(UPDATE "public_numbers" SET "Number" = '+4930100' WHERE "PublicNumberID" = 22)", false},
+        {R"(INSERT INTO "public_numbers" ("PublicNumberID", "InternalNumberID", "Number") VALUES (22, 15, '+4930100'))",
+         R"(UPDATE "internal_numbers" SET "GroupID" = 3 WHERE "InternalNumberID" = 15)", false},
+        {R"(INSERT INTO "public_numbers" ("PublicNumberID", "InternalNumberID", "Number") VALUES (22, 14, '+4930100'))",
+         R"(UPDATE "internal_numbers" SET "UserID" = 2 WHERE "InternalNumberID" = 14)", false},
+        {nullptr, R"(UPDATE "internal_numbers" SET "UserID" = 2 WHERE "InternalNumberID" = 11)", true},
+    };
+    auto s = RawSession();
+    for (const Case& c : cases) {
+        s->Begin();
+        if (c.setup)
+            s->Exec(QString::fromUtf8(c.setup)).finish();
+        bool accepted = true;
+        try {
+            s->Exec(QString::fromUtf8(c.statement)).finish();
+        } catch (const CMUserDbException& e) {
+            accepted = false;
+            EXPECT_EQ(e.get_ErrorCode(), CMErrDuplicateKey) << c.statement;
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("without regard to case")) ||
+                        e.Message().contains(QStringLiteral("belongs to another user or group")))
+                << e.Message().toStdString();
+        }
+        s->Rollback();
+        EXPECT_EQ(accepted, c.accepted) << c.statement;
+    }
+}
+
+TEST_P(UserSchemaTest, AnUpgradeKeepsDuplicatesAndRefusesNewOnes)
+{
+    auto s = OpenVersion(14, QString());
+    const auto exec = [&s](const QString& sql) { s->Exec(sql).finish(); };
+    AddOwners(exec);
+    // What an earlier store could hold: a name twice in other case, a public number with two owners.
+    exec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (4, 'BOB'))"));
+    exec(QStringLiteral(R"(INSERT INTO "public_numbers" ("PublicNumberID", "InternalNumberID", "Number") VALUES (22, 12, '+4930100'))"));
+    s.reset();
+    // The set-up tool's upgrade of the existing store.
+    CreateStore();
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT MAX("version") FROM "store_schema")")).toInt(), CMStoreSchema::CurrentVersion());
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {0, 1});
+
+    // Both keep loading and saving through the library.
+    auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("editor"), QStringLiteral("edit-pass-1"));
+    ZUsers::CMUserEnum users = m->GetUserEnum();
+    users.ExecuteFoldedNameFilter(L"bob");
+    ASSERT_EQ(users.Count(), 2);
+    for (BOOL more = users.MoveFirst(); more; more = users.MoveNext()) {
+        ZUsers::CMUserEntry user = users.GetCurrentObject();
+        user.set_Comment(L"kept");
+        user.set_Name(user.get_UserID() == 1 ? L"Bob" : L"BOB");
+    }
+    EXPECT_NO_THROW(users.Update());
+    users.AddUserToEnumByUserID(2);
+    ZUsers::CMInternalNumberEntry carls = users.GetCurrentObject().get_InternalNumberEntryCollection().get_Item(0);
+    ASSERT_EQ(carls.get_PublicNumberEntryCollection().get_Count(), 1);
+    carls.get_PublicNumberEntryCollection().get_Item(0).set_Hide(TRUE);
+    EXPECT_NO_THROW(users.Update()) << "a public number of two owners saves unchanged";
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Comment" = 'kept')")).toInt(), 2);
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT "Hide" FROM "public_numbers" WHERE "PublicNumberID" = 22)")).toInt(), 1);
+
+    // New duplicates are refused.
+    EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (5, 'bOb'))")), CMUserDbException);
+    EXPECT_THROW(RawExec(QStringLiteral(R"(UPDATE "users" SET "Name" = 'bob' WHERE "UserID" = 2)")), CMUserDbException);
+    EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, '+4930100'))")),
+                 CMUserDbException);
 }
 
 } // namespace
