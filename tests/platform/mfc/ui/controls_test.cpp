@@ -155,6 +155,30 @@ TEST_F(ControlsTest, ListControlWalksSelectionSortsByDataAndKeepsStates)
     EXPECT_TRUE(list.EnsureVisible(4, FALSE));
 }
 
+TEST_F(ControlsTest, ListColumnsSizeToTheirItemsAndHeaderAndTheLastFillsTheRest)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(LVS_REPORT, RECT{0, 0, 600, 200}, nullptr, 1));
+    list.GetWidget()->show();
+    list.InsertColumn(0, L"Caption", LVCFMT_LEFT, 10);
+    list.InsertColumn(1, L"A very long column heading", LVCFMT_LEFT, 10);
+    list.InsertColumn(2, L"Sound", LVCFMT_LEFT, 10);
+    list.InsertItem(0, L"Calls from the reception desk downstairs");
+    list.SetItemText(0, 1, L"*");
+    list.SetItemText(0, 2, L"x.wav");
+    const QFontMetrics metrics(list.GetWidget()->font());
+
+    list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
+    list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
+    EXPECT_GE(list.GetColumnWidth(0), metrics.horizontalAdvance(QStringLiteral("Calls from the reception desk downstairs")));
+    EXPECT_GE(list.GetColumnWidth(1), metrics.horizontalAdvance(QStringLiteral("A very long column heading")));
+
+    const int before = list.GetColumnWidth(0) + list.GetColumnWidth(1);
+    list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    EXPECT_GT(list.GetColumnWidth(2), metrics.horizontalAdvance(QStringLiteral("Sound")) * 2);
+    EXPECT_LE(before + list.GetColumnWidth(2), 600);
+}
+
 TEST_F(ControlsTest, HeaderShowsOneSortArrow)
 {
     CListCtrl list;
