@@ -4,8 +4,7 @@ strip) into resources/bitmaps: the first eight images of each strip stay as they
 of resources/bitmaps/node-images.txt are drawn at their indexes (the table refuses an index given
 twice, and two pictures that would look alike; a glyph that is another one in other colours is
 refused too, as the table's ~xy recolouring says it). It also draws the toolbar strip (28 buttons of
-16x16), of which the buttons without a glyph yet stay empty. Run it after changing a glyph or the
-table; the PNGs are committed."""
+16x16) from the TOOLBAR list. Run it after changing a glyph or a table; the PNGs are committed."""
 import os, struct, sys, zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmaps")
@@ -327,25 +326,6 @@ GLYPHS["user"] = """
 ................
 ................"""
 
-# The toolbar's new routing record: the routing arrow with a plus.
-GLYPHS["newroute"] = """
-................
-..........k.....
-..........kk....
-.....kkkkkkok...
-.....kooooooo k.
-....kokkkkkok...
-....kok...kk....
-....kok.........
-.k..kok...ggg...
-.kk.kok...ggg...
-kookkok.ggggggg.
-.kk.kok.ggggggg.
-.k..kok.ggggggg.
-....kkk...ggg...
-..........ggg...
-................"""
-
 # Trunk groups by kind (ISDN, analogue, link, SIP provider, ENUM, SIP gateway); trunks take the
 # glyph of their group's kind with a mark of their state in the lower right corner.
 GLYPHS.update({
@@ -452,8 +432,206 @@ GLYPHS.update({
 ................
 ................""",
 })
-# Toolbar buttons by image index: add a server (0), a new routing record (11) and about (27).
-TOOLBAR = {"addserver": 0, "newroute": 11, "about": 27}
+# The user's sheets and the toolbar's other buttons.
+GLYPHS.update({
+    "usercard": """
+................
+................
+................
+kkkkkkkkkkkkkkkk
+kwwwwwwwwwwwwwwk
+kwwkkkkwwwwwwwwk
+kwkssssk.kkkkkwk
+kwkssssk.wwwwwwk
+kwwkkkkwwkkkkwwk
+kwkbbbbkwwwwwwwk
+kwkbbbbkwkkkkkwk
+kwwwwwwwwwwwwwwk
+kkkkkkkkkkkkkkkk
+................
+................
+................""",
+    "keypad": """
+................
+...kkkkkkkkkk...
+...kddddddddk...
+...kdwwwwwwdk...
+...kddddddddk...
+...kbbdbbdbbk...
+...kbbdbbdbbk...
+...kddddddddk...
+...kbbdbbdbbk...
+...kbbdbbdbbk...
+...kddddddddk...
+...kbbdbbdbbk...
+...kbbdbbdbbk...
+...kddddddddk...
+...kkkkkkkkkk...
+................""",
+    "keystrip": """
+................
+................
+kkkkkkkkkkkkkkkk
+kddddddddddddddk
+kdgdwwwddgdwwwdk
+kddddddddddddddk
+kdgdwwwddrdwwwdk
+kddddddddddddddk
+kdrdwwwddgdwwwdk
+kddddddddddddddk
+kdgdwwwddgdwwwdk
+kddddddddddddddk
+kkkkkkkkkkkkkkkk
+................
+................
+................""",
+    "fork": """
+................
+..........kk....
+..........kbk...
+.......kkkkbbk..
+......kbbbbbbbk.
+.....kbkkkkbbk..
+.kkkkbk...kbk...
+.kbbbbk...kk....
+.kbbbbk...kk....
+.kkkkbk...kbk...
+.....kbkkkkbbk..
+......kbbbbbbbk.
+.......kkkkbbk..
+..........kbk...
+..........kk....
+................""",
+    "redirect": """
+................
+................
+kkkkkkkkkkk.....
+kooooooooook....
+koooooooooook...
+kkkkkkkkkkoook..
+..........kook..
+..........kook..
+..........kook..
+.......kkkkookkkk
+........koooooook
+.........koooook.
+..........kooook.
+...........kook..
+............kk...
+................""",
+    "note": """
+................
+......kkkkkkkkk.
+......kpppppppk.
+......kpkkkkkpk.
+......kpk...kpk.
+......kpk...kpk.
+......kpk...kpk.
+......kpk...kpk.
+......kpk...kpk.
+...kkkkpk.kkkpk.
+..kpppppk.kpppk.
+.kppppppkkppppk.
+.kppppppkkppppk.
+..kppppk.kppppk.
+...kkkk...kkkk..
+................""",
+    "logoff": """
+................
+.kkkkkkkk.......
+.kddddddk.......
+.kdkkkkdk.......
+.kdk..kdk..k....
+.kdk..kdk..kk...
+.kdk.kkkkkkrrk..
+.kdk.krrrrrrrrk.
+.kdk.krrrrrrrrk.
+.kdk.kkkkkkrrk..
+.kdk..kdk..kk...
+.kdk..kdk..k....
+.kdkkkkdk.......
+.kddddddk.......
+.kkkkkkkk.......
+................""",
+    "manager": """
+................
+..kkkk..........
+.kssssk.........
+.kssssk...kkkk..
+.kssssk..kssssk.
+..kkkk...kssssk.
+.kbbrbbk.kssssk.
+kbbbrbbbk.kkkk..
+kbbbrrbbbkppppk.
+kbbbrrbbkppppppk
+kbbbbbbbkppppppk
+kbbbbbbbkppppppk
+kkkkkkkkkkkkkkkk
+................
+................
+................""",
+    "mappingrange": """
+................
+................
+................
+.b.b.......b.b..
+bbbbb.....bbbbb.
+.b.b..kkk..b.b..
+bbbbb.....bbbbb.
+.b.b.......b.b..
+................
+................
+................
+................
+................
+................
+................
+................""",
+})
+
+# Small marks drawn over a glyph's lower right corner ("@name" in a picture); "." keeps the glyph.
+OVERLAYS = {
+    "plus": """
+..kkk..
+..kgk..
+kkkgkkk
+kgggggk
+kkkgkkk
+..kgk..
+..kkk..""",
+    "out": """
+....kk..
+....kok.
+kkkkkook
+kooooooo
+kkkkkook
+....kok.
+....kk..""",
+    "in": """
+..kk....
+.kok....
+kookkkkk
+oooooook
+kookkkkk
+.kok....
+..kk....""",
+    "person": """
+..kkk..
+.kssk..
+.kssk..
+..kk...
+.kbbbk.
+kbbbbbk
+kkkkkkk""",
+}
+
+# Toolbar buttons in image index order: a "new" button shows its node with a plus.
+TOOLBAR = [
+    "addserver", "user@plus", "users@out", "locations~rb@plus", "users~bp@plus", "trunkgroups@plus",
+    "trunks@plus", "phonebook~bg@plus", "phonebook@in", "phonebook@out", "features@plus", "routing@plus",
+    "rights@plus", "mappings@plus", "mappingrange@plus", "fax@plus", "logoff", "usercard", "keypad",
+    "keystrip", "fork", "redirect", "note", "fax@person", "relations", "manager", "rights@person", "about",
+]
 TOOLBAR_COUNT = 28
 
 # Which picture stands at which index of the scope and result strips.
@@ -536,7 +714,8 @@ def glyph_from_text(text, size):
 
 
 def picture(name, size):
-    """A table picture: glyph, then ~xy recolourings, then an optional +c corner mark."""
+    """A picture: glyph, then ~xy recolourings, then an optional +c corner mark, then @overlays."""
+    name, *overlays = name.split("@")
     base, _, mark = name.partition("+")
     glyph_name, *recolours = base.split("~")
     text = GLYPHS[glyph_name]
@@ -549,6 +728,16 @@ def picture(name, size):
             for x in range(11 * scale, 16 * scale):
                 edge = y in (11 * scale, 16 * scale - 1) or x in (11 * scale, 16 * scale - 1)
                 g[y][x] = PALETTE["k" if edge else mark]
+    for overlay in overlays:
+        rows = OVERLAYS[overlay].strip("\n").split("\n")
+        top, left = 16 - len(rows), 16 - max(len(line) for line in rows)
+        for oy, line in enumerate(rows):
+            for ox, ch in enumerate(line):
+                if ch == ".":
+                    continue
+                for y in range((top + oy) * scale, (top + oy + 1) * scale):
+                    for x in range((left + ox) * scale, (left + ox + 1) * scale):
+                        g[y][x] = PALETTE[ch]
     return g
 
 
@@ -564,6 +753,12 @@ def refuse_recoloured_glyphs():
             if all(colours.setdefault(a, b) == b for row, other_row in zip(rows, other_rows) for a, b in zip(row, other_row)):
                 recolour = "".join(f"~{a}{b}" for a, b in colours.items() if a != b)
                 sys.exit(f"glyph {other} is {name}{recolour}: give it in the table as that")
+
+
+def refuse_lookalike(drawn, g, name, where):
+    key = tuple(tuple(row) for row in g)
+    if drawn.setdefault(key, name) != name:
+        sys.exit(f"{where}: {name} looks the same as {drawn[key]}")
 
 
 def build(strip_id, size, entries):
@@ -583,18 +778,20 @@ def build(strip_id, size, entries):
                 sys.exit(f"{TABLE}: {name} at {index} is not one of the kept images")
             continue
         g = picture(name, size)
-        key = tuple(tuple(row) for row in g)
-        if drawn.setdefault(key, name) != name:
-            sys.exit(f"{TABLE}: {name} looks the same as {drawn[key]}")
+        refuse_lookalike(drawn, g, name, TABLE)
         for y in range(size):
             out[y][index * size:(index + 1) * size] = g[y]
     write_png(path, out)
 
 
 def build_toolbar(strip_id):
+    if len(TOOLBAR) != TOOLBAR_COUNT:
+        sys.exit(f"the toolbar has {TOOLBAR_COUNT} images, the table names {len(TOOLBAR)}")
     out = [[(0, 0, 0, 0)] * (TOOLBAR_COUNT * 16) for _ in range(16)]
-    for name, index in TOOLBAR.items():
-        g = glyph(name, 16)
+    drawn = {}
+    for index, name in enumerate(TOOLBAR):
+        g = picture(name, 16)
+        refuse_lookalike(drawn, g, name, "TOOLBAR")
         for y in range(16):
             out[y][index * 16:(index + 1) * 16] = g[y]
     write_png(os.path.join(ROOT, f"{strip_id}.png"), out)

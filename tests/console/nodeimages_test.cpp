@@ -2,6 +2,8 @@
 // (resources/bitmaps/node-images.txt): a constant must name an index whose picture is the one it
 // means, so two constants of different meaning can never share an index of one strip, and every
 // picture of the table must be drawn in the committed strips.
+#include "console/component.h"
+#include "console/coreids.h"
 #include "console/coreimages.h"
 #include "directory/directoryids.h"
 #include "fax/faximages.h"
@@ -162,6 +164,14 @@ TEST(NodeImages, EveryConstantNamesItsOwnPicture)
     }
 }
 
+bool Drawn(const QImage& image, int index, int size)
+{
+    for (int y = 0; y < size && y < image.height(); ++y)
+        for (int x = index * size; x < (index + 1) * size && x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) return true;
+    return false;
+}
+
 TEST(NodeImages, EveryPictureOfTheTableIsDrawn)
 {
     const StripTable table = ReadTable();
@@ -173,13 +183,20 @@ TEST(NodeImages, EveryPictureOfTheTableIsDrawn)
     for (const StripFile& f : {StripFile{"8184", Scope, 16}, StripFile{"8185", Result, 16}, StripFile{"8204", Result, 32}}) {
         const QImage image(QStringLiteral(QUADREL_SOURCE_DIR "/resources/bitmaps/%1.png").arg(QLatin1String(f.name)));
         ASSERT_FALSE(image.isNull()) << f.name;
-        for (auto it = table.pictures[f.strip].cbegin(); it != table.pictures[f.strip].cend(); ++it) {
-            bool drawn = false;
-            for (int y = 0; y < f.size && !drawn; ++y)
-                for (int x = it.key() * f.size; x < (it.key() + 1) * f.size && x < image.width() && !drawn; ++x)
-                    drawn = qAlpha(image.pixel(x, y)) != 0;
-            EXPECT_TRUE(drawn) << f.name << ": " << it.key() << " " << it.value().toStdString();
-        }
+        for (auto it = table.pictures[f.strip].cbegin(); it != table.pictures[f.strip].cend(); ++it)
+            EXPECT_TRUE(Drawn(image, it.key(), f.size)) << f.name << ": " << it.key() << " " << it.value().toStdString();
+    }
+}
+
+// A button without a picture shows as a blank square in the console's toolbar.
+TEST(NodeImages, EveryToolbarButtonHasItsPicture)
+{
+    const QImage image(QStringLiteral(QUADREL_SOURCE_DIR "/resources/bitmaps/%1.png").arg(IDB_TOOLBAR));
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.height(), 16);
+    for (const CComponent::ToolbarRow& row : CComponent::ToolbarTable()) {
+        if (row.separator) continue;
+        EXPECT_TRUE(Drawn(image, row.image, 16)) << "command " << row.command << " image " << row.image;
     }
 }
 
