@@ -494,16 +494,24 @@ UserCacheEntry* CPBXServer::FindCachedUser(int userId) const
 
 BOOL CPBXServer::AddUserRef(int userId)
 {
-    UserCacheEntry* entry = m_access ? FindCachedUser(userId) : nullptr;
-    if (!entry) return FALSE;
-    ++entry->refCount;
-    return TRUE;
+    return AddUserRef(m_access ? FindCachedUser(userId) : nullptr);
 }
 
 BOOL CPBXServer::ReleaseUserRef(int userId)
 {
-    UserCacheEntry* entry = m_access ? FindCachedUser(userId) : nullptr;
-    if (!entry) return FALSE;
+    return ReleaseUserRef(m_access ? FindCachedUser(userId) : nullptr);
+}
+
+BOOL CPBXServer::AddUserRef(UserCacheEntry* entry)
+{
+    if (!m_access || !entry) return FALSE;
+    ++entry->refCount;
+    return TRUE;
+}
+
+BOOL CPBXServer::ReleaseUserRef(UserCacheEntry* entry)
+{
+    if (!m_access || !entry) return FALSE;
     --entry->refCount;
     return TRUE;
 }

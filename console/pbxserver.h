@@ -103,6 +103,9 @@ public:
     BOOL ReadNextUser(UserCacheEntry** out);
     BOOL AddUserRef(int userId);
     BOOL ReleaseUserRef(int userId);
+    // The same for the entry a list already holds, without looking it up.
+    BOOL AddUserRef(UserCacheEntry* entry);
+    BOOL ReleaseUserRef(UserCacheEntry* entry);
     UserCacheEntry* FindCachedUser(int userId) const;
 
     // The product information of the summary: the version text, and the update address as a

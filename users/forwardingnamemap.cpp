@@ -15,7 +15,7 @@ bool IsBlank(wchar_t c)
 
 void CForwardingNameMap::Clear()
 {
-    m_owners.clear();
+    m_names.clear();
     m_shortRuns.clear();
     m_longRuns.clear();
     m_entries.clear();
@@ -23,8 +23,9 @@ void CForwardingNameMap::Clear()
 
 void CForwardingNameMap::Reserve(size_t owners)
 {
-    m_owners.reserve(owners);
-    m_shortRuns.reserve(owners * 2);
+    // A user's name with its few numbers; about one digit run each.
+    m_names.reserve(owners * 16);
+    m_shortRuns.reserve(static_cast<qsizetype>(owners));
 }
 
 bool CForwardingNameMap::RunKey(const wchar_t* digits, size_t length, unsigned long long* key)
@@ -39,11 +40,12 @@ bool CForwardingNameMap::RunKey(const wchar_t* digits, size_t length, unsigned l
     return true;
 }
 
-void CForwardingNameMap::AddRun(const wchar_t* digits, size_t length, int owner)
+void CForwardingNameMap::AddRun(const wchar_t* digits, size_t length, qsizetype owner)
 {
     unsigned long long key = 0;
     if (RunKey(digits, length, &key)) {
-        m_shortRuns.try_emplace(key, owner);
+        if (!m_shortRuns.contains(key))
+            m_shortRuns.insert(key, owner);
         return;
     }
     const QString run = QString::fromWCharArray(digits, static_cast<qsizetype>(length));
@@ -55,8 +57,8 @@ void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
 {
     if (!numbers || !*numbers || !name)
         return;
-    const int owner = static_cast<int>(m_owners.size());
-    m_owners.emplace_back(name);
+    const auto owner = static_cast<qsizetype>(m_names.size());
+    m_names.insert(m_names.end(), name, name + std::wcslen(name) + 1);
     for (const wchar_t* p = numbers; *p;) {
         // One entry of the list, without the blanks around it.
         const wchar_t* end = p;
@@ -92,7 +94,7 @@ void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
     }
 }
 
-const CString* CForwardingNameMap::Resolve(const wchar_t* number) const
+const wchar_t* CForwardingNameMap::Resolve(const wchar_t* number) const
 {
     if (!number || !*number)
         return nullptr;
@@ -100,17 +102,16 @@ const CString* CForwardingNameMap::Resolve(const wchar_t* number) const
     bool digits = true;
     for (size_t i = 0; i < length && digits; ++i)
         digits = IsDigit(number[i]);
-    int owner = -1;
+    qsizetype owner = -1;
     if (digits) {
         unsigned long long key = 0;
         if (RunKey(number, length, &key)) {
-            auto it = m_shortRuns.find(key);
-            owner = it == m_shortRuns.end() ? -1 : it->second;
+            owner = m_shortRuns.value(key, -1);
         } else {
             owner = m_longRuns.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
         }
     } else {
         owner = m_entries.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
     }
-    return owner < 0 ? nullptr : &m_owners[static_cast<size_t>(owner)];
+    return owner < 0 ? nullptr : m_names.data() + owner;
 }

@@ -278,15 +278,16 @@ UserItem* CUserFolder::NewItem()
 
 void CUserFolder::IndexItem(UserItem* item)
 {
-    m_byId.try_emplace(item->userId, item);
+    if (!m_byId.contains(item->userId))
+        m_byId.insert(item->userId, item);
 }
 
-void CUserFolder::Unlink(std::list<UserItem>::iterator it)
+void CUserFolder::Unlink(std::pmr::list<UserItem>::iterator it)
 {
     if (m_cursor == it)
         ++m_cursor;
     auto found = m_byId.find(it->userId);
-    if (found != m_byId.end() && found->second == &*it)
+    if (found != m_byId.end() && found.value() == &*it)
         m_byId.erase(found);
     m_slots[static_cast<size_t>(it->value)] = nullptr;
     m_released.splice(m_released.end(), m_items, it);
@@ -297,7 +298,7 @@ void CUserFolder::ReleaseResultItems(bool free)
     CPBXServer* server = GetServer();
     for (UserItem& item : m_items) {
         if (item.entry && server)
-            server->ReleaseUserRef(item.userId);
+            server->ReleaseUserRef(item.entry);
         item.entry = nullptr;
         if (!free) {
             item.userId = -1;
@@ -321,19 +322,51 @@ void CUserFolder::ReleaseResultItems(bool free)
 void CUserFolder::TakeRow(UserItem* item) const
 {
     const UserListRecord* row = item->entry ? item->entry->row : nullptr;
-    item->foldedName = row ? QString::fromWCharArray(OrEmpty(row->Name)).toCaseFolded() : QString();
-    item->nameKey.fill(0);
-    std::copy_n(item->foldedName.utf16(), std::min<size_t>(item->foldedName.size(), UserItem::kNameKeyChars), item->nameKey.begin());
-    bool number = !item->foldedName.isEmpty();
-    for (QChar c : std::as_const(item->foldedName))
-        number = number && c >= u'0' && c <= u'9';
-    item->nameValue = number ? item->foldedName.toULongLong(&number) : 0;
-    item->nameIsNumber = number;
+    TakeNameKey(item, row ? OrEmpty(row->Name) : kEmpty);
     item->sizeKb = row ? SizeKb(row->FileSize) : 0;
     ResolveForwardings(item);
-    const size_t digest = row ? Digest(*row, item->fwdNames) : 0;
+    static const std::array<CString, 3> kNoNames;
+    const size_t digest = row ? Digest(*row, item->fwdNames ? *item->fwdNames : kNoNames) : 0;
     item->changed = digest != item->digest || !row;
     item->digest = digest;
+}
+
+void CUserFolder::TakeNameKey(UserItem* item, const wchar_t* name)
+{
+    item->nameKey.fill(0);
+    const size_t length = std::wcslen(name);
+    bool ascii = length <= UserItem::kNameKeyChars;
+    for (size_t i = 0; ascii && i < length; ++i)
+        ascii = name[i] < 0x80;
+    if (ascii) {
+        // A short plain name, the common case, folds in place: no string is made for it.
+        bool number = length > 0;
+        qulonglong value = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const wchar_t c = name[i];
+            item->nameKey[i] = static_cast<char16_t>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
+            number = number && c >= L'0' && c <= L'9';
+            value = value * 10 + static_cast<qulonglong>(c - L'0');
+        }
+        item->foldedName.clear();
+        item->nameLength = static_cast<int>(length);
+        item->nameIsNumber = number;
+        item->nameValue = number ? value : 0;
+        return;
+    }
+    const QString folded = QString::fromWCharArray(name).toCaseFolded();
+    std::copy_n(folded.utf16(), std::min<size_t>(folded.size(), UserItem::kNameKeyChars), item->nameKey.begin());
+    bool number = !folded.isEmpty();
+    for (QChar c : folded)
+        number = number && c >= u'0' && c <= u'9';
+    item->nameValue = number ? folded.toULongLong(&number) : 0;
+    item->nameIsNumber = number;
+    item->nameLength = static_cast<int>(folded.size());
+    // Only a name longer than its key is ever compared whole.
+    if (folded.size() > qsizetype(UserItem::kNameKeyChars))
+        item->foldedName = folded;
+    else
+        item->foldedName.clear();
 }
 
 void CUserFolder::ResolveForwardings(UserItem* item) const
@@ -348,8 +381,15 @@ void CUserFolder::ResolveForwardings(UserItem* item) const
                     {row->NoAnswerFwdNumber, row->NoAnswerFwdToVoicemail},
                     {row->BusyFwdNumber, row->BusyFwdToVoicemail}};
     for (int i = 0; i < 3; ++i) {
-        const CString* owner = targets[i].toVoicemail ? nullptr : m_owners.Resolve(targets[i].number);
-        item->fwdNames[static_cast<size_t>(i)] = owner ? *owner : CString();
+        const wchar_t* owner = targets[i].toVoicemail ? nullptr : m_owners.Resolve(targets[i].number);
+        // Most forwardings name no owner: no string is made for them.
+        if (owner) {
+            if (!item->fwdNames)
+                item->fwdNames = std::make_unique<std::array<CString, 3>>();
+            (*item->fwdNames)[static_cast<size_t>(i)] = owner;
+        } else if (item->fwdNames) {
+            (*item->fwdNames)[static_cast<size_t>(i)].Empty();
+        }
     }
 }
 
@@ -358,6 +398,7 @@ void CUserFolder::ReloadUsers()
     BeginWaitCursor();
     m_count = 0;
     m_byId.clear();
+    m_byId.reserve(static_cast<qsizetype>(m_items.size()));
     CPBXServer* server = GetServer();
     CAccessCDS* access = Access();
     auto next = m_items.begin();
@@ -380,7 +421,7 @@ void CUserFolder::ReloadUsers()
             item->visible = true;
             item->removalMark = false;
             item->userId = entry->row->UserID;
-            server->AddUserRef(item->userId);
+            server->AddUserRef(entry);
             IndexItem(item);
             m_owners.Add(entry->row->InternalNumbers, entry->row->Name);
             ++m_count;
@@ -442,7 +483,7 @@ BOOL CUserFolder::GetResultText(int column, LPARAM item, LPCWSTR* text)
         return TRUE;
     }
     m_context.serverLoginMask = ServerLoginMask();
-    m_context.fwdNames = &it->fwdNames;
+    m_context.fwdNames = it->fwdNames.get();
     *text = CellText(*it->entry->row, column, m_context, &m_scratch);
     return TRUE;
 }
@@ -491,8 +532,11 @@ int CompareNames(const UserItem& a, const UserItem& b)
     const auto order = std::lexicographical_compare_three_way(a.nameKey.begin(), a.nameKey.end(), b.nameKey.begin(), b.nameKey.end());
     if (order != 0)
         return order < 0 ? -1 : 1;
-    if (a.foldedName.size() <= qsizetype(UserItem::kNameKeyChars) && b.foldedName.size() <= qsizetype(UserItem::kNameKeyChars))
-        return 0;
+    // Equal keys: a name that fits its key is then the other's beginning, and only two longer
+    // names are compared whole.
+    const bool aWhole = a.nameLength <= int(UserItem::kNameKeyChars), bWhole = b.nameLength <= int(UserItem::kNameKeyChars);
+    if (aWhole || bWhole)
+        return aWhole == bWhole ? 0 : aWhole ? -1 : 1;
     return a.foldedName.compare(b.foldedName);
 }
 } // namespace
@@ -638,7 +682,7 @@ UserItem* CUserFolder::AddUserItem(UserListRecord* row)
     item.visible = true;
     IndexItem(&item);
     if (entry)
-        server->AddUserRef(item.userId);
+        server->AddUserRef(entry);
     TakeRow(&item);
     ++m_count;
     m_countText = CString(QString::number(m_count));
@@ -652,7 +696,7 @@ BOOL CUserFolder::RemoveUserItem(int userId, BOOL marked)
             continue;
         if (it->entry)
             if (CPBXServer* server = GetServer())
-                server->ReleaseUserRef(userId);
+                server->ReleaseUserRef(it->entry);
         Unlink(it);
         --m_count;
         m_countText = CString(QString::number(m_count));
@@ -663,8 +707,8 @@ BOOL CUserFolder::RemoveUserItem(int userId, BOOL marked)
 
 UserItem* CUserFolder::FindUserItemById(int userId) const
 {
-    auto it = m_byId.find(userId);
-    return it != m_byId.end() && it->second->entry && !it->second->removalMark ? it->second : nullptr;
+    UserItem* item = m_byId.value(userId, nullptr);
+    return item && item->entry && !item->removalMark ? item : nullptr;
 }
 
 UserItem* CUserFolder::FindUserItemByName(const CString& name) const
@@ -677,10 +721,10 @@ UserItem* CUserFolder::FindUserItemByName(const CString& name) const
 
 const wchar_t* CUserFolder::FindUserNameById(int userId) const
 {
-    auto it = m_byId.find(userId);
-    if (it == m_byId.end() || !it->second->entry || !it->second->entry->row)
+    const UserItem* item = m_byId.value(userId, nullptr);
+    if (!item || !item->entry || !item->entry->row)
         return nullptr;
-    return it->second->entry->row->Name;
+    return item->entry->row->Name;
 }
 
 void CUserFolder::MarkUserForRemoval(int userId)
@@ -689,7 +733,7 @@ void CUserFolder::MarkUserForRemoval(int userId)
     if (!item)
         return;
     item->removalMark = true;
-    m_byId.erase(userId);
+    m_byId.remove(userId);
     m_pendingRemovals.push_back(userId);
 }
 

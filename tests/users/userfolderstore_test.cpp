@@ -112,10 +112,11 @@ TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
 
 TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharacters)
 {
-    // Names that share their first twelve characters, differ only in case, or are numbers (which
-    // sort by their value).
-    for (const char* name : {"alphabet soup 2", "Alphabet Soup 10", "ALPHABET SOUP", "alphabet sou", "Zeta", "10", "9", "anna"})
-        AddUser(QString::fromLatin1(name), QString());
+    // Names that share their first twelve characters, differ only in case, are numbers (which
+    // sort by their value) or hold letters beyond ASCII.
+    for (const char* name : {"alphabet soup 2", "\xc3\xb6lig", "Alphabet Soup 10", "ALPHABET SOUP", "alphabet sou", "Zeta",
+                             "\xc3\x96" "de", "10", "9", "anna"})
+        AddUser(QString::fromUtf8(name), QString());
     Enumerate();
     std::vector<UserItem*> items;
     for (const QString& name : Enumerate())
@@ -129,7 +130,7 @@ TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharac
     for (UserItem* item : items)
         sorted << QString::fromWCharArray(folder->FindUserNameById(item->userId));
     EXPECT_EQ(sorted, (QStringList{"9", "10", "alphabet sou", "ALPHABET SOUP", "Alphabet Soup 10", "alphabet soup 2", "Anna",
-                                   "anna", "Bernd", "Zeta"}));
+                                   "anna", "Bernd", "Zeta", QString::fromUtf8("\xc3\x96" "de"), QString::fromUtf8("\xc3\xb6lig")}));
 }
 
 TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
