@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CAccessServer;
@@ -122,7 +123,8 @@ private:
     CComponentData* SnapinObject() const;
 
     CComponentData* m_snapin = nullptr;
-    std::map<int, UserCacheEntry*> m_userCache;
+    // Looked up for every row of every users list read: hashed.
+    std::unordered_map<int, UserCacheEntry*> m_userCache;
     std::vector<UINT> m_links;
     CString m_serverName;
     BOOL m_connected = FALSE;

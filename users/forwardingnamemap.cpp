@@ -44,13 +44,10 @@ void CForwardingNameMap::AddRun(const wchar_t* digits, size_t length, qsizetype 
 {
     unsigned long long key = 0;
     if (RunKey(digits, length, &key)) {
-        if (!m_shortRuns.contains(key))
-            m_shortRuns.insert(key, owner);
+        Enter(m_shortRuns, key, owner);
         return;
     }
-    const QString run = QString::fromWCharArray(digits, static_cast<qsizetype>(length));
-    if (!m_longRuns.contains(run))
-        m_longRuns.insert(run, owner);
+    Enter(m_longRuns, QString::fromWCharArray(digits, static_cast<qsizetype>(length)), owner);
 }
 
 void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
@@ -74,9 +71,7 @@ void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
         for (const wchar_t* q = first; q < last; ++q)
             digitsOnly = digitsOnly && IsDigit(*q);
         if (!digitsOnly && first < last) {
-            const QString entry = QString::fromWCharArray(first, last - first);
-            if (!m_entries.contains(entry))
-                m_entries.insert(entry, owner);
+            Enter(m_entries, QString::fromWCharArray(first, last - first), owner);
         }
         p = *end ? end + 1 : end;
     }
@@ -106,12 +101,12 @@ const wchar_t* CForwardingNameMap::Resolve(const wchar_t* number) const
     if (digits) {
         unsigned long long key = 0;
         if (RunKey(number, length, &key)) {
-            owner = m_shortRuns.value(key, -1);
+            owner = m_shortRuns.value(key).offset;
         } else {
-            owner = m_longRuns.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
+            owner = m_longRuns.value(QString::fromWCharArray(number, static_cast<qsizetype>(length))).offset;
         }
     } else {
-        owner = m_entries.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
+        owner = m_entries.value(QString::fromWCharArray(number, static_cast<qsizetype>(length))).offset;
     }
     return owner < 0 ? nullptr : m_names.data() + owner;
 }

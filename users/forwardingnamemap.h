@@ -24,11 +24,23 @@ private:
     static constexpr size_t ShortRun = 17;
     static bool RunKey(const wchar_t* digits, size_t length, unsigned long long* key);
     void AddRun(const wchar_t* digits, size_t length, qsizetype owner);
+    // A number's owner: its name's offset; none until one is entered.
+    struct Owner {
+        qsizetype offset = -1;
+    };
+    // Enters `owner` unless the number has one (one look-up).
+    template <typename Map, typename Key>
+    static void Enter(Map& map, const Key& key, qsizetype owner)
+    {
+        Owner& slot = map[key];
+        if (slot.offset < 0)
+            slot.offset = owner;
+    }
 
     // The owners' names one after the other, each ending in a zero; an owner is its name's offset.
     // One buffer instead of a string per owner: a reload enters every user.
     std::vector<wchar_t> m_names;
-    QHash<unsigned long long, qsizetype> m_shortRuns;
-    QHash<QString, qsizetype> m_longRuns;
-    QHash<QString, qsizetype> m_entries; // entries that are not all digits
+    QHash<unsigned long long, Owner> m_shortRuns;
+    QHash<QString, Owner> m_longRuns;
+    QHash<QString, Owner> m_entries; // entries that are not all digits
 };

@@ -278,8 +278,10 @@ UserItem* CUserFolder::NewItem()
 
 void CUserFolder::IndexItem(UserItem* item)
 {
-    if (!m_byId.contains(item->userId))
-        m_byId.insert(item->userId, item);
+    // The first item of a user stays the one found; one look-up.
+    UserItem*& slot = m_byId[item->userId];
+    if (!slot)
+        slot = item;
 }
 
 void CUserFolder::Unlink(std::pmr::list<UserItem>::iterator it)
