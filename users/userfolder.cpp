@@ -326,6 +326,7 @@ void CUserFolder::TakeRow(UserItem* item) const
     const UserListRecord* row = item->entry ? item->entry->row : nullptr;
     TakeNameKey(item, row ? OrEmpty(row->Name) : kEmpty);
     item->sizeKb = row ? SizeKb(row->FileSize) : 0;
+    item->takenImage = row ? ImageOf(*row) : IMAGE_USER;
     ResolveForwardings(item);
     static const std::array<CString, 3> kNoNames;
     const size_t digest = row ? Digest(*row, item->fwdNames ? *item->fwdNames : kNoNames) : 0;
@@ -445,9 +446,11 @@ BOOL CUserFolder::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** recor
 {
     if (!cursor || !record)
         return FALSE;
+    bool reloaded = false;
     if (!m_loaded) {
         m_loaded = true;
         ReloadUsers();
+        reloaded = true;
     }
     for (int userId : m_pendingRemovals)
         RemoveUserItem(userId, TRUE);
@@ -456,12 +459,14 @@ BOOL CUserFolder::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** recor
     if (*cursor == 0) {
         m_cursor = m_items.begin();
         m_released.clear();
+        // Rows read for this pass have their images already; nothing changes them during it.
+        m_imagesTaken = reloaded;
     }
     if (m_cursor == m_items.end() || !m_cursor->visible)
         return FALSE;
     UserItem& item = *m_cursor++;
     *record = &item;
-    item.shownImage = GetResultImage(item.value);
+    item.shownImage = m_imagesTaken ? item.takenImage : GetResultImage(item.value);
     if (image)
         *image = item.shownImage;
     item.isNew = false;

@@ -42,6 +42,7 @@ struct UserItem : FolderResultRecord {
     bool isNew = false;     // appended by a reload, not yet handed to the console
     bool removalMark = false;
     int shownImage = -1; // the image the console shows for the row
+    int takenImage = -1; // the image of the row as it was taken
     // A digest of what the row shows; a refresh reports the row to the console only when it changed.
     size_t digest = 0;
     bool changed = true;
@@ -211,6 +212,8 @@ private:
     UINT m_folderKind;
     int m_folderId;
     bool m_loaded = false;
+    // The console's pass over the rows follows the reload that read them: their taken images hold.
+    bool m_imagesTaken = false;
     int m_count = 0;
     CString m_countText;
     std::vector<FolderColumn> m_columns;

@@ -10,9 +10,12 @@
 #include "store/userrecords.h"
 #include "storefixture.h"
 #include "users/userfolder.h"
+#include "users/userimages.h"
 #include "users/userlistexport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -131,6 +134,25 @@ TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharac
         sorted << QString::fromWCharArray(folder->FindUserNameById(item->userId));
     EXPECT_EQ(sorted, (QStringList{"9", "10", "alphabet sou", "ALPHABET SOUP", "Alphabet Soup 10", "alphabet soup 2", "Anna",
                                    "anna", "Bernd", "Zeta", QString::fromUtf8("\xc3\x96" "de"), QString::fromUtf8("\xc3\xb6lig")}));
+}
+
+TEST_P(UserFolderStoreTest, EachDisplayShowsTheImageOfTheRowAsItIsThen)
+{
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "Locked" = 1, "FaxType" = 2 WHERE "UserID" = ? RETURNING 1)"), {bernd});
+    const auto images = [this] {
+        std::map<int, int> shown;
+        UINT_PTR cursor = 0;
+        FolderResultRecord* record = nullptr;
+        int image = -1;
+        while (folder->GetNextResultItem(&cursor, &record, &image))
+            shown[static_cast<UserItem*>(record)->userId] = image;
+        return shown;
+    };
+    // The first display reads the rows.
+    EXPECT_EQ(images(), (std::map<int, int>{{anna, IMAGE_USER_OFF}, {bernd, IMAGE_FAX2_USER_LOCKED}}));
+    // A later display without a reload shows a shared row changed in place meanwhile.
+    server->FindCachedUser(anna)->row->Locked = 1;
+    EXPECT_EQ(images(), (std::map<int, int>{{anna, IMAGE_USER_LOCKED}, {bernd, IMAGE_FAX2_USER_LOCKED}}));
 }
 
 TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
