@@ -1,5 +1,6 @@
 #include "users/forwardingnamemap.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -17,6 +18,7 @@ void CForwardingNameMap::Clear()
 {
     m_names.clear();
     m_shortRuns.clear();
+    m_sortedRuns = 0;
     m_longRuns.clear();
     m_entries.clear();
 }
@@ -25,7 +27,7 @@ void CForwardingNameMap::Reserve(size_t owners)
 {
     // A user's name with its few numbers; about one digit run each.
     m_names.reserve(owners * 16);
-    m_shortRuns.reserve(static_cast<qsizetype>(owners));
+    m_shortRuns.reserve(owners);
 }
 
 bool CForwardingNameMap::RunKey(const wchar_t* digits, size_t length, unsigned long long* key)
@@ -44,7 +46,10 @@ void CForwardingNameMap::AddRun(const wchar_t* digits, size_t length, qsizetype 
 {
     unsigned long long key = 0;
     if (RunKey(digits, length, &key)) {
-        Enter(m_shortRuns, key, owner);
+        const bool inOrder = m_sortedRuns == m_shortRuns.size() && (m_shortRuns.empty() || m_shortRuns.back().first <= key);
+        m_shortRuns.emplace_back(key, owner);
+        if (inOrder)
+            m_sortedRuns = m_shortRuns.size();
         return;
     }
     Enter(m_longRuns, QString::fromWCharArray(digits, static_cast<qsizetype>(length)), owner);
@@ -89,6 +94,17 @@ void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
     }
 }
 
+void CForwardingNameMap::SortRuns() const
+{
+    if (m_sortedRuns == m_shortRuns.size())
+        return;
+    const auto byKey = [](const Run& a, const Run& b) { return a.first < b.first; };
+    const auto middle = m_shortRuns.begin() + static_cast<std::ptrdiff_t>(m_sortedRuns);
+    std::stable_sort(middle, m_shortRuns.end(), byKey);
+    std::inplace_merge(m_shortRuns.begin(), middle, m_shortRuns.end(), byKey);
+    m_sortedRuns = m_shortRuns.size();
+}
+
 const wchar_t* CForwardingNameMap::Resolve(const wchar_t* number) const
 {
     if (!number || !*number)
@@ -101,7 +117,10 @@ const wchar_t* CForwardingNameMap::Resolve(const wchar_t* number) const
     if (digits) {
         unsigned long long key = 0;
         if (RunKey(number, length, &key)) {
-            owner = m_shortRuns.value(key).offset;
+            SortRuns();
+            const auto it = std::lower_bound(m_shortRuns.begin(), m_shortRuns.end(), key,
+                                             [](const Run& run, unsigned long long k) { return run.first < k; });
+            owner = it != m_shortRuns.end() && it->first == key ? it->second : -1;
         } else {
             owner = m_longRuns.value(QString::fromWCharArray(number, static_cast<qsizetype>(length))).offset;
         }

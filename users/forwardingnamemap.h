@@ -1,9 +1,10 @@
 #pragma once
 // CForwardingNameMap: who owns an internal number, so that a forwarding target shows as the
 // owner's name. Built once per reload of a list from every user's and group's numbers text, then
-// looked up per forwarding in constant time.
+// looked up per forwarding without a walk over the owners.
 #include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class CForwardingNameMap {
@@ -40,7 +41,13 @@ private:
     // The owners' names one after the other, each ending in a zero; an owner is its name's offset.
     // One buffer instead of a string per owner: a reload enters every user.
     std::vector<wchar_t> m_names;
-    QHash<unsigned long long, Owner> m_shortRuns;
+    // Short runs by key, in the order entered; sorted (stably: the first owner of a key leads) by
+    // the first look-up after entries that came out of order. Users enter their numbers mostly in
+    // ascending order, so a reload appends without searching.
+    using Run = std::pair<unsigned long long, qsizetype>;
+    void SortRuns() const;
+    mutable std::vector<Run> m_shortRuns;
+    mutable size_t m_sortedRuns = 0; // how many of the first runs are in order
     QHash<QString, Owner> m_longRuns;
     QHash<QString, Owner> m_entries; // entries that are not all digits
 };

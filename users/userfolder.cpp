@@ -90,22 +90,26 @@ long long SizeKb(std::int64_t bytes)
     return bytes <= 0 ? 0 : bytes < 1024 ? 1 : bytes / 1024;
 }
 
-// What a row shows, as one number (FNV-1a over its fields).
-size_t Digest(const UserListRecord& r, const std::array<CString, 3>& names)
-{
+// FNV-1a, over what a row shows.
+struct RowHash {
     unsigned long long h = 1469598103934665603ull;
-    const auto mix = [&h](unsigned long long v) { h = (h ^ v) * 1099511628211ull; };
-    const auto text = [&mix](const wchar_t* t) {
+    void Mix(unsigned long long v) { h = (h ^ v) * 1099511628211ull; }
+    void Text(const wchar_t* t)
+    {
         if (t)
-            for (; *t; ++t) mix(static_cast<unsigned long long>(*t));
-        mix(0xffff);
-    };
+            for (; *t; ++t) Mix(static_cast<unsigned long long>(*t));
+        Mix(0xffff);
+    }
+};
+
+// What a row's own fields show, as one number.
+size_t RowDigest(const UserListRecord& r)
+{
+    RowHash hash;
     for (const wchar_t* t : {r.Name, r.Comment, r.Profile, r.FeatureProfile, r.Location, r.InternalNumbers, r.PublicNumbers,
                              r.DefaultFwdNumber, r.H323Alias, r.SIPUserID, r.BusyFwdNumber, r.NoAnswerFwdNumber, r.NTAccounts,
                              r.Devices, r.InternalFaxNumbers, r.PublicFaxNumbers, r.FaxForwarding})
-        text(t);
-    for (const CString& name : names)
-        text(name.GetString());
+        hash.Text(t);
     for (long long v : {static_cast<long long>(r.UserID), static_cast<long long>(r.DefaultFwdToVoicemail),
                         static_cast<long long>(r.BusyFwdToVoicemail), static_cast<long long>(r.NoAnswerFwdToVoicemail),
                         static_cast<long long>(r.LoggedIn), static_cast<long long>(r.Locked), static_cast<long long>(r.FaxType),
@@ -113,8 +117,25 @@ size_t Digest(const UserListRecord& r, const std::array<CString, 3>& names)
                         static_cast<long long>(r.LoginHour), static_cast<long long>(r.LoginMinute), static_cast<long long>(r.LoginSecond),
                         static_cast<long long>(r.ConferenceUser), static_cast<long long>(r.LoginDeviceType),
                         static_cast<long long>(r.LoggedInDevicesClient), static_cast<long long>(r.FileSize)})
-        mix(static_cast<unsigned long long>(v));
-    return static_cast<size_t>(h);
+        hash.Mix(static_cast<unsigned long long>(v));
+    return static_cast<size_t>(hash.h);
+}
+
+// The row's number with the forwarding names it shows.
+size_t WithNames(size_t rowDigest, const std::array<CString, 3>& names)
+{
+    RowHash hash{rowDigest};
+    for (const CString& name : names)
+        hash.Text(name.GetString());
+    return static_cast<size_t>(hash.h);
+}
+
+// A forwarding of the row goes to a number that may have an owner.
+bool HasNumberTargets(const UserListRecord& r)
+{
+    const auto target = [](const wchar_t* number, int toVoicemail) { return !toVoicemail && number && *number; };
+    return target(r.DefaultFwdNumber, r.DefaultFwdToVoicemail) || target(r.NoAnswerFwdNumber, r.NoAnswerFwdToVoicemail) ||
+           target(r.BusyFwdNumber, r.BusyFwdToVoicemail);
 }
 
 } // namespace
@@ -276,21 +297,44 @@ UserItem* CUserFolder::NewItem()
     return &item;
 }
 
+namespace {
+using IdEntry = std::pair<int, UserItem*>;
+bool IdBefore(const IdEntry& entry, int userId)
+{
+    return entry.first < userId;
+}
+bool IdAfter(int userId, const IdEntry& entry)
+{
+    return userId < entry.first;
+}
+} // namespace
+
 void CUserFolder::IndexItem(UserItem* item)
 {
-    // The first item of a user stays the one found; one look-up.
-    UserItem*& slot = m_byId[item->userId];
-    if (!slot)
-        slot = item;
+    // After the items of that ID already indexed: the first stays the one found.
+    m_byId.insert(std::upper_bound(m_byId.begin(), m_byId.end(), item->userId, IdAfter), {item->userId, item});
+}
+
+UserItem* CUserFolder::IndexedItem(int userId) const
+{
+    for (auto it = std::lower_bound(m_byId.begin(), m_byId.end(), userId, IdBefore); it != m_byId.end() && it->first == userId; ++it)
+        if (it->second)
+            return it->second;
+    return nullptr;
+}
+
+void CUserFolder::Unindex(int userId, const UserItem* item)
+{
+    for (auto it = std::lower_bound(m_byId.begin(), m_byId.end(), userId, IdBefore); it != m_byId.end() && it->first == userId; ++it)
+        if (!item || it->second == item)
+            it->second = nullptr;
 }
 
 void CUserFolder::Unlink(std::pmr::list<UserItem>::iterator it)
 {
     if (m_cursor == it)
         ++m_cursor;
-    auto found = m_byId.find(it->userId);
-    if (found != m_byId.end() && found.value() == &*it)
-        m_byId.erase(found);
+    Unindex(it->userId, &*it);
     m_slots[static_cast<size_t>(it->value)] = nullptr;
     m_released.splice(m_released.end(), m_items, it);
 }
@@ -323,14 +367,30 @@ void CUserFolder::ReleaseResultItems(bool free)
 
 void CUserFolder::TakeRow(UserItem* item) const
 {
+    TakeRowFields(item);
+    TakeForwardings(item);
+}
+
+void CUserFolder::TakeRowFields(UserItem* item)
+{
     const UserListRecord* row = item->entry ? item->entry->row : nullptr;
     TakeNameKey(item, row ? OrEmpty(row->Name) : kEmpty);
     item->sizeKb = row ? SizeKb(row->FileSize) : 0;
     item->takenImage = row ? ImageOf(*row) : IMAGE_USER;
-    ResolveForwardings(item);
-    static const std::array<CString, 3> kNoNames;
-    const size_t digest = row ? Digest(*row, item->fwdNames ? *item->fwdNames : kNoNames) : 0;
-    item->changed = digest != item->digest || !row;
+    item->rowTaken = row != nullptr;
+    item->rowDigest = row ? RowDigest(*row) : 0;
+    item->numberTargets = row && HasNumberTargets(*row);
+}
+
+void CUserFolder::TakeForwardings(UserItem* item) const
+{
+    // Only a row that forwards to a number is read again, for its targets' owners.
+    if (item->numberTargets)
+        ResolveForwardings(item);
+    else
+        item->fwdNames.reset();
+    const size_t digest = !item->rowTaken ? 0 : item->fwdNames ? WithNames(item->rowDigest, *item->fwdNames) : item->rowDigest;
+    item->changed = digest != item->digest || !item->rowTaken;
     item->digest = digest;
 }
 
@@ -401,7 +461,6 @@ void CUserFolder::ReloadUsers()
     BeginWaitCursor();
     m_count = 0;
     m_byId.clear();
-    m_byId.reserve(static_cast<qsizetype>(m_items.size()));
     CPBXServer* server = GetServer();
     CAccessCDS* access = Access();
     auto next = m_items.begin();
@@ -425,7 +484,10 @@ void CUserFolder::ReloadUsers()
             item->removalMark = false;
             item->userId = entry->row->UserID;
             server->AddUserRef(entry);
-            IndexItem(item);
+            m_byId.emplace_back(item->userId, item);
+            // The row's own fields while it is fresh in memory; its forwardings' owners once
+            // every owner is known.
+            TakeRowFields(item);
             m_owners.Add(entry->row->InternalNumbers, entry->row->Name);
             ++m_count;
         }
@@ -434,9 +496,12 @@ void CUserFolder::ReloadUsers()
             m_owners.Add(group->GroupNumbers, group->Name);
             access->FreeGroupListRecord(group);
         }
+        // The store lists its users by ID; in any other order the index is sorted once.
+        if (!std::is_sorted(m_byId.begin(), m_byId.end(), [](const IdEntry& a, const IdEntry& b) { return a.first < b.first; }))
+            std::stable_sort(m_byId.begin(), m_byId.end(), [](const IdEntry& a, const IdEntry& b) { return a.first < b.first; });
         for (UserItem& item : m_items)
             if (item.visible)
-                TakeRow(&item);
+                TakeForwardings(&item);
     }
     m_countText = CString(QString::number(m_count));
     EndWaitCursor();
@@ -714,7 +779,7 @@ BOOL CUserFolder::RemoveUserItem(int userId, BOOL marked)
 
 UserItem* CUserFolder::FindUserItemById(int userId) const
 {
-    UserItem* item = m_byId.value(userId, nullptr);
+    UserItem* item = IndexedItem(userId);
     return item && item->entry && !item->removalMark ? item : nullptr;
 }
 
@@ -728,7 +793,7 @@ UserItem* CUserFolder::FindUserItemByName(const CString& name) const
 
 const wchar_t* CUserFolder::FindUserNameById(int userId) const
 {
-    const UserItem* item = m_byId.value(userId, nullptr);
+    const UserItem* item = IndexedItem(userId);
     if (!item || !item->entry || !item->entry->row)
         return nullptr;
     return item->entry->row->Name;
@@ -740,7 +805,7 @@ void CUserFolder::MarkUserForRemoval(int userId)
     if (!item)
         return;
     item->removalMark = true;
-    m_byId.remove(userId);
+    Unindex(userId, nullptr);
     m_pendingRemovals.push_back(userId);
 }
 

@@ -5,14 +5,12 @@
 #include "console/serverchildfolder.h"
 #include "users/forwardingnamemap.h"
 
-#include <QHash>
 #include <QString>
 
 #include <array>
 #include <list>
 #include <memory>
 #include <memory_resource>
-#include <unordered_map>
 #include <vector>
 
 struct UserCacheEntry;
@@ -45,6 +43,9 @@ struct UserItem : FolderResultRecord {
     int takenImage = -1; // the image of the row as it was taken
     // A digest of what the row shows; a refresh reports the row to the console only when it changed.
     size_t digest = 0;
+    size_t rowDigest = 0;       // of the row's own fields, without the forwarding names
+    bool numberTargets = false; // a forwarding goes to a number (not the voicemail)
+    bool rowTaken = false;      // the item had a row when it was taken
     bool changed = true;
     // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; none or
     // empty: the number is shown. Held apart, as few users forward to an owner's number: the item
@@ -166,9 +167,15 @@ private:
     void ResolveForwardings(UserItem* item) const;
     void Unlink(std::pmr::list<UserItem>::iterator it);
     void IndexItem(UserItem* item);
+    UserItem* IndexedItem(int userId) const;
+    // Takes `item` (every item when null) of the user out of the index.
+    void Unindex(int userId, const UserItem* item);
     UserItem* NewItem();
     // Takes the item's row from its entry: forwarding names and sort key.
     void TakeRow(UserItem* item) const;
+    // The two halves of it: what the row alone gives, then the forwarding names and the digest.
+    static void TakeRowFields(UserItem* item);
+    void TakeForwardings(UserItem* item) const;
     static void TakeNameKey(UserItem* item, const wchar_t* name);
     BYTE ServerLoginMask() const;
     UserCacheEntry* SheetEntryOf(LPARAM param) const;
@@ -226,7 +233,9 @@ private:
     // The console's handle of an item (its value) is its slot here; a freed item leaves its slot
     // empty until the list is freed whole.
     std::vector<UserItem*> m_slots;
-    QHash<int, UserItem*> m_byId; // the listed item of each user
+    // The listed item of each user, in the order of the user IDs, which is mostly the order the
+    // store lists them in: a reload fills it without a search. An item taken out leaves a null.
+    std::vector<std::pair<int, UserItem*>> m_byId;
     std::pmr::list<UserItem>::iterator m_cursor;     // where the console's enumeration stands
     std::vector<int> m_pendingRemovals;
     CForwardingNameMap m_owners;

@@ -189,8 +189,13 @@ TEST(ForwardingNameMap, FirstOwnerWinsAndUsersComeBeforeGroups)
     EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"300")), QStringLiteral("Sales"));
     map.Clear();
     EXPECT_EQ(map.Resolve(L"100"), nullptr);
-    // Filled again after a clear, as a reload does: the new owners, none of the old.
-    map.Add(L"100", L"Carla");
-    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"100")), QStringLiteral("Carla"));
-    EXPECT_EQ(map.Resolve(L"300"), nullptr);
+    // Filled again after a clear, as a reload does, with numbers out of order: the new owners,
+    // the first of a number winning, none of the old.
+    map.Add(L"300", L"Carla");
+    map.Add(L"100", L"Dora");
+    map.Add(L"300, 50", L"Emil");
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"300")), QStringLiteral("Carla"));
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"100")), QStringLiteral("Dora"));
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"50")), QStringLiteral("Emil"));
+    EXPECT_EQ(map.Resolve(L"200"), nullptr);
 }
