@@ -179,6 +179,34 @@ TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
     EXPECT_EQ(Refs(bernd), 1);
 }
 
+TEST_P(UserFolderStoreTest, ItemsAreFoundByIdWhateverOrderTheyComeIn)
+{
+    // Users not made in the order of their IDs, and one added to the list later between them.
+    const auto addWithId = [this](int id, const char* name) {
+        return fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (?, ?) RETURNING "UserID")"),
+                               {id, QString::fromLatin1(name)})
+            .toInt();
+    };
+    const int carla = addWithId(bernd + 1000, "Carla"), dora = addWithId(bernd + 500, "Dora");
+    EXPECT_EQ(Enumerate().size(), 4);
+    for (int id : {anna, bernd, carla, dora}) {
+        const UserItem* item = folder->FindUserItemById(id);
+        ASSERT_TRUE(item) << id;
+        EXPECT_EQ(item->userId, id);
+    }
+    const int emil = addWithId(bernd + 700, "Emil");
+    UserListRecord* row = nullptr;
+    ASSERT_TRUE(server->GetAccessCDS()->GetUser(emil, &row));
+    UserItem* added = folder->AddUserItem(row);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(folder->FindUserItemById(emil), added);
+    folder->MarkUserForRemoval(dora);
+    EXPECT_EQ(folder->FindUserItemById(dora), nullptr);
+    for (int id : {anna, bernd, carla, emil})
+        EXPECT_TRUE(folder->FindUserItemById(id)) << id;
+    EXPECT_EQ(QString::fromWCharArray(folder->FindUserNameById(carla)), QStringLiteral("Carla"));
+}
+
 TEST_P(UserFolderStoreTest, AReloadStartsWithoutTheMarksOfTheListBefore)
 {
     Enumerate();
