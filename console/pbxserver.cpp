@@ -19,6 +19,7 @@ constexpr UINT kAppTitle = IDS_APP_TITLE;
 
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -356,8 +357,13 @@ BOOL CPBXServer::ReportLostConnection()
 BOOL CPBXServer::CloseUserSheets()
 {
     BOOL result = TRUE;
-    for (auto& [id, entry] : m_userCache) {
-        CBasePropertyPage* page = entry->sheet ? entry->sheet->firstPage : nullptr;
+    // In the order of the users' IDs, whatever the cache's order.
+    std::vector<std::pair<int, UserCacheEntry*>> open;
+    for (const auto& [id, entry] : m_userCache)
+        if (entry->sheet) open.emplace_back(id, entry);
+    std::sort(open.begin(), open.end());
+    for (const auto& [id, entry] : open) {
+        CBasePropertyPage* page = entry->sheet->firstPage;
         if (!page || !page->m_hSheetWnd || !IsWindow(page->m_hSheetWnd)) continue;
         if (!CloseSheetAndWait(page->GetParent() ? page->GetParent()->GetSafeHwnd() : page->m_hSheetWnd))
             result = FALSE;
@@ -494,16 +500,24 @@ UserCacheEntry* CPBXServer::FindCachedUser(int userId) const
 
 BOOL CPBXServer::AddUserRef(int userId)
 {
-    UserCacheEntry* entry = m_access ? FindCachedUser(userId) : nullptr;
-    if (!entry) return FALSE;
-    ++entry->refCount;
-    return TRUE;
+    return AddUserRef(m_access ? FindCachedUser(userId) : nullptr);
 }
 
 BOOL CPBXServer::ReleaseUserRef(int userId)
 {
-    UserCacheEntry* entry = m_access ? FindCachedUser(userId) : nullptr;
-    if (!entry) return FALSE;
+    return ReleaseUserRef(m_access ? FindCachedUser(userId) : nullptr);
+}
+
+BOOL CPBXServer::AddUserRef(UserCacheEntry* entry)
+{
+    if (!m_access || !entry) return FALSE;
+    ++entry->refCount;
+    return TRUE;
+}
+
+BOOL CPBXServer::ReleaseUserRef(UserCacheEntry* entry)
+{
+    if (!m_access || !entry) return FALSE;
     --entry->refCount;
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CAccessServer;
@@ -103,6 +104,9 @@ public:
     BOOL ReadNextUser(UserCacheEntry** out);
     BOOL AddUserRef(int userId);
     BOOL ReleaseUserRef(int userId);
+    // The same for the entry a list already holds, without looking it up.
+    BOOL AddUserRef(UserCacheEntry* entry);
+    BOOL ReleaseUserRef(UserCacheEntry* entry);
     UserCacheEntry* FindCachedUser(int userId) const;
 
     // The product information of the summary: the version text, and the update address as a
@@ -119,7 +123,8 @@ private:
     CComponentData* SnapinObject() const;
 
     CComponentData* m_snapin = nullptr;
-    std::map<int, UserCacheEntry*> m_userCache;
+    // Looked up for every row of every users list read: hashed.
+    std::unordered_map<int, UserCacheEntry*> m_userCache;
     std::vector<UINT> m_links;
     CString m_serverName;
     BOOL m_connected = FALSE;

@@ -1,5 +1,6 @@
 #include "users/forwardingnamemap.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -15,16 +16,18 @@ bool IsBlank(wchar_t c)
 
 void CForwardingNameMap::Clear()
 {
-    m_owners.clear();
+    m_names.clear();
     m_shortRuns.clear();
+    m_sortedRuns = 0;
     m_longRuns.clear();
     m_entries.clear();
 }
 
 void CForwardingNameMap::Reserve(size_t owners)
 {
-    m_owners.reserve(owners);
-    m_shortRuns.reserve(owners * 2);
+    // A user's name with its few numbers; about one digit run each.
+    m_names.reserve(owners * 16);
+    m_shortRuns.reserve(owners);
 }
 
 bool CForwardingNameMap::RunKey(const wchar_t* digits, size_t length, unsigned long long* key)
@@ -39,24 +42,25 @@ bool CForwardingNameMap::RunKey(const wchar_t* digits, size_t length, unsigned l
     return true;
 }
 
-void CForwardingNameMap::AddRun(const wchar_t* digits, size_t length, int owner)
+void CForwardingNameMap::AddRun(const wchar_t* digits, size_t length, qsizetype owner)
 {
     unsigned long long key = 0;
     if (RunKey(digits, length, &key)) {
-        m_shortRuns.try_emplace(key, owner);
+        const bool inOrder = m_sortedRuns == m_shortRuns.size() && (m_shortRuns.empty() || m_shortRuns.back().first <= key);
+        m_shortRuns.emplace_back(key, owner);
+        if (inOrder)
+            m_sortedRuns = m_shortRuns.size();
         return;
     }
-    const QString run = QString::fromWCharArray(digits, static_cast<qsizetype>(length));
-    if (!m_longRuns.contains(run))
-        m_longRuns.insert(run, owner);
+    Enter(m_longRuns, QString::fromWCharArray(digits, static_cast<qsizetype>(length)), owner);
 }
 
 void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
 {
     if (!numbers || !*numbers || !name)
         return;
-    const int owner = static_cast<int>(m_owners.size());
-    m_owners.emplace_back(name);
+    const auto owner = static_cast<qsizetype>(m_names.size());
+    m_names.insert(m_names.end(), name, name + std::wcslen(name) + 1);
     for (const wchar_t* p = numbers; *p;) {
         // One entry of the list, without the blanks around it.
         const wchar_t* end = p;
@@ -72,9 +76,7 @@ void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
         for (const wchar_t* q = first; q < last; ++q)
             digitsOnly = digitsOnly && IsDigit(*q);
         if (!digitsOnly && first < last) {
-            const QString entry = QString::fromWCharArray(first, last - first);
-            if (!m_entries.contains(entry))
-                m_entries.insert(entry, owner);
+            Enter(m_entries, QString::fromWCharArray(first, last - first), owner);
         }
         p = *end ? end + 1 : end;
     }
@@ -92,7 +94,18 @@ void CForwardingNameMap::Add(const wchar_t* numbers, const wchar_t* name)
     }
 }
 
-const CString* CForwardingNameMap::Resolve(const wchar_t* number) const
+void CForwardingNameMap::SortRuns() const
+{
+    if (m_sortedRuns == m_shortRuns.size())
+        return;
+    const auto byKey = [](const Run& a, const Run& b) { return a.first < b.first; };
+    const auto middle = m_shortRuns.begin() + static_cast<std::ptrdiff_t>(m_sortedRuns);
+    std::stable_sort(middle, m_shortRuns.end(), byKey);
+    std::inplace_merge(m_shortRuns.begin(), middle, m_shortRuns.end(), byKey);
+    m_sortedRuns = m_shortRuns.size();
+}
+
+const wchar_t* CForwardingNameMap::Resolve(const wchar_t* number) const
 {
     if (!number || !*number)
         return nullptr;
@@ -100,17 +113,19 @@ const CString* CForwardingNameMap::Resolve(const wchar_t* number) const
     bool digits = true;
     for (size_t i = 0; i < length && digits; ++i)
         digits = IsDigit(number[i]);
-    int owner = -1;
+    qsizetype owner = -1;
     if (digits) {
         unsigned long long key = 0;
         if (RunKey(number, length, &key)) {
-            auto it = m_shortRuns.find(key);
-            owner = it == m_shortRuns.end() ? -1 : it->second;
+            SortRuns();
+            const auto it = std::lower_bound(m_shortRuns.begin(), m_shortRuns.end(), key,
+                                             [](const Run& run, unsigned long long k) { return run.first < k; });
+            owner = it != m_shortRuns.end() && it->first == key ? it->second : -1;
         } else {
-            owner = m_longRuns.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
+            owner = m_longRuns.value(QString::fromWCharArray(number, static_cast<qsizetype>(length))).offset;
         }
     } else {
-        owner = m_entries.value(QString::fromWCharArray(number, static_cast<qsizetype>(length)), -1);
+        owner = m_entries.value(QString::fromWCharArray(number, static_cast<qsizetype>(length))).offset;
     }
-    return owner < 0 ? nullptr : &m_owners[static_cast<size_t>(owner)];
+    return owner < 0 ? nullptr : m_names.data() + owner;
 }

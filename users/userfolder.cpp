@@ -90,22 +90,26 @@ long long SizeKb(std::int64_t bytes)
     return bytes <= 0 ? 0 : bytes < 1024 ? 1 : bytes / 1024;
 }
 
-// What a row shows, as one number (FNV-1a over its fields).
-size_t Digest(const UserListRecord& r, const std::array<CString, 3>& names)
-{
+// FNV-1a, over what a row shows.
+struct RowHash {
     unsigned long long h = 1469598103934665603ull;
-    const auto mix = [&h](unsigned long long v) { h = (h ^ v) * 1099511628211ull; };
-    const auto text = [&mix](const wchar_t* t) {
+    void Mix(unsigned long long v) { h = (h ^ v) * 1099511628211ull; }
+    void Text(const wchar_t* t)
+    {
         if (t)
-            for (; *t; ++t) mix(static_cast<unsigned long long>(*t));
-        mix(0xffff);
-    };
+            for (; *t; ++t) Mix(static_cast<unsigned long long>(*t));
+        Mix(0xffff);
+    }
+};
+
+// What a row's own fields show, as one number.
+size_t RowDigest(const UserListRecord& r)
+{
+    RowHash hash;
     for (const wchar_t* t : {r.Name, r.Comment, r.Profile, r.FeatureProfile, r.Location, r.InternalNumbers, r.PublicNumbers,
                              r.DefaultFwdNumber, r.H323Alias, r.SIPUserID, r.BusyFwdNumber, r.NoAnswerFwdNumber, r.NTAccounts,
                              r.Devices, r.InternalFaxNumbers, r.PublicFaxNumbers, r.FaxForwarding})
-        text(t);
-    for (const CString& name : names)
-        text(name.GetString());
+        hash.Text(t);
     for (long long v : {static_cast<long long>(r.UserID), static_cast<long long>(r.DefaultFwdToVoicemail),
                         static_cast<long long>(r.BusyFwdToVoicemail), static_cast<long long>(r.NoAnswerFwdToVoicemail),
                         static_cast<long long>(r.LoggedIn), static_cast<long long>(r.Locked), static_cast<long long>(r.FaxType),
@@ -113,8 +117,25 @@ size_t Digest(const UserListRecord& r, const std::array<CString, 3>& names)
                         static_cast<long long>(r.LoginHour), static_cast<long long>(r.LoginMinute), static_cast<long long>(r.LoginSecond),
                         static_cast<long long>(r.ConferenceUser), static_cast<long long>(r.LoginDeviceType),
                         static_cast<long long>(r.LoggedInDevicesClient), static_cast<long long>(r.FileSize)})
-        mix(static_cast<unsigned long long>(v));
-    return static_cast<size_t>(h);
+        hash.Mix(static_cast<unsigned long long>(v));
+    return static_cast<size_t>(hash.h);
+}
+
+// The row's number with the forwarding names it shows.
+size_t WithNames(size_t rowDigest, const std::array<CString, 3>& names)
+{
+    RowHash hash{rowDigest};
+    for (const CString& name : names)
+        hash.Text(name.GetString());
+    return static_cast<size_t>(hash.h);
+}
+
+// A forwarding of the row goes to a number that may have an owner.
+bool HasNumberTargets(const UserListRecord& r)
+{
+    const auto target = [](const wchar_t* number, int toVoicemail) { return !toVoicemail && number && *number; };
+    return target(r.DefaultFwdNumber, r.DefaultFwdToVoicemail) || target(r.NoAnswerFwdNumber, r.NoAnswerFwdToVoicemail) ||
+           target(r.BusyFwdNumber, r.BusyFwdToVoicemail);
 }
 
 } // namespace
@@ -276,18 +297,44 @@ UserItem* CUserFolder::NewItem()
     return &item;
 }
 
+namespace {
+using IdEntry = std::pair<int, UserItem*>;
+bool IdBefore(const IdEntry& entry, int userId)
+{
+    return entry.first < userId;
+}
+bool IdAfter(int userId, const IdEntry& entry)
+{
+    return userId < entry.first;
+}
+} // namespace
+
 void CUserFolder::IndexItem(UserItem* item)
 {
-    m_byId.try_emplace(item->userId, item);
+    // After the items of that ID already indexed: the first stays the one found.
+    m_byId.insert(std::upper_bound(m_byId.begin(), m_byId.end(), item->userId, IdAfter), {item->userId, item});
 }
 
-void CUserFolder::Unlink(std::list<UserItem>::iterator it)
+UserItem* CUserFolder::IndexedItem(int userId) const
+{
+    for (auto it = std::lower_bound(m_byId.begin(), m_byId.end(), userId, IdBefore); it != m_byId.end() && it->first == userId; ++it)
+        if (it->second)
+            return it->second;
+    return nullptr;
+}
+
+void CUserFolder::Unindex(int userId, const UserItem* item)
+{
+    for (auto it = std::lower_bound(m_byId.begin(), m_byId.end(), userId, IdBefore); it != m_byId.end() && it->first == userId; ++it)
+        if (!item || it->second == item)
+            it->second = nullptr;
+}
+
+void CUserFolder::Unlink(std::pmr::list<UserItem>::iterator it)
 {
     if (m_cursor == it)
         ++m_cursor;
-    auto found = m_byId.find(it->userId);
-    if (found != m_byId.end() && found->second == &*it)
-        m_byId.erase(found);
+    Unindex(it->userId, &*it);
     m_slots[static_cast<size_t>(it->value)] = nullptr;
     m_released.splice(m_released.end(), m_items, it);
 }
@@ -297,7 +344,7 @@ void CUserFolder::ReleaseResultItems(bool free)
     CPBXServer* server = GetServer();
     for (UserItem& item : m_items) {
         if (item.entry && server)
-            server->ReleaseUserRef(item.userId);
+            server->ReleaseUserRef(item.entry);
         item.entry = nullptr;
         if (!free) {
             item.userId = -1;
@@ -320,20 +367,69 @@ void CUserFolder::ReleaseResultItems(bool free)
 
 void CUserFolder::TakeRow(UserItem* item) const
 {
+    TakeRowFields(item);
+    TakeForwardings(item);
+}
+
+void CUserFolder::TakeRowFields(UserItem* item)
+{
     const UserListRecord* row = item->entry ? item->entry->row : nullptr;
-    item->foldedName = row ? QString::fromWCharArray(OrEmpty(row->Name)).toCaseFolded() : QString();
-    item->nameKey.fill(0);
-    std::copy_n(item->foldedName.utf16(), std::min<size_t>(item->foldedName.size(), UserItem::kNameKeyChars), item->nameKey.begin());
-    bool number = !item->foldedName.isEmpty();
-    for (QChar c : std::as_const(item->foldedName))
-        number = number && c >= u'0' && c <= u'9';
-    item->nameValue = number ? item->foldedName.toULongLong(&number) : 0;
-    item->nameIsNumber = number;
+    TakeNameKey(item, row ? OrEmpty(row->Name) : kEmpty);
     item->sizeKb = row ? SizeKb(row->FileSize) : 0;
-    ResolveForwardings(item);
-    const size_t digest = row ? Digest(*row, item->fwdNames) : 0;
-    item->changed = digest != item->digest || !row;
+    item->takenImage = row ? ImageOf(*row) : IMAGE_USER;
+    item->rowTaken = row != nullptr;
+    item->rowDigest = row ? RowDigest(*row) : 0;
+    item->numberTargets = row && HasNumberTargets(*row);
+}
+
+void CUserFolder::TakeForwardings(UserItem* item) const
+{
+    // Only a row that forwards to a number is read again, for its targets' owners.
+    if (item->numberTargets)
+        ResolveForwardings(item);
+    else
+        item->fwdNames.reset();
+    const size_t digest = !item->rowTaken ? 0 : item->fwdNames ? WithNames(item->rowDigest, *item->fwdNames) : item->rowDigest;
+    item->changed = digest != item->digest || !item->rowTaken;
     item->digest = digest;
+}
+
+void CUserFolder::TakeNameKey(UserItem* item, const wchar_t* name)
+{
+    item->nameKey.fill(0);
+    const size_t length = std::wcslen(name);
+    bool ascii = length <= UserItem::kNameKeyChars;
+    for (size_t i = 0; ascii && i < length; ++i)
+        ascii = name[i] < 0x80;
+    if (ascii) {
+        // A short plain name, the common case, folds in place: no string is made for it.
+        bool number = length > 0;
+        qulonglong value = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const wchar_t c = name[i];
+            item->nameKey[i] = static_cast<char16_t>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
+            number = number && c >= L'0' && c <= L'9';
+            value = value * 10 + static_cast<qulonglong>(c - L'0');
+        }
+        item->foldedName.clear();
+        item->nameLength = static_cast<int>(length);
+        item->nameIsNumber = number;
+        item->nameValue = number ? value : 0;
+        return;
+    }
+    const QString folded = QString::fromWCharArray(name).toCaseFolded();
+    std::copy_n(folded.utf16(), std::min<size_t>(folded.size(), UserItem::kNameKeyChars), item->nameKey.begin());
+    bool number = !folded.isEmpty();
+    for (QChar c : folded)
+        number = number && c >= u'0' && c <= u'9';
+    item->nameValue = number ? folded.toULongLong(&number) : 0;
+    item->nameIsNumber = number;
+    item->nameLength = static_cast<int>(folded.size());
+    // Only a name longer than its key is ever compared whole.
+    if (folded.size() > qsizetype(UserItem::kNameKeyChars))
+        item->foldedName = folded;
+    else
+        item->foldedName.clear();
 }
 
 void CUserFolder::ResolveForwardings(UserItem* item) const
@@ -348,8 +444,15 @@ void CUserFolder::ResolveForwardings(UserItem* item) const
                     {row->NoAnswerFwdNumber, row->NoAnswerFwdToVoicemail},
                     {row->BusyFwdNumber, row->BusyFwdToVoicemail}};
     for (int i = 0; i < 3; ++i) {
-        const CString* owner = targets[i].toVoicemail ? nullptr : m_owners.Resolve(targets[i].number);
-        item->fwdNames[static_cast<size_t>(i)] = owner ? *owner : CString();
+        const wchar_t* owner = targets[i].toVoicemail ? nullptr : m_owners.Resolve(targets[i].number);
+        // Most forwardings name no owner: no string is made for them.
+        if (owner) {
+            if (!item->fwdNames)
+                item->fwdNames = std::make_unique<std::array<CString, 3>>();
+            (*item->fwdNames)[static_cast<size_t>(i)] = owner;
+        } else if (item->fwdNames) {
+            (*item->fwdNames)[static_cast<size_t>(i)].Empty();
+        }
     }
 }
 
@@ -380,8 +483,11 @@ void CUserFolder::ReloadUsers()
             item->visible = true;
             item->removalMark = false;
             item->userId = entry->row->UserID;
-            server->AddUserRef(item->userId);
-            IndexItem(item);
+            server->AddUserRef(entry);
+            m_byId.emplace_back(item->userId, item);
+            // The row's own fields while it is fresh in memory; its forwardings' owners once
+            // every owner is known.
+            TakeRowFields(item);
             m_owners.Add(entry->row->InternalNumbers, entry->row->Name);
             ++m_count;
         }
@@ -390,9 +496,12 @@ void CUserFolder::ReloadUsers()
             m_owners.Add(group->GroupNumbers, group->Name);
             access->FreeGroupListRecord(group);
         }
+        // The store lists its users by ID; in any other order the index is sorted once.
+        if (!std::is_sorted(m_byId.begin(), m_byId.end(), [](const IdEntry& a, const IdEntry& b) { return a.first < b.first; }))
+            std::stable_sort(m_byId.begin(), m_byId.end(), [](const IdEntry& a, const IdEntry& b) { return a.first < b.first; });
         for (UserItem& item : m_items)
             if (item.visible)
-                TakeRow(&item);
+                TakeForwardings(&item);
     }
     m_countText = CString(QString::number(m_count));
     EndWaitCursor();
@@ -402,9 +511,11 @@ BOOL CUserFolder::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** recor
 {
     if (!cursor || !record)
         return FALSE;
+    bool reloaded = false;
     if (!m_loaded) {
         m_loaded = true;
         ReloadUsers();
+        reloaded = true;
     }
     for (int userId : m_pendingRemovals)
         RemoveUserItem(userId, TRUE);
@@ -413,12 +524,14 @@ BOOL CUserFolder::GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** recor
     if (*cursor == 0) {
         m_cursor = m_items.begin();
         m_released.clear();
+        // Rows read for this pass have their images already; nothing changes them during it.
+        m_imagesTaken = reloaded;
     }
     if (m_cursor == m_items.end() || !m_cursor->visible)
         return FALSE;
     UserItem& item = *m_cursor++;
     *record = &item;
-    item.shownImage = GetResultImage(item.value);
+    item.shownImage = m_imagesTaken ? item.takenImage : GetResultImage(item.value);
     if (image)
         *image = item.shownImage;
     item.isNew = false;
@@ -442,7 +555,7 @@ BOOL CUserFolder::GetResultText(int column, LPARAM item, LPCWSTR* text)
         return TRUE;
     }
     m_context.serverLoginMask = ServerLoginMask();
-    m_context.fwdNames = &it->fwdNames;
+    m_context.fwdNames = it->fwdNames.get();
     *text = CellText(*it->entry->row, column, m_context, &m_scratch);
     return TRUE;
 }
@@ -491,8 +604,11 @@ int CompareNames(const UserItem& a, const UserItem& b)
     const auto order = std::lexicographical_compare_three_way(a.nameKey.begin(), a.nameKey.end(), b.nameKey.begin(), b.nameKey.end());
     if (order != 0)
         return order < 0 ? -1 : 1;
-    if (a.foldedName.size() <= qsizetype(UserItem::kNameKeyChars) && b.foldedName.size() <= qsizetype(UserItem::kNameKeyChars))
-        return 0;
+    // Equal keys: a name that fits its key is then the other's beginning, and only two longer
+    // names are compared whole.
+    const bool aWhole = a.nameLength <= int(UserItem::kNameKeyChars), bWhole = b.nameLength <= int(UserItem::kNameKeyChars);
+    if (aWhole || bWhole)
+        return aWhole == bWhole ? 0 : aWhole ? -1 : 1;
     return a.foldedName.compare(b.foldedName);
 }
 } // namespace
@@ -638,7 +754,7 @@ UserItem* CUserFolder::AddUserItem(UserListRecord* row)
     item.visible = true;
     IndexItem(&item);
     if (entry)
-        server->AddUserRef(item.userId);
+        server->AddUserRef(entry);
     TakeRow(&item);
     ++m_count;
     m_countText = CString(QString::number(m_count));
@@ -652,7 +768,7 @@ BOOL CUserFolder::RemoveUserItem(int userId, BOOL marked)
             continue;
         if (it->entry)
             if (CPBXServer* server = GetServer())
-                server->ReleaseUserRef(userId);
+                server->ReleaseUserRef(it->entry);
         Unlink(it);
         --m_count;
         m_countText = CString(QString::number(m_count));
@@ -663,8 +779,8 @@ BOOL CUserFolder::RemoveUserItem(int userId, BOOL marked)
 
 UserItem* CUserFolder::FindUserItemById(int userId) const
 {
-    auto it = m_byId.find(userId);
-    return it != m_byId.end() && it->second->entry && !it->second->removalMark ? it->second : nullptr;
+    UserItem* item = IndexedItem(userId);
+    return item && item->entry && !item->removalMark ? item : nullptr;
 }
 
 UserItem* CUserFolder::FindUserItemByName(const CString& name) const
@@ -677,10 +793,10 @@ UserItem* CUserFolder::FindUserItemByName(const CString& name) const
 
 const wchar_t* CUserFolder::FindUserNameById(int userId) const
 {
-    auto it = m_byId.find(userId);
-    if (it == m_byId.end() || !it->second->entry || !it->second->entry->row)
+    const UserItem* item = IndexedItem(userId);
+    if (!item || !item->entry || !item->entry->row)
         return nullptr;
-    return it->second->entry->row->Name;
+    return item->entry->row->Name;
 }
 
 void CUserFolder::MarkUserForRemoval(int userId)
@@ -689,7 +805,7 @@ void CUserFolder::MarkUserForRemoval(int userId)
     if (!item)
         return;
     item->removalMark = true;
-    m_byId.erase(userId);
+    Unindex(userId, nullptr);
     m_pendingRemovals.push_back(userId);
 }
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <list>
 #include <memory>
-#include <unordered_map>
+#include <memory_resource>
 #include <vector>
 
 struct UserCacheEntry;
@@ -33,18 +33,24 @@ struct UserItem : FolderResultRecord {
     // without reading the name itself.
     static constexpr size_t kNameKeyChars = 12;
     std::array<char16_t, kNameKeyChars> nameKey{};
-    QString foldedName;
+    int nameLength = 0;  // of the folded name
+    QString foldedName;  // kept only when longer than its key
     int userId = -1;
     UserCacheEntry* entry = nullptr;
     bool isNew = false;     // appended by a reload, not yet handed to the console
     bool removalMark = false;
     int shownImage = -1; // the image the console shows for the row
+    int takenImage = -1; // the image of the row as it was taken
     // A digest of what the row shows; a refresh reports the row to the console only when it changed.
     size_t digest = 0;
+    size_t rowDigest = 0;       // of the row's own fields, without the forwarding names
+    bool numberTargets = false; // a forwarding goes to a number (not the voicemail)
+    bool rowTaken = false;      // the item had a row when it was taken
     bool changed = true;
-    // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; empty:
-    // the number is shown.
-    std::array<CString, 3> fwdNames;
+    // The forwarding targets (unconditional, no answer, busy) shown by their owner's name; none or
+    // empty: the number is shown. Held apart, as few users forward to an owner's number: the item
+    // stays small, and a sort reads fewer lines of memory.
+    std::unique_ptr<std::array<CString, 3>> fwdNames;
 };
 
 // A user as the pickers of other pages see the list.
@@ -159,11 +165,18 @@ private:
     CAccessCDS* Access() const;
     void ReleaseResultItems(bool free);
     void ResolveForwardings(UserItem* item) const;
-    void Unlink(std::list<UserItem>::iterator it);
+    void Unlink(std::pmr::list<UserItem>::iterator it);
     void IndexItem(UserItem* item);
+    UserItem* IndexedItem(int userId) const;
+    // Takes `item` (every item when null) of the user out of the index.
+    void Unindex(int userId, const UserItem* item);
     UserItem* NewItem();
     // Takes the item's row from its entry: forwarding names and sort key.
     void TakeRow(UserItem* item) const;
+    // The two halves of it: what the row alone gives, then the forwarding names and the digest.
+    static void TakeRowFields(UserItem* item);
+    void TakeForwardings(UserItem* item) const;
+    static void TakeNameKey(UserItem* item, const wchar_t* name);
     BYTE ServerLoginMask() const;
     UserCacheEntry* SheetEntryOf(LPARAM param) const;
     // The visitors of the walks (by the visited node's type).
@@ -206,23 +219,30 @@ private:
     UINT m_folderKind;
     int m_folderId;
     bool m_loaded = false;
+    // The console's pass over the rows follows the reload that read them: their taken images hold.
+    bool m_imagesTaken = false;
     int m_count = 0;
     CString m_countText;
     std::vector<FolderColumn> m_columns;
     CellContext m_context;
     CString m_scratch;
-    std::list<UserItem> m_items; // in the order read; stable addresses for the console
+    // The items' memory, before the lists that use it: items lie close together, so that a walk
+    // or a sort of a long list reads little memory.
+    std::pmr::unsynchronized_pool_resource m_itemMemory;
+    std::pmr::list<UserItem> m_items{&m_itemMemory}; // in the order read; stable addresses for the console
     // The console's handle of an item (its value) is its slot here; a freed item leaves its slot
     // empty until the list is freed whole.
     std::vector<UserItem*> m_slots;
-    std::unordered_map<int, UserItem*> m_byId; // the listed item of each user
-    std::list<UserItem>::iterator m_cursor;     // where the console's enumeration stands
+    // The listed item of each user, in the order of the user IDs, which is mostly the order the
+    // store lists them in: a reload fills it without a search. An item taken out leaves a null.
+    std::vector<std::pair<int, UserItem*>> m_byId;
+    std::pmr::list<UserItem>::iterator m_cursor;     // where the console's enumeration stands
     std::vector<int> m_pendingRemovals;
     CForwardingNameMap m_owners;
     std::vector<int> m_sheetUsers; // users whose console sheet this node opened
     // Items taken out of the list stay until the console has dropped their rows (the next full
     // display): the console may still read a removed row's record.
-    std::list<UserItem> m_released;
+    std::pmr::list<UserItem> m_released{&m_itemMemory};
     // Set by a visitor that took a row out of a shown pane, during a walk this node started.
     bool m_walkFlag = false;
     LONG_PTR m_changedItem = 0;

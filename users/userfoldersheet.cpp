@@ -91,6 +91,9 @@ UINT CUserFolder::OnPropertyChange(LPARAM param)
 
 void CUserFolder::SetResultItemId(LPARAM item, LONG_PTR itemId)
 {
+    // Only a sheet this node opened keeps the item's id; without one no row is looked at.
+    if (m_sheetUsers.empty())
+        return;
     UserItem* it = ItemOf(item);
     if (!it)
         return;

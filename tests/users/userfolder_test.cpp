@@ -171,11 +171,11 @@ TEST(ForwardingNameMap, DigitBoundaries)
     for (const Case& c : cases) {
         CForwardingNameMap map;
         map.Add(c.numbers, L"Anna");
-        const CString* owner = map.Resolve(c.number);
+        const wchar_t* owner = map.Resolve(c.number);
         EXPECT_EQ(owner != nullptr, c.found) << QString::fromWCharArray(c.numbers).toStdString() << " / "
                                              << QString::fromWCharArray(c.number).toStdString();
         if (owner)
-            EXPECT_EQ(owner->q(), QStringLiteral("Anna"));
+            EXPECT_EQ(QString::fromWCharArray(owner), QStringLiteral("Anna"));
     }
 }
 
@@ -185,8 +185,17 @@ TEST(ForwardingNameMap, FirstOwnerWinsAndUsersComeBeforeGroups)
     map.Add(L"100, 200", L"Anna");
     map.Add(L"200", L"Bernd");
     map.Add(L"200, 300", L"Sales"); // a group, entered after the users
-    EXPECT_EQ(map.Resolve(L"200")->q(), QStringLiteral("Anna"));
-    EXPECT_EQ(map.Resolve(L"300")->q(), QStringLiteral("Sales"));
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"200")), QStringLiteral("Anna"));
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"300")), QStringLiteral("Sales"));
     map.Clear();
     EXPECT_EQ(map.Resolve(L"100"), nullptr);
+    // Filled again after a clear, as a reload does, with numbers out of order: the new owners,
+    // the first of a number winning, none of the old.
+    map.Add(L"300", L"Carla");
+    map.Add(L"100", L"Dora");
+    map.Add(L"300, 50", L"Emil");
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"300")), QStringLiteral("Carla"));
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"100")), QStringLiteral("Dora"));
+    EXPECT_EQ(QString::fromWCharArray(map.Resolve(L"50")), QStringLiteral("Emil"));
+    EXPECT_EQ(map.Resolve(L"200"), nullptr);
 }

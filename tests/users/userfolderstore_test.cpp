@@ -10,9 +10,12 @@
 #include "store/userrecords.h"
 #include "storefixture.h"
 #include "users/userfolder.h"
+#include "users/userimages.h"
 #include "users/userlistexport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -112,10 +115,11 @@ TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
 
 TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharacters)
 {
-    // Names that share their first twelve characters in other case, or are numbers (which sort by
-    // their value). Names that differ only in case no longer reach one store.
-    for (const char* name : {"alphabet soup 2", "Alphabet Soup 10", "ALPHABET SOUP", "alphabet sou", "Zeta", "10", "9"})
-        AddUser(QString::fromLatin1(name), QString());
+    // Names that share their first twelve characters, are numbers (which sort by their value) or
+    // hold letters beyond ASCII. Names that differ only in case no longer reach one store.
+    for (const char* name : {"alphabet soup 2", "\xc3\xb6lig", "Alphabet Soup 10", "ALPHABET SOUP", "alphabet sou", "Zeta",
+                             "\xc3\x96" "de", "10", "9"})
+        AddUser(QString::fromUtf8(name), QString());
     Enumerate();
     std::vector<UserItem*> items;
     for (const QString& name : Enumerate())
@@ -129,7 +133,26 @@ TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharac
     for (UserItem* item : items)
         sorted << QString::fromWCharArray(folder->FindUserNameById(item->userId));
     EXPECT_EQ(sorted, (QStringList{"9", "10", "alphabet sou", "ALPHABET SOUP", "Alphabet Soup 10", "alphabet soup 2", "Anna",
-                                   "Bernd", "Zeta"}));
+                                   "Bernd", "Zeta", QString::fromUtf8("\xc3\x96" "de"), QString::fromUtf8("\xc3\xb6lig")}));
+}
+
+TEST_P(UserFolderStoreTest, EachDisplayShowsTheImageOfTheRowAsItIsThen)
+{
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "Locked" = 1, "FaxType" = 2 WHERE "UserID" = ? RETURNING 1)"), {bernd});
+    const auto images = [this] {
+        std::map<int, int> shown;
+        UINT_PTR cursor = 0;
+        FolderResultRecord* record = nullptr;
+        int image = -1;
+        while (folder->GetNextResultItem(&cursor, &record, &image))
+            shown[static_cast<UserItem*>(record)->userId] = image;
+        return shown;
+    };
+    // The first display reads the rows.
+    EXPECT_EQ(images(), (std::map<int, int>{{anna, IMAGE_USER_OFF}, {bernd, IMAGE_FAX2_USER_LOCKED}}));
+    // A later display without a reload shows a shared row changed in place meanwhile.
+    server->FindCachedUser(anna)->row->Locked = 1;
+    EXPECT_EQ(images(), (std::map<int, int>{{anna, IMAGE_USER_LOCKED}, {bernd, IMAGE_FAX2_USER_LOCKED}}));
 }
 
 TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
@@ -154,6 +177,34 @@ TEST_P(UserFolderStoreTest, RemovalsChangeCountAndReferenceOnlyWhenAnItemGoes)
     EXPECT_EQ(folder->AddOrUpdateUserItem(row), added);
     EXPECT_EQ(folder->VisibleCount(), 2);
     EXPECT_EQ(Refs(bernd), 1);
+}
+
+TEST_P(UserFolderStoreTest, ItemsAreFoundByIdWhateverOrderTheyComeIn)
+{
+    // Users not made in the order of their IDs, and one added to the list later between them.
+    const auto addWithId = [this](int id, const char* name) {
+        return fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (?, ?) RETURNING "UserID")"),
+                               {id, QString::fromLatin1(name)})
+            .toInt();
+    };
+    const int carla = addWithId(bernd + 1000, "Carla"), dora = addWithId(bernd + 500, "Dora");
+    EXPECT_EQ(Enumerate().size(), 4);
+    for (int id : {anna, bernd, carla, dora}) {
+        const UserItem* item = folder->FindUserItemById(id);
+        ASSERT_TRUE(item) << id;
+        EXPECT_EQ(item->userId, id);
+    }
+    const int emil = addWithId(bernd + 700, "Emil");
+    UserListRecord* row = nullptr;
+    ASSERT_TRUE(server->GetAccessCDS()->GetUser(emil, &row));
+    UserItem* added = folder->AddUserItem(row);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(folder->FindUserItemById(emil), added);
+    folder->MarkUserForRemoval(dora);
+    EXPECT_EQ(folder->FindUserItemById(dora), nullptr);
+    for (int id : {anna, bernd, carla, emil})
+        EXPECT_TRUE(folder->FindUserItemById(id)) << id;
+    EXPECT_EQ(QString::fromWCharArray(folder->FindUserNameById(carla)), QStringLiteral("Carla"));
 }
 
 TEST_P(UserFolderStoreTest, AReloadStartsWithoutTheMarksOfTheListBefore)
