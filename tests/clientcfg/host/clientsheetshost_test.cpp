@@ -1,0 +1,510 @@
+// The demo user's key-list and skins-and-tones sheets through the console host with the real module
+// over the demo store and the null sound device: changes on every page reach the user's client
+// configuration record on OK and come back on a new opening; Cancel writes nothing, and a file
+// uploaded before it stays.
+#include "servernodehostfixture.h"
+#include "../../fixtures/pgrequired.h"
+
+#include "clientcfg/clientconfig.h"
+#include "clientcfg/pages/clientpageids.h"
+#include "platform/mfc/ui/messagebox.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/wnd.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QImage>
+#include <QPixmap>
+#include <QSlider>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+
+namespace {
+
+// The visible control of that id in a window (the module's classes are its own: only Qt's are
+// used here).
+QWidget* Control(QWidget* window, int id)
+{
+    QWidget* found = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w) {
+            if (w->isVisible()) return w;
+            if (!found) found = w;
+        }
+    return found;
+}
+
+template <typename W>
+W* ControlAs(QWidget* window, int id)
+{
+    return qobject_cast<W*>(Control(window, id));
+}
+
+void Click(QWidget* window, int id)
+{
+    auto* button = ControlAs<QAbstractButton>(window, id);
+    ASSERT_TRUE(button) << id;
+    ASSERT_TRUE(button->isEnabled()) << id;
+    button->click();
+    qmfc::ProcessPending();
+}
+
+void TypeText(QWidget* window, int id, const QString& text)
+{
+    auto* edit = ControlAs<QLineEdit>(window, id);
+    ASSERT_TRUE(edit) << id;
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(text);
+    qmfc::ProcessPending();
+}
+
+QString EditText(QWidget* window, int id)
+{
+    auto* edit = ControlAs<QLineEdit>(window, id);
+    return edit ? edit->text() : QStringLiteral("<none>");
+}
+
+// Chooses an entry of a combo box as a click in its list does.
+void Choose(QWidget* window, int id, int index)
+{
+    auto* combo = ControlAs<QComboBox>(window, id);
+    ASSERT_TRUE(combo) << id;
+    ASSERT_LT(index, combo->count()) << id;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    qmfc::ProcessPending();
+}
+
+int IndexOf(QWidget* window, int id, const QString& text)
+{
+    auto* combo = ControlAs<QComboBox>(window, id);
+    return combo ? combo->findText(text) : -1;
+}
+
+QString ComboText(QWidget* window, int id)
+{
+    auto* combo = ControlAs<QComboBox>(window, id);
+    return combo ? combo->currentText() : QStringLiteral("<none>");
+}
+
+// The report view of a list control and its rows as "cell|cell|...".
+QAbstractItemView* ListView(QWidget* window, int id)
+{
+    QWidget* list = Control(window, id);
+    if (!list) return nullptr;
+    for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>())
+        if (view->isVisibleTo(list)) return view;
+    return nullptr;
+}
+
+QStringList ListRows(QWidget* window, int id)
+{
+    QAbstractItemView* view = ListView(window, id);
+    if (!view) return {QStringLiteral("<no list>")};
+    QStringList rows;
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+void SelectListRow(QWidget* window, int id, int row)
+{
+    QAbstractItemView* view = ListView(window, id);
+    ASSERT_TRUE(view) << id;
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    qmfc::ProcessPending();
+}
+
+// Every entry of a menu as its path ("All Tasks/Keys...").
+QStringList MenuPaths(QMenu* menu, const QString& prefix = {})
+{
+    QStringList paths;
+    for (QAction* a : menu->actions()) {
+        const QString text = prefix + a->text().remove(u'&');
+        if (a->menu()) paths << MenuPaths(a->menu(), text + u'/');
+        else if (!a->isSeparator()) paths << text;
+    }
+    return paths;
+}
+
+// Activates the page whose tab reads `title`.
+void ShowPage(QWidget* sheet, const QString& title)
+{
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i) {
+        titles << tabs->tabText(i).remove(u'&');
+        if (titles.last() == title) {
+            tabs->setCurrentIndex(i);
+            qmfc::ProcessPending();
+            ASSERT_EQ(tabs->currentIndex(), i) << "the page before refused to be left: " << title.toStdString();
+            return;
+        }
+    }
+    FAIL() << "no page " << title.toStdString() << " among " << titles.join(u',').toStdString();
+}
+
+void PressDialogButton(QWidget* dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(box);
+    box->button(which)->click();
+}
+
+// Presses and releases a key in a capture field, as the keyboard does.
+void PressKey(QWidget* field, int key, Qt::KeyboardModifiers modifiers)
+{
+    field->setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+    qmfc::ProcessPending();
+}
+
+class ClientSheetsHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+protected:
+    using Step = std::function<void(QWidget*, qmfc::ModalKind)>;
+
+    void SetUp() override
+    {
+        QStringList demo{QStringLiteral("demo"), QStringLiteral("pbx")};
+        if (GetParam() == StoreFixture::PostgreSQL) {
+            const QString admin = qEnvironmentVariable("QUADREL_TEST_PG_ADMIN_URL");
+            if (StoreFixture::PostgresUrl().isEmpty() || admin.isEmpty())
+                QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
+            demo << QStringLiteral("--admin-url") << admin;
+        }
+        // The sounds go to the null device; previews to a cache and temporary files to folders
+        // of this test's own.
+        qputenv("QUADREL_SOUND_DEVICE", "null");
+        ASSERT_TRUE(cache.isValid() && temp.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(QUADREL_STORE_TOOL), demo);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        userId = fixture->Scalar(QStringLiteral(R"(SELECT MIN("UserID") FROM "users")")).toInt();
+        userName = fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {userId}).toString();
+        ASSERT_GT(userId, 0);
+        qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind kind) { Drive(w, kind); });
+    }
+    void TearDown() override
+    {
+        qmfc::SetModalDriver(nullptr);
+        ServerNodeHostFixture::TearDown();
+    }
+
+    // Message boxes are noted and answered from `boxAnswers` (OK when it is empty); every other
+    // window goes to the queued steps in turn.
+public:
+    // Queues a step for a window that the running step opens.
+    void Then(Step step) { steps.push_back(std::move(step)); }
+
+protected:
+    void Drive(QWidget* w, qmfc::ModalKind kind)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxes << box->text();
+            const int answer = boxAnswers.empty() ? IDOK : boxAnswers.front();
+            if (!boxAnswers.empty()) boxAnswers.pop_front();
+            if (QAbstractButton* b = qmfc::MessageBoxButton(box, answer)) b->click();
+            else box->accept();
+            return;
+        }
+        if (steps.empty()) {
+            ADD_FAILURE() << "an unexpected window: " << w->windowTitle().toStdString();
+            qobject_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        step(w, kind);
+    }
+
+    // The client configuration record of the demo user as the store holds it.
+    QByteArray StoredRecord()
+    {
+        return fixture->Scalar(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {userId}).toByteArray();
+    }
+    std::unique_ptr<CClientConfig> StoredConfig()
+    {
+        auto config = std::make_unique<CClientConfig>();
+        EXPECT_EQ(config->ReadFromBlob(StoredRecord()), S_OK);
+        return config;
+    }
+    int OwnSoundCount()
+    {
+        return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "UserID" = ? AND "Category" = 'RingTones')"),
+                               {userId})
+            .toInt();
+    }
+
+    // Opens the users node and runs the command of the user's menu; the steps drive the windows.
+    void RunUserCommand(const QString& command)
+    {
+        if (!users) users = OpenServerChild(QStringLiteral("Users"));
+        ASSERT_TRUE(users);
+        int row = -1;
+        for (int i = 0; i < host->ResultRowCount(); ++i)
+            if (host->ResultText(i, 0) == userName) row = i;
+        ASSERT_GE(row, 0) << userName.toStdString();
+        host->SelectResultRows({row});
+        QApplication::processEvents();
+        std::unique_ptr<QMenu> menu(host->BuildContextMenu());
+        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), command)) << command.toStdString() << ": " << MenuPaths(menu.get()).join(u',').toStdString();
+        QApplication::processEvents();
+        EXPECT_TRUE(steps.empty()) << steps.size() << " windows did not come";
+        steps.clear();
+    }
+
+    // The sheet step: `drive` works on the sheet, then `button` ("sheetOk", "sheetCancel") ends it.
+    void OnSheet(std::function<void(QWidget*)> drive, const char* button)
+    {
+        steps.push_back([drive = std::move(drive), button](QWidget* w, qmfc::ModalKind kind) {
+            EXPECT_EQ(kind, qmfc::ModalKind::PropertySheet);
+            drive(w);
+            auto* end = w->findChild<QAbstractButton*>(QString::fromLatin1(button));
+            if (end && end->isEnabled()) end->click();
+            else {
+                ADD_FAILURE() << button << " is not offered";
+                qobject_cast<QDialog*>(w)->reject();
+            }
+        });
+    }
+    QTemporaryDir cache;
+    QTemporaryDir temp;
+    HSCOPEITEM users = 0;
+    int userId = 0;
+    QString userName;
+    QStringList boxes;
+    std::deque<Step> steps;
+    std::deque<int> boxAnswers;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, ClientSheetsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+// The values the driving tests set and look for.
+const QString kNameKeyTitle = QStringLiteral("Bernd (desk)");
+const QString kNameKeyNumber = QStringLiteral("203");
+const QString kUrlCommand = QStringLiteral("https://intranet.example.com/staff");
+const QString kLineKeyTitle = QStringLiteral("Support line");
+const QString kRingingCaption = QStringLiteral("Chief");
+constexpr int kRingingPlayValue = 5;
+
+// Changes a name key's title and another's number, the URL key, a line key, the skin, a ringing
+// row and a name key's hot key (Ctrl+F8); the pages a sheet lacks are left out.
+void ChangeEveryPage(ClientSheetsHostTest* test, QWidget* sheet, bool skinsAndTones)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Name Keys")));
+    ASSERT_NO_FATAL_FAILURE(Choose(sheet, IDC_NAMEKEY_KEYS, 0));
+    ASSERT_NO_FATAL_FAILURE(TypeText(sheet, IDC_NAMEKEY_TITLE, kNameKeyTitle));
+    ASSERT_NO_FATAL_FAILURE(Choose(sheet, IDC_NAMEKEY_KEYS, 1));
+    ASSERT_NO_FATAL_FAILURE(TypeText(sheet, IDC_NAMEKEY_NUMBER, kNameKeyNumber));
+    ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("URL Keys")));
+    ASSERT_NO_FATAL_FAILURE(TypeText(sheet, IDC_URLKEY_COMMAND, kUrlCommand));
+    ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Line Keys")));
+    ASSERT_NO_FATAL_FAILURE(Choose(sheet, IDC_LINEKEY_KEYS, 1));
+    ASSERT_NO_FATAL_FAILURE(TypeText(sheet, IDC_LINEKEY_TITLE, kLineKeyTitle));
+    ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Hot Keys")));
+    ASSERT_NO_FATAL_FAILURE(Choose(sheet, IDC_HOTKEY_FUNCTIONS, IndexOf(sheet, IDC_HOTKEY_FUNCTIONS, QStringLiteral("Key 1"))));
+    PressKey(Control(sheet, IDC_HOTKEY_CAPTURE), Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_HOTKEY_ASSIGN));
+    if (!skinsAndTones) return;
+    ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Skin")));
+    int ocean = -1;
+    if (auto* combo = ControlAs<QComboBox>(sheet, IDC_SKIN_COMBO))
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).startsWith(QStringLiteral("Ocean.cab"))) ocean = i;
+    ASSERT_GE(ocean, 0);
+    ASSERT_NO_FATAL_FAILURE(Choose(sheet, IDC_SKIN_COMBO, ocean));
+    ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Ringing Sounds")));
+    const QStringList rows = ListRows(sheet, IDC_RINGING_LIST);
+    ASSERT_EQ(rows.size(), 4) << rows.join(u'\n').toStdString();
+    ASSERT_TRUE(rows[2].startsWith(QStringLiteral("Boss|"))) << rows[2].toStdString();
+    ASSERT_NO_FATAL_FAILURE(SelectListRow(sheet, IDC_RINGING_LIST, 2));
+    test->Then([](QWidget* editor, qmfc::ModalKind kind) {
+        EXPECT_EQ(kind, qmfc::ModalKind::Dialog);
+        TypeText(editor, IDC_SOUND_CAPTION, kRingingCaption);
+        TypeText(editor, IDC_SOUND_PLAY_VALUE, QString::number(kRingingPlayValue));
+        // The user sheets lock the volume.
+        auto* volume = ControlAs<QSlider>(editor, IDC_SOUND_VOLUME);
+        EXPECT_TRUE(volume && !volume->isEnabled());
+        PressDialogButton(editor, QDialogButtonBox::Ok);
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_RINGING_EDIT));
+}
+
+// What a new opening shows of those changes, one line a page.
+QStringList ShownChanges(QWidget* sheet, bool skinsAndTones)
+{
+    QStringList shown;
+    ShowPage(sheet, QStringLiteral("Name Keys"));
+    Choose(sheet, IDC_NAMEKEY_KEYS, 0);
+    shown << EditText(sheet, IDC_NAMEKEY_TITLE);
+    Choose(sheet, IDC_NAMEKEY_KEYS, 1);
+    shown << EditText(sheet, IDC_NAMEKEY_NUMBER);
+    ShowPage(sheet, QStringLiteral("URL Keys"));
+    shown << EditText(sheet, IDC_URLKEY_COMMAND);
+    ShowPage(sheet, QStringLiteral("Line Keys"));
+    Choose(sheet, IDC_LINEKEY_KEYS, 1);
+    shown << EditText(sheet, IDC_LINEKEY_TITLE);
+    ShowPage(sheet, QStringLiteral("Hot Keys"));
+    Choose(sheet, IDC_HOTKEY_FUNCTIONS, IndexOf(sheet, IDC_HOTKEY_FUNCTIONS, QStringLiteral("Key 1")));
+    auto* hotKey = ControlAs<QLabel>(sheet, IDC_HOTKEY_SHOWN);
+    shown << (hotKey ? hotKey->text().simplified() : QStringLiteral("<none>"));
+    if (!skinsAndTones) return shown;
+    ShowPage(sheet, QStringLiteral("Skin"));
+    shown << ComboText(sheet, IDC_SKIN_COMBO);
+    ShowPage(sheet, QStringLiteral("Ringing Sounds"));
+    const QStringList rows = ListRows(sheet, IDC_RINGING_LIST);
+    shown << (rows.size() > 2 ? rows[2] : QStringLiteral("<no row>"));
+    return shown;
+}
+
+TEST_P(ClientSheetsHostTest, SkinsAndTonesWritesEveryChangeOnOkAndShowsItAgain)
+{
+    const auto before = StoredConfig();
+    ASSERT_EQ(before->ClientItem6.GetCount(), 3);
+    OnSheet([this](QWidget* sheet) { ChangeEveryPage(this, sheet, true); }, "sheetOk");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+    const auto stored = StoredConfig();
+    ASSERT_EQ(stored->ClientItem6.GetCount(), 3);
+    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Title.Get(), CString(kNameKeyTitle));
+    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Ctrl, 1);
+    EXPECT_EQ(stored->ClientItem6.GetAt(0)->VirtualKey, 0x77) << "F8";
+    EXPECT_EQ(stored->ClientItem6.GetAt(1)->DialNumber.Get(), CString(kNameKeyNumber));
+    EXPECT_EQ(stored->ClientItem6.GetAt(1)->UserID, 0) << "a typed number is no longer a user's";
+    EXPECT_EQ(stored->ClientItem6.GetAt(2)->VirtualKey, 0x78) << "the reception keeps Ctrl+F9";
+    EXPECT_EQ(stored->ClientItem6.GetAt(2)->Title.Get(), CString(L"Reception"));
+    ASSERT_EQ(stored->ClientItem45.GetCount(), 1);
+    EXPECT_EQ(stored->ClientItem45.GetAt(0)->CommandLine.Get(), CString(kUrlCommand));
+    ASSERT_EQ(stored->ClientItem4.GetCount(), 2);
+    EXPECT_EQ(stored->ClientItem4.GetAt(1)->Title.Get(), CString(kLineKeyTitle));
+    EXPECT_EQ(stored->ClientItem4.GetAt(0)->Title.Get(), CString(L"Own line"));
+    EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Ocean.cab"));
+    ASSERT_EQ(stored->ClientItem75.GetCount(), 2);
+    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Caption.Get(), CString(kRingingCaption));
+    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Mode, kRingingPlayValue);
+    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Volume, before->ClientItem75.GetAt(0)->Volume);
+    EXPECT_EQ(stored->ClientItem75.GetAt(0)->CallerPattern.Get(), CString(L"201"));
+    EXPECT_EQ(stored->ClientItem75.GetAt(1)->Caption.Get(), CString(L"Hamburg branch"));
+
+    QStringList shown;
+    QImage preview;
+    OnSheet(
+        [&](QWidget* sheet) {
+            shown = ShownChanges(sheet, true);
+            // The skin's preview comes from the cache at once.
+            if (auto* label = ControlAs<QLabel>(sheet, IDC_SKIN_PREVIEW)) preview = label->pixmap().toImage();
+            ShowPage(sheet, QStringLiteral("Skin"));
+            sheet->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/client-skins-skin.png"));
+            ShowPage(sheet, QStringLiteral("Ringing Sounds"));
+            sheet->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/client-skins-ringing.png"));
+        },
+        "sheetCancel");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
+    ASSERT_EQ(shown.size(), 7) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0], kNameKeyTitle);
+    EXPECT_EQ(shown[1], kNameKeyNumber);
+    EXPECT_EQ(shown[2], kUrlCommand);
+    EXPECT_EQ(shown[3], kLineKeyTitle);
+    EXPECT_TRUE(shown[4].contains(QStringLiteral("F8")) && shown[4].contains(QStringLiteral("Ctrl"))) << shown[4].toStdString();
+    EXPECT_TRUE(shown[5].startsWith(QStringLiteral("Ocean.cab"))) << shown[5].toStdString();
+    EXPECT_TRUE(shown[6].startsWith(kRingingCaption + u'|')) << shown[6].toStdString();
+    EXPECT_FALSE(preview.isNull()) << "the preview from the cache";
+}
+
+TEST_P(ClientSheetsHostTest, KeyListWritesItsPagesOnOkAndShowsThemAgain)
+{
+    OnSheet([this](QWidget* sheet) { ChangeEveryPage(this, sheet, false); }, "sheetOk");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Keys...")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const auto stored = StoredConfig();
+    ASSERT_EQ(stored->ClientItem6.GetCount(), 3);
+    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Title.Get(), CString(kNameKeyTitle));
+    EXPECT_EQ(stored->ClientItem6.GetAt(0)->VirtualKey, 0x77);
+    EXPECT_EQ(stored->ClientItem6.GetAt(1)->DialNumber.Get(), CString(kNameKeyNumber));
+    EXPECT_EQ(stored->ClientItem45.GetAt(0)->CommandLine.Get(), CString(kUrlCommand));
+    EXPECT_EQ(stored->ClientItem4.GetAt(1)->Title.Get(), CString(kLineKeyTitle));
+    EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Forest.cab")) << "the skin is not on this sheet";
+
+    QStringList shown;
+    OnSheet([&](QWidget* sheet) { shown = ShownChanges(sheet, false); }, "sheetCancel");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Keys...")));
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{kNameKeyTitle, kNameKeyNumber, kUrlCommand, kLineKeyTitle}));
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_TRUE(shown[4].contains(QStringLiteral("F8"))) << shown[4].toStdString();
+}
+
+// Cancel hands nothing back: the record stays byte for byte; a sound recorded meanwhile is
+// already in the file store and stays there.
+TEST_P(ClientSheetsHostTest, CancelWritesNothingAndKeepsARecordedSound)
+{
+    const QByteArray before = StoredRecord();
+    ASSERT_FALSE(before.isEmpty());
+    const int sounds = OwnSoundCount();
+    QStringList after;
+    OnSheet(
+        [&](QWidget* sheet) {
+            ChangeEveryPage(this, sheet, true);
+            ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Ringing Sounds")));
+            // A new row with a sound recorded for it.
+            Then([&](QWidget* editor, qmfc::ModalKind) {
+                TypeText(editor, IDC_SOUND_CAPTION, QStringLiteral("Home"));
+                TypeText(editor, IDC_SOUND_PATTERN, QStringLiteral("0301*"));
+                Click(editor, IDC_SOUND_RECORD);
+                Click(editor, IDC_SOUND_STOP);
+                if (auto* files = ControlAs<QComboBox>(editor, IDC_SOUND_FILES))
+                    for (int i = 0; i < files->count(); ++i) after << files->itemText(i);
+                PressDialogButton(editor, QDialogButtonBox::Ok);
+            });
+            // The recording's name, then its start confirmed.
+            Then([](QWidget* question, qmfc::ModalKind) {
+                TypeText(question, IDC_OVERWRITE_FILE_NAME, QStringLiteral("Evening"));
+                PressDialogButton(question, QDialogButtonBox::Ok);
+            });
+            Then([](QWidget* confirm, qmfc::ModalKind) { PressDialogButton(confirm, QDialogButtonBox::Ok); });
+            ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_RINGING_ADD));
+            EXPECT_EQ(ListRows(sheet, IDC_RINGING_LIST).size(), 5);
+        },
+        "sheetCancel");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("Evening.wav"))) << after.join(u'|').toStdString();
+    EXPECT_EQ(StoredRecord(), before) << "Cancel writes nothing";
+    EXPECT_EQ(OwnSoundCount(), sounds + 1) << "the uploaded recording stays";
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "UserID" = ? AND "Name" = 'Evening.wav')"),
+                              {userId})
+                  .toInt(),
+              1);
+}
+
+} // namespace
