@@ -97,14 +97,6 @@ void CRingingPropPage::DoDataExchange(CDataExchange* pDX)
     DDX_CBIndex(pDX, IDC_RINGING_ITEM81, m_nItem81);
 }
 
-int CRingingPropPage::HeaderWidth(int column) const
-{
-    static constexpr UINT titles[3] = {IDS_RINGING_COL_CAPTION, IDS_RINGING_COL_PATTERN, IDS_RINGING_COL_SOUND};
-    CString title;
-    title.LoadString(titles[column]);
-    return m_ctlList.View()->fontMetrics().horizontalAdvance(title.q()) + 24;
-}
-
 void CRingingPropPage::SetItemTexts(int item, const Row& row)
 {
     m_ctlList.SetItemText(item, 0, row.Caption.GetString());
@@ -145,10 +137,10 @@ BOOL CRingingPropPage::OnSetActive()
             m_ctlList.SetColumnWidth(0, first);
             m_ctlList.SetColumnWidth(1, second > 0 ? second : kDefaultSecondColumn);
         } else {
-            m_ctlList.SetColumnWidth(0, HeaderWidth(0));
-            m_ctlList.SetColumnWidth(1, HeaderWidth(1));
+            m_ctlList.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
+            m_ctlList.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
         }
-        m_ctlList.SetColumnWidth(2, HeaderWidth(2));
+        m_ctlList.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
         m_ctlList.SetExtendedStyle(m_ctlList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
         SelectItem(0);
     }

@@ -43,7 +43,6 @@ private:
     void UpdateButtons();
     void SetItemTexts(int item, const Row& row);
     void SortItems();
-    int HeaderWidth(int column) const;
     static int CompareItems(LPARAM a, LPARAM b, LPARAM page);
 
     std::vector<Row> m_rows;

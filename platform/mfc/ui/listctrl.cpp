@@ -77,6 +77,8 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
     QmfcListView* v = View();
     if (!v || column < 0 || column >= GetColumnCount())
         return FALSE;
+    if (column == GetColumnCount() - 1)
+        v->reportView()->header()->setStretchLastSection(width == LVSCW_AUTOSIZE_USEHEADER);
     if (width < 0)
         v->reportView()->resizeColumnToContents(column);
     else
