@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <iterator>
 
 using namespace ZConfigStore;
 
@@ -110,6 +111,21 @@ void CStoreDemoClient::Fill(CMLibManager& manager)
     config.ClientItem45.SetSize(1);
     config.ClientItem45.GetAt(0)->CommandLine.Set(L"https://intranet.example.com/phonebook");
     config.ClientItem45.GetAt(0)->Title.Set(L"Intranet");
+    // A desk phone with a line key, a name key and a function key on the phone and a name key on its
+    // first key module, so that the key pages show assigned keys beside free ones.
+    config.ClientItem85 = 1;
+    config.ClientItem63.SetSize(1);
+    auto* phone = config.ClientItem63.GetAt(0);
+    phone->SetDefaultLayout(L"Deskline 2 standard");
+    const CClientConfig::Tag36Element phoneKeys[] = {
+        {100, 2, 0},        // line key "Own line"
+        {101, 2, 1},        // line key "Hotline"
+        {102, 3, 2},        // name key "Reception"
+        {103, 1, 27},       // function key
+        {0x100 | 1, 3, 0},  // module 0, first key: name key "Bernd"
+    };
+    phone->ProgKeys.SetSize(static_cast<int>(std::size(phoneKeys)));
+    for (int i = 0; i < phone->ProgKeys.GetCount(); ++i) *phone->ProgKeys.GetAt(i) = phoneKeys[i];
     config.ClientItem75.SetSize(2);
     config.ClientItem75.GetAt(0)->Caption.Set(L"Boss");
     config.ClientItem75.GetAt(0)->CallerPattern.Set(L"201");

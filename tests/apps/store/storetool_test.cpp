@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "../../fixtures/pgrequired.h"
 #include "../../fixtures/pgtestdatabase.h"
+#include "clientcfg/clientconfig.h"
 #include "platform/storeclient/cmsecretbox.h"
 #include <QDirIterator>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QUuid>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <set>
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/quadrelstore.h"
 
@@ -128,6 +130,26 @@ TEST_F(StoreToolTest, CreateDemoList)
     QSqlQuery skin = session->Exec(QStringLiteral("SELECT \"DefaultSkinFileName\" FROM \"global_config\""));
     ASSERT_TRUE(skin.next());
     EXPECT_EQ(skin.value(0).toString(), QStringLiteral("Ocean.cab"));
+    skin.finish();
+
+    // The first user's desk phone: a known model whose line and name keys point at keys the user has.
+    QSqlQuery record = session->Exec(QStringLiteral("SELECT \"Data\" FROM \"user_client_config\" WHERE \"UserID\" = "
+                                                    "(SELECT MIN(\"UserID\") FROM \"users\")"));
+    ASSERT_TRUE(record.next());
+    CClientConfig config;
+    ASSERT_EQ(config.ReadFromBlob(record.value(0).toByteArray()), S_OK);
+    record.finish();
+    ASSERT_EQ(config.ClientItem63.GetCount(), 1);
+    const auto* phone = config.ClientItem63.GetAt(0);
+    EXPECT_EQ(QString::fromWCharArray(phone->ModelName.GetString()), QStringLiteral("Deskline 2 standard"));
+    std::set<int> kinds;
+    for (int i = 0; i < phone->ProgKeys.GetCount(); ++i) {
+        const auto* key = phone->ProgKeys.GetAt(i);
+        kinds.insert(key->SortOfKey);
+        if (key->SortOfKey == 2) EXPECT_LT(key->Mapping, config.ClientItem4.GetCount());
+        if (key->SortOfKey == 3) EXPECT_LT(key->Mapping, config.ClientItem6.GetCount());
+    }
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
 }
 
 TEST_F(StoreToolTest, AccountPasswordComesFromInputAndIsNotKept)
