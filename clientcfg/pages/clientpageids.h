@@ -255,3 +255,10 @@ constexpr int IDC_PHONE_SELF_LABELLING = 1380;
 constexpr int IDC_PHONE_LAMP_COLUMN_FIRST = 1470;
 constexpr int IDC_PHONE_KEY_FUNCTION = 1332;
 constexpr int IDC_PHONE_KEY_INDEX = 1333;
+
+// Desk phone key pages: the sheets, the titles and the label of a key without a function.
+constexpr UINT IDS_PHONE_KEY_SHEET = 40100;
+constexpr UINT IDS_PHONE_KEYS_SHEET = 40195;
+constexpr UINT IDS_KEY_MODULE_TITLE = 40196;
+constexpr UINT IDS_LAMP_FIELD_TITLE = 20003;
+constexpr UINT IDS_NO_KEY_FUNCTION = 40313;

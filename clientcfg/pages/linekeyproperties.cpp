@@ -61,6 +61,12 @@ BOOL CLineKeyProperties::LoadUserData(CUserData* user, const CString& extraNumbe
     return TRUE;
 }
 
+void CLineKeyProperties::ReplaceKeys(KeyList keys)
+{
+    m_keys = std::move(keys);
+    if (GetSafeHwnd() && !Inactive && CurrentKey >= 1 && CurrentKey <= static_cast<int>(m_keys.size())) ShowKey(CurrentKey);
+}
+
 int CLineKeyProperties::SaveUserData()
 {
     if (Inactive || !m_pUser) return 0;

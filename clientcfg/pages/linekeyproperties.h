@@ -23,6 +23,8 @@ public:
     BOOL OnKillActive() override;
 
     const KeyList& Keys() const { return m_keys; }
+    // The page's keys become these (the phone's keys sheet edited copies of them).
+    void ReplaceKeys(KeyList keys);
     int KeyCount() const { return m_nKeyCount; }
     // A typed line key number: digits only.
     static BOOL IsLineNumber(const CString& text);

@@ -222,6 +222,12 @@ void CNameKeyProperties::RefreshKeys()
     if (CurrentKey <= static_cast<int>(m_keys.size())) ShowKey(CurrentKey);
 }
 
+void CNameKeyProperties::ReplaceKeys(KeyList keys)
+{
+    m_keys = std::move(keys);
+    RefreshKeys();
+}
+
 void CNameKeyProperties::ResizeKeys(int count)
 {
     AppendKeys(count);

@@ -29,6 +29,8 @@ public:
     CNameKeySetting* ImportKey(int position);
     // Shows the count and the keys again after an import changed them.
     void RefreshKeys();
+    // The page's keys become these (the phone's keys sheet edited copies of them).
+    void ReplaceKeys(KeyList keys);
     int CurrentKey = 0;
     int SingleKey = 0;
 

@@ -5,6 +5,8 @@
 #include "clientcfg/pages/clientpageids.h"
 #include "clientcfg/pages/linekeyproperties.h"
 #include "clientcfg/pages/namekeyproperties.h"
+#include "clientcfg/pages/phonekeypagelayout.h"
+#include "clientcfg/pages/phonekeysproppage.h"
 #include "clientcfg/phonemodeltable.h"
 #include "clientcfg/profilesection.h"
 #include "console/controls/filedialogex.h"
@@ -14,6 +16,7 @@
 #include "users/usereditpage.h"
 #include "users/userids.h"
 
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -22,6 +25,7 @@ BEGIN_MESSAGE_MAP(CPhoneSettingsPropPage, CUserPropertyPage)
 ON_BN_CLICKED(IDC_PHONE_IMPORT, &CPhoneSettingsPropPage::OnImport)
 ON_BN_CLICKED(IDC_PHONE_EXPORT, &CPhoneSettingsPropPage::OnExport)
 ON_BN_CLICKED(IDC_PHONE_RESET, &CPhoneSettingsPropPage::OnReset)
+ON_BN_CLICKED(IDC_PHONE_KEYS, &CPhoneSettingsPropPage::OnKeys)
 END_MESSAGE_MAP()
 
 namespace {
@@ -32,7 +36,7 @@ const wchar_t* const kModelNames[CPhoneSettingsPropPage::kModelCount] = {
     L"Deskline 3 compact",  L"Deskline 3 standard", L"Deskline 3 advance",  L"Panorel 40",
     L"Panorel 60",          L"Panorel 80",
 };
-constexpr int kDefaultModel = 1;
+constexpr int kDefaultModel = CPhoneKeyPageLayout::kDefaultModel;
 const wchar_t* const kGeneralSection = L"General";
 const wchar_t* const kNameKeyCountValue = L"NumberOfNameKeys";
 const wchar_t* const kKeyFileExtension = L"key";
@@ -118,12 +122,13 @@ BOOL CPhoneSettingsPropPage::SaveToUserData(CUserData* user)
     return m_pUser != nullptr;
 }
 
-// The line-key page and the store serve the phone's key pages, which this page does not open yet.
-void CPhoneSettingsPropPage::LoadUserData(CUserData* user, CAccessCDS* /*store*/, CNameKeyProperties* nameKeys,
-                                          CLineKeyProperties* /*lineKeys*/)
+void CPhoneSettingsPropPage::LoadUserData(CUserData* user, CAccessCDS* store, CNameKeyProperties* nameKeys,
+                                          CLineKeyProperties* lineKeys)
 {
     m_pUser = user;
+    m_pStore = store;
     m_pNameKeys = nameKeys;
+    m_pLineKeys = lineKeys;
     m_phones.clear();
     if (!user) return;
     m_nPhoneFlag = user->ClientConfig.ClientItem85;
@@ -172,8 +177,6 @@ BOOL CPhoneSettingsPropPage::OnInitDialog()
             break;
         }
     m_ctlModels.SetCurSel(selection);
-    // The model's key pages are not offered on this page yet.
-    EnableControl(IDC_PHONE_KEYS, FALSE);
     EnableExport();
     return TRUE;
 }
@@ -197,6 +200,64 @@ void CPhoneSettingsPropPage::ResetModel(int index)
     if (m_pUser)
         if (CPhoneSetting* phone = firstOfModel(m_pUser->Phones, model)) ApplyDefaultLayout(*phone, model);
     if (CPhoneSetting* phone = firstOfModel(m_phones, model)) ApplyDefaultLayout(*phone, model);
+}
+
+void CPhoneSettingsPropPage::OnKeys()
+{
+    if (m_ctlModels.GetCurSel() < 0) return;
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    EditKeys(SelectedModel(), held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier));
+}
+
+INT_PTR CPhoneSettingsPropPage::EditKeys(int index, bool keyNumbers)
+{
+    m_nameKeyCopies.clear();
+    m_lineKeyCopies.clear();
+    if (m_pNameKeys)
+        for (const auto& key : m_pNameKeys->Keys()) m_nameKeyCopies.push_back(std::make_unique<CNameKeySetting>(*key));
+    if (m_pLineKeys)
+        for (const auto& key : m_pLineKeys->Keys()) m_lineKeyCopies.push_back(std::make_unique<CLineKeySetting>(*key));
+
+    const CString model = ModelName(index);
+    CPhoneSetting* original = firstOfModel(m_phones, model);
+    std::unique_ptr<CPhoneSetting> phone;
+    if (original) {
+        phone = std::make_unique<CPhoneSetting>(*original);
+    } else {
+        phone = std::make_unique<CPhoneSetting>();
+        ApplyDefaultLayout(*phone, model);
+    }
+
+    // The sheet and the phone's page are named as the model list names the model.
+    CString modelTitle = model;
+    if (m_ctlModels.GetCurSel() >= 0 && SelectedModel() == index) m_ctlModels.GetLBText(m_ctlModels.GetCurSel(), modelTitle);
+    CString caption;
+    caption.FormatMessage(IDS_PHONE_KEYS_SHEET, modelTitle.GetString());
+    CPropertySheet sheet(caption.GetString(), this);
+    std::vector<std::unique_ptr<CPhoneKeysPropPage>> pages;
+    for (const PhoneKeyPageSpec& spec : CPhoneKeyPageLayout::PagesOf(index, keyNumbers)) {
+        pages.push_back(CPhoneKeyPageLayout::MakePage(spec, modelTitle));
+        pages.back()->Init(m_pUser, m_pStore, phone.get(), &m_nameKeyCopies, &m_lineKeyCopies);
+        sheet.AddPage(pages.back().get());
+    }
+    const INT_PTR result = sheet.DoModal();
+    if (result == IDOK) {
+        if (m_pNameKeys) m_pNameKeys->ReplaceKeys(std::move(m_nameKeyCopies));
+        if (m_pLineKeys) {
+            m_pLineKeys->ReplaceKeys(std::move(m_lineKeyCopies));
+            // The line-key page saves its list only once it is active.
+            if (!m_pLineKeys->Keys().empty()) m_pLineKeys->Inactive = 0;
+        }
+        m_nameKeyCopies.clear();
+        m_lineKeyCopies.clear();
+        if (original) original->Copy(phone.get());
+        else m_phones.push_back(std::move(phone));
+        SetModified(TRUE);
+    } else {
+        m_lineKeyCopies.clear();
+    }
+    EnableExport();
+    return result;
 }
 
 void CPhoneSettingsPropPage::OnReset()

@@ -1,6 +1,8 @@
 #pragma once
 // CPhoneSettingsPropPage: the user's desk phones: the model, a reset of its keys to the model's
 // default layout, and the phone and name-key settings written to and read from a key file.
+#include "clientcfg/pages/linekeyproperties.h"
+#include "clientcfg/pages/namekeyproperties.h"
 #include "clientcfg/phonesetting.h"
 #include "platform/mfc/ui/combobox.h"
 #include "console/sheetdef.h"
@@ -8,9 +10,6 @@
 
 #include <memory>
 #include <vector>
-
-class CNameKeyProperties;
-class CLineKeyProperties;
 
 class CPhoneSettingsPropPage : public CUserPropertyPage {
 public:
@@ -39,6 +38,10 @@ public:
     BOOL ExportTo(const CString& file);
     void ImportFrom(const CString& file);
     void ResetModel(int index);
+    // The keys sheet of a model index: its key pages edit a copy of the model's phone (or of its
+    // default layout) and copies of the name and line keys, which OK takes over. keyNumbers shows
+    // the phone's picture with its key numbers. Answers the sheet's result.
+    INT_PTR EditKeys(int index, bool keyNumbers);
 
     const PhoneList& Phones() const { return m_phones; }
 
@@ -47,6 +50,7 @@ protected:
     void OnImport();
     void OnExport();
     void OnReset();
+    void OnKeys();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -54,8 +58,12 @@ private:
     void EnableExport();
 
     CNameKeyProperties* m_pNameKeys = nullptr;
+    CLineKeyProperties* m_pLineKeys = nullptr;
+    CNameKeyProperties::KeyList m_nameKeyCopies;
+    CLineKeyProperties::KeyList m_lineKeyCopies;
     PhoneList m_phones;
     int m_bExportNameKeys = 0;
     int m_nPhoneFlag = 0;
     CComboBox m_ctlModels;
+    CAccessCDS* m_pStore = nullptr;
 };

@@ -620,15 +620,17 @@ bool CPropertySheet::LeaveActivePage()
 bool CPropertySheet::ActivatePage(int index, int direction)
 {
     while (index >= 0 && index < GetPageCount()) {
-        Entry& e = m_pages[static_cast<std::size_t>(index)];
-        if (!e.page || !e.slot)
+        // Held by value: a page may add pages to the sheet while it starts.
+        CPropertyPage* const page = m_pages[static_cast<std::size_t>(index)].page;
+        QWidget* const slot = m_pages[static_cast<std::size_t>(index)].slot;
+        if (!page || !slot)
             return false;
-        if (!e.page->IsPageCreated()) {
-            e.page->SetSheet(this);
-            e.page->CreatePageWindow(e.slot);
+        if (!page->IsPageCreated()) {
+            page->SetSheet(this);
+            page->CreatePageWindow(slot);
         }
         m_active = index;
-        m_stack->setCurrentWidget(e.slot);
+        m_stack->setCurrentWidget(slot);
         if (m_tabs) {
             m_switching = true;
             m_tabs->setCurrentIndex(index);
@@ -642,7 +644,7 @@ bool CPropertySheet::ActivatePage(int index, int direction)
             continue;
         }
         UpdateButtons();
-        focusFirstControl(e.slot);
+        focusFirstControl(slot);
         return true;
     }
     return false;

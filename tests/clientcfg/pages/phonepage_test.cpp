@@ -89,7 +89,7 @@ TEST_P(PhonePageTest, PreselectsTheFirstPhonesModel)
     auto* empty = Shown(none.get());
     EXPECT_EQ(SelectedModel(empty), QStringLiteral("ZuzedezAzeru KD20"));
     EXPECT_FALSE(ExportEnabled(empty));
-    EXPECT_FALSE(empty->GetDlgItemWidget(IDC_PHONE_KEYS)->isEnabled());
+    EXPECT_TRUE(empty->GetDlgItemWidget(IDC_PHONE_KEYS)->isEnabled());
 
     auto user = With(bernd, {QStringLiteral("Deskline 3 compact"), QStringLiteral("Panorel 40")}, {});
     auto* page = Shown(user.get());

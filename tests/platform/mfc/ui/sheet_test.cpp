@@ -361,6 +361,34 @@ TEST_F(SheetTest, ModelessSheetAddsAndRemovesPages)
     EXPECT_EQ(general.m_applyCount, 1);
 }
 
+// A page that adds a page to its sheet while it starts.
+class CAddingPage : public CNetworkPage {
+public:
+    BOOL OnInitDialog() override
+    {
+        CNetworkPage::OnInitDialog();
+        GetSheet()->AddPage(&m_added);
+        return TRUE;
+    }
+    CGeneralPage m_added;
+};
+
+TEST_F(SheetTest, PageThatAddsAPageWhileItStartsIsShown)
+{
+    CGeneralPage general;
+    CAddingPage adding;
+    CPropertySheet sheet(L"Growing");
+    sheet.AddPage(&general);
+    sheet.AddPage(&adding);
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetPageCount(), 3);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    ASSERT_TRUE(adding.GetWidget());
+    EXPECT_TRUE(adding.GetWidget()->isVisible());
+    click(sheet.GetButton(PSBTN_CANCEL));
+}
+
 // A sheet opens at the size of its largest page with every tab in view, and its pages grow with it.
 TEST_F(SheetTest, SheetOpensAtItsLargestPageWithEveryTabInView)
 {
