@@ -171,6 +171,14 @@ void PressDialogButton(QWidget* dialog, QDialogButtonBox::StandardButton which)
     box->button(which)->click();
 }
 
+// Presses a button of a sheet ("sheetOk", "sheetCancel").
+void PressSheetButton(QWidget* sheet, const char* name)
+{
+    auto* button = sheet->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(button && button->isEnabled()) << name;
+    button->click();
+}
+
 // Presses and releases a key in a capture field, as the keyboard does.
 void PressKey(QWidget* field, int key, Qt::KeyboardModifiers modifiers)
 {
@@ -181,6 +189,19 @@ void PressKey(QWidget* field, int key, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(field, &release);
     qmfc::ProcessPending();
 }
+
+// The values the driving tests set and look for.
+const QString kNameKeyTitle = QStringLiteral("Bernd (desk)");
+const QString kNameKeyNumber = QStringLiteral("203");
+const QString kUrlCommand = QStringLiteral("https://intranet.example.com/staff");
+const QString kLineKeyTitle = QStringLiteral("Support line");
+const QString kRingingCaption = QStringLiteral("Chief");
+constexpr int kRingingPlayValue = 5;
+// The desk phone's sixth key (code 105) gets "Do not disturb": kind 1, value 35.
+constexpr int kPhoneKeyButton = IDC_PHONE_KEY_FIRST + 5;
+constexpr int kPhoneKeyCode = 105;
+const QString kPhoneKeyFunction = QStringLiteral("Do not disturb");
+constexpr int kPhoneKeyValue = 35;
 
 class ClientSheetsHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
 protected:
@@ -257,6 +278,15 @@ protected:
         EXPECT_EQ(config->ReadFromBlob(StoredRecord()), S_OK);
         return config;
     }
+    // The kind and value of the driven key on the record's first phone, "kind:value".
+    static QString PhoneKey(const CClientConfig& config)
+    {
+        const auto* phone = config.ClientItem63.GetAt(0);
+        for (int i = 0; phone && i < phone->ProgKeys.GetCount(); ++i)
+            if (const auto* key = phone->ProgKeys.GetAt(i); key->ItspKeyCode == kPhoneKeyCode)
+                return QStringLiteral("%1:%2").arg(key->SortOfKey).arg(key->Mapping);
+        return QStringLiteral("<no key>");
+    }
     int OwnSoundCount()
     {
         return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "UserID" = ? AND "Category" = 'RingTones')"),
@@ -288,12 +318,8 @@ protected:
         steps.push_back([drive = std::move(drive), button](QWidget* w, qmfc::ModalKind kind) {
             EXPECT_EQ(kind, qmfc::ModalKind::PropertySheet);
             drive(w);
-            auto* end = w->findChild<QAbstractButton*>(QString::fromLatin1(button));
-            if (end && end->isEnabled()) end->click();
-            else {
-                ADD_FAILURE() << button << " is not offered";
-                qobject_cast<QDialog*>(w)->reject();
-            }
+            PressSheetButton(w, button);
+            if (w->isVisible()) qobject_cast<QDialog*>(w)->reject();
         });
     }
     QTemporaryDir cache;
@@ -309,13 +335,6 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Stores, ClientSheetsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 
-// The values the driving tests set and look for.
-const QString kNameKeyTitle = QStringLiteral("Bernd (desk)");
-const QString kNameKeyNumber = QStringLiteral("203");
-const QString kUrlCommand = QStringLiteral("https://intranet.example.com/staff");
-const QString kLineKeyTitle = QStringLiteral("Support line");
-const QString kRingingCaption = QStringLiteral("Chief");
-constexpr int kRingingPlayValue = 5;
 
 // Changes a name key's title and another's number, the URL key, a line key, the skin, a ringing
 // row and a name key's hot key (Ctrl+F8); the pages a sheet lacks are left out.
@@ -335,6 +354,18 @@ void ChangeEveryPage(ClientSheetsHostTest* test, QWidget* sheet, bool skinsAndTo
     ASSERT_NO_FATAL_FAILURE(Choose(sheet, IDC_HOTKEY_FUNCTIONS, IndexOf(sheet, IDC_HOTKEY_FUNCTIONS, QStringLiteral("Key 1"))));
     PressKey(Control(sheet, IDC_HOTKEY_CAPTURE), Qt::Key_F8, Qt::ControlModifier);
     ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_HOTKEY_ASSIGN));
+    // The phone's keys sheet, and in it the key's own sheet with its key type.
+    ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Phone")));
+    test->Then([test](QWidget* keys, qmfc::ModalKind kind) {
+        EXPECT_EQ(kind, qmfc::ModalKind::PropertySheet);
+        test->Then([](QWidget* key, qmfc::ModalKind) {
+            Choose(key, IDC_PHONE_KEY_FUNCTION, IndexOf(key, IDC_PHONE_KEY_FUNCTION, kPhoneKeyFunction));
+            PressSheetButton(key, "sheetOk");
+        });
+        Click(keys, kPhoneKeyButton);
+        PressSheetButton(keys, "sheetOk");
+    });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_PHONE_KEYS));
     if (!skinsAndTones) return;
     ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Skin")));
     int ocean = -1;
@@ -361,7 +392,7 @@ void ChangeEveryPage(ClientSheetsHostTest* test, QWidget* sheet, bool skinsAndTo
 }
 
 // What a new opening shows of those changes, one line a page.
-QStringList ShownChanges(QWidget* sheet, bool skinsAndTones)
+QStringList ShownChanges(ClientSheetsHostTest* test, QWidget* sheet, bool skinsAndTones)
 {
     QStringList shown;
     ShowPage(sheet, QStringLiteral("Name Keys"));
@@ -378,6 +409,13 @@ QStringList ShownChanges(QWidget* sheet, bool skinsAndTones)
     Choose(sheet, IDC_HOTKEY_FUNCTIONS, IndexOf(sheet, IDC_HOTKEY_FUNCTIONS, QStringLiteral("Key 1")));
     auto* hotKey = ControlAs<QLabel>(sheet, IDC_HOTKEY_SHOWN);
     shown << (hotKey ? hotKey->text().simplified() : QStringLiteral("<none>"));
+    ShowPage(sheet, QStringLiteral("Phone"));
+    test->Then([&shown](QWidget* keys, qmfc::ModalKind) {
+        auto* key = ControlAs<QAbstractButton>(keys, kPhoneKeyButton);
+        shown << (key ? key->text().simplified() : QStringLiteral("<none>"));
+        qobject_cast<QDialog*>(keys)->reject();
+    });
+    Click(sheet, IDC_PHONE_KEYS);
     if (!skinsAndTones) return shown;
     ShowPage(sheet, QStringLiteral("Skin"));
     shown << ComboText(sheet, IDC_SKIN_COMBO);
@@ -410,6 +448,7 @@ TEST_P(ClientSheetsHostTest, SkinsAndTonesWritesEveryChangeOnOkAndShowsItAgain)
     EXPECT_EQ(stored->ClientItem4.GetAt(1)->Title.Get(), CString(kLineKeyTitle));
     EXPECT_EQ(stored->ClientItem4.GetAt(0)->Title.Get(), CString(L"Own line"));
     EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Ocean.cab"));
+    EXPECT_EQ(PhoneKey(*stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
     ASSERT_EQ(stored->ClientItem75.GetCount(), 2);
     EXPECT_EQ(stored->ClientItem75.GetAt(0)->Caption.Get(), CString(kRingingCaption));
     EXPECT_EQ(stored->ClientItem75.GetAt(0)->Mode, kRingingPlayValue);
@@ -421,7 +460,7 @@ TEST_P(ClientSheetsHostTest, SkinsAndTonesWritesEveryChangeOnOkAndShowsItAgain)
     QImage preview;
     OnSheet(
         [&](QWidget* sheet) {
-            shown = ShownChanges(sheet, true);
+            shown = ShownChanges(this, sheet, true);
             // The skin's preview comes from the cache at once.
             if (auto* label = ControlAs<QLabel>(sheet, IDC_SKIN_PREVIEW)) preview = label->pixmap().toImage();
             ShowPage(sheet, QStringLiteral("Skin"));
@@ -431,14 +470,15 @@ TEST_P(ClientSheetsHostTest, SkinsAndTonesWritesEveryChangeOnOkAndShowsItAgain)
         },
         "sheetCancel");
     ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
-    ASSERT_EQ(shown.size(), 7) << shown.join(u'\n').toStdString();
+    ASSERT_EQ(shown.size(), 8) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[0], kNameKeyTitle);
     EXPECT_EQ(shown[1], kNameKeyNumber);
     EXPECT_EQ(shown[2], kUrlCommand);
     EXPECT_EQ(shown[3], kLineKeyTitle);
     EXPECT_TRUE(shown[4].contains(QStringLiteral("F8")) && shown[4].contains(QStringLiteral("Ctrl"))) << shown[4].toStdString();
-    EXPECT_TRUE(shown[5].startsWith(QStringLiteral("Ocean.cab"))) << shown[5].toStdString();
-    EXPECT_TRUE(shown[6].startsWith(kRingingCaption + u'|')) << shown[6].toStdString();
+    EXPECT_EQ(shown[5], kPhoneKeyFunction);
+    EXPECT_TRUE(shown[6].startsWith(QStringLiteral("Ocean.cab"))) << shown[6].toStdString();
+    EXPECT_TRUE(shown[7].startsWith(kRingingCaption + u'|')) << shown[7].toStdString();
     EXPECT_FALSE(preview.isNull()) << "the preview from the cache";
 }
 
@@ -455,13 +495,15 @@ TEST_P(ClientSheetsHostTest, KeyListWritesItsPagesOnOkAndShowsThemAgain)
     EXPECT_EQ(stored->ClientItem45.GetAt(0)->CommandLine.Get(), CString(kUrlCommand));
     EXPECT_EQ(stored->ClientItem4.GetAt(1)->Title.Get(), CString(kLineKeyTitle));
     EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Forest.cab")) << "the skin is not on this sheet";
+    EXPECT_EQ(PhoneKey(*stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
 
     QStringList shown;
-    OnSheet([&](QWidget* sheet) { shown = ShownChanges(sheet, false); }, "sheetCancel");
+    OnSheet([&](QWidget* sheet) { shown = ShownChanges(this, sheet, false); }, "sheetCancel");
     ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Keys...")));
     EXPECT_EQ(shown.mid(0, 4), (QStringList{kNameKeyTitle, kNameKeyNumber, kUrlCommand, kLineKeyTitle}));
-    ASSERT_EQ(shown.size(), 5);
+    ASSERT_EQ(shown.size(), 6);
     EXPECT_TRUE(shown[4].contains(QStringLiteral("F8"))) << shown[4].toStdString();
+    EXPECT_EQ(shown[5], kPhoneKeyFunction);
 }
 
 // Cancel hands nothing back: the record stays byte for byte; a sound recorded meanwhile is
