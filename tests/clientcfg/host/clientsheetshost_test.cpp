@@ -10,6 +10,7 @@
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/wnd.h"
+#include "users/userids.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,7 +22,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QImage>
 #include <QPixmap>
@@ -295,7 +298,8 @@ protected:
     }
 
     // Opens the users node and runs the command of the user's menu; the steps drive the windows.
-    void RunUserCommand(const QString& command)
+    // Opens the users node and selects the demo user's row.
+    void SelectUser()
     {
         if (!users) users = OpenServerChild(QStringLiteral("Users"));
         ASSERT_TRUE(users);
@@ -305,6 +309,10 @@ protected:
         ASSERT_GE(row, 0) << userName.toStdString();
         host->SelectResultRows({row});
         QApplication::processEvents();
+    }
+    void RunUserCommand(const QString& command)
+    {
+        ASSERT_NO_FATAL_FAILURE(SelectUser());
         std::unique_ptr<QMenu> menu(host->BuildContextMenu());
         ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), command)) << command.toStdString() << ": " << MenuPaths(menu.get()).join(u',').toStdString();
         QApplication::processEvents();
@@ -504,6 +512,40 @@ TEST_P(ClientSheetsHostTest, KeyListWritesItsPagesOnOkAndShowsThemAgain)
     ASSERT_EQ(shown.size(), 6);
     EXPECT_TRUE(shown[4].contains(QStringLiteral("F8"))) << shown[4].toStdString();
     EXPECT_EQ(shown[5], kPhoneKeyFunction);
+}
+
+// The console's sheet of the user opens the skins-and-tones sheet from its main page: the nested
+// sheet's OK leaves its values in the console sheet's record, which only the console sheet's OK
+// saves; its Cancel saves nothing.
+TEST_P(ClientSheetsHostTest, TheMainPagesButtonHandsTheChangesToTheConsoleSheet)
+{
+    const QByteArray before = StoredRecord();
+    ASSERT_NO_FATAL_FAILURE(SelectUser());
+    for (const char* outer : {"sheetCancel", "sheetOk"}) {
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        const QSet<QWidget*> old(shown.begin(), shown.end());
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+        QApplication::processEvents();
+        QPointer<QWidget> console;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !old.contains(w) && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))) console = w;
+        ASSERT_TRUE(console) << "no console sheet";
+        OnSheet([this](QWidget* sheet) { ChangeEveryPage(this, sheet, true); }, "sheetOk");
+        ASSERT_NO_FATAL_FAILURE(Click(console, IDC_USER_SKINS_SHEET));
+        EXPECT_TRUE(steps.empty());
+        steps.clear();
+        EXPECT_EQ(StoredRecord(), before) << "the nested sheet saves nothing itself";
+        PressSheetButton(console, outer);
+        RunEvents(200);
+        EXPECT_TRUE(!console || !console->isVisible()) << outer;
+        if (QByteArray(outer) == "sheetCancel") EXPECT_EQ(StoredRecord(), before) << "Cancel writes nothing";
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const auto stored = StoredConfig();
+    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Title.Get(), CString(kNameKeyTitle));
+    EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Ocean.cab"));
+    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Caption.Get(), CString(kRingingCaption));
+    EXPECT_EQ(PhoneKey(*stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
 }
 
 // Cancel hands nothing back: the record stays byte for byte; a sound recorded meanwhile is
