@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <deque>
@@ -546,6 +549,67 @@ TEST_P(ClientSheetsHostTest, TheMainPagesButtonHandsTheChangesToTheConsoleSheet)
     EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Ocean.cab"));
     EXPECT_EQ(stored->ClientItem75.GetAt(0)->Caption.Get(), CString(kRingingCaption));
     EXPECT_EQ(PhoneKey(*stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
+}
+
+// A skin cabinet made with gcab, imported on the skin page, shows its preview; a new opening shows
+// it from the cache: the stored file is damaged meanwhile (same size and time) and the preview
+// stays.
+TEST_P(ClientSheetsHostTest, AnImportedSkinShowsItsPreviewAndThenTheCachedOne)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gcab")).isEmpty()) GTEST_SKIP() << "gcab is not installed";
+    QTemporaryDir work;
+    QImage picture(40, 30, QImage::Format_RGB888);
+    picture.fill(Qt::red);
+    const QString preview = work.filePath(QStringLiteral("#SkinPreview#.bmp"));
+    ASSERT_TRUE(picture.save(preview, "BMP"));
+    const QString cabinet = work.filePath(QStringLiteral("Sunset.cab"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gcab"), {QStringLiteral("-c"), QStringLiteral("-n"), cabinet, preview}), 0);
+
+    // The preview label's picture once the worker has answered (null when none came).
+    const auto shownPreview = [](QWidget* sheet, bool wait) {
+        QElapsedTimer timer;
+        timer.start();
+        auto* label = ControlAs<QLabel>(sheet, IDC_SKIN_PREVIEW);
+        while (label && label->pixmap().isNull() && wait && timer.elapsed() < 10000) qmfc::ProcessPending();
+        return label ? label->pixmap().toImage() : QImage();
+    };
+    QImage first, second;
+    OnSheet(
+        [&](QWidget* sheet) {
+            ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Skin")));
+            Then([&](QWidget* files, qmfc::ModalKind kind) {
+                ASSERT_EQ(kind, qmfc::ModalKind::FileDialog);
+                auto* dialog = qobject_cast<QFileDialog*>(files);
+                ASSERT_TRUE(dialog);
+                dialog->setDirectory(work.path());
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Sunset.cab"));
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_SKIN_IMPORT));
+            first = shownPreview(sheet, true);
+        },
+        "sheetOk");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(StoredConfig()->ClientItem28.Get(), CString(L"Sunset.cab"));
+
+    const QByteArray content =
+        fixture->Scalar(QStringLiteral(R"(SELECT "Content" FROM "stored_files" WHERE "UserID" = ? AND "Name" = 'Sunset.cab')"), {userId})
+            .toByteArray();
+    ASSERT_FALSE(content.isEmpty());
+    fixture->Scalar(QStringLiteral(R"(UPDATE "stored_files" SET "Content" = ? WHERE "UserID" = ? AND "Name" = 'Sunset.cab')"),
+                    {QByteArray(content.size(), 'x'), userId});
+    OnSheet(
+        [&](QWidget* sheet) {
+            ShowPage(sheet, QStringLiteral("Skin"));
+            second = shownPreview(sheet, false);
+        },
+        "sheetCancel");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
+    ASSERT_FALSE(second.isNull()) << "shown at once from the cache";
+    EXPECT_EQ(second.pixelColor(second.width() / 2, second.height() / 2), QColor(Qt::red));
 }
 
 // Cancel hands nothing back: the record stays byte for byte; a sound recorded meanwhile is
