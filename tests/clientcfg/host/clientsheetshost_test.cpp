@@ -3,6 +3,7 @@
 // configuration record on OK and come back on a new opening; Cancel writes nothing, and a file
 // uploaded before it stays.
 #include "servernodehostfixture.h"
+#include "demostoretool.h"
 #include "../../fixtures/pgrequired.h"
 
 #include "clientcfg/clientconfig.h"
@@ -215,26 +216,16 @@ protected:
 
     void SetUp() override
     {
-        QStringList demo{QStringLiteral("demo"), QStringLiteral("pbx")};
-        if (GetParam() == StoreFixture::PostgreSQL) {
-            const QString admin = qEnvironmentVariable("QUADREL_TEST_PG_ADMIN_URL");
-            if (StoreFixture::PostgresUrl().isEmpty() || admin.isEmpty())
-                QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
-            demo << QStringLiteral("--admin-url") << admin;
-        }
+        const QStringList demo = DemoToolArguments(GetParam());
+        if (demo.isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
         // The sounds go to the null device; previews to a cache and temporary files to folders
         // of this test's own.
         qputenv("QUADREL_SOUND_DEVICE", "null");
         ASSERT_TRUE(cache.isValid() && temp.isValid());
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        QProcess tool;
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(QUADREL_STORE_TOOL), demo);
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(RunDemoTool(QStringLiteral(QUADREL_STORE_TOOL), demo, temp.path()));
         userId = fixture->Scalar(QStringLiteral(R"(SELECT MIN("UserID") FROM "users")")).toInt();
         userName = fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {userId}).toString();
         ASSERT_GT(userId, 0);
@@ -283,15 +274,6 @@ protected:
         auto config = std::make_unique<CClientConfig>();
         EXPECT_EQ(config->ReadFromBlob(StoredRecord()), S_OK);
         return config;
-    }
-    // The kind and value of the driven key on the record's first phone, "kind:value".
-    static QString PhoneKey(const CClientConfig& config)
-    {
-        const auto* phone = config.ClientItem63.GetAt(0);
-        for (int i = 0; phone && i < phone->ProgKeys.GetCount(); ++i)
-            if (const auto* key = phone->ProgKeys.GetAt(i); key->ItspKeyCode == kPhoneKeyCode)
-                return QStringLiteral("%1:%2").arg(key->SortOfKey).arg(key->Mapping);
-        return QStringLiteral("<no key>");
     }
     int OwnSoundCount()
     {
@@ -402,6 +384,41 @@ void ChangeEveryPage(ClientSheetsHostTest* test, QWidget* sheet, bool skinsAndTo
     ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_RINGING_EDIT));
 }
 
+// The kind and value of the driven key on the record's first phone, "kind:value".
+QString PhoneKey(const CClientConfig& config)
+{
+    const auto* phone = config.ClientItem63.GetAt(0);
+    for (int i = 0; phone && i < phone->ProgKeys.GetCount(); ++i)
+        if (const auto* key = phone->ProgKeys.GetAt(i); key->ItspKeyCode == kPhoneKeyCode)
+            return QStringLiteral("%1:%2").arg(key->SortOfKey).arg(key->Mapping);
+    return QStringLiteral("<no key>");
+}
+
+// What ChangeEveryPage leaves in the stored record; a page the sheet lacks leaves the demo's values.
+void ExpectStoredChanges(const CClientConfig& stored, bool skinsAndTones)
+{
+    ASSERT_EQ(stored.ClientItem6.GetCount(), 3);
+    EXPECT_EQ(stored.ClientItem6.GetAt(0)->Title.Get(), CString(kNameKeyTitle));
+    EXPECT_EQ(stored.ClientItem6.GetAt(0)->Ctrl, 1);
+    EXPECT_EQ(stored.ClientItem6.GetAt(0)->VirtualKey, 0x77) << "F8";
+    EXPECT_EQ(stored.ClientItem6.GetAt(1)->DialNumber.Get(), CString(kNameKeyNumber));
+    EXPECT_EQ(stored.ClientItem6.GetAt(1)->UserID, 0) << "a typed number is no longer a user's";
+    EXPECT_EQ(stored.ClientItem6.GetAt(2)->VirtualKey, 0x78) << "the reception keeps Ctrl+F9";
+    EXPECT_EQ(stored.ClientItem6.GetAt(2)->Title.Get(), CString(L"Reception"));
+    ASSERT_EQ(stored.ClientItem45.GetCount(), 1);
+    EXPECT_EQ(stored.ClientItem45.GetAt(0)->CommandLine.Get(), CString(kUrlCommand));
+    ASSERT_EQ(stored.ClientItem4.GetCount(), 2);
+    EXPECT_EQ(stored.ClientItem4.GetAt(1)->Title.Get(), CString(kLineKeyTitle));
+    EXPECT_EQ(stored.ClientItem4.GetAt(0)->Title.Get(), CString(L"Own line"));
+    EXPECT_EQ(PhoneKey(stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
+    EXPECT_EQ(stored.ClientItem28.Get(), CString(skinsAndTones ? L"Ocean.cab" : L"Forest.cab"));
+    ASSERT_EQ(stored.ClientItem75.GetCount(), 2);
+    EXPECT_EQ(stored.ClientItem75.GetAt(0)->Caption.Get(), skinsAndTones ? CString(kRingingCaption) : CString(L"Boss"));
+    EXPECT_EQ(stored.ClientItem75.GetAt(0)->Mode, skinsAndTones ? kRingingPlayValue : 3);
+    EXPECT_EQ(stored.ClientItem75.GetAt(0)->CallerPattern.Get(), CString(L"201"));
+    EXPECT_EQ(stored.ClientItem75.GetAt(1)->Caption.Get(), CString(L"Hamburg branch"));
+}
+
 // What a new opening shows of those changes, one line a page.
 QStringList ShownChanges(ClientSheetsHostTest* test, QWidget* sheet, bool skinsAndTones)
 {
@@ -445,27 +462,8 @@ TEST_P(ClientSheetsHostTest, SkinsAndTonesWritesEveryChangeOnOkAndShowsItAgain)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     const auto stored = StoredConfig();
-    ASSERT_EQ(stored->ClientItem6.GetCount(), 3);
-    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Title.Get(), CString(kNameKeyTitle));
-    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Ctrl, 1);
-    EXPECT_EQ(stored->ClientItem6.GetAt(0)->VirtualKey, 0x77) << "F8";
-    EXPECT_EQ(stored->ClientItem6.GetAt(1)->DialNumber.Get(), CString(kNameKeyNumber));
-    EXPECT_EQ(stored->ClientItem6.GetAt(1)->UserID, 0) << "a typed number is no longer a user's";
-    EXPECT_EQ(stored->ClientItem6.GetAt(2)->VirtualKey, 0x78) << "the reception keeps Ctrl+F9";
-    EXPECT_EQ(stored->ClientItem6.GetAt(2)->Title.Get(), CString(L"Reception"));
-    ASSERT_EQ(stored->ClientItem45.GetCount(), 1);
-    EXPECT_EQ(stored->ClientItem45.GetAt(0)->CommandLine.Get(), CString(kUrlCommand));
-    ASSERT_EQ(stored->ClientItem4.GetCount(), 2);
-    EXPECT_EQ(stored->ClientItem4.GetAt(1)->Title.Get(), CString(kLineKeyTitle));
-    EXPECT_EQ(stored->ClientItem4.GetAt(0)->Title.Get(), CString(L"Own line"));
-    EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Ocean.cab"));
-    EXPECT_EQ(PhoneKey(*stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
-    ASSERT_EQ(stored->ClientItem75.GetCount(), 2);
-    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Caption.Get(), CString(kRingingCaption));
-    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Mode, kRingingPlayValue);
-    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Volume, before->ClientItem75.GetAt(0)->Volume);
-    EXPECT_EQ(stored->ClientItem75.GetAt(0)->CallerPattern.Get(), CString(L"201"));
-    EXPECT_EQ(stored->ClientItem75.GetAt(1)->Caption.Get(), CString(L"Hamburg branch"));
+    ExpectStoredChanges(*stored, true);
+    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Volume, before->ClientItem75.GetAt(0)->Volume) << "the user sheets lock the volume";
 
     QStringList shown;
     QImage preview;
@@ -498,15 +496,7 @@ TEST_P(ClientSheetsHostTest, KeyListWritesItsPagesOnOkAndShowsThemAgain)
     OnSheet([this](QWidget* sheet) { ChangeEveryPage(this, sheet, false); }, "sheetOk");
     ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Keys...")));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-    const auto stored = StoredConfig();
-    ASSERT_EQ(stored->ClientItem6.GetCount(), 3);
-    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Title.Get(), CString(kNameKeyTitle));
-    EXPECT_EQ(stored->ClientItem6.GetAt(0)->VirtualKey, 0x77);
-    EXPECT_EQ(stored->ClientItem6.GetAt(1)->DialNumber.Get(), CString(kNameKeyNumber));
-    EXPECT_EQ(stored->ClientItem45.GetAt(0)->CommandLine.Get(), CString(kUrlCommand));
-    EXPECT_EQ(stored->ClientItem4.GetAt(1)->Title.Get(), CString(kLineKeyTitle));
-    EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Forest.cab")) << "the skin is not on this sheet";
-    EXPECT_EQ(PhoneKey(*stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
+    ExpectStoredChanges(*StoredConfig(), false);
 
     QStringList shown;
     OnSheet([&](QWidget* sheet) { shown = ShownChanges(this, sheet, false); }, "sheetCancel");
@@ -544,11 +534,7 @@ TEST_P(ClientSheetsHostTest, TheMainPagesButtonHandsTheChangesToTheConsoleSheet)
         if (QByteArray(outer) == "sheetCancel") EXPECT_EQ(StoredRecord(), before) << "Cancel writes nothing";
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-    const auto stored = StoredConfig();
-    EXPECT_EQ(stored->ClientItem6.GetAt(0)->Title.Get(), CString(kNameKeyTitle));
-    EXPECT_EQ(stored->ClientItem28.Get(), CString(L"Ocean.cab"));
-    EXPECT_EQ(stored->ClientItem75.GetAt(0)->Caption.Get(), CString(kRingingCaption));
-    EXPECT_EQ(PhoneKey(*stored), QStringLiteral("1:%1").arg(kPhoneKeyValue));
+    ExpectStoredChanges(*StoredConfig(), true);
 }
 
 // A skin cabinet made with gcab, imported on the skin page, shows its preview; a new opening shows

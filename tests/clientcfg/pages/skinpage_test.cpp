@@ -57,6 +57,14 @@ protected:
         record.LocalPath = CString(file);
         ASSERT_TRUE(access.UploadFile(&record, TRUE)) << access.GetLastErrorText().q().toStdString();
     }
+    // Anna with that skin, chosen by her or (choice off) by the server.
+    std::unique_ptr<CUserData> WithSkin(const wchar_t* skin, bool choice = true)
+    {
+        auto user = Loaded(anna);
+        user->ClientConfig.ClientItem23 = choice ? 1 : 0;
+        user->ClientConfig.ClientItem28.Set(skin);
+        return user;
+    }
     CLoadSkinProperties* Shown(CUserData* user)
     {
         auto* page = NewPage<CLoadSkinProperties>();
@@ -107,9 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, SkinPageTest, ::testing::Values(StoreFixture:
 TEST_P(SkinPageTest, APreviewComesFromTheCabinetAndThenFromTheCache)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 1;
-    user->ClientConfig.ClientItem28.Set(L"Blue.cab");
+    auto user = WithSkin(L"Blue.cab");
     auto* page = Shown(user.get());
     ASSERT_TRUE(WaitForPreview(*page));
     EXPECT_EQ(page->Preview().Image().pixelColor(1, 1), QColor(Qt::blue));
@@ -124,9 +130,7 @@ TEST_P(SkinPageTest, APreviewComesFromTheCabinetAndThenFromTheCache)
 TEST_P(SkinPageTest, ClosingThePageWhileAPreviewIsMadeDropsItsAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 1;
-    user->ClientConfig.ClientItem28.Set(L"Blue.cab");
+    auto user = WithSkin(L"Blue.cab");
     Shown(user.get());
     // The worker has the request; the page goes at once and its answer finds no receiver.
     sheet.reset();
@@ -138,9 +142,7 @@ TEST_P(SkinPageTest, ClosingThePageWhileAPreviewIsMadeDropsItsAnswer)
 TEST_P(SkinPageTest, ANameFromTheStoreNeverLeavesTheCache)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("../x.cab"), 0, MakeCabinet(QStringLiteral("x.cab"), Qt::red)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 1;
-    user->ClientConfig.ClientItem28.Set(L"../x.cab");
+    auto user = WithSkin(L"../x.cab");
     auto* page = Shown(user.get());
     ASSERT_TRUE(WaitForPreview(*page));
     const QDir folder(CSkinPreviewCache::Folder());
@@ -154,9 +156,7 @@ TEST_P(SkinPageTest, WithoutChoiceTheStandardSkinIsSelected)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("StandardSkin.cab"), 0, MakeCabinet(QStringLiteral("s.cab"), Qt::green)));
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("b.cab"), Qt::blue)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 0;
-    user->ClientConfig.ClientItem28.Set(L"Gone.cab");
+    auto user = WithSkin(L"Gone.cab", false);
     auto* page = Shown(user.get());
     EXPECT_EQ(page->SkinName, CString(L"StandardSkin.cab"));
     EXPECT_EQ(page->IsServerSkin, 1);
@@ -201,9 +201,7 @@ TEST_P(SkinPageTest, AnImportUnderAnOwnNameAsksAndReplacesIt)
 TEST_P(SkinPageTest, ADamagedCabinetIsRefusedAndAnUnreadablePreviewIsSaid)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 1;
-    user->ClientConfig.ClientItem28.Set(L"Blue.cab");
+    auto user = WithSkin(L"Blue.cab");
     auto* page = Shown(user.get());
     ASSERT_TRUE(WaitForPreview(*page));
     const QString good = MakeCabinet(QStringLiteral("good.cab"), Qt::red);
