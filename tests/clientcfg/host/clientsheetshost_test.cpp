@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSet>
 #include <QPushButton>
@@ -196,6 +198,34 @@ void PressKey(QWidget* field, int key, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(field, &release);
     qmfc::ProcessPending();
 }
+
+// Collects the calls the null sound device logs while it lives, and the bytes of each file it is
+// given to play at the moment it plays it.
+class SoundCalls {
+public:
+    SoundCalls() : m_previous(qInstallMessageHandler(&SoundCalls::Handle)) { s_current = this; }
+    ~SoundCalls()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList calls;
+    QByteArray played;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_current && context.category && qstrcmp(context.category, "quadrel.sound.null") == 0) {
+            s_current->calls << text;
+            QFile file(text.section(u' ', 1, -2));
+            if (text.startsWith(QStringLiteral("play ")) && file.open(QIODevice::ReadOnly)) s_current->played = file.readAll();
+            return;
+        }
+        if (s_current && s_current->m_previous) s_current->m_previous(type, context, text);
+    }
+    static inline SoundCalls* s_current = nullptr;
+    QtMessageHandler m_previous;
+};
 
 // The values the driving tests set and look for.
 const QString kNameKeyTitle = QStringLiteral("Bernd (desk)");
@@ -596,6 +626,37 @@ TEST_P(ClientSheetsHostTest, AnImportedSkinShowsItsPreviewAndThenTheCachedOne)
     ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
     ASSERT_FALSE(second.isNull()) << "shown at once from the cache";
     EXPECT_EQ(second.pixelColor(second.width() / 2, second.height() / 2), QColor(Qt::red));
+}
+
+// Play on the sound editor reaches this computer's sound device with the stored file, downloaded,
+// the play value typed and the row's volume.
+TEST_P(ClientSheetsHostTest, PlayReachesTheSoundDeviceWithTheDownloadedFile)
+{
+    const QByteArray stored =
+        fixture->Scalar(QStringLiteral(R"(SELECT "Content" FROM "stored_files" WHERE "Name" = 'RingingInternal.wav')")).toByteArray();
+    ASSERT_FALSE(stored.isEmpty());
+    const int volume = StoredConfig()->ClientItem76;
+    const SoundCalls sound;
+    OnSheet(
+        [this](QWidget* sheet) {
+            ASSERT_NO_FATAL_FAILURE(ShowPage(sheet, QStringLiteral("Ringing Sounds")));
+            ASSERT_NO_FATAL_FAILURE(SelectListRow(sheet, IDC_RINGING_LIST, 0));
+            Then([](QWidget* editor, qmfc::ModalKind) {
+                TypeText(editor, IDC_SOUND_PLAY_VALUE, QStringLiteral("4"));
+                Click(editor, IDC_SOUND_PLAY);
+                Click(editor, IDC_SOUND_STOP);
+                PressDialogButton(editor, QDialogButtonBox::Cancel);
+            });
+            ASSERT_NO_FATAL_FAILURE(Click(sheet, IDC_RINGING_EDIT));
+        },
+        "sheetCancel");
+    ASSERT_NO_FATAL_FAILURE(RunUserCommand(QStringLiteral("Properties/Skins and Tones...")));
+    const qsizetype play = sound.calls.indexOf(QRegularExpression(QStringLiteral("^play .* 4$")));
+    ASSERT_GE(play, 0) << sound.calls.join(u'|').toStdString();
+    EXPECT_EQ(sound.played, stored) << "the stored file, downloaded";
+    ASSERT_GT(sound.calls.size(), play + 1);
+    EXPECT_EQ(sound.calls[play + 1], QStringLiteral("volume %1").arg(volume));
+    EXPECT_TRUE(sound.calls.contains(QStringLiteral("stop")));
 }
 
 // Cancel hands nothing back: the record stays byte for byte; a sound recorded meanwhile is
