@@ -40,12 +40,12 @@ constexpr UINT kModuleKeys = 16;
 constexpr UINT kPanorelModuleKeys = 12;
 } // namespace
 
-std::vector<PhoneKeyPageSpec> CPhoneKeyPageLayout::PagesOf(int model, bool keyNumbers)
+std::vector<PhoneKeyPageDef> CPhoneKeyPageLayout::PagesOf(int model, bool keyNumbers)
 {
     if (model < 0 || model >= static_cast<int>(std::size(kPhoneModelKeys))) model = kDefaultModel;
     const PhoneModelKeys& m = kPhoneModelKeys[model];
-    std::vector<PhoneKeyPageSpec> pages;
-    PhoneKeyPageSpec phone;
+    std::vector<PhoneKeyPageDef> pages;
+    PhoneKeyPageDef phone;
     phone.TemplateId = m.TemplateId;
     phone.Bitmap = keyNumbers && !m.Panorel ? IDB_PHONE_OUTLINE : m.Bitmap;
     phone.FirstKey = IDC_PHONE_KEY_FIRST;
@@ -58,8 +58,8 @@ std::vector<PhoneKeyPageSpec> CPhoneKeyPageLayout::PagesOf(int model, bool keyNu
     // A phone with module keys of its own holds module 0: its other modules count on from 1.
     const int firstModule = m.ModuleKeyCount > 0 ? 1 : 0;
     for (int n = firstModule; n < firstModule + m.Modules; ++n) {
-        PhoneKeyPageSpec module;
-        module.PageKind = m.Panorel ? PhoneKeyPageSpec::Kind::PanorelModule : PhoneKeyPageSpec::Kind::Module;
+        PhoneKeyPageDef module;
+        module.PageKind = m.Panorel ? PhoneKeyPageDef::Kind::PanorelModule : PhoneKeyPageDef::Kind::Module;
         module.TemplateId = m.Panorel ? IDD_PHONE_PANOREL_MODULE : IDD_PHONE_KEY_MODULE;
         module.Bitmap = m.Panorel ? IDB_PHONE_PANOREL_MODULE : IDB_PHONE_MODULE_PAPER_LABELS;
         module.SelfLabellingBitmap = m.Panorel ? 0 : IDB_PHONE_MODULE_SELF_LABELLING;
@@ -72,8 +72,8 @@ std::vector<PhoneKeyPageSpec> CPhoneKeyPageLayout::PagesOf(int model, bool keyNu
         pages.push_back(module);
     }
     if (m.Panorel) {
-        PhoneKeyPageSpec lamps;
-        lamps.PageKind = PhoneKeyPageSpec::Kind::LampField;
+        PhoneKeyPageDef lamps;
+        lamps.PageKind = PhoneKeyPageDef::Kind::LampField;
         lamps.TemplateId = IDD_PHONE_LAMP_FIELD;
         lamps.FirstModuleKey = IDC_PHONE_KEY_FIRST;
         lamps.ModuleKeyCount = kLampFieldColumns * kKeysPerLampFieldColumn;
@@ -84,22 +84,22 @@ std::vector<PhoneKeyPageSpec> CPhoneKeyPageLayout::PagesOf(int model, bool keyNu
     return pages;
 }
 
-std::unique_ptr<CPhoneKeysPropPage> CPhoneKeyPageLayout::MakePage(const PhoneKeyPageSpec& s, const CString& modelTitle)
+std::unique_ptr<CPhoneKeysPropPage> CPhoneKeyPageLayout::MakePage(const PhoneKeyPageDef& s, const CString& modelTitle)
 {
     CString title;
     switch (s.PageKind) {
-    case PhoneKeyPageSpec::Kind::Phone:
+    case PhoneKeyPageDef::Kind::Phone:
         return std::make_unique<CPhoneKeysPropPage>(s.TemplateId, s.Bitmap, s.FirstKey, s.KeyCount, s.FirstModuleKey,
                                                     s.ModuleKeyCount, modelTitle, s.ModuleNumber, s.FeatureMask, s.FirstKeyCode);
-    case PhoneKeyPageSpec::Kind::Module:
+    case PhoneKeyPageDef::Kind::Module:
         title.FormatMessage(IDS_KEY_MODULE_TITLE, s.TitleNumber);
         return std::make_unique<CPhoneKeysModulePropPage>(s.TemplateId, s.Bitmap, s.SelfLabellingBitmap, s.FirstKey, s.KeyCount,
                                                           s.FirstModuleKey, s.ModuleKeyCount, title, s.ModuleNumber, s.FeatureMask);
-    case PhoneKeyPageSpec::Kind::PanorelModule:
+    case PhoneKeyPageDef::Kind::PanorelModule:
         title.FormatMessage(IDS_KEY_MODULE_TITLE, s.TitleNumber);
         return std::make_unique<CPhoneKeysPropPage>(s.TemplateId, s.Bitmap, s.FirstKey, s.KeyCount, s.FirstModuleKey,
                                                     s.ModuleKeyCount, title, s.ModuleNumber, s.FeatureMask, s.FirstKeyCode);
-    case PhoneKeyPageSpec::Kind::LampField:
+    case PhoneKeyPageDef::Kind::LampField:
         title.LoadString(IDS_LAMP_FIELD_TITLE);
         return std::make_unique<CPhoneBusyLampFieldPropPage>(title, s.FirstModuleKey, kLampFieldColumns, kKeysPerLampFieldColumn);
     }

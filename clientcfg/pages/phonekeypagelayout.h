@@ -9,7 +9,7 @@
 
 class CPhoneKeysPropPage;
 
-struct PhoneKeyPageSpec {
+struct PhoneKeyPageDef {
     enum class Kind { Phone, Module, PanorelModule, LampField };
     Kind PageKind = Kind::Phone;
     UINT TemplateId = 0;
@@ -33,7 +33,7 @@ public:
 
     // The pages of a model index in sheet order; an index outside the models stands for the default
     // model. With Ctrl and Shift held the phone's picture shows its key numbers (not on Panorel).
-    static std::vector<PhoneKeyPageSpec> PagesOf(int model, bool keyNumbers);
-    // The page of a spec; the phone's own page takes modelTitle as its title.
-    static std::unique_ptr<CPhoneKeysPropPage> MakePage(const PhoneKeyPageSpec& spec, const CString& modelTitle);
+    static std::vector<PhoneKeyPageDef> PagesOf(int model, bool keyNumbers);
+    // The page a definition describes; the phone's own page takes modelTitle as its title.
+    static std::unique_ptr<CPhoneKeysPropPage> MakePage(const PhoneKeyPageDef& def, const CString& modelTitle);
 };

@@ -235,8 +235,8 @@ INT_PTR CPhoneSettingsPropPage::EditKeys(int index, bool keyNumbers)
     caption.FormatMessage(IDS_PHONE_KEYS_SHEET, modelTitle.GetString());
     CPropertySheet sheet(caption.GetString(), this);
     std::vector<std::unique_ptr<CPhoneKeysPropPage>> pages;
-    for (const PhoneKeyPageSpec& spec : CPhoneKeyPageLayout::PagesOf(index, keyNumbers)) {
-        pages.push_back(CPhoneKeyPageLayout::MakePage(spec, modelTitle));
+    for (const PhoneKeyPageDef& def : CPhoneKeyPageLayout::PagesOf(index, keyNumbers)) {
+        pages.push_back(CPhoneKeyPageLayout::MakePage(def, modelTitle));
         pages.back()->Init(m_pUser, m_pStore, phone.get(), &m_nameKeyCopies, &m_lineKeyCopies);
         sheet.AddPage(pages.back().get());
     }

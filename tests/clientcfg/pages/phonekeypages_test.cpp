@@ -24,7 +24,7 @@
 #include <array>
 
 namespace {
-using Spec = PhoneKeyPageSpec;
+using PageDef = PhoneKeyPageDef;
 
 class PhoneKeyPagesTest : public UserPagesTest {
 protected:
@@ -392,9 +392,9 @@ TEST_P(PhoneKeyPagesTest, PagesOfEachModel)
                           Case{10, 618, 617, 18, 0, 3, 100, {0, 1, 2, 3}, {1, 2, 3, 4}, false},
                           Case{11, 654, 657, 6, 0, 3, 108, {0, 1}, {1, 2}, true}, Case{12, 655, 658, 8, 0, 3, 108, {0, 1}, {1, 2}, true},
                           Case{13, 653, 659, 9, 0, 3, 108, {0, 1}, {1, 2}, true}}) {
-        const std::vector<Spec> pagesOf = CPhoneKeyPageLayout::PagesOf(c.model, false);
+        const std::vector<PageDef> pagesOf = CPhoneKeyPageLayout::PagesOf(c.model, false);
         ASSERT_EQ(pagesOf.size(), 1 + c.moduleNumbers.size() + (c.lampField ? 1 : 0)) << c.model;
-        const Spec& main = pagesOf[0];
+        const PageDef& main = pagesOf[0];
         EXPECT_EQ(main.TemplateId, c.templateId) << c.model;
         EXPECT_EQ(main.Bitmap, c.bitmap) << c.model;
         EXPECT_EQ(main.KeyCount, c.keys) << c.model;
@@ -404,7 +404,7 @@ TEST_P(PhoneKeyPagesTest, PagesOfEachModel)
         // Ctrl and Shift show the phone's key numbers, except on a Panorel.
         EXPECT_EQ(CPhoneKeyPageLayout::PagesOf(c.model, true)[0].Bitmap, c.lampField ? c.bitmap : IDB_PHONE_OUTLINE) << c.model;
         for (size_t m = 0; m < c.moduleNumbers.size(); ++m) {
-            const Spec& module = pagesOf[1 + m];
+            const PageDef& module = pagesOf[1 + m];
             EXPECT_EQ(module.ModuleNumber, c.moduleNumbers[m]) << c.model;
             EXPECT_EQ(module.TitleNumber, c.moduleTitles[m]) << c.model;
             EXPECT_EQ(module.TemplateId, c.lampField ? 656u : 597u) << c.model;
@@ -412,7 +412,7 @@ TEST_P(PhoneKeyPagesTest, PagesOfEachModel)
             EXPECT_EQ(module.FirstModuleKey, 1331u);
             EXPECT_EQ(CPhoneKeyPageLayout::PagesOf(c.model, true)[1 + m].Bitmap, module.Bitmap) << "only the phone's picture";
         }
-        if (c.lampField) EXPECT_EQ(pagesOf.back().PageKind, Spec::Kind::LampField);
+        if (c.lampField) EXPECT_EQ(pagesOf.back().PageKind, PageDef::Kind::LampField);
     }
 }
 
