@@ -321,6 +321,13 @@ void CLoadSkinProperties::OnImport()
     if (dialog.DoModal() != IDOK || dialog.GetFileExt().CompareNoCase(L"cab") != 0) return;
     const QFileInfo chosen(dialog.GetPathName().q());
     profile.WriteString(kLastSkinDir, CString(chosen.absolutePath()));
+    // A damaged file would reach every client that loads the skin: refused before it is stored.
+    if (!CSkinPreviewCache::IsCabinet(chosen.absoluteFilePath())) {
+        CString text;
+        text.LoadString(IDS_SKIN_NOT_A_CABINET);
+        SheetBox().ShowWarningIdText(IDS_APP_TITLE, text);
+        return;
+    }
     QStringList serverNames, ownNames;
     for (const FileRecord& f : m_serverSkins) serverNames << f.Name.q();
     for (const FileRecord& f : m_userSkins) ownNames << f.Name.q();

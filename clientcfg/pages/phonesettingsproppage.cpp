@@ -305,7 +305,13 @@ void CPhoneSettingsPropPage::ImportFrom(const CString& file)
     }
     section.ReadSection(CString(kGeneralSection), file);
     // A count beyond what the client can hold is a damaged file, not a wish for more keys.
-    const int count = std::min(section.GetInt(CString(kNameKeyCountValue), 0), ClientCfg::kMaxNameKeys);
+    const int asked = section.GetInt(CString(kNameKeyCountValue), 0);
+    const int count = std::min(asked, ClientCfg::kMaxNameKeys);
+    if (asked > count) {
+        CString text;
+        text.FormatMessage(IDS_KEY_FILE_NAME_KEYS_CUT, asked, count);
+        SheetBox().ShowWarningIdText(IDS_APP_TITLE, text);
+    }
     if (count > 0 && m_pNameKeys) {
         for (int n = 0; n < count; ++n) {
             CNameKeySetting* key = m_pNameKeys->ImportKey(n);

@@ -16,6 +16,13 @@ QString idText(const GUID& id)
     text.remove(u'{').remove(u'}');
     return text.toLower();
 }
+
+BOOL openCabinet(ZCabinet& cab, const QString& path)
+{
+    const QFileInfo source(path);
+    return cab.OpenCabinet(QFile::encodeName(source.absolutePath() + u'/').constData(),
+                           QFile::encodeName(source.fileName()).constData());
+}
 } // namespace
 
 QString CSkinPreviewCache::Folder()
@@ -52,11 +59,8 @@ BOOL CSkinPreviewCache::Extract(const QString& cabinet, const QString& entryPath
     if (entryPath.isEmpty()) return FALSE;
     QTemporaryDir work(QFileInfo(entryPath).absolutePath() + QStringLiteral("/extract-XXXXXX"));
     if (!work.isValid()) return FALSE;
-    const QFileInfo source(cabinet);
     ZCabinet cab;
-    if (!cab.OpenCabinet(QFile::encodeName(source.absolutePath() + u'/').constData(),
-                         QFile::encodeName(source.fileName()).constData()))
-        return FALSE;
+    if (!openCabinet(cab, cabinet)) return FALSE;
     const BOOL extracted = cab.ExtractFiles(QFile::encodeName(work.path() + u'/').constData(), kPreviewEntry,
                                             CAB_OVERWRITE_ALWAYS);
     cab.Close();
@@ -65,6 +69,17 @@ BOOL CSkinPreviewCache::Extract(const QString& cabinet, const QString& entryPath
     if (!extracted || !dib.Load(preview)) return FALSE;
     QFile::remove(entryPath);
     return QFile::rename(preview, entryPath);
+}
+
+BOOL CSkinPreviewCache::IsCabinet(const QString& path)
+{
+    // A cabinet cut short still opens: every entry is read once to be sure of it.
+    QTemporaryDir work;
+    ZCabinet cab;
+    if (!work.isValid() || !openCabinet(cab, path)) return FALSE;
+    const BOOL read = cab.ExtractFiles(QFile::encodeName(work.path() + u'/').constData(), "*", CAB_OVERWRITE_ALWAYS);
+    cab.Close();
+    return read;
 }
 
 QImage CSkinPreviewCache::Load(const QString& entryPath)

@@ -19,6 +19,8 @@ public:
     // Extracts the preview from a cabinet into the entry path, through a unique temporary file
     // beside it; FALSE when the cabinet holds no readable preview.
     static BOOL Extract(const QString& cabinet, const QString& entryPath);
+    // TRUE when the file is a cabinet whose every entry can be read (a skin is imported only then).
+    static BOOL IsCabinet(const QString& path);
     // The image of a cached entry; null when it is missing or no bitmap.
     static QImage Load(const QString& entryPath);
 

@@ -2,16 +2,21 @@
 
 #include "platform/audio/wavefilewriter.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 
 namespace {
+Q_LOGGING_CATEGORY(lcNullSound, "quadrel.sound.null")
+
 QMutex g_nullDeviceMutex;
 QStringList g_nullDeviceCalls;
 DWORD g_nullDeviceStartResult = 0;
 
 void noteCall(const QString& call)
 {
+    // Logged as well, so that a test driving another module's device sees the calls too.
+    qCInfo(lcNullSound).noquote() << call;
     QMutexLocker lock(&g_nullDeviceMutex);
     g_nullDeviceCalls.append(call);
 }

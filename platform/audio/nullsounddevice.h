@@ -1,6 +1,7 @@
 #pragma once
 // CNullSoundDevice: a sound device without sound, for tests and computers without audio. It notes
-// every call and "records" a short silent WAV file, so that the paths that upload a recording run.
+// every call (and logs it in category "quadrel.sound.null") and "records" a short silent WAV file,
+// so that the paths that upload a recording run.
 #include "platform/audio/isounddevice.h"
 
 #include <QStringList>

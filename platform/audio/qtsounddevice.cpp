@@ -26,10 +26,10 @@ CQtSoundDevice::CQtSoundDevice() = default;
 
 CQtSoundDevice::~CQtSoundDevice()
 {
-    if (m_source) {
-        m_source->stop();
-        m_writer.Abort();
-    }
+    if (!m_input) return;
+    QObject::disconnect(m_drain);
+    if (m_source) m_source->stop();
+    m_writer.Abort();
 }
 
 BOOL CQtSoundDevice::HasOutput()
@@ -66,7 +66,7 @@ void CQtSoundDevice::StopPlaying()
 
 DWORD CQtSoundDevice::StartRecording(const QString& path)
 {
-    if (m_source) return ERROR_ALREADY_EXISTS;
+    if (IsRecording()) return ERROR_ALREADY_EXISTS;
     const QAudioDevice input = QMediaDevices::defaultAudioInput();
     if (input.isNull()) return ERROR_DEV_NOT_EXIST;
     QAudioFormat format;
@@ -75,19 +75,39 @@ DWORD CQtSoundDevice::StartRecording(const QString& path)
     format.setSampleFormat(QAudioFormat::Int16);
     // The input's own format is converted when the recording ends.
     if (!input.isFormatSupported(format)) format = input.preferredFormat();
-    if (!format.isValid()) return ERROR_NOT_SUPPORTED;
-    if (!m_writer.Open(path, format.sampleRate(), format.channelCount(), sampleKindOf(format.sampleFormat())))
-        return ERROR_CANTWRITE;
+    if (const DWORD opened = OpenWriter(path, format)) return opened;
     m_source = std::make_unique<QAudioSource>(input, format);
-    m_input = m_source->start();
-    if (!m_input || m_source->error() != QAudio::NoError) {
+    QIODevice* stream = m_source->start();
+    if (!stream || m_source->error() != QAudio::NoError) {
         m_source.reset();
-        m_input = nullptr;
         m_writer.Abort();
         return ERROR_DEV_NOT_EXIST;
     }
-    QObject::connect(m_input, &QIODevice::readyRead, m_source.get(), [this] { Drain(); });
+    Attach(stream);
     return 0;
+}
+
+DWORD CQtSoundDevice::StartRecordingFrom(const QString& path, const QAudioFormat& format, QIODevice* stream)
+{
+    if (IsRecording()) return ERROR_ALREADY_EXISTS;
+    if (!stream || !stream->isReadable()) return ERROR_DEV_NOT_EXIST;
+    if (const DWORD opened = OpenWriter(path, format)) return opened;
+    Attach(stream);
+    return 0;
+}
+
+DWORD CQtSoundDevice::OpenWriter(const QString& path, const QAudioFormat& format)
+{
+    if (!format.isValid()) return ERROR_NOT_SUPPORTED;
+    if (!m_writer.Open(path, format.sampleRate(), format.channelCount(), sampleKindOf(format.sampleFormat())))
+        return ERROR_CANTWRITE;
+    return 0;
+}
+
+void CQtSoundDevice::Attach(QIODevice* stream)
+{
+    m_input = stream;
+    m_drain = QObject::connect(stream, &QIODevice::readyRead, stream, [this] { Drain(); });
 }
 
 void CQtSoundDevice::Drain()
@@ -97,10 +117,13 @@ void CQtSoundDevice::Drain()
 
 BOOL CQtSoundDevice::StopRecording()
 {
-    if (!m_source) return FALSE;
+    if (!m_input) return FALSE;
     Drain();
-    m_source->stop();
-    m_source.reset();
+    QObject::disconnect(m_drain);
     m_input = nullptr;
+    if (m_source) {
+        m_source->stop();
+        m_source.reset();
+    }
     return m_writer.Finish();
 }

@@ -4,6 +4,9 @@
 #include "platform/audio/isounddevice.h"
 #include "platform/audio/wavefilewriter.h"
 
+#include <QAudioFormat>
+#include <QMetaObject>
+
 #include <memory>
 
 class QAudioOutput;
@@ -21,17 +24,24 @@ public:
     void StopPlaying() override;
     DWORD StartRecording(const QString& path) override;
     BOOL StopRecording() override;
-    BOOL IsRecording() const override { return m_source != nullptr; }
+    BOOL IsRecording() const override { return m_input != nullptr; }
+    // Records from an open stream of samples in `format` in place of the input device (a
+    // generated stream, for one); the stream must outlive the recording. Same results as
+    // StartRecording.
+    DWORD StartRecordingFrom(const QString& path, const QAudioFormat& format, QIODevice* stream);
 
     // TRUE when this computer has an audio output.
     static BOOL HasOutput();
 
 private:
+    DWORD OpenWriter(const QString& path, const QAudioFormat& format);
+    void Attach(QIODevice* stream);
     void Drain();
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioSource> m_source;
     QIODevice* m_input = nullptr;
+    QMetaObject::Connection m_drain;
     CWaveFileWriter m_writer;
     int m_volume = 50;
 };

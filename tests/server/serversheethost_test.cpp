@@ -3,6 +3,7 @@
 // Apply saves again, and bad input keeps the sheet open with nothing saved. Screenshots of some
 // pages go to the test output folder.
 #include "servernodehostfixture.h"
+#include "demostoretool.h"
 #include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
@@ -18,7 +19,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,25 +50,12 @@ protected:
     }
     void SetUp() override
     {
-        QStringList demo{QStringLiteral("demo"), QStringLiteral("pbx")};
-        if (GetParam() == StoreFixture::PostgreSQL) {
-            const QString admin = qEnvironmentVariable("QUADREL_TEST_PG_ADMIN_URL");
-            if (StoreFixture::PostgresUrl().isEmpty() || admin.isEmpty())
-                QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
-            // Demo data go into a PostgreSQL store as its owner.
-            demo << QStringLiteral("--admin-url") << admin;
-        }
+        const QStringList demo = DemoToolArguments(GetParam());
+        if (demo.isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
-        // The demo converts a sound through a temporary file: in a folder of its own, so that
-        // tests running beside this one see none.
         ASSERT_TRUE(toolTemp.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), toolTemp.path());
-        QProcess tool;
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(QUADREL_STORE_TOOL), demo);
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(RunDemoTool(QStringLiteral(QUADREL_STORE_TOOL), demo, toolTemp.path()));
     }
     QWidget* OpenSheet()
     {

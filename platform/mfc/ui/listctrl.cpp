@@ -78,20 +78,11 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
     QmfcListView* v = View();
     if (!v || column < 0 || column >= GetColumnCount())
         return FALSE;
-    if (width < 0) {
-        QTreeView* report = v->reportView();
-        report->resizeColumnToContents(column);
-        if (width == LVSCW_AUTOSIZE_USEHEADER) {
-            int fitted = std::max(report->columnWidth(column), report->header()->sectionSizeHint(column));
-            if (column == GetColumnCount() - 1) {
-                int others = 0;
-                for (int c = 0; c < column; ++c)
-                    others += report->columnWidth(c);
-                fitted = std::max(fitted, report->viewport()->width() - others);
-            }
-            report->setColumnWidth(column, fitted);
-        }
-    } else
+    if (column == GetColumnCount() - 1)
+        v->reportView()->header()->setStretchLastSection(width == LVSCW_AUTOSIZE_USEHEADER);
+    if (width < 0)
+        v->reportView()->resizeColumnToContents(column);
+    else
         v->reportView()->setColumnWidth(column, width);
     if (QmfcListModel::Column* c = v->model()->column(column))
         c->width = v->reportView()->columnWidth(column);

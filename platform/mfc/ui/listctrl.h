@@ -32,6 +32,10 @@ constexpr UINT LVCF_FMT = 0x0001;
 constexpr UINT LVCF_WIDTH = 0x0002;
 constexpr UINT LVCF_TEXT = 0x0004;
 constexpr UINT LVCF_SUBITEM = 0x0008;
+// SetColumnWidth: the column fits its items; or its items and its header, and as the last column
+// it fills what the other columns leave of the list's width.
+constexpr int LVSCW_AUTOSIZE = -1;
+constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 
 class CListCtrl : public CWnd {
 public:

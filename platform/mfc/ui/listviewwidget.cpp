@@ -253,6 +253,8 @@ QmfcListView::QmfcListView(QWidget* parent) : QWidget(parent)
     m_report->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_report->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_report->header()->setStretchLastSection(false);
+    // A column takes any width it is given, as narrow as the caller asks.
+    m_report->header()->setMinimumSectionSize(0);
     m_report->header()->setSectionsMovable(false);
     m_report->header()->setSectionsClickable(true);
     m_report->setContextMenuPolicy(Qt::NoContextMenu);

@@ -31,10 +31,6 @@ constexpr int LVNI_BELOW = 0x0200;
 constexpr int LVCFMT_LEFT = 0x0000;
 constexpr int LVCFMT_RIGHT = 0x0001;
 constexpr int LVCFMT_CENTER = 0x0002;
-// Column widths that size a column: to its items, or to its items and header (the last column then
-// also takes the list's remaining width).
-constexpr int LVSCW_AUTOSIZE = -1;
-constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 constexpr DWORD LVS_ICON = 0x0000;
 constexpr DWORD LVS_REPORT = 0x0001;
 constexpr DWORD LVS_SMALLICON = 0x0002;

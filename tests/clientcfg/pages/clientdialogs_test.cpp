@@ -1,5 +1,7 @@
 #include "../../fixtures/resourcelibrarytest.h"
+#include "clientcfg/clientconfig.h"
 #include "clientcfg/pages/clientpageids.h"
+#include "clientcfg/pages/phonekeyfunctiontable.h"
 #include "clientcfg/pages/overwritefiledlg.h"
 #include "clientcfg/pages/startrecordingwavdialog.h"
 #include "platform/mfc/ui/modalhook.h"
@@ -8,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 class ClientDialogsTest : public ResourceLibraryTest {
@@ -73,4 +77,21 @@ TEST_F(ClientDialogsTest, StartRecordingDialogAnswersOkOrCancel)
         CStartRecordingWavDialog dlg;
         EXPECT_EQ(dlg.DoModal(), result);
     }
+}
+
+// A client function that a desk phone key and a hot key both invoke has one name on both pages.
+TEST_F(ClientDialogsTest, AHotKeysFunctionIsNamedAsTheDeskPhonesKey)
+{
+    int shared = 0;
+    for (const PhoneKeyFunction& row : CPhoneKeyFunctionTable::Rows()) {
+        if (std::find(std::begin(CClientConfig::kDefaultHotKeyCommands), std::end(CClientConfig::kDefaultHotKeyCommands),
+                      row.FunctionId) == std::end(CClientConfig::kDefaultHotKeyCommands))
+            continue;
+        ++shared;
+        CString function, key;
+        function.LoadString(static_cast<UINT>(row.FunctionId));
+        key.LoadString(row.TextId);
+        EXPECT_EQ(function.q(), key.q()) << row.FunctionId;
+    }
+    EXPECT_GT(shared, 0);
 }

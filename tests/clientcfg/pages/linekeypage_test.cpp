@@ -6,6 +6,7 @@
 #include "clientcfg/pages/linekeyproperties.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -119,5 +120,22 @@ TEST_P(LineKeyPageTest, CountAndTimeoutLimits)
     EXPECT_EQ(user->LineKeyCount, 3);
     EXPECT_EQ(user->LineKeys.size(), 5u) << "the keys behind the count stay";
     EXPECT_EQ(user->LineKeys[0]->Timeout, 60);
+}
+
+// The number list and the typed number take turns in the one row beside "Number:".
+TEST_P(LineKeyPageTest, TheNumberListAndTheTypedNumberShareOneRow)
+{
+    auto user = Loaded(anna);
+    auto* page = Shown(user.get());
+    QWidget* list = page->GetDlgItemWidget(IDC_LINEKEY_NUMBER_LIST);
+    QWidget* typed = page->GetDlgItemWidget(IDC_LINEKEY_NUMBER_EDIT);
+    ASSERT_TRUE(list && typed);
+    auto* grid = list->parentWidget()->findChild<QGridLayout*>();
+    ASSERT_TRUE(grid);
+    int listRow = -1, typedRow = -2, column = 0, span = 0, otherColumn = 0;
+    grid->getItemPosition(grid->indexOf(list), &listRow, &column, &span, &span);
+    grid->getItemPosition(grid->indexOf(typed), &typedRow, &otherColumn, &span, &span);
+    EXPECT_EQ(listRow, typedRow);
+    EXPECT_EQ(column, otherColumn);
 }
 } // namespace

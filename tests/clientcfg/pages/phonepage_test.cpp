@@ -145,8 +145,10 @@ TEST_P(PhonePageTest, ImportGrowsTheNameKeysWithinTheLimit)
     struct Case {
         const char* count;
         size_t keys;
+        bool said;
     };
-    for (const Case& c : {Case{"3", 3u}, Case{"2000000000", size_t(ClientCfg::kMaxNameKeys)}}) {
+    for (const Case& c : {Case{"3", 3u, false}, Case{"2000000000", size_t(ClientCfg::kMaxNameKeys), true}}) {
+        boxes.clear();
         const QString file = dir.filePath(QStringLiteral("keys%1.key").arg(QLatin1String(c.count)));
         WriteFile(file, QStringLiteral("[General]\r\nNumberOfNameKeys=%1\r\n[NameKey2]\r\nDialNumber=777\r\n").arg(QLatin1String(c.count)));
         auto user = With(anna, {}, {QStringLiteral("201")});
@@ -156,6 +158,13 @@ TEST_P(PhonePageTest, ImportGrowsTheNameKeysWithinTheLimit)
         EXPECT_EQ(names->KeyCount(), static_cast<int>(c.keys));
         EXPECT_EQ(names->Keys()[2]->DialNumber, CString(L"777"));
         EXPECT_FALSE(ExportEnabled(page)) << "no phone section in the file";
+        if (c.said) {
+            CString text;
+            text.FormatMessage(IDS_KEY_FILE_NAME_KEYS_CUT, 2000000000, ClientCfg::kMaxNameKeys);
+            EXPECT_EQ(boxes, QStringList{text.q()}) << "a cut count is said";
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        }
     }
 }
 

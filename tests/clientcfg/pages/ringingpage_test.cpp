@@ -3,11 +3,13 @@
 #include "userpagesfixture.h"
 
 #include "clientcfg/pages/clientpageids.h"
+#include "clientcfg/pages/clientpageprofile.h"
 #include "clientcfg/pages/editringingsound.h"
 #include "clientcfg/pages/ringingproppage.h"
 #include "platform/audio/nullsounddevice.h"
 #include "platform/audio/riffreader.h"
 #include "platform/audio/wavefilewriter.h"
+#include "platform/mfc/ui/listviewwidget.h"
 
 #include "console/util/stringhelpers.h"
 
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace {
 class RingingPageTest : public UserPagesTest {
@@ -132,6 +135,38 @@ TEST_P(RingingPageTest, FixedRowsAndRowsOfTheUserRoundTrip)
     ASSERT_EQ(again->RingingSounds.size(), 1u);
     EXPECT_EQ(again->RingingSounds[0].CallerPattern, CString(L"100"));
     EXPECT_EQ(again->RingingSounds[0].Volume, 70);
+}
+
+// Without stored widths the columns fit their texts and the sound column fills the list; stored
+// widths come back, the second as 20 when it was never stored.
+TEST_P(RingingPageTest, ColumnWidthsFitTheTextsOrComeFromTheProfile)
+{
+    const CClientPageProfile profile(L"RingingProperties");
+    profile.WriteInt(L"Col0", 0);
+    profile.WriteInt(L"Col1", 0);
+    auto user = LoadedWithSound(anna);
+    user->RingingSounds.push_back({L"Boss of the whole department", L"100", L"a-rather-long-sound-name.wav", 2, 70});
+    auto* page = ShownPage(user.get());
+    sheet->GetWidget()->resize(700, 480);
+    qmfc::ProcessPending();
+    auto* list = qobject_cast<QmfcListView*>(page->GetDlgItemWidget(IDC_RINGING_LIST));
+    ASSERT_TRUE(list);
+    QTreeView* view = list->reportView();
+    const QFontMetrics metrics = view->fontMetrics();
+    EXPECT_GE(view->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Boss of the whole department")));
+    EXPECT_GE(view->columnWidth(2), metrics.horizontalAdvance(QStringLiteral("a-rather-long-sound-name.wav")));
+    EXPECT_GE(view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2), view->viewport()->width())
+        << "the last column reaches the list's right edge";
+    ASSERT_TRUE(page->OnKillActive());
+    EXPECT_EQ(profile.GetInt(L"Col0", 0), view->columnWidth(0));
+
+    profile.WriteInt(L"Col0", 120);
+    profile.WriteInt(L"Col1", 0);
+    auto* again = ShownPage(user.get());
+    QTreeView* second = qobject_cast<QmfcListView*>(again->GetDlgItemWidget(IDC_RINGING_LIST))->reportView();
+    EXPECT_EQ(second->columnWidth(0), 120);
+    EXPECT_EQ(second->columnWidth(1), 20);
+    profile.WriteInt(L"Col0", 0);
 }
 
 TEST_P(RingingPageTest, ADuplicatePatternIsRefusedOnAddAndOnEdit)

@@ -29,15 +29,20 @@ protected:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         UserPagesTest::SetUp();
     }
-    // A skin cabinet with a preview of the given colour.
-    QString MakeCabinet(const QString& name, QColor colour)
+    // A skin cabinet with a preview of the given colour, or with `preview` as its preview's bytes.
+    QString MakeCabinet(const QString& name, QColor colour, const QByteArray& preview = {})
     {
         QTemporaryDir* work = new QTemporaryDir;
         owned.emplace_back(work);
         QImage image(32, 24, QImage::Format_RGB888);
         image.fill(colour);
         const QString bmp = work->filePath(QString::fromLatin1(CSkinPreviewCache::kPreviewEntry));
-        EXPECT_TRUE(image.save(bmp, "BMP"));
+        if (preview.isEmpty()) {
+            EXPECT_TRUE(image.save(bmp, "BMP"));
+        } else {
+            QFile f(bmp);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(preview) == preview.size());
+        }
         const QString cab = dir.filePath(name);
         EXPECT_EQ(QProcess::execute(QStringLiteral("gcab"), {QStringLiteral("-c"), QStringLiteral("-n"), cab, bmp}), 0);
         return cab;
@@ -51,6 +56,14 @@ protected:
         record.Name = CString(name);
         record.LocalPath = CString(file);
         ASSERT_TRUE(access.UploadFile(&record, TRUE)) << access.GetLastErrorText().q().toStdString();
+    }
+    // Anna with that skin, chosen by her or (choice off) by the server.
+    std::unique_ptr<CUserData> WithSkin(const wchar_t* skin, bool choice = true)
+    {
+        auto user = Loaded(anna);
+        user->ClientConfig.ClientItem23 = choice ? 1 : 0;
+        user->ClientConfig.ClientItem28.Set(skin);
+        return user;
     }
     CLoadSkinProperties* Shown(CUserData* user)
     {
@@ -66,6 +79,22 @@ protected:
         timer.start();
         while (page.Preview().Image().isNull() && timer.elapsed() < 10000) qmfc::ProcessPending();
         return !page.Preview().Image().isNull();
+    }
+    static QString PreviewText(CWnd* page)
+    {
+        auto* label = qobject_cast<QLabel*>(page->GetDlgItemWidget(IDC_SKIN_PREVIEW));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    // Answers the file dialog with that file.
+    void ChooseFile(const QString& path)
+    {
+        onDialog = [path](QWidget* w, qmfc::ModalKind kind) {
+            auto* files = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(kind == qmfc::ModalKind::FileDialog && files);
+            files->setDirectory(QFileInfo(path).absolutePath());
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+            QMetaObject::invokeMethod(files, "accept");
+        };
     }
     static QComboBox* Combo(CWnd* page) { return qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_SKIN_COMBO)); }
     std::list<FileRecord> OwnSkins()
@@ -86,9 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, SkinPageTest, ::testing::Values(StoreFixture:
 TEST_P(SkinPageTest, APreviewComesFromTheCabinetAndThenFromTheCache)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 1;
-    user->ClientConfig.ClientItem28.Set(L"Blue.cab");
+    auto user = WithSkin(L"Blue.cab");
     auto* page = Shown(user.get());
     ASSERT_TRUE(WaitForPreview(*page));
     EXPECT_EQ(page->Preview().Image().pixelColor(1, 1), QColor(Qt::blue));
@@ -103,9 +130,7 @@ TEST_P(SkinPageTest, APreviewComesFromTheCabinetAndThenFromTheCache)
 TEST_P(SkinPageTest, ClosingThePageWhileAPreviewIsMadeDropsItsAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 1;
-    user->ClientConfig.ClientItem28.Set(L"Blue.cab");
+    auto user = WithSkin(L"Blue.cab");
     Shown(user.get());
     // The worker has the request; the page goes at once and its answer finds no receiver.
     sheet.reset();
@@ -117,9 +142,7 @@ TEST_P(SkinPageTest, ClosingThePageWhileAPreviewIsMadeDropsItsAnswer)
 TEST_P(SkinPageTest, ANameFromTheStoreNeverLeavesTheCache)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("../x.cab"), 0, MakeCabinet(QStringLiteral("x.cab"), Qt::red)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 1;
-    user->ClientConfig.ClientItem28.Set(L"../x.cab");
+    auto user = WithSkin(L"../x.cab");
     auto* page = Shown(user.get());
     ASSERT_TRUE(WaitForPreview(*page));
     const QDir folder(CSkinPreviewCache::Folder());
@@ -133,9 +156,7 @@ TEST_P(SkinPageTest, WithoutChoiceTheStandardSkinIsSelected)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("StandardSkin.cab"), 0, MakeCabinet(QStringLiteral("s.cab"), Qt::green)));
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("b.cab"), Qt::blue)));
-    auto user = Loaded(anna);
-    user->ClientConfig.ClientItem23 = 0;
-    user->ClientConfig.ClientItem28.Set(L"Gone.cab");
+    auto user = WithSkin(L"Gone.cab", false);
     auto* page = Shown(user.get());
     EXPECT_EQ(page->SkinName, CString(L"StandardSkin.cab"));
     EXPECT_EQ(page->IsServerSkin, 1);
@@ -173,5 +194,50 @@ TEST_P(SkinPageTest, AnImportUnderAnOwnNameAsksAndReplacesIt)
     EXPECT_EQ(page->SkinName.CompareNoCase(L"blue.cab"), 0);
     ASSERT_TRUE(WaitForPreview(*page));
     EXPECT_EQ(page->Preview().Image().pixelColor(1, 1), QColor(Qt::yellow)) << "the new skin's preview, not the cached old one";
+}
+
+// A file that is no cabinet is refused before it is stored; a skin whose preview cannot be read
+// says so in the preview and stays the user's skin.
+TEST_P(SkinPageTest, ADamagedCabinetIsRefusedAndAnUnreadablePreviewIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("blue.cab"), Qt::blue)));
+    auto user = WithSkin(L"Blue.cab");
+    auto* page = Shown(user.get());
+    ASSERT_TRUE(WaitForPreview(*page));
+    const QString good = MakeCabinet(QStringLiteral("good.cab"), Qt::red);
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    for (const QByteArray& damaged : {QByteArray("MSCF not a cabinet at all"), bytes.left(bytes.size() / 3)}) {
+        const QString path = dir.filePath(QStringLiteral("broken.cab"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        boxes.clear();
+        ChooseFile(path);
+        Click(page, IDC_SKIN_IMPORT);
+        ASSERT_EQ(boxes.size(), 1) << damaged.size();
+        EXPECT_EQ(boxes[0], Text(IDS_SKIN_NOT_A_CABINET));
+        EXPECT_TRUE(OwnSkins().empty());
+        EXPECT_EQ(page->SkinName, CString(L"Blue.cab")) << "the chosen skin stays";
+        EXPECT_EQ(page->Preview().Image().pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    // A cabinet whose preview is no bitmap: imported, shown as having no preview, and saved.
+    boxes.clear();
+    ChooseFile(MakeCabinet(QStringLiteral("Plain.cab"), Qt::red, QByteArray("BM\x10\0\0\0 damaged", 16)));
+    Click(page, IDC_SKIN_IMPORT);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    ASSERT_EQ(OwnSkins().size(), 1u);
+    EXPECT_EQ(page->SkinName, CString(L"Plain.cab"));
+    QElapsedTimer timer;
+    timer.start();
+    while (PreviewText(page) != Text(IDS_SKIN_PREVIEW_NONE) && timer.elapsed() < 10000) qmfc::ProcessPending();
+    EXPECT_EQ(PreviewText(page), Text(IDS_SKIN_PREVIEW_NONE));
+    EXPECT_TRUE(page->Preview().Image().isNull());
+    ASSERT_TRUE(page->OnKillActive());
+    ASSERT_TRUE(page->SaveToUserData(user.get()));
+    EXPECT_EQ(SavedAndReloaded(*user)->ClientConfig.ClientItem28.Get(), CString(L"Plain.cab"));
 }
 } // namespace

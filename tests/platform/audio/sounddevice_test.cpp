@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 // One second of a 440 Hz tone in the given shape, interleaved.
@@ -142,6 +143,66 @@ TEST(QtSoundDevice, ReportsAMissingDeviceCleanly)
     EXPECT_FALSE(device.IsRecording());
     EXPECT_FALSE(device.StopRecording());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A stream of samples fed by the test, as an audio input hands them over.
+class GeneratedStream : public QIODevice {
+public:
+    GeneratedStream() { open(QIODevice::ReadOnly); }
+    void Feed(const QByteArray& samples, bool signal = true)
+    {
+        m_pending += samples;
+        if (signal) emit readyRead();
+    }
+    qint64 bytesAvailable() const override { return m_pending.size() + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        const qint64 n = std::min<qint64>(size, m_pending.size());
+        std::memcpy(data, m_pending.constData(), static_cast<size_t>(n));
+        m_pending.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_pending;
+};
+
+// The device records what its input hands over, in the input's own format, as a server WAV.
+TEST(QtSoundDevice, WritesAServerWaveFromAGeneratedStream)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.wav"));
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Float);
+    GeneratedStream stream;
+    CQtSoundDevice device;
+    ASSERT_EQ(device.StartRecordingFrom(path, format, &stream), 0u);
+    EXPECT_TRUE(device.IsRecording());
+    EXPECT_EQ(device.StartRecording(path), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    const QByteArray data = tone(44100, 2, CWaveFileWriter::SampleKind::Float);
+    // Pieces that split frames; the last one comes without a signal, and the stop takes it.
+    const qsizetype piece = 4099;
+    const qsizetype last = (data.size() - 1) / piece * piece;
+    for (qsizetype at = 0; at < last; at += piece) stream.Feed(data.mid(at, piece));
+    stream.Feed(data.mid(last), false);
+    EXPECT_FALSE(QFile::exists(path)) << "only a finished recording appears";
+    ASSERT_TRUE(device.StopRecording());
+    EXPECT_FALSE(device.IsRecording());
+    expectServerWave(path, 8000);
+    stream.Feed(QByteArray(400, '\0'));
+    EXPECT_FALSE(device.StopRecording()) << "a second stop has nothing to write";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.wav")});
+
+    QAudioFormat none;
+    EXPECT_EQ(device.StartRecordingFrom(dir.filePath(QStringLiteral("n.wav")), none, &stream), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(device.StartRecordingFrom(dir.filePath(QStringLiteral("missing/n.wav")), format, &stream),
+              static_cast<DWORD>(ERROR_CANTWRITE));
+    EXPECT_FALSE(device.IsRecording());
 }
 
 } // namespace
