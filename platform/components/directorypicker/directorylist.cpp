@@ -78,13 +78,13 @@ std::vector<CDirectoryList::Entry> CDirectoryList::Read(CMLibManager& manager, i
         using U = ZUsers::CMUserEntry;
         manager.GetUserEnum().ReadColumns({U::UserID, U::Name}, [&](const QSqlQuery& row) {
             users.Add(row.value(0).toInt(), row.value(1).toString());
-        });
+        }, CMOrderByList::Any());
     });
     ReadSource([&] {
         using G = ZUsers::CMGroupEntry;
         manager.GetGroupEnum().ReadColumns({G::GroupID, G::Name}, [&](const QSqlQuery& row) {
             groups.Add(row.value(0).toInt(), row.value(1).toString());
-        });
+        }, CMOrderByList::Any());
     });
     users.Index();
     groups.Index();
@@ -92,10 +92,12 @@ std::vector<CDirectoryList::Entry> CDirectoryList::Read(CMLibManager& manager, i
     out.reserve(users.Count() + groups.Count());
     ReadSource([&] {
         using N = ZUsers::CMInternalNumberEntry;
-        enum { Number, UserID, GroupID, IsFax, Hide };
-        manager.GetInternalNumberEnum().ReadColumns({N::Number, N::UserID, N::GroupID, N::IsFaxNumber, N::Hide}, [&](const QSqlQuery& row) {
-            if (row.value(IsFax).toInt() != 0 || (asUser && row.value(Hide).toInt() != 0))
-                return;
+        enum { Number, UserID, GroupID };
+        // Fax numbers, and for the user's view hidden ones, are left out by the store.
+        std::vector<std::pair<int, int>> shown{{N::IsFaxNumber, 0}};
+        if (asUser)
+            shown.emplace_back(N::Hide, 0);
+        manager.GetInternalNumberEnum().ReadColumnsWhere({N::Number, N::UserID, N::GroupID}, shown, [&](const QSqlQuery& row) {
             if (const QVariant userId = row.value(UserID); !userId.isNull()) {
                 if (const QString* user = users.Find(userId.toInt()))
                     out.push_back({*user, row.value(Number).toString(), User});
