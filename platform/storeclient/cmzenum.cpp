@@ -54,6 +54,18 @@ void CMZEnum::ReadColumns(const std::vector<int>& fields, const std::function<vo
     CMZSqlMapper::SelectRows(SessionOf(d), *d->def, QString(), {}, order, each, fields);
 }
 
+void CMZEnum::ReadColumnsWhere(const std::vector<int>& fields, const std::vector<std::pair<int, int>>& equal,
+                               const std::function<void(const QSqlQuery& row)>& each, const CMOrderByList& order)
+{
+    auto* d = RequireAs<CMZEnumData>();
+    // Integers written into the statement: a bound value would make the server plan a statement of
+    // its own for one long read, and a number cannot change what the statement does.
+    QStringList conditions;
+    for (const auto& [field, value] : equal)
+        conditions << QStringLiteral("%1 = %2").arg(CMZSqlMapper::Quote(d->def->fields.at(static_cast<size_t>(field)).name)).arg(value);
+    CMZSqlMapper::SelectRows(SessionOf(d), *d->def, conditions.join(QStringLiteral(" AND ")), {}, order, each, fields);
+}
+
 void CMZEnum::ExecuteIDFilter(int id, const CMOrderByList& order)
 {
     ExecuteFieldFilter(RequireAs<CMZEnumData>()->def->primaryKey.front(), id, order);

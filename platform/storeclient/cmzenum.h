@@ -40,6 +40,9 @@ public:
     // The same with only the fields a long list shows, row.value(i) being fields[i].
     void ReadColumns(const std::vector<int>& fields, const std::function<void(const QSqlQuery& row)>& each,
                      const CMOrderByList& order = CMOrderByList());
+    // The same for the rows whose integer fields hold the given values, compared by the store.
+    void ReadColumnsWhere(const std::vector<int>& fields, const std::vector<std::pair<int, int>>& equal,
+                          const std::function<void(const QSqlQuery& row)>& each, const CMOrderByList& order = CMOrderByList());
 
     int Count() const;
     BOOL MoveFirst();

@@ -43,6 +43,8 @@ QVariantList KeyBinds(const CMZEntryData& e)
 
 QString OrderClause(const CMZTableDef& def, const CMOrderByList& order, const QString& prefix = QString())
 {
+    if (order.IsAny())
+        return QString();
     QStringList parts;
     for (const CMOrderByList::Item& item : order.Items()) {
         const int f = def.FieldIndex(item.field);

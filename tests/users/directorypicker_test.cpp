@@ -220,6 +220,37 @@ TEST_P(RealDirectoryPickerTest, TheUsersViewLeavesHiddenEntriesOutAndPicksNothin
                                   QStringLiteral("Reception=100/Phonebook"), QStringLiteral("Sales=300/Group")}));
 }
 
+// Fax numbers never show, hidden numbers only to the administrator, and an owner whose ID lies far
+// from the others still shows with its number.
+TEST_P(RealDirectoryPickerTest, NumbersShowByFaxAndHideWhateverTheOwnersIDs)
+{
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (5000000, 'Zoe') RETURNING 1)"));
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber", "Hide")
+        VALUES ('555', 5000000, 0, 0), ('209', ?, 1, 0), ('202', ?, 0, 1) RETURNING 1)"), {anna, anna});
+    Connect();
+    const struct {
+        bool asUser;
+        QStringList rows;
+    } cases[] = {
+        {false, {QStringLiteral("Anna=201/User"), QStringLiteral("Anna=202/User"), QStringLiteral("Doctor=0301/Personal"),
+                 QStringLiteral("Night desk=199/Phonebook"), QStringLiteral("Reception=100/Phonebook"), QStringLiteral("Sales=300/Group"),
+                 QStringLiteral("Zoe=555/User")}},
+        {true, {QStringLiteral("Anna=201/User"), QStringLiteral("Doctor=0301/Personal"), QStringLiteral("Reception=100/Phonebook"),
+                QStringLiteral("Sales=300/Group"), QStringLiteral("Zoe=555/User")}},
+    };
+    for (const auto& c : cases) {
+        ComponentDriver driver;
+        QStringList shown;
+        driver.directory = [&](QDialog* dialog) {
+            shown = Rows(dialog);
+            dialog->reject();
+        };
+        CString name, number;
+        EXPECT_FALSE(CDirectoryPickerCall::Pick(Access(), anna, c.asUser, &name, &number));
+        EXPECT_EQ(shown, c.rows) << c.asUser;
+    }
+}
+
 TEST_P(RealDirectoryPickerTest, AUsersEntriesGoOutAndComeBackThroughAPhonebookFile)
 {
     Connect();

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <utility>
+
 using namespace ZConfigStore;
 
 namespace {
@@ -19,40 +22,88 @@ template <typename F> void ReadSource(F&& read)
     }
 }
 
+// Names by ID for the numbers' owners. IDs of a store are nearly dense, so a table indexed by ID
+// serves the lookup of every number without hashing; sparse IDs fall back to a hash.
+class CDirectoryOwnerNames {
+public:
+    void Add(int id, QString name) { m_read.emplace_back(id, std::move(name)); }
+    void Index()
+    {
+        if (m_read.empty())
+            return;
+        const auto [low, high] = std::minmax_element(m_read.begin(), m_read.end(),
+                                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+        const qint64 span = qint64(high->first) - low->first + 1;
+        if (span <= 4 * qint64(m_read.size()) + 1024) {
+            m_base = low->first;
+            m_byOffset.resize(static_cast<size_t>(span));
+            for (auto& [id, name] : m_read)
+                m_byOffset[static_cast<size_t>(id - m_base)] = {std::move(name), true};
+        } else {
+            m_byId.reserve(static_cast<qsizetype>(m_read.size()));
+            for (auto& [id, name] : m_read)
+                m_byId.insert(id, std::move(name));
+        }
+        m_read.clear();
+        m_read.shrink_to_fit();
+    }
+    const QString* Find(int id) const
+    {
+        if (!m_byOffset.empty()) {
+            const qint64 at = qint64(id) - m_base;
+            if (at < 0 || at >= qint64(m_byOffset.size()) || !m_byOffset[static_cast<size_t>(at)].second)
+                return nullptr;
+            return &m_byOffset[static_cast<size_t>(at)].first;
+        }
+        const auto it = m_byId.constFind(id);
+        return it == m_byId.constEnd() ? nullptr : &*it;
+    }
+    size_t Count() const { return m_read.size() + m_byOffset.size() + static_cast<size_t>(m_byId.size()); }
+
+private:
+    std::vector<std::pair<int, QString>> m_read;
+    int m_base = 0;
+    std::vector<std::pair<QString, bool>> m_byOffset;
+    QHash<int, QString> m_byId;
+};
+
 } // namespace
 
 std::vector<CDirectoryList::Entry> CDirectoryList::Read(CMLibManager& manager, int userId, bool asUser)
 {
     std::vector<Entry> out;
-    QHash<int, QString> users, groups;
+    CDirectoryOwnerNames users, groups;
     // Only the columns the list shows: whole user rows are wide and hold what the picker has no use for.
     ReadSource([&] {
         using U = ZUsers::CMUserEntry;
         manager.GetUserEnum().ReadColumns({U::UserID, U::Name}, [&](const QSqlQuery& row) {
-            users.insert(row.value(0).toInt(), row.value(1).toString());
-        });
+            users.Add(row.value(0).toInt(), row.value(1).toString());
+        }, CMOrderByList::Any());
     });
     ReadSource([&] {
         using G = ZUsers::CMGroupEntry;
         manager.GetGroupEnum().ReadColumns({G::GroupID, G::Name}, [&](const QSqlQuery& row) {
-            groups.insert(row.value(0).toInt(), row.value(1).toString());
-        });
+            groups.Add(row.value(0).toInt(), row.value(1).toString());
+        }, CMOrderByList::Any());
     });
+    users.Index();
+    groups.Index();
+    // Most owners have one number: room for that many entries spares the list's regrowth.
+    out.reserve(users.Count() + groups.Count());
     ReadSource([&] {
         using N = ZUsers::CMInternalNumberEntry;
-        enum { Number, UserID, GroupID, IsFax, Hide };
-        manager.GetInternalNumberEnum().ReadColumns({N::Number, N::UserID, N::GroupID, N::IsFaxNumber, N::Hide}, [&](const QSqlQuery& row) {
-            if (row.value(IsFax).toInt() != 0 || (asUser && row.value(Hide).toInt() != 0))
-                return;
-            const QString number = row.value(Number).toString();
-            if (!row.value(UserID).isNull()) {
-                const auto user = users.constFind(row.value(UserID).toInt());
-                if (user != users.constEnd())
-                    out.push_back({*user, number, User});
-            } else if (!row.value(GroupID).isNull()) {
-                const auto group = groups.constFind(row.value(GroupID).toInt());
-                if (group != groups.constEnd())
-                    out.push_back({*group, number, Group});
+        enum { Number, UserID, GroupID };
+        // Fax numbers, and for the user's view hidden ones, are left out by the store.
+        std::vector<std::pair<int, int>> shown{{N::IsFaxNumber, 0}};
+        if (asUser)
+            shown.emplace_back(N::Hide, 0);
+        manager.GetInternalNumberEnum().ReadColumnsWhere({N::Number, N::UserID, N::GroupID}, shown, [&](const QSqlQuery& row) {
+            if (const QVariant userId = row.value(UserID); !userId.isNull()) {
+                if (const QString* user = users.Find(userId.toInt()))
+                    out.push_back({*user, row.value(Number).toString(), User});
+            } else if (const QVariant groupId = row.value(GroupID); !groupId.isNull()) {
+                if (const QString* group = groups.Find(groupId.toInt()))
+                    out.push_back({*group, row.value(Number).toString(), Group});
             }
         });
     });
