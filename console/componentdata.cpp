@@ -686,15 +686,52 @@ HRESULT CComponentData::HasServer(BSTR bstrServer)
     return entry ? S_OK : S_FALSE;
 }
 
-HRESULT CComponentData::OpenUserProperties(BSTR bstrServer, BSTR)
+HRESULT CComponentData::OpenUserProperties(BSTR bstrServer, BSTR bstrUser)
 {
+    HWND mainWindow = nullptr;
+    if (m_console) m_console->GetMainWindow(&mainWindow);
     SnapinServerEntry* entry = nullptr;
-    CFolder* server = FindServerNodeByAddress(CString(QStringFromBSTR(bstrServer)), &entry);
-    if (!entry) return S_FALSE;
-    // The console is brought forward on the server's node; its users area does not exist yet, so
-    // no user's sheet can be opened: say so rather than answer as if the user were unknown.
-    if (server && m_console) m_console->SelectScopeItem(server->m_scopeItem);
-    return E_NOTIMPL;
+    auto* server = dynamic_cast<CPBXServer*>(FindServerNodeByAddress(CString(QStringFromBSTR(bstrServer)), &entry));
+    if (!entry || !server) return S_FALSE;
+    if (m_console) {
+        m_console->SelectScopeItem(server->m_scopeItem);
+        // A server node not opened yet connects and makes its children now.
+        m_console->Expand(server->m_scopeItem, TRUE);
+    }
+    CFolder* users = server->GetChild(CPBXServer::SlotUsers);
+    if (!users) return S_FALSE;
+    if (m_console) m_console->SelectScopeItem(users->m_scopeItem);
+
+    const CString name(QStringFromBSTR(bstrUser));
+    FolderResultRecord* record = users->FindResultRecordByName(name);
+    if (!record && m_console) {
+        // A user made since the list was read: the views read it again.
+        m_console->UpdateAllViews(nullptr, -1, reinterpret_cast<LPARAM>(users));
+        record = users->FindResultRecordByName(name);
+    }
+    if (!record) {
+        if (auto* window = static_cast<QWidget*>(mainWindow)) {
+            if (window->isMinimized()) window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+        return S_FALSE;
+    }
+    if (m_views.empty() || !m_sheetProvider) return S_FALSE;
+    CComponent* view = m_views.front();
+    const auto cookie = reinterpret_cast<MMC_COOKIE>(record);
+    CComPtr<IDataObject> data;
+    if (FAILED(view->QueryDataObject(cookie, CCT_RESULT, &data.p))) return S_FALSE;
+    // An open sheet of the user comes to the front instead of a second one.
+    if (m_sheetProvider->FindPropertySheet(cookie, static_cast<IComponent*>(view), data) == S_OK) return S_OK;
+    HRESULT hr = m_sheetProvider->CreatePropertySheet(name.GetString(), TRUE, cookie, data, 0);
+    if (SUCCEEDED(hr)) hr = m_sheetProvider->AddPrimaryPages(static_cast<IComponent*>(view), TRUE, nullptr, FALSE);
+    if (SUCCEEDED(hr)) hr = m_sheetProvider->AddExtensionPages();
+    if (FAILED(hr)) {
+        m_sheetProvider->Show(-1, 0);
+        return S_FALSE;
+    }
+    return SUCCEEDED(m_sheetProvider->Show(0, 0)) ? S_OK : S_FALSE;
 }
 
 HRESULT CComponentData::IsAlive()
@@ -753,15 +790,7 @@ HRESULT CComponentData::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params
         return answer(HasServer(ArgText(params, 0)));
     case DISPID_OpenUserProperties: {
         if (args != 2) return DISP_E_BADPARAMCOUNT;
-        const HRESULT hr = OpenUserProperties(ArgText(params, 0), ArgText(params, 1));
-        if (hr == E_NOTIMPL && excep) {
-            CString text;
-            text.LoadString(IDS_USERS_NOT_AVAILABLE);
-            excep->scode = hr;
-            excep->bstrDescription = SysAllocString(text.GetString());
-            return DISP_E_EXCEPTION;
-        }
-        return answer(hr);
+        return answer(OpenUserProperties(ArgText(params, 0), ArgText(params, 1)));
     }
     case DISPID_IsAlive:
         if (args != 0) return DISP_E_BADPARAMCOUNT;
@@ -787,8 +816,7 @@ QString CComponentData::DBusIntrospection()
         "<arg name=\"known\" type=\"b\" direction=\"out\"/></method>"
         "<method name=\"OpenUserProperties\">"
         "<annotation name=\"org.quadrel.Description\" value=\"Shows a user's property sheet: true when it was shown "
-        "or brought to the front, false when the server is not administered here. Fails with "
-        "org.quadrel.Error.NotAvailable while the console has no users area.\"/>"
+        "or brought to the front, false when the server is not administered here or has no such user.\"/>"
         "<arg name=\"bstrServer\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"bstrUser\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"shown\" type=\"b\" direction=\"out\"/></method>"

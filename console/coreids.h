@@ -32,7 +32,6 @@ constexpr UINT IDS_STATUS_SELECTED_COUNT = 9559;
 constexpr UINT IDS_DELETE_GO_ON = 1099;
 constexpr UINT IDS_OPENING_PAGES = 8995;
 constexpr UINT IDS_CONNECTING_TO = 9000;
-constexpr UINT IDS_USERS_NOT_AVAILABLE = 47300;
 // Long operations: the progress window and the report.
 constexpr UINT IDS_PROGRESS_CANCEL = 20101;
 constexpr UINT IDS_PROGRESS_STEP = 20102;

@@ -470,6 +470,11 @@ void CFolder::ActivateSheet()
     }
 }
 
+FolderResultRecord* CFolder::FindResultRecordByName(const CString&)
+{
+    return nullptr;
+}
+
 BOOL CFolder::CloseSheet()
 {
     HWND sheet = OpenSheetWindow(m_sheetPage);

@@ -135,6 +135,8 @@ public:
     virtual BOOL IsSheetOpen();
     virtual void ActivateSheet();
     virtual BOOL CloseSheet();
+    // The result item of that name (exact), for a node whose rows are named; null by default.
+    virtual FolderResultRecord* FindResultRecordByName(const CString& name);
     virtual UINT OnPropertyChange(LPARAM param);
     virtual UINT GetHelpId(LPARAM item);
     // Tree and refresh

@@ -127,6 +127,7 @@ public:
     // The user of a result item of this list; -1 for an item that is not listed.
     int UserIdOf(LPARAM item) const;
     UserItem* FindUserItemByName(const CString& name) const;
+    FolderResultRecord* FindResultRecordByName(const CString& name) override { return FindUserItemByName(name); }
     const wchar_t* FindUserNameById(int userId) const;
     void MarkUserForRemoval(int userId);
     // Adds or refreshes the item of a row the caller read (one user's row after a change).

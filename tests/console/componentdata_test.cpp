@@ -296,12 +296,9 @@ TEST_F(SnapinObjectTest, ExternalAccessOnTheSessionBus)
     EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.IsAlive"}), "(true,)");
     EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.HasServer", "pbx1"}), "(true,)");
     EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.HasServer", "other"}), "(false,)");
-    // No users area yet: a known server's user is "not available", an unknown server is false.
-    QString errors;
-    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.OpenUserProperties", "pbx1", "anna"},
-                       &errors),
-              "");
-    EXPECT_TRUE(errors.contains("org.quadrel.Error.NotAvailable")) << errors.toStdString();
+    // A server whose node is not made yet has no user to show.
+    EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.OpenUserProperties", "pbx1", "anna"}),
+              "(false,)");
     EXPECT_EQ(RunGdbus(base + QStringList{"--method", "org.quadrel.QUADRELExternalAccess.OpenUserProperties", "other", "anna"}),
               "(false,)");
     // The introspection data says what each answer means.

@@ -2,8 +2,11 @@
 // twenty columns, forwarding targets by their owner's name, a refresh that takes a deleted user
 // away and shows a changed one, and names sorted without regard to case.
 #include "usershostfixture.h"
+#include "console/quadrelexternalaccess.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -143,3 +146,55 @@ TEST_P(UsersHostTest, SortsByNameWithoutRegardToCase)
 }
 
 } // namespace
+
+// The automation interface opens a user's sheet by name: once, a second call brings it to the
+// front; an unknown name or server answers false and opens nothing.
+TEST_P(UsersHostTest, AutomationOpensAUsersSheetOnceAndNotAnUnknownUsers)
+{
+    AddDemoUsers();
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    CComPtr<IDispatch> automation;
+    ASSERT_EQ(host->ComponentData()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&automation.p)), S_OK);
+    const auto open = [&](const wchar_t* serverName, const wchar_t* user) {
+        VARIANT args[2];
+        args[1].vt = VT_BSTR;
+        args[1].bstrVal = SysAllocString(serverName);
+        args[0].vt = VT_BSTR;
+        args[0].bstrVal = SysAllocString(user);
+        DISPPARAMS params{args, nullptr, 2, 0};
+        VARIANT result;
+        result.vt = VT_EMPTY;
+        const HRESULT hr = automation->Invoke(DISPID_OpenUserProperties, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+        SysFreeString(args[0].bstrVal);
+        SysFreeString(args[1].bstrVal);
+        QApplication::processEvents();
+        EXPECT_EQ(hr, S_OK);
+        return result.vt == VT_BOOL && result.boolVal == VARIANT_TRUE;
+    };
+    const auto sheets = [] {
+        QList<QWidget*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))) found << w;
+        return found;
+    };
+
+    EXPECT_FALSE(open(L"pbx", L"anna")) << "names are matched exactly";
+    EXPECT_FALSE(open(L"elsewhere", L"Anna"));
+    EXPECT_TRUE(sheets().isEmpty());
+
+    EXPECT_TRUE(open(L"pbx", L"Anna"));
+    const QList<QWidget*> first = sheets();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(first.front()->windowTitle().contains(QStringLiteral("Anna"))) << first.front()->windowTitle().toStdString();
+    EXPECT_TRUE(open(L"pbx", L"Anna")) << "brought to the front";
+    EXPECT_EQ(sheets(), first) << "no second sheet";
+
+    // A user made after the list was read is found once the list is read again.
+    AddUser(QStringLiteral("Dora"));
+    EXPECT_TRUE(open(L"pbx", L"Dora"));
+    EXPECT_EQ(sheets().size(), 2);
+    for (QWidget* w : sheets())
+        if (auto* cancel = w->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))) cancel->click();
+    RunEvents(200);
+}
