@@ -52,6 +52,9 @@ void Fill(StoreFixture& store, bool pg)
         SELECT '+4930' || "Number", "InternalNumberID" FROM "internal_numbers" WHERE "InternalNumberID" %% 3 = 0 RETURNING 1)").replace(QStringLiteral("%%"), QStringLiteral("%")));
     store.Scalar(QStringLiteral(R"(INSERT INTO "user_current_devices" ("EntryID", "UserID", "DeviceType", "Version", "LoginTime")
         SELECT 'dev' || CAST("UserID" AS TEXT), "UserID", 3, 'x#KD20#v2.1', 1700000000000 FROM "users" WHERE "UserID" %% 10 = 0 RETURNING 1)").replace(QStringLiteral("%%"), QStringLiteral("%")));
+    // A store in use has planner statistics from the database server's own upkeep; rows written a
+    // moment ago have none until it runs, so the bench gathers them as that upkeep would.
+    if (pg) store.Scalar(QStringLiteral("ANALYZE"));
 }
 
 // The store's users list alone, through the access layer, every row read and freed.
