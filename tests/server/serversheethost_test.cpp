@@ -57,17 +57,7 @@ protected:
         ASSERT_TRUE(toolTemp.isValid());
         ASSERT_NO_FATAL_FAILURE(RunDemoTool(QStringLiteral(QUADREL_STORE_TOOL), demo, toolTemp.path()));
     }
-    QWidget* OpenSheet()
-    {
-        if (!server) OpenServer(&server);
-        if (::testing::Test::HasFatalFailure() || !host->SummaryView() ||
-            !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
-            return nullptr;
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) return w;
-        return nullptr;
-    }
+    QWidget* OpenSheet() { return OpenServerSheet(&server); }
     // Activates the page whose tab reads `title`; false when the sheet has none.
     bool Page(QWidget* sheet, const QString& title)
     {

@@ -40,17 +40,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
     }
     // Opens server "pbx" and its sheet from the summary link; the sheet window, or null.
-    QWidget* OpenServerSheet(HSCOPEITEM* server)
-    {
-        OpenServer(server);
-        if (::testing::Test::HasFatalFailure() || !host->SummaryView() ||
-            !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
-            return nullptr;
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) return w;
-        return nullptr;
-    }
     // Notes the texts of message boxes and answers each with Cancel.
     static qmfc::ModalDriver NoteBoxes(QStringList* questions)
     {

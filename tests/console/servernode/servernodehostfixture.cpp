@@ -3,6 +3,7 @@
 #include "console/coreids.h"
 
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mmc/summaryview.h"
 #include "platform/win/registry.h"
 #include "../../fixtures/privatebus.h"
 
@@ -139,6 +140,18 @@ void ServerNodeHostFixture::OpenServer(HSCOPEITEM* server)
     ASSERT_TRUE(*server);
     ASSERT_TRUE(host->ExpandScope(*server));
     host->SelectScopeItem(*server);
+}
+
+QWidget* ServerNodeHostFixture::OpenServerSheet(HSCOPEITEM* server)
+{
+    if (!*server) OpenServer(server);
+    if (::testing::Test::HasFatalFailure() || !host->SummaryView() ||
+        !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
+        return nullptr;
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Server pbx Properties")) return w;
+    return nullptr;
 }
 
 HSCOPEITEM ServerNodeHostFixture::OpenServerChild(const QString& text)

@@ -26,6 +26,9 @@ protected:
     void OpenServer(HSCOPEITEM* server);
     // Opens server "pbx" and shows its child of that text; 0 when it has none.
     HSCOPEITEM OpenServerChild(const QString& text);
+    // Opens server "pbx" (unless *server is already open) and its sheet from the summary link; the
+    // sheet window, or null.
+    QWidget* OpenServerSheet(HSCOPEITEM* server);
     // Runs the event loop for `ms`, or until the first question when `questions` is given.
     static void RunEvents(int ms, const QStringList* questions = nullptr);
 
