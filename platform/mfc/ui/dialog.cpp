@@ -69,7 +69,7 @@ bool CDialog::BuildWindow(bool modal)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
-    window->setWindowTitle(form->windowTitle());
+    window->setWindowTitle(qmfc::TitleText(form->windowTitle()));
     window->setProperty("templateId", m_nIDTemplate);
     AssignButtonBoxIds(form);
     m_modal = modal;

@@ -1,6 +1,7 @@
 #include "platform/mfc/ui/filedialog.h"
 
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/wnd.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ QStringList CFileDialog::NameFilters(const QString& filter)
 INT_PTR CFileDialog::DoModal()
 {
     QWidget* parentWidget = m_parent && m_parent->GetWidget() ? m_parent->GetWidget()->window() : nullptr;
-    QFileDialog dialog(parentWidget, m_ofn.lpstrTitle.q());
+    QFileDialog dialog(parentWidget, qmfc::TitleText(m_ofn.lpstrTitle.q()));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (m_open)
@@ -92,7 +93,7 @@ CString CFileDialog::GetFolderPath() const
 CString BrowseForFolderPath(CWnd* owner, LPCWSTR title, LPCWSTR initialFolder)
 {
     QWidget* parentWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
-    QFileDialog dialog(parentWidget, title ? QString::fromWCharArray(title) : QString());
+    QFileDialog dialog(parentWidget, qmfc::TitleText(title ? QString::fromWCharArray(title) : QString()));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/wnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,7 +43,7 @@ QMessageBox* CreateMessageBox(QWidget* owner, const QString& text, const QString
     auto* box = new QMessageBox(owner ? owner->window() : nullptr);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
-    box->setWindowTitle(caption);
+    box->setWindowTitle(qmfc::TitleText(caption));
     box->setProperty("mbStyle", type);
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR:

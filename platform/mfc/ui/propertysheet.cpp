@@ -205,7 +205,7 @@ void CPropertySheet::SetTitle(LPCWSTR title, UINT)
 {
     m_caption = title;
     if (m_window)
-        m_window->setWindowTitle(m_caption.q());
+        m_window->setWindowTitle(qmfc::TitleText(m_caption.q()));
 }
 
 void CPropertySheet::SetWizardMode()
@@ -313,7 +313,7 @@ bool CPropertySheet::BuildWindow(bool modal)
     QWidget* parentWidget = m_pParentWnd && m_pParentWnd->GetWidget() ? m_pParentWnd->GetWidget()->window()
                                                                       : static_cast<QWidget*>(m_psh.hwndParent);
     m_window = new QmfcDialogWindow(parentWidget);
-    m_window->setWindowTitle(m_caption.q());
+    m_window->setWindowTitle(qmfc::TitleText(m_caption.q()));
     m_window->setProperty("windowClass", IsWizard() ? QStringLiteral("Wizard") : QStringLiteral("PropertySheet"));
     Attach(m_window, true);
     m_window->onCancel = [this] { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); };

@@ -1,5 +1,6 @@
 #include "platform/mfc/ui/wnd.h"
 
+#include "platform/mfc/ui/formloader.h"
 #include "platform/mfc/ui/messagebox.h"
 
 #include <QAbstractButton>
@@ -33,21 +34,6 @@ CWnd* attachedWnd(const QWidget* widget)
     return v.isValid() ? reinterpret_cast<CWnd*>(v.value<quintptr>()) : nullptr;
 }
 
-QString escapeMnemonic(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QString stripMnemonic(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
 } // namespace
 
 struct CWndAccess {
@@ -55,6 +41,18 @@ struct CWndAccess {
 };
 
 namespace qmfc {
+
+QString TitleText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
 
 int ControlId(const QWidget* widget)
 {
@@ -112,11 +110,11 @@ QString WidgetText(const QWidget* w)
     if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
         return s->text();
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return stripMnemonic(b->text());
+        return b->text();
     if (auto* l = qobject_cast<const QLabel*>(w))
         return l->text();
     if (auto* g = qobject_cast<const QGroupBox*>(w))
-        return stripMnemonic(g->title());
+        return g->title();
     if (w->isWindow())
         return w->windowTitle();
     const QVariant v = w->property("text");
@@ -141,14 +139,18 @@ void SetWidgetText(QWidget* w, const QString& text)
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         s->setValue(text.trimmed().toInt());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setText(escapeMnemonic(text));
+        // Buttons, labels and group boxes read "&" as their mnemonic and "&&" as one "&", as Qt does.
+        b->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setTextFormat(Qt::PlainText);
-        l->setText(l->buddy() ? escapeMnemonic(text) : text);
+        if (!l->buddy() && text.contains(u'&'))
+            GiveLabelItsBuddy(l, l->window());
+        // Without a control to reach, a label would show its "&" literally.
+        l->setText(l->buddy() ? text : TitleText(text));
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        g->setTitle(escapeMnemonic(text));
+        g->setTitle(text);
     } else if (w->isWindow()) {
-        w->setWindowTitle(text);
+        w->setWindowTitle(TitleText(text));
     } else if (w->property("text").isValid()) {
         w->setProperty("text", text);
     } else {

@@ -133,9 +133,12 @@ HWND SetFocus(HWND hwnd);
 HWND FindWindowByClass(LPCWSTR className);
 
 namespace qmfc {
-// The text a control shows (edits, buttons, labels, combos, spin boxes, group boxes, windows).
+// The text a control shows (edits, buttons, labels, combos, spin boxes, group boxes, windows); a
+// button's, label's or group box's keeps its mnemonic "&".
 QString WidgetText(const QWidget* widget);
 void SetWidgetText(QWidget* widget, const QString& text);
+// A text with mnemonics as a window title shows it: each mnemonic "&" dropped, "&&" one "&".
+QString TitleText(const QString& text);
 // The control of a form with that id below root (breadth first, not inside nested pages).
 QWidget* FindControl(const QWidget* root, int id);
 // The control id a widget (or the control it belongs to) carries; 0 when none.

@@ -2,6 +2,7 @@
 #include "platform/mfc/ui/checklistbox.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/edit.h"
+#include "platform/mfc/ui/filedialog.h"
 #include "platform/mfc/ui/formloader.h"
 #include "platform/mfc/ui/imagelist.h"
 #include "platform/mfc/ui/ipaddressctrl.h"
@@ -13,15 +14,19 @@
 #include "qtapp.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +80,85 @@ TEST_F(ControlsTest, ALabelsMnemonicReachesTheControlAfterIt)
     EXPECT_EQ(label("note")->buddy(), nullptr);
     // A buddy the form names stays.
     EXPECT_EQ(label("placeLabel")->buddy(), widget->findChild<QLineEdit*>(QStringLiteral("IDC_OTHER")));
+}
+
+// A text set at run time: "&" marks the mnemonic of a button, label or menu item and is dropped from a
+// window title; "&&" is one "&" everywhere.
+TEST_F(ControlsTest, AmpersandsAreMnemonicsExceptInWindowTitles)
+{
+    enum Kind { Button, Label, Title, FileDialogTitle, MenuItem };
+    struct Case {
+        Kind kind;
+        const wchar_t* text;
+        QString shown;   // the text as the user reads it
+        QKeySequence key; // its Alt key
+    } const cases[] = {
+        {Button, L"&Deactivate...", QStringLiteral("Deactivate..."), QKeySequence(Qt::ALT | Qt::Key_D)},
+        {Button, L"Save && close", QStringLiteral("Save & close"), QKeySequence()},
+        {Label, L"&Name:", QStringLiteral("Name:"), QKeySequence(Qt::ALT | Qt::Key_N)},
+        {Label, L"Fish && chips", QStringLiteral("Fish & chips"), QKeySequence()},
+        {Title, L"&Import...", QStringLiteral("Import..."), QKeySequence()},
+        {Title, L"Fish && chips", QStringLiteral("Fish & chips"), QKeySequence()},
+        {FileDialogTitle, L"&Import...", QStringLiteral("Import..."), QKeySequence()},
+        {MenuItem, L"&Import...", QStringLiteral("Import..."), QKeySequence(Qt::ALT | Qt::Key_I)},
+        {MenuItem, L"Fish && chips", QStringLiteral("Fish & chips"), QKeySequence()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.text).toStdString());
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton(&window);
+        auto* label = new QLabel(&window);
+        auto* edit = new QLineEdit(&window);
+        layout->addWidget(button);
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        QString markup; // the text in Qt's form, where "&" marks the mnemonic
+        CWnd wnd;
+        switch (c.kind) {
+        case Button:
+        case Label: {
+            wnd.Attach(c.kind == Button ? static_cast<QWidget*>(button) : label);
+            wnd.SetWindowText(c.text);
+            markup = c.kind == Button ? button->text() : label->text();
+            if (c.kind == Label && !c.key.isEmpty()) {
+                EXPECT_EQ(label->buddy(), edit);
+            }
+            // Read back as it was set, so a text survives a round trip.
+            CString back;
+            wnd.GetWindowText(back);
+            EXPECT_EQ(back.q(), QString::fromWCharArray(c.text));
+            break;
+        }
+        case Title:
+            wnd.Attach(&window);
+            wnd.SetWindowText(c.text);
+            EXPECT_EQ(window.windowTitle(), c.shown);
+            markup = QString(c.shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            break;
+        case FileDialogTitle: {
+            CFileDialog dialog(TRUE);
+            dialog.m_ofn.lpstrTitle = c.text;
+            qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+                EXPECT_EQ(w->windowTitle(), c.shown);
+                qobject_cast<QDialog*>(w)->reject();
+            });
+            dialog.DoModal();
+            qmfc::SetModalDriver(nullptr);
+            markup = QString(c.shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            break;
+        }
+        case MenuItem: {
+            CMenu menu;
+            menu.CreatePopupMenu();
+            menu.AppendMenu(MF_STRING, 501, c.text);
+            markup = menu.Menu()->actions().first()->text();
+            break;
+        }
+        }
+        EXPECT_EQ(qmfc::TitleText(markup), c.shown);
+        EXPECT_EQ(QKeySequence::mnemonic(markup), c.key);
+    }
 }
 
 TEST_F(ControlsTest, ComboFindsByPrefixAndExactlyIgnoringCaseAndWrapsAround)
