@@ -175,7 +175,7 @@ BOOL CComboBox::LimitText(int maxChars)
     QComboBox* c = Combo();
     if (!c || !c->lineEdit())
         return FALSE;
-    c->lineEdit()->setMaxLength(maxChars <= 0 ? 32767 : maxChars);
+    qmfc::LimitText(c->lineEdit(), maxChars);
     return TRUE;
 }
 

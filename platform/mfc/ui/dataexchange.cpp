@@ -286,13 +286,14 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
 {
     if (pDX->m_bSaveAndValidate) {
-        if (value.GetLength() > maxChars)
+        // A longer text that was loaded and not edited is kept as it is.
+        if (value.GetLength() > maxChars && !qmfc::IsLoadedText(control(pDX, pDX->m_idLastControl), value.q()))
             complain(pDX, QStringLiteral("Enter no more than %1 characters.").arg(maxChars));
     } else if (pDX->m_idLastControl) {
         if (CWnd* c = pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))
             c->SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(maxChars));
         if (auto* combo = qobject_cast<QComboBox*>(control(pDX, pDX->m_idLastControl)); combo && combo->lineEdit())
-            combo->lineEdit()->setMaxLength(maxChars);
+            qmfc::LimitText(combo->lineEdit(), maxChars);
     }
 }
 

@@ -23,7 +23,7 @@ void CEdit::SetLimitText(UINT maxChars)
 UINT CEdit::GetLimitText() const
 {
     if (QLineEdit* e = LineEdit())
-        return static_cast<UINT>(e->maxLength());
+        return static_cast<UINT>(qmfc::TextLimit(e));
     return 32767;
 }
 

@@ -54,6 +54,50 @@ QString TitleText(const QString& text)
     return out;
 }
 
+namespace {
+const char* const kLimitProperty = "qmfcLimit";
+const char* const kLoadedProperty = "qmfcLoaded";
+
+// Qt's cap on the edit: the limit, or the text's own length while a longer text is held.
+void FitLimit(QLineEdit* e, qsizetype length)
+{
+    const QVariant limit = e->property(kLimitProperty);
+    if (limit.isValid())
+        e->setMaxLength(static_cast<int>(std::max<qsizetype>(limit.toInt(), length)));
+}
+
+void SetLineEditText(QLineEdit* e, const QString& text)
+{
+    FitLimit(e, text.size());
+    e->setProperty(kLoadedProperty, text);
+    e->setText(text);
+}
+} // namespace
+
+void LimitText(QLineEdit* edit, int maxChars)
+{
+    if (!edit)
+        return;
+    if (!edit->property(kLimitProperty).isValid())
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) { FitLimit(edit, text.size()); });
+    edit->setProperty(kLimitProperty, maxChars <= 0 ? 32767 : maxChars);
+    FitLimit(edit, edit->text().size());
+}
+
+int TextLimit(const QLineEdit* edit)
+{
+    const QVariant limit = edit ? edit->property(kLimitProperty) : QVariant();
+    return limit.isValid() ? limit.toInt() : edit ? edit->maxLength() : 32767;
+}
+
+bool IsLoadedText(const QWidget* control, const QString& text)
+{
+    const auto* e = qobject_cast<const QLineEdit*>(control);
+    if (const auto* c = qobject_cast<const QComboBox*>(control))
+        e = c->lineEdit();
+    return e && e->property(kLoadedProperty).toString() == text;
+}
+
 int ControlId(const QWidget* widget)
 {
     if (!widget)
@@ -128,14 +172,14 @@ void SetWidgetText(QWidget* w, const QString& text)
     if (!w)
         return;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(text);
+        SetLineEditText(e, text);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         e->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
         e->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable())
-            c->setEditText(text);
+        if (c->isEditable() && c->lineEdit())
+            SetLineEditText(c->lineEdit(), text);
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         s->setValue(text.trimmed().toInt());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -719,8 +763,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case EM_LIMITTEXT:
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(wParam));
+        qmfc::LimitText(qobject_cast<QLineEdit*>(w), static_cast<int>(wParam));
         return 0;
     case EM_SETREADONLY:
         if (auto* e = qobject_cast<QLineEdit*>(w))

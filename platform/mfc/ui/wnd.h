@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <map>
 
+class QLineEdit;
 class QTimer;
 
 class CWnd {
@@ -137,6 +138,12 @@ namespace qmfc {
 // button's, label's or group box's keeps its mnemonic "&".
 QString WidgetText(const QWidget* widget);
 void SetWidgetText(QWidget* widget, const QString& text);
+// An edit's length limit (0: none) holds for what is typed; a text the program sets, such as a
+// stored value longer than the limit, is shown whole and kept as long as nobody edits it.
+void LimitText(QLineEdit* edit, int maxChars);
+int TextLimit(const QLineEdit* edit);
+// Whether text is what the program last set into the edit (or editable combo).
+bool IsLoadedText(const QWidget* control, const QString& text);
 // A text with mnemonics as a window title shows it: each mnemonic "&" dropped, "&&" one "&".
 QString TitleText(const QString& text);
 // The control of a form with that id below root (breadth first, not inside nested pages).

@@ -13,6 +13,7 @@
 #include "platform/mfc/ui/modalhook.h"
 #include "qtapp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -340,10 +341,24 @@ TEST_F(ControlsTest, EditLimitsSelectionAndPasswordEcho)
     CEdit edit;
     edit.Attach(&widget);
     edit.SetLimitText(5);
+    // A text set by the program is shown whole; what is typed stays within the limit.
     edit.SetWindowText(L"abcdefgh");
     CString text;
     edit.GetWindowText(text);
-    EXPECT_EQ(text, L"abcde");
+    EXPECT_EQ(text, L"abcdefgh");
+    EXPECT_EQ(edit.GetLimitText(), 5u);
+    const auto press = [&widget](Qt::Key key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&widget, &event);
+    };
+    widget.end(false);
+    press(Qt::Key_X, QStringLiteral("x"));
+    EXPECT_EQ(widget.text(), QStringLiteral("abcdefgh"));
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Backspace, QString());
+    press(Qt::Key_X, QStringLiteral("x"));
+    press(Qt::Key_Y, QStringLiteral("y"));
+    EXPECT_EQ(widget.text(), QStringLiteral("abcdx"));
     edit.SetSel(1, 3);
     int start = 0, end = 0;
     edit.GetSel(start, end);

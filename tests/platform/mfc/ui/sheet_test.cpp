@@ -83,6 +83,43 @@ protected:
 };
 CResourceLibrary* SheetTest::s_library = nullptr;
 
+// The name's limit is 20 characters: a stored name of 24 is shown whole and saved as it is while
+// nobody edits it; an edit that leaves it too long is refused.
+TEST_F(SheetTest, ALongerStoredTextPassesItsLimitUntilEdited)
+{
+    const QString stored = QStringLiteral("Reception desk, floor 12");
+    ASSERT_GT(stored.size(), 20);
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "as loaded");
+        m_boxes.clear();
+        CGeneralPage general;
+        general.m_name = stored;
+        CPropertySheet sheet(IDS_SAMPLE_CAPTION);
+        sheet.AddPage(&general);
+        qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind kind) {
+            if (kind == qmfc::ModalKind::MessageBox) {
+                answerBox(w);
+                return;
+            }
+            auto* name = find<QLineEdit>(w, "IDC_NAME");
+            EXPECT_EQ(name->text(), stored);
+            if (edited) {
+                name->setText(stored.left(stored.size() - 1) + QStringLiteral("?"));
+                emit name->textEdited(name->text());
+            }
+            click(sheet.GetButton(PSBTN_OK));
+            if (w->isVisible())
+                click(sheet.GetButton(PSBTN_CANCEL));
+        });
+        const INT_PTR result = sheet.DoModal();
+        EXPECT_EQ(result, edited ? IDCANCEL : IDOK);
+        EXPECT_EQ(m_boxes.size(), edited ? 1 : 0) << m_boxes.join(u'|').toStdString();
+        if (!edited) {
+            EXPECT_EQ(general.m_name.q(), stored);
+        }
+    }
+}
+
 TEST_F(SheetTest, PropertySheetPagesSeeWhatWasSetAndApplyReachesEveryPage)
 {
     CGeneralPage general;
