@@ -226,8 +226,8 @@ void CTrunkGroupPropRoutingRecordsPage::EditRecord()
     sheet.Setup(&copy, m_access, TRUE, TRUE);
     if (!sheet.Run(this, FALSE))
         return;
-    const RoutingRecord edited = *stored;
-    if (IsDuplicateRoutingRecord(&copy, &m_values.RoutedNumbers, &edited) || m_access->RoutingRecordExists(&copy, &edited)) {
+    // The list's own record is the one being edited: it is never its own duplicate.
+    if (IsDuplicateRoutingRecord(&copy, &m_values.RoutedNumbers, stored) || m_access->RoutingRecordExists(&copy, stored)) {
         CMsgBox(GetSafeHwnd()).ShowError(IDS_ROUTING_WARNING_CAPTION, IDS_DUPLICATE_ROUTING_RECORD);
         return;
     }
