@@ -52,6 +52,9 @@ BOOL CAddNumberMappingWizardInternalNumbersRangePage::OnCommand(WPARAM wParam, L
 {
     const UINT id = LOWORD(wParam);
     if ((id == IDC_NM_NUMBER || id == IDC_NM_LAST_NUMBER) && HIWORD(wParam) == EN_CHANGE) {
+        // While Next shows the trimmed numbers, reading them back would undo the trimming of the other.
+        if (m_showingTrimmed)
+            return TRUE;
         UpdateData(TRUE);
         UpdateButtons();
         return TRUE;
@@ -97,7 +100,9 @@ LRESULT CAddNumberMappingWizardInternalNumbersRangePage::OnWizardNext()
     UpdateData(TRUE);
     m_first.Trim();
     m_last.Trim();
+    m_showingTrimmed = true;
     UpdateData(FALSE);
+    m_showingTrimmed = false;
     const CString last = m_last.IsEmpty() ? m_first : m_last;
     const int limit = RangeLimit();
     int count = 0;

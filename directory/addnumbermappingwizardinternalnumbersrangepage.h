@@ -28,4 +28,5 @@ private:
     void Refuse(UINT textId, int control, int insert = 0);
     CAddNumberMappingWizard* m_wizard;
     bool m_activated = false;
+    bool m_showingTrimmed = false;
 };

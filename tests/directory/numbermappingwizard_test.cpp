@@ -149,7 +149,8 @@ TEST(NumberMappingWizard, RangesRefusedAtOnceOrAppendedWhole)
     };
     for (const Case& c : {Case{"0100", "109", IDS_NUMBER_BLOCK_WIDTHS_DIFFER}, Case{"0100", "99", IDS_NM_RANGE_DESCENDING},
                           Case{"0", "9999999999", IDS_NUMBER_BLOCK_TOO_LARGE},
-                          Case{"0100", "01a9", IDS_NM_RANGE_NOT_DIGITS}, Case{"0100", "0109", 0}}) {
+                          Case{"0100", "01a9", IDS_NM_RANGE_NOT_DIGITS}, Case{"0100", "0109", 0},
+                          Case{"  0100 ", " 0109", 0}}) {
         WidgetsTestApp();
         CAddNumberMappingWizard wizard;
         wizard.m_mode = CAddNumberMappingWizard::PageRange;
