@@ -214,7 +214,7 @@ public:
     BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString currentPrefixes);
     // The fax service's printers: ID, name (Text) and gateway (Description).
     BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
-    // The prefixes of a ";"-separated text: blanks removed, empty pieces dropped, in order.
+    // The prefixes of a ";"-separated text: each trimmed at its ends, empty pieces dropped, in order.
     static QStringList PublicAccessPrefixList(const CString& text);
 
     // ---- locations ----

@@ -135,12 +135,10 @@ void CAccessCDS::InitLocationRecord(LocationRecord* record)
 QStringList CAccessCDS::PublicAccessPrefixList(const CString& text)
 {
     QStringList out;
-    for (QString part : text.q().split(u';', Qt::SkipEmptyParts)) {
-        part.remove(u' ');
-        part = part.trimmed();
-        if (!part.isEmpty())
-            out << part;
-    }
+    // Only the ends of a prefix are blanks to drop; the administrator's inner blanks stay.
+    for (const QString& part : text.q().split(u';', Qt::SkipEmptyParts))
+        if (const QString prefix = part.trimmed(); !prefix.isEmpty())
+            out << prefix;
     return out;
 }
 

@@ -113,7 +113,8 @@ TEST_P(LocationAccessTest, PrefixesAreSplitTrimmedAndJoined)
         const char* defaultPrefix;
     };
     LocationRecord r = Added(L"Berlin");
-    for (const Case& c : {Case{L" 0 ;;00; ", L"0;00", "0"}, Case{L"", L"", ""}, Case{L"  ", L"", ""}, Case{L"9", L"9", "9"}}) {
+    for (const Case& c : {Case{L" 0 ;;00; ", L"0;00", "0"}, Case{L"", L"", ""}, Case{L"  ", L"", ""}, Case{L"9", L"9", "9"},
+                        Case{L" 0 1 ;00", L"0 1;00", "0 1"}}) {
         r.PublicAccessPrefixes = c.typed;
         ASSERT_TRUE(access.UpdateLocation(r.LocationID, &r));
         LocationRecord read;
@@ -413,6 +414,15 @@ TEST_P(LocationAccessTest, NextNumberStartsAndUnusedNumbers)
     ASSERT_TRUE(access.GetUnusedNumbers(&numbers, &unused));
     ASSERT_EQ(unused.GetSize(), 1);
     EXPECT_EQ(unused.GetAt(0), CString(L"555"));
+
+    // A number in other letter case is the same number, though the store holds it as typed.
+    AddNumber(QStringLiteral("Desk"), anna);
+    CStringArray lettered;
+    lettered.Add(L"DESK");
+    lettered.Add(L"desk");
+    EXPECT_EQ(access.FindFirstUnusedNumber(&lettered), -1);
+    ASSERT_TRUE(access.GetUnusedNumbers(&lettered, &unused));
+    EXPECT_EQ(unused.GetSize(), 0);
 }
 
 TEST_P(LocationAccessTest, ConferenceRoomsCountAndFailure)
