@@ -362,7 +362,8 @@ QSet<QString> CAccessCDS::TakenInternalNumbers(const CStringArray& numbers)
     for (int i = 0; i < numbers.GetSize(); ++i)
         texts << numbers.GetAt(i).q();
     EnsureInternalNumberEnum();
-    m_internalNumberEnum.ExecuteNumbersFilter(texts);
+    // "Desk" and "DESK" are one number: the store is asked without regard to case as well.
+    m_internalNumberEnum.ExecuteNumbersFilter(texts, true);
     QSet<QString> taken;
     const CMInternalNumberPrimaryCollection found = m_internalNumberEnum.get_PrimaryCollection();
     for (int i = 0; i < found.get_Count(); ++i)

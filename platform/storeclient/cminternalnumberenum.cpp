@@ -11,19 +11,21 @@ void CMInternalNumberEnum::ExecuteNumberFilter(const wchar_t* number, const CMOr
     ExecuteFieldFilter(CMInternalNumberEntry::Number, number ? QVariant(FromWide(number)) : QVariant(), order);
 }
 
-void CMInternalNumberEnum::ExecuteNumbersFilter(const QStringList& numbers)
+void CMInternalNumberEnum::ExecuteNumbersFilter(const QStringList& numbers, bool ignoreCase)
 {
     if (numbers.isEmpty()) {
         ExecuteWhere(QStringLiteral("1 = 0"), {}, CMOrderByList());
         return;
     }
+    const QString mark = ignoreCase ? QStringLiteral("UPPER(?)") : QStringLiteral("?");
     QStringList marks;
     QVariantList binds;
     for (const QString& n : numbers) {
-        marks << QStringLiteral("?");
+        marks << mark;
         binds << n;
     }
-    ExecuteWhere(QStringLiteral(R"("Number" IN (%1))").arg(marks.join(QStringLiteral(", "))), binds, CMOrderByList());
+    const QString column = ignoreCase ? QStringLiteral(R"(UPPER("Number"))") : QStringLiteral(R"("Number")");
+    ExecuteWhere(QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", "))), binds, CMOrderByList());
 }
 
 void CMInternalNumberEnum::ExecuteIDsFilter(const QList<int>& ids)

@@ -13,8 +13,8 @@ public:
     void ExecuteNumberFilter(const wchar_t* number, const CMOrderByList& order = CMOrderByList());
     // The entries with these keys, in one query.
     void ExecuteIDsFilter(const QList<int>& ids);
-    // The entries with any of these numbers (exact), in one query.
-    void ExecuteNumbersFilter(const QStringList& numbers);
+    // The entries with any of these numbers (exact, or without regard to letter case), in one query.
+    void ExecuteNumbersFilter(const QStringList& numbers, bool ignoreCase = false);
     // What a user's record refers to, each in one query: the numbers it stands in for, the numbers
     // it may intrude on, and the numbers of the groups it belongs to.
     void ExecuteSubstitutedNumbersOf(int ownerId, bool ofGroup = false);
