@@ -27,7 +27,7 @@ constexpr UINT IDS_FAX_LINK_PROPERTIES = 8859;
 // Captions and messages of the pages.
 constexpr UINT IDS_FAX_CAPTION = 714;
 constexpr UINT IDS_FAX_INPUT_ERROR = 8365;
-constexpr UINT IDS_FAX_NUMBER_NOT_DIGITS = 47758; // its id elsewhere is taken
+constexpr UINT IDS_FAX_NUMBER_NOT_DIGITS = 1069; // the shared "digits only" text
 constexpr UINT IDS_FAX_INTERVAL_EMPTY = 1253;
 constexpr UINT IDS_FAX_INTERVAL_RANGE = 1347;
 constexpr UINT IDS_FAX_JOURNAL_PRINTER_EMPTY = 1254;

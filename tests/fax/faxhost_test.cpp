@@ -206,7 +206,7 @@ TEST_P(FaxHostTest, PageChecksRefuseWithTheirMessages)
     struct Case { int page; int control; const char* text; const char* message; };
     const Case refused[] = {
         {0, IDC_FAX_QUEUE_INTERVAL, "0", "between 1 and 100"},   {0, IDC_FAX_QUEUE_INTERVAL, "101", "between 1 and 100"},
-        {0, IDC_FAX_QUEUE_INTERVAL, "ab", "digits only"},         {0, IDC_FAX_QUEUE_INTERVAL, "", "scans its queue"},
+        {0, IDC_FAX_QUEUE_INTERVAL, "ab", "Only the digits 0 to 9"}, {0, IDC_FAX_QUEUE_INTERVAL, "", "scans its queue"},
         {1, IDC_FAX_MARGIN_TOP, "1000.5", "margin"},               {1, IDC_FAX_MARGIN_TOP, "-1", "margin"},
     };
     for (const Case& c : refused) {
