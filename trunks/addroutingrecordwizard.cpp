@@ -3,6 +3,7 @@
 #include "console/msgbox.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "store/accesscds.h"
+#include "store/accessrecordops.h"
 #include "trunks/trunkids.h"
 
 void CAddRoutingRecordWizard::Setup(RoutingRecord* record, CAccessCDS* access, BOOL lockTrunkGroup, BOOL skipDuplicateTest)
@@ -57,7 +58,10 @@ BOOL CAddRoutingRecordWizard::Run(CWnd* parent, BOOL captionNew)
             return FALSE;
         }
     }
-    if (m_record)
+    if (m_record) {
         StoreInto(m_record);
+        // Shown as the store holds it ("0049" is kept as "0049*").
+        m_record->NumberFilter = NormalizedNumberFilter(m_record->NumberFilter);
+    }
     return TRUE;
 }

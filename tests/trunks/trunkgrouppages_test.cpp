@@ -347,6 +347,16 @@ TEST_F(ProviderPagesTest, RoutingRecordsGetTemporaryIdsAndDeleteMarks)
     ASSERT_TRUE(page.SaveToRecord(out));
     EXPECT_TRUE(out.RoutedNumbers[0].Deleted);
     EXPECT_FALSE(out.RoutedNumbers[1].Deleted);
+
+    // A filter typed without its star is listed as the store keeps it.
+    DriveRoutingSheet(&boxes, QStringLiteral("0031"));
+    page.AddRecord();
+    ASSERT_EQ(page.Records().size(), 3u);
+    EXPECT_EQ(page.Records()[2].NumberFilter, CString(L"0031*"));
+    QStringList filters;
+    for (int row = 0; row < rows->GetItemCount(); ++row)
+        filters << rows->GetItemText(row, 2).q();
+    EXPECT_TRUE(filters.contains(QStringLiteral("0031*"))) << filters.join(u',').toStdString();
 }
 
 TEST_F(ProviderPagesTest, ModalSheetShowsTheKindsPagesAndWritesOnlyIntoItsRecord)
