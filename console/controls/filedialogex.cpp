@@ -1,6 +1,7 @@
 #include "console/controls/filedialogex.h"
 
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/wnd.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -100,7 +101,7 @@ INT_PTR CFileDialogEx::DoModal()
     if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (m_ofn.lpstrTitle)
-        dialog.setWindowTitle(QString::fromWCharArray(m_ofn.lpstrTitle));
+        dialog.setWindowTitle(qmfc::TitleText(QString::fromWCharArray(m_ofn.lpstrTitle)));
     if (m_ofn.lpstrDefExt && *m_ofn.lpstrDefExt)
         dialog.setDefaultSuffix(QString::fromWCharArray(m_ofn.lpstrDefExt));
     const QStringList filters = NameFilters();

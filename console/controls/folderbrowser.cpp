@@ -5,6 +5,7 @@
 
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/wnd.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -32,11 +33,11 @@ public:
         CString question;
         question.LoadString(IDS_CREATE_FOLDER);
         const CString text = question + L"\n\n" + CString(QDir::toNativeSeparators(typed));
-        if (MessageBoxW(this, text.GetString(), windowTitle().toStdWString().c_str(), MB_YESNO | MB_ICONQUESTION)
+        if (MessageBoxW(this, text.GetString(), qmfc::WidgetText(this).toStdWString().c_str(), MB_YESNO | MB_ICONQUESTION)
             == IDYES) {
             if (!QDir().mkpath(typed)) {
                 const CString why(QString::fromLocal8Bit(std::strerror(errno)));
-                MessageBoxW(this, why.GetString(), windowTitle().toStdWString().c_str(), MB_OK | MB_ICONERROR);
+                MessageBoxW(this, why.GetString(), qmfc::WidgetText(this).toStdWString().c_str(), MB_OK | MB_ICONERROR);
                 return;
             }
             chosen = QFileInfo(typed).absoluteFilePath();
@@ -81,7 +82,7 @@ CString* BrowseForFolder(CString* out, HWND owner, int rootFolder, LPCWSTR title
     if (root.isEmpty())
         return out;
     const QString initial = initialFolder ? QString::fromWCharArray(initialFolder) : QString();
-    FolderDialog dialog(static_cast<QWidget*>(owner), title ? QString::fromWCharArray(title) : QString());
+    FolderDialog dialog(static_cast<QWidget*>(owner), qmfc::TitleText(title ? QString::fromWCharArray(title) : QString()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);

@@ -41,8 +41,9 @@ HRESULT CPropertySheetProvider::CreatePropertySheet(LPCWSTR title, BOOL property
     m_building = std::make_unique<Building>();
     m_building->title = title ? title : L"";
     // One title for a property sheet, however it was asked for (verb, menu or a summary link).
+    // The object's name is shown as it is: its "&" is no mnemonic.
     if (propertySheet)
-        m_building->title = CString(QObject::tr("%1 Properties").arg(m_building->title.q()));
+        m_building->title = CString(QObject::tr("%1 Properties").arg(QString(m_building->title.q()).replace(QLatin1Char('&'), QStringLiteral("&&"))));
     m_building->wizard = !propertySheet;
     m_building->cookie = cookie;
     m_building->object = dataObject;

@@ -159,8 +159,9 @@ QString WidgetText(const QWidget* w)
         return l->text();
     if (auto* g = qobject_cast<const QGroupBox*>(w))
         return g->title();
+    // A title reads back in the form it is set in, so a literal "&" survives a round trip.
     if (w->isWindow())
-        return w->windowTitle();
+        return QString(w->windowTitle()).replace(QLatin1Char('&'), QStringLiteral("&&"));
     const QVariant v = w->property("text");
     if (v.isValid())
         return v.toString();

@@ -131,12 +131,18 @@ TEST_F(ControlsTest, AmpersandsAreMnemonicsExceptInWindowTitles)
             EXPECT_EQ(back.q(), QString::fromWCharArray(c.text));
             break;
         }
-        case Title:
+        case Title: {
             wnd.Attach(&window);
             wnd.SetWindowText(c.text);
             EXPECT_EQ(window.windowTitle(), c.shown);
+            // A title read and set again shows the same.
+            CString back;
+            wnd.GetWindowText(back);
+            wnd.SetWindowText(back);
+            EXPECT_EQ(window.windowTitle(), c.shown);
             markup = QString(c.shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
             break;
+        }
         case FileDialogTitle: {
             CFileDialog dialog(TRUE);
             dialog.m_ofn.lpstrTitle = c.text;
