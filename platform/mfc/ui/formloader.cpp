@@ -83,25 +83,23 @@ FocusWatcher* watcherFor(QWidget* control)
     }
     return watcher;
 }
+// A label's mnemonic moves the focus to the control that follows it, as a dialog's static text
+// does: a label the form gives no buddy takes the next control that takes the focus.
 void GiveLabelsTheirBuddies(QWidget* form)
 {
-    for (QLabel* label : form->findChildren<QLabel*>())
-        if (!label->buddy() && label->text().contains(u'&'))
-            GiveLabelItsBuddy(label, form);
-}
-
-} // namespace
-
-void GiveLabelItsBuddy(QLabel* label, const QWidget* within)
-{
-    for (QWidget* w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain()) {
-        if (!within->isAncestorOf(w)) break;
-        if (w->focusPolicy() & Qt::TabFocus) {
-            label->setBuddy(w);
-            break;
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() || !label->text().contains(u'&')) continue;
+        for (QWidget* w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain()) {
+            if (!form->isAncestorOf(w)) break;
+            if (w->focusPolicy() & Qt::TabFocus) {
+                label->setBuddy(w);
+                break;
+            }
         }
     }
 }
+
+} // namespace
 
 QWidget* LoadFormData(const QByteArray& data, QWidget* parent, QString* error)
 {

@@ -7,7 +7,6 @@
 #include <QString>
 
 class CWnd;
-class QLabel;
 class QWidget;
 
 namespace qmfc {
@@ -16,9 +15,6 @@ namespace qmfc {
 QWidget* LoadForm(UINT templateId, QWidget* parent, QString* error = nullptr);
 // Loads a form from Designer data (used by LoadForm and by tests).
 QWidget* LoadFormData(const QByteArray& data, QWidget* parent, QString* error = nullptr);
-// A label's mnemonic moves the focus to the control that follows it, as a dialog's static text
-// does: a label without a buddy takes the next control below `within` that takes the focus.
-void GiveLabelItsBuddy(QLabel* label, const QWidget* within);
 // Routes the notifications of every control below root to owner.
 void ConnectNotifications(QWidget* root, CWnd* owner);
 // Routes one control's notifications to owner (controls created at run time).

@@ -1,6 +1,5 @@
 #include "platform/mfc/ui/wnd.h"
 
-#include "platform/mfc/ui/formloader.h"
 #include "platform/mfc/ui/messagebox.h"
 
 #include <QAbstractButton>
@@ -187,11 +186,10 @@ void SetWidgetText(QWidget* w, const QString& text)
         // Buttons, labels and group boxes read "&" as their mnemonic and "&&" as one "&", as Qt does.
         b->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        // A label that names a control (the form gave it a buddy) has its mnemonic; any other label
+        // shows what it is given, as it is.
         l->setTextFormat(Qt::PlainText);
-        if (!l->buddy() && text.contains(u'&'))
-            GiveLabelItsBuddy(l, l->window());
-        // Without a control to reach, a label would show its "&" literally.
-        l->setText(l->buddy() ? text : TitleText(text));
+        l->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(text);
     } else if (w->isWindow()) {

@@ -87,7 +87,7 @@ TEST_F(ControlsTest, ALabelsMnemonicReachesTheControlAfterIt)
 // window title; "&&" is one "&" everywhere.
 TEST_F(ControlsTest, AmpersandsAreMnemonicsExceptInWindowTitles)
 {
-    enum Kind { Button, Label, Title, FileDialogTitle, MenuItem };
+    enum Kind { Button, Label, DataLabel, Title, FileDialogTitle, MenuItem };
     struct Case {
         Kind kind;
         const wchar_t* text;
@@ -98,6 +98,8 @@ TEST_F(ControlsTest, AmpersandsAreMnemonicsExceptInWindowTitles)
         {Button, L"Save && close", QStringLiteral("Save & close"), QKeySequence()},
         {Label, L"&Name:", QStringLiteral("Name:"), QKeySequence(Qt::ALT | Qt::Key_N)},
         {Label, L"Fish && chips", QStringLiteral("Fish & chips"), QKeySequence()},
+        // A label that names no control shows what it is given (a name, say) as it is.
+        {DataLabel, L"R&D", QStringLiteral("R&D"), QKeySequence()},
         {Title, L"&Import...", QStringLiteral("Import..."), QKeySequence()},
         {Title, L"Fish && chips", QStringLiteral("Fish & chips"), QKeySequence()},
         {FileDialogTitle, L"&Import...", QStringLiteral("Import..."), QKeySequence()},
@@ -114,16 +116,21 @@ TEST_F(ControlsTest, AmpersandsAreMnemonicsExceptInWindowTitles)
         layout->addWidget(button);
         layout->addWidget(label);
         layout->addWidget(edit);
+        // A label before a control names it, as the forms' labels do.
+        if (c.kind == Label)
+            label->setBuddy(edit);
         QString markup; // the text in Qt's form, where "&" marks the mnemonic
         CWnd wnd;
         switch (c.kind) {
         case Button:
-        case Label: {
+        case Label:
+        case DataLabel: {
             wnd.Attach(c.kind == Button ? static_cast<QWidget*>(button) : label);
             wnd.SetWindowText(c.text);
             markup = c.kind == Button ? button->text() : label->text();
-            if (c.kind == Label && !c.key.isEmpty()) {
-                EXPECT_EQ(label->buddy(), edit);
+            if (c.kind == DataLabel) {
+                EXPECT_EQ(label->text(), c.shown);
+                markup = QString(c.shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
             }
             // Read back as it was set, so a text survives a round trip.
             CString back;
