@@ -113,8 +113,8 @@ TEST_P(LocationAccessTest, PrefixesAreSplitTrimmedAndJoined)
         const char* defaultPrefix;
     };
     LocationRecord r = Added(L"Berlin");
-    for (const Case& c : {Case{L" 0 ;;00; ", L"0;00", "0"}, Case{L"", L"", ""}, Case{L"  ", L"", ""}, Case{L"9", L"9", "9"},
-                        Case{L" 0 1 ;00", L"0 1;00", "0 1"}}) {
+    for (const Case& c : {Case{L" 0 ;;00; ", L"0;00", "0"}, Case{L"", L"", ""}, Case{L"  ", L"", ""},
+                        Case{L" 0 1 ;00", L"0 1;00", "0 1"}, Case{L"9", L"9", "9"}}) {
         r.PublicAccessPrefixes = c.typed;
         ASSERT_TRUE(access.UpdateLocation(r.LocationID, &r));
         LocationRecord read;
