@@ -1,11 +1,11 @@
 #include "directory/groupsheetdef.h"
 
 #include "directory/directoryids.h"
-#include "directory/grouppropnumberspage.h"
 #include "directory/groupproppagemembers.h"
 #include "directory/groupproppagerelations.h"
 #include "directory/scopepaneusergroup.h"
 #include "store/accesscds.h"
+#include "users/userpropnumberspage.h"
 
 SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
 {
@@ -38,8 +38,15 @@ SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
             d.common.To(d.group.get());
             return true;
         }));
-    def.pages.push_back(MakeSheetPage<CGroupPropNumbersPage, Data>(
-        IDD_GROUP_NUMBERS, {}, [](Data& d) { return new CGroupPropNumbersPage(d.group.get()); }));
+    // The users' numbers page over the group's numbers.
+    def.pages.push_back(MakeSheetPage<CUserPropNumbersPage, Data>(
+        CUserPropNumbersPage::IDD_TEMPLATE, {},
+        [node](Data& d) {
+            auto* page = new CUserPropNumbersPage();
+            page->LoadData(nullptr, node->Access(), &d.group->InternalNumbers);
+            return page;
+        },
+        [](CUserPropNumbersPage& page, Data& d) { return page.SaveData(nullptr, &d.group->InternalNumbers) != FALSE; }));
     def.pages.push_back(MakeSheetPage<CGroupPropPageMembers, Data>(
         IDD_GROUP_MEMBERS, {}, [](Data& d) { return new CGroupPropPageMembers(d.group.get()); }));
     def.pages.push_back(MakeSheetPage<CGroupPropPageRelations, Data>(

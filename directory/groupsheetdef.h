@@ -1,5 +1,5 @@
 #pragma once
-// The group's sheet: common, members and relations pages over one group and relation model.
+// The group's sheet: common, numbers, members and relations pages over one group and relation model.
 #include "console/sheetdef.h"
 #include "directory/groupdata.h"
 #include "directory/groupproppagecommon.h"

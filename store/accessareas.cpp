@@ -1,6 +1,6 @@
-// Operations of the server-access interface by store area. An area the store library does not
-// serve yet answers its failure result with last error 15 and a text, never a made-up success.
-// A check that could not run answers "not usable".
+// Operations of the server-access interface by store area. A failure answers its failure result
+// with last error 15 and a text, never a made-up success. A check that could not run answers
+// "not usable".
 #include "store/accesscds.h"
 
 using namespace ZConfigStore;

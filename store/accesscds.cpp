@@ -60,12 +60,6 @@ int CAccessCDS::MapUserDbErrorCode(CMErr code)
     return (value >= 0 && value <= 14) ? value : ACCESS_ERROR_STORE;
 }
 
-void CAccessCDS::SetNotAvailable()
-{
-    LastErrorCode = ACCESS_ERROR_STORE;
-    LastErrorText = L"This operation is not available yet on this console.";
-}
-
 void CAccessCDS::OnStandardFailure()
 {
     try {

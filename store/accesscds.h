@@ -201,9 +201,16 @@ public:
     static void SetIfChanged(ZConfigStore::CMZEntry& entry, int field, const QVariant& value);
 
     // A new user, all or nothing: 0 created (a public number that failed is left as the last
-    // error), 6 refused or failed with nothing stored. *out receives the users-list row.
+    // error, files that could not be set up as GetNewUserFilesFailure), 6 refused or failed with
+    // nothing stored. *out receives the users-list row.
     int CreateUser(const NewUserRecord* user, UserListRecord** out) override;
+    // Copies the server's sample scripts and sample announcements to the user's own files (the
+    // sample script named IDS_SAMPLE_SCRIPT_NAME renamed); FALSE when one could not be copied
+    // (the others still are; the store's text is the last error).
     BOOL CopySampleFilesToUser(int userId);
+    // TRUE when some files of the last created user could not be set up (sample files, the
+    // template's files, the default keys), with the store's text of the failure.
+    BOOL NewUserFilesFailed(CString* storeText) const;
 
     // A stored internal number as a record (state 1, no public numbers).
     static _InternalNumberDef InternalNumberRecord(const ZConfigStore::ZUsers::CMInternalNumberEntry& entry);
@@ -300,10 +307,11 @@ public:
     // Clears the last error; false with code 4 when the call's record or list is missing.
     bool StartFaxCall(const void* argument);
 
-    // The trunks' number ranges: not available until the trunks store has landed.
+    // Every trunk's number ranges (SIP ranges only withSip), with the trunk's name beside each.
     BOOL GetNumberRanges(std::vector<NumberRangeRecord>& ranges, std::vector<CString>* trunkNames, BOOL withSip) override;
 
-    // Operations of areas this layer does not serve yet: they fail with last error 15.
+    // The server's settings, rates, checks, firmware, phone controller and groups; a failure
+    // answers the failure result with last error 15.
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
     int SaveServerConfiguration(const ServerSettingsRecord* settings) override;
     BOOL GetFirstLCRRate(LCRRateRecord** out) override;
@@ -428,8 +436,6 @@ protected:
     // Records a general failure: text and stack trace, traced under "SetLastServerError".
     void SetLastServerError(const ZConfigStore::CMException& e);
     static int MapUserDbErrorCode(ZConfigStore::CMErr code);
-    // Marks an operation whose store area is not served yet.
-    void SetNotAvailable();
     void TraceFailure(const wchar_t* label, const ZConfigStore::CMException& e);
 
     // Acquisition: a stale or empty proxy is fetched again from the library manager.
@@ -553,6 +559,20 @@ public:
     BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
     BOOL DeleteFile(const FileRecord* record);
     BOOL GetTotalFileSize(LONGLONG* out);
+
+private:
+    // A step of the file store that may fail without undoing the write around it: inside a
+    // transaction it runs in a savepoint that its failure rolls back. False when it failed.
+    bool RunFileStep(const std::function<bool()>& step);
+    // Copies each file of the filter to the record copyOf makes of it, one step each; false when
+    // the list or a copy failed (the others are still copied; the store's text is the last error).
+    bool CopyFilesAlone(const FileListFilter& filter, const std::function<FileRecord(const FileRecord&)>& copyOf);
+    // A new user's keys from the server's key file "DEFAULT.KEY", when there is one; false
+    // when it could not be read.
+    bool ImportDefaultKeys(CUserData& user);
+    // The new user's files: the first failure of the last creation.
+    bool m_newUserFilesFailed = false;
+    CString m_newUserFilesText;
 
     // ---- the change log ----
 public:

@@ -48,11 +48,58 @@ void SetOptionalText(CMUserEntry& e, int field, const wchar_t* text)
 
 } // namespace
 
-BOOL CAccessCDS::CopySampleFilesToUser(int)
+BOOL CAccessCDS::CopySampleFilesToUser(int userId)
 {
-    // The file store is not served by this console yet: there are no sample files to copy, and a
-    // missing copy never stops a creation.
-    return TRUE;
+    const CString sampleScript = LoadText(IDS_SAMPLE_SCRIPT_NAME);
+    const CString sampleScriptCopy = LoadText(IDS_SAMPLE_SCRIPT_COPY_NAME);
+    struct SampleKind {
+        const wchar_t* category;
+        const wchar_t* copyCategory;
+        bool renames;
+    } const kinds[] = {{L"SampleScripts", L"CallRoutingScripts", true}, {L"SampleAnnouncements", L"Announcements", false}};
+    bool all = true;
+    for (const SampleKind& kind : kinds) {
+        FileListFilter filter;
+        filter.Category = kind.category;
+        const bool copied = CopyFilesAlone(filter, [&](const FileRecord& sample) {
+            FileRecord copy = sample;
+            copy.Scope = ZFiles::CMFileScopeUser;
+            copy.UserID = userId;
+            copy.Category = kind.copyCategory;
+            copy.SystemFile = FALSE;
+            if (kind.renames && sample.Name.CompareNoCase(sampleScript) == 0)
+                copy.Name = sampleScriptCopy;
+            return copy;
+        });
+        all = all && copied;
+    }
+    return all ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::NewUserFilesFailed(CString* storeText) const
+{
+    if (storeText)
+        *storeText = m_newUserFilesText;
+    return m_newUserFilesFailed ? TRUE : FALSE;
+}
+
+bool CAccessCDS::ImportDefaultKeys(CUserData& user)
+{
+    FileListFilter filter;
+    filter.NamePattern = L"DEFAULT.KEY";
+    std::list<FileRecord> keyFiles;
+    return RunFileStep([&] {
+        if (!GetFileList(&keyFiles, &filter))
+            return false;
+        if (keyFiles.empty())
+            return true;
+        FileRecord keys = keyFiles.front();
+        if (!DownloadFile(&keys))
+            return false;
+        user.ImportNameKeys(keys.LocalPath, FALSE);
+        user.ImportUrlKeys(keys.LocalPath, FALSE);
+        return true;
+    });
 }
 
 void CAccessCDS::JoinNewUserGroups(CMUserEntry& user, int requestedGroupId)
@@ -83,6 +130,8 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
         return ACCESS_FAILED;
     }
+    m_newUserFilesFailed = false;
+    m_newUserFilesText.Empty();
     int newUserId = -1;
     int publicNumberError = ACCESS_ERROR_NONE;
     CString publicNumberText;
@@ -206,8 +255,14 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
                 publicNumberText = LastErrorText;
             }
         }
-        if (in->CopySampleFiles)
-            CopySampleFilesToUser(newUserId);
+        // Files are set up one by one: one that fails leaves the user and is reported.
+        const auto filesFailed = [&] {
+            if (!m_newUserFilesFailed)
+                m_newUserFilesText = LastErrorText;
+            m_newUserFilesFailed = true;
+        };
+        if (in->CopySampleFiles && !CopySampleFilesToUser(newUserId))
+            filesFailed();
 
         CUserData data;
         data.AccessServer = this;
@@ -215,7 +270,9 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         if (data.Load() != 0)
             throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
         if (in->TemplateUserID < 0) {
-            // No key file on the server yet: the forwardings name voicemail but stay off.
+            if (!ImportDefaultKeys(data))
+                filesFailed();
+            // The forwardings name voicemail but stay off.
             data.DefaultFwdNum = ACCESS_VOICEMAIL_TARGET;
             data.FwdOnBusyNumber = ACCESS_VOICEMAIL_TARGET;
             data.FwdOnNoAnswerNumber = ACCESS_VOICEMAIL_TARGET;
@@ -229,6 +286,16 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
             templateUser.AccessServer = this;
             templateUser.UserID = in->TemplateUserID;
             if (templateUser.Load() == 0) {
+                // The template's own files first: the settings keep the names of those copied.
+                FileListFilter filter;
+                filter.UserID = in->TemplateUserID;
+                const bool copied = CopyFilesAlone(filter, [&](const FileRecord& file) {
+                    FileRecord copy = file;
+                    copy.UserID = newUserId;
+                    return copy;
+                });
+                if (!copied)
+                    filesFailed();
                 templateUser.CopySettingsTo(&data);
                 data.ForwardingsChanged = TRUE;
             }
@@ -240,6 +307,9 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         e.Update();
     });
     if (!created) {
+        // Nothing of the user stayed, its files neither.
+        m_newUserFilesFailed = false;
+        m_newUserFilesText.Empty();
         if (m_userEnum.get_ProxyValid())
             m_userEnum.Clear();
         return ACCESS_FAILED;

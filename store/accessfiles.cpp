@@ -1,6 +1,7 @@
 // The server's file store through the files facade: the list with user names, uploads and
 // local copies, attribute changes, copies, deletions and the total size.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmsession.h"
 
 #include <QFileInfo>
 
@@ -210,6 +211,38 @@ BOOL CAccessCDS::CopyFile(const FileRecord* source, const FileRecord* target, BO
                                       target->Category.GetString(), target->Hidden != 0, target->Private != 0,
                                       target->Description.GetString(), target->SystemFile != 0, TenBlanks, false, overwrite != 0);
     }) ? TRUE : FALSE;
+}
+
+bool CAccessCDS::RunFileStep(const std::function<bool()>& step)
+{
+    const std::shared_ptr<CMSession> session = m_libManager.Session();
+    if (!session || session->TransactionDepth() == 0)
+        return step();
+    bool done = false;
+    try {
+        // The step records its own failure; throwing it rolls the savepoint back.
+        session->RunInSavepoint([&] {
+            if (!step())
+                throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
+            done = true;
+        });
+    } catch (const CMException&) {
+    }
+    return done;
+}
+
+bool CAccessCDS::CopyFilesAlone(const FileListFilter& filter, const std::function<FileRecord(const FileRecord&)>& copyOf)
+{
+    std::list<FileRecord> files;
+    if (!RunFileStep([&] { return GetFileList(&files, &filter) != FALSE; }))
+        return false;
+    bool all = true;
+    for (const FileRecord& source : files) {
+        const FileRecord copy = copyOf(source);
+        if (!RunFileStep([&] { return CopyFile(&source, &copy, TRUE) != FALSE; }))
+            all = false;
+    }
+    return all;
 }
 
 BOOL CAccessCDS::DeleteFile(const FileRecord* record)

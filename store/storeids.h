@@ -27,6 +27,9 @@ constexpr UINT IDS_DEVICE_WEB_CLIENT = 9587;
 constexpr UINT IDS_PHONE_KD22 = 9629;
 // A user named like this gets the short name "operator"
 constexpr UINT IDS_OPERATOR_NAME = 9601;
+// The server's sample script that a new user's copy renames, and the name the copy gets
+constexpr UINT IDS_SAMPLE_SCRIPT_NAME = 8949;
+constexpr UINT IDS_SAMPLE_SCRIPT_COPY_NAME = 8948;
 constexpr UINT IDS_CDR_FOLDER_NOT_CHECKABLE = 47310;
 // Profiles: still in use, or full
 constexpr UINT IDS_ACCESS_PROFILE_IN_USE = 971;

@@ -55,6 +55,28 @@ bool InList(const QStringList& lowerNames, const CString& name)
     return lowerNames.contains(name.q().toLower());
 }
 
+// The names, in lower case, of the server's files of a category and of the user's own (the
+// files a template user's copy took along); none of what could not be read.
+QStringList FileNames(CAccessServer* access, const wchar_t* category, int userId)
+{
+    QStringList names;
+    auto* cds = dynamic_cast<CAccessCDS*>(access);
+    if (!cds)
+        return names;
+    for (int owner : {0, userId}) {
+        if (owner == userId && userId <= 0)
+            continue;
+        FileListFilter filter;
+        filter.Category = category;
+        filter.UserID = owner;
+        std::list<FileRecord> files;
+        if (cds->GetFileList(&files, &filter))
+            for (const FileRecord& f : files)
+                names << f.Name.q().toLower();
+    }
+    return names;
+}
+
 } // namespace
 
 void CUserData::SetNumberTraceEnabled(bool on)
@@ -76,9 +98,12 @@ int CUserData::CopySettingsTo(CUserData* target)
     if (!target)
         return 0;
     QMutexLocker lock(&Lock);
-    // The server's files by category, in lower case. The file store is not served by this
-    // console yet, so the lists are empty and every file name falls back to its standard.
-    QStringList ringTones, announcements, skins, bitmaps;
+    // The files the copy may name, by category: a name that is not among them falls back to its
+    // standard.
+    const QStringList ringTones = FileNames(AccessServer, L"RingTones", target->UserID);
+    const QStringList announcements = FileNames(AccessServer, L"Announcements", target->UserID);
+    const QStringList skins = FileNames(AccessServer, L"Skins", target->UserID);
+    const QStringList bitmaps = FileNames(AccessServer, L"Bitmaps", target->UserID);
     SettingsToConfig();
     ClientConfig.CopyTo(&target->ClientConfig);
     target->ConfigToSettings();

@@ -61,7 +61,9 @@ public:
     HRESULT Save();
     BOOL LoadFailed() const { return m_loadFailed; }
 
-    // Copies this (template) user's client settings and forwarding options into another user.
+    // Copies this (template) user's client settings and forwarding options into another user. A
+    // key image, skin, ringing file or greeting keeps its name only when the store holds a file of
+    // that name for the server or for the target user (the template's files copied along).
     int CopySettingsTo(CUserData* target);
     // The client configuration record into the settings objects, and back.
     void ConfigToSettings();

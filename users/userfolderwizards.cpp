@@ -114,6 +114,8 @@ UINT CUserFolder::CreateNewUser(const NewUserRecord& record, FolderInsertion* ou
     const int created = access->CreateUser(&record, &row);
     // CreateUser leaves a failure of the public number set after a creation.
     const CString publicNumberFailure = created == 0 && access->GetLastErrorCode() != 0 ? access->GetLastErrorText() : CString();
+    CString filesFailure;
+    const bool filesFailed = created == 0 && access->NewUserFilesFailed(&filesFailure);
     int relations = 0;
     CString relationsFailure;
     if (created == 0 && row && record.TemplateUserID > 0) {
@@ -145,11 +147,20 @@ UINT CUserFolder::CreateNewUser(const NewUserRecord& record, FolderInsertion* ou
         result = FolderFlags::CmdInsertItem | FolderFlags::CmdSelectNewItem;
     }
     AddUserToMatchingLists(row);
-    if (relations || !publicNumberFailure.IsEmpty()) {
-        CString text = NameText(relations ? IDS_NU_RELATIONS_NOT_COPIED : IDS_NU_PUBLIC_NOT_SET, name);
-        const CString& storeText = relations ? relationsFailure : publicNumberFailure;
-        if (!storeText.IsEmpty())
-            text += L"\r\n" + storeText;
+    // Each part that was not set up, with the store's text.
+    const struct {
+        bool failed;
+        UINT textId;
+        const CString& storeText;
+    } parts[] = {{!publicNumberFailure.IsEmpty(), IDS_NU_PUBLIC_NOT_SET, publicNumberFailure},
+                 {filesFailed, IDS_NU_FILES_NOT_COPIED, filesFailure},
+                 {relations != 0, IDS_NU_RELATIONS_NOT_COPIED, relationsFailure}};
+    for (const auto& part : parts) {
+        if (!part.failed)
+            continue;
+        CString text = NameText(part.textId, name);
+        if (!part.storeText.IsEmpty())
+            text += L"\r\n" + part.storeText;
         ShowErrorIdText(IDS_NU_APP_TITLE, text);
     }
     return result;

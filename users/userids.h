@@ -273,9 +273,7 @@ constexpr UINT IDS_RULE_EDITOR_INCOMPLETE = 8858;
 constexpr UINT IDS_RULE_EDITOR_RUNNING_CAPTION = 8888;
 constexpr UINT IDS_RULE_EDITOR_RUNNING = 8975;
 
-// Titles of the pages whose editing comes with later work (our own texts)
-constexpr UINT IDS_PAGE_TITLE_FIRST = 47400;
-constexpr UINT IDS_PAGE_NOT_YET = 47430;
+// A user that could not be read (our own text)
 constexpr UINT IDS_USER_NOT_READ = 47431;
 
 // Menu commands of the users node (a command's id is also its text's id) and their status texts
@@ -645,4 +643,5 @@ constexpr UINT IDS_NU_PROFILE_FULL = 1170;
 constexpr UINT IDS_NU_NOT_CREATED = 8315;
 constexpr UINT IDS_NU_RELATIONS_NOT_COPIED = 47900;
 constexpr UINT IDS_NU_PUBLIC_NOT_SET = 47901;
+constexpr UINT IDS_NU_FILES_NOT_COPIED = 47902;
 constexpr UINT IDB_NU_TEMPLATE_IMAGES = 8185;

@@ -43,8 +43,25 @@ bool CUserPropNumbersPage::Shown(const _InternalNumberDef& n) const
 
 BOOL CUserPropNumbersPage::SetData(CUserData* user, CAccessServer* access)
 {
-    if (!user)
-        return FALSE;
+    return LoadData(user, access, nullptr);
+}
+
+BOOL CUserPropNumbersPage::SaveToUserData(CUserData* user)
+{
+    return SaveData(user, nullptr);
+}
+
+BOOL CUserPropNumbersPage::LoadData(CUserData* user, CAccessServer* access, const std::vector<_InternalNumberDef>* groupNumbers)
+{
+    if (!user) {
+        if (!groupNumbers || !access)
+            return FALSE;
+        // A group has no conference rooms: its user ID and conference flag stay 0.
+        m_pAccess = access;
+        m_groupNumbers = groupNumbers;
+        m_numbers = *groupNumbers;
+        return TRUE;
+    }
     m_pUser = user;
     m_pAccess = access;
     if (m_bFax)
@@ -56,10 +73,14 @@ BOOL CUserPropNumbersPage::SetData(CUserData* user, CAccessServer* access)
     return TRUE;
 }
 
-BOOL CUserPropNumbersPage::SaveToUserData(CUserData* user)
+BOOL CUserPropNumbersPage::SaveData(CUserData* user, std::vector<_InternalNumberDef>* groupNumbers)
 {
-    if (!user)
-        return FALSE;
+    if (!user) {
+        if (!groupNumbers)
+            return FALSE;
+        *groupNumbers = m_numbers;
+        return TRUE;
+    }
     // Removed records go too, so that saving the user deletes them from the store.
     for (const _InternalNumberDef& n : m_numbers)
         if ((n.IsFaxNumber != 0) == (m_bFax != FALSE))
@@ -250,12 +271,14 @@ BOOL CUserPropNumbersPage::OnApply()
 
 void CUserPropNumbersPage::OnSheetSaved()
 {
-    if (!m_pUser)
-        return;
-    if (m_bFax)
+    if (m_pUser && m_bFax)
         m_pUser->GetFaxInternalNumbers(&m_numbers);
-    else
+    else if (m_pUser)
         m_pUser->GetNonFaxInternalNumbers(&m_numbers);
+    else if (m_groupNumbers)
+        m_numbers = *m_groupNumbers;
+    else
+        return;
     if (GetSafeHwnd()) {
         FillLists();
         EnableButtons();

@@ -1,7 +1,8 @@
 #pragma once
-// CUserPropNumbersPage: a user's internal numbers and the public numbers mapped to them, on a
-// working copy: adding runs the number-mapping wizard over it, removing marks a record, a cleared
-// check box hides a number, and the copy goes back into the user record on OK.
+// CUserPropNumbersPage: the internal numbers of a user, or of a group, and the public numbers
+// mapped to them, on a working copy: adding runs the number-mapping wizard over it, removing
+// marks a record, a cleared check box hides a number, and the copy goes back into the user record
+// or the group's numbers on OK.
 #include "platform/mfc/ui/listctrl.h"
 #include "store/userrecords.h"
 #include "users/userpropertypage.h"
@@ -13,6 +14,13 @@ public:
     explicit CUserPropNumbersPage(UINT templateId = IDD_TEMPLATE, BOOL faxNumbers = FALSE);
     BOOL SetData(CUserData* user, CAccessServer* access) override;
     BOOL SaveToUserData(CUserData* user) override;
+    // Over a user's numbers, or without a user over a group's numbers as the group read them
+    // (each internal number with its public numbers); FALSE with neither, and for a group
+    // without an access object.
+    BOOL LoadData(CUserData* user, CAccessServer* access, const std::vector<_InternalNumberDef>* groupNumbers);
+    // The working copy back into the user, or over the group's numbers in list order (removed
+    // records too, so that the save deletes them); FALSE with neither.
+    BOOL SaveData(CUserData* user, std::vector<_InternalNumberDef>* groupNumbers);
     BOOL OnInitDialog() override;
     BOOL OnKillActive() override;
     BOOL OnApply() override;
@@ -49,6 +57,8 @@ private:
     BOOL ConferenceRoomsFit();
 
     std::vector<_InternalNumberDef> m_numbers;
+    // A group's numbers, which a save reads anew: the working copy starts from them again.
+    const std::vector<_InternalNumberDef>* m_groupNumbers = nullptr;
     int m_nUserId = 0;
     BOOL m_bConference = FALSE;
     CListCtrl m_ctlInternal;

@@ -4,7 +4,6 @@
 #include "store/accesscds.h"
 #include "users/userdata.h"
 #include "users/userids.h"
-#include "users/userstandinpage.h"
 
 #include <QAbstractButton>
 
@@ -20,13 +19,6 @@ CString SheetTitle(UINT captionId, const CUserData* user)
     return title;
 }
 } // namespace
-
-SheetPageDef UserStandInPage(UINT templateId)
-{
-    return UserSheetPage<CUserStandInPage>(templateId, [templateId](UserSheetData&) {
-        return new CUserStandInPage(templateId);
-    });
-}
 
 CUserPropSheet::CUserPropSheet(UINT captionId, CWnd* parent, CUserData* user, CAccessCDS* access, CUserFolder* folder)
     : CUserPropSheet(SheetTitle(captionId, user), parent, user, access, folder)

@@ -56,6 +56,3 @@ SheetPageDef UserSheetPage(UINT templateId, std::function<Page*(UserSheetData&)>
 {
     return MakeSheetPage<Page, UserSheetData>(templateId, {}, std::move(make), std::move(collect));
 }
-
-// A page that is not edited here yet: its title only.
-SheetPageDef UserStandInPage(UINT templateId);

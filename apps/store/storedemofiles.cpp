@@ -53,7 +53,7 @@ void CStoreDemoFiles::Fill(CMLibManager& manager)
         {"busy.wav", "SystemAnnouncements", 64, false, false, true, false, 18000, "Busy tone announcement"},
         {"sample-menu.wav", "SampleAnnouncements", 128, false, false, false, true, 22000, "Sample menu"},
         {"blue.cab", "Skins", 128, false, false, false, false, 240000, "Blue skin"},
-        {"voicemail.vbs", "SampleScripts", 128, false, false, false, false, 4200, "Voicemail sample"},
+        {"sample-voicemail.vbs", "SampleScripts", 128, false, false, false, false, 4200, "Voicemail sample"},
         {"cover.txt", "FaxCoverPages", 64, false, false, false, false, 1600, "Standard cover"},
         {"cover.pcx", "FaxCoverGraphics", 64, false, false, false, false, 9800, "Cover logo"},
         {"letterhead.pcx", "FaxLetterhead", 64, false, false, false, false, 14000, "Letterhead"},

@@ -1,5 +1,6 @@
 // Groups and relations through the console host with the real module and a real store: the
-// relations node's rows, texts and refresh.
+// relations node's rows, texts and refresh, the group's sheet and its numbers page (the users'
+// numbers page over the group's numbers).
 #include "servernodehostfixture.h"
 #include "../fixtures/pgrequired.h"
 
@@ -8,6 +9,8 @@
 #include "platform/mfc/ui/modalhook.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +19,16 @@
 #include <QTabBar>
 #include <QTreeView>
 
+#include <functional>
+
 namespace {
+
+// The numbers page's controls (the users' ids header clashes with the directory's one).
+constexpr int kInternalList = 627;
+constexpr int kPublicList = 628;
+constexpr int kAddNumber = 853;
+constexpr int kAddRange = 854;
+constexpr int kRemovePublic = 858;
 
 // A control of a sheet's or wizard's pages.
 QWidget* PageControl(QWidget* window, int id)
@@ -71,6 +83,37 @@ void NoteBoxesChooseAll(QStringList* boxes, QWidget* window, qmfc::ModalKind kin
         return;
     }
     ChooseAll(window);
+}
+
+// Wizards are driven by `drive`; message boxes are noted and closed.
+void DriveWizards(QStringList* boxes, const std::function<void(QWidget*)>& drive)
+{
+    qmfc::SetModalDriver([boxes, drive](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::Wizard) {
+            drive(window);
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            *boxes << box->text();
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    });
+}
+
+// The Qt view of a list control on a page (the module has its own copy of the list's class).
+QAbstractItemView* ListView(QWidget* window, int id)
+{
+    QWidget* list = PageControl(window, id);
+    return list ? list->findChild<QAbstractItemView*>() : nullptr;
+}
+
+// The row of a list whose column shows the text; -1 when none does.
+int RowShowing(QAbstractItemView* view, int column, const QString& text)
+{
+    for (int row = 0; view && row < view->model()->rowCount(); ++row)
+        if (view->model()->index(row, column).data().toString() == text)
+            return row;
+    return -1;
 }
 
 class GroupsHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
@@ -158,6 +201,21 @@ protected:
         return nullptr;
     }
     QStringList DeleteThree(int answer, QStringList* boxes);
+    // The group's numbers as "internal:public" ("internal:" for one without), sorted.
+    QStringList NumbersOf(int group)
+    {
+        const QString from = QStringLiteral(R"( FROM "internal_numbers" i LEFT JOIN "public_numbers" p
+                                                ON p."InternalNumberID" = i."InternalNumberID" WHERE i."GroupID" = ?)");
+        QStringList rows;
+        const int n = Int(QStringLiteral("SELECT COUNT(*)") + from, {group});
+        for (int i = 0; i < n; ++i)
+            rows << fixture->Scalar(QStringLiteral(R"(SELECT i."Number" || ':' || COALESCE(p."Number", ''))") + from +
+                                        QStringLiteral(R"( ORDER BY i."Number", p."Number" LIMIT 1 OFFSET ?)"),
+                                    {group, i})
+                        .toString();
+        rows.sort();
+        return rows;
+    }
     QStringList Rows()
     {
         QStringList rows;
@@ -295,17 +353,26 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToUserId" IS NOT NULL)"), {hunt}), 6);
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToGroupId" <> ?)"), {hunt, hunt}), 2);
 
-    // A number added on the numbers page after its checks; a taken one is refused.
+    // A number added on the numbers page through the number-mapping wizard after its checks; a
+    // taken one is refused there.
     tabs->setCurrentIndex(1);
     QApplication::processEvents();
-    Type(sheet, IDC_GROUP_NUMBER_NEW, QStringLiteral("25x0"));
-    Click(sheet, IDC_GROUP_NUMBER_ADD);
+    DriveWizards(&boxes, [](QWidget* wizard) {
+        Type(wizard, IDC_NM_NUMBER, QStringLiteral("25x0"));
+        Click(wizard, ID_WIZNEXT);
+        Click(wizard, ID_WIZFINISH);
+    });
+    Click(sheet, kAddNumber);
     apply->click();
     QApplication::processEvents();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '250' AND "GroupID" = ?)"), {hunt}), 1);
-    Type(sheet, IDC_GROUP_NUMBER_NEW, QStringLiteral("250"));
-    Click(sheet, IDC_GROUP_NUMBER_ADD);
+    DriveWizards(&boxes, [](QWidget* wizard) {
+        Type(wizard, IDC_NM_NUMBER, QStringLiteral("250"));
+        Click(wizard, ID_WIZNEXT);
+        Click(wizard, IDCANCEL);
+    });
+    Click(sheet, kAddNumber);
     EXPECT_EQ(boxes.size(), 1);
     boxes.clear();
     AnswerBoxes(&boxes, QMessageBox::Ok);
@@ -319,6 +386,71 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("no longer"))) << boxes[0].toStdString();
     ASSERT_EQ(GroupSheet(), sheet);
     EXPECT_EQ(qobject_cast<QLineEdit*>(PageControl(sheet, IDC_GROUP_COMMENT))->text(), QStringLiteral("Gone"));
+    if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, IDCANCEL)))
+        cancel->click();
+    QApplication::processEvents();
+}
+
+TEST_P(GroupsHostTest, NumbersPageAddsARangeRemovesAPublicNumberAndHidesANumber)
+{
+    fixture->Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '200', "NumberRangeEnd" = '499' RETURNING 1)"));
+    const int bundle = Int(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name") VALUES ('ISDN') RETURNING "PortBundleID")"));
+    const int trunk = Int(QStringLiteral(R"(INSERT INTO "ports" ("PortBundleID", "Name") VALUES (?, 'S0-1') RETURNING "PortID")"), {bundle});
+    Int(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber",
+                          "TailNumberStart", "TailNumberEnd") VALUES (?, 0, '+49', '30', '2', '0000', '0999') RETURNING 1)"), {trunk});
+    const int hotline = AddGroup(QStringLiteral("Hotline"));
+    const int stored = Int(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('300', ?) RETURNING "InternalNumberID")"),
+                           {hotline});
+    Int(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('+493020300', ?) RETURNING 1)"), {stored});
+    HSCOPEITEM groups = 0;
+    QStringList boxes;
+    QWidget* sheet = OpenGroupSheet(QStringLiteral("Hotline"), &groups, &boxes);
+    ASSERT_TRUE(sheet);
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    QAbstractItemView* internal = ListView(sheet, kInternalList);
+    QAbstractItemView* publics = ListView(sheet, kPublicList);
+    ASSERT_TRUE(internal && publics);
+    EXPECT_EQ(internal->model()->rowCount(), 1);
+    EXPECT_EQ(publics->model()->rowCount(), 1) << "the group's stored public number";
+
+    // Four numbers with the public numbers that end with them, through the wizard.
+    DriveWizards(&boxes, [](QWidget* wizard) {
+        Type(wizard, IDC_NM_NUMBER, QStringLiteral("250"));
+        Type(wizard, IDC_NM_LAST_NUMBER, QStringLiteral("253"));
+        Click(wizard, ID_WIZNEXT);
+        Click(wizard, ID_WIZFINISH);
+    });
+    Click(sheet, kAddRange);
+    EXPECT_EQ(publics->model()->rowCount(), 5);
+    auto* apply = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, ID_APPLY_NOW));
+    ASSERT_TRUE(apply);
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(NumbersOf(hotline), (QStringList{"250:+493020250", "251:+493020251", "252:+493020252", "253:+493020253", "300:+493020300"}));
+
+    // One public number removed, and number 300 hidden by its cleared check box.
+    const int row = RowShowing(publics, 1, QStringLiteral("+493020252"));
+    ASSERT_GE(row, 0);
+    publics->selectionModel()->select(publics->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    qmfc::ProcessPending();
+    Click(sheet, kRemovePublic);
+    EXPECT_EQ(publics->model()->rowCount(), 4);
+    const int numberRow = RowShowing(internal, 1, QStringLiteral("300"));
+    ASSERT_GE(numberRow, 0);
+    internal->model()->setData(internal->model()->index(numberRow, 0), Qt::Unchecked, Qt::CheckStateRole);
+    qmfc::ProcessPending();
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(NumbersOf(hotline), (QStringList{"250:+493020250", "251:+493020251", "252:", "253:+493020253", "300:+493020300"}))
+        << "exactly the one public number went, and the numbers added before were not added again";
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT "Hide" FROM "internal_numbers" WHERE "Number" = '300')")), 1);
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" <> '300' AND "Hide" <> 0)")), 0);
+    qmfc::SetModalDriver(nullptr);
     if (auto* cancel = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, IDCANCEL)))
         cancel->click();
     QApplication::processEvents();

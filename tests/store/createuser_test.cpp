@@ -1,7 +1,8 @@
 // Creating a user: the codec presets, the mailbox's recording length, the operator's short name,
-// the group memberships, the defaults without a template, and all or nothing. Also the store's
-// refusals of a name that differs only in case and of a second owner of a public number, on
-// creation and on a user's save.
+// the group memberships, the defaults without a template, the sample files and the server's
+// default keys, a template user's files and the settings that name them, and all or nothing.
+// Also the store's refusals of a name that differs only in case and of a second owner of a public
+// number, on creation and on a user's save.
 #include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <functional>
+#include <memory>
 
 using namespace ZConfigStore;
 
@@ -45,10 +50,39 @@ protected:
         return result;
     }
     int UserId(const QString& name) { return Id(QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = ?)"), {name}); }
+    // A file as the telephone server keeps it; userId 0 for a server file.
+    void AddFile(const QString& name, const QString& category, int scope, int userId, const QByteArray& content)
+    {
+        Id(QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "Category", "Scope", "UserID", "FileSize", "Content")
+                              VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING 1)"),
+           {QStringLiteral("{00000000-0000-4000-8000-%1}").arg(++files, 12, 10, QLatin1Char('0')), name, category, scope,
+            userId > 0 ? QVariant(userId) : QVariant(QMetaType::fromType<int>()), content.size(), content});
+    }
+    // A user's own files as "name|category|scope|content", sorted.
+    QStringList FilesOf(int userId)
+    {
+        QStringList rows;
+        const int n = Id(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "UserID" = ?)"), {userId});
+        for (int i = 0; i < n; ++i)
+            rows << store.Scalar(QStringLiteral(R"(SELECT "Name" || '|' || "Category" || '|' || CAST("Scope" AS TEXT) FROM "stored_files"
+                                                  WHERE "UserID" = ? ORDER BY "Name" LIMIT 1 OFFSET ?)"), {userId, i}).toString() +
+                        u'|' + QString::fromLatin1(store.Scalar(QStringLiteral(R"(SELECT "Content" FROM "stored_files" WHERE "UserID" = ?
+                                                  ORDER BY "Name" LIMIT 1 OFFSET ?)"), {userId, i}).toByteArray());
+        return rows;
+    }
+    std::unique_ptr<CUserData> Loaded(int userId)
+    {
+        auto data = std::make_unique<CUserData>();
+        data->AccessServer = &access;
+        data->UserID = userId;
+        EXPECT_EQ(data->Load(), 0) << access.GetLastErrorText().q().toStdString();
+        return data;
+    }
 
     StoreFixture store;
     CAccessCDS access;
     int lastRow = 0;
+    int files = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, CreateUserTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -109,6 +143,107 @@ TEST_P(CreateUserTest, OperatorShortNameOnceAndDefaultsWithoutTemplate)
         EXPECT_EQ(flag, 1);
     EXPECT_EQ(data.ClientConfig.ClientItem28.Get().q(), QStringLiteral("<use KelvaneServer default>"));
     EXPECT_EQ(data.DefaultFwd, 0) << "the forwardings stay off";
+}
+
+TEST_P(CreateUserTest, SampleFilesAndTheServersDefaultKeys)
+{
+    // The server's key file: two name keys and a URL key.
+    QTemporaryDir folder;
+    const CString keyPath(folder.filePath(QStringLiteral("default.key")));
+    CUserData keys;
+    keys.SetNameKeyCount(2);
+    keys.NameKeys[0]->DialNumber = L"110";
+    keys.NameKeys[0]->Title = L"Reception";
+    keys.NameKeys[1]->DialNumber = L"120";
+    keys.SetUrlKeyCount(1);
+    keys.UrlKeys[0]->CommandLine = L"https://intranet.example";
+    keys.UrlKeys[0]->Title = L"Intranet";
+    ASSERT_EQ(keys.ExportNameKeys(keyPath), 0);
+    ASSERT_EQ(keys.ExportUrlKeys(keyPath), 0);
+    QFile keyFile(keyPath.q());
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    AddFile(QStringLiteral("DEFAULT.KEY"), QStringLiteral("Other"), 64, 0, keyFile.readAll());
+    AddFile(QStringLiteral("Sample-Voicemail.vbs"), QStringLiteral("SampleScripts"), 128, 0, "script");
+    AddFile(QStringLiteral("night.srb"), QStringLiteral("SampleScripts"), 128, 0, "night");
+    AddFile(QStringLiteral("menu.wav"), QStringLiteral("SampleAnnouncements"), 128, 0, "menu");
+    AddFile(QStringLiteral("welcome.wav"), QStringLiteral("Announcements"), 64, 0, "welcome");
+
+    NewUserRecord in;
+    in.Name = L"Anna";
+    in.CopySampleFiles = TRUE;
+    ASSERT_EQ(Create(in), 0) << access.GetLastErrorText().q().toStdString();
+    EXPECT_FALSE(access.NewUserFilesFailed(nullptr));
+    in.Name = L"Bernd";
+    in.CopySampleFiles = FALSE;
+    ASSERT_EQ(Create(in), 0) << access.GetLastErrorText().q().toStdString();
+    const int anna = UserId(QStringLiteral("Anna"));
+    const int bernd = UserId(QStringLiteral("Bernd"));
+    // The sample script of the known name takes the name a user's copy has.
+    EXPECT_EQ(FilesOf(anna), (QStringList{"menu.wav|Announcements|1|menu", "night.srb|CallRoutingScripts|1|night",
+                                          "voicemail.vbs|CallRoutingScripts|1|script"}));
+    EXPECT_TRUE(FilesOf(bernd).isEmpty());
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "UserID" IS NULL)")), 5) << "the server's files stay";
+
+    // Both got the server's keys.
+    for (int id : {anna, bernd}) {
+        const auto data = Loaded(id);
+        ASSERT_GE(data->NameKeyCount, 2) << id;
+        EXPECT_EQ(data->NameKeys[0]->DialNumber.q(), QStringLiteral("110"));
+        EXPECT_EQ(data->NameKeys[0]->Title.q(), QStringLiteral("Reception"));
+        EXPECT_EQ(data->NameKeys[1]->DialNumber.q(), QStringLiteral("120"));
+        ASSERT_GE(data->UrlKeyCount, 1) << id;
+        EXPECT_EQ(data->UrlKeys[0]->CommandLine.q(), QStringLiteral("https://intranet.example"));
+        EXPECT_EQ(data->ClientConfig.ClientItem28.Get().q(), QStringLiteral("<use KelvaneServer default>"));
+    }
+}
+
+TEST_P(CreateUserTest, FromATemplateItsFilesGoAlongAndTheSettingsNameThem)
+{
+    NewUserRecord in;
+    in.Name = L"Template";
+    ASSERT_EQ(Create(in), 0) << access.GetLastErrorText().q().toStdString();
+    const int templateId = UserId(QStringLiteral("Template"));
+    AddFile(QStringLiteral("Mine.cab"), QStringLiteral("Skins"), 1, templateId, "skin");
+    AddFile(QStringLiteral("MyRing.wav"), QStringLiteral("RingTones"), 1, templateId, "ring");
+    AddFile(QStringLiteral("Face.bmp"), QStringLiteral("Bitmaps"), 2, templateId, "face");
+    AddFile(QStringLiteral("Hello.wav"), QStringLiteral("Announcements"), 1, templateId, "hello");
+    AddFile(QStringLiteral("ServerRing.wav"), QStringLiteral("RingTones"), 64, 0, "server ring");
+    AddFile(QStringLiteral("logo.bmp"), QStringLiteral("Bitmaps"), 128, 0, "logo");
+    {
+        auto settings = Loaded(templateId);
+        settings->ClientConfig.ClientItem28.Set(L"Mine.cab");
+        settings->ClientConfig.ClientItem29.Set(L"MyRing.wav");
+        settings->ClientConfig.ClientItem30.Set(L"ServerRing.wav");
+        settings->SetNameKeyCount(3);
+        settings->NameKeys[0]->DialNumber = L"201";
+        settings->NameKeys[0]->UserBitmap = L"face.BMP";
+        settings->NameKeys[1]->DialNumber = L"202";
+        settings->NameKeys[1]->UserBitmap = L"Logo.bmp";
+        settings->NameKeys[2]->DialNumber = L"203";
+        settings->NameKeys[2]->UserBitmap = L"Gone.bmp";
+        settings->VoicemailGreetingFile = L"Hello.wav";
+        ASSERT_EQ(settings->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    }
+    const QStringList templateFiles = FilesOf(templateId);
+    ASSERT_EQ(templateFiles.size(), 4);
+
+    in.Name = L"Copy";
+    in.TemplateUserID = templateId;
+    ASSERT_EQ(Create(in), 0) << access.GetLastErrorText().q().toStdString();
+    EXPECT_FALSE(access.NewUserFilesFailed(nullptr));
+    const int copyId = UserId(QStringLiteral("Copy"));
+    EXPECT_EQ(FilesOf(copyId), templateFiles) << "the same files under the new user";
+    EXPECT_EQ(FilesOf(templateId), templateFiles) << "the template keeps its own";
+
+    const auto copy = Loaded(copyId);
+    EXPECT_EQ(copy->ClientConfig.ClientItem28.Get().q(), QStringLiteral("Mine.cab"));
+    EXPECT_EQ(copy->ClientConfig.ClientItem29.Get().q(), QStringLiteral("MyRing.wav"));
+    EXPECT_EQ(copy->ClientConfig.ClientItem30.Get().q(), QStringLiteral("ServerRing.wav"));
+    EXPECT_EQ(copy->VoicemailGreetingFile.q(), QStringLiteral("Hello.wav"));
+    ASSERT_GE(copy->NameKeyCount, 3);
+    EXPECT_EQ(copy->NameKeys[0]->UserBitmap.q(), QStringLiteral("face.BMP"));
+    EXPECT_EQ(copy->NameKeys[1]->UserBitmap.q(), QStringLiteral("Logo.bmp"));
+    EXPECT_TRUE(copy->NameKeys[2]->UserBitmap.IsEmpty()) << "an image that is nowhere in the store is dropped";
 }
 
 TEST_P(CreateUserTest, EveryoneGroupJoinedOnce)

@@ -308,6 +308,8 @@ protected:
                 combo->setCurrentIndex(combo->findText(templateUser));
             }
         }
+        if (samples)
+            Press(window, IDC_NU_OPTION_SAMPLES);
         if (beforeFinish)
             beforeFinish();
         Press(window, ID_WIZFINISH);
@@ -320,6 +322,8 @@ protected:
         return names;
     }
     int everyone = 0;
+    // The settings page asks for the server's sample files.
+    bool samples = false;
     QString publicShown, sipShown, pinShown, mailShown;
     QStringList templates;
     QStringList seen;
@@ -466,6 +470,25 @@ TEST_P(NewUserHostTest, AFailedRelationCopyStillListsTheUserAndWarns)
         << boxes[0].toStdString();
     EXPECT_EQ(Names(), (QStringList{"Anna", "Zizo Dovaz", "Zora"})) << "the user that exists is listed";
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Zizo Dovaz')")), 1);
+}
+
+TEST_P(NewUserHostTest, AFailedFileCopyStillListsTheUserAndWarns)
+{
+    Id(QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "Category", "Scope", "FileSize", "Content")
+        VALUES ('{00000000-0000-4000-8000-000000000001}', 'menu.wav', 'SampleAnnouncements', 128, 4, ?) RETURNING 1)"), {QByteArray("menu")});
+    samples = true;
+    const HSCOPEITEM users = OpenUsers();
+    ASSERT_TRUE(users);
+    // The file store stops answering while the wizard is open.
+    const QStringList boxes = RunFromUsers(users, {}, [this] {
+        fixture->Scalar(QStringLiteral(R"(ALTER TABLE "stored_files" RENAME TO "stored_files_gone")"));
+    });
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The user Zizo Dovaz was created, but not all of its files could be copied.\r\n")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(Names(), (QStringList{"Anna", "Zizo Dovaz", "Zora"})) << "the user that exists is listed";
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Zizo Dovaz')")), 1);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '123')")), 1) << "the rest was stored";
 }
 
 TEST_P(NewUserHostTest, EachPageRefusesWhatItMust)
