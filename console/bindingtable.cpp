@@ -1,11 +1,13 @@
 #include "console/bindingtable.h"
 
+#include "platform/mfc/ui/spinbuttonctrl.h"
 #include "platform/mfc/ui/wnd.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 void CBindingTable::Exchange(CDataExchange* pDX, void* record) const
 {
@@ -14,6 +16,23 @@ void CBindingTable::Exchange(CDataExchange* pDX, void* record) const
         if (pDX->m_bSaveAndValidate && row.readOnly && row.readOnly(record)) continue;
         row.exchange(pDX, record);
     }
+}
+
+CBindingTable::Row CBindingTable::SpinRow(int spinId, int lower, int upper, int step)
+{
+    Row row;
+    row.controlId = spinId;
+    row.exchange = [spinId, lower, upper, step](CDataExchange* pDX, void*) {
+        if (pDX->m_bSaveAndValidate) return;
+        CSpinButtonCtrl spin;
+        if (!spin.SubclassSpin(static_cast<UINT>(spinId), pDX->m_pDlgWnd)) return;
+        spin.SetRange32(lower, upper);
+        spin.Spin()->setSingleStep(step);
+        spin.Detach();
+    };
+    row.copy = [](const void*, void*) {};
+    row.same = [](const void*, const void*) { return true; };
+    return row;
 }
 
 void CBindingTable::Copy(const void* from, void* to) const

@@ -36,6 +36,9 @@ public:
     const std::vector<Row>& Rows() const { return m_rows; }
 
 protected:
+    // An up-down control's row: its range and step, set when the page is shown; it holds no value.
+    static Row SpinRow(int spinId, int lower, int upper, int step);
+
     std::vector<Row> m_rows;
 };
 
@@ -119,6 +122,13 @@ public:
     Self& Address(int id, DWORD Record::*member, const char* name)
     {
         return Field<DWORD>(id, member, name, &DDX_IPAddress);
+    }
+    // The up-down control beside a number's edit: the range its arrows go through and how far one
+    // step goes. Put it before the edit's row, so the edit's value is shown within the range.
+    Self& Spin(int spinId, int lower, int upper, int step = 1)
+    {
+        m_rows.push_back(SpinRow(spinId, lower, upper, step));
+        return *this;
     }
     // A member the page owns that none of its controls shows (yet): it is loaded and saved with it.
     template <typename T>

@@ -190,7 +190,18 @@ int CPBXServer::Connect()
     }
     m_access = access;
     WriteUserName(user);
+    ReadPageConditions();
     return 0;
+}
+
+// Every connection, the first or one made by a refresh, finds out again which optional pages the
+// server sheet offers.
+void CPBXServer::ReadPageConditions()
+{
+    LCRRateRecord* rate = nullptr;
+    m_pageLCR = m_access->GetFirstLCRRate(&rate);
+    if (rate) m_access->FreeLCRRateRecord(rate);
+    m_pageFirmware = m_access->HasRight(RIGHT_FIRMWARE) ? m_access->FirmwareUpdateAvailable() : TRUE;
 }
 
 void CPBXServer::CreateChildren()
@@ -205,10 +216,6 @@ void CPBXServer::CreateChildren()
             m_connected = FALSE;
         } else {
             LoadServerSettings();
-            LCRRateRecord* rate = nullptr;
-            m_pageLCR = m_access->GetFirstLCRRate(&rate);
-            if (rate) m_access->FreeLCRRateRecord(rate);
-            if (m_access->HasRight(RIGHT_FIRMWARE)) m_pageFirmware = m_access->FirmwareUpdateAvailable();
         }
         EndWaitCursor();
     }

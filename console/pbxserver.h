@@ -118,6 +118,7 @@ private:
     CString ReadUserName() const;
     void WriteUserName(const CString& user);
     int Connect();
+    void ReadPageConditions();
     void PrepareSummary();
     void CreateChildNodes();
     CComponentData* SnapinObject() const;

@@ -3,6 +3,7 @@
 #include "console/util/stringhelpers.h"
 #include "console/util/stringsplit.h"
 #include "directory/directoryids.h"
+#include "directory/phonebookcsvwriter.h"
 #include "platform/mfc/textcodec.h"
 
 #include <QFile>
@@ -83,13 +84,27 @@ QString JoinField(const CStringArray& pieces, int* at, WCHAR separator)
         if (quoted && next.count(u'"') % 2 == 1)
             break;
     }
-    // Without a comma or a run of blanks the normalising has nothing to do (the pieces are trimmed).
+    // Without a comma or a run of blanks the normalising only trims: a quoted field that ends in
+    // the separator gets no blank behind it.
     if (!field.contains(u',') && !field.contains(QLatin1String("  ")))
-        return field;
+        return field.trimmed();
     CString normalized(field);
     NormalizeSpacesAndComma(normalized);
     // Dropped commas can leave a blank at an end (", ,").
     return normalized.q().trimmed();
+}
+
+// The fields match the writer's header; the first line may leave its last two fields empty.
+bool IsHeader(const QString (&fields)[4], bool firstLine)
+{
+    const QStringList& header = CPhonebookCsvWriter::HeaderFields();
+    for (int i = 0; i < 4; ++i) {
+        if (fields[i] == header[i])
+            continue;
+        if (!firstLine || i < 2 || !fields[i].isEmpty())
+            return false;
+    }
+    return true;
 }
 
 bool HoldsControlCharacters(const QString& line)
@@ -138,7 +153,7 @@ WCHAR CPhonebookCsvReader::ChooseSeparator(const QString& line)
 }
 
 CPhonebookCsvReader::LineKind CPhonebookCsvReader::ReadLine(const QString& line, WCHAR separator, ExportListItem* row,
-                                                             bool* cut) const
+                                                             bool* cut, bool firstLine) const
 {
     *cut = false;
     if (HoldsControlCharacters(line))
@@ -147,20 +162,23 @@ CPhonebookCsvReader::LineKind CPhonebookCsvReader::ReadLine(const QString& line,
     if (SplitString(CString(line), CString(QString(QChar(separator))), &pieces) < 2)
         return LineUnparsable;
     int at = 0;
-    QString name = JoinField(pieces, &at, separator);
-    if (name.isEmpty())
+    // Name, number, description, visibility.
+    QString fields[4];
+    fields[0] = JoinField(pieces, &at, separator);
+    if (fields[0].isEmpty())
         return LineUnparsable;
-    QString number = JoinField(pieces, &at, separator);
-    if (number.isEmpty())
+    fields[1] = JoinField(pieces, &at, separator);
+    if (fields[1].isEmpty())
         return LineUnparsable;
-    QString description = JoinField(pieces, &at, separator);
-    const QString visibility = JoinField(pieces, &at, separator);
-    *cut = Cut(&name, NameLimit) | Cut(&number, NumberLimit) | Cut(&description, DescriptionLimit);
-    if (name == QLatin1String("Name") || number == QLatin1String("Number"))
+    fields[2] = JoinField(pieces, &at, separator);
+    fields[3] = JoinField(pieces, &at, separator);
+    *cut = Cut(&fields[0], NameLimit) | Cut(&fields[1], NumberLimit) | Cut(&fields[2], DescriptionLimit);
+    if (IsHeader(fields, firstLine))
         return LineHeader;
-    row->Name = name;
-    row->Number = number;
-    row->Description = description;
+    const QString& visibility = fields[3];
+    row->Name = fields[0];
+    row->Number = fields[1];
+    row->Description = fields[2];
     row->Hidden = !visibility.isEmpty() && visibility.compare(m_hiddenText.q(), Qt::CaseInsensitive) == 0 ? 1 : 0;
     return LineRow;
 }
@@ -228,7 +246,7 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
         }
         ExportListItem row;
         bool cut = false;
-        const LineKind kind = ReadLine(line, m_separator, &row, &cut);
+        const LineKind kind = ReadLine(line, m_separator, &row, &cut, nonEmpty == 1);
         previousUnparsable = kind == LineUnparsable;
         anyUnparsable |= previousUnparsable;
         anyCut |= cut;

@@ -37,8 +37,10 @@ public:
     // ',' or ';' for the first non-empty line.
     static WCHAR ChooseSeparator(const QString& line);
     enum LineKind { LineRow, LineHeader, LineUnparsable };
-    // Reads one line into row; cut is set when a field was longer than its limit.
-    LineKind ReadLine(const QString& line, WCHAR separator, ExportListItem* row, bool* cut) const;
+    // Reads one line into row; cut is set when a field was longer than its limit. A header is the
+    // writer's header line; the file's first line is one also when it holds only the header's
+    // leading words ("Name", "Number"). Elsewhere an entry named "Name" is an entry.
+    LineKind ReadLine(const QString& line, WCHAR separator, ExportListItem* row, bool* cut, bool firstLine = false) const;
 
 private:
     void Clear();

@@ -6,7 +6,14 @@ CString CPhonebookCsvWriter::FormatLine(const CString& name, const CString& numb
     return QuotedLine({name.q(), number.q(), description ? description->q() : QString(), visibility.q()});
 }
 
+const QStringList& CPhonebookCsvWriter::HeaderFields()
+{
+    static const QStringList fields{QStringLiteral("Name"), QStringLiteral("Number"), QStringLiteral("Description"),
+                                    QStringLiteral("Visibility in Phonebook")};
+    return fields;
+}
+
 CString CPhonebookCsvWriter::HeaderLine()
 {
-    return CString(QStringLiteral("\"Name\";\"Number\";\"Description\";\"Visibility in Phonebook\""));
+    return CString(u'"' + HeaderFields().join(QStringLiteral("\";\"")) + u'"');
 }

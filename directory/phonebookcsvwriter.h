@@ -3,6 +3,8 @@
 // byte-order mark (so every character can be written).
 #include "console/util/csvfilewriter.h"
 
+#include <QStringList>
+
 class CPhonebookCsvWriter : public CCsvFileWriter {
 public:
     CPhonebookCsvWriter() : CCsvFileWriter(true) {}
@@ -11,4 +13,6 @@ public:
     static CString FormatLine(const CString& name, const CString& number, const CString* description,
                               const CString& visibility);
     static CString HeaderLine();
+    // The header's four words, by which the reader knows the header again.
+    static const QStringList& HeaderFields();
 };

@@ -11,6 +11,8 @@
 #include "console/util/stringhelpers.h"
 #include "store/accesscds.h"
 
+#include <memory>
+
 namespace {
 
 // The console marks a selection of several items with this value.
@@ -288,14 +290,14 @@ UINT CPhonebookFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out
 UINT CPhonebookFolder::AddEntry(FolderInsertion* out)
 {
     CAccessCDS* access = Access();
-    auto* record = new PhonebookRecord();
-    record->Self = record;
-    if (!RunNewPhonebookEntryWizard(record, access)) {
-        CAccessCDS::FreePhonebookRecord(record, TRUE);
+    // The record is the list's once it is appended; on every other way out it is freed.
+    std::unique_ptr<PhonebookRecord, void (*)(PhonebookRecord*)> record(
+        new PhonebookRecord(), [](PhonebookRecord* r) { CAccessCDS::FreePhonebookRecord(r, TRUE); });
+    record->Self = record.get();
+    if (!RunNewPhonebookEntryWizard(record.get(), access))
         return 0;
-    }
     BeginWaitCursor();
-    const HRESULT added = access->AddPhonebookEntry(record);
+    const HRESULT added = access->AddPhonebookEntry(record.get());
     EndWaitCursor();
     if (added != S_OK) {
         const CString storeText = access->GetLastErrorText();
@@ -303,17 +305,19 @@ UINT CPhonebookFolder::AddEntry(FolderInsertion* out)
             ShowErrorIdText(IDS_PHONEBOOK_APP_TITLE, LoadText(IDS_PHONEBOOK_ADD_FAILED));
         else
             ShowErrorIdText(IDS_PHONEBOOK_APP_TITLE, LoadText(IDS_PHONEBOOK_ADD_FAILED) + L"\n" + storeText);
-        CAccessCDS::FreePhonebookRecord(record, TRUE);
         return 0;
     }
-    if (!m_loaded)
+    // A list not read yet reads the new entry with the others.
+    if (!m_loaded) {
         LoadRows();
-    else if (PhonebookRow* row = Append(record); out) {
-        out->object = static_cast<FolderResultRecord*>(row);
-        out->second = PHONEBOOK_IMAGE_ENTRY;
-        return FolderFlags::CmdInsertItem | FolderFlags::CmdSelectNewItem;
+        return FolderFlags::CmdSelectNode;
     }
-    return FolderFlags::CmdSelectNode;
+    PhonebookRow* row = Append(record.release());
+    if (!out)
+        return FolderFlags::CmdSelectNode;
+    out->object = static_cast<FolderResultRecord*>(row);
+    out->second = PHONEBOOK_IMAGE_ENTRY;
+    return FolderFlags::CmdInsertItem | FolderFlags::CmdSelectNewItem;
 }
 
 DWORD CPhonebookFolder::GetToolbarState(LPARAM item)

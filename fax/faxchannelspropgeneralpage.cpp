@@ -5,7 +5,9 @@
 
 CFaxChannelsPropGeneralPage::CFaxChannelsPropGeneralPage(UINT templateId) : CRecordPage<FaxRefreshValues>(templateId)
 {
-    m_table.Check(IDC_FAX_REFRESH_ON, &FaxRefreshValues::On, "On").Carried(&FaxRefreshValues::Cycle, "Cycle");
+    m_table.Check(IDC_FAX_REFRESH_ON, &FaxRefreshValues::On, "On")
+        .Spin(IDC_FAX_REFRESH_SPIN, FAX_CYCLE_MIN, FAX_CYCLE_MAX)
+        .Carried(&FaxRefreshValues::Cycle, "Cycle");
 }
 
 BOOL CFaxChannelsPropGeneralPage::OnInitDialog()
@@ -21,8 +23,16 @@ BOOL CFaxChannelsPropGeneralPage::OnInitDialog()
 
 void CFaxChannelsPropGeneralPage::ApplySwitch()
 {
+    const BOOL on = IsDlgButtonChecked(IDC_FAX_REFRESH_ON) ? TRUE : FALSE;
     if (CWnd* cycle = GetDlgItem(IDC_FAX_REFRESH_CYCLE))
-        cycle->EnableWindow(IsDlgButtonChecked(IDC_FAX_REFRESH_ON) ? TRUE : FALSE);
+        cycle->EnableWindow(on);
+    // Switched on without a cycle: the shortest one.
+    CString text;
+    GetDlgItemText(IDC_FAX_REFRESH_CYCLE, text);
+    if (on && text.q().trimmed().toInt() == 0) {
+        text.Format(L"%d", FAX_CYCLE_MIN);
+        SetDlgItemText(IDC_FAX_REFRESH_CYCLE, text.GetString());
+    }
 }
 
 BOOL CFaxChannelsPropGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -248,6 +248,7 @@ constexpr UINT IDD_FAX_CHANNELS_REFRESH = 10033;
 constexpr UINT IDD_FAX_DOCS_REFRESH = 10034;
 constexpr int IDC_FAX_REFRESH_ON = 1164;
 constexpr int IDC_FAX_REFRESH_CYCLE = 1165;
+constexpr int IDC_FAX_REFRESH_SPIN = 1166;
 constexpr UINT IDS_FAX_CYCLE_RANGE = 9027;
 constexpr int FAX_CYCLE_MIN = 5;
 constexpr int FAX_CYCLE_MAX = 100;

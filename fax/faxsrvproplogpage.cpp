@@ -21,7 +21,8 @@ const QString kBadFileChars = QStringLiteral("\\/:*?\"<>|");
 CFaxSrvPropLogPage::CFaxSrvPropLogPage() : CFaxSettingsPage(IDD_FAX_LOG)
 {
     using R = FaxServerSettingsRecord;
-    m_table.Radio(IDC_FAX_LOG_NONE, &R::ActivityLogType, "ActivityLogType")
+    m_table.Spin(IDC_FAX_LOG_SIZE_SPIN, SizeMinKB, SizeMaxKB, SizeStepKB)
+        .Radio(IDC_FAX_LOG_NONE, &R::ActivityLogType, "ActivityLogType")
         .Text(IDC_FAX_LOG_FOLDER, &R::ActivityLogPath, "ActivityLogPath", kFolderChars)
         .Text(IDC_FAX_LOG_FILE_NAME, &R::ActivityLogFileName, "ActivityLogFileName", kFileNameChars)
         .Carried(&R::ActivityLogSize, "ActivityLogSize");

@@ -14,6 +14,8 @@ public:
     static constexpr int LogToFile = 1;
     static constexpr int SizeMinKB = 100;
     static constexpr int SizeMaxKB = 32000;
+    // One click of the size's arrows.
+    static constexpr int SizeStepKB = 1000;
     static constexpr int SizeOffKB = 5000;
     // A folder without the characters a path cannot hold (a leading drive letter and colon aside).
     static bool IsValidLogPath(const CString& path);

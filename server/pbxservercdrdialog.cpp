@@ -30,7 +30,8 @@ END_MESSAGE_MAP()
 CPBXServerCDRDialog::CPBXServerCDRDialog() : CServerSettingsPage(IDD_SERVER_CDR)
 {
     using R = ServerSettingsRecord;
-    m_table.Radio(IDC_CDR_MODE_NONE, &R::LogCDRMode, "LogCDRMode")
+    m_table.Spin(IDC_CDR_SPIN, kMinKB, kMaxKB, kStepKB)
+        .Radio(IDC_CDR_MODE_NONE, &R::LogCDRMode, "LogCDRMode")
         .Carried(&R::CDRFileFolder, "CDRFileFolder")
         .Carried(&R::MaxCDRFileSize, "MaxCDRFileSize")
         .Carried(&R::HiddenCDRNumberDigits, "HiddenCDRNumberDigits")

@@ -19,6 +19,8 @@ public:
     static constexpr int kHiddenThirdMarker = 128;
     static constexpr int kMinKB = 100;
     static constexpr int kMaxKB = 32000;
+    // One click of the size's arrows.
+    static constexpr int kStepKB = 1000;
 
     CString m_strFolder;
     CString m_strFileName;

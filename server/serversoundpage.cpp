@@ -34,6 +34,12 @@ void CServerSoundPage::DoDataExchange(CDataExchange* pDX)
     if (pDX->m_bSaveAndValidate && m_ctlFiles.GetCount() > 0) Choose(CServerSoundFiles::SelectedName(m_ctlFiles));
 }
 
+void CServerSoundPage::Choose(const CString& name)
+{
+    m_values.*m_choice = name;
+    ShowPlayIcon();
+}
+
 void CServerSoundPage::Fill()
 {
     if (!m_files.Fill(m_access, m_ctlFiles, m_values.*m_choice)) Choose(CString());
@@ -65,7 +71,6 @@ BOOL CServerSoundPage::OnCommand(WPARAM wParam, LPARAM lParam)
     const WORD code = HIWORD(wParam);
     if (code == CBN_SELCHANGE && id == m_ids.files) {
         Choose(CServerSoundFiles::SelectedName(m_ctlFiles));
-        ShowPlayIcon();
     } else if (code == BN_CLICKED) {
         if (id == m_ids.play) OnPlay();
         else if (id == m_ids.record) OnRecord();

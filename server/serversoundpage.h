@@ -30,7 +30,8 @@ protected:
     // Refills the combo and selects the record's choice; a name the store does not have becomes
     // no file.
     void Fill();
-    void Choose(const CString& name) { m_values.*m_choice = name; }
+    // The record's choice, and the listen button as it goes with it.
+    void Choose(const CString& name);
     DECLARE_MESSAGE_MAP()
 
     CComboBox m_ctlFiles;

@@ -184,19 +184,22 @@ void CAccessCDS::EnsureGlobalConfigItems()
 // ---- connection ----
 
 BOOL CAccessCDS::LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
-                       BOOL* unreachable, BOOL* storeFault)
+                       BOOL* unreachable, BOOL* storeFault, BOOL* configurationBroken)
 {
     CString ignoredText;
-    BOOL ignoredFlag = FALSE, ignoredFault = FALSE;
+    BOOL ignoredFlag = FALSE, ignoredFault = FALSE, ignoredConfiguration = FALSE;
     if (!errorText)
         errorText = &ignoredText;
     if (!unreachable)
         unreachable = &ignoredFlag;
     if (!storeFault)
         storeFault = &ignoredFault;
+    if (!configurationBroken)
+        configurationBroken = &ignoredConfiguration;
     errorText->Empty();
     *unreachable = FALSE;
     *storeFault = FALSE;
+    *configurationBroken = FALSE;
     BOOL result = FALSE;
     try {
         if (m_adminFacade.get_ProxyValid())
@@ -224,6 +227,8 @@ BOOL CAccessCDS::LogOn(const CString& server, const CString& user, const CString
         ConvertStoreString(&typeName, e.TypeNamePTR());
         if (typeName.CompareNoCase(L"SocketException") == 0 || typeName.CompareNoCase(L"UriFormatException") == 0)
             *unreachable = TRUE;
+        else if (typeName.CompareNoCase(L"ConfigurationErrorsException") == 0)
+            *configurationBroken = TRUE;
         else
             *storeFault = TRUE;
         *errorText = MessageOf(e);
@@ -243,6 +248,7 @@ int CAccessCDS::Connect(const CString& server, CString& user)
     BOOL loggedOn = FALSE;
     BOOL unreachable = FALSE;
     BOOL storeFault = FALSE;
+    BOOL configurationBroken = FALSE;
     CString errorText;
     m_serverName = server;
     // A store that is not one of this program's is said at once: no account would open it.
@@ -252,26 +258,36 @@ int CAccessCDS::Connect(const CString& server, CString& user)
         CAccessMessageBox::Show(errorText);
         return ACCESS_FAILED;
     };
+    // A directory entry that names no store: the server node says what to check, no prompt.
+    auto brokenConfiguration = [&] {
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = errorText;
+        return ACCESS_CONNECT_BAD_CONFIGURATION;
+    };
     try {
         if (user.IsEmpty())
-            loggedOn = LogOn(serverCopy, CString(), CString(), &errorText, &unreachable, &storeFault);
+            loggedOn = LogOn(serverCopy, CString(), CString(), &errorText, &unreachable, &storeFault, &configurationBroken);
         else if (user == kForcePromptUser)
             user.Empty();
 
         while (!loggedOn) {
             if (unreachable)
                 return ACCESS_CONNECT_UNREACHABLE;
+            if (configurationBroken)
+                return brokenConfiguration();
             if (storeFault)
                 return refuseStore();
             if (!CCredentialPrompt::Instance().Prompt(&serverCopy, &user, &password, &option, 0))
                 return ACCESS_CONNECT_CANCELLED;
-            loggedOn = LogOn(serverCopy, user, password, &errorText, &unreachable, &storeFault);
+            loggedOn = LogOn(serverCopy, user, password, &errorText, &unreachable, &storeFault, &configurationBroken);
             if (loggedOn)
                 break;
             // The next prompt offers the same user name again; only the password is typed anew.
             password.Empty();
             if (unreachable)
                 return ACCESS_CONNECT_UNREACHABLE;
+            if (configurationBroken)
+                return brokenConfiguration();
             if (storeFault)
                 return refuseStore();
             if (!errorText.IsEmpty())

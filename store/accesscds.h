@@ -77,9 +77,10 @@ public:
     int Connect(const CString& server, CString& user) override;
     int Disconnect() override;
     // storeFault: the store answered, but not as a store of this program (a damaged file, a schema
-    // of another version): no other account would do better.
+    // of another version): no other account would do better. configurationBroken: the server
+    // directory's entry of the server names no store.
     BOOL LogOn(const CString& server, const CString& user, const CString& password, CString* errorText,
-               BOOL* unreachable, BOOL* storeFault = nullptr);
+               BOOL* unreachable, BOOL* storeFault = nullptr, BOOL* configurationBroken = nullptr);
     CString GetLoginUserName() const;
 
     // A long operation's own connection. The window's thread takes a ticket before the run (an
@@ -160,8 +161,10 @@ public:
     // Devices: the users list's packed devices text ("type#description##" ...) unpacked; TRUE when
     // the list holds a record afterwards.
     static BOOL ParseDevicesString(const CString* devices, UserDeviceList* out);
-    // The display name of a desk phone's model code (ignoring case); the code itself when unknown.
-    static CString DeskPhoneModelName(const CString& code);
+    // A desk phone's device text: the display name of its model (the second "#" field; a code not
+    // known stays as it is, compared ignoring case) and its version (the third), as the users
+    // list and the devices page show them.
+    static void ReadDeskPhoneText(const CString& text, CString* model, CString* version);
     // Appends a description per device ("; " between) and ORs the device-kind bits into the two
     // bytes; FALSE for a null list.
     static BOOL DescribeUserDevices(const UserDeviceList* devices, CString* text, BYTE* loggedInDevices,

@@ -87,8 +87,9 @@ QString DescribeMobileClient(const QString& text)
 
 QString DescribeDeskPhone(const QString& text)
 {
-    const QStringList fields = text.split(u'#');
-    return WithVersion(PhoneModelName(fields.value(1)), fields.value(2));
+    CString model, version;
+    CAccessCDS::ReadDeskPhoneText(CString(text), &model, &version);
+    return WithVersion(model.q(), version.q());
 }
 
 QString DescribeSipDevice(const QString& text)
@@ -101,9 +102,14 @@ QString DescribeSipDevice(const QString& text)
 
 } // namespace
 
-CString CAccessCDS::DeskPhoneModelName(const CString& code)
+void CAccessCDS::ReadDeskPhoneText(const CString& text, CString* model, CString* version)
 {
-    return CString(PhoneModelName(code.q()));
+    // "x#KD20#v2.1" as the server writes it, or "#KD20#v2.1#".
+    const QStringList fields = text.q().split(u'#');
+    if (model)
+        *model = CString(PhoneModelName(fields.value(1)));
+    if (version)
+        *version = CString(fields.value(2));
 }
 
 BOOL CAccessCDS::ParseDevicesString(const CString* devices, UserDeviceList* out)

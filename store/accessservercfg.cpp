@@ -671,8 +671,8 @@ int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
             e.set_DefaultSIPRealm(r.DefaultSIPRealm);
         if (c.Record.LoginDeviceType != r.LoginDeviceType)
             e.set_LoginDeviceType(r.LoginDeviceType);
-        if (!r.RecFolder.IsEmpty())
-            e.set_RecFolder(r.RecFolder);
+        // An emptied folder is written as none: the administrator removed it.
+        e.set_RecFolder(orNull(r.RecFolder));
         e.set_RecCodec(r.RecCodec);
         e.set_RecDirections(r.RecDirections);
         e.set_RecEnabled(r.RecEnabled ? TRUE : FALSE);
@@ -690,8 +690,7 @@ int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
         else
             e.SetRecAutoNumbersNull();
 
-        if (!r.StunServer.IsEmpty())
-            e.set_StunServer(r.StunServer);
+        e.set_StunServer(orNull(r.StunServer));
         e.set_StunServerPort(r.StunServerPort & 0xFFFF);
         if (r.DefaultConversationRecordingPath.IsEmpty())
             e.SetDefaultConversationRecordingPathNull();

@@ -41,7 +41,8 @@ CTrunkGroupProviderSettingsPage::CTrunkGroupProviderSettingsPage(UINT templateId
             .Text(IDC_TG_REGISTRAR_NAME, &V::SIPRegistrarName, "SIPRegistrarName")
             .Text(IDC_TG_REGISTRAR_PORT, &V::SIPRegistrarPort, "SIPRegistrarPort", kPortChars);
     if (Has(Interval))
-        m_table.Text(IDC_TG_INTERVAL, &V::SIPRegistrarInterval, "SIPRegistrarInterval", kIntervalChars);
+        m_table.Spin(IDC_TG_INTERVAL_SPIN, 0, kIntervalMax)
+            .Text(IDC_TG_INTERVAL, &V::SIPRegistrarInterval, "SIPRegistrarInterval", kIntervalChars);
     m_table.Carried(&V::ProviderSettingsName, "ProviderSettingsName");
 }
 

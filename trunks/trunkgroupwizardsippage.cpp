@@ -16,7 +16,7 @@ BOOL CTrunkGroupWizardSipPage::OnInitDialog()
 {
     const BOOL result = CTrunkGroupWizardSwitchPage::OnInitDialog();
     CSpinButtonCtrl spin;
-    if (spin.Attach(GetDlgItemWidget(IDC_TGW_INTERVAL_SPIN))) {
+    if (spin.SubclassSpin(IDC_TGW_INTERVAL_SPIN, this)) {
         spin.SetRange32(0, kIntervalMax);
         spin.Detach();
     }

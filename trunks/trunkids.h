@@ -200,6 +200,7 @@ constexpr int IDC_TG_REGISTRAR = 911;
 constexpr int IDC_TG_REGISTRAR_NAME = 538;
 constexpr int IDC_TG_REGISTRAR_PORT = 542;
 constexpr int IDC_TG_INTERVAL = 544;
+constexpr int IDC_TG_INTERVAL_SPIN = 951;
 constexpr int IDC_TG_ROUTES = 627;
 constexpr int IDC_TG_ROUTE_ADD = 867;
 constexpr int IDC_TG_ROUTE_EDIT = 868;

@@ -115,17 +115,11 @@ CUserPropertiesInfo::CUserPropInfoItemData CUserPropertiesInfo::DeviceRow(const 
             t[1] = CString(end < 0 ? version.mid(start) : version.mid(start, end - start));
         break;
     }
-    case kKindDeskPhone: {
-        const QStringList parts = version.split(QLatin1Char('#'));
-        if (parts.size() > 1)
-            t[0] = CString(parts[1]);
-        if (parts.size() > 2 && version.count(QLatin1Char('#')) >= 3)
-            t[1] = CString(parts[2]);
-        t[0] = CAccessCDS::DeskPhoneModelName(t[0]);
+    case kKindDeskPhone:
+        CAccessCDS::ReadDeskPhoneText(CString(version), &t[0], &t[1]);
         if (!device.MACAddress.IsEmpty())
             t[6] = device.MACAddress;
         break;
-    }
     case kKindWeb: t[0] = LoadText(IDS_DEVICE_WEB_CLIENT); break;
     case kKindSip:
         if (!ParseSipUserAgent(CString(version), &t[0], &t[1], &t[2], &t[7], &t[6]))

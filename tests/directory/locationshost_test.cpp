@@ -244,6 +244,65 @@ TEST_P(LocationsHostTest, GeneralPageRefusesAnEmptyNameAndShowsAFailedSave)
     qmfc::SetModalDriver(nullptr);
 }
 
+// The numbers page refuses what the store cannot take, says why, puts the focus on the field and
+// stores nothing: a dialling code that is not digits, no public access prefix, a number for
+// undeliverable calls that is not digits or no internal number.
+TEST_P(LocationsHostTest, NumbersPageRefusalsKeepTheSheetAndStoreNothing)
+{
+    fixture->Scalar(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, '0')"), {berlin});
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Berlin"));
+    ASSERT_TRUE(berlinItem);
+    host->SelectScopeItem(berlinItem);
+    QApplication::processEvents();
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    ShowTab(sheet, 1);
+    struct Case {
+        int field;
+        const char* typed;
+        const char* text;
+        int focus;
+    } const cases[] = {
+        {IDC_LOCATION_COUNTRY, "4x", "Only the digits 0 to 9 are allowed here.", IDC_LOCATION_COUNTRY},
+        {IDC_LOCATION_AREA, "30 1", "Only the digits 0 to 9 are allowed here.", IDC_LOCATION_AREA},
+        {IDC_LOCATION_PREFIXES, " ", "A location needs at least one public access prefix.", IDC_LOCATION_PREFIXES},
+        {IDC_LOCATION_UNDELIVERABLE, "2a0", "Only the digits 0 to 9 are allowed here.", IDC_LOCATION_UNDELIVERABLE},
+        {IDC_LOCATION_UNDELIVERABLE, "300", "The number 300 is not an internal number of the server.", IDC_LOCATION_UNDELIVERABLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (int id : {IDC_LOCATION_COUNTRY, IDC_LOCATION_AREA}) Type(sheet, id, QStringLiteral("49"));
+        Type(sheet, IDC_LOCATION_PREFIXES, QStringLiteral("0"));
+        Type(sheet, IDC_LOCATION_UNDELIVERABLE, QString());
+        Type(sheet, c.field, QString::fromLatin1(c.typed));
+        boxes.clear();
+        Press(sheet, ID_APPLY_NOW);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes[0], QString::fromLatin1(c.text));
+        EXPECT_EQ(QApplication::focusWidget(), PageControl(sheet, c.focus));
+        EXPECT_EQ(OpenSheet(), sheet);
+        EXPECT_TRUE(fixture->Scalar(QStringLiteral("SELECT \"CountryCode\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin})
+                        .toString()
+                        .isEmpty())
+            << "nothing stored";
+    }
+    // Internal number 200 takes the undeliverable calls.
+    Type(sheet, IDC_LOCATION_UNDELIVERABLE, QStringLiteral("200"));
+    boxes.clear();
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"CountryCode\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin}).toString(),
+              QStringLiteral("49"));
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
 TEST_P(LocationsHostTest, WithoutTheChangeRightNoDeleteNorPaste)
 {
     fixture->Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 19"));

@@ -1,6 +1,7 @@
 // The phonebook CSV format: one table of files (lines in, rows and result out) for the tolerant
 // reader, the writer's quoting read back, and the same file in every encoding reading the same.
 #include "directory/phonebookcsvreader.h"
+#include "directory/phonebookimportplan.h"
 #include "directory/phonebookcsvwriter.h"
 #include "platform/mfc/textcodec.h"
 
@@ -65,6 +66,13 @@ TEST(PhonebookCsvReader, Table)
         {"separators inside a quoted field", Lines({R"("a;b;c";"1";"x;""y"";z";"hidden")"}), 0, {"a; b; c|1|x; \"y\"; z|1"}, u';'},
         {"a number of dropped commas is empty", Lines({"x;1;a;b", "a;, ,;z"}), 2, {"x|1|a|0"}, u';'},
         {"header only", Lines({"Name,Number"}), 0, {}},
+        {"a quoted field ending in the separator", Lines({R"("Sales;";"123";"a;";"Shown")"}), 0, {"Sales;|123|a;|0"}, u';'},
+        {"entries named like the header's words", Lines({"Name;5", "Bob;Number", "Name;Number;Notes"}), 0,
+         {"Name|5||0", "Bob|Number||0", "Name|Number|Notes|0"}, u';'},
+        {"a header is the first line only, or the whole header again",
+         Lines({"", R"("Name";"Number";"Description";"Visibility in Phonebook")", R"("Ann";"1";"";"Shown")", "Name;Number",
+                R"("Name";"Number";"Description";"Visibility in Phonebook")", R"("Bob";"2";"";"Shown")"}),
+         0, {"Ann|1||0", "Name|Number||0", "Bob|2||0"}, u';'},
         {"empty file", QString(), 4, {}},
         {"only blank lines", QStringLiteral("\r\n  \r\n\n"), 4, {}},
         {"no separator", Lines({"just text"}), 2, {}},
@@ -181,4 +189,41 @@ TEST(PhonebookCsvWriter, FailuresAnswerTheSystemError)
             error = writer.Close();
         EXPECT_EQ(error, ENOSPC);
     }
+}
+
+// The console's own export reads back entry for entry, so an import that updates finds every
+// entry again by its name.
+TEST(PhonebookCsvWriter, OwnExportReadsBackForAnUpdate)
+{
+    QTemporaryDir dir;
+    const CString path(dir.filePath(QStringLiteral("export.csv")));
+    struct Entry {
+        const wchar_t* name;
+        const wchar_t* number;
+        const wchar_t* description;
+    } const entries[] = {{L"Sales;", L"123", L"north;"}, {L"Name", L"Number", L"Description"}, {L"Ann", L"5", L""}};
+    CPhonebookCsvWriter writer;
+    ASSERT_EQ(writer.Open(path, false), 0);
+    ASSERT_EQ(writer.WriteLine(CPhonebookCsvWriter::HeaderLine()), 0);
+    for (const Entry& e : entries) {
+        const CString description(e.description);
+        ASSERT_EQ(writer.WriteLine(CPhonebookCsvWriter::FormatLine(CString(e.name), CString(e.number), &description,
+                                                                   CString(L"Shown"))),
+                  0);
+    }
+    ASSERT_EQ(writer.Close(), 0);
+
+    CPhonebookCsvReader reader(CString(L"Hidden"));
+    ASSERT_EQ(reader.ReadFile(path, nullptr), 0);
+    EXPECT_EQ(RowsOf(reader), (QStringList{"Sales;|123|north;|0", "Name|Number|Description|0", "Ann|5||0"}));
+
+    CPhonebookImportPlan::Options update;
+    update.Mode = CPhonebookImportPlan::UpdateExisting;
+    CPhonebookImportPlan plan(update);
+    plan.SetExisting({{1, CString(L"Sales;")}, {2, CString(L"Name")}, {3, CString(L"Ann")}});
+    int line = 0;
+    for (const ExportListItem& row : reader.Rows())
+        plan.AddRow(row, ++line);
+    EXPECT_EQ(plan.Updated(), 3);
+    EXPECT_TRUE(plan.Changes().Additions.empty());
 }

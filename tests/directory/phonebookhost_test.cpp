@@ -5,6 +5,7 @@
 #include "../fixtures/pgrequired.h"
 
 #include "console/controls/controlsids.h"
+#include "console/folder.h"
 #include "directory/directoryids.h"
 #include "platform/mfc/ui/modalhook.h"
 
@@ -153,6 +154,37 @@ TEST_P(PhonebookHostTest, NewEntryThroughTheWizard)
     ASSERT_EQ(host->ResultRowCount(), 1);
     EXPECT_EQ(host->ResultText(0, 0), QStringLiteral("Alice"));
     EXPECT_EQ(host->ResultText(0, 3), QStringLiteral("Shown"));
+}
+
+// A new entry made before the list was read (from the toolbar of a node not shown yet) is read
+// with the others: listed once, its own record given back.
+TEST_P(PhonebookHostTest, ANewEntryBeforeTheListIsReadIsListedOnce)
+{
+    AddEntry(QStringLiteral("Bob"), QStringLiteral("200"));
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    HSCOPEITEM phonebook = 0;
+    for (HSCOPEITEM c : host->ChildItems(server))
+        if (host->ScopeText(c) == QStringLiteral("Phonebook")) phonebook = c;
+    ASSERT_TRUE(phonebook);
+    auto* node = reinterpret_cast<CFolder*>(host->ScopeCookie(phonebook));
+    qmfc::SetModalDriver([](QWidget* window, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        Type(window, IDC_PHONEBOOK_NAME, QStringLiteral("Alice"));
+        Type(window, IDC_PHONEBOOK_NUMBER, QStringLiteral("100"));
+        qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))->click();
+    });
+    FolderInsertion insertion;
+    EXPECT_EQ(node->OnCommand(0, IDS_PHONEBOOK_NEW_ENTRY, &insertion), FolderFlags::CmdSelectNode);
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(insertion.object, nullptr) << "no row of its own beside the list read";
+    EXPECT_EQ(StoredNames(), (QStringList{"Bob", "Alice"}));
+    host->SelectScopeItem(phonebook);
+    QApplication::processEvents();
+    EXPECT_EQ(ListedNames(), (QStringList{"Alice", "Bob"}));
 }
 
 TEST_P(PhonebookHostTest, EntryPageRulesAndEveryApplySaves)

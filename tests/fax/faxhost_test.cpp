@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTimeEdit>
 #include <QFile>
@@ -104,6 +105,9 @@ protected:
     static void Type(QWidget* page, int id, const QString& text)
     {
         auto* edit = Control<QLineEdit>(page, id);
+        // A number with up-down arrows is typed into the spin box's own edit.
+        if (auto* spin = Control<QSpinBox>(page, id))
+            edit = spin->findChild<QLineEdit*>();
         ASSERT_TRUE(edit) << id;
         edit->setText(text);
         qmfc::ProcessPending();
@@ -238,6 +242,13 @@ TEST_P(FaxHostTest, PageChecksRefuseWithTheirMessages)
     Type(log, IDC_FAX_LOG_FOLDER, QStringLiteral("/var/log/"));
     Type(log, IDC_FAX_LOG_FILE_NAME, QStringLiteral("fax.log"));
     Control<QCheckBox>(log, IDC_FAX_LOG_LIMIT)->click();
+    // The size's arrows go from 100 to 32000 KB, 1000 at a click.
+    auto* size = Control<QSpinBox>(log, IDC_FAX_LOG_SIZE);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->property("spinId").toInt(), IDC_FAX_LOG_SIZE_SPIN);
+    EXPECT_EQ(size->minimum(), 100);
+    EXPECT_EQ(size->maximum(), 32000);
+    EXPECT_EQ(size->singleStep(), 1000);
     boxes.clear();
     Type(log, IDC_FAX_LOG_SIZE, QStringLiteral("40000"));
     Click(sheet, ID_APPLY_NOW);
@@ -607,7 +618,23 @@ TEST_P(FaxNodesHostTest, RefreshCyclePageRefusesOutOfRangeAndStoresOff)
         if (w->isVisible() && Control<QWidget>(w, IDC_FAX_REFRESH_CYCLE))
             sheet = w;
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(Control<QLineEdit>(sheet, IDC_FAX_REFRESH_CYCLE)->text(), QStringLiteral("5"));
+    auto* cycle = Control<QSpinBox>(sheet, IDC_FAX_REFRESH_CYCLE);
+    ASSERT_TRUE(cycle);
+    EXPECT_EQ(cycle->text(), QStringLiteral("5"));
+    // Its arrows go from 5 to 100 seconds.
+    EXPECT_EQ(cycle->property("spinId").toInt(), IDC_FAX_REFRESH_SPIN);
+    EXPECT_EQ(cycle->minimum(), FAX_CYCLE_MIN);
+    EXPECT_EQ(cycle->maximum(), FAX_CYCLE_MAX);
+    // Switched off, its cycle emptied and switched on again: the shortest cycle is filled in.
+    auto* on = Control<QCheckBox>(sheet, IDC_FAX_REFRESH_ON);
+    ASSERT_TRUE(on && on->isChecked());
+    on->click();
+    QApplication::processEvents();
+    Type(sheet, IDC_FAX_REFRESH_CYCLE, QString());
+    on->click();
+    QApplication::processEvents();
+    EXPECT_EQ(cycle->text(), QStringLiteral("5"));
+    EXPECT_TRUE(cycle->isEnabled());
     QStringList boxes;
     AnswerBoxes(&boxes, QMessageBox::Ok);
     for (const char* refused : {"4", "101"}) {

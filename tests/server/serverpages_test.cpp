@@ -5,6 +5,7 @@
 #include "console/consoleids.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
+#include "platform/mfc/ui/spinbuttonctrl.h"
 #include "server/cdrpath.h"
 #include "server/pbxservercallrecordingdialog.h"
 #include "server/pbxservercdrdialog.h"
@@ -28,6 +29,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -213,6 +215,16 @@ TEST_F(ServerPagesTest, CDRPageSplitsConvertsAndChecksTheFolder)
     EXPECT_EQ(connection->placeholderText(), Text(IDS_SECRET_SET));
     EXPECT_EQ(connection->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(connection->isEnabled()) << "file mode";
+    // The size's arrows go from 100 to 32000 KB, 1000 at a click.
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.SubclassSpin(IDC_CDR_SPIN, page));
+    int lower = 0, upper = 0;
+    spin.GetRange32(lower, upper);
+    EXPECT_EQ(lower, CPBXServerCDRDialog::kMinKB);
+    EXPECT_EQ(upper, CPBXServerCDRDialog::kMaxKB);
+    EXPECT_EQ(spin.Spin()->singleStep(), 1000);
+    EXPECT_EQ(spin.GetPos(), 100);
+    spin.Detach();
 
     ServerSettingsRecord out;
     ASSERT_TRUE(page->SaveConfig(&out));
@@ -239,7 +251,7 @@ TEST_F(ServerPagesTest, CDRPageSplitsConvertsAndChecksTheFolder)
         EXPECT_FALSE(page->SaveConfig(&refused));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].startsWith(Text(c.message).left(20))) << boxes[0].toStdString();
-        EXPECT_EQ(Focused(), Find<QLineEdit>(c.focus));
+        EXPECT_EQ(Focused(), Find<QWidget>(c.focus));
         EXPECT_TRUE(refused.CDRFileFolder.IsEmpty());
     }
     // A folder with its separator and a database mode with a typed connection text.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSpinBox>
 
 void ServerPageTest::TearDown()
 {
@@ -37,7 +38,11 @@ void ServerPageTest::Answer(QWidget* window, qmfc::ModalKind)
 
 void ServerPageTest::Type(const char* edit, const QString& text)
 {
-    if (auto* e = Find<QLineEdit>(edit)) e->setText(text);
+    QWidget* w = Find<QWidget>(edit);
+    auto* e = qobject_cast<QLineEdit*>(w);
+    // A number with up-down arrows is typed into the spin box's own edit.
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) e = spin->findChild<QLineEdit*>();
+    if (e) e->setText(text);
 }
 
 void ServerPageTest::Click(const char* button)

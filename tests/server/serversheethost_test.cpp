@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QDirIterator>
@@ -77,9 +78,15 @@ protected:
             if (w->isVisible()) return w;
         return sheet->findChild<W*>(QString::fromLatin1(name));
     }
+    // The edit a name stands for: a line edit, or the edit of a spin box.
+    static QLineEdit* Edit(QWidget* sheet, const char* name)
+    {
+        if (auto* spin = Find<QSpinBox>(sheet, name)) return spin->findChild<QLineEdit*>();
+        return Find<QLineEdit>(sheet, name);
+    }
     static void Type(QWidget* sheet, const char* edit, const QString& text)
     {
-        auto* e = Find<QLineEdit>(sheet, edit);
+        auto* e = Edit(sheet, edit);
         ASSERT_TRUE(e) << edit;
         e->setFocus();
         e->selectAll();
@@ -226,6 +233,38 @@ TEST_P(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
+// A STUN server and a recording folder the administrator empties are stored empty, not kept.
+TEST_P(ServerSheetHostTest, EmptiedSettingsAreStoredEmpty)
+{
+    QStringList boxes;
+    const ScopedDriver driver(NoteBoxes(&boxes));
+    QPointer<QWidget> sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Common")));
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_COMMON_STUN_SERVER", QString()));
+    // A folder is needed while anything is recorded: recording by code and by number go off.
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Call Recording")));
+    for (const char* check : {"IDC_REC_DTMF", "IDC_REC_AUTOMATIC"}) {
+        auto* box = Find<QCheckBox>(sheet, check);
+        ASSERT_TRUE(box) << check;
+        if (box->isChecked()) box->click();
+    }
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_REC_FOLDER", QString()));
+    Apply(sheet);
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"StunServer\" FROM \"global_config\"")), QString());
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"RecFolder\" FROM \"global_config\"")), QString());
+    // Opened again, the pages show them empty.
+    sheet->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))->click();
+    RunEvents(200);
+    sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Common")));
+    EXPECT_TRUE(Find<QLineEdit>(sheet, "IDC_COMMON_STUN_SERVER")->text().isEmpty());
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Call Recording")));
+    EXPECT_TRUE(Find<QLineEdit>(sheet, "IDC_REC_FOLDER")->text().isEmpty());
+}
+
 struct BadInput {
     const char* page;
     const char* edit;
@@ -258,7 +297,7 @@ TEST_P(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
         ASSERT_TRUE(Page(sheet, QString::fromLatin1(c.page)));
         const QStringList before = Snapshot();
         QString old;
-        if (auto* e = Find<QLineEdit>(sheet, c.edit)) old = e->text();
+        if (auto* e = Edit(sheet, c.edit)) old = e->text();
         ASSERT_NO_FATAL_FAILURE(Type(sheet, c.edit, QString::fromLatin1(c.input)));
         // A marker change on another page shows whether anything was saved.
         boxes.clear();

@@ -9,6 +9,8 @@
 #include "server/pbxservernewvoicemaildialog.h"
 #include "server/pbxserverpropholdmusicpage.h"
 #include "server/serverids.h"
+#include "clientcfg/pages/soundicons.h"
+#include "platform/mfc/ui/bitmap.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 namespace {
 
@@ -222,6 +225,65 @@ TEST_F(SoundPagesTest, VoicemailPageDropsADeletedAnnouncementAtOnce)
     emit files->activated(files->currentIndex());
     ASSERT_TRUE(page->SaveConfig(&out));
     EXPECT_EQ(out.DefaultVoiceMailFile.q(), QStringLiteral("Closed.wav"));
+}
+
+// The listen button offers itself only while a file is chosen: after an upload, a recording, a
+// delete and a change of the choice alike, on both pages.
+TEST_F(SoundPagesTest, TheListenButtonFollowsTheChosenFile)
+{
+    const QString ready = Sox(QStringLiteral("ready.wav"), 8000, 1);
+    if (ready.isEmpty()) GTEST_SKIP() << "sox is needed for the fixtures";
+    qputenv("QUADREL_SOUND_DEVICE", "null");
+    struct PageCase {
+        const char* files;
+        const char* play;
+        const char* record;
+        const char* stop;
+        const char* upload;
+        const char* remove;
+        std::function<CServerSoundPage*()> make;
+    } const pages[] = {
+        {"IDC_HOLD_MUSIC_FILE", "IDC_HOLD_MUSIC_PLAY", "IDC_HOLD_MUSIC_RECORD", "IDC_HOLD_MUSIC_STOP", "IDC_HOLD_MUSIC_UPLOAD", "IDC_HOLD_MUSIC_DELETE",
+         [] { return new CPBXServerPropHoldMusicPage; }},
+        {"IDC_VOICEMAIL_FILE", "IDC_VOICEMAIL_PLAY", "IDC_VOICEMAIL_RECORD", "IDC_VOICEMAIL_STOP", "IDC_VOICEMAIL_UPLOAD", "IDC_VOICEMAIL_DELETE",
+         [] { return new CPBXServerNewVoicemailDialog; }},
+    };
+    for (const PageCase& p : pages) {
+        SCOPED_TRACE(p.files);
+        ServerSettingsRecord r;
+        CServerSoundPage* page = p.make();
+        page->LoadConfig(&r, &access);
+        Show(page);
+        ASSERT_TRUE(page->Sound().Available());
+        auto* listen = Find<QAbstractButton>(p.play);
+        auto* files = Find<QComboBox>(p.files);
+        ASSERT_TRUE(listen && files);
+        const auto playable = [listen] {
+            return listen->icon().cacheKey() == static_cast<QIcon*>(LoadResourceIcon(IDI_SOUND_PLAY))->cacheKey();
+        };
+        EXPECT_FALSE(playable()) << "no file chosen";
+        choose = ready;
+        Click(p.upload);
+        ASSERT_EQ(files->currentText(), QStringLiteral("ready.wav"));
+        EXPECT_TRUE(playable()) << "after the upload";
+        Click(p.remove);
+        ASSERT_EQ(files->currentIndex(), 0);
+        EXPECT_FALSE(playable()) << "after the delete";
+        recordAs = QStringLiteral("greeting");
+        Click(p.record);
+        ASSERT_TRUE(page->Sound().Recording());
+        EXPECT_TRUE(playable()) << "after the recording";
+        Click(p.stop);
+        recordAs.clear();
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        EXPECT_FALSE(playable()) << "after choosing no file";
+        files->setCurrentIndex(files->findText(QStringLiteral("greeting.wav")));
+        emit files->activated(files->currentIndex());
+        EXPECT_TRUE(playable()) << "after choosing a file";
+    }
+    EXPECT_EQ(boxes.size(), 2) << boxes.join(u'\n').toStdString();
+    qunsetenv("QUADREL_SOUND_DEVICE");
 }
 
 // The local sound object of these tests records silence through the null sound device.

@@ -3,6 +3,7 @@
 #include "../fixtures/pgrequired.h"
 
 #include "platform/storeclient/cmlogonthrottle.h"
+#include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
 #include "store/credentialprompt.h"
@@ -153,6 +154,21 @@ TEST_P(ConnectTest, UnknownServerIsUnreachableWithoutPrompt)
     }
     EXPECT_TRUE(script.shownUsers.isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_P(ConnectTest, ADirectoryEntryThatNamesNoStoreIsABrokenConfiguration)
+{
+    ASSERT_TRUE(CMServerDirectory::Put({QStringLiteral("garbled"), QStringLiteral("ftp://example.com/store"), {}, false}));
+    for (const wchar_t* user : {L"", kForcePrompt}) {
+        SCOPED_TRACE(QString::fromWCharArray(user).toStdString());
+        script.answers.push_back({ICredentialComponent::FlagOk, L"anna", kAnnaPassword});
+        CAccessCDS* access = nullptr;
+        CString name = user;
+        EXPECT_EQ(CreateAccessServer(&access, CString(L"garbled"), name), 1610);
+        EXPECT_EQ(access, nullptr);
+        script.answers.clear();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << "the server node shows its own message";
 }
 
 TEST_P(ConnectTest, PromptChoiceOfTheRunningAccountUsesModeTwo)

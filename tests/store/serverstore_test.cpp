@@ -157,6 +157,23 @@ TEST_P(ServerStoreTest, SaveWritesOnlyWhatChanged)
     EXPECT_EQ(access.SaveServerConfiguration(nullptr), 1);
 }
 
+TEST_P(ServerStoreTest, EmptiedSettingsAreSavedEmpty)
+{
+    SetConfig(QStringLiteral("StunServer"), QStringLiteral("stun.example.org"));
+    SetConfig(QStringLiteral("RecFolder"), QStringLiteral("/var/recordings"));
+    ServerSettingsRecord record = Reload();
+    ASSERT_EQ(record.StunServer, CString(L"stun.example.org"));
+    ASSERT_EQ(record.RecFolder, CString(L"/var/recordings"));
+    record.StunServer.Empty();
+    record.RecFolder.Empty();
+    EXPECT_EQ(access.SaveServerConfiguration(&record), 0);
+    EXPECT_TRUE(Value(QStringLiteral("SELECT \"StunServer\" FROM \"global_config\"")).isNull());
+    EXPECT_TRUE(Value(QStringLiteral("SELECT \"RecFolder\" FROM \"global_config\"")).isNull());
+    const ServerSettingsRecord again = Reload();
+    EXPECT_TRUE(again.StunServer.IsEmpty());
+    EXPECT_TRUE(again.RecFolder.IsEmpty());
+}
+
 TEST_P(ServerStoreTest, SecretsAreWrittenOnlyWhenTypedAndNeverReadBack)
 {
     SetConfig(QStringLiteral("UseSMTPAuthentication"), 1);

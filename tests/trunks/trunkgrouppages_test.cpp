@@ -3,6 +3,7 @@
 // rules of custom providers (over a real store's profiles).
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/spinbuttonctrl.h"
 #include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "qtapp.h"
@@ -27,6 +28,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,7 +67,10 @@ protected:
     }
     static void Type(CWnd* page, int id, const QString& text)
     {
-        auto* edit = qobject_cast<QLineEdit*>(page->GetDlgItemWidget(id));
+        QWidget* w = page->GetDlgItemWidget(id);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (auto* spin = qobject_cast<QSpinBox*>(w))
+            edit = spin->findChild<QLineEdit*>();
         ASSERT_TRUE(edit);
         edit->setText(text);
     }
@@ -179,6 +184,16 @@ TEST_F(TrunkGroupPagesTest, SipPageChecksInOrderAndSavesDefaultsForInvalidNumber
         EXPECT_EQ(LastBox(), LoadText(c.refusal).q());
         sheet.reset();
     }
+    // The re-registration interval's arrows, on the SIP and the gateway page alike.
+    const auto intervalArrows = [](CWnd* shown) {
+        CSpinButtonCtrl spin;
+        if (!spin.SubclassSpin(IDC_TG_INTERVAL_SPIN, shown)) return QStringLiteral("none");
+        int lower = 0, upper = 0;
+        spin.GetRange32(lower, upper);
+        const int at = spin.GetPos();
+        spin.Detach();
+        return QStringLiteral("%1..%2 at %3").arg(lower).arg(upper).arg(at);
+    };
     // Registration and STUN off: their numbers are not checked and are saved as defaults.
     CTrunkGroupPropProviderSIPPage page;
     TrunkGroupRecord off = record;
@@ -186,6 +201,7 @@ TEST_F(TrunkGroupPagesTest, SipPageChecksInOrderAndSavesDefaultsForInvalidNumber
     off.SIPSTUNEnable = FALSE;
     page.LoadFromRecord(off);
     ASSERT_NO_FATAL_FAILURE(Show({&page}));
+    EXPECT_EQ(intervalArrows(&page), QStringLiteral("0..9999 at 300"));
     Type(&page, IDC_TG_INTERVAL, QString());
     Type(&page, IDC_TG_REGISTRAR_PORT, QStringLiteral("abc"));
     Type(&page, IDC_TG_STUN_PORT, QStringLiteral("99999"));
@@ -200,6 +216,7 @@ TEST_F(TrunkGroupPagesTest, SipPageChecksInOrderAndSavesDefaultsForInvalidNumber
     CTrunkGroupPropProviderSIPGwPage gateway;
     gateway.LoadFromRecord(off);
     ASSERT_NO_FATAL_FAILURE(Show({&gateway}));
+    EXPECT_EQ(intervalArrows(&gateway), QStringLiteral("0..9999 at 300"));
     Type(&gateway, IDC_TG_INTERVAL, QStringLiteral("x"));
     EXPECT_FALSE(gateway.SaveToRecord(out));
 }

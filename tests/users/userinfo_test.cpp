@@ -50,6 +50,8 @@ TEST(UserInfoPage, VersionTextsAreReadByKind)
         {Device(3, QStringLiteral("#kd20#2.04#"), 0, QStringLiteral("00-0A")),
          {S(IDS_PHONE_KD20), "2.04", "", "", "10.0.0.7", "", "00-0A", ""}},
         {Device(3, QStringLiteral("#ZZ99#1.0#")), {"ZZ99", "1.0", "", "", "10.0.0.7", "", "", ""}},
+        // As the store and the users list have it: no "#" behind the version.
+        {Device(3, QStringLiteral("x#KD20#v2.1")), {S(IDS_PHONE_KD20), "v2.1", "", "", "10.0.0.7", "", "", ""}},
         {Device(4, QStringLiteral("browser")), {S(IDS_DEVICE_WEB_CLIENT), "", "", "", "10.0.0.7", "", "", ""}},
         {Device(5, QString()), {S(IDS_DEVICE_SIP_UNKNOWN), "", "", "", "10.0.0.7", "", "", ""}},
         {Device(9, QStringLiteral("x")), {S(IDS_DEVICE_UNKNOWN), "", "", "", "10.0.0.7", "", "", ""}},

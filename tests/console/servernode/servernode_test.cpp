@@ -455,6 +455,37 @@ TEST_P(ServerNodeTest, SheetPageIndexesFollowTheOfferedPages)
     for (const auto& [page, index] : expected) EXPECT_EQ(node->GetPageIndex(page), index) << page;
 }
 
+TEST_P(ServerNodeTest, AConnectionMadeByARefreshFindsTheOptionalPagesAgain)
+{
+    Admin({0, 20, 38});
+    // The first attempt finds no server; the refresh after it connects.
+    bool reachable = false;
+    CPBXServer::SetAccessFactory([&](CAccessCDS** out, const CString& server, CString& user) {
+        *out = nullptr;
+        if (!reachable) return 1243;
+        auto* a = new ScriptedAccess;
+        a->settings = settings;
+        const int r = a->Connect(server, user);
+        if (r != 0) {
+            delete a;
+            return r;
+        }
+        scripted = a;
+        *out = a;
+        return 0;
+    });
+    Connect();
+    ASSERT_EQ(node->GetLastError(), 1243);
+    reachable = true;
+    EXPECT_EQ(node->ReloadResultData(nullptr), FolderFlags::ReloadEnumerate);
+    ASSERT_EQ(node->GetLastError(), 0);
+    EXPECT_FALSE(node->OffersPage(CPBXServer::PageLCR)) << "the server has no LCR rate";
+    EXPECT_FALSE(node->OffersPage(CPBXServer::PageFirmware)) << "nor a firmware update service";
+    EXPECT_EQ(BuildSheet(node.get()), 14);
+    EXPECT_EQ(node->GetPageIndex(CPBXServer::PageLCR), -1);
+    EXPECT_EQ(node->GetPageIndex(CPBXServer::PageCDR), 4);
+}
+
 TEST_P(ServerNodeTest, SettingsThatCannotBeReadOpenNoSheet)
 {
     Admin({0, 38});
