@@ -27,7 +27,16 @@ public:
     // Puts a field's value without marking it changed (what the store holds).
     void Put(int field, const QVariant& value);
     bool IsDirty() const;
+    // Also forgets the values the changed fields were read with.
     void ClearDirty();
+
+    // A stored entry's field as it was read (or last stored), kept from its first change until it
+    // is stored: the write is refused when another connection changed the field in between.
+    using ReadValues = std::vector<std::pair<int, CMZValue>>;
+    void RememberRead(int field);
+    const CMZValue* ReadValue(int field) const;
+    ReadValues TakeReadValues();
+    void RestoreReadValues(ReadValues values);
 
     // The collections that hold the entry; a change of its key tells them to index it again.
     void JoinCollection(const std::shared_ptr<CMZCollectionData>& collection);
@@ -52,6 +61,8 @@ public:
 private:
     // Other collections that hold it; most entries have none.
     std::unique_ptr<std::vector<std::weak_ptr<CMZCollectionData>>> m_holders;
+    // Only entries that are being changed have them.
+    std::unique_ptr<ReadValues> m_read;
 };
 
 class CMZEntry : public CMObject {
