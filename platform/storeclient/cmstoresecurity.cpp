@@ -327,12 +327,11 @@ void CMStoreSecurity::RevokeAdministrator(CMSession& owner, const QString& ident
 QStringList CMStoreSecurity::ServerNotes(CMSession& s)
 {
     QStringList notes;
-    QSqlQuery q = s.Exec(QStringLiteral("SELECT current_setting('auth_delay.milliseconds', true), "
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT (SELECT setting::integer FROM pg_settings WHERE name = 'auth_delay.milliseconds'), "
                                         "has_function_privilege(?, 'pg_catalog.pg_advisory_lock(bigint)', 'EXECUTE')"),
                          {GroupRole(CurrentDatabaseOf(s))});
     q.next();
-    const QString delay = q.value(0).toString();
-    if (delay.isEmpty() || delay == QLatin1String("0"))
+    if (q.value(0).toInt() <= 0)
         notes << QStringLiteral("The database server answers failed log-ons at once, which speeds up password guessing: its "
                                 "administrator adds auth_delay to shared_preload_libraries, sets auth_delay.milliseconds "
                                 "(500, say) and restarts it (see the store library's README).");
