@@ -225,6 +225,26 @@ void CMZEntry::Assign(int field, CMZValue value)
         d->KeyChanged();
 }
 
+QVariantList CMZEntry::Values() const
+{
+    const auto* d = RequireAs<CMZEntryData>();
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(d->FieldCount()));
+    for (size_t i = 0; i < d->FieldCount(); ++i)
+        values << d->Value(static_cast<int>(i));
+    return values;
+}
+
+void CMZEntry::ReadAs(const QVariantList& values)
+{
+    auto* d = RequireAs<CMZEntryData>();
+    if (d->state != CMZEntryData::Stored || values.size() != static_cast<qsizetype>(d->FieldCount()))
+        return;
+    for (size_t i = 0; i < d->FieldCount(); ++i)
+        if (!d->IsKeyField(static_cast<int>(i)) && !d->values[i].dirty)
+            d->values[i] = CMZValue::FromVariant(d->def->fields[i].type, values[static_cast<qsizetype>(i)]);
+}
+
 BOOL CMZEntry::IsFieldNull(int field) const
 {
     return Field(field).IsNull() ? TRUE : FALSE;

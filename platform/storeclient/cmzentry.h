@@ -82,6 +82,14 @@ public:
     BOOL IsFieldNull(int field) const;
     void SetFieldNull(int field);
 
+    // The values of every field in order, as GetValue gives them.
+    QVariantList Values() const;
+    // Puts back the values the caller read this row with earlier (an open sheet's read, from
+    // Values), without marking them changed; keys and changed fields stay. A field then set to what
+    // it was read with is not written, so another connection's change of it stays; one set to
+    // another value is refused by Update when another connection changed it since that read.
+    void ReadAs(const QVariantList& values);
+
     std::shared_ptr<CMZEntryData> Data() const { return std::static_pointer_cast<CMZEntryData>(m_impl); }
     // A proxy onto existing data (library side).
     explicit CMZEntry(std::shared_ptr<CMZEntryData> data) : CMObject(std::move(data)) {}
