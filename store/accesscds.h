@@ -3,6 +3,7 @@
 // It holds the log-on to the server's store, the administrator's rights, and the last store
 // failure; every store call runs inside a capture, so no store exception leaves this class.
 #include "platform/storeclient/cmadminfacade.h"
+#include <QHash>
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmfaxadminfacade.h"
 #include "platform/storeclient/cmfaxclientfacade.h"
@@ -846,6 +847,9 @@ private:
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
+    // Each user's row as its sheet read it (GetUserData) or last saved it: a save writes only what
+    // the sheet changed since, and is refused for a field another console changed meanwhile.
+    QHash<int, QVariantList> m_usersAsRead;
     // The running users listing: the rows of its one query and the next row's position.
     ZConfigStore::ZUsers::CMUserAdminView1PrimaryCollection m_userView;
     int m_userReadPosition = 0;

@@ -47,6 +47,10 @@ QString EntryText(const CMZEntry& e, int field)
 void CAccessCDS::SetIfChanged(CMZEntry& entry, int field, const QVariant& value)
 {
     const QVariant old = entry.GetValue(field);
+    // A page shows a null text as an empty one and hands it back so: that is no change.
+    const auto noText = [](const QVariant& v) { return v.isNull() || (v.metaType() == QMetaType::fromType<QString>() && v.toString().isEmpty()); };
+    if (noText(old) && noText(value) && (old.isNull() || value.isNull()))
+        return;
     if (old.isNull() != value.isNull() || (!value.isNull() && old != value))
         entry.SetValue(field, value);
 }
@@ -71,6 +75,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(userId);
         const CMUserEntry e = m_userEnum.GetCurrentObject();
+        m_usersAsRead.insert(userId, e.Values());
         ReadUserDevices(&e, &data->CurrentDevices);
         data->UserID = userId;
         data->Name = StoreText(e.get_NamePTR());
@@ -391,12 +396,15 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         return FALSE;
     QMutexLocker lock(&user->Lock);
     TraceSource.Trace(L"SetUserData", L"...");
+    QVariantList asSaved;
     const bool written = WriteInTransaction([&] {
         EnsureUserEnum();
         EnsureInternalNumberEnum();
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(user->UserID);
         CMUserEntry e = m_userEnum.GetCurrentObject();
+        if (const auto asRead = m_usersAsRead.constFind(user->UserID); asRead != m_usersAsRead.cend())
+            e.ReadAs(*asRead);
         using U = CMUserEntry;
 
         PutInt(e, U::SuppressOwnNumber, static_cast<short>(user->SuppressOwnNumber));
@@ -614,9 +622,11 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         SetFaxClientSettingsOf(e, user);
         m_userEnum.Update();
         user->MarkNumbersStored(numbers);
+        asSaved = e.Values();
     });
     if (!written)
         return FALSE;
+    m_usersAsRead.insert(user->UserID, asSaved);
     user->ForwardingsChanged = FALSE;
     // What was stored is now the user's: the secrets typed are not kept in the model.
     for (UserSecret* secret : {&user->QuadrelPassword, &user->SIPPassword, &user->StaticPresharedKey, &user->LanPhonePin}) {

@@ -11,10 +11,6 @@
 namespace ZConfigStore {
 namespace {
 
-// Advisory-lock class of the feature-profile limit on PostgreSQL: assignments to one profile wait
-// for each other, so two administrators cannot both take its last place.
-constexpr int FeatureProfileLockClass = 0x5144;
-
 int IntOf(CMSession& session, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = session.Exec(sql, binds);
@@ -91,7 +87,7 @@ void CMProfileRules::RequireProfileWithinRights(CMSession& session, int adminPro
 void CMProfileRules::RequireFeatureProfileRoom(CMSession& session, int featureProfileId, int userId)
 {
     if (session.Dialect() == CMStoreSchema::PostgreSQL)
-        session.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {FeatureProfileLockClass, featureProfileId}).finish();
+        session.Exec(QStringLiteral("SELECT quadrel_lock_feature_profile(?)"), {featureProfileId}).finish();
     QSqlQuery limit = session.Exec(QStringLiteral("SELECT \"MaxUsers\" FROM \"feature_profiles\" WHERE \"FeatureProfileID\" = ?"),
                                    {featureProfileId});
     if (!limit.next() || limit.value(0).isNull())

@@ -18,6 +18,11 @@ public:
     static void RequireProfileWithinRights(CMSession& session, int adminProfileId);
     // Throws CMUserDbException (CMErrLimitReached) when the user may not join the feature profile.
     static void RequireFeatureProfileRoom(CMSession& session, int featureProfileId, int userId);
+
+    // Advisory-lock class of the feature-profile limit on PostgreSQL: assignments to one profile
+    // wait for each other, so two administrators cannot both take its last place. Taken only
+    // through the owner's function quadrel_lock_feature_profile, for the write's transaction.
+    static constexpr int FeatureProfileLockClass = 0x5144;
 };
 
 } // namespace ZConfigStore

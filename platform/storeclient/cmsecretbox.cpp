@@ -50,8 +50,12 @@ bool CMSecretBox::WriteKeyFile(const QString& path, const QByteArray& key, QStri
         const bool exists = errno == EEXIST;
         if (exists && LoadKey(path) == key)
             return true;
-        *error = exists ? QStringLiteral("The key file %1 exists already and holds another key; it was left as it is.").arg(path)
-                                 : QStringLiteral("The key file %1 cannot be created.").arg(path);
+        const QFileInfo info(path);
+        if (exists && info.isSymLink() && !info.exists())
+            *error = QStringLiteral("%1 is a link to %2, which does not exist; the key was not written.").arg(path, info.symLinkTarget());
+        else
+            *error = exists ? QStringLiteral("The key file %1 exists already and holds another key; it was left as it is.").arg(path)
+                            : QStringLiteral("The key file %1 cannot be created.").arg(path);
         return false;
     }
     const QByteArray text = KeyHeader + key.toBase64() + '\n';
@@ -66,9 +70,18 @@ bool CMSecretBox::WriteKeyFile(const QString& path, const QByteArray& key, QStri
 
 QByteArray CMSecretBox::LoadKey(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
+    // Only a regular file holds a key: a FIFO or a device is never waited on or read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     const QByteArray text = file.read(4096);
     if (!text.startsWith(KeyHeader))
         return {};

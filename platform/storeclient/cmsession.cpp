@@ -69,9 +69,11 @@ CMErr PostgresCode(const QString& state)
         return CMErrValueTooLong;
     if (state == QLatin1String("25006"))
         return CMErrReadOnly;
-    if (state == QLatin1String("55P03"))
+    // A lock or a statement that waited past the connection's time-out.
+    if (state == QLatin1String("55P03") || state == QLatin1String("57014"))
         return CMErrBusy;
-    if (state.startsWith(QLatin1String("08")))
+    // 57P01 to 57P03: the server ended the connection (shut down, or a database administrator).
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0")))
         return CMErrConnectionLost;
     if (state.startsWith(QLatin1String("42")))
         return CMErrSchema;
@@ -102,7 +104,7 @@ QString Explain(CMErr code)
     case CMErrCheck: return QStringLiteral("A value is outside what the store allows.");
     case CMErrConcurrency: return QStringLiteral("Another administrator changed the store at the same time; try again.");
     case CMErrValueTooLong: return QStringLiteral("A value is too long.");
-    case CMErrBusy: return QStringLiteral("The store is busy with another change; try again.");
+    case CMErrBusy: return QStringLiteral("The store is busy; try again.");
     case CMErrReadOnly: return QStringLiteral("The store can only be read.");
     case CMErrSchema: return QStringLiteral("The store's schema does not fit this program.");
     case CMErrInvalidValue: return QStringLiteral("A value is not valid.");
@@ -164,6 +166,7 @@ std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, cons
                                             "keepalives_count=3;tcp_user_timeout=15000"));
     }
     s->OpenConnection(std::move(db), location.user);
+    s->SetTimeouts(Work::Interactive);
     if (check == Check::Current) {
         QSqlDatabase d = s->Db();
         CMStoreSchema::Check(d);
@@ -243,6 +246,7 @@ std::shared_ptr<CMSession> CMSession::OpenTicket(CMSessionTicket ticket)
     s->OpenConnection(std::move(db), role);
     ticket.Wipe();
     try {
+        s->SetTimeouts(Work::Long);
         if (s->m_dialect == CMStoreSchema::PostgreSQL) {
             // The server says who this connection is; it must be the administrator of the ticket.
             s->LogOnAsDatabaseRole(mode);
@@ -260,6 +264,18 @@ std::shared_ptr<CMSession> CMSession::OpenTicket(CMSessionTicket ticket)
         throw;
     }
     return s;
+}
+
+void CMSession::SetTimeouts(Work work)
+{
+    if (m_dialect != CMStoreSchema::PostgreSQL)
+        return;
+    // Another session's lock (a SQL prompt's LOCK TABLE, a forgotten transaction) makes this one
+    // wait seconds, not forever; the write it stopped is rolled back whole.
+    const bool interactive = work == Work::Interactive;
+    Exec(QStringLiteral("SET lock_timeout = %1").arg(interactive ? InteractiveLockTimeoutMs : LongWorkLockTimeoutMs)).finish();
+    Exec(QStringLiteral("SET statement_timeout = %1").arg(interactive ? InteractiveStatementTimeoutMs : LongWorkStatementTimeoutMs))
+        .finish();
 }
 
 void CMSession::RequireOwnThread() const
@@ -521,6 +537,9 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
             ThrowDbError(q.lastError());
         return q;
     }
+    for (const QVariant& v : binds)
+        if (v.metaType() == QMetaType::fromType<QString>())
+            CheckText(*static_cast<const QString*>(v.constData()), QStringLiteral("A text"), MaxBoundTextLength);
     if (!q.prepare(sql))
         ThrowDbError(q.lastError());
     for (const QVariant& v : binds)
@@ -528,6 +547,16 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
     if (!q.exec())
         ThrowDbError(q.lastError());
     return q;
+}
+
+void CMSession::CheckText(const QString& text, const QString& what, qsizetype maxLength)
+{
+    // SQLite would keep the character and PostgreSQL refuse it; the library's wide texts end there.
+    if (text.contains(QChar(u'\0')))
+        throw CMUserDbException(CMErrInvalidValue, QStringLiteral("%1 holds a NUL character, which the store does not keep; remove it.").arg(what));
+    if (text.size() > maxLength)
+        throw CMUserDbException(CMErrValueTooLong,
+                                QStringLiteral("%1 is longer than the store allows (at most %2 characters).").arg(what).arg(maxLength));
 }
 
 void CMSession::ThrowDbError(const QSqlError& error) const
@@ -573,6 +602,14 @@ void CMSession::Commit()
     }
     try {
         Exec(QStringLiteral("COMMIT"));
+    } catch (const CMException& x) {
+        Rollback();
+        // The server may have stored the change before its answer was lost with the connection.
+        if (x.TypeName() == QLatin1String("SocketException"))
+            ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost while the change was being stored; "
+                                            "the change may have been stored; refresh to see.")
+                                 .arg(m_serverName));
+        throw;
     } catch (...) {
         Rollback();
         throw;

@@ -73,9 +73,25 @@ public:
     // The store owner's session of the set-up tool: every role, no administrator of its own.
     void ActAsOwner();
 
+    // How long one statement, and one wait for another session's lock, may take on PostgreSQL
+    // before it fails as "busy" (CMErrBusy): seconds for the console's own connection, minutes for
+    // long work (a worker's ticket, the set-up tool). Open sets Interactive, OpenTicket Long.
+    enum class Work { Interactive, Long };
+    static constexpr int InteractiveLockTimeoutMs = 5000;
+    static constexpr int InteractiveStatementTimeoutMs = 30000;
+    static constexpr int LongWorkLockTimeoutMs = 60000;
+    static constexpr int LongWorkStatementTimeoutMs = 30 * 60000;
+    void SetTimeouts(Work work);
+
     // Runs a statement; a failure throws CMUserDbException (or "SocketException" when the
     // connection is gone).
     QSqlQuery Exec(const QString& sql, const QVariantList& binds = {});
+    // Refuses a text the store would not keep whole: one holding a NUL character
+    // (CMUserDbException CMErrInvalidValue) or longer than maxLength (CMErrValueTooLong); the
+    // message names it by what ("Name", "A text"). Exec checks every bound text against
+    // MaxBoundTextLength; the mapper checks each field against its own bound.
+    static void CheckText(const QString& text, const QString& what, qsizetype maxLength);
+    static constexpr qsizetype MaxBoundTextLength = qsizetype(1) << 20;
     // How many statements this connection has sent (for measuring the work of an operation).
     quint64 StatementCount() const { return m_statements; }
     [[noreturn]] void ThrowDbError(const class QSqlError& error) const;

@@ -3,6 +3,8 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmlibpq.h"
+#include "platform/storeclient/cmprofilerules.h"
+#include "platform/storeclient/cmroles.h"
 #include <algorithm>
 #include <QSet>
 #include <QSqlDriver>
@@ -167,7 +169,32 @@ void CMStoreSecurity::BecomeOwner(CMSession& admin)
         {owner});
     for (const QString& function : functions)
         admin.Exec(QStringLiteral("ALTER FUNCTION %1 OWNER TO %2").arg(function, QuoteIdent(owner)));
+    RevokeServerFunctions(admin, owner);
     admin.Exec(QStringLiteral("SET ROLE %1").arg(QuoteIdent(owner)));
+}
+
+void CMStoreSecurity::RevokeServerFunctions(CMSession& admin, const QString& owner)
+{
+    // Only a superuser may change the rights of the server's own functions (in this database only).
+    if (!IsSuperuser(admin))
+        return;
+    // Large objects would let any session fill the server's disk past every table's rights, and an
+    // advisory lock held for a whole session would stop every write that takes the same lock: the
+    // store takes its own only for a write's transaction, in the owner's functions.
+    for (const QString& function : FirstColumn(admin, QStringLiteral(
+             "SELECT p.oid::regprocedure::text FROM pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace "
+             "AND (p.proname LIKE 'lo\\_%' OR p.proname IN ('loread', 'lowrite') OR p.proname LIKE 'pg\\_%advisory%')")))
+        admin.Exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(function));
+    for (const QString& function : FirstColumn(admin, QStringLiteral(
+             "SELECT p.oid::regprocedure::text FROM pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace "
+             "AND p.proname LIKE 'pg\\_%advisory\\_xact\\_lock%'")))
+        admin.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(function, QuoteIdent(owner)));
+}
+
+bool CMStoreSecurity::IsSuperuser(CMSession& s)
+{
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"));
+    return q.next() && q.value(0).toBool();
 }
 
 void CMStoreSecurity::ApplyPolicies(CMSession& owner)
@@ -193,7 +220,11 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         "CREATE OR REPLACE FUNCTION quadrel_has_role(integer) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER %1 AS $$ "
         "SELECT EXISTS (SELECT 1 FROM \"admin_users\" u JOIN \"admin_profile_roles\" r ON r.\"AdminProfileID\" = u.\"AdminProfileID\" "
         "WHERE u.\"WindowsIdentitiy\" = quadrel_identity() AND r.\"Role\" = $1) $$").arg(path));
-    for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)"}) {
+    // The feature-profile limit's lock, for the transaction of a write of users.
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_lock_feature_profile(integer) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
+        "SELECT pg_advisory_xact_lock(%2, $1) WHERE quadrel_has_role(%3) $$").arg(path).arg(CMProfileRules::FeatureProfileLockClass).arg(CMRoleUsersChange));
+    for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(integer)"}) {
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
         owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(f), group));
     }
@@ -235,7 +266,7 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
             owner.Exec(QStringLiteral("CREATE POLICY quadrel_%1 ON %2 FOR %3 TO %4 ")
                            .arg(command.toLower(), t, command, group) +
                        QString::fromLatin1(p.clause).arg(p.condition));
-            owner.Exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(command, t, group));
+            GrantCommand(owner, command, table, group);
         }
     }
     // Views read their tables with the reader's rights and policies, not the owner's.
@@ -244,6 +275,21 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         owner.Exec(QStringLiteral("ALTER VIEW %1 SET (security_invoker = true)").arg(QuoteIdent(view)));
         owner.Exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(QuoteIdent(view), group));
     }
+}
+
+void CMStoreSecurity::GrantCommand(CMSession& owner, const QString& command, const QString& table, const QString& group)
+{
+    const QString t = QuoteIdent(table);
+    if (command != QLatin1String("UPDATE")) {
+        owner.Exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(command, t, group));
+        return;
+    }
+    // Column by column: a table-wide UPDATE would also let a session LOCK the whole table against
+    // every other (as DELETE does, where the console deletes rows).
+    const QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass "
+                                                                  "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
+                                            {t});
+    owner.Exec(QStringLiteral("GRANT UPDATE (%1) ON %2 TO %3").arg(columns.join(QStringLiteral(", ")), t, group));
 }
 
 void CMStoreSecurity::GrantAdministrator(CMSession& owner, const QString& identity, const QString& password)
@@ -276,6 +322,23 @@ void CMStoreSecurity::RevokeAdministrator(CMSession& owner, const QString& ident
         if (role != identity)
             owner.Exec(QStringLiteral("DROP ROLE %1").arg(QuoteIdent(role)));
     });
+}
+
+QStringList CMStoreSecurity::ServerNotes(CMSession& s)
+{
+    QStringList notes;
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT (SELECT setting::integer FROM pg_settings WHERE name = 'auth_delay.milliseconds'), "
+                                        "has_function_privilege(?, 'pg_catalog.pg_advisory_lock(bigint)', 'EXECUTE')"),
+                         {GroupRole(CurrentDatabaseOf(s))});
+    q.next();
+    if (q.value(0).toInt() <= 0)
+        notes << QStringLiteral("The database server answers failed log-ons at once, which speeds up password guessing: its "
+                                "administrator adds auth_delay to shared_preload_libraries, sets auth_delay.milliseconds "
+                                "(500, say) and restarts it (see the store library's README).");
+    if (q.value(1).toBool())
+        notes << QStringLiteral("The administrators can still take the server's advisory locks and large objects: a superuser "
+                                "runs \"quadrel-store upgrade SERVER --admin-url URL\" to take them away.");
+    return notes;
 }
 
 QStringList CMStoreSecurity::Audit(CMSession& s)

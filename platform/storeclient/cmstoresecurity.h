@@ -41,11 +41,20 @@ public:
     static void RevokeAdministrator(CMSession& owner, const QString& identity);
     // Whether the role exists on the server.
     static bool RoleExists(CMSession& s, const QString& role);
+    static bool IsSuperuser(CMSession& s);
 
     // What is wrong with the store's policies: tables of the catalog with a write rule but no
     // policy for it or without forced row security, tables the catalog does not know. Empty when
     // all is in order.
     static QStringList Audit(CMSession& s);
+    // What the database server's administrator still has to set for a shared store: the auth_delay
+    // module (failed log-ons answered slowly), and a superuser's set-up, without which the
+    // administrators keep the server's large objects and advisory locks. Empty when all is set.
+    static QStringList ServerNotes(CMSession& s);
+
+private:
+    static void RevokeServerFunctions(CMSession& admin, const QString& owner);
+    static void GrantCommand(CMSession& owner, const QString& command, const QString& table, const QString& group);
 };
 
 } // namespace ZConfigStore

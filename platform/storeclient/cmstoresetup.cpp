@@ -69,6 +69,7 @@ std::shared_ptr<CMSession> OpenAsDatabaseAdministrator(const QString& name, cons
     if (admin.port > 0)
         where.port = admin.port;
     auto s = CMSession::Open(where, keyFile, name, CMSession::Check::None);
+    s->SetTimeouts(CMSession::Work::Long);
     s->Exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return s;
 }
@@ -262,6 +263,7 @@ void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result, const std::f
         if (alsoInside)
             alsoInside();
         admin.Commit();
+        result.notes << CMStoreSecurity::ServerNotes(admin);
     } catch (...) {
         admin.Rollback();
         throw;
@@ -567,6 +569,8 @@ void CMStoreSetup::ExportKey(const QString& server, const QString& file)
 QString CMStoreSetup::ImportKey(const QString& server, const QString& file)
 {
     const DirectoryStore store = FindStore(server);
+    if (const QFileInfo info(file); info.exists() && !info.isFile())
+        Fail(QStringLiteral("%1 is not a regular file; a key is imported only from a key file. Nothing was imported.").arg(file));
     const QByteArray key = CMSecretBox::LoadKey(file);
     if (key.isEmpty())
         Fail(QStringLiteral("%1 is not a key file of a store.").arg(file));

@@ -64,6 +64,38 @@ void CMZEntryData::ClearDirty()
 {
     for (size_t i = 0; i < FieldCount(); ++i)
         values[i].dirty = false;
+    m_read.reset();
+}
+
+void CMZEntryData::RememberRead(int field)
+{
+    const CMZValue& slot = values[static_cast<size_t>(field)];
+    if (state != Stored || slot.dirty || ReadValue(field))
+        return;
+    if (!m_read)
+        m_read = std::make_unique<ReadValues>();
+    m_read->emplace_back(field, slot);
+}
+
+const CMZValue* CMZEntryData::ReadValue(int field) const
+{
+    if (m_read)
+        for (const auto& [f, value] : *m_read)
+            if (f == field)
+                return &value;
+    return nullptr;
+}
+
+CMZEntryData::ReadValues CMZEntryData::TakeReadValues()
+{
+    ReadValues taken = m_read ? std::move(*m_read) : ReadValues();
+    m_read.reset();
+    return taken;
+}
+
+void CMZEntryData::RestoreReadValues(ReadValues read)
+{
+    m_read = read.empty() ? nullptr : std::make_unique<ReadValues>(std::move(read));
 }
 
 void CMZEntryData::JoinCollection(const std::shared_ptr<CMZCollectionData>& collection)
@@ -126,6 +158,7 @@ void CMZEntry::SetDefaultValues()
         const CMZFieldDef& f = d->def->fields[i];
         if (f.autoKey && d->state == CMZEntryData::Stored)
             continue;
+        d->RememberRead(static_cast<int>(i));
         d->values[i] = CMZValue::FromVariant(f.type, f.defaultValue);
         d->values[i].dirty = true;
     }
@@ -170,6 +203,8 @@ QVariant CMZEntry::GetValue(int field) const
 void CMZEntry::SetValue(int field, const QVariant& value)
 {
     Field(field);
+    // Before the text takes the wide form, which would end it at a NUL.
+    Def().fields[static_cast<size_t>(field)].CheckText(value);
     Assign(field, CMZValue::FromVariant(Def().fields[static_cast<size_t>(field)].type, value));
 }
 
@@ -183,10 +218,31 @@ void CMZEntry::Assign(int field, CMZValue value)
     const bool key = d->IsKeyField(field);
     if (d->state == CMZEntryData::Stored && key && f.autoKey)
         ThrowInvalid(QStringLiteral("The key of a stored %1 cannot change.").arg(QLatin1String(d->def->typeName)));
+    d->RememberRead(field);
     slot = std::move(value);
     slot.dirty = true;
     if (key)
         d->KeyChanged();
+}
+
+QVariantList CMZEntry::Values() const
+{
+    const auto* d = RequireAs<CMZEntryData>();
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(d->FieldCount()));
+    for (size_t i = 0; i < d->FieldCount(); ++i)
+        values << d->Value(static_cast<int>(i));
+    return values;
+}
+
+void CMZEntry::ReadAs(const QVariantList& values)
+{
+    auto* d = RequireAs<CMZEntryData>();
+    if (d->state != CMZEntryData::Stored || values.size() != static_cast<qsizetype>(d->FieldCount()))
+        return;
+    for (size_t i = 0; i < d->FieldCount(); ++i)
+        if (!d->IsKeyField(static_cast<int>(i)) && !d->values[i].dirty)
+            d->values[i] = CMZValue::FromVariant(d->def->fields[i].type, values[static_cast<qsizetype>(i)]);
 }
 
 BOOL CMZEntry::IsFieldNull(int field) const
@@ -197,6 +253,7 @@ BOOL CMZEntry::IsFieldNull(int field) const
 void CMZEntry::SetFieldNull(int field)
 {
     CMZValue& slot = Field(field);
+    Data()->RememberRead(field);
     slot = CMZValue();
     slot.dirty = true;
     if (Data()->IsKeyField(field))
@@ -247,8 +304,11 @@ void CMZEntry::SetText(int f, const wchar_t* v)
 {
     if (!v)
         SetFieldNull(f);
-    else
-        Assign(f, CMZValue::FromText(QString::fromWCharArray(v)));
+    else {
+        const QString text = QString::fromWCharArray(v);
+        Def().fields[static_cast<size_t>(f)].CheckText(text);
+        Assign(f, CMZValue::FromText(text));
+    }
 }
 
 void CMZEntry::SetBytes(int f, const BYTE* data, ULONG size)
@@ -283,6 +343,9 @@ void CMZEntry::SetSecret(int f, const wchar_t* plain)
     if (!session)
         ThrowInvalid(QStringLiteral("A secret can only be set on an entry of a connected store."));
     CMZValue& slot = Field(f);
+    const CMZFieldDef& def = d->def->fields[static_cast<size_t>(f)];
+    CMSession::CheckText(QString::fromWCharArray(plain), QString::fromLatin1(def.name), def.MaxTextLength());
+    d->RememberRead(f);
     slot = CMZValue::FromText(session->SealSecret(QString::fromWCharArray(plain)));
     slot.dirty = true;
 }

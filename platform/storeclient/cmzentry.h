@@ -27,7 +27,16 @@ public:
     // Puts a field's value without marking it changed (what the store holds).
     void Put(int field, const QVariant& value);
     bool IsDirty() const;
+    // Also forgets the values the changed fields were read with.
     void ClearDirty();
+
+    // A stored entry's field as it was read (or last stored), kept from its first change until it
+    // is stored: the write is refused when another connection changed the field in between.
+    using ReadValues = std::vector<std::pair<int, CMZValue>>;
+    void RememberRead(int field);
+    const CMZValue* ReadValue(int field) const;
+    ReadValues TakeReadValues();
+    void RestoreReadValues(ReadValues values);
 
     // The collections that hold the entry; a change of its key tells them to index it again.
     void JoinCollection(const std::shared_ptr<CMZCollectionData>& collection);
@@ -52,6 +61,8 @@ public:
 private:
     // Other collections that hold it; most entries have none.
     std::unique_ptr<std::vector<std::weak_ptr<CMZCollectionData>>> m_holders;
+    // Only entries that are being changed have them.
+    std::unique_ptr<ReadValues> m_read;
 };
 
 class CMZEntry : public CMObject {
@@ -70,6 +81,14 @@ public:
     void SetValue(int field, const QVariant& value);
     BOOL IsFieldNull(int field) const;
     void SetFieldNull(int field);
+
+    // The values of every field in order, as GetValue gives them.
+    QVariantList Values() const;
+    // Puts back the values the caller read this row with earlier (an open sheet's read, from
+    // Values), without marking them changed; keys and changed fields stay. A field then set to what
+    // it was read with is not written, so another connection's change of it stays; one set to
+    // another value is refused by Update when another connection changed it since that read.
+    void ReadAs(const QVariantList& values);
 
     std::shared_ptr<CMZEntryData> Data() const { return std::static_pointer_cast<CMZEntryData>(m_impl); }
     // A proxy onto existing data (library side).

@@ -206,7 +206,10 @@ QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZE
     QStringList cols;
     for (int f : fields)
         cols << CMZSqlMapper::Quote(def.fields[static_cast<size_t>(f)].name);
-    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(def.table), KeyCondition(def)),
+    // The row stays locked until the write's transaction ends (SQLite's write lock holds it already).
+    const QString lock = session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                    .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(def.table), KeyCondition(def), lock),
                                 KeyBinds(e));
     QVariantList values;
     if (q.next())
@@ -214,6 +217,54 @@ QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZE
             values << q.value(i);
     q.finish();
     return values;
+}
+
+// Who changed a field of the row last, and when, as the change log tells it ("another
+// administrator" when it does not, or this administrator may not read it).
+QString LastChangeOf(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QString& item, int field)
+{
+    const QString line = CMZSqlMapper::EscapeLike(QLatin1String(def.fields[static_cast<size_t>(field)].name) + QStringLiteral(": "));
+    try {
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT \"Who\", \"ChangedAt\" FROM \"change_log\" WHERE \"Kind\" = ? AND \"ItemName\" = ? "
+                                                   "AND (\"ModifiedValue\" LIKE ? ESCAPE '\\' OR \"ModifiedValue\" LIKE ? ESCAPE '\\') "
+                                                   "ORDER BY \"ID\" DESC LIMIT 1"),
+                                    {CMZChangeLog::KindOfTable(def.table), item, line + u'%', QStringLiteral("%\n") + line + u'%'});
+        if (q.next() && !q.value(0).toString().isEmpty()) {
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC).toLocalTime();
+            return QStringLiteral("%1 at %2").arg(q.value(0).toString(), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+    } catch (const CMException&) {
+    }
+    return QStringLiteral("another administrator");
+}
+
+// A changed field that another connection changed after this entry read it: the write would undo
+// that change unseen, so it is refused, naming the field.
+void RequireUnchangedSinceRead(const std::shared_ptr<CMSession>& session, const CMZEntryData& e, const std::vector<int>& changed,
+                               const QVariantList& stored)
+{
+    const CMZTableDef& def = *e.def;
+    if (stored.size() != static_cast<qsizetype>(changed.size()))
+        return;  // the row is gone; the update reports it
+    for (size_t k = 0; k < changed.size(); ++k) {
+        const int f = changed[k];
+        const CMZValue* read = e.ReadValue(f);
+        if (!read)
+            continue;
+        // Unchanged since read, or changed to what this write puts there: nothing is undone.
+        const CMZValue now = CMZValue::FromColumn(def.fields[static_cast<size_t>(f)].type, stored[static_cast<qsizetype>(k)]);
+        if (now == *read || now == e.values[static_cast<size_t>(f)])
+            continue;
+        // The item as the other connection logged it: with the stored values.
+        const QString item = CMZChangeLog::ItemName(def, [&](int field) {
+            const auto at = std::find(changed.begin(), changed.end(), field) - changed.begin();
+            return at < stored.size() ? stored[at] : e.Column(field);
+        });
+        throw CMUserDbException(CMErrConcurrency, QStringLiteral("The field %1 of %2 was changed by %3 after you read it; "
+                                                                     "reopen to see it. Nothing was saved.")
+                                                      .arg(QLatin1String(def.fields[static_cast<size_t>(f)].name), item,
+                                                           LastChangeOf(session, def, item, f)));
+    }
 }
 
 void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, ChangeLog& log, int ownerRole = -1)
@@ -273,6 +324,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             changed.push_back(static_cast<int>(i));
         }
         const QVariantList stored = StoredColumns(session, *e, changed);
+        RequireUnchangedSinceRead(session, *e, changed, stored);
         binds << KeyBinds(*e);
         QSqlQuery q = session->Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                         .arg(CMZSqlMapper::Quote(def.table), sets.join(QStringLiteral(", ")), KeyCondition(def)),
@@ -292,10 +344,12 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
                 log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, [&](int f) { return e->Column(f); }),
                                before, after});
         }
+        auto read = std::make_shared<CMZEntryData::ReadValues>(e->TakeReadValues());
         e->ClearDirty();
-        session->OnRollback([e, changed] {
+        session->OnRollback([e, changed, read] {
             for (int i : changed)
                 e->values[static_cast<size_t>(i)].dirty = true;
+            e->RestoreReadValues(std::move(*read));
         });
     }
     // Children, with the parent's key (new now if the parent was just inserted).

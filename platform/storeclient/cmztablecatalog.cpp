@@ -169,8 +169,7 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
                                     .arg(role(CMRoleServerProperties), role(CMRoleReporting),
                                          defaultItem("LocationID", CMRoleLocationsChange),
                                          defaultItem("FeatureProfileID", CMRoleFeatureProfilesChange),
-                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange),
-                                         defaultItem("LocationID", CMRoleLocationsChange));
+                                         defaultItem("CallAccessProfileID", CMRoleRightsProfilesChange));
     // Tables whose writes do not follow one role: what the library writes there and with which right.
     std::vector<CMZTableRule> own{
         // Calls and log-ins are switched with their own right, the rest of the settings with the server's.

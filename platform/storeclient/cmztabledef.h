@@ -26,6 +26,15 @@ struct CMZFieldDef {
     bool nullable = true;
     QVariant defaultValue = {};    // what SetDefaultValues puts in; invalid: null
     bool autoKey = false;          // the store assigns it on insert
+    int maxLength = 0;             // a text's bound in characters; 0: DefaultMaxTextLength
+
+    // Texts without a bound of their own (names, numbers, descriptions) are generous but bounded,
+    // so that no single value can fill the store.
+    static constexpr int DefaultMaxTextLength = 4000;
+    int MaxTextLength() const { return maxLength > 0 ? maxLength : DefaultMaxTextLength; }
+    // Refuses a value the store would not keep whole: a text with a NUL character or longer than
+    // MaxTextLength (CMUserDbException naming the field). A secret is checked in the clear, when set.
+    void CheckText(const QVariant& value) const;
 };
 
 struct CMZTableDef;

@@ -245,6 +245,14 @@ QStringList RegistryFile::textsFromBytes(DWORD type, const QByteArray& utf16le)
     return items;
 }
 
+bool RegistryFile::beginsLikeExport(const QByteArray& head)
+{
+    // A UTF-16 head cut in the middle of a character decodes to a shorter text, never a longer one.
+    const QByteArray rest = utf8Body(head).trimmed();
+    const QByteArrayView banner(Banner);
+    return rest.isEmpty() || rest.startsWith(banner) || banner.startsWith(rest);
+}
+
 bool RegistryFile::parse(const QByteArray& text, const QString& rootName, RegistryKey& root, Kept* kept)
 {
     root.clear();

@@ -117,6 +117,18 @@ void RegistryHive::reload()
     }
     // The signature of what was actually read, even if the file is replaced meanwhile.
     m_signature = signatureOf(file.handle());
+    // Neither a file larger than any hive nor one that is no registry export at all is read whole.
+    if (m_signature.size > RegistryFile::MaxFileSize) {
+        m_damage = QStringLiteral("The registry file %1 is larger than a registry file can be (%2 bytes).")
+                       .arg(m_path)
+                       .arg(m_signature.size);
+        return;
+    }
+    if (!RegistryFile::beginsLikeExport(file.peek(RegistryFile::HeadBytes))) {
+        m_damage = QStringLiteral("The registry file %1 is not a registry export (it does not begin with \"%2\").")
+                       .arg(m_path, QLatin1String(RegistryFile::Banner));
+        return;
+    }
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_damage = QStringLiteral("The registry file %1 cannot be read (%2).").arg(m_path, file.errorString());

@@ -60,8 +60,14 @@ quadrel_pg_start() {
         return
     fi
     rm -f "$dir/pw"
+    # Failed log-ons are answered slowly, as the README asks of a store's server, where the
+    # installed server has the module.
+    local preload=
+    if [ -f "$("$bindir/pg_config" --pkglibdir 2>/dev/null || echo "$bindir/../lib")/auth_delay.so" ]; then
+        preload="-c shared_preload_libraries=auth_delay -c auth_delay.milliseconds=200"
+    fi
     if ! run "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-            -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200" start >/dev/null; then
+            -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200 $preload" start >/dev/null; then
         quadrel_pg_unavailable "the server did not start (see $dir/server.log)"
         return
     fi

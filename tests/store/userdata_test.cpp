@@ -500,3 +500,46 @@ TEST_P(UserDataTest, SmallUserOperations)
 }
 
 } // namespace
+
+TEST_P(UserDataTest, TwoConsolesSavingOneUserMergeOnlyWhatTheOtherDidNotChange)
+{
+    UserDataProbe other;
+    CString account;
+    ASSERT_EQ(other.Connect(CString(kDataServer), account), 0);
+    auto mine = Loaded(anna);
+    auto theirs = std::make_unique<CUserData>();
+    theirs->AccessServer = &other;
+    theirs->UserID = anna;
+    ASSERT_EQ(theirs->Load(), 0);
+    const auto stored = [&](const char* column) {
+        return Value(QStringLiteral(R"(SELECT "%1" FROM "users" WHERE "UserID" = ?)").arg(QLatin1String(column)), {anna}).toString();
+    };
+
+    // Each changes a field of its own: both changes stay.
+    theirs->Comment = L"set by the other console";
+    ASSERT_EQ(theirs->Save(), S_OK) << other.GetLastErrorText().q().toStdString();
+    mine->Name = L"Anna Maria";
+    ASSERT_EQ(mine->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored("Comment"), QStringLiteral("set by the other console"));
+    EXPECT_EQ(stored("Name"), QStringLiteral("Anna Maria"));
+
+    // Both change the same field: the later save is refused, naming it, and writes nothing.
+    theirs->Name = L"Anna B";
+    theirs->Locked = TRUE;
+    EXPECT_EQ(theirs->Save(), E_FAIL);
+    const QString refusal = other.GetLastErrorText().q();
+    EXPECT_TRUE(refusal.contains(QLatin1String("The field Name of User: Anna Maria was changed by"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QLatin1String("reopen to see it"))) << refusal.toStdString();
+    EXPECT_EQ(stored("Name"), QStringLiteral("Anna Maria"));
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "Locked" FROM "users" WHERE "UserID" = ?)"), {anna}), 0);
+    EXPECT_EQ(theirs->Name, CString(L"Anna B")) << "the input stays";
+
+    // Read anew, the same input goes in.
+    auto reopened = std::make_unique<CUserData>();
+    reopened->AccessServer = &other;
+    reopened->UserID = anna;
+    ASSERT_EQ(reopened->Load(), 0);
+    reopened->Name = L"Anna B";
+    ASSERT_EQ(reopened->Save(), S_OK) << other.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored("Name"), QStringLiteral("Anna B"));
+}

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <set>
+#include <sys/stat.h>
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/quadrelstore.h"
 
@@ -297,6 +298,35 @@ TEST_F(StoreToolTest, RemoveKeepsTheStoreFileUnlessAsked)
 
 // The README's commands on the PostgreSQL test server: set up, administrators, a second console
 // with the store's key, upgrade; bad input changes nothing.
+TEST_F(StoreToolTest, KeyImportAndExportTakeOnlyRegularFiles)
+{
+    ASSERT_EQ(Tool({QStringLiteral("create"), QStringLiteral("pbx")}).status, 0);
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.key"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = m_dir.filePath(QStringLiteral("folder.key"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString dangling = m_dir.filePath(QStringLiteral("dangling.key"));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("gone/nothing.key")), dangling));
+    struct Case {
+        const char* what;
+        const char* verb;
+        QString file;
+        const char* says;
+    } cases[] = {
+        // A FIFO with no writer would hold a reader forever.
+        {"a FIFO", "import", fifo, "not a regular file"},
+        {"a folder", "import", folder, "not a regular file"},
+        {"a dangling link", "export", dangling, "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = Tool({QStringLiteral("key"), QLatin1String(c.verb), QStringLiteral("pbx"), c.file});
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("gone"))));
+}
+
 TEST_F(StoreToolTest, PostgreSQLStore)
 {
     if (PgTestDatabase::TestUrl().isEmpty() || PgTestDatabase::AdminUrl().isEmpty())
@@ -330,6 +360,8 @@ TEST_F(StoreToolTest, PostgreSQLStore)
     r = Tool(QStringList{QStringLiteral("create"), QStringLiteral("pbx"), QStringLiteral("--postgresql"), url} + withAdmin);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("quadrel_test is its administrator"))) << r.out.toStdString();
+    // Making the rules prints nothing but its result (no warning of a malformed rule).
+    EXPECT_FALSE(r.err.contains(QLatin1String("QString::arg"))) << r.err.toStdString();
     r = Tool(QStringList{QStringLiteral("demo"), QStringLiteral("pbx")} + withAdmin);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     // Generated users go in as the owner too.
@@ -401,6 +433,7 @@ TEST_F(StoreToolTest, PostgreSQLStore)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     r = Tool(QStringList{QStringLiteral("upgrade"), QStringLiteral("pbx")} + withAdmin);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("QString::arg"))) << r.err.toStdString();
     r = Tool({QStringLiteral("upgrade"), QStringLiteral("unknown-store")});
     EXPECT_EQ(r.status, 1);
 }

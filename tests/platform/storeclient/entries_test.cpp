@@ -1,5 +1,6 @@
 // Entries, collections and enumerators over the administration profiles and connected sites.
 #include "storefixture.h"
+#include <functional>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
@@ -417,4 +418,52 @@ TEST_P(EntriesTest, CallsLoginsAndStandbyState)
     AddAdministrator(QStringLiteral("gus"), QStringLiteral("pw-gus"), {38});
     auto gus = Connect(QStringLiteral("pbx1"), QStringLiteral("gus"), QStringLiteral("pw-gus"));
     EXPECT_THROW(gus->GetAdminFacade().EnableCallsLogins(true, true, result), CMZSecurityException);
+}
+
+TEST_P(EntriesTest, TextsTheStoreWouldNotKeepWholeAreRefused)
+{
+    CreateStore();
+    auto m = Connect();
+    CMAdminProfileEnum e = m->GetAdminProfileEnum();
+    e.ExecuteAllFilter();
+    CMAdminProfileEntry full = e.get_PrimaryCollection().get_Item(0);
+    const QString stored = Take(full.get_DescriptionPTR());
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        CMErr code;
+        const char* says;
+    } cases[] = {
+        {"a NUL inside a text", [&] { full.SetValue(CMAdminProfileEntry::Description, QString::fromUtf16(u"before\0after", 12)); },
+         CMErrInvalidValue, "Description holds a NUL character"},
+        {"one character past the bound", [&] { full.set_Description(W(QString(CMZFieldDef::DefaultMaxTextLength + 1, u'x')).c_str()); },
+         CMErrValueTooLong, "Description is longer than the store allows (at most 4000 characters)"},
+        {"a ten-million-character name", [&] { full.set_Name(W(QString(10'000'000, u'n')).c_str()); }, CMErrValueTooLong,
+         "Name is longer than the store allows"},
+        {"a NUL in a value of a statement of its own", [&] {
+             m->Session()->Exec(QStringLiteral("SELECT ?"), {QString::fromUtf16(u"a\0b", 3)});
+         }, CMErrInvalidValue, "holds a NUL character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.write();
+            full.Update();
+            ADD_FAILURE() << "the text was taken";
+        } catch (const CMUserDbException& x) {
+            EXPECT_EQ(x.get_ErrorCode(), c.code);
+            EXPECT_TRUE(x.Message().contains(QLatin1String(c.says))) << x.Message().toStdString();
+        }
+        CMAdminProfileEnum check = m->GetAdminProfileEnum();
+        check.ExecuteAllFilter();
+        EXPECT_EQ(Take(check.get_PrimaryCollection().get_Item(0).get_DescriptionPTR()), stored);
+        EXPECT_EQ(Take(check.get_PrimaryCollection().get_Item(0).get_NamePTR()), CMStoreSetup::FullProfileName);
+    }
+    // A text at the bound is kept whole.
+    const QString longest(CMZFieldDef::DefaultMaxTextLength, u'y');
+    full.set_Description(W(longest).c_str());
+    full.Update();
+    CMAdminProfileEnum check = m->GetAdminProfileEnum();
+    check.ExecuteAllFilter();
+    EXPECT_EQ(Take(check.get_PrimaryCollection().get_Item(0).get_DescriptionPTR()), longest);
 }

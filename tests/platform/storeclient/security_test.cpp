@@ -3,6 +3,7 @@
 #include "storefixture.h"
 #include "../../fixtures/pgtestdatabase.h"
 #include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmzsecurityexception.h"
@@ -38,6 +39,34 @@ protected:
                 q.addBindValue(b);
             q.exec();
             error = q.lastError();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return error;
+    }
+    // Statements one after the other on an administrator's own connection, in one transaction that
+    // is rolled back; the first refusal.
+    QSqlError RawTransactionAs(const QString& login, const QString& password, const QStringList& statements)
+    {
+        const QString connection = QStringLiteral("own-") + login;
+        QSqlError error;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            db.setHostName(m_location->host);
+            db.setPort(m_location->port);
+            db.setDatabaseName(m_location->database);
+            db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + login));
+            db.setPassword(password);
+            if (!db.open())
+                return db.lastError();
+            QSqlQuery q(db);
+            for (const QString& sql : QStringList{QStringLiteral("BEGIN")} + statements) {
+                if (!q.exec(sql)) {
+                    error = q.lastError();
+                    break;
+                }
+            }
+            q.exec(QStringLiteral("ROLLBACK"));
             db.close();
         }
         QSqlDatabase::removeDatabase(connection);
@@ -285,3 +314,30 @@ TEST_P(SecurityTest, AConsoleWithAnotherKeyNeverOverwritesTheSecret)
 }
 
 } // namespace
+
+TEST_P(SecurityTest, NoAdministratorCanStopTheOthersWrites)
+{
+    AddAdministrator(QStringLiteral("stella"), QStringLiteral("pw-stella"), {0, CMRoleServerProperties});
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool allowed;
+    } cases[] = {
+        {"the write the right is for", "UPDATE \"global_config\" SET \"ServerDescription\" = 'by stella'", true},
+        // The console only updates this table: no lock on all of it.
+        {"a lock on a whole table", "LOCK TABLE \"global_config\" IN EXCLUSIVE MODE", false},
+        {"a session's advisory lock", "SELECT pg_advisory_lock(20805)", false},
+        {"a transaction's advisory lock", "SELECT pg_advisory_xact_lock(20805)", false},
+        {"the store's own lock of a feature profile's limit", "SELECT pg_advisory_xact_lock(20804, 1)", false},
+        {"a large object", "SELECT lo_creat(-1)", false},
+        {"a large object from bytes", "SELECT lo_from_bytea(0, 'x'::bytea)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QSqlError e = RawTransactionAs(QStringLiteral("stella"), QStringLiteral("pw-stella"), {QString::fromUtf8(c.sql)});
+        EXPECT_EQ(!e.isValid(), c.allowed) << e.text().toStdString();
+        if (e.isValid()) {
+            EXPECT_EQ(e.nativeErrorCode(), QStringLiteral("42501")) << e.text().toStdString();
+        }
+    }
+}

@@ -552,6 +552,37 @@ TEST_F(Registry, DamagedHiveIsNotWrittenOverUntilStartedAfresh)
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+TEST_F(Registry, HiveTooLargeOrWithoutBannerIsRefusedUnread)
+{
+    const QString path = m_dir.filePath(QStringLiteral("user.reg"));
+    const QByteArray sound = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Big]\n\"V\"=\"w\"\n";
+    struct Case {
+        const char* what;
+        QByteArray head;
+        qint64 size;      // the file is filled up to this size (sparse: its bytes are never written)
+        const char* says;
+    } cases[] = {
+        {"a sound head, but larger than any hive", sound, (qint64(1) << 26) + 1, "larger than a registry file can be"},
+        {"an archive", QByteArray("PK\x03\x04", 4), qint64(1) << 25, "not a registry export"},
+        {"blank lines, then no banner", "\r\n\n  \n[HKEY_CURRENT_USER\\X]\n", 4096, "not a registry export"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHive("user.reg", c.head);
+        ASSERT_TRUE(QFile::resize(path, c.size));
+        RegDiscardCache();
+        const QString damage = RegGetHiveDamage(HKEY_CURRENT_USER);
+        EXPECT_TRUE(damage.contains(QLatin1String(c.says))) << damage.toStdString();
+        EXPECT_EQ(set(m_key, L"New", REG_SZ, wideBytes(L"n")), ERROR_BADDB);
+        EXPECT_EQ(QFileInfo(path).size(), c.size);
+    }
+    // A hive that only starts with blank lines and a byte order mark is sound.
+    writeHive("user.reg", "\xEF\xBB\xBF\n\n" + sound);
+    ASSERT_TRUE(QFile::resize(path, 3 + 2 + sound.size()));
+    RegDiscardCache();
+    EXPECT_TRUE(RegGetHiveDamage(HKEY_CURRENT_USER).isEmpty()) << RegGetHiveDamage(HKEY_CURRENT_USER).toStdString();
+}
+
 TEST_F(Registry, DamagedHiveFilesNeverCrash)
 {
     const wchar_t multi[] = L"a\0b\0";
