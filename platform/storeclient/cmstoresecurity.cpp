@@ -123,6 +123,14 @@ QString KeyCheckItem(const QString& row = QString())
     return QStringLiteral("(%1\"Section\" = 'Store' AND %1\"Subsection\" = 'Key' AND %1\"Name\" = 'Check')").arg(prefix);
 }
 
+// "The statement is the store's own": its owner's (set-up, migrations, demo data) or a database
+// superuser's, whom no rule of the store holds anyway. Administrators' statements are not.
+QString WriterIsTheStore(const QString& ownerName)
+{
+    return QStringLiteral("(current_user::text = %1 OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_user AND rolsuper))")
+        .arg(QuoteLiteral(ownerName));
+}
+
 // Functions the row policies call: which users are the administrator's own (a user whose Windows
 // account is the administrator's), read past the policies by the owner's function.
 void CreatePolicyFunctions(CMSession& owner, const QString& path, const QString& group)
@@ -143,11 +151,12 @@ void ProtectHistory(CMSession& owner, const QString& path, const QString& ownerN
 {
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_change_log_stamp() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
+        "DECLARE store boolean := %2; "
         "BEGIN "
-        "IF current_user::text <> %2 OR NEW.\"Who\" IS NULL THEN NEW.\"Who\" := quadrel_identity(); END IF; "
-        "IF current_user::text <> %2 OR NEW.\"ChangedAt\" IS NULL THEN "
+        "IF NOT store OR NEW.\"Who\" IS NULL THEN NEW.\"Who\" := quadrel_identity(); END IF; "
+        "IF NOT store OR NEW.\"ChangedAt\" IS NULL THEN "
         "NEW.\"ChangedAt\" := floor(extract(epoch FROM clock_timestamp()) * 1000)::bigint; END IF; "
-        "RETURN NEW; END $$").arg(path, QuoteLiteral(ownerName)));
+        "RETURN NEW; END $$").arg(path, WriterIsTheStore(ownerName)));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_change_log_stamp() FROM PUBLIC"));
     owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_change_log_stamp BEFORE INSERT ON \"change_log\" "
                               "FOR EACH ROW EXECUTE FUNCTION quadrel_change_log_stamp()"));
@@ -210,11 +219,11 @@ void ProtectKeyCheck(CMSession& owner, const QString& path, const QString& group
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_key_check_kept() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
         "BEGIN "
-        "IF current_user::text <> %2 AND (%3 OR (TG_OP = 'UPDATE' AND %4)) THEN "
+        "IF NOT %2 AND (%3 OR (TG_OP = 'UPDATE' AND %4)) THEN "
         "RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', "
         "MESSAGE = 'the check value of the store''s key is the store''s own; no administrator changes or removes it'; END IF; "
         "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $$")
-                   .arg(path, QuoteLiteral(ownerName), KeyCheckItem(QStringLiteral("OLD")), KeyCheckItem(QStringLiteral("NEW"))));
+                   .arg(path, WriterIsTheStore(ownerName), KeyCheckItem(QStringLiteral("OLD")), KeyCheckItem(QStringLiteral("NEW"))));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_key_check_kept() FROM PUBLIC"));
     owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_key_check_kept BEFORE UPDATE OR DELETE ON \"global_config_items\" "
                               "FOR EACH ROW EXECUTE FUNCTION quadrel_key_check_kept()"));
@@ -222,14 +231,14 @@ void ProtectKeyCheck(CMSession& owner, const QString& path, const QString& group
         "CREATE OR REPLACE FUNCTION quadrel_sealing_needs_key_check() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
         "DECLARE fresh jsonb := to_jsonb(NEW); prior jsonb := CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) END; col text; "
         "BEGIN "
-        "IF current_user::text = %2 THEN RETURN NEW; END IF; "
+        "IF %2 THEN RETURN NEW; END IF; "
         "FOREACH col IN ARRAY TG_ARGV LOOP "
         "IF fresh ->> col IS NOT NULL AND (prior IS NULL OR fresh ->> col IS DISTINCT FROM prior ->> col) "
         "AND NOT EXISTS (SELECT 1 FROM \"global_config_items\" WHERE %3) THEN "
         "RAISE EXCEPTION USING ERRCODE = 'object_not_in_prerequisite_state', "
         "MESSAGE = 'the store records no check value of its secrets key; a secret is sealed only in a transaction that records it'; "
         "END IF; END LOOP; RETURN NEW; END $$")
-                   .arg(path, QuoteLiteral(ownerName), KeyCheckItem()));
+                   .arg(path, WriterIsTheStore(ownerName), KeyCheckItem()));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_sealing_needs_key_check() FROM PUBLIC"));
     for (const SecretTable& t : SecretTables()) {
         if (t.sealed.isEmpty())
