@@ -243,14 +243,17 @@ void ProtectKeyCheck(CMSession& owner, const QString& path, const QString& group
     for (const SecretTable& t : SecretTables()) {
         if (t.sealed.isEmpty())
             continue;
-        QStringList columns, arguments;
+        QStringList columns, arguments, anySet;
         for (const QString& c : t.sealed) {
             columns << QuoteIdent(c);
             arguments << QuoteLiteral(c);
+            anySet << QStringLiteral("NEW.%1 IS NOT NULL").arg(QuoteIdent(c));
         }
+        // Rows that set no secret (most writes) never call the function.
         owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_sealing_needs_key_check BEFORE INSERT OR UPDATE OF %1 ON %2 "
-                                  "FOR EACH ROW EXECUTE FUNCTION quadrel_sealing_needs_key_check(%3)")
-                       .arg(columns.join(QStringLiteral(", ")), QuoteIdent(t.table), arguments.join(QStringLiteral(", "))));
+                                  "FOR EACH ROW WHEN (%3) EXECUTE FUNCTION quadrel_sealing_needs_key_check(%4)")
+                       .arg(columns.join(QStringLiteral(", ")), QuoteIdent(t.table), anySet.join(QStringLiteral(" OR ")),
+                            arguments.join(QStringLiteral(", "))));
     }
 }
 
@@ -481,6 +484,14 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
     for (const CMZTableDef* def : CMZTableCatalog::Definitions())
         if (def->writeRole >= 0 && !present.contains(QLatin1String(def->table)))
             problems << QStringLiteral("table %1 has a write role but is not in the store").arg(QLatin1String(def->table));
+    // The mapper reads a secret's flag column in its place.
+    for (const SecretTable& t : SecretTables())
+        for (const QString& column : t.columns)
+            if (present.contains(t.table) && FirstColumn(s, QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                                                           "AND table_name = ? AND column_name = ?"),
+                                                         {t.table, CMZSetFlagColumn(column.toLatin1().constData())})
+                                                 .isEmpty())
+                problems << QStringLiteral("table %1 has no flag column for its secret %2").arg(t.table, column);
     return problems;
 }
 
