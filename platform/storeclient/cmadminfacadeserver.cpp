@@ -233,6 +233,21 @@ ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1Of(con
         SessionOrThrow(), E::Definition(), CMZSqlMapper::Quote(E::Definition().fields[E::UserID].name) + QStringLiteral(" IN (%1)").arg(marks), binds));
 }
 
+namespace {
+
+// Whether a user has the PIN (kept only as a keyed hash). A shared store answers through
+// quadrel_pin_hash_taken, only to the users' change right: the hashes are not for other readers.
+bool PinTaken(CMSession& s, const QString& pin)
+{
+    const QString hash = s.PinHash(pin);
+    QSqlQuery q = s.Dialect() == CMStoreSchema::PostgreSQL
+        ? s.Exec(QStringLiteral("SELECT 1 WHERE quadrel_pin_hash_taken(?)"), {hash})
+        : s.Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PINHash\" = ?"), {hash});
+    return q.next();
+}
+
+} // namespace
+
 wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
 {
     auto s = SessionOrThrow();
@@ -244,8 +259,7 @@ wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
         pin.reserve(length);
         for (int i = 0; i < length; ++i)
             pin += QChar(u'0' + static_cast<char16_t>(random->bounded(10)));
-        QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PINHash\" = ?"), {s->PinHash(pin)});
-        if (!q.next())
+        if (!PinTaken(*s, pin))
             return AllocString(pin);
     }
     return AllocString(QString());
@@ -253,10 +267,7 @@ wchar_t* CMAdminFacade::GetUnusedPinPTR(BYTE length) const
 
 bool CMAdminFacade::IsPinUnused(const wchar_t* pin) const
 {
-    // PINs are kept only as a keyed hash.
-    auto s = SessionOrThrow();
-    QSqlQuery q = s->Exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"PINHash\" = ?"), {s->PinHash(FromWide(pin))});
-    return !q.next();
+    return !PinTaken(*SessionOrThrow(), FromWide(pin));
 }
 
 int CMAdminFacade::GetUserIDByADOwner(const wchar_t* sid, CMZStringList&) const

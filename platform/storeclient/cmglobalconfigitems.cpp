@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmtransactionscope.h"
 #include <climits>
 
@@ -27,6 +28,8 @@ void Write(const std::shared_ptr<CMSession>& s, const wchar_t* section, const wc
            const QVariant& value, int role = CMRoleServerProperties)
 {
     s->RequireRole(role);
+    if (CMObject::FromWide(section) == CMSession::StoreItemSection)
+        throw CMZSecurityException(QStringLiteral("The store's own items (its key's check value) are not changed by an administrator."));
     CMTransactionScope scope(s);
     const auto before = Read(s, section, subsection, name);
     s->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "

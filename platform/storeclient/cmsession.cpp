@@ -91,7 +91,7 @@ bool IsAuthenticationRefusal(const QString& text)
            text.contains(QLatin1String("not permitted to log in")) || text.contains(QLatin1String("permission denied for database"));
 }
 
-const QString KeyCheckSection = QStringLiteral("Store");
+const QString& KeyCheckSection = CMSession::StoreItemSection;
 const QString KeyCheckSubsection = QStringLiteral("Key");
 const QString KeyCheckName = QStringLiteral("Check");
 
@@ -469,6 +469,22 @@ void CMSession::RecordKeyCheck()
                         "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO NOTHING"),
          {KeyCheckSection, KeyCheckSubsection, KeyCheckName, CMSecretBox::KeyCheckValue(key)});
     CheckStoreKey();
+}
+
+const QString CMSession::StoreItemSection = QStringLiteral("Store");
+
+void CMSession::RequireKeyCheckForSealing()
+{
+    if (m_recordedKeyCheck.isEmpty() && m_keyState == KeyState::Matching) {
+        RecordKeyCheck();
+        // Rolled back, the store has no check value again, and the next sealing write records it.
+        OnRollback([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->m_recordedKeyCheck.clear();
+        });
+    }
+    if (m_keyState != KeyState::Matching || m_recordedKeyCheck.isEmpty())
+        ThrowMissingKey();
 }
 
 void CMSession::ThrowMissingKey() const

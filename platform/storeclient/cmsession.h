@@ -121,6 +121,13 @@ public:
     QString OpenSecret(const QString& sealed) const;
     // Records the check value of this console's key when the store has none yet (set-up only).
     void RecordKeyCheck();
+    // Inside the transaction of a write that stores a sealed value: a store that records no check
+    // value yet gets this console's in the same transaction; a store that records another key's
+    // refuses the write (CMException "CryptographicException").
+    void RequireKeyCheckForSealing();
+    // The section of the items that are the store's own (its key's check value): no
+    // administrator writes them.
+    static const QString StoreItemSection;
     // Reads the store's check value and compares this console's key with it (done at log-on).
     void CheckStoreKey();
 

@@ -2,9 +2,12 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmztabledef.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QSet>
+#include <algorithm>
 
 namespace ZConfigStore {
 namespace {
@@ -1273,6 +1276,104 @@ void Version15(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                               ON "internal_numbers" FOR EACH ROW EXECUTE FUNCTION quadrel_internal_numbers_one_owner())"));
 }
 
+// The secrets and hashes of secrets that earlier builds could leave in the change log, by field name.
+const char* const Version17SecretFields[] = {"LanPhonePin", "PINHash", "QuadrelPassword", "SIPPassword", "StaticPresharedKey",
+                                             "SMTPPassword", "FTPPassword", "CDRDBConn", "ActivityLogDBString"};
+
+bool IsSecretMarker(QStringView value)
+{
+    for (const char* marker : {"(set)", "(not set)", "(changed)", "(removed)"})
+        if (value == QLatin1String(marker))
+            return true;
+    return false;
+}
+
+// "Field: value" lines of secrets rewritten to what the log writes now: before "(set)"; after
+// "(set)", "(changed)" or "(removed)" by what stood before. wasSet: the fields set before.
+QString HideSecretLines(const QString& text, bool after, QSet<QString>* wasSet)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon <= 0)
+            continue;
+        const QString field = line.left(colon);
+        if (std::none_of(std::begin(Version17SecretFields), std::end(Version17SecretFields),
+                         [&](const char* f) { return field == QLatin1String(f); }))
+            continue;
+        const QStringView value = QStringView(line).mid(colon + 2);
+        const bool set = !value.isEmpty() && value != QLatin1String("(not set)");
+        if (!after) {
+            if (set)
+                wasSet->insert(field);
+            if (set && !IsSecretMarker(value))
+                line = field + QStringLiteral(": (set)");
+        } else if (!IsSecretMarker(value) && (set || wasSet->contains(field))) {
+            line = field + (!set ? QStringLiteral(": (removed)") : wasSet->contains(field) ? QStringLiteral(": (changed)") : QStringLiteral(": (set)"));
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// History holds no secret: entries that kept a PIN's keyed hash, a log-on password's hash or any
+// secret's value are rewritten to the markers. The only change history ever gets, made by the upgrade.
+void Version17(QSqlDatabase& db, CMStoreSchema::Dialect, const QByteArray&)
+{
+    QStringList named;
+    for (const char* field : Version17SecretFields)
+        for (const char* column : {"OriginalValue", "ModifiedValue"})
+            named << QStringLiteral(R"("%1" LIKE '%%2: %')").arg(QLatin1String(column), QLatin1String(field));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(R"(SELECT "ID", "OriginalValue", "ModifiedValue" FROM "change_log" WHERE )") + named.join(QStringLiteral(" OR "))))
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The change log cannot be read: %1").arg(q.lastError().text()));
+    struct Row {
+        qint64 id;
+        QVariant before, after;
+    };
+    std::vector<Row> rows;
+    while (q.next()) {
+        QSet<QString> wasSet;
+        const QString before = q.value(1).toString(), after = q.value(2).toString();
+        const QString hiddenBefore = HideSecretLines(before, false, &wasSet);
+        const QString hiddenAfter = HideSecretLines(after, true, &wasSet);
+        if (hiddenBefore != before || hiddenAfter != after)
+            rows.push_back({q.value(0).toLongLong(), q.value(1).isNull() ? q.value(1) : QVariant(hiddenBefore),
+                            q.value(2).isNull() ? q.value(2) : QVariant(hiddenAfter)});
+    }
+    q.finish();
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral(R"(UPDATE "change_log" SET "OriginalValue" = ?, "ModifiedValue" = ? WHERE "ID" = ?)"));
+    for (const Row& row : rows) {
+        update.addBindValue(row.before);
+        update.addBindValue(row.after);
+        update.addBindValue(row.id);
+        if (!update.exec())
+            throw CMUserDbException(CMErrSchema, QStringLiteral("The change log cannot be rewritten: %1").arg(update.lastError().text()));
+    }
+}
+
+// A shared store keeps beside each secret (and hash of one) whether it is set, in a column every
+// reader of the row may read; the secret's own column is only for its change right.
+void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect != CMStoreSchema::PostgreSQL)
+        return;
+    const std::pair<const char*, std::vector<const char*>> tables[] = {
+        {"users", {"LanPhonePin", "PINHash", "QuadrelPassword", "SIPPassword", "StaticPresharedKey"}},
+        {"ports", {"SIPPassword", "StaticPresharedKey"}},
+        {"global_config", {"CDRDBConn", "SMTPPassword", "FTPPassword"}},
+        {"fax_server_config", {"ActivityLogDBString"}},
+    };
+    for (const auto& [table, fields] : tables) {
+        QStringList added;
+        for (const char* field : fields)
+            added << QStringLiteral(R"(ADD COLUMN "%1" BOOLEAN GENERATED ALWAYS AS ("%2" IS NOT NULL) STORED)")
+                         .arg(CMZSetFlagColumn(field), QLatin1String(field));
+        Run(db, QStringLiteral(R"(ALTER TABLE "%1" )").arg(QLatin1String(table)) + added.join(QStringLiteral(", ")));
+    }
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1289,6 +1390,8 @@ const Migration Migrations[] = {
     {13, Version13Fax, Version13},
     {14, Version14UserPhonebooks},
     {15, nullptr, Version15},
+    {17, nullptr, Version17},
+    {18, nullptr, Version18},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

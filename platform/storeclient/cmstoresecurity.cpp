@@ -90,6 +90,174 @@ QString ScramVerifier(CMSession& s, const QString& role, const QString& password
     return text;
 }
 
+// The tables whose rows hold secrets (or hashes of them): the table, its key column, the rights
+// that read a secret (change and view right) and the secrets' columns.
+struct SecretTable {
+    QString table, key;
+    int changeRole = -1, viewRole = -1;
+    QStringList columns;
+    QStringList sealed;  // the columns sealed under the store's key
+};
+
+std::vector<SecretTable> SecretTables()
+{
+    std::vector<SecretTable> tables;
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+        SecretTable t{QString::fromLatin1(def->table), QString::fromLatin1(def->fields[static_cast<size_t>(def->primaryKey[0])].name),
+                      def->writeRole, def->viewRole, {}, {}};
+        for (const CMZFieldDef& f : def->fields) {
+            if (CMZIsConfidential(f.type))
+                t.columns << QString::fromLatin1(f.name);
+            if (f.type == CMZFieldType::Secret)
+                t.sealed << QString::fromLatin1(f.name);
+        }
+        if (!t.columns.isEmpty())
+            tables.push_back(t);
+    }
+    return tables;
+}
+
+// "The row is the check value of the store's key", of the row named (NEW, OLD) or of the table's row.
+QString KeyCheckItem(const QString& row = QString())
+{
+    const QString prefix = row.isEmpty() ? QString() : row + u'.';
+    return QStringLiteral("(%1\"Section\" = 'Store' AND %1\"Subsection\" = 'Key' AND %1\"Name\" = 'Check')").arg(prefix);
+}
+
+// "The statement is the store's own": its owner's (set-up, migrations, demo data) or a database
+// superuser's, whom no rule of the store holds anyway. Administrators' statements are not.
+QString WriterIsTheStore(const QString& ownerName)
+{
+    return QStringLiteral("(current_user::text = %1 OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_user AND rolsuper))")
+        .arg(QuoteLiteral(ownerName));
+}
+
+// Functions the row policies call: which users are the administrator's own (a user whose Windows
+// account is the administrator's), read past the policies by the owner's function.
+void CreatePolicyFunctions(CMSession& owner, const QString& path, const QString& group)
+{
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_own_users() RETURNS integer[] LANGUAGE sql STABLE SECURITY DEFINER %1 AS $$ "
+        "SELECT COALESCE(array_agg(a.\"UserID\"), '{}') FROM \"user_nt_accounts\" a JOIN \"admin_users\" u ON u.\"SID\" = a.\"NTAccount\" "
+        "WHERE u.\"WindowsIdentitiy\" = quadrel_identity() $$").arg(path));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_own_users() FROM PUBLIC"));
+    owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION quadrel_own_users() TO %1").arg(group));
+}
+
+// History is the database's: an administrator's change-log entry names the administrator of the
+// connection and the database's time, whatever the statement says. The store's owner (set-up and
+// demo data) keeps what it writes and gets what it leaves out. Administrators hold no privilege to
+// change or remove an entry.
+void ProtectHistory(CMSession& owner, const QString& path, const QString& ownerName)
+{
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_change_log_stamp() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
+        "DECLARE store boolean := %2; "
+        "BEGIN "
+        "IF NOT store OR NEW.\"Who\" IS NULL THEN NEW.\"Who\" := quadrel_identity(); END IF; "
+        "IF NOT store OR NEW.\"ChangedAt\" IS NULL THEN "
+        "NEW.\"ChangedAt\" := floor(extract(epoch FROM clock_timestamp()) * 1000)::bigint; END IF; "
+        "RETURN NEW; END $$").arg(path, WriterIsTheStore(ownerName)));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_change_log_stamp() FROM PUBLIC"));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_change_log_stamp BEFORE INSERT ON \"change_log\" "
+                              "FOR EACH ROW EXECUTE FUNCTION quadrel_change_log_stamp()"));
+}
+
+// Secrets are read only with the right that writes them: the administrators' group may read every
+// column of such a table but the secrets' (it reads their flag columns instead); quadrel_sealed
+// hands a sealed value to an administrator with the table's change and view rights, and
+// quadrel_pin_hash_taken answers the PIN look-up to the users' change right.
+void ProtectSecrets(CMSession& owner, const QString& path, const QString& group)
+{
+    QStringList branches;
+    for (const SecretTable& t : SecretTables()) {
+        const QStringList readable = FirstColumn(owner,
+            QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass AND attnum > 0 "
+                           "AND NOT attisdropped AND NOT (attname = ANY (string_to_array(?, ','))) ORDER BY attnum"),
+            {QuoteIdent(t.table), t.columns.join(u',')});
+        owner.Exec(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(QuoteIdent(t.table), group));
+        owner.Exec(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(readable.join(QStringLiteral(", ")), QuoteIdent(t.table), group));
+        QStringList columns;
+        for (const QString& c : t.columns)
+            columns << QuoteLiteral(c);
+        QString rights = QStringLiteral("quadrel_has_role(%1)").arg(t.changeRole);
+        if (t.viewRole >= 0)
+            rights += QStringLiteral(" AND quadrel_has_role(%1)").arg(t.viewRole);
+        branches << QStringLiteral(
+            "IF tbl = %1 AND col IN (%2) THEN "
+            "IF NOT (%3) THEN RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', "
+            "MESSAGE = 'reading a secret of ' || tbl || ' needs the right to change it'; END IF; "
+            "EXECUTE format('SELECT %I FROM %I WHERE %I = $1', col, tbl, %4) INTO v USING id; RETURN v; END IF; ")
+                        .arg(QuoteLiteral(t.table), columns.join(QStringLiteral(", ")), rights, QuoteLiteral(t.key));
+    }
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_sealed(tbl text, col text, id integer) RETURNS text LANGUAGE plpgsql STABLE "
+        "SECURITY DEFINER %1 AS $$ DECLARE v text; BEGIN %2"
+        "RAISE EXCEPTION USING ERRCODE = 'invalid_parameter_value', MESSAGE = 'no secret ' || col || ' in ' || tbl; END $$")
+                   .arg(path, branches.join(QString())));
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_pin_hash_taken(text) RETURNS boolean LANGUAGE plpgsql STABLE SECURITY DEFINER %1 AS $$ "
+        "BEGIN IF NOT quadrel_has_role(%2) THEN RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', "
+        "MESSAGE = 'looking up a PIN needs the right to change users'; END IF; "
+        "RETURN EXISTS (SELECT 1 FROM \"users\" WHERE \"PINHash\" = $1); END $$").arg(path).arg(CMRoleUsersChange));
+    for (const char* f : {"quadrel_sealed(text, text, integer)", "quadrel_pin_hash_taken(text)"}) {
+        owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
+        owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(f), group));
+    }
+}
+
+// The check value of the store's key is recorded once (by the set-up, or by the first write that
+// seals a secret, in its transaction) and then changed or removed only by the owner; nothing is
+// sealed while the store records none, so no console seals under a key the others cannot learn of.
+void ProtectKeyCheck(CMSession& owner, const QString& path, const QString& group, const QString& ownerName)
+{
+    QStringList sealers;
+    for (const SecretTable& t : SecretTables())
+        if (!t.sealed.isEmpty())
+            sealers << CMZTableCatalog::RoleCondition(t.changeRole);
+    owner.Exec(QStringLiteral("CREATE POLICY quadrel_insert_key_check ON \"global_config_items\" FOR INSERT TO %1 WITH CHECK (%2 AND (%3))")
+                   .arg(group, KeyCheckItem(), sealers.join(QStringLiteral(" OR "))));
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_key_check_kept() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
+        "BEGIN "
+        "IF NOT %2 AND (%3 OR (TG_OP = 'UPDATE' AND %4)) THEN "
+        "RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', "
+        "MESSAGE = 'the check value of the store''s key is the store''s own; no administrator changes or removes it'; END IF; "
+        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $$")
+                   .arg(path, WriterIsTheStore(ownerName), KeyCheckItem(QStringLiteral("OLD")), KeyCheckItem(QStringLiteral("NEW"))));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_key_check_kept() FROM PUBLIC"));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_key_check_kept BEFORE UPDATE OR DELETE ON \"global_config_items\" "
+                              "FOR EACH ROW EXECUTE FUNCTION quadrel_key_check_kept()"));
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_sealing_needs_key_check() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
+        "DECLARE fresh jsonb := to_jsonb(NEW); prior jsonb := CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) END; col text; "
+        "BEGIN "
+        "IF %2 THEN RETURN NEW; END IF; "
+        "FOREACH col IN ARRAY TG_ARGV LOOP "
+        "IF fresh ->> col IS NOT NULL AND (prior IS NULL OR fresh ->> col IS DISTINCT FROM prior ->> col) "
+        "AND NOT EXISTS (SELECT 1 FROM \"global_config_items\" WHERE %3) THEN "
+        "RAISE EXCEPTION USING ERRCODE = 'object_not_in_prerequisite_state', "
+        "MESSAGE = 'the store records no check value of its secrets key; a secret is sealed only in a transaction that records it'; "
+        "END IF; END LOOP; RETURN NEW; END $$")
+                   .arg(path, WriterIsTheStore(ownerName), KeyCheckItem()));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_sealing_needs_key_check() FROM PUBLIC"));
+    for (const SecretTable& t : SecretTables()) {
+        if (t.sealed.isEmpty())
+            continue;
+        QStringList columns, arguments, anySet;
+        for (const QString& c : t.sealed) {
+            columns << QuoteIdent(c);
+            arguments << QuoteLiteral(c);
+            anySet << QStringLiteral("NEW.%1 IS NOT NULL").arg(QuoteIdent(c));
+        }
+        // Rows that set no secret (most writes) never call the function.
+        owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_sealing_needs_key_check BEFORE INSERT OR UPDATE OF %1 ON %2 "
+                                  "FOR EACH ROW WHEN (%3) EXECUTE FUNCTION quadrel_sealing_needs_key_check(%4)")
+                       .arg(columns.join(QStringLiteral(", ")), QuoteIdent(t.table), anySet.join(QStringLiteral(" OR ")),
+                            arguments.join(QStringLiteral(", "))));
+    }
+}
+
 } // namespace
 
 QString CMStoreSecurity::OwnerRole(const QString& database)
@@ -228,6 +396,7 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
         owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(f), group));
     }
+    CreatePolicyFunctions(owner, path, group);
 
     owner.Exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM PUBLIC, %2").arg(schema, group));
     owner.Exec(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM PUBLIC, %2").arg(schema, group));
@@ -275,6 +444,9 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         owner.Exec(QStringLiteral("ALTER VIEW %1 SET (security_invoker = true)").arg(QuoteIdent(view)));
         owner.Exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(QuoteIdent(view), group));
     }
+    ProtectHistory(owner, path, OwnerRole(db));
+    ProtectSecrets(owner, path, group);
+    ProtectKeyCheck(owner, path, group, OwnerRole(db));
 }
 
 void CMStoreSecurity::GrantCommand(CMSession& owner, const QString& command, const QString& table, const QString& group)
@@ -374,6 +546,14 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
     for (const CMZTableDef* def : CMZTableCatalog::Definitions())
         if (def->writeRole >= 0 && !present.contains(QLatin1String(def->table)))
             problems << QStringLiteral("table %1 has a write role but is not in the store").arg(QLatin1String(def->table));
+    // The mapper reads a secret's flag column in its place.
+    for (const SecretTable& t : SecretTables())
+        for (const QString& column : t.columns)
+            if (present.contains(t.table) && FirstColumn(s, QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                                                           "AND table_name = ? AND column_name = ?"),
+                                                         {t.table, CMZSetFlagColumn(column.toLatin1().constData())})
+                                                 .isEmpty())
+                problems << QStringLiteral("table %1 has no flag column for its secret %2").arg(t.table, column);
     return problems;
 }
 

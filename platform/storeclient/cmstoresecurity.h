@@ -31,7 +31,9 @@ public:
     static void BecomeOwner(CMSession& admin);
     // On the owner's session, after the migrations: the check functions, the privileges and the
     // row security policies of every table, made anew from the catalog (so running it twice
-    // changes nothing, and a table of a later migration is covered by running it again).
+    // changes nothing, and a table of a later migration is covered by running it again); with
+    // them the change log's stamp, the secrets' column privileges and readers, and the rules that
+    // keep the check value of the store's key.
     static void ApplyPolicies(CMSession& owner);
     // The database role of an administrator: created (LOGIN) when missing, its password set when
     // one is given (sent as a SCRAM verifier, never in the clear), made a member of the group.
@@ -44,8 +46,8 @@ public:
     static bool IsSuperuser(CMSession& s);
 
     // What is wrong with the store's policies: tables of the catalog with a write rule but no
-    // policy for it or without forced row security, tables the catalog does not know. Empty when
-    // all is in order.
+    // policy for it or without forced row security, tables the catalog does not know, secrets
+    // without the flag column readers see instead. Empty when all is in order.
     static QStringList Audit(CMSession& s);
     // What the database server's administrator still has to set for a shared store: the auth_delay
     // module (failed log-ons answered slowly), and a superuser's set-up, without which the

@@ -9,6 +9,8 @@
 #include "platform/storeclient/cmtransactionscope.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmadminuserentry.h"
 #include <pwd.h>
 #include <functional>
 #include <QDir>
@@ -124,6 +126,20 @@ int InsertAdministrator(CMSession& s, const QString& identity, int profileId)
     const int id = q.next() ? q.value(0).toInt() : -1;
     q.finish();
     return id;
+}
+
+// The change-log entries of the set-up tool's own writes, as the console writes them: an
+// administrator added or removed, a store account's password set.
+std::vector<QVariantList> AdministratorRows(const std::shared_ptr<CMSession>& s, int adminUserId)
+{
+    return CMZChangeLog::ReadRows(s, ZAdmin::CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {adminUserId});
+}
+
+void LogStoreAccountPassword(CMSession& s, const QString& login, bool hadOne)
+{
+    CMZChangeLog::Append(s, CMChangeAdministrators, QStringLiteral("Store Account: %1").arg(login),
+                         hadOne ? QStringLiteral("Password: (set)") : QString(),
+                         hadOne ? QStringLiteral("Password: (changed)") : QStringLiteral("Password: (set)"));
 }
 
 int AdministratorId(CMSession& s, const QString& identity)
@@ -483,6 +499,7 @@ int CMStoreSetup::AddAdministrator(const QString& server, const QString& account
     if (AdministratorId(*s, identity) > 0)
         Fail(QStringLiteral("%1 is an administrator of %2 already.").arg(identity, server));
     const int id = InsertAdministrator(*s, identity, ProfileId(*s, profile, server));
+    CMZChangeLog::AppendAdded(*s, ZAdmin::CMAdminUserEntry::Definition(), AdministratorRows(s, id));
     CMStoreSecurity::GrantAdministrator(*s, identity, QString());
     scope.Complete();
     return id;
@@ -505,7 +522,9 @@ void CMStoreSetup::RemoveAdministrator(const QString& server, const QString& acc
     const int id = AdministratorId(*s, account);
     if (id < 0)
         Fail(QStringLiteral("%1 is not an administrator of %2.").arg(account, server));
+    const auto gone = AdministratorRows(s, id);
     s->Exec(QStringLiteral("DELETE FROM \"admin_users\" WHERE \"AdminUserID\" = ?"), {id});
+    CMZChangeLog::AppendRemoved(*s, ZAdmin::CMAdminUserEntry::Definition(), gone);
     CMStoreSecurity::RevokeAdministrator(*s, account);
     scope.Complete();
 }
@@ -525,8 +544,11 @@ void CMStoreSetup::AddStoreAccount(const QString& server, const QString& login, 
     auto s = OpenForAdministration(server, store, adminUrl);
     const QString identity = SetupAccountPrefix + login;
     CMTransactionScope scope(s);
-    if (AdministratorId(*s, identity) < 0)
-        InsertAdministrator(*s, identity, ProfileId(*s, profile, server));
+    if (AdministratorId(*s, identity) < 0) {
+        const int id = InsertAdministrator(*s, identity, ProfileId(*s, profile, server));
+        CMZChangeLog::AppendAdded(*s, ZAdmin::CMAdminUserEntry::Definition(), AdministratorRows(s, id));
+    }
+    LogStoreAccountPassword(*s, login, CMStoreSecurity::RoleExists(*s, CMStoreSecurity::RoleOfIdentity(store.location.database, identity)));
     CMStoreSecurity::GrantAdministrator(*s, identity, password);
     scope.Complete();
 }
@@ -546,6 +568,7 @@ void CMStoreSetup::AddStoreAccount(CMLibManager& manager, const QString& login, 
         Fail(QStringLiteral("The password could not be hashed."));
     CMTransactionScope scope(s);
     s->Exec(QStringLiteral("INSERT INTO \"store_accounts\" (\"LoginName\", \"PasswordHash\") VALUES (?, ?)"), {login, hash});
+    LogStoreAccountPassword(*s, login, false);
     scope.Complete();
 }
 

@@ -46,7 +46,7 @@ CMZBulkWriter::CMZBulkWriter(std::shared_ptr<CMSession> session, const CMZTableD
                           QStringLiteral("%1 cannot be written here.").arg(QLatin1String(m_def.typeName)));
     for (int f : m_fields) {
         const CMZFieldType type = m_def.fields.at(static_cast<size_t>(f)).type;
-        if (type == CMZFieldType::Bytes || type == CMZFieldType::Secret)
+        if (type == CMZFieldType::Bytes || CMZIsConfidential(type))
             throw CMException(QStringLiteral("NotSupportedException"),
                               QStringLiteral("%1 writes no bytes or secrets in bulk.").arg(QLatin1String(m_def.typeName)));
     }

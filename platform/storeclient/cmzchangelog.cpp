@@ -33,10 +33,17 @@ QString ChangeValueText(CMZFieldType type, const QVariant& column)
     }
 }
 
+QString Marked(const CMZFieldDef& f, const char* marker)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(f.name), QLatin1String(marker));
+}
+
 QString ChangeFieldLine(const CMZFieldDef& f, const QVariant& column)
 {
-    if (f.type == CMZFieldType::Secret)
-        return QStringLiteral("%1: %2").arg(QLatin1String(f.name), IsNullColumn(column) ? QStringLiteral("(not set)") : QStringLiteral("(set)"));
+    // Neither a sealed value nor a hash of a secret is history: either could be guessed at or
+    // opened by whoever reads the log.
+    if (CMZIsConfidential(f.type))
+        return Marked(f, IsNullColumn(column) ? "(not set)" : "(set)");
     return QStringLiteral("%1: %2").arg(QLatin1String(f.name), ChangeValueText(f.type, column));
 }
 
@@ -118,11 +125,11 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
     for (int f : fields) {
         const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
         const QVariant o = oldColumn(f), n = newColumn(f);
-        if (field.type == CMZFieldType::Secret) {
+        if (CMZIsConfidential(field.type)) {
             if (IsNullColumn(o) == IsNullColumn(n) && o.toString() == n.toString())
                 continue;
             was << ChangeFieldLine(field, o);
-            now << (IsNullColumn(n) ? ChangeFieldLine(field, n) : QStringLiteral("%1: (changed)").arg(QLatin1String(field.name)));
+            now << Marked(field, IsNullColumn(n) ? "(removed)" : IsNullColumn(o) ? "(set)" : "(changed)");
             continue;
         }
         if (IsNullColumn(o) == IsNullColumn(n) && ChangeValueText(field.type, o) == ChangeValueText(field.type, n))

@@ -3,7 +3,8 @@
 // change, so a change whose entry cannot be written is rolled back, and a change that fails leaves
 // no entry. Entries name who (the logged-on administrator), when (UTC), the kind (an area 1..13),
 // the item (area and row name or key) and the changed fields before and after as "Field: value"
-// lines. Secrets appear only as "(set)", "(not set)" or "(changed)", bytes by their size.
+// lines. Secrets and hashes of secrets appear only as "(set)", "(not set)", "(changed)" or
+// "(removed)", bytes by their size. On a shared store the database stamps who and when itself.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,8 +53,8 @@ public:
     // whether one is set.
     static QString Describe(const CMZTableDef& def, const std::vector<int>& fields,
                             const std::function<QVariant(int field)>& column);
-    // Before and after of an update: the fields whose stored value really changes; a secret that
-    // is written again shows "(changed)". Empty texts when nothing changes.
+    // Before and after of an update: the fields whose stored value really changes; a secret shows
+    // "(set)", "(changed)" or "(removed)". Empty texts when nothing changes.
     static void DescribeChange(const CMZTableDef& def, const std::vector<int>& fields,
                                const std::function<QVariant(int field)>& oldColumn,
                                const std::function<QVariant(int field)>& newColumn, QString* before, QString* after);

@@ -18,7 +18,7 @@ struct CMZKey {
         if (value.IsNull()) {
             nulls |= 1u << part;
         } else if (part < 2 && type != CMZFieldType::Double && type != CMZFieldType::Text && type != CMZFieldType::Bytes
-                   && type != CMZFieldType::Guid && type != CMZFieldType::Secret) {
+                   && type != CMZFieldType::Guid && !CMZIsConfidential(type)) {
             (part == 0 ? first : second) = value.Int();
         } else {
             rest += value.Text();

@@ -17,11 +17,11 @@ namespace {
 // The change log entries of one store run, appended together before it commits.
 using ChangeLog = std::vector<CMZChangeLog::Entry>;
 
-QString ColumnList(const CMZTableDef& def)
+QString ColumnList(const CMSession& session, const CMZTableDef& def)
 {
     QStringList cols;
     for (const CMZFieldDef& f : def.fields)
-        cols << CMZSqlMapper::Quote(f.name);
+        cols << CMZSqlMapper::SelectColumn(session, f);
     return cols.join(QStringLiteral(", "));
 }
 
@@ -205,7 +205,7 @@ QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZE
     const CMZTableDef& def = *e.def;
     QStringList cols;
     for (int f : fields)
-        cols << CMZSqlMapper::Quote(def.fields[static_cast<size_t>(f)].name);
+        cols << CMZSqlMapper::SelectColumn(*session, def.fields[static_cast<size_t>(f)]);
     // The row stays locked until the write's transaction ends (SQLite's write lock holds it already).
     const QString lock = session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
     QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
@@ -267,9 +267,20 @@ void RequireUnchangedSinceRead(const std::shared_ptr<CMSession>& session, const 
     }
 }
 
+// Whether the write stores a sealed value (a store seals nothing before it records its key's check value).
+bool WritesSealedValue(const CMZEntryData& e)
+{
+    for (size_t i = 0; i < e.def->fields.size(); ++i)
+        if (e.def->fields[i].type == CMZFieldType::Secret && e.values[i].dirty && !e.values[i].IsNull())
+            return true;
+    return false;
+}
+
 void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, ChangeLog& log, int ownerRole = -1)
 {
     const CMZTableDef& def = *e->def;
+    if ((e->state == CMZEntryData::New || e->IsDirty()) && WritesSealedValue(*e))
+        session->RequireKeyCheckForSealing();
     if (e->state == CMZEntryData::New) {
         RequireWritable(session, def, ownerRole, e.get());
         CMProfileRules::BeforeWrite(*session, *e, false);
@@ -284,9 +295,9 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
             binds << e->values[i].ToColumn(f.type);
         }
         const QString sql = cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(CMZSqlMapper::Quote(def.table), ColumnList(def))
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(CMZSqlMapper::Quote(def.table), ColumnList(*session, def))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                  .arg(CMZSqlMapper::Quote(def.table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), ColumnList(def));
+                  .arg(CMZSqlMapper::Quote(def.table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), ColumnList(*session, def));
         QSqlQuery q = session->Exec(sql, binds);
         if (!q.next())
             throw CMUserDbException(CMErrInternal, QStringLiteral("The store did not confirm the new %1.").arg(QLatin1String(def.typeName)));
@@ -402,6 +413,16 @@ QString CMZSqlMapper::Quote(const char* identifier)
     return u'"' + QString::fromLatin1(identifier) + u'"';
 }
 
+QString CMZSqlMapper::SelectColumn(const CMSession& session, const CMZFieldDef& field)
+{
+    const QString column = Quote(field.name);
+    // A shared store lets only the field's change right read a secret (column privileges and
+    // quadrel_sealed); every reader learns whether one is set from its flag column.
+    if (session.Dialect() == CMStoreSchema::PostgreSQL && CMZIsConfidential(field.type))
+        return QStringLiteral("CASE WHEN \"%1\" THEN '%2' END AS %3").arg(CMZSetFlagColumn(field.name), QLatin1String(SetMarker), column);
+    return column;
+}
+
 QString CMZSqlMapper::EscapeLike(const QString& text)
 {
     QString out;
@@ -464,8 +485,8 @@ void CMZSqlMapper::SelectRows(const std::shared_ptr<CMSession>& session, const C
 {
     QStringList columns;
     for (int f : fields)
-        columns << Quote(def.fields.at(static_cast<size_t>(f)).name);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.empty() ? ColumnList(def) : columns.join(QStringLiteral(", ")), Quote(def.table));
+        columns << SelectColumn(*session, def.fields.at(static_cast<size_t>(f)));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(fields.empty() ? ColumnList(*session, def) : columns.join(QStringLiteral(", ")), Quote(def.table));
     if (!whereSql.isEmpty())
         sql += QStringLiteral(" WHERE ") + whereSql;
     sql += OrderClause(def, order);
@@ -481,7 +502,7 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
     const CMZTableDef& child = link.table();
     const QString parentKey = Quote(def.fields[static_cast<size_t>(def.primaryKey[0])].name);
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5%6)")
-                      .arg(ColumnList(child), Quote(child.table), Quote(child.fields[static_cast<size_t>(link.parentField)].name),
+                      .arg(ColumnList(*session, child), Quote(child.table), Quote(child.fields[static_cast<size_t>(link.parentField)].name),
                            parentKey, Quote(def.table),
                            primary.whereSql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + primary.whereSql);
     sql += OrderClause(child, CMOrderByList());
@@ -514,7 +535,7 @@ void CMZSqlMapper::LoadChildrenOf(const std::shared_ptr<CMSession>& session, con
     const CMZTableDef& child = link.table();
     auto c = NewChildCollection(session, entry, childIndex);
     QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                    .arg(ColumnList(child), Quote(child.table),
+                                    .arg(ColumnList(*session, child), Quote(child.table),
                                          Quote(child.fields[static_cast<size_t>(link.parentField)].name),
                                          OrderClause(child, CMOrderByList())),
                                 {entry->Column(def.primaryKey[0])});

@@ -31,6 +31,11 @@ public:
     static void StoreEntry(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry,
                            bool force);
 
+    // What stands in a SELECT list for the field: its column, or on a shared store for a secret
+    // (or a hash of one) SetMarker when one is set and null when not.
+    static QString SelectColumn(const CMSession& session, const CMZFieldDef& field);
+    static constexpr const char* SetMarker = "(set)";
+
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);
     static QVariant ToColumn(CMZFieldType type, const QVariant& value);

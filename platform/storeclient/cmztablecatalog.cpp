@@ -158,6 +158,9 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
 
     const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
                                     .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
+    // A user's private files are read with the users' view right, or by the user's own administrator.
+    const QString storedFilesReaders = QStringLiteral("(\"Private\" = 0 OR \"UserID\" IS NULL OR %1 OR \"UserID\" = ANY ((SELECT quadrel_own_users())::integer[]))")
+                                           .arg(role(CMRoleUsers));
     const QString relationOwner =
         QStringLiteral("CASE WHEN \"GroupId\" IS NULL THEN %1 ELSE %2 END").arg(role(CMRoleUsersChange), role(CMRoleGroupsChange));
 
@@ -202,8 +205,8 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("store_accounts"), {}, {}, {}, {}},
         {QStringLiteral("store_schema"), everyone, {}, {}, {}},
         // Server files with the server's right, a user's files with the users right; system files
-        // also with the file store's.
-        {QStringLiteral("stored_files"), everyone, storedFiles, storedFiles, storedFiles},
+        // also with the file store's. A user's private file is read with the users' view right.
+        {QStringLiteral("stored_files"), storedFilesReaders, storedFiles, storedFiles, storedFiles},
         // Every write appends to the change log under its administrator; nobody changes or removes an entry.
         {QStringLiteral("change_log"), role(CMRoleChangeLog), everyone, {}, {}},
         {QStringLiteral("change_log_kinds"), everyone, {}, {}, {}},

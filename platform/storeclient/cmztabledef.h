@@ -18,7 +18,21 @@ enum class CMZFieldType {
     DateTime, // CMZDateTime, stored as UTC milliseconds
     Guid,     // stored as "{...}" text
     Secret,   // write-only text, encrypted at rest; readers learn only whether one is set
+    Hash,     // text, a one-way hash of a secret (PIN look-up, log-on password); shown and logged like a secret
 };
+
+// Fields whose value is a secret or stands for one: never logged, and on a shared store read
+// only by an administrator who may change them (others learn only whether one is set).
+inline bool CMZIsConfidential(CMZFieldType type)
+{
+    return type == CMZFieldType::Secret || type == CMZFieldType::Hash;
+}
+// The column a shared store keeps beside a confidential field, saying whether it is set (the one
+// that readers without the field's change right may read).
+inline QString CMZSetFlagColumn(const char* field)
+{
+    return QLatin1String(field) + QLatin1String("Set");
+}
 
 struct CMZFieldDef {
     const char* name;              // property name and column name

@@ -28,7 +28,7 @@ public:
     // The field's values are texts (the store hands them over as QString).
     static bool IsText(CMZFieldType type)
     {
-        return type == CMZFieldType::Text || type == CMZFieldType::Guid || type == CMZFieldType::Secret;
+        return type == CMZFieldType::Text || type == CMZFieldType::Guid || CMZIsConfidential(type);
     }
     // The value as a Qt type of the field's kind; a null QVariant for null.
     QVariant ToVariant(CMZFieldType type) const;

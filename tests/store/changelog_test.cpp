@@ -163,7 +163,7 @@ TEST_P(ChangeLogTest, EveryWriteLeavesOneEntryWithoutSecrets)
              config.set_SMTPPasswordDecrypted(kSmtpSecret.toStdWString().c_str());
              config.Update();
          },
-         8, QStringLiteral("Global Config: 1"), QStringLiteral("SMTPPassword: (not set)"), QStringLiteral("SMTPPassword: (changed)")},
+         8, QStringLiteral("Global Config: 1"), QStringLiteral("SMTPPassword: (not set)"), QStringLiteral("SMTPPassword: (set)")},
         {"the hold-music volume set", [&] { ASSERT_EQ(access.AdjustHoldMusicVolume(60, FALSE), 0); }, 8,
          QStringLiteral("Setting: HoldMusic/Live/Volume"), QString(), QStringLiteral("Volume: 60")},
         {"a call cancelled", [&] { ASSERT_TRUE(access.CancelCall(call)) << access.LastErrorText.q().toStdString(); }, 13,
