@@ -18,7 +18,8 @@ CMZBulkWriter PhonebookWriter(const std::shared_ptr<CMSession>& s)
 
 QVariantList Values(const QString& name, const QString& number, const QString& description, bool hide)
 {
-    return {name, number, description, hide};
+    // A null text must reach the store as null: a QVariant holding it is not null.
+    return {name, number, description.isNull() ? QVariant() : QVariant(description), hide};
 }
 
 QVariantList Values(const wchar_t* name, const wchar_t* number, const wchar_t* description, bool hide)

@@ -55,34 +55,9 @@ CMZBulkWriter::CMZBulkWriter(std::shared_ptr<CMSession> session, const CMZTableD
 
 QString CMZBulkWriter::ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const
 {
-    // Every element quoted, with backslash and quote escaped: the array's own syntax, parsed by
-    // the server as data of one bound value.
-    QString out;
-    out.reserve(static_cast<qsizetype>((end - start) * 16));
-    out += u'{';
-    for (size_t r = start; r < end; ++r) {
-        if (r > start)
-            out += u',';
-        const QVariant v = Bound(field, rows[r].value(column));
-        if (v.isNull()) {
-            out += QLatin1String("NULL");
-            continue;
-        }
-        const QString text = v.toString();
-        out += u'"';
-        if (!text.contains(u'"') && !text.contains(u'\\')) {
-            out += text;
-        } else {
-            for (QChar c : text) {
-                if (c == u'"' || c == u'\\')
-                    out += u'\\';
-                out += c;
-            }
-        }
-        out += u'"';
-    }
-    out += u'}';
-    return out;
+    return CMZSqlMapper::ArrayLiteral(static_cast<qsizetype>(end - start), [&](qsizetype r) {
+        return field < 0 ? rows[start + static_cast<size_t>(r)].value(column) : Bound(field, rows[start + static_cast<size_t>(r)].value(column));
+    });
 }
 
 QVariant CMZBulkWriter::Bound(int field, const QVariant& value) const
@@ -116,6 +91,16 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
         columns << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name);
     const QString table = CMZSqlMapper::Quote(m_def.table);
     const int width = static_cast<int>(m_fields.size());
+    // Each value in its column's form once, for the rows and their change log entries.
+    std::vector<QVariantList> bound;
+    bound.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        QVariantList b;
+        b.reserve(width);
+        for (int i = 0; i < width; ++i)
+            b << Bound(m_fields[static_cast<size_t>(i)], row.value(i));
+        bound.push_back(std::move(b));
+    }
     std::vector<int> keys;
     keys.reserve(rows.size());
     QSqlQuery q(m_session->Db());
@@ -125,14 +110,14 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
         if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(table, columns.join(QStringLiteral(", ")), Marks(width, QStringLiteral("?")))))
             m_session->ThrowDbError(q.lastError());
-        for (const QVariantList& row : rows) {
+        for (const QVariantList& row : bound) {
             for (int i = 0; i < width; ++i)
-                q.bindValue(i, Bound(m_fields[static_cast<size_t>(i)], row.value(i)));
+                q.bindValue(i, row[i]);
             if (!q.exec())
                 m_session->ThrowDbError(q.lastError());
             keys.push_back(q.lastInsertId().toInt());
         }
-        LogInserts(rows, keys);
+        LogInserts(bound, keys);
         return keys;
     }
 
@@ -151,10 +136,10 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
     // One statement for every batch: the arrays are its values.
     if (!rows.empty() && !q.prepare(sql))
         m_session->ThrowDbError(q.lastError());
-    for (size_t start = 0; start < rows.size(); start += PostgresBatchRows) {
-        const size_t end = std::min(rows.size(), start + PostgresBatchRows);
+    for (size_t start = 0; start < bound.size(); start += PostgresBatchRows) {
+        const size_t end = std::min(bound.size(), start + PostgresBatchRows);
         for (int i = 0; i < width; ++i)
-            q.bindValue(i, ArrayLiteral(rows, start, end, i, m_fields[static_cast<size_t>(i)]));
+            q.bindValue(i, ArrayLiteral(bound, start, end, i, -1));
         if (!q.exec())
             m_session->ThrowDbError(q.lastError());
         std::vector<int> batch;
@@ -166,7 +151,7 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
         std::sort(batch.begin(), batch.end());
         keys.insert(keys.end(), batch.begin(), batch.end());
     }
-    LogInserts(rows, keys);
+    LogInserts(bound, keys);
     return keys;
 }
 
@@ -181,16 +166,54 @@ std::function<QVariant(int)> CMZBulkWriter::RowColumns(const QVariantList& row, 
     };
 }
 
-void CMZBulkWriter::LogInserts(const std::vector<QVariantList>& rows, const std::vector<int>& keys) const
+std::vector<int> CMZBulkWriter::LoggedFields() const
 {
+    std::vector<int> fields = m_fields;
+    fields.push_back(m_def.primaryKey.front());
+    std::sort(fields.begin(), fields.end());
+    return fields;
+}
+
+std::vector<QVariant> CMZBulkWriter::ByField(const QVariantList& bound, const QVariant& key) const
+{
+    std::vector<QVariant> row(m_def.fields.size());
+    row[static_cast<size_t>(m_def.primaryKey.front())] = key;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        row[static_cast<size_t>(m_fields[i])] = bound.value(static_cast<int>(i));
+    return row;
+}
+
+void CMZBulkWriter::LogInserts(const std::vector<QVariantList>& bound, const std::vector<int>& keys) const
+{
+    // As the mapper logs a row it adds: every field that holds a value, the key among them.
     const int kind = CMZChangeLog::KindOfTable(m_def.table);
+    const CMZChangeLog::RowTexts texts(m_def);
+    const std::vector<int> fields = LoggedFields();
     std::vector<CMZChangeLog::Entry> log;
-    log.reserve(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const auto column = RowColumns(rows[r], 0, r < keys.size() ? QVariant(keys[r]) : QVariant());
-        log.push_back({kind, CMZChangeLog::ItemName(m_def, column), QString(), CMZChangeLog::Describe(m_def, m_fields, column)});
+    log.reserve(bound.size());
+    for (size_t r = 0; r < bound.size(); ++r) {
+        const std::vector<QVariant> row = ByField(bound[r], r < keys.size() ? QVariant(keys[r]) : QVariant());
+        log.push_back({kind, texts.Item(row.data()), QString(), texts.Lines(fields, row.data(), true)});
     }
-    CMZChangeLog::Append(*m_session, log);
+    CMZChangeLog::AppendBulk(*m_session, log);
+}
+
+void CMZBulkWriter::LogRemovals(const std::vector<std::pair<int, QVariantList>>& removed) const
+{
+    // As the mapper logs a row it deletes: every field, the key among them.
+    const int kind = CMZChangeLog::KindOfTable(m_def.table);
+    const CMZChangeLog::RowTexts texts(m_def);
+    const std::vector<int> fields = LoggedFields();
+    std::vector<CMZChangeLog::Entry> log;
+    log.reserve(removed.size());
+    for (const auto& [key, values] : removed) {
+        QVariantList bound;
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            bound << Bound(m_fields[i], values.value(static_cast<int>(i)));
+        const std::vector<QVariant> row = ByField(bound, key);
+        log.push_back({kind, texts.Item(row.data()), texts.Lines(fields, row.data(), false), QString()});
+    }
+    CMZChangeLog::AppendBulk(*m_session, log);
 }
 
 QHash<int, QVariantList> CMZBulkWriter::StoredValues(const std::vector<int>& keys) const
@@ -247,7 +270,7 @@ void CMZBulkWriter::Update(const std::vector<QVariantList>& rows)
         e.item = CMZChangeLog::ItemName(m_def, RowColumns(row, 1, key));
         log.push_back(std::move(e));
     }
-    CMZChangeLog::Append(*m_session, log);
+    CMZChangeLog::AppendBulk(*m_session, log);
 }
 
 void CMZBulkWriter::WriteUpdates(const std::vector<QVariantList>& rows)
@@ -330,19 +353,28 @@ void CMZBulkWriter::Delete(int key)
     if (m_session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(m_def.table), KeyColumn()), {key})
             .numRowsAffected() == 0)
         ThrowNotFound();
-    const auto column = RowColumns(was, 0, key);
-    CMZChangeLog::Append(*m_session, CMZChangeLog::KindOfTable(m_def.table), CMZChangeLog::ItemName(m_def, column),
-                         CMZChangeLog::Describe(m_def, m_fields, column), QString());
+    LogRemovals({{key, was}});
 }
 
 void CMZBulkWriter::DeleteAll()
 {
     RequireTransaction(*m_session);
-    const int removed = m_session->Exec(QStringLiteral("DELETE FROM %1").arg(CMZSqlMapper::Quote(m_def.table))).numRowsAffected();
-    // One entry for the whole table rather than one per row.
-    if (removed > 0)
-        CMZChangeLog::Append(*m_session, CMZChangeLog::KindOfTable(m_def.table), CMZChangeLog::AreaName(m_def) + QStringLiteral(": all"),
-                             CMZChangeLog::Line(QStringLiteral("Rows"), removed), QString());
+    // Each row's entry, as a deletion of that row alone leaves it, in the order of the keys.
+    QStringList columns{KeyColumn()};
+    for (int f : m_fields)
+        columns << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name);
+    QSqlQuery q = m_session->Exec(
+        QStringLiteral("DELETE FROM %1 RETURNING %2").arg(CMZSqlMapper::Quote(m_def.table), columns.join(QStringLiteral(", "))));
+    std::vector<std::pair<int, QVariantList>> removed;
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < static_cast<int>(m_fields.size()); ++i)
+            values << q.value(i + 1);
+        removed.emplace_back(q.value(0).toInt(), std::move(values));
+    }
+    q.finish();
+    std::sort(removed.begin(), removed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    LogRemovals(removed);
 }
 
 } // namespace ZConfigStore

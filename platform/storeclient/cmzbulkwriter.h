@@ -3,9 +3,11 @@
 // thousands of rows at once (a phonebook import). The table's change right is checked once; on
 // SQLite each statement is prepared once and run per row, on PostgreSQL one statement carries a
 // batch of rows. Columns come from the table's description only; every value is bound. Each row
-// written leaves its change log entry in the same transaction (a deletion of every row, one).
+// written or deleted leaves the change log entry the mapper would leave for it, in the same
+// transaction, written in bulk too.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <QHash>
 #include <vector>
 #include <QVariantList>
@@ -35,10 +37,17 @@ private:
     void WriteUpdates(const std::vector<QVariantList>& rows);
     // Change log: a row's columns by field (its values from offset on, the key given apart).
     std::function<QVariant(int)> RowColumns(const QVariantList& row, int offset, const QVariant& key) const;
-    void LogInserts(const std::vector<QVariantList>& rows, const std::vector<int>& keys) const;
+    // The fields a row's change log entry names (the written ones and the key, in table order), and
+    // a row's values as bound by field.
+    std::vector<int> LoggedFields() const;
+    std::vector<QVariant> ByField(const QVariantList& bound, const QVariant& key) const;
+    void LogInserts(const std::vector<QVariantList>& bound, const std::vector<int>& keys) const;
+    // Rows deleted: each key with the written fields' stored values.
+    void LogRemovals(const std::vector<std::pair<int, QVariantList>>& removed) const;
     // The written fields' stored values by key.
     QHash<int, QVariantList> StoredValues(const std::vector<int>& keys) const;
-    // One column of rows[start, end) as a PostgreSQL array literal.
+    // One column of rows[start, end) as a PostgreSQL array literal, each value bound for the field
+    // (field < 0: the values are bound already).
     QString ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const;
     QString KeyColumn() const;
     QString SqlType(int field) const;

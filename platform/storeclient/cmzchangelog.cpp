@@ -1,6 +1,7 @@
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QDateTime>
 #include <QStringList>
@@ -11,6 +12,8 @@ namespace {
 
 // Rows per INSERT when several entries are appended at once (6 values each).
 constexpr int ChangeLogBatch = 400;
+// Entries per PostgreSQL statement of a bulk append: the statement's texts stay a few megabytes.
+constexpr size_t BulkBatch = 20000;
 
 bool IsNullColumn(const QVariant& v)
 {
@@ -146,6 +149,48 @@ QString CMZChangeLog::Line(const QString& name, const QVariant& value)
     return QStringLiteral("%1: %2").arg(name, IsNullColumn(value) ? QString() : value.toString());
 }
 
+CMZChangeLog::RowTexts::RowTexts(const CMZTableDef& def) : m_def(def), m_area(AreaName(def) + QStringLiteral(": "))
+{
+    m_labels.reserve(def.fields.size());
+    for (const CMZFieldDef& f : def.fields)
+        m_labels.push_back(QLatin1String(f.name) + QStringLiteral(": "));
+}
+
+QString CMZChangeLog::RowTexts::Item(const QVariant* row) const
+{
+    if (m_def.nameField >= 0 && !IsNullColumn(row[m_def.nameField]))
+        return m_area + row[m_def.nameField].toString();
+    QString item = m_area;
+    for (size_t i = 0; i < m_def.primaryKey.size(); ++i) {
+        const int f = m_def.primaryKey[i];
+        if (i > 0)
+            item += QLatin1String(", ");
+        item += ChangeValueText(m_def.fields[static_cast<size_t>(f)].type, row[f]);
+    }
+    return item;
+}
+
+QString CMZChangeLog::RowTexts::Lines(const std::vector<int>& fields, const QVariant* row, bool leaveOutNull) const
+{
+    QString out;
+    out.reserve(128);
+    for (int f : fields) {
+        const QVariant& v = row[f];
+        if (leaveOutNull && IsNullColumn(v))
+            continue;
+        if (!out.isEmpty())
+            out += u'\n';
+        const CMZFieldDef& field = m_def.fields[static_cast<size_t>(f)];
+        if (field.type == CMZFieldType::Secret) {
+            out += ChangeFieldLine(field, v);
+        } else {
+            out += m_labels[static_cast<size_t>(f)];
+            out += ChangeValueText(field.type, v);
+        }
+    }
+    return out;
+}
+
 std::vector<QVariantList> CMZChangeLog::ReadRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
                                                  const QString& whereSql, const QVariantList& binds)
 {
@@ -251,6 +296,55 @@ void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& entries)
                                     "\"ModifiedValue\") VALUES ") + rows.join(QStringLiteral(", ")),
                      binds)
             .finish();
+    }
+}
+
+void CMZChangeLog::AppendBulk(CMSession& session, const std::vector<Entry>& entries)
+{
+    if (entries.empty())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString who = session.Identity();
+    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); };
+    const QString insert = QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", "
+                                          "\"OriginalValue\", \"ModifiedValue\") ");
+    QSqlQuery q(session.Db());
+    q.setForwardOnly(true);
+    if (session.Dialect() == CMStoreSchema::SQLite) {
+        if (!q.prepare(insert + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")))
+            session.ThrowDbError(q.lastError());
+        // Who and when stay bound for every entry.
+        q.bindValue(0, now);
+        q.bindValue(1, text(who));
+        for (const Entry& e : entries) {
+            q.bindValue(2, e.kind);
+            q.bindValue(3, text(e.item));
+            q.bindValue(4, text(e.before));
+            q.bindValue(5, text(e.after));
+            if (!q.exec())
+                session.ThrowDbError(q.lastError());
+        }
+        return;
+    }
+    // The entries keep their order, so their IDs rise with it.
+    if (!q.prepare(insert + QStringLiteral("SELECT CAST(? AS BIGINT), CAST(? AS TEXT), k, i, o, m FROM "
+                                           "unnest(CAST(? AS INTEGER[]), CAST(? AS TEXT[]), CAST(? AS TEXT[]), CAST(? AS TEXT[])) "
+                                           "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord")))
+        session.ThrowDbError(q.lastError());
+    for (size_t start = 0; start < entries.size(); start += BulkBatch) {
+        const size_t end = std::min(entries.size(), start + BulkBatch);
+        const auto column = [&](auto value) {
+            return CMZSqlMapper::ArrayLiteral(static_cast<qsizetype>(end - start),
+                                              [&](qsizetype i) { return value(entries[start + static_cast<size_t>(i)]); });
+        };
+        q.bindValue(0, now);
+        q.bindValue(1, text(who));
+        q.bindValue(2, column([](const Entry& e) { return QVariant(e.kind); }));
+        q.bindValue(3, column([&](const Entry& e) { return text(e.item); }));
+        q.bindValue(4, column([&](const Entry& e) { return text(e.before); }));
+        q.bindValue(5, column([&](const Entry& e) { return text(e.after); }));
+        if (!q.exec())
+            session.ThrowDbError(q.lastError());
     }
 }
 

@@ -74,10 +74,30 @@ public:
     static void AppendItem(CMSession& session, const QString& section, const QString& subsection, const QString& name,
                            const QVariant& before, const QVariant& after);
 
+    // The item and lines of many rows of one table, the same texts as ItemName and Describe give,
+    // with the area's name and each field's label put together once (bulk writes). A row is its
+    // column values as bound, by field index.
+    class RowTexts {
+    public:
+        explicit RowTexts(const CMZTableDef& def);
+        QString Item(const QVariant* row) const;
+        // The fields' lines in the order given; with leaveOutNull a null field has none (a row added).
+        QString Lines(const std::vector<int>& fields, const QVariant* row, bool leaveOutNull) const;
+
+    private:
+        const CMZTableDef& m_def;
+        QString m_area;                 // "Area: "
+        std::vector<QString> m_labels;  // "Field: " by field
+    };
+
     // Appends inside the caller's open transaction; throws what the store throws when it cannot.
     static void Append(CMSession& session, const Entry& entry);
     static void Append(CMSession& session, const std::vector<Entry>& entries);
     static void Append(CMSession& session, int kind, const QString& item, const QString& before, const QString& after);
+    // The same for the thousands of entries of a bulk write, written as the rows are: on SQLite one
+    // statement prepared once and run per entry, on PostgreSQL a batch of entries per statement, each
+    // column one array value.
+    static void AppendBulk(CMSession& session, const std::vector<Entry>& entries);
 };
 
 } // namespace ZConfigStore

@@ -1,8 +1,9 @@
 // Speed of the phonebook with 100 000 entries, measured in one run against what the database
 // does on its own (not a test; run build/bin/phonebook_bench). On SQLite always, on PostgreSQL
 // when QUADREL_TEST_PG_URL names a server (source scripts/test-services.d/postgres.sh):
-//  - import of a 100 000-row CSV file through the import's code path (read, check, write) against
-//    the database's bulk load of the same rows into an empty copy of the table;
+//  - import of a 100 000-row CSV file through the import's code path (read, check, write, with its
+//    change log) against the database's bulk load of the same rows and one change log row each
+//    into empty copies of the two tables;
 //  - export of 100 000 entries through the export's code path (read, write the file) against a
 //    plain SELECT written by a plain loop;
 //  - the phonebook node with 100 000 entries opened in the console host (rows read and shown) and
@@ -19,6 +20,8 @@
 #include "console/coreids.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <functional>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,16 +59,40 @@ std::vector<Row> Generate()
     return rows;
 }
 
-// The database's own bulk load into an empty copy of the table.
-double BaselineLoad(StoreFixture::Backend backend, const std::vector<Row>& rows)
+// The change log row an imported entry leaves, as the baseline writes it.
+struct LogRow {
+    QString item, after;
+};
+
+std::vector<LogRow> LogRows(const std::vector<Row>& rows)
+{
+    std::vector<LogRow> out;
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        out.push_back({QStringLiteral("Editable Phonebook: ") + r.name,
+                       QStringLiteral("EntryID: %1\nName: %2\nNumber: %3\nDescription: %4\nHide: %5")
+                           .arg(QString::number(i + 1), r.name, r.number, r.description, r.hidden ? QStringLiteral("yes") : QStringLiteral("no"))});
+    }
+    return out;
+}
+
+// The database's own bulk load of the same entries and one change log row each, into empty copies
+// of the two tables with their indexes (texts made beforehand: the load is the database's work).
+double BaselineLoad(StoreFixture::Backend backend, const std::vector<Row>& rows, const std::vector<LogRow>& log)
 {
     QElapsedTimer t;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (backend == StoreFixture::SQLite) {
         QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench-plain"));
-        QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS phonebook_copy"));
-        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE phonebook_copy (EntryID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT NOT NULL, "
-                                          "Number TEXT NOT NULL, Description TEXT, Hide INTEGER NOT NULL DEFAULT 0)"));
-        QSqlQuery(db).exec(QStringLiteral("CREATE INDEX phonebook_copy_name ON phonebook_copy (UPPER(Name))"));
+        for (const char* sql : {"DROP TABLE IF EXISTS phonebook_copy", "DROP TABLE IF EXISTS change_log_copy",
+                                "CREATE TABLE phonebook_copy (EntryID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT NOT NULL, "
+                                "Number TEXT NOT NULL, Description TEXT, Hide INTEGER NOT NULL DEFAULT 0)",
+                                "CREATE INDEX phonebook_copy_name ON phonebook_copy (UPPER(Name))",
+                                "CREATE TABLE change_log_copy (ID INTEGER PRIMARY KEY AUTOINCREMENT, ChangedAt INTEGER NOT NULL, Who TEXT, "
+                                "Kind INTEGER NOT NULL, ItemName TEXT, OriginalValue TEXT, ModifiedValue TEXT)",
+                                "CREATE INDEX change_log_copy_changed_at ON change_log_copy (ChangedAt)"})
+            QSqlQuery(db).exec(QString::fromLatin1(sql));
         t.start();
         QSqlQuery(db).exec(QStringLiteral("BEGIN"));
         QSqlQuery q(db);
@@ -77,34 +104,69 @@ double BaselineLoad(StoreFixture::Backend backend, const std::vector<Row>& rows)
             q.bindValue(3, r.hidden ? 1 : 0);
             q.exec();
         }
+        QSqlQuery l(db);
+        l.prepare(QStringLiteral("INSERT INTO change_log_copy (ChangedAt, Who, Kind, ItemName, OriginalValue, ModifiedValue) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        l.bindValue(0, now);
+        l.bindValue(1, QStringLiteral("bench"));
+        l.bindValue(2, 7);
+        l.bindValue(4, QVariant(QMetaType::fromType<QString>()));
+        for (const LogRow& e : log) {
+            l.bindValue(3, e.item);
+            l.bindValue(5, e.after);
+            l.exec();
+        }
         QSqlQuery(db).exec(QStringLiteral("COMMIT"));
         return Ms(t);
     }
 #ifdef QUADREL_BENCH_LIBPQ
+    // Tables of the same kind as the store's (logged, with the same indexes), loaded with COPY.
     PGconn* c = PQconnectdb(StoreFixture::PostgresUrl().toUtf8().constData());
-    PQclear(PQexec(c, "SET client_min_messages TO WARNING"));
-    PQclear(PQexec(c, "DROP TABLE IF EXISTS phonebook_copy"));
-    PQclear(PQexec(c, "CREATE TEMP TABLE phonebook_copy (\"EntryID\" INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
-                      "\"Name\" TEXT NOT NULL, \"Number\" TEXT NOT NULL, \"Description\" TEXT, \"Hide\" INTEGER NOT NULL DEFAULT 0)"));
-    PQclear(PQexec(c, "CREATE INDEX ON phonebook_copy (UPPER(\"Name\"))"));
-    t.start();
-    PQclear(PQexec(c, "COPY phonebook_copy (\"Name\", \"Number\", \"Description\", \"Hide\") FROM STDIN"));
-    QByteArray chunk;
-    for (const Row& r : rows) {
-        chunk += r.name.toUtf8() + '\t' + r.number.toUtf8() + '\t' + r.description.toUtf8() + '\t' + (r.hidden ? "1" : "0") + '\n';
-        if (chunk.size() > 65536) {
-            PQputCopyData(c, chunk.constData(), static_cast<int>(chunk.size()));
-            chunk.clear();
+    for (const char* sql : {"SET client_min_messages TO WARNING", "DROP TABLE IF EXISTS phonebook_copy", "DROP TABLE IF EXISTS change_log_copy",
+                            "CREATE TABLE phonebook_copy (\"EntryID\" INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                            "\"Name\" TEXT NOT NULL, \"Number\" TEXT NOT NULL, \"Description\" TEXT, \"Hide\" INTEGER NOT NULL DEFAULT 0)",
+                            "CREATE INDEX ON phonebook_copy (UPPER(\"Name\"))",
+                            "CREATE TABLE change_log_copy (\"ID\" INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                            "\"ChangedAt\" BIGINT NOT NULL, \"Who\" TEXT, \"Kind\" INTEGER NOT NULL, \"ItemName\" TEXT, "
+                            "\"OriginalValue\" TEXT, \"ModifiedValue\" TEXT)",
+                            "CREATE INDEX ON change_log_copy (\"ChangedAt\")"})
+        PQclear(PQexec(c, sql));
+    // COPY's text format: backslash, tab and line break escaped.
+    const auto field = [](const QString& s) {
+        QByteArray b = s.toUtf8();
+        return b.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n");
+    };
+    const auto copy = [&](const char* sql, size_t count, const std::function<QByteArray(size_t)>& line) {
+        PQclear(PQexec(c, sql));
+        QByteArray chunk;
+        for (size_t i = 0; i < count; ++i) {
+            chunk += line(i);
+            if (chunk.size() > 65536) {
+                PQputCopyData(c, chunk.constData(), static_cast<int>(chunk.size()));
+                chunk.clear();
+            }
         }
-    }
-    PQputCopyData(c, chunk.constData(), static_cast<int>(chunk.size()));
-    PQputCopyEnd(c, nullptr);
-    PQclear(PQgetResult(c));
+        PQputCopyData(c, chunk.constData(), static_cast<int>(chunk.size()));
+        PQputCopyEnd(c, nullptr);
+        PQclear(PQgetResult(c));
+    };
+    t.start();
+    PQclear(PQexec(c, "BEGIN"));
+    copy("COPY phonebook_copy (\"Name\", \"Number\", \"Description\", \"Hide\") FROM STDIN", rows.size(), [&](size_t i) {
+        const Row& r = rows[i];
+        return field(r.name) + '\t' + field(r.number) + '\t' + field(r.description) + '\t' + (r.hidden ? "1" : "0") + '\n';
+    });
+    const QByteArray prefix = QByteArray::number(now) + "\tbench\t7\t";
+    copy("COPY change_log_copy (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") FROM STDIN",
+         log.size(), [&](size_t i) { return prefix + field(log[i].item) + "\t\\N\t" + field(log[i].after) + '\n'; });
+    PQclear(PQexec(c, "COMMIT"));
     const double ms = Ms(t);
     PQfinish(c);
     return ms;
 #else
     Q_UNUSED(rows);
+    Q_UNUSED(log);
+    Q_UNUSED(now);
     return -1;
 #endif
 }
@@ -237,13 +299,19 @@ void RunBackend(StoreFixture::Backend backend)
     std::printf("%s, %d entries:\n", name, kRows);
     double import = 1e12, load = 1e12, exported = 1e12, plain = 1e12;
     int added = 0;
+    const std::vector<LogRow> log = LogRows(rows);
     for (int round = 0; round < kRounds; ++round) {
         store.Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\""));
+        store.Scalar(QStringLiteral("DELETE FROM \"change_log\""));
         import = std::min(import, ImportPath(access, csv, &added));
-        load = std::min(load, BaselineLoad(backend, rows));
+        load = std::min(load, BaselineLoad(backend, rows, log));
     }
     if (added != kRows)
         std::printf("  import added %d of %d rows\n", added, kRows);
+    // The import's history is complete: one entry per entry added.
+    const int logged = store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\" WHERE \"Kind\" = 7")).toInt();
+    if (logged != kRows)
+        std::printf("  import logged %d of %d entries\n", logged, kRows);
     if (load > 0)
         Report("import (read, check, write)", import, load, 2);
     else

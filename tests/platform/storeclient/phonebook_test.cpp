@@ -2,6 +2,9 @@
 // round-trip, and an import is all or nothing, with its new keys in the order of its additions.
 #include "storefixture.h"
 
+#include <QRegularExpression>
+#include <QSqlQuery>
+
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
 
@@ -29,6 +32,36 @@ std::vector<Listed> List(CMLibManager& m)
 CMEditablePhoneBookChanges::Row Row(const QString& name, const QString& number, int id = 0)
 {
     return {id, name, number, QStringLiteral("about ") + name, false};
+}
+
+struct Logged {
+    QString who, item, before, after;
+    int kind;
+};
+
+// The change log from entry `from` on, each store-assigned key named by its place in `keys`.
+std::vector<Logged> LogSince(CMSession& raw, int from, const std::vector<int>& keys)
+{
+    const auto named = [&](QString text) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            text.replace(QRegularExpression(QStringLiteral("^EntryID: %1$").arg(keys[i]), QRegularExpression::MultilineOption),
+                         QStringLiteral("EntryID: #%1").arg(i));
+        return text;
+    };
+    std::vector<Logged> out;
+    QSqlQuery q = raw.Exec(QStringLiteral("SELECT \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\" "
+                                          "FROM \"change_log\" WHERE \"ID\" > ? ORDER BY \"ID\""),
+                           {from});
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(2).toString(), named(q.value(3).toString()), named(q.value(4).toString()),
+                       q.value(1).toInt()});
+    return out;
+}
+
+int LastLogId(CMSession& raw)
+{
+    QSqlQuery q = raw.Exec(QStringLiteral("SELECT COALESCE(MAX(\"ID\"), 0) FROM \"change_log\""));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 } // namespace
@@ -144,4 +177,83 @@ TEST_P(PhonebookStoreTest, FailedImportLeavesThePhonebookAsItWas)
     changes.additions = {Row(QStringLiteral("Gamma"), QStringLiteral("4"))};
     EXPECT_THROW(admin.ImportEditablePhoneBookEntries(changes), CMUserDbException);
     EXPECT_EQ(StoreText(), before);
+}
+
+// The import's bulk writes leave the entries that writing the same rows one by one through the
+// mapper leaves: the same who, kind, item, before and after for each added, changed and deleted row.
+TEST_P(PhonebookStoreTest, ImportLogsWhatOneByOneWritesLog)
+{
+    CreateStore();
+    auto m = Connect();
+    auto raw = RawSession();
+    const QString odd = QStringLiteral("a\"b\\c {x},NULL'); --\nsecond line");
+    const std::vector<CMEditablePhoneBookChanges::Row> rows = {
+        {0, QStringLiteral("Alice"), QStringLiteral("100"), QString(), false},
+        {0, QStringLiteral("Bob"), QStringLiteral("sip:bob@example.com"), odd, true},
+        {0, QStringLiteral("Carol"), QStringLiteral("300"), QStringLiteral("Sales"), false},
+    };
+    const auto wide = [](const QString& s) { return s.isNull() ? std::wstring() : s.toStdWString(); };
+
+    // One by one through the mapper: each row added, two changed, then every row deleted.
+    int mark = LastLogId(*raw);
+    std::vector<int> slowKeys;
+    {
+        CMEditablePhonebookEnum e = m->GetEditablePhonebookEnum();
+        e.ExecuteFilter();
+        CMEditablePhonebookPrimaryCollection coll = e.get_PrimaryCollection();
+        for (const auto& r : rows) {
+            CMEditablePhonebookEntry entry;
+            entry.set_Name(wide(r.name).c_str());
+            entry.set_Number(wide(r.number).c_str());
+            if (r.description.isNull())
+                entry.SetDescriptionNull();
+            else
+                entry.set_Description(wide(r.description).c_str());
+            entry.set_Hide(r.hide);
+            coll.Add(entry);
+            entry.Update();
+            slowKeys.push_back(entry.get_EntryID());
+        }
+        CMEditablePhonebookEntry bob = coll.get_Item(1), carol = coll.get_Item(2);
+        bob.set_Name(L"Robert");
+        bob.set_Hide(FALSE);
+        bob.Update();
+        carol.set_Number(L"301");
+        carol.set_Description(L"");
+        carol.Update();
+        while (coll.get_Count() > 0) {
+            coll.RemoveAt(0);
+            e.Update();
+        }
+    }
+    const std::vector<Logged> slow = LogSince(*raw, mark, slowKeys);
+    ASSERT_EQ(slow.size(), 3u + 2u + 3u);
+
+    // The same through the import: additions, then the changes, then everything deleted.
+    mark = LastLogId(*raw);
+    CMAdminFacade admin = m->GetAdminFacade();
+    CMEditablePhoneBookChanges add;
+    add.additions = rows;
+    const std::vector<int> keys = admin.ImportEditablePhoneBookEntries(add);
+    ASSERT_EQ(keys.size(), 3u);
+    CMEditablePhoneBookChanges change;
+    change.updates = {{keys[1], QStringLiteral("Robert"), rows[1].number, odd, false},
+                      {keys[2], QStringLiteral("Carol"), QStringLiteral("301"), QStringLiteral(""), false}};
+    admin.ImportEditablePhoneBookEntries(change);
+    CMEditablePhoneBookChanges wipe;
+    wipe.deleteAll = true;
+    admin.ImportEditablePhoneBookEntries(wipe);
+    const std::vector<Logged> bulk = LogSince(*raw, mark, keys);
+
+    ASSERT_EQ(bulk.size(), slow.size());
+    for (size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_EQ(bulk[i].who.toStdString(), slow[i].who.toStdString()) << i;
+        EXPECT_EQ(bulk[i].kind, slow[i].kind) << i;
+        EXPECT_EQ(bulk[i].item.toStdString(), slow[i].item.toStdString()) << i;
+        EXPECT_EQ(bulk[i].before.toStdString(), slow[i].before.toStdString()) << i;
+        EXPECT_EQ(bulk[i].after.toStdString(), slow[i].after.toStdString()) << i;
+    }
+    EXPECT_EQ(slow[0].item, QStringLiteral("Editable Phonebook: Alice"));
+    EXPECT_TRUE(slow[1].after.contains(QStringLiteral("Description: ") + odd)) << slow[1].after.toStdString();
+    EXPECT_EQ(slow[3].before, QStringLiteral("Name: Bob\nHide: yes"));
 }

@@ -7,8 +7,8 @@
 //  - the node sorted by name and by size, against the bare pane sorted;
 //  - one user deleted through the node (one row less, nothing read again), against the refresh;
 //  - the store's users list beside a plain SELECT of the users table;
-//  - the directory picker's list (every user and group with each number) beside a plain SELECT of
-//    the names and numbers it shows.
+//  - the directory picker's list (every user and group with each number, the phonebook) beside
+//    plain SELECTs of the same rows and columns.
 #include "hostbench.h"
 #include "platform/components/directorypicker/directorylist.h"
 #include "platform/storeclient/quadrelstore.h"
@@ -148,10 +148,15 @@ double DirectoryList(int* entries)
     return Ms(t);
 }
 
+// The rows and columns the list reads: users' and groups' names by key, the numbers that are no fax
+// numbers with their owners, the phonebook's names and numbers.
 double DirectorySelect()
 {
     return HostBench::PlainSelect(QStringLiteral("SELECT \"UserID\", \"Name\" FROM \"users\""), kUsers) +
-           HostBench::PlainSelect(QStringLiteral("SELECT \"UserID\", \"Number\" FROM \"internal_numbers\""), kUsers);
+           HostBench::PlainSelect(QStringLiteral("SELECT \"GroupID\", \"Name\" FROM \"groups\""), 0) +
+           HostBench::PlainSelect(QStringLiteral("SELECT \"UserID\", \"Number\", \"GroupID\" FROM \"internal_numbers\" "
+                                                 "WHERE \"IsFaxNumber\" = 0"), kUsers) +
+           HostBench::PlainSelect(QStringLiteral("SELECT \"Hide\", \"Name\", \"Number\" FROM \"phonebook_entries\""), 0);
 }
 
 void RunBackend(StoreFixture::Backend backend)

@@ -1,8 +1,9 @@
 // The store library's core under load: 100 000 users walked through the user enumerator beside
-// the same SELECT run raw on the SQLite file, and collections filled with and searched for
+// the enumerator's own SELECT run raw on the SQLite file, and collections filled with and searched for
 // 10 000 and 100 000 entries (time per entry stays flat when both grow linearly), and the public
 // numbers a trunk's ranges cover among 100 000.
-// Memory counters are the heap the walk holds per row at its peak (glibc's in-use bytes).
+// Memory counters are the heap the walk holds per row at its peak (glibc's in-use bytes); the raw
+// SELECT's is the heap its values take when kept.
 #include "platform/storeclient/quadrelstore.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmstoresetup.h"
@@ -21,7 +22,9 @@ constexpr int kUsers = 100000;
 
 size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    // Large blocks (a collection's index, a kept vector) are mapped apart and counted apart.
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 struct Setup {
@@ -83,33 +86,41 @@ template <typename Walk> void MeasureWalk(benchmark::State& state, Walk walk)
     state.counters["heap_bytes_per_row"] = static_cast<double>(bytes) / kUsers;
 }
 
-// Every field of every user, through the enumerator's cursor and the entries' getters.
+// Every field of every user, through the enumerator's cursor and the entries' values as the
+// getters hand them out (texts taken over and given back, numbers read).
 void BM_UserEnumWalk(benchmark::State& state)
 {
     Setup& env = Env();
+    const CMZTableDef& def = ZUsers::CMUserEntry::Definition();
     MeasureWalk(state, [&](const auto& held) {
         ZUsers::CMUserEnum users = env.manager->GetUserEnum();
         users.ExecuteAllFilter();
         size_t chars = 0;
-        long long ids = 0;
+        long long numbers = 0;
         int rows = 0;
         for (BOOL more = users.MoveFirst(); more; more = users.MoveNext()) {
             const ZUsers::CMUserEntry u = users.GetCurrentObject();
-            ids += u.get_UserID() + u.get_LocationID() + u.get_ProfileID() + u.get_FeatureProfileID() + u.get_AdminProfileID();
-            chars += TakeText(u.get_NamePTR()) + TakeText(u.get_CommentPTR()) + TakeText(u.get_ShortNamePTR())
-                + TakeText(u.get_ADOwnerSIDPTR()) + TakeText(u.get_AutoLoginPhonePTR());
+            const CMZValue* values = u.Data()->values.get();
+            for (size_t f = 0; f < def.fields.size(); ++f) {
+                if (CMZValue::IsText(def.fields[f].type))
+                    chars += TakeText(values[f].SharedText());
+                else
+                    numbers += values[f].Int();
+            }
             ++rows;
         }
         held();
         users.Clear();
         benchmark::DoNotOptimize(chars);
-        benchmark::DoNotOptimize(ids);
+        benchmark::DoNotOptimize(numbers);
         return rows;
     });
 }
 BENCHMARK(BM_UserEnumWalk)->Unit(benchmark::kMillisecond);
 
-// The same rows and order as the enumerator's query, read value by value into Qt types.
+// The enumerator's own query (every column of the users, in the key's order) run raw, every value
+// read into its Qt type. Its heap counter is what keeping the query's own values takes: every value
+// of every row as QSqlQuery hands it over, kept.
 void BM_RawSelect(benchmark::State& state)
 {
     Setup& env = Env();
@@ -118,26 +129,47 @@ void BM_RawSelect(benchmark::State& state)
                                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(env.path);
     db.open();
-    MeasureWalk(state, [&](const auto& held) {
+    const CMZTableDef& def = ZUsers::CMUserEntry::Definition();
+    QStringList columns;
+    std::vector<bool> text;
+    for (const CMZFieldDef& f : def.fields) {
+        columns << QStringLiteral("\"%1\"").arg(QLatin1String(f.name));
+        text.push_back(CMZValue::IsText(f.type));
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM \"users\" ORDER BY \"UserID\"").arg(columns.join(QStringLiteral(", ")));
+    const int width = static_cast<int>(columns.size());
+    const auto walk = [&](std::vector<QVariant>* keep) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT \"UserID\", \"Name\", \"Comment\", \"ShortName\", \"LocationID\", \"ProfileID\", "
-                              "\"FeatureProfileID\", \"AdminProfileID\", \"ADOwnerSID\", \"AutoLoginPhone\" "
-                              "FROM \"users\" ORDER BY \"UserID\""));
+        q.exec(sql);
         size_t chars = 0;
-        long long ids = 0;
+        long long numbers = 0;
         int rows = 0;
         while (q.next()) {
-            ids += q.value(0).toInt() + q.value(4).toInt() + q.value(5).toInt() + q.value(6).toInt() + q.value(7).toInt();
-            chars += q.value(1).toString().size() + q.value(2).toString().size() + q.value(3).toString().size()
-                + q.value(8).toString().size() + q.value(9).toString().size();
+            for (int i = 0; i < width; ++i) {
+                const QVariant v = q.value(i);
+                if (text[static_cast<size_t>(i)])
+                    chars += v.toString().size();
+                else
+                    numbers += v.toLongLong();
+                if (keep)
+                    keep->push_back(v);
+            }
             ++rows;
         }
-        held();
         benchmark::DoNotOptimize(chars);
-        benchmark::DoNotOptimize(ids);
+        benchmark::DoNotOptimize(numbers);
         return rows;
-    });
+    };
+    for (auto _ : state)
+        if (walk(nullptr) != kUsers)
+            state.SkipWithError("the walk did not yield every user");
+    state.SetItemsProcessed(state.iterations() * kUsers);
+    std::vector<QVariant> kept;
+    const size_t before = HeapInUse();
+    kept.reserve(static_cast<size_t>(kUsers) * static_cast<size_t>(width));
+    walk(&kept);
+    state.counters["heap_bytes_per_row"] = static_cast<double>(HeapInUse() - before) / kUsers;
 }
 BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
 
