@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmprofileguards.h"
 #include "platform/storeclient/cmlibpq.h"
 #include <algorithm>
 #include <QSet>
@@ -217,7 +218,9 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         const auto rule = std::find_if(rules.begin(), rules.end(), [&](const CMZTableRule& r) { return r.table == table; });
         if (rule == rules.end())
             continue;
-        // An update without the right is refused as an error, not as rows that silently stay unchanged.
+        // An update tests the row before and after against the same rule, so that a right over one
+        // kind of row never turns a row of another kind into its own; rows it may not change stay
+        // as they are (PostgreSQL leaves them out of the update, as it does for a delete).
         const struct {
             const QString& condition;
             const char* command;
@@ -225,7 +228,7 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         } policies[] = {
             {rule->select, "SELECT", "USING (%1)"},
             {rule->insert, "INSERT", "WITH CHECK (%1)"},
-            {rule->update, "UPDATE", "USING (true) WITH CHECK (%1)"},
+            {rule->update, "UPDATE", "USING (%1) WITH CHECK (%1)"},
             {rule->remove, "DELETE", "USING (%1)"},
         };
         for (const auto& p : policies) {
@@ -244,6 +247,7 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         owner.Exec(QStringLiteral("ALTER VIEW %1 SET (security_invoker = true)").arg(QuoteIdent(view)));
         owner.Exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(QuoteIdent(view), group));
     }
+    CMProfileGuards::Apply(owner);
 }
 
 void CMStoreSecurity::GrantAdministrator(CMSession& owner, const QString& identity, const QString& password)
@@ -311,6 +315,7 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
     for (const CMZTableDef* def : CMZTableCatalog::Definitions())
         if (def->writeRole >= 0 && !present.contains(QLatin1String(def->table)))
             problems << QStringLiteral("table %1 has a write role but is not in the store").arg(QLatin1String(def->table));
+    problems << CMProfileGuards::Audit(s);
     return problems;
 }
 
