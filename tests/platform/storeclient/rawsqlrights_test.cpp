@@ -2,6 +2,7 @@
 // on only by whoever holds it, a right over one kind of row reaches no other kind, and nobody takes
 // away the last administrator who holds every right or the members' right 17.
 #include "rolesqltest.h"
+#include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 
 using namespace ZConfigStore;
@@ -179,6 +180,19 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
     RawExec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (104, 'quadrel:keeper2')"));
     const RawSqlResult allowed = Attempt(keeper, Sql(lastKeepers));
     EXPECT_TRUE(allowed.Wrote()) << allowed.Text();
+}
+
+TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)
+{
+    auto s = RawSession();
+    RawExec(QStringLiteral("DROP TRIGGER quadrel_keep_holders_delete ON \"admin_users\""));
+    const QStringList problems = CMStoreSecurity::Audit(*s);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QLatin1String("admin_users")) && problems[0].contains(QLatin1String("quadrel_keep_holders_delete")))
+        << problems[0].toStdString();
+    CMStoreSecurity::BecomeOwner(*s);
+    CMStoreSecurity::ApplyPolicies(*s);
+    EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
 }
 
 } // namespace
