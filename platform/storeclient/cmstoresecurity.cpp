@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmprofileguards.h"
 #include "platform/storeclient/cmlibpq.h"
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmroles.h"
@@ -417,7 +418,9 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         const auto rule = std::find_if(rules.begin(), rules.end(), [&](const CMZTableRule& r) { return r.table == table; });
         if (rule == rules.end())
             continue;
-        // An update without the right is refused as an error, not as rows that silently stay unchanged.
+        // An update tests the row before and after against the same rule, so that a right over one
+        // kind of row never turns a row of another kind into its own; rows it may not change stay
+        // as they are (PostgreSQL leaves them out of the update, as it does for a delete).
         const struct {
             const QString& condition;
             const char* command;
@@ -425,7 +428,7 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         } policies[] = {
             {rule->select, "SELECT", "USING (%1)"},
             {rule->insert, "INSERT", "WITH CHECK (%1)"},
-            {rule->update, "UPDATE", "USING (true) WITH CHECK (%1)"},
+            {rule->update, "UPDATE", "USING (%1) WITH CHECK (%1)"},
             {rule->remove, "DELETE", "USING (%1)"},
         };
         for (const auto& p : policies) {
@@ -447,6 +450,7 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     ProtectHistory(owner, path, OwnerRole(db));
     ProtectSecrets(owner, path, group);
     ProtectKeyCheck(owner, path, group, OwnerRole(db));
+    CMProfileGuards::Apply(owner);
 }
 
 void CMStoreSecurity::GrantCommand(CMSession& owner, const QString& command, const QString& table, const QString& group)
@@ -554,6 +558,7 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
                                                          {t.table, CMZSetFlagColumn(column.toLatin1().constData())})
                                                  .isEmpty())
                 problems << QStringLiteral("table %1 has no flag column for its secret %2").arg(t.table, column);
+    problems << CMProfileGuards::Audit(s);
     return problems;
 }
 

@@ -1,6 +1,6 @@
 // A shared PostgreSQL store: the server authenticates the administrators and holds their writes
 // to the rights itself; the store's key is one for all its consoles.
-#include "storefixture.h"
+#include "rolesqltest.h"
 #include "../../fixtures/pgtestdatabase.h"
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmroles.h"
@@ -13,36 +13,12 @@ using namespace ZConfigStore;
 
 namespace {
 
-class SecurityTest : public StoreTest {
+class SecurityTest : public RoleSqlTest {
 protected:
     // An administrator's own connection, past the library: what a SQL prompt could do.
-    QSqlError RawInsertUser(const QString& login, const QString& password, const QString& name)
+    QSqlError RawInsertUser(const QString& login, const QString& name)
     {
-        return RawExecAs(login, password, QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?)"), {name});
-    }
-    QSqlError RawExecAs(const QString& login, const QString& password, const QString& sql, const QVariantList& binds)
-    {
-        const QString connection = QStringLiteral("own-") + login;
-        QSqlError error;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-            db.setHostName(m_location->host);
-            db.setPort(m_location->port);
-            db.setDatabaseName(m_location->database);
-            db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + login));
-            db.setPassword(password);
-            if (!db.open())
-                return db.lastError();
-            QSqlQuery q(db);
-            q.prepare(sql);
-            for (const QVariant& b : binds)
-                q.addBindValue(b);
-            q.exec();
-            error = q.lastError();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-        return error;
+        return Run(login, QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?)"), {name}).error;
     }
     // Statements one after the other on an administrator's own connection, in one transaction that
     // is rolled back; the first refusal.
@@ -88,12 +64,6 @@ protected:
         QSqlQuery q = s->Exec(QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"Name\" = ?"), {name});
         return q.next() ? q.value(0).toInt() : -1;
     }
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure() && GetParam() == Backend::PostgreSQL)
-            CreateStore();
-    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, SecurityTest, testing::Values(Backend::PostgreSQL), BackendName);
@@ -110,7 +80,7 @@ TEST_P(SecurityTest, WritesNeedTheirRightInTheLibraryAndOnTheServer)
         auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("ulla"), QStringLiteral("pw-ulla"));
         EXPECT_THROW(LibraryInsertUser(*m, QStringLiteral("by library")), CMZSecurityException);
     }
-    const QSqlError refused = RawInsertUser(QStringLiteral("ulla"), QStringLiteral("pw-ulla"), QStringLiteral("by prompt"));
+    const QSqlError refused = RawInsertUser(QStringLiteral("ulla"), QStringLiteral("by prompt"));
     EXPECT_EQ(refused.nativeErrorCode(), QStringLiteral("42501")) << refused.text().toStdString();
     EXPECT_EQ(Users(QStringLiteral("by library")) + Users(QStringLiteral("by prompt")), 0);
 
@@ -122,7 +92,7 @@ TEST_P(SecurityTest, WritesNeedTheirRightInTheLibraryAndOnTheServer)
         auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("ulla"), QStringLiteral("pw-ulla"));
         EXPECT_NO_THROW(LibraryInsertUser(*m, QStringLiteral("by library")));
     }
-    const QSqlError allowed = RawInsertUser(QStringLiteral("ulla"), QStringLiteral("pw-ulla"), QStringLiteral("by prompt"));
+    const QSqlError allowed = RawInsertUser(QStringLiteral("ulla"), QStringLiteral("by prompt"));
     EXPECT_FALSE(allowed.isValid()) << allowed.text().toStdString();
     EXPECT_EQ(Users(QStringLiteral("by library")), 1);
     EXPECT_EQ(Users(QStringLiteral("by prompt")), 1);
@@ -151,10 +121,11 @@ TEST_P(SecurityTest, AUsersNumbersTakeTheUsersRightOnTheServer)
     for (const Case& c : cases) {
         for (const auto& [login, allowed] : {std::pair{QStringLiteral("uwe"), c.users}, std::pair{QStringLiteral("nina"), c.numbers}}) {
             // Each administrator writes numbers of its own, so what one let through leaves the other's case alone.
-            const QSqlError e = RawExecAs(login, QStringLiteral("pw-") + login, QString::fromUtf8(c.sql).replace(QStringLiteral("%1"), login), {});
+            const QSqlError e = Run(login, QString::fromUtf8(c.sql).replace(QStringLiteral("%1"), login)).error;
             EXPECT_EQ(!e.isValid(), allowed) << login.toStdString() << ": " << c.sql << " " << e.text().toStdString();
-            if (e.isValid())
+            if (e.isValid()) {
                 EXPECT_EQ(e.nativeErrorCode(), QStringLiteral("42501")) << e.text().toStdString();
+            }
         }
     }
 }

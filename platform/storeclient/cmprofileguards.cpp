@@ -1,0 +1,187 @@
+#include "platform/storeclient/cmprofileguards.h"
+#include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmsession.h"
+#include <QSqlQuery>
+
+namespace ZConfigStore {
+namespace {
+
+// Advisory-lock class of the last holders: two transactions that each remove one of the last two
+// full administrators wait for each other, and the second sees the first's removal.
+constexpr int LastHolderLockClass = 0x5147;
+
+// The guards' triggers: (table, trigger).
+const char* const GuardTriggers[][2] = {
+    {"admin_profile_roles", "quadrel_hand_on"},
+    {"admin_users", "quadrel_hand_on"},
+    {"users", "quadrel_hand_on"},
+    {"global_config_items", "quadrel_hand_on"},
+    {"admin_profile_roles", "quadrel_keep_holders_update"},
+    {"admin_profile_roles", "quadrel_keep_holders_delete"},
+    {"admin_users", "quadrel_keep_holders_update"},
+    {"admin_users", "quadrel_keep_holders_delete"},
+};
+
+// Whether an administrator holds every right, and whether one holds right 17, over the rows the
+// two sets give (administrators: AdminUserID, AdminProfileID; roles: AdminProfileID, Role).
+QString HoldersSql(const QString& admins, const QString& roles, const QString& into)
+{
+    return QStringLiteral(
+               "WITH a AS (%1), r AS (%2), held AS (SELECT a.\"AdminUserID\", r.\"Role\" FROM a JOIN r ON r.\"AdminProfileID\" = a.\"AdminProfileID\") "
+               "SELECT EXISTS (SELECT 1 FROM held GROUP BY \"AdminUserID\" HAVING COUNT(DISTINCT \"Role\") = %3), "
+               "EXISTS (SELECT 1 FROM held WHERE \"Role\" = %4) INTO %5")
+        .arg(admins, roles, QString::number(CMRoleLast - CMRoleFirst + 1), QString::number(CMRoleAdminProfiles), into);
+}
+
+// The rows of a table as they were before the statement: now, less what it wrote, plus what it removed.
+QString BeforeStatement(const char* table, const QString& columns, bool updated)
+{
+    const QString now = QStringLiteral("SELECT %1 FROM \"%2\"").arg(columns, QLatin1String(table));
+    return updated ? QStringLiteral("(%1 EXCEPT SELECT %2 FROM came) UNION SELECT %2 FROM gone").arg(now, columns)
+                   : QStringLiteral("%1 UNION SELECT %2 FROM gone").arg(now, columns);
+}
+
+} // namespace
+
+void CMProfileGuards::Apply(CMSession& owner)
+{
+    QSqlQuery schema = owner.Exec(QStringLiteral("SELECT quote_ident(current_schema())"));
+    schema.next();
+    const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    schema.finish();
+    const QString refuse = QStringLiteral("USING ERRCODE = 'insufficient_privilege'");
+
+    // Who may do anything: the owner's role and whoever can become it (the database administrator).
+    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_acts_as_owner() RETURNS boolean LANGUAGE sql STABLE %1 AS $$ "
+                              "SELECT pg_has_role(session_user, current_database() || '_owner', 'MEMBER') $$")
+                   .arg(path));
+    owner.Exec(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_require_profile(integer) RETURNS void LANGUAGE plpgsql STABLE %1 AS $$
+        DECLARE missing integer;
+        BEGIN
+            SELECT MIN(r."Role") INTO missing FROM "admin_profile_roles" r WHERE r."AdminProfileID" = $1 AND NOT quadrel_has_role(r."Role");
+            IF missing IS NOT NULL THEN
+                RAISE EXCEPTION 'The administration profile grants rights that you do not have yourself (role %), so you cannot make anyone a member of it.', missing %2;
+            END IF;
+        END $$)")
+                   .arg(path, refuse));
+
+    // Before each row: what it would hand on, against the rights the writer holds. Each step that
+    // gives a right needs it already, so no statement makes its writer hold more than before.
+    const auto guard = [&](const char* name, const QString& body, const QString& declarations = QString()) {
+        owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$ %3 BEGIN %4 END $$")
+                       .arg(QLatin1String(name), path, declarations.isEmpty() ? QString() : QStringLiteral("DECLARE ") + declarations, body));
+    };
+    guard("quadrel_hand_on_role", QStringLiteral(R"(
+        IF quadrel_acts_as_owner() OR (TG_OP = 'UPDATE' AND NEW."AdminProfileID" = OLD."AdminProfileID" AND NEW."Role" = OLD."Role") THEN
+            RETURN NEW;
+        END IF;
+        IF NOT quadrel_has_role(NEW."Role") THEN
+            RAISE EXCEPTION 'You do not hold right % yourself, so you cannot add it to an administration profile.', NEW."Role" %1;
+        END IF;
+        RETURN NEW;)")
+                                      .arg(refuse));
+    // An account's rights go with its identity too: giving a row another one hands its profile on.
+    guard("quadrel_hand_on_admin", QStringLiteral(R"(
+        IF NEW."AdminProfileID" IS NULL OR quadrel_acts_as_owner() OR (TG_OP = 'UPDATE' AND NEW."AdminProfileID" = OLD."AdminProfileID"
+                AND NEW."WindowsIdentitiy" = OLD."WindowsIdentitiy") THEN
+            RETURN NEW;
+        END IF;
+        PERFORM quadrel_require_profile(NEW."AdminProfileID");
+        RETURN NEW;)"));
+    // A new user may get the server's default profile, as the new-user wizard gives it; setting
+    // that default hands the profile on in turn.
+    guard("quadrel_hand_on_user", QStringLiteral(R"(
+        IF NEW."AdminProfileID" IS NULL OR quadrel_acts_as_owner() OR (TG_OP = 'UPDATE' AND NEW."AdminProfileID" = OLD."AdminProfileID")
+                OR (TG_OP = 'INSERT' AND NEW."AdminProfileID"::text = (SELECT "Value" FROM "global_config_items"
+                    WHERE "Section" = 'Server' AND "Subsection" = 'Defaults' AND "Name" = 'AdminProfileID')) THEN
+            RETURN NEW;
+        END IF;
+        PERFORM quadrel_require_profile(NEW."AdminProfileID");
+        RETURN NEW;)"));
+    guard("quadrel_hand_on_default", QStringLiteral(R"(
+        IF quadrel_acts_as_owner() OR NEW."Value" IS NULL OR NEW."Value" !~ '^[0-9]{1,9}$' OR (TG_OP = 'UPDATE'
+                AND (OLD."Section", OLD."Subsection", OLD."Name", OLD."Value") = (NEW."Section", NEW."Subsection", NEW."Name", NEW."Value")) THEN
+            RETURN NEW;
+        END IF;
+        PERFORM quadrel_require_profile(NEW."Value"::integer);
+        RETURN NEW;)"));
+
+    // After each statement that takes rights away: a store that had an administrator with every
+    // right, or with right 17, still has one.
+    const QString admins = QStringLiteral("\"AdminUserID\", \"AdminProfileID\""), roles = QStringLiteral("\"AdminProfileID\", \"Role\"");
+    const QString adminsNow = QStringLiteral("SELECT %1 FROM \"admin_users\"").arg(admins);
+    const QString rolesNow = QStringLiteral("SELECT %1 FROM \"admin_profile_roles\"").arg(roles);
+    const QString before = QStringLiteral("before_every, before_profiles");
+    guard("quadrel_keep_holders", QStringLiteral(R"(
+            IF quadrel_acts_as_owner() THEN
+                RETURN NULL;
+            END IF;
+            PERFORM pg_advisory_xact_lock(%1, 0);
+            %2;
+            IF after_every AND after_profiles THEN
+                RETURN NULL;
+            END IF;
+            IF TG_TABLE_NAME = 'admin_users' AND TG_OP = 'UPDATE' THEN
+                %3;
+            ELSIF TG_TABLE_NAME = 'admin_users' THEN
+                %4;
+            ELSIF TG_OP = 'UPDATE' THEN
+                %5;
+            ELSE
+                %6;
+            END IF;
+            IF before_every AND NOT after_every THEN
+                RAISE EXCEPTION 'The change would leave no administrator who holds every right; one must keep them all.' %7;
+            END IF;
+            IF before_profiles AND NOT after_profiles THEN
+                RAISE EXCEPTION 'The change would leave no administrator who may change the members of the administration profiles (right %8).' %7;
+            END IF;
+            RETURN NULL;)")
+                                      .arg(QString::number(LastHolderLockClass),
+                                           HoldersSql(adminsNow, rolesNow, QStringLiteral("after_every, after_profiles")),
+                                           HoldersSql(BeforeStatement("admin_users", admins, true), rolesNow, before),
+                                           HoldersSql(BeforeStatement("admin_users", admins, false), rolesNow, before),
+                                           HoldersSql(adminsNow, BeforeStatement("admin_profile_roles", roles, true), before),
+                                           HoldersSql(adminsNow, BeforeStatement("admin_profile_roles", roles, false), before), refuse,
+                                           QString::number(CMRoleAdminProfiles)),
+          QStringLiteral("before_every boolean; before_profiles boolean; after_every boolean; after_profiles boolean;"));
+
+    for (const char* f : {"quadrel_acts_as_owner()", "quadrel_require_profile(integer)", "quadrel_hand_on_role()", "quadrel_hand_on_admin()",
+                          "quadrel_hand_on_user()", "quadrel_hand_on_default()", "quadrel_keep_holders()"})
+        owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
+
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_hand_on BEFORE INSERT OR UPDATE ON \"admin_profile_roles\" "
+                              "FOR EACH ROW EXECUTE FUNCTION quadrel_hand_on_role()"));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_hand_on BEFORE INSERT OR UPDATE ON \"admin_users\" "
+                              "FOR EACH ROW EXECUTE FUNCTION quadrel_hand_on_admin()"));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_hand_on BEFORE INSERT OR UPDATE OF \"AdminProfileID\" ON \"users\" "
+                              "FOR EACH ROW WHEN (NEW.\"AdminProfileID\" IS NOT NULL) EXECUTE FUNCTION quadrel_hand_on_user()"));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_hand_on BEFORE INSERT OR UPDATE ON \"global_config_items\" FOR EACH ROW "
+                              "WHEN (NEW.\"Section\" = 'Server' AND NEW.\"Subsection\" = 'Defaults' AND NEW.\"Name\" = 'AdminProfileID') "
+                              "EXECUTE FUNCTION quadrel_hand_on_default()"));
+    for (const char* table : {"admin_users", "admin_profile_roles"}) {
+        owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_keep_holders_update AFTER UPDATE ON \"%1\" "
+                                  "REFERENCING OLD TABLE AS gone NEW TABLE AS came FOR EACH STATEMENT EXECUTE FUNCTION quadrel_keep_holders()")
+                       .arg(QLatin1String(table)));
+        owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_keep_holders_delete AFTER DELETE ON \"%1\" "
+                                  "REFERENCING OLD TABLE AS gone FOR EACH STATEMENT EXECUTE FUNCTION quadrel_keep_holders()")
+                       .arg(QLatin1String(table)));
+    }
+}
+
+QStringList CMProfileGuards::Audit(CMSession& s)
+{
+    QStringList problems;
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT c.relname || '.' || t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND t.tgname LIKE 'quadrel\\_%'"));
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    for (const auto& [table, trigger] : GuardTriggers)
+        if (!present.contains(QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(trigger))))
+            problems << QStringLiteral("table %1 lacks the trigger %2 that keeps administrators to the rights they hold")
+                            .arg(QLatin1String(table), QLatin1String(trigger));
+    return problems;
+}
+
+} // namespace ZConfigStore

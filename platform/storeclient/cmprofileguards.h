@@ -1,0 +1,24 @@
+#pragma once
+// What a shared PostgreSQL store itself holds of the administrators' rights, for every statement
+// whoever sends it (the library's CMProfileRules say the same first, with the console's words):
+// an administrator hands on only the rights they hold, whichever way a right reaches an account
+// (a role added to an administration profile, an administrator account added, moved to another
+// profile or given to another identity, a user's administration profile, the profile new users
+// get), and no write takes away the last administrator who holds every right or right 17 (the
+// members of the administration profiles), so that nobody locks the others out. The store's owner
+// (the set-up tool) is not held to either. Refusals are SQLSTATE 42501.
+#include <QStringList>
+
+namespace ZConfigStore {
+
+class CMSession;
+
+class CMProfileGuards {
+public:
+    // On the owner's session: the guard functions and their triggers, made anew (idempotent).
+    static void Apply(CMSession& owner);
+    // The guard triggers the store lacks; empty when all are there.
+    static QStringList Audit(CMSession& s);
+};
+
+} // namespace ZConfigStore

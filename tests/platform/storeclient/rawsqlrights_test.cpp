@@ -1,0 +1,198 @@
+// A shared store holds its administrators to their rights whatever sends the SQL: a right is handed
+// on only by whoever holds it, a right over one kind of row reaches no other kind, and nobody takes
+// away the last administrator who holds every right or the members' right 17.
+#include "rolesqltest.h"
+#include "platform/storeclient/cmstoresecurity.h"
+#include "platform/storeclient/cmzsecurityexception.h"
+
+using namespace ZConfigStore;
+
+namespace {
+
+// "Rights" of an attempt that the store lets through for nobody but its owner, and for an
+// administrator with every right.
+const std::vector<int> Nobody{};
+const std::vector<int> EveryRight{-1};
+
+class RawSqlRightsTest : public RoleSqlTest {
+protected:
+    void SetUp() override
+    {
+        RoleSqlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto s = RawSession();
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = ?"), {CMStoreSetup::FullProfileName});
+        ASSERT_TRUE(q.next());
+        m_full = q.value(0).toString();
+        // A profile without rights and one of two rights, each with a member; a user, a group with
+        // a number and a relation, a server file and a user's system file, and a standby item.
+        for (const char* sql : {
+                 R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (101, 'Staff'), (102, 'Engineers'))",
+                 R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") VALUES (102, 12), (102, 38))",
+                 R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy") VALUES (101, 'quadrel:staffer'), (102, 'quadrel:eng'))",
+                 R"(INSERT INTO "users" ("UserID", "Name", "AdminProfileID") VALUES (700, 'Stefan', 101))",
+                 R"(INSERT INTO "groups" ("GroupID", "Name") VALUES (9, 'Hotline'))",
+                 R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "GroupID") VALUES (21, '500', 9))",
+                 R"(INSERT INTO "signal_relations" ("SigRelID", "GroupId", "SignalToUserId", "Type") VALUES (31, 9, 700, 1))",
+                 R"(INSERT INTO "stored_files" ("FileID", "Name") VALUES ('f-server', 'music.wav'))",
+                 R"(INSERT INTO "stored_files" ("FileID", "Name", "UserID", "SystemFile") VALUES ('f-system', 'greeting.wav', 700, 1))",
+                 R"(INSERT INTO "global_config_items" ("Section", "Subsection", "Name", "Value") VALUES ('Standby', 'State', 'IsMss', '1'))",
+             })
+            s->Exec(QString::fromUtf8(sql));
+    }
+
+    QString Sql(const char* sql) const { return QString::fromUtf8(sql).replace(QStringLiteral("%FULL%"), m_full); }
+    QString Login(const std::vector<int>& rights) { return rights == EveryRight ? FullAdmin() : AdminWith(rights); }
+
+    // Administrators of every kind the cases below run as: each is refused unless a case says otherwise.
+    std::vector<QString> Everyone()
+    {
+        return {AdminWith({17}), AdminWith({1, 49}), AdminWith({0, 1, 49}), AdminWith({7, 8}), AdminWith({54}), StoreAccount()};
+    }
+
+    struct Case {
+        const char* what;
+        const char* sql;
+        std::vector<int> refusedToo;   // rights the store's other rules let through, but not this one
+        std::vector<int> allowed;      // with these rights the same attempt goes through
+    };
+    void Check(const Case& c)
+    {
+        std::vector<QString> refused = Everyone();
+        if (!c.refusedToo.empty())
+            refused.push_back(Login(c.refusedToo));
+        for (const QString& login : refused) {
+            const RawSqlResult r = Attempt(login, Sql(c.sql));
+            EXPECT_TRUE(r.Refused()) << c.what << ", as " << login.toStdString() << ": " << r.Text();
+        }
+        if (c.allowed != Nobody) {
+            const QString login = Login(c.allowed);
+            const RawSqlResult r = Attempt(login, Sql(c.sql));
+            EXPECT_TRUE(r.Wrote()) << c.what << ", as " << login.toStdString() << ": " << r.Text();
+        }
+    }
+
+    QString m_full;   // the Full administration profile's key
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, RawSqlRightsTest, testing::Values(Backend::PostgreSQL), BackendName);
+
+TEST_P(RawSqlRightsTest, NoRightReachesAnAccountPastTheRightsOfItsWriter)
+{
+    const Case cases[] = {
+        {"a right added to a profile with members", R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") VALUES (101, 38))", {}, {17, 38}},
+        // Whoever holds the right has it in their own profile already.
+        {"a right added to one's own profile",
+         R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") SELECT "AdminProfileID", 38 FROM "admin_users" WHERE "WindowsIdentitiy" = quadrel_identity())",
+         {}, Nobody},
+        {"an account added to a profile", R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy") VALUES (102, 'quadrel:newbie'))", {},
+         {17, 12, 38}},
+        {"an account moved to another profile", R"(UPDATE "admin_users" SET "AdminProfileID" = 102 WHERE "WindowsIdentitiy" = 'quadrel:staffer')", {},
+         {17, 12, 38}},
+        {"a profile's member handed to another account", R"(UPDATE "admin_users" SET "WindowsIdentitiy" = 'quadrel:other' WHERE "WindowsIdentitiy" = 'quadrel:eng')",
+         {}, {17, 12, 38}},
+        {"one's own account moved to the full profile",
+         R"(UPDATE "admin_users" SET "AdminProfileID" = %FULL% WHERE "WindowsIdentitiy" = quadrel_identity())", {}, EveryRight},
+        {"a user given an administration profile", R"(UPDATE "users" SET "AdminProfileID" = 102 WHERE "UserID" = 700)", {}, {0, 1, 12, 38}},
+        {"a new user with an administration profile", R"(INSERT INTO "users" ("Name", "AdminProfileID") VALUES ('Neu', 102))", {}, {1, 12, 38}},
+        // New users get the default profile without a check, so setting it hands that profile on.
+        {"the default administration profile",
+         R"(UPDATE "global_config_items" SET "Value" = '102' WHERE "Section" = 'Server' AND "Subsection" = 'Defaults' AND "Name" = 'AdminProfileID')",
+         {38}, {12, 38}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+
+    // The refusal names the right the writer lacks.
+    const RawSqlResult r = Attempt(AdminWith({17}), Sql(cases[2].sql));
+    EXPECT_TRUE(r.error.databaseText().contains(QLatin1String("role 12"))) << r.Text();
+    // A new user still gets the server's default profile from whoever may create users.
+    const RawSqlResult user = Attempt(AdminWith({1, 49}), Sql(R"(INSERT INTO "users" ("Name", "AdminProfileID") VALUES ('Default', %FULL%))"));
+    EXPECT_TRUE(user.Wrote()) << user.Text();
+}
+
+TEST_P(RawSqlRightsTest, ARightOverOneKindOfRowNeverReachesAnother)
+{
+    const Case cases[] = {
+        {"a user's right takes a group's number", R"(UPDATE "internal_numbers" SET "GroupID" = NULL, "UserID" = 700 WHERE "InternalNumberID" = 21)", {}, {6}},
+        {"a user's right takes a group's relation", R"(UPDATE "signal_relations" SET "GroupId" = NULL, "UserId" = 700 WHERE "SigRelID" = 31)", {}, {0, 1, 4}},
+        {"a user's right takes a server file", R"(UPDATE "stored_files" SET "UserID" = 700 WHERE "FileID" = 'f-server')", {}, {1, 38}},
+        {"a user's right makes a system file an ordinary one", R"(UPDATE "stored_files" SET "SystemFile" = 0 WHERE "FileID" = 'f-system')", {},
+         {1, 26}},
+        {"the reporting right takes a standby item",
+         R"(UPDATE "global_config_items" SET "Section" = 'Reporting' WHERE "Section" = 'Standby' AND "Subsection" = 'State' AND "Name" = 'IsMss')", {},
+         {38}},
+        {"the reporting right takes the key check value",
+         R"(UPDATE "global_config_items" SET "Section" = 'Reporting' WHERE "Section" = 'Store' AND "Subsection" = 'Key' AND "Name" = 'Check')", {},
+         Nobody},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheMembers)
+{
+    // The store's first administrator is its only one with every right; this one may change members.
+    const QString keeper = AdminWith({17});
+    const char* const lockouts[] = {
+        R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL%)",
+        R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL% AND "Role" = 5)",
+        R"(DELETE FROM "admin_users" WHERE "AdminProfileID" = %FULL%)",
+        R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = %FULL%)",
+    };
+    for (const char* sql : lockouts) {
+        const RawSqlResult r = Attempt(keeper, Sql(sql));
+        EXPECT_EQ(r.error.nativeErrorCode(), QStringLiteral("42501")) << sql << ": " << r.Text();
+    }
+    // Through the library the server's refusal reads as a security exception.
+    {
+        auto raw = RawSession();
+        QSqlQuery first = raw->Exec(Sql(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "AdminProfileID" = %FULL%)"));
+        ASSERT_TRUE(first.next());
+        auto m = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
+        try {
+            m->GetAdminFacade().DeleteAdminUser(first.value(0).toInt());
+            FAIL() << "the last administrator with every right was removed";
+        } catch (const CMZSecurityException& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String("every right"))) << e.Message().toStdString();
+        }
+    }
+    // With a second administrator of every right, each goes through.
+    RawExec(QStringLiteral("INSERT INTO \"admin_profiles\" (\"AdminProfileID\", \"Name\") VALUES (103, 'Full too')"));
+    RawExec(QStringLiteral("INSERT INTO \"admin_profile_roles\" (\"AdminProfileID\", \"Role\") SELECT 103, generate_series(0, 56)"));
+    RawExec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (103, 'quadrel:second')"));
+    for (const char* sql : lockouts) {
+        const RawSqlResult r = Attempt(keeper, Sql(sql));
+        EXPECT_TRUE(r.Wrote()) << sql << ": " << r.Text();
+    }
+
+    // A store without an administrator of every right keeps one who may change the members.
+    RawExec(QStringLiteral("DELETE FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = 'quadrel:second'"));
+    RawExec(Sql(R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL% AND "Role" = 5)"));
+    const char* const lastKeepers =
+        R"(DELETE FROM "admin_profile_roles" WHERE "Role" = 17 AND "AdminProfileID" IN (%FULL%, (SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = quadrel_identity())))";
+    const RawSqlResult refused = Attempt(keeper, Sql(lastKeepers));
+    EXPECT_EQ(refused.error.nativeErrorCode(), QStringLiteral("42501")) << refused.Text();
+    EXPECT_TRUE(refused.error.databaseText().contains(QLatin1String("right 17"))) << refused.Text();
+    RawExec(QStringLiteral("INSERT INTO \"admin_profiles\" (\"AdminProfileID\", \"Name\") VALUES (104, 'Keepers')"));
+    RawExec(QStringLiteral("INSERT INTO \"admin_profile_roles\" (\"AdminProfileID\", \"Role\") VALUES (104, 17)"));
+    RawExec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (104, 'quadrel:keeper2')"));
+    const RawSqlResult allowed = Attempt(keeper, Sql(lastKeepers));
+    EXPECT_TRUE(allowed.Wrote()) << allowed.Text();
+}
+
+TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)
+{
+    auto s = RawSession();
+    RawExec(QStringLiteral("DROP TRIGGER quadrel_keep_holders_delete ON \"admin_users\""));
+    const QStringList problems = CMStoreSecurity::Audit(*s);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QLatin1String("admin_users")) && problems[0].contains(QLatin1String("quadrel_keep_holders_delete")))
+        << problems[0].toStdString();
+    CMStoreSecurity::BecomeOwner(*s);
+    CMStoreSecurity::ApplyPolicies(*s);
+    EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
+}
+
+} // namespace
