@@ -198,7 +198,8 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
         EXPECT_TRUE(record.Prefix.IsEmpty()) << CString(typed).q().toStdString();
         EXPECT_FALSE(record.NoFurtherRetries);
     }
-    // A priority out of range is refused on the page; the other controls hold no more than allowed.
+    // A priority out of range is refused on the page; a stored text longer than its control's limit
+    // is kept whole, as nobody edited it.
     for (int priority : {32768, -1}) {
         RoutingTypeValues v;
         v.RouteFilter = L"00*";
@@ -212,8 +213,8 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
     v.Retries = 40000;
     page->Load(v);
     ASSERT_TRUE(page->UpdateData(TRUE));
-    EXPECT_EQ(page->Values().RouteFilter.GetLength(), kRoutingFilterMax);
-    EXPECT_LE(page->Values().Prefix.GetLength(), kRoutingPrefixMax);
+    EXPECT_EQ(page->Values().RouteFilter.GetLength(), kRoutingFilterMax + 1);
+    EXPECT_EQ(page->Values().Prefix.GetLength(), 51);
     EXPECT_EQ(page->Values().Retries, kRoutingNumberMax);
 }
 

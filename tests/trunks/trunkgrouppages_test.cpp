@@ -376,6 +376,45 @@ TEST_F(ProviderPagesTest, RoutingRecordsGetTemporaryIdsAndDeleteMarks)
     EXPECT_TRUE(filters.contains(QStringLiteral("0031*"))) << filters.join(u',').toStdString();
 }
 
+// Edit on a stored record: OK without a change, and OK after changing only its description, each
+// take the edit; the record is never its own duplicate.
+TEST_F(ProviderPagesTest, AnEditedRoutingRecordIsNotItsOwnDuplicate)
+{
+    TrunkGroupRecord record;
+    record.PortBundleID = 1;
+    record.PortBundleType = 2;
+    RoutingRecord night;
+    InitRoutingRecord(&night);
+    night.RoutedNumbersEntryID = 7;
+    night.PortBundleID = 1;
+    night.NumberFilter = L"0049*";
+    night.Description = L"night";
+    record.RoutedNumbers = {night};
+    CTrunkGroupPropRoutingRecordsPage page;
+    page.LoadFromRecord(record, &access);
+    ASSERT_NO_FATAL_FAILURE(Show({&page}));
+    page.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    for (const QString& description : {QStringLiteral("night"), QStringLiteral("day")}) {
+        boxes.clear();
+        qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                boxes << box->text();
+                box->accept();
+                return;
+            }
+            if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_DESCRIPTION")))
+                edit->setText(description);
+            w->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+        });
+        page.EditRecord();
+        qmfc::SetModalDriver(nullptr);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        ASSERT_EQ(page.Records().size(), 1u);
+        EXPECT_EQ(page.Records()[0].RoutedNumbersEntryID, 7);
+        EXPECT_EQ(page.Records()[0].Description.q(), description);
+    }
+}
+
 TEST_F(ProviderPagesTest, ModalSheetShowsTheKindsPagesAndWritesOnlyIntoItsRecord)
 {
     struct Case {

@@ -210,7 +210,7 @@ static void comboString(CDataExchange* pDX, int id, CString& value, bool exact)
     if (found >= 0)
         c->setCurrentIndex(found);
     else if (c->isEditable())
-        c->setEditText(value.q());
+        qmfc::SetWidgetText(c, value.q());
 }
 
 void DDX_CBString(CDataExchange* pDX, int id, CString& value) { comboString(pDX, id, value, false); }
