@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QSet>
 #include <algorithm>
+#include <tuple>
 
 namespace ZConfigStore {
 namespace {
@@ -1277,7 +1278,7 @@ void Version15(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 }
 
 // The secrets and hashes of secrets that earlier builds could leave in the change log, by field name.
-const char* const Version17SecretFields[] = {"LanPhonePin", "PINHash", "QuadrelPassword", "SIPPassword", "StaticPresharedKey",
+const char* const Version16SecretFields[] = {"LanPhonePin", "PINHash", "QuadrelPassword", "SIPPassword", "StaticPresharedKey",
                                              "SMTPPassword", "FTPPassword", "CDRDBConn", "ActivityLogDBString"};
 
 bool IsSecretMarker(QStringView value)
@@ -1298,7 +1299,7 @@ QString HideSecretLines(const QString& text, bool after, QSet<QString>* wasSet)
         if (colon <= 0)
             continue;
         const QString field = line.left(colon);
-        if (std::none_of(std::begin(Version17SecretFields), std::end(Version17SecretFields),
+        if (std::none_of(std::begin(Version16SecretFields), std::end(Version16SecretFields),
                          [&](const char* f) { return field == QLatin1String(f); }))
             continue;
         const QStringView value = QStringView(line).mid(colon + 2);
@@ -1317,10 +1318,10 @@ QString HideSecretLines(const QString& text, bool after, QSet<QString>* wasSet)
 
 // History holds no secret: entries that kept a PIN's keyed hash, a log-on password's hash or any
 // secret's value are rewritten to the markers. The only change history ever gets, made by the upgrade.
-void Version17(QSqlDatabase& db, CMStoreSchema::Dialect, const QByteArray&)
+void Version16(QSqlDatabase& db, CMStoreSchema::Dialect, const QByteArray&)
 {
     QStringList named;
-    for (const char* field : Version17SecretFields)
+    for (const char* field : Version16SecretFields)
         for (const char* column : {"OriginalValue", "ModifiedValue"})
             named << QStringLiteral(R"("%1" LIKE '%%2: %')").arg(QLatin1String(column), QLatin1String(field));
     QSqlQuery q(db);
@@ -1355,7 +1356,7 @@ void Version17(QSqlDatabase& db, CMStoreSchema::Dialect, const QByteArray&)
 
 // A shared store keeps beside each secret (and hash of one) whether it is set, in a column every
 // reader of the row may read; the secret's own column is only for its change right.
-void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+void Version17(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     if (dialect != CMStoreSchema::PostgreSQL)
         return;
@@ -1371,6 +1372,69 @@ void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
             added << QStringLiteral(R"(ADD COLUMN "%1" BOOLEAN GENERATED ALWAYS AS ("%2" IS NOT NULL) STORED)")
                          .arg(CMZSetFlagColumn(field), QLatin1String(field));
         Run(db, QStringLiteral(R"(ALTER TABLE "%1" )").arg(QLatin1String(table)) + added.join(QStringLiteral(", ")));
+
+// Profile and location names unique without regard to case, as user names are (version 15): an
+// earlier store may hold names that differ only in case, which keep loading and saving while
+// their name stays; a new or renamed row is checked in the writing statement (on PostgreSQL under
+// one advisory lock per table).
+constexpr int FoldedNameLockClass = 0x5147;
+struct FoldedNameTable {
+    const char* table;
+    const char* key;
+    const char* text;
+};
+const FoldedNameTable FoldedNameTables[] = {
+    {"locations", "LocationID", "another location already has this name; names are compared without regard to case"},
+    {"access_profiles", "ProfileID", "another rights profile already has this name; names are compared without regard to case"},
+    {"feature_profiles", "FeatureProfileID", "another feature profile already has this name; names are compared without regard to case"},
+    {"admin_profiles", "AdminProfileID", "another administration profile already has this name; names are compared without regard to case"},
+};
+
+void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    QString path;
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        QSqlQuery schema(db);
+        if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
+            throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
+        path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    }
+    int lock = 0;
+    for (const FoldedNameTable& t : FoldedNameTables) {
+        const QString table = QLatin1String(t.table), key = QLatin1String(t.key), text = QLatin1String(t.text);
+        Run(db, QStringLiteral(R"(CREATE INDEX "%1_name_folded" ON "%1" (LOWER("Name")))").arg(table));
+        const QString otherName = QStringLiteral(R"(EXISTS (SELECT 1 FROM "%1" o WHERE LOWER(o."Name") = LOWER(NEW."Name") AND o."%2" IS DISTINCT FROM NEW."%2"))")
+                                      .arg(table, key);
+        const QString nameChanged = QStringLiteral(R"(LOWER(NEW."Name") IS DISTINCT FROM LOWER(OLD."Name"))");
+        if (dialect == CMStoreSchema::SQLite) {
+            // The texts carry SQLite's own words for a duplicate, which the library reports as one.
+            for (const auto& [suffix, when, condition] : {std::tuple{"insert", QStringLiteral("INSERT"), otherName},
+                                                          std::tuple{"update", QStringLiteral(R"(UPDATE OF "Name")"),
+                                                                     nameChanged + QStringLiteral(" AND ") + otherName}})
+                Run(db, QStringLiteral(R"(CREATE TRIGGER "%1_name_folded_%2" BEFORE %3 ON "%1" WHEN %4
+                                          BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: %5'); END)")
+                            .arg(table, QLatin1String(suffix), when, condition, text));
+            continue;
+        }
+        const QString function = QStringLiteral("quadrel_%1_name_folded").arg(table);
+        Run(db, QStringLiteral(R"(CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$
+            BEGIN
+                IF TG_OP = 'UPDATE' THEN
+                    IF NOT (%3) THEN
+                        RETURN NEW;
+                    END IF;
+                END IF;
+                PERFORM pg_advisory_xact_lock(%4, %5);
+                IF %6 THEN
+                    RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%7';
+                END IF;
+                RETURN NEW;
+            END $$)")
+                    .arg(function, path, nameChanged, QString::number(FoldedNameLockClass), QString::number(lock++), otherName, text));
+        Run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(function));
+        Run(db, QStringLiteral(R"(CREATE TRIGGER "%1_name_folded" BEFORE INSERT OR UPDATE OF "Name" ON "%1"
+                                  FOR EACH ROW EXECUTE FUNCTION %2())")
+                    .arg(table, function));
     }
 }
 
@@ -1390,6 +1454,7 @@ const Migration Migrations[] = {
     {13, Version13Fax, Version13},
     {14, Version14UserPhonebooks},
     {15, nullptr, Version15},
+    {16, nullptr, Version16},
     {17, nullptr, Version17},
     {18, nullptr, Version18},
 };
