@@ -1372,6 +1372,8 @@ void Version17(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
             added << QStringLiteral(R"(ADD COLUMN "%1" BOOLEAN GENERATED ALWAYS AS ("%2" IS NOT NULL) STORED)")
                          .arg(CMZSetFlagColumn(field), QLatin1String(field));
         Run(db, QStringLiteral(R"(ALTER TABLE "%1" )").arg(QLatin1String(table)) + added.join(QStringLiteral(", ")));
+    }
+}
 
 // Profile and location names unique without regard to case, as user names are (version 15): an
 // earlier store may hold names that differ only in case, which keep loading and saving while
