@@ -1,6 +1,7 @@
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
+#include <utility>
 #include <algorithm>
 
 namespace ZConfigStore {
@@ -18,7 +19,7 @@ void AdoptSession(const std::shared_ptr<CMZEntryData>& entry, const std::weak_pt
         entry->session = session;
     entry->attached = true;
     for (int i = 0; i < entry->ChildCount(); ++i) {
-        const auto& child = entry->children[i];
+        const auto& child = std::as_const(entry->children)[i];
         if (!child)
             continue;
         if (child->session.expired())

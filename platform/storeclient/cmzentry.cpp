@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
+#include <utility>
 #include <algorithm>
 
 namespace ZConfigStore {
@@ -16,10 +17,9 @@ namespace {
 } // namespace
 
 CMZEntryData::CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s)
-    : def(&d), session(std::move(s)), values(std::make_unique<CMZValue[]>(d.fields.size()))
+    : def(&d), session(std::move(s)), values(std::make_unique<CMZValue[]>(d.fields.size())),
+      children(static_cast<int>(d.children.size()))
 {
-    if (!d.children.empty())
-        children = std::make_unique<std::shared_ptr<CMZCollectionData>[]>(d.children.size());
 }
 
 bool CMZEntryData::Valid() const
@@ -356,12 +356,12 @@ std::shared_ptr<CMZCollectionData> CMZEntry::Child(int childIndex) const
     Require();
     if (childIndex < 0 || childIndex >= data->ChildCount())
         ThrowInvalid(QStringLiteral("No such child collection."));
-    if (!data->children[childIndex]) {
+    if (!std::as_const(data->children)[childIndex]) {
         auto session = data->session.lock();
         if (data->state == CMZEntryData::Stored && session) {
             if (auto owner = data->readIntoOwner ? data->owner.lock() : nullptr)
                 CMZSqlMapper::LoadChildren(session, *owner, childIndex);
-            if (!data->children[childIndex])
+            if (!std::as_const(data->children)[childIndex])
                 CMZSqlMapper::LoadChildrenOf(session, data, childIndex);
         } else {
             auto child = std::make_shared<CMZCollectionData>(data->def->children[childIndex].table(), data->session,

@@ -11,6 +11,28 @@ namespace ZConfigStore {
 
 class CMZCollectionData;
 
+// An entry's child collections by child index, each made on first use; the slots themselves are
+// made only when one is (most entries read for a list never have one).
+class CMZChildSlots {
+public:
+    explicit CMZChildSlots(int count) : m_count(count) {}
+    const std::shared_ptr<CMZCollectionData>& operator[](int i) const
+    {
+        static const std::shared_ptr<CMZCollectionData> none;
+        return m_slots ? m_slots[i] : none;
+    }
+    std::shared_ptr<CMZCollectionData>& operator[](int i)
+    {
+        if (!m_slots)
+            m_slots = std::make_unique<std::shared_ptr<CMZCollectionData>[]>(static_cast<size_t>(m_count));
+        return m_slots[i];
+    }
+
+private:
+    std::unique_ptr<std::shared_ptr<CMZCollectionData>[]> m_slots;
+    int m_count;
+};
+
 class CMZEntryData : public CMObjectImpl {
 public:
     enum State : quint8 { New, Stored };
@@ -52,7 +74,7 @@ public:
     bool attached = false;          // belongs to a collection that reached the store
     bool readIntoOwner = false;     // see owner
     // Child collections by child index (as many as the table has), each created on first use.
-    std::unique_ptr<std::shared_ptr<CMZCollectionData>[]> children;
+    CMZChildSlots children;
     int ChildCount() const { return static_cast<int>(def->children.size()); }
     // The first collection that holds the entry (until the entry leaves it); when the entry was
     // read into it, children load for all its entries at once.

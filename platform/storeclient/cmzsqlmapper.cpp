@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include <utility>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlRecord>
@@ -365,7 +366,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
     }
     // Children, with the parent's key (new now if the parent was just inserted).
     for (int ci = 0; ci < e->ChildCount(); ++ci) {
-        const auto& child = e->children[ci];
+        const auto& child = std::as_const(e->children)[ci];
         if (!child)
             continue;
         const auto pf = static_cast<size_t>(def.children[static_cast<size_t>(ci)].parentField);
@@ -544,7 +545,7 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
     };
     QHash<CMZKey, std::shared_ptr<CMZCollectionData>> byParent;
     for (const auto& e : primary.items) {
-        if (e->children[childIndex])
+        if (std::as_const(e->children)[childIndex])
             continue;  // already loaded, perhaps changed: keep it
         e->children[childIndex] = NewChildCollection(session, e, childIndex);
         if (e->state == CMZEntryData::Stored)
