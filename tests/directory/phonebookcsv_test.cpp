@@ -1,7 +1,6 @@
 // The phonebook CSV format: one table of files (lines in, rows and result out) for the tolerant
 // reader, the writer's quoting read back, and the same file in every encoding reading the same.
 #include "directory/phonebookcsvreader.h"
-#include "directory/phonebookimportplan.h"
 #include "directory/phonebookcsvwriter.h"
 #include "platform/mfc/textcodec.h"
 
@@ -196,8 +195,8 @@ TEST(PhonebookCsvWriter, FailuresAnswerTheSystemError)
     }
 }
 
-// The console's own export reads back entry for entry, so an import that updates finds every
-// entry again by its name.
+// The console's own export reads back entry for entry (an update import then finds each entry by
+// its name: the import plan's test).
 TEST(PhonebookCsvWriter, OwnExportReadsBackForAnUpdate)
 {
     QTemporaryDir dir;
@@ -221,14 +220,4 @@ TEST(PhonebookCsvWriter, OwnExportReadsBackForAnUpdate)
     CPhonebookCsvReader reader(CString(L"Hidden"));
     ASSERT_EQ(reader.ReadFile(path, nullptr), 0);
     EXPECT_EQ(RowsOf(reader), (QStringList{"Sales;|123|north;|0", "Name|Number|Description|0", "Ann|5||0"}));
-
-    CPhonebookImportPlan::Options update;
-    update.Mode = CPhonebookImportPlan::UpdateExisting;
-    CPhonebookImportPlan plan(update);
-    plan.SetExisting({{1, CString(L"Sales;")}, {2, CString(L"Name")}, {3, CString(L"Ann")}});
-    int line = 0;
-    for (const ExportListItem& row : reader.Rows())
-        plan.AddRow(row, ++line);
-    EXPECT_EQ(plan.Updated(), 3);
-    EXPECT_TRUE(plan.Changes().Additions.empty());
 }

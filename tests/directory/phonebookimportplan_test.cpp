@@ -134,3 +134,18 @@ TEST(PhonebookImportPlan, RefusedRowsAreListedByLine)
     EXPECT_TRUE(errors[3].startsWith(QStringLiteral("Line 4, a\"b:"))) << errors[3].toStdString();
     EXPECT_EQ(plan.StatusLines().back().Text.q(), QStringLiteral("Added: Tom & Jerry"));
 }
+
+// The rows the console's own export reads back as (the CSV reader's test) update every entry.
+TEST(PhonebookImportPlan, OwnExportRowsUpdateEveryEntry)
+{
+    CPhonebookImportPlan::Options update;
+    update.Mode = CPhonebookImportPlan::UpdateExisting;
+    CPhonebookImportPlan plan(update);
+    plan.SetExisting({{1, CString(L"Sales;")}, {2, CString(L"Name")}, {3, CString(L"Ann")}});
+    int line = 0;
+    for (const ExportListItem& row : {Row(QStringLiteral("Sales;"), QStringLiteral("123")), Row(QStringLiteral("Name"), QStringLiteral("Number")),
+                                      Row(QStringLiteral("Ann"), QStringLiteral("5"))})
+        plan.AddRow(row, ++line);
+    EXPECT_EQ(plan.Updated(), 3);
+    EXPECT_TRUE(plan.Changes().Additions.empty());
+}
