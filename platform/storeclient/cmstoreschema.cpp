@@ -1378,7 +1378,7 @@ void Version17(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // Profile and location names unique without regard to case, as user names are (version 15): an
 // earlier store may hold names that differ only in case, which keep loading and saving while
 // their name stays; a new or renamed row is checked in the writing statement (on PostgreSQL under
-// one advisory lock per table). Its statements may run again over their own objects.
+// one advisory lock per table).
 constexpr int FoldedNameLockClass = 0x5147;
 struct FoldedNameTable {
     const char* table;
@@ -1404,7 +1404,7 @@ void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     int lock = 0;
     for (const FoldedNameTable& t : FoldedNameTables) {
         const QString table = QLatin1String(t.table), key = QLatin1String(t.key), text = QLatin1String(t.text);
-        Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "%1_name_folded" ON "%1" (LOWER("Name")))").arg(table));
+        Run(db, QStringLiteral(R"(CREATE INDEX "%1_name_folded" ON "%1" (LOWER("Name")))").arg(table));
         const QString otherName = QStringLiteral(R"(EXISTS (SELECT 1 FROM "%1" o WHERE LOWER(o."Name") = LOWER(NEW."Name") AND o."%2" IS DISTINCT FROM NEW."%2"))")
                                       .arg(table, key);
         const QString nameChanged = QStringLiteral(R"(LOWER(NEW."Name") IS DISTINCT FROM LOWER(OLD."Name"))");
@@ -1413,13 +1413,13 @@ void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
             for (const auto& [suffix, when, condition] : {std::tuple{"insert", QStringLiteral("INSERT"), otherName},
                                                           std::tuple{"update", QStringLiteral(R"(UPDATE OF "Name")"),
                                                                      nameChanged + QStringLiteral(" AND ") + otherName}})
-                Run(db, QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS "%1_name_folded_%2" BEFORE %3 ON "%1" WHEN %4
+                Run(db, QStringLiteral(R"(CREATE TRIGGER "%1_name_folded_%2" BEFORE %3 ON "%1" WHEN %4
                                           BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: %5'); END)")
                             .arg(table, QLatin1String(suffix), when, condition, text));
             continue;
         }
         const QString function = QStringLiteral("quadrel_%1_name_folded").arg(table);
-        Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$
+        Run(db, QStringLiteral(R"(CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$
             BEGIN
                 IF TG_OP = 'UPDATE' THEN
                     IF NOT (%3) THEN
@@ -1434,7 +1434,7 @@ void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
             END $$)")
                     .arg(function, path, nameChanged, QString::number(FoldedNameLockClass), QString::number(lock++), otherName, text));
         Run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(function));
-        Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "%1_name_folded" BEFORE INSERT OR UPDATE OF "Name" ON "%1"
+        Run(db, QStringLiteral(R"(CREATE TRIGGER "%1_name_folded" BEFORE INSERT OR UPDATE OF "Name" ON "%1"
                                   FOR EACH ROW EXECUTE FUNCTION %2())")
                     .arg(table, function));
     }
