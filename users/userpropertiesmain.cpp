@@ -1,6 +1,5 @@
 #include "users/userpropertiesmain.h"
 
-#include "console/sheetcontroller.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
@@ -62,42 +61,34 @@ BOOL CUserPropertiesMain::OnInitDialog()
     return TRUE;
 }
 
-void CUserPropertiesMain::RunSheet(CUserPropSheet& sheet)
-{
-    // The modal sheet edits the console sheet's record: its Apply and OK save the record at once,
-    // through the console sheet (with what its other pages hold), as every Apply does.
-    sheet.SetSave([this](UserSheetData&) { return !m_controller || m_controller->Apply(); });
-    sheet.DoModal();
-}
-
 void CUserPropertiesMain::OnAdminSheet()
 {
     CUserPropAdminSheet sheet(IDS_ADMIN_SHEET, Sheet(), m_pUser, m_pAccess, m_pFolder);
-    RunSheet(sheet);
+    sheet.DoModal();
 }
 
 void CUserPropertiesMain::OnKeysSheet()
 {
     CUserPropKeyListSheet sheet(IDS_KEYS_SHEET, Sheet(), m_pUser, m_pAccess);
-    RunSheet(sheet);
+    sheet.DoModal();
 }
 
 void CUserPropertiesMain::OnSkinsSheet()
 {
     CUserPropSkinTonesSheet sheet(IDS_SKINS_SHEET, Sheet(), m_pUser, m_pAccess);
-    RunSheet(sheet);
+    sheet.DoModal();
 }
 
 void CUserPropertiesMain::OnFaxClientSheet()
 {
     CUserPropFaxClientSheet sheet(IDS_FAX_CLIENT_SHEET, Sheet(), m_pUser, m_pAccess);
-    RunSheet(sheet);
+    sheet.DoModal();
 }
 
 void CUserPropertiesMain::OnNumbersSheet()
 {
     CUserPropNumberSheet sheet(IDS_NUMBERS_SHEET, Sheet(), m_pUser, m_pAccess);
-    RunSheet(sheet);
+    sheet.DoModal();
 }
 
 namespace {

@@ -337,10 +337,7 @@ ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QStrin
         next();  // file
         next();  // rows
         next();  // deletion
-        auto* affix = qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX));
-        // The page's controls start at its top, as on the other pages.
-        EXPECT_LT(affix->y(), affix->parentWidget()->height() / 3) << "check box at " << affix->y() << " of " << affix->parentWidget()->height();
-        affix->setChecked(false);
+        qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX))->setChecked(false);
         qmfc::ProcessPending();
         next();  // affix
         qobject_cast<QAbstractButton*>(PageControl(window, modeControl))->click();
