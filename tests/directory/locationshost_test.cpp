@@ -72,6 +72,22 @@ protected:
         return closed;
     }
 
+    // Berlin's property sheet, with every message box answered OK into boxes.
+    void OpenBerlinsSheet(QStringList* boxes, QWidget** sheet)
+    {
+        HSCOPEITEM server = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+        const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Berlin"));
+        ASSERT_TRUE(berlinItem);
+        host->SelectScopeItem(berlinItem);
+        QApplication::processEvents();
+        AnswerBoxes(boxes, QMessageBox::Ok);
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+        QApplication::processEvents();
+        *sheet = OpenSheet();
+        ASSERT_TRUE(*sheet);
+    }
+
     int berlin = 0;
     int anna = 0;
 };
@@ -214,18 +230,9 @@ namespace {
 TEST_P(LocationsHostTest, GeneralPageRefusesAnEmptyNameAndShowsAFailedSave)
 {
     fixture->Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Potsdam')"));
-    HSCOPEITEM server = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Berlin"));
-    ASSERT_TRUE(berlinItem);
-    host->SelectScopeItem(berlinItem);
-    QApplication::processEvents();
     QStringList boxes;
-    AnswerBoxes(&boxes, QMessageBox::Ok);
-    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
-    QApplication::processEvents();
-    QWidget* sheet = OpenSheet();
-    ASSERT_TRUE(sheet);
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBerlinsSheet(&boxes, &sheet));
     struct Case {
         const char* name;
         bool refused;
@@ -250,18 +257,9 @@ TEST_P(LocationsHostTest, GeneralPageRefusesAnEmptyNameAndShowsAFailedSave)
 TEST_P(LocationsHostTest, NumbersPageRefusalsKeepTheSheetAndStoreNothing)
 {
     fixture->Scalar(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, '0')"), {berlin});
-    HSCOPEITEM server = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-    const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Berlin"));
-    ASSERT_TRUE(berlinItem);
-    host->SelectScopeItem(berlinItem);
-    QApplication::processEvents();
     QStringList boxes;
-    AnswerBoxes(&boxes, QMessageBox::Ok);
-    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
-    QApplication::processEvents();
-    QWidget* sheet = OpenSheet();
-    ASSERT_TRUE(sheet);
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBerlinsSheet(&boxes, &sheet));
     ShowTab(sheet, 1);
     struct Case {
         int field;
