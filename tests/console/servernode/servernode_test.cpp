@@ -120,17 +120,21 @@ protected:
     void UseScripted()
     {
         CPBXServer::SetAccessFactory([this](CAccessCDS** out, const CString& server, CString& user) {
-            auto* a = new ScriptedAccess;
-            a->settings = settings;
-            const int r = a->Connect(server, user);
-            if (r != 0) {
-                delete a;
-                return r;
-            }
-            scripted = a;
-            *out = a;
-            return 0;
+            return ConnectScripted(out, server, user);
         });
+    }
+    int ConnectScripted(CAccessCDS** out, const CString& server, CString& user)
+    {
+        auto* a = new ScriptedAccess;
+        a->settings = settings;
+        const int r = a->Connect(server, user);
+        if (r != 0) {
+            delete a;
+            return r;
+        }
+        scripted = a;
+        *out = a;
+        return 0;
     }
     QStringList ChildNames()
     {
@@ -463,16 +467,7 @@ TEST_P(ServerNodeTest, AConnectionMadeByARefreshFindsTheOptionalPagesAgain)
     CPBXServer::SetAccessFactory([&](CAccessCDS** out, const CString& server, CString& user) {
         *out = nullptr;
         if (!reachable) return 1243;
-        auto* a = new ScriptedAccess;
-        a->settings = settings;
-        const int r = a->Connect(server, user);
-        if (r != 0) {
-            delete a;
-            return r;
-        }
-        scripted = a;
-        *out = a;
-        return 0;
+        return ConnectScripted(out, server, user);
     });
     Connect();
     ASSERT_EQ(node->GetLastError(), 1243);
