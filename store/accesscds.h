@@ -634,10 +634,12 @@ public:
     BOOL GetRoutingRecord(int routedNumberId, int portBundleId, RoutingRecord* out);
     BOOL GetRoutingTableRecord(int routedNumberId, RoutingTableRow* out);
     // Whether the store holds a routed number equal to the record (Enabled, Description and the
-    // restrictions do not count), not counting the edited one (by its key). The record's number
-    // filter is normalised in place. A check that could not run answers TRUE with the last error
-    // set, so that nothing is taken as unique unchecked.
-    BOOL RoutingRecordExists(RoutingRecord* record, const RoutingRecord* edited);
+    // restrictions do not count), not counting the edited one (by its key) nor those a list holds
+    // (by their keys): the list's own deleted or changed state of them is what is saved, and the
+    // list is tested against itself. The record's number filter is normalised in place. A check
+    // that could not run answers TRUE with the last error set, so that nothing is taken as unique
+    // unchecked.
+    BOOL RoutingRecordExists(RoutingRecord* record, const RoutingRecord* edited, const std::vector<RoutingRecord>* held = nullptr);
     // The regular rows (by trunk group and priority), then the automatic ones; FALSE after a
     // failure with the rows read so far.
     BOOL GetRoutingTable(std::vector<RoutingTableRow>* out);

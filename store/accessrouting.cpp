@@ -4,6 +4,8 @@
 
 #include "console/util/siphelpers.h"
 
+#include <QSet>
+
 #include <cstdint>
 
 using namespace ZConfigStore;
@@ -262,13 +264,19 @@ BOOL CAccessCDS::GetRoutingTableRecord(int routedNumberId, RoutingTableRow* out)
     return result;
 }
 
-BOOL CAccessCDS::RoutingRecordExists(RoutingRecord* record, const RoutingRecord* edited)
+BOOL CAccessCDS::RoutingRecordExists(RoutingRecord* record, const RoutingRecord* edited, const std::vector<RoutingRecord>* held)
 {
     if (!record)
         return FALSE;
     LastErrorCode = ACCESS_ERROR_NONE;
     LastErrorText.Empty();
     record->NumberFilter = NormalizedNumberFilter(record->NumberFilter);
+    QSet<int> skipped;
+    if (edited)
+        skipped.insert(edited->RoutedNumbersEntryID);
+    if (held)
+        for (const RoutingRecord& r : *held)
+            skipped.insert(r.RoutedNumbersEntryID);
     BOOL found = FALSE;
     // The trunk group is one of the compared fields: only its routed numbers can be equal.
     const bool done = CaptureStandard([&] {
@@ -277,7 +285,7 @@ BOOL CAccessCDS::RoutingRecordExists(RoutingRecord* record, const RoutingRecord*
         RoutingRecord stored;
         for (int i = 0; i < numbers.get_Count() && !found; ++i) {
             CMRoutedNumberEntry entry = numbers.get_Item(i);
-            if (edited && entry.get_RoutedNumbersEntryID() == edited->RoutedNumbersEntryID)
+            if (skipped.contains(entry.get_RoutedNumbersEntryID()))
                 continue;
             RoutedNumberEntryToRecord(&entry, &stored);
             stored.NumberFilter = NormalizedNumberFilter(stored.NumberFilter);

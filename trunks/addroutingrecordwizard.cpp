@@ -6,8 +6,10 @@
 #include "store/accessrecordops.h"
 #include "trunks/trunkids.h"
 
-void CAddRoutingRecordWizard::Setup(RoutingRecord* record, CAccessCDS* access, BOOL lockTrunkGroup, BOOL skipDuplicateTest)
+void CAddRoutingRecordWizard::Setup(RoutingRecord* record, CAccessCDS* access, BOOL lockTrunkGroup, BOOL skipDuplicateTest,
+                                    const std::vector<RoutingRecord>* held)
 {
+    m_held = held;
     m_record = record;
     m_access = access;
     m_lock = lockTrunkGroup;
@@ -46,7 +48,7 @@ BOOL CAddRoutingRecordWizard::Run(CWnd* parent, BOOL captionNew)
     StoreInto(&m_entered);
     if (m_access && !m_skipDuplicateTest) {
         RoutingRecord scratch = m_entered;
-        const BOOL duplicate = m_access->RoutingRecordExists(&scratch, nullptr);
+        const BOOL duplicate = m_access->RoutingRecordExists(&scratch, nullptr, m_held);
         if (m_access->GetLastErrorCode() != ACCESS_ERROR_NONE) {
             CMsgBox(nullptr).ShowErrorIdText(IDS_ERROR_CAPTION, m_access->GetLastErrorText());
             m_refused = TRUE;

@@ -8,13 +8,17 @@
 #include "trunks/routingrecordpropgeneralpage.h"
 #include "trunks/routingrecordpropsourcepage.h"
 
+#include <vector>
+
 class CAccessCDS;
 class CWnd;
 
 class CAddRoutingRecordWizard {
 public:
     virtual ~CAddRoutingRecordWizard() = default;
-    void Setup(RoutingRecord* record, CAccessCDS* access, BOOL lockTrunkGroup, BOOL skipDuplicateTest);
+    // `held`: a list of the caller's whose stored records the store's test leaves to the caller.
+    void Setup(RoutingRecord* record, CAccessCDS* access, BOOL lockTrunkGroup, BOOL skipDuplicateTest,
+               const std::vector<RoutingRecord>* held = nullptr);
     // TRUE when the administrator accepted and the record was written; FALSE after Cancel or for
     // a duplicate (or a duplicate test that could not run), which is shown. captionNew picks the
     // caption of a new record.
@@ -33,6 +37,7 @@ private:
     CAccessCDS* m_access = nullptr;
     BOOL m_lock = FALSE;
     BOOL m_skipDuplicateTest = FALSE;
+    const std::vector<RoutingRecord>* m_held = nullptr;
     RoutingRecord m_entered;
     BOOL m_refused = FALSE;
 

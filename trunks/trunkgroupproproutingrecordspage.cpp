@@ -195,7 +195,9 @@ void CTrunkGroupPropRoutingRecordsPage::AddRecord()
     InitRoutingRecord(&record);
     record.PortBundleID = m_values.PortBundleID;
     CAddRoutingRecordWizard sheet;
-    sheet.Setup(&record, m_access, TRUE, FALSE);
+    // The store's test leaves the records of this list to the list's own test: one deleted here
+    // but not yet saved is no duplicate.
+    sheet.Setup(&record, m_access, TRUE, FALSE, &m_values.RoutedNumbers);
     if (!sheet.Run(this, TRUE))
         return;
     if (IsDuplicateRoutingRecord(&record, &m_values.RoutedNumbers, nullptr)) {
@@ -227,7 +229,8 @@ void CTrunkGroupPropRoutingRecordsPage::EditRecord()
     if (!sheet.Run(this, FALSE))
         return;
     // The list's own record is the one being edited: it is never its own duplicate.
-    if (IsDuplicateRoutingRecord(&copy, &m_values.RoutedNumbers, stored) || m_access->RoutingRecordExists(&copy, stored)) {
+    if (IsDuplicateRoutingRecord(&copy, &m_values.RoutedNumbers, stored) ||
+        m_access->RoutingRecordExists(&copy, stored, &m_values.RoutedNumbers)) {
         CMsgBox(GetSafeHwnd()).ShowError(IDS_ROUTING_WARNING_CAPTION, IDS_DUPLICATE_ROUTING_RECORD);
         return;
     }

@@ -1374,6 +1374,13 @@ void Version17(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
 }
 
+// The checks for unused numbers compare numbers without regard to case; an index on the folded
+// number keeps them from reading every number. A store set back to an earlier version runs it again.
+const char* const Version19FoldedNumbers[] = {
+    R"(CREATE INDEX IF NOT EXISTS "internal_numbers_number_folded" ON "internal_numbers" (UPPER("Number")))",
+    nullptr,
+};
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1392,6 +1399,7 @@ const Migration Migrations[] = {
     {15, nullptr, Version15},
     {16, nullptr, Version16},
     {17, nullptr, Version17},
+    {19, Version19FoldedNumbers},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

@@ -272,6 +272,15 @@ TEST_P(RoutingAccessTest, DuplicatesInTheStore)
     EXPECT_FALSE(access.RoutingRecordExists(&shorter, nullptr));
     EXPECT_FALSE(access.RoutingRecordExists(nullptr, nullptr));
 
+    // Records a list holds answer for themselves (deleted or changed there, not yet saved); a
+    // stored one the list does not hold still counts.
+    RoutingRecord deletedInList = stored;
+    deletedInList.Deleted = TRUE;
+    const std::vector<RoutingRecord> held{deletedInList, second};
+    EXPECT_FALSE(access.RoutingRecordExists(&candidate, nullptr, &held));
+    const std::vector<RoutingRecord> heldFirstOnly{deletedInList};
+    EXPECT_TRUE(access.RoutingRecordExists(&candidate, nullptr, &heldFirstOnly));
+
     // A check that could not run never answers "unique".
     store.DropTable(QStringLiteral("routed_numbers"));
     EXPECT_TRUE(access.RoutingRecordExists(&elsewhere, nullptr));

@@ -3,6 +3,7 @@
 // that changes a single field each save, without being taken for a duplicate of itself.
 #include "servernodehostfixture.h"
 #include "trunkgrouprow.h"
+#include "store/trunkrecords.h"
 #include "../fixtures/pgrequired.h"
 
 #include "consolesheetsteps.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -70,10 +72,14 @@ protected:
             }
         return nullptr;
     }
+    // The list's view the administrator sees: a list control also holds a hidden one for its other modes.
     static QAbstractItemView* List(QWidget* window, const char* name)
     {
         QWidget* list = window->findChild<QWidget*>(QString::fromLatin1(name));
-        return list ? list->findChild<QAbstractItemView*>() : nullptr;
+        for (QAbstractItemView* view : list ? list->findChildren<QAbstractItemView*>() : QList<QAbstractItemView*>())
+            if (!qobject_cast<QHeaderView*>(view) && view->isVisibleTo(list))
+                return view;
+        return nullptr;
     }
     // Selects the list's first row and clicks the button: what an administrator's Edit does.
     static void EditFirstRow(QWidget* window, const char* list, const char* button)
@@ -124,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Stores, InPlaceEditsHostTest, ::testing::Values(StoreFi
 
 void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
 {
-    const int ddi = AddTrunkGroupRow(fixture.get(), QStringLiteral("DDI"), 2);
+    // A group of extension numbers: its trunks' ranges are a head number with a span of extensions.
+    const int ddi = AddTrunkGroupRow(fixture.get(), QStringLiteral("DDI"), 2, QString::fromWCharArray(kExtensionNumberProfile));
     const int s2m = Id(QStringLiteral("INSERT INTO \"ports\" (\"PortBundleID\", \"Name\", \"Host\", \"Enabled\", \"MaxCalls\") "
                                       "VALUES (?, 'S2M', 'pbx', 1, 30) RETURNING \"PortID\""),
                        {ddi});
@@ -283,9 +290,7 @@ TEST_P(InPlaceEditsHostTest, AnUnchangedEditSaves)
     EditEachList({false});
 }
 
-// Open: a one-field edit of a routing record and of a number replacement does not reach the store,
-// and the range and phonebook rows still need their driving checked.
-TEST_P(InPlaceEditsHostTest, DISABLED_AOneFieldEditSaves)
+TEST_P(InPlaceEditsHostTest, AOneFieldEditSaves)
 {
     EditEachList({true});
 }

@@ -9,6 +9,7 @@
 #include "qtapp.h"
 #include "store/accesscds.h"
 #include "storefixture.h"
+#include "trunkgrouprow.h"
 #include "trunks/trunkgrouppropgeneralpage.h"
 #include "trunks/trunkgrouproplocationpage.h"
 #include "trunks/trunkgrouppropproviderselectpage.h"
@@ -412,6 +413,57 @@ TEST_F(ProviderPagesTest, AnEditedRoutingRecordIsNotItsOwnDuplicate)
         ASSERT_EQ(page.Records().size(), 1u);
         EXPECT_EQ(page.Records()[0].RoutedNumbersEntryID, 7);
         EXPECT_EQ(page.Records()[0].Description.q(), description);
+    }
+}
+
+// A stored record deleted in the list, not yet saved, is no duplicate of an equal one added, or
+// made by editing another, in the same session.
+TEST_F(ProviderPagesTest, ARecordDeletedInTheListIsNoDuplicate)
+{
+    struct Case {
+        const char* what;
+        bool edit; // make the equal record by editing the second stored one, else by adding one
+    };
+    for (const Case& c : {Case{"added", false}, Case{"edited", true}}) {
+        SCOPED_TRACE(c.what);
+        const int group = AddTrunkGroupRow(&store, QStringLiteral("ISDN %1").arg(c.what), 2);
+        for (const wchar_t* filter : {L"0049*", L"0030*"}) {
+            RoutingRecord r;
+            InitRoutingRecord(&r);
+            r.PortBundleID = group;
+            r.NumberFilter = filter;
+            ASSERT_TRUE(access.AddRoutingRecord(&r, group)) << access.GetLastErrorText().q().toStdString();
+        }
+        TrunkGroupRecord record;
+        record.PortBundleID = group;
+        ASSERT_TRUE(access.GetTrunkGroupData(group, &record)) << access.GetLastErrorText().q().toStdString();
+        CTrunkGroupPropRoutingRecordsPage page;
+        page.LoadFromRecord(record, &access);
+        ASSERT_NO_FATAL_FAILURE(Show({&page}));
+        CListCtrl* rows = &page.List();
+        ASSERT_EQ(rows->GetItemCount(), 2);
+        const auto rowOf = [rows](const wchar_t* filter) {
+            for (int row = 0; row < rows->GetItemCount(); ++row)
+                if (rows->GetItemText(row, 2) == CString(filter))
+                    return row;
+            return -1;
+        };
+        rows->SetItemState(rowOf(L"0049*"), LVIS_SELECTED, LVIS_SELECTED);
+        page.DeleteRecords();
+        boxes.clear();
+        DriveRoutingSheet(&boxes, QStringLiteral("0049*"));
+        if (c.edit) {
+            rows->SetItemState(rowOf(L"0030*"), LVIS_SELECTED, LVIS_SELECTED);
+            page.EditRecord();
+        } else {
+            page.AddRecord();
+        }
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        int live = 0;
+        for (const RoutingRecord& r : page.Records())
+            live += !r.Deleted && r.NumberFilter == CString(L"0049*") ? 1 : 0;
+        EXPECT_EQ(live, 1) << "the equal record is taken";
+        sheet.reset();
     }
 }
 
