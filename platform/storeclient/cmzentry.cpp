@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmexception.h"
 #include <utility>
 #include <algorithm>
@@ -204,7 +205,7 @@ void CMZEntry::SetValue(int field, const QVariant& value)
 {
     Field(field);
     // Before the text takes the wide form, which would end it at a NUL.
-    Def().fields[static_cast<size_t>(field)].CheckText(value);
+    Def().CheckText(field, value);
     Assign(field, CMZValue::FromVariant(Def().fields[static_cast<size_t>(field)].type, value));
 }
 
@@ -306,7 +307,7 @@ void CMZEntry::SetText(int f, const wchar_t* v)
         SetFieldNull(f);
     else {
         const QString text = QString::fromWCharArray(v);
-        Def().fields[static_cast<size_t>(f)].CheckText(text);
+        Def().CheckText(f, text);
         Assign(f, CMZValue::FromText(text));
     }
 }
@@ -344,7 +345,7 @@ void CMZEntry::SetSecret(int f, const wchar_t* plain)
         ThrowInvalid(QStringLiteral("A secret can only be set on an entry of a connected store."));
     CMZValue& slot = Field(f);
     const CMZFieldDef& def = d->def->fields[static_cast<size_t>(f)];
-    CMSession::CheckText(QString::fromWCharArray(plain), QString::fromLatin1(def.name), def.MaxTextLength());
+    CMSession::CheckText(QString::fromWCharArray(plain), QString::fromLatin1(def.name), CMZTableCatalog::TextLimit(*d->def, f));
     d->RememberRead(f);
     slot = CMZValue::FromText(session->SealSecret(QString::fromWCharArray(plain)));
     slot.dirty = true;
