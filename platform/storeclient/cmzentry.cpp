@@ -66,6 +66,7 @@ void CMZEntryData::ClearDirty()
     for (size_t i = 0; i < FieldCount(); ++i)
         values[i].dirty = false;
     m_read.reset();
+    heldToRead = false;
 }
 
 void CMZEntryData::RememberRead(int field)
@@ -219,6 +220,8 @@ void CMZEntry::Assign(int field, CMZValue value)
     const bool key = d->IsKeyField(field);
     if (d->state == CMZEntryData::Stored && key && f.autoKey)
         ThrowInvalid(QStringLiteral("The key of a stored %1 cannot change.").arg(QLatin1String(d->def->typeName)));
+    if (AsRead(field, value))
+        return;
     d->RememberRead(field);
     slot = std::move(value);
     slot.dirty = true;
@@ -244,6 +247,19 @@ void CMZEntry::ReadAs(const QVariantList& values)
     for (size_t i = 0; i < d->FieldCount(); ++i)
         if (!d->IsKeyField(static_cast<int>(i)) && !d->values[i].dirty)
             d->values[i] = CMZValue::FromVariant(d->def->fields[i].type, values[static_cast<qsizetype>(i)]);
+    d->heldToRead = true;
+}
+
+bool CMZEntry::AsRead(int field, const CMZValue& value) const
+{
+    const auto* d = Data().get();
+    const CMZValue& slot = d->values[static_cast<size_t>(field)];
+    if (!d->heldToRead || slot.dirty)
+        return false;
+    if (slot == value)
+        return true;
+    const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
+    return d->def->fields[static_cast<size_t>(field)].type == CMZFieldType::Text && noText(slot) && noText(value);
 }
 
 BOOL CMZEntry::IsFieldNull(int field) const
@@ -254,6 +270,8 @@ BOOL CMZEntry::IsFieldNull(int field) const
 void CMZEntry::SetFieldNull(int field)
 {
     CMZValue& slot = Field(field);
+    if (AsRead(field, CMZValue()))
+        return;
     Data()->RememberRead(field);
     slot = CMZValue();
     slot.dirty = true;
