@@ -188,8 +188,6 @@ const SheetKind kKinds[] = {
      }},
 };
 
-} // namespace
-
 TEST_P(TwoConsolesTest, AFieldBothChangedIsRefusedAtTheLaterSaveAndOthersMerge)
 {
     for (const SheetKind& kind : kKinds) {
@@ -229,3 +227,5 @@ TEST_P(TwoConsolesTest, AFieldBothChangedIsRefusedAtTheLaterSaveAndOthersMerge)
         EXPECT_EQ(Stored(kind, id, 0), QStringLiteral("their first"));
     }
 }
+
+} // namespace
