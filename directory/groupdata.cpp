@@ -23,6 +23,7 @@ int CGroupData::Load(int groupId)
     CallingTimeout = record->CallingTimeout;
     IsEveryoneGroup = record->IsEveryoneGroup;
     AllowMemCalls = record->AllowMemCalls;
+    AsRead = record->AsRead;
     Numbers.clear();
     InternalNumbers.clear();
     for (int i = 0; i < record->NumberCount; ++i) {

@@ -8,6 +8,8 @@
 #include "platform/mfc/carray.h"
 #include "store/userrecords.h"
 
+#include <QVariantList>
+
 #include <map>
 #include <vector>
 
@@ -57,4 +59,7 @@ public:
     CAccessCDS* Access = nullptr;
     BOOL OrderChanged = FALSE;
     int GroupID = 0;
+    // The row as the sheet read it (CMZEntry::Values), handed back at the save so that a field the
+    // sheet left is not written and one another console changed since is refused.
+    QVariantList AsRead;
 };

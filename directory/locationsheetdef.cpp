@@ -62,6 +62,13 @@ SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
             return page;
         },
         [](CLocationPropTimePage& page, Data& d) { return page.Save(d.values); }));
-    def.save = [node](SheetData& data) { return node->Save(static_cast<Data&>(data).record, static_cast<Data&>(data).values); };
+    def.save = [node](SheetData& data) {
+        auto& d = static_cast<Data&>(data);
+        const SheetSaveResult result = node->Save(d.record, d.values);
+        // The next Apply goes on from what this one stored.
+        if (result.saved)
+            d.record.AsRead = node->Record().AsRead;
+        return result;
+    };
     return def;
 }

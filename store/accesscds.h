@@ -317,7 +317,7 @@ public:
     // The server's settings, rates, checks, firmware, phone controller and groups; a failure
     // answers the failure result with last error 15.
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
-    int SaveServerConfiguration(const ServerSettingsRecord* settings) override;
+    int SaveServerConfiguration(ServerSettingsRecord* settings) override;
     BOOL GetFirstLCRRate(LCRRateRecord** out) override;
     BOOL GetNextLCRRate(LCRRateRecord** out) override;
     void FreeLCRRateRecord(LCRRateRecord* record) override;

@@ -70,9 +70,11 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
 {
     if (!group)
         return FALSE;
-    return WriteInTransaction([&] {
+    QVariantList asSaved;
+    const bool written = WriteInTransaction([&] {
         EnsureInternalNumberEnum();
         ZUsers::CMGroupEntry entry = RequireGroup(group->GroupID);
+        entry.ReadAs(group->AsRead);
 
         SetIfChanged(entry, ZUsers::CMGroupEntry::CallingTimeout, std::max(group->CallingTimeout, 0));
         SetIfChanged(entry, ZUsers::CMGroupEntry::CallingType, group->CallingType);
@@ -156,5 +158,9 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
             }
         }
         entry.Update(TRUE);
+        asSaved = entry.Values();
     });
+    if (written)
+        group->AsRead = asSaved;
+    return written;
 }

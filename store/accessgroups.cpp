@@ -165,6 +165,7 @@ int CAccessCDS::GetGroup(int groupId, GroupRecord** out)
         record->IsEveryoneGroup = group.get_IsEveryoneGroup() ? 1 : 0;
         record->AllowMemCalls = group.IsAllowMemCallsNull() ? 0 : (group.get_AllowMemCalls() ? 1 : 0);
         record->CallingTimeout = group.IsCallingTimeoutNull() ? -1 : group.get_CallingTimeout();
+        record->AsRead = group.Values();
 
         // Each internal number followed by its public numbers; the public numbers of all of them
         // come in one query.

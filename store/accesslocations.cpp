@@ -55,6 +55,7 @@ void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord
         out->TimeZoneName = zones[index].DisplayName;
     }
     out->MaxInterlocationCalls = entry.get_IsMaxInterlocationCallsNull() ? -1 : entry.get_MaxInterlocationCalls();
+    out->AsRead = entry.Values();
 }
 
 void CAccessCDS::ReadUndeliverableNumbersOf(const CMLocationPrimaryCollection& locations)
@@ -197,18 +198,23 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
 {
     if (!record)
         return FALSE;
+    QVariantList asSaved;
     const BOOL done = WriteInTransaction([&] {
         EnsureLocationEnum();
         m_locationEnum.ExecuteIDFilter(locationId);
         CMLocationEntry entry = m_locationEnum.get_PrimaryCollection().GetObjectByPrimaryKey(locationId);
         if (!entry.get_ProxyValid())
             throw CMUserDbException(CMErrNotFound, QStringLiteral("The location no longer exists."));
+        entry.ReadAs(record->AsRead);
         LocationRecordToEntry(entry, record, false);
         entry.Update(true);
+        asSaved = entry.Values();
         // The default changes only with the record it belongs to.
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(locationId);
     }) ? TRUE : FALSE;
+    if (done)
+        record->AsRead = asSaved;
     if (done && makeDefault)
         m_cache.DefaultLocationID = locationId;
     return done;

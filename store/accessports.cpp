@@ -199,6 +199,7 @@ BOOL CAccessCDS::GetTrunkData(int portId, int portBundleId, TrunkRecord* out)
         const CMPublishedItemEntryCollection items = p.get_PublishedItemEntryCollection();
         for (int i = items.get_Count() - 1; i >= 0; --i)
             out->PublishedItemIDs.insert(items.get_Item(i).get_ItemID());
+        out->AsRead = p.Values();
         result = TRUE;
     });
     return result;
@@ -282,10 +283,12 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
     if (!record)
         return FALSE;
     std::set<int> added = record->PublishedItemIDs;
+    QVariantList asSaved;
     const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, record->PortBundleID);
         CMPortEntry entry = PortOrThrow(group, record->PortID);
+        entry.ReadAs(record->AsRead);
         entry.set_Name(record->Name);
         entry.set_Description(record->Description);
         entry.set_Host(record->Host);
@@ -311,10 +314,12 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
         }
         AddPublishedItems(&items, added, record->PortID);
         group.Update(true);
+        asSaved = entry.Values();
     });
     if (!done)
         return FALSE;
     record->PublishedItemIDs = added;
+    record->AsRead = asSaved;
     return TRUE;
 }
 

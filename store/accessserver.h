@@ -35,7 +35,8 @@ public:
 
     // Server configuration
     virtual int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) = 0;
-    virtual int SaveServerConfiguration(const ServerSettingsRecord* settings) = 0;
+    // The record then holds what was stored as its read (AsRead), for the sheet's next save.
+    virtual int SaveServerConfiguration(ServerSettingsRecord* settings) = 0;
     virtual BOOL GetServerName(const wchar_t** out) = 0;
 
     // Least-cost routing

@@ -277,6 +277,7 @@ void CAccessCDS::ReadGlobalConfigEntry()
     CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
     const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
     ServerSettingsCache& c = m_cache;
+    c.Record.AsRead = e.Values();
     c.Record.ServerDescription = CAccessCDS::StoreText(configEnum.GetServerDescriptionPTR());
     if (!e.get_IsNumberRangeStartNull())
         m_numberRangeStart = CAccessCDS::StoreText(e.get_NumberRangeStartPTR());
@@ -600,11 +601,12 @@ BOOL CAccessCDS::GetMaximumNumberOfConferenceRooms(int* out)
 
 // ---- saving ----
 
-int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
+int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
 {
     if (!settings)
         return 1;
     const ServerSettingsRecord& r = *settings;
+    QVariantList asSaved;
     ServerSettingsCache& c = m_cache;
     LastErrorCode = ACCESS_ERROR_NONE;
     int result = 1;
@@ -612,8 +614,13 @@ int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
 
     CaptureStandard([&] {
         CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
+        // The description and the entry land together or not at all.
+        ZConfigStore::CMTransactionScope scope(m_libManager);
         CMGlobalConfigEntry e = configEnum.GetCurrentObject();
-        configEnum.SetServerDescription(orNull(r.ServerDescription));
+        e.ReadAs(r.AsRead);
+        // Written apart from the entry: only when the sheet changed it, so another console's text stays.
+        if (r.AsRead.isEmpty() || r.AsRead.value(CMGlobalConfigEntry::ServerDescription).toString() != r.ServerDescription.q())
+            configEnum.SetServerDescription(orNull(r.ServerDescription));
         if (DiffersOrEmptyCache(m_numberRangeStart, r.NumberRangeStart))
             e.set_NumberRangeStart(orNull(r.NumberRangeStart));
         if (DiffersOrEmptyCache(m_numberRangeEnd, r.NumberRangeEnd))
@@ -699,11 +706,15 @@ int CAccessCDS::SaveServerConfiguration(const ServerSettingsRecord* settings)
         e.set_MediaEncryptionType(r.MediaEncryptionType);
 
         e.Update(TRUE);
+        asSaved = e.Values();
+        scope.Complete();
         configEnum.FreeForReuse();
         if (c.Record.CallsDisabled != r.CallsDisabled || c.Record.LoginsDisabled != r.LoginsDisabled)
             EnableCallsLogins(r.CallsDisabled ? FALSE : TRUE, r.LoginsDisabled ? FALSE : TRUE);
         result = 0;
     });
+    if (result == 0)
+        settings->AsRead = asSaved;
 
     CaptureStandard([&] {
         CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();

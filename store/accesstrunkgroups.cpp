@@ -294,6 +294,8 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, const TrunkGroupRecord* reco
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        // The sheet reads the group anew after its save, so the record's read is not renewed here.
+        entry.ReadAs(record->AsRead);
         entry.set_Name(record->Name);
         entry.set_Description(record->Description);
         if (record->AccessPrefix.IsEmpty())
@@ -440,6 +442,7 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
         out->SIPRegistrarInterval = IntOr(e.get_IsSIPRegistrarIntervalNull(), e.get_SIPRegistrarInterval(), kReRegistrationDefault);
         out->SIPRegistrarName = StoreText(e.get_SIPRegistrarNamePTR());
         out->SIPRegistrarPort = IntOr(e.get_IsSIPRegistrarPortNull(), e.get_SIPRegistrarPort(), kSipPortDefault);
+        out->AsRead = e.Values();
         result = TRUE;
     });
     return result;

@@ -2,6 +2,8 @@
 // Plain records of the groups area as the access layer hands them out and takes them in.
 #include "platform/win/wintypes.h"
 
+#include <QVariantList>
+
 #include <string>
 
 class CFolder;
@@ -48,6 +50,7 @@ struct GroupRecord {
     int IsEveryoneGroup;
     int CallingTimeout;
     int AllowMemCalls;
+    QVariantList AsRead;   // the group's row as read (CMZEntry::Values)
 };
 
 // One signal relation between an owning party and the party it signals to.

@@ -2,6 +2,8 @@
 // A location as the location nodes, pages and wizard edit it.
 #include "platform/mfc/cstring.h"
 
+#include <QVariantList>
+
 struct LocationRecord {
     int LocationID = 0;
     CString Name;
@@ -20,4 +22,7 @@ struct LocationRecord {
     CString TimeZoneName;
     // -1: no limit.
     int MaxInterlocationCalls = -1;
+    // The row as the sheet read it (CMZEntry::Values), handed back at the save so that a field the
+    // sheet left is not written and one another console changed since is refused.
+    QVariantList AsRead;
 };

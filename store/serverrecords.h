@@ -3,6 +3,8 @@
 #include "platform/win/wintypes.h"
 #include "platform/mfc/cstring.h"
 
+#include <QVariantList>
+
 #include <list>
 
 // The server configuration as the server node and its pages read and hand it back.
@@ -70,6 +72,7 @@ struct ServerSettingsRecord {
     DWORD PublicServerAddress = 0;
     std::int64_t DatabaseUsage[4] = {};
     BOOL WaitForHashOnConnect = FALSE;
+    QVariantList AsRead;   // the global configuration row as read (CMZEntry::Values), handed back at the save
 };
 
 struct PBXPhoneFirmwareInfo {

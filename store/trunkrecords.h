@@ -8,6 +8,8 @@
 // One number range or SIP address of a trunk: the record the number selection dialogs read too.
 #include "console/controls/numberrangerecord.h"
 
+#include <QVariantList>
+
 #include <set>
 #include <vector>
 
@@ -56,6 +58,7 @@ struct TrunkRecord {
     BYTE TransportData8 = 0;
     BYTE TransportData1 = 0;
     std::set<int> PublishedItemIDs; // stored with item type 1
+    QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
 };
 
 // One line-out number replacement of a trunk group, with its edit state.
@@ -103,6 +106,7 @@ struct TrunkGroupRecord {
     int SIPRegistrarInterval = 0;
     CString SIPRegistrarName;
     int SIPRegistrarPort = 0;
+    QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
 };
 
 // The kinds of trunk group (PortBundleType flags).

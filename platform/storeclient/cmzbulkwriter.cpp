@@ -62,7 +62,7 @@ QString CMZBulkWriter::ArrayLiteral(const std::vector<QVariantList>& rows, size_
 
 QVariant CMZBulkWriter::Bound(int field, const QVariant& value) const
 {
-    m_def.fields[static_cast<size_t>(field)].CheckText(value);
+    m_def.CheckText(field, value);
     return CMZSqlMapper::ToColumn(m_def.fields[static_cast<size_t>(field)].type, value);
 }
 

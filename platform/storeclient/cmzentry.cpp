@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmexception.h"
 #include <utility>
 #include <algorithm>
@@ -65,6 +66,7 @@ void CMZEntryData::ClearDirty()
     for (size_t i = 0; i < FieldCount(); ++i)
         values[i].dirty = false;
     m_read.reset();
+    heldToRead = false;
 }
 
 void CMZEntryData::RememberRead(int field)
@@ -204,7 +206,7 @@ void CMZEntry::SetValue(int field, const QVariant& value)
 {
     Field(field);
     // Before the text takes the wide form, which would end it at a NUL.
-    Def().fields[static_cast<size_t>(field)].CheckText(value);
+    Def().CheckText(field, value);
     Assign(field, CMZValue::FromVariant(Def().fields[static_cast<size_t>(field)].type, value));
 }
 
@@ -218,6 +220,8 @@ void CMZEntry::Assign(int field, CMZValue value)
     const bool key = d->IsKeyField(field);
     if (d->state == CMZEntryData::Stored && key && f.autoKey)
         ThrowInvalid(QStringLiteral("The key of a stored %1 cannot change.").arg(QLatin1String(d->def->typeName)));
+    if (AsRead(field, value))
+        return;
     d->RememberRead(field);
     slot = std::move(value);
     slot.dirty = true;
@@ -243,6 +247,19 @@ void CMZEntry::ReadAs(const QVariantList& values)
     for (size_t i = 0; i < d->FieldCount(); ++i)
         if (!d->IsKeyField(static_cast<int>(i)) && !d->values[i].dirty)
             d->values[i] = CMZValue::FromVariant(d->def->fields[i].type, values[static_cast<qsizetype>(i)]);
+    d->heldToRead = true;
+}
+
+bool CMZEntry::AsRead(int field, const CMZValue& value) const
+{
+    const auto* d = Data().get();
+    const CMZValue& slot = d->values[static_cast<size_t>(field)];
+    if (!d->heldToRead || slot.dirty)
+        return false;
+    if (slot == value)
+        return true;
+    const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
+    return d->def->fields[static_cast<size_t>(field)].type == CMZFieldType::Text && noText(slot) && noText(value);
 }
 
 BOOL CMZEntry::IsFieldNull(int field) const
@@ -253,6 +270,8 @@ BOOL CMZEntry::IsFieldNull(int field) const
 void CMZEntry::SetFieldNull(int field)
 {
     CMZValue& slot = Field(field);
+    if (AsRead(field, CMZValue()))
+        return;
     Data()->RememberRead(field);
     slot = CMZValue();
     slot.dirty = true;
@@ -306,7 +325,7 @@ void CMZEntry::SetText(int f, const wchar_t* v)
         SetFieldNull(f);
     else {
         const QString text = QString::fromWCharArray(v);
-        Def().fields[static_cast<size_t>(f)].CheckText(text);
+        Def().CheckText(f, text);
         Assign(f, CMZValue::FromText(text));
     }
 }
@@ -344,7 +363,7 @@ void CMZEntry::SetSecret(int f, const wchar_t* plain)
         ThrowInvalid(QStringLiteral("A secret can only be set on an entry of a connected store."));
     CMZValue& slot = Field(f);
     const CMZFieldDef& def = d->def->fields[static_cast<size_t>(f)];
-    CMSession::CheckText(QString::fromWCharArray(plain), QString::fromLatin1(def.name), def.MaxTextLength());
+    CMSession::CheckText(QString::fromWCharArray(plain), QString::fromLatin1(def.name), CMZTableCatalog::TextLimit(*d->def, f));
     d->RememberRead(f);
     slot = CMZValue::FromText(session->SealSecret(QString::fromWCharArray(plain)));
     slot.dirty = true;

@@ -73,6 +73,7 @@ public:
     State state = New;
     bool attached = false;          // belongs to a collection that reached the store
     bool readIntoOwner = false;     // see owner
+    bool heldToRead = false;        // holds a sheet's earlier read (CMZEntry::ReadAs)
     // Child collections by child index (as many as the table has), each created on first use.
     CMZChildSlots children;
     int ChildCount() const { return static_cast<int>(def->children.size()); }
@@ -108,8 +109,9 @@ public:
     QVariantList Values() const;
     // Puts back the values the caller read this row with earlier (an open sheet's read, from
     // Values), without marking them changed; keys and changed fields stay. A field then set to what
-    // it was read with is not written, so another connection's change of it stays; one set to
-    // another value is refused by Update when another connection changed it since that read.
+    // it was read with (a null text also to an empty one: a page shows it so) is no change and is
+    // not written, so another connection's change of it stays; one set to another value is refused
+    // by Update when another connection changed it since that read.
     void ReadAs(const QVariantList& values);
 
     std::shared_ptr<CMZEntryData> Data() const { return std::static_pointer_cast<CMZEntryData>(m_impl); }
@@ -123,6 +125,8 @@ protected:
     // The field's value, checked; setters go through Assign.
     CMZValue& Field(int f) const;
     void Assign(int f, CMZValue value);
+    // Whether the entry holds a sheet's read and the field, unchanged since, already has that value.
+    bool AsRead(int f, const CMZValue& value) const;
     int GetInt(int f) const;
     LONGLONG GetInt64(int f) const;
     BOOL GetBool(int f) const;

@@ -100,6 +100,40 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
     return defs;
 }
 
+int CMZTableCatalog::TextLimit(const CMZTableDef& def, int field)
+{
+    struct Limit {
+        const char* table;
+        const char* field;
+        int characters;
+    };
+    // The limits of the console's own pages, held for every writer of the store alike.
+    static constexpr Limit limits[] = {
+        {"access_profiles", "Name", 30},
+        {"access_profiles", "Description", 256},
+        {"access_profile_items", "CalledParty", 128},
+        {"access_profile_items", "PublicAccessPrefix", 10},
+        {"users", "SIPUserID", 256},
+        {"users", "SIPUserName", 256},
+        {"ports", "RemoteServer", 128},
+        {"ports", "RemoteKelvaneStandByServer", 128},
+        {"global_config", "FTPServerName", 128},
+        {"global_config", "FTPUserName", 25},
+        {"phone_controller_ranges", "PhoneMgr", 256},
+        {"phone_controller_ranges", "FallbackPhoneMgr", 256},
+    };
+    static const std::map<std::pair<const CMZTableDef*, int>, int> byField = [] {
+        std::map<std::pair<const CMZTableDef*, int>, int> found;
+        for (const CMZTableDef* d : Definitions())
+            for (const Limit& l : limits)
+                if (qstrcmp(d->table, l.table) == 0)
+                    found.emplace(std::pair{d, d->FieldIndex(QLatin1String(l.field))}, l.characters);
+        return found;
+    }();
+    const auto it = byField.find({&def, field});
+    return it != byField.end() ? it->second : def.fields[static_cast<size_t>(field)].MaxTextLength();
+}
+
 namespace {
 
 QString QuoteName(const char* name)

@@ -27,6 +27,9 @@ public:
     static std::vector<CMZTableRule> Rules();
     // The condition "the administrator holds the role".
     static QString RoleCondition(int role);
+    // A text field's bound in characters: what the console's pages let an administrator type into
+    // it where they set a limit, else the field's own (CMZFieldDef::MaxTextLength).
+    static int TextLimit(const CMZTableDef& def, int field);
 };
 
 } // namespace ZConfigStore

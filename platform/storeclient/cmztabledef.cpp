@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmztabledef.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmztablecatalog.h"
 
 namespace ZConfigStore {
 
@@ -11,12 +12,13 @@ int CMZTableDef::FieldIndex(const QString& name) const
     return -1;
 }
 
-void CMZFieldDef::CheckText(const QVariant& value) const
+void CMZTableDef::CheckText(int field, const QVariant& value) const
 {
-    if (type != CMZFieldType::Text && type != CMZFieldType::Guid)
+    const CMZFieldDef& f = fields[static_cast<size_t>(field)];
+    if (f.type != CMZFieldType::Text && f.type != CMZFieldType::Guid)
         return;
     if (value.metaType() == QMetaType::fromType<QString>())
-        CMSession::CheckText(*static_cast<const QString*>(value.constData()), QString::fromLatin1(name), MaxTextLength());
+        CMSession::CheckText(*static_cast<const QString*>(value.constData()), QString::fromLatin1(f.name), CMZTableCatalog::TextLimit(*this, field));
 }
 
 } // namespace ZConfigStore

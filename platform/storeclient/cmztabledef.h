@@ -46,9 +46,6 @@ struct CMZFieldDef {
     // so that no single value can fill the store.
     static constexpr int DefaultMaxTextLength = 4000;
     int MaxTextLength() const { return maxLength > 0 ? maxLength : DefaultMaxTextLength; }
-    // Refuses a value the store would not keep whole: a text with a NUL character or longer than
-    // MaxTextLength (CMUserDbException naming the field). A secret is checked in the clear, when set.
-    void CheckText(const QVariant& value) const;
 };
 
 struct CMZTableDef;
@@ -80,6 +77,10 @@ struct CMZTableDef {
     int (*rowWriteRole)(const CMZEntryData& row) = nullptr;
 
     int FieldIndex(const QString& name) const;
+    // Refuses a value of the field the store would not keep whole: a text with a NUL character or
+    // longer than its bound (CMZTableCatalog::TextLimit), with CMUserDbException naming the field.
+    // A secret is checked in the clear, when set.
+    void CheckText(int field, const QVariant& value) const;
     bool HasAutoKey() const { return primaryKey.size() == 1 && fields[primaryKey[0]].autoKey; }
 };
 

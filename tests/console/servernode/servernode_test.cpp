@@ -61,7 +61,7 @@ public:
         *out = settings;
         return 0;
     }
-    int SaveServerConfiguration(const ServerSettingsRecord* record) override
+    int SaveServerConfiguration(ServerSettingsRecord* record) override
     {
         saved.push_back(*record);
         if (saveResult != 0) {

@@ -151,6 +151,58 @@ TEST_P(ConcurrencyTest, AFieldAnotherConsoleChangedSinceItWasReadIsNotWrittenOve
     }
 }
 
+TEST_P(ConcurrencyTest, AFreshEntryGivenASheetsReadWritesOnlyWhatTheSheetChanged)
+{
+    CreateStore();
+    struct Case {
+        const char* what;
+        const wchar_t* readDescription;    // what the sheet reads (null: none)
+        const wchar_t* sheetDescription;   // what the sheet hands back at its save
+        bool refused;
+        const wchar_t* stored;             // the description after the sheet's save
+    } cases[] = {
+        {"the sheet hands back what it read", L"as made", L"as made", false, L"other's"},
+        {"an empty text for the null one it read", nullptr, L"", false, L"other's"},
+        {"the sheet changed it too", L"as made", L"sheet's", true, L"other's"},
+    };
+    auto sheet = Connect();
+    auto other = Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = MakeProfile(QStringLiteral("sheet ") + QLatin1String(c.what));
+        QVariantList read;
+        {
+            CMAdminProfileEnum e = sheet->GetAdminProfileEnum();
+            CMAdminProfileEntry p = Read(e, id);
+            if (!c.readDescription) {
+                p.SetDescriptionNull();
+                p.Update();
+            }
+            read = p.Values();
+        }
+        {
+            CMAdminProfileEnum e = other->GetAdminProfileEnum();
+            CMAdminProfileEntry p = Read(e, id);
+            p.set_Description(L"other's");
+            p.Update();
+        }
+        // The save reads the row anew and hands it the sheet's read.
+        CMAdminProfileEnum e = sheet->GetAdminProfileEnum();
+        CMAdminProfileEntry p = Read(e, id);
+        p.ReadAs(read);
+        p.set_Description(c.sheetDescription);
+        const QString renamed = QStringLiteral("renamed ") + QLatin1String(c.what);
+        p.set_Name(renamed.toStdWString().c_str());
+        if (c.refused) {
+            EXPECT_THROW(p.Update(), CMUserDbException);
+        } else {
+            EXPECT_NO_THROW(p.Update());
+        }
+        EXPECT_EQ(Described(*Connect(), id), QString::fromWCharArray(c.stored));
+        EXPECT_EQ(Named(*Connect(), id) == renamed, !c.refused) << "nothing of a refused save is written";
+    }
+}
+
 TEST_P(ConcurrencyTest, ACommitWhoseAnswerIsLostMayHaveBeenStored)
 {
     if (GetParam() != Backend::PostgreSQL)

@@ -1,5 +1,6 @@
 // Entries, collections and enumerators over the administration profiles and connected sites.
 #include "storefixture.h"
+#include "platform/storeclient/cmaccessprofileentry.h"
 #include <functional>
 
 using namespace ZConfigStore;
@@ -466,4 +467,48 @@ TEST_P(EntriesTest, TextsTheStoreWouldNotKeepWholeAreRefused)
     CMAdminProfileEnum check = m->GetAdminProfileEnum();
     check.ExecuteAllFilter();
     EXPECT_EQ(Take(check.get_PrimaryCollection().get_Item(0).get_DescriptionPTR()), longest);
+}
+
+TEST_P(EntriesTest, FieldsWithALimitOfTheirOwnTakeTextsUpToItAndRefuseLonger)
+{
+    CreateStore();
+    struct Case {
+        const CMZTableDef& def;
+        const char* field;
+        int limit;
+    } cases[] = {
+        {ZUsers::CMAccessProfileEntry::Definition(), "Name", 30},
+        {ZUsers::CMAccessProfileEntry::Definition(), "Description", 256},
+        {ZUsers::CMAccessProfileItemEntry::Definition(), "PublicAccessPrefix", 10},
+        {ZUsers::CMUserEntry::Definition(), "SIPUserID", 256},
+        {ZPortBundle::CMPortEntry::Definition(), "RemoteServer", 128},
+        {CMGlobalConfigEntry::Definition(), "FTPUserName", 25},
+        // A field without a limit of its own keeps the generous one.
+        {ZUsers::CMUserEntry::Definition(), "Name", CMZFieldDef::DefaultMaxTextLength},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.def.table) + "." + c.field);
+        const int field = c.def.FieldIndex(QLatin1String(c.field));
+        ASSERT_GE(field, 0);
+        CMZEntry entry(c.def);
+        EXPECT_NO_THROW(entry.SetValue(field, QString(c.limit, u'a')));
+        try {
+            entry.SetValue(field, QString(c.limit + 1, u'b'));
+            ADD_FAILURE() << "a text past the limit was taken";
+        } catch (const CMUserDbException& x) {
+            EXPECT_EQ(x.get_ErrorCode(), CMErrValueTooLong);
+            EXPECT_TRUE(x.Message().contains(QStringLiteral("%1 is longer than the store allows (at most %2 characters)").arg(QLatin1String(c.field)).arg(c.limit)))
+                << x.Message().toStdString();
+        }
+        EXPECT_EQ(entry.GetValue(field).toString(), QString(c.limit, u'a')) << "the refused text left the field as it was";
+    }
+    // A text at its field's limit is stored whole.
+    auto m = Connect();
+    const QString user(25, u'u');
+    {
+        CMGlobalConfigEntry config = m->GetGlobalConfigEnum().GetCurrentObject();
+        config.set_FTPUserName(W(user).c_str());
+        config.Update();
+    }
+    EXPECT_EQ(Take(Connect()->GetGlobalConfigEnum().GetCurrentObject().get_FTPUserNamePTR()), user);
 }

@@ -1,8 +1,7 @@
 // History and secrets held against the store's own administrators: the database stamps who and
 // when, the change log keeps no secret nor hash of one, secrets are read only with the right that
 // writes them, and the check value of the store's key can be neither lost nor forged.
-#include "storefixture.h"
-#include "administratorsql.h"
+#include "rolesqltest.h"
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzsecurityexception.h"
@@ -18,14 +17,9 @@ struct LoggedEntry {
     QString who, item, before, after;
 };
 
-class HistorySecretsTest : public StoreTest {
+class HistorySecretsTest : public RoleSqlTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure())
-            CreateStore();
-    }
+    bool SharedStoreOnly() const override { return false; }
     bool OnPostgres() const { return GetParam() == Backend::PostgreSQL; }
     std::vector<LoggedEntry> Entries(const QString& where = QStringLiteral("1 = 1"))
     {
@@ -43,10 +37,6 @@ protected:
         auto s = RawSession();
         QSqlQuery q = s->Exec(sql);
         return q.next() ? q.value(0) : QVariant();
-    }
-    AdministratorSqlResult AsAdministrator(const QString& login, const QString& sql, const QVariantList& binds = {})
-    {
-        return ExecAsAdministrator(*m_location, login, QStringLiteral("pw-") + login, sql, binds);
     }
     void Administrator(const QString& login, const std::vector<int>& roles)
     {
@@ -240,9 +230,9 @@ TEST_P(SharedStoreTest, TheDatabaseStampsWhoAndWhenAndKeepsHistory)
     Administrator(QStringLiteral("lea"), {54});
     Administrator(QStringLiteral("max"), every);
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    const auto forged = AsAdministrator(QStringLiteral("lea"),
+    const auto forged = Run(QStringLiteral("lea"),
         QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (1000, 'quadrel:max', 1, 'User: Forged')"));
-    ASSERT_FALSE(forged.Refused()) << forged.error.text().toStdString();
+    ASSERT_FALSE(forged.error.isValid()) << forged.error.text().toStdString();
     const auto entries = Entries(QStringLiteral("\"ItemName\" = 'User: Forged'"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].who, QStringLiteral("quadrel:lea"));
@@ -251,7 +241,7 @@ TEST_P(SharedStoreTest, TheDatabaseStampsWhoAndWhenAndKeepsHistory)
     // Nobody changes or removes history, not even with every right.
     for (const char* sql : {"UPDATE \"change_log\" SET \"Who\" = 'quadrel:max'", "UPDATE \"change_log\" SET \"ChangedAt\" = 1",
                             "DELETE FROM \"change_log\"", "TRUNCATE \"change_log\""}) {
-        const auto r = AsAdministrator(QStringLiteral("max"), QString::fromLatin1(sql));
+        const auto r = Run(QStringLiteral("max"), QString::fromLatin1(sql));
         EXPECT_TRUE(r.RefusedForRights()) << sql << ": " << r.error.text().toStdString();
     }
     EXPECT_EQ(Entries(QStringLiteral("\"ItemName\" = 'User: Forged'"))[0].who, QStringLiteral("quadrel:lea"));
@@ -285,14 +275,14 @@ TEST_P(SharedStoreTest, SecretsAreReadOnlyWithTheRightThatWritesThem)
     };
     for (const Case& c : cases)
         for (const auto& [login, allowed] : {std::pair{QStringLiteral("vic"), c.viewer}, std::pair{QStringLiteral("cora"), c.changer}}) {
-            const auto r = AsAdministrator(login, QString::fromLatin1(c.sql).arg(anna));
-            EXPECT_EQ(!r.Refused(), allowed) << login.toStdString() << ": " << c.sql << " " << r.error.text().toStdString();
-            if (r.Refused()) {
+            const auto r = Run(login, QString::fromLatin1(c.sql).arg(anna));
+            EXPECT_EQ(!r.error.isValid(), allowed) << login.toStdString() << ": " << c.sql << " " << r.error.text().toStdString();
+            if (r.error.isValid()) {
                 EXPECT_TRUE(r.RefusedForRights()) << r.error.text().toStdString();
             }
         }
     // What the change right reads opens with the store's key.
-    const auto sealed = AsAdministrator(QStringLiteral("cora"), QStringLiteral("SELECT quadrel_sealed('global_config', 'SMTPPassword', 1)"));
+    const auto sealed = Run(QStringLiteral("cora"), QStringLiteral("SELECT quadrel_sealed('global_config', 'SMTPPassword', 1)"));
     ASSERT_EQ(sealed.row.size(), 1);
     EXPECT_EQ(CMSecretBox::Decrypt(CMSecretBox::LoadKey(CMServerDirectory::Find(QStringLiteral("pbx1"))->keyFile), sealed.row[0].toString(),
                                    QStringLiteral("pbx1")),
@@ -331,10 +321,10 @@ TEST_P(SharedStoreTest, APrivateFileIsReadWithTheUsersViewRightOrByItsOwnAdminis
     Administrator(QStringLiteral("anna"), {38});
     RawExec(QStringLiteral(R"(UPDATE "admin_users" SET "SID" = 'S-1-22-1-4242' WHERE "WindowsIdentitiy" = 'quadrel:anna')"));
     for (const auto& [login, seen] : {std::pair{QStringLiteral("sam"), 2}, std::pair{QStringLiteral("uli"), 3}, std::pair{QStringLiteral("anna"), 3}}) {
-        const auto r = AsAdministrator(login, QStringLiteral("SELECT COUNT(*) FROM \"stored_files\""));
-        ASSERT_FALSE(r.Refused()) << r.error.text().toStdString();
+        const auto r = Run(login, QStringLiteral("SELECT COUNT(*) FROM \"stored_files\""));
+        ASSERT_FALSE(r.error.isValid()) << r.error.text().toStdString();
         EXPECT_EQ(r.row.value(0).toInt(), seen) << login.toStdString();
-        const auto diary = AsAdministrator(login, QStringLiteral("SELECT \"Content\" FROM \"stored_files\" WHERE \"Name\" = 'diary.txt'"));
+        const auto diary = Run(login, QStringLiteral("SELECT \"Content\" FROM \"stored_files\" WHERE \"Name\" = 'diary.txt'"));
         EXPECT_EQ(diary.row.isEmpty(), seen == 2) << login.toStdString();
     }
 }
@@ -355,15 +345,15 @@ TEST_P(SharedStoreTest, TheKeyCheckValueCannotBeLostOrForged)
            ON CONFLICT ("Section", "Subsection", "Name") DO UPDATE SET "Value" = excluded."Value")",
     };
     for (const char* sql : attempts) {
-        const auto r = AsAdministrator(QStringLiteral("max"), QString::fromLatin1(sql));
+        const auto r = Run(QStringLiteral("max"), QString::fromLatin1(sql));
         EXPECT_TRUE(r.RefusedForRights()) << sql << ": " << r.error.text().toStdString();
     }
     EXPECT_EQ(KeyCheck(), recorded);
     // Without a recorded check value nothing is sealed at the prompt; the console records its key's
     // value in the sealing write's own transaction.
     RawExec(QStringLiteral(R"(DELETE FROM "global_config_items" WHERE "Section" = 'Store')"));
-    const auto sealing = AsAdministrator(QStringLiteral("max"), QStringLiteral(R"(UPDATE "global_config" SET "SMTPPassword" = 'sb1:forged')"));
-    EXPECT_TRUE(sealing.Refused());
+    const auto sealing = Run(QStringLiteral("max"), QStringLiteral(R"(UPDATE "global_config" SET "SMTPPassword" = 'sb1:forged')"));
+    EXPECT_TRUE(sealing.error.isValid());
     EXPECT_TRUE(Scalar(QStringLiteral(R"(SELECT "SMTPPassword" FROM "global_config")")).isNull());
     auto m = ConnectAs(QStringLiteral("max"));
     SetSmtpPassword(*m, QStringLiteral("smtp-secret-38"));

@@ -1,6 +1,7 @@
 #include "rolesqltest.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmstoresecurity.h"
 
@@ -8,7 +9,12 @@ using namespace ZConfigStore;
 
 bool RawSqlResult::Refused() const
 {
-    return error.isValid() ? error.nativeErrorCode() == QLatin1String("42501") : rows == 0;
+    return error.isValid() ? RefusedForRights() : rows == 0;
+}
+
+bool RawSqlResult::RefusedForRights() const
+{
+    return error.nativeErrorCode() == QLatin1String("42501");
 }
 
 std::string RawSqlResult::Text() const
@@ -21,7 +27,7 @@ void RoleSqlTest::SetUp()
     StoreTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    if (GetParam() != Backend::PostgreSQL)
+    if (GetParam() != Backend::PostgreSQL && SharedStoreOnly())
         GTEST_SKIP() << "raw SQL as an administrator's database role needs a PostgreSQL store";
     CreateStore();
 }
@@ -116,9 +122,12 @@ RawSqlResult RoleSqlTest::Exec(const QString& login, const QString& sql, const Q
             q.addBindValue(b);
         ok = ok && q.exec();
     }
-    if (ok)
+    if (ok) {
         result.rows = q.numRowsAffected();
-    else
+        if (q.isSelect() && q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                result.row << q.value(i);
+    } else
         result.error = q.lastError();
     // Before the statement is freed: a failed one leaves the transaction unable to free it.
     if (!keep)

@@ -1,0 +1,231 @@
+// Two consoles with the same sheet open (group, location, trunk, trunk group, server settings): a
+// field both change is refused at the later save, naming it, with nothing written and the input
+// kept; fields only one of them changed merge.
+#include "../fixtures/pgrequired.h"
+#include "storefixture.h"
+
+#include "directory/groupdata.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
+#include "store/accesscds.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kServer = QStringLiteral("pbx-two-consoles");
+
+// One console's open sheet: two of its text fields, and its save.
+class OpenSheet {
+public:
+    virtual ~OpenSheet() = default;
+    virtual CString& Field(int which) = 0;
+    virtual bool Save() = 0;
+};
+
+// A sheet whose record the access object reads and saves whole.
+template <typename Record> class RecordSheet : public OpenSheet {
+public:
+    using Save_ = std::function<bool(CAccessCDS&, Record&)>;
+    RecordSheet(CAccessCDS& access, Save_ save, CString Record::*first, CString Record::*second)
+        : m_access(access), m_save(std::move(save)), m_fields{first, second}
+    {
+    }
+    CString& Field(int which) override { return record.*m_fields[which]; }
+    bool Save() override { return m_save(m_access, record); }
+    Record record;
+
+private:
+    CAccessCDS& m_access;
+    Save_ m_save;
+    CString Record::*m_fields[2];
+};
+
+class GroupSheet : public OpenSheet {
+public:
+    explicit GroupSheet(CAccessCDS& access) : data(&access) {}
+    CString& Field(int which) override { return which == 0 ? data.Name : data.Comment; }
+    bool Save() override { return data.Save() == 0; }
+    CGroupData data;
+};
+
+struct SheetKind {
+    const char* what;
+    const char* table;
+    const char* keyColumn;
+    const char* columns[2];   // the columns of the sheet's two fields
+    std::function<int(CAccessCDS&)> make;
+    std::function<std::unique_ptr<OpenSheet>(CAccessCDS&, int)> open;   // null when the read fails
+};
+
+class TwoConsolesTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
+        ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
+        ZConfigStore::CMZExternalTraceSource::SetSink([](const QString&, const QString&, const QString&) {});
+        CAccessMessageBox::SetHandler([](const CString&) {});
+        CString user;
+        ASSERT_EQ(mine.Connect(CString(kServer), user), 0);
+        ASSERT_EQ(theirs.Connect(CString(kServer), user), 0);
+    }
+    void TearDown() override
+    {
+        ZConfigStore::CMZExternalTraceSource::SetSink(nullptr);
+        CAccessMessageBox::SetHandler(nullptr);
+    }
+    QString Stored(const SheetKind& kind, int id, int which)
+    {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT "%1" FROM "%2" WHERE "%3" = ?)")
+                        .arg(QLatin1String(kind.columns[which]), QLatin1String(kind.table), QLatin1String(kind.keyColumn)),
+                    {id})
+            .toString();
+    }
+
+    StoreFixture store;
+    CAccessCDS mine;
+    CAccessCDS theirs;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, TwoConsolesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+template <typename Record>
+std::unique_ptr<OpenSheet> Opened(CAccessCDS& access, std::function<bool(CAccessCDS&, Record&)> read,
+                                  std::function<bool(CAccessCDS&, Record&)> save, CString Record::*first, CString Record::*second)
+{
+    auto sheet = std::make_unique<RecordSheet<Record>>(access, std::move(save), first, second);
+    if (!read(access, sheet->record))
+        return nullptr;
+    return sheet;
+}
+
+const SheetKind kKinds[] = {
+    {"group", "groups", "GroupID", {"Name", "Comment"},
+     [](CAccessCDS& a) {
+         GroupRecord r{};
+         r.Name = const_cast<wchar_t*>(L"Sales");
+         GroupListRecord* added = nullptr;
+         EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
+         const int id = added ? added->GroupID : 0;
+         a.FreeGroupListRecord(added);
+         return id;
+     },
+     [](CAccessCDS& a, int id) -> std::unique_ptr<OpenSheet> {
+         auto sheet = std::make_unique<GroupSheet>(a);
+         if (sheet->data.Load(id) != 0)
+             return nullptr;
+         return sheet;
+     }},
+    {"location", "locations", "LocationID", {"Description", "AreaCode"},
+     [](CAccessCDS& a) {
+         LocationRecord r;
+         a.InitLocationRecord(&r);
+         r.Name = L"Berlin";
+         r.CountryCode = L"49";
+         r.AreaCode = L"30";
+         EXPECT_TRUE(a.AddLocation(&r)) << a.GetLastErrorText().q().toStdString();
+         return r.LocationID;
+     },
+     [](CAccessCDS& a, int id) {
+         return Opened<LocationRecord>(
+             a, [id](CAccessCDS& x, LocationRecord& r) { return x.GetLocation(id, &r) != FALSE; },
+             [](CAccessCDS& x, LocationRecord& r) { return x.UpdateLocation(r.LocationID, &r) != FALSE; }, &LocationRecord::Description,
+             &LocationRecord::AreaCode);
+     }},
+    {"trunk group", "port_bundles", "PortBundleID", {"Description", "SIPRealm"},
+     [](CAccessCDS& a) {
+         TrunkGroupRecord r;
+         a.InitTrunkGroupRecord(&r);
+         r.Name = L"Carrier";
+         r.PortBundleType = TRUNK_KIND_SIP_PROVIDER;
+         EXPECT_TRUE(a.AddTrunkGroup(&r)) << a.GetLastErrorText().q().toStdString();
+         return r.PortBundleID;
+     },
+     [](CAccessCDS& a, int id) {
+         return Opened<TrunkGroupRecord>(
+             a,
+             [id](CAccessCDS& x, TrunkGroupRecord& r) {
+                 r.PortBundleID = id;
+                 return x.GetTrunkGroupData(id, &r) != FALSE;
+             },
+             [](CAccessCDS& x, TrunkGroupRecord& r) { return x.UpdateTrunkGroup(r.PortBundleID, &r) != FALSE; },
+             &TrunkGroupRecord::Description, &TrunkGroupRecord::SIPRealm);
+     }},
+    {"trunk", "ports", "PortID", {"Description", "Host"},
+     [](CAccessCDS& a) {
+         TrunkGroupRecord g;
+         a.InitTrunkGroupRecord(&g);
+         g.Name = L"Lines";
+         g.PortBundleType = TRUNK_KIND_ISDN;
+         EXPECT_TRUE(a.AddTrunkGroup(&g)) << a.GetLastErrorText().q().toStdString();
+         TrunkRecord t;
+         t.PortBundleID = g.PortBundleID;
+         t.Name = L"Line 1";
+         EXPECT_TRUE(a.AddPort(&t)) << a.GetLastErrorText().q().toStdString();
+         return t.PortID;
+     },
+     [](CAccessCDS& a, int id) {
+         return Opened<TrunkRecord>(
+             a,
+             [id](CAccessCDS& x, TrunkRecord& r) {
+                 TrunkRecord listed;
+                 return x.LoadTrunkView() == 1 && x.GetTrunkViewRecord(id, &listed) && x.GetTrunkData(id, listed.PortBundleID, &r);
+             },
+             [](CAccessCDS& x, TrunkRecord& r) { return x.UpdatePort(&r) != FALSE; }, &TrunkRecord::Description, &TrunkRecord::Host);
+     }},
+    {"server settings", "global_config", "GlobalConfigID", {"MailServer", "StunServer"}, [](CAccessCDS&) { return 1; },
+     [](CAccessCDS& a, int) {
+         return Opened<ServerSettingsRecord>(
+             a, [](CAccessCDS& x, ServerSettingsRecord& r) { return x.GetServerConfiguration(&r, TRUE) == 0; },
+             [](CAccessCDS& x, ServerSettingsRecord& r) { return x.SaveServerConfiguration(&r) == 0; }, &ServerSettingsRecord::MailServer,
+             &ServerSettingsRecord::StunServer);
+     }},
+};
+
+TEST_P(TwoConsolesTest, AFieldBothChangedIsRefusedAtTheLaterSaveAndOthersMerge)
+{
+    for (const SheetKind& kind : kKinds) {
+        SCOPED_TRACE(kind.what);
+        const int id = kind.make(mine);
+        ASSERT_GT(id, 0);
+        auto mySheet = kind.open(mine, id);
+        auto theirSheet = kind.open(theirs, id);
+        ASSERT_TRUE(mySheet && theirSheet) << mine.GetLastErrorText().q().toStdString();
+
+        // Each changes a field of its own: both changes stay.
+        theirSheet->Field(1) = L"their second";
+        ASSERT_TRUE(theirSheet->Save()) << theirs.GetLastErrorText().q().toStdString();
+        mySheet->Field(0) = L"my first";
+        ASSERT_TRUE(mySheet->Save()) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(Stored(kind, id, 0), QStringLiteral("my first"));
+        EXPECT_EQ(Stored(kind, id, 1), QStringLiteral("their second"));
+
+        // They then change the field this console changed since they read it, and their own
+        // again: the save is refused naming the field, writes neither, and keeps the input.
+        theirSheet->Field(0) = L"their first";
+        theirSheet->Field(1) = L"their second again";
+        EXPECT_FALSE(theirSheet->Save());
+        const QString refusal = theirs.GetLastErrorText().q();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("The field %1 of ").arg(QLatin1String(kind.columns[0])))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String(" was changed by "))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String("after you read it; reopen to see it. Nothing was saved."))) << refusal.toStdString();
+        EXPECT_EQ(Stored(kind, id, 0), QStringLiteral("my first"));
+        EXPECT_EQ(Stored(kind, id, 1), QStringLiteral("their second"));
+        EXPECT_EQ(theirSheet->Field(0), CString(L"their first")) << "the input stays";
+
+        // Read anew, the same input goes in.
+        auto reopened = kind.open(theirs, id);
+        ASSERT_TRUE(reopened);
+        reopened->Field(0) = L"their first";
+        ASSERT_TRUE(reopened->Save()) << theirs.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(Stored(kind, id, 0), QStringLiteral("their first"));
+    }
+}
+
+} // namespace
