@@ -13,6 +13,9 @@
 
 namespace HostBench {
 
+// Where the baseline's reads land, so that none is left out.
+volatile qint64 g_valuesRead = 0;
+
 double Ms(QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -36,8 +39,7 @@ double PlainSelect(const QString& sql, int expectedRows)
                 read += q.value(i).isNull() ? 0 : 1;
         names << q.value(1).toString();
     }
-    static volatile qint64 sink;
-    sink = read;
+    g_valuesRead = read;
     return Ms(t);
 }
 
