@@ -153,8 +153,13 @@ void ProtectHistory(CMSession& owner, const QString& path, const QString& ownerN
 {
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_change_log_stamp() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
-        "DECLARE store boolean := %2; "
+        "DECLARE store boolean; "
         "BEGIN "
+        // The time left out and the writer's own name: every writer gets the same, so the look-up
+        // of who writes is spared (bulk writes leave such rows, thousands a statement).
+        "IF NEW.\"ChangedAt\" IS NULL AND NEW.\"Who\" IS NOT DISTINCT FROM quadrel_identity() THEN "
+        "NEW.\"ChangedAt\" := floor(extract(epoch FROM clock_timestamp()) * 1000)::bigint; RETURN NEW; END IF; "
+        "store := %2; "
         "IF NOT store OR NEW.\"Who\" IS NULL THEN NEW.\"Who\" := quadrel_identity(); END IF; "
         "IF NOT store OR NEW.\"ChangedAt\" IS NULL THEN "
         "NEW.\"ChangedAt\" := floor(extract(epoch FROM clock_timestamp()) * 1000)::bigint; END IF; "

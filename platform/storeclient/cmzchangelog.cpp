@@ -326,8 +326,9 @@ void CMZChangeLog::AppendBulk(CMSession& session, const std::vector<Entry>& entr
         }
         return;
     }
-    // The entries keep their order, so their IDs rise with it.
-    if (!q.prepare(insert + QStringLiteral("SELECT CAST(? AS BIGINT), CAST(? AS TEXT), k, i, o, m FROM "
+    // The entries keep their order, so their IDs rise with it. The time is the database's: it
+    // stamps each row itself.
+    if (!q.prepare(insert + QStringLiteral("SELECT CAST(NULL AS BIGINT), CAST(? AS TEXT), k, i, o, m FROM "
                                            "unnest(CAST(? AS INTEGER[]), CAST(? AS TEXT[]), CAST(? AS TEXT[]), CAST(? AS TEXT[])) "
                                            "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord")))
         session.ThrowDbError(q.lastError());
@@ -337,12 +338,11 @@ void CMZChangeLog::AppendBulk(CMSession& session, const std::vector<Entry>& entr
             return CMZSqlMapper::ArrayLiteral(static_cast<qsizetype>(end - start),
                                               [&](qsizetype i) { return value(entries[start + static_cast<size_t>(i)]); });
         };
-        q.bindValue(0, now);
-        q.bindValue(1, text(who));
-        q.bindValue(2, column([](const Entry& e) { return QVariant(e.kind); }));
-        q.bindValue(3, column([&](const Entry& e) { return text(e.item); }));
-        q.bindValue(4, column([&](const Entry& e) { return text(e.before); }));
-        q.bindValue(5, column([&](const Entry& e) { return text(e.after); }));
+        q.bindValue(0, text(who));
+        q.bindValue(1, column([](const Entry& e) { return QVariant(e.kind); }));
+        q.bindValue(2, column([&](const Entry& e) { return text(e.item); }));
+        q.bindValue(3, column([&](const Entry& e) { return text(e.before); }));
+        q.bindValue(4, column([&](const Entry& e) { return text(e.after); }));
         if (!q.exec())
             session.ThrowDbError(q.lastError());
     }

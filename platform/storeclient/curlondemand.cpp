@@ -1,7 +1,7 @@
-// libcurl is loaded when the first test mail is sent, not with the store library: its dependencies
-// (TLS, Kerberos, LDAP, SSH …) were most of the console's start-up. The library defines the few
-// libcurl functions it calls, hidden, and forwards each to the real one loaded at first use; when
-// libcurl cannot be loaded they fail as libcurl would.
+// libcurl is loaded when the first test mail is sent or the first FTP transfer starts, not with the
+// library that calls it: its dependencies (TLS, Kerberos, LDAP, SSH …) were most of the console's
+// start-up. The library defines the few libcurl functions it calls, hidden, and forwards each to the
+// real one loaded at first use; when libcurl cannot be loaded they fail as libcurl would.
 #pragma GCC visibility push(hidden)
 #include <curl/curl.h>
 #pragma GCC visibility pop
@@ -20,6 +20,7 @@ struct CurlLibrary {
     decltype(&curl_easy_setopt) easySetopt = nullptr;
     decltype(&curl_easy_perform) easyPerform = nullptr;
     decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_reset) easyReset = nullptr;
     decltype(&curl_easy_strerror) easyStrerror = nullptr;
     decltype(&curl_slist_append) slistAppend = nullptr;
     decltype(&curl_slist_free_all) slistFreeAll = nullptr;
@@ -43,7 +44,8 @@ const CurlLibrary& Curl()
         if (!library) return c;
         c.loaded = Resolve(library, "curl_global_init", &c.globalInit) && Resolve(library, "curl_easy_init", &c.easyInit) &&
                    Resolve(library, "curl_easy_setopt", &c.easySetopt) && Resolve(library, "curl_easy_perform", &c.easyPerform) &&
-                   Resolve(library, "curl_easy_cleanup", &c.easyCleanup) && Resolve(library, "curl_easy_strerror", &c.easyStrerror) &&
+                   Resolve(library, "curl_easy_cleanup", &c.easyCleanup) && Resolve(library, "curl_easy_reset", &c.easyReset) &&
+                   Resolve(library, "curl_easy_strerror", &c.easyStrerror) &&
                    Resolve(library, "curl_slist_append", &c.slistAppend) && Resolve(library, "curl_slist_free_all", &c.slistFreeAll);
         return c;
     }();
@@ -87,6 +89,11 @@ CURLcode(curl_easy_perform)(CURL* handle)
 void(curl_easy_cleanup)(CURL* handle)
 {
     if (Curl().loaded && handle) Curl().easyCleanup(handle);
+}
+
+void(curl_easy_reset)(CURL* handle)
+{
+    if (Curl().loaded && handle) Curl().easyReset(handle);
 }
 
 const char*(curl_easy_strerror)(CURLcode code)

@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QUrl>
 #include <cstdio>
 #include <dlfcn.h>
 
 namespace HostBench {
+
+// Where the baseline's reads land, so that none is left out.
+volatile qint64 g_valuesRead = 0;
 
 double Ms(QElapsedTimer& t)
 {
@@ -26,8 +30,16 @@ double PlainSelect(const QString& sql, int expectedRows)
     q.exec(sql);
     QStringList names;
     names.reserve(expectedRows);
-    while (q.next())
+    const int columns = q.record().count();
+    qint64 read = 0;
+    while (q.next()) {
+        // Every column is read, as the code measured beside it reads them.
+        for (int i = 0; i < columns; ++i)
+            if (i != 1)
+                read += q.value(i).isNull() ? 0 : 1;
         names << q.value(1).toString();
+    }
+    g_valuesRead = read;
     return Ms(t);
 }
 

@@ -17,8 +17,8 @@ void Report(const char* what, double ours, double baseline, double goal);
 void OpenPlain(StoreFixture::Backend backend, const QString& database);
 // The database the fixture's store lives in.
 QString StoreDatabase(StoreFixture& store, StoreFixture::Backend backend);
-// The baseline read: `sql` on the "bench-plain" connection, the second column of each row kept as
-// a text; its time.
+// The baseline read: `sql` on the "bench-plain" connection, every column of each row read and the
+// second kept as a text; its time.
 double PlainSelect(const QString& sql, int expectedRows);
 HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text);
 // The saved console stream that lists a server, as the host tests make it.

@@ -238,6 +238,15 @@ TEST_P(SharedStoreTest, TheDatabaseStampsWhoAndWhenAndKeepsHistory)
     EXPECT_EQ(entries[0].who, QStringLiteral("quadrel:lea"));
     EXPECT_GE(entries[0].changedAt, start - 5000);
     EXPECT_LE(entries[0].changedAt, QDateTime::currentMSecsSinceEpoch() + 5000);
+    // The time left out and the writer's own name, as bulk writes send them: stamped alike.
+    const auto own = AsAdministrator(QStringLiteral("lea"),
+        QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"Kind\", \"ItemName\") VALUES ('quadrel:lea', 1, 'User: Own')"));
+    ASSERT_FALSE(own.Refused()) << own.error.text().toStdString();
+    const auto owned = Entries(QStringLiteral("\"ItemName\" = 'User: Own'"));
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_EQ(owned[0].who, QStringLiteral("quadrel:lea"));
+    EXPECT_GE(owned[0].changedAt, start - 5000);
+    EXPECT_LE(owned[0].changedAt, QDateTime::currentMSecsSinceEpoch() + 5000);
     // Nobody changes or removes history, not even with every right.
     for (const char* sql : {"UPDATE \"change_log\" SET \"Who\" = 'quadrel:max'", "UPDATE \"change_log\" SET \"ChangedAt\" = 1",
                             "DELETE FROM \"change_log\"", "TRUNCATE \"change_log\""}) {

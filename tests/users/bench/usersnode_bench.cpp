@@ -53,8 +53,13 @@ void Fill(StoreFixture& store, bool pg)
     store.Scalar(QStringLiteral(R"(INSERT INTO "user_current_devices" ("EntryID", "UserID", "DeviceType", "Version", "LoginTime")
         SELECT 'dev' || CAST("UserID" AS TEXT), "UserID", 3, 'x#KD20#v2.1', 1700000000000 FROM "users" WHERE "UserID" %% 10 = 0 RETURNING 1)").replace(QStringLiteral("%%"), QStringLiteral("%")));
     // A store in use has planner statistics from the database server's own upkeep; rows written a
-    // moment ago have none until it runs, so the bench gathers them as that upkeep would.
-    if (pg) store.Scalar(QStringLiteral("ANALYZE"));
+    // moment ago have none until it runs, so the bench gathers them as that upkeep would. On SQLite
+    // a store in use has its write-ahead log folded into the file by earlier writes; the bulk rows
+    // would otherwise be folded in by the first write measured.
+    if (pg)
+        store.Scalar(QStringLiteral("ANALYZE"));
+    else if (store.Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).toInt() != 0)
+        std::printf("  the write-ahead log could not be folded in\n");
 }
 
 // The store's users list alone, through the access layer, every row read and freed.
