@@ -184,6 +184,14 @@ void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
              Ok(dialog);
          },
          QStringLiteral("SELECT \"Description\" FROM \"routed_numbers\""), QStringLiteral("night"), QStringLiteral("day")},
+        {"routing record disabled", groupSheet(QStringLiteral("Routing Records")),
+         [](QWidget* sheet, bool) { EditFirstRow(sheet, "IDC_TG_ROUTES", "IDC_TG_ROUTE_EDIT"); },
+         [](QWidget* dialog, bool change) {
+             if (change)
+                 Click(dialog, "IDC_ROUTING_ENABLED");
+             Ok(dialog);
+         },
+         QStringLiteral("SELECT \"Enabled\" FROM \"routed_numbers\""), QStringLiteral("1"), QStringLiteral("0")},
         {"number range",
          [this] {
              Child(QStringLiteral("Trunks"));
@@ -260,12 +268,14 @@ void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
             boxes.clear();
             QPointer<QWidget> sheet = c.open();
             ASSERT_TRUE(sheet);
+            bool edited = false;
             qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
                 if (auto* box = qobject_cast<QMessageBox*>(w)) {
                     boxes << box->text();
                     box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
                     return;
                 }
+                edited = true;
                 if (c.dialog)
                     c.dialog(w, change);
                 if (w->isVisible())
@@ -275,6 +285,8 @@ void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
             Ok(sheet);
             RunEvents(100);
             qmfc::SetModalDriver(nullptr);
+            // An edit that never opened its dialog would pass unchanged without trying anything.
+            EXPECT_TRUE(edited || !c.dialog) << "the edit's dialog did not open";
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
             EXPECT_FALSE(sheet && sheet->isVisible()) << "OK after a good save closes the sheet";
             if (sheet)
