@@ -239,7 +239,7 @@ TEST_P(SharedStoreTest, TheDatabaseStampsWhoAndWhenAndKeepsHistory)
     EXPECT_GE(entries[0].changedAt, start - 5000);
     EXPECT_LE(entries[0].changedAt, QDateTime::currentMSecsSinceEpoch() + 5000);
     // The time left out and the writer's own name, as bulk writes send them: stamped alike.
-    const auto own = AsAdministrator(QStringLiteral("lea"),
+    const auto own = Run(QStringLiteral("lea"),
         QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"Kind\", \"ItemName\") VALUES ('quadrel:lea', 1, 'User: Own')"));
     ASSERT_FALSE(own.Refused()) << own.error.text().toStdString();
     const auto owned = Entries(QStringLiteral("\"ItemName\" = 'User: Own'"));
