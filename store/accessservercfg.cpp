@@ -618,9 +618,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         ZConfigStore::CMTransactionScope scope(m_libManager);
         CMGlobalConfigEntry e = configEnum.GetCurrentObject();
         e.ReadAs(r.AsRead);
-        // Written apart from the entry: only when the sheet changed it, so another console's text stays.
-        if (r.AsRead.isEmpty() || r.AsRead.value(CMGlobalConfigEntry::ServerDescription).toString() != r.ServerDescription.q())
-            configEnum.SetServerDescription(orNull(r.ServerDescription));
+        e.set_ServerDescription(orNull(r.ServerDescription));
         if (DiffersOrEmptyCache(m_numberRangeStart, r.NumberRangeStart))
             e.set_NumberRangeStart(orNull(r.NumberRangeStart));
         if (DiffersOrEmptyCache(m_numberRangeEnd, r.NumberRangeEnd))

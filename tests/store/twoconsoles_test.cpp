@@ -179,11 +179,11 @@ const SheetKind kKinds[] = {
              },
              [](CAccessCDS& x, TrunkRecord& r) { return x.UpdatePort(&r) != FALSE; }, &TrunkRecord::Description, &TrunkRecord::Host);
      }},
-    {"server settings", "global_config", "GlobalConfigID", {"MailServer", "StunServer"}, [](CAccessCDS&) { return 1; },
+    {"server settings", "global_config", "GlobalConfigID", {"ServerDescription", "StunServer"}, [](CAccessCDS&) { return 1; },
      [](CAccessCDS& a, int) {
          return Opened<ServerSettingsRecord>(
              a, [](CAccessCDS& x, ServerSettingsRecord& r) { return x.GetServerConfiguration(&r, TRUE) == 0; },
-             [](CAccessCDS& x, ServerSettingsRecord& r) { return x.SaveServerConfiguration(&r) == 0; }, &ServerSettingsRecord::MailServer,
+             [](CAccessCDS& x, ServerSettingsRecord& r) { return x.SaveServerConfiguration(&r) == 0; }, &ServerSettingsRecord::ServerDescription,
              &ServerSettingsRecord::StunServer);
      }},
 };
