@@ -209,7 +209,7 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
     EXPECT_FALSE(nextWithNone);
     EXPECT_TRUE(nextWithOne);
     EXPECT_EQ(failedResult, QStringLiteral("The user list could not be exported."));
-    EXPECT_EQ(failedLine, qt_error_string(ENOENT));
+    EXPECT_EQ(failedLine, dir.filePath(QStringLiteral("missing/users.csv: ")) + qt_error_string(ENOENT));
     EXPECT_TRUE(cancelOff);
     EXPECT_EQ(doneResult, QStringLiteral("The user list was exported."));
     EXPECT_EQ(doneLine, QStringLiteral("The entries were written to %1.").arg(file));
