@@ -14,8 +14,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSet>
+#include <QSlider>
+#include <QComboBox>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -156,12 +159,15 @@ TEST_P(UsersHostTest, SortsByNameWithoutRegardToCase)
 } // namespace
 
 // Apply in each of a user's modal sheets saves at once, whether the sheet was opened from the
-// user's context menu or from the console sheet's main page: a check box changed on the sheet's
-// first page is in the store before the sheet closes, and Cancel afterwards takes nothing back.
+// user's context menu or from the console sheet's main page: a control changed on the sheet's
+// first page offers Apply, is in the store after it, and Cancel afterwards takes nothing back.
 TEST_P(UsersHostTest, ApplyInEveryModalSheetSavesAtOnce)
 {
     fixture->SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
     AddDemoUsers();
+    // Rights profiles to choose between on the rights sheet.
+    for (const char* profile : {"Desk", "Reception"})
+        Id(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES (?) RETURNING "ProfileID")"), {QString::fromLatin1(profile)});
     ASSERT_TRUE(OpenUsers());
     const int anna = Id(QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Anna')"));
     // What the store holds of Anna, every column of her rows.
@@ -175,30 +181,47 @@ TEST_P(UsersHostTest, ApplyInEveryModalSheetSavesAtOnce)
         }
         return values;
     };
-    // Changes the first check box of the sheet's page, applies, notes whether the store changed,
-    // then cancels.
+    // Changes the first control of the sheet's page the administrator can change (a check box,
+    // else a slider, else a list box), applies, notes whether the store changed, then cancels.
     QStringList sheets, unsaved;
+    const auto firstOf = [](QWidget* window, auto* type) {
+        using Control = std::remove_pointer_t<decltype(type)>;
+        for (Control* c : window->findChildren<Control*>()) {
+            bool choice = true;
+            if constexpr (std::is_same_v<Control, QComboBox>)
+                choice = c->count() > 1;
+            if (c->isVisible() && c->isEnabled() && c->property("controlId").isValid() && choice)
+                return c;
+        }
+        return static_cast<Control*>(nullptr);
+    };
     const auto applyOnce = [&](QWidget* window) {
         auto* apply = window->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
         if (!apply)
             return;
         sheets << window->windowTitle();
-        QCheckBox* box = nullptr;
-        for (QCheckBox* c : window->findChildren<QCheckBox*>())
-            if (!box && c->isVisible() && c->isEnabled())
-                box = c;
-        if (!box) {
-            unsaved << window->windowTitle() + QStringLiteral(": no check box");
+        const QStringList before = stored();
+        if (QCheckBox* box = firstOf(window, static_cast<QCheckBox*>(nullptr))) {
+            box->click();
+        } else if (QSlider* slider = firstOf(window, static_cast<QSlider*>(nullptr))) {
+            slider->triggerAction(slider->value() < slider->maximum() ? QAbstractSlider::SliderSingleStepAdd
+                                                                       : QAbstractSlider::SliderSingleStepSub);
+        } else if (QComboBox* list = firstOf(window, static_cast<QComboBox*>(nullptr))) {
+            list->setCurrentIndex(list->currentIndex() == 0 ? 1 : 0);
+            emit list->activated(list->currentIndex());
+        } else {
+            unsaved << window->windowTitle() + QStringLiteral(": nothing to change");
             return;
         }
-        const QStringList before = stored();
-        box->click();
         qmfc::ProcessPending();
+        EXPECT_TRUE(apply->isEnabled()) << window->windowTitle().toStdString() << ": a change offers Apply";
         apply->click();
         qmfc::ProcessPending();
-        if (stored() == before)
-            unsaved << window->windowTitle();
+        const QStringList applied = stored();
         window->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))->click();
+        qmfc::ProcessPending();
+        if (applied == before || stored() != applied)
+            unsaved << window->windowTitle();
     };
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
         if (kind == qmfc::ModalKind::PropertySheet)
