@@ -100,7 +100,7 @@ void CBasePropertyPage::Refill()
 BOOL CBasePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const WORD code = HIWORD(wParam);
-    if (m_fields && !m_filling &&
+    if ((m_fields || m_applyOnChange) && !m_filling &&
         (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE || code == CBN_EDITCHANGE))
         SetModified(TRUE);
     return CPropertyPage::OnCommand(wParam, lParam);

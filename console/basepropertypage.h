@@ -5,7 +5,8 @@
 // its help topic on F1 and on the sheet's Help, and deletes itself when the sheet releases it.
 // A page run by a sheet controller hands its Apply to the controller, which saves at once. A page
 // that declares its fields in a binding table gets their data exchange from the base (before its
-// own DoDataExchange) and offers Apply on a change the administrator makes, never on filling.
+// own DoDataExchange) and offers Apply on a change the administrator makes, never on filling; a
+// page without a table does so when its sheet asks for it (OfferApplyOnChange).
 #include "platform/mfc/ui/propertypage.h"
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
     void Refill();
     // The sheet saved what the page holds: what it holds now counts as unchanged.
     virtual void OnSheetSaved() {}
+    // Apply is offered on every change the administrator makes in the page's controls.
+    void OfferApplyOnChange() { m_applyOnChange = true; }
 
     // Help look-ups wired by the module's start-up: the topic of a template id (null when none),
     // the console's page help, and whether the help file was found.
@@ -68,6 +71,7 @@ private:
     const CBindingTable* m_fields = nullptr;
     void* m_fieldValues = nullptr;
     bool m_filling = false;
+    bool m_applyOnChange = false;
 };
 
 // Sends the topic to this process's console main window (message 2166); E_UNEXPECTED without one.

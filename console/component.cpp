@@ -558,6 +558,9 @@ HRESULT CComponent::UpdateView(CFolder* node)
     } else {
         InsertResultItems(node, false);
     }
+    // Rows come back in the node's order: the list keeps the order the administrator chose, also
+    // through the refreshes of every cycle.
+    if (hr == S_OK && node->m_resultPaneShown) SortBySavedColumn(node);
     if (m_console) {
         if (flags & FolderFlags::ReloadSelectNode) {
             m_console->SelectScopeItem(node->m_scopeItem);

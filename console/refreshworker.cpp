@@ -77,10 +77,19 @@ void CRefreshWorker::Post()
     }
     if (!m_mainWindow) return;
     // The console's window takes its messages through an invokable handler; a window of the
-    // window layer through its message map.
-    auto* window = static_cast<QObject*>(static_cast<QWidget*>(m_mainWindow));
-    const bool queued = QMetaObject::invokeMethod(window, "OnConsoleMessage", Qt::QueuedConnection,
-                                                  Q_ARG(UINT, WM_COMMAND), Q_ARG(WPARAM, MMC_REFRESH_COMMAND),
-                                                  Q_ARG(LPARAM, 0));
-    if (!queued) PostMessage(m_mainWindow, WM_COMMAND, MMC_REFRESH_COMMAND, 0);
+    // window layer through its message map. The handler's argument types are the window layer's
+    // own, which Qt cannot copy into a queued call: the call is queued as a whole and made
+    // directly once its turn comes.
+    QWidget* window = static_cast<QWidget*>(m_mainWindow);
+    if (window->metaObject()->indexOfMethod("OnConsoleMessage(UINT,WPARAM,LPARAM)") < 0) {
+        PostMessage(m_mainWindow, WM_COMMAND, MMC_REFRESH_COMMAND, 0);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            QMetaObject::invokeMethod(window, "OnConsoleMessage", Qt::DirectConnection, Q_ARG(UINT, WM_COMMAND),
+                                      Q_ARG(WPARAM, MMC_REFRESH_COMMAND), Q_ARG(LPARAM, 0));
+        },
+        Qt::QueuedConnection);
 }

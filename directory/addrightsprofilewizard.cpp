@@ -3,6 +3,7 @@
 #include "console/actctxguard.h"
 #include "directory/addrightsprofilewizardrightspage.h"
 #include "directory/directoryids.h"
+#include "directory/pagerefusal.h"
 #include "directory/phonebookwizardsheet.h"
 #include "directory/profilewizardgeneralpage.h"
 
@@ -20,7 +21,8 @@ BOOL CAddRightsProfileWizard::Run()
     AccessProfileRecord gathered = *m_record;
     CPhonebookWizardSheet sheet(IDS_RIGHTS_WIZARD_CAPTION);
     CProfileWizardGeneralPage general({IDD_RIGHTS_WIZARD_GENERAL, IDS_RIGHTS_WIZARD_GENERAL_TITLE, IDS_RIGHTS_WIZARD_GENERAL_SUBTITLE,
-                                       IDC_RIGHTS_PROFILE_NAME, IDC_RIGHTS_PROFILE_DESCRIPTION, RightsProfileNameChars});
+                                       IDC_RIGHTS_PROFILE_NAME, IDC_RIGHTS_PROFILE_DESCRIPTION, RightsProfileNameChars,
+                                       NameRefusal(m_access, CAccessCDS::NamedKind::RightsProfile)});
     CAddRightsProfileWizardRightsPage rules(&gathered, m_access);
     sheet.AddPage(&general);
     sheet.AddPage(&rules);

@@ -77,6 +77,9 @@ BOOL CAddRightsToRightsProfile::OnInitDialog()
         if (!m_rule->PortBundleName.IsEmpty())
             m_input.trunkGroup = m_rule->PortBundleName;
     }
+    // Filling an edit notifies its change at once; a handler reading the controls then would take
+    // the ones not yet filled (an empty trunk group box, an empty prefix) as the input.
+    m_filling = true;
     CDialog::OnInitDialog();
     for (const auto& [id, limit] : {std::pair{IDC_RULE_ALLOWED_NUMBER, RuleNumberChars}, std::pair{IDC_RULE_DENIED_NUMBER, RuleNumberChars},
                                     std::pair{IDC_RULE_PREFIX, RulePrefixChars}})
@@ -88,6 +91,7 @@ BOOL CAddRightsToRightsProfile::OnInitDialog()
     const int chosen = m_trunkGroupBox.FindStringExact(-1, m_input.trunkGroup.GetString());
     m_trunkGroupBox.SetCurSel(chosen >= 0 ? chosen : none);
     UpdateData(FALSE);
+    m_filling = false;
     UpdateControls();
     if (m_captionId)
         SetWindowText(LoadText(m_captionId).GetString());
@@ -96,12 +100,13 @@ BOOL CAddRightsToRightsProfile::OnInitDialog()
 
 void CAddRightsToRightsProfile::OnKindOrPrefix()
 {
-    UpdateData(TRUE);
-    UpdateControls();
+    OnTextChange();
 }
 
 void CAddRightsToRightsProfile::OnTextChange()
 {
+    if (m_filling)
+        return;
     UpdateData(TRUE);
     UpdateControls();
 }

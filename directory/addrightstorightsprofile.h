@@ -50,6 +50,7 @@ private:
     BOOL m_newRule = TRUE;
     AccessProfileItemRecord* m_rule = nullptr;
     UINT m_captionId = 0;
+    bool m_filling = false;
     std::vector<TrunkGroupListItem> m_trunkGroups;
     CComboBox m_trunkGroupBox;
 };

@@ -3,6 +3,7 @@
 #include "console/actctxguard.h"
 #include "directory/featuresprofilewizardfeaturespage.h"
 #include "directory/directoryids.h"
+#include "directory/pagerefusal.h"
 #include "directory/profilewizardgeneralpage.h"
 #include "directory/phonebookwizardsheet.h"
 
@@ -13,7 +14,7 @@ BOOL RunNewFeaturesProfileWizard(FeatureProfileRecord* record, BOOL* makeDefault
     CPhonebookWizardSheet sheet(IDS_FEATURE_PROFILE_NEW);
     CProfileWizardGeneralPage general({IDD_FEATURE_WIZARD_GENERAL, IDS_FEATURE_WIZARD_GENERAL_TITLE,
                                        IDS_FEATURE_WIZARD_GENERAL_SUBTITLE, IDC_PROFILE_NAME, IDC_PROFILE_DESCRIPTION,
-                                       FeatureProfileNameChars});
+                                       FeatureProfileNameChars, NameRefusal(access, CAccessCDS::NamedKind::FeatureProfile)});
     CFeaturesProfileWizardFeaturesPage features(access);
     sheet.AddPage(&general);
     sheet.AddPage(&features);

@@ -1,6 +1,8 @@
 #include "directory/locationwizardgeneralpage.h"
 
+#include "console/consoleids.h"
 #include "directory/directoryids.h"
+#include "directory/pagerefusal.h"
 #include "directory/locationpropgeneralpage.h"
 #include "directory/locationwizard.h"
 #include "platform/mfc/ui/propertysheet.h"
@@ -43,5 +45,13 @@ LRESULT CLocationWizardGeneralPage::OnWizardNext()
     if (!Save(m_wizard->m_values))
         return -1;
     m_wizard->m_values.Name.Trim();
-    return m_wizard->m_values.Name.IsEmpty() ? -1 : CRecordPage<LocationValues>::OnWizardNext();
+    if (m_wizard->m_values.Name.IsEmpty())
+        return -1;
+    // A name another location has is said here, before the pages that follow are filled in.
+    const CString refusal = NameRefusal(m_wizard->m_access, CAccessCDS::NamedKind::Location)(m_wizard->m_values.Name);
+    if (!refusal.IsEmpty()) {
+        ShowPageRefusal(this, IDC_LOCATION_NAME, IDS_INPUT_ERROR, refusal);
+        return -1;
+    }
+    return CRecordPage<LocationValues>::OnWizardNext();
 }

@@ -10,6 +10,7 @@ CNewGroupMemberDialog::CNewGroupMemberDialog(CNewGroupWizard* wizard, CGroupData
     : CGroupPropPageMembers(group, IDD_NEW_GROUP_MEMBERS), m_wizard(wizard)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
+    m_psp.dwFlags |= PSP_USEHEADERTITLE | PSP_USEHEADERSUBTITLE;
     m_psp.strHeaderTitle = LoadText(IDS_NEW_GROUP_MEMBERS_TITLE);
     m_psp.strHeaderSubTitle = LoadText(IDS_NEW_GROUP_MEMBERS_SUBTITLE);
 }

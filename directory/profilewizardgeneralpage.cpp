@@ -1,5 +1,7 @@
 #include "directory/profilewizardgeneralpage.h"
 
+#include "console/consoleids.h"
+#include "directory/pagerefusal.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "platform/mfc/ui/propertysheet.h"
 
@@ -42,6 +44,20 @@ BOOL CProfileWizardGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
     if (LOWORD(wParam) == m_form.nameId && HIWORD(wParam) == EN_CHANGE)
         UpdateButtons();
     return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CProfileWizardGeneralPage::OnWizardNext()
+{
+    CString name;
+    GetDlgItemText(m_form.nameId, name);
+    name.Trim();
+    // A name another profile has is said here, before the pages that follow are filled in.
+    const CString refusal = m_form.refusal && !name.IsEmpty() ? m_form.refusal(name) : CString();
+    if (!refusal.IsEmpty()) {
+        ShowPageRefusal(this, m_form.nameId, IDS_INPUT_ERROR, refusal);
+        return -1;
+    }
+    return CPropertyPage::OnWizardNext();
 }
 
 CString CProfileWizardGeneralPage::Name() const

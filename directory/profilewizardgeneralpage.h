@@ -4,6 +4,8 @@
 // profile becomes the server's default. Each wizard names its form and the controls' ids.
 #include "platform/mfc/ui/propertypage.h"
 
+#include <functional>
+
 struct ProfileWizardGeneralForm {
     UINT templateId;
     UINT titleId;
@@ -11,6 +13,8 @@ struct ProfileWizardGeneralForm {
     int nameId;
     int descriptionId;
     int nameChars;
+    // The refusal of a name another profile has (empty: free); Next stays on the page with it.
+    std::function<CString(const CString& name)> refusal;
 };
 
 class CProfileWizardGeneralPage : public CPropertyPage {
@@ -20,6 +24,7 @@ public:
     explicit CProfileWizardGeneralPage(const ProfileWizardGeneralForm& form);
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
 
     // The name as typed, without surrounding blanks.
     CString Name() const;

@@ -6,7 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUADREL_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the console runs: the programs, the snap-in module, its resources and the libraries
+# it loads by name (the test programs are built by scripts/run-tests.sh).
+"$root/scripts/build.sh" quadrel-console quadrel-store quadrel quadrel_res quadreldirpicker quadrelrules
 server=$(hostname)
 store="$build/bin/quadrel-store"
 console_file="${XDG_CONFIG_HOME:-$HOME/.config}/quadrel/$server.qconsole"

@@ -139,6 +139,7 @@ void CScopePaneChangeLogPeriod::LoadEntries()
             return;
         Row& row = m_entries.emplace_back();
         row.owner = this;
+        row.date = e.Date;
         SYSTEMTIME st;
         if (e.Date.GetStatus() != COleDateTime::invalid && e.Date.GetAsSystemTime(st)) {
             const QDate day(st.wYear, st.wMonth, st.wDay);
@@ -199,6 +200,43 @@ BOOL CScopePaneChangeLogPeriod::GetResultText(int column, LPARAM item, LPCWSTR* 
         return TRUE;
     if (column >= 0 && column < static_cast<int>(std::size(row->cells)))
         *text = row->cells[column];
+    return TRUE;
+}
+
+CString CScopePaneChangeLogPeriod::EntryText(LPARAM item) const
+{
+    const Row* row = RowOf(item);
+    if (!row)
+        return CString();
+    const wchar_t* const* cells = row->cells;
+    CString text = LoadText(IDS_CHANGE_LOG_COLUMN_DATE) + L": " + cells[0] + L"\n" + LoadText(IDS_CHANGE_LOG_COLUMN_USER) + L": " + cells[1] +
+                   L"\n" + LoadText(IDS_CHANGE_LOG_COLUMN_ITEM) + L": " + cells[2] + L"\n" + LoadText(IDS_CHANGE_LOG_COLUMN_KIND) + L": " +
+                   cells[3];
+    // Values hold one field a line: each under its heading.
+    for (const auto& [heading, value] : {std::pair{IDS_CHANGE_LOG_COLUMN_ORIGINAL, cells[4]}, std::pair{IDS_CHANGE_LOG_COLUMN_MODIFIED, cells[5]}})
+        if (*value)
+            text += L"\n\n" + LoadText(heading) + L":\n" + value;
+    return text;
+}
+
+UINT CScopePaneChangeLogPeriod::OnDoubleClick(LPARAM item, BOOL* handled)
+{
+    const CString text = EntryText(item);
+    if (text.IsEmpty())
+        return CServerChildFolder::OnDoubleClick(item, handled);
+    if (handled)
+        *handled = TRUE;
+    ShowMessageBox(text, LoadText(IDS_CHANGE_LOG), MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+BOOL CScopePaneChangeLogPeriod::CompareItems(int column, LPARAM item1, LPARAM item2, int* result)
+{
+    const Row* a = RowOf(item1);
+    const Row* b = RowOf(item2);
+    if (column != 0 || !result || !a || !b)
+        return FALSE;
+    *result = CompareOleDateTime(a->date, b->date);
     return TRUE;
 }
 

@@ -36,6 +36,11 @@ public:
     BOOL GetScopeRowText(int column, LPCWSTR* text) override;
     BOOL GetNextResultItem(UINT_PTR* cursor, FolderResultRecord** record, int* image) override;
     BOOL GetResultText(int column, LPARAM item, LPCWSTR* text) override;
+    // An entry opened: every field whole, also values of several lines the list cuts short.
+    UINT OnDoubleClick(LPARAM item, BOOL* handled) override;
+    CString EntryText(LPARAM item) const;
+    // The date column sorts by the entries' dates, not by their texts.
+    BOOL CompareItems(int column, LPARAM item1, LPARAM item2, int* result) override;
     DWORD GetScopeVerbs() override;
     BOOL HasScopePages() override { return TRUE; }
     BOOL CreateScopePage(int index, LPARAM param, LONG_PTR notifyHandle, HPROPSHEETPAGE_VALUE* page) override;
@@ -48,6 +53,7 @@ private:
     // A row's cells, wide, in m_texts: the list reads them as they stand.
     struct Row : FolderResultRecord {
         const wchar_t* cells[6] = {};
+        COleDateTime date;
     };
     void LoadEntries();
     CAccessCDS* Access() const;

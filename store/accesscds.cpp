@@ -279,6 +279,10 @@ int CAccessCDS::Connect(const CString& server, CString& user)
                 return refuseStore();
             if (!CCredentialPrompt::Instance().Prompt(&serverCopy, &user, &password, &option, 0))
                 return ACCESS_CONNECT_CANCELLED;
+            // A store account may be typed as the store names it ("quadrel:LOGIN") or as its login.
+            const int prefix = static_cast<int>(wcslen(kStoreAccountPrefix));
+            if (user.GetLength() > prefix && user.Left(prefix).CompareNoCase(kStoreAccountPrefix) == 0)
+                user = user.Mid(prefix);
             loggedOn = LogOn(serverCopy, user, password, &errorText, &unreachable, &storeFault, &configurationBroken);
             if (loggedOn)
                 break;

@@ -68,6 +68,9 @@ struct FaxForwardingViewRecord;
 
 class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
+    // The records whose names are unique without regard to case, checked before a write.
+    enum class NamedKind { Location, RightsProfile, FeatureProfile };
+
     CAccessCDS();
     ~CAccessCDS() override;
 
@@ -523,6 +526,13 @@ protected:
     void EnsurePublicNumberEnum();
     void EnsurePhonebookEnum();
     void EnsureLocationEnum();
+    // Refuses (CMUserDbException, text textId with the name found) a name another row of the
+    // enumerator's table than exceptId has in one of the name fields, without regard to case,
+    // unless row exceptId has it already (names an earlier store holds twice stay); the rows are
+    // read once, key and names only.
+    static void RefuseTakenName(ZConfigStore::CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields,
+                                const CString& name, int exceptId, UINT textId);
+    void RefuseTakenName(NamedKind kind, const CString& name, int exceptId);
     // Every location, in store order (throws on a store failure).
     ZConfigStore::ZLocations::CMLocationPrimaryCollection ReadAllLocations();
     // Throwing helpers of the location and number writes (run inside a capture).
@@ -706,6 +716,9 @@ public:
     // The group names for the three checks below; a check without them answers "not unique".
     BOOL LoadAllGroups();
     BOOL IsGroupNameUnique(CString newName, CString currentName);
+    // The refusal of a name another record of the kind than exceptId has, naming that record; empty
+    // when the name is free. FALSE (the store's text kept) when the names could not be read.
+    BOOL CheckNameFree(NamedKind kind, const CString& name, int exceptId, CString* refusal);
     BOOL FindGroupNameByInternalName(CString internalName, CString* name);
     BOOL GetEveryoneGroupName(CString* name);
     // The edited group into the store in one transaction: its properties, numbers by their state

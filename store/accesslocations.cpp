@@ -200,6 +200,7 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
         return FALSE;
     QVariantList asSaved;
     const BOOL done = WriteInTransaction([&] {
+        RefuseTakenName(NamedKind::Location, record->Name, locationId);
         EnsureLocationEnum();
         m_locationEnum.ExecuteIDFilter(locationId);
         CMLocationEntry entry = m_locationEnum.get_PrimaryCollection().GetObjectByPrimaryKey(locationId);
@@ -226,6 +227,7 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
         return FALSE;
     int newId = 0;
     const BOOL done = WriteInTransaction([&] {
+        RefuseTakenName(NamedKind::Location, record->Name, 0);
         EnsureLocationEnum();
         m_locationEnum.Clear();
         CMLocationEntry entry;

@@ -8,6 +8,67 @@
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZUsers;
 
+void CAccessCDS::RefuseTakenName(CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields, const CString& name,
+                                 int exceptId, UINT textId)
+{
+    const QString wanted = name.q().trimmed();
+    std::vector<int> fields{keyField};
+    fields.insert(fields.end(), nameFields.begin(), nameFields.end());
+    QString holder;
+    bool keeps = false; // the row keeps a name it has: duplicates of an earlier store stay as they are
+    enumerator.ReadColumns(fields, [&](const QSqlQuery& row) {
+        for (size_t i = 1; i < fields.size(); ++i) {
+            const QString stored = row.value(static_cast<int>(i)).toString();
+            if (stored.trimmed().compare(wanted, Qt::CaseInsensitive) != 0)
+                continue;
+            if (row.value(0).toInt() == exceptId)
+                keeps = true;
+            else if (holder.isEmpty())
+                holder = stored;
+        }
+    });
+    if (holder.isEmpty() || keeps)
+        return;
+    CString text;
+    text.FormatMessage(LoadText(textId).GetString(), holder.toStdWString().c_str());
+    throw CMUserDbException(CMErrDuplicateKey, text.q());
+}
+
+void CAccessCDS::RefuseTakenName(NamedKind kind, const CString& name, int exceptId)
+{
+    switch (kind) {
+    case NamedKind::Location:
+        RefuseTakenName(m_libManager.GetLocationEnum(), ZLocations::CMLocationEntry::LocationID, {ZLocations::CMLocationEntry::Name}, name,
+                        exceptId, IDS_LOCATION_NAME_TAKEN);
+        break;
+    case NamedKind::RightsProfile:
+        RefuseTakenName(m_libManager.GetAccessProfileEnum(), CMAccessProfileEntry::ProfileID, {CMAccessProfileEntry::Name}, name, exceptId,
+                        IDS_PROFILE_NAME_TAKEN);
+        break;
+    case NamedKind::FeatureProfile:
+        // A feature profile is known by its display name as well.
+        RefuseTakenName(m_libManager.GetFeatureProfileEnum(), CMFeatureProfileEntry::FeatureProfileID,
+                        {CMFeatureProfileEntry::Name, CMFeatureProfileEntry::DisplayName}, name, exceptId, IDS_PROFILE_NAME_TAKEN);
+        break;
+    }
+}
+
+BOOL CAccessCDS::CheckNameFree(NamedKind kind, const CString& name, int exceptId, CString* refusal)
+{
+    if (!refusal)
+        return FALSE;
+    refusal->Empty();
+    return CaptureStandard([&] {
+        try {
+            RefuseTakenName(kind, name, exceptId);
+        } catch (const CMUserDbException& e) {
+            if (e.get_ErrorCode() != CMErrDuplicateKey)
+                throw;
+            *refusal = CString(e.Message());
+        }
+    }) ? TRUE : FALSE;
+}
+
 void CAccessCDS::EnsureAccessProfileEnum()
 {
     if (!m_accessProfileEnum.get_ProxyValid())
@@ -159,6 +220,7 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
         return FALSE;
     int newId = -1;
     const BOOL ok = WriteInTransaction([&] {
+        RefuseTakenName(NamedKind::RightsProfile, inOut->Name, 0);
         EnsureAccessProfileEnum();
         m_accessProfileEnum.ExecuteIDFilter(0);
         CMAccessProfileEntry entry;
@@ -180,6 +242,7 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
 
 void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems)
 {
+    RefuseTakenName(NamedKind::RightsProfile, record->Name, profileId);
     EnsureAccessProfileEnum();
     m_accessProfileEnum.ExecuteIDFilter(profileId);
     CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
@@ -326,6 +389,8 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
         return FALSE;
     int newId = 0;
     const BOOL ok = WriteInTransaction([&] {
+        for (const CString* name : {&inOut->Name, &inOut->DisplayName})
+            RefuseTakenName(NamedKind::FeatureProfile, *name, 0);
         EnsureFeatureProfileEnum();
         m_featureProfileEnum.ExecuteFilter(0);
         CMFeatureProfileEntry entry;
@@ -342,6 +407,8 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
 
 void CAccessCDS::WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record)
 {
+    // The name shown is the display name: no other profile may be known by it.
+    RefuseTakenName(NamedKind::FeatureProfile, record->DisplayName, featureProfileId);
     EnsureFeatureProfileEnum();
     m_featureProfileEnum.ExecuteFilter(featureProfileId);
     CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);

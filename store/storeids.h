@@ -101,3 +101,6 @@ constexpr const wchar_t* ACCESS_SERVER_DEFAULT_SKIN = L"<use KelvaneServer defau
 
 // Highest store role that the rights mask holds
 constexpr int ACCESS_HIGHEST_ROLE = 56;
+// A name another location or profile has already, without regard to case (%1: that name).
+constexpr UINT IDS_LOCATION_NAME_TAKEN = 47559;
+constexpr UINT IDS_PROFILE_NAME_TAKEN = 47602;

@@ -313,7 +313,8 @@ void CNewUserWizard::FillRecord(NewUserRecord* out)
     r.Locked = !v.WindowsBox && !v.DeskPhoneBox && !v.SipBox && !v.H323Box && v.NoneBox;
     r.InternalNumberVisible = v.NumberVisible;
     r.PublicNumber = TextOrNull(v.PublicNumber);
-    r.AdminProfileID = m_access ? m_access->GetDefaultAdminProfileID() : 0;
+    // No page offers an administration profile: a new user administers nothing until given one.
+    r.AdminProfileID = 0;
     r.FeatureProfileID = m_featurePreset != -1 ? m_featurePreset : v.FeatureProfileID;
     r.GroupID = m_groupPreset != -1 ? m_groupPreset : 0;
     *out = r;

@@ -34,6 +34,7 @@ BOOL CUserPropertiesFaxClientGeneral::OnInitDialog()
     m_ctlRefresh.SetRange(1, 20);
     UpdateData(FALSE);
     ShowLabel();
+    m_shown = true;
     return TRUE;
 }
 
@@ -48,4 +49,6 @@ void CUserPropertiesFaxClientGeneral::OnHScroll(UINT, UINT, CWnd*)
 {
     UpdateData(TRUE);
     ShowLabel();
+    if (m_shown)
+        SetModified(TRUE);
 }

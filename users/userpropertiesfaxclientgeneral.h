@@ -19,5 +19,7 @@ protected:
 private:
     void ShowLabel();
     int m_nRefresh = 1;
+    // The slider shows the stored value: a move from now on is the administrator's.
+    bool m_shown = false;
     CSliderCtrl m_ctlRefresh;
 };

@@ -1,5 +1,6 @@
 #include "users/userpropertiesmain.h"
 
+#include "console/sheetcontroller.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
@@ -61,34 +62,42 @@ BOOL CUserPropertiesMain::OnInitDialog()
     return TRUE;
 }
 
+void CUserPropertiesMain::RunSheet(CUserPropSheet& sheet)
+{
+    // The modal sheet edits the console sheet's record: its Apply and OK save the record at once,
+    // through the console sheet (with what its other pages hold), as every Apply does.
+    sheet.SetSave([this](UserSheetData&) { return !m_controller || m_controller->Apply(); });
+    sheet.DoModal();
+}
+
 void CUserPropertiesMain::OnAdminSheet()
 {
     CUserPropAdminSheet sheet(IDS_ADMIN_SHEET, Sheet(), m_pUser, m_pAccess, m_pFolder);
-    sheet.DoModal();
+    RunSheet(sheet);
 }
 
 void CUserPropertiesMain::OnKeysSheet()
 {
     CUserPropKeyListSheet sheet(IDS_KEYS_SHEET, Sheet(), m_pUser, m_pAccess);
-    sheet.DoModal();
+    RunSheet(sheet);
 }
 
 void CUserPropertiesMain::OnSkinsSheet()
 {
     CUserPropSkinTonesSheet sheet(IDS_SKINS_SHEET, Sheet(), m_pUser, m_pAccess);
-    sheet.DoModal();
+    RunSheet(sheet);
 }
 
 void CUserPropertiesMain::OnFaxClientSheet()
 {
     CUserPropFaxClientSheet sheet(IDS_FAX_CLIENT_SHEET, Sheet(), m_pUser, m_pAccess);
-    sheet.DoModal();
+    RunSheet(sheet);
 }
 
 void CUserPropertiesMain::OnNumbersSheet()
 {
     CUserPropNumberSheet sheet(IDS_NUMBERS_SHEET, Sheet(), m_pUser, m_pAccess);
-    sheet.DoModal();
+    RunSheet(sheet);
 }
 
 namespace {

@@ -1,12 +1,13 @@
 #pragma once
 // CUserPropertiesMain: the first page of a user's console sheet. It holds no settings of its own:
-// its buttons open the modal sheets over the console sheet's user record (whose values wait there
-// until the console sheet is applied) and start the rule editor.
+// its buttons open the modal sheets over the console sheet's user record (whose Apply and OK save
+// the record through the console sheet at once) and start the rule editor.
 #include "console/basepropertypage.h"
 
 class CAccessCDS;
 class CUserData;
 class CUserFolder;
+class CUserPropSheet;
 
 class CUserPropertiesMain : public CBasePropertyPage {
 public:
@@ -31,6 +32,7 @@ protected:
 
 private:
     CWnd* Sheet() const;
+    void RunSheet(CUserPropSheet& sheet);
     // The forwardings window or the rules window of the rule editor, then the forwardings read
     // again into the sheet's record.
     void RunRuleEditor(bool rules);

@@ -1,5 +1,6 @@
 #include "users/userpropsheet.h"
 
+#include "console/basepropertypage.h"
 #include "console/sheetcontroller.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
@@ -65,6 +66,9 @@ INT_PTR CUserPropSheet::DoModal()
 BOOL CUserPropSheet::OnInitDialog()
 {
     CPropertySheet::OnInitDialog();
+    // Its pages save at every Apply: a change in any of them offers it.
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CBasePropertyPage*>(GetPage(i))) page->OfferApplyOnChange();
     if (m_pAccess && !m_pAccess->HasRight(RIGHT_CHANGE_USER))
         if (QAbstractButton* ok = GetButton(PSBTN_OK)) ok->setEnabled(false);
     RECT r{};

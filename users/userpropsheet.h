@@ -3,9 +3,9 @@
 // keys, skins and tones, fax client, manager/secretary, rights, devices). The sheet's pages come
 // from its definition and run under a sheet controller: OK and every Apply hand the pages' values
 // into the record in the sheet's write-back order, run the sheet's own rule and then the opener's
-// save, when there is one (a sheet from the context menu saves the user; one from the main page
-// leaves the values in the console sheet's record). A failed save keeps the sheet open with the
-// input; Cancel hands nothing back. Without right 1 the sheet shows the values but OK is off.
+// save (a sheet from the context menu saves the user; one from the main page saves the console
+// sheet's record through the console sheet). A failed save keeps the sheet open with the input;
+// Cancel hands nothing back. Without right 1 the sheet shows the values but OK is off.
 #include "console/sheetdef.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "users/usersheetdata.h"

@@ -105,6 +105,10 @@ bool CStoreDemo::Fill(CMLibManager& manager)
     items.set_PublicServerIPAddressString(L"203.0.113.10");
     items.set_HQXClientID(NewGuid());
     items.WriteGlobalConfigItem(L"Server", L"MEM", L"WaitForHashOnConnect", 1);
+    // The profile a user falls back to holds no rights: full rights are given, never defaulted.
+    profiles.ExecuteNameFilter(L"Auditors");
+    if (profiles.Count() > 0)
+        items.set_DefaultAdminProfileID(profiles.get_PrimaryCollection().get_Item(0).get_AdminProfileID());
 
     const DemoSite demoSites[] = {
         {L"Branch Hamburg", CMSiteConnectionTight, L"pbx-hamburg.example.com", L"pbx-hamburg-2.example.com", 0},

@@ -46,6 +46,7 @@ CString CCsvFileWriter::QuotedLine(std::initializer_list<QString> fields)
 int CCsvFileWriter::Open(const CString& path, bool append)
 {
     Close();
+    m_path = path;
     errno = 0;
     m_file = std::fopen(QFile::encodeName(path.q()).constData(), append ? "ab" : "wb");
     if (!m_file)
@@ -81,8 +82,9 @@ int CCsvFileWriter::Finish(int earlier, CString* failure)
 {
     const int closed = Close();
     const int error = earlier ? earlier : closed;
+    // The administrator learns which file failed, not only why.
     if (error && failure)
-        *failure = ErrorText(error);
+        *failure = m_path.IsEmpty() ? ErrorText(error) : m_path + L": " + ErrorText(error);
     return error;
 }
 

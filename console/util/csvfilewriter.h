@@ -24,12 +24,13 @@ public:
     int WriteLine(const CString& line);
     int Close();
     // Closes the file after a run of writes that ended with earlier (0 or an error number):
-    // answers the first error, its system's text put into failure.
+    // answers the first error; failure gets the file's path and the system's text of the error.
     int Finish(int earlier, CString* failure);
     // The system's text of an error number the calls above answered.
     static CString ErrorText(int error);
 
 private:
     std::FILE* m_file = nullptr;
+    CString m_path;
     bool m_byteOrderMark;
 };

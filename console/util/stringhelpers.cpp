@@ -1,5 +1,7 @@
 #include "console/util/stringhelpers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
 #include <climits>
@@ -307,12 +309,11 @@ CString* GetSystemErrorText(CString* out, DWORD code)
 
 CString* GetDocumentsFolder(CString* out)
 {
+    // The documents folder the XDG settings name is only proposed when it exists (a fresh account
+    // may have none): else the home folder, where a file can be written.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
-        const QStringList shared = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-        if (!shared.isEmpty())
-            folder = shared.last();
-    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     *out = folder.isEmpty() ? QStringLiteral("/") : folder;
     return out;
 }

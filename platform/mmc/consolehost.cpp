@@ -228,8 +228,10 @@ void CConsoleHost::BuildWindow()
         });
     }
     connect(m_report->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        // Several changes of one click arrive together; the snap-in hears the result once.
-        QTimer::singleShot(0, this, [this] { OnResultSelectionChanged(); });
+        // Several changes of one click arrive together; the snap-in hears the result once, and at
+        // the latest when a menu of the selection is built (a right-click selects and asks at once).
+        m_selectionPending = true;
+        QTimer::singleShot(0, this, [this] { TakePendingSelection(); });
     });
 
     splitter->addWidget(m_tree);

@@ -226,6 +226,8 @@ private:
     void HideShownItem();
     void OnExpandRequest(HSCOPEITEM item);
     void OnResultSelectionChanged();
+    // Tells the snap-in of a selection change not yet told.
+    void TakePendingSelection();
     void ResetVerbs();
     void UpdateVerbActions();
     Selection CurrentSelection();
@@ -280,6 +282,7 @@ private:
     HSCOPEITEM m_root = 0;
     HSCOPEITEM m_shown = 0;
     bool m_showing = false;
+    bool m_selectionPending = false;
     long m_viewMode = MMCLV_VIEWSTYLE_REPORT;
     QList<int> m_columnWidths;
     std::map<int, VerbState> m_verbs;

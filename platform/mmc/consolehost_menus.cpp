@@ -235,6 +235,7 @@ void CConsoleHost::AddVerbActions(QMenu* menu)
 QMenu* CConsoleHost::BuildContextMenu()
 {
     if (!m_component || !m_shown) return nullptr;
+    TakePendingSelection();
     Selection s = CurrentSelection();
     auto* menu = new QMenu(this);
     CComQIPtr<IExtendContextMenu> extender(s.extender);
@@ -247,6 +248,8 @@ QMenu* CConsoleHost::BuildScopeContextMenu(HSCOPEITEM item)
 {
     if (!m_data || !ScopeItem(item)) return nullptr;
     if (item != m_shown) SelectScopeItem(item);
+    // The menu is the node's: its verbs must not act on rows still selected in its list.
+    if (!SelectedResultRows().isEmpty()) SelectResultRows({});
     auto* menu = new QMenu(this);
     CComQIPtr<IExtendContextMenu> extender(static_cast<IUnknown*>(m_data.p));
     CComPtr<IDataObject> object = ScopeDataObject(item);

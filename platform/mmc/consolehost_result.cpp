@@ -131,8 +131,16 @@ CConsoleHost::Selection CConsoleHost::CurrentSelection()
     return s;
 }
 
+void CConsoleHost::TakePendingSelection()
+{
+    if (!m_selectionPending) return;
+    m_selectionPending = false;
+    OnResultSelectionChanged();
+}
+
 void CConsoleHost::OnResultSelectionChanged()
 {
+    m_selectionPending = false;
     if (!m_component || !m_shown) return;
     ResetVerbs();
     Selection s = CurrentSelection();

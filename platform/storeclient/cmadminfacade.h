@@ -208,7 +208,7 @@ public:
     // of the changed view.
     CMZIntList GetAbandonedPublicNumbersByNumberRangeList(const ZPortBundle::CMNumberRangeAdminView1PrimaryCollection& view) const;
     // The public numbers (their PublicNumberIDs as decimal texts, ascending) that the trunk's
-    // ranges cover.
+    // ranges cover and no other trunk's range does: those that deleting the trunk abandons.
     CMZStringList GetDependantPublicNumbersByPort(int portId) const;
     // What a trunk may link to: answer 1 the master or standby server of a connected site; 2 no
     // well-formed host name or IPv4/IPv6 address; 3 well-formed, but no connected site is known

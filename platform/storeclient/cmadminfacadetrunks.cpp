@@ -131,14 +131,16 @@ CMZIntList CMAdminFacade::GetAbandonedPublicNumbersByNumberRangeList(
 CMZStringList CMAdminFacade::GetDependantPublicNumbersByPort(int portId) const
 {
     auto s = SessionOrThrow();
-    std::vector<CMNumberRangeSpec> ranges;
-    CMZSqlMapper::SelectRows(s, CMNumberRangeAdminViewEntry::Definition(), QStringLiteral("\"PortID\" = ?"), {portId},
-                             CMOrderByList(), [&](const QSqlQuery& q) {
-                                 ranges.push_back(SpecFrom([&](int f) { return q.value(f); }));
-                             });
+    // A number another trunk still covers stays with that trunk.
+    std::vector<CMNumberRangeSpec> own, others;
+    CMZSqlMapper::SelectRows(s, CMNumberRangeAdminViewEntry::Definition(), QString(), {}, CMOrderByList(), [&](const QSqlQuery& q) {
+        auto& into = q.value(CMNumberRangeAdminViewEntry::PortID).toInt() == portId ? own : others;
+        into.push_back(SpecFrom([&](int f) { return q.value(f); }));
+    });
     CMZStringList ids;
-    for (const auto& covered : CoveredPublicNumbers(s, ranges))
-        ids.Add(QString::number(covered.first));
+    for (const auto& [id, number] : CoveredPublicNumbers(s, own))
+        if (!CoveredByAny(number, others))
+            ids.Add(QString::number(id));
     return ids;
 }
 

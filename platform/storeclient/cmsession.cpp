@@ -12,6 +12,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -127,6 +128,57 @@ QString WithoutContext(const QString& text)
             kept << line;
     }
     return kept.join(u'\n');
+}
+
+// A column name as words of a sentence: "DisplayName" as "display name", "SIPUserID" as "SIP user ID".
+QString FieldWords(const QString& column)
+{
+    static const QRegularExpression boundary(QStringLiteral("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])"));
+    QStringList words = column.split(boundary, Qt::SkipEmptyParts);
+    for (QString& w : words)
+        if (w != w.toUpper())
+            w = w.toLower();
+    return words.join(u' ');
+}
+
+// A duplicate refused by the database, said as a sentence: a rule of the store's own (a trigger's)
+// in its own words, else the fields the record shares with another; never the constraint.
+QString DuplicateText(const QString& text)
+{
+    static const QRegularExpression sqlite(QStringLiteral(R"(UNIQUE constraint failed: ([^\n]*))"));
+    static const QRegularExpression postgresKey(QStringLiteral(R"(Key \((.*)\)=\()"));
+    static const QRegularExpression quoted(QStringLiteral(R"re("([^"]+)")re"));
+    static const QRegularExpression column(QStringLiteral(R"(^\w+\.(\w+)$)"));
+    QStringList fields;
+    QString rule;
+    if (const auto m = sqlite.match(text); m.hasMatch()) {
+        for (const QString& part : m.captured(1).split(QStringLiteral(", "))) {
+            const auto c = column.match(part.trimmed());
+            if (c.hasMatch()) {
+                fields << FieldWords(c.captured(1));
+                continue;
+            }
+            // An index over an expression is named, not its fields: the general sentence then.
+            if (!part.startsWith(QLatin1String("index ")))
+                rule = m.captured(1).trimmed();
+            fields.clear();
+            break;
+        }
+    } else if (const auto k = postgresKey.match(text); k.hasMatch()) {
+        for (auto it = quoted.globalMatch(k.captured(1)); it.hasNext();)
+            fields << FieldWords(it.next().captured(1));
+    } else if (!text.contains(QLatin1String("duplicate key"))) {
+        rule = text.section(u'\n', 0, 0).trimmed();
+        if (rule.startsWith(QLatin1String("ERROR:")))
+            rule = rule.mid(6).trimmed();
+    }
+    if (!rule.isEmpty()) {
+        rule[0] = rule[0].toUpper();
+        return rule.endsWith(u'.') ? rule : rule + u'.';
+    }
+    if (fields.isEmpty())
+        return Explain(CMErrDuplicateKey);
+    return QStringLiteral("Another record already has this %1.").arg(fields.join(QStringLiteral(" and ")));
 }
 
 } // namespace
@@ -590,6 +642,8 @@ void CMSession::ThrowDbError(const QSqlError& error) const
                                                               : SqliteCode(error.databaseText() + u' ' + error.driverText());
     if (code == CMErrConnectionLost)
         ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
+    if (code == CMErrDuplicateKey)
+        throw CMUserDbException(code, DuplicateText(WithoutContext(error.databaseText().trimmed())));
     throw CMUserDbException(code, Explain(code) + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')');
 }
 

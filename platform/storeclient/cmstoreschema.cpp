@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QSet>
 #include <algorithm>
+#include <tuple>
 
 namespace ZConfigStore {
 namespace {
@@ -1374,6 +1375,71 @@ void Version17(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
 }
 
+// Profile and location names unique without regard to case, as user names are (version 15): an
+// earlier store may hold names that differ only in case, which keep loading and saving while
+// their name stays; a new or renamed row is checked in the writing statement (on PostgreSQL under
+// one advisory lock per table). Its statements may run again over their own objects.
+constexpr int FoldedNameLockClass = 0x5147;
+struct FoldedNameTable {
+    const char* table;
+    const char* key;
+    const char* text;
+};
+const FoldedNameTable FoldedNameTables[] = {
+    {"locations", "LocationID", "another location already has this name; names are compared without regard to case"},
+    {"access_profiles", "ProfileID", "another rights profile already has this name; names are compared without regard to case"},
+    {"feature_profiles", "FeatureProfileID", "another feature profile already has this name; names are compared without regard to case"},
+    {"admin_profiles", "AdminProfileID", "another administration profile already has this name; names are compared without regard to case"},
+};
+
+void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    QString path;
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        QSqlQuery schema(db);
+        if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
+            throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
+        path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    }
+    int lock = 0;
+    for (const FoldedNameTable& t : FoldedNameTables) {
+        const QString table = QLatin1String(t.table), key = QLatin1String(t.key), text = QLatin1String(t.text);
+        Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "%1_name_folded" ON "%1" (LOWER("Name")))").arg(table));
+        const QString otherName = QStringLiteral(R"(EXISTS (SELECT 1 FROM "%1" o WHERE LOWER(o."Name") = LOWER(NEW."Name") AND o."%2" IS DISTINCT FROM NEW."%2"))")
+                                      .arg(table, key);
+        const QString nameChanged = QStringLiteral(R"(LOWER(NEW."Name") IS DISTINCT FROM LOWER(OLD."Name"))");
+        if (dialect == CMStoreSchema::SQLite) {
+            // The texts carry SQLite's own words for a duplicate, which the library reports as one.
+            for (const auto& [suffix, when, condition] : {std::tuple{"insert", QStringLiteral("INSERT"), otherName},
+                                                          std::tuple{"update", QStringLiteral(R"(UPDATE OF "Name")"),
+                                                                     nameChanged + QStringLiteral(" AND ") + otherName}})
+                Run(db, QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS "%1_name_folded_%2" BEFORE %3 ON "%1" WHEN %4
+                                          BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: %5'); END)")
+                            .arg(table, QLatin1String(suffix), when, condition, text));
+            continue;
+        }
+        const QString function = QStringLiteral("quadrel_%1_name_folded").arg(table);
+        Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$
+            BEGIN
+                IF TG_OP = 'UPDATE' THEN
+                    IF NOT (%3) THEN
+                        RETURN NEW;
+                    END IF;
+                END IF;
+                PERFORM pg_advisory_xact_lock(%4, %5);
+                IF %6 THEN
+                    RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%7';
+                END IF;
+                RETURN NEW;
+            END $$)")
+                    .arg(function, path, nameChanged, QString::number(FoldedNameLockClass), QString::number(lock++), otherName, text));
+        Run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(function));
+        Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "%1_name_folded" BEFORE INSERT OR UPDATE OF "Name" ON "%1"
+                                  FOR EACH ROW EXECUTE FUNCTION %2())")
+                    .arg(table, function));
+    }
+}
+
 // The checks for unused numbers compare numbers without regard to case; an index on the folded
 // number keeps them from reading every number. A store set back to an earlier version runs it again.
 const char* const Version19FoldedNumbers[] = {
@@ -1399,6 +1465,7 @@ const Migration Migrations[] = {
     {15, nullptr, Version15},
     {16, nullptr, Version16},
     {17, nullptr, Version17},
+    {18, nullptr, Version18},
     {19, Version19FoldedNumbers},
 };
 

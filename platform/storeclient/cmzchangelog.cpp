@@ -135,10 +135,12 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
             now << Marked(field, IsNullColumn(n) ? "(removed)" : IsNullColumn(o) ? "(set)" : "(changed)");
             continue;
         }
-        if (IsNullColumn(o) == IsNullColumn(n) && ChangeValueText(field.type, o) == ChangeValueText(field.type, n))
+        const bool sameText = IsNullColumn(o) == IsNullColumn(n) && ChangeValueText(field.type, o) == ChangeValueText(field.type, n);
+        // Bytes show their size only: new content of the same size is a change all the same.
+        if (sameText && (field.type != CMZFieldType::Bytes || o.toByteArray() == n.toByteArray()))
             continue;
         was << ChangeFieldLine(field, o);
-        now << ChangeFieldLine(field, n);
+        now << (sameText ? ChangeFieldLine(field, n) + QStringLiteral(" (changed)") : ChangeFieldLine(field, n));
     }
     *before = was.join(u'\n');
     *after = now.join(u'\n');

@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -263,21 +264,32 @@ TEST_P(GroupsHostTest, NewHuntGroupThroughTheWizardTakesItsSortedPlace)
     QApplication::processEvents();
     EXPECT_EQ(ChildNames(groups), (QStringList{"Alpha", "beta", "gamma"}));
 
-    QStringList boxes;
+    QStringList boxes, headers;
+    QString title;
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
         if (kind != qmfc::ModalKind::Wizard) {
             NoteBoxesChooseAll(&boxes, window, kind);
             return;
         }
+        // Every page shows a header of its own.
+        const auto noteHeader = [&] {
+            auto* label = window->findChild<QLabel*>(QStringLiteral("wizHeaderTitle"));
+            headers << (label && label->isVisible() ? label->text() : QString());
+        };
+        title = window->windowTitle();
+        noteHeader();
         Type(window, IDC_NEW_GROUP_NAME, QStringLiteral("Beta2"));
         Click(window, ID_WIZNEXT);
+        noteHeader();
         auto* type = qobject_cast<QComboBox*>(PageControl(window, IDC_GROUP_CALLING_TYPE));
         ASSERT_TRUE(type);
         type->setCurrentIndex(2); // in order, from the first
         qmfc::ProcessPending();
         Type(window, IDC_GROUP_TIMEOUT, QStringLiteral("15"));
         Click(window, ID_WIZNEXT);
+        noteHeader();
         Click(window, ID_WIZNEXT); // no internal number: the mapping page is skipped
+        noteHeader();
         Click(window, IDC_GROUP_MEMBER_ADD);
         Click(window, ID_WIZFINISH);
     });
@@ -286,6 +298,10 @@ TEST_P(GroupsHostTest, NewHuntGroupThroughTheWizardTakesItsSortedPlace)
     QApplication::processEvents();
     qmfc::SetModalDriver(nullptr);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(title, QStringLiteral("New Group"));
+    ASSERT_EQ(headers.size(), 4);
+    EXPECT_EQ(headers.removeDuplicates(), 0) << headers.join(u'|').toStdString();
+    EXPECT_FALSE(headers.contains(QString())) << headers.join(u'|').toStdString();
     const int beta2 = Int(QStringLiteral(R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Beta2')"));
     ASSERT_GT(beta2, 0);
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT "CallingType" FROM "groups" WHERE "GroupID" = ?)"), {beta2}), 2);

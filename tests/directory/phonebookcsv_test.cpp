@@ -177,8 +177,13 @@ TEST(PhonebookCsvWriter, FailuresAnswerTheSystemError)
 {
     QTemporaryDir dir;
     CPhonebookCsvWriter writer;
-    EXPECT_EQ(writer.Open(CString(dir.filePath(QStringLiteral("no/such/folder.csv"))), false), ENOENT);
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder.csv"));
+    EXPECT_EQ(writer.Open(CString(missing), false), ENOENT);
     EXPECT_EQ(writer.WriteLine(CString(L"x")), EBADF);
+    // The failure names the file.
+    CString failure;
+    EXPECT_EQ(writer.Finish(ENOENT, &failure), ENOENT);
+    EXPECT_TRUE(failure.q().startsWith(missing + QStringLiteral(": "))) << failure.q().toStdString();
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         ASSERT_EQ(writer.Open(CString(L"/dev/full"), false), 0);
         int error = 0;

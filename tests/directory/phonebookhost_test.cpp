@@ -337,7 +337,10 @@ ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QStrin
         next();  // file
         next();  // rows
         next();  // deletion
-        qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX))->setChecked(false);
+        auto* affix = qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX));
+        // The page's controls start at its top, as on the other pages.
+        EXPECT_LT(affix->y(), affix->parentWidget()->height() / 3) << "check box at " << affix->y() << " of " << affix->parentWidget()->height();
+        affix->setChecked(false);
         qmfc::ProcessPending();
         next();  // affix
         qobject_cast<QAbstractButton*>(PageControl(window, modeControl))->click();

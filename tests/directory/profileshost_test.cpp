@@ -107,6 +107,32 @@ protected:
     {
         return Scalar(QStringLiteral("SELECT \"FeatureProfileID\" FROM \"feature_profiles\" WHERE \"Name\" = ?"), {name}).toInt();
     }
+    // A rights profile's sheet, open at its rules page, and the page's list.
+    void OpenRules(HSCOPEITEM profile, QWidget** sheet, QAbstractItemView** view)
+    {
+        ASSERT_TRUE(profile);
+        host->SelectScopeItem(profile);
+        QApplication::processEvents();
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+        QApplication::processEvents();
+        *sheet = SheetWith(IDC_RIGHTS_PROFILE_NAME);
+        ASSERT_TRUE(*sheet);
+        if (auto* tabs = (*sheet)->findChild<QTabBar*>())
+            tabs->setCurrentIndex(1);
+        qmfc::ProcessPending();
+        // The module has its own copy of the list class: its report view is found as Qt's.
+        *view = nullptr;
+        for (QWidget* w : (*sheet)->findChildren<QWidget*>())
+            if (w->property("controlId").toInt() == IDC_RULE_LIST)
+                *view = w->findChild<QTreeView*>();
+        ASSERT_TRUE(*view);
+    }
+    static void SelectRow(QAbstractItemView* view, int row)
+    {
+        view->setCurrentIndex(view->model()->index(row, 0));
+        view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        qmfc::ProcessPending();
+    }
     // The open sheet that shows the control.
     static QWidget* SheetWith(int id)
     {
@@ -367,30 +393,11 @@ TEST_P(ProfilesHostTest, RightsProfileFromTheWizardAndItsRules)
 
     // Its rules page: edit the first rule, remove the second; a refresh of the node meanwhile
     // leaves the sheet's rules alone, and Apply stores them.
-    const HSCOPEITEM office = Child(profiles, QStringLiteral("Office"));
-    ASSERT_TRUE(office);
-    host->SelectScopeItem(office);
-    QApplication::processEvents();
-    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
-    QApplication::processEvents();
-    QWidget* sheet = SheetWith(IDC_RIGHTS_PROFILE_NAME);
-    ASSERT_TRUE(sheet);
-    auto* tabs = sheet->findChild<QTabBar*>();
-    if (tabs)
-        tabs->setCurrentIndex(1);
-    qmfc::ProcessPending();
-    // The module has its own copy of the list class: its report view is found as Qt's.
+    QWidget* sheet = nullptr;
     QAbstractItemView* view = nullptr;
-    for (QWidget* w : sheet->findChildren<QWidget*>())
-        if (w->property("controlId").toInt() == IDC_RULE_LIST)
-            view = w->findChild<QTreeView*>();
-    ASSERT_TRUE(view);
+    ASSERT_NO_FATAL_FAILURE(OpenRules(Child(profiles, QStringLiteral("Office")), &sheet, &view));
     ASSERT_EQ(view->model()->rowCount(), 2);
-    const auto selectRow = [&](int row) {
-        view->setCurrentIndex(view->model()->index(row, 0));
-        view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        qmfc::ProcessPending();
-    };
+    const auto selectRow = [&](int row) { SelectRow(view, row); };
     rules = {{false, "01*", "0", ""}};
     qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
         if (kind == qmfc::ModalKind::Dialog && PageControl(window, IDC_RULE_ALLOW) && !rules.isEmpty()) {
@@ -419,6 +426,83 @@ TEST_P(ProfilesHostTest, RightsProfileFromTheWizardAndItsRules)
     Click(sheet, ID_APPLY_NOW);
     qmfc::SetModalDriver(nullptr);
     EXPECT_EQ(StoredRules(*fixture, id), QStringList{QStringLiteral("01:0:0:%1").arg(isdn)});
+    Click(sheet, IDCANCEL);
+}
+
+// A new profile named as another one in other case is refused on the wizard's first page, naming
+// the profile that has the name; the name can be mended there.
+TEST_P(ProfilesHostTest, TheWizardRefusesANameAnotherProfileHas)
+{
+    Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Standard') RETURNING 1"));
+    const HSCOPEITEM profiles = OpenChild(QStringLiteral("Rights Profiles"));
+    ASSERT_TRUE(profiles);
+    QStringList boxes;
+    bool stayed = false;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard) {
+            qobject_cast<QDialog*>(window)->reject();
+            return;
+        }
+        Type(window, IDC_RIGHTS_PROFILE_NAME, QStringLiteral("standard"));
+        Click(window, ID_WIZNEXT);
+        stayed = PageControl(window, IDC_RIGHTS_PROFILE_NAME) && PageControl(window, IDC_RIGHTS_PROFILE_NAME)->isVisible();
+        Type(window, IDC_RIGHTS_PROFILE_NAME, QStringLiteral("Standard 2"));
+        Click(window, ID_WIZNEXT);
+        Click(window, ID_WIZFINISH);
+    });
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(profiles), QStringLiteral("New Rights Profile...")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    CString expected;
+    expected.FormatMessage(LoadText(IDS_PROFILE_NAME_TAKEN).GetString(), L"Standard");
+    EXPECT_EQ(boxes[0], expected.q());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"access_profiles\" WHERE LOWER(\"Name\") LIKE 'standard%'")).toInt(), 2);
+}
+
+// A rule opened and confirmed unchanged stays as stored: no trunk group stays none (not the first
+// group of the list), a prefix and a trunk group stay theirs.
+TEST_P(ProfilesHostTest, RulesOpenedAndConfirmedStayAsStored)
+{
+    const int analogue = Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('Analogue') RETURNING \"PortBundleID\"")).toInt();
+    const int isdn = Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN') RETURNING \"PortBundleID\"")).toInt();
+    const int id = Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Rules') RETURNING \"ProfileID\"")).toInt();
+    Scalar(QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PortBundleID\", \"PublicAccessPrefix\") "
+                          "VALUES (?, '0', 0, NULL, NULL), (?, '0900', 1, ?, '9'), (?, '01', 0, NULL, '8'), (?, '02', 1, ?, NULL) RETURNING 1"),
+           {id, id, isdn, id, id, analogue});
+    const QStringList stored = StoredRules(*fixture, id);
+    ASSERT_EQ(stored.size(), 4);
+    QWidget* sheet = nullptr;
+    QAbstractItemView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRules(Child(OpenChild(QStringLiteral("Rights Profiles")), QStringLiteral("Rules")), &sheet, &view));
+    ASSERT_EQ(view->model()->rowCount(), 4);
+    int opened = 0;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::Dialog && PageControl(window, IDC_RULE_ALLOW)) {
+            ++opened;
+            Click(window, IDOK);
+            if (window->isVisible()) {
+                ADD_FAILURE() << "OK refused an unchanged rule";
+                qobject_cast<QDialog*>(window)->reject();
+            }
+            return;
+        }
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    for (int row = 0; row < 4; ++row) {
+        SelectRow(view, row);
+        Click(sheet, IDC_RULE_EDIT);
+    }
+    Click(sheet, ID_APPLY_NOW);
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(StoredRules(*fixture, id), stored);
     Click(sheet, IDCANCEL);
 }
 

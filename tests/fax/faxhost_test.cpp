@@ -543,8 +543,13 @@ TEST_P(FaxNodesHostTest, DocumentsMenusPagesDatesAndDelete)
     // Dates before and after 30 December 1899 sort in time order.
     host->ClickColumn(2);
     QApplication::processEvents();
-    EXPECT_EQ(host->ResultText(0, 1), QStringLiteral("Scheduled"));
-    EXPECT_EQ(host->ResultText(1, 1), QStringLiteral("Queued"));
+    // A refresh, as the node's cycle makes one, keeps the order chosen.
+    for (const char* when : {"sorted", "refreshed"}) {
+        EXPECT_EQ(host->ResultText(0, 1), QStringLiteral("Scheduled")) << when;
+        EXPECT_EQ(host->ResultText(1, 1), QStringLiteral("Queued")) << when;
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        QApplication::processEvents();
+    }
 
     // A completed document shows the general and the status page only.
     host->SelectResultRows({RowOf(QStringLiteral("Completed"), 1)});

@@ -17,6 +17,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -156,6 +158,57 @@ TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
     EXPECT_EQ(Items(periods[0], 1).size(), 1);
     EXPECT_EQ(Items(periods[1]), QStringList({"Port Bundle: this month"}));
     EXPECT_EQ(Items(periods[0]), QStringList({"User: last month", "File: last month"}));
+}
+
+// The date column sorts as dates do: the 3rd before the 15th, whatever their texts say.
+TEST_P(ChangeLogNodeTest, TheDateColumnSortsByDate)
+{
+    for (int day : {9, 7, 3, 15})
+        fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (?, 'admin', 1, ?) "
+                                       "RETURNING \"ID\""),
+                        {QDateTime(MonthBack(1).addDays(day - 1), QTime(10, 0)).toMSecsSinceEpoch(), QStringLiteral("day %1").arg(day)});
+    node->CreateChildren();
+    CScopePaneChangeLogPeriod* period = Periods().front();
+    std::vector<LPARAM> items;
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    while (period->GetNextResultItem(&cursor, &record, nullptr))
+        items.push_back(record->value);
+    ASSERT_EQ(items.size(), 4u);
+    bool compared = true;
+    std::sort(items.begin(), items.end(), [&](LPARAM a, LPARAM b) {
+        int result = 0;
+        compared = compared && period->CompareItems(0, a, b, &result);
+        return result < 0;
+    });
+    EXPECT_TRUE(compared);
+    QStringList order;
+    for (LPARAM item : items) {
+        LPCWSTR text = nullptr;
+        period->GetResultText(2, item, &text);
+        order << QString::fromWCharArray(text);
+    }
+    EXPECT_EQ(order, QStringList({"day 3", "day 7", "day 9", "day 15"}));
+}
+
+// An entry of several fields, which the list cuts to its first line, opens to be read whole.
+TEST_P(ChangeLogNodeTest, AnEntryOpensWhole)
+{
+    fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                                   "VALUES (?, 'admin', 1, 'User: Anna', ?, ?) RETURNING \"ID\""),
+                    {QDateTime::currentDateTime().toMSecsSinceEpoch(), QStringLiteral("Comment: old\nLocationID: 1"),
+                     QStringLiteral("Comment: new\nLocationID: 2")});
+    node->CreateChildren();
+    CScopePaneChangeLogPeriod* period = Periods().back();
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    ASSERT_TRUE(period->GetNextResultItem(&cursor, &record, nullptr));
+    BOOL handled = FALSE;
+    period->OnDoubleClick(record->value, &handled);
+    EXPECT_TRUE(handled);
+    ASSERT_EQ(console.boxes.size(), 1);
+    for (const char* line : {"User: Anna", "Comment: old\nLocationID: 1", "Comment: new\nLocationID: 2"})
+        EXPECT_TRUE(console.boxes[0].text.contains(QString::fromUtf8(line))) << console.boxes[0].text.toStdString();
 }
 
 TEST_P(ChangeLogNodeTest, KindFilterMatchesWholeNamesWithoutRegardToCase)

@@ -10,6 +10,7 @@
 #include "platform/storeclient/cmlogonthrottle.h"
 #include "platform/storeclient/cmportbundleentry.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserconfigentry.h"
 #include "platform/storeclient/cmuserentry.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
@@ -115,6 +116,7 @@ TEST_P(ChangeLogTest, EveryWriteLeavesOneEntryWithoutSecrets)
 {
     const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna') RETURNING \"UserID\"")).toInt();
     Raw(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN')"));
+    Raw(QStringLiteral("INSERT INTO \"user_client_config\" (\"UserID\", \"Data\") VALUES (?, ?)"), {anna, QByteArray(120, 'a')});
     const int call = 4242;
     Raw(QStringLiteral("INSERT INTO \"active_calls\" (\"CallID\", \"OriginationNumber\", \"CalledNumber\") VALUES (?, '201', '0301234')"), {call});
     const QString local = folder.filePath(QStringLiteral("hold.wav"));
@@ -164,6 +166,13 @@ TEST_P(ChangeLogTest, EveryWriteLeavesOneEntryWithoutSecrets)
              config.Update();
          },
          8, QStringLiteral("Global Config: 1"), QStringLiteral("SMTPPassword: (not set)"), QStringLiteral("SMTPPassword: (set)")},
+        {"client settings changed, of the same size",
+         [&] {
+             CMZEntry config(CMZSqlMapper::Select(s, ZUsers::CMUserConfigEntry::Definition(), QStringLiteral("\"UserID\" = ?"), {anna})->items.front());
+             config.SetValue(ZUsers::CMUserConfigEntry::Data, QByteArray(120, 'b'));
+             config.Update();
+         },
+         1, QStringLiteral("User Config: %1").arg(anna), QStringLiteral("Data: 120 bytes"), QStringLiteral("Data: 120 bytes (changed)")},
         {"the hold-music volume set", [&] { ASSERT_EQ(access.AdjustHoldMusicVolume(60, FALSE), 0); }, 8,
          QStringLiteral("Setting: HoldMusic/Live/Volume"), QString(), QStringLiteral("Volume: 60")},
         {"a call cancelled", [&] { ASSERT_TRUE(access.CancelCall(call)) << access.LastErrorText.q().toStdString(); }, 13,

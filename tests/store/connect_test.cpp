@@ -93,6 +93,19 @@ TEST_P(ConnectTest, StoreAccountWithRightPassword)
     delete access;
 }
 
+// A store account typed as the store and its tool name it logs on as well as its login alone.
+TEST_P(ConnectTest, StoreAccountTypedWithItsPrefix)
+{
+    script.answers.push_back({ICredentialComponent::FlagOk, L"Quadrel:anna", kAnnaPassword});
+    CAccessCDS* access = nullptr;
+    CString user = kForcePrompt;
+    ASSERT_EQ(CreateAccessServer(&access, kServer, user), 0);
+    EXPECT_EQ(user, CString(L"anna"));
+    EXPECT_EQ(access->GetLoginUserName(), CString(L"anna"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    delete access;
+}
+
 TEST_P(ConnectTest, WrongPasswordShowsStoreTextAndPromptsAgain)
 {
     script.answers.push_back({ICredentialComponent::FlagOk, L"anna", L"wrong-guess"});

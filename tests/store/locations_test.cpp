@@ -219,6 +219,27 @@ TEST_P(LocationAccessTest, DescriptionDefaultAndDefaultLocation)
     EXPECT_EQ(id, hamburg.LocationID);
 }
 
+// A name another location has, in whatever case, is refused before the write, naming that location;
+// a location keeps its own name in another case.
+TEST_P(LocationAccessTest, ANameTakenInAnyCaseIsRefusedNamingTheHolder)
+{
+    LocationRecord berlin = Added(L"Berlin");
+    LocationRecord hamburg = Added(L"Hamburg");
+    LocationRecord copy;
+    CAccessCDS::InitLocationRecord(&copy);
+    copy.Name = L"berlin";
+    EXPECT_FALSE(access.AddLocation(&copy));
+    CString expected;
+    expected.FormatMessage(Text(IDS_LOCATION_NAME_TAKEN).GetString(), L"Berlin");
+    EXPECT_EQ(access.GetLastErrorText(), expected);
+    hamburg.Name = L" BERLIN";
+    EXPECT_FALSE(access.UpdateLocation(hamburg.LocationID, &hamburg));
+    EXPECT_EQ(access.GetLastErrorText(), expected);
+    berlin.Name = L"BERLIN";
+    EXPECT_TRUE(access.UpdateLocation(berlin.LocationID, &berlin)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("locations")), 2);
+}
+
 TEST_P(LocationAccessTest, LocationInUseIsRefused)
 {
     LocationRecord berlin = Added(L"Berlin");

@@ -194,6 +194,45 @@ TEST_P(ProfilesTest, AFailedRuleLeavesNoProfileBehind)
     EXPECT_EQ(Count(QStringLiteral("access_profiles"), QStringLiteral("\"Name\" = 'Broken'")), 1);
 }
 
+// A name another profile of the kind has, in whatever case, is refused before the write, naming
+// that profile; a profile keeps its own name in another case. A feature profile is known by its
+// display name too.
+TEST_P(ProfilesTest, ANameTakenInAnyCaseIsRefusedNamingTheHolder)
+{
+    const auto taken = [](const wchar_t* name) {
+        CString text;
+        text.FormatMessage(LoadText(IDS_PROFILE_NAME_TAKEN).GetString(), name);
+        return text;
+    };
+    AccessProfileRecord standard;
+    standard.Name = L"Standard";
+    ASSERT_TRUE(access.AddAccessProfile(&standard)) << Error();
+    AccessProfileRecord copy;
+    copy.Name = L"standard";
+    EXPECT_FALSE(access.AddAccessProfile(&copy));
+    EXPECT_EQ(access.GetLastErrorText(), taken(L"Standard"));
+    AccessProfileRecord other;
+    other.Name = L"Other";
+    ASSERT_TRUE(access.AddAccessProfile(&other)) << Error();
+    other.Name = L"STANDARD";
+    EXPECT_FALSE(access.UpdateAccessProfile(other.ProfileID, &other, FALSE));
+    EXPECT_EQ(access.GetLastErrorText(), taken(L"Standard"));
+    standard.Name = L"STANDARD";
+    EXPECT_TRUE(access.UpdateAccessProfile(standard.ProfileID, &standard, FALSE)) << Error();
+
+    FeatureProfileRecord basic = FeatureProfile(L"Basic", -1, {});
+    ASSERT_TRUE(access.AddFeatureProfile(&basic)) << Error();
+    FeatureProfileRecord again = FeatureProfile(L"BASIC", -1, {});
+    EXPECT_FALSE(access.AddFeatureProfile(&again));
+    EXPECT_EQ(access.GetLastErrorText(), taken(L"Basic"));
+    FeatureProfileRecord office = FeatureProfile(L"Office", -1, {});
+    ASSERT_TRUE(access.AddFeatureProfile(&office)) << Error();
+    office.DisplayName = L"basic";
+    EXPECT_FALSE(access.UpdateFeatureProfile(office.FeatureProfileID, &office));
+    EXPECT_EQ(access.GetLastErrorText(), taken(L"Basic"));
+    EXPECT_EQ(Count(QStringLiteral("feature_profiles"), QStringLiteral("\"DisplayName\" = 'basic'"), {}), 0);
+}
+
 TEST_P(ProfilesTest, ReadingPastTheLastProfileStaysAtTheEnd)
 {
     for (const wchar_t* name : {L"A", L"B"}) {

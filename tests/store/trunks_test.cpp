@@ -371,6 +371,19 @@ TEST_P(TrunkAccessTest, DeletesAreWholeOrNothing)
     EXPECT_FALSE(access.DeletePort(0, group));
 }
 
+TEST_P(TrunkAccessTest, DeletingATrunkKeepsNumbersAnotherTrunkCovers)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const int group = AddGroup(2, L"ISDN");
+    const int a = AddTrunk(group, L"A", {Range(-1, L"1234", L"100", L"199")});
+    AddTrunk(group, L"B", {Range(-1, L"1234", L"150", L"159")});
+    AddMapping(QStringLiteral("120"), QStringLiteral("+49301234120"));
+    AddMapping(QStringLiteral("155"), QStringLiteral("+49301234155"));
+    ASSERT_TRUE(access.DeletePort(a, group)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+49301234120'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+49301234155'")), 1) << "B still covers it";
+}
+
 TEST_P(TrunkAccessTest, DeletingPublicNumbersNeedsTheirOwnRight)
 {
     store.Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 6 RETURNING 1"));

@@ -107,17 +107,17 @@ TEST(UserListExport, RefusedFileGivesTheSystemsTextAndAnotherFileSucceeds)
     QTemporaryDir dir;
     CUserListExport e;
     e.Add(CString(L"Anna"), CString(), {CString(L"11"), CString()}, CUserListExport::KindUser);
-    const QString expected = qt_error_string(ENOENT);
-
-    e.Choices().Path = CString(dir.filePath(QStringLiteral("missing/users.csv")));
+    // The failure names the file and gives the system's text.
+    const QString missing = dir.filePath(QStringLiteral("missing/users.csv"));
+    e.Choices().Path = CString(missing);
     EXPECT_FALSE(e.Write());
-    EXPECT_EQ(e.Message().q(), expected);
-    EXPECT_FALSE(e.Message().q().isEmpty());
+    EXPECT_EQ(e.Message().q(), missing + QStringLiteral(": ") + qt_error_string(ENOENT));
+    EXPECT_FALSE(qt_error_string(ENOENT).isEmpty());
 
     // A folder in place of the file is refused too.
     e.Choices().Path = CString(dir.path());
     EXPECT_FALSE(e.Write());
-    EXPECT_EQ(e.Message().q(), qt_error_string(EISDIR));
+    EXPECT_EQ(e.Message().q(), dir.path() + QStringLiteral(": ") + qt_error_string(EISDIR));
 
     e.Choices().Path = CString(dir.filePath(QStringLiteral("users.csv")));
     EXPECT_TRUE(e.Write());

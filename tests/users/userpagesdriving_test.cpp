@@ -1,8 +1,8 @@
 // The user pages in their sheets as the administrator drives them: the console sheet's main page
 // opens the administration sheet, the user is renamed and gets a SIP user ID and a new desk-phone
-// PIN, OK and the console sheet's Apply store them (the PIN sealed); the numbers sheet removes a
-// number, which leaves the store with the next Apply; the relations page adds and removes parties,
-// stored by the next Apply.
+// PIN, which the nested sheet's OK stores at once through the console sheet (the PIN sealed); the
+// numbers sheet removes a number, gone from the store after its OK; the relations page adds and
+// removes parties, stored by the next Apply.
 #include "usernodefixture.h"
 
 #include "directory/relationdata.h"
@@ -66,8 +66,9 @@ TEST_P(UserPagesDrivingTest, AdministrationSheetRenamesSetsSipAndASealedPin)
     ASSERT_TRUE(user);
     EXPECT_EQ(user->Name, CString(L"Anna Berg"));
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
-              QStringLiteral("Anna")) << "the values wait for the console sheet's Apply";
+              QStringLiteral("Anna Berg")) << "the nested sheet's OK saves at once";
 
+    // The console sheet's Apply afterwards keeps them.
     Apply();
     EXPECT_TRUE(console.boxes.isEmpty());
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
@@ -105,6 +106,8 @@ TEST_P(UserPagesDrivingTest, NumbersSheetRemovesANumber)
     };
     Press(IDC_USER_NUMBERS_SHEET);
     ASSERT_EQ(modalTitles.size(), 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '200')")).toInt(), 0)
+        << "the nested sheet's OK saves at once";
     Apply();
     EXPECT_TRUE(console.boxes.isEmpty());
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '200')")).toInt(), 0);

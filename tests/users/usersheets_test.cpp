@@ -162,7 +162,8 @@ TEST_P(UserSheetsTest, TheMainPageOpensTheAdministrationSheetOverTheSheetsRecord
     Press(IDC_USER_ADMIN_SHEET);
     EXPECT_TRUE(user->CodecG711) << "a fax user of type 1 needs G.711";
     EXPECT_FALSE(user->CodecG729);
-    EXPECT_EQ(Comment(anna), QString()) << "the values wait for the console sheet's Apply";
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "CodecG711" * 10 + "CodecG729" + "FaxType" * 100 FROM "users" WHERE "UserID" = ?)"), {anna}).toInt(), 110)
+        << "OK saved the console sheet's record at once";
 
     // Without fax set-up the fax client sheet is not offered; call routing is not confirmed.
     EXPECT_FALSE(Enabled(IDC_USER_FAX_CLIENT_SHEET));

@@ -3,11 +3,22 @@
 // away and shows a changed one, and names sorted without regard to case.
 #include "usershostfixture.h"
 #include "console/quadrelexternalaccess.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/storeclient/cmsession.h"
+#include "users/userids.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSet>
+#include <QSlider>
+#include <QComboBox>
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -146,6 +157,112 @@ TEST_P(UsersHostTest, SortsByNameWithoutRegardToCase)
 }
 
 } // namespace
+
+// Apply in each of a user's modal sheets saves at once, whether the sheet was opened from the
+// user's context menu or from the console sheet's main page: a control changed on the sheet's
+// first page offers Apply, is in the store after it, and Cancel afterwards takes nothing back.
+TEST_P(UsersHostTest, ApplyInEveryModalSheetSavesAtOnce)
+{
+    fixture->SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
+    AddDemoUsers();
+    // Rights profiles to choose between on the rights sheet.
+    for (const char* profile : {"Desk", "Reception"})
+        Id(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES (?) RETURNING "ProfileID")"), {QString::fromLatin1(profile)});
+    ASSERT_TRUE(OpenUsers());
+    const int anna = Id(QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Anna')"));
+    // What the store holds of Anna, every column of her rows.
+    const auto stored = [&] {
+        QStringList values;
+        for (const char* table : {"users", "user_client_config", "fax_client_settings"}) {
+            QSqlQuery q = fixture->RawSession()->Exec(QStringLiteral(R"(SELECT * FROM "%1" WHERE "UserID" = ?)").arg(QLatin1String(table)), {anna});
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << (q.value(i).metaType().id() == QMetaType::QByteArray ? q.value(i).toByteArray().toHex() : q.value(i).toString());
+        }
+        return values;
+    };
+    // Changes the first control of the sheet's page the administrator can change (a check box,
+    // else a slider, else a list box), applies, notes whether the store changed, then cancels.
+    QStringList sheets, unsaved;
+    const auto firstOf = [](QWidget* window, auto* type) {
+        using Control = std::remove_pointer_t<decltype(type)>;
+        for (Control* c : window->findChildren<Control*>()) {
+            bool choice = true;
+            if constexpr (std::is_same_v<Control, QComboBox>)
+                choice = c->count() > 1;
+            if (c->isVisible() && c->isEnabled() && c->property("controlId").isValid() && choice)
+                return c;
+        }
+        return static_cast<Control*>(nullptr);
+    };
+    const auto applyOnce = [&](QWidget* window) {
+        auto* apply = window->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+        if (!apply)
+            return;
+        sheets << window->windowTitle();
+        const QStringList before = stored();
+        if (QCheckBox* box = firstOf(window, static_cast<QCheckBox*>(nullptr))) {
+            box->click();
+        } else if (QSlider* slider = firstOf(window, static_cast<QSlider*>(nullptr))) {
+            slider->triggerAction(slider->value() < slider->maximum() ? QAbstractSlider::SliderSingleStepAdd
+                                                                       : QAbstractSlider::SliderSingleStepSub);
+        } else if (QComboBox* list = firstOf(window, static_cast<QComboBox*>(nullptr))) {
+            list->setCurrentIndex(list->currentIndex() == 0 ? 1 : 0);
+            emit list->activated(list->currentIndex());
+        } else {
+            unsaved << window->windowTitle() + QStringLiteral(": nothing to change");
+            return;
+        }
+        qmfc::ProcessPending();
+        EXPECT_TRUE(apply->isEnabled()) << window->windowTitle().toStdString() << ": a change offers Apply";
+        apply->click();
+        qmfc::ProcessPending();
+        const QStringList applied = stored();
+        window->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))->click();
+        qmfc::ProcessPending();
+        if (applied == before || stored() != applied)
+            unsaved << window->windowTitle();
+    };
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (kind == qmfc::ModalKind::PropertySheet)
+            applyOnce(window);
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    });
+    for (const char* path : {"Properties/Administration...", "Properties/Keys...", "Properties/Skins and Tones...",
+                             "Properties/Fax Client...", "Rights..."}) {
+        host->SelectResultRows({RowOf(QStringLiteral("Anna"))});
+        QApplication::processEvents();
+        std::unique_ptr<QMenu> menu(host->BuildContextMenu());
+        EXPECT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QString::fromLatin1(path))) << path;
+        QApplication::processEvents();
+    }
+    // The same sheets from the console sheet's main page.
+    host->SelectResultRows({RowOf(QStringLiteral("Anna"))});
+    QApplication::processEvents();
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* console = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
+            console = w;
+    ASSERT_TRUE(console);
+    for (int button : {IDC_USER_ADMIN_SHEET, IDC_USER_KEYS_SHEET, IDC_USER_SKINS_SHEET, IDC_USER_FAX_CLIENT_SHEET}) {
+        QAbstractButton* open = nullptr;
+        for (QAbstractButton* b : console->findChildren<QAbstractButton*>())
+            if (b->property("controlId").toInt() == button)
+                open = b;
+        ASSERT_TRUE(open) << button;
+        open->click();
+        qmfc::ProcessPending();
+        QApplication::processEvents();
+    }
+    qmfc::SetModalDriver(nullptr);
+    console->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))->click();
+    RunEvents(200);
+    EXPECT_EQ(sheets.size(), 9) << sheets.join(u'|').toStdString();
+    EXPECT_TRUE(unsaved.isEmpty()) << unsaved.join(u'|').toStdString();
+}
 
 // The automation interface opens a user's sheet by name: once, a second call brings it to the
 // front; an unknown name or server answers false and opens nothing.

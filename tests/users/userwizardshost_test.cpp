@@ -209,7 +209,7 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
     EXPECT_FALSE(nextWithNone);
     EXPECT_TRUE(nextWithOne);
     EXPECT_EQ(failedResult, QStringLiteral("The user list could not be exported."));
-    EXPECT_EQ(failedLine, qt_error_string(ENOENT));
+    EXPECT_EQ(failedLine, dir.filePath(QStringLiteral("missing/users.csv: ")) + qt_error_string(ENOENT));
     EXPECT_TRUE(cancelOff);
     EXPECT_EQ(doneResult, QStringLiteral("The user list was exported."));
     EXPECT_EQ(doneLine, QStringLiteral("The entries were written to %1.").arg(file));
@@ -373,6 +373,10 @@ INSTANTIATE_TEST_SUITE_P(Stores, NewUserHostTest, ::testing::Values(StoreFixture
 
 TEST_P(NewUserHostTest, EveryPageThenFinishCreatesTheUser)
 {
+    // The server's default administration profile is not given to a new user: the wizard offers no
+    // choice of one.
+    fixture->SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Defaults"), QStringLiteral("AdminProfileID"),
+                           QString::number(fixture->AddProfile(QStringLiteral("Desk"), {0, 1})));
     const HSCOPEITEM users = OpenUsers();
     ASSERT_TRUE(users);
     const QStringList boxes = RunFromUsers(users, {}, {});
@@ -397,6 +401,7 @@ TEST_P(NewUserHostTest, EveryPageThenFinishCreatesTheUser)
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT "CodecG711" + "CodecG729" * 2 + "CodecT38" * 4 FROM "users" WHERE "UserID" = ?)"), {id}), 3);
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT "MaxVoiceMailRecLen" FROM "users" WHERE "UserID" = ?)"), {id}), 180);
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "SIPUserID" FROM "users" WHERE "UserID" = ?)"), {id}).toString(), sipShown);
+    EXPECT_TRUE(fixture->Scalar(QStringLiteral(R"(SELECT "AdminProfileID" FROM "users" WHERE "UserID" = ?)"), {id}).isNull());
 }
 
 TEST_P(NewUserHostTest, OnALocationsListTheLocationIsPresetAndTheAllUsersListFollows)

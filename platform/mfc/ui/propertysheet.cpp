@@ -21,6 +21,17 @@ namespace {
 // The page area a property sheet opens with at least: the common size of a property page.
 constexpr QSize kCommonPageArea(340, 350);
 
+// A sheet is named by the command that opens it, without the dots that say the command opens a
+// window ("New Group..." opens "New Group").
+QString windowTitle(const CString& caption)
+{
+    QString title = qmfc::TitleText(caption.q()).trimmed();
+    for (const QString& dots : {QStringLiteral("..."), QStringLiteral("\u2026")})
+        if (title.endsWith(dots))
+            return title.chopped(dots.size()).trimmed();
+    return title;
+}
+
 QFrame* line(QWidget* parent)
 {
     auto* f = new QFrame(parent);
@@ -205,7 +216,7 @@ void CPropertySheet::SetTitle(LPCWSTR title, UINT)
 {
     m_caption = title;
     if (m_window)
-        m_window->setWindowTitle(qmfc::TitleText(m_caption.q()));
+        m_window->setWindowTitle(windowTitle(m_caption));
 }
 
 void CPropertySheet::SetWizardMode()
@@ -313,7 +324,7 @@ bool CPropertySheet::BuildWindow(bool modal)
     QWidget* parentWidget = m_pParentWnd && m_pParentWnd->GetWidget() ? m_pParentWnd->GetWidget()->window()
                                                                       : static_cast<QWidget*>(m_psh.hwndParent);
     m_window = new QmfcDialogWindow(parentWidget);
-    m_window->setWindowTitle(qmfc::TitleText(m_caption.q()));
+    m_window->setWindowTitle(windowTitle(m_caption));
     m_window->setProperty("windowClass", IsWizard() ? QStringLiteral("Wizard") : QStringLiteral("PropertySheet"));
     Attach(m_window, true);
     m_window->onCancel = [this] { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); };
@@ -697,7 +708,7 @@ void CPropertySheet::UpdateButtons()
         else if (m_finish->isVisible() && m_finish->isEnabled())
             defId = ID_WIZFINISH;
         else
-            defId = IDCANCEL;
+            defId = 0; // Return does nothing then: it must never cancel the whole wizard
     } else {
         if (m_cancelToClose) {
             m_ok->setText(QObject::tr("Close"));

@@ -764,12 +764,19 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_LIMITTEXT:
         qmfc::LimitText(qobject_cast<QLineEdit*>(w), static_cast<int>(wParam));
         return 0;
-    case EM_SETREADONLY:
+    case EM_SETREADONLY: {
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setReadOnly(wParam != 0);
         else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
             e->setReadOnly(wParam != 0);
+        else
+            return TRUE;
+        // A field that cannot be typed into does not look like one: it has the window's colour.
+        QPalette look = w->palette();
+        look.setBrush(QPalette::Base, wParam != 0 ? look.brush(QPalette::Window) : QApplication::palette(w).brush(QPalette::Base));
+        w->setPalette(look);
         return TRUE;
+    }
     case CB_GETCOUNT:
         if (auto* c = qobject_cast<QComboBox*>(w))
             return c->count();

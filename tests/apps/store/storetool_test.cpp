@@ -95,6 +95,11 @@ TEST_F(StoreToolTest, CreateDemoList)
     m.set_AuthenticationMode(2);
     ZConfigStore::ZAdmin::CMAdminFacade admin = m.GetAdminFacade();
     EXPECT_GE(admin.GetAdminProfilesView().get_Count(), 5);
+    // The demo's default administration profile is not the full one.
+    auto fallback = m.GetAdminProfileEnum();
+    fallback.ExecuteNameFilter(L"Auditors");
+    ASSERT_EQ(fallback.Count(), 1);
+    EXPECT_EQ(m.GetGlobalConfigItems().get_DefaultAdminProfileID(), fallback.get_PrimaryCollection().get_Item(0).get_AdminProfileID());
     EXPECT_EQ(admin.GetConnectedSites().get_Count(), 4);
     EXPECT_EQ(admin.GetLooseConnectedSiteIDs().get_Count(), 2);
     // Trunks of every kind, some of whose ranges cover demo public numbers.

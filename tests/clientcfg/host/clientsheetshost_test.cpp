@@ -538,13 +538,13 @@ TEST_P(ClientSheetsHostTest, KeyListWritesItsPagesOnOkAndShowsThemAgain)
 }
 
 // The console's sheet of the user opens the skins-and-tones sheet from its main page: the nested
-// sheet's OK leaves its values in the console sheet's record, which only the console sheet's OK
-// saves; its Cancel saves nothing.
-TEST_P(ClientSheetsHostTest, TheMainPagesButtonHandsTheChangesToTheConsoleSheet)
+// sheet's OK saves the console sheet's record at once, and the console sheet's Cancel afterwards
+// takes nothing back; the nested sheet's Cancel saves nothing.
+TEST_P(ClientSheetsHostTest, TheMainPagesButtonSavesTheConsoleSheetsRecordAtOnce)
 {
     const QByteArray before = StoredRecord();
     ASSERT_NO_FATAL_FAILURE(SelectUser());
-    for (const char* outer : {"sheetCancel", "sheetOk"}) {
+    for (const char* nested : {"sheetCancel", "sheetOk"}) {
         const QWidgetList shown = QApplication::topLevelWidgets();
         const QSet<QWidget*> old(shown.begin(), shown.end());
         ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
@@ -553,15 +553,16 @@ TEST_P(ClientSheetsHostTest, TheMainPagesButtonHandsTheChangesToTheConsoleSheet)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && !old.contains(w) && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))) console = w;
         ASSERT_TRUE(console) << "no console sheet";
-        OnSheet([this](QWidget* sheet) { ChangeEveryPage(this, sheet, true); }, "sheetOk");
+        OnSheet([this](QWidget* sheet) { ChangeEveryPage(this, sheet, true); }, nested);
         ASSERT_NO_FATAL_FAILURE(Click(console, IDC_USER_SKINS_SHEET));
         EXPECT_TRUE(steps.empty());
         steps.clear();
-        EXPECT_EQ(StoredRecord(), before) << "the nested sheet saves nothing itself";
-        PressSheetButton(console, outer);
+        const bool saved = QByteArray(nested) == "sheetOk";
+        EXPECT_EQ(StoredRecord() != before, saved) << nested;
+        PressSheetButton(console, "sheetCancel");
         RunEvents(200);
-        EXPECT_TRUE(!console || !console->isVisible()) << outer;
-        if (QByteArray(outer) == "sheetCancel") EXPECT_EQ(StoredRecord(), before) << "Cancel writes nothing";
+        EXPECT_TRUE(!console || !console->isVisible()) << nested;
+        EXPECT_EQ(StoredRecord() != before, saved) << nested << ": the console sheet's Cancel takes nothing back";
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     ExpectStoredChanges(*StoredConfig(), true);

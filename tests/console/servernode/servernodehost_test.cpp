@@ -9,6 +9,8 @@
 #include "platform/mfc/ui/modalhook.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -370,6 +372,24 @@ TEST_P(ServerNodeHostTest, WatchdogOffersToReconnectALostStore)
     EXPECT_NE(servers[0], server);
     EXPECT_EQ(host->ScopeText(servers[0]), QStringLiteral("Server pbx"));
     EXPECT_EQ(host->SelectedScopeItem(), servers[0]);
+}
+
+TEST_P(ServerNodeHostTest, ActiveConnectionsShowANewCallWithinOneCycle)
+{
+    QStringList questions;
+    AnswerBoxes(&questions, QMessageBox::No);
+    ASSERT_TRUE(OpenServerChild(QStringLiteral("Active Connections")));
+    ASSERT_EQ(host->ResultRowCount(), 0);
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "active_calls" ("CallID", "OriginationNumber", "CalledName", "Duration", "CallStatus", "Start") )"
+                                   R"(VALUES (1, '201', 'Anna', 0, 1, ?) RETURNING 1)"),
+                    {QDateTime::currentDateTimeUtc().toMSecsSinceEpoch()});
+    // The node's cycle is five seconds: the worker refreshes after its sixth tick at the latest.
+    QElapsedTimer clock;
+    clock.start();
+    while (host->ResultRowCount() == 0 && clock.elapsed() < 8000)
+        RunEvents(100);
+    EXPECT_EQ(host->ResultRowCount(), 1);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'|').toStdString();
 }
 
 struct LostStoreCase {

@@ -245,6 +245,10 @@ TEST(StringHelpersTest, DocumentsFolderFollowsXdg)
     CString out;
     GetDocumentsFolder(&out);
     EXPECT_EQ(out.q(), docs);
+    // A documents folder that does not exist is not proposed: the home folder is.
+    QDir(docs).removeRecursively();
+    GetDocumentsFolder(&out);
+    EXPECT_EQ(out.q(), QDir::homePath());
     if (oldConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

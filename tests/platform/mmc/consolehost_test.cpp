@@ -1,4 +1,6 @@
 #include "platform/mmc/consolehost.h"
+#include <QAbstractItemView>
+#include <QMouseEvent>
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertysheetprovider.h"
@@ -310,6 +312,39 @@ TEST_F(ConsoleHostTest, ContextMenuShowsGroupsGrayedAndCheckedItemsAndRunsTheCom
     EXPECT_TRUE(Events().contains(QStringLiteral("command:201:single")));
     ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("All Tasks/Task One")));
     EXPECT_TRUE(Events().contains(QStringLiteral("command:300:single")));
+}
+
+// A right-click selects the row under it and asks for its menu at once: the menu holds the row's
+// verbs the first time, not those of the selection before.
+TEST_F(ConsoleHostTest, TheFirstRightClickOnARowShowsItsVerbs)
+{
+    ShowUsers();
+    QApplication::processEvents();
+    auto* view = qobject_cast<QAbstractItemView*>(host->ResultWidget());
+    ASSERT_TRUE(view);
+    const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    ASSERT_EQ(host->SelectedResultRows(), QList<int>{1});
+    std::unique_ptr<QMenu> menu(host->BuildContextMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(FindAction(menu.get(), QStringLiteral("Properties")));
+    EXPECT_TRUE(FindAction(menu.get(), QStringLiteral("Delete")));
+    EXPECT_TRUE(FindAction(menu.get(), QStringLiteral("Reset")));
+}
+
+// The tree's menu of the node whose list has a row selected acts on the node, not on the row.
+TEST_F(ConsoleHostTest, TheTreesMenuOfTheShownNodeIsTheNodes)
+{
+    ShowUsers();
+    host->SelectResultRows({1});
+    std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(Child(host->RootItem(), QStringLiteral("Users"))));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(host->SelectedResultRows().isEmpty());
+    Probe()->lastDeleted.clear();
+    CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("Delete"));
+    QApplication::processEvents();
+    EXPECT_TRUE(Probe()->lastDeleted.empty()) << "no row deleted";
 }
 
 TEST_F(ConsoleHostTest, ToolbarShowsTheButtonsTheSelectionAsksFor)

@@ -185,6 +185,10 @@ TEST_P(EntriesTest, FailedUpdateStoresNoneOfItsEntries)
         FAIL() << "stored a duplicate name";
     } catch (const CMUserDbException& x) {
         EXPECT_EQ(x.get_ErrorCode(), CMErrDuplicateKey);
+        // The store's rule in its own words, on either database; never the constraint.
+        EXPECT_EQ(x.Message(), QStringLiteral("Another administration profile already has this name; names are compared without regard "
+                                              "to case."))
+            << x.Message().toStdString();
     }
     CMAdminProfileEnum check = m->GetAdminProfileEnum();
     check.ExecuteAllFilter();

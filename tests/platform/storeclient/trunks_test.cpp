@@ -191,10 +191,10 @@ TEST_P(TrunkStoreTest, DependentAndAbandonedPublicNumbers)
         return q.next() ? q.value(0).toInt() : -1;
     };
     CMAdminFacade facade = m->GetAdminFacade();
+    // A trunk's dependent numbers are those no other trunk covers: 155 stays with whichever remains.
     EXPECT_EQ(facade.GetDependantPublicNumbersByPort(a).Items(),
-              (QList<QString>{QString::number(ids("+49301234120")), QString::number(ids("+49301234155")),
-                              QString::number(ids("sip:alice@example.net"))}));
-    EXPECT_EQ(facade.GetDependantPublicNumbersByPort(b).Items(), QList<QString>{QString::number(ids("+49301234155"))});
+              (QList<QString>{QString::number(ids("+49301234120")), QString::number(ids("sip:alice@example.net"))}));
+    EXPECT_EQ(facade.GetDependantPublicNumbersByPort(b).get_Count(), 0);
     EXPECT_EQ(facade.GetDependantPublicNumbersByPort(999).get_Count(), 0);
 
     // Removing A's ranges abandons what no other trunk covers; B still covers 155.

@@ -1,6 +1,7 @@
 // The users' tables: PINs of an earlier store sealed by the upgrade (or the store left alone
-// without the key file), uniqueness kept by the store itself (names without regard to case, one
-// owner per public number, duplicates of an earlier store kept), and a user's rows going with it.
+// without the key file), uniqueness kept by the store itself (names without regard to case, also
+// of profiles and locations, one owner per public number, duplicates of an earlier store kept),
+// and a user's rows going with it.
 #include "storefixture.h"
 #include "platform/storeclient/cmsecretbox.h"
 
@@ -328,6 +329,63 @@ TEST_P(UserSchemaTest, AnUpgradeKeepsDuplicatesAndRefusesNewOnes)
     EXPECT_THROW(RawExec(QStringLiteral(R"(UPDATE "users" SET "Name" = 'bob' WHERE "UserID" = 2)")), CMUserDbException);
     EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (13, '+4930100'))")),
                  CMUserDbException);
+}
+
+// Profile and location names are unique without regard to case: names an earlier store holds twice
+// keep loading and saving, a new name or a rename that only differs in case from another is refused.
+TEST_P(UserSchemaTest, ProfileAndLocationNamesAreUniqueWithoutRegardToCase)
+{
+    const char* const tables[][2] = {{"locations", "LocationID"}, {"access_profiles", "ProfileID"},
+                                     {"feature_profiles", "FeatureProfileID"}, {"admin_profiles", "AdminProfileID"}};
+    auto s = OpenVersion(15, QString());
+    for (const auto& [table, key] : tables)
+        s->Exec(QStringLiteral(R"(INSERT INTO "%1" ("%2", "Name") VALUES (901, 'Standard'), (902, 'STANDARD'), (903, 'Other'))")
+                    .arg(QLatin1String(table), QLatin1String(key)))
+            .finish();
+    s.reset();
+    CreateStore();
+    for (const auto& [table, key] : tables) {
+        SCOPED_TRACE(table);
+        const auto sql = [&](const char* text) { return QString::fromLatin1(text).arg(QLatin1String(table), QLatin1String(key)); };
+        EXPECT_NO_THROW(RawExec(sql(R"(UPDATE "%1" SET "Description" = 'kept' WHERE "%2" IN (901, 902))")));
+        EXPECT_NO_THROW(RawExec(sql(R"(UPDATE "%1" SET "Name" = 'standard' WHERE "%2" = 901)"))) << "its own name in other case";
+        for (const char* refused : {R"(INSERT INTO "%1" ("%2", "Name") VALUES (904, 'sTaNdArD'))", R"(UPDATE "%1" SET "Name" = 'other' WHERE "%2" = 901)"}) {
+            try {
+                RawExec(sql(refused));
+                ADD_FAILURE() << refused;
+            } catch (const CMUserDbException& e) {
+                EXPECT_EQ(e.get_ErrorCode(), CMErrDuplicateKey) << refused;
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("without regard to case"))) << e.Message().toStdString();
+            }
+        }
+    }
+}
+
+// A duplicate the database itself refuses is said as a sentence naming the field, or in general
+// words where the database names an index; never with the constraint's text.
+TEST_P(UserSchemaTest, ADuplicateTheDatabaseRefusesNamesItsField)
+{
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name", "AutoLoginPhone", "SIPUserID") VALUES (1, 'A', 'phone-1', 'Sip1'))"));
+    const struct {
+        const char* statement;
+        const char* sqlite;
+        const char* postgres;
+    } cases[] = {
+        {R"(INSERT INTO "users" ("UserID", "Name", "AutoLoginPhone") VALUES (2, 'B', 'phone-1'))",
+         "Another record already has this auto login phone.", "Another record already has this auto login phone."},
+        {R"(INSERT INTO "users" ("UserID", "Name", "SIPUserID") VALUES (3, 'C', 'SIP1'))", "Another record already has this name or key.",
+         "Another record already has this SIP user ID."},
+    };
+    for (const auto& c : cases) {
+        try {
+            RawExec(QString::fromLatin1(c.statement));
+            ADD_FAILURE() << c.statement;
+        } catch (const CMUserDbException& e) {
+            EXPECT_EQ(e.get_ErrorCode(), CMErrDuplicateKey) << c.statement;
+            EXPECT_EQ(e.Message(), QString::fromLatin1(GetParam() == Backend::SQLite ? c.sqlite : c.postgres)) << c.statement;
+        }
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -383,6 +384,10 @@ TEST_F(ControlsTest, EditLimitsSelectionAndPasswordEcho)
     EXPECT_EQ(widget.echoMode(), QLineEdit::Normal);
     edit.SetReadOnly(TRUE);
     EXPECT_TRUE(edit.IsReadOnly());
+    // A read-only field does not look editable, and looks so again once it may be typed into.
+    EXPECT_EQ(widget.palette().color(QPalette::Base), widget.palette().color(QPalette::Window));
+    edit.SetReadOnly(FALSE);
+    EXPECT_EQ(widget.palette().color(QPalette::Base), QApplication::palette(&widget).color(QPalette::Base));
     edit.Detach();
 }
 

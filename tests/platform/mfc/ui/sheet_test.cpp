@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -315,6 +317,59 @@ TEST_F(SheetTest, WizardCancelAnswersCancel)
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
 }
 
+// Return typed in a page's edit goes to Next, or to Finish on the last page; while neither is
+// enabled it does nothing (the wizard and its input stay).
+TEST_F(SheetTest, ReturnInAWizardNeverCancelsIt)
+{
+    const struct {
+        DWORD flags;
+        int result; // 0: the wizard stays open
+    } cases[] = {{PSWIZB_BACK, 0}, {PSWIZB_DISABLEDFINISH, 0}, {PSWIZB_BACK | PSWIZB_FINISH, ID_WIZFINISH}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        CWizardPage only(IDD_SAMPLE_DETAILS, IDS_DETAILS_TITLE, 0, c.flags);
+        CPropertySheet wizard(L"Return");
+        wizard.SetWizardMode();
+        wizard.AddPage(&only);
+        bool open = false;
+        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+            QLineEdit* edit = window->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(edit, &press);
+            qmfc::ProcessPending();
+            open = window->isVisible();
+            if (open)
+                click(wizard.GetButton(PSBTN_CANCEL));
+        });
+        const INT_PTR result = wizard.DoModal();
+        EXPECT_EQ(open, c.result == 0);
+        if (c.result) {
+            EXPECT_EQ(result, c.result);
+        }
+    }
+}
+
+// A wizard opened by a command is named by the command without its dots.
+TEST_F(SheetTest, AWizardsTitleHasNoDots)
+{
+    for (const auto& [caption, title] : {std::pair{L"New Group...", "New Group"}, std::pair{L"Import\u2026", "Import"},
+                                         std::pair{L"Properties", "Properties"}}) {
+        CWizardPage only(IDD_SAMPLE_WELCOME, 0, 0, PSWIZB_FINISH);
+        CPropertySheet wizard(caption);
+        wizard.SetWizardMode();
+        wizard.AddPage(&only);
+        QString shown;
+        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+            shown = window->windowTitle();
+            click(wizard.GetButton(PSBTN_CANCEL));
+        });
+        wizard.DoModal();
+        EXPECT_EQ(shown, QString::fromUtf8(title));
+    }
+}
+
 struct ButtonCase {
     DWORD flags;
     bool backEnabled;
@@ -351,8 +406,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{PSWIZB_BACK | PSWIZB_NEXT, true, true, true, false, false, ID_WIZNEXT},         // middle
                       ButtonCase{PSWIZB_BACK | PSWIZB_FINISH, true, false, false, true, true, ID_WIZFINISH},     // last
                       ButtonCase{PSWIZB_FINISH, false, false, false, true, true, ID_WIZFINISH},                  // single
-                      ButtonCase{PSWIZB_DISABLEDFINISH, false, false, false, true, false, IDCANCEL},             // single, field empty
-                      ButtonCase{PSWIZB_BACK, true, true, false, false, false, IDCANCEL}),
+                      ButtonCase{PSWIZB_DISABLEDFINISH, false, false, false, true, false, 0},                    // single, field empty
+                      ButtonCase{PSWIZB_BACK, true, true, false, false, false, 0}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return "Flags" + std::to_string(info.param.flags); });
 
 TEST_F(SheetTest, CustomFinishTextReplacesBackAndNext)
