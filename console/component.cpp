@@ -376,6 +376,42 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
     }
 }
 
+QStringList CComponent::SelectedRowTexts()
+{
+    QStringList texts;
+    if (!m_resultData) return texts;
+    RESULTDATAITEM item;
+    item.nIndex = -1;
+    item.nState = LVIS_SELECTED;
+    while (m_resultData->GetNextItem(&item) == S_OK && item.nIndex >= 0) {
+        auto* record = item.bScopeItem ? nullptr : reinterpret_cast<FolderResultRecord*>(item.lParam);
+        LPCWSTR text = nullptr;
+        if (record && record->owner && record->owner->GetResultText(0, record->value, &text) && text)
+            texts << QString::fromWCharArray(text);
+        item.nState = LVIS_SELECTED;
+    }
+    return texts;
+}
+
+void CComponent::SelectRowsByText(const QStringList& texts)
+{
+    if (texts.isEmpty() || !m_resultData) return;
+    RESULTDATAITEM item;
+    item.nIndex = -1;
+    item.nState = 0;
+    bool focused = false;
+    while (m_resultData->GetNextItem(&item) == S_OK && item.nIndex >= 0) {
+        auto* record = item.bScopeItem ? nullptr : reinterpret_cast<FolderResultRecord*>(item.lParam);
+        LPCWSTR text = nullptr;
+        if (record && record->owner && record->owner->GetResultText(0, record->value, &text) && text &&
+            texts.contains(QString::fromWCharArray(text))) {
+            m_resultData->ModifyItemState(0, item.itemID, focused ? LVIS_SELECTED : LVIS_SELECTED | LVIS_FOCUSED, 0);
+            focused = true;
+        }
+        item.nState = 0;
+    }
+}
+
 HRESULT CComponent::InsertResultItems(CFolder* node, bool tellNode)
 {
     UINT_PTR cursor = 0;
@@ -510,6 +546,9 @@ HRESULT CComponent::UpdateView(CFolder* node)
 {
     if (m_updating || !node || !m_owner) return S_OK;
     m_updating = true;
+    // A full reload puts new rows in; the rows the administrator had selected are selected again
+    // (known by their first column), so a refresh of the cycle never takes the selection away.
+    const QStringList selected = SelectedRowTexts();
     FolderInsertion out;
     UINT flags = 0;
     do {
@@ -557,6 +596,7 @@ HRESULT CComponent::UpdateView(CFolder* node)
         hr = S_FALSE;
     } else {
         InsertResultItems(node, false);
+        SelectRowsByText(selected);
     }
     // Rows come back in the node's order: the list keeps the order the administrator chose, also
     // through the refreshes of every cycle.

@@ -8,6 +8,7 @@
 #include "platform/mmc/mmcinterfaces.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <array>
 
 // Clears the selection of every item of a result pane.
@@ -97,6 +98,9 @@ private:
     HRESULT OnPaste(LPDATAOBJECT target, LPDATAOBJECT source, LPDATAOBJECT* cut);
     HRESULT OnCutOrMove(LPDATAOBJECT cut);
     HRESULT InsertResultItems(CFolder* node, bool tellNode);
+    // The first-column texts of the selected rows, and selecting the rows of such texts again.
+    QStringList SelectedRowTexts();
+    void SelectRowsByText(const QStringList& texts);
     void SortBySavedColumn(CFolder* node);
     void DeselectAll();
 

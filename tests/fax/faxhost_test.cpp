@@ -543,10 +543,13 @@ TEST_P(FaxNodesHostTest, DocumentsMenusPagesDatesAndDelete)
     // Dates before and after 30 December 1899 sort in time order.
     host->ClickColumn(2);
     QApplication::processEvents();
-    // A refresh, as the node's cycle makes one, keeps the order chosen.
+    // A refresh, as the node's cycle makes one, keeps the order chosen and the row selected.
+    host->SelectResultRows({1});
+    QApplication::processEvents();
     for (const char* when : {"sorted", "refreshed"}) {
         EXPECT_EQ(host->ResultText(0, 1), QStringLiteral("Scheduled")) << when;
         EXPECT_EQ(host->ResultText(1, 1), QStringLiteral("Queued")) << when;
+        EXPECT_EQ(host->SelectedResultRows(), QList<int>{1}) << when;
         ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
         QApplication::processEvents();
     }
