@@ -4,6 +4,7 @@
 // Also the store's refusals of a name that differs only in case and of a second owner of a public
 // number, on creation and on a user's save.
 #include "../fixtures/pgrequired.h"
+#include "loadeduser.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmzexternaltracesource.h"
@@ -70,14 +71,7 @@ protected:
                                                   ORDER BY "Name" LIMIT 1 OFFSET ?)"), {userId, i}).toByteArray());
         return rows;
     }
-    std::unique_ptr<CUserData> Loaded(int userId)
-    {
-        auto data = std::make_unique<CUserData>();
-        data->AccessServer = &access;
-        data->UserID = userId;
-        EXPECT_EQ(data->Load(), 0) << access.GetLastErrorText().q().toStdString();
-        return data;
-    }
+    std::unique_ptr<CUserData> Loaded(int userId) { return LoadedUser(access, userId); }
 
     StoreFixture store;
     CAccessCDS access;

@@ -105,6 +105,16 @@ std::unique_ptr<OpenSheet> Opened(CAccessCDS& access, std::function<bool(CAccess
     return sheet;
 }
 
+int AddTrunkGroup(CAccessCDS& a, const wchar_t* name, int kind)
+{
+    TrunkGroupRecord r;
+    a.InitTrunkGroupRecord(&r);
+    r.Name = name;
+    r.PortBundleType = kind;
+    EXPECT_TRUE(a.AddTrunkGroup(&r)) << a.GetLastErrorText().q().toStdString();
+    return r.PortBundleID;
+}
+
 const SheetKind kKinds[] = {
     {"group", "groups", "GroupID", {"Name", "Comment"},
      [](CAccessCDS& a) {
@@ -139,14 +149,7 @@ const SheetKind kKinds[] = {
              &LocationRecord::AreaCode);
      }},
     {"trunk group", "port_bundles", "PortBundleID", {"Description", "SIPRealm"},
-     [](CAccessCDS& a) {
-         TrunkGroupRecord r;
-         a.InitTrunkGroupRecord(&r);
-         r.Name = L"Carrier";
-         r.PortBundleType = TRUNK_KIND_SIP_PROVIDER;
-         EXPECT_TRUE(a.AddTrunkGroup(&r)) << a.GetLastErrorText().q().toStdString();
-         return r.PortBundleID;
-     },
+     [](CAccessCDS& a) { return AddTrunkGroup(a, L"Carrier", TRUNK_KIND_SIP_PROVIDER); },
      [](CAccessCDS& a, int id) {
          return Opened<TrunkGroupRecord>(
              a,
@@ -159,13 +162,8 @@ const SheetKind kKinds[] = {
      }},
     {"trunk", "ports", "PortID", {"Description", "Host"},
      [](CAccessCDS& a) {
-         TrunkGroupRecord g;
-         a.InitTrunkGroupRecord(&g);
-         g.Name = L"Lines";
-         g.PortBundleType = TRUNK_KIND_ISDN;
-         EXPECT_TRUE(a.AddTrunkGroup(&g)) << a.GetLastErrorText().q().toStdString();
          TrunkRecord t;
-         t.PortBundleID = g.PortBundleID;
+         t.PortBundleID = AddTrunkGroup(a, L"Lines", TRUNK_KIND_ISDN);
          t.Name = L"Line 1";
          EXPECT_TRUE(a.AddPort(&t)) << a.GetLastErrorText().q().toStdString();
          return t.PortID;

@@ -2,6 +2,7 @@
 // accounts, locations, SIP and fax forwarding rules, the client configuration record, the trace,
 // the fax client settings, one transaction, write-only secrets and the work per record area.
 #include "../fixtures/pgrequired.h"
+#include "loadeduser.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmsecretbox.h"
@@ -49,14 +50,7 @@ protected:
 
     int Id(const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); }
     QVariant Value(const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds); }
-    std::unique_ptr<CUserData> Loaded(int userId)
-    {
-        auto data = std::make_unique<CUserData>();
-        data->AccessServer = &access;
-        data->UserID = userId;
-        EXPECT_EQ(data->Load(), 0) << access.GetLastErrorText().q().toStdString();
-        return data;
-    }
+    std::unique_ptr<CUserData> Loaded(int userId) { return LoadedUser(access, userId); }
     int AddNumber(const QString& number, int userId)
     {
         return Id(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (?, ?) RETURNING "InternalNumberID")"),

@@ -2,6 +2,7 @@
 // User pages on their own over a real store: a user read into CUserData, a page shown in a sheet of
 // its own, message boxes answered (and their texts kept) by the modal hook.
 #include "../fixtures/pgrequired.h"
+#include "loadeduser.h"
 #include "storefixture.h"
 
 #include "platform/mfc/ui/messagebox.h"
@@ -78,14 +79,7 @@ protected:
     {
         return store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES (?) RETURNING "UserID")"), {name}).toInt();
     }
-    std::unique_ptr<CUserData> Loaded(int userId)
-    {
-        auto data = std::make_unique<CUserData>();
-        data->AccessServer = &access;
-        data->UserID = userId;
-        EXPECT_EQ(data->Load(), 0) << access.GetLastErrorText().q().toStdString();
-        return data;
-    }
+    std::unique_ptr<CUserData> Loaded(int userId) { return LoadedUser(access, userId); }
     // Saves the record and reads it again.
     std::unique_ptr<CUserData> SavedAndReloaded(CUserData& user)
     {
