@@ -28,6 +28,7 @@ public:
     virtual BOOL IsRecording() const = 0;
 };
 
-// The device of this computer: QtMultimedia when an audio output exists, else the null device,
-// which is also chosen by QUADREL_SOUND_DEVICE=null.
+// The device of this computer: QtMultimedia (loaded at the first call) when an audio output exists,
+// else the null device, which is also chosen by QUADREL_SOUND_DEVICE=null or when QtMultimedia's
+// device library does not load.
 std::unique_ptr<ISoundDevice> CreateSoundDevice();

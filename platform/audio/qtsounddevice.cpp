@@ -1,4 +1,5 @@
 #include "platform/audio/qtsounddevice.h"
+#include "platform/audio/sounddevicelibrary.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -126,4 +127,9 @@ BOOL CQtSoundDevice::StopRecording()
         m_source.reset();
     }
     return m_writer.Finish();
+}
+
+ISoundDevice* QaudioCreateSoundDevice()
+{
+    return CQtSoundDevice::HasOutput() ? new CQtSoundDevice : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // CQtSoundDevice: plays through QtMultimedia's media player and records from the default audio
-// input. Lives on the thread that made it (the GUI thread).
+// input. Lives on the thread that made it (the GUI thread). Built into libqaudiodevice.so, which
+// CreateSoundDevice opens at the first sound (sounddevicelibrary.h).
 #include "platform/audio/isounddevice.h"
 #include "platform/audio/wavefilewriter.h"
 

@@ -145,6 +145,23 @@ TEST(QtSoundDevice, ReportsAMissingDeviceCleanly)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// The device comes from the library opened at the first call: the Qt device exactly when this
+// computer has an output; the null device when asked for.
+TEST(CreateSoundDevice, TheQtDeviceWhenThereIsAnOutputElseTheNullOne)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    const QByteArray chosen = qgetenv("QUADREL_SOUND_DEVICE");
+    qunsetenv("QUADREL_SOUND_DEVICE");
+    std::unique_ptr<ISoundDevice> device = CreateSoundDevice();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(dynamic_cast<CQtSoundDevice*>(device.get()) != nullptr, static_cast<bool>(CQtSoundDevice::HasOutput()));
+    qputenv("QUADREL_SOUND_DEVICE", "null");
+    EXPECT_TRUE(dynamic_cast<CNullSoundDevice*>(CreateSoundDevice().get()));
+    if (chosen.isNull()) qunsetenv("QUADREL_SOUND_DEVICE");
+    else qputenv("QUADREL_SOUND_DEVICE", chosen);
+}
+
 // A stream of samples fed by the test, as an audio input hands them over.
 class GeneratedStream : public QIODevice {
 public:
