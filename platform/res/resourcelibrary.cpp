@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <dlfcn.h>
 
 namespace {
@@ -182,8 +183,12 @@ QByteArray CResourceLibrary::FormData(UINT templateId) const
 QPixmap CResourceLibrary::LoadBitmap(UINT id) const
 {
     const QString path = FindFile(QStringLiteral("bitmaps"), id, {QStringLiteral("png")});
-    QPixmap pixmap;
-    if (path.isEmpty() || !pixmap.load(path))
+    // Read as PNG by Qt's own reader: guessing the format would load every image format plugin
+    // (and their libraries) at the first bitmap, which the console shows at start.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap pixmap = path.isEmpty() ? QPixmap() : QPixmap::fromImageReader(&reader);
+    if (pixmap.isNull())
         Fail(QStringLiteral("bitmap"), id);
     return pixmap;
 }

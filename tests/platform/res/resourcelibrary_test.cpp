@@ -2,6 +2,7 @@
 #include "platform/mfc/cstring.h"
 #include "platform/res/resourcelibrary.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,10 @@ TEST_F(ResourceLibraryTest, FormsBitmapsAndIconsByTypeAndId)
     EXPECT_TRUE(m_lib->LastError().contains(QStringLiteral("dialog form 5001")));
     const QPixmap watermark = m_lib->LoadBitmap(610);
     EXPECT_EQ(watermark.size(), QSize(164, 314));
+    // Bitmaps are read at start: no image format plugin is loaded for them.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
     EXPECT_TRUE(m_lib->LoadBitmap(611).isNull());
     EXPECT_TRUE(m_lib->LastError().contains(QStringLiteral("bitmap 611")));
     EXPECT_TRUE(m_lib->LoadIcon(612).isNull());
