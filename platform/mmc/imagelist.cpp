@@ -1,5 +1,7 @@
 #include "platform/mmc/imagelist.h"
 
+#include "platform/mmc/deferrediconengine.h"
+
 #include <QBitmap>
 #include <QPixmap>
 
@@ -35,17 +37,23 @@ HRESULT CImageList::ImageListSetIcon(LONG_PTR* icon, long index)
 HRESULT CImageList::ImageListSetStrip(LONG_PTR* smallStrip, LONG_PTR* largeStrip, long start, COLORREF mask)
 {
     if (!smallStrip && !largeStrip) return E_INVALIDARG;
-    const QPixmap small = smallStrip ? Masked(*reinterpret_cast<QPixmap*>(smallStrip), mask) : QPixmap();
-    const QPixmap large = largeStrip ? Masked(*reinterpret_cast<QPixmap*>(largeStrip), mask) : QPixmap();
+    const QPixmap small = smallStrip ? *reinterpret_cast<QPixmap*>(smallStrip) : QPixmap();
+    const QPixmap large = largeStrip ? *reinterpret_cast<QPixmap*>(largeStrip) : QPixmap();
     const int smallSize = small.height();
     const int largeSize = large.height();
     const int count = std::max(smallSize > 0 ? small.width() / smallSize : 0, largeSize > 0 ? large.width() / largeSize : 0);
     if (count > 4096) return E_INVALIDARG;
+    // A strip holds up to a hundred images and a view draws a few: each is cut out when first drawn.
     for (int i = 0; i < count; ++i) {
-        QIcon icon;
-        if (smallSize > 0 && (i + 1) * smallSize <= small.width()) icon.addPixmap(small.copy(i * smallSize, 0, smallSize, smallSize));
-        if (largeSize > 0 && (i + 1) * largeSize <= large.width()) icon.addPixmap(large.copy(i * largeSize, 0, largeSize, largeSize));
-        m_icons.insert(static_cast<int>(start) + i, icon);
+        m_icons.insert(static_cast<int>(start) + i, QIcon(new CDeferredIconEngine([small, large, i, mask] {
+                           QIcon icon;
+                           for (const QPixmap* strip : {&small, &large}) {
+                               const int size = strip->height();
+                               if (size > 0 && (i + 1) * size <= strip->width())
+                                   icon.addPixmap(Masked(strip->copy(i * size, 0, size, size), mask));
+                           }
+                           return icon;
+                       })));
     }
     return S_OK;
 }
