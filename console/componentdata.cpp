@@ -10,6 +10,7 @@
 #include "console/quadreloptions.h"
 #include "console/util/hostaddress.h"
 #include "platform/mfc/ui/messagebox.h"
+#include "platform/mmc/paintwatch.h"
 #include "platform/res/resourcelibrary.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QWidget>
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -187,7 +189,20 @@ HRESULT CComponentData::Initialize(LPUNKNOWN console)
     if (!failed) m_root.m_console = m_console;
     m_root.m_owner = this;
 
-    // Other programs find this object under "!{class id}:pid" on the user's session bus.
+    // Other programs find this object on the user's session bus, and the bus hears of the start.
+    // Reaching the bus waits for its daemon: in a console window that is done once the window has
+    // painted (and not at all when Destroy comes first).
+    HWND window = nullptr;
+    if (m_console) m_console->GetMainWindow(&window);
+    if (!window) return AnnounceOnBus();
+    m_busContext = std::make_unique<QObject>();
+    CPaintWatch::AfterNextPaint(static_cast<QWidget*>(window), [this] { AnnounceOnBus(); }, m_busContext.get());
+    return S_OK;
+}
+
+HRESULT CComponentData::AnnounceOnBus()
+{
+    // The object under "!{class id}:pid".
     HRESULT hr = S_OK;
     CComPtr<IRunningObjectTable> rot;
     CComPtr<IMoniker> moniker;
@@ -280,19 +295,14 @@ HRESULT CComponentData::OnExpand(LPDATAOBJECT dataObject, BOOL expanding, HSCOPE
         m_splashTimer = std::make_unique<QTimer>();
         m_splashTimer->setInterval(kSplashTimerMs);
         m_splashTimer->start();
-        // The busy window owns the ticks of both timers.
-        m_splash = std::make_unique<CSplashDlg>(this, nullptr);
-        if (m_splash->Create(IDD_SPLASH, nullptr)) {
-            m_splash->ShowWindow(SW_HIDE);
-        } else {
-            m_splash.reset();
-        }
-        CSplashDlg* splash = m_splash.get();
-        if (splash) {
-            QObject::connect(m_splashTimer.get(), &QTimer::timeout, [splash] { splash->OnTimer(kHideTimer); });
-            if (m_watchdogTimer)
-                QObject::connect(m_watchdogTimer.get(), &QTimer::timeout, [splash] { splash->OnTimer(kWatchdogTimer); });
-        }
+        // The busy window owns the ticks of both timers; it is made when first needed.
+        QObject::connect(m_splashTimer.get(), &QTimer::timeout, [this] {
+            if (m_splash) m_splash->OnTimer(kHideTimer);
+        });
+        if (m_watchdogTimer)
+            QObject::connect(m_watchdogTimer.get(), &QTimer::timeout, [this] {
+                if (CSplashDlg* splash = GetSplash()) splash->OnTimer(kWatchdogTimer);
+            });
     }
     if (!m_nameSpace || !dataObject) return S_FALSE;
     if (!expanding) return S_OK;
@@ -314,7 +324,9 @@ HRESULT CComponentData::OnExpand(LPDATAOBJECT dataObject, BOOL expanding, HSCOPE
             // The node is made again below, with the others.
             if (added) delete added;
         }
-        ShowSplash(TRUE, TRUE, CString());
+        // Making the nodes of the file's servers connects to nothing and is over before a window
+        // could paint: the busy window is not made for it (its form loads Qt's form builder).
+        if (m_splash) ShowSplash(TRUE, TRUE, CString());
         CPBXServer* server = nullptr;
         int closed = 0, open = 0;
         BOOL children = FALSE;
@@ -372,6 +384,7 @@ void CComponentData::OnPropertyChange(BOOL scopeItem, LPARAM param)
 
 HRESULT CComponentData::Destroy()
 {
+    m_busContext.reset();
     for (CComponent* view : m_views) static_cast<IComponent*>(view)->Release();
     m_views.clear();
     if (m_control) {
@@ -547,6 +560,8 @@ HRESULT CComponentData::SortScopeChildren(HSCOPEITEM parent)
 
 void CComponentData::ShowSplash(BOOL show, BOOL busy, const CString& serverName)
 {
+    // A window not made yet has nothing to hide: it starts hidden and not busy.
+    if (show || busy) GetSplash();
     if (m_splash && !serverName.IsEmpty()) {
         CString format, text;
         format.LoadString(IDS_CONNECTING_TO);
@@ -564,6 +579,20 @@ void CComponentData::ShowSplash(BOOL show, BOOL busy, const CString& serverName)
         m_splash->SetBusy(busy);
         m_splash->ShowWindow(SW_HIDE);
     }
+}
+
+CSplashDlg* CComponentData::GetSplash()
+{
+    if (!m_splash && m_splashTimer && !m_splashTried) {
+        m_splashTried = TRUE;
+        auto splash = std::make_unique<CSplashDlg>(this, nullptr);
+        if (splash->Create(IDD_SPLASH, nullptr)) {
+            splash->ShowWindow(SW_HIDE);
+            splash->SetBusy(FALSE);
+            m_splash = std::move(splash);
+        }
+    }
+    return m_splash.get();
 }
 
 LPOLESTR CComponentData::BuildHelpTopicPath(LPCWSTR topic)

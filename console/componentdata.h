@@ -115,12 +115,14 @@ public:
     QTimer* WatchdogTimer() const { return m_watchdogTimer.get(); }
     QTimer* SplashTimer() const { return m_splashTimer.get(); }
     DWORD RotCookie() const { return m_rotCookie; }
-    // The busy window (splash and connection watchdog); null before the first expansion.
-    CSplashDlg* GetSplash() const { return m_splash.get(); }
+    // The busy window (splash and connection watchdog), made when first needed after the first
+    // expansion (a connection, a watchdog tick, a reconnect); null before that expansion.
+    CSplashDlg* GetSplash();
     BOOL IsRootExpanded() const { return m_rootExpanded; }
     static QString RunningObjectItemName();
 
 private:
+    HRESULT AnnounceOnBus();
     HRESULT OnExpand(LPDATAOBJECT dataObject, BOOL expanding, HSCOPEITEM item);
     HRESULT OnScopeDelete(LPDATAOBJECT dataObject);
     void OnPropertyChange(BOOL scopeItem, LPARAM param);
@@ -135,6 +137,9 @@ private:
     std::unique_ptr<QTimer> m_watchdogTimer;
     std::unique_ptr<QTimer> m_splashTimer;
     std::unique_ptr<CSplashDlg> m_splash;
+    BOOL m_splashTried = FALSE;
+    // Ends a wait for the window's first paint to announce the snap-in on the bus.
+    std::unique_ptr<QObject> m_busContext;
     BOOL m_rootExpanded = FALSE;
     BOOL m_helpFilePresent = FALSE;
     CString m_helpFilePath;

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-CPaintWatch::CPaintWatch(QWidget* window, std::function<void()> action)
-    : QObject(window), m_window(window), m_action(std::move(action))
+CPaintWatch::CPaintWatch(QWidget* window, std::function<void()> action, QObject* context)
+    : QObject(window), m_window(window), m_action(std::move(action)), m_context(context), m_hasContext(context != nullptr)
 {
     // Children paint in the window's pass: any widget of the window counts.
     QCoreApplication::instance()->installEventFilter(this);
@@ -21,12 +21,13 @@ void CPaintWatch::Run()
     const std::function<void()> action = std::move(m_action);
     m_action = nullptr;
     deleteLater();
+    if (m_hasContext && !m_context) return;
     action();
 }
 
-void CPaintWatch::AfterNextPaint(QWidget* window, std::function<void()> action)
+void CPaintWatch::AfterNextPaint(QWidget* window, std::function<void()> action, QObject* context)
 {
-    if (window && action) new CPaintWatch(window, std::move(action));
+    if (window && action) new CPaintWatch(window, std::move(action), context);
 }
 
 void CPaintWatch::WaitForNextPaint(QWidget* window)

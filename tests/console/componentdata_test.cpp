@@ -6,6 +6,7 @@
 #include "console/quadreloptions.h"
 #include "console/util/nameresolver.h"
 #include "fakeconsole.h"
+#include "platform/mmc/paintwatch.h"
 #include "platform/components/serverlistsource.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/uidefs.h"
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -278,6 +280,31 @@ QString RunGdbus(const QStringList& args, QString* errors = nullptr)
     }
     if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// In a console window the snap-in reaches the bus once the window has painted; a snap-in that
+// goes before that never does.
+TEST_F(SnapinObjectTest, InAWindowTheBusHearsOfTheSnapinAfterTheFirstPaint)
+{
+    QWidget window;
+    window.resize(200, 100);
+    console.mainWindow = &window;
+    ASSERT_EQ(snapin->Initialize(static_cast<IConsole2*>(&console)), S_OK);
+    EXPECT_EQ(snapin->RotCookie(), 0u);
+
+    CComObject<CComponentData>* gone = nullptr;
+    CComObject<CComponentData>::CreateInstance(&gone);
+    gone->AddRef();
+    ASSERT_EQ(gone->Initialize(static_cast<IConsole2*>(&console)), S_OK);
+    gone->Destroy();
+
+    window.show();
+    CPaintWatch::WaitForNextPaint(&window);
+    QCoreApplication::processEvents();
+    EXPECT_NE(snapin->RotCookie(), 0u);
+    EXPECT_EQ(gone->RotCookie(), 0u);
+    gone->Release();
+    console.mainWindow = nullptr;
 }
 
 TEST_F(SnapinObjectTest, ExternalAccessOnTheSessionBus)

@@ -22,6 +22,7 @@ public:
     HSCOPEITEM nextItem = 100;
     std::map<HSCOPEITEM, SCOPEDATAITEM> items; // inserted scope items
     std::map<HSCOPEITEM, HSCOPEITEM> parentOf;
+    HWND mainWindow = nullptr; // none: no console window
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
@@ -70,7 +71,7 @@ public:
     }
     HRESULT GetMainWindow(HWND* window) override
     {
-        if (window) *window = nullptr;
+        if (window) *window = mainWindow;
         return S_OK;
     }
     HRESULT NewWindow(HSCOPEITEM, DWORD) override { return E_NOTIMPL; }

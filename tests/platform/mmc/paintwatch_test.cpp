@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 class CountingWidget : public QWidget {
 public:
@@ -72,6 +74,22 @@ TEST(PaintWatch, AWindowThatGoesFirstRunsNothing)
     }
     ProcessFor(50);
     EXPECT_EQ(runs, 0);
+}
+
+TEST(PaintWatch, AContextThatGoesFirstRunsNothing)
+{
+    WidgetsTestApp();
+    QWidget window;
+    window.resize(200, 100);
+    int runs = 0;
+    auto context = std::make_unique<QObject>();
+    QObject kept;
+    CPaintWatch::AfterNextPaint(&window, [&runs] { runs += 1; }, context.get());
+    CPaintWatch::AfterNextPaint(&window, [&runs] { runs += 10; }, &kept);
+    context.reset();
+    window.show();
+    ProcessFor(300);
+    EXPECT_EQ(runs, 10);
 }
 
 TEST(PaintWatch, AWindowThatIsNeverPaintedRunsItAfterTheLongestWait)
