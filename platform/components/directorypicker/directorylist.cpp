@@ -23,7 +23,8 @@ template <typename F> void ReadSource(F&& read)
 }
 
 // Names by ID for the numbers' owners. IDs of a store are nearly dense, so a table indexed by ID
-// serves the lookup of every number without hashing; sparse IDs fall back to a hash.
+// serves the lookup of every number without hashing; sparse IDs fall back to a hash. Both point
+// into the names as read: indexing moves no name.
 class CDirectoryOwnerNames {
 public:
     void Add(int id, QString name) { m_read.emplace_back(id, std::move(name)); }
@@ -36,35 +37,30 @@ public:
         const qint64 span = qint64(high->first) - low->first + 1;
         if (span <= 4 * qint64(m_read.size()) + 1024) {
             m_base = low->first;
-            m_byOffset.resize(static_cast<size_t>(span));
-            for (auto& [id, name] : m_read)
-                m_byOffset[static_cast<size_t>(id - m_base)] = {std::move(name), true};
+            m_byOffset.assign(static_cast<size_t>(span), nullptr);
+            for (const auto& [id, name] : m_read)
+                m_byOffset[static_cast<size_t>(id - m_base)] = &name;
         } else {
             m_byId.reserve(static_cast<qsizetype>(m_read.size()));
-            for (auto& [id, name] : m_read)
-                m_byId.insert(id, std::move(name));
+            for (const auto& [id, name] : m_read)
+                m_byId.insert(id, &name);
         }
-        m_read.clear();
-        m_read.shrink_to_fit();
     }
     const QString* Find(int id) const
     {
         if (!m_byOffset.empty()) {
             const qint64 at = qint64(id) - m_base;
-            if (at < 0 || at >= qint64(m_byOffset.size()) || !m_byOffset[static_cast<size_t>(at)].second)
-                return nullptr;
-            return &m_byOffset[static_cast<size_t>(at)].first;
+            return at < 0 || at >= qint64(m_byOffset.size()) ? nullptr : m_byOffset[static_cast<size_t>(at)];
         }
-        const auto it = m_byId.constFind(id);
-        return it == m_byId.constEnd() ? nullptr : &*it;
+        return m_byId.value(id, nullptr);
     }
-    size_t Count() const { return m_read.size() + m_byOffset.size() + static_cast<size_t>(m_byId.size()); }
+    size_t Count() const { return m_read.size(); }
 
 private:
     std::vector<std::pair<int, QString>> m_read;
     int m_base = 0;
-    std::vector<std::pair<QString, bool>> m_byOffset;
-    QHash<int, QString> m_byId;
+    std::vector<const QString*> m_byOffset;
+    QHash<int, const QString*> m_byId;
 };
 
 } // namespace
