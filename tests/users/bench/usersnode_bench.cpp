@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kUsers = 100000;
 constexpr int kRounds = 3;
+constexpr int kPickerRounds = 9;
 const QString kServer = QStringLiteral("pbx-users-bench");
 
 // The users straight into the tables: one internal number each, every third with a public number,
@@ -149,8 +150,11 @@ double DirectoryList(int* entries)
     manager.Session();
     QElapsedTimer t;
     t.start();
-    *entries = static_cast<int>(CDirectoryList::Read(manager, 0, false).size());
-    return Ms(t);
+    // Timed like the baseline's read: up to the list in hand, its freeing after.
+    const std::vector<CDirectoryList::Entry> list = CDirectoryList::Read(manager, 0, false);
+    const double ms = Ms(t);
+    *entries = static_cast<int>(list.size());
+    return ms;
 }
 
 // The rows and columns the list reads: users' and groups' names by key, the numbers that are no fax
@@ -190,7 +194,8 @@ void RunBackend(StoreFixture::Backend backend)
     Report("store users list (access layer)", list, select, 100);
     double directory = 1e12, directorySelect = 1e12;
     int entries = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    // A short read on a machine others share: more rounds, the best of each side, in turns.
+    for (int round = 0; round < kPickerRounds; ++round) {
         directory = std::min(directory, DirectoryList(&entries));
         directorySelect = std::min(directorySelect, DirectorySelect());
     }
