@@ -1,5 +1,6 @@
 // users_bench: listing 100 000 users through the access layer's users list against a plain
-// QSqlQuery over the same view columns, and the statements one user's opening and saving sends.
+// QSqlQuery over the same view columns (those the list shows), and the statements one user's
+// opening and saving sends.
 // Runs on SQLite, and on PostgreSQL when QUADREL_TEST_PG_URL names a server.
 #include "benchstore.h"
 
@@ -85,10 +86,11 @@ void ListThroughRawQuery(benchmark::State& state, StoreFixture::Backend backend)
     BenchStore* b = BenchStoreFor(state, backend, MakeStore);
     if (!b)
         return;
+    // The columns the list shows, as the access layer reads them.
     const auto& def = ZConfigStore::ZUsers::CMUserAdminView1Entry::Definition();
     QStringList columns;
-    for (const auto& f : def.fields)
-        columns << QStringLiteral("\"%1\"").arg(QLatin1String(f.name));
+    for (int f : CAccessCDS::UserListColumns())
+        columns << QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(f)].name));
     const QString sql = QStringLiteral(R"(SELECT %1 FROM "user_admin_view1" ORDER BY "UserID")").arg(columns.join(QStringLiteral(", ")));
     for (auto _ : state) {
         QSqlQuery q(b->access.Db());
