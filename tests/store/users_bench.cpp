@@ -86,20 +86,29 @@ void ListThroughRawQuery(benchmark::State& state, StoreFixture::Backend backend)
     BenchStore* b = BenchStoreFor(state, backend, MakeStore);
     if (!b)
         return;
-    // The columns the list shows, as the access layer reads them.
+    // The access layer's own statement: the columns the list shows, in the view's order, each value
+    // read into its Qt type (texts as texts, numbers as numbers).
     const auto& def = ZConfigStore::ZUsers::CMUserAdminView1Entry::Definition();
     QStringList columns;
-    for (int f : CAccessCDS::UserListColumns())
+    std::vector<bool> text;
+    for (int f : CAccessCDS::UserListColumns()) {
         columns << QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(f)].name));
-    const QString sql = QStringLiteral(R"(SELECT %1 FROM "user_admin_view1" ORDER BY "UserID")").arg(columns.join(QStringLiteral(", ")));
+        text.push_back(ZConfigStore::CMZValue::IsText(def.fields[static_cast<size_t>(f)].type));
+    }
+    const QString sql = QStringLiteral(R"(SELECT %1 FROM "user_admin_view1")").arg(columns.join(QStringLiteral(", ")));
     for (auto _ : state) {
         QSqlQuery q(b->access.Db());
         q.setForwardOnly(true);
         q.exec(sql);
         int rows = 0;
         while (q.next()) {
-            for (int i = 0; i < columns.size(); ++i)
-                benchmark::DoNotOptimize(q.value(i).toString());
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = q.value(i);
+                if (text[static_cast<size_t>(i)])
+                    benchmark::DoNotOptimize(v.toString());
+                else
+                    benchmark::DoNotOptimize(v.toLongLong());
+            }
             ++rows;
         }
         state.counters["rows"] = rows;
