@@ -150,6 +150,9 @@ public:
     // One user's row, without its devices text; FALSE when there is no such user.
     BOOL GetUser(int userId, UserListRecord** out) override;
     void FreeUserRecord(UserListRecord* record) override;
+    // The view's fields a users list record shows (all but the administration profile's), in order:
+    // the list reads only these.
+    static const std::vector<int>& UserListColumns();
     // 1 when filled; 0 for a null argument or a store failure (the fields not reached stay zero).
     int FillUserListRecord(const ZConfigStore::ZUsers::CMUserAdminView1Entry* entry, UserListRecord* record);
     // 0 deleted with everything that belongs to the user, 5 devices still logged on, 12 the fax

@@ -2,6 +2,7 @@
 // one record at a time; a single user's row; deleting a user.
 #include "store/accesscds.h"
 
+#include <cwchar>
 #include <new>
 
 using namespace ZConfigStore;
@@ -22,9 +23,11 @@ void FillForwarding(int kind, bool numberNull, wchar_t* storeNumber, wchar_t** n
     *toVoicemail = *number && std::wcscmp(*number, ACCESS_VOICEMAIL_TARGET) == 0 ? 1 : 0;
 }
 
-// The store joins lists with ";"; the list shows ", ".
+// The store joins lists with ";"; the list shows ", ". Most lists hold one entry or none.
 wchar_t* JoinedList(wchar_t* storeText)
 {
+    if (!storeText || !std::wcschr(storeText, L';'))
+        return CAccessCDS::StoreHeapText(storeText);
     CString text = CAccessCDS::StoreText(storeText);
     text.Replace(L";", L", ");
     return CAccessCDS::DuplicateString(text.GetString());
@@ -50,8 +53,8 @@ BOOL CAccessCDS::GetFirstUser(UserListRecord** out, int filterKind, int id)
         m_userReadPosition = 0;
         m_userView = ZUsers::CMUserAdminView1PrimaryCollection();
         // Filtered by the key the node holds, in the store: names may repeat.
-        m_userView = filterKind == 1 ? m_adminFacade.GetGroupMembersAdminView1(id)
-                                     : m_adminFacade.GetUserAdminView1Where(ViewField(filterKind), id);
+        m_userView = filterKind == 1 ? m_adminFacade.GetGroupMembersAdminView1(id, UserListColumns())
+                                     : m_adminFacade.GetUserAdminView1Where(ViewField(filterKind), id, UserListColumns());
     });
     return read ? GetNextUser(out) : FALSE;
 }
@@ -92,7 +95,8 @@ BOOL CAccessCDS::GetUser(int userId, UserListRecord** out)
     const bool read = CaptureStandard([&] {
         EnsureAdminFacade();
         // Its own query: a running listing stays where it is.
-        const ZUsers::CMUserAdminView1PrimaryCollection view = m_adminFacade.GetUserAdminView1Where(CMUserAdminView1Entry::UserID, userId);
+        const ZUsers::CMUserAdminView1PrimaryCollection view =
+            m_adminFacade.GetUserAdminView1Where(CMUserAdminView1Entry::UserID, userId, UserListColumns());
         const CMUserAdminView1Entry entry = view.GetObjectByPrimaryKey(userId);
         if (entry.IsNull()) {
             LastErrorCode = ACCESS_ERROR_STORE;
@@ -112,6 +116,18 @@ BOOL CAccessCDS::GetUser(int userId, UserListRecord** out)
     else
         FreeUserRecord(record);
     return TRUE;
+}
+
+const std::vector<int>& CAccessCDS::UserListColumns()
+{
+    static const std::vector<int> columns = [] {
+        std::vector<int> fields;
+        for (int f = 0; f < static_cast<int>(CMUserAdminView1Entry::Definition().fields.size()); ++f)
+            if (f != CMUserAdminView1Entry::AdminProfileID && f != CMUserAdminView1Entry::AdminProfileName)
+                fields.push_back(f);
+        return fields;
+    }();
+    return columns;
 }
 
 int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListRecord* record)

@@ -116,8 +116,9 @@ public:
     // The users with their administration profile's name; flags are reserved (0).
     ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1(int flags) const;
     // The rows whose key column (UserID, LocationID, ProfileID or FeatureProfileID of the view)
-    // equals id, filtered by the store; any other field gives every row.
-    ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1Where(int field, int id) const;
+    // equals id, filtered by the store; any other field gives every row. With columns (fields in
+    // their order), only those are read and the others read as null.
+    ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1Where(int field, int id, const std::vector<int>& columns = {}) const;
     // The rows of those users in one query (at most MaxUsersPerRead IDs; an empty list gives none).
     ZUsers::CMUserAdminView1PrimaryCollection GetUserAdminView1Of(const std::vector<int>& userIds) const;
     static constexpr size_t MaxUsersPerRead = 10000;
@@ -216,8 +217,9 @@ public:
     // Result 0 when answered.
     int CheckLinkAddress(const wchar_t* address, int& answer, int exceptPortId = 0) const;
     // ---- groups and signal relations ----
-    // The users' administration view of a group's members, by UserID.
-    ZUsers::CMUserAdminView1PrimaryCollection GetGroupMembersAdminView1(int groupId) const;
+    // The users' administration view of a group's members, by UserID; columns as for
+    // GetUserAdminView1Where.
+    ZUsers::CMUserAdminView1PrimaryCollection GetGroupMembersAdminView1(int groupId, const std::vector<int>& columns = {}) const;
     // Every group with its numbers joined by ";", by GroupID.
     ZUsers::CMGroupAdminView1PrimaryCollection GetGroupAdminView1() const;
     // Every relation, by SigRelID.

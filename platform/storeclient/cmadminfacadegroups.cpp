@@ -38,11 +38,12 @@ void SetLocal(Relation& entry, int keyField, int siteField, int localField, int 
 
 } // namespace
 
-ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetGroupMembersAdminView1(int groupId) const
+ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetGroupMembersAdminView1(int groupId, const std::vector<int>& columns) const
 {
     return ZUsers::CMUserAdminView1PrimaryCollection(
         CMZSqlMapper::Select(SessionOrThrow(), ZUsers::CMUserAdminView1Entry::Definition(),
-                             QStringLiteral(R"("UserID" IN (SELECT "UserID" FROM "group_members" WHERE "GroupID" = ?))"), {groupId}));
+                             QStringLiteral(R"("UserID" IN (SELECT "UserID" FROM "group_members" WHERE "GroupID" = ?))"), {groupId},
+                             CMOrderByList(), columns));
 }
 
 ZUsers::CMGroupAdminView1PrimaryCollection CMAdminFacade::GetGroupAdminView1() const

@@ -208,14 +208,15 @@ ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1(int) 
     return GetUserAdminView1Where(-1, 0);
 }
 
-ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1Where(int field, int id) const
+ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1Where(int field, int id, const std::vector<int>& columns) const
 {
     using E = ZUsers::CMUserAdminView1Entry;
     const CMZTableDef& def = E::Definition();
     if (field != E::UserID && field != E::LocationID && field != E::ProfileID && field != E::FeatureProfileID)
-        return ZUsers::CMUserAdminView1PrimaryCollection(CMZSqlMapper::Select(SessionOrThrow(), def, QString(), {}));
+        return ZUsers::CMUserAdminView1PrimaryCollection(CMZSqlMapper::Select(SessionOrThrow(), def, QString(), {}, CMOrderByList(), columns));
     return ZUsers::CMUserAdminView1PrimaryCollection(CMZSqlMapper::Select(
-        SessionOrThrow(), def, CMZSqlMapper::Quote(def.fields[static_cast<size_t>(field)].name) + QStringLiteral(" = ?"), {id}));
+        SessionOrThrow(), def, CMZSqlMapper::Quote(def.fields[static_cast<size_t>(field)].name) + QStringLiteral(" = ?"), {id},
+        CMOrderByList(), columns));
 }
 
 ZUsers::CMUserAdminView1PrimaryCollection CMAdminFacade::GetUserAdminView1Of(const std::vector<int>& userIds) const

@@ -140,7 +140,7 @@ void CMZCollection::Add(const CMZEntry& entry)
             auto p = d->parent.lock();
             if (p && p->state == CMZEntryData::Stored) {
                 const CMZChildDef& link = p->def->children[static_cast<size_t>(d->childIndex)];
-                CMZValue& slot = e->values[static_cast<size_t>(link.parentField)];
+                CMZValue& slot = e->values.Slot(static_cast<size_t>(link.parentField));
                 slot = p->values[static_cast<size_t>(p->def->primaryKey[0])];
                 slot.dirty = true;
                 if (e->IsKeyField(link.parentField))

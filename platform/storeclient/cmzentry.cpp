@@ -18,7 +18,7 @@ namespace {
 } // namespace
 
 CMZEntryData::CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s)
-    : def(&d), session(std::move(s)), values(std::make_unique<CMZValue[]>(d.fields.size())),
+    : def(&d), session(std::move(s)), values(d.fields.size()),
       children(static_cast<int>(d.children.size()))
 {
 }
@@ -48,23 +48,22 @@ bool CMZEntryData::IsKeyField(int field) const
 
 void CMZEntryData::Put(int field, const QVariant& value)
 {
-    CMZValue& slot = values[static_cast<size_t>(field)];
-    const bool wasDirty = slot.dirty;
-    slot = CMZValue::FromVariant(def->fields[static_cast<size_t>(field)].type, value);
-    slot.dirty = wasDirty;
+    CMZValue put = CMZValue::FromVariant(def->fields[static_cast<size_t>(field)].type, value);
+    put.dirty = values[static_cast<size_t>(field)].dirty;
+    values.Set(static_cast<size_t>(field), std::move(put));
     if (IsKeyField(field))
         KeyChanged();
 }
 
 bool CMZEntryData::IsDirty() const
 {
-    return std::any_of(values.get(), values.get() + FieldCount(), [](const CMZValue& v) { return v.dirty; });
+    return std::any_of(values.begin(), values.end(), [](const CMZValue& v) { return v.dirty; });
 }
 
 void CMZEntryData::ClearDirty()
 {
-    for (size_t i = 0; i < FieldCount(); ++i)
-        values[i].dirty = false;
+    for (CMZValue& v : values)
+        v.dirty = false;
     m_read.reset();
     heldToRead = false;
 }
@@ -161,8 +160,9 @@ void CMZEntry::SetDefaultValues()
         if (f.autoKey && d->state == CMZEntryData::Stored)
             continue;
         d->RememberRead(static_cast<int>(i));
-        d->values[i] = CMZValue::FromVariant(f.type, f.defaultValue);
-        d->values[i].dirty = true;
+        CMZValue& slot = d->values.Slot(i);
+        slot = CMZValue::FromVariant(f.type, f.defaultValue);
+        slot.dirty = true;
     }
     d->KeyChanged();
 }
@@ -188,7 +188,7 @@ BOOL CMZEntry::get_IsDirty() const
     return RequireAs<CMZEntryData>()->IsDirty() ? TRUE : FALSE;
 }
 
-CMZValue& CMZEntry::Field(int f) const
+const CMZValue& CMZEntry::Field(int f) const
 {
     auto* d = RequireAs<CMZEntryData>();
     if (f < 0 || static_cast<size_t>(f) >= d->FieldCount())
@@ -212,7 +212,7 @@ void CMZEntry::SetValue(int field, const QVariant& value)
 
 void CMZEntry::Assign(int field, CMZValue value)
 {
-    CMZValue& slot = Field(field);
+    Field(field);
     auto* d = Data().get();
     const CMZFieldDef& f = d->def->fields[static_cast<size_t>(field)];
     if (f.type == CMZFieldType::Secret)
@@ -223,8 +223,8 @@ void CMZEntry::Assign(int field, CMZValue value)
     if (AsRead(field, value))
         return;
     d->RememberRead(field);
-    slot = std::move(value);
-    slot.dirty = true;
+    value.dirty = true;
+    d->values.Set(static_cast<size_t>(field), std::move(value));
     if (key)
         d->KeyChanged();
 }
@@ -246,7 +246,7 @@ void CMZEntry::ReadAs(const QVariantList& values)
         return;
     for (size_t i = 0; i < d->FieldCount(); ++i)
         if (!d->IsKeyField(static_cast<int>(i)) && !d->values[i].dirty)
-            d->values[i] = CMZValue::FromVariant(d->def->fields[i].type, values[static_cast<qsizetype>(i)]);
+            d->values.Set(i, CMZValue::FromVariant(d->def->fields[i].type, values[static_cast<qsizetype>(i)]));
     d->heldToRead = true;
 }
 
@@ -269,12 +269,13 @@ BOOL CMZEntry::IsFieldNull(int field) const
 
 void CMZEntry::SetFieldNull(int field)
 {
-    CMZValue& slot = Field(field);
+    Field(field);
     if (AsRead(field, CMZValue()))
         return;
     Data()->RememberRead(field);
-    slot = CMZValue();
-    slot.dirty = true;
+    CMZValue null;
+    null.dirty = true;
+    Data()->values.Set(static_cast<size_t>(field), std::move(null));
     if (Data()->IsKeyField(field))
         Data()->KeyChanged();
 }
@@ -361,12 +362,13 @@ void CMZEntry::SetSecret(int f, const wchar_t* plain)
     auto session = d->session.lock();
     if (!session)
         ThrowInvalid(QStringLiteral("A secret can only be set on an entry of a connected store."));
-    CMZValue& slot = Field(f);
+    Field(f);
     const CMZFieldDef& def = d->def->fields[static_cast<size_t>(f)];
     CMSession::CheckText(QString::fromWCharArray(plain), QString::fromLatin1(def.name), CMZTableCatalog::TextLimit(*d->def, f));
     d->RememberRead(f);
-    slot = CMZValue::FromText(session->SealSecret(QString::fromWCharArray(plain)));
-    slot.dirty = true;
+    CMZValue sealed = CMZValue::FromText(session->SealSecret(QString::fromWCharArray(plain)));
+    sealed.dirty = true;
+    d->values.Set(static_cast<size_t>(f), std::move(sealed));
 }
 
 std::shared_ptr<CMZCollectionData> CMZEntry::Child(int childIndex) const

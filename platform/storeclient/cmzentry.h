@@ -6,6 +6,7 @@
 #include "platform/storeclient/cmztabledef.h"
 #include "platform/storeclient/cmzdatetime.h"
 #include "platform/storeclient/cmzkey.h"
+#include "platform/storeclient/cmzvalueslots.h"
 
 namespace ZConfigStore {
 
@@ -68,7 +69,7 @@ public:
 
     const CMZTableDef* def;
     std::weak_ptr<CMSession> session;
-    std::unique_ptr<CMZValue[]> values;   // one per field of the table, each with its changed flag
+    CMZValueSlots values;   // by field, each with its changed flag
     size_t FieldCount() const { return def->fields.size(); }
     State state = New;
     bool attached = false;          // belongs to a collection that reached the store
@@ -123,7 +124,7 @@ public:
 
 protected:
     // The field's value, checked; setters go through Assign.
-    CMZValue& Field(int f) const;
+    const CMZValue& Field(int f) const;
     void Assign(int f, CMZValue value);
     // Whether the entry holds a sheet's read and the field, unchanged since, already has that value.
     bool AsRead(int f, const CMZValue& value) const;

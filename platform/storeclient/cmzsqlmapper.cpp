@@ -5,6 +5,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include <utility>
+#include <algorithm>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlRecord>
@@ -65,25 +66,36 @@ QString OrderClause(const CMZTableDef& def, const CMOrderByList& order, const QS
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QSqlQuery& q)
+// columns: the fields the query's columns hold, in order (empty: every field in order).
+std::shared_ptr<CMZEntryData> ReadRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QSqlQuery& q,
+                                      const std::vector<int>& columns = {})
 {
     auto e = std::make_shared<CMZEntryData>(def, session);
-    // The row's texts go into one allocation.
+    // Only the values the row has; its texts go into one allocation.
+    QVarLengthArray<CMZValue, 64> values;
+    QVarLengthArray<quint16, 64> fields;
     QVarLengthArray<QString, 16> texts;
-    QVarLengthArray<size_t, 16> textFields;
-    for (size_t i = 0; i < def.fields.size(); ++i) {
-        const QVariant v = q.value(static_cast<int>(i));
-        if (CMZValue::IsText(def.fields[i].type) && !v.isNull()) {
+    QVarLengthArray<qsizetype, 16> textSlots;
+    const size_t count = columns.empty() ? def.fields.size() : columns.size();
+    for (size_t k = 0; k < count; ++k) {
+        const QVariant v = q.value(static_cast<int>(k));
+        if (v.isNull())
+            continue;
+        const size_t i = columns.empty() ? k : static_cast<size_t>(columns[k]);
+        fields.append(static_cast<quint16>(i));
+        if (CMZValue::IsText(def.fields[i].type)) {
             texts.append(v.toString());
-            textFields.append(i);
+            textSlots.append(values.size());
+            values.append(CMZValue());
         } else {
-            e->values[i] = CMZValue::FromColumn(def.fields[i].type, v);
+            values.append(CMZValue::FromColumn(def.fields[i].type, v));
         }
     }
     QVarLengthArray<wchar_t*, 16> made(texts.size());
     CMObject::AllocStrings(texts.constData(), texts.size(), made.data());
     for (qsizetype k = 0; k < texts.size(); ++k)
-        e->values[textFields[k]] = CMZValue::AdoptText(made[k]);
+        values[textSlots[k]] = CMZValue::AdoptText(made[k]);
+    e->values.Adopt(fields.constData(), values.data(), static_cast<size_t>(values.size()));
     e->state = CMZEntryData::Stored;
     e->attached = true;
     return e;
@@ -302,9 +314,9 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         QSqlQuery q = session->Exec(sql, binds);
         if (!q.next())
             throw CMUserDbException(CMErrInternal, QStringLiteral("The store did not confirm the new %1.").arg(QLatin1String(def.typeName)));
-        const std::vector<CMZValue> oldValues(e->values.get(), e->values.get() + e->FieldCount());
+        const CMZValueSlots oldValues = e->values;
         for (size_t i = 0; i < def.fields.size(); ++i)
-            e->values[i] = CMZValue::FromColumn(def.fields[i].type, q.value(static_cast<int>(i)));
+            e->values.Set(i, CMZValue::FromColumn(def.fields[i].type, q.value(static_cast<int>(i))));
         e->state = CMZEntryData::Stored;
         e->KeyChanged();
         {
@@ -317,7 +329,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
                            CMZChangeLog::Describe(def, set, column)});
         }
         session->OnRollback([e, oldValues] {
-            std::copy(oldValues.begin(), oldValues.end(), e->values.get());
+            e->values = oldValues;
             e->state = CMZEntryData::New;
             e->KeyChanged();
         });
@@ -360,7 +372,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         e->ClearDirty();
         session->OnRollback([e, changed, read] {
             for (int i : changed)
-                e->values[static_cast<size_t>(i)].dirty = true;
+                e->values.Slot(static_cast<size_t>(i)).dirty = true;
             e->RestoreReadValues(std::move(*read));
         });
     }
@@ -372,14 +384,14 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
         const auto pf = static_cast<size_t>(def.children[static_cast<size_t>(ci)].parentField);
         const CMZValue& key = e->values[static_cast<size_t>(def.primaryKey[0])];
         for (const auto& item : child->items) {
-            CMZValue& slot = item->values[pf];
-            if (slot != key) {
-                const CMZValue old = slot;
+            if (item->values[pf] != key) {
+                const CMZValue old = item->values[pf];
+                CMZValue& slot = item->values.Slot(pf);
                 slot = key;
                 slot.dirty = true;
                 item->KeyChanged();
                 session->OnRollback([item, pf, old] {
-                    item->values[pf] = old;
+                    item->values.Set(pf, old);
                     item->KeyChanged();
                 });
             }
@@ -501,12 +513,14 @@ QString CMZSqlMapper::ArrayLiteral(qsizetype count, const std::function<QVariant
 
 std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
                                                          const QString& whereSql, const QVariantList& binds,
-                                                         const CMOrderByList& order)
+                                                         const CMOrderByList& order, const std::vector<int>& fields)
 {
+    if (!std::is_sorted(fields.begin(), fields.end()))
+        throw CMException(QStringLiteral("ArgumentException"), QStringLiteral("The fields to read stand in the description's order."));
     auto c = std::make_shared<CMZCollectionData>(def, session, CMZCollectionData::Primary);
     c->whereSql = whereSql;
     c->whereBinds = binds;
-    SelectRows(session, def, whereSql, binds, order, [&](const QSqlQuery& q) { AppendRead(*c, ReadRow(session, def, q)); });
+    SelectRows(session, def, whereSql, binds, order, [&](const QSqlQuery& q) { AppendRead(*c, ReadRow(session, def, q, fields)); }, fields);
     return c;
 }
 

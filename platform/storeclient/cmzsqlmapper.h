@@ -11,9 +11,12 @@ namespace ZConfigStore {
 
 class CMZSqlMapper {
 public:
+    // With fields (in the description's order), only those columns are read: the entries' other
+    // fields read as null (for a list that never shows them).
     static std::shared_ptr<CMZCollectionData> Select(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
                                                       const QString& whereSql, const QVariantList& binds,
-                                                      const CMOrderByList& order = CMOrderByList());
+                                                      const CMOrderByList& order = CMOrderByList(),
+                                                      const std::vector<int>& fields = {});
     // The same query's rows handed over as they come, without making entries (long lists read
     // once); the columns stand in the description's field order, or only `fields` in their order.
     static void SelectRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QString& whereSql,

@@ -38,11 +38,6 @@ CMZValue& CMZValue::operator=(CMZValue&& other) noexcept
     return *this;
 }
 
-CMZValue::~CMZValue()
-{
-    Clear();
-}
-
 void CMZValue::Clear()
 {
     if (m_kind == Kind::Text)

@@ -16,7 +16,11 @@ public:
     CMZValue(CMZValue&& other) noexcept;
     CMZValue& operator=(const CMZValue& other);
     CMZValue& operator=(CMZValue&& other) noexcept;
-    ~CMZValue();
+    ~CMZValue()
+    {
+        if (m_kind >= Kind::Text)
+            Clear();
+    }
 
     // A value given by a caller, normalised to the field's type (an invalid point in time is null).
     static CMZValue FromVariant(CMZFieldType type, const QVariant& value);

@@ -1,5 +1,6 @@
 // users_bench: listing 100 000 users through the access layer's users list against a plain
-// QSqlQuery over the same view columns, and the statements one user's opening and saving sends.
+// QSqlQuery over the same view columns (those the list shows), and the statements one user's
+// opening and saving sends.
 // Runs on SQLite, and on PostgreSQL when QUADREL_TEST_PG_URL names a server.
 #include "benchstore.h"
 
@@ -85,19 +86,29 @@ void ListThroughRawQuery(benchmark::State& state, StoreFixture::Backend backend)
     BenchStore* b = BenchStoreFor(state, backend, MakeStore);
     if (!b)
         return;
+    // The access layer's own statement: the columns the list shows, in the view's order, each value
+    // read into its Qt type (texts as texts, numbers as numbers).
     const auto& def = ZConfigStore::ZUsers::CMUserAdminView1Entry::Definition();
     QStringList columns;
-    for (const auto& f : def.fields)
-        columns << QStringLiteral("\"%1\"").arg(QLatin1String(f.name));
-    const QString sql = QStringLiteral(R"(SELECT %1 FROM "user_admin_view1" ORDER BY "UserID")").arg(columns.join(QStringLiteral(", ")));
+    std::vector<bool> text;
+    for (int f : CAccessCDS::UserListColumns()) {
+        columns << QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(f)].name));
+        text.push_back(ZConfigStore::CMZValue::IsText(def.fields[static_cast<size_t>(f)].type));
+    }
+    const QString sql = QStringLiteral(R"(SELECT %1 FROM "user_admin_view1")").arg(columns.join(QStringLiteral(", ")));
     for (auto _ : state) {
         QSqlQuery q(b->access.Db());
         q.setForwardOnly(true);
         q.exec(sql);
         int rows = 0;
         while (q.next()) {
-            for (int i = 0; i < columns.size(); ++i)
-                benchmark::DoNotOptimize(q.value(i).toString());
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = q.value(i);
+                if (text[static_cast<size_t>(i)])
+                    benchmark::DoNotOptimize(v.toString());
+                else
+                    benchmark::DoNotOptimize(v.toLongLong());
+            }
             ++rows;
         }
         state.counters["rows"] = rows;

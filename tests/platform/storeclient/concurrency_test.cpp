@@ -89,6 +89,40 @@ TEST_P(ConcurrencyTest, ASaveThatAnotherSessionsLockHoldsEndsBusyWithNothingWrit
     EXPECT_EQ(Described(*Connect(), id), QStringLiteral("while locked"));
 }
 
+// A field the row left empty holds no value in the entry read: set after the read, it is a change
+// held to that empty read like any other field.
+TEST_P(ConcurrencyTest, AFieldTheRowLeftEmptyIsHeldToItsReadLikeAnyOther)
+{
+    CreateStore();
+    const int id = MakeProfile();
+    {
+        auto m = Connect();
+        CMAdminProfileEnum e = m->GetAdminProfileEnum();
+        Read(e, id).SetDescriptionNull();
+        e.Update();
+    }
+    auto first = Connect();
+    auto second = Connect();
+    CMAdminProfileEnum e1 = first->GetAdminProfileEnum();
+    CMAdminProfileEnum e2 = second->GetAdminProfileEnum();
+    CMAdminProfileEntry one = Read(e1, id);
+    CMAdminProfileEntry two = Read(e2, id);
+    ASSERT_TRUE(one.IsDescriptionNull());
+    one.set_Description(L"first's");
+    EXPECT_TRUE(one.get_IsDirty());
+    EXPECT_EQ(Take(one.get_DescriptionPTR()), QStringLiteral("first's"));
+    one.Update();
+    EXPECT_FALSE(one.get_IsDirty());
+    two.set_Description(L"second's");
+    try {
+        two.Update();
+        ADD_FAILURE() << "a field changed since the read was written over";
+    } catch (const CMUserDbException& x) {
+        EXPECT_EQ(x.get_ErrorCode(), CMErrConcurrency);
+    }
+    EXPECT_EQ(Described(*Connect(), id), QStringLiteral("first's"));
+}
+
 TEST_P(ConcurrencyTest, AFieldAnotherConsoleChangedSinceItWasReadIsNotWrittenOver)
 {
     CreateStore();

@@ -73,3 +73,40 @@ TEST(EntryValues, TextsSurviveAsOftenAsTheyAreHandedOut)
     CMObject::ReleaseString(again);
     CMObject::ReleaseString(nullptr);
 }
+
+// Only set fields hold a slot; fields set in any order, across more than one mask word, each read
+// back what was set, the others null and unchanged, and a copy keeps its own values.
+TEST(EntryValues, SlotsMadeInAnyOrderKeepEachFieldsValue)
+{
+    constexpr size_t kFields = 70;
+    const size_t order[] = {40, 3, 69, 0, 64, 63, 41, 12, 65, 1};
+    CMZValueSlots held(kFields);
+    EXPECT_EQ(held.begin(), held.end());
+    held.Set(5, CMZValue());   // null and unchanged: no slot
+    EXPECT_EQ(held.begin(), held.end());
+    const auto valueOf = [](size_t f) {
+        return f % 2 ? CMZValue::FromText(QStringLiteral("t%1").arg(f)) : CMZValue::FromColumn(CMZFieldType::Int, static_cast<int>(f) + 100);
+    };
+    for (size_t f : order) {
+        CMZValue v = valueOf(f);
+        v.dirty = f > 40;
+        held.Set(f, std::move(v));
+    }
+    const CMZValueSlots copy = held;
+    CMZValue changed = CMZValue::FromText(QStringLiteral("changed"));
+    changed.dirty = true;
+    held.Slot(69) = std::move(changed);
+    held.Slot(7).dirty = true;
+    EXPECT_EQ(held.end() - held.begin(), static_cast<std::ptrdiff_t>(std::size(order) + 1));
+    for (size_t f = 0; f < kFields; ++f) {
+        const bool set = std::find(std::begin(order), std::end(order), f) != std::end(order);
+        const CMZValue expected = set ? valueOf(f) : CMZValue();
+        EXPECT_EQ(copy[f], expected) << f;
+        EXPECT_EQ(copy[f].dirty, set && f > 40) << f;
+        if (f == 69)
+            EXPECT_EQ(held[f].Text(), QStringLiteral("changed"));
+        else
+            EXPECT_EQ(held[f], expected) << f;
+        EXPECT_EQ(held[f].dirty, (set && f > 40) || f == 7) << f;
+    }
+}

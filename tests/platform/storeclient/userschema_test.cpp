@@ -389,3 +389,24 @@ TEST_P(UserSchemaTest, ADuplicateTheDatabaseRefusesNamesItsField)
 }
 
 } // namespace
+
+// A list that asks for some of the view's columns reads only those: the others read as null even
+// where the row has a value, and the columns must stand in the view's order.
+TEST_P(UserSchemaTest, AListReadsOnlyTheColumnsItAsksFor)
+{
+    using E = ZUsers::CMUserAdminView1Entry;
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "locations" ("LocationID", "Name") VALUES (7, 'Berlin'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name", "Comment", "LocationID") VALUES (5, 'Anna', 'Reception', 7))"));
+    auto m = Connect();
+    ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
+    const E full = admin.GetUserAdminView1Where(E::UserID, 5).GetObjectByPrimaryKey(5);
+    EXPECT_EQ(Take(full.get_LocationPTR()), QStringLiteral("Berlin"));
+    EXPECT_EQ(Take(full.get_CommentPTR()), QStringLiteral("Reception"));
+    const E some = admin.GetUserAdminView1Where(E::UserID, 5, {E::UserID, E::Name, E::LocationID}).GetObjectByPrimaryKey(5);
+    EXPECT_EQ(Take(some.get_NamePTR()), QStringLiteral("Anna"));
+    EXPECT_EQ(some.get_LocationID(), 7);
+    EXPECT_TRUE(some.IsLocationNull());
+    EXPECT_TRUE(some.IsCommentNull());
+    EXPECT_THROW(admin.GetUserAdminView1Where(E::UserID, 5, {E::Name, E::UserID}), CMException);
+}

@@ -100,7 +100,7 @@ void BM_UserEnumWalk(benchmark::State& state)
         int rows = 0;
         for (BOOL more = users.MoveFirst(); more; more = users.MoveNext()) {
             const ZUsers::CMUserEntry u = users.GetCurrentObject();
-            const CMZValue* values = u.Data()->values.get();
+            const CMZValueSlots& values = u.Data()->values;
             for (size_t f = 0; f < def.fields.size(); ++f) {
                 if (CMZValue::IsText(def.fields[f].type))
                     chars += TakeText(values[f].SharedText());
