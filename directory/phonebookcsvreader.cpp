@@ -220,6 +220,11 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
     const QString text = DecodeText(bytes);
     QString raw;
     raw.reserve(text.size() + text.size() / 16);
+    // Room for every line at once: a list of 100 000 rows grown step by step moves them again
+    // and again into fresh memory.
+    const qsizetype lines = text.count(u'\n') + 1;
+    m_rows.reserve(static_cast<size_t>(lines));
+    m_rowLines.reserve(static_cast<size_t>(lines));
     int nonEmpty = 0;
     bool previousUnparsable = false, anyUnparsable = false, anyCut = false, separatorChosen = false;
     int lineNumber = 0;

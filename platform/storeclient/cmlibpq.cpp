@@ -14,6 +14,17 @@ const CMLibPq& CMLibPq::Get()
             f.encryptPassword = reinterpret_cast<decltype(f.encryptPassword)>(dlsym(library, "PQencryptPasswordConn"));
             f.freemem = reinterpret_cast<decltype(f.freemem)>(dlsym(library, "PQfreemem"));
             f.pass = reinterpret_cast<decltype(f.pass)>(dlsym(library, "PQpass"));
+            f.sendQueryParams = reinterpret_cast<decltype(f.sendQueryParams)>(dlsym(library, "PQsendQueryParams"));
+            f.getResult = reinterpret_cast<decltype(f.getResult)>(dlsym(library, "PQgetResult"));
+            f.resultStatus = reinterpret_cast<decltype(f.resultStatus)>(dlsym(library, "PQresultStatus"));
+            f.resultErrorField = reinterpret_cast<decltype(f.resultErrorField)>(dlsym(library, "PQresultErrorField"));
+            f.resultErrorMessage = reinterpret_cast<decltype(f.resultErrorMessage)>(dlsym(library, "PQresultErrorMessage"));
+            f.ntuples = reinterpret_cast<decltype(f.ntuples)>(dlsym(library, "PQntuples"));
+            f.getvalue = reinterpret_cast<decltype(f.getvalue)>(dlsym(library, "PQgetvalue"));
+            f.cmdTuples = reinterpret_cast<decltype(f.cmdTuples)>(dlsym(library, "PQcmdTuples"));
+            f.clear = reinterpret_cast<decltype(f.clear)>(dlsym(library, "PQclear"));
+            f.status = reinterpret_cast<decltype(f.status)>(dlsym(library, "PQstatus"));
+            f.errorMessage = reinterpret_cast<decltype(f.errorMessage)>(dlsym(library, "PQerrorMessage"));
         }
         return f;
     }();

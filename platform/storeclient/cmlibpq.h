@@ -12,6 +12,19 @@ struct CMLibPq {
     decltype(&PQencryptPasswordConn) encryptPassword = nullptr;
     decltype(&PQfreemem) freemem = nullptr;
     decltype(&PQpass) pass = nullptr;
+    // A statement with binary parameters (bulk writes), sent while the caller prepares the next,
+    // and its result.
+    decltype(&PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&PQgetResult) getResult = nullptr;
+    decltype(&PQresultStatus) resultStatus = nullptr;
+    decltype(&PQresultErrorField) resultErrorField = nullptr;
+    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&PQntuples) ntuples = nullptr;
+    decltype(&PQgetvalue) getvalue = nullptr;
+    decltype(&PQcmdTuples) cmdTuples = nullptr;
+    decltype(&PQclear) clear = nullptr;
+    decltype(&PQstatus) status = nullptr;
+    decltype(&PQerrorMessage) errorMessage = nullptr;
 
     // Null members where libpq cannot be loaded.
     static const CMLibPq& Get();

@@ -2,6 +2,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmztabledef.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1447,6 +1448,24 @@ const char* const Version19FoldedNumbers[] = {
     nullptr,
 };
 
+// The change log of a shared store takes who and when from its column defaults (the connection's
+// administrator, the statement's time), so an entry that leaves them out needs no trigger call;
+// and its kind is held to the kinds' range (that of "change_log_kinds") by a check, where a
+// foreign key looked each row up.
+// Its statements may run again over their own objects.
+void Version20(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect != CMStoreSchema::PostgreSQL)
+        return;
+    // Run again, the constraints it drops are gone: no notice of it.
+    Run(db, QStringLiteral("SET LOCAL client_min_messages TO WARNING"));
+    Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ALTER COLUMN "Who" SET DEFAULT %1, ALTER COLUMN "ChangedAt" SET DEFAULT %2)")
+                .arg(CMStoreSecurity::IdentitySql(), CMStoreSecurity::StampTimeSql()));
+    Run(db, QStringLiteral(R"(ALTER TABLE "change_log" DROP CONSTRAINT IF EXISTS "change_log_Kind_fkey",
+                              DROP CONSTRAINT IF EXISTS "change_log_kind_known",
+                              ADD CONSTRAINT "change_log_kind_known" CHECK ("Kind" BETWEEN 1 AND 13))"));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1467,6 +1486,7 @@ const Migration Migrations[] = {
     {17, nullptr, Version17},
     {18, nullptr, Version18},
     {19, Version19FoldedNumbers},
+    {20, nullptr, Version20},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

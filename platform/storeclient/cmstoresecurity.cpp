@@ -146,27 +146,25 @@ void CreatePolicyFunctions(CMSession& owner, const QString& path, const QString&
 }
 
 // History is the database's: an administrator's change-log entry names the administrator of the
-// connection and the database's time, whatever the statement says. The store's owner (set-up and
-// demo data) keeps what it writes and gets what it leaves out. Administrators hold no privilege to
-// change or remove an entry.
+// connection and the statement's time, whatever the statement says. The columns' defaults (schema
+// version 20) give both to an entry that leaves them out, as the console's entries do; the trigger
+// runs only for an entry that names another writer or time, and puts the database's in their place.
+// The store's owner (set-up and demo data) keeps what it writes and gets what it leaves out.
+// Administrators hold no privilege to change or remove an entry.
 void ProtectHistory(CMSession& owner, const QString& path, const QString& ownerName)
 {
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_change_log_stamp() RETURNS trigger LANGUAGE plpgsql %1 AS $$ "
-        "DECLARE store boolean; "
+        "DECLARE store boolean := %2; "
         "BEGIN "
-        // The time left out and the writer's own name: every writer gets the same, so the look-up
-        // of who writes is spared (bulk writes leave such rows, thousands a statement).
-        "IF NEW.\"ChangedAt\" IS NULL AND NEW.\"Who\" IS NOT DISTINCT FROM quadrel_identity() THEN "
-        "NEW.\"ChangedAt\" := floor(extract(epoch FROM clock_timestamp()) * 1000)::bigint; RETURN NEW; END IF; "
-        "store := %2; "
-        "IF NOT store OR NEW.\"Who\" IS NULL THEN NEW.\"Who\" := quadrel_identity(); END IF; "
-        "IF NOT store OR NEW.\"ChangedAt\" IS NULL THEN "
-        "NEW.\"ChangedAt\" := floor(extract(epoch FROM clock_timestamp()) * 1000)::bigint; END IF; "
-        "RETURN NEW; END $$").arg(path, WriterIsTheStore(ownerName)));
+        "IF NOT store OR NEW.\"Who\" IS NULL THEN NEW.\"Who\" := %3; END IF; "
+        "IF NOT store OR NEW.\"ChangedAt\" IS NULL THEN NEW.\"ChangedAt\" := %4; END IF; "
+        "RETURN NEW; END $$").arg(path, WriterIsTheStore(ownerName), CMStoreSecurity::IdentitySql(), CMStoreSecurity::StampTimeSql()));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_change_log_stamp() FROM PUBLIC"));
-    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_change_log_stamp BEFORE INSERT ON \"change_log\" "
-                              "FOR EACH ROW EXECUTE FUNCTION quadrel_change_log_stamp()"));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_change_log_stamp BEFORE INSERT ON \"change_log\" FOR EACH ROW "
+                              "WHEN (NEW.\"Who\" IS DISTINCT FROM %1 OR NEW.\"ChangedAt\" IS DISTINCT FROM %2) "
+                              "EXECUTE FUNCTION quadrel_change_log_stamp()")
+                   .arg(CMStoreSecurity::IdentitySql(), CMStoreSecurity::StampTimeSql()));
 }
 
 // Secrets are read only with the right that writes them: the administrators' group may read every
@@ -265,6 +263,22 @@ void ProtectKeyCheck(CMSession& owner, const QString& path, const QString& group
 }
 
 } // namespace
+
+QString CMStoreSecurity::IdentitySql()
+{
+    // A store account's role "<db>:login" is "quadrel:login", a role without a colon is the Linux
+    // account of that name, any other role is nobody.
+    return QStringLiteral(
+        "(CASE WHEN position(':' in session_user) = 0 THEN session_user::text "
+        "WHEN starts_with(session_user, current_database() || ':') "
+        "AND position(':' in substr(session_user, length(current_database()) + 2)) = 0 "
+        "THEN 'quadrel:' || substr(session_user, length(current_database()) + 2) END)");
+}
+
+QString CMStoreSecurity::StampTimeSql()
+{
+    return QStringLiteral("(floor(extract(epoch FROM statement_timestamp()) * 1000)::bigint)");
+}
 
 QString CMStoreSecurity::OwnerRole(const QString& database)
 {
@@ -378,14 +392,9 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     const QString ownerRole = QuoteIdent(OwnerRole(db)), group = QuoteIdent(GroupRole(db));
     const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema);
 
-    // Who logs on: a store account's role "<db>:login" is "quadrel:login", a role without a colon
-    // is the Linux account of that name, any other role is nobody.
-    owner.Exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION quadrel_identity() RETURNS text LANGUAGE sql STABLE %1 AS $$ "
-        "SELECT CASE WHEN position(':' in session_user) = 0 THEN session_user::text "
-        "WHEN starts_with(session_user, current_database() || ':') "
-        "AND position(':' in substr(session_user, length(current_database()) + 2)) = 0 "
-        "THEN 'quadrel:' || substr(session_user, length(current_database()) + 2) END $$").arg(path));
+    // Who logs on.
+    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_identity() RETURNS text LANGUAGE sql STABLE %1 AS $$ SELECT %2 $$")
+                   .arg(path, IdentitySql()));
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_admin_id() RETURNS integer LANGUAGE sql STABLE %1 AS $$ "
         "SELECT \"AdminUserID\" FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = quadrel_identity() $$").arg(path));

@@ -23,6 +23,13 @@ public:
     // The administrator identity a database role stands for; empty for a role of no identity.
     static QString IdentityOfRole(const QString& database, const QString& role);
 
+    // SQL expressions of the change log's stamp: the administrator identity of the connection's
+    // role (null for a role of none), and the statement's time in UTC milliseconds. Written out
+    // rather than called, so a column default or a trigger's condition costs no function call per
+    // row and does not depend on the reader's search_path.
+    static QString IdentitySql();
+    static QString StampTimeSql();
+
     // Whether the store was set up under these rules (its check function exists).
     static bool IsSetUp(CMSession& s);
 

@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmzbulkwriter.h"
 #include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmpgarraystatement.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmzsqlmapper.h"
@@ -13,9 +14,9 @@
 namespace ZConfigStore {
 namespace {
 
-// Rows per PostgreSQL statement: large enough that the statements cost little, small enough to
-// keep one statement's text to a few megabytes.
-constexpr size_t PostgresBatchRows = 20000;
+// Rows per PostgreSQL statement: large enough that the statements cost little, small enough that
+// the server keeps a batch in its working memory rather than in a temporary file.
+constexpr size_t PostgresBatchRows = 10000;
 // Keys per look-up of the values an update or delete replaces.
 constexpr int StoredValuesBatch = 500;
 
@@ -53,10 +54,21 @@ CMZBulkWriter::CMZBulkWriter(std::shared_ptr<CMSession> session, const CMZTableD
     m_session->RequireRole(m_def.writeRole);
 }
 
-QString CMZBulkWriter::ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const
+void CMZBulkWriter::AddColumn(CMPgArrayStatement& statement, const std::vector<QVariantList>& rows, size_t start, size_t end,
+                              int column, int field, bool bound) const
 {
-    return CMZSqlMapper::ArrayLiteral(static_cast<qsizetype>(end - start), [&](qsizetype r) {
-        return field < 0 ? rows[start + static_cast<size_t>(r)].value(column) : Bound(field, rows[start + static_cast<size_t>(r)].value(column));
+    CMPgArrayStatement::Type type = CMPgArrayStatement::Type::Text;
+    switch (m_def.fields[static_cast<size_t>(field)].type) {
+    case CMZFieldType::Int:
+    case CMZFieldType::Bool: type = CMPgArrayStatement::Type::Integer; break;
+    case CMZFieldType::Int64:
+    case CMZFieldType::DateTime: type = CMPgArrayStatement::Type::BigInt; break;
+    case CMZFieldType::Double: type = CMPgArrayStatement::Type::Double; break;
+    default: break;
+    }
+    statement.AddArray(type, static_cast<qsizetype>(end - start), [&](qsizetype r) {
+        const QVariant value = rows[start + static_cast<size_t>(r)].value(column);
+        return bound ? value : Bound(field, value);
     });
 }
 
@@ -69,18 +81,6 @@ QVariant CMZBulkWriter::Bound(int field, const QVariant& value) const
 QString CMZBulkWriter::KeyColumn() const
 {
     return CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(m_def.primaryKey.front())].name);
-}
-
-QString CMZBulkWriter::SqlType(int field) const
-{
-    switch (m_def.fields[static_cast<size_t>(field)].type) {
-    case CMZFieldType::Int:
-    case CMZFieldType::Bool: return QStringLiteral("INTEGER");
-    case CMZFieldType::Int64:
-    case CMZFieldType::DateTime: return QStringLiteral("BIGINT");
-    case CMZFieldType::Double: return QStringLiteral("DOUBLE PRECISION");
-    default: return QStringLiteral("TEXT");
-    }
 }
 
 std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
@@ -126,31 +126,33 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
     // assigns rise with it; sorting what RETURNING gives back restores the row order.
     QStringList arrays, valueColumns;
     for (int i = 0; i < width; ++i) {
-        arrays << QStringLiteral("?::%1[]").arg(SqlType(m_fields[static_cast<size_t>(i)]));
+        arrays << QStringLiteral("$%1").arg(i + 1);
         valueColumns << QStringLiteral("c%1").arg(i);
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM unnest(%4) WITH ORDINALITY AS v (%3, ord) "
-                                       "ORDER BY ord RETURNING %5")
-                            .arg(table, columns.join(QStringLiteral(", ")), valueColumns.join(QStringLiteral(", ")),
-                                 arrays.join(QStringLiteral(", ")), KeyColumn());
-    // One statement for every batch: the arrays are its values.
-    if (!rows.empty() && !q.prepare(sql))
-        m_session->ThrowDbError(q.lastError());
-    for (size_t start = 0; start < bound.size(); start += PostgresBatchRows) {
-        const size_t end = std::min(bound.size(), start + PostgresBatchRows);
-        for (int i = 0; i < width; ++i)
-            q.bindValue(i, ArrayLiteral(bound, start, end, i, -1));
-        if (!q.exec())
-            m_session->ThrowDbError(q.lastError());
-        std::vector<int> batch;
-        batch.reserve(end - start);
-        while (q.next())
-            batch.push_back(q.value(0).toInt());
-        if (batch.size() != end - start)
+    CMPgArrayStatement statement(*m_session, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM unnest(%4) WITH ORDINALITY AS v (%3, ord) "
+                                                           "ORDER BY ord RETURNING %5")
+                                                 .arg(table, columns.join(QStringLiteral(", ")), valueColumns.join(QStringLiteral(", ")),
+                                                      arrays.join(QStringLiteral(", ")), KeyColumn()));
+    // A batch is made ready while the server writes the one before.
+    const auto confirm = [&](size_t count) {
+        std::vector<int> batch = statement.Wait();
+        if (batch.size() != count)
             throw CMUserDbException(CMErrInternal, QStringLiteral("The store did not confirm every new row."));
         std::sort(batch.begin(), batch.end());
         keys.insert(keys.end(), batch.begin(), batch.end());
+    };
+    size_t sent = 0;
+    for (size_t start = 0; start < bound.size(); start += PostgresBatchRows) {
+        const size_t end = std::min(bound.size(), start + PostgresBatchRows);
+        for (int i = 0; i < width; ++i)
+            AddColumn(statement, bound, start, end, i, m_fields[static_cast<size_t>(i)], true);
+        if (statement.Running())
+            confirm(sent);
+        statement.Send();
+        sent = end - start;
     }
+    if (statement.Running())
+        confirm(sent);
     LogInserts(bound, keys);
     return keys;
 }
@@ -185,17 +187,15 @@ std::vector<QVariant> CMZBulkWriter::ByField(const QVariantList& bound, const QV
 
 void CMZBulkWriter::LogInserts(const std::vector<QVariantList>& bound, const std::vector<int>& keys) const
 {
-    // As the mapper logs a row it adds: every field that holds a value, the key among them.
+    // As the mapper logs a row it adds: every field that holds a value, the key among them. The
+    // texts are made batch by batch, while the store writes the batch before.
     const int kind = CMZChangeLog::KindOfTable(m_def.table);
     const CMZChangeLog::RowTexts texts(m_def);
     const std::vector<int> fields = LoggedFields();
-    std::vector<CMZChangeLog::Entry> log;
-    log.reserve(bound.size());
-    for (size_t r = 0; r < bound.size(); ++r) {
+    CMZChangeLog::AppendBulk(*m_session, bound.size(), [&](size_t r) {
         const std::vector<QVariant> row = ByField(bound[r], r < keys.size() ? QVariant(keys[r]) : QVariant());
-        log.push_back({kind, texts.Item(row.data()), QString(), texts.Lines(fields, row.data(), true)});
-    }
-    CMZChangeLog::AppendBulk(*m_session, log);
+        return CMZChangeLog::Entry{kind, texts.Item(row.data()), QString(), texts.Lines(fields, row.data(), true)};
+    });
 }
 
 void CMZBulkWriter::LogRemovals(const std::vector<std::pair<int, QVariantList>>& removed) const
@@ -310,31 +310,28 @@ void CMZBulkWriter::WriteUpdates(const std::vector<QVariantList>& rows)
         if (last.value(rows[r].value(0).toInt()) == r)
             pending.push_back(&rows[r]);
 
-    QStringList arrays{QStringLiteral("?::%1[]").arg(SqlType(keyField))};
+    QStringList arrays{QStringLiteral("$1")};
     QStringList sets, valueColumns{QStringLiteral("k")};
     for (int i = 0; i < width; ++i) {
         const int f = m_fields[static_cast<size_t>(i)];
-        arrays << QStringLiteral("?::%1[]").arg(SqlType(f));
+        arrays << QStringLiteral("$%1").arg(i + 2);
         valueColumns << QStringLiteral("c%1").arg(i);
         sets << QStringLiteral("%1 = v.c%2").arg(CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name)).arg(i);
     }
-    const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v (%4) WHERE t.%5 = v.k")
-                            .arg(table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
-                                 valueColumns.join(QStringLiteral(", ")), KeyColumn());
+    CMPgArrayStatement statement(*m_session, QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v (%4) WHERE t.%5 = v.k")
+                                                 .arg(table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                                      valueColumns.join(QStringLiteral(", ")), KeyColumn()));
     std::vector<QVariantList> batch;
     for (size_t start = 0; start < pending.size(); start += PostgresBatchRows) {
         const size_t end = std::min(pending.size(), start + PostgresBatchRows);
         batch.clear();
         for (size_t r = start; r < end; ++r)
             batch.push_back(*pending[r]);
-        if (!q.prepare(sql))
-            m_session->ThrowDbError(q.lastError());
-        q.bindValue(0, ArrayLiteral(batch, 0, batch.size(), 0, keyField));
+        AddColumn(statement, batch, 0, batch.size(), 0, keyField, false);
         for (int i = 0; i < width; ++i)
-            q.bindValue(i + 1, ArrayLiteral(batch, 0, batch.size(), i + 1, m_fields[static_cast<size_t>(i)]));
-        if (!q.exec())
-            m_session->ThrowDbError(q.lastError());
-        if (q.numRowsAffected() < static_cast<int>(end - start))
+            AddColumn(statement, batch, 0, batch.size(), i + 1, m_fields[static_cast<size_t>(i)], false);
+        statement.Exec();
+        if (statement.RowsAffected() < static_cast<int>(end - start))
             ThrowNotFound();
     }
 }

@@ -16,6 +16,7 @@
 namespace ZConfigStore {
 
 class CMSession;
+class CMPgArrayStatement;
 
 class CMZBulkWriter {
 public:
@@ -46,11 +47,11 @@ private:
     void LogRemovals(const std::vector<std::pair<int, QVariantList>>& removed) const;
     // The written fields' stored values by key.
     QHash<int, QVariantList> StoredValues(const std::vector<int>& keys) const;
-    // One column of rows[start, end) as a PostgreSQL array literal, each value bound for the field
-    // (field < 0: the values are bound already).
-    QString ArrayLiteral(const std::vector<QVariantList>& rows, size_t start, size_t end, int column, int field) const;
+    // One column of rows[start, end) as the statement's next array, each value bound for the field
+    // (bound: the values are bound already).
+    void AddColumn(CMPgArrayStatement& statement, const std::vector<QVariantList>& rows, size_t start, size_t end, int column,
+                   int field, bool bound) const;
     QString KeyColumn() const;
-    QString SqlType(int field) const;
     [[noreturn]] void ThrowNotFound() const;
 
     std::shared_ptr<CMSession> m_session;

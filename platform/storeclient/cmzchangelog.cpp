@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmpgarraystatement.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include <QSqlError>
@@ -12,8 +13,9 @@ namespace {
 
 // Rows per INSERT when several entries are appended at once (6 values each).
 constexpr int ChangeLogBatch = 400;
-// Entries per PostgreSQL statement of a bulk append: the statement's texts stay a few megabytes.
-constexpr size_t BulkBatch = 20000;
+// Entries per PostgreSQL statement of a bulk append: the server keeps a batch's texts in its
+// working memory rather than in a temporary file.
+constexpr size_t BulkBatch = 10000;
 
 bool IsNullColumn(const QVariant& v)
 {
@@ -280,74 +282,92 @@ void CMZChangeLog::Append(CMSession& session, const Entry& entry)
     Append(session, std::vector<Entry>{entry});
 }
 
+namespace {
+
+QVariant TextColumn(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+
+// On SQLite the library writes who (the session's administrator) and when (UTC now); a shared
+// store's columns stamp them themselves, so its entries leave them out.
+QString InsertInto(const CMSession& session)
+{
+    return session.Dialect() == CMStoreSchema::SQLite
+        ? QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") ")
+        : QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") ");
+}
+
+} // namespace
+
 void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& entries)
 {
+    const bool stamped = session.Dialect() == CMStoreSchema::SQLite;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString who = session.Identity();
-    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); };
+    const QString row = stamped ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
     for (size_t start = 0; start < entries.size(); start += ChangeLogBatch) {
         const size_t end = std::min(entries.size(), start + ChangeLogBatch);
         QStringList rows;
         QVariantList binds;
         for (size_t i = start; i < end; ++i) {
             const Entry& e = entries[i];
-            rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-            binds << now << text(who) << e.kind << text(e.item) << text(e.before) << text(e.after);
+            rows << row;
+            if (stamped)
+                binds << now << TextColumn(who);
+            binds << e.kind << TextColumn(e.item) << TextColumn(e.before) << TextColumn(e.after);
         }
-        session.Exec(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", "
-                                    "\"ModifiedValue\") VALUES ") + rows.join(QStringLiteral(", ")),
-                     binds)
-            .finish();
+        session.Exec(InsertInto(session) + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")), binds).finish();
     }
 }
 
 void CMZChangeLog::AppendBulk(CMSession& session, const std::vector<Entry>& entries)
 {
-    if (entries.empty())
+    AppendBulk(session, entries.size(), [&](size_t i) { return entries[i]; });
+}
+
+void CMZChangeLog::AppendBulk(CMSession& session, size_t count, const std::function<Entry(size_t)>& entry)
+{
+    if (count == 0)
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QString who = session.Identity();
-    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); };
-    const QString insert = QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", "
-                                          "\"OriginalValue\", \"ModifiedValue\") ");
-    QSqlQuery q(session.Db());
-    q.setForwardOnly(true);
     if (session.Dialect() == CMStoreSchema::SQLite) {
-        if (!q.prepare(insert + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")))
+        QSqlQuery q(session.Db());
+        q.setForwardOnly(true);
+        if (!q.prepare(InsertInto(session) + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")))
             session.ThrowDbError(q.lastError());
         // Who and when stay bound for every entry.
-        q.bindValue(0, now);
-        q.bindValue(1, text(who));
-        for (const Entry& e : entries) {
+        q.bindValue(0, QDateTime::currentMSecsSinceEpoch());
+        q.bindValue(1, TextColumn(session.Identity()));
+        for (size_t i = 0; i < count; ++i) {
+            const Entry e = entry(i);
             q.bindValue(2, e.kind);
-            q.bindValue(3, text(e.item));
-            q.bindValue(4, text(e.before));
-            q.bindValue(5, text(e.after));
+            q.bindValue(3, TextColumn(e.item));
+            q.bindValue(4, TextColumn(e.before));
+            q.bindValue(5, TextColumn(e.after));
             if (!q.exec())
                 session.ThrowDbError(q.lastError());
         }
         return;
     }
-    // The entries keep their order, so their IDs rise with it. The time is the database's: it
-    // stamps each row itself.
-    if (!q.prepare(insert + QStringLiteral("SELECT CAST(NULL AS BIGINT), CAST(? AS TEXT), k, i, o, m FROM "
-                                           "unnest(CAST(? AS INTEGER[]), CAST(? AS TEXT[]), CAST(? AS TEXT[]), CAST(? AS TEXT[])) "
-                                           "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord")))
-        session.ThrowDbError(q.lastError());
-    for (size_t start = 0; start < entries.size(); start += BulkBatch) {
-        const size_t end = std::min(entries.size(), start + BulkBatch);
-        const auto column = [&](auto value) {
-            return CMZSqlMapper::ArrayLiteral(static_cast<qsizetype>(end - start),
-                                              [&](qsizetype i) { return value(entries[start + static_cast<size_t>(i)]); });
-        };
-        q.bindValue(0, text(who));
-        q.bindValue(1, column([](const Entry& e) { return QVariant(e.kind); }));
-        q.bindValue(2, column([&](const Entry& e) { return text(e.item); }));
-        q.bindValue(3, column([&](const Entry& e) { return text(e.before); }));
-        q.bindValue(4, column([&](const Entry& e) { return text(e.after); }));
-        if (!q.exec())
-            session.ThrowDbError(q.lastError());
+    // The entries keep their order, so their IDs rise with it.
+    CMPgArrayStatement statement(session, InsertInto(session) + QStringLiteral("SELECT k, i, o, m FROM unnest($1, $2, $3, $4) "
+                                                                                "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord"));
+    std::vector<Entry> batch;
+    for (size_t start = 0; start < count; start += BulkBatch) {
+        batch.clear();
+        for (size_t i = start; i < std::min(count, start + BulkBatch); ++i)
+            batch.push_back(entry(i));
+        const qsizetype size = static_cast<qsizetype>(batch.size());
+        const auto at = [&](qsizetype i) -> const Entry& { return batch[static_cast<size_t>(i)]; };
+        statement.AddArray(CMPgArrayStatement::Type::Integer, size, [&](qsizetype i) { return QVariant(at(i).kind); });
+        statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).item); });
+        statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).before); });
+        statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).after); });
+        if (statement.Running())
+            statement.Wait();
+        statement.Send();
     }
+    statement.Wait();
 }
 
 } // namespace ZConfigStore

@@ -98,6 +98,9 @@ public:
     // statement prepared once and run per entry, on PostgreSQL a batch of entries per statement, each
     // column one array value.
     static void AppendBulk(CMSession& session, const std::vector<Entry>& entries);
+    // The same with the entries made one by one as they are written (entry(0) to entry(count - 1)),
+    // so that on PostgreSQL a batch's texts are made while the server writes the batch before.
+    static void AppendBulk(CMSession& session, size_t count, const std::function<Entry(size_t)>& entry);
 };
 
 } // namespace ZConfigStore

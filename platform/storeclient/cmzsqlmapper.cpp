@@ -481,36 +481,6 @@ QVariant CMZSqlMapper::FromColumn(CMZFieldType type, const QVariant& value)
     return CMZValue::FromColumn(type, value).ToVariant(type);
 }
 
-QString CMZSqlMapper::ArrayLiteral(qsizetype count, const std::function<QVariant(qsizetype)>& element)
-{
-    QString out;
-    out.reserve(count * 16 + 2);
-    out += u'{';
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i > 0)
-            out += u',';
-        const QVariant v = element(i);
-        if (!v.isValid() || v.isNull()) {
-            out += QLatin1String("NULL");
-            continue;
-        }
-        const QString text = v.toString();
-        out += u'"';
-        if (!text.contains(u'"') && !text.contains(u'\\')) {
-            out += text;
-        } else {
-            for (QChar c : text) {
-                if (c == u'"' || c == u'\\')
-                    out += u'\\';
-                out += c;
-            }
-        }
-        out += u'"';
-    }
-    out += u'}';
-    return out;
-}
-
 std::shared_ptr<CMZCollectionData> CMZSqlMapper::Select(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
                                                          const QString& whereSql, const QVariantList& binds,
                                                          const CMOrderByList& order, const std::vector<int>& fields)

@@ -43,10 +43,6 @@ public:
     static QString EscapeLike(const QString& text);
     static QVariant ToColumn(CMZFieldType type, const QVariant& value);
     static QVariant FromColumn(CMZFieldType type, const QVariant& value);
-    // count values as one PostgreSQL array literal, bound as one value and cast to an array type:
-    // every element quoted with quote and backslash escaped, so the server parses it as data only; a
-    // null value is NULL.
-    static QString ArrayLiteral(qsizetype count, const std::function<QVariant(qsizetype)>& element);
 };
 
 } // namespace ZConfigStore

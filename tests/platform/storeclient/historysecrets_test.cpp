@@ -230,23 +230,26 @@ TEST_P(SharedStoreTest, TheDatabaseStampsWhoAndWhenAndKeepsHistory)
     Administrator(QStringLiteral("lea"), {54});
     Administrator(QStringLiteral("max"), every);
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    const auto forged = Run(QStringLiteral("lea"),
-        QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (1000, 'quadrel:max', 1, 'User: Forged')"));
-    ASSERT_FALSE(forged.error.isValid()) << forged.error.text().toStdString();
-    const auto entries = Entries(QStringLiteral("\"ItemName\" = 'User: Forged'"));
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].who, QStringLiteral("quadrel:lea"));
-    EXPECT_GE(entries[0].changedAt, start - 5000);
-    EXPECT_LE(entries[0].changedAt, QDateTime::currentMSecsSinceEpoch() + 5000);
-    // The time left out and the writer's own name, as bulk writes send them: stamped alike.
-    const auto own = Run(QStringLiteral("lea"),
-        QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"Kind\", \"ItemName\") VALUES ('quadrel:lea', 1, 'User: Own')"));
-    ASSERT_FALSE(own.Refused()) << own.error.text().toStdString();
-    const auto owned = Entries(QStringLiteral("\"ItemName\" = 'User: Own'"));
-    ASSERT_EQ(owned.size(), 1u);
-    EXPECT_EQ(owned[0].who, QStringLiteral("quadrel:lea"));
-    EXPECT_GE(owned[0].changedAt, start - 5000);
-    EXPECT_LE(owned[0].changedAt, QDateTime::currentMSecsSinceEpoch() + 5000);
+    // Another's name and a time of one's own; one's own name with another time; the writer's own
+    // name without a time; neither, as the library writes its entries: all stamped alike.
+    const struct {
+        const char* item;
+        const char* sql;
+    } inserts[] = {
+        {"User: Forged", "INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (1000, 'quadrel:max', 1, 'User: Forged')"},
+        {"User: Backdated", "INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") VALUES (1000, 'quadrel:lea', 1, 'User: Backdated')"},
+        {"User: Own", "INSERT INTO \"change_log\" (\"Who\", \"Kind\", \"ItemName\") VALUES ('quadrel:lea', 1, 'User: Own')"},
+        {"User: Bare", "INSERT INTO \"change_log\" (\"Kind\", \"ItemName\") VALUES (1, 'User: Bare')"},
+    };
+    for (const auto& insert : inserts) {
+        const auto r = Run(QStringLiteral("lea"), QString::fromLatin1(insert.sql));
+        ASSERT_FALSE(r.error.isValid()) << insert.item << ": " << r.error.text().toStdString();
+        const auto entries = Entries(QStringLiteral("\"ItemName\" = '%1'").arg(QLatin1String(insert.item)));
+        ASSERT_EQ(entries.size(), 1u) << insert.item;
+        EXPECT_EQ(entries[0].who, QStringLiteral("quadrel:lea")) << insert.item;
+        EXPECT_GE(entries[0].changedAt, start - 5000) << insert.item;
+        EXPECT_LE(entries[0].changedAt, QDateTime::currentMSecsSinceEpoch() + 5000) << insert.item;
+    }
     // Nobody changes or removes history, not even with every right.
     for (const char* sql : {"UPDATE \"change_log\" SET \"Who\" = 'quadrel:max'", "UPDATE \"change_log\" SET \"ChangedAt\" = 1",
                             "DELETE FROM \"change_log\"", "TRUNCATE \"change_log\""}) {

@@ -257,3 +257,41 @@ TEST_P(PhonebookStoreTest, ImportLogsWhatOneByOneWritesLog)
     EXPECT_TRUE(slow[1].after.contains(QStringLiteral("Description: ") + odd)) << slow[1].after.toStdString();
     EXPECT_EQ(slow[3].before, QStringLiteral("Name: Bob\nHide: yes"));
 }
+
+// A large import that the store refuses in a later batch (of its entries, or of their change log
+// entries, written batch by batch while the next is made ready) leaves the phonebook and the log
+// as they were, and the connection takes the next import.
+TEST_P(PhonebookStoreTest, ImportRefusedInALaterBatchLeavesTheStoreAsItWas)
+{
+    CreateStore();
+    auto m = Connect();
+    CMAdminFacade admin = m->GetAdminFacade();
+    admin.AddEditablePhoneBookEntry(L"Alpha", L"1", L"1", L"", false);
+    const QString before = StoreText();
+    const bool sqlite = GetParam() == Backend::SQLite;
+    if (!sqlite)
+        RawExec(QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+    CMEditablePhoneBookChanges changes;
+    for (int i = 0; i < 25000; ++i)
+        changes.additions.push_back(Row(i == 22000 ? QStringLiteral("Refused") : QStringLiteral("Entry %1").arg(i), QString::number(i)));
+    const struct {
+        const char* table;
+        const char* condition;
+    } refusals[] = {
+        {"phonebook_entries", R"(NEW."Name" = 'Refused')"},
+        {"change_log", R"(NEW."ItemName" = 'Editable Phonebook: Refused')"},
+    };
+    for (const auto& r : refusals) {
+        RawExec(sqlite ? QStringLiteral(R"(CREATE TRIGGER refuse_row BEFORE INSERT ON "%1" WHEN %2 BEGIN SELECT RAISE(ABORT, 'refused'); END)")
+                             .arg(QLatin1String(r.table), QLatin1String(r.condition))
+                       : QStringLiteral(R"(CREATE TRIGGER refuse_row BEFORE INSERT ON "%1" FOR EACH ROW WHEN (%2) EXECUTE FUNCTION refuse_row())")
+                             .arg(QLatin1String(r.table), QLatin1String(r.condition)));
+        EXPECT_THROW(admin.ImportEditablePhoneBookEntries(changes), CMUserDbException) << r.table;
+        EXPECT_EQ(StoreText(), before) << r.table;
+        RawExec(sqlite ? QStringLiteral("DROP TRIGGER refuse_row") : QStringLiteral(R"(DROP TRIGGER refuse_row ON "%1")").arg(QLatin1String(r.table)));
+    }
+    CMEditablePhoneBookChanges next;
+    next.additions = {Row(QStringLiteral("Beta"), QStringLiteral("2"))};
+    EXPECT_EQ(admin.ImportEditablePhoneBookEntries(next).size(), 1u);
+    EXPECT_EQ(List(*m).size(), 2u);
+}
