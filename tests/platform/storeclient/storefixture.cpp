@@ -149,12 +149,22 @@ void StoreTest::RawExec(const QString& sql)
 QString StoreTest::StoreText()
 {
     auto session = RawSession();
+    // Neither the catalog nor a table promises an order: a trigger made and dropped can move a
+    // table in the list, so tables and rows are sorted.
+    QStringList tables = session->Db().tables();
+    tables.sort();
     QString text;
-    for (const QString& table : session->Db().tables()) {
+    for (const QString& table : tables) {
         QSqlQuery q = session->Exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
-        while (q.next())
+        QStringList rows;
+        while (q.next()) {
+            QString row;
             for (int i = 0; i < q.record().count(); ++i)
-                text += q.value(i).toString() + u'\n';
+                row += q.value(i).toString() + u'\n';
+            rows.push_back(row);
+        }
+        rows.sort();
+        text += table + u'\n' + rows.join(QString());
     }
     return text;
 }
