@@ -4,6 +4,8 @@
 #include "console/sheetcontroller.h"
 #include "platform/mmc/propertychange.h"
 
+#include <algorithm>
+
 namespace {
 constexpr UINT kConsoleHelpMessage = 2166;
 }
@@ -73,6 +75,11 @@ void CBasePropertyPage::BindFields(const CBindingTable* table, void* values)
     m_fieldValues = values;
 }
 
+void CBasePropertyPage::DeclareDialogButtons(std::initializer_list<int> ids)
+{
+    m_dialogButtons.insert(m_dialogButtons.end(), ids.begin(), ids.end());
+}
+
 void CBasePropertyPage::DoDataExchange(CDataExchange* pDX)
 {
     CPropertyPage::DoDataExchange(pDX);
@@ -100,7 +107,9 @@ void CBasePropertyPage::Refill()
 BOOL CBasePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const WORD code = HIWORD(wParam);
-    if ((m_fields || m_applyOnChange) && !m_filling &&
+    const bool dialogButton =
+        code == BN_CLICKED && std::ranges::find(m_dialogButtons, static_cast<int>(LOWORD(wParam))) != m_dialogButtons.end();
+    if ((m_fields || m_applyOnChange) && !m_filling && !dialogButton &&
         (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE || code == CBN_EDITCHANGE))
         SetModified(TRUE);
     return CPropertyPage::OnCommand(wParam, lParam);

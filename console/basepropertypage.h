@@ -6,10 +6,13 @@
 // A page run by a sheet controller hands its Apply to the controller, which saves at once. A page
 // that declares its fields in a binding table gets their data exchange from the base (before its
 // own DoDataExchange) and offers Apply on a change the administrator makes, never on filling; a
-// page without a table does so when its sheet asks for it (OfferApplyOnChange).
+// page without a table does so when its sheet asks for it (OfferApplyOnChange). A click on a
+// button that only opens something (DeclareDialogButtons) is no change by itself.
 #include "platform/mfc/ui/propertypage.h"
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class CBasePropertyPage;
 class CBindingTable;
@@ -61,6 +64,9 @@ public:
 protected:
     // The page's fields: a table over `values` (a record of the page, kept by the page).
     void BindFields(const CBindingTable* table, void* values);
+    // Buttons that open a dialog, a wizard, a test or a question: their click offers no Apply, so
+    // Cancel leaves the page unchanged; their handler offers it once the answer changed something.
+    void DeclareDialogButtons(std::initializer_list<int> ids);
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -72,6 +78,7 @@ private:
     void* m_fieldValues = nullptr;
     bool m_filling = false;
     bool m_applyOnChange = false;
+    std::vector<int> m_dialogButtons;
 };
 
 // Sends the topic to this process's console main window (message 2166); E_UNEXPECTED without one.

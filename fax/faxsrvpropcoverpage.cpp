@@ -47,6 +47,9 @@ CFaxSrvPropCoverPage::CFaxSrvPropCoverPage()
         .Carried(&R::CoverFontWeight, "CoverFontWeight")
         .Carried(&R::CoverFontItalic, "CoverFontItalic")
         .Carried(&R::CoverFontUnderline, "CoverFontUnderline");
+    DeclareDialogButtons({IDC_FAX_COVER_FONT});
+    for (const FileGroup& g : m_groups)
+        DeclareDialogButtons({g.upload, g.open, g.save, g.remove});
 }
 
 bool CFaxSrvPropCoverPage::ParseMargin(const CString& text, double* value)

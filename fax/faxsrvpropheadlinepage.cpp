@@ -19,6 +19,7 @@ CFaxSrvPropHeadlinePage::CFaxSrvPropHeadlinePage() : CFaxSettingsPage(IDD_FAX_HE
         .Carried(&R::FaxHeaderFontWeight, "FaxHeaderFontWeight")
         .Carried(&R::FaxHeaderFontItalic, "FaxHeaderFontItalic")
         .Carried(&R::FaxHeaderFontUnderline, "FaxHeaderFontUnderline");
+    DeclareDialogButtons({IDC_FAX_HEADER_FONT});
 }
 
 CString CFaxSrvPropHeadlinePage::Placeholder(int index)

@@ -26,6 +26,7 @@ CFaxSrvPropLogPage::CFaxSrvPropLogPage() : CFaxSettingsPage(IDD_FAX_LOG)
         .Text(IDC_FAX_LOG_FOLDER, &R::ActivityLogPath, "ActivityLogPath", kFolderChars)
         .Text(IDC_FAX_LOG_FILE_NAME, &R::ActivityLogFileName, "ActivityLogFileName", kFileNameChars)
         .Carried(&R::ActivityLogSize, "ActivityLogSize");
+    DeclareDialogButtons({IDC_FAX_LOG_BROWSE});
 }
 
 void CFaxSrvPropLogPage::LoadFromSettings(const FaxServerSettingsRecord& settings, const CString& host, CAccessCDS* access)
@@ -87,6 +88,7 @@ void CFaxSrvPropLogPage::SetLogFolder(CString folder)
     if (IsPathReachable(folder)) {
         m_values.ActivityLogPath = folder;
         Refill();
+        SetModified(TRUE);
         return;
     }
     CString text;

@@ -36,6 +36,7 @@ CPBXServerCDRDialog::CPBXServerCDRDialog() : CServerSettingsPage(IDD_SERVER_CDR)
         .Carried(&R::MaxCDRFileSize, "MaxCDRFileSize")
         .Carried(&R::HiddenCDRNumberDigits, "HiddenCDRNumberDigits")
         .Carried(&R::CDRDBConn, "CDRDBConn");
+    DeclareDialogButtons({IDC_CDR_TEST});
 }
 
 void CPBXServerCDRDialog::LoadMembers()

@@ -33,6 +33,7 @@ CPBXServerMailServerDialog::CPBXServerMailServerDialog() : CServerSettingsPage(I
         .Check(IDC_MAIL_AUTHENTICATION, &R::UseSMTPAuthentication, "UseSMTPAuthentication")
         .Text(IDC_MAIL_USER, &R::SMTPUser, "SMTPUser")
         .Carried(&R::SMTPPasswordDecrypted, "SMTPPasswordDecrypted");
+    DeclareDialogButtons({IDC_MAIL_TEST});
 }
 
 void CPBXServerMailServerDialog::LoadMembers()

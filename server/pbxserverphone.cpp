@@ -48,6 +48,7 @@ CPBXServerPhone::CPBXServerPhone() : CRecordPage<FirmwareSettingsRecord>(IDD_SER
     m_table.Text(IDC_FIRMWARE_SERVER, &R::FTPServerName, "FTPServerName", kServerChars)
         .Text(IDC_FIRMWARE_USER, &R::FTPUserName, "FTPUserName", kUserChars)
         .Text(IDC_FIRMWARE_FOLDER, &R::FTPFirmwarePath, "FTPFirmwarePath", kFolderChars);
+    DeclareDialogButtons({IDC_FIRMWARE_SCAN});
     for (const PhoneType& t : kPhoneTypes) {
         m_names << LoadText(t.name).q();
         m_keys << LoadText(t.key).q();

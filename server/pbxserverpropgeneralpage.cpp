@@ -57,10 +57,16 @@ bool CPBXServerPropGeneralPage::SaveConfig(ServerSettingsRecord* record)
     return true;
 }
 
+void CPBXServerPropGeneralPage::DoDataExchange(CDataExchange* pDX)
+{
+    CServerSettingsPage::DoDataExchange(pDX);
+    // Shown with the page's values, so that showing it offers no Apply; it is never read back.
+    if (!pDX->m_bSaveAndValidate) DDX_Text(pDX, IDC_GENERAL_SERVER_NAME, m_serverName);
+}
+
 BOOL CPBXServerPropGeneralPage::OnInitDialog()
 {
     CServerSettingsPage::OnInitDialog();
-    SetDlgItemText(IDC_GENERAL_SERVER_NAME, m_serverName.GetString());
     const bool reporting = m_values.RemoteReportingServer != FALSE;
     for (int id : {IDC_GENERAL_REPORTING_SERVER, IDC_GENERAL_REPORTING_LABEL, IDC_GENERAL_REPORTING_NOTE})
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(reporting);

@@ -15,6 +15,9 @@ public:
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
 
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
 private:
     CString m_serverName;
     // The address as last found usable or asked about; an edit makes it differ and checks again.

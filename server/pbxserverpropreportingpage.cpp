@@ -33,6 +33,7 @@ CPBXServerPropReportingPage::CPBXServerPropReportingPage() : CServerSettingsPage
     using R = ServerSettingsRecord;
     m_table.Text(IDC_REPORTING_EMAIL, &R::ReportEMailAddress, "ReportEMailAddress")
         .Field<int>(IDC_REPORTING_DAY, &R::ReportDay, "ReportDay", &DDX_ReportDay);
+    DeclareDialogButtons({IDC_REPORTING_REPORTS, IDC_REPORTING_CLIENTS});
 }
 
 BOOL CPBXServerPropReportingPage::OnInitDialog()

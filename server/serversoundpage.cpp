@@ -12,6 +12,7 @@ CServerSoundPage::CServerSoundPage(UINT templateId, const wchar_t* category, CSt
     : CServerSettingsPage(templateId), m_files(category), m_category(category), m_choice(choice), m_ids(controls),
       m_buttons(controls.play, controls.record, controls.stop)
 {
+    DeclareDialogButtons({controls.play, controls.record, controls.stop, controls.upload, controls.remove});
 }
 
 BOOL CServerSoundPage::OnInitDialog()
@@ -77,11 +78,17 @@ BOOL CServerSoundPage::OnCommand(WPARAM wParam, LPARAM lParam)
         else if (id == m_ids.stop) StopSound();
         else if (id == m_ids.upload) {
             CString uploaded;
-            if (m_files.UploadFromDisk(this, m_access, m_ctlFiles, m_values.*m_choice, &uploaded)) Choose(uploaded);
+            if (m_files.UploadFromDisk(this, m_access, m_ctlFiles, m_values.*m_choice, &uploaded)) {
+                Choose(uploaded);
+                SetModified(TRUE);
+            }
         } else if (id == m_ids.remove) {
             StopSound();
             // The deleted file's entry goes at once: it cannot be saved as the choice.
-            if (m_files.DeleteSelected(this, m_access, m_ctlFiles)) Choose(CString());
+            if (m_files.DeleteSelected(this, m_access, m_ctlFiles)) {
+                Choose(CString());
+                SetModified(TRUE);
+            }
         }
     }
     return CServerSettingsPage::OnCommand(wParam, lParam);

@@ -45,6 +45,7 @@ CTrunkGroupPropProviderSelectPage::CTrunkGroupPropProviderSelectPage() : CRecord
         .Carried(&R::OutBoundCalledNumberConversion, "OutBoundCalledNumberConversion")
         .Carried(&R::OutBoundCallingNumberConversion, "OutBoundCallingNumberConversion")
         .Carried(&R::LineOutNumberReplacements, "LineOutNumberReplacements");
+    DeclareDialogButtons({IDC_TG_REPLACEMENTS});
     m_customSuffix.LoadString(IDS_CUSTOM_SUFFIX);
 }
 
@@ -204,12 +205,9 @@ void CTrunkGroupPropProviderSelectPage::MakeCustom()
 
 BOOL CTrunkGroupPropProviderSelectPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // The replacements offer Apply once their dialog was accepted.
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TG_REPLACEMENTS) {
-        EditReplacements();
-        return TRUE;
-    }
     const BOOL handled = CRecordPage<TrunkGroupRecord>::OnCommand(wParam, lParam);
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TG_REPLACEMENTS)
+        EditReplacements();
     if (HIWORD(wParam) != CBN_SELCHANGE)
         return handled;
     const int id = LOWORD(wParam);

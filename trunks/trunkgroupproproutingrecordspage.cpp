@@ -89,6 +89,7 @@ int CompareRows(LPARAM a, LPARAM b, LPARAM param)
 CTrunkGroupPropRoutingRecordsPage::CTrunkGroupPropRoutingRecordsPage() : CRecordPage<TrunkGroupRecord>(IDD_TG_ROUTING)
 {
     m_table.Carried(&TrunkGroupRecord::RoutedNumbers, "RoutedNumbers");
+    DeclareDialogButtons({IDC_TG_ROUTE_ADD, IDC_TG_ROUTE_EDIT, IDC_TG_ROUTE_DELETE});
 }
 
 void CTrunkGroupPropRoutingRecordsPage::LoadFromRecord(const TrunkGroupRecord& record, CAccessCDS* access)

@@ -13,6 +13,7 @@ CTrunkPropGeneralPage::CTrunkPropGeneralPage() : CRecordPage<TrunkRecord>(IDD_TR
         .Text(IDC_TRUNK_DESCRIPTION, &TrunkRecord::Description, "Description", kTrunkDescriptionMax)
         .Text(IDC_TRUNK_HOST, &TrunkRecord::Host, "Host", kTrunkHostMax)
         .Check(IDC_TRUNK_ENABLED, &TrunkRecord::Enabled, "Enabled");
+    DeclareDialogButtons({IDC_TRUNK_GROUP_OPEN});
 }
 
 void CTrunkPropGeneralPage::LoadFromRecord(TrunkRecord* record, const CString& kindName, const CString& groupName,
@@ -46,12 +47,10 @@ void CTrunkPropGeneralPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CTrunkPropGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // Opening the group changes nothing until its sheet is accepted.
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TRUNK_GROUP_OPEN) {
+    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_TRUNK_GROUP_OPEN)
         OpenGroup();
-        return TRUE;
-    }
-    return CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
+    return handled;
 }
 
 void CTrunkPropGeneralPage::GroupSaved(const TrunkGroupRecord* stored)

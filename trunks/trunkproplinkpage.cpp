@@ -21,6 +21,7 @@ CTrunkPropLinkPage::CTrunkPropLinkPage() : CRecordPage<TrunkRecord>(IDD_TRUNK_LI
     m_table.ComboIndex(IDC_LINK_TYPE, &TrunkRecord::LinkType, "LinkType")
         .Text(IDC_LINK_REMOTE, &TrunkRecord::RemoteServer, "RemoteServer", kRemoteServerMax)
         .Text(IDC_LINK_STANDBY, &TrunkRecord::RemoteStandbyServer, "RemoteStandbyServer", kRemoteServerMax);
+    DeclareDialogButtons({IDC_LINK_TEST, IDC_LINK_PRESENCE});
 }
 
 void CTrunkPropLinkPage::LoadFromRecord(TrunkRecord* record, CAccessCDS* access)
@@ -178,21 +179,18 @@ void CTrunkPropLinkPage::OpenPresence()
 
 BOOL CTrunkPropLinkPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    // The address test and the presence dialog change nothing by being opened.
-    if (code == BN_CLICKED && (id == IDC_LINK_TEST || id == IDC_LINK_PRESENCE)) {
-        if (id == IDC_LINK_PRESENCE)
-            OpenPresence();
-        else if (!CheckAddress(TRUE))
+    if (code == BN_CLICKED && id == IDC_LINK_PRESENCE) {
+        OpenPresence();
+    } else if (code == BN_CLICKED && id == IDC_LINK_TEST) {
+        if (!CheckAddress(TRUE))
             if (CWnd* edit = GetDlgItem(IDC_LINK_REMOTE)) {
                 edit->SetFocus();
                 edit->SendMessage(EM_SETSEL, 0, -1);
             }
-        return TRUE;
-    }
-    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
-    if (code == CBN_SELCHANGE && id == IDC_LINK_TYPE) {
+    } else if (code == CBN_SELCHANGE && id == IDC_LINK_TYPE) {
         EnableControls();
     } else if (code == EN_CHANGE && id == IDC_LINK_REMOTE) {
         CString remote;

@@ -9,6 +9,7 @@
 CTrunkRangesPage::CTrunkRangesPage(UINT templateId, int numberType, Controls controls)
     : CRecordPage<TrunkRecord>(templateId), m_numberType(numberType), m_controls(controls)
 {
+    DeclareDialogButtons({controls.add, controls.edit, controls.del});
 }
 
 void CTrunkRangesPage::LoadRanges(const TrunkRecord& record, CAccessCDS* access)
@@ -143,18 +144,17 @@ void CTrunkRangesPage::DeleteRanges()
 
 BOOL CTrunkRangesPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // The list's buttons offer Apply themselves, once something changed.
+    const BOOL handled = CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
+    if (HIWORD(wParam) != BN_CLICKED)
+        return handled;
     const int id = LOWORD(wParam);
-    if (HIWORD(wParam) == BN_CLICKED && (id == m_controls.add || id == m_controls.edit || id == m_controls.del)) {
-        if (id == m_controls.add)
-            AddRange();
-        else if (id == m_controls.edit)
-            EditRange();
-        else
-            DeleteRanges();
-        return TRUE;
-    }
-    return CRecordPage<TrunkRecord>::OnCommand(wParam, lParam);
+    if (id == m_controls.add)
+        AddRange();
+    else if (id == m_controls.edit)
+        EditRange();
+    else if (id == m_controls.del)
+        DeleteRanges();
+    return handled;
 }
 
 BOOL CTrunkRangesPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

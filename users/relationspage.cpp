@@ -18,7 +18,10 @@ constexpr UINT RowTexts[4] = {IDS_RELATION_ROW_1, IDS_RELATION_ROW_4, IDS_RELATI
 constexpr UINT PartyTexts[4] = {IDS_RELATION_PARTY_1, IDS_RELATION_PARTY_4, IDS_RELATION_PARTY_2, IDS_RELATION_PARTY_8};
 } // namespace
 
-CRelationsPage::CRelationsPage(UINT templateId) : CBasePropertyPage(templateId) {}
+CRelationsPage::CRelationsPage(UINT templateId) : CBasePropertyPage(templateId)
+{
+    DeclareDialogButtons({IDC_RELATION_ADD});
+}
 
 void CRelationsPage::SetRelationData(CRelationData* data, int localSiteId, const std::vector<int>& looseSiteIds)
 {

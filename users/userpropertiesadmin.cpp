@@ -38,7 +38,10 @@ constexpr int kLocationList = 6;
 constexpr int kAdminProfileList = 9;
 } // namespace
 
-CUserPropertiesAdmin::CUserPropertiesAdmin() : CUserPropertyPage(IDD_USER_ADMIN) {}
+CUserPropertiesAdmin::CUserPropertiesAdmin() : CUserPropertyPage(IDD_USER_ADMIN)
+{
+    DeclareDialogButtons({IDC_ADMIN_CHOOSE_ACCOUNT});
+}
 
 BOOL CUserPropertiesAdmin::SetData(CUserData* user, CAccessServer* access)
 {
@@ -190,6 +193,7 @@ void CUserPropertiesAdmin::OnChooseAccount()
         auth->AddAccount(name);
     UpdateData(FALSE);
     EnableControl(IDC_ADMIN_CLEAR_ACCOUNT, TRUE);
+    SetModified(TRUE);
 }
 
 CUserPropertiesAuthentication* CUserPropertiesAdmin::AuthenticationPage() const

@@ -9,7 +9,10 @@ ON_EN_CHANGE(IDC_MAILBOX_ACCOUNT, &CUserPropertiesAdminEnh::OnChangeAccount)
 ON_BN_CLICKED(IDC_MAILBOX_VERIFY, &CUserPropertiesAdminEnh::OnVerify)
 END_MESSAGE_MAP()
 
-CUserPropertiesAdminEnh::CUserPropertiesAdminEnh() : CUserPropertyPage(IDD_USER_MAILBOX) {}
+CUserPropertiesAdminEnh::CUserPropertiesAdminEnh() : CUserPropertyPage(IDD_USER_MAILBOX)
+{
+    DeclareDialogButtons({IDC_MAILBOX_VERIFY});
+}
 
 BOOL CUserPropertiesAdminEnh::SetData(CUserData* user, CAccessServer* access)
 {
@@ -88,6 +91,7 @@ void CUserPropertiesAdminEnh::OnVerify()
         m_strMailboxId = mailboxId;
         UpdateData(FALSE);
         EnableControl(IDC_MAILBOX_VERIFY, FALSE);
+        SetModified(TRUE);
     } else {
         CMsgBox(GetSafeHwnd()).ShowInfo(IDS_MAILBOX_CAPTION, IDS_MAILBOX_NOT_FOUND);
         FocusControl(IDC_MAILBOX_ACCOUNT);

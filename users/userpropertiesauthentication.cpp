@@ -15,7 +15,10 @@ ON_BN_CLICKED(IDC_AUTH_OWN, &CUserPropertiesAuthentication::OnLoginKindClicked)
 ON_BN_CLICKED(IDC_AUTH_REMOVE_PASSWORD, &CUserPropertiesAuthentication::OnRemovePassword)
 END_MESSAGE_MAP()
 
-CUserPropertiesAuthentication::CUserPropertiesAuthentication() : CUserPropertyPage(IDD_USER_AUTHENTICATION) {}
+CUserPropertiesAuthentication::CUserPropertiesAuthentication() : CUserPropertyPage(IDD_USER_AUTHENTICATION)
+{
+    DeclareDialogButtons({IDC_AUTH_ADD});
+}
 
 BOOL CUserPropertiesAuthentication::SetData(CUserData* user, CAccessServer* access)
 {
@@ -139,6 +142,7 @@ void CUserPropertiesAuthentication::AddAccount(const CString& name)
 
 void CUserPropertiesAuthentication::OnAdd()
 {
+    const int before = m_ctlAccounts.GetCount();
     if (!m_picker.IsUsable()) {
         CEditNTAccount dialog(this);
         dialog.m_pAccess = m_pAccess;
@@ -150,6 +154,8 @@ void CUserPropertiesAuthentication::OnAdd()
             if (!name.IsEmpty())
                 AddToList(name);
     }
+    if (m_ctlAccounts.GetCount() != before)
+        SetModified(TRUE);
     EnableControls();
 }
 

@@ -13,7 +13,10 @@ BEGIN_MESSAGE_MAP(CUserPropertiesCallIntrusion, CUserPropertyPage)
 ON_BN_CLICKED(IDC_INTRUSION_PICK, &CUserPropertiesCallIntrusion::OnPick)
 END_MESSAGE_MAP()
 
-CUserPropertiesCallIntrusion::CUserPropertiesCallIntrusion() : CUserPropertyPage(IDD_USER_CALL_INTRUSION) {}
+CUserPropertiesCallIntrusion::CUserPropertiesCallIntrusion() : CUserPropertyPage(IDD_USER_CALL_INTRUSION)
+{
+    DeclareDialogButtons({IDC_INTRUSION_PICK});
+}
 
 BOOL CUserPropertiesCallIntrusion::SetData(CUserData* user, CAccessServer* access)
 {
@@ -87,6 +90,7 @@ void CUserPropertiesCallIntrusion::OnPick()
     trimmed.Trim(L" ");
     m_strNumbers = trimmed.IsEmpty() ? number : m_strNumbers + L"; " + number;
     UpdateData(FALSE);
+    SetModified(TRUE);
 }
 
 BOOL CUserPropertiesCallIntrusion::OnKillActive()

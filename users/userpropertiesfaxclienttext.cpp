@@ -27,6 +27,7 @@ CUserPropertiesFaxClientText::CUserPropertiesFaxClientText() : CUserFaxClientPag
     m_settings.TextFontFace = L"Arial";
     m_settings.TextFontSize = kDefaultSize;
     m_settings.TextFontWeight = kDefaultWeight;
+    DeclareDialogButtons({IDC_FAXCLIENT_FONT});
 }
 
 BOOL CUserPropertiesFaxClientText::SetData(CUserData* user, CAccessServer* access)
@@ -91,6 +92,7 @@ void CUserPropertiesFaxClientText::OnFont()
     m_settings.TextFontUnderline = chosen.underline() ? TRUE : FALSE;
     UpdateData(FALSE);
     ShowFont();
+    SetModified(TRUE);
 }
 
 void CUserPropertiesFaxClientText::OnDefaults()

@@ -10,7 +10,10 @@ BEGIN_MESSAGE_MAP(CUserPropertiesFiles, CUserPropertyPage)
 ON_BN_CLICKED(IDC_FILES_OPEN, &CUserPropertiesFiles::OnOpenFiles)
 END_MESSAGE_MAP()
 
-CUserPropertiesFiles::CUserPropertiesFiles() : CUserPropertyPage(IDD_USER_FILES) {}
+CUserPropertiesFiles::CUserPropertiesFiles() : CUserPropertyPage(IDD_USER_FILES)
+{
+    DeclareDialogButtons({IDC_FILES_OPEN});
+}
 
 BOOL CUserPropertiesFiles::SetData(CUserData* user, CAccessServer* access)
 {

@@ -27,7 +27,11 @@ constexpr int kColumnMargin = 4;
 constexpr int kRightChangeUser = 1;
 } // namespace
 
-CUserPropertiesMgrSecretary::CUserPropertiesMgrSecretary() : CUserPropertyPage(IDD_USER_MGR_SECRETARY) {}
+CUserPropertiesMgrSecretary::CUserPropertiesMgrSecretary() : CUserPropertyPage(IDD_USER_MGR_SECRETARY)
+{
+    // The pairing wizards save both users themselves: the page has nothing for Apply.
+    DeclareDialogButtons({IDC_MGR_ADD_MANAGER, IDC_MGR_ADD_SECRETARY, IDC_MGR_REMOVE_MANAGER, IDC_MGR_REMOVE_SECRETARY});
+}
 
 BOOL CUserPropertiesMgrSecretary::SetData(CUserData* user, CAccessServer* access)
 {

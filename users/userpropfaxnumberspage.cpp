@@ -11,7 +11,10 @@ BEGIN_MESSAGE_MAP(CUserPropFaxNumbersPage, CUserPropNumbersPage)
 ON_BN_CLICKED(IDC_FAXNUMBERS_FORWARDINGS, &CUserPropFaxNumbersPage::OnConfigureForwardings)
 END_MESSAGE_MAP()
 
-CUserPropFaxNumbersPage::CUserPropFaxNumbersPage() : CUserPropNumbersPage(IDD_USER_FAX_NUMBERS, TRUE) {}
+CUserPropFaxNumbersPage::CUserPropFaxNumbersPage() : CUserPropNumbersPage(IDD_USER_FAX_NUMBERS, TRUE)
+{
+    DeclareDialogButtons({IDC_FAXNUMBERS_FORWARDINGS});
+}
 
 BOOL CUserPropFaxNumbersPage::SetData(CUserData* user, CAccessServer* access)
 {

@@ -34,6 +34,7 @@ DWORD_PTR PublicRowData(std::size_t record, std::size_t item)
 CUserPropNumbersPage::CUserPropNumbersPage(UINT templateId, BOOL faxNumbers)
     : CUserPropertyPage(templateId), m_bFax(faxNumbers)
 {
+    DeclareDialogButtons({IDC_NUMBERS_ADD, IDC_NUMBERS_ADD_RANGE, IDC_NUMBERS_ADD_PUBLIC});
 }
 
 bool CUserPropNumbersPage::Shown(const _InternalNumberDef& n) const

@@ -49,7 +49,11 @@ private:
 };
 } // namespace
 
-CKeyboardPropPage::CKeyboardPropPage() : CUserPropertyPage(IDD_KEYBOARD) {}
+CKeyboardPropPage::CKeyboardPropPage() : CUserPropertyPage(IDD_KEYBOARD)
+{
+    // Assigning may ask whether to take the combination from another function.
+    DeclareDialogButtons({IDC_HOTKEY_ASSIGN});
+}
 
 CKeyboardPropPage::~CKeyboardPropPage() = default;
 
@@ -248,6 +252,7 @@ void CKeyboardPropPage::OnAssign()
     copyCombination(key, m_capture);
     SetDlgItemText(IDC_HOTKEY_SHOWN, FormatHotKey(key).GetString());
     ClearCapture();
+    SetModified(TRUE);
 }
 
 void CKeyboardPropPage::OnClear()

@@ -86,9 +86,9 @@ void CKeyImageList::Update(BOOL read)
     if (CWnd* button = m_page ? m_page->GetDlgItem(m_deleteId) : nullptr) button->EnableWindow(own && MayWrite());
 }
 
-void CKeyImageList::Import(const wchar_t* profileSection)
+bool CKeyImageList::Import(const wchar_t* profileSection)
 {
-    if (!MayWrite()) return;
+    if (!MayWrite()) return false;
     Update(TRUE);
     const CClientPageProfile profile(profileSection);
     CString folder = profile.GetString(kLastImageDir);
@@ -97,10 +97,10 @@ void CKeyImageList::Import(const wchar_t* profileSection)
     filter.LoadString(IDS_IMAGE_FILE_FILTER);
     CFileDialogEx dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.GetString(), m_page,
                          folder.GetString());
-    if (dialog.DoModal() != IDOK) return;
+    if (dialog.DoModal() != IDOK) return false;
     const QFileInfo chosen(dialog.GetPathName().q());
     profile.WriteString(kLastImageDir, CString(chosen.absolutePath()));
-    if (dialog.GetFileExt().CompareNoCase(L"bmp") != 0) return;
+    if (dialog.GetFileExt().CompareNoCase(L"bmp") != 0) return false;
     FileRecord upload;
     upload.Scope = kUserFileScope;
     upload.Category = kBitmaps;
@@ -114,26 +114,28 @@ void CKeyImageList::Import(const wchar_t* profileSection)
     }
     if (!uploaded) {
         CMsgBox(m_page->GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, m_store->GetLastErrorText());
-        return;
+        return false;
     }
     ImageName = upload.Name;
     Update(FALSE);
+    return true;
 }
 
-void CKeyImageList::Delete()
+bool CKeyImageList::Delete()
 {
-    if (!MayWrite()) return;
+    if (!MayWrite()) return false;
     const int index = Combo.GetCurSel();
     const auto* record = index < 0 ? nullptr : static_cast<const FileRecord*>(Combo.GetItemDataPtr(index));
-    if (!record || IsServerImage || ImageName.IsEmpty()) return;
+    if (!record || IsServerImage || ImageName.IsEmpty()) return false;
     CString question;
     question.FormatMessage(IDS_CONFIRM_DELETE_FILE, ImageName.GetString());
     CMsgBox box(m_page->GetSafeHwnd());
-    if (!box.AskYesNoIdText(IDS_APP_TITLE, question, TRUE)) return;
+    if (!box.AskYesNoIdText(IDS_APP_TITLE, question, TRUE)) return false;
     if (!m_store->DeleteFile(record)) {
         box.ShowWarningIdText(IDS_APP_TITLE, m_store->GetLastErrorText());
-        return;
+        return false;
     }
     ImageName.Empty();
     Update(FALSE);
+    return true;
 }

@@ -19,9 +19,9 @@ public:
     // entry of ImageName selected (no image when it is gone).
     void Update(BOOL read);
     // Imports a .bmp chosen by the administrator as one of the user's images; the profile section
-    // keeps the last folder.
-    void Import(const wchar_t* profileSection);
-    void Delete();
+    // keeps the last folder. Both answer whether the key's image changed.
+    bool Import(const wchar_t* profileSection);
+    bool Delete();
     BOOL MayWrite() const;
 
     int IsServerImage = 0;

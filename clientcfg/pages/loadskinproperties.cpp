@@ -43,6 +43,7 @@ CLoadSkinProperties::CLoadSkinProperties() : CUserPropertyPage(IDD_SKIN)
     m_defaultEntry.Name = ACCESS_SERVER_DEFAULT_SKIN;
     m_defaultEntry.Scope = kSkinServerScope;
     WebAddress.LoadString(IDS_SKIN_WEB_ADDRESS);
+    DeclareDialogButtons({IDC_SKIN_IMPORT, IDC_SKIN_DELETE});
 }
 
 CLoadSkinProperties::~CLoadSkinProperties()
@@ -305,6 +306,7 @@ void CLoadSkinProperties::OnDelete()
     SkinName.Empty();
     UpdateSkinData(FALSE);
     ShowPreview();
+    SetModified(TRUE);
 }
 
 void CLoadSkinProperties::OnImport()
@@ -358,4 +360,5 @@ void CLoadSkinProperties::OnImport()
     SkinName = name;
     UpdateSkinData(FALSE);
     ShowPreview();
+    SetModified(TRUE);
 }

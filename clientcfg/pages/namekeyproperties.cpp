@@ -31,7 +31,10 @@ namespace {
 const wchar_t* const kNameKeySection = L"NameKeyProperties";
 } // namespace
 
-CNameKeyProperties::CNameKeyProperties() : CUserPropertyPage(IDD_NAME_KEYS) {}
+CNameKeyProperties::CNameKeyProperties() : CUserPropertyPage(IDD_NAME_KEYS)
+{
+    DeclareDialogButtons({IDC_NAMEKEY_IMPORT, IDC_NAMEKEY_DELETE_IMAGE, IDC_NAMEKEY_PICKER});
+}
 
 BOOL CNameKeyProperties::SetData(CUserData* user, CAccessServer* access)
 {
@@ -285,16 +288,16 @@ BOOL CNameKeyProperties::OnKillActive()
 
 void CNameKeyProperties::OnImportImage()
 {
-    if (!CommitCount()) return;
-    m_images.Import(kNameKeySection);
+    if (!CommitCount() || !m_images.Import(kNameKeySection)) return;
     UpdateData(FALSE);
+    SetModified(TRUE);
 }
 
 void CNameKeyProperties::OnDeleteImage()
 {
-    if (!CommitCount()) return;
-    m_images.Delete();
+    if (!CommitCount() || !m_images.Delete()) return;
     UpdateData(FALSE);
+    SetModified(TRUE);
 }
 
 void CNameKeyProperties::OnPicker()
@@ -308,4 +311,5 @@ void CNameKeyProperties::OnPicker()
     m_strDialNumber = number;
     m_strTitle = name;
     UpdateData(FALSE);
+    SetModified(TRUE);
 }

@@ -63,7 +63,10 @@ CPhoneSetting* firstOfModel(const std::vector<std::unique_ptr<CPhoneSetting>>& p
 }
 } // namespace
 
-CPhoneSettingsPropPage::CPhoneSettingsPropPage() : CUserPropertyPage(IDD_PHONE_SETTINGS) {}
+CPhoneSettingsPropPage::CPhoneSettingsPropPage() : CUserPropertyPage(IDD_PHONE_SETTINGS)
+{
+    DeclareDialogButtons({IDC_PHONE_IMPORT, IDC_PHONE_EXPORT, IDC_PHONE_KEYS});
+}
 
 CPhoneSettingsPropPage::SheetPages CPhoneSettingsPropPage::UserSheetPages()
 {
@@ -344,6 +347,9 @@ void CPhoneSettingsPropPage::OnImport()
     const CString folder = documentsFolder();
     CFileDialogEx dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.GetString(), this,
                          folder.GetString());
-    if (dialog.DoModal() == IDOK) ImportFrom(dialog.GetPathName());
+    if (dialog.DoModal() == IDOK) {
+        ImportFrom(dialog.GetPathName());
+        SetModified(TRUE);
+    }
     EnableExport();
 }

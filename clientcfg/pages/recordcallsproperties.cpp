@@ -21,7 +21,10 @@ constexpr int kRecordControls[] = {IDC_RECORD_ALLOWED, IDC_RECORD_ITEM64, IDC_RE
                                    IDC_RECORD_BROWSE, IDC_RECORD_FOLDER_DEFAULT, IDC_RECORD_FOLDER_OWN};
 } // namespace
 
-CRecordCallsProperties::CRecordCallsProperties() : CUserPropertyPage(IDD_RECORD_CALLS) {}
+CRecordCallsProperties::CRecordCallsProperties() : CUserPropertyPage(IDD_RECORD_CALLS)
+{
+    DeclareDialogButtons({IDC_RECORD_BROWSE});
+}
 
 BOOL CRecordCallsProperties::IsRecordingFolderForm(const CString& folder)
 {
@@ -152,6 +155,7 @@ void CRecordCallsProperties::OnBrowse()
     m_strFolder = chosen;
     UpdateData(FALSE);
     UpdateControls();
+    SetModified(TRUE);
 }
 
 BOOL CRecordCallsProperties::OnKillActive()

@@ -28,7 +28,10 @@ constexpr int kFixedRows = 2;
 constexpr int kDefaultSecondColumn = 20;
 } // namespace
 
-CRingingPropPage::CRingingPropPage() : CUserPropertyPage(IDD_RINGING) {}
+CRingingPropPage::CRingingPropPage() : CUserPropertyPage(IDD_RINGING)
+{
+    DeclareDialogButtons({IDC_RINGING_ADD, IDC_RINGING_EDIT});
+}
 
 BOOL CRingingPropPage::SetData(CUserData* user, CAccessServer* access)
 {
@@ -213,6 +216,7 @@ void CRingingPropPage::OnAdd()
     m_ctlList.SetItemData(item, m_rows.size() - 1);
     SelectItem(item);
     UpdateButtons();
+    SetModified(TRUE);
 }
 
 void CRingingPropPage::OnEdit()
@@ -249,6 +253,7 @@ void CRingingPropPage::OnEdit()
     for (int item = 0; item < m_ctlList.GetItemCount(); ++item)
         if (static_cast<int>(m_ctlList.GetItemData(item)) == index) SetItemTexts(item, row);
     UpdateButtons();
+    SetModified(TRUE);
 }
 
 void CRingingPropPage::OnDelete()

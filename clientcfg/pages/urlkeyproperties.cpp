@@ -23,7 +23,10 @@ const wchar_t* const kUrlKeySection = L"UrlKeyProperties";
 constexpr int kUrlKeyCountEditMax = 9999;
 } // namespace
 
-CUrlKeyProperties::CUrlKeyProperties() : CUserPropertyPage(IDD_URL_KEYS) {}
+CUrlKeyProperties::CUrlKeyProperties() : CUserPropertyPage(IDD_URL_KEYS)
+{
+    DeclareDialogButtons({IDC_URLKEY_IMPORT, IDC_URLKEY_DELETE_IMAGE, IDC_URLKEY_BROWSE});
+}
 
 BOOL CUrlKeyProperties::SetData(CUserData* user, CAccessServer* access)
 {
@@ -190,14 +193,12 @@ BOOL CUrlKeyProperties::OnKillActive()
 
 void CUrlKeyProperties::OnImportImage()
 {
-    if (!CommitCount()) return;
-    m_images.Import(kUrlKeySection);
+    if (CommitCount() && m_images.Import(kUrlKeySection)) SetModified(TRUE);
 }
 
 void CUrlKeyProperties::OnDeleteImage()
 {
-    if (!CommitCount()) return;
-    m_images.Delete();
+    if (CommitCount() && m_images.Delete()) SetModified(TRUE);
 }
 
 void CUrlKeyProperties::OnBrowse()
@@ -214,4 +215,5 @@ void CUrlKeyProperties::OnBrowse()
     if (dialog.DoModal() != IDOK) return;
     m_strCommandLine = dialog.GetPathName();
     UpdateData(FALSE);
+    SetModified(TRUE);
 }

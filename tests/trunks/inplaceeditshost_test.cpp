@@ -1,6 +1,7 @@
 // Records edited in place from their lists, through the console host with the real module and a real
 // store (SQLite, and PostgreSQL when QUADREL_TEST_PG_URL is set): an edit that changes nothing and one
-// that changes a single field each save, without being taken for a duplicate of itself.
+// that changes a single field each save, without being taken for a duplicate of itself; and a page's
+// button that opens a dialog offers Apply only once the dialog changed something.
 #include "servernodehostfixture.h"
 #include "trunkgrouprow.h"
 #include "store/trunkrecords.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 
 #include <functional>
@@ -118,6 +120,19 @@ protected:
         qmfc::ProcessPending();
     }
 
+    // A record in each list: trunk group "DDI" with trunk "S2M", a routing record, a number range and
+    // a replacement; a phonebook entry, a fax channel and a rights profile "Office" with one rule.
+    void AddListRecords();
+    // Opens the sheet of trunk group "DDI" at that tab.
+    std::function<QWidget*()> GroupSheet(const QString& tab)
+    {
+        return [this, tab] {
+            QWidget* sheet = OpenNodeSheet(Child(QStringLiteral("Trunk Groups")), QStringLiteral("DDI"));
+            if (sheet)
+                ConsoleSheetSteps::ShowTab(sheet, tab);
+            return sheet;
+        };
+    }
     // Edits each list's record unchanged (false) and with one field changed (true).
     void EditEachList(std::initializer_list<bool> changes);
 
@@ -128,7 +143,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Stores, InPlaceEditsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 
-void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
+void InPlaceEditsHostTest::AddListRecords()
 {
     // A group of extension numbers: its trunks' ranges are a head number with a span of extensions.
     const int ddi = AddTrunkGroupRow(fixture.get(), QStringLiteral("DDI"), 2, QString::fromWCharArray(kExtensionNumberProfile));
@@ -155,7 +170,11 @@ void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
     Scalar(QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PublicAccessPrefix\") "
                           "VALUES (?, '0', 0, '')"),
            {office});
+}
 
+void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
+{
+    AddListRecords();
     // What opens the sheet, what starts the edit in it, and what the edit's own dialog does; the
     // field the one-field edit changes, as stored before and after.
     struct Case {
@@ -167,16 +186,8 @@ void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
         QString before;
         QString after;
     };
-    const auto groupSheet = [this](const QString& tab) {
-        return [this, tab] {
-            QWidget* sheet = OpenNodeSheet(Child(QStringLiteral("Trunk Groups")), QStringLiteral("DDI"));
-            if (sheet)
-                ConsoleSheetSteps::ShowTab(sheet, tab);
-            return sheet;
-        };
-    };
     const Case cases[] = {
-        {"routing record", groupSheet(QStringLiteral("Routing Records")),
+        {"routing record", GroupSheet(QStringLiteral("Routing Records")),
          [](QWidget* sheet, bool) { EditFirstRow(sheet, "IDC_TG_ROUTES", "IDC_TG_ROUTE_EDIT"); },
          [](QWidget* dialog, bool change) {
              if (change)
@@ -184,7 +195,7 @@ void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
              Ok(dialog);
          },
          QStringLiteral("SELECT \"Description\" FROM \"routed_numbers\""), QStringLiteral("night"), QStringLiteral("day")},
-        {"routing record disabled", groupSheet(QStringLiteral("Routing Records")),
+        {"routing record disabled", GroupSheet(QStringLiteral("Routing Records")),
          [](QWidget* sheet, bool) { EditFirstRow(sheet, "IDC_TG_ROUTES", "IDC_TG_ROUTE_EDIT"); },
          [](QWidget* dialog, bool change) {
              if (change)
@@ -207,7 +218,7 @@ void InPlaceEditsHostTest::EditEachList(std::initializer_list<bool> changes)
              Ok(dialog);
          },
          QStringLiteral("SELECT \"TailNumberEnd\" FROM \"port_number_ranges\""), QStringLiteral("19"), QStringLiteral("29")},
-        {"number replacement", groupSheet(QStringLiteral("Provider")),
+        {"number replacement", GroupSheet(QStringLiteral("Provider")),
          [](QWidget* sheet, bool) { Click(sheet, "IDC_TG_REPLACEMENTS"); },
          [](QWidget* dialog, bool change) {
              if (dialog->findChild<QWidget*>(QStringLiteral("IDC_REPLACE_LIST_1_0"))) {
@@ -305,6 +316,90 @@ TEST_P(InPlaceEditsHostTest, AnUnchangedEditSaves)
 TEST_P(InPlaceEditsHostTest, AOneFieldEditSaves)
 {
     EditEachList({true});
+}
+
+// Escape in the dialog a page's button opened leaves the sheet unchanged: its Apply stays off. OK after
+// a real change offers it.
+TEST_P(InPlaceEditsHostTest, ADialogButtonOffersApplyOnlyForAChange)
+{
+    AddListRecords();
+    const auto trunkSheet = [this] {
+        Child(QStringLiteral("Trunks"));
+        QWidget* sheet = OpenRowSheet(QStringLiteral("S2M"));
+        if (sheet)
+            ConsoleSheetSteps::ShowTab(sheet, QStringLiteral("Numbers"));
+        return sheet;
+    };
+    const auto serverSheet = [this] {
+        // The server's own sheet opens from its summary: the server node selected again.
+        if (server)
+            host->SelectScopeItem(server);
+        QApplication::processEvents();
+        QWidget* sheet = OpenServerSheet(&server);
+        if (sheet)
+            ConsoleSheetSteps::ShowTab(sheet, QStringLiteral("Reporting"));
+        return sheet;
+    };
+    const auto routeDescription = [](QWidget* dialog) {
+        Type(dialog, "IDC_ROUTING_DESCRIPTION", QStringLiteral("day"));
+        Ok(dialog);
+    };
+    // What opens the sheet, the list whose first row is selected (if any), the button, what the
+    // dialog does before it is closed (nothing: Escape), and whether Apply is offered then.
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> open;
+        const char* list;
+        const char* button;
+        std::function<void(QWidget* dialog)> dialog;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"routing record, Edit", GroupSheet(QStringLiteral("Routing Records")), "IDC_TG_ROUTES", "IDC_TG_ROUTE_EDIT", {}, false},
+        {"routing record, Add", GroupSheet(QStringLiteral("Routing Records")), nullptr, "IDC_TG_ROUTE_ADD", {}, false},
+        {"number range, Add", trunkSheet, nullptr, "IDC_TRUNK_RANGE_ADD", {}, false},
+        {"number replacements", GroupSheet(QStringLiteral("Provider")), nullptr, "IDC_TG_REPLACEMENTS", {}, false},
+        {"server reports", serverSheet, nullptr, "IDC_REPORTING_REPORTS", {}, false},
+        {"routing record, Edit with a change", GroupSheet(QStringLiteral("Routing Records")), "IDC_TG_ROUTES", "IDC_TG_ROUTE_EDIT",
+         routeDescription, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        bool clicked = false;
+        bool opened = false;
+        const auto noDriver = qScopeGuard([] { qmfc::SetModalDriver(nullptr); });
+        qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                boxes << box->text();
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
+                return;
+            }
+            opened = clicked;
+            if (clicked && c.dialog)
+                c.dialog(w);
+            if (w->isVisible())
+                w->close();
+        });
+        QPointer<QWidget> sheet = c.open();
+        ASSERT_TRUE(sheet);
+        auto* apply = sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+        ASSERT_TRUE(apply);
+        ASSERT_FALSE(apply->isEnabled()) << "Apply before anything was done";
+        clicked = true;
+        if (c.list)
+            EditFirstRow(sheet, c.list, c.button);
+        else
+            Click(sheet, c.button);
+        RunEvents(50);
+        EXPECT_TRUE(opened) << "the button opened no dialog";
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(apply->isEnabled(), c.applies);
+        if (sheet)
+            Click(sheet, "sheetCancel");
+        RunEvents(50);
+    }
+    EXPECT_EQ(Text(QStringLiteral("SELECT \"Description\" FROM \"routed_numbers\"")), QStringLiteral("night")) << "Cancel saved the edit";
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -31,6 +30,9 @@ const char* const kOwnerProperty = "_qmfc_owner";
 // The widgets of this layer's own classes that forms name.
 QWidget* CreateOwnWidget(const QString& className, QWidget* parent)
 {
+    // A form is the inside of a window, never a dialog of its own: a QDialog form takes Escape for
+    // itself and hides, leaving its window open, empty and deaf to the keys that would close it.
+    if (className == QLatin1String("QDialog")) return new QWidget(parent);
     if (className == QLatin1String("QmfcListView")) return new QmfcListView(parent);
     if (className == QLatin1String("QmfcIPAddress")) return new QmfcIPAddress(parent);
     if (className == QLatin1String("QmfcDateTime")) return new QmfcDateTime(parent);
@@ -106,7 +108,7 @@ QWidget* LoadFormData(const QByteArray& data, QWidget* parent, QString* error)
     const BuildFormFn build = FormBuilder(error);
     QWidget* form = build ? build(data, parent, error, &CreateOwnWidget) : nullptr;
     if (!form) return nullptr;
-    if (form->isWindow() || qobject_cast<QDialog*>(form))
+    if (form->isWindow())
         form->setWindowFlags(Qt::Widget);
     GiveLabelsTheirBuddies(form);
     return form;

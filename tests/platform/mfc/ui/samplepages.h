@@ -14,6 +14,8 @@ constexpr UINT IDD_SAMPLE_WELCOME = 201;
 constexpr UINT IDD_SAMPLE_DETAILS = 202;
 constexpr UINT IDD_SAMPLE_DONE = 203;
 constexpr UINT IDD_SAMPLE_DETAIL_DIALOG = 301;
+// The same dialog from a form whose top widget is a QDialog, as Designer makes a dialog.
+constexpr UINT IDD_SAMPLE_DIALOG_FORM = 302;
 constexpr int IDC_NAME = 1001;
 constexpr int IDC_ACTIVE = 1002;
 constexpr int IDC_KIND = 1003;

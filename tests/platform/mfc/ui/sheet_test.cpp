@@ -427,6 +427,33 @@ TEST_F(SheetTest, CustomFinishTextReplacesBackAndNext)
     EXPECT_EQ(wizard.GetButton(PSBTN_FINISH)->text(), QStringLiteral("Create now"));
 }
 
+// Escape typed in a dialog's edit cancels the dialog, also when its form's top widget is a
+// QDialog; opened again, the dialog shows its controls.
+TEST_F(SheetTest, EscapeInAnEditCancelsTheDialogWhateverItsFormsClass)
+{
+    for (const UINT templateId : {IDD_SAMPLE_DETAIL_DIALOG, IDD_SAMPLE_DIALOG_FORM}) {
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(testing::Message() << "form " << templateId << ", opening " << opening);
+            CDialog dialog(templateId);
+            bool shown = false;
+            bool open = true;
+            qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+                QLineEdit* edit = window->findChild<QLineEdit*>(QStringLiteral("IDC_DETAIL"));
+                ASSERT_NE(edit, nullptr);
+                shown = edit->isVisible();
+                edit->setFocus();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(edit, &press);
+                qmfc::ProcessPending();
+                open = window->isVisible();
+            });
+            EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            EXPECT_TRUE(shown);
+            EXPECT_FALSE(open);
+        }
+    }
+}
+
 TEST_F(SheetTest, MissingFormIsAnErrorNamingTheId)
 {
     CDialog dialog(4242);
