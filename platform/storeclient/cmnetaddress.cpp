@@ -1,14 +1,20 @@
 #include "platform/storeclient/cmnetaddress.h"
 
-#include <QtGlobal>
+#include "platform/win/module.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <dlfcn.h>
 
 const SCMNetAddressEntries* CMNetAddress::Entries()
 {
     static const SCMNetAddressEntries* const entries = [] {
         using EntryFn = const SCMNetAddressEntries* (*)();
-        void* library = dlopen(kNetAddressLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) qWarning("The address library %s does not load: %s", kNetAddressLibrary, dlerror());
+        // It lies beside the store library.
+        const QString self = QString::fromStdWString(ModulePathOf(reinterpret_cast<const void*>(&CMNetAddress::Entries)));
+        const QByteArray path = QFileInfo(self).dir().filePath(QString::fromLatin1(kNetAddressLibrary)).toLocal8Bit();
+        void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) qWarning("The address library %s does not load: %s", path.constData(), dlerror());
         const auto entry = library ? reinterpret_cast<EntryFn>(dlsym(library, kNetAddressEntry)) : nullptr;
         return entry ? entry() : nullptr;
     }();
