@@ -800,7 +800,7 @@ HRESULT CComponentData::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
     return DISP_E_UNKNOWNNAME;
 }
 
-HRESULT CComponentData::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT*)
+HRESULT CComponentData::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*)
 {
     const UINT args = params ? params->cArgs : 0;
     // Automation callers read a boolean: true for a known server, a shown sheet, a live console.

@@ -7,14 +7,14 @@
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/waitcursor.h"
 
-#include <QHostInfo>
+#include <QSysInfo>
 #include <algorithm>
 
 namespace {
 // This computer, as the store directory names it.
 CString ThisComputerName()
 {
-    return CString(QHostInfo::localHostName());
+    return CString(QSysInfo::machineHostName());
 }
 } // namespace
 

@@ -2,23 +2,17 @@
 
 #include "console/msgbox.h"
 #include "console/util/hostaddress.h"
-#include "console/util/nameresolver.h"
 #include "server/serverids.h"
 
 #include "platform/mfc/ui/edit.h"
 #include "platform/mfc/ui/waitcursor.h"
 
-#include <QHostAddress>
 
 namespace {
 
 constexpr int kHostChars = 256;
 constexpr BYTE kByteMax = 255;
 
-CString Dotted(DWORD hostOrder)
-{
-    return CString(QHostAddress(static_cast<quint32>(hostOrder)).toString());
-}
 
 DWORD Parsed(const CString& text)
 {
@@ -81,7 +75,7 @@ BOOL CAddEditPhoneCtrlIPRange::QualifyHost(CString* host)
 {
     if (host->Find(L'.') >= 0) return TRUE;
     CWaitCursor wait;
-    const QString full = CNameResolver::Current().CanonicalName(host->q());
+    const QString full = GetCanonicalHostName(host->q());
     if (full.isEmpty() || !full.contains(QLatin1Char('.'))) return FALSE;
     *host = CString(full);
     return TRUE;
@@ -108,8 +102,8 @@ void CAddEditPhoneCtrlIPRange::OnOK()
     DWORD begin = 0, end = 0;
     m_ctlBegin.GetAddress(begin);
     m_ctlEnd.GetAddress(end);
-    m_strBegin = Dotted(begin);
-    m_strEnd = Dotted(end);
+    m_strBegin = FormatDottedQuad(begin);
+    m_strEnd = FormatDottedQuad(end);
     UpdateData(FALSE);
     EndDialog(IDOK);
 }

@@ -169,7 +169,7 @@ void CPBXServerPhone::DoDataExchange(CDataExchange* pDX)
     m_values.Firmware = std::move(firmware);
 }
 
-void CPBXServerPhone::RefuseCell(CDataExchange* pDX, int row, int column, const CString& text)
+void CPBXServerPhone::RefuseCell(CDataExchange*, int row, int column, const CString& text)
 {
     CMsgBox(GetSafeHwnd()).ShowInfoStr(m_psp.strTitle, text);
     m_grid.SetFocusCell(row, column);

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QWidget>
-#include <QHostAddress>
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -29,10 +28,6 @@ constexpr int kStartDelaySeconds = 6;
 constexpr int kRunningState = 1;
 constexpr int kHeaderPadding = 16;
 
-CString DottedOf(DWORD hostOrder)
-{
-    return CString(QHostAddress(static_cast<quint32>(hostOrder)).toString());
-}
 
 bool SameRange(const PBXPhoneCtrlIpAddressRange& a, const PBXPhoneCtrlIpAddressRange& b)
 {
@@ -201,7 +196,7 @@ void CPBXServerPhoneController::OnAdd()
 {
     CAddEditPhoneCtrlIPRange dialog(this, 0, !m_bStandby, this);
     const DWORD server = m_access ? ntohl(m_access->GetServerIPAddress()) : 0;
-    CString prefix = DottedOf(server);
+    CString prefix = FormatDottedQuad(server);
     prefix = prefix.Left(prefix.ReverseFind(L'.') + 1);
     dialog.m_strBegin = prefix + L"1";
     dialog.m_strEnd = prefix + L"254";

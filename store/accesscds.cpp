@@ -1,16 +1,12 @@
 #include "store/accesscds.h"
 
 #include "store/credentialprompt.h"
-#include "console/util/nameresolver.h"
+#include "console/util/hostaddress.h"
 #include "platform/components/localserver.h"
 
 #include "platform/storeclient/cmzsecurityexception.h"
 
-#include <QHostAddress>
-#include <chrono>
-#include <future>
 #include <memory>
-#include <thread>
 
 using namespace ZConfigStore;
 
@@ -443,29 +439,7 @@ CString CAccessCDS::GetServerAddressText()
     if (m_serverAddressTextRead)
         return m_serverAddressText;
     m_serverAddressTextRead = TRUE;
-    const QString name = m_serverName.q().trimmed();
-    QHostAddress literal;
-    QList<QHostAddress> found;
-    if (literal.setAddress(name)) {
-        found = {literal};
-    } else if (!name.isEmpty()) {
-        // A name server that does not answer must not hold the console: the look-up gets a few
-        // seconds on a thread of its own and is forgotten after them.
-        auto answer = std::make_shared<std::promise<QList<QHostAddress>>>();
-        std::future<QList<QHostAddress>> result = answer->get_future();
-        CNameResolver* resolver = &CNameResolver::Current();
-        std::thread([answer, resolver, name] { answer->set_value(resolver->Resolve(name)); }).detach();
-        if (result.wait_for(std::chrono::seconds(kServerLookupSeconds)) == std::future_status::ready)
-            found = result.get();
-    }
-    for (const QHostAddress& a : found) {
-        bool isV4 = false;
-        a.toIPv4Address(&isV4);
-        if (isV4) {
-            m_serverAddressText = CString(QHostAddress(a.toIPv4Address()).toString());
-            break;
-        }
-    }
+    m_serverAddressText = CString(GetServerIPv4Text(m_serverName.q().trimmed(), kServerLookupSeconds));
     return m_serverAddressText;
 }
 

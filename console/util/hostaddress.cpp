@@ -1,10 +1,12 @@
 #include "console/util/hostaddress.h"
 
-#include "console/util/nameresolver.h"
+#include "console/util/consolenetwork.h"
 
 #include <QStringList>
+#include <QtGlobal>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <dlfcn.h>
 
 namespace {
 
@@ -18,44 +20,25 @@ bool IsAsciiDigits(const QString& text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-std::vector<DWORD> LocalIPv4Addresses()
-{
-    std::vector<DWORD> local;
-    CNameResolver& resolver = CNameResolver::Current();
-    for (const QHostAddress& a : resolver.Resolve(resolver.LocalHostName())) {
-        bool isV4 = false;
-        const quint32 v4 = a.toIPv4Address(&isV4);
-        if (isV4)
-            local.push_back(htonl(v4));
-    }
-    return local;
-}
-
-// Addresses that name no particular computer: unspecified and broadcast.
-bool IsUsable(const QHostAddress& a)
-{
-    return !a.isNull() && a != QHostAddress(QHostAddress::AnyIPv4) && a != QHostAddress(QHostAddress::AnyIPv6) &&
-           a != QHostAddress(QHostAddress::Broadcast);
-}
-
-bool Contains(const QList<QHostAddress>& list, const QHostAddress& address)
-{
-    return std::any_of(list.cbegin(), list.cend(),
-                       [&address](const QHostAddress& a) { return a.isEqual(address, QHostAddress::TolerantConversion); });
-}
-
 } // namespace
+
+const SConsoleNetwork* ConsoleNetwork()
+{
+    static const SConsoleNetwork* const entries = [] {
+        using EntryFn = const SConsoleNetwork* (*)();
+        void* library = dlopen(kConsoleNetworkLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) qWarning("The network library %s does not load: %s", kConsoleNetworkLibrary, dlerror());
+        const auto entry = library ? reinterpret_cast<EntryFn>(dlsym(library, kConsoleNetworkEntry)) : nullptr;
+        return entry ? entry() : nullptr;
+    }();
+    return entries;
+}
 
 DWORD ResolveHostToIPv4(CString host)
 {
     if (!host.IsEmpty() && host.q().at(0).isLetter()) {
-        for (const QHostAddress& a : CNameResolver::Current().Resolve(host.q())) {
-            bool isV4 = false;
-            const quint32 v4 = a.toIPv4Address(&isV4);
-            if (isV4)
-                return htonl(v4);
-        }
-        return 0;
+        const SConsoleNetwork* network = ConsoleNetwork();
+        return network ? network->firstIPv4(host.q()) : 0;
     }
     return inet_addr(host.q().toLocal8Bit().constData());
 }
@@ -63,7 +46,8 @@ DWORD ResolveHostToIPv4(CString host)
 void GetHostAddressList(std::vector<DWORD>* out, DWORD address)
 {
     out->assign(1, address);
-    const std::vector<DWORD> local = LocalIPv4Addresses();
+    std::vector<DWORD> local;
+    if (const SConsoleNetwork* network = ConsoleNetwork()) network->localIPv4Addresses(&local);
     if (address == htonl(INADDR_LOOPBACK) || std::find(local.cbegin(), local.cend(), address) != local.cend())
         out->insert(out->end(), local.cbegin(), local.cend());
 }
@@ -86,8 +70,21 @@ void SplitHostAndPort(CString text, CString* host, int* port)
 
 CString* GetLocalHostName(CString* out)
 {
-    *out = CNameResolver::Current().LocalHostName();
+    const SConsoleNetwork* network = ConsoleNetwork();
+    *out = network ? network->localHostName() : QString();
     return out;
+}
+
+QString GetCanonicalHostName(const QString& host)
+{
+    const SConsoleNetwork* network = ConsoleNetwork();
+    return network ? network->canonicalName(host) : QString();
+}
+
+QString GetServerIPv4Text(const QString& name, int waitSeconds)
+{
+    const SConsoleNetwork* network = ConsoleNetwork();
+    return network ? network->serverIPv4Text(name, waitSeconds) : QString();
 }
 
 BOOL ParseDottedQuad(CString text, DWORD* value)
@@ -108,45 +105,9 @@ BOOL ParseDottedQuad(CString text, DWORD* value)
     return TRUE;
 }
 
-QList<QHostAddress> GetServerAddresses(const CString& name)
+CString FormatDottedQuad(DWORD value)
 {
-    CNameResolver& resolver = CNameResolver::Current();
-    const QString text = name.q().trimmed();
-    QHostAddress literal;
-    QList<QHostAddress> found = literal.setAddress(text) ? QList<QHostAddress>{literal} : resolver.Resolve(text);
-    QList<QHostAddress> addresses;
-    for (const QHostAddress& a : found)
-        if (IsUsable(a))
-            addresses.push_back(a);
-    if (addresses.isEmpty())
-        return addresses;
-    QList<QHostAddress> local;
-    for (const QHostAddress& a : resolver.Resolve(resolver.LocalHostName()))
-        if (IsUsable(a))
-            local.push_back(a);
-    const bool thisComputer = std::any_of(addresses.cbegin(), addresses.cend(), [&local](const QHostAddress& a) {
-        return a.isLoopback() || Contains(local, a);
-    });
-    if (thisComputer) {
-        for (const QHostAddress& a : local)
-            if (!Contains(addresses, a))
-                addresses.push_back(a);
-    }
-    return addresses;
-}
-
-BOOL IsSameServer(const CString& nameA, const QList<QHostAddress>& addressesA, const CString& nameB,
-                  const QList<QHostAddress>& addressesB)
-{
-    if (nameA.q().trimmed().compare(nameB.q().trimmed(), Qt::CaseInsensitive) == 0)
-        return TRUE;
-    return std::any_of(addressesA.cbegin(), addressesA.cend(),
-                       [&addressesB](const QHostAddress& a) { return IsUsable(a) && Contains(addressesB, a); });
-}
-
-BOOL IsSameServer(const CString& nameA, const CString& nameB)
-{
-    if (nameA.q().trimmed().compare(nameB.q().trimmed(), Qt::CaseInsensitive) == 0)
-        return TRUE;
-    return IsSameServer(nameA, GetServerAddresses(nameA), nameB, GetServerAddresses(nameB));
+    const in_addr address{htonl(value)};
+    char text[INET_ADDRSTRLEN] = {};
+    return CString(QString::fromLatin1(inet_ntop(AF_INET, &address, text, sizeof text)));
 }

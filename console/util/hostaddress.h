@@ -17,9 +17,19 @@ void GetHostAddressList(std::vector<DWORD>* out, DWORD address);
 void SplitHostAndPort(CString text, CString* host, int* port);
 // This computer's host name.
 CString* GetLocalHostName(CString* out);
+// The host's official (canonical) name; empty when it can't be resolved.
+QString GetCanonicalHostName(const QString& host);
+// The first IPv4 address of a server name or address text, dotted; empty when it has none or the
+// look-up does not answer within the given seconds.
+QString GetServerIPv4Text(const QString& name, int waitSeconds);
 // Exactly four pieces of 1 to 3 digits, each 0..255: value := a<<24 | b<<16 | c<<8 | d. Otherwise
 // FALSE with value unchanged.
 BOOL ParseDottedQuad(CString text, DWORD* value);
+// The dotted form of value (a<<24 | b<<16 | c<<8 | d): "a.b.c.d".
+CString FormatDottedQuad(DWORD value);
+
+// The look-ups above open the network library at their first call (consolenetwork.h); the two
+// below, on address lists, are defined in it.
 
 // The usable addresses (IPv4 and IPv6) of a server name, widened by every address of this
 // computer when one of them is a loopback address or this computer's own.

@@ -3,9 +3,9 @@
 // with the numbers, never expanded: every range and every public number is read once.
 #include "platform/storeclient/cmadminfacade.h"
 #include "platform/storeclient/cmnumbercoverage.h"
+#include "platform/storeclient/cmnetaddress.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzsqlmapper.h"
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -56,8 +56,7 @@ bool WellFormedHost(const QString& text)
 {
     if (text.isEmpty() || text.size() > 253)
         return false;
-    QHostAddress address;
-    if (address.setAddress(text))
+    if (CMNetAddress::Parse(text))
         return true;
     static const QRegularExpression host(
         QStringLiteral("^(?=.*[A-Za-z])([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
@@ -67,9 +66,9 @@ bool WellFormedHost(const QString& text)
 // Host names compare without regard to case and a trailing dot; addresses by their value.
 bool SameHost(const QString& a, const QString& b)
 {
-    QHostAddress x, y;
-    if (x.setAddress(a) && y.setAddress(b))
-        return x.isEqual(y, QHostAddress::TolerantConversion);
+    bool equal = false;
+    if (CMNetAddress::BothAddresses(a, b, &equal))
+        return equal;
     auto plain = [](QString h) {
         h = h.trimmed();
         if (h.endsWith(u'.'))

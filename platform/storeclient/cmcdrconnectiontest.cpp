@@ -1,8 +1,8 @@
 #include "platform/storeclient/cmcdrconnectiontest.h"
+#include "platform/storeclient/cmnetaddress.h"
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,11 +28,10 @@ bool ApplyCdrSetting(const QString& key, const QString& value, CMCdrConnectionTe
     if (key == QLatin1String("host")) {
         t->host = value;
     } else if (key == QLatin1String("hostaddr")) {
-        if (QHostAddress(value).isNull()) {
+        if (!CMNetAddress::Parse(value, &t->hostAddress)) {
             *problem = QStringLiteral("The setting hostaddr is not an IP address.");
             return false;
         }
-        t->hostAddress = QHostAddress(value).toString();
     } else if (key == QLatin1String("port")) {
         bool ok = false;
         const int port = value.toInt(&ok);

@@ -1,10 +1,10 @@
 #include "platform/storeclient/cmsmtptestmail.h"
+#include "platform/storeclient/cmnetaddress.h"
 #include <curl/curl.h>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <QDateTime>
-#include <QHostAddress>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -82,9 +82,10 @@ QString CMSmtpTestMail::UrlHost(const QString& server)
     const QString name = server.trimmed();
     if (name.isEmpty())
         return {};
-    QHostAddress address;
-    if (address.setAddress(name))
-        return address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + address.toString() + u']' : address.toString();
+    QString address;
+    bool isIPv6 = false;
+    if (CMNetAddress::Parse(name, &address, &isIPv6))
+        return isIPv6 ? u'[' + address + u']' : address;
     static const QRegularExpression hostName(
         QStringLiteral("^[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,62})(?:\\.[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,62}))*\\.?$"));
     const QString ascii = QString::fromLatin1(QUrl::toAce(name));
