@@ -47,3 +47,12 @@ function(quadrel_add_host_test name)
   target_compile_definitions(${name} PRIVATE QUADREL_MODULE="$<TARGET_FILE:quadrel>"
     QUADREL_RES_DIR="${CMAKE_BINARY_DIR}/lib" ${T_DEFINES})
 endfunction()
+
+# Link options of the libraries the console loads at start: fewer and packed relocations make the
+# load cheaper. Packed relocations only where the linker knows them.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QUADREL_LINKER_PACKS_RELOCS)
+set(QUADREL_START_LINK_OPTIONS -Wl,-O1 -Wl,--as-needed)
+if(QUADREL_LINKER_PACKS_RELOCS)
+  list(APPEND QUADREL_START_LINK_OPTIONS -Wl,-z,pack-relative-relocs)
+endif()
