@@ -2,6 +2,7 @@
 // one record at a time; a single user's row; deleting a user.
 #include "store/accesscds.h"
 
+#include <ctime>
 #include <cwchar>
 #include <new>
 
@@ -31,6 +32,23 @@ wchar_t* JoinedList(wchar_t* storeText)
     CString text = CAccessCDS::StoreText(storeText);
     text.Replace(L";", L", ");
     return CAccessCDS::DuplicateString(text.GetString());
+}
+
+// The log-on time in local time. localtime_r reads the time zone once, where
+// QDateTime::toLocalTime asks for the zone file again on every call, a system call per row.
+void PutLoginTime(qint64 msecsSinceEpoch, UserListRecord* record)
+{
+    const qint64 secs = msecsSinceEpoch / 1000 - (msecsSinceEpoch % 1000 < 0 ? 1 : 0);
+    const std::time_t at = static_cast<std::time_t>(secs);
+    std::tm local{};
+    if (!localtime_r(&at, &local))
+        return;
+    record->LoginYear = local.tm_year + 1900;
+    record->LoginMonth = local.tm_mon + 1;
+    record->LoginDay = local.tm_mday;
+    record->LoginHour = local.tm_hour;
+    record->LoginMinute = local.tm_min;
+    record->LoginSecond = local.tm_sec;
 }
 
 int ViewField(int filterKind)
@@ -164,15 +182,8 @@ int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListR
         record->ConferenceUser = e.get_ConferenceUser() ? 1 : 0;
         record->FileSize = e.IsFileSizeNull() ? 0 : static_cast<std::int64_t>(e.get_FileSize());
         record->LoggedIn = e.IsLoginTimeNull() ? 0 : 1;
-        if (record->LoggedIn) {
-            const QDateTime local = e.get_LoginTime().Value().toLocalTime();
-            record->LoginYear = local.date().year();
-            record->LoginMonth = local.date().month();
-            record->LoginDay = local.date().day();
-            record->LoginHour = local.time().hour();
-            record->LoginMinute = local.time().minute();
-            record->LoginSecond = local.time().second();
-        }
+        if (record->LoggedIn)
+            PutLoginTime(e.get_LoginTime().Value().toMSecsSinceEpoch(), record);
         record->LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
         record->LoggedInDevices = 0;
         record->LoggedInDevicesClient = 0;

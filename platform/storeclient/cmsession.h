@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // One open, logged-on connection to a store (library side). Runs every statement with bound
 // values, keeps the transaction depth and the administrator's roles, and seals secrets.
 #include <functional>
@@ -57,6 +58,8 @@ public:
     static QString CurrentAccountSid();
 
     bool IsOpen() const { return m_open; }
+    // Follows IsOpen for as long as anyone holds it, also after the session is gone (then false).
+    std::shared_ptr<const std::atomic<bool>> OpenFlag() const { return m_openFlag; }
     // On the thread that opened the session (a QtSql connection belongs to it).
     void Close();
     QSqlDatabase Db() const;
@@ -147,6 +150,7 @@ private:
     QString m_keyFile;
     CMStoreSchema::Dialect m_dialect = CMStoreSchema::SQLite;
     bool m_open = false;
+    std::shared_ptr<std::atomic<bool>> m_openFlag = std::make_shared<std::atomic<bool>>(false);
     QString m_identity;
     KeyState m_keyState = KeyState::Missing;
     QString m_recordedKeyCheck;

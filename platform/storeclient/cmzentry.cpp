@@ -17,7 +17,12 @@ namespace {
 
 } // namespace
 
-CMZEntryData::CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s)
+CMZSessionRef::CMZSessionRef(const std::shared_ptr<CMSession>& s)
+    : m_session(s), m_open(s ? s->OpenFlag() : nullptr)
+{
+}
+
+CMZEntryData::CMZEntryData(const CMZTableDef& d, CMZSessionRef s)
     : def(&d), session(std::move(s)), values(d.fields.size()),
       children(static_cast<int>(d.children.size()))
 {
@@ -27,8 +32,7 @@ bool CMZEntryData::Valid() const
 {
     if (state == New && !attached)
         return true;
-    const auto s = session.lock();
-    return s && s->IsOpen();
+    return session.IsOpen();
 }
 
 CMZKey CMZEntryData::Key() const
@@ -143,7 +147,7 @@ void CMZEntryData::KeyChanged() const
                 c->Invalidate();
 }
 
-CMZEntry::CMZEntry(const CMZTableDef& def) : CMObject(std::make_shared<CMZEntryData>(def, std::weak_ptr<CMSession>()))
+CMZEntry::CMZEntry(const CMZTableDef& def) : CMObject(std::make_shared<CMZEntryData>(def, CMZSessionRef()))
 {
 }
 

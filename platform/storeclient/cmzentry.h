@@ -7,10 +7,31 @@
 #include "platform/storeclient/cmzdatetime.h"
 #include "platform/storeclient/cmzkey.h"
 #include "platform/storeclient/cmzvalueslots.h"
+#include <atomic>
+#include <memory>
 
 namespace ZConfigStore {
 
 class CMZCollectionData;
+class CMSession;
+
+// An entry's weak hold on its connection. Whether the connection is still open is asked for every
+// value a getter reads, so that answer comes from the session's open flag, without taking the
+// session itself.
+class CMZSessionRef {
+public:
+    CMZSessionRef() = default;
+    CMZSessionRef(const std::shared_ptr<CMSession>& s);
+    CMZSessionRef(const std::weak_ptr<CMSession>& s) : CMZSessionRef(s.lock()) {}
+    std::shared_ptr<CMSession> lock() const { return m_session.lock(); }
+    bool expired() const { return m_session.expired(); }
+    bool IsOpen() const { return m_open && m_open->load(std::memory_order_acquire); }
+    operator const std::weak_ptr<CMSession>&() const { return m_session; }
+
+private:
+    std::weak_ptr<CMSession> m_session;
+    std::shared_ptr<const std::atomic<bool>> m_open;
+};
 
 // An entry's child collections by child index, each made on first use; the slots themselves are
 // made only when one is (most entries read for a list never have one).
@@ -37,7 +58,7 @@ private:
 class CMZEntryData : public CMObjectImpl {
 public:
     enum State : quint8 { New, Stored };
-    CMZEntryData(const CMZTableDef& d, std::weak_ptr<CMSession> s);
+    CMZEntryData(const CMZTableDef& d, CMZSessionRef s);
     bool Valid() const override;
     QString TypeName() const override { return QString::fromLatin1(def->typeName); }
     CMZKey Key() const;
@@ -68,7 +89,7 @@ public:
     void KeyChanged() const;
 
     const CMZTableDef* def;
-    std::weak_ptr<CMSession> session;
+    CMZSessionRef session;
     CMZValueSlots values;   // by field, each with its changed flag
     size_t FieldCount() const { return def->fields.size(); }
     State state = New;
