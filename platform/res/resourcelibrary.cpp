@@ -81,7 +81,9 @@ bool CResourceLibrary::ReadStrings(QString* error)
     if (m_root.isEmpty())
         return true;
     const QDir dir(m_root + QStringLiteral("/strings"));
-    const QStringList tables = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    // Picked by their ending rather than a name filter, which would compile a pattern first.
+    QStringList tables = dir.entryList(QDir::Files, QDir::Name);
+    tables.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".txt")); });
     for (const QString& name : tables) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) {
