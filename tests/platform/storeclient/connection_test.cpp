@@ -195,6 +195,33 @@ TEST_P(ConnectionTest, ChangingTheServerLeavesOldProxiesStale)
     EXPECT_TRUE(admin.IsNull());
 }
 
+// An entry read through a connection goes stale when the connection closes and when it is gone; an
+// entry never stored belongs to none and stays usable.
+TEST_P(ConnectionTest, ReadEntriesGoStaleWithTheirConnection)
+{
+    CreateStore();
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Ann')"));
+    auto m = Connect();
+    ZUsers::CMUserEnum users = m->GetUserEnum();
+    users.ExecuteAllFilter();
+    ASSERT_TRUE(users.MoveFirst());
+    const ZUsers::CMUserEntry read = users.GetCurrentObject();
+    ZUsers::CMUserEntry unstored;
+    unstored.set_Name(L"Bea");
+    EXPECT_TRUE(read.get_ProxyValid());
+    EXPECT_EQ(read.GetValue(ZUsers::CMUserEntry::Name).toString(), QStringLiteral("Ann"));
+
+    m->set_WSBaseUrl(L"other");
+    EXPECT_FALSE(read.get_ProxyValid());
+    EXPECT_THROW(read.GetValue(ZUsers::CMUserEntry::Name).toString(), CMException);
+    users = ZUsers::CMUserEnum();
+    m.reset();
+    EXPECT_FALSE(read.get_ProxyValid());
+    EXPECT_THROW(read.GetValue(ZUsers::CMUserEntry::Name).toString(), CMException);
+    EXPECT_TRUE(unstored.get_ProxyValid());
+    EXPECT_EQ(unstored.GetValue(ZUsers::CMUserEntry::Name).toString(), QStringLiteral("Bea"));
+}
+
 TEST_P(ConnectionTest, NewerClientDemandedIsRefused)
 {
     CreateStore();
