@@ -7,7 +7,7 @@
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmlibpq.h"
-#include <malloc.h>
+#include "platform/storeclient/cmzheap.h"
 #include <pwd.h>
 #include <unistd.h>
 #include <QAtomicInt>
@@ -182,22 +182,6 @@ QString DuplicateText(const QString& text)
     return QStringLiteral("Another record already has this %1.").arg(fields.join(QStringLiteral(" and ")));
 }
 
-// A list of 100 000 rows is read again on each refresh, sort or reopening. The heap it frees
-// stays with the process for the next read: handed back to the system, every 4 KB of it costs a
-// page fault when touched again, more than reading its rows. Large blocks (a list's index) come
-// from that heap too, for the same reason.
-void KeepFreedHeap()
-{
-#ifdef __GLIBC__
-    static const bool kept = [] {
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        return true;
-    }();
-    (void)kept;
-#endif
-}
-
 } // namespace
 
 std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, const QString& keyFile, const QString& serverName,
@@ -245,7 +229,7 @@ std::shared_ptr<CMSession> CMSession::Open(const CMStoreLocation& location, cons
 
 void CMSession::OpenConnection(QSqlDatabase db, const QString& role)
 {
-    KeepFreedHeap();
+    CMZHeap::KeepFreed();
     const bool opened = db.open();
     db.setPassword(QString());
     if (!opened) {

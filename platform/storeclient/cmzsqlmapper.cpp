@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmzheap.h"
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
@@ -506,8 +507,11 @@ void CMZSqlMapper::SelectRows(const std::shared_ptr<CMSession>& session, const C
         sql += QStringLiteral(" WHERE ") + whereSql;
     sql += OrderClause(def, order);
     QSqlQuery q = session->Exec(sql, binds);
-    while (q.next())
+    CMZHeapAhead heap;
+    while (q.next()) {
         each(q);
+        heap.RowRead();
+    }
 }
 
 void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCollectionData& primary, int childIndex)
