@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -91,6 +92,23 @@ QByteArray ServerStream(const QString& server)
     return ConsoleStream::SavedStream(server);
 }
 
+double ShowAndSort(CConsoleHost& host, HSCOPEITEM node, int rows, double* sort)
+{
+    QElapsedTimer t;
+    t.start();
+    host.SelectScopeItem(node);
+    QApplication::processEvents();
+    const double shown = Ms(t);
+    *sort = -1;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        host.ClickColumn(0);
+        QApplication::processEvents();
+        *sort = *sort < 0 ? Ms(t) : std::min(*sort, Ms(t));
+    }
+    return host.ResultRowCount() == rows ? shown : -1;
+}
+
 double BarePane(const char* testSnapin, int rows, double* sort)
 {
     static TestSnapinProbe* probe = [testSnapin] {
@@ -106,17 +124,7 @@ double BarePane(const char* testSnapin, int rows, double* sort)
     host.resize(1000, 640);
     host.show();
     host.AddSnapin(CLSID_TestSnapin);
-    const HSCOPEITEM users = Child(host, host.RootItem(), QStringLiteral("Users"));
-    QElapsedTimer t;
-    t.start();
-    host.SelectScopeItem(users);
-    QApplication::processEvents();
-    const double shown = Ms(t);
-    t.start();
-    host.ClickColumn(0);
-    QApplication::processEvents();
-    *sort = Ms(t);
-    return host.ResultRowCount() == rows ? shown : -1;
+    return ShowAndSort(host, Child(host, host.RootItem(), QStringLiteral("Users")), rows, sort);
 }
 
 } // namespace HostBench

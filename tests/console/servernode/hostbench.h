@@ -23,8 +23,11 @@ double PlainSelect(const QString& sql, int expectedRows);
 HSCOPEITEM Child(CConsoleHost& host, HSCOPEITEM parent, const QString& text);
 // The saved console stream that lists a server, as the host tests make it.
 QByteArray ServerStream(const QString& server);
-// The host's bare result pane: the test snap-in's `rows` rows shown (its time) and sorted by the
-// first column (*sort); -1 when the pane does not hold every row.
+// Shows the node's list (its time) and sorts it by its first column three times, each click turning
+// the order round (*sort: the quickest, as one sort alone is at the mercy of the machine's other
+// work); -1 when the list does not hold `rows` rows.
+double ShowAndSort(CConsoleHost& host, HSCOPEITEM node, int rows, double* sort);
+// The host's bare result pane: the test snap-in's `rows` rows, as ShowAndSort.
 double BarePane(const char* testSnapin, int rows, double* sort);
 
 } // namespace HostBench

@@ -230,22 +230,6 @@ double PlainSelect()
     return HostBench::PlainSelect(QStringLiteral("SELECT \"EntryID\", \"Name\", \"Number\", \"Description\", \"Hide\" FROM \"phonebook_entries\""), kRows);
 }
 
-// Shows a node's list and sorts it by its first column; the time to show it, or -1 when the list
-// does not hold every row.
-double ShowAndSort(CConsoleHost& host, HSCOPEITEM node, double* sort)
-{
-    QElapsedTimer t;
-    t.start();
-    host.SelectScopeItem(node);
-    QApplication::processEvents();
-    const double shown = Ms(t);
-    t.start();
-    host.ClickColumn(0);
-    QApplication::processEvents();
-    *sort = Ms(t);
-    return host.ResultRowCount() == kRows ? shown : -1;
-}
-
 // The phonebook node of the real module over the store: opened (read and shown), then sorted by name.
 double PhonebookNode(double* sort)
 {
@@ -261,7 +245,7 @@ double PhonebookNode(double* sort)
     const HSCOPEITEM server = host.ChildItems(host.RootItem()).value(0);
     host.ExpandScope(server);
     const HSCOPEITEM phonebook = Child(host, server, QStringLiteral("Phonebook"));
-    return ShowAndSort(host, phonebook, sort);
+    return ShowAndSort(host, phonebook, kRows, sort);
 }
 
 void RunBackend(StoreFixture::Backend backend)
