@@ -1,7 +1,7 @@
 #pragma once
-#include <atomic>
 // One open, logged-on connection to a store (library side). Runs every statement with bound
 // values, keeps the transaction depth and the administrator's roles, and seals secrets.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>

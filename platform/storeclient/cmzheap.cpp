@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmzheap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #ifdef __GLIBC__
@@ -43,8 +44,15 @@ CMZHeapAhead::CMZHeapAhead()
 void CMZHeapAhead::Check()
 {
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
-    if (HeapEnd() == m_end)
+    // Other threads grow the heap too: only a growth of some size counts, so that their small
+    // steps do not take a stretch for each check.
+    constexpr std::ptrdiff_t kGrowthSeen = std::ptrdiff_t(256) << 10;
+    const auto grown = static_cast<const char*>(HeapEnd()) - static_cast<const char*>(m_end);
+    if (grown < kGrowthSeen) {
+        if (grown < 0)
+            m_end = HeapEnd();
         return;
+    }
     // The rows used up the heap's free end. The next stretch is taken and given back at once: the
     // heap keeps it (KeepFreed) for the rows to come, its pages already mapped. Large pages are
     // only asked for; a system that gives none maps small ones.
