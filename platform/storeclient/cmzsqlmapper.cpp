@@ -539,10 +539,12 @@ void CMZSqlMapper::LoadChildren(const std::shared_ptr<CMSession>& session, CMZCo
         if (e->state == CMZEntryData::Stored)
             byParent.insert(keyOf(def, def.primaryKey[0], *e), e->children[childIndex]);
     }
+    CMZHeapAhead heap;
     while (q.next()) {
         auto row = ReadRow(session, child, q);
         if (auto c = byParent.value(keyOf(child, link.parentField, *row)))
             AppendRead(*c, std::move(row));
+        heap.RowRead();
     }
 }
 
