@@ -15,11 +15,11 @@ namespace {
 // A piece of a line without its enclosing quotes, trimmed; a doubled quote inside stands for one
 // quote, and any other quote is dropped (files of other programs quote as they like). Only a
 // field's first piece can open a quote.
-QString CleanPiece(const QString& piece, bool first)
+QString CleanPiece(QStringView piece, bool first)
 {
     if (!piece.contains(u'"'))
-        return piece.trimmed();
-    QStringView t = QStringView(piece).trimmed();
+        return piece.trimmed().toString();
+    QStringView t = piece.trimmed();
     if (first && t.startsWith(u'"'))
         t = t.sliced(1);
     qsizetype closing = 0;
@@ -49,33 +49,33 @@ QString CleanPiece(const QString& piece, bool first)
 }
 
 // A piece that neither opens nor closes a quoted field on its own.
-bool IsWhole(const QString& piece)
+bool IsWhole(QStringView piece)
 {
-    const QStringView t = QStringView(piece).trimmed();
+    const QStringView t = piece.trimmed();
     return t.isEmpty() || (!t.startsWith(u'"') && !t.endsWith(u'"')) || t.front() == t.back();
 }
 
 // A piece that opens a quoted field holding separators: it begins with a quote and its quotes
 // (doubled ones inside counted twice) do not pair up.
-bool OpensQuote(const QString& piece)
+bool OpensQuote(QStringView piece)
 {
-    return QStringView(piece).trimmed().startsWith(u'"') && piece.count(u'"') % 2 == 1;
+    return piece.trimmed().startsWith(u'"') && piece.count(u'"') % 2 == 1;
 }
 
 // One field from the pieces at *at. A field that opens a quote takes the pieces up to the one
 // that closes it. Another field takes the pieces that close a quote they never opened (files of
 // other programs); a piece that begins with a quote always starts a field of its own.
-QString JoinField(const CStringArray& pieces, int* at, WCHAR separator)
+QString JoinField(const std::vector<QStringView>& pieces, size_t* at, WCHAR separator)
 {
-    if (*at >= pieces.GetSize())
+    if (*at >= pieces.size())
         return QString();
-    const QString& first = pieces[*at].q();
+    const QStringView first = pieces[*at];
     QString field = CleanPiece(first, true);
     ++*at;
     const bool quoted = OpensQuote(first);
-    while (*at < pieces.GetSize()) {
-        const QString& next = pieces[*at].q();
-        if (!quoted && (IsWhole(next) || QStringView(next).trimmed().startsWith(u'"')))
+    while (*at < pieces.size()) {
+        const QStringView next = pieces[*at];
+        if (!quoted && (IsWhole(next) || next.trimmed().startsWith(u'"')))
             break;
         field += QChar(separator);
         field += u' ';
@@ -107,7 +107,7 @@ bool IsHeader(const QString (&fields)[4], bool firstLine)
     return true;
 }
 
-bool HoldsControlCharacters(const QString& line)
+bool HoldsControlCharacters(QStringView line)
 {
     for (QChar c : line)
         if (c.unicode() < 0x20 && c != u'\t')
@@ -146,22 +146,23 @@ void CPhonebookCsvReader::Clear()
     m_separator = L',';
 }
 
-WCHAR CPhonebookCsvReader::ChooseSeparator(const QString& line)
+WCHAR CPhonebookCsvReader::ChooseSeparator(QStringView line)
 {
     const qsizetype semicolons = line.count(u';');
     return semicolons == 0 || line.count(u',') >= semicolons ? L',' : L';';
 }
 
-CPhonebookCsvReader::LineKind CPhonebookCsvReader::ReadLine(const QString& line, WCHAR separator, ExportListItem* row,
+CPhonebookCsvReader::LineKind CPhonebookCsvReader::ReadLine(QStringView line, WCHAR separator, ExportListItem* row,
                                                              bool* cut, bool firstLine) const
 {
     *cut = false;
     if (HoldsControlCharacters(line))
         return LineUnparsable;
-    CStringArray& pieces = m_pieces;
-    if (SplitString(CString(line), CString(QString(QChar(separator))), &pieces) < 2)
+    std::vector<QStringView>& pieces = m_pieces;
+    const QChar separatorChar(static_cast<char16_t>(separator));
+    if (SplitStringViews(line, QStringView(&separatorChar, 1), &pieces) < 2)
         return LineUnparsable;
-    int at = 0;
+    size_t at = 0;
     // Name, number, description, visibility.
     QString fields[4];
     fields[0] = JoinField(pieces, &at, separator);
@@ -235,7 +236,7 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        QString line = text.mid(start, end - start);
+        QStringView line = QStringView(text).sliced(start, end - start);
         start = end + 1;
         ++lineNumber;
         if (line.endsWith(u'\r'))

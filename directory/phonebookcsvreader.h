@@ -5,6 +5,7 @@
 // UTF-8 (with or without mark), UTF-16 with a mark, or Windows-1252.
 #include <vector>
 #include <QByteArray>
+#include <QStringView>
 #include "console/util/exportlistitem.h"
 #include "platform/mfc/cstringarray.h"
 
@@ -35,18 +36,18 @@ public:
     const CString& RawText() const { return m_rawText; }
 
     // ',' or ';' for the first non-empty line.
-    static WCHAR ChooseSeparator(const QString& line);
+    static WCHAR ChooseSeparator(QStringView line);
     enum LineKind { LineRow, LineHeader, LineUnparsable };
     // Reads one line into row; cut is set when a field was longer than its limit. A header is the
     // writer's header line; the file's first line is one also when it holds only the header's
     // leading words ("Name", "Number"). Elsewhere an entry named "Name" is an entry.
-    LineKind ReadLine(const QString& line, WCHAR separator, ExportListItem* row, bool* cut, bool firstLine = false) const;
+    LineKind ReadLine(QStringView line, WCHAR separator, ExportListItem* row, bool* cut, bool firstLine = false) const;
 
 private:
     void Clear();
 
     CString m_hiddenText;
-    mutable CStringArray m_pieces;  // reused from line to line
+    mutable std::vector<QStringView> m_pieces;  // reused from line to line
     std::vector<ExportListItem> m_rows;
     std::vector<int> m_rowLines;
     WCHAR m_separator = L',';

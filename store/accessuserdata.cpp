@@ -164,10 +164,10 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         data->RecordingCodec = e.get_RecordingCodec();
         data->MediaEncryptionType = e.get_MediaEncryptionType();
         // Secrets: only whether one is set; a value typed before is dropped with the reload.
-        data->QuadrelPassword = UserSecret{e.get_IsQuadrelPasswordSet()};
-        data->SIPPassword = UserSecret{e.get_IsSIPPasswordSet()};
-        data->StaticPresharedKey = UserSecret{e.get_IsStaticPresharedKeySet()};
-        data->LanPhonePin = UserSecret{e.get_IsLanPhonePinSet()};
+        data->QuadrelPassword = UserSecret{e.get_IsQuadrelPasswordSet(), {}, FALSE};
+        data->SIPPassword = UserSecret{e.get_IsSIPPasswordSet(), {}, FALSE};
+        data->StaticPresharedKey = UserSecret{e.get_IsStaticPresharedKeySet(), {}, FALSE};
+        data->LanPhonePin = UserSecret{e.get_IsLanPhonePinSet(), {}, FALSE};
 
         // Internal numbers with their public numbers (one query each). Numbers the store no
         // longer holds go; only new numbers not saved yet stay.

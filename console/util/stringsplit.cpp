@@ -1,24 +1,30 @@
 #include "console/util/stringsplit.h"
 
+int SplitStringViews(QStringView text, QStringView separator, std::vector<QStringView>* out)
+{
+    if (text.isEmpty() || separator.isEmpty() || !out)
+        return 0;
+    out->clear();
+    qsizetype start = 0;
+    for (qsizetype hit = text.indexOf(separator); hit >= 0; hit = text.indexOf(separator, start)) {
+        out->push_back(text.sliced(start, hit - start));
+        start = hit + separator.size();
+    }
+    if (!out->empty() && start < text.size())
+        out->push_back(text.sliced(start));
+    return static_cast<int>(out->size());
+}
+
 int SplitString(CString text, CString separator, CStringArray* out)
 {
     if (text.IsEmpty() || separator.IsEmpty() || !out)
         return 0;
+    std::vector<QStringView> pieces;
+    const int count = SplitStringViews(text.q(), separator.q(), &pieces);
     out->RemoveAll();
-    const QString& s = text.q();
-    const QString& sep = separator.q();
-    int added = 0;
-    qsizetype start = 0;
-    for (qsizetype hit = s.indexOf(sep); hit >= 0; hit = s.indexOf(sep, start)) {
-        out->Add(CString(s.mid(start, hit - start)));
-        ++added;
-        start = hit + sep.size();
-    }
-    if (added > 0 && start < s.size()) {
-        out->Add(CString(s.mid(start)));
-        ++added;
-    }
-    return added;
+    for (QStringView piece : pieces)
+        out->Add(CString(piece.toString()));
+    return count;
 }
 
 BOOL SplitCommaList(CString text, CStringArray* out)

@@ -444,37 +444,53 @@ int CString::CompareNoCase(const CString& o) const { return m_s.compare(o.m_s, Q
 int CString::Collate(const CString& o) const { return m_s.localeAwareCompare(o.m_s); }
 int CString::CollateNoCase(const CString& o) const { return m_s.toLower().localeAwareCompare(o.m_s.toLower()); }
 
+void CString::TakeBuffer(const CString& o)
+{
+    if (o.m_wide && o.m_wide->bufferOut) {
+        Wide& w = wide();
+        w.buffer = o.m_wide->buffer;
+        w.bufferOut = true;
+    } else if (m_wide) {
+        m_wide->buffer.clear();
+        m_wide->bufferOut = false;
+    }
+}
+
 const wchar_t* CString::GetString() const
 {
-    if (!m_cacheValid) {
-        m_cache = m_s.toStdWString();
-        m_cacheValid = true;
+    Wide& w = wide();
+    if (!w.cacheValid) {
+        w.cache = m_s.toStdWString();
+        w.cacheValid = true;
     }
-    return m_cache.c_str();
+    return w.cache.c_str();
 }
 
 wchar_t* CString::GetBuffer(int minLength)
 {
-    m_buffer = m_s.toStdWString();
-    if (static_cast<int>(m_buffer.size()) < minLength) m_buffer.resize(minLength, L'\0');
-    m_bufferOut = true;
-    return m_buffer.data();
+    Wide& w = wide();
+    w.buffer = m_s.toStdWString();
+    if (static_cast<int>(w.buffer.size()) < minLength) w.buffer.resize(minLength, L'\0');
+    w.bufferOut = true;
+    return w.buffer.data();
 }
 
 wchar_t* CString::GetBufferSetLength(int length)
 {
-    m_buffer = m_s.toStdWString();
-    m_buffer.resize(std::max(length, 0), L'\0');
-    m_bufferOut = true;
-    return m_buffer.data();
+    Wide& w = wide();
+    w.buffer = m_s.toStdWString();
+    w.buffer.resize(std::max(length, 0), L'\0');
+    w.bufferOut = true;
+    return w.buffer.data();
 }
 
 void CString::ReleaseBuffer(int newLength)
 {
-    if (!m_bufferOut) return;
-    std::size_t len = newLength >= 0 ? std::min<std::size_t>(newLength, m_buffer.size()) : std::wcslen(m_buffer.c_str());
-    m_s = QString::fromWCharArray(m_buffer.data(), static_cast<qsizetype>(len));
-    m_buffer.clear();
-    m_bufferOut = false;
+    if (!m_wide || !m_wide->bufferOut) return;
+    std::wstring& buffer = m_wide->buffer;
+    std::size_t len = newLength >= 0 ? std::min<std::size_t>(newLength, buffer.size()) : std::wcslen(buffer.c_str());
+    m_s = QString::fromWCharArray(buffer.data(), static_cast<qsizetype>(len));
+    buffer.clear();
+    m_wide->bufferOut = false;
     touch();
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -51,9 +52,9 @@ QString FormatInserts(const QString& format, const FormatArg* args, std::size_t 
 class CString {
 public:
     CString() = default;
-    // A copy takes the text (and a buffer that is out), not the other string's wide cache: most
+    // A copy takes the text (and a buffer that is out), not the other string's wide form: most
     // copies are never asked for a wide pointer.
-    CString(const CString& o) : m_s(o.m_s), m_buffer(o.m_bufferOut ? o.m_buffer : std::wstring()), m_bufferOut(o.m_bufferOut) {}
+    CString(const CString& o) : m_s(o.m_s) { TakeBuffer(o); }
     CString(CString&&) noexcept = default;
     CString(const wchar_t* s) : m_s(s ? QString::fromWCharArray(s) : QString()) {}
     CString(const wchar_t* s, int length) : m_s(s ? QString::fromWCharArray(s, length) : QString()) {}
@@ -68,8 +69,8 @@ public:
         if (this != &o) {
             m_s = o.m_s;
             touch();
-            m_buffer = o.m_bufferOut ? o.m_buffer : std::wstring();
-            m_bufferOut = o.m_bufferOut;
+            if (m_wide || o.m_wide)
+                TakeBuffer(o);
         }
         return *this;
     }
@@ -215,12 +216,28 @@ public:
     friend bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
 
 private:
-    void touch() { m_cacheValid = false; }
+    // The wide forms, made only when a caller asks for a wide pointer or buffer: most strings
+    // never are, and without them a string is no larger than its text.
+    struct Wide {
+        std::wstring cache;
+        bool cacheValid = false;
+        std::wstring buffer;
+        bool bufferOut = false;
+    };
+    Wide& wide() const
+    {
+        if (!m_wide)
+            m_wide = std::make_unique<Wide>();
+        return *m_wide;
+    }
+    void touch()
+    {
+        if (m_wide)
+            m_wide->cacheValid = false;
+    }
+    void TakeBuffer(const CString& o);
     QString m_s;
-    mutable std::wstring m_cache;
-    mutable bool m_cacheValid = false;
-    std::wstring m_buffer;
-    bool m_bufferOut = false;
+    mutable std::unique_ptr<Wide> m_wide;
 };
 
 using CStringW = CString;

@@ -43,19 +43,21 @@ QByteArray encode1252(const QString& text)
 QString DecodeText(const QByteArray& bytes, TextEncoding* detected)
 {
     auto set = [&](TextEncoding e) { if (detected) *detected = e; };
+    // The text behind a byte-order mark is decoded in place: a large file is not copied first.
+    const QByteArrayView all(bytes);
     if (bytes.startsWith("\xFF\xFE")) {
         set(TextEncoding::Utf16LE);
         QStringDecoder d(QStringDecoder::Utf16LE);
-        return d(bytes.mid(2));
+        return d(all.sliced(2));
     }
     if (bytes.startsWith("\xFE\xFF")) {
         set(TextEncoding::Utf16BE);
         QStringDecoder d(QStringDecoder::Utf16BE);
-        return d(bytes.mid(2));
+        return d(all.sliced(2));
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         set(TextEncoding::Utf8Bom);
-        return QString::fromUtf8(bytes.mid(3));
+        return QString::fromUtf8(all.sliced(3));
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QStyleOption>
 #include <optional>
 
@@ -12,6 +13,10 @@ CConsoleStyle::CConsoleStyle(QStyle* base) : QProxyStyle(base) {}
 void CConsoleStyle::Install()
 {
     if (qobject_cast<CConsoleStyle*>(QApplication::style())) return;
+    // The raster painter hands large fills to the global thread pool, which at the first paint of
+    // a large window starts a thread (and a heap) per core only to wait for them. One helper
+    // thread paints as fast for a console's window; nothing else of ours uses the pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // The proxy takes the current style as its base (and owns it from now on).
     QApplication::setStyle(new CConsoleStyle(QApplication::style()));
 }

@@ -8,7 +8,8 @@
 class CConsoleStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    // Puts the style over the application's current one (once; a second call does nothing).
+    // Puts the style over the application's current one (once; a second call does nothing), and
+    // keeps the painter's helper threads to one.
     static void Install();
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,

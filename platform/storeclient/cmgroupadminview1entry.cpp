@@ -21,6 +21,8 @@ const CMZTableDef& CMGroupAdminView1Entry::Definition()
         },
         {GroupID},
         Name,
+        -1,
+        {},
     };
     return def;
 }

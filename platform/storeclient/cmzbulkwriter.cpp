@@ -91,22 +91,27 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
         columns << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name);
     const QString table = CMZSqlMapper::Quote(m_def.table);
     const int width = static_cast<int>(m_fields.size());
-    // Each value in its column's form once, for the rows and their change log entries.
+    // Each value in its column's form once, for the rows and their change log entries. On
+    // PostgreSQL a batch is bound while the server writes the one before.
     std::vector<QVariantList> bound;
     bound.reserve(rows.size());
-    for (const QVariantList& row : rows) {
-        QVariantList b;
-        b.reserve(width);
-        for (int i = 0; i < width; ++i)
-            b << Bound(m_fields[static_cast<size_t>(i)], row.value(i));
-        bound.push_back(std::move(b));
-    }
+    const auto bindUpTo = [&](size_t end) {
+        for (size_t r = bound.size(); r < end; ++r) {
+            const QVariantList& row = rows[r];
+            QVariantList b;
+            b.reserve(width);
+            for (int i = 0; i < width; ++i)
+                b << Bound(m_fields[static_cast<size_t>(i)], row.value(i));
+            bound.push_back(std::move(b));
+        }
+    };
     std::vector<int> keys;
     keys.reserve(rows.size());
     QSqlQuery q(m_session->Db());
     q.setForwardOnly(true);
 
     if (m_session->Dialect() == CMStoreSchema::SQLite) {
+        bindUpTo(rows.size());
         if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(table, columns.join(QStringLiteral(", ")), Marks(width, QStringLiteral("?")))))
             m_session->ThrowDbError(q.lastError());
@@ -142,8 +147,9 @@ std::vector<int> CMZBulkWriter::Insert(const std::vector<QVariantList>& rows)
         keys.insert(keys.end(), batch.begin(), batch.end());
     };
     size_t sent = 0;
-    for (size_t start = 0; start < bound.size(); start += PostgresBatchRows) {
-        const size_t end = std::min(bound.size(), start + PostgresBatchRows);
+    for (size_t start = 0; start < rows.size(); start += PostgresBatchRows) {
+        const size_t end = std::min(rows.size(), start + PostgresBatchRows);
+        bindUpTo(end);
         for (int i = 0; i < width; ++i)
             AddColumn(statement, bound, start, end, i, m_fields[static_cast<size_t>(i)], true);
         if (statement.Running())

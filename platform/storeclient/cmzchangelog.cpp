@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmzchangelog.h"
+
+#include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmpgarraystatement.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzsqlmapper.h"
@@ -349,9 +351,13 @@ void CMZChangeLog::AppendBulk(CMSession& session, size_t count, const std::funct
         }
         return;
     }
-    // The entries keep their order, so their IDs rise with it.
-    CMPgArrayStatement statement(session, InsertInto(session) + QStringLiteral("SELECT k, i, o, m FROM unnest($1, $2, $3, $4) "
-                                                                                "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord"));
+    // The entries keep their order, so their IDs rise with it. Who and when are the database's,
+    // worked out once for the statement rather than once per row as the columns' defaults are.
+    CMPgArrayStatement statement(
+        session, QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"ChangedAt\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                                "SELECT (SELECT %1), (SELECT %2), k, i, o, m FROM unnest($1, $2, $3, $4) "
+                                "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord")
+                     .arg(CMStoreSecurity::IdentitySql(), CMStoreSecurity::StampTimeSql()));
     std::vector<Entry> batch;
     for (size_t start = 0; start < count; start += BulkBatch) {
         batch.clear();

@@ -131,6 +131,10 @@ TEST(StringHelpersTest, NormalizeSpacesAndComma)
         {"", FALSE, ""},
         {"   ", FALSE, ""},
         {",", FALSE, ""},
+        {"Customer 7, Berlin", TRUE, "Customer 7, Berlin"},
+        {"Customer 7 ,Berlin", TRUE, "Customer 7, Berlin"},
+        {"a,\tb", TRUE, "a, \tb"},
+        {"a, b,", TRUE, "a, b"},
     };
     for (const Case& c : cases) {
         CString text(c.in);

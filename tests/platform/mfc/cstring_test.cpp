@@ -104,6 +104,52 @@ TEST(CString, BufferAndConversions)
     EXPECT_EQ(CString("\xf0\x9f\x98\x80").GetLength(), 2);
 }
 
+// The wide pointer is made on demand: it must follow every change, and a copy or move must carry
+// a buffer that is out but never hand over a pointer into another string's storage.
+TEST(CString, WideFormsFollowChangesCopiesAndMoves)
+{
+    CString s(L"one");
+    EXPECT_STREQ(s.GetString(), L"one");
+    s += L"two";
+    EXPECT_STREQ(s.GetString(), L"onetwo");
+    s.MakeUpper();
+    EXPECT_STREQ(static_cast<const wchar_t*>(s), L"ONETWO");
+
+    CString copy(s);
+    s = L"changed";
+    EXPECT_STREQ(copy.GetString(), L"ONETWO");
+    EXPECT_STREQ(s.GetString(), L"changed");
+    CString assigned;
+    assigned = copy;
+    EXPECT_STREQ(assigned.GetString(), L"ONETWO");
+    EXPECT_NE(assigned.GetString(), copy.GetString());
+
+    // A buffer handed out goes with a copy; released in the copy, it becomes the copy's text.
+    CString out(L"abc");
+    wchar_t* b = out.GetBuffer(8);
+    b[0] = L'z';
+    CString withBuffer(out);
+    withBuffer.ReleaseBuffer(3);
+    EXPECT_EQ(withBuffer, L"zbc");
+    out.ReleaseBuffer(2);
+    EXPECT_EQ(out, L"zb");
+    // Assigning a string without a buffer out drops this one's: a later release changes nothing.
+    CString other(L"xyz");
+    other.GetBuffer(4)[0] = L'q';
+    const CString plain(L"plain");
+    other = plain;
+    other.ReleaseBuffer();
+    EXPECT_EQ(other, L"plain");
+
+    CString moved(std::move(copy));
+    EXPECT_STREQ(moved.GetString(), L"ONETWO");
+    CString target(L"t");
+    EXPECT_STREQ(target.GetString(), L"t");
+    target = std::move(moved);
+    EXPECT_STREQ(target.GetString(), L"ONETWO");
+    EXPECT_EQ(CString().GetString()[0], L'\0');
+}
+
 TEST(CString, LoadStringThroughLoader)
 {
     CString::SetStringLoader([](UINT id, QString* text) {

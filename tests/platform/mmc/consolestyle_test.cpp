@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStyleOption>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ TEST(ConsoleStyle, InstallsOnceOverTheApplicationsStyle)
     }
     CConsoleStyle::Install();
     EXPECT_EQ(QApplication::style(), proxy);
+    EXPECT_EQ(QThreadPool::globalInstance()->maxThreadCount(), 1);
 }
 
 // Deferred or not, every icon is the base style's picture for the same request (the option's
