@@ -32,7 +32,7 @@ for b in storeclient_bench users_bench routing_bench changelog_bench; do
         >/dev/null 2>"$out/$b.err" || echo "$b failed (see $out/$b.err)" >&2
 done
 echo "running startup_bench ..." >&2
-"$bin/startup_bench" 10 >"$out/startup_bench.txt" 2>"$out/startup_bench.err" || echo "startup_bench failed (see $out/startup_bench.err)" >&2
+"$bin/startup_bench" 20 >"$out/startup_bench.txt" 2>"$out/startup_bench.err" || echo "startup_bench failed (see $out/startup_bench.err)" >&2
 
 python3 - "$out" "$pg" <<'EOF'
 import json, os, re, sys
