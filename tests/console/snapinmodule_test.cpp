@@ -95,7 +95,7 @@ TEST_F(SnapinModuleTest, RegistersAndLoadsByClassId)
 
 TEST_F(SnapinModuleTest, EmptyConsoleAddsAServer)
 {
-    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put({QStringLiteral("store-a"), QStringLiteral("sqlite:/tmp/a.db")}));
+    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put({QStringLiteral("store-a"), QStringLiteral("sqlite:/tmp/a.db"), {}, false}));
     int boxes = 0;
     QStringList offered;
     bool finishWithLongName = true;

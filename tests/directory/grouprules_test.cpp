@@ -49,8 +49,9 @@ TEST(GroupRules, TimeoutTexts)
     for (const Case& c : cases) {
         int ms = 0;
         EXPECT_EQ(CGroupCallingType::TimeoutOfText(c.text, c.max, &ms), c.ok) << CString(c.text).q().toStdString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(ms, c.ms) << CString(c.text).q().toStdString();
+        }
     }
     EXPECT_EQ(CGroupCallingType::TextOfTimeout(-1).q(), QString());
     EXPECT_EQ(CGroupCallingType::TextOfTimeout(20000).q(), QStringLiteral("20"));

@@ -86,8 +86,9 @@ TEST(PhonebookCsvReader, Table)
         CString message;
         EXPECT_EQ(reader.ReadBytes(c.text.toUtf8(), &message), c.result) << c.what;
         EXPECT_EQ(RowsOf(reader), c.rows) << c.what;
-        if (!c.text.trimmed().isEmpty())
+        if (!c.text.trimmed().isEmpty()) {
             EXPECT_EQ(QChar(reader.Separator()), c.separator) << c.what;
+        }
 #ifdef QUADREL_RES_PATH
         EXPECT_EQ(message.IsEmpty(), c.result == 0) << c.what << ": " << message.q().toStdString();
 #endif

@@ -57,8 +57,9 @@ TEST(FaxCoverPage, Margins)
     for (const Case& c : cases) {
         double value = -1;
         EXPECT_EQ(CFaxSrvPropCoverPage::ParseMargin(c.text, &value), c.valid) << CString(c.text).q().toStdString();
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(CFaxSrvPropCoverPage::StoredMargin(value), c.stored) << CString(c.text).q().toStdString();
+        }
     }
 }
 

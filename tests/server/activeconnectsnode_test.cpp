@@ -97,8 +97,6 @@ protected:
     std::unique_ptr<CActiveConnects> node;
 };
 
-} // namespace
-
 QList<UINT> Kinds(const std::vector<Change>& changes)
 {
     QList<UINT> kinds;
@@ -239,3 +237,5 @@ TEST_P(ActiveConnectsNodeTest, AppliedCycleIsKeptPerServerAndZeroEndsTheAutomati
 
 INSTANTIATE_TEST_SUITE_P(Stores, ActiveConnectsNodeTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+} // namespace

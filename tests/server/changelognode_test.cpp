@@ -95,8 +95,6 @@ protected:
     std::unique_ptr<CScopePaneChangeLog> node;
 };
 
-} // namespace
-
 TEST_P(ChangeLogNodeTest, TwentyPeriodsShowTheLastTwelveWithTheOpenOneLast)
 {
     for (int back = 19; back >= 0; --back)
@@ -249,3 +247,5 @@ TEST_P(ChangeLogNodeTest, ApplyingTheFilterPageChangesTheListOnlyWhenAFieldChang
 
 INSTANTIATE_TEST_SUITE_P(Backends, ChangeLogNodeTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+} // namespace

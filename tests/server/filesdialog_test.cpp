@@ -140,8 +140,9 @@ TEST_F(FilesDialogTest, UploadDialogSuggestsTheCategoryOfTheChosenFiles)
         EXPECT_TRUE(okAfter) << c.what;
         EXPECT_EQ(category, c.expected) << c.what;
         EXPECT_EQ(nameReadOnly, c.files.size() > 1) << c.what;
-        if (c.files.size() > 1)
+        if (c.files.size() > 1) {
             EXPECT_EQ(name, c.files.join(QStringLiteral("; "))) << c.what;
+        }
     }
 }
 

@@ -53,7 +53,9 @@ TEST(ServerPortCheck, PortsAreOneTo65535)
     for (const PortCase& c : cases) {
         const PortCheck r = CheckPortText(CString(QString::fromLatin1(c.text)), c.cut);
         EXPECT_EQ(r.messageId, c.message) << c.text;
-        if (!c.message) EXPECT_EQ(r.port, c.port) << c.text;
+        if (!c.message) {
+            EXPECT_EQ(r.port, c.port) << c.text;
+        }
     }
 }
 
@@ -75,8 +77,9 @@ TEST(CDRPath, SplitsAtTheLastSeparatorAndJoinsWithTheFoldersOwn)
         EXPECT_EQ(parts.folder.q(), QString::fromLatin1(c.folder)) << c.path;
         EXPECT_EQ(parts.fileName.q(), QString::fromLatin1(c.file)) << c.path;
         const QString path = QString::fromLatin1(c.path);
-        if (*c.file && !(path.contains(u'/') && path.contains(u'\\')))
+        if (*c.file && !(path.contains(u'/') && path.contains(u'\\'))) {
             EXPECT_EQ(JoinCDRPath(parts.folder, parts.fileName).q(), path) << c.path;
+        }
     }
     EXPECT_EQ(JoinCDRPath(L"C:\\Logs\\", L"cdr.txt").q(), QStringLiteral("C:\\Logs\\cdr.txt"));
     EXPECT_EQ(JoinCDRPath(L"C:", L"cdr.txt").q(), QStringLiteral("C:\\cdr.txt"));

@@ -69,8 +69,6 @@ const Thrower kUserDbDuplicate = [] { throw CMUserDbException(CMErrDuplicateKey,
 const Thrower kUserDbOutOfRange = [] { throw CMUserDbException(static_cast<CMErr>(40), QStringLiteral("odd code")); };
 const Thrower kStd = [] { throw std::runtime_error("out of range"); };
 
-} // namespace
-
 TEST_F(CaptureTest, StandardPattern)
 {
     struct Case {
@@ -183,3 +181,5 @@ TEST_F(CaptureTest, MessageBoxOnlyKeepsLastError)
     EXPECT_EQ(boxes, QStringList{QStringLiteral("disk I/O error")});
     EXPECT_TRUE(traces.isEmpty());
 }
+
+} // namespace

@@ -59,8 +59,6 @@ struct LoggedEntry {
     int kind = 0;
 };
 
-} // namespace
-
 class ChangeLogTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
@@ -321,3 +319,5 @@ TEST(ChangeLogKinds, TablesBelongToTheirAreas)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ChangeLogTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+} // namespace

@@ -60,8 +60,6 @@ protected:
     QStringList traces;
 };
 
-} // namespace
-
 TEST_P(ConnectTest, RunningAccountLogsOnWithoutPrompt)
 {
     CAccessCDS* access = nullptr;
@@ -250,7 +248,6 @@ TEST_P(ConnectTest, FaxSetupCheckReadsOnceThenKeeps)
 }
 
 
-namespace {
 class TransactionProbe : public CAccessCDS {
 public:
     using CAccessCDS::WriteInTransaction;
@@ -265,7 +262,6 @@ public:
         return m_globalConfigItems.ReadGlobalConfigIntItem(L"Test", L"Tx", name, -1);
     }
 };
-} // namespace
 
 TEST_P(ConnectTest, WritesOfSeveralRecordsAreAllOrNothing)
 {
@@ -341,3 +337,5 @@ TEST_P(ConnectTest, LocalSiteAndLooseSitesAreRead)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace

@@ -53,8 +53,6 @@ public:
     int Timeout() const { return m_filesFacade.get_Timeout(); }
 };
 
-} // namespace
-
 class FilesStoreTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
@@ -347,3 +345,5 @@ TEST_P(FilesStoreTest, AttributesCopyAndTotal)
 
 INSTANTIATE_TEST_SUITE_P(Backends, FilesStoreTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+} // namespace

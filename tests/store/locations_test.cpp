@@ -339,8 +339,9 @@ TEST_P(LocationAccessTest, BlocksOfMappings)
         const CString last = c.last;
         EXPECT_EQ(access.AddInternalNumberWithPublicNumber(&first, &last, TRUE, &pub, anna) != FALSE, c.ok) << first.q().toStdString();
         EXPECT_EQ(Count(QStringLiteral("internal_numbers")), c.created) << first.q().toStdString();
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
+        }
     }
     // Four digits stay four digits; the public numbers advance with them.
     store.Scalar(QStringLiteral("DELETE FROM \"internal_numbers\""));

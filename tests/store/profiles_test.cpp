@@ -101,8 +101,6 @@ protected:
     int isdn = 0;
 };
 
-} // namespace
-
 INSTANTIATE_TEST_SUITE_P(Backends, ProfilesTest, testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const testing::TestParamInfo<StoreFixture::Backend>& info) { return StoreFixture::BackendName(info.param); });
 
@@ -294,8 +292,9 @@ TEST_P(ProfilesTest, FeatureProfileLimitsAndFeatureSet)
         const QVariant stored = store.Scalar(QStringLiteral("SELECT \"MaxUsers\" FROM \"feature_profiles\" WHERE \"FeatureProfileID\" = ?"),
                                              {p.FeatureProfileID});
         EXPECT_EQ(stored.isNull(), c.stored.isNull()) << c.maxUsers;
-        if (!c.stored.isNull())
+        if (!c.stored.isNull()) {
             EXPECT_EQ(stored.toInt(), c.stored.toInt());
+        }
     }
 
     FeatureProfileRecord p = FeatureProfile(L"Office", -1, {kVoicemail, kPresence});
@@ -473,3 +472,5 @@ TEST_P(ProfilesTest, MembersGetOnlyRightsTheAdministratorHolds)
     EXPECT_TRUE(limited->SetUserAdminProfile(user, helpdesk)) << limited->GetLastErrorText().q().toStdString();
     EXPECT_TRUE(limited->AddAdminUser(small, CString(L"quadrel:eve"))) << limited->GetLastErrorText().q().toStdString();
 }
+
+} // namespace

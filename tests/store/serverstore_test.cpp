@@ -103,8 +103,6 @@ protected:
     CAccessCDS access;
 };
 
-} // namespace
-
 // ---- server configuration ----
 
 TEST_P(ServerStoreTest, NumberRangeChecks)
@@ -580,3 +578,5 @@ TEST_P(ServerStoreTest, ValueListKinds)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerStoreTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace

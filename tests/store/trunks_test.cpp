@@ -97,8 +97,6 @@ std::string Name(const testing::TestParamInfo<StoreFixture::Backend>& info)
     return StoreFixture::BackendName(info.param);
 }
 
-} // namespace
-
 INSTANTIATE_TEST_SUITE_P(Backends, TrunkAccessTest, testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL), Name);
 
 TEST(TrunkRecords, CopiesOwnTheirLists)
@@ -458,3 +456,5 @@ TEST_P(TrunkAccessTest, ViewsAndLinkChecks)
         EXPECT_EQ(message, c.message);
     }
 }
+
+} // namespace

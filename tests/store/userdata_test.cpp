@@ -380,10 +380,6 @@ TEST_P(UserDataTest, OpeningAndSavingCostsAFewStatementsPerArea)
     EXPECT_LT(bigRead, 25u);
 }
 
-} // namespace
-
-namespace {
-
 TEST_P(UserDataTest, PublicAccessPrefixes)
 {
     for (const char* number : {"100", "900"})
@@ -435,10 +431,6 @@ TEST_P(UserDataTest, FaxPrintersAndNumberRanges)
     ASSERT_TRUE(source.GetNumberRanges(ranges, nullptr, TRUE));
     EXPECT_EQ(ranges.size(), 2u);
 }
-
-} // namespace
-
-namespace {
 
 TEST_P(UserDataTest, SmallUserOperations)
 {
@@ -493,8 +485,6 @@ TEST_P(UserDataTest, SmallUserOperations)
     EXPECT_TRUE(access.IsShortNameUnique(&other)) << "short names compare exactly";
 }
 
-} // namespace
-
 TEST_P(UserDataTest, TwoConsolesSavingOneUserMergeOnlyWhatTheOtherDidNotChange)
 {
     UserDataProbe other;
@@ -537,3 +527,5 @@ TEST_P(UserDataTest, TwoConsolesSavingOneUserMergeOnlyWhatTheOtherDidNotChange)
     ASSERT_EQ(reopened->Save(), S_OK) << other.GetLastErrorText().q().toStdString();
     EXPECT_EQ(stored("Name"), QStringLiteral("Anna B"));
 }
+
+} // namespace

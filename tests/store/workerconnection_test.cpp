@@ -145,8 +145,6 @@ protected:
     WorkerProbe probe;
 };
 
-} // namespace
-
 TEST_P(WorkerConnectionTest, TheWorkerWritesAsTheAdministratorWhoLoggedOn)
 {
     struct Case {
@@ -244,15 +242,17 @@ TEST_P(WorkerConnectionTest, ClosingTheConsoleDuringARunClosesTheWorkerConnectio
     CProgressRunner::Start(std::make_unique<TrunkLogOffs>(*access, probe, 500), console, [](const CLongOperationReport&) {});
     ASSERT_TRUE(WaitFor([&] { return probe.started >= 3; }));
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections + 1);
-    if (postgres)
+    if (postgres) {
         EXPECT_EQ(backends(), serverConnections + 1);
+    }
 
     delete console; // the console closes: the run stops after its step and closes its connection
     const int started = probe.started;
     EXPECT_LT(started, 500);
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
-    if (postgres)
+    if (postgres) {
         EXPECT_TRUE(WaitFor([&] { return backends() == serverConnections; }, 5000));
+    }
     // Every step that started was written whole.
     EXPECT_EQ(Requests(access->GetCurrentUserID()), started);
     EXPECT_TRUE(access->ForceLogoffTrunk(kTrunkBase));
@@ -281,3 +281,5 @@ INSTANTIATE_TEST_SUITE_P(Backends, WorkerConnectionTest, ::testing::Values(Store
                          [](const ::testing::TestParamInfo<StoreFixture::Backend>& info) {
                              return std::string(info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL");
                          });
+
+} // namespace

@@ -90,8 +90,6 @@ protected:
 };
 CResourceLibrary* TrunkGroupPagesTest::s_library = nullptr;
 
-} // namespace
-
 TEST(TrunkKinds, RowsAndPageTables)
 {
     struct Case {
@@ -306,8 +304,6 @@ TEST_F(ProviderPagesTest, CustomProvidersAreListedOnceAndGoWhenAProfileIsChosen)
     EXPECT_TRUE(out.CustomProviderSettingsEnabled);
 }
 
-namespace {
-
 // Runs the routing-record sheet with the filter typed on its type page and OK; message boxes are
 // noted and accepted.
 void DriveRoutingSheet(QStringList* boxes, const QString& filter)
@@ -329,8 +325,6 @@ void DriveRoutingSheet(QStringList* boxes, const QString& filter)
             qobject_cast<QDialog*>(w)->accept();
     });
 }
-
-} // namespace
 
 TEST_F(ProviderPagesTest, RoutingRecordsGetTemporaryIdsAndDeleteMarks)
 {
@@ -496,8 +490,9 @@ TEST_F(ProviderPagesTest, ModalSheetShowsTheKindsPagesAndWritesOnlyIntoItsRecord
         CTrunkGroupPropSheet sheet(IDS_TRUNK_GROUP_SHEET_TITLE, nullptr, &record, &access, FALSE, FALSE);
         EXPECT_EQ(sheet.DoModal(), IDOK);
         EXPECT_EQ(shownPages, c.pages);
-        if (c.kind == 4)
+        if (c.kind == 4) {
             EXPECT_EQ(third, QStringLiteral("SIP"));
+        }
         EXPECT_EQ(record.Name, CString(L"renamed")) << "the record takes the pages";
         EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"Name\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {id}).toString(),
                   QStringLiteral("G%1").arg(c.kind))
@@ -528,3 +523,5 @@ TEST_F(TrunkGroupPagesTest, KindNamesLeaveTheAnalogueKindEmpty)
     for (int kind : {1, 0, 64})
         EXPECT_TRUE(GetTrunkGroupTypeName(kind).IsEmpty()) << kind;
 }
+
+} // namespace

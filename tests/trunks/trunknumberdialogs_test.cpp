@@ -122,8 +122,9 @@ TEST_F(TrunkNumberDialogsTest, MsnAndAnalogueNumbersTakeTheirOwnMessages)
         SCOPED_TRACE(std::string(c.first) + "/" + c.last);
         EXPECT_EQ(result, c.message ? IDCANCEL : IDOK);
         EXPECT_EQ(boxes.isEmpty() ? QString() : boxes[0], c.message ? Text(c.message) : QString());
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(focused, QStringLiteral("IDC_MSN_FIRST"));
+        }
     }
 
     CAddAnalogueNumberDlg analogue;

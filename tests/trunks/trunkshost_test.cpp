@@ -72,8 +72,9 @@ protected:
     // Opens the server and selects its child of that name.
     void Open(const QString& name, HSCOPEITEM* item)
     {
-        if (!server)
+        if (!server) {
             ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+        }
         *item = ConsoleSheetSteps::SelectChild(host.get(), server, name);
         ASSERT_TRUE(*item) << name.toStdString();
     }
@@ -213,9 +214,11 @@ TEST_P(TrunksHostTest, WithoutTheChangeRightNothingIsOfferedThatWrites)
     std::unique_ptr<QMenu> menu(host->BuildScopeContextMenu(groups));
     QList<QAction*> actions;
     ASSERT_TRUE(MenuTexts(menu.get(), &actions).contains(QStringLiteral("New Trunk Group...")));
-    for (QAction* a : actions)
-        if (a->text().remove(u'&') == QStringLiteral("New Trunk Group..."))
+    for (QAction* a : actions) {
+        if (a->text().remove(u'&') == QStringLiteral("New Trunk Group...")) {
             EXPECT_FALSE(a->isEnabled());
+        }
+    }
     host->SelectResultRows({0});
     QApplication::processEvents();
     EXPECT_FALSE(host->VerbEnabled(MMC_VERB_DELETE));
@@ -228,9 +231,11 @@ TEST_P(TrunksHostTest, WithoutTheChangeRightNothingIsOfferedThatWrites)
     std::unique_ptr<QMenu> trunkMenu(host->BuildContextMenu());
     actions.clear();
     MenuTexts(trunkMenu.get(), &actions);
-    for (QAction* a : actions)
-        if (a->text().remove(u'&') == QStringLiteral("Log Off Trunk"))
+    for (QAction* a : actions) {
+        if (a->text().remove(u'&') == QStringLiteral("Log Off Trunk")) {
             EXPECT_FALSE(a->isEnabled()) << "logging off needs its own right";
+        }
+    }
 }
 
 TEST_P(TrunksHostTest, DeletingGroupsReportsFailuresUntilNoOrCancel)

@@ -227,8 +227,9 @@ TEST_P(MgrSecretaryWizardTest, PreparationEffects)
             EXPECT_EQ(secretary->FwdOnBusyNumber, CString(L"voicemail")) << c.what;
             EXPECT_EQ(secretary->ClientConfig.ClientItem20, 1) << c.what;
         }
-        if (c.forwarding)
+        if (c.forwarding) {
             EXPECT_EQ(manager->DefaultFwd, 0) << c.what;
+        }
         EXPECT_EQ(Titles(*manager), c.managerTitles) << c.what;
         EXPECT_TRUE(HasRelation(*manager, bernd, 2)) << c.what;
         EXPECT_TRUE(HasRelation(*secretary, anna, 1)) << c.what;

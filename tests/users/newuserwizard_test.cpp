@@ -78,8 +78,9 @@ TEST(NewUserWizard, PageSequenceBothWays)
         v.H323Box = c.h323;
         v.NoneBox = c.none;
         EXPECT_EQ(Walk(w, IDD_NU_BASE, IDD_NU_TRANSFER, true), c.forward) << c.what;
-        if (!c.backward.empty())
+        if (!c.backward.empty()) {
             EXPECT_EQ(Walk(w, IDD_NU_TRANSFER, IDD_NU_BASE, false), c.backward) << c.what;
+        }
         NewUserRecord r;
         w.FillRecord(&r);
         EXPECT_EQ(r.Locked, c.locked) << c.what;

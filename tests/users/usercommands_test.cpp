@@ -379,7 +379,9 @@ TEST_P(UserCommandsTest, TheSipUserIdIsCheckedOverEveryUserOfTheServer)
     for (const auto& c : cases) {
         CString id(c.id), owner;
         EXPECT_EQ(empty.IsSipUserIdFree(&id, c.editing, &owner), c.free) << QString::fromWCharArray(c.id).toStdString();
-        if (!c.free) EXPECT_EQ(owner.q(), QStringLiteral("Anna"));
+        if (!c.free) {
+            EXPECT_EQ(owner.q(), QStringLiteral("Anna"));
+        }
     }
     CUserData self;
     self.UserID = anna;

@@ -174,8 +174,9 @@ TEST(ForwardingNameMap, DigitBoundaries)
         const wchar_t* owner = map.Resolve(c.number);
         EXPECT_EQ(owner != nullptr, c.found) << QString::fromWCharArray(c.numbers).toStdString() << " / "
                                              << QString::fromWCharArray(c.number).toStdString();
-        if (owner)
+        if (owner) {
             EXPECT_EQ(QString::fromWCharArray(owner), QStringLiteral("Anna"));
+        }
     }
 }
 

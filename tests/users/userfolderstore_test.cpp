@@ -218,8 +218,6 @@ TEST_P(UserFolderStoreTest, AReloadStartsWithoutTheMarksOfTheListBefore)
     EXPECT_EQ(Refs(anna), 1) << "one reference per listed item, also after a reload";
 }
 
-} // namespace
-
 // The user-list export reads every number of every user, then of every group, from the store.
 TEST_P(UserFolderStoreTest, UserListExportHasARowPerNumber)
 {
@@ -238,3 +236,5 @@ TEST_P(UserFolderStoreTest, UserListExportHasARowPerNumber)
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Anna (2)|  101|1"), QStringLiteral("Anna|  100|1"), QStringLiteral("Anna|  300|0"),
                                  QStringLiteral("Bernd|  200|1")}));
 }
+
+} // namespace

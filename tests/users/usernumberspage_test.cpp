@@ -275,9 +275,11 @@ TEST_P(NumbersPageTest, FaxNumbersGetTheFaxClientForwardingAndKeepTheirHideFlags
     ASSERT_EQ(user->FaxForwardings.size(), 1u);
     EXPECT_EQ(user->FaxForwardings[0].Type, 0);
     EXPECT_EQ(user->FaxForwardings[0].FaxForwardingID, -1);
-    for (const _InternalNumberDef& n : user->InternalNumbers)
-        if (n.Number == CString(L"190"))
+    for (const _InternalNumberDef& n : user->InternalNumbers) {
+        if (n.Number == CString(L"190")) {
             EXPECT_EQ(n.Hide, 1) << "never changed by the fax numbers page";
+        }
+    }
 }
 
 class FaxForwardingDialogTest : public UserPagesTest {
@@ -335,8 +337,9 @@ TEST_P(FaxForwardingDialogTest, AddressesTable)
         const auto mails = std::count_if(out.begin(), out.end(), [](const _FaxForwardingDef& f) { return f.Type == 1; });
         EXPECT_EQ(mails, c.valid ? 1 : 0) << c.address;
         EXPECT_EQ(boxes, c.valid ? QStringList() : QStringList{Text(IDS_FAXFWD_ADDRESS_INVALID)}) << c.address;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(out.back().Data, CString(L"TIFF+PDF"));
+        }
     }
 }
 

@@ -67,8 +67,6 @@ QByteArray FolderBytes(const QString& folder)
     return all;
 }
 
-} // namespace
-
 TEST_F(StoreToolTest, CreateDemoList)
 {
     ToolRun r = Tool({QStringLiteral("create"), QStringLiteral("demo1")});
@@ -152,8 +150,12 @@ TEST_F(StoreToolTest, CreateDemoList)
     for (int i = 0; i < phone->ProgKeys.GetCount(); ++i) {
         const auto* key = phone->ProgKeys.GetAt(i);
         kinds.insert(key->SortOfKey);
-        if (key->SortOfKey == 2) EXPECT_LT(key->Mapping, config.ClientItem4.GetCount());
-        if (key->SortOfKey == 3) EXPECT_LT(key->Mapping, config.ClientItem6.GetCount());
+        if (key->SortOfKey == 2) {
+            EXPECT_LT(key->Mapping, config.ClientItem4.GetCount());
+        }
+        if (key->SortOfKey == 3) {
+            EXPECT_LT(key->Mapping, config.ClientItem6.GetCount());
+        }
     }
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
 }
@@ -442,3 +444,5 @@ TEST_F(StoreToolTest, PostgreSQLStore)
     r = Tool({QStringLiteral("upgrade"), QStringLiteral("unknown-store")});
     EXPECT_EQ(r.status, 1);
 }
+
+} // namespace

@@ -29,7 +29,6 @@ protected:
         return box ? box->button(which) : nullptr;
     }
 };
-} // namespace
 
 TEST_F(ClientDialogsTest, OverwriteDialogShowsTheQuestionAndAnswersTheTypedName)
 {
@@ -95,3 +94,5 @@ TEST_F(ClientDialogsTest, AHotKeysFunctionIsNamedAsTheDeskPhonesKey)
     }
     EXPECT_GT(shared, 0);
 }
+
+} // namespace

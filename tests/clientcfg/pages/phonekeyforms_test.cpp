@@ -78,7 +78,6 @@ std::string FormName(const ::testing::TestParamInfo<KeyForm>& info)
 {
     return "Form" + std::to_string(info.param.form);
 }
-} // namespace
 
 TEST_P(PhoneKeyFormsTest, KeyButtonsHaveConsecutiveIdsAndSitOnTheDrawnKeys)
 {
@@ -159,3 +158,5 @@ TEST_F(PhoneKeyPicturesTest, SelfLabellingModuleFitsThePaperLabelFormAndTheOutli
     EXPECT_EQ(self.Pixmap().size(), paper.Pixmap().size());
     EXPECT_TRUE(outline.LoadBitmap(IDB_PHONE_OUTLINE));
 }
+
+} // namespace

@@ -412,7 +412,9 @@ TEST_P(PhoneKeyPagesTest, PagesOfEachModel)
             EXPECT_EQ(module.FirstModuleKey, 1331u);
             EXPECT_EQ(CPhoneKeyPageLayout::PagesOf(c.model, true)[1 + m].Bitmap, module.Bitmap) << "only the phone's picture";
         }
-        if (c.lampField) EXPECT_EQ(pagesOf.back().PageKind, PageDef::Kind::LampField);
+        if (c.lampField) {
+            EXPECT_EQ(pagesOf.back().PageKind, PageDef::Kind::LampField);
+        }
     }
 }
 

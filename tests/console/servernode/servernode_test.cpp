@@ -746,7 +746,7 @@ protected:
 TEST_F(ServerSelectionWizardTest, AnotherServerIsTypedAndOfferedFromTheDirectory)
 {
     // A store in the server directory and a server used recently are both offered.
-    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put({QStringLiteral("store-a"), QStringLiteral("sqlite:/tmp/a.db")}));
+    ASSERT_TRUE(ZConfigStore::CMServerDirectory::Put({QStringLiteral("store-a"), QStringLiteral("sqlite:/tmp/a.db"), {}, false}));
     CServerListSource::AddRecent(QStringLiteral("recent-b"));
     wchar_t buffer[200] = {};
     Seen seen;

@@ -53,8 +53,6 @@ protected:
 
 DWORD Net(quint32 hostOrder) { return htonl(hostOrder); }
 
-} // namespace
-
 TEST_F(HostAddress, ResolveHostToIPv4)
 {
     EXPECT_EQ(ResolveHostToIPv4(L"pbx1"), Net(0xC0A80105));     // first IPv4 address, network order
@@ -194,3 +192,5 @@ TEST(NameResolver, SystemResolverReadsAddressTextsWithoutLookup)
     EXPECT_FALSE(system.LocalHostName().isEmpty());
     EXPECT_EQ(&CNameResolver::Current(), &CNameResolver::Current());
 }
+
+} // namespace

@@ -63,7 +63,6 @@ protected:
 
     QTemporaryDir dir;
 };
-} // namespace
 
 TEST_F(CabinetTest, ExtractsTheMatchingEntryWithItsTime)
 {
@@ -166,3 +165,5 @@ TEST_F(CabinetTest, FuzzedCabinetsDoNotCrash)
         }
     }
 }
+
+} // namespace

@@ -50,7 +50,6 @@ protected:
     }
     QTemporaryDir dir;
 };
-} // namespace
 
 TEST_F(RegistrarTest, RegistersClassKeysWithModulePathAndUnregistersThem)
 {
@@ -99,3 +98,5 @@ TEST_F(RegistrarTest, RecurseDeleteRemovesATreeAndReportsAMissingKey)
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\T\\a", 0, KEY_READ, &k), ERROR_SUCCESS);
     EXPECT_NE(RecurseDeleteKey(HKEY_CURRENT_USER, L"Software\\T\\missing"), ERROR_SUCCESS);
 }
+
+} // namespace

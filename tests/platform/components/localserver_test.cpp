@@ -16,7 +16,6 @@ struct LocalServerFixture : ::testing::Test {
     void TearDown() override { static_cast<ILocalServer*>(server)->Release(); }
     CLocalServer* server = nullptr;
 };
-} // namespace
 
 TEST_F(LocalServerFixture, PlaysAndRecordsThroughTheDevice)
 {
@@ -73,3 +72,5 @@ TEST_F(LocalServerFixture, NotifiesRegisteredWindowsWhileTheStateIsZero)
     EXPECT_EQ(spy.last().at(0).value<quintptr>(), reinterpret_cast<quintptr>(&b));
     EXPECT_EQ(spy.last().at(1).toInt(), CLocalServer::NotifyPlayStopped);
 }
+
+} // namespace

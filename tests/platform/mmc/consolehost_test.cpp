@@ -138,7 +138,6 @@ protected:
     std::unique_ptr<CConsoleHost> host;
     QStringList boxTexts;
 };
-} // namespace
 
 TEST_F(ConsoleHostTest, RegisteredSnapinIsListedWithItsName)
 {
@@ -380,11 +379,15 @@ TEST_F(ConsoleHostTest, StandardBarShowsEachVerbsOwnPicture)
         QImage own(QStringLiteral(":/console/%1-16.png").arg(verb.toLower()));
         ASSERT_FALSE(own.isNull()) << verb.toStdString();
         // Without a desktop theme (as here) the bar shows the console's own picture.
-        if (QIcon::themeName().isEmpty())
+        if (QIcon::themeName().isEmpty()) {
             EXPECT_EQ(shown.value(verb).convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32))
                 << verb.toStdString();
-        for (const QString& other : pictures)
-            if (other != verb) EXPECT_NE(shown.value(verb), shown.value(other)) << verb.toStdString() << " " << other.toStdString();
+        }
+        for (const QString& other : pictures) {
+            if (other != verb) {
+                EXPECT_NE(shown.value(verb), shown.value(other)) << verb.toStdString() << " " << other.toStdString();
+            }
+        }
     }
 }
 
@@ -646,3 +649,5 @@ TEST_F(ConsoleHostTest, Screenshot)
     painter.end();
     EXPECT_TRUE(desktop.save(QStringLiteral(QUADREL_TEST_OUTPUT "/console-host-sheet.png")));
 }
+
+} // namespace

@@ -49,8 +49,6 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrencyTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
-} // namespace
-
 TEST_P(ConcurrencyTest, ASaveThatAnotherSessionsLockHoldsEndsBusyWithNothingWritten)
 {
     CreateStore();
@@ -264,3 +262,5 @@ TEST_P(ConcurrencyTest, ACommitWhoseAnswerIsLostMayHaveBeenStored)
         EXPECT_TRUE(x.Message().contains(QLatin1String("the change may have been stored; refresh to see"))) << x.Message().toStdString();
     }
 }
+
+} // namespace

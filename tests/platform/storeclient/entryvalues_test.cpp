@@ -16,6 +16,9 @@ const CMZTableDef& KindsTable()
         {{"Id", T::Int}, {"Big", T::Int64}, {"Flag", T::Bool}, {"Rate", T::Double}, {"Name", T::Text},
          {"Blob", T::Bytes}, {"At", T::DateTime}, {"Guid", T::Guid}},
         {0},
+        -1,
+        -1,
+        {},
     };
     return def;
 }

@@ -284,8 +284,6 @@ TEST_P(SecurityTest, AConsoleWithAnotherKeyNeverOverwritesTheSecret)
     EXPECT_EQ(m->Session()->OpenSecret(stored()), smtpPassword);
 }
 
-} // namespace
-
 TEST_P(SecurityTest, NoAdministratorCanStopTheOthersWrites)
 {
     AddAdministrator(QStringLiteral("stella"), QStringLiteral("pw-stella"), {0, CMRoleServerProperties});
@@ -312,3 +310,5 @@ TEST_P(SecurityTest, NoAdministratorCanStopTheOthersWrites)
         }
     }
 }
+
+} // namespace

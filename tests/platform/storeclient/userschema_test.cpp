@@ -155,10 +155,6 @@ TEST_P(UserSchemaTest, AUsersRowsGoWithIt)
     EXPECT_TRUE(text.contains(QStringLiteral("300")));
 }
 
-} // namespace
-
-namespace {
-
 TEST_P(UserSchemaTest, WritingAUserNeedsTheChangeRight)
 {
     CreateStore();
@@ -186,10 +182,6 @@ TEST_P(UserSchemaTest, WritingAUserNeedsTheChangeRight)
     EXPECT_TRUE(after.contains(QStringLiteral("Anna editor")));
     EXPECT_TRUE(after.contains(QStringLiteral("S-1-22-1-1000")));
 }
-
-} // namespace
-
-namespace {
 
 TEST_P(UserSchemaTest, AUsersNumbersGoWithItsChangeRight)
 {
@@ -222,10 +214,6 @@ TEST_P(UserSchemaTest, AUsersNumbersGoWithItsChangeRight)
     EXPECT_EQ(stored("201"), 1);
     EXPECT_EQ(stored("202"), 0);
 }
-
-} // namespace
-
-namespace {
 
 // Users Bob (1) and Carl (2), group Hotline (3); internal numbers 11 and 14 of Bob, 12 of Carl, 13 of
 // the group, 15 of no one; public number 21 (+4930100) on 11.
@@ -388,8 +376,6 @@ TEST_P(UserSchemaTest, ADuplicateTheDatabaseRefusesNamesItsField)
     }
 }
 
-} // namespace
-
 // A list that asks for some of the view's columns reads only those: the others read as null even
 // where the row has a value, and the columns must stand in the view's order.
 TEST_P(UserSchemaTest, AListReadsOnlyTheColumnsItAsksFor)
@@ -410,3 +396,5 @@ TEST_P(UserSchemaTest, AListReadsOnlyTheColumnsItAsksFor)
     EXPECT_TRUE(some.IsCommentNull());
     EXPECT_THROW(admin.GetUserAdminView1Where(E::UserID, 5, {E::Name, E::UserID}), CMException);
 }
+
+} // namespace

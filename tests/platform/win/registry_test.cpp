@@ -92,7 +92,6 @@ protected:
     QTemporaryDir m_dir;
     HKEY m_key = nullptr;
 };
-} // namespace
 
 TEST_F(Registry, TypedValuesSurviveReloadFromDisk)
 {
@@ -617,3 +616,5 @@ TEST_F(Registry, DamagedHiveFilesNeverCrash)
         RegCloseKey(key);
     }
 }
+
+} // namespace
