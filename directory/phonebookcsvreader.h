@@ -47,7 +47,7 @@ private:
     void Clear();
 
     CString m_hiddenText;
-    mutable std::vector<QStringView> m_pieces;  // reused from line to line
+    mutable std::vector<QStringView> m_pieces;  // views into the line being read; reused from line to line
     std::vector<ExportListItem> m_rows;
     std::vector<int> m_rowLines;
     WCHAR m_separator = L',';
