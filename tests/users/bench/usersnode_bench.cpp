@@ -97,7 +97,7 @@ struct NodeTimes {
 };
 
 // The users node of the real module over the store: opened, refreshed, sorted by name and by size.
-NodeTimes UsersNode(int& expected, bool deleteOne)
+NodeTimes UsersNode(int& expected, int deleteUser)
 {
     NodeTimes times;
     QString error;
@@ -119,8 +119,14 @@ NodeTimes UsersNode(int& expected, bool deleteOne)
         return times;
     }
     times.refresh = Timed([&] { host.RunVerb(MMC_VERB_REFRESH); });
-    // Once, before any sort: the first row (user 1, not logged on) deleted, the question answered Yes.
-    if (deleteOne) {
+    // Before any sort: one user not logged on deleted, the question answered Yes. A different user
+    // each round, so that a single commit held up by the disk does not stand for the figure.
+    const QString deleteName = QStringLiteral("User %1").arg(deleteUser);
+    int deleteRow = -1;
+    for (int row = 0; deleteUser > 0 && row < host.ResultRowCount() && deleteRow < 0; ++row)
+        if (host.ResultText(row, 0) == deleteName)
+            deleteRow = row;
+    if (deleteRow >= 0) {
         qmfc::SetModalDriver([](QWidget* w, qmfc::ModalKind) {
             if (auto* box = qobject_cast<QMessageBox*>(w))
                 if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
@@ -129,7 +135,7 @@ NodeTimes UsersNode(int& expected, bool deleteOne)
                 }
             qobject_cast<QDialog*>(w)->accept();
         });
-        host.SelectResultRows({0});
+        host.SelectResultRows({deleteRow});
         times.deleteOne = Timed([&] { host.RunVerb(MMC_VERB_DELETE); });
         qmfc::SetModalDriver(nullptr);
         times.rowsAfterDelete = host.ResultRowCount();
@@ -203,7 +209,8 @@ void RunBackend(StoreFixture::Backend backend)
     Report("directory picker list", directory, directorySelect, 1.5);
     NodeTimes best;
     for (int round = 0; round < kRounds; ++round) {
-        const NodeTimes t = UsersNode(rows, round == 0);
+        // Users 1 to 9 are not logged on.
+        const NodeTimes t = UsersNode(rows, round + 1);
         if (t.open < 0)
             break;
         best.open = best.open < 0 ? t.open : std::min(best.open, t.open);
@@ -211,7 +218,7 @@ void RunBackend(StoreFixture::Backend backend)
         best.sortName = best.sortName < 0 ? t.sortName : std::min(best.sortName, t.sortName);
         best.sortSize = best.sortSize < 0 ? t.sortSize : std::min(best.sortSize, t.sortSize);
         if (t.deleteOne >= 0)
-            best.deleteOne = t.deleteOne;
+            best.deleteOne = best.deleteOne < 0 ? t.deleteOne : std::min(best.deleteOne, t.deleteOne);
         if (round == 0)
             std::printf("  one user deleted: %d rows left\n", t.rowsAfterDelete);
     }
