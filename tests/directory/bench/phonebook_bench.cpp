@@ -42,6 +42,9 @@ namespace {
 constexpr int kRows = 100000;
 // Each figure is the best of this many rounds, so one slow disk flush does not decide a ratio.
 constexpr int kRounds = 3;
+// The import and its bulk load swing most from round to round (a server checkpoint or its upkeep
+// falls into one or the other): more rounds of both.
+constexpr int kImportRounds = 5;
 const QString kServer = QStringLiteral("pbx-bench");
 
 struct Row {
@@ -284,9 +287,13 @@ void RunBackend(StoreFixture::Backend backend)
     double import = 1e12, load = 1e12, exported = 1e12, plain = 1e12;
     int added = 0;
     const std::vector<LogRow> log = LogRows(rows);
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kImportRounds; ++round) {
         store.Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\""));
         store.Scalar(QStringLiteral("DELETE FROM \"change_log\""));
+        // The rows of the round before are gone as the server's upkeep would clear them: the
+        // baseline loads into new tables, so the import must not find its own dead rows either.
+        if (backend == StoreFixture::PostgreSQL)
+            store.Scalar(QStringLiteral("VACUUM \"phonebook_entries\", \"change_log\""));
         import = std::min(import, ImportPath(access, csv, &added));
         load = std::min(load, BaselineLoad(backend, rows, log));
     }
