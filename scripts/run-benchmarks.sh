@@ -22,15 +22,27 @@ pg=no
 out=$(mktemp -d "${TMPDIR:-/tmp}/quadrel-bench.XXXXXX")
 bin=$build/bin
 export QT_QPA_PLATFORM=offscreen
+# Before each program the test server writes out what the one before left (a checkpoint) and the
+# disk takes in what is pending, so that neither falls into the next program's figures.
+settle() {
+    if [ "$pg" = yes ]; then
+        psql "${QUADREL_TEST_PG_ADMIN_URL:-$QUADREL_TEST_PG_URL}" -qAtc CHECKPOINT >/dev/null 2>&1
+    fi
+    sync
+    sleep 2
+}
 for b in phonebook_bench usersnode_bench; do
+    settle
     echo "running $b ..." >&2
     "$bin/$b" >"$out/$b.txt" 2>"$out/$b.err" || echo "$b failed (see $out/$b.err)" >&2
 done
 for b in storeclient_bench users_bench routing_bench changelog_bench; do
+    settle
     echo "running $b ..." >&2
     "$bin/$b" --benchmark_format=json --benchmark_out="$out/$b.json" --benchmark_out_format=json \
         >/dev/null 2>"$out/$b.err" || echo "$b failed (see $out/$b.err)" >&2
 done
+settle
 echo "running startup_bench ..." >&2
 "$bin/startup_bench" 20 >"$out/startup_bench.txt" 2>"$out/startup_bench.err" || echo "startup_bench failed (see $out/startup_bench.err)" >&2
 
