@@ -158,17 +158,16 @@ CString* RemoveQuotesAndTrim(CString* out, CString text)
 }
 
 namespace {
-// No blank at either end, no run of blanks, at most one comma, neither first nor after a blank
-// and followed by a blank (or ending the text): what the normalising would give back unchanged.
+// No run of blanks, at most one comma, neither first nor after a blank and followed by a blank (or
+// ending the text): what the normalising would give back unchanged once the text is trimmed.
 bool IsNormalSpacesAndComma(const QString& s)
 {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; };
-    if (s.isEmpty() || blank(s.front()) || blank(s.back()))
+    if (s.isEmpty())
         return false;
     bool comma = false;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (c == u' ' && s[i - 1] == u' ')
+        if (c == u' ' && i > 0 && s[i - 1] == u' ')
             return false;
         if (c == u',') {
             if (i == 0 || comma || s[i - 1] == u' ' || (i + 1 < s.size() && s[i + 1] != u' '))
@@ -184,10 +183,10 @@ BOOL NormalizeSpacesAndComma(CString& text)
 {
     if (text.IsEmpty())
         return FALSE;
+    text.Trim();
     // Most texts (every name this console wrote) are normal already: they are left as they are.
     if (IsNormalSpacesAndComma(text.q()))
         return TRUE;
-    text.Trim();
     const QString& in = text.q();
     QString copy;
     copy.reserve(in.size() + 1);

@@ -132,6 +132,7 @@ TEST(StringHelpersTest, NormalizeSpacesAndComma)
         {"   ", FALSE, ""},
         {",", FALSE, ""},
         {"Customer 7, Berlin", TRUE, "Customer 7, Berlin"},
+        {" Customer 7, Berlin\t", TRUE, "Customer 7, Berlin"},
         {"Customer 7 ,Berlin", TRUE, "Customer 7, Berlin"},
         {"a,\tb", TRUE, "a, \tb"},
         {"a, b,", TRUE, "a, b"},
