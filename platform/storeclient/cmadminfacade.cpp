@@ -153,7 +153,7 @@ int CMAdminFacade::DeleteAdminUser(int adminUserId)
     s->RequireRole(CMRoleAdminProfiles);
     CMTransactionScope scope(s);
     const auto gone = CMZChangeLog::ReadRows(s, CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {adminUserId});
-    const int n = s->Exec(QStringLiteral("DELETE FROM \"admin_users\" WHERE \"AdminUserID\" = ?"), {adminUserId}).numRowsAffected();
+    const int n = CMZSqlMapper::DeleteRows(*s, "admin_users", {QStringLiteral("AdminUserID")}, {adminUserId});
     if (n > 0)
         CMZChangeLog::AppendRemoved(*s, CMAdminUserEntry::Definition(), gone);
     scope.Complete();

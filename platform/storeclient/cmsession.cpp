@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <unistd.h>
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -648,7 +649,51 @@ void CMSession::ThrowDbError(const QSqlError& error) const
         ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
     if (code == CMErrDuplicateKey)
         throw CMUserDbException(code, DuplicateText(WithoutContext(error.databaseText().trimmed())));
-    throw CMUserDbException(code, Explain(code) + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')');
+    const QString holder = code == CMErrBusy && m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03")
+        ? const_cast<CMSession*>(this)->LockHolderText(error)
+        : QString();
+    throw CMUserDbException(code, Explain(code) + holder + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')');
+}
+
+QString CMSession::LockHolderText(const QSqlError& error)
+{
+    static const QRegularExpression tuple(QStringLiteral(R"re(tuple \((\d+,\d+)\) in relation "([^"]+)")re"));
+    static const QRegularExpression relation(QStringLiteral(R"re(relation "([^"]+)")re"));
+    const QString text = error.databaseText();
+    QString table, row;
+    if (const auto m = tuple.match(text); m.hasMatch()) {
+        row = u'(' + m.captured(1) + u')';
+        table = m.captured(2);
+    } else if (const auto r = relation.match(text); r.hasMatch()) {
+        table = r.captured(1);
+    }
+    if (table.isEmpty() || !m_open)
+        return QString();
+    if (!m_openSavepoints.empty()) {
+        if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_openSavepoints.back()))
+            return QString();
+    } else if (m_depth > 0) {
+        if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK")) || !QSqlQuery(Db()).exec(QStringLiteral("BEGIN")))
+            return QString();
+        m_rollbackOnly = true;
+    }
+    QSqlQuery q(Db());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT holder, since FROM quadrel_lock_holder(?, ?)")))
+        return QString();
+    q.addBindValue(table);
+    q.addBindValue(row.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(row));
+    if (!q.exec() || !q.next())
+        return QString();
+    const QString role = q.value(0).toString();
+    const QString identity = CMStoreSecurity::IdentityOfRole(Db().databaseName(), role);
+    QString answer = QStringLiteral(" It is held by %1").arg(identity.isEmpty() ? role : identity);
+    if (!q.value(1).isNull()) {
+        const QDateTime since = q.value(1).toDateTime().toLocalTime();
+        answer += QStringLiteral(" since %1").arg(since.date() == QDate::currentDate() ? since.toString(QStringLiteral("HH:mm:ss"))
+                                                                                      : since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    return answer + u'.';
 }
 
 void CMSession::Begin()
@@ -714,13 +759,17 @@ void CMSession::RunInSavepoint(const std::function<void()>& step)
         throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("A savepoint needs a transaction."));
     const QString name = QStringLiteral("step%1").arg(++m_savepoints);
     Exec(QStringLiteral("SAVEPOINT ") + name);
+    m_openSavepoints.push_back(name);
     const bool rollbackOnly = m_rollbackOnly;
     const size_t undoCount = m_undo.size();
     const int depth = m_depth;
     try {
         step();
+        m_openSavepoints.pop_back();
         Exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
     } catch (...) {
+        if (!m_openSavepoints.empty() && m_openSavepoints.back() == name)
+            m_openSavepoints.pop_back();
         if (m_open) {
             QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
             QSqlQuery(Db()).exec(QStringLiteral("RELEASE SAVEPOINT ") + name);

@@ -98,6 +98,11 @@ public:
     // How many statements this connection has sent (for measuring the work of an operation).
     quint64 StatementCount() const { return m_statements; }
     [[noreturn]] void ThrowDbError(const class QSqlError& error) const;
+    // Where a statement waited for another session's lock past its time-out: who holds it, as
+    // " It is held by ADMIN since TIME.", where the store can tell (empty where not). The server
+    // has ended the statement's transaction (or savepoint) already; this ends it here too, and a
+    // transaction the caller goes on with is never committed.
+    QString LockHolderText(const class QSqlError& error);
 
     // Transactions nest; only the outermost commits. Undo actions put the library's objects back
     // when the transaction rolls back.
@@ -159,6 +164,7 @@ private:
     int m_depth = 0;
     quint64 m_statements = 0;
     int m_savepoints = 0;
+    std::vector<QString> m_openSavepoints;   // the savepoints of RunInSavepoint, innermost last
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_undo;
 };

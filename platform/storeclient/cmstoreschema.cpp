@@ -1466,6 +1466,22 @@ void Version20(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                               ADD CONSTRAINT "change_log_kind_known" CHECK ("Kind" BETWEEN 1 AND 13))"));
 }
 
+// No administrator names a change-log entry's ID any more (the set-up's privileges); an ID that an
+// earlier build let one take ahead of the numbering is passed over, so no later entry meets it.
+void Version21(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect != CMStoreSchema::PostgreSQL)
+        return;
+    Run(db, QStringLiteral(R"(DO $$ DECLARE seq regclass := pg_get_serial_sequence('"change_log"', 'ID')::regclass; top bigint; given bigint;
+        BEGIN
+            SELECT MAX("ID") INTO top FROM "change_log";
+            EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %s', seq) INTO given;
+            IF top > given THEN
+                PERFORM setval(seq, top);
+            END IF;
+        END $$)"));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1487,6 +1503,7 @@ const Migration Migrations[] = {
     {18, nullptr, Version18},
     {19, Version19FoldedNumbers},
     {20, nullptr, Version20},
+    {21, nullptr, Version21},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

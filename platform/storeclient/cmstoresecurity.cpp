@@ -7,6 +7,8 @@
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmroles.h"
 #include <algorithm>
+#include <map>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -262,6 +264,247 @@ void ProtectKeyCheck(CMSession& owner, const QString& path, const QString& group
     }
 }
 
+// The administrator identity of the role a column or variable names, as IdentitySql gives it for
+// the connection's own.
+QString IdentityOfRoleSql(const QString& role)
+{
+    return CMStoreSecurity::IdentitySql().replace(QStringLiteral("session_user"), QStringLiteral("(%1)").arg(role));
+}
+
+QString RightRolePrefix(const QString& database)
+{
+    return database + QStringLiteral("_right");
+}
+
+// The rights a table's rule names, for the privilege to run that command.
+QList<int> RightsIn(const QString& condition)
+{
+    static const QRegularExpression named(QStringLiteral(R"(quadrel_has_role\((\d+)\))"));
+    QList<int> rights;
+    for (auto it = named.globalMatch(condition); it.hasNext();) {
+        const int right = it.next().captured(1).toInt();
+        if (!rights.contains(right))
+            rights << right;
+    }
+    return rights;
+}
+
+// Nobody stops the others: a table-wide UPDATE or DELETE would also let a session LOCK the table in
+// any mode, so the administrators' group holds neither. A table the log-on and the row policies
+// read is deleted from only through quadrel_delete_rows, which holds each deletion to the table's
+// rule; on any other table UPDATE (column by column) and DELETE go to a role per right
+// ("<db>_right<n>"), of which an administrator is a member exactly while their profile holds the
+// right (quadrel_sync_rights, after every change of the administrators or the profiles' rights).
+// An administrator without a right that writes a table can lock it in no mode above ROW EXCLUSIVE.
+void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db, const QString& group, const QString& ownerName)
+{
+    const QString prefix = RightRolePrefix(db);
+    const std::vector<CMZTableRule> rules = CMZTableCatalog::Rules();
+    const QStringList present = FirstColumn(owner, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                                  "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"));
+    QStringList deleteBranches;
+    std::map<int, std::vector<std::pair<QString, QString>>> grants;   // right -> (command, table)
+    for (const CMZTableRule& rule : rules) {
+        if (!present.contains(rule.table))
+            continue;
+        const QString t = QuoteIdent(rule.table);
+        // A table's privilege taken away takes its columns' with it.
+        owner.Exec(QStringLiteral("REVOKE UPDATE, DELETE, TRUNCATE ON %1 FROM %2").arg(t, group));
+        const QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass "
+                                                                      "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"), {t});
+        for (int right : RightsIn(rule.update))
+            grants[right].emplace_back(QStringLiteral("UPDATE (%1)").arg(columns.join(QStringLiteral(", "))), t);
+        if (rule.remove.isEmpty())
+            continue;
+        deleteBranches << QStringLiteral("WHEN %1 THEN %2").arg(QuoteLiteral(rule.table), QuoteLiteral(rule.remove));
+        if (CMZTableCatalog::LogOnTables().contains(rule.table))
+            continue;
+        for (int right : RightsIn(rule.remove))
+            // The file store's right only narrows which files the server's or the users' right deletes.
+            if (!(rule.table == QLatin1String("stored_files") && right == CMRoleFileStore))
+                grants[right].emplace_back(QStringLiteral("DELETE"), t);
+    }
+    // A row and the children that go with it, in one statement as the mapper deletes them elsewhere
+    // (the rights of every part are checked against the store as it was before it, the keys at its
+    // end): the children's column equals the row's first key value. Each table's rows are held to
+    // its delete rule, which the policies hold an administrator's own DELETE to.
+    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_delete_rule(text) RETURNS text LANGUAGE sql IMMUTABLE %1 AS $$ "
+                              "SELECT CASE $1 %2 END $$")
+                   .arg(path, deleteBranches.isEmpty() ? QStringLiteral("WHEN NULL THEN NULL") : deleteBranches.join(u' ')));
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_delete_rows(tbl text, cols text[], vals text[], children text[] DEFAULT '{}', "
+        "child_cols text[] DEFAULT '{}') RETURNS integer LANGUAGE plpgsql VOLATILE SECURITY DEFINER %1 AS $$ "
+        "DECLARE matching text := ''; parts text := ''; rule text; n integer; "
+        "BEGIN "
+        "IF quadrel_delete_rule(tbl) IS NULL OR cardinality(cols) IS NULL OR cardinality(cols) = 0 OR cardinality(cols) <> cardinality(vals) "
+        "OR cardinality(children) IS DISTINCT FROM cardinality(child_cols) THEN "
+        "RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', MESSAGE = 'no administrator deletes rows of ' || tbl || ' this way'; END IF; "
+        "FOR i IN 1 .. cardinality(children) LOOP "
+        "rule := quadrel_delete_rule(children[i]); "
+        "IF rule IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', "
+        "MESSAGE = 'no administrator deletes rows of ' || children[i] || ' this way'; END IF; "
+        "parts := parts || format('c%s AS (DELETE FROM %I WHERE %I = $1[1]::%s AND (%s)), ', i, children[i], child_cols[i], "
+        "quadrel_column_type(children[i], child_cols[i]), rule); "
+        "END LOOP; "
+        "FOR i IN 1 .. cardinality(cols) LOOP "
+        "matching := matching || format('%I = $1[%s]::%s AND ', cols[i], i, quadrel_column_type(tbl, cols[i])); END LOOP; "
+        "EXECUTE CASE WHEN parts = '' THEN '' ELSE 'WITH ' || left(parts, -2) || ' ' END "
+        "|| format('DELETE FROM %I WHERE %s(%s)', tbl, matching, quadrel_delete_rule(tbl)) USING vals; "
+        "GET DIAGNOSTICS n = ROW_COUNT; RETURN n; END $$")
+                   .arg(path));
+    // The type a key column's value is compared as (so its index serves the deletion).
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_column_type(tbl text, col text) RETURNS text LANGUAGE plpgsql STABLE %1 AS $$ "
+        "DECLARE t text; BEGIN "
+        "SELECT format_type(a.atttypid, NULL) INTO t FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident(tbl)) "
+        "AND a.attname = col AND a.attnum > 0 AND NOT a.attisdropped; "
+        "IF t IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'undefined_column', MESSAGE = 'no column ' || col || ' in ' || tbl; END IF; "
+        "RETURN t; END $$").arg(path));
+    for (const char* f : {"quadrel_delete_rule(text)", "quadrel_column_type(text, text)"})
+        owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_delete_rows(text, text[], text[], text[], text[]) FROM PUBLIC"));
+    owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION quadrel_delete_rows(text, text[], text[], text[], text[]) TO %1").arg(group));
+
+    // The roles are the server's: made by its administrator, handed to the owner to give on.
+    AsDatabaseAdministrator(owner, ownerName, [&] {
+        for (const auto& [right, unused] : grants) {
+            const QString role = prefix + QString::number(right);
+            if (!CMStoreSecurity::RoleExists(owner, role))
+                owner.Exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QuoteIdent(role)));
+            owner.Exec(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(QuoteIdent(role), QuoteIdent(ownerName)));
+        }
+    });
+    for (const auto& [right, commands] : grants)
+        for (const auto& [command, table] : commands)
+            owner.Exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(command, table, QuoteIdent(prefix + QString::number(right))));
+
+    // Members of a right's role: the administrators (roles of the group) whose profile holds it.
+    const QString rightRoles = QStringLiteral("SELECT rolname, (CASE WHEN substr(rolname, %1) ~ '^[0-9]{1,4}$' THEN substr(rolname, %1)::integer END) AS n "
+                                              "FROM pg_roles WHERE starts_with(rolname, %2)")
+                                   .arg(prefix.size() + 1)
+                                   .arg(QuoteLiteral(prefix));
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_sync_rights() RETURNS void LANGUAGE plpgsql VOLATILE SECURITY DEFINER %1 AS $$ "
+        "DECLARE m record; BEGIN FOR m IN "
+        "WITH rights AS (%2), "
+        "admins AS (SELECT r.rolname FROM pg_auth_members am JOIN pg_roles r ON r.oid = am.member WHERE am.roleid = %3::regrole), "
+        "wanted AS (SELECT a.rolname AS member, rt.rolname AS right_role FROM admins a "
+        "JOIN \"admin_users\" u ON u.\"WindowsIdentitiy\" = %4 "
+        "JOIN \"admin_profile_roles\" p ON p.\"AdminProfileID\" = u.\"AdminProfileID\" JOIN rights rt ON rt.n = p.\"Role\"), "
+        "held AS (SELECT r.rolname AS member, g.rolname AS right_role FROM pg_auth_members am JOIN pg_roles g ON g.oid = am.roleid "
+        "JOIN pg_roles r ON r.oid = am.member WHERE g.rolname IN (SELECT rolname FROM rights) AND r.rolname <> %5) "
+        "SELECT member, right_role, true AS give FROM (SELECT * FROM wanted EXCEPT SELECT * FROM held) x "
+        "UNION ALL SELECT member, right_role, false FROM (SELECT * FROM held EXCEPT SELECT * FROM wanted) y "
+        "LOOP IF m.give THEN EXECUTE format('GRANT %I TO %I', m.right_role, m.member); "
+        "ELSE EXECUTE format('REVOKE %I FROM %I', m.right_role, m.member); END IF; END LOOP; END $$")
+                   .arg(path, rightRoles, QuoteLiteral(CMStoreSecurity::GroupRole(db)), IdentityOfRoleSql(QStringLiteral("a.rolname")),
+                        QuoteLiteral(ownerName)));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_sync_rights_after() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$ "
+                              "BEGIN PERFORM quadrel_sync_rights(); RETURN NULL; END $$").arg(path));
+    for (const char* f : {"quadrel_sync_rights()", "quadrel_sync_rights_after()"})
+        owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
+    for (const char* table : {"admin_users", "admin_profile_roles"})
+        owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_sync_rights AFTER INSERT OR UPDATE OR DELETE ON \"%1\" "
+                                  "FOR EACH STATEMENT EXECUTE FUNCTION quadrel_sync_rights_after()").arg(QLatin1String(table)));
+    owner.Exec(QStringLiteral("SELECT quadrel_sync_rights()"));
+}
+
+// The change log takes only what the database stamps: no administrator names an entry's ID (which
+// a later entry would need) and the trigger of ProtectHistory puts its own writer and time in
+// place of any other.
+void ProtectChangeLogIds(CMSession& owner, const QString& group)
+{
+    const QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = '\"change_log\"'::regclass "
+                                                                  "AND attnum > 0 AND NOT attisdropped AND attname <> 'ID' ORDER BY attnum"));
+    owner.Exec(QStringLiteral("REVOKE INSERT ON \"change_log\" FROM %1").arg(group));
+    owner.Exec(QStringLiteral("GRANT INSERT (%1) ON \"change_log\" TO %2").arg(columns.join(QStringLiteral(", ")), group));
+}
+
+// The database holds every text to the bound the library holds it to, whatever program writes it:
+// a field's CMZTableCatalog::TextLimit in the tables the console writes, and each text of a change
+// log entry to the bound of any text a statement binds (so every entry the console makes fits).
+// Rows an earlier build let in stay readable; the check then holds for them once they are changed.
+void BoundTexts(CMSession& owner)
+{
+    const auto bound = [&](const QString& table, const QString& name, const QStringList& checks) {
+        if (checks.isEmpty())
+            return;
+        const QString t = QuoteIdent(table);
+        owner.Exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2, ADD CONSTRAINT %2 CHECK (%3) NOT VALID")
+                       .arg(t, QuoteIdent(name), checks.join(QStringLiteral(" AND "))));
+        try {
+            owner.RunInSavepoint([&] { owner.Exec(QStringLiteral("ALTER TABLE %1 VALIDATE CONSTRAINT %2").arg(t, QuoteIdent(name))); });
+        } catch (const CMException&) {
+        }
+    };
+    owner.Exec(QStringLiteral("SET LOCAL client_min_messages TO WARNING"));
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+        if (def->writeRole < 0)
+            continue;
+        QStringList checks;
+        for (size_t f = 0; f < def->fields.size(); ++f)
+            if (def->fields[f].type == CMZFieldType::Text || def->fields[f].type == CMZFieldType::Guid)
+                checks << QStringLiteral("char_length(%1) <= %2")
+                              .arg(QuoteIdent(QLatin1String(def->fields[f].name)))
+                              .arg(CMZTableCatalog::TextLimit(*def, static_cast<int>(f)));
+        bound(QLatin1String(def->table), QStringLiteral("quadrel_text_bounds"), checks);
+    }
+    QStringList logChecks;
+    for (const char* column : {"ItemName", "OriginalValue", "ModifiedValue"})
+        logChecks << QStringLiteral("char_length(\"%1\") <= %2").arg(QLatin1String(column)).arg(CMSession::MaxBoundTextLength);
+    bound(QStringLiteral("change_log"), QStringLiteral("quadrel_text_bounds"), logChecks);
+}
+
+// An administrator's session that leaves a transaction open ends after a minute, locks and all
+// (the console never leaves one idle); set per role for the store's database only, since a Linux
+// account's role may log on elsewhere too.
+// A role the database administrator may not change (a superuser's, say, for an administrator without
+// that attribute) keeps its settings.
+void IdleTransactionsEnd(CMSession& admin, const QString& db, const QString& role, bool set)
+{
+    const QString change = set ? QStringLiteral("ALTER ROLE %1 IN DATABASE %2 SET idle_in_transaction_session_timeout = %3")
+                                     .arg(QuoteIdent(role), QuoteIdent(db))
+                                     .arg(CMStoreSecurity::IdleTransactionTimeoutMs)
+                               : QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET idle_in_transaction_session_timeout").arg(QuoteIdent(role), QuoteIdent(db));
+    admin.Exec(QStringLiteral("DO $quadrel$ BEGIN EXECUTE %1; EXCEPTION WHEN insufficient_privilege THEN NULL; END $quadrel$").arg(QuoteLiteral(change)));
+}
+
+// The members of the rights' roles in step with the administrators (on a store set up by this build).
+void SyncRights(CMSession& owner)
+{
+    if (!FirstColumn(owner, QStringLiteral("SELECT 1 WHERE to_regprocedure('quadrel_sync_rights()') IS NOT NULL")).isEmpty())
+        owner.Exec(QStringLiteral("SELECT quadrel_sync_rights()")).finish();
+}
+
+// Who holds the lock a save waited for in vain: the role and the start of the holder's transaction,
+// of the transaction that holds the row (the tuple the server named) or, for a table, of a session
+// holding it in a mode above ROW EXCLUSIVE; nothing else of the server's sessions. The owner reads
+// the start time of another role's transaction only as a member of pg_read_all_stats, which a
+// superuser's set-up gives it.
+void CreateLockHolderFunction(CMSession& owner, const QString& path, const QString& group, const QString& ownerName)
+{
+    AsDatabaseAdministrator(owner, ownerName, [&] {
+        if (CMStoreSecurity::IsSuperuser(owner))
+            owner.Exec(QStringLiteral("GRANT pg_read_all_stats TO %1").arg(QuoteIdent(ownerName)));
+    });
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_lock_holder(tbl text, tup text) RETURNS TABLE (holder text, since timestamptz) "
+        "LANGUAGE plpgsql STABLE SECURITY DEFINER %1 AS $$ DECLARE rel regclass := to_regclass(quote_ident(tbl)); base oid; locker xid; "
+        "BEGIN "
+        "IF rel IS NULL THEN RETURN; END IF; "
+        "SELECT i.indrelid INTO base FROM pg_index i WHERE i.indexrelid = rel; "
+        "IF base IS NOT NULL THEN rel := base; END IF; "
+        "IF (SELECT c.relnamespace FROM pg_class c WHERE c.oid = rel) <> current_schema()::regnamespace THEN RETURN; END IF; "
+        "IF tup IS NOT NULL THEN EXECUTE format('SELECT xmax FROM %s WHERE ctid = $1::tid', rel) INTO locker USING tup; END IF; "
+        "RETURN QUERY SELECT a.usename::text, a.xact_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.granted AND l.pid <> pg_backend_pid() AND CASE WHEN locker IS NOT NULL AND locker <> '0'::xid "
+        "THEN l.locktype = 'transactionid' AND l.transactionid = locker "
+        "ELSE l.locktype = 'relation' AND l.relation = rel AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') END "
+        "ORDER BY a.xact_start NULLS LAST LIMIT 1; END $$").arg(path));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_holder(text, text) FROM PUBLIC"));
+    owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION quadrel_lock_holder(text, text) TO %1").arg(group));
+}
+
 } // namespace
 
 QString CMStoreSecurity::IdentitySql()
@@ -465,6 +708,10 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     ProtectSecrets(owner, path, group);
     ProtectKeyCheck(owner, path, group, OwnerRole(db));
     CMProfileGuards::Apply(owner);
+    GrantWritesByRight(owner, path, db, group, OwnerRole(db));
+    ProtectChangeLogIds(owner, group);
+    BoundTexts(owner);
+    CreateLockHolderFunction(owner, path, group, OwnerRole(db));
 }
 
 void CMStoreSecurity::GrantCommand(CMSession& owner, const QString& command, const QString& table, const QString& group)
@@ -496,7 +743,9 @@ void CMStoreSecurity::GrantAdministrator(CMSession& owner, const QString& identi
         if (!password.isEmpty())
             owner.Exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(QuoteIdent(role), QuoteLiteral(ScramVerifier(owner, role, password))));
         owner.Exec(QStringLiteral("GRANT %1 TO %2").arg(QuoteIdent(GroupRole(db)), QuoteIdent(role)));
+        IdleTransactionsEnd(owner, db, role, true);
     });
+    SyncRights(owner);
 }
 
 void CMStoreSecurity::RevokeAdministrator(CMSession& owner, const QString& identity)
@@ -511,7 +760,10 @@ void CMStoreSecurity::RevokeAdministrator(CMSession& owner, const QString& ident
         owner.Exec(QStringLiteral("REVOKE %1 FROM %2").arg(QuoteIdent(GroupRole(db)), QuoteIdent(role)));
         if (role != identity)
             owner.Exec(QStringLiteral("DROP ROLE %1").arg(QuoteIdent(role)));
+        else
+            IdleTransactionsEnd(owner, db, role, false);
     });
+    SyncRights(owner);
 }
 
 QStringList CMStoreSecurity::ServerNotes(CMSession& s)

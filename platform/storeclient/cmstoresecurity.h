@@ -15,6 +15,9 @@ class CMSession;
 
 class CMStoreSecurity {
 public:
+    // An administrator's transaction left idle this long ends with its session.
+    static constexpr int IdleTransactionTimeoutMs = 60000;
+
     static QString OwnerRole(const QString& database);
     static QString GroupRole(const QString& database);
     // The database role of an administrator identity ("quadrel:login" or a Linux account name);

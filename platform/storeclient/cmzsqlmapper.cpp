@@ -1,6 +1,7 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmzheap.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
@@ -181,17 +182,25 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     CMProfileRules::BeforeWrite(*session, *e, true);
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
-    // must not take away the right to delete the profile half-way), and the keys at its end.
+    // must not take away the right to delete the profile half-way), and the keys at its end. A
+    // table the log-on reads is deleted from by the owner's function, a statement of its own.
+    std::vector<const CMZChildDef*> links;
+    for (const CMZChildDef& link : def.children)
+        if (link.deletedWithParent)
+            links.push_back(&link);
+    bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
+    for (const CMZChildDef* link : links)
+        throughOwner = throughOwner || CMZSqlMapper::DeletesThroughOwner(*session, link->table().table);
     const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
-    QStringList parts;
+    QStringList parts, children, childColumns;
     QVariantList binds;
-    for (const CMZChildDef& link : def.children) {
-        if (!link.deletedWithParent)
-            continue;
-        const CMZTableDef& child = link.table();
-        RequireWritable(session, child, ChildOwnerRole(link, ownerRole));
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                .arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name));
+    for (const CMZChildDef* link : links) {
+        const CMZTableDef& child = link->table();
+        RequireWritable(session, child, ChildOwnerRole(*link, ownerRole));
+        const char* parentColumn = child.fields[static_cast<size_t>(link->parentField)].name;
+        children << QLatin1String(child.table);
+        childColumns << QLatin1String(parentColumn);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(parentColumn));
         if (oneStatement) {
             parts << QStringLiteral("c%1 AS (%2)").arg(parts.size()).arg(sql);
             binds << e->Column(def.primaryKey[0]);
@@ -199,12 +208,21 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
             session->Exec(sql, {e->Column(def.primaryKey[0])});
         }
     }
-    binds << KeyBinds(*e);
-    QSqlQuery q = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
+    int deleted = 0;
+    if (throughOwner) {
+        QStringList keyColumns;
+        for (int f : def.primaryKey)
+            keyColumns << QLatin1String(def.fields[static_cast<size_t>(f)].name);
+        deleted = CMZSqlMapper::DeleteRows(*session, def.table, keyColumns, KeyBinds(*e), children, childColumns);
+    } else {
+        binds << KeyBinds(*e);
+        deleted = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
                                     QStringLiteral("DELETE FROM %1 WHERE %2").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def)),
-                                binds);
+                                binds)
+                      .numRowsAffected();
+    }
     // A row the store would not let go (row security hides it, or it is gone) fails the whole change.
-    if (q.numRowsAffected() == 0)
+    if (deleted == 0)
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
                                                    .arg(QLatin1String(def.typeName)));
     // Children that go with their parent are named by the parent's entry.
@@ -421,6 +439,47 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
 }
 
 } // namespace
+
+bool CMZSqlMapper::DeletesThroughOwner(const CMSession& session, const char* table)
+{
+    return session.Dialect() == CMStoreSchema::PostgreSQL && CMZTableCatalog::LogOnTables().contains(QLatin1String(table));
+}
+
+int CMZSqlMapper::DeleteRows(CMSession& session, const char* table, const QStringList& columns, const QVariantList& values,
+                             const QStringList& children, const QStringList& childColumns)
+{
+    bool throughOwner = DeletesThroughOwner(session, table);
+    for (const QString& child : children)
+        throughOwner = throughOwner || DeletesThroughOwner(session, child.toLatin1().constData());
+    if (throughOwner) {
+        const auto literals = [](const QStringList& names) {
+            QStringList quoted;
+            for (const QString& n : names)
+                quoted << u'\'' + n + u'\'';
+            return QStringLiteral("ARRAY[%1]::text[]").arg(quoted.join(QStringLiteral(", ")));
+        };
+        QStringList marks;
+        QVariantList binds;
+        for (const QVariant& v : values) {
+            marks << QStringLiteral("?::text");
+            binds << (v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString()));
+        }
+        QSqlQuery q = session.Exec(QStringLiteral("SELECT quadrel_delete_rows('%1', %2, ARRAY[%3]::text[], %4, %5)")
+                                       .arg(QLatin1String(table), literals(columns), marks.join(QStringLiteral(", ")), literals(children),
+                                            literals(childColumns)),
+                                   binds);
+        const int n = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        return n;
+    }
+    QStringList conditions;
+    for (const QString& c : columns)
+        conditions << QStringLiteral("\"%1\" = ?").arg(c);
+    for (int i = 0; i < children.size(); ++i)
+        session.Exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(children[i], childColumns.value(i)), {values.value(0)});
+    return session.Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quote(table), conditions.join(QStringLiteral(" AND "))), values)
+        .numRowsAffected();
+}
 
 QString CMZSqlMapper::Quote(const char* identifier)
 {

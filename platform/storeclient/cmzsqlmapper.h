@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmorderbylist.h"
 #include <functional>
+#include <QStringList>
 
 class QSqlQuery;
 
@@ -38,6 +39,14 @@ public:
     // (or a hash of one) SetMarker when one is set and null when not.
     static QString SelectColumn(const CMSession& session, const CMZFieldDef& field);
     static constexpr const char* SetMarker = "(set)";
+
+    // Deletes the table's rows whose columns equal the values, first the children's rows whose
+    // column equals the first value, and answers how many of the table's went. On a shared store a
+    // deletion that touches a table the log-on reads (CMZTableCatalog::LogOnTables) is one call of
+    // the owner's quadrel_delete_rows, which holds each table to its rule as the policies do.
+    static int DeleteRows(CMSession& session, const char* table, const QStringList& columns, const QVariantList& values,
+                          const QStringList& children = {}, const QStringList& childColumns = {});
+    static bool DeletesThroughOwner(const CMSession& session, const char* table);
 
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);

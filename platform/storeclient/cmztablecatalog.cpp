@@ -134,6 +134,13 @@ int CMZTableCatalog::TextLimit(const CMZTableDef& def, int field)
     return it != byField.end() ? it->second : def.fields[static_cast<size_t>(field)].MaxTextLength();
 }
 
+const QStringList& CMZTableCatalog::LogOnTables()
+{
+    static const QStringList tables{QStringLiteral("admin_users"), QStringLiteral("admin_profiles"), QStringLiteral("admin_profile_roles"),
+                                    QStringLiteral("user_nt_accounts")};
+    return tables;
+}
+
 namespace {
 
 QString QuoteName(const char* name)

@@ -5,6 +5,7 @@
 // listed can be read at most and never written by an administrator.
 #include <vector>
 #include <QString>
+#include <QStringList>
 #include "platform/storeclient/cmztabledef.h"
 
 namespace ZConfigStore {
@@ -30,6 +31,10 @@ public:
     // A text field's bound in characters: what the console's pages let an administrator type into
     // it where they set a limit, else the field's own (CMZFieldDef::MaxTextLength).
     static int TextLimit(const CMZTableDef& def, int field);
+    // The tables every log-on and every row policy reads (quadrel_has_role, quadrel_own_users): on
+    // PostgreSQL no administrator holds a privilege that would let a session lock one of them
+    // against the others; their rows are deleted through the owner's quadrel_delete_rows.
+    static const QStringList& LogOnTables();
 };
 
 } // namespace ZConfigStore

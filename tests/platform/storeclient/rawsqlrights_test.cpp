@@ -135,16 +135,20 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
 {
     // The store's first administrator is its only one with every right; this one may change members.
     const QString keeper = AdminWith({17});
+    // The log-on's tables are deleted from through the owner's function only (no administrator
+    // holds DELETE there, which would let a session lock them).
     const char* const lockouts[] = {
-        R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL%)",
-        R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL% AND "Role" = 5)",
-        R"(DELETE FROM "admin_users" WHERE "AdminProfileID" = %FULL%)",
+        R"(SELECT quadrel_delete_rows('admin_profile_roles', '{AdminProfileID}', '{%FULL%}'))",
+        R"(SELECT quadrel_delete_rows('admin_profile_roles', '{AdminProfileID,Role}', '{%FULL%,5}'))",
+        R"(SELECT quadrel_delete_rows('admin_users', '{AdminProfileID}', '{%FULL%}'))",
         R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = %FULL%)",
     };
+    const auto wrote = [](const RawSqlResult& r) { return r.row.isEmpty() ? r.Wrote() : !r.error.isValid() && r.row.value(0).toInt() > 0; };
     for (const char* sql : lockouts) {
         const RawSqlResult r = Attempt(keeper, Sql(sql));
         EXPECT_EQ(r.error.nativeErrorCode(), QStringLiteral("42501")) << sql << ": " << r.Text();
     }
+    EXPECT_EQ(Attempt(keeper, Sql(R"(DELETE FROM "admin_users" WHERE "AdminProfileID" = %FULL%)")).error.nativeErrorCode(), QStringLiteral("42501"));
     // Through the library the server's refusal reads as a security exception.
     {
         auto raw = RawSession();
@@ -164,14 +168,15 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
     RawExec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (103, 'quadrel:second')"));
     for (const char* sql : lockouts) {
         const RawSqlResult r = Attempt(keeper, Sql(sql));
-        EXPECT_TRUE(r.Wrote()) << sql << ": " << r.Text();
+        EXPECT_TRUE(wrote(r)) << sql << ": " << r.Text();
     }
 
     // A store without an administrator of every right keeps one who may change the members.
     RawExec(QStringLiteral("DELETE FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = 'quadrel:second'"));
     RawExec(Sql(R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL% AND "Role" = 5)"));
     const char* const lastKeepers =
-        R"(DELETE FROM "admin_profile_roles" WHERE "Role" = 17 AND "AdminProfileID" IN (%FULL%, (SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = quadrel_identity())))";
+        R"(SELECT quadrel_delete_rows('admin_profile_roles', '{AdminProfileID,Role}', ARRAY['%FULL%', '17']) + )"
+        R"(quadrel_delete_rows('admin_profile_roles', '{AdminProfileID,Role}', ARRAY[(SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = quadrel_identity())::text, '17']))";
     const RawSqlResult refused = Attempt(keeper, Sql(lastKeepers));
     EXPECT_EQ(refused.error.nativeErrorCode(), QStringLiteral("42501")) << refused.Text();
     EXPECT_TRUE(refused.error.databaseText().contains(QLatin1String("right 17"))) << refused.Text();
@@ -179,7 +184,7 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
     RawExec(QStringLiteral("INSERT INTO \"admin_profile_roles\" (\"AdminProfileID\", \"Role\") VALUES (104, 17)"));
     RawExec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (104, 'quadrel:keeper2')"));
     const RawSqlResult allowed = Attempt(keeper, Sql(lastKeepers));
-    EXPECT_TRUE(allowed.Wrote()) << allowed.Text();
+    EXPECT_TRUE(wrote(allowed)) << allowed.Text();
 }
 
 TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)

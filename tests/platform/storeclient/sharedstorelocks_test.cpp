@@ -1,0 +1,194 @@
+// Nobody jams a shared store for the others: the change log takes only what the database stamps and
+// holds each text to a bound, no administrator locks the tables every log-on reads, nor a table none
+// of their rights writes, and a save that waits for another's lock in vain names who holds it.
+#include "rolesqltest.h"
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <set>
+#include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmstoresecurity.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmtransactionscope.h"
+#include "platform/storeclient/cmuserdbexception.h"
+
+using namespace ZConfigStore;
+
+namespace {
+
+class SharedStoreLocksTest : public RoleSqlTest {
+protected:
+    // A console save that writes change-log entries: a new administration profile with a right.
+    void SaveProfile(const QString& name)
+    {
+        auto m = Connect();
+        ZAdmin::CMAdminProfileEnum profiles = m->GetAdminProfileEnum();
+        profiles.Clear();
+        auto coll = profiles.get_PrimaryCollection();
+        NewProfile(coll, name, {CMRoleUsers});
+        profiles.Update();
+    }
+    qint64 Entries(const QString& item)
+    {
+        auto s = RawSession();
+        QSqlQuery q = s->Exec(QStringLiteral("SELECT COUNT(*) FROM \"change_log\" WHERE \"ItemName\" LIKE ?"), {u'%' + item + u'%'});
+        return q.next() ? q.value(0).toLongLong() : -1;
+    }
+    // The rights a table's update or delete rule names.
+    static std::set<int> WriteRights(const CMZTableRule& rule)
+    {
+        static const QRegularExpression named(QStringLiteral(R"(quadrel_has_role\((\d+)\))"));
+        std::set<int> rights;
+        for (const QString* condition : {&rule.update, &rule.remove})
+            for (auto it = named.globalMatch(*condition); it.hasNext();)
+                rights.insert(it.next().captured(1).toInt());
+        return rights;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SharedStoreLocksTest, testing::Values(Backend::PostgreSQL), BackendName);
+
+TEST_P(SharedStoreLocksTest, NoAdministratorJamsTheChangeLogOrLocksWhatTheOthersNeed)
+{
+    const QString tooLong = QString::number(CMSession::MaxBoundTextLength + 1);
+    const char* const aboveRowExclusive[] = {"SHARE UPDATE EXCLUSIVE", "SHARE", "SHARE ROW EXCLUSIVE", "EXCLUSIVE", "ACCESS EXCLUSIVE"};
+    const std::vector<std::vector<int>> accounts{{}, {3, 4}, {7, 8}, {CMRoleAdminProfiles}, {CMRoleAdminProfiles, CMRoleServerProperties}};
+    for (const std::vector<int>& rights : accounts) {
+        const QString login = AdminWith(rights);
+        SCOPED_TRACE(login.toStdString());
+        // Every id a later entry would take, taken ahead; an entry of 2 Mi characters; a profile's
+        // description past its bound (the profiles' right may write it, within the bound).
+        const struct {
+            const char* what;
+            QString sql;
+        } writes[] = {
+            {"naming entry ids", QStringLiteral("INSERT INTO \"change_log\" (\"ID\", \"Kind\", \"ItemName\") SELECT i, 11, 'x' "
+                                                "FROM generate_series(1, 3000) i ON CONFLICT DO NOTHING")},
+            {"an oversized entry", QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\", \"OriginalValue\") VALUES (11, 'x', repeat('x', %1))")
+                                       .arg(tooLong)},
+            {"an oversized item name", QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\") VALUES (11, repeat('x', %1))").arg(tooLong)},
+            {"an oversized profile description", QStringLiteral("UPDATE \"admin_profiles\" SET \"Description\" = repeat('x', 4001)")},
+        };
+        for (const auto& w : writes) {
+            const RawSqlResult r = Run(login, w.sql);
+            EXPECT_TRUE(r.error.isValid() || r.rows == 0) << w.what << ": " << r.Text();
+        }
+        for (const QString& table : CMZTableCatalog::LogOnTables())
+            for (const char* mode : aboveRowExclusive) {
+                const RawSqlResult r = Attempt(login, QStringLiteral("LOCK TABLE \"%1\" IN %2 MODE").arg(table, QLatin1String(mode)));
+                EXPECT_TRUE(r.RefusedForRights()) << table.toStdString() << " " << mode << ": " << r.Text();
+            }
+        // Every other table: not without a right that writes it.
+        for (const CMZTableRule& rule : CMZTableCatalog::Rules()) {
+            const std::set<int> writers = WriteRights(rule);
+            if (std::any_of(rights.begin(), rights.end(), [&](int r) { return writers.count(r) > 0; }))
+                continue;
+            const RawSqlResult r = Attempt(login, QStringLiteral("LOCK TABLE \"%1\" IN SHARE MODE").arg(rule.table));
+            EXPECT_TRUE(r.RefusedForRights()) << rule.table.toStdString() << ": " << r.Text();
+        }
+    }
+    // The others' saves go on and are logged.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NO_THROW(SaveProfile(QStringLiteral("after the attempts %1").arg(i)));
+    EXPECT_GE(Entries(QStringLiteral("after the attempts")), 5);
+}
+
+TEST_P(SharedStoreLocksTest, TheLargestEntryTheConsoleMakesFitsTheStoresBound)
+{
+    // A row of each table with every text at its bound, logged as a whole (as a deletion logs it).
+    QString largest;
+    const CMZTableDef* widest = nullptr;
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+        const auto column = [&](int f) -> QVariant {
+            const CMZFieldDef& field = def->fields[static_cast<size_t>(f)];
+            if (field.type == CMZFieldType::Text || field.type == CMZFieldType::Guid)
+                return QString(CMZTableCatalog::TextLimit(*def, f), u'x');
+            if (field.type == CMZFieldType::Double)
+                return -1.0e-300;
+            if (field.type == CMZFieldType::DateTime)
+                return qint64(253402300799999);   // the last millisecond of the year 9999
+            if (field.type == CMZFieldType::Bytes)
+                return QByteArray(64, 'x').repeated(1 << 20);
+            return qint64(-9000000000000000000);
+        };
+        std::vector<int> every;
+        for (size_t f = 0; f < def->fields.size(); ++f)
+            every.push_back(static_cast<int>(f));
+        const QString text = CMZChangeLog::Describe(*def, every, column);
+        if (text.size() > largest.size()) {
+            largest = text;
+            widest = def;
+        }
+    }
+    ASSERT_NE(widest, nullptr);
+    auto m = Connect();
+    auto s = m->Session();
+    {
+        CMTransactionScope scope(s);
+        CMZChangeLog::Append(*s, CMZChangeLog::KindOfTable(widest->table), QStringLiteral("Largest"), largest, largest);
+        scope.Complete();
+    }
+    auto raw = RawSession();
+    QSqlQuery q = raw->Exec(QStringLiteral("SELECT char_length(\"OriginalValue\"), char_length(\"ModifiedValue\") FROM \"change_log\" WHERE \"ItemName\" = 'Largest'"));
+    ASSERT_TRUE(q.next()) << widest->table;
+    EXPECT_EQ(q.value(0).toLongLong(), largest.size());
+    EXPECT_EQ(q.value(1).toLongLong(), largest.size());
+}
+
+TEST_P(SharedStoreLocksTest, ASaveThatMeetsAHeldRowEndsBusyAndNamesTheHolder)
+{
+    const QString holder = AdminWith({CMRoleUsers, CMRoleUsersChange});
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (700, 'Stefan')"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("row-holder"));
+    {
+        db.setHostName(m_location->host);
+        db.setPort(m_location->port);
+        db.setDatabaseName(m_location->database);
+        db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + holder));
+        db.setPassword(QStringLiteral("pw-") + holder);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery lock(db);
+        ASSERT_TRUE(lock.exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"UserID\" = 700 FOR UPDATE")) && lock.next())
+            << lock.lastError().text().toStdString();
+    }
+    auto m = Connect();
+    ZUsers::CMUserEnum users = m->GetUserEnum();
+    users.ExecuteFoldedNameFilter(L"Stefan");
+    auto found = users.get_PrimaryCollection();
+    ASSERT_EQ(found.get_Count(), 1);
+    ZUsers::CMUserEntry user = found.get_Item(0);
+    user.set_Comment(L"while held");
+    try {
+        users.Update();
+        ADD_FAILURE() << "the save went through a row another session holds";
+    } catch (const CMUserDbException& x) {
+        EXPECT_EQ(x.get_ErrorCode(), CMErrBusy);
+        const QString text = x.Message();
+        EXPECT_TRUE(text.startsWith(QLatin1String("The store is busy; try again."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("held by quadrel:%1 since ").arg(holder))) << text.toStdString();
+    }
+    db.rollback();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("row-holder"));
+    // The same input goes in once the row is free.
+    users.Update();
+    EXPECT_EQ(Entries(QStringLiteral("User: Stefan")), 1);
+}
+
+TEST_P(SharedStoreLocksTest, AnUpgradedStoreNumbersItsEntriesPastEveryIdTaken)
+{
+    // An earlier build let an administrator take ids ahead of the numbering.
+    RawExec(QStringLiteral("INSERT INTO \"change_log\" (\"ID\", \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\") "
+                           "SELECT m + i, 1, 'quadrel:mallory', 11, 'taken' FROM (SELECT COALESCE(MAX(\"ID\"), 0) AS m FROM \"change_log\") t, "
+                           "generate_series(1, 50) i"));
+    RawExec(QStringLiteral("UPDATE \"store_schema\" SET \"version\" = 20"));
+    CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NO_THROW(SaveProfile(QStringLiteral("after the upgrade %1").arg(i)));
+    EXPECT_GE(Entries(QStringLiteral("after the upgrade")), 5);
+    EXPECT_EQ(Entries(QStringLiteral("taken")), 50);
+}
+
+} // namespace
