@@ -134,7 +134,8 @@ int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
     CMTransactionScope scope(s);
     if (adminProfileId > 0)
         CMProfileRules::RequireProfileWithinRights(*s, adminProfileId);
-    const QString sid = SidOf(account);
+    // The account's SID makes the users of that Windows account its own: only with the users' change right.
+    const QString sid = s->HasRole(CMRoleUsersChange) ? SidOf(account) : QString();
     QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?) "
                                          "RETURNING \"AdminUserID\""),
                           {adminProfileId > 0 ? QVariant(adminProfileId) : QVariant(QMetaType::fromType<int>()), account,

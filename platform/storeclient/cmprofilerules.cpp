@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmfeatureprofileentry.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmuserentry.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include <QSqlQuery>
@@ -71,6 +72,19 @@ void CheckUser(CMSession& session, const CMZEntryData& e)
     }
 }
 
+// An administrator's SID decides which users they own (and whose private files they read): giving
+// a row one, or a row that has one another identity, takes the right to change users.
+void RequireOwnUsersRight(CMSession& session, const CMZEntryData& e)
+{
+    using ZAdmin::CMAdminUserEntry;
+    if (e.values[static_cast<size_t>(CMAdminUserEntry::SID)].IsNull())
+        return;
+    if ((Changes(e, CMAdminUserEntry::SID) || Changes(e, CMAdminUserEntry::WindowsIdentitiy)) && !session.HasRole(CMRoleUsersChange))
+        throw CMZSecurityException(QStringLiteral("You do not hold right %1 (changing users), so you cannot set which users an "
+                                                  "administrator's account stands for.")
+                                       .arg(CMRoleUsersChange));
+}
+
 } // namespace
 
 void CMProfileRules::RequireProfileWithinRights(CMSession& session, int adminProfileId)
@@ -112,6 +126,8 @@ void CMProfileRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool
     } else if (e.def == &ZAdmin::CMAdminUserEntry::Definition()) {
         if (!removing && Changes(e, ZAdmin::CMAdminUserEntry::AdminProfileID) && KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID) > 0)
             RequireProfileWithinRights(session, KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID));
+        if (!removing)
+            RequireOwnUsersRight(session, e);
     } else if (removing && e.def == &ZUsers::CMAccessProfileEntry::Definition()) {
         RefuseInUse(session, QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"ProfileID\" = ?"),
                     QStringLiteral("SELECT COUNT(*) FROM \"port_bundles\" WHERE \"ProfileID\" = ?"),

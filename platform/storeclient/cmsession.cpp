@@ -132,6 +132,25 @@ QString WithoutContext(const QString& text)
     return kept.join(u'\n');
 }
 
+// The server's refusal for want of a right, as one sentence: a rule of the store's own (raised by
+// one of its functions) in its own words, which name the right; a privilege or row policy with
+// the server's message after the library's sentence. Never the context lines or the state code.
+QString RightsRefusalText(const QString& text)
+{
+    QString message = text.section(u'\n', 0, 0).trimmed();
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL):\\s*"));
+    message.remove(severity);
+    static const QRegularExpression stateCode(QStringLiteral("\\s*\\(42501\\)$"));
+    message.remove(stateCode);
+    static const QRegularExpression storeRule(QStringLiteral("CONTEXT:\\s+PL/pgSQL function quadrel_\\w+\\([^)]*\\) line \\d+ at RAISE"));
+    if (!storeRule.match(text).hasMatch() || message.isEmpty())
+        return QStringLiteral("You do not have the right to make this change; the store refused it (%1).").arg(message);
+    message[0] = message[0].toUpper();
+    if (!message.endsWith(u'.'))
+        message += u'.';
+    return message;
+}
+
 // A column name as words of a sentence: "DisplayName" as "display name", "SIPUserID" as "SIP user ID".
 QString FieldWords(const QString& column)
 {
@@ -636,8 +655,7 @@ void CMSession::ThrowDbError(const QSqlError& error) const
 {
     // The server's own refusal (a privilege or a row security policy) reads like the library's.
     if (m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("42501"))
-        throw CMZSecurityException(QStringLiteral("You do not have the right to make this change; the store refused it (%1).")
-                                       .arg(error.databaseText().trimmed()));
+        throw CMZSecurityException(RightsRefusalText(error.databaseText()));
     // SQLite files report failed steps as connection errors too; only a server connection can be lost.
     // A server that went away mid-statement comes back as a statement error, after which the driver
     // has closed the connection.

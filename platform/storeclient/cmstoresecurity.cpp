@@ -3,6 +3,7 @@
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmprofileguards.h"
+#include "platform/storeclient/cmuserguards.h"
 #include "platform/storeclient/cmlibpq.h"
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmroles.h"
@@ -708,6 +709,7 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     ProtectSecrets(owner, path, group);
     ProtectKeyCheck(owner, path, group, OwnerRole(db));
     CMProfileGuards::Apply(owner);
+    CMUserGuards::Apply(owner);
     GrantWritesByRight(owner, path, db, group, OwnerRole(db));
     ProtectChangeLogIds(owner, group);
     BoundTexts(owner);
@@ -825,6 +827,7 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
                                                  .isEmpty())
                 problems << QStringLiteral("table %1 has no flag column for its secret %2").arg(t.table, column);
     problems << CMProfileGuards::Audit(s);
+    problems << CMUserGuards::Audit(s);
     return problems;
 }
 

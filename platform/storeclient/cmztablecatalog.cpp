@@ -292,6 +292,18 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
                 r.select = role(def->viewRole);
         rules.push_back(r);
     }
+    // A group's rows of the users' tables are the group's too: the groups' view right reads its
+    // members and the relations it is party to (a write reads back what it wrote, so without this
+    // the groups' change right could add neither).
+    const QString groupsView = role(CMRoleGroups);
+    const std::pair<const char*, QString> groupRows[] = {
+        {"group_members", groupsView},
+        {"signal_relations", QStringLiteral("((\"GroupId\" IS NOT NULL OR \"SignalToGroupId\" IS NOT NULL) AND %1)").arg(groupsView)},
+    };
+    for (const auto& [table, readers] : groupRows)
+        for (CMZTableRule& r : rules)
+            if (r.table == QLatin1String(table) && r.select != everyone)
+                r.select = QStringLiteral("(%1 OR %2)").arg(r.select, readers);
     return rules;
 }
 

@@ -7,6 +7,7 @@
 #include "directory/groupdata.h"
 #include "directory/relationdata.h"
 #include "store/accesscds.h"
+#include "store/credentialprompt.h"
 
 #include <gtest/gtest.h>
 
@@ -502,6 +503,102 @@ TEST_P(GroupsTest, WritesNeedTheOwnersChangeRight)
     EXPECT_EQ(uma.DeleteGroupSignalRelation(sales, self), 6);
     EXPECT_EQ(RelationCount(), 3);
     EXPECT_EQ(Members(sales), QString());
+}
+
+} // namespace
+
+namespace {
+
+// An administrator who holds the groups' rights only (view 3 and change 4), logged on through the
+// credentials prompt as a store account.
+class GroupsRightOnlyTest : public GroupsTest {
+protected:
+    class GinaPrompt : public ICredentialComponent {
+    public:
+        HRESULT Prompt(int, const CString&, const CString&, CString*, CString* user, CString* password, int*, DWORD* flags) override
+        {
+            *flags = FlagOk;
+            *user = L"gina";
+            *password = L"Gina-secret-4";
+            return S_OK;
+        }
+        HRESULT Confirm(const CString&, const CString&, const CString&, int, int, BOOL* accepted) override
+        {
+            *accepted = TRUE;
+            return S_OK;
+        }
+    };
+    void TearDown() override
+    {
+        CCredentialPrompt::SetFactory(nullptr);
+        GroupsTest::TearDown();
+    }
+    // Connects `as` with the groups' rights.
+    void ConnectGroupsOnly(CAccessCDS& as)
+    {
+        store.AddStoreAccount(QStringLiteral("gina"), QStringLiteral("Gina-secret-4"), store.AddProfile(QStringLiteral("Groups"), {3, 4}));
+        CCredentialPrompt::SetFactory([] { return std::make_unique<GinaPrompt>(); });
+        CString user = L"     ";
+        ASSERT_EQ(as.Connect(CString(kGroupsServer), user), 0);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, GroupsRightOnlyTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return StoreFixture::BackendName(info.param); });
+
+TEST_P(GroupsRightOnlyTest, AGroupIsAddedAndEditedWithTheGroupsRights)
+{
+    const int anna = AddUser(QStringLiteral("Anna"));
+    const int bernd = AddUser(QStringLiteral("Bernd"));
+    const int clara = AddUser(QStringLiteral("Clara"));
+    CAccessCDS gina;
+    ConnectGroupsOnly(gina);
+    if (HasFatalFailure())
+        return;
+
+    // The new-group command: the group with its number and self relations, then its members.
+    std::vector<GroupNumberItem> numbers{Number(L"810", 1), Number(L"+4930810", 0)};
+    GroupRecord in{};
+    in.Name = const_cast<wchar_t*>(L"Hotline");
+    in.CallingType = 2;
+    in.CallingTimeout = 1000;
+    in.NumberCount = static_cast<int>(numbers.size());
+    in.Numbers = numbers.data();
+    GroupListRecord* out = nullptr;
+    ASSERT_EQ(gina.AddGroup(&in, &out), 0) << gina.GetLastErrorText().q().toStdString();
+    const int group = out->GroupID;
+    gina.FreeGroupListRecord(out);
+    CGroupData added(&gina);
+    added.AddMember(L"Anna", anna);
+    added.AddMember(L"Bernd", bernd);
+    ASSERT_EQ(added.AddMembersToStore(group, 2), 0) << gina.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Members(group), QStringLiteral("Anna:0,Bernd:1"));
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT SUM("Type") FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToGroupId" = ?)"), {group, group}), 3);
+
+    // Its sheet: renamed, a member removed and one added.
+    CGroupData data(&gina);
+    ASSERT_EQ(data.Load(group), 0) << gina.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(data.Members.size(), 2u);
+    data.Name = L"Hotline 2";
+    data.RemoveMember(anna);
+    data.AddMember(L"Clara", clara);
+    ASSERT_EQ(data.Save(), 0) << gina.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Text(QStringLiteral(R"(SELECT "Name" FROM "groups" WHERE "GroupID" = ?)"), {group}), QStringLiteral("Hotline 2"));
+    const auto member = [&](int user) {
+        return Int(QStringLiteral(R"(SELECT COUNT(*) FROM "group_members" WHERE "GroupID" = ? AND "UserID" = ?)"), {group, user}) == 1;
+    };
+    EXPECT_FALSE(member(anna));
+    EXPECT_TRUE(member(bernd) && member(clara));
+
+    // Its relations sheet: the group signals to a user; a user's own relation stays the users' right's.
+    CRelationData relations(&gina, FALSE);
+    ASSERT_EQ(relations.Load(group), 0) << gina.GetLastErrorText().q().toStdString();
+    EXPECT_TRUE(relations.Self1Stored && relations.Self2Stored);
+    relations.SetMemberRelations(relations.AddMember(L"Clara", clara, 0, TRUE), TRUE, TRUE, FALSE, FALSE);
+    ASSERT_EQ(relations.Save(), 0) << gina.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "GroupId" = ? AND "SignalToUserId" = ?)"), {group, clara}), 2);
+    SignalRelationRecord fromUser{0, clara, 0, 1, group, 0, 2, 2};
+    EXPECT_NE(gina.AddUserSignalRelation(&fromUser), 0);
 }
 
 } // namespace

@@ -38,6 +38,10 @@ protected:
                  R"(INSERT INTO "stored_files" ("FileID", "Name") VALUES ('f-server', 'music.wav'))",
                  R"(INSERT INTO "stored_files" ("FileID", "Name", "UserID", "SystemFile") VALUES ('f-system', 'greeting.wav', 700, 1))",
                  R"(INSERT INTO "global_config_items" ("Section", "Subsection", "Name", "Value") VALUES ('Standby', 'State', 'IsMss', '1'))",
+                 // Stefan's Windows account, his private file, and an administrator who owns him.
+                 R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (700, 'S-1-22-1-4242'))",
+                 R"(INSERT INTO "stored_files" ("FileID", "Name", "UserID", "Private") VALUES ('f-private', 'diary.txt', 700, 1))",
+                 R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy", "SID") VALUES (101, 'quadrel:stefan', 'S-1-22-1-4242'))",
              })
             s->Exec(QString::fromUtf8(sql));
     }
@@ -129,6 +133,89 @@ TEST_P(RawSqlRightsTest, ARightOverOneKindOfRowNeverReachesAnother)
     };
     for (const Case& c : cases)
         Check(c);
+}
+
+TEST_P(RawSqlRightsTest, WhoOwnsAUserIsSetOnlyWithTheUsersChangeRight)
+{
+    // The members' right (17), with or without the server's, changes administrators but not whose users they own.
+    const Case cases[] = {
+        {"another administrator's SID set to a user's account",
+         R"(UPDATE "admin_users" SET "SID" = 'S-1-22-1-4242' WHERE "WindowsIdentitiy" = 'quadrel:staffer')", {17, 38}, {1, 17}},
+        {"an administrator added with a user's account", R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy", "SID") VALUES (101, 'quadrel:newbie', 'S-1-22-1-4242'))",
+         {17, 38}, {1, 17}},
+        {"an owning account handed to another identity",
+         R"(UPDATE "admin_users" SET "WindowsIdentitiy" = 'quadrel:other' WHERE "WindowsIdentitiy" = 'quadrel:stefan')", {17, 38}, {1, 17}},
+        {"a SID set to an account no user has yet", R"(UPDATE "admin_users" SET "SID" = 'S-1-22-1-5151' WHERE "WindowsIdentitiy" = 'quadrel:staffer')",
+         {17, 38}, {1, 17}},
+    };
+    for (const Case& c : cases)
+        Check(c);
+    // Taking a SID away hands nothing on.
+    const RawSqlResult cleared = Attempt(AdminWith({17}), Sql(R"(UPDATE "admin_users" SET "SID" = NULL WHERE "WindowsIdentitiy" = 'quadrel:stefan')"));
+    EXPECT_TRUE(cleared.Wrote()) << cleared.Text();
+
+    // Neither holder of right 17 hands an administrator without the users' view right a user's private files.
+    const QString reader = AdminWith({7, 8});
+    for (const QString& login : {AdminWith({17}), AdminWith({17, 38})}) {
+        const RawSqlResult r = Run(login, QStringLiteral(R"(UPDATE "admin_users" SET "SID" = 'S-1-22-1-4242' WHERE "WindowsIdentitiy" = ?)"),
+                                   {QStringLiteral("quadrel:") + reader});
+        EXPECT_TRUE(r.RefusedForRights()) << login.toStdString() << ": " << r.Text();
+        EXPECT_TRUE(r.error.databaseText().contains(QLatin1String("right 1 "))) << r.Text();
+    }
+    const QString privateFile = QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "FileID" = 'f-private')");
+    EXPECT_EQ(Run(reader, privateFile).row.value(0).toInt(), 0);
+    EXPECT_EQ(Run(AdminWith({17, 38}), privateFile).row.value(0).toInt(), 0);
+    // Its own administrator and the users' view right read it.
+    EXPECT_EQ(Run(AdminWith({0}), privateFile).row.value(0).toInt(), 1);
+
+    // The console's own additions: an account's SID only from whoever may change users.
+    for (const auto& [rights, sid] : {std::pair{std::vector<int>{17}, QString()}, std::pair{std::vector<int>{1, 17}, QStringLiteral("S-1-22-1-0")}}) {
+        const QString login = AdminWith(rights);
+        auto m = Connect(QStringLiteral("pbx1"), login, QStringLiteral("pw-") + login);
+        ASSERT_GT(m->GetAdminFacade().AddAdminUser(L"root", 0), 0) << login.toStdString();
+        auto raw = RawSession();
+        QSqlQuery q = raw->Exec(QStringLiteral(R"(SELECT "SID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'root')"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString().toStdString(), sid.toStdString()) << login.toStdString();
+        q.finish();
+        RawExec(QStringLiteral(R"(DELETE FROM "admin_users" WHERE "WindowsIdentitiy" = 'root')"));
+    }
+}
+
+TEST_P(RawSqlRightsTest, AnAdministratorWhoMayNotAddUsersLearnsNoUserName)
+{
+    // Stefan is a user; nobody is called Zacharias. Both attempts meet the same refusal.
+    for (const QString& login : {AdminWith({17}), AdminWith({3, 4}), AdminWith({7, 8}), AdminWith({54})}) {
+        QString refusal;
+        for (const char* name : {"Stefan", "sTEFAN", "Zacharias"}) {
+            const RawSqlResult r = Attempt(login, QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES (?))"), {QString::fromLatin1(name)});
+            EXPECT_TRUE(r.RefusedForRights()) << login.toStdString() << ", " << name << ": " << r.Text();
+            const QString text = r.error.databaseText().section(u'\n', 0, 0);
+            EXPECT_FALSE(text.contains(QLatin1String("already"))) << text.toStdString();
+            if (refusal.isEmpty())
+                refusal = text;
+            EXPECT_EQ(text.toStdString(), refusal.toStdString()) << login.toStdString() << ", " << name;
+        }
+    }
+    // Whoever may add users is still told of a name taken.
+    const RawSqlResult taken = Attempt(AdminWith({0, 1}), QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('sTEFAN'))"));
+    EXPECT_EQ(taken.error.nativeErrorCode(), QStringLiteral("23505")) << taken.Text();
+}
+
+TEST_P(RawSqlRightsTest, ARefusedHandOnReadsAsOneSentenceNamingTheRight)
+{
+    const QString login = AdminWith({17});
+    auto m = Connect(QStringLiteral("pbx1"), login, QStringLiteral("pw-") + login);
+    ZAdmin::CMAdminProfileEnum profiles = m->GetAdminProfileEnum();
+    profiles.Clear();
+    ZAdmin::CMAdminProfilePrimaryCollection coll = profiles.get_PrimaryCollection();
+    NewProfile(coll, QStringLiteral("Server keepers"), {38});
+    try {
+        profiles.Update();
+        FAIL() << "a right was handed on by an administrator who lacks it";
+    } catch (const CMZSecurityException& e) {
+        EXPECT_EQ(e.Message().toStdString(), "You do not hold right 38 yourself, so you cannot add it to an administration profile.");
+    }
 }
 
 TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheMembers)
