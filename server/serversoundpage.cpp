@@ -38,13 +38,13 @@ void CServerSoundPage::DoDataExchange(CDataExchange* pDX)
 void CServerSoundPage::Choose(const CString& name)
 {
     m_values.*m_choice = name;
-    ShowPlayIcon();
+    ShowChoiceButtons();
 }
 
 void CServerSoundPage::Fill()
 {
     if (!m_files.Fill(m_access, m_ctlFiles, m_values.*m_choice)) Choose(CString());
-    ShowPlayIcon();
+    ShowChoiceButtons();
 }
 
 BOOL CServerSoundPage::OnSetActive()
@@ -125,7 +125,10 @@ void CServerSoundPage::OnTimer(UINT_PTR id)
     m_buttons.OnTimer(id);
 }
 
-void CServerSoundPage::ShowPlayIcon()
+void CServerSoundPage::ShowChoiceButtons()
 {
-    m_buttons.ShowPlayable(m_sound.Available() && !CServerSoundFiles::SelectedName(m_ctlFiles).IsEmpty());
+    const bool chosen = !CServerSoundFiles::SelectedName(m_ctlFiles).IsEmpty();
+    m_buttons.ShowPlayable(m_sound.Available() && chosen);
+    // "No file" is no file to delete.
+    EnableControl(m_ids.remove, chosen);
 }

@@ -30,7 +30,7 @@ protected:
     // Refills the combo and selects the record's choice; a name the store does not have becomes
     // no file.
     void Fill();
-    // The record's choice, and the listen button as it goes with it.
+    // The record's choice, and the listen and delete buttons as they go with it.
     void Choose(const CString& name);
     DECLARE_MESSAGE_MAP()
 
@@ -41,7 +41,7 @@ private:
     void OnPlay();
     void OnRecord();
     void StopSound();
-    void ShowPlayIcon();
+    void ShowChoiceButtons();
 
     CString m_category;
     CString ServerSettingsRecord::*m_choice;

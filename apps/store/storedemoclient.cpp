@@ -1,6 +1,10 @@
 #include "storedemoclient.h"
 
 #include "clientcfg/clientconfig.h"
+#include "clientcfg/keyfile.h"
+#include "clientcfg/namekeysetting.h"
+#include "clientcfg/profilesection.h"
+#include "clientcfg/urlsetting.h"
 #include "platform/audio/wavefilewriter.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/quadrelstore.h"
@@ -38,6 +42,41 @@ QByteArray DemoTone(double frequency)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The server's key file a new user's keys come from: a few name keys and an intranet key, written
+// the way the key file reader reads them.
+QByteArray DemoDefaultKeys()
+{
+    const struct {
+        const wchar_t* number;
+        const wchar_t* title;
+    } nameKeys[] = {{L"208", L"Reception"}, {L"209", L"Support"}, {L"206", L"Warehouse"}};
+    CKeyFile keys;
+    CProfileSection general;
+    general.SetInt(L"NumberOfNameKeys", static_cast<int>(std::size(nameKeys)));
+    general.SetInt(L"NumberOfUrlKeys", 1);
+    keys.SetSection(QStringLiteral("General"), general.Lines());
+    int n = 0;
+    for (const auto& k : nameKeys) {
+        CNameKeySetting key;
+        key.DialNumber = k.number;
+        key.Title = k.title;
+        CProfileSection section;
+        key.WriteProfile(&section);
+        keys.SetSection(QStringLiteral("NameKey%1").arg(n++), section.Lines());
+    }
+    CUrlSetting intranet;
+    intranet.CommandLine = L"https://intranet.example.com";
+    intranet.Title = L"Intranet";
+    CProfileSection section;
+    intranet.WriteProfile(&section);
+    keys.SetSection(QStringLiteral("UrlKey0"), section.Lines());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DEFAULT.KEY"));
+    if (!keys.Save(path)) return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray DemoResource(const QString& name)
 {
     QFile file(QStringLiteral(":/demodata/") + name);
@@ -65,6 +104,7 @@ void CStoreDemoClient::Fill(CMLibManager& manager)
         {"RingingExternal.wav", "RingTones", 64, DemoTone(660), "External calls"},
         {"Ocean.cab", "Skins", 128, DemoResource(QStringLiteral("Ocean.cab")), "Ocean skin"},
         {"Forest.cab", "Skins", 128, DemoResource(QStringLiteral("Forest.cab")), "Forest skin"},
+        {"DEFAULT.KEY", "Other", 64, DemoDefaultKeys(), "A new user's keys"},
     };
     int n = 0;
     for (const DemoClientFile& f : files) {

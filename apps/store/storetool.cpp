@@ -33,7 +33,7 @@ const char* const MainHelp =
     "  key export NAME FILE             copy the key of NAME's secrets into a new file\n"
     "  key import NAME FILE             take the key of NAME's secrets from a file\n"
     "  list                             show the server directory\n"
-    "  demo NAME [--admin-url URL] [--phonebook N]\n"
+    "  demo NAME [--users N] [--phonebook N] [--admin-url URL]\n"
     "                                   fill the store of NAME with demo data\n"
     "  --version                        show the program's version\n"
     "\n"

@@ -234,6 +234,9 @@ void CConsoleHost::BuildWindow()
         QTimer::singleShot(0, this, [this] { TakePendingSelection(); });
     });
 
+    for (QWidget* pane : {static_cast<QWidget*>(m_tree), static_cast<QWidget*>(m_report), static_cast<QWidget*>(m_list)})
+        pane->installEventFilter(this);
+
     splitter->addWidget(m_tree);
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 1);

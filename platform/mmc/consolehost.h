@@ -207,6 +207,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Notes which pane the administrator moved the focus to (see m_scopeFocused).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Selection {
@@ -283,6 +285,9 @@ private:
     HSCOPEITEM m_shown = 0;
     bool m_showing = false;
     bool m_selectionPending = false;
+    // The administrator put the focus into the scope tree (a click, Tab): the verbs and keys act on
+    // the shown node, not on rows still selected in its list, until the focus goes back there.
+    bool m_scopeFocused = false;
     long m_viewMode = MMCLV_VIEWSTYLE_REPORT;
     QList<int> m_columnWidths;
     std::map<int, VerbState> m_verbs;

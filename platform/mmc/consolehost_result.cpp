@@ -5,6 +5,7 @@
 #include "platform/mmc/resultmodel.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -113,7 +114,7 @@ CComPtr<IDataObject> CConsoleHost::ResultDataObject(int row)
 CConsoleHost::Selection CConsoleHost::CurrentSelection()
 {
     Selection s;
-    s.rows = SelectedResultRows();
+    if (!m_scopeFocused) s.rows = SelectedResultRows();
     if (s.rows.isEmpty()) {
         s.scope = true;
         s.object = ScopeDataObject(m_shown);
@@ -150,6 +151,23 @@ void CConsoleHost::OnResultSelectionChanged()
     if (CComQIPtr<IExtendControlbar> bar(static_cast<IUnknown*>(m_component.p)); bar)
         bar->ControlbarNotify(MMCN_SELECT, arg, reinterpret_cast<LPARAM>(s.object.p));
     UpdateVerbActions();
+}
+
+bool CConsoleHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // Only the administrator's own move counts: the focus a window gets back when it is
+        // activated again, or after a menu, goes where it was.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool moved = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+        const bool scope = watched == m_tree;
+        if (moved && scope != m_scopeFocused) {
+            m_scopeFocused = scope;
+            // The verbs are those of what has the focus now.
+            OnResultSelectionChanged();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CConsoleHost::DoubleClickResultRow(int row)

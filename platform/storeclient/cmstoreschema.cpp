@@ -444,8 +444,9 @@ QString ForDialect(QString sql, CMStoreSchema::Dialect dialect);
 void Run(QSqlDatabase& db, const QString& sql);
 
 // The users' administration view: every list joined in one grouped query per list, never a
-// sub-query per row. Lists keep the order of their keys.
-QString UserAdminView5(CMStoreSchema::Dialect dialect)
+// sub-query per row. Lists keep the order of their keys. From version 21 a user's file size is the
+// sum of the user's stored files, in one grouped query as well.
+QString UserAdminView(CMStoreSchema::Dialect dialect, bool fileSizes)
 {
     const bool pg = dialect == CMStoreSchema::PostgreSQL;
     const auto agg = [pg](const QString& expr, const char* separator, const QString& order) {
@@ -489,6 +490,11 @@ QString UserAdminView5(CMStoreSchema::Dialect dialect)
            FROM (SELECT "UserID", "Position", "FaxForwardingID", COALESCE("Address", "Data") AS "Target" FROM "fax_forwardings"
                  ORDER BY "UserID", "Position", "FaxForwardingID") o GROUP BY o."UserID")")
         .arg(agg(QStringLiteral(R"(o."Target")"), ", ", QStringLiteral(R"(o."Position", o."FaxForwardingID")")));
+    const QString size = fileSizes ? QStringLiteral(R"(COALESCE(fs."FileSize", 0) AS "FileSize")") : QStringLiteral(R"(u."FileSize")");
+    const QString sizes = !fileSizes ? QString() : QStringLiteral(R"(
+        LEFT JOIN (SELECT "UserID", CAST(SUM("FileSize") AS %1) AS "FileSize" FROM "stored_files"
+                   WHERE "UserID" IS NOT NULL GROUP BY "UserID") fs ON fs."UserID" = u."UserID")")
+                                                       .arg(pg ? QLatin1String("BIGINT") : QLatin1String("INTEGER"));
     return QStringLiteral(
                R"(CREATE VIEW "user_admin_view1" AS
         SELECT u."UserID", u."Name", u."Comment", u."ShortName", u."AdminProfileID", ap."Name" AS "AdminProfileName",
@@ -496,7 +502,7 @@ QString UserAdminView5(CMStoreSchema::Dialect dialect)
                u."FeatureProfileID", fp."Name" AS "FeatureProfileDisplayName",
                n."InternalNumbers", pn."PublicNumbers", s."SubstitutedNumbers", u."H323Alias", u."SIPUserID", u."FaxType",
                u."DefaultFwd", u."DefaultFwdNum", u."FwdOnBusy", u."FwdOnBusyNumber", u."FwdOnNoAnswer", u."FwdOnNoAnswerNumber",
-               u."FwdOnNoAnswerTimeout", u."Locked", u."ConferenceUser", u."FileSize", d."LoginTime", u."LoginDeviceType",
+               u."FwdOnNoAnswerTimeout", u."Locked", u."ConferenceUser", %7, d."LoginTime", u."LoginDeviceType",
                d."Devices", a."NTAccounts", n."InternalFaxNumbers", pn."PublicFaxNumbers", f."FaxForwarding"
         FROM "users" u
         LEFT JOIN "admin_profiles" ap ON ap."AdminProfileID" = u."AdminProfileID"
@@ -508,8 +514,8 @@ QString UserAdminView5(CMStoreSchema::Dialect dialect)
         LEFT JOIN (%3) s ON s."UserID" = u."UserID"
         LEFT JOIN (%4) d ON d."UserID" = u."UserID"
         LEFT JOIN (%5) a ON a."UserID" = u."UserID"
-        LEFT JOIN (%6) f ON f."UserID" = u."UserID")")
-        .arg(numbers, publics, substituted, devices, accounts, fax);
+        LEFT JOIN (%6) f ON f."UserID" = u."UserID"%8)")
+        .arg(numbers, publics, substituted, devices, accounts, fax, size, sizes);
 }
 
 // Plain PINs of earlier stores are sealed and hashed in the same transaction that drops them.
@@ -575,7 +581,7 @@ void Version5(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray
         Run(db, QString::fromUtf8(*s));
     for (const char* const* s = Version5Tables; *s; ++s)
         Run(db, ForDialect(QString::fromUtf8(*s), dialect));
-    Run(db, UserAdminView5(dialect));
+    Run(db, UserAdminView(dialect, false));
 }
 
 // Trunk groups with their routed numbers (the routing table) and the times of the week each routed
@@ -1482,6 +1488,14 @@ void Version21(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         END $$)"));
 }
 
+// The users' view sums the sizes of each user's stored files, which the users' own size column
+// never followed.
+void Version22(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    Run(db, QStringLiteral(R"(DROP VIEW "user_admin_view1")"));
+    Run(db, UserAdminView(dialect, true));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1504,6 +1518,7 @@ const Migration Migrations[] = {
     {19, Version19FoldedNumbers},
     {20, nullptr, Version20},
     {21, nullptr, Version21},
+    {22, nullptr, Version22},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

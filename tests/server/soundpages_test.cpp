@@ -227,6 +227,57 @@ TEST_F(SoundPagesTest, VoicemailPageDropsADeletedAnnouncementAtOnce)
     EXPECT_EQ(out.DefaultVoiceMailFile.q(), QStringLiteral("Closed.wav"));
 }
 
+// Delete offers itself only while a file is chosen: "no file" is nothing to delete, on both pages.
+TEST_F(SoundPagesTest, DeleteIsOfferedOnlyForAChosenFile)
+{
+    struct PageCase {
+        const char* category;
+        const char* files;
+        const char* remove;
+        CString ServerSettingsRecord::*choice;
+        std::function<CServerSoundPage*()> make;
+    } const pages[] = {
+        {"HoldMusic", "IDC_HOLD_MUSIC_FILE", "IDC_HOLD_MUSIC_DELETE", &ServerSettingsRecord::HoldMusicFile,
+         [] { return new CPBXServerPropHoldMusicPage; }},
+        {"Announcements", "IDC_VOICEMAIL_FILE", "IDC_VOICEMAIL_DELETE", &ServerSettingsRecord::DefaultVoiceMailFile,
+         [] { return new CPBXServerNewVoicemailDialog; }},
+    };
+    for (const PageCase& p : pages) {
+        SCOPED_TRACE(p.category);
+        AddFile(QStringLiteral("One.wav"), QString::fromLatin1(p.category), 64, 0, 100);
+        AddFile(QStringLiteral("Two.wav"), QString::fromLatin1(p.category), 64, 0, 100);
+        for (const wchar_t* stored : {L"", L"One.wav"}) {
+            ServerSettingsRecord r;
+            r.*p.choice = stored;
+            CServerSoundPage* page = p.make();
+            page->LoadConfig(&r, &access);
+            Show(page);
+            auto* files = Find<QComboBox>(p.files);
+            auto* remove = Find<QAbstractButton>(p.remove);
+            ASSERT_TRUE(files && remove);
+            EXPECT_EQ(remove->isEnabled(), *stored != 0) << "as loaded: " << files->currentText().toStdString();
+            const auto choose = [files](int index) {
+                files->setCurrentIndex(index);
+                emit files->activated(index);
+            };
+            choose(files->findText(QStringLiteral("Two.wav")));
+            EXPECT_TRUE(remove->isEnabled()) << "a file chosen";
+            choose(0);
+            EXPECT_FALSE(remove->isEnabled()) << "no file chosen";
+        }
+        // Deleting the chosen file leaves no file chosen, and nothing more to delete.
+        answerYes = true;
+        ServerSettingsRecord r;
+        r.*p.choice = L"Two.wav";
+        CServerSoundPage* page = p.make();
+        page->LoadConfig(&r, &access);
+        Show(page);
+        Click(p.remove);
+        EXPECT_EQ(Find<QComboBox>(p.files)->currentIndex(), 0);
+        EXPECT_FALSE(Find<QAbstractButton>(p.remove)->isEnabled()) << "after the delete";
+    }
+}
+
 // The listen button offers itself only while a file is chosen: after an upload, a recording, a
 // delete and a change of the choice alike, on both pages.
 TEST_F(SoundPagesTest, TheListenButtonFollowsTheChosenFile)

@@ -262,6 +262,35 @@ TEST_P(UserListTest, RowMapping)
     EXPECT_EQ(none, nullptr);
 }
 
+// A user's size is that of the user's stored files: the list's rows and one user's row alike.
+TEST_P(UserListTest, FileSizeIsTheSumOfTheUsersFiles)
+{
+    const int anna = AddUser(QStringLiteral("Anna"));
+    const int bernd = AddUser(QStringLiteral("Bernd"));
+    const auto addFile = [this](const QString& id, const QVariant& userId, qint64 size) {
+        store.Scalar(QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "Scope", "Category", "UserID", "FileSize")
+                                       VALUES (?, ?, 1, 'RingTones', ?, ?) RETURNING 1)"),
+                     {id, id + QStringLiteral(".wav"), userId, size});
+    };
+    addFile(QStringLiteral("a1"), anna, 20400);
+    addFile(QStringLiteral("a2"), anna, 61000);
+    // Larger than 32 bits, as a store may hold.
+    addFile(QStringLiteral("a3"), anna, 5000000000LL);
+    addFile(QStringLiteral("server"), QVariant(QMetaType::fromType<int>()), 99999);
+
+    const auto rows = List(0, -1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->UserID, anna);
+    EXPECT_EQ(rows[0]->FileSize, 20400 + 61000 + 5000000000LL);
+    EXPECT_EQ(rows[1]->UserID, bernd);
+    EXPECT_EQ(rows[1]->FileSize, 0) << "no files, and the server's files are no user's";
+
+    UserListRecord* row = nullptr;
+    ASSERT_TRUE(access.GetUser(anna, &row));
+    UserRecordPtr one(row, UserRecordDeleter{&access});
+    EXPECT_EQ(one->FileSize, 20400 + 61000 + 5000000000LL);
+}
+
 TEST_P(UserListTest, FilterKindsUseTheKeys)
 {
     const int berlin = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));

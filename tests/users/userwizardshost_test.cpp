@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 
 #include <pwd.h>
@@ -217,6 +218,28 @@ TEST_P(UserWizardsHostTest, ExportWritesTheCheckedNumbersAndRecoversFromARefused
                                         "\"Anna\";\"  300\";\"\"\r\n"
                                         "\"Fax\";\"  200\";\"\"\r\n"
                                         "\"Anna\";\"  100\";\"Desk \"\"A\"\"\"\r\n"));
+}
+
+// Return on the welcome page, which has no control of its own, goes to the next page as Next does.
+TEST_P(UserWizardsHostTest, ReturnOnTheExportsWelcomePageGoesOn)
+{
+    AddNumber(QStringLiteral("100"), AddUser(QStringLiteral("Anna")));
+    const HSCOPEITEM users = OpenUsers();
+    ASSERT_TRUE(users);
+    QStringList rows;
+    QString focused;
+    RunWizard(users, QStringLiteral("Export User List..."), [&](QWidget* window) {
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window);
+        qmfc::ProcessPending();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        focused = QString::fromLatin1(target->metaObject()->className()) + u' ' + target->objectName();
+        QTest::keyClick(target, Qt::Key_Return);
+        qmfc::ProcessPending();
+        rows = Rows(window);
+        Press(window, IDCANCEL);
+    });
+    EXPECT_EQ(rows, QStringList{"Anna|100|x"}) << "focus was on " << focused.toStdString();
 }
 
 // The account this test runs under: a computer account the server knows.

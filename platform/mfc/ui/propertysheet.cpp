@@ -703,9 +703,12 @@ void CPropertySheet::UpdateButtons()
         m_finish->setEnabled((m_wizButtons & PSWIZB_FINISH) || (custom && !(m_wizButtons & PSWIZB_DISABLEDFINISH)));
         if (custom)
             m_finish->setText(m_finishText.q());
-        if (m_next->isVisible() && m_next->isEnabled())
+        // Whether the button shows once the sheet does: the first page sets its buttons before
+        // the window is shown, and without a default then the dialog makes the first button of
+        // its focus chain that takes one the default, a button of a page not yet shown.
+        if (!m_next->isHidden() && m_next->isEnabled())
             defId = ID_WIZNEXT;
-        else if (m_finish->isVisible() && m_finish->isEnabled())
+        else if (!m_finish->isHidden() && m_finish->isEnabled())
             defId = ID_WIZFINISH;
         else
             defId = 0; // Return does nothing then: it must never cancel the whole wizard

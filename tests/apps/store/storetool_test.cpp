@@ -3,10 +3,14 @@
 #include "../../fixtures/pgrequired.h"
 #include "../../fixtures/pgtestdatabase.h"
 #include "clientcfg/clientconfig.h"
+#include "clientcfg/namekeysetting.h"
+#include "clientcfg/profilesection.h"
+#include "clientcfg/urlsetting.h"
 #include "platform/storeclient/cmsecretbox.h"
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
@@ -136,6 +140,36 @@ TEST_F(StoreToolTest, CreateDemoList)
     EXPECT_EQ(skin.value(0).toString(), QStringLiteral("Ocean.cab"));
     skin.finish();
 
+    // The server's key file a new user's keys come from, as the key file reader reads it.
+    QSqlQuery keyFile = session->Exec(QStringLiteral("SELECT \"Content\" FROM \"stored_files\" WHERE \"Name\" = 'DEFAULT.KEY' "
+                                                     "AND \"UserID\" IS NULL"));
+    ASSERT_TRUE(keyFile.next()) << "no DEFAULT.KEY among the server's files";
+    const QString keyPath = m_dir.filePath(QStringLiteral("DEFAULT.KEY"));
+    {
+        QFile out(keyPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(keyFile.value(0).toByteArray());
+    }
+    keyFile.finish();
+    CProfileSection general;
+    ASSERT_TRUE(general.ReadSection(L"General", CString(keyPath)));
+    const int nameKeys = general.GetInt(L"NumberOfNameKeys", 0);
+    EXPECT_GE(nameKeys, 2);
+    for (int i = 0; i < nameKeys; ++i) {
+        CProfileSection section;
+        ASSERT_TRUE(section.ReadSection(CString(QStringLiteral("NameKey%1").arg(i)), CString(keyPath))) << i;
+        CNameKeySetting key;
+        key.ReadProfile(&section);
+        EXPECT_FALSE(key.DialNumber.IsEmpty()) << i;
+        EXPECT_FALSE(key.Title.IsEmpty()) << i;
+    }
+    ASSERT_EQ(general.GetInt(L"NumberOfUrlKeys", 0), 1);
+    CProfileSection urlSection;
+    ASSERT_TRUE(urlSection.ReadSection(L"UrlKey0", CString(keyPath)));
+    CUrlSetting url;
+    url.ReadProfile(&urlSection);
+    EXPECT_TRUE(url.CommandLine.q().startsWith(QLatin1String("https://")));
+
     // The first user's desk phone: a known model whose line and name keys point at keys the user has.
     QSqlQuery record = session->Exec(QStringLiteral("SELECT \"Data\" FROM \"user_client_config\" WHERE \"UserID\" = "
                                                     "(SELECT MIN(\"UserID\") FROM \"users\")"));
@@ -220,6 +254,35 @@ TEST_F(StoreToolTest, FailuresAreOneLineWithNonZeroStatus)
         EXPECT_TRUE(r.out.startsWith(QLatin1String("Usage: quadrel-store ") + QLatin1String(command))) << command;
     }
     EXPECT_EQ(Tool({QStringLiteral("--help")}).status, 0);
+}
+
+// The overview names every option a command's own help names, in the command's entry.
+TEST_F(StoreToolTest, TheOverviewNamesEachCommandsOptions)
+{
+    const QStringList overview = Tool({QStringLiteral("--help")}).out.split(u'\n');
+    const QRegularExpression option(QStringLiteral("--[a-z-]+"));
+    for (const char* command : {"create", "upgrade", "add-admin", "add-account", "remove-admin", "remove", "key", "list", "demo"}) {
+        SCOPED_TRACE(command);
+        // The entry: its lines of the overview, up to the next command's.
+        QString entry;
+        bool inEntry = false;
+        for (const QString& line : overview) {
+            if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("   ")))
+                inEntry = line.mid(2).startsWith(QLatin1String(command) + u' ') || line.mid(2) == QLatin1String(command);
+            if (inEntry)
+                entry += line + u'\n';
+        }
+        ASSERT_FALSE(entry.isEmpty());
+        const ToolRun own = Tool({QString::fromLatin1(command), QStringLiteral("--help")});
+        for (const QString& line : own.out.split(u'\n')) {
+            if (!line.startsWith(QLatin1String("Usage: ")))
+                continue;
+            for (auto it = option.globalMatch(line); it.hasNext();) {
+                const QString name = it.next().captured();
+                EXPECT_TRUE(entry.contains(name)) << name.toStdString() << " is missing from:\n" << entry.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(StoreToolTest, NewerStoreIsNotUpgraded)

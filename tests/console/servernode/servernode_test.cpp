@@ -375,6 +375,49 @@ TEST_P(ServerNodeTest, SummaryTableFollowsServerTypeAndCdrMode)
     EXPECT_EQ(std::vector<UINT>(ids, ids + links), (std::vector<UINT>{8859, 8429}));
 }
 
+// In the texts the console shows: a link names the node it selects (its kind may stand before the
+// name, as in "User groups"), and the call detail record line, which shows the file's whole path,
+// is named as a file.
+TEST_P(ServerNodeTest, SummaryLinesSayWhatTheyShow)
+{
+    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    ASSERT_NE(library, nullptr);
+    CResourceLibrary::SetCurrent(library);
+    Admin({0, 3, 11, 32, 38});
+    settings.LogCDRMode = 1;
+    settings.CDRFileFolder = L"/var/log/quadrel/cdr.txt";
+    UseScripted();
+    Connect();
+    ASSERT_EQ(node->GetLastError(), 0);
+    scripted->cdrMode = 1;
+
+    FolderSummaryLinks links;
+    ASSERT_TRUE(node->BuildOcxLinks(&links));
+    int nodeLinks = 0;
+    for (const FolderSummaryLinks::Link& link : links.links) {
+        CFolder* target = nullptr;
+        if (node->OnOcxLink(link.id, &target) != FolderFlags::LinkSelectNode) continue;
+        ++nodeLinks;
+        ASSERT_NE(target, nullptr) << link.id;
+        EXPECT_TRUE(link.text.q().toCaseFolded().endsWith(target->m_displayName.q().toCaseFolded()))
+            << link.text.q().toStdString() << " selects " << target->m_displayName.q().toStdString();
+    }
+    EXPECT_EQ(nodeLinks, 4);
+
+    FolderSummaryData data;
+    ASSERT_TRUE(node->BuildOcxData(&data));
+    bool cdrShown = false;
+    for (const auto& row : data.rows) {
+        if (row.text.q() != QStringLiteral("/var/log/quadrel/cdr.txt")) continue;
+        cdrShown = true;
+        EXPECT_TRUE(row.label.q().contains(QStringLiteral("file"))) << row.label.q().toStdString();
+        EXPECT_FALSE(row.label.q().contains(QStringLiteral("folder"))) << row.label.q().toStdString();
+    }
+    EXPECT_TRUE(cdrShown);
+    CResourceLibrary::SetCurrent(nullptr);
+    InstallTestStrings();
+}
+
 TEST(ServerNodeProductInfo, UpdateAddressBecomesALinkOnlyForHttpAndHttps)
 {
     const struct {

@@ -83,12 +83,12 @@ TEST_P(ServerNodeHostTest, ServerShowsItsChildrenAndSummary)
     QStringList labels;
     for (const QString& line : host->SummaryView()->Lines()) labels << line.section(QStringLiteral(": "), 0, 0);
     EXPECT_EQ(labels, (QStringList{"Product", "Log-ons disabled", "Calls disabled", "Mail server",
-                                   "Voicemail sender address", "Call detail records", "Call detail record folder",
+                                   "Voicemail sender address", "Call detail records", "Call detail record file",
                                    "Store size", "Store size limit", "Data", "Free space in the store",
                                    "Operating system"}));
     EXPECT_TRUE(host->SummaryView()->Lines().contains(QStringLiteral("Store size limit: unlimited")));
     EXPECT_EQ(host->SummaryView()->Links(), (QStringList{"Server properties", "Users", "User groups",
-                                                         "Trunks without a group", "Active connections"}));
+                                                         "Trunks", "Active connections"}));
     host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/servernode-host.png"));
     EXPECT_TRUE(questions.isEmpty());
 }
@@ -159,8 +159,8 @@ TEST_P(ServerNodeHostTest, SummaryLinksSelectNodesAndOpenTheServerSheet)
     ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
     ASSERT_TRUE(host->SummaryView());
 
-    // The link of the trunks without a group selects that node, not the trunk groups.
-    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Trunks without a group")));
+    // The trunks link selects the node of all trunks, not the trunk groups.
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Trunks")));
     QApplication::processEvents();
     EXPECT_EQ(host->ScopeText(host->SelectedScopeItem()), QStringLiteral("Trunks"));
 

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -344,6 +345,50 @@ TEST_F(ConsoleHostTest, TheTreesMenuOfTheShownNodeIsTheNodes)
     CConsoleHost::TriggerMenuPath(menu.get(), QStringLiteral("Delete"));
     QApplication::processEvents();
     EXPECT_TRUE(Probe()->lastDeleted.empty()) << "no row deleted";
+}
+
+// Del acts on what has the focus: a row clicked in the list, or the node clicked in the tree while
+// its list still has a row selected.
+TEST_F(ConsoleHostTest, DelActsOnWhatHasTheFocus)
+{
+    ShowUsers();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto* list = qobject_cast<QAbstractItemView*>(host->ResultWidget());
+    auto* tree = host->findChild<QAbstractItemView*>(QStringLiteral("scopeTree"));
+    ASSERT_TRUE(list && tree);
+    const QStringList numbers = Column(1);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(host->SelectedResultRows(), QList<int>{1});
+    Probe()->lastDeleted.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    ASSERT_EQ(Probe()->lastDeleted.size(), 1u) << "the row clicked";
+    EXPECT_EQ(QString::number(Probe()->lastDeleted[0]), numbers[1]);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(host->SelectedResultRows(), QList<int>{0});
+    const QModelIndex users = tree->currentIndex();
+    ASSERT_TRUE(users.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(users).center());
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    Probe()->lastDeleted.clear();
+    Probe()->events.clear();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_TRUE(Probe()->lastDeleted.empty()) << "no row deleted";
+    EXPECT_TRUE(Events().contains(QStringLiteral("scope-delete"))) << Events().join(u',').toStdString();
+    EXPECT_EQ(host->ResultRowCount(), 4);
+
+    // Back in the list, the row is what Del acts on again.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    ASSERT_EQ(Probe()->lastDeleted.size(), 1u);
+    EXPECT_EQ(QString::number(Probe()->lastDeleted[0]), numbers[0]);
 }
 
 TEST_F(ConsoleHostTest, ToolbarShowsTheButtonsTheSelectionAsksFor)
