@@ -28,10 +28,10 @@ constexpr UINT kSheetCaption = IDS_APP_TITLE;
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
+#include "platform/mfc/timeformat.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <map>
 
 namespace {
@@ -87,7 +87,7 @@ CPBXServerLCRDialog* MakeLCRPage(Data& d)
         const QDate date(version.wYear, version.wMonth, version.wDay);
         const QDateTime when(date, QTime(version.wHour, version.wMinute, version.wSecond));
         const qint64 days = when.secsTo(QDateTime::currentDateTime()) / 86400;
-        const CString dateText(QLocale().toString(date, QLocale::LongFormat));
+        const CString dateText(LocaleDateText(date));
         text.FormatMessage(LoadText(IDS_LCR_DATA_AGE).GetString(), static_cast<int>(days), dateText);
     }
     auto* page = new CPBXServerLCRDialog;

@@ -2,6 +2,8 @@
 // name rules, a user's accounts as text, the number of its internal numbers, and the checks of
 // internal numbers that a save and a creation make.
 #include "store/accesscds.h"
+
+#include "console/controls/accountnames.h"
 #include "users/userdata.h"
 
 using namespace ZConfigStore;
@@ -96,20 +98,11 @@ CString* CAccessCDS::GetUserNTAccountsText(CString* out, int userId)
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(userId);
         const ZUsers::CMUserNTAccountEntryCollection accounts = m_userEnum.GetCurrentObject().get_UserNTAccountEntryCollection();
-        std::vector<UserSIDAccountInfo> infos;
-        for (int i = 0; i < accounts.get_Count(); ++i) {
-            UserSIDAccountInfo info;
-            info.Resolved = 1;
-            info.SID = StoreText(accounts.get_Item(i).get_NTAccountPTR());
-            infos.push_back(info);
-        }
-        if (!ResolveUserSIDAccounts(&infos))
-            return;
-        QStringList names;
-        for (const UserSIDAccountInfo& info : infos)
-            if (info.Resolved)
-                names << info.AccountName.q();
-        *out = CString(names.join(QStringLiteral(", ")));
+        QStringList sids;
+        for (int i = 0; i < accounts.get_Count(); ++i)
+            sids << StoreText(accounts.get_Item(i).get_NTAccountPTR()).q();
+        // As the list shows them: an account the system no longer knows by its SID.
+        *out = SidListToAccountNames(CString(sids.join(QStringLiteral(", "))), nullptr);
     });
     return out;
 }

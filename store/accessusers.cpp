@@ -2,6 +2,8 @@
 // one record at a time; a single user's row; deleting a user.
 #include "store/accesscds.h"
 
+#include "console/controls/accountnames.h"
+
 #include <ctime>
 #include <cwchar>
 #include <new>
@@ -36,6 +38,14 @@ wchar_t* JoinedList(wchar_t* storeText)
 
 // The log-on time in local time. localtime_r reads the time zone once, where
 // QDateTime::toLocalTime asks for the zone file again on every call, a system call per row.
+// The account names of the SIDs the listing has met, each looked up once per listing (a listing
+// runs on one thread).
+QHash<QString, QString>& ListingAccountNames()
+{
+    thread_local QHash<QString, QString> names;
+    return names;
+}
+
 void PutLoginTime(qint64 msecsSinceEpoch, UserListRecord* record)
 {
     const qint64 secs = msecsSinceEpoch / 1000 - (msecsSinceEpoch % 1000 < 0 ? 1 : 0);
@@ -69,6 +79,7 @@ BOOL CAccessCDS::GetFirstUser(UserListRecord** out, int filterKind, int id)
         EnsureAdminFacade();
         m_userFilterKind = filterKind;
         m_userReadPosition = 0;
+        ListingAccountNames().clear();
         m_userView = ZUsers::CMUserAdminView1PrimaryCollection();
         // Filtered by the key the node holds, in the store: names may repeat.
         m_userView = filterKind == 1 ? m_adminFacade.GetGroupMembersAdminView1(id, UserListColumns())
@@ -161,7 +172,8 @@ int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListR
         CopyStoreStringToHeap(&record->Comment, e.get_CommentPTR(), TRUE);
         if (!e.IsShortNameNull())
             CopyStoreStringToHeap(&record->ShortName, e.get_ShortNamePTR(), TRUE);
-        CopyStoreStringToHeap(&record->NTAccounts, e.get_NTAccountsPTR(), TRUE);
+        // The accounts by the names the system gives them.
+        record->NTAccounts = DuplicateString(SidListToAccountNames(StoreText(e.get_NTAccountsPTR()), &ListingAccountNames()).GetString());
         CopyStoreStringToHeap(&record->Profile, e.get_ProfilePTR(), TRUE);
         CopyStoreStringToHeap(&record->Location, e.get_LocationPTR(), TRUE);
         CopyStoreStringToHeap(&record->FeatureProfile, e.get_FeatureProfileDisplayNamePTR(), TRUE);

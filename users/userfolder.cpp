@@ -11,10 +11,9 @@
 #include "users/userconsolesheet.h"
 #include "users/userids.h"
 #include "platform/com/unknwn.h"
+#include "platform/mfc/timeformat.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <cwchar>
 
 namespace {
@@ -88,6 +87,21 @@ long long SizeValue(LPCWSTR text)
 long long SizeKb(std::int64_t bytes)
 {
     return bytes <= 0 ? 0 : bytes < 1024 ? 1 : bytes / 1024;
+}
+
+// The log-on time as every date of the console is shown.
+QString LoginTimeText(const UserListRecord& r)
+{
+    return LocaleDateTimeText(QDate(r.LoginYear, r.LoginMonth, r.LoginDay), QTime(r.LoginHour, r.LoginMinute, r.LoginSecond));
+}
+
+// The log-on time as one number that sorts as the times do; users not logged on first.
+long long LoginTimeKey(const UserListRecord& r)
+{
+    if (!r.LoggedIn || r.LoginYear == 0)
+        return -1;
+    return ((((static_cast<long long>(r.LoginYear) * 13 + r.LoginMonth) * 32 + r.LoginDay) * 24 + r.LoginHour) * 60 + r.LoginMinute) * 60 +
+           r.LoginSecond;
 }
 
 // FNV-1a, over what a row shows.
@@ -205,18 +219,8 @@ LPCWSTR CUserFolder::CellText(const UserListRecord& row, int column, const CellC
     case ColLoginTime: {
         if (!row.LoggedIn || row.LoginYear == 0)
             return context.locked.GetString();
-        std::tm at{};
-        at.tm_year = row.LoginYear - 1900;
-        at.tm_mon = row.LoginMonth - 1;
-        at.tm_mday = row.LoginDay;
-        at.tm_hour = row.LoginHour;
-        at.tm_min = row.LoginMinute;
-        at.tm_sec = row.LoginSecond;
-        at.tm_isdst = -1;
-        char buffer[128] = {};
-        std::strftime(buffer, sizeof buffer, "%x %X", &at);
+        const QString when = LoginTimeText(row);
         const BYTE mask = (row.LoginDeviceType & LOGIN_MASK_FROM_SERVER) ? context.serverLoginMask : row.LoginDeviceType;
-        const QString when = QString::fromLocal8Bit(buffer);
         *scratch = (mask & row.LoggedInDevicesClient) == 0 && !row.ConferenceUser ? QStringLiteral("(%1)").arg(when) : when;
         return scratch->GetString();
     }
@@ -626,6 +630,11 @@ BOOL CUserFolder::CompareRecords(int column, const FolderResultRecord& record1, 
         *result = a.sizeKb < b.sizeKb ? -1 : a.sizeKb > b.sizeKb ? 1 : 0;
         return TRUE;
     }
+    if (column == ColLoginTime && a.entry && a.entry->row && b.entry && b.entry->row) {
+        const long long x = LoginTimeKey(*a.entry->row), y = LoginTimeKey(*b.entry->row);
+        *result = x < y ? -1 : x > y ? 1 : 0;
+        return TRUE;
+    }
     if (column == ColName) {
         if (a.nameIsNumber && b.nameIsNumber)
             *result = a.nameValue < b.nameValue ? -1 : a.nameValue > b.nameValue ? 1 : 0;
@@ -716,10 +725,8 @@ BOOL CUserFolder::GetStatusText(CString* text, int countOrItemFlag, const LPARAM
             return FALSE;
         const UserListRecord& r = *it->entry->row;
         CString when;
-        if (r.LoggedIn) {
-            wchar_t buffer[32];
-            std::swprintf(buffer, 32, L"%02d.%02d.%04d %02d:%02d", r.LoginDay, r.LoginMonth, r.LoginYear, r.LoginHour, r.LoginMinute);
-            when = buffer;
+        if (r.LoggedIn && r.LoginYear != 0) {
+            when = LoginTimeText(r);
         } else {
             when = m_context.locked;
         }

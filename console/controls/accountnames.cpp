@@ -2,6 +2,8 @@
 
 #include "platform/picker/localaccountdirectory.h"
 
+#include <QStringList>
+
 namespace {
 IAccountDirectory*& directorySlot()
 {
@@ -66,4 +68,25 @@ CString* SidStringToAccountName(CString* out, CString sidString, IAccountDirecto
 CString* SidStringToAccountName(CString* out, CString sidString)
 {
     return SidStringToAccountName(out, sidString, nullptr);
+}
+
+CString SidListToAccountNames(const CString& sids, QHash<QString, QString>* known)
+{
+    if (sids.IsEmpty())
+        return sids;
+    QStringList names = sids.q().split(QStringLiteral(", "));
+    for (QString& sid : names) {
+        auto found = known ? known->constFind(sid) : QHash<QString, QString>::const_iterator();
+        if (known && found != known->cend()) {
+            sid = *found;
+            continue;
+        }
+        CString name;
+        SidStringToAccountName(&name, CString(sid));
+        const QString shown = name.IsEmpty() ? sid : name.q();
+        if (known)
+            known->insert(sid, shown);
+        sid = shown;
+    }
+    return CString(names.join(QStringLiteral(", ")));
 }

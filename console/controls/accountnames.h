@@ -3,6 +3,8 @@
 // directory: the process-wide one (this computer's accounts unless set otherwise) or a server's.
 #include "platform/mfc/cstring.h"
 
+#include <QHash>
+
 class IAccountDirectory;
 
 // The directory the conversions use when none is given; null restores this computer's.
@@ -17,3 +19,6 @@ CString* SidStringToAccountName(CString* out, CString sidString);
 CString* SidStringToAccountName(CString* out, CString sidString, IAccountDirectory* directory);
 // The SID for storing: FALSE when the name does not resolve, so that no empty SID is ever stored.
 BOOL ResolveAccountSid(IAccountDirectory* directory, const CString& accountName, CString* sid);
+// A list of SID strings joined by ", " as the accounts' names, a SID that does not resolve as it
+// stands. known holds the SIDs already looked up, so the rows of one list ask for each SID once.
+CString SidListToAccountNames(const CString& sids, QHash<QString, QString>* known);

@@ -251,12 +251,11 @@ CString COleDateTime::Format() const
     if (m_status == null) return CString();
     SYSTEMTIME st;
     if (!GetAsSystemTime(st)) return CString(kInvalidDateTime);
-    const QLocale locale = QLocale::system();
     const QDate d = dateOf(st);
     const QTime t = timeOf(st);
-    const bool dayZero = d == QDate(kDayZeroYear, kDayZeroMonth, kDayZeroDay);
-    const QString time = locale.toString(t, LocaleTimeFormat(locale));
-    if (dayZero) return CString(time);
-    const QString date = locale.toString(d, LocaleDateFormatFullYear(locale));
-    return CString(t == QTime(0, 0) ? date : date + u' ' + time);
+    if (d == QDate(kDayZeroYear, kDayZeroMonth, kDayZeroDay)) {
+        const QLocale locale = QLocale::system();
+        return CString(locale.toString(t, LocaleTimeFormat(locale)));
+    }
+    return CString(t == QTime(0, 0) ? LocaleDateText(d) : LocaleDateTimeText(d, t));
 }

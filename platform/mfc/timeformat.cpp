@@ -35,6 +35,18 @@ QString LocaleDateFormatFullYear(const QLocale& locale)
     return format;
 }
 
+QString LocaleDateText(const QDate& date)
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(date, LocaleDateFormatFullYear(locale));
+}
+
+QString LocaleDateTimeText(const QDate& date, const QTime& time)
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(date, LocaleDateFormatFullYear(locale)) + u' ' + locale.toString(time, LocaleTimeFormat(locale));
+}
+
 QString FormatTimeCodes(const QString& format, const QDate& date, const QTime& time)
 {
     const QLocale locale = QLocale::system();
@@ -58,8 +70,8 @@ QString FormatTimeCodes(const QString& format, const QDate& date, const QTime& t
         case u'b': out += locale.monthName(date.month(), QLocale::ShortFormat); break;
         case u'B': out += locale.monthName(date.month(), QLocale::LongFormat); break;
         case u'c':
-            out += locale.toString(date, alt ? QLocale::LongFormat : QLocale::ShortFormat) + u' ' +
-                   locale.toString(time, LocaleTimeFormat(locale));
+            out += alt ? locale.toString(date, QLocale::LongFormat) + u' ' + locale.toString(time, LocaleTimeFormat(locale))
+                       : LocaleDateTimeText(date, time);
             break;
         case u'd': out += number(date.day(), 2, alt); break;
         case u'H': out += number(time.hour(), 2, alt); break;
@@ -72,7 +84,7 @@ QString FormatTimeCodes(const QString& format, const QDate& date, const QTime& t
         case u'U': out += number((dayOfYear + 7 - dayOfWeek) / 7, 2, alt); break;
         case u'w': out += QString::number(dayOfWeek); break;
         case u'W': out += number((dayOfYear + 7 - (dayOfWeek + 6) % 7) / 7, 2, alt); break;
-        case u'x': out += locale.toString(date, alt ? QLocale::LongFormat : QLocale::ShortFormat); break;
+        case u'x': out += alt ? locale.toString(date, QLocale::LongFormat) : LocaleDateText(date); break;
         case u'X': out += locale.toString(time, LocaleTimeFormat(locale)); break;
         case u'y': out += number(date.year() % 100, 2, alt); break;
         case u'Y': out += QString::number(date.year()); break;

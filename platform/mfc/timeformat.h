@@ -14,3 +14,8 @@ QString FormatTimeCodes(const QString& format, const QDate& date, const QTime& t
 QString LocaleTimeFormat(const QLocale& locale);
 // The locale's short date format, with a four-digit year.
 QString LocaleDateFormatFullYear(const QLocale& locale);
+
+// The one form the console shows a date in (lists, status texts, pages): the locale's short date
+// with a four-digit year; with a time, the locale's time with seconds after it.
+QString LocaleDateText(const QDate& date);
+QString LocaleDateTimeText(const QDate& date, const QTime& time);

@@ -58,12 +58,12 @@ RuleDeskScripts::RuleDeskScripts(RuleDeskSession& session, QWidget* owner) : QDi
     layout->addWidget(buttons);
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
     connect(m_import, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, m_import->text());
+        const QString path = QFileDialog::getOpenFileName(this, tr("Import"));
         if (!path.isEmpty()) Import(path);
     });
     connect(m_export, &QPushButton::clicked, this, [this] {
         const int current = m_list->currentRow();
-        const QString path = QFileDialog::getSaveFileName(this, m_export->text(), m_list->item(current)->text());
+        const QString path = QFileDialog::getSaveFileName(this, tr("Export"), m_list->item(current)->text());
         if (!path.isEmpty()) Export(current, path);
     });
     connect(m_delete, &QPushButton::clicked, this, [this] { Delete(m_list->currentRow()); });

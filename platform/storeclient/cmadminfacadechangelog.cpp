@@ -1,6 +1,7 @@
 // The admin facade's reading of the change log: its periods, the entries of a span of local
 // days, and the kinds' names. Entries are written by every write of the library (CMZChangeLog).
 #include "platform/storeclient/cmadminfacade.h"
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmsession.h"
 #include <QDateTime>
@@ -78,6 +79,7 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
     const QDate first(from.get_Year(), from.get_Month(), from.get_Day());
     const QDate last(to.get_Year(), to.get_Month(), to.get_Day());
     CMChangeLogEntry e(KindNames(*s));
+    CMChangeLogItemNames items(*s);
     QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\" "
                                          "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
                           {LocalMidnight(first), LocalMidnight(last.addDays(1))});
@@ -100,7 +102,7 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
         }
         e.m_user = q.value(1).toString();
         e.m_kind = q.value(2).toInt();
-        e.m_itemName = q.value(3).toString();
+        e.m_itemName = items.Named(q.value(3).toString());
         e.m_original = q.value(4).toString();
         e.m_modified = q.value(5).toString();
         each(e);

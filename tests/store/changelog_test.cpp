@@ -292,6 +292,35 @@ TEST_P(ChangeLogTest, EntriesOfWholeLocalDays)
     EXPECT_EQ(entries.size(), 2u);
 }
 
+TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    const struct {
+        QString stored, shown;
+    } cases[] = {
+        {QStringLiteral("Membership: %1, %2").arg(sales).arg(anna), QStringLiteral("Membership: Sales team, Anna Berger")},
+        {QStringLiteral("User Config: %1").arg(anna), QStringLiteral("User Config: Anna Berger")},
+        {QStringLiteral("Global Config: 1"), QStringLiteral("Server settings")},
+        // A user removed since keeps its key; a named row is shown as written.
+        {QStringLiteral("Membership: %1, 99999").arg(sales), QStringLiteral("Membership: Sales team, 99999")},
+        {QStringLiteral("User: 12"), QStringLiteral("User: 12")},
+    };
+    const QDate day = QDate::currentDate();
+    for (const auto& c : cases)
+        AddEntryAt(QDateTime(day, QTime(0, 0, 1)), 1, c.stored);
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
+                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    QStringList shown;
+    for (const ChangeLogRecord& e : entries)
+        shown << e.ItemName.q();
+    QStringList expected;
+    for (const auto& c : cases)
+        expected << c.shown;
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_P(ChangeLogTest, KindNames)
 {
     std::vector<CString> names;

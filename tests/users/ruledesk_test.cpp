@@ -145,14 +145,17 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
     file.write("forward to 200 after 18:00\n");
     file.close();
     int step = 0;
+    QString fileDialogTitle;
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [&step, &script, timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [&step, &script, &fileDialogTitle, timer] {
         QWidget* window = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             ADD_FAILURE() << box->text().toStdString();
             box->reject();
             return;
         }
+        if (auto* files = qobject_cast<QFileDialog*>(window))
+            fileDialogTitle = files->windowTitle();
         if (AcceptShownFileDialog(script)) return;
         if (!window || window->objectName() != QStringLiteral("ruleDeskScripts")) return;
         auto* list = window->findChild<QListWidget*>(QStringLiteral("scripts"));
@@ -179,6 +182,7 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
     };
     EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_RULE_EDITOR, nullptr), FolderFlags::CmdUpdateItem);
     EXPECT_EQ(step, 2);
+    EXPECT_EQ(fileDialogTitle, QStringLiteral("Import")) << "a window's title has no mnemonic and no ellipsis";
     EXPECT_EQ(scripts(), 0);
     EXPECT_TRUE(console.boxes.isEmpty());
 }

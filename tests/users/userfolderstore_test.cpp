@@ -12,9 +12,11 @@
 #include "users/userfolder.h"
 #include "users/userimages.h"
 #include "users/userlistexport.h"
+#include "platform/mfc/coledatetime.h"
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
 #include <map>
 
 namespace {
@@ -111,6 +113,40 @@ TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
     const LPARAM both[] = {item->value, folder->FindUserItemById(bernd)->value};
     EXPECT_TRUE(folder->GetStatusText(&status, 2, both));
     EXPECT_EQ(status.q(), QStringLiteral("2 of 2 items selected"));
+}
+
+TEST_P(UserFolderStoreTest, AccountsByNameAndLogOnTimesInTheListsFormSortedByTime)
+{
+    // A SID the system knows shows its account; one it does not know shows as stored.
+    for (const char* sid : {"S-1-22-1-0", "S-1-22-1-4000000001"})
+        fixture->Scalar(QStringLiteral(R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (?, ?) RETURNING 1)"),
+                        {anna, QString::fromLatin1(sid)});
+    // In the text's order Bernd's "10 ..." would come before Anna's "9 ...".
+    const QDateTime annaAt(QDate(2026, 2, 9), QTime(5, 6, 7)), berndAt(QDate(2026, 11, 10), QTime(21, 11, 0));
+    for (const auto& [user, at] : {std::pair{anna, annaAt}, std::pair{bernd, berndAt}})
+        fixture->Scalar(QStringLiteral(R"(INSERT INTO "user_current_devices" ("EntryID", "UserID", "LoginTime", "DeviceType") VALUES (?, ?, ?, 1) RETURNING 1)"),
+                        {QUuid::createUuid().toString(), user, at.toMSecsSinceEpoch()});
+    Enumerate();
+    const UserItem* a = folder->FindUserItemById(anna);
+    const UserItem* b = folder->FindUserItemById(bernd);
+    ASSERT_TRUE(a && b);
+    LPCWSTR text = nullptr;
+    ASSERT_TRUE(folder->GetResultText(CUserFolder::ColNtAccounts, a->value, &text));
+    const QStringList accounts = QString::fromWCharArray(text).split(QStringLiteral(", "));
+    ASSERT_EQ(accounts.size(), 2);
+    EXPECT_TRUE(accounts[0].endsWith(QStringLiteral("\\root"))) << accounts[0].toStdString();
+    EXPECT_EQ(accounts[1], QStringLiteral("S-1-22-1-4000000001"));
+
+    // The column and the status text give the time as every list of the console does.
+    const CString listForm = COleDateTime(2026, 2, 9, 5, 6, 7).Format();
+    ASSERT_TRUE(folder->GetResultText(CUserFolder::ColLoginTime, a->value, &text));
+    EXPECT_TRUE(QString::fromWCharArray(text).contains(listForm.q())) << QString::fromWCharArray(text).toStdString();
+    CString status;
+    ASSERT_TRUE(folder->GetStatusText(&status, 1, &a->value));
+    EXPECT_TRUE(status.q().endsWith(listForm.q())) << status.q().toStdString();
+    int order = 0;
+    ASSERT_TRUE(folder->CompareItems(CUserFolder::ColLoginTime, a->value, b->value, &order));
+    EXPECT_LT(order, 0);
 }
 
 TEST_P(UserFolderStoreTest, NamesSortWithoutRegardToCaseAlsoPastTheirFirstCharacters)

@@ -1,0 +1,36 @@
+#pragma once
+// CMChangeLogItemNames: a change-log item of a row without a name of its own ("Membership: 3, 16")
+// as the administrator knows it ("Membership: Sales team, Anna Berger"). The entries keep the keys
+// they were written with (a later write finds its item by them); the names are put in as the log
+// is read, each kind of name read once per reading, so a removed user keeps showing its key.
+// Made before the log's own query runs.
+#include <QHash>
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace ZConfigStore {
+
+class CMSession;
+struct CMZTableDef;
+
+class CMChangeLogItemNames {
+public:
+    explicit CMChangeLogItemNames(CMSession& session);
+    // The item with its keys named where the store knows them; any other item as it is.
+    QString Named(const QString& item);
+
+private:
+    struct Area {
+        QString prefix;                          // "Membership: "
+        std::vector<const CMZTableDef*> keyOf;   // by key field: the named table it points to, or null
+        QString whole;                           // the item's text when the area is one row of its own
+    };
+    const QHash<qint64, QString>& NamesOf(const CMZTableDef& def);
+
+    CMSession& m_session;
+    std::vector<Area> m_areas;
+    std::map<const CMZTableDef*, QHash<qint64, QString>> m_names;
+};
+
+} // namespace ZConfigStore
