@@ -433,8 +433,12 @@ void BoundTexts(CMSession& owner)
         const QString t = QuoteIdent(table);
         owner.Exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2, ADD CONSTRAINT %2 CHECK (%3) NOT VALID")
                        .arg(t, QuoteIdent(name), checks.join(QStringLiteral(" AND "))));
+        const auto validate = [&] { owner.Exec(QStringLiteral("ALTER TABLE %1 VALIDATE CONSTRAINT %2").arg(t, QuoteIdent(name))); };
         try {
-            owner.RunInSavepoint([&] { owner.Exec(QStringLiteral("ALTER TABLE %1 VALIDATE CONSTRAINT %2").arg(t, QuoteIdent(name))); });
+            if (owner.TransactionDepth() > 0)
+                owner.RunInSavepoint(validate);
+            else
+                validate();
         } catch (const CMException&) {
         }
     };

@@ -87,10 +87,27 @@ TEST_P(SharedStoreLocksTest, NoAdministratorJamsTheChangeLogOrLocksWhatTheOthers
             EXPECT_TRUE(r.RefusedForRights()) << rule.table.toStdString() << ": " << r.Text();
         }
     }
+    // A transaction left open ends with its session after a minute.
+    const RawSqlResult idle = Run(AdminWith({}), QStringLiteral("SHOW idle_in_transaction_session_timeout"));
+    EXPECT_EQ(idle.row.value(0).toString(), QStringLiteral("1min")) << idle.Text();
     // The others' saves go on and are logged.
     for (int i = 0; i < 5; ++i)
         ASSERT_NO_THROW(SaveProfile(QStringLiteral("after the attempts %1").arg(i)));
     EXPECT_GE(Entries(QStringLiteral("after the attempts")), 5);
+}
+
+// The right to write a table comes and goes with the profile's rights.
+TEST_P(SharedStoreLocksTest, TheRightsRolesFollowTheProfiles)
+{
+    const QString login = AdminWith({CMRolePhonebook});
+    const QString lock = QStringLiteral("LOCK TABLE \"phonebook_entries\" IN EXCLUSIVE MODE");
+    const QString profile = QStringLiteral("(SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = 'profile of %1')").arg(login);
+    EXPECT_TRUE(Attempt(login, lock).RefusedForRights());
+    RawExec(QStringLiteral("INSERT INTO \"admin_profile_roles\" (\"AdminProfileID\", \"Role\") VALUES (%1, %2)").arg(profile).arg(CMRolePhonebookChange));
+    const RawSqlResult r = Attempt(login, lock);
+    EXPECT_FALSE(r.error.isValid()) << r.Text();
+    RawExec(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = %1 AND \"Role\" = %2").arg(profile).arg(CMRolePhonebookChange));
+    EXPECT_TRUE(Attempt(login, lock).RefusedForRights());
 }
 
 TEST_P(SharedStoreLocksTest, TheLargestEntryTheConsoleMakesFitsTheStoresBound)
