@@ -304,6 +304,24 @@ TEST_P(EntriesTest, SortableCopiesLeaveTheStoreAlone)
     EXPECT_EQ(Take(e.GetCurrentObject().get_DisplayNamePTR()), QStringLiteral("Bee"));
 }
 
+TEST_P(EntriesTest, AnAdministratorsSidTakesTheUsersChangeRight)
+{
+    CreateStore();
+    AddAdministrator(QStringLiteral("mona"), QStringLiteral("pw-mona"), {17});
+    AddAdministrator(QStringLiteral("uwe"), QStringLiteral("pw-uwe"), {1, 17});
+    for (const auto& [login, allowed] : {std::pair{QStringLiteral("mona"), false}, std::pair{QStringLiteral("uwe"), true}}) {
+        auto m = Connect(QStringLiteral("pbx1"), login, QStringLiteral("pw-") + login);
+        CMAdminUserPrimaryCollection admins = m->GetAdminFacade().GetAdminUsersView();
+        ASSERT_GT(admins.get_Count(), 0);
+        CMAdminUserEntry other = admins.get_Item(0);
+        other.set_SID(L"S-1-22-1-4242");
+        if (allowed)
+            EXPECT_NO_THROW(other.Update()) << login.toStdString();
+        else
+            EXPECT_THROW(other.Update(), CMZSecurityException) << login.toStdString();
+    }
+}
+
 TEST_P(EntriesTest, WriteWithoutItsRoleIsRefusedBeforeAnythingIsStored)
 {
     CreateStore();
