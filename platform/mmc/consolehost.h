@@ -286,7 +286,7 @@ private:
     bool m_showing = false;
     bool m_selectionPending = false;
     // The administrator put the focus into the scope tree (a click, Tab): the verbs and keys act on
-    // the shown node, not on rows still selected in its list, until the focus goes back there.
+    // the shown node, not on rows still selected in its list, until the focus moves to the list.
     bool m_scopeFocused = false;
     long m_viewMode = MMCLV_VIEWSTYLE_REPORT;
     QList<int> m_columnWidths;

@@ -703,9 +703,9 @@ void CPropertySheet::UpdateButtons()
         m_finish->setEnabled((m_wizButtons & PSWIZB_FINISH) || (custom && !(m_wizButtons & PSWIZB_DISABLEDFINISH)));
         if (custom)
             m_finish->setText(m_finishText.q());
-        // Whether the button shows once the sheet does: the first page sets its buttons before
-        // the window is shown, and without a default then the dialog makes the first button of
-        // its focus chain that takes one the default, a button of a page not yet shown.
+        // Whether a button shows with the sheet, not whether it shows yet: the first page sets the
+        // buttons before the window is shown, and a dialog shown without a default button makes
+        // the first push button of its focus chain the default, there a button of a hidden page.
         if (!m_next->isHidden() && m_next->isEnabled())
             defId = ID_WIZNEXT;
         else if (!m_finish->isHidden() && m_finish->isEnabled())
