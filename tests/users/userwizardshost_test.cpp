@@ -230,7 +230,8 @@ TEST_P(UserWizardsHostTest, ReturnOnTheExportsWelcomePageGoesOn)
     QString focused;
     RunWizard(users, QStringLiteral("Export User List..."), [&](QWidget* window) {
         window->activateWindow();
-        QTest::qWaitForWindowActive(window);
+        // Offscreen windows may never report active; the focus below is what counts.
+        (void)QTest::qWaitForWindowActive(window);
         qmfc::ProcessPending();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
         focused = QString::fromLatin1(target->metaObject()->className()) + u' ' + target->objectName();
