@@ -2,6 +2,7 @@
 
 #include "directory/directoryids.h"
 #include "platform/mfc/ui/dataexchange.h"
+#include "platform/mfc/ui/listcolumnfit.h"
 #include "platform/mfc/ui/listviewwidget.h"
 
 #include <iterator>
@@ -56,6 +57,7 @@ void CRightsProfileRuleList::Fill(const std::list<AccessProfileItemRecord>& rule
             m_list.SetItemText(row, c, CellText(rule, c).GetString());
         m_list.SetItemData(row, static_cast<DWORD_PTR>(index++));
     }
+    FitListColumnsToContents(m_list);
 }
 
 AccessProfileItemRecord* CRightsProfileRuleList::Selected(std::list<AccessProfileItemRecord>& rules) const

@@ -468,6 +468,28 @@ TEST_P(ProfilesHostTest, TheWizardRefusesANameAnotherProfileHas)
 
 // A rule opened and confirmed unchanged stays as stored: no trunk group stays none (not the first
 // group of the list), a prefix and a trunk group stay theirs.
+TEST_P(ProfilesHostTest, TheRulesListShowsEveryCellWhole)
+{
+    const int id = Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Whole') RETURNING \"ProfileID\"")).toInt();
+    Scalar(QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PortBundleID\", \"PublicAccessPrefix\") "
+                          "VALUES (?, '0', 0, NULL, NULL), (?, '0900', 1, NULL, '9') RETURNING 1"),
+           {id, id});
+    QWidget* sheet = nullptr;
+    QAbstractItemView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRules(Child(OpenChild(QStringLiteral("Rights Profiles")), QStringLiteral("Whole")), &sheet, &view));
+    auto* report = qobject_cast<QTreeView*>(view);
+    ASSERT_TRUE(report);
+    const int visible = report->viewport()->width();
+    for (int row = 0; row < report->model()->rowCount(); ++row)
+        for (int column = 0; column < report->model()->columnCount(); ++column) {
+            const QModelIndex index = report->model()->index(row, column);
+            const QRect cell = report->visualRect(index);
+            EXPECT_LE(cell.right(), visible) << row << "," << column << " " << index.data().toString().toStdString();
+            EXPECT_GT(cell.width(), report->fontMetrics().horizontalAdvance(index.data().toString())) << row << "," << column;
+        }
+    Click(sheet, IDCANCEL);
+}
+
 TEST_P(ProfilesHostTest, RulesOpenedAndConfirmedStayAsStored)
 {
     const int analogue = Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('Analogue') RETURNING \"PortBundleID\"")).toInt();

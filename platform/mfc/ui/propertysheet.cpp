@@ -20,6 +20,9 @@
 namespace {
 // The page area a property sheet opens with at least: the common size of a property page.
 constexpr QSize kCommonPageArea(340, 350);
+// The largest a sheet opens: it fits the smallest screen the console is used on (1280 x 800) with
+// the frame a window manager puts around it. Tabs beyond its width scroll.
+constexpr QSize kLargestSheet(1280 - 8, 800 - 40);
 
 // A sheet is named by the command that opens it, without the dots that say the command opens a
 // window ("New Group..." opens "New Group").
@@ -511,11 +514,12 @@ void CPropertySheet::FitWindow()
     if (!m_window)
         return;
     if (!IsWizard()) {
-        // The largest page decides, and every tab shows without scroll arrows while the screen
-        // allows; the forms' layouts then grow with the sheet.
+        // The largest page decides, and every tab shows without scroll arrows while the smallest
+        // screen allows; the forms' layouts then grow with the sheet.
         m_stack->setMinimumSize(kCommonPageArea);
         QSize size = m_window->sizeHint();
         m_stack->setMinimumSize(0, 0);
+        size = size.boundedTo(kLargestSheet);
         if (const QScreen* screen = m_window->screen())
             size = size.boundedTo(screen->availableGeometry().size());
         m_window->setMinimumSize(m_window->minimumSizeHint());

@@ -4,6 +4,9 @@
 #include "qtapp.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -62,6 +65,25 @@ TEST(MessageBoxClose, WithoutAnswerIsCancelOrTheLastButton)
     EXPECT_EQ(MessageBoxW(nullptr, L"t", L"c", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxW(nullptr, L"t", L"c", MB_YESNO), IDNO);
     qmfc::SetModalDriver(nullptr);
+}
+
+TEST(MessageBoxTitle, AShortTextLeavesTheBoxWideEnoughForItsTitle)
+{
+    EnsureQtApp();
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
+    int width = 0;
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+        w->adjustSize();
+        width = w->width();
+        static_cast<QMessageBox*>(w)->done(0);
+    });
+    MessageBoxW(nullptr, L"Saved.", L"Change Log Settings of the Server", MB_OK);
+    qmfc::SetModalDriver(nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Change Log Settings of the Server \u2014 Quadrel Console")));
+    QGuiApplication::setApplicationDisplayName(program);
 }
 
 } // namespace

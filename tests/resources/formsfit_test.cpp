@@ -1,0 +1,121 @@
+// Every form of the product's resource library, shown as the page of a sheet at its natural size:
+// the sheet fits a 1280 x 800 screen with its window frame, and no label, button or spin box is
+// narrower than its text asks for. The forms are found in the library's sources, so a new form is
+// checked without being named here.
+#include "platform/mfc/ui/propertypage.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/res/resourcelibrary.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The smallest screen the console is used on, less what a window manager puts around a window.
+constexpr QSize kScreen(1280, 800);
+constexpr QSize kWindowFrame(8, 40);
+
+std::vector<UINT> FormIds()
+{
+    std::vector<UINT> ids;
+    for (const QString& name : QDir(QStringLiteral(QUADREL_SOURCE_DIR "/resources/forms")).entryList({QStringLiteral("*.ui")}))
+        ids.push_back(name.chopped(3).toUInt());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// What of a control is cut at its size: its text wants more width than it has.
+QString CutText(const QWidget* w)
+{
+    if (!w->isVisibleTo(w->window()) || w->width() <= 0)
+        return {};
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->wordWrap() || label->text().isEmpty())
+            return {};
+        text = label->text();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        text = button->text();
+    } else if (qobject_cast<const QAbstractSpinBox*>(w)) {
+        text = QStringLiteral("spin box");
+    } else {
+        return {};
+    }
+    const int wanted = w->sizeHint().width();
+    if (w->width() >= wanted)
+        return {};
+    return QStringLiteral("%1 \"%2\" is %3 pixels wide of %4").arg(w->objectName(), text).arg(w->width()).arg(wanted);
+}
+
+class FormsFit : public ::testing::TestWithParam<UINT> {
+public:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "forms-fit-test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUADREL_SOURCE_DIR "/tests/resources/largescreen.json");
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+        QString error;
+        static std::unique_ptr<CResourceLibrary> library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_LIBRARY), &error);
+        ASSERT_NE(library, nullptr) << error.toStdString();
+        if (CResourceLibrary::Current() == library.get())
+            return;
+        CResourceLibrary::SetCurrent(library.get());
+    }
+};
+
+TEST_P(FormsFit, AsASheetPageItFitsTheScreenAndShowsItsTextsWhole)
+{
+    const UINT id = GetParam();
+    CPropertyPage page(id);
+    CPropertySheet sheet(L"Sheet");
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create()) << id;
+    QWidget* window = sheet.GetWidget();
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    const QSize natural = window->sizeHint().expandedTo(window->minimumSizeHint());
+    window->resize(natural);
+    QApplication::processEvents();
+    EXPECT_LE(natural.width() + kWindowFrame.width(), kScreen.width()) << "form " << id;
+    EXPECT_LE(natural.height() + kWindowFrame.height(), kScreen.height()) << "form " << id;
+    QStringList cut;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (const QString why = CutText(w); !why.isEmpty())
+            cut << why;
+    EXPECT_TRUE(cut.isEmpty()) << "form " << id << ": " << cut.join(QStringLiteral("; ")).toStdString();
+    sheet.DestroyWindow();
+}
+
+// All forms as the pages of one sheet: far more tabs than a screen is wide, and the sheet still
+// opens within the smallest screen, its tabs scrolling.
+TEST(FormsSheet, ASheetOfEveryFormFitsTheScreen)
+{
+    FormsFit::SetUpTestSuite();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen && screen->availableGeometry().width() > kScreen.width()) << "run on a screen larger than the one to fit";
+    std::vector<std::unique_ptr<CPropertyPage>> pages;
+    CPropertySheet sheet(L"Sheet");
+    for (const UINT id : FormIds()) {
+        pages.push_back(std::make_unique<CPropertyPage>(id));
+        sheet.AddPage(pages.back().get());
+    }
+    ASSERT_TRUE(sheet.Create());
+    const QWidget* window = sheet.GetWidget();
+    EXPECT_LE(window->width() + kWindowFrame.width(), kScreen.width());
+    EXPECT_LE(window->height() + kWindowFrame.height(), kScreen.height());
+    sheet.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormsFit, ::testing::ValuesIn(FormIds()),
+                         [](const ::testing::TestParamInfo<UINT>& info) { return std::to_string(info.param); });
+
+} // namespace
