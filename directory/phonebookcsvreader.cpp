@@ -220,7 +220,7 @@ int CPhonebookCsvReader::ReadFile(const CString& path, CString* message)
         std::vector<ExportListItem>().swap(m_rows);
         std::vector<int>().swap(m_rowLines);
         if (message)
-            *message = FileErrorMessage(path, ENOMEM);
+            *message = FileErrorMessage(path, ERROR_NOT_ENOUGH_MEMORY);
         return ReadFileError;
     }
 }

@@ -193,27 +193,27 @@ TEST(PhonebookCsvReaderDeathTest, AFileLargerThanMemoryIsRefused)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(QByteArray("a,1\n").repeated(4 * 1024 * 1024)), 16 * 1024 * 1024);
     }
-    EXPECT_EXIT(
-        {
-            long pages = 0;
-            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(statm);
-            }
-            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (96u << 20);
-            const rlimit as{limit, limit};
-            if (pages == 0 || ::setrlimit(RLIMIT_AS, &as) != 0)
-                std::_Exit(2);
-            CPhonebookCsvReader reader(CString(L"Hidden"));
-            CString message;
-            const int result = reader.ReadFile(CString(path), &message);
-            std::_Exit(result == CPhonebookCsvReader::ReadFileError && reader.Rows().empty() &&
-                               message.q().contains(QStringLiteral("memory"), Qt::CaseInsensitive)
-                           ? 0
-                           : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // Run in a child of its own: the limit holds for the whole process.
+    const auto readWithLittleMemory = [&path] {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (96u << 20);
+        const rlimit as{limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &as) != 0)
+            std::_Exit(2);
+        CPhonebookCsvReader reader(CString(L"Hidden"));
+        CString message;
+        const int result = reader.ReadFile(CString(path), &message);
+        std::_Exit(result == CPhonebookCsvReader::ReadFileError && reader.Rows().empty() &&
+                           message.q().contains(QStringLiteral("memory"), Qt::CaseInsensitive)
+                       ? 0
+                       : 1);
+    };
+    EXPECT_EXIT(readWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
