@@ -98,6 +98,9 @@ public:
     // How many statements this connection has sent (for measuring the work of an operation).
     quint64 StatementCount() const { return m_statements; }
     [[noreturn]] void ThrowDbError(const class QSqlError& error) const;
+    // A server connection the driver closed when it was lost takes no further statement: each
+    // throws "SocketException" at once instead of being sent to nothing.
+    void RequireConnection() const;
 
     // Transactions nest; only the outermost commits. Undo actions put the library's objects back
     // when the transaction rolls back.
@@ -141,6 +144,7 @@ private:
     void LogOnAsDatabaseRole(int mode);
     void FindAdministrator(const QString& identity);
     [[noreturn]] void ThrowMissingKey() const;
+    [[noreturn]] void ThrowLost() const;
     void RequireOwnThread() const;
     QString m_connectionName;
     QThread* m_thread = nullptr; // the thread that opened the connection
