@@ -92,6 +92,10 @@ void putText(QByteArray& out, const CClientConfigString& text)
 template <class T>
 ParseResult readList(Reader& in, CClientConfigList<T>& list, int maxCount, int* budget);
 
+// The smallest value a column holds (an empty text): a list has no more elements than the bytes
+// after its count could give one value each.
+constexpr size_t kSmallestValueBytes = 2;
+
 // The values of a column go to element 0, 1, 2 ... in turn until the column's bytes are used up or
 // every element has its value; a short column leaves the other elements as they are, the values
 // beyond the last element are not read.
@@ -127,9 +131,18 @@ const ColumnDef<T>* findColumn(int subTag)
 template <class T>
 ParseResult readList(Reader& in, CClientConfigList<T>& list, int maxCount, int* budget)
 {
+    // After a list over the record's budget the counts cannot be trusted: no further list is read.
+    if (*budget < 0) return ParseResult::Corrupt;
     int count = 0, columns = 0;
     if (!in.Int(&count) || !in.Int(&columns)) return ParseResult::BadShape;
-    if (count > maxCount || (count > 0 && (*budget -= count) < 0)) return ParseResult::Corrupt;
+    if (count > 0) {
+        if (count > *budget) {
+            *budget = -1;
+            return ParseResult::Corrupt;
+        }
+        if (count > maxCount || static_cast<size_t>(count) > in.Left() / kSmallestValueBytes) return ParseResult::Corrupt;
+        *budget -= count;
+    }
     list.SetSize(count);
     list.PreservedColumns.clear();
     list.PreservedCount = 0;

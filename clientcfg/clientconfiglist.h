@@ -43,6 +43,8 @@ public:
     }
 
     int GetCount() const { return static_cast<int>(m_elements.size()); }
+    // Elements the list has room for without growing (never fewer than GetCount()).
+    size_t Capacity() const { return m_elements.capacity(); }
     T* GetAt(int index) const
     {
         return index >= 0 && index < GetCount() ? m_elements[static_cast<size_t>(index)].get() : nullptr;

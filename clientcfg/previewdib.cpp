@@ -51,6 +51,8 @@ bool PreviewDib::Load(const QString& path)
     if (h.Compression != kUncompressed || (h.BitCount != 16 && h.BitCount != 24 && h.BitCount != 32)) return false;
     const qint64 needed = rowBytes(h) * h.Height;
     if (static_cast<qint64>(h.SizeImage) < needed || h.SizeImage > static_cast<quint64>(needed) + 4096) return false;
+    // Memory for the pixels only once the file is known to hold them.
+    if (static_cast<qint64>(h.SizeImage) > file.size() - file.pos()) return false;
     const QByteArray pixels = file.read(h.SizeImage);
     if (pixels.size() != static_cast<qsizetype>(h.SizeImage)) return false;
     Header = h;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -203,14 +204,25 @@ int CPhonebookCsvReader::ReadFile(const CString& path, CString* message)
             *message = FileErrorMessage(path, EFBIG);
         return ReadFileError;
     }
-    errno = 0;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // A file under the size cap can still hold more rows than there is memory for: it is refused
+    // like a file that cannot be read.
+    try {
+        errno = 0;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            if (message)
+                *message = FileErrorMessage(path, errno ? errno : EIO);
+            return ReadFileError;
+        }
+        return ReadBytes(bytes, message);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        std::vector<ExportListItem>().swap(m_rows);
+        std::vector<int>().swap(m_rowLines);
         if (message)
-            *message = FileErrorMessage(path, errno ? errno : EIO);
+            *message = FileErrorMessage(path, ERROR_NOT_ENOUGH_MEMORY);
         return ReadFileError;
     }
-    return ReadBytes(bytes, message);
 }
 
 int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
@@ -221,11 +233,8 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
     const QString text = DecodeText(bytes);
     QString raw;
     raw.reserve(text.size() + text.size() / 16);
-    // Room for every line at once: a list of 100 000 rows grown step by step moves them again
-    // and again into fresh memory.
-    const qsizetype lines = text.count(u'\n') + 1;
-    m_rows.reserve(static_cast<size_t>(lines));
-    m_rowLines.reserve(static_cast<size_t>(lines));
+    // The rows grow as they are found: room made for every line would ask a file of blank lines
+    // for memory by the line.
     int nonEmpty = 0;
     bool previousUnparsable = false, anyUnparsable = false, anyCut = false, separatorChosen = false;
     int lineNumber = 0;

@@ -23,7 +23,8 @@ public:
     // hiddenText: the visibility text that marks a hidden entry (compared without regard to case).
     explicit CPhonebookCsvReader(CString hiddenText);
 
-    // Result 0 to 4; message gets the text to show (empty for 0 and for an empty path).
+    // Result 0 to 4; message gets the text to show (empty for 0 and for an empty path). A file with
+    // more rows than memory holds is one that cannot be read (1).
     int ReadFile(const CString& path, CString* message);
     // The same for a file's bytes (the path only names the file in messages).
     int ReadBytes(const QByteArray& bytes, CString* message);

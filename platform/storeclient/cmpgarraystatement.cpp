@@ -38,6 +38,7 @@ template <typename T> void Put(QByteArray& out, T value)
 CMPgArrayStatement::CMPgArrayStatement(CMSession& session, QString sql)
     : m_session(session), m_conn(CMLibPq::Connection(session.Db())), m_sql(sql.toUtf8())
 {
+    m_session.RequireConnection();
     const CMLibPq& pq = CMLibPq::Get();
     if (!m_conn || !pq.sendQueryParams || !pq.getResult || !pq.resultStatus || !pq.resultErrorField || !pq.resultErrorMessage ||
         !pq.ntuples || !pq.getvalue || !pq.cmdTuples || !pq.clear || !pq.status || !pq.errorMessage)

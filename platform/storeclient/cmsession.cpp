@@ -8,7 +8,9 @@
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmlibpq.h"
 #include "platform/storeclient/cmzheap.h"
+#include <dlfcn.h>
 #include <pwd.h>
+#include <cerrno>
 #include <unistd.h>
 #include <QAtomicInt>
 #include <QDateTime>
@@ -35,6 +37,43 @@ const QString& DummyHash()
 {
     static const QString hash = CMSecretBox::HashPassword(QStringLiteral("no account has this password"));
     return hash;
+}
+
+// The system's error number behind SQLite's last failed file operation on this connection, from
+// the SQLite library Qt's driver loaded (0 when it cannot be asked).
+int SqliteSystemError(const QSqlDatabase& db)
+{
+    using SystemErrno = int (*)(void*);
+    static const SystemErrno systemErrno = [] {
+        void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<SystemErrno>(dlsym(library, "sqlite3_system_errno")) : nullptr;
+    }();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!systemErrno || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    void* connection = *static_cast<void* const*>(handle.constData());
+    return connection ? systemErrno(connection) : 0;
+}
+
+// A write SQLite could not make for want of room: the disk is full (SQLITE_FULL, or an I/O error
+// of ENOSPC), or the file may grow no larger (EFBIG: a file size limit of the process or the file
+// system).
+CMErr SqliteSpaceCode(const QSqlError& error, const QSqlDatabase& db)
+{
+    constexpr int SqliteIoErr = 10, SqliteFull = 13;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xFF;
+    if (!numeric)
+        return CMErrUnknown;
+    if (code == SqliteFull)
+        return CMErrDiskFull;
+    if (code != SqliteIoErr)
+        return CMErrUnknown;
+    switch (SqliteSystemError(db)) {
+    case ENOSPC: return CMErrDiskFull;
+    case EFBIG: return CMErrFileTooLarge;
+    default: return CMErrUnknown;
+    }
 }
 
 CMErr SqliteCode(const QString& text)
@@ -111,6 +150,11 @@ QString Explain(CMErr code)
     case CMErrReadOnly: return QStringLiteral("The store can only be read.");
     case CMErrSchema: return QStringLiteral("The store's schema does not fit this program.");
     case CMErrInvalidValue: return QStringLiteral("A value is not valid.");
+    case CMErrDiskFull:
+        return QStringLiteral("The disk that holds the store is full, so nothing of the change was saved. Free space on it and try again.");
+    case CMErrFileTooLarge:
+        return QStringLiteral("The store's file has reached the largest size this system allows for a file, so nothing of the "
+                              "change was saved.");
     default: return QStringLiteral("The store refused the operation.");
     }
 }
@@ -620,6 +664,7 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
     if (!m_open)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
     RequireOwnThread();
+    RequireConnection();
     ++m_statements;
     QSqlQuery q(Db());
     q.setForwardOnly(true);
@@ -641,6 +686,17 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
     return q;
 }
 
+void CMSession::RequireConnection() const
+{
+    if (m_dialect == CMStoreSchema::PostgreSQL && !Db().isOpen())
+        ThrowLost();
+}
+
+void CMSession::ThrowLost() const
+{
+    ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
+}
+
 void CMSession::CheckText(const QString& text, const QString& what, qsizetype maxLength)
 {
     // SQLite would keep the character and PostgreSQL refuse it; the library's wide texts end there.
@@ -660,13 +716,22 @@ void CMSession::ThrowDbError(const QSqlError& error) const
     // A server that went away mid-statement comes back as a statement error, after which the driver
     // has closed the connection.
     if (m_dialect == CMStoreSchema::PostgreSQL && !Db().isOpen())
-        ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
-    const CMErr code = m_dialect == CMStoreSchema::PostgreSQL ? PostgresCode(error.nativeErrorCode())
-                                                              : SqliteCode(error.databaseText() + u' ' + error.driverText());
+        ThrowLost();
+    CMErr code = CMErrUnknown;
+    if (m_dialect == CMStoreSchema::PostgreSQL) {
+        code = PostgresCode(error.nativeErrorCode());
+    } else {
+        code = SqliteSpaceCode(error, Db());
+        if (code == CMErrUnknown)
+            code = SqliteCode(error.databaseText() + u' ' + error.driverText());
+    }
     if (code == CMErrConnectionLost)
-        ThrowUnreachable(QStringLiteral("The connection to the store of server %1 was lost.").arg(m_serverName));
+        ThrowLost();
     if (code == CMErrDuplicateKey)
         throw CMUserDbException(code, DuplicateText(WithoutContext(error.databaseText().trimmed())));
+    // The administrator's sentence is all there is to say: SQLite's own text names no cause.
+    if (code == CMErrDiskFull || code == CMErrFileTooLarge)
+        throw CMUserDbException(code, Explain(code));
     const QString holder = code == CMErrBusy && m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03")
         ? const_cast<CMSession*>(this)->LockHolderText(error)
         : QString();
@@ -763,7 +828,7 @@ void CMSession::Rollback()
         m_rollbackOnly = true;
         return;
     }
-    if (m_open)
+    if (m_open && Db().isOpen())
         QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK"));
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
         (*it)();
@@ -788,7 +853,7 @@ void CMSession::RunInSavepoint(const std::function<void()>& step)
     } catch (...) {
         if (!m_openSavepoints.empty() && m_openSavepoints.back() == name)
             m_openSavepoints.pop_back();
-        if (m_open) {
+        if (m_open && Db().isOpen()) {
             QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
             QSqlQuery(Db()).exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
         }

@@ -103,6 +103,9 @@ public:
     // has ended the statement's transaction (or savepoint) already; this ends it here too, and a
     // transaction the caller goes on with is never committed.
     QString LockHolderText(const class QSqlError& error);
+    // A server connection the driver closed when it was lost takes no further statement: each
+    // throws "SocketException" at once instead of being sent to nothing.
+    void RequireConnection() const;
 
     // Transactions nest; only the outermost commits. Undo actions put the library's objects back
     // when the transaction rolls back.
@@ -146,6 +149,7 @@ private:
     void LogOnAsDatabaseRole(int mode);
     void FindAdministrator(const QString& identity);
     [[noreturn]] void ThrowMissingKey() const;
+    [[noreturn]] void ThrowLost() const;
     void RequireOwnThread() const;
     QString m_connectionName;
     QThread* m_thread = nullptr; // the thread that opened the connection

@@ -20,6 +20,8 @@ enum CMErr : int {
     CMErrLimitReached = 12,
     CMErrBusy = 13,           // the database is locked by another writer
     CMErrInternal = 14,
+    CMErrDiskFull = 15,       // the disk that holds the store has no room for the change
+    CMErrFileTooLarge = 16,   // the store's file may grow no larger on this system
 };
 
 class CMUserDbException : public CMZBaseException {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace ClientCfg;
@@ -359,33 +360,70 @@ TEST(ClientConfig, ShortAndSurplusColumnsReadValueByValue)
     EXPECT_EQ(again.ClientItem53.PreservedColumns, c.ClientItem53.PreservedColumns);
 }
 
+namespace {
+// The most elements any list of the record, nested ones included, has room for.
+size_t largestListCapacity(const CClientConfig& c)
+{
+    size_t most = 0;
+    auto take = [&](const auto& list) { most = std::max(most, list.Capacity()); };
+    take(c.ClientItem4), take(c.ClientItem6), take(c.ClientItem36), take(c.ClientItem45), take(c.ClientItem48);
+    take(c.ClientItem52), take(c.ClientItem53), take(c.ClientItem63), take(c.ClientItem75), take(c.ClientItem80);
+    take(c.ClientItem102);
+    for (int i = 0; i < c.ClientItem63.GetCount(); ++i) take(c.ClientItem63.GetAt(i)->ProgKeys);
+    return most;
+}
+} // namespace
+
 TEST(ClientConfig, ImpossibleCountsMakeTheRecordUnwritable)
 {
+    // Counts the record cannot hold: the record reads as damaged, the items after them are read,
+    // and no list makes room for what its count claims.
     struct Case {
         const char* what;
-        int tag;
-        QByteArray value;
+        QList<QPair<int, QByteArray>> items;
+        int list52 = 0; // elements of a well-formed list 52 read after them
     };
     const QByteArray oneInt = BlobBuilder().i(22).i(4).i(1).bytes;
+    const QByteArray oneText = BlobBuilder().i(1).i(1).i(23).i(4).t("k").bytes;
+    const QByteArray twoRelations = BlobBuilder().i(2).i(1).i(24).i(8).i(5).i(6).bytes;
     const QList<Case> cases = {
-        {"huge count", 53, BlobBuilder().i(0x7FFFFFFF).i(1).raw(oneInt).bytes},
-        {"too many name keys", 6, [] {
+        {"huge count", {{53, BlobBuilder().i(0x7FFFFFFF).i(1).raw(oneInt).bytes}}},
+        {"count near the largest int", {{53, BlobBuilder().i(0x7FFFFFFF - 3).i(0).bytes}}},
+        {"too many name keys", {{6, [] {
              BlobBuilder b;
              b.i(kMaxNameKeys + 1).i(1).i(72).i((kMaxNameKeys + 1) * 4);
              for (int i = 0; i <= kMaxNameKeys; ++i) b.i(i);
              return b.bytes;
-         }()},
-        {"count without columns", 75, BlobBuilder().i(1000000).i(0).bytes},
+         }()}}},
+        {"count without columns", {{75, BlobBuilder().i(1000000).i(0).bytes}}},
+        // Over the record's budget twice: the second count must neither wrap the budget nor be read,
+        // and no list after the first is read.
+        {"two overlong lists", {{53, BlobBuilder().i(0x40000001).i(1).raw(oneInt).bytes},
+                                {53, BlobBuilder().i(0x7FFFFFF0).i(1).raw(oneInt).bytes},
+                                {52, oneText}}},
+        // Within the budget, but far more elements than the bytes after the count could carry: the
+        // list is refused, the lists after it are read.
+        {"count larger than the bytes left", {{53, BlobBuilder().i(kMaxListElementsPerRecord - 1).i(1).raw(oneInt).bytes},
+                                              {52, oneText}}, 1},
+        {"nested count larger than the bytes left", {{63, [] {
+             const QByteArray keys = BlobBuilder().i(60000).i(1).i(0).i(4).i(100).bytes;
+             return BlobBuilder().i(1).i(1).i(kSubTagPhoneProgKeys).i(static_cast<int>(keys.size())).raw(keys).bytes;
+         }()}, {52, oneText}}, 1},
+        // Well-formed lists within the budget before one over it are kept.
+        {"list over the budget after a good one", {{53, twoRelations}, {80, BlobBuilder().i(kMaxListElementsPerRecord).i(0).bytes}}},
     };
     for (const Case& k : cases) {
+        QList<QPair<int, QByteArray>> items = k.items;
+        items.append({10, BlobBuilder().i(3).bytes});
         CClientConfig c;
-        EXPECT_EQ(c.ReadFromBlob(version8({{k.tag, k.value}, {10, BlobBuilder().i(3).bytes}})), kResultInvalidData)
-            << k.what;
+        EXPECT_EQ(c.ReadFromBlob(version8(items)), kResultInvalidData) << k.what;
         EXPECT_EQ(c.ClientItem10, 3) << k.what;
         EXPECT_EQ(c.GetWriteState(), CClientConfig::WriteState::Unreadable) << k.what;
         EXPECT_EQ(c.GetBlobSize(), 0u) << k.what;
-        EXPECT_LE(c.ClientItem53.GetCount(), 1) << k.what;
+        EXPECT_LE(c.ClientItem53.GetCount(), 2) << k.what;
         EXPECT_EQ(c.ClientItem6.GetCount(), 20) << k.what;
+        EXPECT_EQ(c.ClientItem52.GetCount(), k.list52) << k.what;
+        EXPECT_LE(largestListCapacity(c), size_t{kHotKeyTableSize}) << k.what;
     }
 }
 

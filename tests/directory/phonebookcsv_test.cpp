@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // Rows as "name|number|description|hidden".
@@ -109,6 +114,37 @@ TEST(PhonebookCsvReader, StopsAfterAnUnparsableTwentyFirstLine)
     EXPECT_FALSE(late.RawText().q().contains(QStringLiteral("m0")));
 }
 
+TEST(PhonebookCsvReader, MemoryGrowsWithTheRowsNotTheLines)
+{
+    // A million blank lines around a few rows: the reader makes room for the rows it finds, not
+    // for the lines, and a file of blank lines alone holds no entries.
+    const QByteArray blank(1000000, '\n');
+    struct Sized {
+        const char* what;
+        QByteArray bytes;
+        int result;
+        size_t rows;
+    };
+    const Sized cases[] = {
+        {"blank lines", blank, 4, 0},
+        {"blank lines with CR and spaces", QByteArray(" \r\n").repeated(300000), 4, 0},
+        {"three rows among blank lines", blank + "a,1\n" + blank + "b,2\nc,3\n" + blank, 0, 3},
+    };
+    for (const Sized& c : cases) {
+        CPhonebookCsvReader reader(CString(L"Hidden"));
+        CString message;
+        EXPECT_EQ(reader.ReadBytes(c.bytes, &message), c.result) << c.what;
+        EXPECT_EQ(reader.Rows().size(), c.rows) << c.what;
+        EXPECT_LE(reader.Rows().capacity(), 2 * c.rows) << c.what;
+        EXPECT_LE(reader.RowLines().capacity(), 2 * c.rows) << c.what;
+#ifdef QUADREL_RES_PATH
+        if (c.result == 4) {
+            EXPECT_TRUE(message.q().contains(QStringLiteral("no entries"))) << message.q().toStdString();
+        }
+#endif
+    }
+}
+
 TEST(PhonebookCsvReader, EncodingsReadTheSame)
 {
     const QString text = Lines({"\"Müller, Café\";\"+49 30 1\";\"Größe 5 €\";\"hidden\"", "Łódź;2;;"});
@@ -141,6 +177,44 @@ TEST(PhonebookCsvReader, FileErrors)
 #endif
     EXPECT_TRUE(message.q().contains(QStringLiteral("No such file"))) << message.q().toStdString();
     EXPECT_EQ(reader.ReadFile(CString(dir.path()), &message), 1) << "a folder is no file";
+}
+
+TEST(PhonebookCsvReaderDeathTest, AFileLargerThanMemoryIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' address space cannot be limited";
+#else
+    // Four million rows of 16 MiB, read with 96 MiB of address space to spare: the reader answers
+    // that the file cannot be read instead of ending the program.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray("a,1\n").repeated(4 * 1024 * 1024)), 16 * 1024 * 1024);
+    }
+    // Run in a child of its own: the limit holds for the whole process.
+    const auto readWithLittleMemory = [&path] {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (96u << 20);
+        const rlimit as{limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &as) != 0)
+            std::_Exit(2);
+        CPhonebookCsvReader reader(CString(L"Hidden"));
+        CString message;
+        const int result = reader.ReadFile(CString(path), &message);
+        std::_Exit(result == CPhonebookCsvReader::ReadFileError && reader.Rows().empty() &&
+                           message.q().contains(QStringLiteral("memory"), Qt::CaseInsensitive)
+                       ? 0
+                       : 1);
+    };
+    EXPECT_EXIT(readWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(PhonebookCsvWriter, QuotesAndReadsBack)
