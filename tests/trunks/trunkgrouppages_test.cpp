@@ -220,6 +220,38 @@ TEST_F(TrunkGroupPagesTest, SipPageChecksInOrderAndSavesDefaultsForInvalidNumber
     EXPECT_FALSE(gateway.SaveToRecord(out));
 }
 
+// A stored re-registration interval above the range of its arrows is shown and saved as it is, on
+// the SIP and the gateway page; one typed is held to the range.
+TEST_F(TrunkGroupPagesTest, AStoredIntervalOutsideTheRangeIsShownAndKept)
+{
+    TrunkGroupRecord record;
+    record.PortBundleType = 4;
+    record.SIPProxyName = L"proxy";
+    record.SIPProxyPort = 5060;
+    record.SIPRegistrarEnable = TRUE;
+    record.SIPRegistrarName = L"registrar";
+    record.SIPRegistrarPort = 5060;
+    record.SIPRegistrarInterval = 20000;
+    CTrunkGroupPropProviderSIPPage sip;
+    CTrunkGroupPropProviderSIPGwPage gateway;
+    for (CTrunkGroupProviderSettingsPage* page : {static_cast<CTrunkGroupProviderSettingsPage*>(&sip),
+                                                  static_cast<CTrunkGroupProviderSettingsPage*>(&gateway)}) {
+        page->LoadFromRecord(record);
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        CString shown;
+        page->GetDlgItemText(IDC_TG_INTERVAL, shown);
+        EXPECT_EQ(shown, CString(L"20000"));
+        boxes.clear();
+        TrunkGroupRecord out = record;
+        ASSERT_TRUE(page->SaveToRecord(out)) << LastBox().toStdString();
+        EXPECT_EQ(out.SIPRegistrarInterval, 20000);
+        Type(page, IDC_TG_INTERVAL, QStringLiteral("20001"));
+        EXPECT_FALSE(page->SaveToRecord(out));
+        EXPECT_EQ(LastBox(), LoadText(IDS_INTERVAL_INVALID).q());
+        sheet.reset();
+    }
+}
+
 TEST_F(TrunkGroupPagesTest, ListPageChoosesByIdAndKeepsAnUnknownOne)
 {
     // Without a store the list is empty: the record's location stays as it was.
