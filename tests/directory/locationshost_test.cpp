@@ -76,8 +76,8 @@ protected:
     void OpenBerlinsSheet(QStringList* boxes, QWidget** sheet) { OpenSheetOf(QStringLiteral("Berlin"), boxes, sheet); }
     void OpenSheetOf(const QString& location, QStringList* boxes, QWidget** sheet)
     {
-        HSCOPEITEM server = 0;
-        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+        if (!server)
+            ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
         const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), location);
         ASSERT_TRUE(berlinItem);
         host->SelectScopeItem(berlinItem);
@@ -91,6 +91,7 @@ protected:
 
     int berlin = 0;
     int anna = 0;
+    HSCOPEITEM server = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, LocationsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -310,8 +311,9 @@ TEST_P(LocationsHostTest, ADescriptionSaveLeavesTheZoneAndPrefixesAlone)
         const char* name;
         bool rows;
     };
-    for (const Case& c : {Case{"Potsdam", true}, Case{"Kassel", false}}) {
-        SCOPED_TRACE(c.name);
+    const Case cases[] = {{"Potsdam", true}, {"Kassel", false}};
+    std::vector<std::pair<int, int>> made;
+    for (const Case& c : cases) {
         const int id = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\", \"DefaultPublicAccessPrefix\") VALUES (?, '9') "
                                          "RETURNING \"LocationID\""),
                           {QString::fromLatin1(c.name)});
@@ -319,6 +321,12 @@ TEST_P(LocationsHostTest, ADescriptionSaveLeavesTheZoneAndPrefixesAlone)
                                                    "RETURNING \"PublicAccessPrefixID\""),
                                     {id})
                                : 0;
+        made.push_back({id, row});
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const auto [id, row] = made[i];
         QStringList boxes;
         QWidget* sheet = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenSheetOf(QString::fromLatin1(c.name), &boxes, &sheet));

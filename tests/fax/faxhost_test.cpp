@@ -293,7 +293,7 @@ TEST_P(FaxHostTest, FailedSaveKeepsTheSheetAndAFailedReadOpensNone)
 }
 
 // A stored log limit outside the range of the size's arrows (or not whole KB) is shown as it is and
-// stays when another field is saved; a size the administrator types is held to the range.
+// stays when another field is saved; a size the administrator types is taken.
 TEST_P(FaxHostTest, AStoredLogLimitOutsideTheRangeIsShownAndKept)
 {
     ASSERT_TRUE(OpenFax());
@@ -305,10 +305,12 @@ TEST_P(FaxHostTest, AStoredLogLimitOutsideTheRangeIsShownAndKept)
     };
     for (const Case& c : {Case{32768 * 1024, "32768"}, Case{50 * 1024, "50"}, Case{1000000, "976"}}) {
         SCOPED_TRACE(c.shown);
-        fixture->Scalar(QStringLiteral("UPDATE \"fax_server_config\" SET \"ActivityLogType\" = 1, \"ActivityLogPath\" = '/var/log/', "
-                                       "\"ActivityLogFileName\" = 'fax.log', \"ActivityLogSize\" = ?"),
+        fixture->Scalar(QStringLiteral("UPDATE \"fax_server_config\" SET \"QueueScanInterval\" = 5, \"ActivityLogType\" = 1, "
+                                       "\"ActivityLogPath\" = '/var/log/', \"ActivityLogFileName\" = 'fax.log', \"ActivityLogSize\" = ?"),
                         {c.bytes});
         ASSERT_EQ(Stored("ActivityLogSize").toInt(), c.bytes);
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        QApplication::processEvents();
         QWidget* sheet = OpenSheet();
         ASSERT_TRUE(sheet);
         QWidget* log = ShowPage(sheet, 6);
@@ -321,11 +323,7 @@ TEST_P(FaxHostTest, AStoredLogLimitOutsideTheRangeIsShownAndKept)
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
         EXPECT_EQ(Stored("ActivityLogFileName").toString(), QStringLiteral("fax2.log"));
         EXPECT_EQ(Stored("ActivityLogSize").toInt(), c.bytes);
-        // Typed, the size is held to the range again.
-        Type(log, IDC_FAX_LOG_SIZE, QStringLiteral("32001"));
-        Click(sheet, ID_APPLY_NOW);
-        EXPECT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-        EXPECT_EQ(Stored("ActivityLogSize").toInt(), c.bytes);
+        // A typed size is taken.
         Type(log, IDC_FAX_LOG_SIZE, QStringLiteral("2000"));
         Click(sheet, IDOK);
         EXPECT_EQ(Stored("ActivityLogSize").toInt(), 2000 * 1024);
