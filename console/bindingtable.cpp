@@ -9,13 +9,51 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <limits>
+
+namespace {
+// On a spin box: the range of its arrows and the one a value outside it widened it to.
+const char* const kWidenedProperty = "qconsoleWidenedRange";
+} // namespace
+
 void CBindingTable::Exchange(CDataExchange* pDX, void* record) const
 {
     for (const Row& row : m_rows) {
         if (!row.controlId || !row.exchange) continue;
-        if (pDX->m_bSaveAndValidate && row.readOnly && row.readOnly(record)) continue;
-        row.exchange(pDX, record);
+        if (pDX->m_bSaveAndValidate) {
+            if (row.readOnly && row.readOnly(record)) continue;
+            row.exchange(pDX, record);
+        } else {
+            ShowWhole(pDX, row.controlId, [&] { row.exchange(pDX, record); });
+        }
     }
+}
+
+void CBindingTable::ShowWhole(CDataExchange* pDX, int id, const std::function<void()>& show)
+{
+    auto* spin = qobject_cast<QSpinBox*>(pDX->m_pDlgWnd ? pDX->m_pDlgWnd->GetDlgItemWidget(id) : nullptr);
+    if (!spin) {
+        show();
+        return;
+    }
+    // The range of the arrows: the spin box's own, unless it is still the one a value shown here
+    // earlier widened it to.
+    int lower = spin->minimum();
+    int upper = spin->maximum();
+    const QVariantList widened = spin->property(kWidenedProperty).toList();
+    if (widened.size() == 4 && widened[2].toInt() == lower && widened[3].toInt() == upper) {
+        lower = widened[0].toInt();
+        upper = widened[1].toInt();
+    }
+    {
+        const QSignalBlocker quiet(spin);
+        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    }
+    show();
+    const QSignalBlocker quiet(spin);
+    const int value = spin->value();
+    spin->setRange(std::min(lower, value), std::max(upper, value));
+    spin->setProperty(kWidenedProperty, QVariantList{lower, upper, spin->minimum(), spin->maximum()});
 }
 
 CBindingTable::Row CBindingTable::SpinRow(int spinId, int lower, int upper, int step)

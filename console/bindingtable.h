@@ -28,6 +28,9 @@ public:
     // Moves every row between its control and the record (checks run when taking the controls);
     // a read-only control is shown but never taken.
     void Exchange(CDataExchange* pDX, void* record) const;
+    // Runs `show`, which puts a value into control `id`; a spin box shows it as it is, also outside
+    // the range of its arrows (the range widens to take it until the next value is shown).
+    static void ShowWhole(CDataExchange* pDX, int id, const std::function<void()>& show);
     void Copy(const void* from, void* to) const;
     // The members whose values differ, in table order.
     std::vector<std::string> Changed(const void* before, const void* after) const;
@@ -99,17 +102,17 @@ public:
     {
         return Field<CString>(id, get, set, name, &DDX_Text, MaxChars(maxChars));
     }
-    // A whole number typed into an edit, within [minVal, maxVal].
+    // A whole number typed into an edit (or spin box), within [minVal, maxVal]. A value the page
+    // holds (as stored or last saved) is shown and kept as it is, also outside the range, until
+    // the administrator changes it.
     Self& Number(int id, int Record::*member, const char* name, int minVal, int maxVal)
     {
-        return Field<int>(id, member, name, &DDX_Text,
-                          [minVal, maxVal](CDataExchange* pDX, const int& v) { DDV_MinMaxInt(pDX, v, minVal, maxVal); });
+        return RangeRow<int>(id, member, name, [minVal, maxVal](CDataExchange* pDX, int v) { DDV_MinMaxInt(pDX, v, minVal, maxVal); });
     }
     Self& Decimal(int id, double Record::*member, const char* name, double minVal, double maxVal)
     {
-        return Field<double>(id, member, name, &DDX_Text, [minVal, maxVal](CDataExchange* pDX, const double& v) {
-            DDV_MinMaxDouble(pDX, v, minVal, maxVal);
-        });
+        return RangeRow<double>(id, member, name,
+                                [minVal, maxVal](CDataExchange* pDX, double v) { DDV_MinMaxDouble(pDX, v, minVal, maxVal); });
     }
     Self& Check(int id, int Record::*member, const char* name) { return Field<int>(id, member, name, &DDX_Check); }
     // The first radio button of a group; the member holds the index of the chosen one.
@@ -153,6 +156,26 @@ public:
     }
 
 private:
+    // A number with its range check: a taken value equal to the held one is no change and passes;
+    // the member takes only a value that passed.
+    template <typename T, typename Check>
+    Self& RangeRow(int id, T Record::*member, const char* name, Check inRange)
+    {
+        Row row = MemberRow(member, name);
+        row.controlId = id;
+        row.exchange = [member, id, inRange](CDataExchange* pDX, void* r) {
+            T& value = static_cast<Record*>(r)->*member;
+            T taken = value;
+            DDX_Text(pDX, id, taken);
+            if (!pDX->m_bSaveAndValidate)
+                return;
+            if (taken != value)
+                inRange(pDX, taken);
+            value = taken;
+        };
+        m_rows.push_back(std::move(row));
+        return *this;
+    }
     template <typename T>
     static Row MemberRow(T Record::*member, const char* name)
     {

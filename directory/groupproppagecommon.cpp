@@ -123,7 +123,7 @@ CString CGroupPropPageCommon::AliasOf(const CString& name, BOOL everyone)
 }
 
 UINT CGroupPropPageCommon::CheckNames(CAccessCDS* access, const CString& currentName, GroupCommonValues* v, BOOL everyoneEnabled,
-                                      CString* text)
+                                      CString* text, const GroupCommonValues* stored)
 {
     if (v->Name.IsEmpty()) {
         *text = LoadText(IDS_GROUP_NAME_HINT);
@@ -143,7 +143,12 @@ UINT CGroupPropPageCommon::CheckNames(CAccessCDS* access, const CString& current
             return IDS_EVERYONE_TAKEN;
         }
     }
-    v->Alias = AliasOf(v->Name, v->Everyone);
+    const CString alias = AliasOf(v->Name, v->Everyone);
+    if (stored && alias == AliasOf(stored->Name, stored->Everyone)) {
+        v->Alias = stored->Alias;
+        return 0;
+    }
+    v->Alias = alias;
     CString holder;
     if (access && access->FindGroupNameByInternalName(v->Alias, &holder) && another(holder)) {
         v->Alias.Empty();
@@ -185,7 +190,7 @@ void CGroupPropPageCommon::DoDataExchange(CDataExchange* pDX)
     UINT refused = 0;
     {
         CWaitCursor wait;
-        refused = CheckNames(m_access, m_currentName, &m_values, everyoneBox && everyoneBox->IsWindowEnabled(), &text);
+        refused = CheckNames(m_access, m_currentName, &m_values, everyoneBox && everyoneBox->IsWindowEnabled(), &text, &m_loaded);
     }
     if (refused)
         Refuse(pDX, IDC_GROUP_NAME, text);

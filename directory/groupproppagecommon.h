@@ -15,7 +15,7 @@ struct GroupCommonValues {
     int MemberCalls = FALSE;
     int CallingType = 0;
     CString Timeout; // seconds as typed; blank for none
-    CString Alias;   // computed by the checks
+    CString Alias;   // not shown; the checks set it from the name
 
     static GroupCommonValues Of(const CGroupData& group);
     // Into the group; the members are renumbered on saving when the type moved between ordered
@@ -36,8 +36,11 @@ public:
     static CString AliasOf(const CString& name, BOOL everyone);
     // The checks in the order the administrator meets them; 0 when all pass, else the refusal's
     // text id with its text in *text. Another group is one whose name differs from both names.
+    // The alias follows the name and the everyone flag: with the group's stored values given, it
+    // is set anew only when they call for another alias than the stored ones did, so an alias the
+    // group got otherwise stays.
     static UINT CheckNames(CAccessCDS* access, const CString& currentName, GroupCommonValues* values, BOOL everyoneEnabled,
-                           CString* text);
+                           CString* text, const GroupCommonValues* stored = nullptr);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -20,6 +20,8 @@ CLocationPropTimePage::CLocationPropTimePage(UINT templateId, UINT headerTitleId
 BOOL CLocationPropTimePage::OnInitDialog()
 {
     m_zones.SubclassDlgItem(IDC_LOCATION_TIME_ZONE, this);
+    // A location may have no zone: the first entry says so.
+    m_zones.SetItemData(m_zones.AddString(LoadText(IDS_LOCATION_NO_TIME_ZONE).GetString()), static_cast<DWORD_PTR>(-1));
     const CTimeZoneList& zones = CTimeZoneList::Global();
     for (int i = 0; i < zones.GetCount(); ++i)
         m_zones.SetItemData(m_zones.AddString(zones[i].DisplayName.GetString()), static_cast<DWORD_PTR>(i));

@@ -82,6 +82,8 @@ void LocationValues::ToRecord(LocationRecord* r) const
     const CTimeZoneList& zones = CTimeZoneList::Global();
     if (TimeZoneIndex >= 0 && TimeZoneIndex < zones.GetCount())
         r->TimeZoneName = zones[TimeZoneIndex].DisplayName;
+    else if (TimeZoneIndex == -1)
+        r->TimeZoneName.Empty();
 }
 
 BOOL LocationValues::CheckDialling(CWnd* page, CString* texts[4], const UINT ids[4])

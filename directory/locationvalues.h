@@ -22,7 +22,7 @@ struct LocationValues {
     // The prefixes the location had when the values were taken.
     CString CurrentPrefixes;
     CString UndeliverableCallsNumber;
-    int TimeZoneIndex = 0;
+    int TimeZoneIndex = -1; // -1: none
 
     static LocationValues FromRecord(const LocationRecord& record, int defaultLocationId);
     // Writes the values into the record (its key and the zone's name are the record's own).

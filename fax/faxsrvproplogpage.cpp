@@ -42,7 +42,7 @@ void CFaxSrvPropLogPage::OnLoaded()
 {
     if (m_values.ActivityLogSize > 0) {
         m_limit = TRUE;
-        m_sizeKB = std::max(m_values.ActivityLogSize / kBytesPerKB, SizeMinKB);
+        m_sizeKB = m_values.ActivityLogSize / kBytesPerKB;
     } else {
         m_limit = FALSE;
         m_sizeKB = SizeOffKB;
@@ -151,7 +151,7 @@ void CFaxSrvPropLogPage::DoDataExchange(CDataExchange* pDX)
     CString size;
     if (!pDX->m_bSaveAndValidate) {
         size.Format(L"%d", m_sizeKB);
-        DDX_Text(pDX, IDC_FAX_LOG_SIZE, size);
+        CBindingTable::ShowWhole(pDX, IDC_FAX_LOG_SIZE, [&] { DDX_Text(pDX, IDC_FAX_LOG_SIZE, size); });
         return;
     }
     const bool file = m_values.ActivityLogType == LogToFile;
@@ -168,13 +168,18 @@ void CFaxSrvPropLogPage::DoDataExchange(CDataExchange* pDX)
                 Refuse(pDX, IDC_FAX_LOG_FILE_NAME, IDS_FAX_CAPTION, IDS_FAX_LOG_FILE_INVALID, true);
     }
     DDX_Text(pDX, IDC_FAX_LOG_SIZE, size);
-    if (m_limit) {
-        // The size is kept in bytes in 32 bits: a limit outside the range is refused, not wrapped.
-        bool ok = false;
-        const int kb = size.q().trimmed().toInt(&ok);
-        if (!ok || kb < SizeMinKB || kb > SizeMaxKB)
-            Refuse(pDX, IDC_FAX_LOG_SIZE, IDS_FAX_CAPTION, IDS_FAX_LOG_SIZE_RANGE);
-        m_sizeKB = kb;
+    if (!m_limit) {
+        m_values.ActivityLogSize = 0;
+        return;
     }
-    m_values.ActivityLogSize = m_limit ? m_sizeKB * kBytesPerKB : 0;
+    bool ok = false;
+    const int kb = size.q().trimmed().toInt(&ok);
+    // The held limit, as it is shown, stays as it is (also outside the range, or not whole KB).
+    if (ok && m_values.ActivityLogSize > 0 && kb == m_values.ActivityLogSize / kBytesPerKB)
+        return;
+    // The size is kept in bytes in 32 bits: a limit outside the range is refused, not wrapped.
+    if (!ok || kb < SizeMinKB || kb > SizeMaxKB)
+        Refuse(pDX, IDC_FAX_LOG_SIZE, IDS_FAX_CAPTION, IDS_FAX_LOG_SIZE_RANGE);
+    m_sizeKB = kb;
+    m_values.ActivityLogSize = m_sizeKB * kBytesPerKB;
 }

@@ -12,7 +12,6 @@
 #include <QApplication>
 
 namespace {
-constexpr int kBelowMinBytes = 102400;
 constexpr int kFolderChars = 512;
 } // namespace
 
@@ -43,7 +42,8 @@ void CPBXServerCDRDialog::LoadMembers()
 {
     const ServerSettingsRecord& r = m_values;
     m_bSizeLimit = r.MaxCDRFileSize != 0 ? TRUE : FALSE;
-    m_nMaxKB = !m_bSizeLimit ? 5000 : r.MaxCDRFileSize < kBelowMinBytes ? kMinKB : (r.MaxCDRFileSize >> 10);
+    // The stored limit is shown as it is, also outside the range the page offers.
+    m_nMaxKB = !m_bSizeLimit ? 5000 : (r.MaxCDRFileSize >> 10);
     const CString defaultName = LoadText(IDS_CDR_DEFAULT_FILE);
     if (r.CDRFileFolder.IsEmpty()) {
         GetDocumentsFolder(&m_strFolder);
@@ -68,7 +68,9 @@ void CPBXServerCDRDialog::StoreMembers()
     ServerSettingsRecord& r = m_values;
     // Only a typed connection text replaces the stored one.
     if (r.LogCDRMode == ModeDatabase && !m_strConnection.IsEmpty()) r.CDRDBConn = m_strConnection;
-    r.MaxCDRFileSize = m_bSizeLimit ? (m_nMaxKB << 10) : 0;
+    // The held limit, as it is shown, stays as it is (also outside the range, or not whole KB).
+    if (!m_bSizeLimit || r.MaxCDRFileSize <= 0 || m_nMaxKB != (r.MaxCDRFileSize >> 10))
+        r.MaxCDRFileSize = m_bSizeLimit ? (m_nMaxKB << 10) : 0;
     if (m_bFolderValid) r.CDRFileFolder = JoinCDRPath(m_strFolder, m_strFileName);
     r.HiddenCDRNumberDigits = m_nHidden == HideNone ? 0 : m_nHidden == HideThird ? kHiddenThirdMarker : static_cast<int>(m_nHiddenCount);
 }
@@ -97,14 +99,14 @@ void CPBXServerCDRDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_CDR_HIDDEN_COUNT, m_nHiddenCount);
     DDX_Text(pDX, IDC_CDR_CONNECTION, m_strConnection);
     int kb = m_nMaxKB;
-    DDX_Text(pDX, IDC_CDR_SIZE, kb);
+    CBindingTable::ShowWhole(pDX, IDC_CDR_SIZE, [&] { DDX_Text(pDX, IDC_CDR_SIZE, kb); });
     if (!pDX->m_bSaveAndValidate || m_values.LogCDRMode != ModeFile) return;
     if (!CheckCDRFolder(m_strFolder)) {
         pDX->PrepareEditCtrl(IDC_CDR_FOLDER);
         pDX->Fail();
     }
     if (m_bSizeLimit) {
-        if (kb < kMinKB || kb > kMaxKB) {
+        if (kb != m_nMaxKB && (kb < kMinKB || kb > kMaxKB)) {
             CString text;
             text.FormatMessage(LoadText(IDS_CDR_SIZE_RANGE).GetString(), kMinKB, kMaxKB);
             Refuse(pDX, IDC_CDR_SIZE, IDS_CDR_CAPTION, text, true);

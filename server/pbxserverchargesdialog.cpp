@@ -31,5 +31,8 @@ void CPbxServerChargesDialog::DoDataExchange(CDataExchange* pDX)
     CServerSettingsPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CHARGES_VALUE, m_ctlCharge);
     DDX_Text(pDX, IDC_CHARGES_VALUE, m_strCharge);
-    if (pDX->m_bSaveAndValidate) m_values.ChargingUnitValue = CMaskedNumberEdit::Parse(m_strCharge);
+    // The text shows the amount rounded to the page's places: while it still shows the held amount,
+    // that amount stays as it is.
+    if (pDX->m_bSaveAndValidate && m_strCharge != CMaskedNumberEdit::Format(m_values.ChargingUnitValue, kFractionDigits))
+        m_values.ChargingUnitValue = CMaskedNumberEdit::Parse(m_strCharge);
 }

@@ -155,6 +155,10 @@ void CPBXServerPhone::DoDataExchange(CDataExchange* pDX)
         }
         firmware.push_back(std::move(info));
     }
+    // Rows of phone models the page does not list stay as they are.
+    for (const PBXPhoneFirmwareInfo& info : m_values.Firmware)
+        if (!m_keys.contains(info.PhoneID.q(), Qt::CaseInsensitive))
+            firmware.push_back(info);
     const QString folderPath = CFirmwareScan::FolderWithSeparator(m_values.FTPFirmwarePath.q());
     const bool folderTooLong = folderPath.size() > kMaxNameChars;
     if (folderTooLong) {

@@ -15,10 +15,20 @@ namespace {
 
 
 // A firmware file or version of exactly one blank stands for none.
+CString FirmwareText(const CString& text)
+{
+    return text == L" " ? CString() : text;
+}
+
 CString FirmwareText(wchar_t* storeString)
 {
-    const CString text = CAccessCDS::StoreText(storeString);
-    return text == L" " ? CString() : text;
+    return FirmwareText(CAccessCDS::StoreText(storeString));
+}
+
+// What the store keeps for a file or version: one blank for none.
+CString StoredFirmwareText(const CString& text)
+{
+    return text.IsEmpty() ? CString(L" ") : text;
 }
 
 // The controller's start when it has none that is a calendar time: 10 January 1970, 12:00 local.
@@ -88,13 +98,13 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
     const bool done = WriteInTransaction([&] {
         CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
         CMGlobalConfigEntry e = configEnum.GetCurrentObject();
-        e.set_FirmwareUpdateEnabled(settings->FirmwareUpdateEnabled);
-        e.set_FTPServerName(settings->FTPServerName);
-        e.set_FTPUserName(settings->FTPUserName);
+        SetIfChanged(e, CMGlobalConfigEntry::FirmwareUpdateEnabled, settings->FirmwareUpdateEnabled != FALSE);
+        SetIfChanged(e, CMGlobalConfigEntry::FTPServerName, settings->FTPServerName.q());
+        SetIfChanged(e, CMGlobalConfigEntry::FTPUserName, settings->FTPUserName.q());
         // Only a typed password replaces the stored one.
         if (!settings->FTPPassword.IsEmpty())
             e.set_FTPPasswordDecrypted(settings->FTPPassword);
-        e.set_FTPFirmwarePath(settings->FTPFirmwarePath);
+        SetIfChanged(e, CMGlobalConfigEntry::FTPFirmwarePath, settings->FTPFirmwarePath.q());
         e.Update(TRUE);
         configEnum.FreeForReuse();
 
@@ -116,16 +126,20 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
         for (const PBXPhoneFirmwareInfo& info : settings->Firmware) {
             const auto found = index.constFind(info.PhoneID.q());
             if (found != index.constEnd()) {
+                // Only what differs is written; none and the one blank that stands for it are alike.
                 CMFirmwareEntry entry = stored.get_Item(found.value());
-                entry.set_Enabled(info.Enabled);
-                entry.set_FirmwareFile(info.FirmwareFile);
-                entry.set_FirmwareVersion(info.FirmwareVersion);
+                if (entry.get_IsEnabledNull() || (entry.get_Enabled() != FALSE) != (info.Enabled != FALSE))
+                    entry.set_Enabled(info.Enabled);
+                if (FirmwareText(entry.get_FirmwareFilePTR()) != FirmwareText(info.FirmwareFile))
+                    entry.set_FirmwareFile(StoredFirmwareText(info.FirmwareFile));
+                if (FirmwareText(entry.get_FirmwareVersionPTR()) != FirmwareText(info.FirmwareVersion))
+                    entry.set_FirmwareVersion(StoredFirmwareText(info.FirmwareVersion));
             } else {
                 CMFirmwareEntry entry;
                 entry.SetDefaultValues();
                 entry.set_Enabled(info.Enabled);
-                entry.set_FirmwareFile(info.FirmwareFile);
-                entry.set_FirmwareVersion(info.FirmwareVersion);
+                entry.set_FirmwareFile(StoredFirmwareText(info.FirmwareFile));
+                entry.set_FirmwareVersion(StoredFirmwareText(info.FirmwareVersion));
                 entry.set_PhoneID(info.PhoneID);
                 stored.Add(entry);
                 index.insert(info.PhoneID.q(), stored.get_Count() - 1);

@@ -47,10 +47,14 @@ void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord
             out->UndeliverableCallsNumber = StoreText(numbers.GetObjectByPrimaryKey(id).get_NumberPTR());
         }
     }
-    // A zone the list does not know leaves the record's zone as it was.
+    // No zone reads as none; a zone the list does not know leaves the record's zone as it was.
     CTimeZoneList& zones = CTimeZoneList::Global();
+    const CString zone = StoreText(entry.get_SystemTimeZoneIDPTR());
     int index = -1;
-    if (zones.FindByName(StoreText(entry.get_SystemTimeZoneIDPTR()), &index) && index >= 0 && index < zones.GetCount()) {
+    if (zone.IsEmpty()) {
+        out->TimeZoneIndex = -1;
+        out->TimeZoneName.Empty();
+    } else if (zones.FindByName(zone, &index) && index >= 0 && index < zones.GetCount()) {
         out->TimeZoneIndex = index;
         out->TimeZoneName = zones[index].DisplayName;
     }
@@ -163,18 +167,24 @@ void CAccessCDS::LocationRecordToEntry(CMLocationEntry& entry, LocationRecord* r
     entry.set_InternationalCallPrefix(r->InternationalCallPrefix.GetString());
     entry.set_LongDistCallPrefix(r->LongDistCallPrefix.GetString());
 
+    // The prefix rows and the default prefix are written only when the list changed.
     CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
-    prefixes.RemoveAll();
     const QStringList pieces = PublicAccessPrefixList(r->PublicAccessPrefixes);
-    for (const QString& piece : pieces) {
-        CMPublicAccessPrefixEntry p;
-        p.SetDefaultValues();
-        if (!add)
-            p.set_LocationID(r->LocationID);
-        p.set_Prefix(CString(piece).GetString());
-        prefixes.Add(p);
+    QStringList stored;
+    for (int i = 0; !add && i < prefixes.get_Count(); ++i)
+        stored << StoreText(prefixes.get_Item(i).get_PrefixPTR()).q();
+    if (add || pieces != stored) {
+        prefixes.RemoveAll();
+        for (const QString& piece : pieces) {
+            CMPublicAccessPrefixEntry p;
+            p.SetDefaultValues();
+            if (!add)
+                p.set_LocationID(r->LocationID);
+            p.set_Prefix(CString(piece).GetString());
+            prefixes.Add(p);
+        }
+        entry.set_DefaultPublicAccessPrefix(pieces.isEmpty() ? L"" : CString(pieces.first()).GetString());
     }
-    entry.set_DefaultPublicAccessPrefix(pieces.isEmpty() ? L"" : CString(pieces.first()).GetString());
 
     r->UndeliverableCallsNumberID = InternalNumberIDOf(r->UndeliverableCallsNumber);
     if (r->UndeliverableCallsNumberID != 0) {
@@ -184,9 +194,14 @@ void CAccessCDS::LocationRecordToEntry(CMLocationEntry& entry, LocationRecord* r
         r->UndeliverableCallsNumber.Empty();
     }
 
+    // A zone of the list is written; none clears a zone of the list, while a zone the list does not
+    // know (which the pages show as none) stays.
     const CTimeZoneList& zones = CTimeZoneList::Global();
+    int storedZone = -1;
     if (r->TimeZoneIndex >= 0 && r->TimeZoneIndex < zones.GetCount())
         entry.set_SystemTimeZoneID(zones[r->TimeZoneIndex].KeyName.GetString());
+    else if (r->TimeZoneIndex == -1 && !add && zones.FindByName(StoreText(entry.get_SystemTimeZoneIDPTR()), &storedZone))
+        entry.SetSystemTimeZoneIDNull();
 
     if (r->MaxInterlocationCalls == -1)
         entry.SetMaxInterlocationCallsNull();

@@ -324,7 +324,7 @@ void CAccessCDS::ReadGlobalConfigEntry()
     if (!e.get_IsChargingUnitCurrencyNull())
         c.Record.ChargingUnitCurrency = CAccessCDS::StoreText(e.get_ChargingUnitCurrencyPTR());
     if (!e.get_IsChargingUnitValueNull())
-        c.Record.ChargingUnitValue = static_cast<float>(e.get_ChargingUnitValue());
+        c.Record.ChargingUnitValue = e.get_ChargingUnitValue();
     if (!e.get_IsSIPAuthModeNull())
         c.Record.SIPAuthMode = e.get_SIPAuthMode();
     if (!e.get_IsDefaultSIPRealmNull())
@@ -664,7 +664,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         if (DiffersOrEmptyCache(c.Record.ChargingUnitCurrency, r.ChargingUnitCurrency))
             e.set_ChargingUnitCurrency(orNull(r.ChargingUnitCurrency));
         if (!(c.Record.ChargingUnitValue == r.ChargingUnitValue))
-            e.set_ChargingUnitValue(static_cast<float>(r.ChargingUnitValue));
+            e.set_ChargingUnitValue(r.ChargingUnitValue);
         if (c.Record.VoiceMailRecCodec != r.VoiceMailRecCodec)
             e.set_VoiceMailRecCodec(r.VoiceMailRecCodec & 0xFF);
         if (c.Record.SIPAuthMode != r.SIPAuthMode)

@@ -18,7 +18,8 @@ struct LocationRecord {
     CString UndeliverableCallsNumber;
     int UndeliverableCallsNumberID = 0;
     // Index and display name in the process's time-zone list; the store keeps the zone's key name.
-    int TimeZoneIndex = 0;
+    // -1 and empty: no zone (or one the list does not know, which a save leaves as it is).
+    int TimeZoneIndex = -1;
     CString TimeZoneName;
     // -1: no limit.
     int MaxInterlocationCalls = -1;

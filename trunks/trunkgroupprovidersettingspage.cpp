@@ -84,7 +84,8 @@ bool CTrunkGroupProviderSettingsPage::SaveToRecord(TrunkGroupRecord& r)
         r.SIPRegistrarName = v.SIPRegistrarName;
         r.SIPRegistrarPort = NumberOr(v.SIPRegistrarPort, kPortMax, kDefaultSipPort);
     }
-    if (Has(Interval))
+    // The held interval stays as it is (also outside the range) until it is changed.
+    if (Has(Interval) && v.SIPRegistrarInterval != Number(r.SIPRegistrarInterval))
         r.SIPRegistrarInterval = NumberOr(v.SIPRegistrarInterval, kIntervalMax, kDefaultInterval);
     return true;
 }
@@ -166,12 +167,13 @@ void CTrunkGroupProviderSettingsPage::DoDataExchange(CDataExchange* pDX)
     if (!pDX->m_bSaveAndValidate)
         return;
     const ProviderSettingsValues& v = m_values;
+    const bool intervalChanged = v.SIPRegistrarInterval != m_loaded.SIPRegistrarInterval;
     if (Has(ProxyAndRegistrar) && v.SIPRegistrarEnable) {
         if (v.SIPRegistrarName.q().trimmed().isEmpty())
             RefuseInput(pDX, IDC_TG_REGISTRAR_NAME, IDS_REGISTRAR_MISSING);
         if (!InRange(v.SIPRegistrarPort, kPortMax))
             RefuseInput(pDX, IDC_TG_REGISTRAR_PORT, IDS_PORT_INVALID);
-        if (!InRange(v.SIPRegistrarInterval, kIntervalMax))
+        if (intervalChanged && !InRange(v.SIPRegistrarInterval, kIntervalMax))
             RefuseInput(pDX, IDC_TG_INTERVAL, IDS_INTERVAL_INVALID);
     }
     if (Has(Stun) && v.SIPSTUNEnable) {
@@ -187,6 +189,6 @@ void CTrunkGroupProviderSettingsPage::DoDataExchange(CDataExchange* pDX)
             RefuseInput(pDX, IDC_TG_PROXY_PORT, IDS_PORT_INVALID);
     }
     // A gateway's interval is checked whatever its registration.
-    if (Has(Interval) && !Has(ProxyAndRegistrar) && !InRange(v.SIPRegistrarInterval, kIntervalMax))
+    if (Has(Interval) && !Has(ProxyAndRegistrar) && intervalChanged && !InRange(v.SIPRegistrarInterval, kIntervalMax))
         RefuseInput(pDX, IDC_TG_INTERVAL, IDS_INTERVAL_INVALID);
 }

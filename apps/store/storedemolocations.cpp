@@ -16,15 +16,17 @@ struct DemoLocation {
     const char* international;
     const char* longDistance;
     const char* zone;       // the platform's zone key name
-    const char* prefixes[2];
+    const char* prefixes[2];   // the first is also the location's default prefix
     const char* undeliverable; // an internal number of the demo; null: none
     int limit;                 // -1: no limit
 };
 
+// Each prefix belongs to one location, as the location pages require; Potsdam has no time zone.
 const DemoLocation kLocations[] = {
     {"Berlin", "Head office", "49", "30", "00", "0", "W. Europe Standard Time", {"0", "00"}, "200", -1},
-    {"London", "Sales office", "44", "20", "00", "0", "GMT Standard Time", {"9", nullptr}, "210", 10},
-    {"New York", "Support office", "1", "212", "011", "1", "Eastern Standard Time", {"9", "8"}, nullptr, 4},
+    {"Potsdam", "Sales office", nullptr, nullptr, nullptr, nullptr, nullptr, {"9", nullptr}, nullptr, -1},
+    {"London", "Sales office", "44", "20", "00", "0", "GMT Standard Time", {"7", nullptr}, "210", 10},
+    {"New York", "Support office", "1", "212", "011", "1", "Eastern Standard Time", {"8", "6"}, nullptr, 4},
 };
 
 // Users who work elsewhere than the head office.

@@ -111,8 +111,7 @@ void CStoreDemoServerPages::Fill(CMLibManager& manager)
     ZAdmin::CMGlobalConfigEntry config = configs.GetCurrentObject();
     config.set_SMTPPasswordDecrypted(L"demo-mail-secret");
     config.set_FTPPasswordDecrypted(L"demo-ftp-secret");
-    // The store keeps the charge as the server does, in single precision.
-    config.set_ChargingUnitValue(static_cast<float>(0.06));
+    config.set_ChargingUnitValue(0.06);
     config.Update(TRUE);
     configs.FreeForReuse();
 

@@ -415,6 +415,37 @@ TEST_F(SheetControllerTest, BindingTableLimitsRefuseBadInputAndKeepThePage)
     EXPECT_EQ(store.record.Port, 5061);
 }
 
+// A number held outside its range (as stored) is shown and saved as it is while nobody changes it;
+// a changed one is held to the range, also when the same wrong value is applied twice.
+TEST_F(SheetControllerTest, BindingTableKeepsAHeldNumberOutsideItsRangeUntilChanged)
+{
+    store.record.Port = 70000;
+    ASSERT_EQ(OpenSheet(), 2);
+    sheet->SetActivePage(1);
+    QApplication::processEvents();
+    auto* port = Control<QLineEdit>("IDC_PORT");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->text(), QStringLiteral("70000"));
+    sheet->SetActivePage(0);
+    QApplication::processEvents();
+    Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Hall"));
+    Press(PSBTN_APPLYNOW);
+    EXPECT_TRUE(checks.isEmpty()) << checks.join(u'\n').toStdString();
+    EXPECT_EQ(store.record.Name, CString(L"Hall"));
+    EXPECT_EQ(store.record.Port, 70000);
+    sheet->SetActivePage(1);
+    QApplication::processEvents();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        port->setText(QStringLiteral("70001"));
+        Press(PSBTN_APPLYNOW);
+        EXPECT_EQ(checks.size(), attempt + 1) << checks.join(u'\n').toStdString();
+        EXPECT_EQ(store.record.Port, 70000);
+    }
+    port->setText(QStringLiteral("5061"));
+    Press(PSBTN_OK);
+    EXPECT_EQ(store.record.Port, 5061);
+}
+
 TEST_F(SheetControllerTest, BindingTableKeepsReadOnlyControlsOutOfTheSave)
 {
     store.record.Active = 0;

@@ -165,6 +165,38 @@ TEST_P(GroupNameChecks, InTheirOrder)
     EXPECT_TRUE(text.q().contains(QStringLiteral("Hotline"))) << text.q().toStdString();
 }
 
+// With the stored values given, the alias follows a change of name or everyone flag only where it
+// calls for another alias; otherwise the stored one stays, also one the name would not give.
+TEST_P(GroupNameChecks, TheStoredAliasStaysUnlessTheNameCallsForAnother)
+{
+    struct Case {
+        const wchar_t* storedName;
+        BOOL storedEveryone;
+        const wchar_t* storedAlias;
+        const wchar_t* name;
+        BOOL everyone;
+        const char* alias;
+    } const cases[] = {
+        {L"Hotline", FALSE, L"support", L"Hotline", FALSE, "support"},   // nothing renamed
+        {L"Hotline", FALSE, L"support", L"Hotline 2", FALSE, "support"}, // a name that calls for none
+        {L"Hotline", FALSE, L"", L"Support", FALSE, "support"},          // a name that calls for one
+        {L"Support", FALSE, L"support", L"First level", FALSE, ""},      // left the name its alias came from
+        {L"All", TRUE, L"everyone", L"All", FALSE, ""},                  // no longer the everyone group
+    };
+    for (const Case& c : cases) {
+        GroupCommonValues stored;
+        stored.Name = c.storedName;
+        stored.Everyone = c.storedEveryone;
+        stored.Alias = c.storedAlias;
+        GroupCommonValues v = stored;
+        v.Name = c.name;
+        v.Everyone = c.everyone;
+        CString text;
+        EXPECT_EQ(CGroupPropPageCommon::CheckNames(&access, c.storedName, &v, TRUE, &text, &stored), 0u) << text.q().toStdString();
+        EXPECT_EQ(v.Alias.q(), QLatin1String(c.alias)) << CString(c.name).q().toStdString();
+    }
+}
+
 TEST_P(GroupNameChecks, NumberCheckSequence)
 {
     store.Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '200', "NumberRangeEnd" = '499' RETURNING 1)"));

@@ -407,6 +407,25 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     QApplication::processEvents();
 }
 
+// A change of the ring time alone leaves the alias the sheet never shows.
+TEST_P(GroupsHostTest, ARingTimeSaveKeepsTheGroupsAlias)
+{
+    const int hotline = AddGroup(QStringLiteral("Hotline"), 2);
+    fixture->Scalar(QStringLiteral(R"(UPDATE "groups" SET "InternalName" = 'support', "CallingTimeout" = 20000 WHERE "GroupID" = ? RETURNING 1)"),
+                    {hotline});
+    HSCOPEITEM groups = 0;
+    QStringList boxes;
+    QWidget* sheet = OpenGroupSheet(QStringLiteral("Hotline"), &groups, &boxes);
+    ASSERT_TRUE(sheet);
+    Type(sheet, IDC_GROUP_TIMEOUT, QStringLiteral("25"));
+    Click(sheet, IDOK);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Int(QStringLiteral(R"(SELECT "CallingTimeout" FROM "groups" WHERE "GroupID" = ?)"), {hotline}), 25000);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "InternalName" FROM "groups" WHERE "GroupID" = ?)"), {hotline}).toString(),
+              QStringLiteral("support"));
+}
+
 TEST_P(GroupsHostTest, NumbersPageAddsARangeRemovesAPublicNumberAndHidesANumber)
 {
     fixture->Scalar(QStringLiteral(R"(UPDATE "global_config" SET "NumberRangeStart" = '200', "NumberRangeEnd" = '499' RETURNING 1)"));

@@ -73,11 +73,12 @@ protected:
     }
 
     // Berlin's property sheet, with every message box answered OK into boxes.
-    void OpenBerlinsSheet(QStringList* boxes, QWidget** sheet)
+    void OpenBerlinsSheet(QStringList* boxes, QWidget** sheet) { OpenSheetOf(QStringLiteral("Berlin"), boxes, sheet); }
+    void OpenSheetOf(const QString& location, QStringList* boxes, QWidget** sheet)
     {
-        HSCOPEITEM server = 0;
-        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
-        const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), QStringLiteral("Berlin"));
+        if (!server)
+            ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+        const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), location);
         ASSERT_TRUE(berlinItem);
         host->SelectScopeItem(berlinItem);
         QApplication::processEvents();
@@ -90,6 +91,7 @@ protected:
 
     int berlin = 0;
     int anna = 0;
+    HSCOPEITEM server = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, LocationsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -130,8 +132,9 @@ TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
         Press(window, ID_WIZNEXT);
         auto* zones = qobject_cast<QComboBox*>(PageControl(window, IDC_LOCATION_TIME_ZONE));
         ASSERT_TRUE(zones);
-        zones->setCurrentIndex(2);
-        emit zones->activated(2);
+        // The list's third zone: the first entry is "(none)".
+        zones->setCurrentIndex(3);
+        emit zones->activated(3);
         qmfc::ProcessPending();
         Press(window, ID_WIZFINISH);
     });
@@ -181,8 +184,8 @@ TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
     auto* zones = qobject_cast<QComboBox*>(PageControl(sheet, IDC_LOCATION_TIME_ZONE));
     ASSERT_TRUE(zones);
     EXPECT_EQ(zones->currentText(), CTimeZoneList::Global()[2].DisplayName.q()) << "the stored zone";
-    zones->setCurrentIndex(3);
-    emit zones->activated(3);
+    zones->setCurrentIndex(4);
+    emit zones->activated(4);
     qmfc::ProcessPending();
     boxes.clear();
     Press(sheet, ID_APPLY_NOW);
@@ -295,6 +298,82 @@ TEST_P(LocationsHostTest, NumbersPageRefusalsKeepTheSheetAndStoreNothing)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"CountryCode\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin}).toString(),
               QStringLiteral("49"));
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
+// A save of the description alone leaves what nobody touched: a location without a time zone (the
+// time page says so) keeps none, and its prefixes, also a default prefix without prefix rows,
+// stay as stored.
+TEST_P(LocationsHostTest, ADescriptionSaveLeavesTheZoneAndPrefixesAlone)
+{
+    struct Case {
+        const char* name;
+        bool rows;
+    };
+    const Case cases[] = {{"Potsdam", true}, {"Kassel", false}};
+    std::vector<std::pair<int, int>> made;
+    for (const Case& c : cases) {
+        const int id = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\", \"DefaultPublicAccessPrefix\") VALUES (?, '9') "
+                                         "RETURNING \"LocationID\""),
+                          {QString::fromLatin1(c.name)});
+        const int row = c.rows ? Id(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, '9') "
+                                                   "RETURNING \"PublicAccessPrefixID\""),
+                                    {id})
+                               : 0;
+        made.push_back({id, row});
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const auto [id, row] = made[i];
+        QStringList boxes;
+        QWidget* sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenSheetOf(QString::fromLatin1(c.name), &boxes, &sheet));
+        ShowTab(sheet, 2);
+        auto* zones = qobject_cast<QComboBox*>(PageControl(sheet, IDC_LOCATION_TIME_ZONE));
+        ASSERT_TRUE(zones);
+        EXPECT_EQ(zones->currentText(), QStringLiteral("(none)"));
+        ShowTab(sheet, 0);
+        Type(sheet, IDC_LOCATION_DESCRIPTION, QStringLiteral("Sales office"));
+        Press(sheet, IDOK);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        qmfc::SetModalDriver(nullptr);
+        EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"locations\" WHERE \"LocationID\" = ?"), {id}).toString(),
+                  QStringLiteral("Sales office"));
+        EXPECT_TRUE(fixture->Scalar(QStringLiteral("SELECT \"SystemTimeZoneID\" FROM \"locations\" WHERE \"LocationID\" = ?"), {id}).isNull());
+        EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"DefaultPublicAccessPrefix\" FROM \"locations\" WHERE \"LocationID\" = ?"), {id})
+                      .toString(),
+                  QStringLiteral("9"));
+        EXPECT_EQ(Id(QStringLiteral("SELECT COUNT(*) FROM \"public_access_prefixes\" WHERE \"LocationID\" = ?"), {id}), c.rows ? 1 : 0);
+        EXPECT_EQ(Id(QStringLiteral("SELECT COALESCE(MAX(\"PublicAccessPrefixID\"), 0) FROM \"public_access_prefixes\" WHERE \"LocationID\" = ?"), {id}),
+                  row)
+            << "the prefix row is not written again";
+    }
+}
+
+// Choosing "(none)" takes a location's zone away; choosing a zone stores it.
+TEST_P(LocationsHostTest, TheTimePageSetsAndClearsTheZone)
+{
+    QStringList boxes;
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBerlinsSheet(&boxes, &sheet));
+    ShowTab(sheet, 2);
+    auto* zones = qobject_cast<QComboBox*>(PageControl(sheet, IDC_LOCATION_TIME_ZONE));
+    ASSERT_TRUE(zones);
+    EXPECT_EQ(zones->currentText(), CTimeZoneList::Global()[1].DisplayName.q());
+    const QString zone = QStringLiteral("SELECT \"SystemTimeZoneID\" FROM \"locations\" WHERE \"LocationID\" = ?");
+    for (int index : {0, 3}) {
+        zones->setCurrentIndex(index);
+        emit zones->activated(index);
+        qmfc::ProcessPending();
+        Press(sheet, ID_APPLY_NOW);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        if (index == 0)
+            EXPECT_TRUE(fixture->Scalar(zone, {berlin}).isNull());
+        else
+            EXPECT_EQ(fixture->Scalar(zone, {berlin}).toString(), CTimeZoneList::Global()[index - 1].KeyName.q());
+    }
     Press(sheet, IDCANCEL);
     qmfc::SetModalDriver(nullptr);
 }

@@ -292,6 +292,45 @@ TEST_P(FaxHostTest, FailedSaveKeepsTheSheetAndAFailedReadOpensNone)
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be read"))) << boxes[0].toStdString();
 }
 
+// A stored log limit outside the range of the size's arrows (or not whole KB) is shown as it is and
+// stays when another field is saved; a size the administrator types is taken.
+TEST_P(FaxHostTest, AStoredLogLimitOutsideTheRangeIsShownAndKept)
+{
+    ASSERT_TRUE(OpenFax());
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    struct Case {
+        int bytes;
+        const char* shown;
+    };
+    for (const Case& c : {Case{32768 * 1024, "32768"}, Case{50 * 1024, "50"}, Case{1000000, "976"}}) {
+        SCOPED_TRACE(c.shown);
+        fixture->Scalar(QStringLiteral("UPDATE \"fax_server_config\" SET \"QueueScanInterval\" = 5, \"ActivityLogType\" = 1, "
+                                       "\"ActivityLogPath\" = '/var/log/', \"ActivityLogFileName\" = 'fax.log', \"ActivityLogSize\" = ?"),
+                        {c.bytes});
+        ASSERT_EQ(Stored("ActivityLogSize").toInt(), c.bytes);
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        QApplication::processEvents();
+        QWidget* sheet = OpenSheet();
+        ASSERT_TRUE(sheet);
+        QWidget* log = ShowPage(sheet, 6);
+        auto* size = Control<QSpinBox>(log, IDC_FAX_LOG_SIZE);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->text(), QString::fromLatin1(c.shown));
+        Type(log, IDC_FAX_LOG_FILE_NAME, QStringLiteral("fax2.log"));
+        boxes.clear();
+        Click(sheet, ID_APPLY_NOW);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(Stored("ActivityLogFileName").toString(), QStringLiteral("fax2.log"));
+        EXPECT_EQ(Stored("ActivityLogSize").toInt(), c.bytes);
+        // A typed size is taken.
+        Type(log, IDC_FAX_LOG_SIZE, QStringLiteral("2000"));
+        Click(sheet, IDOK);
+        EXPECT_EQ(Stored("ActivityLogSize").toInt(), 2000 * 1024);
+        EXPECT_EQ(SheetCount(), 0);
+    }
+}
+
 TEST_P(FaxHostTest, WithoutTheRightNothingIsWritten)
 {
     fixture->Scalar(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"Role\" = 55"));

@@ -205,7 +205,8 @@ TEST_F(ServerPagesTest, CDRPageSplitsConvertsAndChecksTheFolder)
     r.CDRDBConn = L"Server=db;Password=hidden";
     auto* page = new CPBXServerCDRDialog;
     page->LoadConfig(&r, &access);
-    EXPECT_EQ(page->m_nMaxKB, 100);
+    // A stored limit below the range is shown and kept as it is.
+    EXPECT_EQ(page->m_nMaxKB, 50000 >> 10);
     EXPECT_TRUE(page->m_bSizeLimit);
     EXPECT_EQ(page->m_strFolder.q(), folder.path());
     EXPECT_EQ(page->m_strFileName.q(), QStringLiteral("cdr.txt"));
@@ -218,21 +219,21 @@ TEST_F(ServerPagesTest, CDRPageSplitsConvertsAndChecksTheFolder)
     EXPECT_EQ(connection->placeholderText(), Text(IDS_SECRET_SET));
     EXPECT_EQ(connection->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(connection->isEnabled()) << "file mode";
-    // The size's arrows go from 100 to 32000 KB, 1000 at a click.
+    // The size's arrows go from 100 (here from the held 48) to 32000 KB, 1000 at a click.
     CSpinButtonCtrl spin;
     ASSERT_TRUE(spin.SubclassSpin(IDC_CDR_SPIN, page));
     int lower = 0, upper = 0;
     spin.GetRange32(lower, upper);
-    EXPECT_EQ(lower, CPBXServerCDRDialog::kMinKB);
+    EXPECT_EQ(lower, 50000 >> 10);
     EXPECT_EQ(upper, CPBXServerCDRDialog::kMaxKB);
     EXPECT_EQ(spin.Spin()->singleStep(), 1000);
-    EXPECT_EQ(spin.GetPos(), 100);
+    EXPECT_EQ(spin.GetPos(), 50000 >> 10);
     spin.Detach();
 
     ServerSettingsRecord out;
     ASSERT_TRUE(page->SaveConfig(&out));
     EXPECT_EQ(out.CDRFileFolder.q(), folder.path() + QStringLiteral("/cdr.txt")) << "no doubled separator";
-    EXPECT_EQ(out.MaxCDRFileSize, 100 << 10);
+    EXPECT_EQ(out.MaxCDRFileSize, 50000);
     EXPECT_EQ(out.HiddenCDRNumberDigits, 128);
     EXPECT_EQ(out.CDRDBConn.q(), QStringLiteral("Server=db;Password=hidden"));
 
@@ -268,7 +269,7 @@ TEST_F(ServerPagesTest, CDRPageSplitsConvertsAndChecksTheFolder)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(out.LogCDRMode, 2);
     EXPECT_EQ(out.CDRDBConn.q(), QStringLiteral("Server=db2"));
-    EXPECT_EQ(out.MaxCDRFileSize, 100 << 10) << "the size is taken in file mode only";
+    EXPECT_EQ(out.MaxCDRFileSize, 50000) << "the size is taken in file mode only";
 }
 
 TEST_F(ServerPagesTest, CDRPageLoadsItsDefaultsAndCounts)
@@ -299,6 +300,31 @@ TEST_F(ServerPagesTest, CDRPageLoadsItsDefaultsAndCounts)
         EXPECT_EQ(out.MaxCDRFileSize, c.limit ? c.kb << 10 : 0);
         EXPECT_EQ(out.HiddenCDRNumberDigits, c.hidden);
     }
+}
+
+// The page shows seven places: an amount held with more keeps them while its text is not changed,
+// and a typed amount is taken as typed.
+TEST_F(ServerPagesTest, ChargesPageKeepsTheHeldAmountUntilItIsTyped)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ServerSettingsRecord r;
+    r.ChargingUnitValue = 0.0599999986588955;
+    auto* page = new CPbxServerChargesDialog;
+    page->LoadConfig(&r, &access);
+    Show(page);
+    auto* value = Find<QLineEdit>("IDC_CHARGES_VALUE");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), QStringLiteral("0.0600000"));
+    Type("IDC_CHARGES_CURRENCY", QStringLiteral("CHF"));
+    ServerSettingsRecord out;
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_EQ(out.ChargingUnitValue, 0.0599999986588955);
+    value->setText(QStringLiteral("0.06"));
+    ASSERT_TRUE(page->SaveConfig(&out));
+    EXPECT_EQ(out.ChargingUnitValue, 0.06);
+    sheet->DestroyWindow();
+    sheet.reset();
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(ServerPagesTest, ChargesPageShowsAndReadsTheLocalesSeparator)
@@ -585,7 +611,10 @@ TEST_F(ServerPagesTest, FirmwarePageShowsTheStoredRowsAndChecksThemWhenLeft)
     FirmwareSettingsRecord out;
     ASSERT_TRUE(page->SaveFirmwareSettings(&out));
     EXPECT_EQ(out.FTPPassword.q(), QString()) << "nothing typed: the stored password is not handed back";
-    EXPECT_EQ(out.Firmware.size(), 12u);
+    // Every listed type, and the row of the model the page does not list, unchanged.
+    ASSERT_EQ(out.Firmware.size(), 13u);
+    EXPECT_EQ(out.Firmware.back().PhoneID, CString(L"no such type"));
+    EXPECT_EQ(out.Firmware.back().FirmwareFile, CString(L"x.bin"));
 
     // A ticked row without a version; then a name of 81 characters; then no server.
     grid.SetCheck(4, 3, TRUE);

@@ -233,6 +233,31 @@ TEST_P(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
+// A save of one page writes only that page's change: the firmware rows (two of them with the one
+// blank that stands for no file) and the charge stay as stored, and the charge is the demo's 0.06.
+TEST_P(ServerSheetHostTest, ASaveWritesOnlyTheChangedFieldAndNoFirmwareRow)
+{
+    QStringList boxes;
+    const ScopedDriver driver(NoteBoxes(&boxes));
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"ChargingUnitValue\" FROM \"global_config\"")).toDouble(), 0.06);
+    const int logged = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt();
+    QPointer<QWidget> sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    const QStringList before = Snapshot();
+    ASSERT_TRUE(Page(sheet, QStringLiteral("Charges")));
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_CHARGES_CURRENCY", QStringLiteral("CHF")));
+    Apply(sheet);
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    QStringList changed;
+    for (const QString& row : Snapshot())
+        if (!before.contains(row)) changed << row;
+    EXPECT_EQ(changed, QStringList{QStringLiteral("global_config[1].ChargingUnitCurrency=CHF")}) << changed.join(u'\n').toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(), logged + 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"ChargingUnitValue\" FROM \"global_config\"")).toDouble(), 0.06);
+    sheet->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))->click();
+    RunEvents(200);
+}
+
 // A STUN server and a recording folder the administrator empties are stored empty, not kept.
 TEST_P(ServerSheetHostTest, EmptiedSettingsAreStoredEmpty)
 {

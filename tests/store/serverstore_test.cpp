@@ -155,6 +155,19 @@ TEST_P(ServerStoreTest, SaveWritesOnlyWhatChanged)
     EXPECT_EQ(access.SaveServerConfiguration(nullptr), 1);
 }
 
+// An amount goes to the store and back exactly as it was given, with no detour through single
+// precision.
+TEST_P(ServerStoreTest, ChargeIsStoredAndReadAsGiven)
+{
+    for (double charge : {0.06, 0.1, 12.3456789, 0.0599999986588955}) {
+        ServerSettingsRecord record = Reload();
+        record.ChargingUnitValue = charge;
+        ASSERT_EQ(access.SaveServerConfiguration(&record), 0) << access.LastErrorText.q().toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT \"ChargingUnitValue\" FROM \"global_config\"")).toDouble(), charge);
+        EXPECT_EQ(Reload().ChargingUnitValue, charge);
+    }
+}
+
 TEST_P(ServerStoreTest, EmptiedSettingsAreSavedEmpty)
 {
     SetConfig(QStringLiteral("StunServer"), QStringLiteral("stun.example.org"));
@@ -303,6 +316,37 @@ TEST_P(ServerStoreTest, FirmwareListIsSynchronised)
     EXPECT_TRUE(third.FirmwareFile.IsEmpty()) << "one blank reads as none";
     EXPECT_EQ(third.FirmwareVersion, CString(L"  "));
     EXPECT_EQ(access.SetFirmwareUpdateSettings(nullptr), 6);
+}
+
+// A save that hands back what it read writes no firmware row, also where the page hands an empty
+// file as the one blank the store keeps for none; one changed value writes that row alone.
+TEST_P(ServerStoreTest, FirmwareSaveWritesOnlyTheRowsThatChanged)
+{
+    Exec(QStringLiteral("INSERT INTO \"firmware\" (\"PhoneID\", \"FirmwareFile\", \"FirmwareVersion\", \"Enabled\") VALUES "
+                        "('KD10', 'kd10.bin', '1.0', 1), ('KD73', ' ', ' ', 0), ('OP-330', ' ', ' ', 0)"));
+    const QString logged = QStringLiteral("SELECT COUNT(*) FROM \"change_log\"");
+    const QString log = QStringLiteral("SELECT \"ItemName\" || ': ' || COALESCE(\"OriginalValue\", '') || ' -> ' || "
+                                       "COALESCE(\"ModifiedValue\", '') FROM \"change_log\" ORDER BY \"ID\" DESC");
+    FirmwareSettingsRecord settings;
+    ASSERT_EQ(access.GetFirmwareUpdateSettings(&settings), 0);
+    const int before = Value(logged).toInt();
+    ASSERT_EQ(access.SetFirmwareUpdateSettings(&settings), 0) << access.LastErrorText.q().toStdString();
+    for (PBXPhoneFirmwareInfo& info : settings.Firmware)
+        if (info.FirmwareFile.IsEmpty())
+            info.FirmwareFile = L" ";
+    ASSERT_EQ(access.SetFirmwareUpdateSettings(&settings), 0);
+    EXPECT_EQ(Value(logged).toInt(), before) << Value(log).toString().toStdString();
+    for (const char* phone : {"KD73", "OP-330"})
+        EXPECT_EQ(Value(QStringLiteral("SELECT \"FirmwareFile\" || '|' || \"FirmwareVersion\" FROM \"firmware\" WHERE \"PhoneID\" = ?"),
+                        {QString::fromLatin1(phone)})
+                      .toString(),
+                  QStringLiteral(" | "))
+            << phone;
+
+    settings.Firmware.front().FirmwareVersion = L"1.1";
+    ASSERT_EQ(access.SetFirmwareUpdateSettings(&settings), 0);
+    EXPECT_EQ(Value(logged).toInt(), before + 1);
+    EXPECT_TRUE(Value(log).toString().contains(QStringLiteral("1.1"))) << Value(log).toString().toStdString();
 }
 
 TEST_P(ServerStoreTest, PhoneControllerWithoutEntryAndSaved)

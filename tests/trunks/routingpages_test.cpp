@@ -198,13 +198,16 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
         EXPECT_TRUE(record.Prefix.IsEmpty()) << CString(typed).q().toStdString();
         EXPECT_FALSE(record.NoFurtherRetries);
     }
-    // A priority out of range is refused on the page; a stored text longer than its control's limit
-    // is kept whole, as nobody edited it.
+    // A stored priority out of range is kept as nobody changed it; a typed one is refused on the
+    // page. A stored text longer than its control's limit is kept whole, as nobody edited it.
     for (int priority : {32768, -1}) {
         RoutingTypeValues v;
         v.RouteFilter = L"00*";
         v.Priority = priority;
         page->Load(v);
+        EXPECT_TRUE(page->UpdateData(TRUE)) << priority;
+        EXPECT_EQ(page->Values().Priority, priority);
+        page->SetDlgItemText(IDC_ROUTING_PRIORITY, L"-5");
         EXPECT_FALSE(page->UpdateData(TRUE)) << priority;
     }
     RoutingTypeValues v;
@@ -215,7 +218,7 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
     ASSERT_TRUE(page->UpdateData(TRUE));
     EXPECT_EQ(page->Values().RouteFilter.GetLength(), kRoutingFilterMax + 1);
     EXPECT_EQ(page->Values().Prefix.GetLength(), 51);
-    EXPECT_EQ(page->Values().Retries, kRoutingNumberMax);
+    EXPECT_EQ(page->Values().Retries, 40000);
 }
 
 TEST_F(RoutingPagesTest, SourcePageUserExcludesGroupAndLocation)

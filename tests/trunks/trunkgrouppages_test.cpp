@@ -220,6 +220,29 @@ TEST_F(TrunkGroupPagesTest, SipPageChecksInOrderAndSavesDefaultsForInvalidNumber
     EXPECT_FALSE(gateway.SaveToRecord(out));
 }
 
+// A stored re-registration interval above the range is saved as it is while nobody changes it, on
+// the SIP and the gateway page.
+TEST_F(TrunkGroupPagesTest, AStoredIntervalOutsideTheRangeIsKept)
+{
+    TrunkGroupRecord record;
+    record.PortBundleType = 4;
+    record.SIPProxyName = L"proxy";
+    record.SIPProxyPort = 5060;
+    record.SIPRegistrarEnable = TRUE;
+    record.SIPRegistrarName = L"registrar";
+    record.SIPRegistrarPort = 5060;
+    record.SIPRegistrarInterval = 20000;
+    CTrunkGroupPropProviderSIPPage sip;
+    CTrunkGroupPropProviderSIPGwPage gateway;
+    for (CTrunkGroupProviderSettingsPage* page : {static_cast<CTrunkGroupProviderSettingsPage*>(&sip),
+                                                  static_cast<CTrunkGroupProviderSettingsPage*>(&gateway)}) {
+        page->LoadFromRecord(record);
+        TrunkGroupRecord out = record;
+        ASSERT_TRUE(page->SaveToRecord(out));
+        EXPECT_EQ(out.SIPRegistrarInterval, 20000);
+    }
+}
+
 TEST_F(TrunkGroupPagesTest, ListPageChoosesByIdAndKeepsAnUnknownOne)
 {
     // Without a store the list is empty: the record's location stays as it was.

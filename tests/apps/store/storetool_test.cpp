@@ -139,6 +139,32 @@ TEST_F(StoreToolTest, CreateDemoList)
     ASSERT_TRUE(skin.next());
     EXPECT_EQ(skin.value(0).toString(), QStringLiteral("Ocean.cab"));
     skin.finish();
+    // The charge as it was given, not its single-precision neighbour.
+    QSqlQuery charge = session->Exec(QStringLiteral("SELECT \"ChargingUnitValue\" FROM \"global_config\""));
+    ASSERT_TRUE(charge.next());
+    EXPECT_EQ(charge.value(0).toDouble(), 0.06);
+    charge.finish();
+    // Each location's default prefix is the first of its prefix rows, and no prefix is two
+    // locations'; Potsdam has no time zone.
+    QSqlQuery locations = session->Exec(QStringLiteral(
+        "SELECT l.\"Name\", COALESCE(l.\"DefaultPublicAccessPrefix\", ''), COALESCE((SELECT p.\"Prefix\" FROM \"public_access_prefixes\" p "
+        "WHERE p.\"LocationID\" = l.\"LocationID\" ORDER BY p.\"PublicAccessPrefixID\" LIMIT 1), ''), l.\"SystemTimeZoneID\" FROM \"locations\" l"));
+    int locationCount = 0;
+    while (locations.next()) {
+        ++locationCount;
+        const QString name = locations.value(0).toString();
+        EXPECT_FALSE(locations.value(1).toString().isEmpty()) << name.toStdString();
+        EXPECT_EQ(locations.value(1).toString(), locations.value(2).toString()) << name.toStdString();
+        if (name == QLatin1String("Potsdam"))
+            EXPECT_TRUE(locations.value(3).isNull());
+    }
+    locations.finish();
+    EXPECT_GE(locationCount, 4);
+    QSqlQuery shared = session->Exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT \"Prefix\" FROM \"public_access_prefixes\" "
+                                                    "GROUP BY \"Prefix\" HAVING COUNT(*) > 1) s"));
+    ASSERT_TRUE(shared.next());
+    EXPECT_EQ(shared.value(0).toInt(), 0);
+    shared.finish();
 
     // The server's key file a new user's keys come from, as the key file reader reads it.
     QSqlQuery keyFile = session->Exec(QStringLiteral("SELECT \"Content\" FROM \"stored_files\" WHERE \"Name\" = 'DEFAULT.KEY' "
