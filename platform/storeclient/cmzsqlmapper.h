@@ -3,6 +3,7 @@
 // changed. Identifiers come from the descriptions only; every value is bound.
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmorderbylist.h"
+#include "platform/storeclient/cmuserdbexception.h"
 #include <functional>
 
 class QSqlQuery;
@@ -38,6 +39,11 @@ public:
     // (or a hash of one) SetMarker when one is set and null when not.
     static QString SelectColumn(const CMSession& session, const CMZFieldDef& field);
     static constexpr const char* SetMarker = "(set)";
+
+    // The refusal of a write that would undo, unseen, another connection's change of the field
+    // since the writer read it (kind and item as the change log names them).
+    static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
+                                              const QString& field);
 
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);
