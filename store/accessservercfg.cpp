@@ -627,6 +627,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         return 1;
     const ServerSettingsRecord& r = *settings;
     QVariantList asSaved;
+    QVariantList itemsSaved;
     ServerSettingsCache& c = m_cache;
     LastErrorCode = ACCESS_ERROR_NONE;
     int result = 1;
@@ -749,6 +750,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         const QVariant values[] = {r.WaitForHashOnConnect ? 1 : 0, r.MaximumNumbersOfConferenceRooms, address.q()};
         CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
         const bool itemsRead = r.ItemsAsRead.size() == std::size(kServerItems);
+        itemsSaved = r.ItemsAsRead;
         for (int i = 0; i < static_cast<int>(std::size(kServerItems)); ++i) {
             const ServerItem& item = kServerItems[i];
             if (!itemsRead) {
@@ -760,23 +762,20 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
             const bool same = i == ItemWaitForHash       ? (ItemNumber(read, 1) > 0) == (r.WaitForHashOnConnect != FALSE)
                               : i == ItemConferenceRooms ? ItemNumber(read, INT_MAX) == r.MaximumNumbersOfConferenceRooms
                                                          : ParseDottedQuad(CString(read.toString())) == r.PublicServerAddress;
-            if (!same)
+            if (!same) {
                 items.WriteItemAsRead(L"Server", item.subsection, item.name, values[i], read);
+                itemsSaved[i] = values[i].toString();
+            }
         }
         items.FreeForReuse();
         scope.Complete();
         configEnum.FreeForReuse();
         result = 0;
     });
+    // The next save goes on from what this one read and wrote, not from what others wrote since.
     if (result == 0) {
         settings->AsRead = asSaved;
-        CaptureStandard([&] {
-            CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
-            settings->ItemsAsRead.clear();
-            for (const ServerItem& item : kServerItems)
-                settings->ItemsAsRead << items.ReadItem(L"Server", item.subsection, item.name);
-            items.FreeForReuse();
-        });
+        settings->ItemsAsRead = itemsSaved;
     }
 
     if (r.ServerTypeOne && !r.RemoteReportingServer && !r.ReportEMailAddress.IsEmpty()) {

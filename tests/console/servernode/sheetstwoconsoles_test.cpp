@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ int ValueCount(QWidget* w)
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return static_cast<int>(RadioGroup(radio).size());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? 3 : combo->count();
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QSpinBox*>(w) ||
-        qobject_cast<QmfcIPAddress*>(w))
+        qobject_cast<QmfcIPAddress*>(w) || qobject_cast<QAbstractSlider*>(w))
         return 3;
     return 0;
 }
@@ -187,6 +188,7 @@ QString ValueOf(QWidget* w)
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
     if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->toPlainText();
     if (auto* spin = qobject_cast<QSpinBox*>(w)) return QString::number(spin->value());
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w)) return QString::number(slider->value());
     if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
         std::uint32_t a = 0;
         return ip->address(&a) > 0 ? QString::number(a) : QString();
@@ -213,6 +215,8 @@ void Change(QWidget* w, int step)
         }
     } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         spin->setValue(spin->value() + step <= spin->maximum() ? spin->value() + step : spin->value() - step);
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+        slider->setValue(slider->value() + step <= slider->maximum() ? slider->value() + step : slider->value() - step);
     } else if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
         ip->setAddress((10u << 24) + 10u + static_cast<std::uint32_t>(step));
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -253,7 +257,8 @@ protected:
         for (int role = 0; role <= 56; ++role) fixture->AddProfileRole(profile, role);
         fixture->AddRunningAccount(profile);
         // A remote reporting server, so that the general page's address can be edited.
-        fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LicenseAndReportingServer\" = 'reports.example.com'"));
+        fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LicenseAndReportingServer\" = 'reports.example.com', "
+                                       "\"NumberRangeStart\" = '100', \"NumberRangeEnd\" = '199'"));
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes.push_back({text.q(), nullptr}); });
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) boxes.push_back({box->text(), box->parentWidget()});
