@@ -258,7 +258,7 @@ protected:
         fixture->AddRunningAccount(profile);
         // A remote reporting server, so that the general page's address can be edited.
         fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LicenseAndReportingServer\" = 'reports.example.com', "
-                                       "\"NumberRangeStart\" = '100', \"NumberRangeEnd\" = '199'"));
+                                       "\"NumberRangeStart\" = '100', \"NumberRangeEnd\" = '199', \"RecFolder\" = '/var/spool/rec', \"RecDTMFOn\" = '71', \"RecDTMFOff\" = '72', \"RecEnabled\" = 0"));
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes.push_back({text.q(), nullptr}); });
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) boxes.push_back({box->text(), box->parentWidget()});
