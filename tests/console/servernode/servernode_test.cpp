@@ -643,8 +643,10 @@ TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
     EXPECT_EQ(day->itemText(30), QStringLiteral("31"));
     EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_EQ(scripted->saved.back().ReportDay, 1);
-    ASSERT_EQ(console.boxes.size(), 1);
-    EXPECT_TRUE(console.boxes[0].text.contains("S1173"));
+    // The part that could not be saved is told in a box of the sheet's own.
+    EXPECT_TRUE(console.boxes.isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("S1173"));
     scripted->codeAfterSave = 0;
 
     const ReportingCase cases[] = {
