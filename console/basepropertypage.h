@@ -40,6 +40,15 @@ public:
     virtual void OnSheetSaved() {}
     // Apply is offered on every change the administrator makes in the page's controls.
     void OfferApplyOnChange() { m_applyOnChange = true; }
+    // The fields' table; null for a page without one.
+    const CBindingTable* Bindings() const { return m_fields; }
+    // The controls of the fields the administrator changed that `fresh` (a page of the same kind
+    // loaded anew) shows changed meanwhile to something else; none for a page without a table.
+    virtual std::vector<int> ControlsChangedMeanwhile(const CBasePropertyPage& fresh) const
+    {
+        (void)fresh;
+        return {};
+    }
 
     // Help look-ups wired by the module's start-up: the topic of a template id (null when none),
     // the console's page help, and whether the help file was found.

@@ -3,7 +3,10 @@
 #include "platform/mfc/ui/spinbuttonctrl.h"
 #include "platform/mfc/ui/wnd.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -108,4 +111,46 @@ void CBindingTable::ApplyReadOnly(CWnd* page, const void* record) const
             control->EnableWindow(readOnly ? FALSE : TRUE);
         }
     }
+}
+
+CString CBindingTable::Label(CWnd* page, int controlId)
+{
+    QWidget* form = page ? page->GetWidget() : nullptr;
+    QWidget* control = page ? page->GetDlgItemWidget(controlId) : nullptr;
+    if (!form || !control) return {};
+    const auto shown = [](QString text) {
+        text = qmfc::TitleText(text).simplified();
+        while (text.endsWith(u':')) text.chop(1);
+        return CString(text.trimmed());
+    };
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty())
+        return shown(button->text());
+    const auto names = [control](const QWidget* buddy) {
+        return buddy && (buddy == control || control->isAncestorOf(buddy) || buddy->isAncestorOf(control));
+    };
+    const QList<QLabel*> labels = form->findChildren<QLabel*>();
+    for (QLabel* label : labels)
+        if (names(label->buddy()) && !label->text().isEmpty()) return shown(label->text());
+    // A label that names no control: the nearest one to the left on the control's line, else the
+    // nearest one above it.
+    const QRect at(control->mapTo(form, QPoint(0, 0)), control->size());
+    QLabel* best = nullptr;
+    int bestDistance = 0;
+    for (QLabel* label : labels) {
+        if (label->text().isEmpty() || label->buddy() || label->parentWidget() != control->parentWidget()) continue;
+        const QRect l(label->mapTo(form, QPoint(0, 0)), label->size());
+        int distance = -1;
+        if (l.right() <= at.left() && l.bottom() >= at.top() && l.top() <= at.bottom())
+            distance = at.left() - l.right();
+        else if (l.bottom() <= at.top() && l.left() < at.right() && l.right() > at.left())
+            distance = 10000 + at.top() - l.bottom();
+        if (distance >= 0 && (!best || distance < bestDistance)) {
+            best = label;
+            bestDistance = distance;
+        }
+    }
+    if (best) return shown(best->text());
+    for (QWidget* w = control->parentWidget(); w && w != form; w = w->parentWidget())
+        if (auto* group = qobject_cast<QGroupBox*>(w); group && !group->title().isEmpty()) return shown(group->title());
+    return {};
 }

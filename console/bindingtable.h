@@ -37,6 +37,9 @@ public:
     // Makes read-only what the record says is (edits read-only, other controls disabled).
     void ApplyReadOnly(CWnd* page, const void* record) const;
     const std::vector<Row>& Rows() const { return m_rows; }
+    // The text the page shows for a control: its label (the one that names it, else the one beside
+    // it), a check box's or radio button's own text, else its group's title; without "&" and ":".
+    static CString Label(CWnd* page, int controlId);
 
 protected:
     // An up-down control's row: its range and step, set when the page is shown; it holds no value.

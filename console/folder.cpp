@@ -5,6 +5,7 @@
 #include "console/coreids.h"
 #include "console/snapinrootstate.h"
 #include "console/basepropertypage.h"
+#include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/mmcinterfaces.h"
 
@@ -376,6 +377,11 @@ void CFolder::EndWaitCursor()
 bool CFolder::ConsoleBox(const CString& text, const CString& caption, UINT style, int* answer)
 {
     if (answer) *answer = 0;
+    if (m_boxOwner && IsWindow(m_boxOwner)) {
+        const int result = MessageBoxW(m_boxOwner, text.GetString(), caption.GetString(), style);
+        if (answer) *answer = result;
+        return true;
+    }
     IConsole2* console = m_root ? m_root->m_console : nullptr;
     if (!console) return false;
     CActCtxGuard guard(nullptr);
@@ -391,6 +397,7 @@ int CFolder::ShowMessageBox(const CString& text, const CString& caption, UINT st
     if (!console) return 0;
     HWND mainWindow = nullptr;
     if (FAILED(console->GetMainWindow(&mainWindow))) return 0;
+    if (m_boxOwner && IsWindow(m_boxOwner)) mainWindow = m_boxOwner;
     // The parts after the first tab caption the buttons (from the resource string: inserts never
     // carry tabs); a Yes/No/Cancel box with Help has four choices, its last two answering IDIGNORE
     // and IDCANCEL.

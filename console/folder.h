@@ -176,6 +176,8 @@ public:
     void EndWaitCursor();
 
     // Console message boxes, inside the activation-context guard; nothing without a console.
+    // While an owner is set (a sheet saving), the boxes are that window's.
+    void SetBoxOwner(HWND owner) { m_boxOwner = owner; }
     int ShowMessageBox(const CString& text, const CString& caption, UINT style);
     void ShowErrorIdText(UINT captionId, const CString& text);
     void ShowErrorWithDetail(UINT captionId, UINT textId, LPCWSTR insert, UINT detailId);
@@ -210,6 +212,7 @@ protected:
 private:
     friend class SnapinRootState;
     bool ConsoleBox(const CString& text, const CString& caption, UINT style, int* answer);
+    HWND m_boxOwner = nullptr;
     void DetachFromParent();
 
     CFolder* m_registryNext = nullptr;

@@ -113,3 +113,5 @@ constexpr UINT IDS_RECONNECT_QUESTION = 8992;
 constexpr UINT WM_RECONNECT_SERVER = 2174;
 constexpr UINT_PTR kWatchdogTimer = 333;
 constexpr UINT_PTR kHideTimer = 666;
+// The object as a sheet's messages name it.
+constexpr UINT IDS_SHEET_ITEM_SERVER = 8960;

@@ -33,6 +33,19 @@ public:
     // The members that differ from what was loaded or last saved.
     std::vector<std::string> ChangedMembers() const { return m_table.Changed(m_loaded, m_values); }
     void OnSheetSaved() override { m_table.Copy(m_values, m_loaded); }
+    std::vector<int> ControlsChangedMeanwhile(const CBasePropertyPage& fresh) const override
+    {
+        std::vector<int> controls;
+        const auto* other = dynamic_cast<const CRecordPage<Record>*>(&fresh);
+        if (!other) return controls;
+        for (const CBindingTable::Row& row : m_table.Rows()) {
+            if (!row.controlId || !row.exchange) continue;
+            const Record& now = other->m_loaded;
+            if (!row.same(&m_loaded, &now) && !row.same(&m_loaded, &m_values) && !row.same(&m_values, &now))
+                controls.push_back(row.controlId);
+        }
+        return controls;
+    }
     const Record& Values() const { return m_values; }
     const CRecordBinding<Record>& Table() const { return m_table; }
 

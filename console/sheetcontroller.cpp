@@ -1,10 +1,12 @@
 #include "console/sheetcontroller.h"
 
 #include "console/basepropertypage.h"
+#include "console/bindingtable.h"
 #include "console/folder.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 CSheetController::CSheetController(CFolder* node, SheetDef def) : m_node(node), m_def(std::move(def)) {}
@@ -139,10 +141,19 @@ bool CSheetController::Apply()
             }
         }
     }
-    const SheetSaveResult result = WriteOnce(m_node, [this] {
-        return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0};
-    });
-    if (!result.saved) return false;
+    // What the save shows (its failure, a part that could not be saved) belongs to the sheet.
+    const HWND sheet = SheetWindow();
+    if (m_node) m_node->SetBoxOwner(sheet);
+    SheetSaveResult result = m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0};
+    if (!result.saved) {
+        NameChangedField(result.failure);
+        ShowFailure(m_node, result.failure);
+    }
+    if (m_node) m_node->SetBoxOwner(nullptr);
+    if (!result.saved) {
+        Activate();
+        return false;
+    }
     for (const OpenPage& p : m_pages)
         if (p.page) p.page->OnSheetSaved();
     m_refresh |= result.refresh;
@@ -155,12 +166,54 @@ bool CSheetController::Apply()
 SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write)
 {
     SheetSaveResult result = write();
-    if (!result.saved && node) {
-        const SheetMessage& m = result.failure;
-        const CString text = m.text.IsEmpty() && m.textId ? LoadText(m.textId) : m.text;
-        if (!text.IsEmpty()) node->ShowErrorIdText(m.captionId, text);
-    }
+    if (!result.saved) ShowFailure(node, result.failure);
     return result;
+}
+
+void CSheetController::ShowFailure(CFolder* node, const SheetMessage& m)
+{
+    const CString text = m.text.IsEmpty() && m.textId ? LoadText(m.textId) : m.text;
+    if (node && !text.IsEmpty()) node->ShowErrorIdText(m.captionId, text);
+}
+
+HWND CSheetController::SheetWindow() const
+{
+    return IsOpen() ? FirstPage()->m_hSheetWnd : nullptr;
+}
+
+void CSheetController::NameChangedField(SheetMessage& failure) const
+{
+    // The store's refusal names the field and the item as it stores them.
+    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
+    QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
+    const QRegularExpressionMatch match = refusal.match(text);
+    if (!match.hasMatch() || !m_def.read) return;
+    // The object read anew shows which of the fields the administrator changed another changed too.
+    SheetMessage why;
+    const std::unique_ptr<SheetData> now = m_def.read(&why);
+    if (!now) return;
+    CString label;
+    for (const OpenPage& p : m_pages) {
+        if (!p.page || !label.IsEmpty()) continue;
+        const SheetPageDef& def = m_def.pages[static_cast<std::size_t>(p.defIndex)];
+        const std::unique_ptr<CBasePropertyPage> fresh(def.make ? def.make(*now) : nullptr);
+        if (!fresh) continue;
+        const std::vector<int> changed = p.page->ControlsChangedMeanwhile(*fresh);
+        // The field the store named first, where its member bears the store's name.
+        const CBindingTable* table = p.page->Bindings();
+        int chosen = changed.empty() ? 0 : changed.front();
+        for (int id : changed)
+            for (const CBindingTable::Row& row : table ? table->Rows() : std::vector<CBindingTable::Row>{})
+                if (row.controlId == id && match.captured(1) == QLatin1String(row.member)) chosen = id;
+        if (chosen) label = CBindingTable::Label(p.page, chosen);
+    }
+    const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
+    if (label.IsEmpty() && item.IsEmpty()) return;
+    QString named = QStringLiteral("The field ");
+    named += label.IsEmpty() ? match.captured(1) : u'"' + label.q() + u'"';
+    named += QStringLiteral(" of ") + (item.IsEmpty() ? match.captured(2) : item.q()) + QStringLiteral(" was changed by ");
+    text.replace(match.capturedStart(), match.capturedLength(), named);
+    failure.text = CString(text);
 }
 
 UINT CSheetController::TakeRefresh()

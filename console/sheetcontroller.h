@@ -69,6 +69,12 @@ private:
         int defIndex = -1;
         CBasePropertyPage* page = nullptr;
     };
+    // Shows a failure; a sheet's own failure is owned by its window, which stays in front.
+    static void ShowFailure(CFolder* node, const SheetMessage& failure);
+    // A refusal naming a field another console changed names it as the sheet shows it: the
+    // label of its control and the object as the console names it.
+    void NameChangedField(SheetMessage& failure) const;
+    HWND SheetWindow() const;
     static void ReleaseHook(CBasePropertyPage* page);
     void Released(CBasePropertyPage* page);
     void DetachPages();

@@ -53,6 +53,8 @@ struct SheetDef {
     // Saves what the pages handed over: one call into the access layer, one store transaction
     // where several records are written.
     std::function<SheetSaveResult(SheetData&)> save;
+    // The object as the console names it in a message ("server vm"); null: the node's name.
+    std::function<CString()> itemName;
 };
 
 // A page definition with typed functions: Page is the page class, Data the kind's SheetData.

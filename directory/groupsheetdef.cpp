@@ -63,5 +63,10 @@ SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
             return true;
         }));
     def.save = [node](SheetData& sd) { return node->Save(static_cast<Data&>(sd)); };
+    def.itemName = [node] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_GROUP).GetString(), node->Name().GetString());
+        return text;
+    };
     return def;
 }

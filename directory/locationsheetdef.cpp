@@ -70,5 +70,10 @@ SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
             d.record.AsRead = node->Record().AsRead;
         return result;
     };
+    def.itemName = [node] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_LOCATION).GetString(), node->Record().Name.GetString());
+        return text;
+    };
     return def;
 }

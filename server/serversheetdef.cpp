@@ -282,5 +282,10 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
                          IDD_SERVER_PHONE_CONTROLLER, IDD_SERVER_LOGIN_DEVICE, IDD_SERVER_CALL_RECORDING,
                          IDD_SERVER_REPORTING,   IDD_SERVER_CONNECTED_SITES, IDD_SERVER_LCR};
     def.save = [](SheetData& data) { return Save(static_cast<Data&>(data)); };
+    def.itemName = [server] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_SERVER).GetString(), server->GetServerName().GetString());
+        return text;
+    };
     return def;
 }

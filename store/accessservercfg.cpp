@@ -34,6 +34,22 @@ constexpr int kDefaultSIPAuthMode = 1;
 constexpr BYTE kDefaultLoginDeviceType = 2;
 constexpr int kDefaultReportDay = 1;
 const wchar_t* const kLocalReportingServer = L"local";
+
+// The server's named items the general page edits, in the order of ServerSettingsRecord::ItemsAsRead.
+struct ServerItem {
+    const wchar_t* subsection;
+    const wchar_t* name;
+};
+enum { ItemWaitForHash, ItemConferenceRooms, ItemPublicAddress };
+constexpr ServerItem kServerItems[] = {
+    {L"MEM", L"WaitForHashOnConnect"}, {L"Config", L"MaximumNumbersOfConferenceRooms"}, {L"Config", L"PublicServerIPAddress"}};
+
+int ItemNumber(const QVariant& stored, int absent)
+{
+    bool ok = false;
+    const int n = stored.isNull() ? 0 : stored.toString().trimmed().toInt(&ok);
+    return ok ? n : absent;
+}
 // Analogue groups have profiles too, so that the trunk-group wizard offers one for every kind.
 const int kProviderProfileTypes[] = {1, 2, 4, 8, 16, 32};
 constexpr int kDefaultSipPort = 5060;
@@ -198,7 +214,9 @@ int CAccessCDS::GetServerConfiguration(ServerSettingsRecord* out, BOOL reload)
             result = ACCESS_FAILED;
         try {
             CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
-            waitForHash = items.ReadGlobalConfigIntItem(L"Server", L"MEM", L"WaitForHashOnConnect", 1);
+            m_cache.Record.ItemsAsRead.clear();
+            for (const ServerItem& item : kServerItems)
+                m_cache.Record.ItemsAsRead << items.ReadItem(L"Server", item.subsection, item.name);
         } catch (const CMException&) {
             result = ACCESS_FAILED;
         } catch (const std::exception&) {
@@ -207,6 +225,8 @@ int CAccessCDS::GetServerConfiguration(ServerSettingsRecord* out, BOOL reload)
         if (result != ACCESS_OK)
             return result;
     }
+    if (m_cache.Record.ItemsAsRead.size() == std::size(kServerItems))
+        waitForHash = ItemNumber(m_cache.Record.ItemsAsRead[ItemWaitForHash], 1);
     ServerSettingsRecord& r = *out;
     r = m_cache.Record;
     r.ServerAddress = m_serverAddress;
@@ -607,6 +627,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         return 1;
     const ServerSettingsRecord& r = *settings;
     QVariantList asSaved;
+    QVariantList itemsSaved;
     ServerSettingsCache& c = m_cache;
     LastErrorCode = ACCESS_ERROR_NONE;
     int result = 1;
@@ -702,36 +723,60 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         else
             e.set_DefaultConversationRecordingPath(r.DefaultConversationRecordingPath);
         e.set_MediaEncryptionType(r.MediaEncryptionType);
+        if (r.ServerTypeOne && r.RemoteReportingServer && !r.ReportingServerAddress.IsEmpty())
+            e.set_LicenseAndReportingServer(r.ReportingServerAddress);
 
         e.Update(TRUE);
         asSaved = e.Values();
-        scope.Complete();
-        configEnum.FreeForReuse();
-        if (c.Record.CallsDisabled != r.CallsDisabled || c.Record.LoginsDisabled != r.LoginsDisabled)
-            EnableCallsLogins(r.CallsDisabled ? FALSE : TRUE, r.LoginsDisabled ? FALSE : TRUE);
-        result = 0;
-    });
-    if (result == 0)
-        settings->AsRead = asSaved;
 
-    CaptureStandard([&] {
-        CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
-        if (r.ServerTypeOne && r.RemoteReportingServer && !r.ReportingServerAddress.IsEmpty()) {
-            CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
-            CMGlobalConfigEntry e = configEnum.GetCurrentObject();
-            e.set_LicenseAndReportingServer(r.ReportingServerAddress);
-            e.Update(TRUE);
-            configEnum.FreeForReuse();
+        // The switches and the named items are checked against what the sheet read like the
+        // row's fields, and land with them or not at all.
+        const bool rowRead = r.AsRead.size() == static_cast<qsizetype>(CMGlobalConfigEntry::Definition().fields.size());
+        const bool callsRead = rowRead ? !r.AsRead[CMGlobalConfigEntry::CallsEnabled].toBool() : c.Record.CallsDisabled != FALSE;
+        const bool loginsRead = rowRead ? !r.AsRead[CMGlobalConfigEntry::LoginsEnabled].toBool() : c.Record.LoginsDisabled != FALSE;
+        if (callsRead != (r.CallsDisabled != FALSE) || loginsRead != (r.LoginsDisabled != FALSE)) {
+            EnsureAdminFacade();
+            int code = E_INVALIDARG;
+            m_adminFacade.EnableCallsLogins(!r.CallsDisabled, !r.LoginsDisabled, code, r.AsRead);
+            if (asSaved.size() > CMGlobalConfigEntry::LoginsEnabled) {
+                asSaved[CMGlobalConfigEntry::CallsEnabled] = !r.CallsDisabled;
+                asSaved[CMGlobalConfigEntry::LoginsEnabled] = !r.LoginsDisabled;
+            }
         }
-        items.WriteGlobalConfigItem(L"Server", L"MEM", L"WaitForHashOnConnect", r.WaitForHashOnConnect ? 1 : 0);
-        items.set_MaximumNumbersOfConferenceRooms(r.MaximumNumbersOfConferenceRooms);
         CString address;
         if (r.PublicServerAddress != 0)
             address.Format(L"%d.%d.%d.%d", (r.PublicServerAddress >> 24) & 0xFF, (r.PublicServerAddress >> 16) & 0xFF,
                            (r.PublicServerAddress >> 8) & 0xFF, r.PublicServerAddress & 0xFF);
-        items.set_PublicServerIPAddressString(address);
+        const QVariant values[] = {r.WaitForHashOnConnect ? 1 : 0, r.MaximumNumbersOfConferenceRooms, address.q()};
+        CMGlobalConfigItems items = m_libManager.GetGlobalConfigItems();
+        const bool itemsRead = r.ItemsAsRead.size() == std::size(kServerItems);
+        itemsSaved = r.ItemsAsRead;
+        for (int i = 0; i < static_cast<int>(std::size(kServerItems)); ++i) {
+            const ServerItem& item = kServerItems[i];
+            if (!itemsRead) {
+                items.WriteGlobalConfigItem(L"Server", item.subsection, item.name, values[i].toString().toStdWString().c_str());
+                continue;
+            }
+            // A value that reads as what was read is no change (an absent item reads as its default).
+            const QVariant& read = r.ItemsAsRead[i];
+            const bool same = i == ItemWaitForHash       ? (ItemNumber(read, 1) > 0) == (r.WaitForHashOnConnect != FALSE)
+                              : i == ItemConferenceRooms ? ItemNumber(read, INT_MAX) == r.MaximumNumbersOfConferenceRooms
+                                                         : ParseDottedQuad(CString(read.toString())) == r.PublicServerAddress;
+            if (!same) {
+                items.WriteItemAsRead(L"Server", item.subsection, item.name, values[i], read);
+                itemsSaved[i] = values[i].toString();
+            }
+        }
         items.FreeForReuse();
+        scope.Complete();
+        configEnum.FreeForReuse();
+        result = 0;
     });
+    // The next save goes on from what this one read and wrote, not from what others wrote since.
+    if (result == 0) {
+        settings->AsRead = asSaved;
+        settings->ItemsAsRead = itemsSaved;
+    }
 
     if (r.ServerTypeOne && !r.RemoteReportingServer && !r.ReportEMailAddress.IsEmpty()) {
         CaptureReporting([&] {

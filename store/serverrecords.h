@@ -73,6 +73,8 @@ struct ServerSettingsRecord {
     std::int64_t DatabaseUsage[4] = {};
     BOOL WaitForHashOnConnect = FALSE;
     QVariantList AsRead;   // the global configuration row as read (CMZEntry::Values), handed back at the save
+    // The general page's named items as stored when read (null: absent), in ServerItem order.
+    QVariantList ItemsAsRead;
 };
 
 struct PBXPhoneFirmwareInfo {

@@ -127,5 +127,10 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
         node->ReloadSheetLists(data.record);
         return result;
     };
+    def.itemName = [node] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK_GROUP).GetString(), node->GetRecord().Name.GetString());
+        return text;
+    };
     return def;
 }

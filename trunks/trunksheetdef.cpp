@@ -166,5 +166,10 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         result.saved = true;
         return result;
     };
+    def.itemName = [item] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK).GetString(), item->record.Name.GetString());
+        return text;
+    };
     return def;
 }

@@ -114,5 +114,10 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         result.saved = true;
         return result;
     };
+    def.itemName = [entry] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_USER).GetString(), UserName(entry, nullptr).GetString());
+        return text;
+    };
     return def;
 }

@@ -78,8 +78,9 @@ public:
 
     // Whether the server accepts calls and device log-ins.
     void CallsLoginsEnabled(bool& calls, bool& logins, int& result) const;
-    // Needs role 41.
-    void EnableCallsLogins(bool calls, bool logins, int& result);
+    // Needs role 41. With the global configuration row as the writer read it (asRead), a switch
+    // another connection changed since to something else is refused, naming it.
+    void EnableCallsLogins(bool calls, bool logins, int& result, const QVariantList& asRead = {});
     // The standby state the server reports: active, connected to its peer, and its kind.
     CMStandbyServerType GetIFBServerStateAndType(bool& state1, bool& state2, int& result) const;
     // The codecs calls can be recorded with, in the server's order.

@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmtransactionscope.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include <climits>
 
 namespace ZConfigStore::ZAdmin {
@@ -21,6 +22,11 @@ std::optional<QString> Read(const std::shared_ptr<CMSession>& s, const wchar_t* 
     if (!q.next() || q.value(0).isNull())
         return std::nullopt;
     return q.value(0).toString();
+}
+
+QVariant Text(const std::optional<QString>& v)
+{
+    return v ? QVariant(*v) : QVariant();
 }
 
 // role: the right that changes the item (the server's settings unless said otherwise).
@@ -83,6 +89,31 @@ void CMGlobalConfigItems::WriteGlobalConfigItem(const wchar_t* section, const wc
                                                 const wchar_t* value)
 {
     Write(SessionOrThrow(), section, subsection, name, value ? QVariant(FromWide(value)) : QVariant());
+}
+
+QVariant CMGlobalConfigItems::ReadItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name) const
+{
+    return Text(Read(SessionOrThrow(), section, subsection, name));
+}
+
+void CMGlobalConfigItems::WriteItemAsRead(const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
+                                          const QVariant& value, const QVariant& asRead)
+{
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+    };
+    if (same(value, asRead))
+        return;
+    auto s = SessionOrThrow();
+    CMTransactionScope scope(s);
+    const QVariant stored = Text(Read(s, section, subsection, name));
+    // Unchanged since read, or changed to what this write puts there: nothing is undone.
+    if (!same(stored, asRead) && !same(stored, value))
+        throw CMZSqlMapper::ChangedSinceRead(s, CMZChangeLog::KindOfItem(FromWide(section)),
+                                             CMZChangeLog::ItemOfSetting(FromWide(section), FromWide(subsection), FromWide(name)),
+                                             FromWide(name));
+    Write(s, section, subsection, name, value);
+    scope.Complete();
 }
 
 int CMGlobalConfigItems::get_DefautLocationID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"LocationID", 0); }

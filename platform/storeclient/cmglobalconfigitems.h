@@ -18,6 +18,13 @@ public:
     void WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, LONGLONG value);
     void WriteGlobalConfigItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, const wchar_t* value);
 
+    // An item as stored; null when absent.
+    QVariant ReadItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name) const;
+    // Writes the item unless `value` is what the writer read (`asRead`, null: absent). Refused,
+    // naming the item, when another connection changed it since to something else.
+    void WriteItemAsRead(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, const QVariant& value,
+                         const QVariant& asRead);
+
     int get_DefautLocationID() const;
     void set_DefautLocationID(int id);
     int get_DefaultFeatureProfileID() const;

@@ -262,6 +262,16 @@ void CMZChangeLog::AppendChanged(CMSession& session, const CMZTableDef& def, con
     Append(session, entries);
 }
 
+int CMZChangeLog::KindOfItem(const QString& section)
+{
+    return section == QLatin1String("Reporting") ? CMChangeReporting : CMChangeServerSettings;
+}
+
+QString CMZChangeLog::ItemOfSetting(const QString& section, const QString& subsection, const QString& name)
+{
+    return QStringLiteral("Setting: %1/%2/%3").arg(section, subsection, name);
+}
+
 void CMZChangeLog::AppendItem(CMSession& session, const QString& section, const QString& subsection, const QString& name,
                               const QVariant& before, const QVariant& after)
 {
@@ -269,8 +279,8 @@ void CMZChangeLog::AppendItem(CMSession& session, const QString& section, const 
     const QString now = IsNullColumn(after) ? QString() : after.toString();
     if (was == now && IsNullColumn(before) == IsNullColumn(after))
         return;
-    const int kind = section == QLatin1String("Reporting") ? CMChangeReporting : CMChangeServerSettings;
-    const QString item = QStringLiteral("Setting: %1/%2/%3").arg(section, subsection, name);
+    const int kind = KindOfItem(section);
+    const QString item = ItemOfSetting(section, subsection, name);
     Append(session, kind, item, IsNullColumn(before) ? QString() : Line(name, was), IsNullColumn(after) ? QString() : Line(name, now));
 }
 

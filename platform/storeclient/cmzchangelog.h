@@ -70,6 +70,9 @@ public:
     static void AppendRemoved(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
     static void AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,
                               const std::vector<QVariantList>& after);
+    // The kind and the item a named global item's change is logged under.
+    static int KindOfItem(const QString& section);
+    static QString ItemOfSetting(const QString& section, const QString& subsection, const QString& name);
     // A named item of the server's settings set from one value to another (nothing when equal).
     static void AppendItem(CMSession& session, const QString& section, const QString& subsection, const QString& name,
                            const QVariant& before, const QVariant& after);

@@ -251,16 +251,16 @@ QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZE
     return values;
 }
 
-// Who changed a field of the row last, and when, as the change log tells it ("another
+// Who changed a field of an item last, and when, as the change log tells it ("another
 // administrator" when it does not, or this administrator may not read it).
-QString LastChangeOf(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QString& item, int field)
+QString LastChangeOf(const std::shared_ptr<CMSession>& session, int kind, const QString& item, const QString& field)
 {
-    const QString line = CMZSqlMapper::EscapeLike(QLatin1String(def.fields[static_cast<size_t>(field)].name) + QStringLiteral(": "));
+    const QString line = CMZSqlMapper::EscapeLike(field + QStringLiteral(": "));
     try {
         QSqlQuery q = session->Exec(QStringLiteral("SELECT \"Who\", \"ChangedAt\" FROM \"change_log\" WHERE \"Kind\" = ? AND \"ItemName\" = ? "
                                                    "AND (\"ModifiedValue\" LIKE ? ESCAPE '\\' OR \"ModifiedValue\" LIKE ? ESCAPE '\\') "
                                                    "ORDER BY \"ID\" DESC LIMIT 1"),
-                                    {CMZChangeLog::KindOfTable(def.table), item, line + u'%', QStringLiteral("%\n") + line + u'%'});
+                                    {kind, item, line + u'%', QStringLiteral("%\n") + line + u'%'});
         if (q.next() && !q.value(0).toString().isEmpty()) {
             const QDateTime at = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC).toLocalTime();
             return QStringLiteral("%1 at %2").arg(q.value(0).toString(), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -292,10 +292,8 @@ void RequireUnchangedSinceRead(const std::shared_ptr<CMSession>& session, const 
             const auto at = std::find(changed.begin(), changed.end(), field) - changed.begin();
             return at < stored.size() ? stored[at] : e.Column(field);
         });
-        throw CMUserDbException(CMErrConcurrency, QStringLiteral("The field %1 of %2 was changed by %3 after you read it; "
-                                                                     "reopen to see it. Nothing was saved.")
-                                                      .arg(QLatin1String(def.fields[static_cast<size_t>(f)].name), item,
-                                                           LastChangeOf(session, def, item, f)));
+        throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(def.table), item,
+                                             QLatin1String(def.fields[static_cast<size_t>(f)].name));
     }
 }
 
@@ -494,6 +492,14 @@ QString CMZSqlMapper::SelectColumn(const CMSession& session, const CMZFieldDef& 
     if (session.Dialect() == CMStoreSchema::PostgreSQL && CMZIsConfidential(field.type))
         return QStringLiteral("CASE WHEN \"%1\" THEN '%2' END AS %3").arg(CMZSetFlagColumn(field.name), QLatin1String(SetMarker), column);
     return column;
+}
+
+CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
+                                                 const QString& field)
+{
+    return CMUserDbException(CMErrConcurrency, QStringLiteral("The field %1 of %2 was changed by %3 after you read it; "
+                                                              "reopen to see it. Nothing was saved.")
+                                                   .arg(field, item, LastChangeOf(session, kind, item, field)));
 }
 
 QString CMZSqlMapper::EscapeLike(const QString& text)

@@ -3,6 +3,7 @@
 // changed. Identifiers come from the descriptions only; every value is bound.
 #include "platform/storeclient/cmzcollection.h"
 #include "platform/storeclient/cmorderbylist.h"
+#include "platform/storeclient/cmuserdbexception.h"
 #include <functional>
 #include <QStringList>
 
@@ -47,6 +48,10 @@ public:
     static int DeleteRows(CMSession& session, const char* table, const QStringList& columns, const QVariantList& values,
                           const QStringList& children = {}, const QStringList& childColumns = {});
     static bool DeletesThroughOwner(const CMSession& session, const char* table);
+    // The refusal of a write that would undo, unseen, another connection's change of the field
+    // since the writer read it (kind and item as the change log names them).
+    static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
+                                              const QString& field);
 
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);

@@ -67,6 +67,8 @@ struct RoomStore {
     RoomRecord record;
     bool readable = true;
     bool refuse = false;
+    // The store's text of a refusal; empty: "the store refused the change".
+    CString refusal;
     bool networkRight = true;
     std::vector<RoomRecord> saved;
 };
@@ -135,7 +137,8 @@ private:
             const RoomRecord& r = static_cast<RoomSheetData&>(data).record;
             store->saved.push_back(r);
             if (store->refuse) {
-                result.failure.text = L"The room was not saved.\n\nthe store refused the change";
+                result.failure.text = L"The room was not saved.\n\n" +
+                                      (store->refusal.IsEmpty() ? CString(L"the store refused the change") : store->refusal);
                 return result;
             }
             store->record = r;
@@ -143,6 +146,7 @@ private:
             result.refresh = FolderFlags::PropSelect;
             return result;
         };
+        def.itemName = [] { return CString(L"meeting room Lobby"); };
         return def;
     }
 
@@ -166,7 +170,10 @@ protected:
         store.record.Active = 1;
         // Boxes of the window layer (a refused check) are noted and answered.
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) checks << box->text();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                checks << box->text();
+                owners << box->parentWidget();
+            }
             qobject_cast<QDialog*>(w)->accept();
         });
         node = std::make_unique<RoomNode>(&root, &store);
@@ -225,6 +232,7 @@ protected:
     std::unique_ptr<RoomNode> node;
     std::unique_ptr<CPropertySheet> sheet;
     QStringList checks;
+    QList<QWidget*> owners;  // the parent of each box in checks
 };
 CResourceLibrary* SheetControllerTest::s_library = nullptr;
 
@@ -280,19 +288,41 @@ TEST_F(SheetControllerTest, OkAgainstARefusingStoreKeepsTheSheetThenSavesAndClos
     name->setText(QStringLiteral("Hall"));
     store.refuse = true;
     Press(PSBTN_OK);
-    // The sheet stays with the input, and the store's text was shown.
+    // The sheet stays with the input, and the store's text was shown in a box of the sheet's own,
+    // after which the sheet is in front again.
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_TRUE(node->Sheet().IsOpen());
     EXPECT_EQ(name->text(), QStringLiteral("Hall"));
-    ASSERT_EQ(console.boxes.size(), 1);
-    EXPECT_TRUE(console.boxes[0].text.contains(QStringLiteral("the store refused the change")));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_TRUE(checks[0].contains(QStringLiteral("the store refused the change")));
+    EXPECT_EQ(owners[0], Window());
+    EXPECT_TRUE(console.boxes.isEmpty());
+    EXPECT_EQ(QApplication::activeWindow(), Window());
     EXPECT_EQ(store.record.Name.q(), QStringLiteral("Lobby"));
 
     store.refuse = false;
     Press(PSBTN_OK);
     EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
     EXPECT_FALSE(node->Sheet().IsOpen());
-    EXPECT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(checks.size(), 1);
+}
+
+// The store names a field another console changed by its own names; the sheet names it by the
+// label its page shows and the object as the console names it.
+TEST_F(SheetControllerTest, ARefusalOfAFieldAnotherConsoleChangedNamesItsLabelAndTheObject)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Hall"));
+    store.record.Name = L"Garden";
+    store.record.Port = 5070;
+    store.refuse = true;
+    store.refusal = L"The field RoomName of Room: 7 was changed by anna at 2026-12-16 01:00:00 after you read it; "
+                    L"reopen to see it. Nothing was saved.";
+    Press(PSBTN_APPLYNOW);
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks[0], QStringLiteral("The room was not saved.\n\nThe field \"Name\" of meeting room Lobby was changed by anna "
+                                        "at 2026-12-16 01:00:00 after you read it; reopen to see it. Nothing was saved."));
+    EXPECT_EQ(Control<QLineEdit>("IDC_NAME")->text(), QStringLiteral("Hall"));
 }
 
 TEST_F(SheetControllerTest, ARefreshWhileTheSheetIsOpenKeepsTheNodeAndCatchesUpOnClose)

@@ -584,6 +584,16 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     ASSERT_TRUE(hash);
     EXPECT_FALSE(hash->isChecked());
     hash->click();
+    // The sheet's failure is a box of the sheet's own.
+    QStringList boxes;
+    QList<QWidget*> owners;
+    qmfc::SetModalDriver([&](QWidget* w, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxes << box->text();
+            owners << box->parentWidget();
+        }
+        qobject_cast<QDialog*>(w)->accept();
+    });
 
     scripted->saveResult = 1;
     sheet->PressButton(PSBTN_OK);
@@ -591,9 +601,11 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(node->IsSheetOpen());
     EXPECT_TRUE(hash->isChecked());
-    ASSERT_EQ(console.boxes.size(), 1);
-    EXPECT_TRUE(console.boxes[0].text.contains("S8327"));
-    EXPECT_TRUE(console.boxes[0].text.contains("the store refused the change"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("S8327"));
+    EXPECT_TRUE(boxes[0].contains("the store refused the change"));
+    EXPECT_EQ(owners[0], window);
+    EXPECT_TRUE(console.boxes.isEmpty());
     EXPECT_FALSE(scripted->settings.WaitForHashOnConnect);
 
     scripted->saveResult = 0;
@@ -603,7 +615,7 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     EXPECT_TRUE(scripted->settings.WaitForHashOnConnect);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(node->IsSheetOpen());
-    EXPECT_EQ(console.boxes.size(), 1);
+    EXPECT_EQ(boxes.size(), 1);
     CResourceLibrary::SetCurrent(nullptr);
 }
 
@@ -674,8 +686,10 @@ TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
     EXPECT_EQ(day->itemText(30), QStringLiteral("31"));
     EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_EQ(scripted->saved.back().ReportDay, 1);
-    ASSERT_EQ(console.boxes.size(), 1);
-    EXPECT_TRUE(console.boxes[0].text.contains("S1173"));
+    // The part that could not be saved is told in a box of the sheet's own.
+    EXPECT_TRUE(console.boxes.isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("S1173"));
     scripted->codeAfterSave = 0;
 
     const ReportingCase cases[] = {

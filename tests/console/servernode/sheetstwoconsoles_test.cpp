@@ -1,0 +1,378 @@
+// Two consoles (two server nodes, each with its own connection to one store) with the same sheet
+// open. Every field of every page, as the pages' binding tables name them, is changed in the first
+// and then in the second: the second save is refused, naming the field by its label and the object
+// as the console names it, in a box of its own sheet, and the first console's value stays. A field
+// with two values only (a check box) gets the same change in both, and a save of the second sheet
+// without changes keeps the first console's value.
+#include "../../fixtures/pgrequired.h"
+#include "console/basepropertypage.h"
+#include "console/bindingtable.h"
+#include "console/pbxserver.h"
+#include "console/pbxserverids.h"
+#include "console/sheetcontroller.h"
+#include "console/snapinrootstate.h"
+#include "directory/directoryids.h"
+#include "directory/scopepanelocation.h"
+#include "directory/scopepanelocations.h"
+#include "directory/scopepaneusergroup.h"
+#include "directory/scopepaneusergroups.h"
+#include "fakeconsole.h"
+#include "platform/mfc/ui/ipaddresswidget.h"
+#include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/propertysheet.h"
+#include "platform/res/resourcelibrary.h"
+// The store names its caption id like the console does; the test uses the store's under another name.
+#define IDS_APP_TITLE IDS_STORE_APP_TITLE
+#include "store/accesscds.h"
+#undef IDS_APP_TITLE
+#include "store/accessmessagebox.h"
+#include "storefixture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr wchar_t kServer[] = L"pbx";
+
+// One console: its own root, node and connection, and the sheet of one of its nodes while it is open.
+struct Console {
+    FakeConsole console;
+    SnapinRootState root;
+    std::unique_ptr<CPBXServer> node;
+    std::unique_ptr<CPropertySheet> sheet;
+
+    void Connect()
+    {
+        root.m_console = &console;
+        node = std::make_unique<CPBXServer>(&root, kServer);
+        root.AddServer(kServer, node.get());
+        node->CreateChildren();
+    }
+    // Opens the node's sheet and shows every page once, so that each has its controls.
+    bool Open(CFolder* target)
+    {
+        if (!target) return false;
+        sheet = std::make_unique<CPropertySheet>(L"Properties");
+        int pages = 0;
+        HPROPSHEETPAGE_VALUE handle = nullptr;
+        while (target->CreateScopePage(pages, reinterpret_cast<LPARAM>(target), 1, &handle)) {
+            sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
+            ++pages;
+        }
+        if (pages == 0 || !sheet->Create()) return false;
+        for (int i = 0; i < pages; ++i) sheet->SetActivePage(i);
+        QApplication::processEvents();
+        return true;
+    }
+    // Apply, changed or not: every page's values are collected and saved.
+    bool Apply()
+    {
+        CBasePropertyPage* first = Page(0);
+        const bool saved = first && first->m_controller && first->m_controller->Apply();
+        QApplication::processEvents();
+        return saved;
+    }
+    void Close()
+    {
+        if (sheet && sheet->GetSafeHwnd()) sheet->DestroyWindow();
+        QApplication::processEvents();
+        sheet.reset();
+    }
+    QWidget* Window() const { return sheet ? static_cast<QWidget*>(sheet->GetSafeHwnd()) : nullptr; }
+    CBasePropertyPage* Page(int page) const { return dynamic_cast<CBasePropertyPage*>(sheet->GetPage(page)); }
+    QWidget* Control(int page, int id) const
+    {
+        CBasePropertyPage* p = Page(page);
+        return p ? p->GetDlgItemWidget(id) : nullptr;
+    }
+};
+
+// The first child of the server node of that kind.
+template <typename Node>
+Node* ChildOf(CFolder* parent)
+{
+    if (!parent) return nullptr;
+    parent->CreateChildren();
+    CFolderChildList list = parent->GetChildList();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (auto* node = dynamic_cast<Node*>(list.GetAt(i))) return node;
+    return nullptr;
+}
+
+// A sheet the test runs: what it adds to the store first, the node whose sheet it is, and the
+// object as the console names it.
+struct SheetKind {
+    const char* what;
+    std::function<void(CAccessCDS&)> prepare;
+    std::function<CFolder*(CPBXServer&)> node;
+    QString item;
+};
+
+const SheetKind kSheets[] = {
+    {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server pbx")},
+    {"group",
+     [](CAccessCDS& a) {
+         GroupRecord r{};
+         r.Name = const_cast<wchar_t*>(L"Sales team");
+         GroupListRecord* added = nullptr;
+         EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
+         a.FreeGroupListRecord(added);
+     },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneUserGroup>(ChildOf<CScopePaneUserGroups>(&s)); },
+     QStringLiteral("group Sales team")},
+    {"location",
+     [](CAccessCDS& a) {
+         LocationRecord r;
+         a.InitLocationRecord(&r);
+         r.Name = L"Potsdam";
+         r.CountryCode = L"49";
+         r.AreaCode = L"331";
+         EXPECT_TRUE(a.AddLocation(&r)) << a.GetLastErrorText().q().toStdString();
+     },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneLocation>(ChildOf<CScopePaneLocations>(&s)); },
+     QStringLiteral("location Potsdam")},
+};
+
+// A field of a page, as its binding table names it.
+struct Field {
+    int page;
+    int controlId;
+    std::string member;
+};
+
+QList<QRadioButton*> RadioGroup(QRadioButton* radio)
+{
+    if (radio->group()) {
+        QList<QRadioButton*> group;
+        for (QAbstractButton* b : radio->group()->buttons())
+            if (auto* r = qobject_cast<QRadioButton*>(b)) group << r;
+        return group;
+    }
+    return radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+}
+
+// How many values the control can be given; 0 for a kind the test does not know.
+int ValueCount(QWidget* w)
+{
+    if (qobject_cast<QCheckBox*>(w)) return 2;
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) return static_cast<int>(RadioGroup(radio).size());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? 3 : combo->count();
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QSpinBox*>(w) ||
+        qobject_cast<QmfcIPAddress*>(w) || qobject_cast<QAbstractSlider*>(w))
+        return 3;
+    return 0;
+}
+
+QString ValueOf(QWidget* w)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(w)) return QString::number(check->checkState());
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        const auto group = RadioGroup(radio);
+        for (int i = 0; i < group.size(); ++i)
+            if (group[i]->isChecked()) return QString::number(i);
+        return QStringLiteral("-1");
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->toPlainText();
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) return QString::number(spin->value());
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w)) return QString::number(slider->value());
+    if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
+        std::uint32_t a = 0;
+        return ip->address(&a) > 0 ? QString::number(a) : QString();
+    }
+    return {};
+}
+
+// Gives the control its `step`th other value (1 or 2) as the administrator would.
+void Change(QWidget* w, int step)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->click();
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        const auto group = RadioGroup(radio);
+        const int at = ValueOf(w).toInt();
+        group[(at + step) % group.size()]->click();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable()) {
+            combo->setEditText(combo->currentText() + QString::number(step));
+        } else {
+            const int to = (combo->currentIndex() + step) % combo->count();
+            combo->setCurrentIndex(to);
+            emit combo->activated(to);
+        }
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        spin->setValue(spin->value() + step <= spin->maximum() ? spin->value() + step : spin->value() - step);
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+        slider->setValue(slider->value() + step <= slider->maximum() ? slider->value() + step : slider->value() - step);
+    } else if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
+        ip->setAddress((10u << 24) + 10u + static_cast<std::uint32_t>(step));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        bool number = false;
+        const int n = edit->text().toInt(&number);
+        // A number stays a number; a text gets a digit, which every kind of text takes.
+        const QString to = number ? QString::number(n > step ? n - step : n + step) : edit->text() + QString::number(step);
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(to);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+        text->setPlainText(text->toPlainText() + QString::number(step));
+    }
+    QApplication::processEvents();
+}
+
+class SheetsTwoConsolesTest : public ::testing::TestWithParam<StoreFixture::Backend> {
+protected:
+    struct Box {
+        QString text;
+        QWidget* owner;
+    };
+
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        InstallTestStrings({{IDS_SHEET_ITEM_SERVER, QStringLiteral("server %1")},
+                            {IDS_SHEET_ITEM_GROUP, QStringLiteral("group %1")},
+                            {IDS_SHEET_ITEM_LOCATION, QStringLiteral("location %1")}});
+        if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+        ASSERT_TRUE(library);
+        CResourceLibrary::SetCurrent(library);
+        fixture = std::make_unique<StoreFixture>();
+        ASSERT_TRUE(fixture->Create(GetParam(), QString::fromWCharArray(kServer))) << fixture->error().toStdString();
+        const int profile = fixture->AddProfile(QStringLiteral("all"), {});
+        for (int role = 0; role <= 56; ++role) fixture->AddProfileRole(profile, role);
+        fixture->AddRunningAccount(profile);
+        // A remote reporting server, so that the general page's address can be edited.
+        fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LicenseAndReportingServer\" = 'reports.example.com', "
+                                       "\"NumberRangeStart\" = '100', \"NumberRangeEnd\" = '199', \"RecFolder\" = '/var/spool/rec', \"RecDTMFOn\" = '71', \"RecDTMFOff\" = '72', \"RecEnabled\" = 0"));
+        CAccessMessageBox::SetHandler([this](const CString& text) { boxes.push_back({text.q(), nullptr}); });
+        qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) boxes.push_back({box->text(), box->parentWidget()});
+            qobject_cast<QDialog*>(w)->accept();
+        });
+        for (Console& c : consoles) c.Connect();
+    }
+    void TearDown() override
+    {
+        for (Console& c : consoles) {
+            c.Close();
+            c.node.reset();
+        }
+        qmfc::SetModalDriver(nullptr);
+        CAccessMessageBox::SetHandler(nullptr);
+        fixture.reset();
+        CResourceLibrary::SetCurrent(nullptr);
+    }
+    // Every field the pages' binding tables name, with the control each shows it in.
+    std::vector<Field> Fields(CFolder* target)
+    {
+        std::vector<Field> fields;
+        Console& c = consoles[0];
+        if (!c.Open(target)) return fields;
+        for (int page = 0; page < c.sheet->GetPageCount(); ++page) {
+            CBasePropertyPage* p = c.Page(page);
+            if (!p || !p->Bindings()) continue;
+            for (const CBindingTable::Row& row : p->Bindings()->Rows())
+                if (row.controlId && row.exchange && *row.member) fields.push_back({page, row.controlId, row.member});
+        }
+        c.Close();
+        return fields;
+    }
+    QString Boxes() const
+    {
+        QStringList texts;
+        for (const Box& b : boxes) texts << b.text;
+        return texts.join(u'\n');
+    }
+
+    std::unique_ptr<StoreFixture> fixture;
+    Console consoles[2];
+    std::vector<Box> boxes;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, SheetsTwoConsolesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
+{
+    for (const SheetKind& kind : kSheets) {
+        SCOPED_TRACE(kind.what);
+        if (kind.prepare) kind.prepare(*consoles[0].node->GetAccessCDS());
+        Console& first = consoles[0];
+        Console& second = consoles[1];
+        CFolder* mineNode = kind.node(*first.node);
+        CFolder* theirNode = kind.node(*second.node);
+        ASSERT_TRUE(mineNode && theirNode);
+        const std::vector<Field> fields = Fields(mineNode);
+        ASSERT_FALSE(fields.empty());
+        int refused = 0;
+        for (const Field& f : fields) {
+            SCOPED_TRACE(f.member);
+            ASSERT_TRUE(first.Open(mineNode) && second.Open(theirNode));
+            QWidget* mine = first.Control(f.page, f.controlId);
+            QWidget* theirs = second.Control(f.page, f.controlId);
+            ASSERT_TRUE(mine && theirs);
+            const auto* edit = qobject_cast<QLineEdit*>(mine);
+            // What the administrator cannot change is not written.
+            if (!mine->isEnabled() || (edit && edit->isReadOnly())) {
+                first.Close();
+                second.Close();
+                continue;
+            }
+            const int values = ValueCount(mine);
+            ASSERT_GE(values, 2) << "a control of a kind the test does not know: " << mine->metaObject()->className();
+            const CString label = CBindingTable::Label(first.Page(f.page), f.controlId);
+            EXPECT_FALSE(label.IsEmpty());
+
+            Change(mine, 1);
+            const QString mineNow = ValueOf(mine);
+            boxes.clear();
+            ASSERT_TRUE(first.Apply()) << Boxes().toStdString();
+            // The other console saves without having touched the field: it stays as the first set it.
+            ASSERT_TRUE(second.Apply()) << Boxes().toStdString();
+            ASSERT_TRUE(boxes.empty()) << Boxes().toStdString();
+
+            if (values > 2) {
+                Change(theirs, 2);
+                ASSERT_NE(ValueOf(theirs), mineNow);
+                EXPECT_FALSE(second.Apply());
+                ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+                const QString text = boxes[0].text;
+                EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), kind.item)))
+                    << text.toStdString();
+                // The box is the sheet's, and the sheet keeps the input.
+                EXPECT_EQ(boxes[0].owner, second.Window());
+                EXPECT_NE(ValueOf(theirs), mineNow);
+                ++refused;
+            } else {
+                // Both make the one change there is: nothing is undone.
+                Change(theirs, 1);
+                EXPECT_TRUE(second.Apply());
+                EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+            }
+            first.Close();
+            second.Close();
+            ASSERT_TRUE(first.Open(mineNode));
+            EXPECT_EQ(ValueOf(first.Control(f.page, f.controlId)), mineNow);
+            first.Close();
+            boxes.clear();
+        }
+        EXPECT_GT(refused, 0);
+    }
+}
+
+} // namespace
