@@ -2,6 +2,7 @@
 // ranges and published items, the views and the checks of the admin facade.
 #include "storefixture.h"
 
+#include "platform/storeclient/cmadminfacade.h"
 #include "platform/storeclient/cmnumbercoverage.h"
 
 #include <QSqlQuery>
@@ -190,7 +191,7 @@ TEST_P(TrunkStoreTest, DependentAndAbandonedPublicNumbers)
         QSqlQuery q = RawSession()->Exec(QStringLiteral("SELECT \"PublicNumberID\" FROM \"public_numbers\" WHERE \"Number\" = ?"), {number});
         return q.next() ? q.value(0).toInt() : -1;
     };
-    CMAdminFacade facade = m->GetAdminFacade();
+    ZAdmin::CMAdminFacade facade = m->GetAdminFacade();
     // A trunk's dependent numbers are those no other trunk covers: 155 stays with whichever remains.
     EXPECT_EQ(facade.GetDependantPublicNumbersByPort(a).Items(),
               (QList<QString>{QString::number(ids("+49301234120")), QString::number(ids("sip:alice@example.net"))}));
