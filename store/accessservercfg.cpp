@@ -225,7 +225,7 @@ int CAccessCDS::GetServerConfiguration(ServerSettingsRecord* out, BOOL reload)
         if (result != ACCESS_OK)
             return result;
     }
-    if (m_cache.Record.ItemsAsRead.size() == std::size(kServerItems))
+    if (m_cache.Record.ItemsAsRead.size() == static_cast<qsizetype>(std::size(kServerItems)))
         waitForHash = ItemNumber(m_cache.Record.ItemsAsRead[ItemWaitForHash], 1);
     ServerSettingsRecord& r = *out;
     r = m_cache.Record;

@@ -76,8 +76,9 @@ protected:
     void OpenBerlinsSheet(QStringList* boxes, QWidget** sheet) { OpenSheetOf(QStringLiteral("Berlin"), boxes, sheet); }
     void OpenSheetOf(const QString& location, QStringList* boxes, QWidget** sheet)
     {
-        if (!server)
+        if (!server) {
             ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+        }
         const HSCOPEITEM berlinItem = Child(Child(server, QStringLiteral("Locations")), location);
         ASSERT_TRUE(berlinItem);
         host->SelectScopeItem(berlinItem);

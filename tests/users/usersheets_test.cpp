@@ -52,10 +52,13 @@ TEST_P(UserSheetsTest, EveryApplySavesAndARefusedSaveKeepsTheSheetForTheNextAppl
     // A location the store does not know: the save is refused with the store's text.
     user->Comment = L"third";
     user->LocationID = 99999;
+    boxes.clear();
     Apply();
-    ASSERT_EQ(console.boxes.size(), 1);
-    EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("Anna was not saved.\n\n")));
-    EXPECT_GT(console.boxes[0].text.size(), QStringLiteral("Anna was not saved.\n\n").size());
+    // The failure is the sheet's own box, not the console's.
+    EXPECT_TRUE(console.boxes.empty());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Anna was not saved.\n\n")));
+    EXPECT_GT(boxes[0].size(), QStringLiteral("Anna was not saved.\n\n").size());
     EXPECT_EQ(Comment(anna), QStringLiteral("second"));
     EXPECT_TRUE(Open()) << "the sheet stays";
     user->LocationID = 0;
@@ -96,18 +99,18 @@ TEST_P(UserSheetsTest, ANameOnlyCaseApartOrAnOwnedPublicNumberKeepsTheSheetWithT
          "belongs to another user or group"},
     };
     for (const Case& c : cases) {
-        console.boxes.clear();
+        boxes.clear();
         c.edit();
         Apply();
-        ASSERT_EQ(console.boxes.size(), 1) << c.what;
-        EXPECT_TRUE(console.boxes[0].text.contains(QStringLiteral(" was not saved.\n\n"))) << c.what;
-        EXPECT_TRUE(console.boxes[0].text.contains(QLatin1String(c.reason))) << c.what << ": " << console.boxes[0].text.toStdString();
-        EXPECT_FALSE(console.boxes[0].text.contains(QStringLiteral("CONTEXT"))) << c.what << ": no trigger function's context";
+        ASSERT_EQ(boxes.size(), 1) << c.what;
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral(" was not saved.\n\n"))) << c.what;
+        EXPECT_TRUE(boxes[0].contains(QLatin1String(c.reason))) << c.what << ": " << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QStringLiteral("CONTEXT"))) << c.what << ": no trigger function's context";
         EXPECT_TRUE(Open()) << c.what << ": the sheet stays";
         c.undo();
         user->Comment = L"saved";
         Apply();
-        EXPECT_EQ(console.boxes.size(), 1) << c.what << ": the next Apply saves";
+        EXPECT_EQ(boxes.size(), 1) << c.what << ": the next Apply saves";
         EXPECT_EQ(Comment(anna), QStringLiteral("saved")) << c.what;
         user->Comment = L"";
     }

@@ -155,8 +155,9 @@ TEST_F(StoreToolTest, CreateDemoList)
         const QString name = locations.value(0).toString();
         EXPECT_FALSE(locations.value(1).toString().isEmpty()) << name.toStdString();
         EXPECT_EQ(locations.value(1).toString(), locations.value(2).toString()) << name.toStdString();
-        if (name == QLatin1String("Potsdam"))
+        if (name == QLatin1String("Potsdam")) {
             EXPECT_TRUE(locations.value(3).isNull());
+        }
     }
     locations.finish();
     EXPECT_GE(locationCount, 4);
