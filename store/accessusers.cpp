@@ -36,8 +36,6 @@ wchar_t* JoinedList(wchar_t* storeText)
     return CAccessCDS::DuplicateString(text.GetString());
 }
 
-// The log-on time in local time. localtime_r reads the time zone once, where
-// QDateTime::toLocalTime asks for the zone file again on every call, a system call per row.
 // The account names of the SIDs the listing has met, each looked up once per listing (a listing
 // runs on one thread).
 QHash<QString, QString>& ListingAccountNames()
@@ -46,6 +44,8 @@ QHash<QString, QString>& ListingAccountNames()
     return names;
 }
 
+// The log-on time in local time. localtime_r reads the time zone once, where
+// QDateTime::toLocalTime asks for the zone file again on every call, a system call per row.
 void PutLoginTime(qint64 msecsSinceEpoch, UserListRecord* record)
 {
     const qint64 secs = msecsSinceEpoch / 1000 - (msecsSinceEpoch % 1000 < 0 ? 1 : 0);
