@@ -169,7 +169,7 @@ void CMProfileGuards::Apply(CMSession& owner)
     }
 }
 
-QStringList CMProfileGuards::Audit(CMSession& s)
+QStringList CMProfileGuards::MissingTriggers(CMSession& s, const char* const (*triggers)[2], size_t count, const QString& purpose)
 {
     QStringList problems;
     QSqlQuery q = s.Exec(QStringLiteral("SELECT c.relname || '.' || t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
@@ -177,11 +177,17 @@ QStringList CMProfileGuards::Audit(CMSession& s)
     QStringList present;
     while (q.next())
         present << q.value(0).toString();
-    for (const auto& [table, trigger] : GuardTriggers)
-        if (!present.contains(QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(trigger))))
-            problems << QStringLiteral("table %1 lacks the trigger %2 that keeps administrators to the rights they hold")
-                            .arg(QLatin1String(table), QLatin1String(trigger));
+    for (size_t i = 0; i < count; ++i) {
+        const QString table = QLatin1String(triggers[i][0]), trigger = QLatin1String(triggers[i][1]);
+        if (!present.contains(QStringLiteral("%1.%2").arg(table, trigger)))
+            problems << QStringLiteral("table %1 lacks the trigger %2 that %3").arg(table, trigger, purpose);
+    }
     return problems;
+}
+
+QStringList CMProfileGuards::Audit(CMSession& s)
+{
+    return MissingTriggers(s, GuardTriggers, std::size(GuardTriggers), QStringLiteral("keeps administrators to the rights they hold"));
 }
 
 } // namespace ZConfigStore

@@ -7,6 +7,7 @@
 // get), and no write takes away the last administrator who holds every right or right 17 (the
 // members of the administration profiles), so that nobody locks the others out. The store's owner
 // (the set-up tool) is not held to either. Refusals are SQLSTATE 42501.
+#include <cstddef>
 #include <QStringList>
 
 namespace ZConfigStore {
@@ -19,6 +20,9 @@ public:
     static void Apply(CMSession& owner);
     // The guard triggers the store lacks; empty when all are there.
     static QStringList Audit(CMSession& s);
+    // The (table, trigger) pairs the store's schema lacks, each as "table T lacks the trigger G
+    // that " + purpose.
+    static QStringList MissingTriggers(CMSession& s, const char* const (*triggers)[2], size_t count, const QString& purpose);
 };
 
 } // namespace ZConfigStore

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmuserguards.h"
+#include "platform/storeclient/cmprofileguards.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserentry.h"
@@ -65,17 +66,8 @@ void CMUserGuards::Apply(CMSession& owner)
 
 QStringList CMUserGuards::Audit(CMSession& s)
 {
-    QStringList problems;
-    QSqlQuery q = s.Exec(QStringLiteral("SELECT c.relname || '.' || t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                                        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND t.tgname LIKE 'quadrel\\_%'"));
-    QStringList present;
-    while (q.next())
-        present << q.value(0).toString();
-    for (const auto& [table, trigger] : UserGuardTriggers)
-        if (!present.contains(QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(trigger))))
-            problems << QStringLiteral("table %1 lacks the trigger %2 that keeps its users to the users' rights")
-                            .arg(QLatin1String(table), QLatin1String(trigger));
-    return problems;
+    return CMProfileGuards::MissingTriggers(s, UserGuardTriggers, std::size(UserGuardTriggers),
+                                            QStringLiteral("keeps its users to the users' rights"));
 }
 
 } // namespace ZConfigStore
