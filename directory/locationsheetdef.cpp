@@ -66,8 +66,10 @@ SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
         auto& d = static_cast<Data&>(data);
         const SheetSaveResult result = node->Save(d.record, d.values);
         // The next Apply goes on from what this one stored.
-        if (result.saved)
+        if (result.saved) {
             d.record.AsRead = node->Record().AsRead;
+            d.record.PublicAccessPrefixesAsRead = node->Record().PublicAccessPrefixesAsRead;
+        }
         return result;
     };
     def.itemName = [node] {

@@ -3,6 +3,8 @@
 // number and (when asked) the default location land together or not at all.
 #include "store/accesscds.h"
 #include "console/util/timezonelist.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZLocations;
@@ -60,6 +62,7 @@ void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord
     }
     out->MaxInterlocationCalls = entry.get_IsMaxInterlocationCallsNull() ? -1 : entry.get_MaxInterlocationCalls();
     out->AsRead = entry.Values();
+    out->PublicAccessPrefixesAsRead = out->PublicAccessPrefixes;
 }
 
 void CAccessCDS::ReadUndeliverableNumbersOf(const CMLocationPrimaryCollection& locations)
@@ -167,13 +170,21 @@ void CAccessCDS::LocationRecordToEntry(CMLocationEntry& entry, LocationRecord* r
     entry.set_InternationalCallPrefix(r->InternationalCallPrefix.GetString());
     entry.set_LongDistCallPrefix(r->LongDistCallPrefix.GetString());
 
-    // The prefix rows and the default prefix are written only when the list changed.
+    // The prefix rows and the default prefix are written only when the administrator changed the
+    // list; a list another console changed since it was read is not overwritten.
     CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
     const QStringList pieces = PublicAccessPrefixList(r->PublicAccessPrefixes);
+    const QStringList read = PublicAccessPrefixList(r->PublicAccessPrefixesAsRead);
     QStringList stored;
     for (int i = 0; !add && i < prefixes.get_Count(); ++i)
         stored << StoreText(prefixes.get_Item(i).get_PrefixPTR()).q();
-    if (add || pieces != stored) {
+    if (!add && pieces != read && stored != read && stored != pieces) {
+        const QVariantList now = entry.Values();
+        throw CMZSqlMapper::ChangedSinceRead(m_libManager.Session(), CMZChangeLog::KindOfTable(CMLocationEntry::Definition().table),
+                                             CMZChangeLog::ItemName(CMLocationEntry::Definition(), [&](int f) { return now.value(f); }),
+                                             QStringLiteral("PublicAccessPrefixes"));
+    }
+    if (add || (pieces != read && pieces != stored)) {
         prefixes.RemoveAll();
         for (const QString& piece : pieces) {
             CMPublicAccessPrefixEntry p;
@@ -229,8 +240,10 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(locationId);
     }) ? TRUE : FALSE;
-    if (done)
+    if (done) {
         record->AsRead = asSaved;
+        record->PublicAccessPrefixesAsRead = CString(PublicAccessPrefixList(record->PublicAccessPrefixes).join(u';'));
+    }
     if (done && makeDefault)
         m_cache.DefaultLocationID = locationId;
     return done;
@@ -257,6 +270,7 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
     }) ? TRUE : FALSE;
     if (done) {
         record->LocationID = newId;
+        record->PublicAccessPrefixesAsRead = CString(PublicAccessPrefixList(record->PublicAccessPrefixes).join(u';'));
         if (makeDefault)
             m_cache.DefaultLocationID = newId;
     }

@@ -26,4 +26,7 @@ struct LocationRecord {
     // The row as the sheet read it (CMZEntry::Values), handed back at the save so that a field the
     // sheet left is not written and one another console changed since is refused.
     QVariantList AsRead;
+    // The prefixes as the sheet read them: the rows are written only when the administrator changed
+    // the list, and refused when another console changed them meanwhile.
+    CString PublicAccessPrefixesAsRead;
 };

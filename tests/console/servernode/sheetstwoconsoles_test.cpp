@@ -111,19 +111,21 @@ Node* ChildOf(CFolder* parent)
     return nullptr;
 }
 
-// A sheet the test runs: what it adds to the store first, the node whose sheet it is, and the
-// object as the console names it.
+// A sheet the test runs: what it adds to the store first, the node whose sheet it is, the object
+// as the console names it ("%1": its name) and the name's field (null: the name is not edited).
 struct SheetKind {
     const char* what;
-    std::function<void(CAccessCDS&)> prepare;
+    std::function<void(CAccessCDS&, StoreFixture&)> prepare;
     std::function<CFolder*(CPBXServer&)> node;
     QString item;
+    QString name;
+    const char* nameMember;
 };
 
 const SheetKind kSheets[] = {
-    {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server pbx")},
+    {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
     {"group",
-     [](CAccessCDS& a) {
+     [](CAccessCDS& a, StoreFixture&) {
          GroupRecord r{};
          r.Name = const_cast<wchar_t*>(L"Sales team");
          GroupListRecord* added = nullptr;
@@ -131,18 +133,27 @@ const SheetKind kSheets[] = {
          a.FreeGroupListRecord(added);
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneUserGroup>(ChildOf<CScopePaneUserGroups>(&s)); },
-     QStringLiteral("group Sales team")},
+     QStringLiteral("group %1"), QStringLiteral("Sales team"), "Name"},
     {"location",
-     [](CAccessCDS& a) {
+     [](CAccessCDS& a, StoreFixture& store) {
+         // Internal numbers (the group's) for the number that takes undeliverable calls, the stored
+         // one and the two the consoles change it to.
+         for (const char* number : {"100", "101", "102"})
+             store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"GroupID\") "
+                                         "SELECT ?, MIN(\"GroupID\") FROM \"groups\""),
+                          {QString::fromLatin1(number)});
          LocationRecord r;
          a.InitLocationRecord(&r);
          r.Name = L"Potsdam";
          r.CountryCode = L"49";
          r.AreaCode = L"331";
+         // Not the start of an internal number, nor what the consoles change it to.
+         r.PublicAccessPrefixes = L"9";
+         r.UndeliverableCallsNumber = L"102";
          EXPECT_TRUE(a.AddLocation(&r)) << a.GetLastErrorText().q().toStdString();
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneLocation>(ChildOf<CScopePaneLocations>(&s)); },
-     QStringLiteral("location Potsdam")},
+     QStringLiteral("location %1"), QStringLiteral("Potsdam"), "Name"},
 };
 
 // A field of a page, as its binding table names it.
@@ -233,6 +244,33 @@ void Change(QWidget* w, int step)
     QApplication::processEvents();
 }
 
+// A switch can make other fields of its page required (recording on needs its on and off codes,
+// mail authentication a user). Turning it on as the administrator would: each text field of the
+// page that the change enables and that is empty gets a value, the same in both consoles, so that
+// only the switch is what differs between them. A secret is left out: its sealed value differs
+// from every other sealing of the same text, so two consoles typing one cannot be told the same;
+// the page asks whether to save without one, and the test says yes.
+void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step)
+{
+    std::vector<QLineEdit*> disabled;
+    for (QLineEdit* edit : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) {
+        // The edit inside a spin box, a combo box or an address control is theirs.
+        const QWidget* owner = edit->parentWidget();
+        if (qobject_cast<const QAbstractSpinBox*>(owner) || qobject_cast<const QComboBox*>(owner) ||
+            qobject_cast<const QmfcIPAddress*>(owner))
+            continue;
+        if (edit != w && !edit->isEnabled() && edit->echoMode() == QLineEdit::Normal) disabled.push_back(edit);
+    }
+    Change(w, step);
+    int filled = 0;
+    for (QLineEdit* edit : disabled) {
+        if (!edit->isEnabled() || !edit->text().isEmpty()) continue;
+        // Digits: every kind of text field takes them (codes, numbers, names).
+        edit->setText(QString::number(71 + filled++));
+    }
+    QApplication::processEvents();
+}
+
 class SheetsTwoConsolesTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     struct Box {
@@ -256,12 +294,25 @@ protected:
         const int profile = fixture->AddProfile(QStringLiteral("all"), {});
         for (int role = 0; role <= 56; ++role) fixture->AddProfileRole(profile, role);
         fixture->AddRunningAccount(profile);
-        // A remote reporting server, so that the general page's address can be edited.
+        // A remote reporting server, so that the general page's address can be edited; what other
+        // fields require once set is there (a mail server its sender).
         fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LicenseAndReportingServer\" = 'reports.example.com', "
-                                       "\"NumberRangeStart\" = '100', \"NumberRangeEnd\" = '199', \"RecFolder\" = '/var/spool/rec', \"RecDTMFOn\" = '71', \"RecDTMFOff\" = '72', \"RecEnabled\" = 0"));
+                                       "\"NumberRangeStart\" = '100', \"NumberRangeEnd\" = '199', \"RecFolder\" = '/var/spool/rec', \"RecDTMFOn\" = '71', \"RecDTMFOff\" = '72', \"RecEnabled\" = 0, "
+                                       "\"MailServer\" = 'mail.example.com', \"VoiceMailSenderAddress\" = 'pbx@example.com'"));
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes.push_back({text.q(), nullptr}); });
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) boxes.push_back({box->text(), box->parentWidget()});
+            auto* box = qobject_cast<QMessageBox*>(w);
+            // A question the page asks about what was typed is answered yes, and a note (a call-record
+            // folder a shared store cannot check) is read: neither refuses anything.
+            if (box && box->button(QMessageBox::Yes)) {
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            if (box && box->icon() == QMessageBox::Information) {
+                box->accept();
+                return;
+            }
+            if (box) boxes.push_back({box->text(), box->parentWidget()});
             qobject_cast<QDialog*>(w)->accept();
         });
         for (Console& c : consoles) c.Connect();
@@ -311,7 +362,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
 {
     for (const SheetKind& kind : kSheets) {
         SCOPED_TRACE(kind.what);
-        if (kind.prepare) kind.prepare(*consoles[0].node->GetAccessCDS());
+        if (kind.prepare) kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
         Console& first = consoles[0];
         Console& second = consoles[1];
         CFolder* mineNode = kind.node(*first.node);
@@ -320,6 +371,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
         const std::vector<Field> fields = Fields(mineNode);
         ASSERT_FALSE(fields.empty());
         int refused = 0;
+        QString name = kind.name;
         for (const Field& f : fields) {
             SCOPED_TRACE(f.member);
             ASSERT_TRUE(first.Open(mineNode) && second.Open(theirNode));
@@ -338,8 +390,10 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
             const CString label = CBindingTable::Label(first.Page(f.page), f.controlId);
             EXPECT_FALSE(label.IsEmpty());
 
-            Change(mine, 1);
+            ChangeWithWhatItNeeds(first.Page(f.page), mine, 1);
             const QString mineNow = ValueOf(mine);
+            // The store names the object as it is now, renamed by the first console or not.
+            if (kind.nameMember && f.member == kind.nameMember) name = mineNow;
             boxes.clear();
             ASSERT_TRUE(first.Apply()) << Boxes().toStdString();
             // The other console saves without having touched the field: it stays as the first set it.
@@ -352,7 +406,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                 EXPECT_FALSE(second.Apply());
                 ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
                 const QString text = boxes[0].text;
-                EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), kind.item)))
+                EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), kind.item.arg(name))))
                     << text.toStdString();
                 // The box is the sheet's, and the sheet keeps the input.
                 EXPECT_EQ(boxes[0].owner, second.Window());
@@ -360,7 +414,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                 ++refused;
             } else {
                 // Both make the one change there is: nothing is undone.
-                Change(theirs, 1);
+                ChangeWithWhatItNeeds(second.Page(f.page), theirs, 1);
                 EXPECT_TRUE(second.Apply());
                 EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
             }
