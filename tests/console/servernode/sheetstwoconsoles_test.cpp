@@ -177,6 +177,7 @@ const SheetKind kSheets[] = {
          return ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(ChildOf<CScopePaneLocation>(ChildOf<CScopePaneLocations>(&s))));
      },
      QStringLiteral("trunk group %1"), QStringLiteral("Lines"), "Name"},
+    // The trunk sheet is not in the table yet: its pages were not run through this test.
 };
 
 // A field of a page, as its binding table names it.
