@@ -670,7 +670,8 @@ public:
     void InitTrunkGroupRecord(TrunkGroupRecord* record);
     // Each writes in one store transaction, all or nothing.
     BOOL AddTrunkGroup(TrunkGroupRecord* record);
-    BOOL UpdateTrunkGroup(int portBundleId, const TrunkGroupRecord* record);
+    // Renews the record's AsRead to what it read and wrote.
+    BOOL UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record);
     // Refused by the store while the group has trunks.
     BOOL DeleteTrunkGroup(int portBundleId);
     int GetTrunkGroupNumberInfo(int portBundleId, CString* countryCode, CString* areaCode, BOOL* isExtension,

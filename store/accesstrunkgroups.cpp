@@ -287,14 +287,14 @@ BOOL CAccessCDS::AddTrunkGroup(TrunkGroupRecord* record)
     return TRUE;
 }
 
-BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, const TrunkGroupRecord* record)
+BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
 {
     if (!record)
         return FALSE;
-    return WriteInTransaction([&] {
+    QVariantList asSaved;
+    const BOOL done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
-        // The sheet reads the group anew after its save, so the record's read is not renewed here.
         entry.ReadAs(record->AsRead);
         entry.set_Name(record->Name);
         entry.set_Description(record->Description);
@@ -332,7 +332,12 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, const TrunkGroupRecord* reco
             entry.SetLocationIDNull();
         WriteSipSettings(entry, *record, false);
         entry.Update(true);
-    });
+        asSaved = entry.Values();
+    }) ? TRUE : FALSE;
+    // The next save goes on from what this one read and wrote, not from what others wrote since.
+    if (done)
+        record->AsRead = asSaved;
+    return done;
 }
 
 BOOL CAccessCDS::DeleteTrunkGroup(int portBundleId)

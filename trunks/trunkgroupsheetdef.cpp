@@ -121,9 +121,12 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
         }
         result.saved = true;
         result.refresh = node->GroupSaved(data.record);
-        // The pages go on from what is stored now: added routing records have their keys.
+        // The pages go on from what is stored now: added routing records have their keys; the next
+        // save still from what this one read and wrote.
+        const QVariantList asSaved = data.record.AsRead;
         if (data.record.PortBundleID == node->GetRecord().PortBundleID)
             data.record = node->GetRecord();
+        data.record.AsRead = asSaved;
         node->ReloadSheetLists(data.record);
         return result;
     };
