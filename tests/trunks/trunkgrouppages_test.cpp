@@ -220,8 +220,9 @@ TEST_F(TrunkGroupPagesTest, SipPageChecksInOrderAndSavesDefaultsForInvalidNumber
     EXPECT_FALSE(gateway.SaveToRecord(out));
 }
 
-// A stored re-registration interval above the range is saved as it is while nobody changes it, on
-// the SIP and the gateway page.
+// A stored re-registration interval above the range (and longer than the four digits one types)
+// is shown whole in its spin box and saved as it is while nobody changes it, on the SIP and the
+// gateway page, shown or not.
 TEST_F(TrunkGroupPagesTest, AStoredIntervalOutsideTheRangeIsKept)
 {
     TrunkGroupRecord record;
@@ -236,10 +237,21 @@ TEST_F(TrunkGroupPagesTest, AStoredIntervalOutsideTheRangeIsKept)
     CTrunkGroupPropProviderSIPGwPage gateway;
     for (CTrunkGroupProviderSettingsPage* page : {static_cast<CTrunkGroupProviderSettingsPage*>(&sip),
                                                   static_cast<CTrunkGroupProviderSettingsPage*>(&gateway)}) {
-        page->LoadFromRecord(record);
-        TrunkGroupRecord out = record;
-        ASSERT_TRUE(page->SaveToRecord(out));
-        EXPECT_EQ(out.SIPRegistrarInterval, 20000);
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(shown ? "shown" : "not shown");
+            page->LoadFromRecord(record);
+            if (shown) {
+                ASSERT_NO_FATAL_FAILURE(Show({page}));
+                auto* spin = qobject_cast<QSpinBox*>(page->GetDlgItemWidget(IDC_TG_INTERVAL));
+                ASSERT_TRUE(spin);
+                EXPECT_EQ(spin->text(), QStringLiteral("20000"));
+            }
+            boxes.clear();
+            TrunkGroupRecord out = record;
+            EXPECT_TRUE(page->SaveToRecord(out)) << boxes.join(u'\n').toStdString();
+            EXPECT_EQ(out.SIPRegistrarInterval, 20000);
+            sheet.reset();
+        }
     }
 }
 

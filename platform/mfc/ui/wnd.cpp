@@ -91,6 +91,9 @@ int TextLimit(const QLineEdit* edit)
 
 bool IsLoadedText(const QWidget* control, const QString& text)
 {
+    // A spin box holds what was set into it itself: its edit is its own.
+    if (qobject_cast<const QAbstractSpinBox*>(control))
+        return control->property(kLoadedProperty).toString() == text;
     const auto* e = qobject_cast<const QLineEdit*>(control);
     if (const auto* c = qobject_cast<const QComboBox*>(control))
         e = c->lineEdit();
@@ -182,6 +185,8 @@ void SetWidgetText(QWidget* w, const QString& text)
             SetLineEditText(c->lineEdit(), text);
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         s->setValue(text.trimmed().toInt());
+        // As the spin box shows it: a value its range cut is not what was set.
+        s->setProperty(kLoadedProperty, s->text() == text.trimmed() ? s->text() : QString());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         // Buttons, labels and group boxes read "&" as their mnemonic and "&&" as one "&", as Qt does.
         b->setText(text);

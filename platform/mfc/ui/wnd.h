@@ -142,7 +142,7 @@ void SetWidgetText(QWidget* widget, const QString& text);
 // stored value longer than the limit, is shown whole and kept as long as nobody edits it.
 void LimitText(QLineEdit* edit, int maxChars);
 int TextLimit(const QLineEdit* edit);
-// Whether text is what the program last set into the edit (or editable combo).
+// Whether text is what the program last set into the edit (or editable combo, or spin box).
 bool IsLoadedText(const QWidget* control, const QString& text);
 // A text with mnemonics as a window title shows it: each mnemonic "&" dropped, "&&" one "&".
 QString TitleText(const QString& text);
