@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 CSheetController::CSheetController(CFolder* node, SheetDef def) : m_node(node), m_def(std::move(def)) {}
 
 CSheetController::~CSheetController()
@@ -202,9 +204,12 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
         // The field the store named first, where its member bears the store's name.
         const CBindingTable* table = p.page->Bindings();
         int chosen = changed.empty() ? 0 : changed.front();
-        for (int id : changed)
-            for (const CBindingTable::Row& row : table ? table->Rows() : std::vector<CBindingTable::Row>{})
-                if (row.controlId == id && match.captured(1) == QLatin1String(row.member)) chosen = id;
+        for (const CBindingTable::Row& row : table ? table->Rows() : std::vector<CBindingTable::Row>{}) {
+            if (!row.controlId || match.captured(1) != QLatin1String(row.member)) continue;
+            // A secret is never read back, so another's change of it shows only in the store's name.
+            if (changed.empty() || std::find(changed.begin(), changed.end(), row.controlId) != changed.end())
+                chosen = row.controlId;
+        }
         if (chosen) label = CBindingTable::Label(p.page, chosen);
     }
     const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());

@@ -575,8 +575,10 @@ void CScopePaneTrunkGroup::RefreshTrunkItem(TrunkResultItem* item, const TrunkRe
     CAccessCDS* access = Access();
     if (!item || !access)
         return;
+    // The row as stored: a field this save left alone shows what another console wrote there.
     access->LoadTrunkView();
-    access->GetTrunkViewRecord(loaded.PortID, &item->record);
+    if (access->GetTrunkViewRecord(loaded.PortID, &item->record))
+        return;
     item->record.Name = loaded.Name;
     item->record.Description = loaded.Description;
     item->record.Host = loaded.Host;

@@ -71,7 +71,7 @@ public:
     void RefreshLocationTrunkGroups(int locationId);
     // For a node of a location: the server's trunk-groups list rebuilds itself.
     void RefreshServerTrunkGroups();
-    // The trunk's row again from the trunk view, with the loaded record's texts.
+    // The trunk's row again from the trunk view; the loaded record's texts when the view lacks it.
     void RefreshTrunkItem(TrunkResultItem* item, const TrunkRecord& loaded);
     // After the group's sheet saved the record: the node takes it (re-read with the keys of what
     // was added), the lists that show the group rebuild; what the console refreshes.

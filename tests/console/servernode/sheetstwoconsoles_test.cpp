@@ -70,14 +70,16 @@ struct Console {
         root.AddServer(kServer, node.get());
         node->CreateChildren();
     }
-    // Opens the node's sheet and shows every page once, so that each has its controls.
-    bool Open(CFolder* target)
+    // Opens the node's sheet (or that of its result item) and shows every page once, so that each
+    // has its controls.
+    bool Open(CFolder* target, LPARAM item = 0)
     {
         if (!target) return false;
         sheet = std::make_unique<CPropertySheet>(L"Properties");
         int pages = 0;
         HPROPSHEETPAGE_VALUE handle = nullptr;
-        while (target->CreateScopePage(pages, reinterpret_cast<LPARAM>(target), 1, &handle)) {
+        while (item ? target->CreateResultPage(item, pages, item, 1, &handle)
+                    : target->CreateScopePage(pages, reinterpret_cast<LPARAM>(target), 1, &handle)) {
             sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
             ++pages;
         }
@@ -122,7 +124,8 @@ Node* ChildOf(CFolder* parent)
 }
 
 // A sheet the test runs: what it adds to the store first, the node whose sheet it is, the object
-// as the console names it ("%1": its name) and the name's field (null: the name is not edited).
+// as the console names it ("%1": its name), the name's field (null: the name is not edited) and,
+// for the sheet of one of the node's result items, that item.
 struct SheetKind {
     const char* what;
     std::function<void(CAccessCDS&, StoreFixture&)> prepare;
@@ -130,7 +133,62 @@ struct SheetKind {
     QString item;
     QString name;
     const char* nameMember;
+    std::function<LPARAM(CFolder*, StoreFixture&)> resultItem = {};
 };
+
+// A trunk of that kind, in a group of its own, with what its pages need to be edited: the sheet
+// of its row in the list of all trunks. A link starts as the other kind than to a remote server,
+// and a called number outside the ranges one step before the calling number's handling, so that
+// the consoles' switch of them enables the fields they bring (the remote servers, the calling
+// number) for the rows after them.
+SheetKind TrunkSheet(const char* what, int kind, const wchar_t* name)
+{
+    const QString group = QStringLiteral("%1 lines").arg(QString::fromWCharArray(name));
+    return {what,
+            [=](CAccessCDS& a, StoreFixture& store) {
+                TrunkGroupRecord g;
+                a.InitTrunkGroupRecord(&g);
+                g.Name = CString(group);
+                g.PortBundleType = kind;
+                g.LocationID = store.Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
+                ASSERT_TRUE(a.AddTrunkGroup(&g)) << a.GetLastErrorText().q().toStdString();
+                TrunkRecord r;
+                r.PortBundleID = g.PortBundleID;
+                r.Name = name;
+                r.Host = L"pbx";
+                // Room above the incoming and outgoing limits for what the consoles add to them.
+                r.MaxCalls = 60;
+                r.MaxIncommingCalls = r.MaxOutgoingCalls = 30;
+                r.CodecG711 = TRUE;
+                r.CAPIController = 1;
+                r.LinkType = 1;
+                r.SIPUserID = L"account";
+                r.SIPUserName = L"account";
+                r.SIPAuthMode = 1;
+                ASSERT_TRUE(a.AddPort(&r)) << a.GetLastErrorText().q().toStdString();
+                TrunkRecord stored;
+                ASSERT_TRUE(a.GetTrunkData(r.PortID, r.PortBundleID, &stored)) << a.GetLastErrorText().q().toStdString();
+                stored.NonMatchingNumberBehavior = 1;
+                EXPECT_TRUE(a.UpdatePort(&stored)) << a.GetLastErrorText().q().toStdString();
+            },
+            [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneTrunkGroup>(&s); },
+            QStringLiteral("trunk %1"),
+            QString::fromWCharArray(name),
+            "Name",
+            [=](CFolder* node, StoreFixture& store) -> LPARAM {
+                auto* trunks = dynamic_cast<CScopePaneTrunkGroup*>(node);
+                const int port = store.Scalar(QStringLiteral("SELECT MIN(\"PortID\") FROM \"ports\" WHERE \"PortBundleID\" = "
+                                                             "(SELECT \"PortBundleID\" FROM \"port_bundles\" WHERE \"Name\" = ?)"),
+                                              {group}).toInt();
+                if (!trunks) return 0;
+                if (!trunks->FindTrunk(port)) {
+                    UINT_PTR cursor = 0;
+                    FolderResultRecord* row = nullptr;
+                    while (trunks->GetNextResultItem(&cursor, &row, nullptr)) {}
+                }
+                return reinterpret_cast<LPARAM>(trunks->FindTrunk(port));
+            }};
+}
 
 const SheetKind kSheets[] = {
     {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
@@ -177,7 +235,11 @@ const SheetKind kSheets[] = {
          return ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(ChildOf<CScopePaneLocation>(ChildOf<CScopePaneLocations>(&s))));
      },
      QStringLiteral("trunk group %1"), QStringLiteral("Lines"), "Name"},
-    // The trunk sheet is not in the table yet: its pages were not run through this test.
+    TrunkSheet("ISDN trunk", TRUNK_KIND_ISDN, L"S2M"),
+    TrunkSheet("analogue trunk", TRUNK_KIND_ANALOG, L"Analogue"),
+    TrunkSheet("link", TRUNK_KIND_LINK, L"Hamburg"),
+    TrunkSheet("SIP provider trunk", TRUNK_KIND_SIP_PROVIDER, L"Account"),
+    TrunkSheet("SIP gateway trunk", TRUNK_KIND_SIP_GATEWAY, L"Gateway"),
 };
 
 // A field of a page, as its binding table names it.
@@ -308,7 +370,8 @@ protected:
         InstallTestStrings({{IDS_SHEET_ITEM_SERVER, QStringLiteral("server %1")},
                             {IDS_SHEET_ITEM_GROUP, QStringLiteral("group %1")},
                             {IDS_SHEET_ITEM_LOCATION, QStringLiteral("location %1")},
-                            {IDS_SHEET_ITEM_TRUNK_GROUP, QStringLiteral("trunk group %1")}});
+                            {IDS_SHEET_ITEM_TRUNK_GROUP, QStringLiteral("trunk group %1")},
+                            {IDS_SHEET_ITEM_TRUNK, QStringLiteral("trunk %1")}});
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
@@ -354,11 +417,11 @@ protected:
         CResourceLibrary::SetCurrent(nullptr);
     }
     // Every field the pages' binding tables name, with the control each shows it in.
-    std::vector<Field> Fields(CFolder* target)
+    std::vector<Field> Fields(CFolder* target, LPARAM item)
     {
         std::vector<Field> fields;
         Console& c = consoles[0];
-        if (!c.Open(target)) return fields;
+        if (!c.Open(target, item)) return fields;
         for (int page = 0; page < c.sheet->GetPageCount(); ++page) {
             CBasePropertyPage* p = c.Page(page);
             if (!p || !p->Bindings()) continue;
@@ -393,17 +456,21 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
         CFolder* mineNode = kind.node(*first.node);
         CFolder* theirNode = kind.node(*second.node);
         ASSERT_TRUE(mineNode && theirNode);
-        const std::vector<Field> fields = Fields(mineNode);
+        // A result item's sheet: the node's row as it holds it now.
+        const auto mineItem = [&] { return kind.resultItem ? kind.resultItem(mineNode, *fixture) : 0; };
+        const auto theirItem = [&] { return kind.resultItem ? kind.resultItem(theirNode, *fixture) : 0; };
+        const std::vector<Field> fields = Fields(mineNode, mineItem());
         ASSERT_FALSE(fields.empty());
         int refused = 0;
         QString name = kind.name;
         for (const Field& f : fields) {
             SCOPED_TRACE(f.member);
-            ASSERT_TRUE(first.Open(mineNode) && second.Open(theirNode));
+            ASSERT_TRUE(first.Open(mineNode, mineItem()) && second.Open(theirNode, theirItem()));
             QWidget* mine = first.Control(f.page, f.controlId);
             QWidget* theirs = second.Control(f.page, f.controlId);
             ASSERT_TRUE(mine && theirs);
             const auto* edit = qobject_cast<QLineEdit*>(mine);
+            const bool secret = edit && edit->echoMode() != QLineEdit::Normal;
             // What the administrator cannot change is not written.
             if (!mine->isEnabled() || (edit && edit->isReadOnly())) {
                 first.Close();
@@ -451,8 +518,9 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
             }
             first.Close();
             second.Close();
-            ASSERT_TRUE(first.Open(mineNode));
-            EXPECT_EQ(ValueOf(first.Control(f.page, f.controlId)), mineNow);
+            ASSERT_TRUE(first.Open(mineNode, mineItem()));
+            // A secret is never shown again: the refusal above is what keeps the first's.
+            if (!secret) EXPECT_EQ(ValueOf(first.Control(f.page, f.controlId)), mineNow);
             first.Close();
             boxes.clear();
         }
