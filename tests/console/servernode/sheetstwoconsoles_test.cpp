@@ -134,6 +134,16 @@ struct SheetKind {
 
 const SheetKind kSheets[] = {
     {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
+    // The server its own reporting server: the reporting page is offered, with an address to change.
+    {"server with its own reporting",
+     [](CAccessCDS&, StoreFixture& store) {
+         store.Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LicenseAndReportingServer\" = 'local'"));
+         for (const auto& [name, value] : {std::pair{"ID", "{00000000-0000-0000-0000-000000000001}"}, std::pair{"EMail", "reports@example.com"}})
+             store.Scalar(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                                         "VALUES ('Reporting', 'Reseller', ?, ?)"),
+                          {QString::fromLatin1(name), QString::fromLatin1(value)});
+     },
+     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
     {"group",
      [](CAccessCDS& a, StoreFixture&) {
          GroupRecord r{};
@@ -253,7 +263,10 @@ void Change(QWidget* w, int step)
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
         slider->setValue(slider->value() + step <= slider->maximum() ? slider->value() + step : slider->value() - step);
     } else if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
-        ip->setAddress((10u << 24) + 10u + static_cast<std::uint32_t>(step));
+        // From what it shows, so that a sheet run twice still changes it.
+        std::uint32_t at = 0;
+        if (ip->address(&at) < 4) at = (10u << 24) + 10u;
+        ip->setAddress(at + static_cast<std::uint32_t>(step));
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         bool number = false;
         const int n = edit->text().toInt(&number);
