@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 
 CSheetController::CSheetController(CFolder* node, SheetDef def) : m_node(node), m_def(std::move(def)) {}
 
@@ -199,12 +200,16 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
         const std::unique_ptr<CBasePropertyPage> fresh(def.make ? def.make(*now) : nullptr);
         if (!fresh) continue;
         const std::vector<int> changed = p.page->ControlsChangedMeanwhile(*fresh);
-        // The field the store named first, where its member bears the store's name.
+        // The field the store named first, where its member bears the store's name; a secret is
+        // never read back, so only its name tells.
         const CBindingTable* table = p.page->Bindings();
+        const std::vector<CBindingTable::Row> rows = table ? table->Rows() : std::vector<CBindingTable::Row>{};
         int chosen = changed.empty() ? 0 : changed.front();
-        for (int id : changed)
-            for (const CBindingTable::Row& row : table ? table->Rows() : std::vector<CBindingTable::Row>{})
-                if (row.controlId == id && match.captured(1) == QLatin1String(row.member)) chosen = id;
+        for (const CBindingTable::Row& row : rows) {
+            if (!row.controlId || match.captured(1) != QLatin1String(row.member)) continue;
+            const bool secret = !row.exchange;
+            if (secret || std::find(changed.begin(), changed.end(), row.controlId) != changed.end()) chosen = row.controlId;
+        }
         if (chosen) label = CBindingTable::Label(p.page, chosen);
     }
     const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());

@@ -473,4 +473,43 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
     }
 }
 
+// A secret typed in both consoles: the later save is refused, naming the field by the label of the
+// control that stands for it, though no console reads a secret back. The secrets are the rows of
+// the binding tables that tie a member to a control without showing its value.
+TEST_P(SheetsTwoConsolesTest, ASecretTypedInBothIsRefusedToTheLaterConsoleByItsLabel)
+{
+    // Mail authentication on and call records into a database, so that their secrets can be typed.
+    fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"UseSMTPAuthentication\" = 1, \"SMTPUser\" = 'pbx', \"LogCDRMode\" = 2"));
+    Console& first = consoles[0];
+    Console& second = consoles[1];
+    std::vector<Field> secrets;
+    ASSERT_TRUE(first.Open(first.node.get()));
+    for (int page = 0; page < first.sheet->GetPageCount(); ++page)
+        if (CBasePropertyPage* p = first.Page(page); p && p->Bindings())
+            for (const CBindingTable::Row& row : p->Bindings()->Rows())
+                if (row.controlId && !row.exchange && *row.member) secrets.push_back({page, row.controlId, row.member});
+    first.Close();
+    ASSERT_FALSE(secrets.empty());
+    for (const Field& f : secrets) {
+        SCOPED_TRACE(f.member);
+        ASSERT_TRUE(first.Open(first.node.get()) && second.Open(second.node.get()));
+        auto* mine = qobject_cast<QLineEdit*>(first.Control(f.page, f.controlId));
+        auto* theirs = qobject_cast<QLineEdit*>(second.Control(f.page, f.controlId));
+        ASSERT_TRUE(mine && theirs);
+        ASSERT_TRUE(mine->isEnabled() && theirs->isEnabled());
+        const CString label = CBindingTable::Label(first.Page(f.page), f.controlId);
+        EXPECT_FALSE(label.IsEmpty());
+        boxes.clear();
+        mine->setText(QStringLiteral("first-secret"));
+        ASSERT_TRUE(first.Apply()) << Boxes().toStdString();
+        theirs->setText(QStringLiteral("second-secret"));
+        EXPECT_FALSE(second.Apply());
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("The field \"%1\" of server pbx was changed by ").arg(label.q())))
+            << boxes[0].text.toStdString();
+        first.Close();
+        second.Close();
+    }
+}
+
 } // namespace
