@@ -319,11 +319,10 @@ void CAccessCDS::ReadGlobalConfigEntry()
         c.Record.VoicemailRetrievalDefaultSSL = e.get_VoicemailRetrievalDefaultSSL() ? TRUE : FALSE;
     if (!e.get_IsUseSMTPAuthenticationNull())
         c.Record.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
-    if (c.Record.UseSMTPAuthentication) {
-        if (!e.get_IsSMTPUserNull())
-            c.Record.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
-        c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
-    }
+    // Kept while authentication is off, so that turning it on again finds them.
+    if (!e.get_IsSMTPUserNull())
+        c.Record.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
+    c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
     if (!e.get_IsVoiceMailSenderAddressNull())
         c.Record.VoiceMailSenderAddress = CAccessCDS::StoreText(e.get_VoiceMailSenderAddressPTR());
     if (!e.get_IsHoldMusicFileNull())
