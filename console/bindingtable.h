@@ -143,6 +143,15 @@ public:
         m_rows.push_back(MemberRow(member, name));
         return *this;
     }
+    // A secret: the control shows whether one is stored and the page takes only what is typed
+    // there itself; the row ties the member to the control that stands for it.
+    Self& Secret(int id, CString Record::*member, const char* name)
+    {
+        Row row = MemberRow(member, name);
+        row.controlId = id;
+        m_rows.push_back(std::move(row));
+        return *this;
+    }
     // The control of the last row is read-only while `when` holds for the page's values.
     Self& ReadOnlyWhen(std::function<bool(const Record&)> when)
     {

@@ -8,7 +8,6 @@
 
 #include <QRegularExpression>
 #include <QTimer>
-
 #include <algorithm>
 
 CSheetController::CSheetController(CFolder* node, SheetDef def) : m_node(node), m_def(std::move(def)) {}
@@ -203,11 +202,13 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
         const std::vector<int> changed = p.page->ControlsChangedMeanwhile(*fresh);
         // The field the store named first, where its member bears the store's name.
         const CBindingTable* table = p.page->Bindings();
+        const std::vector<CBindingTable::Row> rows = table ? table->Rows() : std::vector<CBindingTable::Row>{};
         int chosen = changed.empty() ? 0 : changed.front();
-        for (const CBindingTable::Row& row : table ? table->Rows() : std::vector<CBindingTable::Row>{}) {
+        for (const CBindingTable::Row& row : rows) {
             if (!row.controlId || match.captured(1) != QLatin1String(row.member)) continue;
             // A secret is never read back, so another's change of it shows only in the store's name.
-            if (changed.empty() || std::find(changed.begin(), changed.end(), row.controlId) != changed.end())
+            const bool secret = !row.exchange;
+            if (secret || changed.empty() || std::find(changed.begin(), changed.end(), row.controlId) != changed.end())
                 chosen = row.controlId;
         }
         if (chosen) label = CBindingTable::Label(p.page, chosen);

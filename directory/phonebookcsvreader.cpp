@@ -124,16 +124,14 @@ bool Cut(QString* text, int limit)
     return true;
 }
 
-CString FileErrorMessage(const CString& path, int error)
+} // namespace
+
+CString CPhonebookCsvReader::FileErrorMessage(const CString& path, int error)
 {
     CString message;
     message.FormatMessage(IDS_PHONEBOOK_FILE_UNREADABLE, path.GetString());
-    CString system;
-    GetSystemErrorText(&system, static_cast<DWORD>(error));
-    return message + system;
+    return message + CString(qt_error_string(error));
 }
-
-} // namespace
 
 CPhonebookCsvReader::CPhonebookCsvReader(CString hiddenText) : m_hiddenText(std::move(hiddenText))
 {
@@ -220,7 +218,7 @@ int CPhonebookCsvReader::ReadFile(const CString& path, CString* message)
         std::vector<ExportListItem>().swap(m_rows);
         std::vector<int>().swap(m_rowLines);
         if (message)
-            *message = FileErrorMessage(path, ERROR_NOT_ENOUGH_MEMORY);
+            *message = FileErrorMessage(path, ENOMEM);
         return ReadFileError;
     }
 }

@@ -36,6 +36,9 @@ public:
     // Every line read, each followed by CR LF.
     const CString& RawText() const { return m_rawText; }
 
+    // What is shown for a file that cannot be read: its path and the system's text for `error`
+    // (an errno value).
+    static CString FileErrorMessage(const CString& path, int error);
     // ',' or ';' for the first non-empty line.
     static WCHAR ChooseSeparator(QStringView line);
     enum LineKind { LineRow, LineHeader, LineUnparsable };

@@ -34,7 +34,7 @@ CPBXServerCDRDialog::CPBXServerCDRDialog() : CServerSettingsPage(IDD_SERVER_CDR)
         .Carried(&R::CDRFileFolder, "CDRFileFolder")
         .Carried(&R::MaxCDRFileSize, "MaxCDRFileSize")
         .Carried(&R::HiddenCDRNumberDigits, "HiddenCDRNumberDigits")
-        .Carried(&R::CDRDBConn, "CDRDBConn");
+        .Secret(IDC_CDR_CONNECTION, &R::CDRDBConn, "CDRDBConn");
     DeclareDialogButtons({IDC_CDR_TEST});
 }
 

@@ -32,7 +32,7 @@ CPBXServerMailServerDialog::CPBXServerMailServerDialog() : CServerSettingsPage(I
         .Check(IDC_MAIL_SSL, &R::VoicemailRetrievalDefaultSSL, "VoicemailRetrievalDefaultSSL")
         .Check(IDC_MAIL_AUTHENTICATION, &R::UseSMTPAuthentication, "UseSMTPAuthentication")
         .Text(IDC_MAIL_USER, &R::SMTPUser, "SMTPUser")
-        .Carried(&R::SMTPPasswordDecrypted, "SMTPPasswordDecrypted");
+        .Secret(IDC_MAIL_PASSWORD, &R::SMTPPasswordDecrypted, "SMTPPassword");
     DeclareDialogButtons({IDC_MAIL_TEST});
 }
 

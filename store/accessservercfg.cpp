@@ -319,11 +319,10 @@ void CAccessCDS::ReadGlobalConfigEntry()
         c.Record.VoicemailRetrievalDefaultSSL = e.get_VoicemailRetrievalDefaultSSL() ? TRUE : FALSE;
     if (!e.get_IsUseSMTPAuthenticationNull())
         c.Record.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
-    if (c.Record.UseSMTPAuthentication) {
-        if (!e.get_IsSMTPUserNull())
-            c.Record.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
-        c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
-    }
+    // Kept while authentication is off, so that turning it on again finds them.
+    if (!e.get_IsSMTPUserNull())
+        c.Record.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
+    c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
     if (!e.get_IsVoiceMailSenderAddressNull())
         c.Record.VoiceMailSenderAddress = CAccessCDS::StoreText(e.get_VoiceMailSenderAddressPTR());
     if (!e.get_IsHoldMusicFileNull())
@@ -397,6 +396,7 @@ void CAccessCDS::ReadSwitchesItemsReporting()
             m_cache.Record.ReportEMailAddress = CAccessCDS::StoreText(first.get_EMailPTR());
         }
         m_cache.Record.ReportDay = m_reportingFacade.GetDayOfReport();
+        m_cache.Record.ReportingAsRead = m_reportingFacade.SettingsAsRead();
     }
 }
 
@@ -628,6 +628,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
     const ServerSettingsRecord& r = *settings;
     QVariantList asSaved;
     QVariantList itemsSaved;
+    QVariantList reportingSaved;
     ServerSettingsCache& c = m_cache;
     LastErrorCode = ACCESS_ERROR_NONE;
     int result = 1;
@@ -768,6 +769,12 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
             }
         }
         items.FreeForReuse();
+        // The reporting settings too, where the server makes its own reports.
+        if (r.ServerTypeOne && !r.RemoteReportingServer) {
+            EnsureReportingFacade();
+            reportingSaved = m_reportingFacade.WriteSettingsAsRead(c.ResellerID, r.ReportEMailAddress.q(), r.ReportDay,
+                                                                   r.ReportingAsRead);
+        }
         scope.Complete();
         configEnum.FreeForReuse();
         result = 0;
@@ -776,14 +783,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
     if (result == 0) {
         settings->AsRead = asSaved;
         settings->ItemsAsRead = itemsSaved;
-    }
-
-    if (r.ServerTypeOne && !r.RemoteReportingServer && !r.ReportEMailAddress.IsEmpty()) {
-        CaptureReporting([&] {
-            EnsureReportingFacade();
-            m_reportingFacade.SetResellerEMail(c.ResellerID, r.ReportEMailAddress);
-            m_reportingFacade.SetDayOfReport(r.ReportDay);
-        });
+        settings->ReportingAsRead = reportingSaved;
     }
     return result;
 }

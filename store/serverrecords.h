@@ -75,6 +75,8 @@ struct ServerSettingsRecord {
     QVariantList AsRead;   // the global configuration row as read (CMZEntry::Values), handed back at the save
     // The general page's named items as stored when read (null: absent), in ServerItem order.
     QVariantList ItemsAsRead;
+    // The reporting settings as stored when read (CMReportingFacade::SettingsAsRead).
+    QVariantList ReportingAsRead;
 };
 
 struct PBXPhoneFirmwareInfo {

@@ -1,5 +1,6 @@
 #include "users/userpropnumberspage.h"
 
+#include "platform/mfc/ui/listcolumnfit.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
 #include "users/userids.h"
@@ -144,6 +145,9 @@ void CUserPropNumbersPage::FillLists()
             m_ctlPublic.SetItemData(row, PublicRowData(i, k));
         }
     }
+    // The visibility column's text is longer than its heading.
+    FitListColumnsToContents(m_ctlInternal);
+    FitListColumnsToContents(m_ctlPublic);
 }
 
 BOOL CUserPropNumbersPage::MayAdd() const

@@ -97,7 +97,7 @@ QVariant CMGlobalConfigItems::ReadItem(const wchar_t* section, const wchar_t* su
 }
 
 void CMGlobalConfigItems::WriteItemAsRead(const wchar_t* section, const wchar_t* subsection, const wchar_t* name,
-                                          const QVariant& value, const QVariant& asRead)
+                                          const QVariant& value, const QVariant& asRead, int role)
 {
     const auto same = [](const QVariant& a, const QVariant& b) {
         return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
@@ -112,7 +112,7 @@ void CMGlobalConfigItems::WriteItemAsRead(const wchar_t* section, const wchar_t*
         throw CMZSqlMapper::ChangedSinceRead(s, CMZChangeLog::KindOfItem(FromWide(section)),
                                              CMZChangeLog::ItemOfSetting(FromWide(section), FromWide(subsection), FromWide(name)),
                                              FromWide(name));
-    Write(s, section, subsection, name, value);
+    Write(s, section, subsection, name, value, role);
     scope.Complete();
 }
 

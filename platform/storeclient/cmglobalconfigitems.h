@@ -1,6 +1,7 @@
 #pragma once
 // Named global items (section, subsection, name -> value) and the settings kept among them.
 // Reads answer the given default when the item is absent; writes are stored at once.
+#include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmzfacade.h"
 
 namespace ZConfigStore::ZAdmin {
@@ -21,9 +22,10 @@ public:
     // An item as stored; null when absent.
     QVariant ReadItem(const wchar_t* section, const wchar_t* subsection, const wchar_t* name) const;
     // Writes the item unless `value` is what the writer read (`asRead`, null: absent). Refused,
-    // naming the item, when another connection changed it since to something else.
+    // naming the item, when another connection changed it since to something else. `role`: the
+    // right that changes the item.
     void WriteItemAsRead(const wchar_t* section, const wchar_t* subsection, const wchar_t* name, const QVariant& value,
-                         const QVariant& asRead);
+                         const QVariant& asRead, int role = CMRoleServerProperties);
 
     int get_DefautLocationID() const;
     void set_DefautLocationID(int id);

@@ -24,17 +24,21 @@ ZAdmin::CMGlobalConfigItems Items(const std::shared_ptr<CMSession>& s)
     return ZAdmin::CMGlobalConfigItems(std::make_shared<CMZFacadeData>("CMGlobalConfigItems", s));
 }
 
-void Write(const std::shared_ptr<CMSession>& s, const wchar_t* subsection, const wchar_t* name, const QString& value)
+constexpr int kDefaultDay = 1;
+
+// The settings' items, in the order of SettingsAsRead.
+struct SettingItem {
+    const wchar_t* subsection;
+    const wchar_t* name;
+};
+enum { ItemResellerId, ItemEMail, ItemDay, ItemCount };
+const SettingItem kSettings[ItemCount] = {{Reseller, L"ID"}, {Reseller, L"EMail"}, {Report, L"Day"}};
+
+int DayOf(const QVariant& stored)
 {
-    s->RequireRole(CMRoleReporting);
-    QSqlQuery old = s->Exec(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = ? AND \"Subsection\" = ? AND \"Name\" = ?"),
-                            {CMObject::FromWide(Reporting), CMObject::FromWide(subsection), CMObject::FromWide(name)});
-    const QVariant before = old.next() ? old.value(0) : QVariant();
-    old.finish();
-    s->Exec(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") VALUES (?, ?, ?, ?) "
-                           "ON CONFLICT (\"Section\", \"Subsection\", \"Name\") DO UPDATE SET \"Value\" = excluded.\"Value\""),
-            {CMObject::FromWide(Reporting), CMObject::FromWide(subsection), CMObject::FromWide(name), value});
-    CMZChangeLog::AppendItem(*s, CMObject::FromWide(Reporting), CMObject::FromWide(subsection), CMObject::FromWide(name), before, value);
+    bool ok = false;
+    const int day = stored.isNull() ? 0 : stored.toString().trimmed().toInt(&ok);
+    return ok ? day : kDefaultDay;
 }
 
 } // namespace
@@ -58,26 +62,42 @@ CMResellerList CMReportingFacade::GetCompleteResellerList() const
 
 int CMReportingFacade::GetDayOfReport() const
 {
-    return Items(SessionOrThrow()).ReadGlobalConfigIntItem(Reporting, Report, L"Day", 1);
+    return Items(SessionOrThrow()).ReadGlobalConfigIntItem(Reporting, Report, L"Day", kDefaultDay);
 }
 
-void CMReportingFacade::SetResellerEMail(const GUID& resellerId, const wchar_t* email)
+QVariantList CMReportingFacade::SettingsAsRead() const
 {
-    auto s = SessionOrThrow();
-    CMTransactionScope scope(s);
-    Write(s, Reseller, L"ID", QString::fromStdWString(GuidToString(resellerId)));
-    Write(s, Reseller, L"EMail", FromWide(email));
-    scope.Complete();
+    const auto items = Items(SessionOrThrow());
+    QVariantList stored;
+    for (const SettingItem& item : kSettings)
+        stored << items.ReadItem(Reporting, item.subsection, item.name);
+    return stored;
 }
 
-void CMReportingFacade::SetDayOfReport(int day)
+QVariantList CMReportingFacade::WriteSettingsAsRead(const GUID& resellerId, const QString& email, int day,
+                                                    const QVariantList& asRead)
 {
     auto s = SessionOrThrow();
-    if (day < 1 || day > 31)
-        throw CMException(QStringLiteral("ArgumentOutOfRangeException"), QStringLiteral("The day of report must lie between 1 and 31."));
+    auto items = Items(s);
+    // Nothing read is read as absent: what another connection stored meanwhile is not overwritten.
+    QVariantList now = asRead.size() == ItemCount ? asRead : QVariantList(ItemCount);
+    const auto write = [&](int item, const QVariant& value) {
+        items.WriteItemAsRead(Reporting, kSettings[item].subsection, kSettings[item].name, value, now[item], CMRoleReporting);
+        now[item] = value;
+    };
     CMTransactionScope scope(s);
-    Write(s, Report, L"Day", QString::number(day));
+    if (email != now[ItemEMail].toString()) {
+        if (now[ItemResellerId].isNull())
+            write(ItemResellerId, QString::fromStdWString(GuidToString(resellerId)));
+        write(ItemEMail, email.isEmpty() ? QVariant() : QVariant(email));
+    }
+    if (day != DayOf(now[ItemDay])) {
+        if (day < 1 || day > 31)
+            throw CMException(QStringLiteral("ArgumentOutOfRangeException"), QStringLiteral("The day of report must lie between 1 and 31."));
+        write(ItemDay, QString::number(day));
+    }
     scope.Complete();
+    return now;
 }
 
 } // namespace ZConfigStore::ZReporting

@@ -707,7 +707,7 @@ void CMSession::CheckText(const QString& text, const QString& what, qsizetype ma
                                 QStringLiteral("%1 is longer than the store allows (at most %2 characters).").arg(what).arg(maxLength));
 }
 
-void CMSession::ThrowDbError(const QSqlError& error) const
+void CMSession::ThrowDbError(const QSqlError& error)
 {
     // The server's own refusal (a privilege or a row security policy) reads like the library's.
     if (m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("42501"))
@@ -733,7 +733,7 @@ void CMSession::ThrowDbError(const QSqlError& error) const
     if (code == CMErrDiskFull || code == CMErrFileTooLarge)
         throw CMUserDbException(code, Explain(code));
     const QString holder = code == CMErrBusy && m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03")
-        ? const_cast<CMSession*>(this)->LockHolderText(error)
+        ? LockHolderText(error)
         : QString();
     throw CMUserDbException(code, Explain(code) + holder + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')');
 }

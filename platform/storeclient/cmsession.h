@@ -97,7 +97,9 @@ public:
     static constexpr qsizetype MaxBoundTextLength = qsizetype(1) << 20;
     // How many statements this connection has sent (for measuring the work of an operation).
     quint64 StatementCount() const { return m_statements; }
-    [[noreturn]] void ThrowDbError(const class QSqlError& error) const;
+    // Throws the exception for a failed statement. Not const: a lock time-out's text asks who holds
+    // the lock, which ends the failed transaction here first (LockHolderText).
+    [[noreturn]] void ThrowDbError(const class QSqlError& error);
     // Where a statement waited for another session's lock past its time-out: who holds it, as
     // " It is held by ADMIN since TIME.", where the store can tell (empty where not). The server
     // has ended the statement's transaction (or savepoint) already; this ends it here too, and a

@@ -431,8 +431,14 @@ void BoundTexts(CMSession& owner)
         if (checks.isEmpty())
             return;
         const QString t = QuoteIdent(table);
-        owner.Exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2, ADD CONSTRAINT %2 CHECK (%3) NOT VALID")
-                       .arg(t, QuoteIdent(name), checks.join(QStringLiteral(" AND "))));
+        // The old bound is dropped only where there is one: a first set-up, in a transaction or
+        // not, tells of no bound it skipped.
+        QSqlQuery there = owner.Exec(QStringLiteral("SELECT 1 FROM pg_constraint WHERE conrelid = ?::regclass AND conname = ?"), {t, name});
+        const bool exists = there.next();
+        there.finish();
+        const QString drop = exists ? QStringLiteral("DROP CONSTRAINT %1, ").arg(QuoteIdent(name)) : QString();
+        owner.Exec(QStringLiteral("ALTER TABLE %1 %2ADD CONSTRAINT %3 CHECK (%4) NOT VALID")
+                       .arg(t, drop, QuoteIdent(name), checks.join(QStringLiteral(" AND "))));
         const auto validate = [&] { owner.Exec(QStringLiteral("ALTER TABLE %1 VALIDATE CONSTRAINT %2").arg(t, QuoteIdent(name))); };
         try {
             if (owner.TransactionDepth() > 0)
@@ -442,7 +448,6 @@ void BoundTexts(CMSession& owner)
         } catch (const CMException&) {
         }
     };
-    owner.Exec(QStringLiteral("SET LOCAL client_min_messages TO WARNING"));
     for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
         if (def->writeRole < 0)
             continue;

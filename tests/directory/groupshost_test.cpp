@@ -491,6 +491,38 @@ TEST_P(GroupsHostTest, NumbersPageAddsARangeRemovesAPublicNumberAndHidesANumber)
     QApplication::processEvents();
 }
 
+// The numbers page's lists show each cell whole, its check box and text included, within the list.
+TEST_P(GroupsHostTest, NumbersPageShowsEveryCellWhole)
+{
+    const int hotline = AddGroup(QStringLiteral("Hotline"));
+    const int stored = Int(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('300', ?) RETURNING "InternalNumberID")"),
+                           {hotline});
+    Int(QStringLiteral(R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") VALUES ('+493020300', ?) RETURNING 1)"), {stored});
+    HSCOPEITEM groups = 0;
+    QStringList boxes;
+    QWidget* sheet = OpenGroupSheet(QStringLiteral("Hotline"), &groups, &boxes);
+    ASSERT_TRUE(sheet);
+    auto* tabs = sheet->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (int id : {kInternalList, kPublicList}) {
+        QWidget* list = PageControl(sheet, id);
+        auto* report = list ? list->findChild<QTreeView*>() : nullptr;
+        ASSERT_TRUE(report) << id;
+        ASSERT_GT(report->model()->rowCount(), 0) << id;
+        const int visible = report->viewport()->width();
+        for (int row = 0; row < report->model()->rowCount(); ++row)
+            for (int column = 0; column < report->model()->columnCount(); ++column) {
+                const QModelIndex index = report->model()->index(row, column);
+                const QRect cell = report->visualRect(index);
+                const std::string what = std::to_string(id) + " " + index.data().toString().toStdString();
+                EXPECT_LE(cell.right(), visible) << what;
+                EXPECT_GE(cell.width(), report->sizeHintForIndex(index).width()) << what;
+            }
+    }
+}
+
 TEST_P(GroupsHostTest, ARefreshLeavesAGroupWithAnOpenSheet)
 {
     const int hunt = AddGroup(QStringLiteral("Hunt"));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -177,6 +178,20 @@ TEST(PhonebookCsvReader, FileErrors)
 #endif
     EXPECT_TRUE(message.q().contains(QStringLiteral("No such file"))) << message.q().toStdString();
     EXPECT_EQ(reader.ReadFile(CString(dir.path()), &message), 1) << "a folder is no file";
+}
+
+// A file that cannot be read is named with the system's text for its errno value.
+TEST(PhonebookCsvReader, FileErrorsGiveTheSystemsText)
+{
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {{ENOENT, "No such file or directory"}, {EACCES, "Permission denied"}, {EISDIR, "Is a directory"},
+                 {EFBIG, "File too large"}, {ENOMEM, "Cannot allocate memory"}};
+    for (const auto& c : cases) {
+        const QString message = CPhonebookCsvReader::FileErrorMessage(CString(L"/tmp/list.csv"), c.error).q();
+        EXPECT_TRUE(message.endsWith(QString::fromLatin1(c.text))) << c.error << ": " << message.toStdString();
+    }
 }
 
 TEST(PhonebookCsvReaderDeathTest, AFileLargerThanMemoryIsRefused)

@@ -577,6 +577,43 @@ TEST_F(ServerPagesTest, MailPageChecksPortAndSenderAndWritesOnlyATypedPassword)
     EXPECT_EQ(out.SMTPPasswordDecrypted.q(), QStringLiteral("typed-secret"));
 }
 
+// Authentication turned on again: a stored password is used as it is, so only a store without one
+// and nothing typed asks whether to go on without; the stored user is there again.
+TEST_F(ServerPagesTest, MailAuthenticationTurnedOnAgainAsksOnlyWithoutAStoredOrTypedPassword)
+{
+    struct Case {
+        const char* stored;
+        const char* typed;
+        bool asks;
+    } const cases[] = {{"stored-secret", "", false}, {"", "", true}, {"", "typed-secret", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + "/" + c.typed);
+        Exec(QStringLiteral("UPDATE \"global_config\" SET \"MailServer\" = 'smtp.example.org', \"VoiceMailSenderAddress\" = 'pbx@example.org', "
+                            "\"UseSMTPAuthentication\" = 0, \"SMTPUser\" = 'pbx', \"SMTPPassword\" = NULL"));
+        ServerSettingsRecord r;
+        if (*c.stored) {
+            ASSERT_EQ(access.GetServerConfiguration(&r, TRUE), 0);
+            r.SMTPPasswordDecrypted = QString::fromLatin1(c.stored);
+            ASSERT_EQ(access.SaveServerConfiguration(&r), 0) << access.GetLastErrorText().q().toStdString();
+        }
+        ASSERT_EQ(access.GetServerConfiguration(&r, TRUE), 0);
+        auto* page = new CPBXServerMailServerDialog;
+        page->LoadConfig(&r, &access);
+        Show(page);
+        boxes.clear();
+        Click("IDC_MAIL_AUTHENTICATION");
+        EXPECT_EQ(Find<QLineEdit>("IDC_MAIL_USER")->text(), QStringLiteral("pbx"));
+        Type("IDC_MAIL_PASSWORD", QString::fromLatin1(c.typed));
+        EXPECT_EQ(page->SaveConfig(&r), !c.asks);
+        EXPECT_EQ(boxes, c.asks ? QStringList{Text(IDS_MAIL_PASSWORD_EMPTY)} : QStringList{});
+        if (c.asks) continue;
+        ASSERT_EQ(access.SaveServerConfiguration(&r), 0) << access.GetLastErrorText().q().toStdString();
+        ASSERT_EQ(access.GetServerConfiguration(&r, TRUE), 0);
+        EXPECT_TRUE(r.UseSMTPAuthentication);
+        EXPECT_TRUE(access.IsSMTPPasswordSet());
+    }
+}
+
 TEST_F(ServerPagesTest, FirmwarePageShowsTheStoredRowsAndChecksThemWhenLeft)
 {
     FirmwareSettingsRecord r;

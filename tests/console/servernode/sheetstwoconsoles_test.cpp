@@ -192,6 +192,16 @@ SheetKind TrunkSheet(const char* what, int kind, const wchar_t* name)
 
 const SheetKind kSheets[] = {
     {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
+    // The server its own reporting server: the reporting page is offered, with an address to change.
+    {"server with its own reporting",
+     [](CAccessCDS&, StoreFixture& store) {
+         store.Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LicenseAndReportingServer\" = 'local'"));
+         for (const auto& [name, value] : {std::pair{"ID", "{00000000-0000-0000-0000-000000000001}"}, std::pair{"EMail", "reports@example.com"}})
+             store.Scalar(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                                         "VALUES ('Reporting', 'Reseller', ?, ?)"),
+                          {QString::fromLatin1(name), QString::fromLatin1(value)});
+     },
+     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
     {"group",
      [](CAccessCDS& a, StoreFixture&) {
          GroupRecord r{};
@@ -315,7 +325,10 @@ void Change(QWidget* w, int step)
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
         slider->setValue(slider->value() + step <= slider->maximum() ? slider->value() + step : slider->value() - step);
     } else if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
-        ip->setAddress((10u << 24) + 10u + static_cast<std::uint32_t>(step));
+        // From what it shows, so that a sheet run twice still changes it.
+        std::uint32_t at = 0;
+        if (ip->address(&at) < 4) at = (10u << 24) + 10u;
+        ip->setAddress(at + static_cast<std::uint32_t>(step));
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         bool number = false;
         const int n = edit->text().toInt(&number);
@@ -525,6 +538,45 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
             boxes.clear();
         }
         EXPECT_GT(refused, 0);
+    }
+}
+
+// A secret typed in both consoles: the later save is refused, naming the field by the label of the
+// control that stands for it, though no console reads a secret back. The secrets are the rows of
+// the binding tables that tie a member to a control without showing its value.
+TEST_P(SheetsTwoConsolesTest, ASecretTypedInBothIsRefusedToTheLaterConsoleByItsLabel)
+{
+    // Mail authentication on and call records into a database, so that their secrets can be typed.
+    fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"UseSMTPAuthentication\" = 1, \"SMTPUser\" = 'pbx', \"LogCDRMode\" = 2"));
+    Console& first = consoles[0];
+    Console& second = consoles[1];
+    std::vector<Field> secrets;
+    ASSERT_TRUE(first.Open(first.node.get()));
+    for (int page = 0; page < first.sheet->GetPageCount(); ++page)
+        if (CBasePropertyPage* p = first.Page(page); p && p->Bindings())
+            for (const CBindingTable::Row& row : p->Bindings()->Rows())
+                if (row.controlId && !row.exchange && *row.member) secrets.push_back({page, row.controlId, row.member});
+    first.Close();
+    ASSERT_FALSE(secrets.empty());
+    for (const Field& f : secrets) {
+        SCOPED_TRACE(f.member);
+        ASSERT_TRUE(first.Open(first.node.get()) && second.Open(second.node.get()));
+        auto* mine = qobject_cast<QLineEdit*>(first.Control(f.page, f.controlId));
+        auto* theirs = qobject_cast<QLineEdit*>(second.Control(f.page, f.controlId));
+        ASSERT_TRUE(mine && theirs);
+        ASSERT_TRUE(mine->isEnabled() && theirs->isEnabled());
+        const CString label = CBindingTable::Label(first.Page(f.page), f.controlId);
+        EXPECT_FALSE(label.IsEmpty());
+        boxes.clear();
+        mine->setText(QStringLiteral("first-secret"));
+        ASSERT_TRUE(first.Apply()) << Boxes().toStdString();
+        theirs->setText(QStringLiteral("second-secret"));
+        EXPECT_FALSE(second.Apply());
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("The field \"%1\" of server pbx was changed by ").arg(label.q())))
+            << boxes[0].text.toStdString();
+        first.Close();
+        second.Close();
     }
 }
 
