@@ -844,6 +844,7 @@ private:
         std::optional<QVariantList> faxClient;
         std::optional<QList<QVariantList>> faxForwardings;
         std::optional<QList<int>> intrusionNumbers;
+        std::optional<QStringList> ntAccounts;   // as AccountSet gives them
     };
     QHash<int, UserChildrenAsRead> m_userChildrenAsRead;
     // Refuses a list of the row another console changed since it was read, as a field of the row

@@ -58,6 +58,23 @@ QList<QVariantList> StoredForwardings(const ZUsers::CMFaxForwardingEntryCollecti
     return out;
 }
 
+// Windows accounts compare without regard to case or order.
+QStringList AccountSet(QStringList accounts)
+{
+    for (QString& a : accounts)
+        a = a.toLower();
+    accounts.sort();
+    return accounts;
+}
+
+QStringList StoredAccounts(const ZUsers::CMUserNTAccountEntryCollection& accounts)
+{
+    QStringList out;
+    for (int i = 0; i < accounts.get_Count(); ++i)
+        out << EntryText(accounts.get_Item(i), ZUsers::CMUserNTAccountEntry::NTAccount);
+    return AccountSet(out);
+}
+
 QList<int> StoredIntrusionNumbers(const ZUsers::CMUserIntrusionNumberEntryCollection& intrusion)
 {
     QList<int> out;
@@ -184,6 +201,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         const ZUsers::CMUserNTAccountEntryCollection accounts = e.get_UserNTAccountEntryCollection();
         for (int i = 0; i < accounts.get_Count(); ++i)
             data->NTAccounts << StoreText(accounts.get_Item(i).get_NTAccountPTR()).q();
+        childrenRead.ntAccounts = StoredAccounts(accounts);
         data->ADOwner = StoreText(e.get_ADOwnerSIDPTR());
 
         data->LocationID = e.get_LocationID();
@@ -512,22 +530,30 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
 
         // Windows accounts: compared without regard to case.
         ZUsers::CMUserNTAccountEntryCollection accounts = e.get_UserNTAccountEntryCollection();
-        for (int i = accounts.get_Count() - 1; i >= 0; --i) {
-            const QString stored = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q();
-            if (!user->NTAccounts.contains(stored, Qt::CaseInsensitive))
-                accounts.RemoveAt(i);
-        }
-        for (const QString& account : user->NTAccounts) {
-            bool present = false;
-            for (int i = 0; i < accounts.get_Count() && !present; ++i)
-                present = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q().compare(account, Qt::CaseInsensitive) == 0;
-            if (present)
-                continue;
-            ZUsers::CMUserNTAccountEntry added;
-            added.SetDefaultValues();
-            accounts.Add(added);
-            added.set_NTAccount(account.toStdWString().c_str());
-            added.set_UserID(user->UserID);
+        const QStringList accountSet = AccountSet(user->NTAccounts);
+        const ListSave accountSave = SaveOfList(accountSet, childrenRead.ntAccounts, StoredAccounts(accounts));
+        if (accountSave == ListSave::Refuse)
+            RefuseChangedList(U::Definition(), e.Values(), QStringLiteral("NTAccounts"));
+        childrenSaved.ntAccounts = accountSet;
+        if (accountSave == ListSave::Write) {
+            // Only the accounts that differ go and come: one that differs only in case stays as stored.
+            for (int i = accounts.get_Count() - 1; i >= 0; --i) {
+                const QString stored = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q();
+                if (!user->NTAccounts.contains(stored, Qt::CaseInsensitive))
+                    accounts.RemoveAt(i);
+            }
+            for (const QString& account : user->NTAccounts) {
+                bool present = false;
+                for (int i = 0; i < accounts.get_Count() && !present; ++i)
+                    present = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q().compare(account, Qt::CaseInsensitive) == 0;
+                if (present)
+                    continue;
+                ZUsers::CMUserNTAccountEntry added;
+                added.SetDefaultValues();
+                accounts.Add(added);
+                added.set_NTAccount(account.toStdWString().c_str());
+                added.set_UserID(user->UserID);
+            }
         }
 
         const QString storedOwner = EntryText(e, U::ADOwnerSID);

@@ -567,6 +567,11 @@ TEST_P(UserDataTest, TwoConsolesKeepTheChildRowsAndListsTheOtherChanged)
          [&](int user) {
              return digest(R"(SELECT COUNT(*) || ' ' || MAX("Address") FROM "fax_forwardings" WHERE "UserID" = ?)", user);
          }},
+        {"Windows accounts", "The field NTAccounts of User: ", [](int) {},
+         [](CUserData& d, bool mine) { d.NTAccounts << (mine ? QStringLiteral("S-1-22-1-2002") : QStringLiteral("S-1-22-1-2001")); },
+         [&](int user) {
+             return digest(R"(SELECT COUNT(*) || ' ' || MAX("NTAccount") FROM "user_nt_accounts" WHERE "UserID" = ?)", user);
+         }},
         {"intrusion numbers", "The field IntrusionNumbers of User: ", [](int) {},
          [](CUserData& d, bool mine) { d.IntrusionNumbers.push_back({0, 0, 0, mine ? L"302" : L"301"}); },
          [&](int user) {
