@@ -7,6 +7,7 @@
 #include "store/trunkrecords.h"
 
 #include <list>
+#include <optional>
 #include <set>
 
 namespace ZConfigStore::ZPortBundle {
@@ -36,3 +37,15 @@ BOOL InitFileRecord(FileRecord* record);
 // stored with the collection's owner; store failures are thrown to the caller's capture.
 void AddPublishedItems(ZConfigStore::ZPortBundle::CMPublishedItemEntryCollection* items, const std::set<int>& itemIds,
                        int portId);
+
+// A list a sheet hands back is written only when the administrator changed it and the store does
+// not hold it so already; when another console changed it since the sheet read it, the save is
+// refused. Without a read, what is stored counts as read.
+enum class ListSave { Leave, Write, Refuse };
+template <typename List> ListSave SaveOfList(const List& mine, const std::optional<List>& read, const List& stored)
+{
+    const List& asRead = read ? *read : stored;
+    if (mine == asRead || mine == stored)
+        return ListSave::Leave;
+    return stored == asRead ? ListSave::Write : ListSave::Refuse;
+}

@@ -83,18 +83,6 @@ QList<int> StoredIntrusionNumbers(const ZUsers::CMUserIntrusionNumberEntryCollec
     return out;
 }
 
-// A list the sheet hands back is written only when the administrator changed it and the store
-// does not hold it so already; when another console changed it since it was read, the save is
-// refused. Without a read of this connection, what is stored counts as read.
-enum class ListSave { Leave, Write, Refuse };
-template <typename List> ListSave SaveOfList(const List& mine, const std::optional<List>& read, const List& stored)
-{
-    const List& asRead = read ? *read : stored;
-    if (mine == asRead || mine == stored)
-        return ListSave::Leave;
-    return stored == asRead ? ListSave::Write : ListSave::Refuse;
-}
-
 // The only row of a child collection, as its values; empty when there is none.
 template <typename Collection> QVariantList RowValues(const Collection& rows)
 {
