@@ -1,6 +1,7 @@
 #pragma once
 // Small operations on the plain records that several store areas share: comparing routing
-// records, preparing a file record, and turning a trunk's published items into store entries.
+// records, preparing a file record, turning a trunk's published items into store entries, and
+// whether a list a sheet hands back is written.
 #include "store/filerecords.h"
 #include "store/phonebookrecords.h"
 #include "store/routingrecords.h"
