@@ -55,6 +55,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 
 class CUserData;
 class CGroupData;
@@ -183,7 +184,8 @@ public:
     BOOL GetUserData(int userId, CUserData* data);
     // The model into the store in one transaction; FALSE with the store's text as last error.
     BOOL SetUserData(CUserData* user);
-    // The client configuration record: 1 read (or put into the entry), 0 none or not readable.
+    // The client configuration record: 1 read (or put into the entry), 0 none, not readable, or
+    // left as another console made it since the read.
     int ReadUserConfigData(const ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
     int WriteUserConfigData(ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
     BOOL LoadUserGroupNumbers(const ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
@@ -830,6 +832,24 @@ private:
     void JoinNewUserGroups(ZConfigStore::ZUsers::CMUserEntry& user, int requestedGroupId);
     void GetFaxClientSettingsOf(const ZConfigStore::ZUsers::CMUserEntry& entry, CUserData* user);
     void SetFaxClientSettingsOf(ZConfigStore::ZUsers::CMUserEntry& entry, const CUserData* user);
+    // A user's child rows and lists as its sheet read them (GetUserData) or last saved them,
+    // handed back at the save as the user row is: what the sheet left is not written, and what
+    // another console changed meanwhile is refused when the sheet changed it too. A row the user
+    // did not have is an empty list; unset where this connection never read it (the save then
+    // goes by what is stored).
+    struct UserChildrenAsRead {
+        std::optional<QVariantList> clientConfig;
+        // The record as this sheet writes it when the administrator changed nothing in it.
+        QByteArray clientConfigUnchanged;
+        std::optional<QVariantList> faxClient;
+        std::optional<QList<QVariantList>> faxForwardings;
+        std::optional<QList<int>> intrusionNumbers;
+        std::optional<QStringList> ntAccounts;   // as AccountSet gives them
+    };
+    QHash<int, UserChildrenAsRead> m_userChildrenAsRead;
+    // Refuses a list of the row another console changed since it was read, as a field of the row
+    // would be refused, naming the list.
+    [[noreturn]] void RefuseChangedList(const ZConfigStore::CMZTableDef& def, const QVariantList& row, const QString& list);
     void ReadLocalSite();
     void ReadRightsMask();
     static CString MessageOf(const ZConfigStore::CMException& e);

@@ -109,6 +109,7 @@ void WriteRecord(const FaxClientSettingsRecord& in, CMFaxClientLocalConfigEntry&
 void CAccessCDS::GetFaxClientSettingsOf(const CMUserEntry& entry, CUserData* user)
 {
     const ZFaxServer::CMFaxClientLocalConfigEntryCollection rows = entry.get_FaxClientLocalConfigEntryCollection();
+    m_userChildrenAsRead[entry.get_UserID()].faxClient = rows.get_Count() > 0 ? rows.get_Item(0).Values() : QVariantList();
     if (rows.get_Count() == 0) {
         user->FaxClientSettings.reset();
         return;
@@ -131,6 +132,11 @@ void CAccessCDS::SetFaxClientSettingsOf(CMUserEntry& entry, const CUserData* use
         return;
     }
     CMFaxClientLocalConfigEntry row = rows.get_Item(0);
+    // Changed against what the sheet read; a row another console made meanwhile counts as its
+    // change of every field.
+    const auto read = m_userChildrenAsRead.constFind(entry.get_UserID());
+    if (read != m_userChildrenAsRead.cend() && read->faxClient)
+        row.ReadAs(read->faxClient->isEmpty() ? QVariantList(static_cast<qsizetype>(row.Def().fields.size())) : *read->faxClient);
     WriteRecord(*user->FaxClientSettings, row);
 }
 
@@ -157,6 +163,8 @@ BOOL CAccessCDS::SetFaxClientLocalSettings(CUserData* user)
         CMUserEntry entry = m_userEnum.GetCurrentObject();
         SetFaxClientSettingsOf(entry, user);
         m_userEnum.Update();
+        const ZFaxServer::CMFaxClientLocalConfigEntryCollection rows = entry.get_FaxClientLocalConfigEntryCollection();
+        m_userChildrenAsRead[user->UserID].faxClient = rows.get_Item(0).Values();
     }) ? TRUE : FALSE;
 }
 

@@ -3,8 +3,6 @@
 // number and (when asked) the default location land together or not at all.
 #include "store/accesscds.h"
 #include "console/util/timezonelist.h"
-#include "platform/storeclient/cmzchangelog.h"
-#include "platform/storeclient/cmzsqlmapper.h"
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZLocations;
@@ -178,12 +176,8 @@ void CAccessCDS::LocationRecordToEntry(CMLocationEntry& entry, LocationRecord* r
     QStringList stored;
     for (int i = 0; !add && i < prefixes.get_Count(); ++i)
         stored << StoreText(prefixes.get_Item(i).get_PrefixPTR()).q();
-    if (!add && pieces != read && stored != read && stored != pieces) {
-        const QVariantList now = entry.Values();
-        throw CMZSqlMapper::ChangedSinceRead(m_libManager.Session(), CMZChangeLog::KindOfTable(CMLocationEntry::Definition().table),
-                                             CMZChangeLog::ItemName(CMLocationEntry::Definition(), [&](int f) { return now.value(f); }),
-                                             QStringLiteral("PublicAccessPrefixes"));
-    }
+    if (!add && pieces != read && stored != read && stored != pieces)
+        RefuseChangedList(CMLocationEntry::Definition(), entry.Values(), QStringLiteral("PublicAccessPrefixes"));
     if (add || (pieces != read && pieces != stored)) {
         prefixes.RemoveAll();
         for (const QString& piece : pieces) {

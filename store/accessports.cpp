@@ -199,6 +199,7 @@ BOOL CAccessCDS::GetTrunkData(int portId, int portBundleId, TrunkRecord* out)
         const CMPublishedItemEntryCollection items = p.get_PublishedItemEntryCollection();
         for (int i = items.get_Count() - 1; i >= 0; --i)
             out->PublishedItemIDs.insert(items.get_Item(i).get_ItemID());
+        out->PublishedItemIDsAsRead = out->PublishedItemIDs;
         out->AsRead = p.Values();
         result = TRUE;
     });
@@ -282,7 +283,8 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
 {
     if (!record)
         return FALSE;
-    std::set<int> added = record->PublishedItemIDs;
+    const std::set<int> published = record->PublishedItemIDs;
+    std::set<int> added;
     QVariantList asSaved;
     const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
@@ -304,21 +306,31 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
             entry.set_NonMatchingNumberCallingNumber(record->NonMatchingNumberCallingNumber);
         WritePortFields(entry, *record, group.get_PortBundleType(), false);
         CMPublishedItemEntryCollection items = entry.get_PublishedItemEntryCollection();
-        for (int i = 0; i < items.get_Count();) {
-            const int id = items.get_Item(i).get_ItemID();
-            if (added.erase(id)) {
-                ++i;
-            } else {
-                items.RemoveAt(i);
+        std::set<int> stored;
+        for (int i = 0; i < items.get_Count(); ++i)
+            stored.insert(items.get_Item(i).get_ItemID());
+        const ListSave save = SaveOfList(published, record->PublishedItemIDsAsRead, stored);
+        if (save == ListSave::Refuse)
+            RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("PublishedItems"));
+        if (save == ListSave::Write) {
+            added = published;
+            for (int i = 0; i < items.get_Count();) {
+                const int id = items.get_Item(i).get_ItemID();
+                if (added.erase(id)) {
+                    ++i;
+                } else {
+                    items.RemoveAt(i);
+                }
             }
+            AddPublishedItems(&items, added, record->PortID);
         }
-        AddPublishedItems(&items, added, record->PortID);
         group.Update(true);
         asSaved = entry.Values();
     });
     if (!done)
         return FALSE;
     record->PublishedItemIDs = added;
+    record->PublishedItemIDsAsRead = published;
     record->AsRead = asSaved;
     return TRUE;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Small operations on the plain records that several store areas share: comparing routing
-// records, preparing a file record, and turning a trunk's published items into store entries.
+// records, preparing a file record, turning a trunk's published items into store entries, and
+// whether a list a sheet hands back is written.
 #include "store/filerecords.h"
 #include "store/phonebookrecords.h"
 #include "store/routingrecords.h"
 #include "store/trunkrecords.h"
 
 #include <list>
+#include <optional>
 #include <set>
 
 namespace ZConfigStore::ZPortBundle {
@@ -36,3 +38,15 @@ BOOL InitFileRecord(FileRecord* record);
 // stored with the collection's owner; store failures are thrown to the caller's capture.
 void AddPublishedItems(ZConfigStore::ZPortBundle::CMPublishedItemEntryCollection* items, const std::set<int>& itemIds,
                        int portId);
+
+// A list a sheet hands back is written only when the administrator changed it and the store does
+// not hold it so already; when another console changed it since the sheet read it, the save is
+// refused. Without a read, what is stored counts as read.
+enum class ListSave { Leave, Write, Refuse };
+template <typename List> ListSave SaveOfList(const List& mine, const std::optional<List>& read, const List& stored)
+{
+    const List& asRead = read ? *read : stored;
+    if (mine == asRead || mine == stored)
+        return ListSave::Leave;
+    return stored == asRead ? ListSave::Write : ListSave::Refuse;
+}

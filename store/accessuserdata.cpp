@@ -2,6 +2,8 @@
 // numbers, accounts, devices, substituted and intrusion numbers, forwardings, client configuration
 // record and fax client settings, each record area with one query whatever its number of items.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "users/userdata.h"
 
 #include <QSet>
@@ -42,7 +44,58 @@ QString EntryText(const CMZEntry& e, int field)
     return e.GetValue(field).toString();
 }
 
+// A fax forwarding as the save compares it: type, data and address.
+QVariantList ForwardingItem(int type, const QString& data, const QString& address) { return {type, data, address}; }
+
+QList<QVariantList> StoredForwardings(const ZUsers::CMFaxForwardingEntryCollection& fax)
+{
+    QList<QVariantList> out;
+    for (int i = 0; i < fax.get_Count(); ++i) {
+        const ZUsers::CMFaxForwardingEntry f = fax.get_Item(i);
+        out << ForwardingItem(f.get_Type(), EntryText(f, ZUsers::CMFaxForwardingEntry::Data),
+                              EntryText(f, ZUsers::CMFaxForwardingEntry::Address));
+    }
+    return out;
+}
+
+// Windows accounts compare without regard to case or order.
+QStringList AccountSet(QStringList accounts)
+{
+    for (QString& a : accounts)
+        a = a.toLower();
+    accounts.sort();
+    return accounts;
+}
+
+QStringList StoredAccounts(const ZUsers::CMUserNTAccountEntryCollection& accounts)
+{
+    QStringList out;
+    for (int i = 0; i < accounts.get_Count(); ++i)
+        out << EntryText(accounts.get_Item(i), ZUsers::CMUserNTAccountEntry::NTAccount);
+    return AccountSet(out);
+}
+
+QList<int> StoredIntrusionNumbers(const ZUsers::CMUserIntrusionNumberEntryCollection& intrusion)
+{
+    QList<int> out;
+    for (int i = 0; i < intrusion.get_Count(); ++i)
+        out << (intrusion.get_Item(i).IsInternalNumberIDNull() ? 0 : intrusion.get_Item(i).get_InternalNumberID());
+    return out;
+}
+
+// The only row of a child collection, as its values; empty when there is none.
+template <typename Collection> QVariantList RowValues(const Collection& rows)
+{
+    return rows.get_Count() > 0 ? rows.get_Item(0).Values() : QVariantList();
+}
+
 } // namespace
+
+void CAccessCDS::RefuseChangedList(const CMZTableDef& def, const QVariantList& row, const QString& list)
+{
+    throw CMZSqlMapper::ChangedSinceRead(m_libManager.Session(), CMZChangeLog::KindOfTable(def.table),
+                                         CMZChangeLog::ItemName(def, [&](int f) { return row.value(f); }), list);
+}
 
 void CAccessCDS::SetIfChanged(CMZEntry& entry, int field, const QVariant& value)
 {
@@ -76,6 +129,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         m_userEnum.AddUserToEnumByUserID(userId);
         const CMUserEntry e = m_userEnum.GetCurrentObject();
         m_usersAsRead.insert(userId, e.Values());
+        UserChildrenAsRead childrenRead;
         ReadUserDevices(&e, &data->CurrentDevices);
         data->UserID = userId;
         data->Name = StoreText(e.get_NamePTR());
@@ -135,6 +189,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         const ZUsers::CMUserNTAccountEntryCollection accounts = e.get_UserNTAccountEntryCollection();
         for (int i = 0; i < accounts.get_Count(); ++i)
             data->NTAccounts << StoreText(accounts.get_Item(i).get_NTAccountPTR()).q();
+        childrenRead.ntAccounts = StoredAccounts(accounts);
         data->ADOwner = StoreText(e.get_ADOwnerSIDPTR());
 
         data->LocationID = e.get_LocationID();
@@ -214,6 +269,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
                 data->IntrusionNumbers.push_back(def);
             }
         }
+        childrenRead.intrusionNumbers = StoredIntrusionNumbers(intrusion);
 
         // A second load replaces the list instead of growing it.
         data->FaxForwardings.clear();
@@ -227,9 +283,21 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
             def.Address = StoreText(f.get_AddressPTR());
             data->FaxForwardings.push_back(def);
         }
+        childrenRead.faxForwardings = StoredForwardings(fax);
 
         ReadUserConfigData(&e, data);
+        childrenRead.clientConfig = RowValues(e.get_UserConfigEntryCollection());
+        // The record as this sheet writes it when the administrator changes nothing (a record read
+        // and written back need not give the same bytes): a save compares with it.
+        if (!data->ClientConfigUnreadable) {
+            if (data->ClientConfigPresent)
+                data->ConfigToSettings();
+            data->SettingsToConfig();
+            data->StoreIntrusionNumbersInClientConfig();
+            childrenRead.clientConfigUnchanged = data->ClientConfig.ToBlob();
+        }
         LoadUserGroupNumbers(&e, data);
+        m_userChildrenAsRead.insert(userId, childrenRead);
         GetFaxClientSettingsOf(e, data);
     });
     TraceSource.Trace(L"GetUserData", L"Verbose InternalNumbers");
@@ -327,6 +395,8 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
     if (size == 0)
         return 0;
     const QByteArray blob = user->ClientConfig.ToBlob();
+    const auto read = m_userChildrenAsRead.constFind(user->UserID);
+    const std::optional<QVariantList> rowRead = read != m_userChildrenAsRead.cend() ? read->clientConfig : std::nullopt;
     ZUsers::CMUserConfigEntryCollection blobs = entry->get_UserConfigEntryCollection();
     if (blobs.get_Count() == 0) {
         ZUsers::CMUserConfigEntry row;
@@ -335,7 +405,18 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
         row.SetValue(ZUsers::CMUserConfigEntry::Data, blob);
         return 1;
     }
+    // Left as read: what another console made of the record meanwhile stays.
+    if (rowRead && blob == read->clientConfigUnchanged)
+        return 0;
     ZUsers::CMUserConfigEntry row = blobs.get_Item(0);
+    if (rowRead && rowRead->isEmpty()) {
+        // Another console made the record after this sheet read the user without one.
+        if (blob == row.GetValue(ZUsers::CMUserConfigEntry::Data).toByteArray())
+            return 0;
+        RefuseChangedList(row.Def(), row.Values(), QLatin1String(row.Def().fields[ZUsers::CMUserConfigEntry::Data].name));
+    }
+    if (rowRead)
+        row.ReadAs(*rowRead);
     Put(row, ZUsers::CMUserConfigEntry::Data, blob);
     return 1;
 }
@@ -397,6 +478,8 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
     QMutexLocker lock(&user->Lock);
     TraceSource.Trace(L"SetUserData", L"...");
     QVariantList asSaved;
+    const UserChildrenAsRead childrenRead = m_userChildrenAsRead.value(user->UserID);
+    UserChildrenAsRead childrenSaved;
     const bool written = WriteInTransaction([&] {
         EnsureUserEnum();
         EnsureInternalNumberEnum();
@@ -435,22 +518,30 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
 
         // Windows accounts: compared without regard to case.
         ZUsers::CMUserNTAccountEntryCollection accounts = e.get_UserNTAccountEntryCollection();
-        for (int i = accounts.get_Count() - 1; i >= 0; --i) {
-            const QString stored = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q();
-            if (!user->NTAccounts.contains(stored, Qt::CaseInsensitive))
-                accounts.RemoveAt(i);
-        }
-        for (const QString& account : user->NTAccounts) {
-            bool present = false;
-            for (int i = 0; i < accounts.get_Count() && !present; ++i)
-                present = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q().compare(account, Qt::CaseInsensitive) == 0;
-            if (present)
-                continue;
-            ZUsers::CMUserNTAccountEntry added;
-            added.SetDefaultValues();
-            accounts.Add(added);
-            added.set_NTAccount(account.toStdWString().c_str());
-            added.set_UserID(user->UserID);
+        const QStringList accountSet = AccountSet(user->NTAccounts);
+        const ListSave accountSave = SaveOfList(accountSet, childrenRead.ntAccounts, StoredAccounts(accounts));
+        if (accountSave == ListSave::Refuse)
+            RefuseChangedList(U::Definition(), e.Values(), QStringLiteral("NTAccounts"));
+        childrenSaved.ntAccounts = accountSet;
+        if (accountSave == ListSave::Write) {
+            // Only the accounts that differ go and come: one that differs only in case stays as stored.
+            for (int i = accounts.get_Count() - 1; i >= 0; --i) {
+                const QString stored = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q();
+                if (!user->NTAccounts.contains(stored, Qt::CaseInsensitive))
+                    accounts.RemoveAt(i);
+            }
+            for (const QString& account : user->NTAccounts) {
+                bool present = false;
+                for (int i = 0; i < accounts.get_Count() && !present; ++i)
+                    present = StoreText(accounts.get_Item(i).get_NTAccountPTR()).q().compare(account, Qt::CaseInsensitive) == 0;
+                if (present)
+                    continue;
+                ZUsers::CMUserNTAccountEntry added;
+                added.SetDefaultValues();
+                accounts.Add(added);
+                added.set_NTAccount(account.toStdWString().c_str());
+                added.set_UserID(user->UserID);
+            }
         }
 
         const QString storedOwner = EntryText(e, U::ADOwnerSID);
@@ -542,14 +633,14 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
             if (f.Type != 0 || forwardings.empty())
                 forwardings.push_back(&f);
         ZUsers::CMFaxForwardingEntryCollection fax = e.get_FaxForwardingEntryCollection();
-        bool same = fax.get_Count() == static_cast<int>(forwardings.size());
-        for (int i = 0; same && i < fax.get_Count(); ++i) {
-            const ZUsers::CMFaxForwardingEntry f = fax.get_Item(i);
-            same = f.get_Type() == forwardings[static_cast<size_t>(i)]->Type
-                && EntryText(f, ZUsers::CMFaxForwardingEntry::Data) == forwardings[static_cast<size_t>(i)]->Data.q()
-                && EntryText(f, ZUsers::CMFaxForwardingEntry::Address) == forwardings[static_cast<size_t>(i)]->Address.q();
-        }
-        if (!same) {
+        QList<QVariantList> forwardingItems;
+        for (const _FaxForwardingDef* f : forwardings)
+            forwardingItems << ForwardingItem(f->Type, f->Data.q(), f->Address.q());
+        const ListSave forwardingSave = SaveOfList(forwardingItems, childrenRead.faxForwardings, StoredForwardings(fax));
+        if (forwardingSave == ListSave::Refuse)
+            RefuseChangedList(U::Definition(), e.Values(), QStringLiteral("FaxForwardings"));
+        childrenSaved.faxForwardings = forwardingItems;
+        if (forwardingSave == ListSave::Write) {
             fax.RemoveAll();
             int position = 0;
             for (const _FaxForwardingDef* f : forwardings) {
@@ -586,10 +677,14 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         for (_IntrusionNumberDef& in : user->IntrusionNumbers)
             in.InternalNumberID = ids.value(in.InternalNumber.q(), 0);
         ZUsers::CMUserIntrusionNumberEntryCollection intrusion = e.get_UserIntrusionNumberEntryCollection();
-        bool sameIntrusion = intrusion.get_Count() == static_cast<int>(user->IntrusionNumbers.size());
-        for (int i = 0; sameIntrusion && i < intrusion.get_Count(); ++i)
-            sameIntrusion = intrusion.get_Item(i).get_InternalNumberID() == user->IntrusionNumbers[static_cast<size_t>(i)].InternalNumberID;
-        if (!sameIntrusion) {
+        QList<int> intrusionIds;
+        for (const _IntrusionNumberDef& in : user->IntrusionNumbers)
+            intrusionIds << in.InternalNumberID;
+        const ListSave intrusionSave = SaveOfList(intrusionIds, childrenRead.intrusionNumbers, StoredIntrusionNumbers(intrusion));
+        if (intrusionSave == ListSave::Refuse)
+            RefuseChangedList(U::Definition(), e.Values(), QStringLiteral("IntrusionNumbers"));
+        childrenSaved.intrusionNumbers = intrusionIds;
+        if (intrusionSave == ListSave::Write) {
             intrusion.RemoveAll();
             for (const _IntrusionNumberDef& in : user->IntrusionNumbers) {
                 ZUsers::CMUserIntrusionNumberEntry added;
@@ -604,7 +699,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         PutInt(e, U::MaxVoiceMailRecLen, user->MaxVoiceMailRecLen);
         PutTextOrNull(e, U::VoicemailGreetingFile, user->VoicemailGreetingFile);
         user->StoreIntrusionNumbersInClientConfig();
-        WriteUserConfigData(&e, user);
+        const bool configPut = WriteUserConfigData(&e, user) != 0;
 
         if (user->ForwardingsChanged) {
             PutInt(e, U::DefaultFwd, static_cast<short>(user->DefaultFwd));
@@ -623,10 +718,15 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         m_userEnum.Update();
         user->MarkNumbersStored(numbers);
         asSaved = e.Values();
+        // A row this save did not put stays as it was read.
+        childrenSaved.clientConfig = configPut ? RowValues(e.get_UserConfigEntryCollection()) : childrenRead.clientConfig;
+        childrenSaved.clientConfigUnchanged = user->ClientConfigUnreadable ? QByteArray() : user->ClientConfig.ToBlob();
+        childrenSaved.faxClient = user->FaxClientSettings ? RowValues(e.get_FaxClientLocalConfigEntryCollection()) : childrenRead.faxClient;
     });
     if (!written)
         return FALSE;
     m_usersAsRead.insert(user->UserID, asSaved);
+    m_userChildrenAsRead.insert(user->UserID, childrenSaved);
     user->ForwardingsChanged = FALSE;
     // What was stored is now the user's: the secrets typed are not kept in the model.
     for (UserSecret* secret : {&user->QuadrelPassword, &user->SIPPassword, &user->StaticPresharedKey, &user->LanPhonePin}) {

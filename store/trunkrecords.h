@@ -10,6 +10,7 @@
 
 #include <QVariantList>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct TrunkRecord {
     BYTE TransportData1 = 0;
     std::set<int> PublishedItemIDs; // stored with item type 1
     QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
+    // The published items as the sheet read them: they are written only when the administrator
+    // changed them, and refused when another console changed them meanwhile (unset: never read).
+    std::optional<std::set<int>> PublishedItemIDsAsRead;
 };
 
 // One line-out number replacement of a trunk group, with its edit state.

@@ -226,4 +226,45 @@ TEST_P(TwoConsolesTest, AFieldBothChangedIsRefusedAtTheLaterSaveAndOthersMerge)
     }
 }
 
+// A trunk's published items are a list of its sheet: saving the trunk without touching them keeps
+// what another console published meanwhile; changed by both, the later save is refused.
+TEST_P(TwoConsolesTest, ATrunksPublishedItemsAreSavedFromWhatTheSheetRead)
+{
+    TrunkRecord added;
+    added.PortBundleID = AddTrunkGroup(mine, L"Lines", TRUNK_KIND_ISDN);
+    added.Name = L"Line 1";
+    added.PublishedItemIDs = {5};
+    ASSERT_TRUE(mine.AddPort(&added)) << mine.GetLastErrorText().q().toStdString();
+    const auto open = [&](CAccessCDS& access) {
+        TrunkRecord r;
+        EXPECT_TRUE(access.GetTrunkData(added.PortID, added.PortBundleID, &r)) << access.GetLastErrorText().q().toStdString();
+        return r;
+    };
+    const auto published = [&] {
+        return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MAX("ItemID") FROM "published_items" WHERE "PortID" = ?)"),
+                            {added.PortID})
+            .toString();
+    };
+    TrunkRecord my = open(mine);
+    TrunkRecord their = open(theirs);
+
+    their.PublishedItemIDs = {5, 7};
+    ASSERT_TRUE(theirs.UpdatePort(&their)) << theirs.GetLastErrorText().q().toStdString();
+    my.Description = L"only the description";
+    ASSERT_TRUE(mine.UpdatePort(&my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(published(), QStringLiteral("2 7"));
+
+    my.PublishedItemIDs = {5, 9};
+    EXPECT_FALSE(mine.UpdatePort(&my));
+    const QString refusal = mine.GetLastErrorText().q();
+    EXPECT_TRUE(refusal.contains(QLatin1String("The field PublishedItems of ")) && refusal.contains(QLatin1String(" was changed by ")))
+        << refusal.toStdString();
+    EXPECT_EQ(published(), QStringLiteral("2 7"));
+
+    TrunkRecord reopened = open(mine);
+    reopened.PublishedItemIDs = {5, 9};
+    ASSERT_TRUE(mine.UpdatePort(&reopened)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(published(), QStringLiteral("2 9"));
+}
+
 } // namespace

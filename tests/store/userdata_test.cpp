@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <functional>
 #include <QFile>
 
 using namespace ZConfigStore;
@@ -526,6 +527,126 @@ TEST_P(UserDataTest, TwoConsolesSavingOneUserMergeOnlyWhatTheOtherDidNotChange)
     reopened->Name = L"Anna B";
     ASSERT_EQ(reopened->Save(), S_OK) << other.GetLastErrorText().q().toStdString();
     EXPECT_EQ(stored("Name"), QStringLiteral("Anna B"));
+}
+
+// The user's child rows and lists are saved from what this console read, as the user row is: a
+// save that did not touch one keeps what another console put there meanwhile, and one that
+// changed it too is refused, naming it.
+TEST_P(UserDataTest, TwoConsolesKeepTheChildRowsAndListsTheOtherChanged)
+{
+    UserDataProbe other;
+    CString account;
+    ASSERT_EQ(other.Connect(CString(kDataServer), account), 0);
+    const int bernd = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bernd') RETURNING "UserID")"));
+    AddNumber(QStringLiteral("301"), bernd);
+    AddNumber(QStringLiteral("302"), bernd);
+    const auto digest = [&](const char* sql, int user) { return Value(QString::fromLatin1(sql), {user}); };
+    const auto changeConfig = [](CUserData& d, bool mine) { d.ClientItem52List = {mine ? QStringLiteral("mine") : QStringLiteral("theirs")}; };
+    const auto storedConfig = [&](int user) { return digest(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)", user); };
+
+    struct Area {
+        const char* what;
+        const char* refusal;   // how the refusal names what both changed
+        std::function<void(int user)> prepare;
+        std::function<void(CUserData&, bool mine)> change;
+        std::function<QVariant(int user)> stored;
+    };
+    const Area areas[] = {
+        {"client configuration not stored yet", "The field Data of ", [](int) {}, changeConfig, storedConfig},
+        {"client configuration", "The field Data of ", [&](int user) { ASSERT_EQ(Loaded(user)->Save(), S_OK); }, changeConfig,
+         storedConfig},
+        {"fax client settings", "The field Name of ", [&](int user) { ASSERT_TRUE(access.WriteDefaultFaxClientSettings(user)); },
+         [](CUserData& d, bool mine) { d.FaxClientSettings->Name = mine ? L"mine" : L"theirs"; },
+         [&](int user) { return digest(R"(SELECT "Name" FROM "fax_client_settings" WHERE "UserID" = ?)", user); }},
+        {"fax forwardings", "The field FaxForwardings of User: ",
+         [&](int user) {
+             store.Scalar(QStringLiteral(R"(INSERT INTO "fax_forwardings" ("UserID", "Position", "Type", "Address")
+                 VALUES (?, 0, 3, 'first@example.com') RETURNING 1)"), {user});
+         },
+         [](CUserData& d, bool mine) { d.FaxForwardings.push_back({0, 3, L"", mine ? L"mine@example.com" : L"theirs@example.com"}); },
+         [&](int user) {
+             return digest(R"(SELECT COUNT(*) || ' ' || MAX("Address") FROM "fax_forwardings" WHERE "UserID" = ?)", user);
+         }},
+        {"Windows accounts", "The field NTAccounts of User: ", [](int) {},
+         [](CUserData& d, bool mine) { d.NTAccounts << (mine ? QStringLiteral("S-1-22-1-2002") : QStringLiteral("S-1-22-1-2001")); },
+         [&](int user) {
+             return digest(R"(SELECT COUNT(*) || ' ' || MAX("NTAccount") FROM "user_nt_accounts" WHERE "UserID" = ?)", user);
+         }},
+        {"intrusion numbers", "The field IntrusionNumbers of User: ", [](int) {},
+         [](CUserData& d, bool mine) { d.IntrusionNumbers.push_back({0, 0, 0, mine ? L"302" : L"301"}); },
+         [&](int user) {
+             return digest(R"(SELECT COUNT(*) || ' ' || MAX(n."Number") FROM "user_intrusion_numbers" i
+                 JOIN "internal_numbers" n ON n."InternalNumberID" = i."InternalNumberID" WHERE i."UserID" = ?)", user);
+         }},
+    };
+    for (const Area& area : areas) {
+        SCOPED_TRACE(area.what);
+        const int user = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES (?) RETURNING "UserID")"),
+                            {QString::fromLatin1(area.what)});
+        area.prepare(user);
+        auto mine = Loaded(user);
+        auto theirs = LoadedUser(other, user);
+
+        // The other console changes it; this one saves only the description: their change stays.
+        area.change(*theirs, false);
+        ASSERT_EQ(theirs->Save(), S_OK) << other.GetLastErrorText().q().toStdString();
+        const QVariant theirsStored = area.stored(user);
+        mine->Comment = L"only the description";
+        ASSERT_EQ(mine->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(area.stored(user), theirsStored);
+        EXPECT_EQ(Value(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {user}).toString(),
+                  QStringLiteral("only the description"));
+
+        // This console changes it too: refused, naming it, with nothing written.
+        area.change(*mine, true);
+        mine->Comment = L"not with the refused save";
+        EXPECT_EQ(mine->Save(), E_FAIL);
+        const QString refusal = access.GetLastErrorText().q();
+        EXPECT_TRUE(refusal.contains(QLatin1String(area.refusal)) && refusal.contains(QLatin1String(" was changed by ")))
+            << refusal.toStdString();
+        EXPECT_EQ(area.stored(user), theirsStored);
+        EXPECT_EQ(Value(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {user}).toString(),
+                  QStringLiteral("only the description"));
+
+        // Read anew, the same change goes in; saved again unchanged, it stays.
+        auto reopened = Loaded(user);
+        area.change(*reopened, true);
+        ASSERT_EQ(reopened->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+        const QVariant mineStored = area.stored(user);
+        EXPECT_NE(mineStored, theirsStored);
+        ASSERT_EQ(reopened->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(area.stored(user), mineStored);
+    }
+}
+
+// The fax client sheet saves only the user's fax client settings, from what it read as well.
+TEST_P(UserDataTest, TwoFaxClientSheetsKeepWhatTheOtherChanged)
+{
+    UserDataProbe other;
+    CString account;
+    ASSERT_EQ(other.Connect(CString(kDataServer), account), 0);
+    ASSERT_TRUE(access.WriteDefaultFaxClientSettings(anna));
+    auto mine = Loaded(anna);
+    auto theirs = LoadedUser(other, anna);
+    ASSERT_TRUE(mine->FaxClientSettings && theirs->FaxClientSettings);
+    const auto stored = [&](const char* column) {
+        return Value(QStringLiteral(R"(SELECT "%1" FROM "fax_client_settings" WHERE "UserID" = ?)").arg(QLatin1String(column)), {anna})
+            .toString();
+    };
+
+    theirs->FaxClientSettings->Name = L"theirs";
+    ASSERT_TRUE(other.SetFaxClientLocalSettings(theirs.get())) << other.GetLastErrorText().q().toStdString();
+    mine->FaxClientSettings->Company = L"mine";
+    ASSERT_TRUE(access.SetFaxClientLocalSettings(mine.get())) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored("Name"), QStringLiteral("theirs"));
+    EXPECT_EQ(stored("Company"), QStringLiteral("mine"));
+
+    mine->FaxClientSettings->Name = L"mine";
+    EXPECT_FALSE(access.SetFaxClientLocalSettings(mine.get()));
+    const QString refusal = access.GetLastErrorText().q();
+    EXPECT_TRUE(refusal.contains(QLatin1String("The field Name of ")) && refusal.contains(QLatin1String(" was changed by ")))
+        << refusal.toStdString();
+    EXPECT_EQ(stored("Name"), QStringLiteral("theirs"));
 }
 
 } // namespace
