@@ -4,6 +4,8 @@
 #include "console/sheetcontroller.h"
 #include "platform/mmc/propertychange.h"
 
+#include <QListWidget>
+
 #include <algorithm>
 
 namespace {
@@ -104,13 +106,23 @@ void CBasePropertyPage::Refill()
     if (m_fields) m_fields->ApplyReadOnly(this, m_fieldValues);
 }
 
+namespace {
+// A check list's selection only picks the row to read about; its checks are what it holds.
+bool IsCheckListSelection(WORD code, LPARAM lParam)
+{
+    if (code != LBN_SELCHANGE) return false;
+    const auto* list = qobject_cast<const QListWidget*>(static_cast<QWidget*>(reinterpret_cast<HWND>(lParam)));
+    return list && list->count() > 0 && (list->item(0)->flags() & Qt::ItemIsUserCheckable);
+}
+} // namespace
+
 BOOL CBasePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const WORD code = HIWORD(wParam);
     const bool dialogButton =
         code == BN_CLICKED && std::ranges::find(m_dialogButtons, static_cast<int>(LOWORD(wParam))) != m_dialogButtons.end();
-    if ((m_fields || m_applyOnChange) && !m_filling && !dialogButton &&
-        (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE || code == CBN_EDITCHANGE))
+    if ((m_fields || m_applyOnChange) && !m_filling && !dialogButton && !IsCheckListSelection(code, lParam) &&
+        (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE || code == CBN_EDITCHANGE || code == CLBN_CHKCHANGE))
         SetModified(TRUE);
     return CPropertyPage::OnCommand(wParam, lParam);
 }

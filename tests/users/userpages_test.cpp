@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -728,6 +729,23 @@ TEST_P(UserAdminPagesTest, RightsPageCarriesTheHiddenPositionAndClearsItem65)
     EXPECT_FALSE(page->OnKillActive());
     EXPECT_EQ(boxes, QStringList{Text(IDS_FEATURE_PROFILE_FULL)});
     EXPECT_EQ(captions, QStringList{Text(IDS_APP_TITLE)});
+}
+
+TEST_P(UserAdminPagesTest, RightsPageOffersApplyForACheckNotForPickingARow)
+{
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropertiesRights>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    auto* list = qobject_cast<QListWidget*>(page->GetDlgItemWidget(IDC_RIGHTS_LIST));
+    QAbstractButton* apply = sheet->GetButton(PSBTN_APPLYNOW);
+    ASSERT_TRUE(list && apply);
+    ASSERT_FALSE(apply->isEnabled());
+    // Picking a row only shows what it means.
+    list->setCurrentRow(2);
+    EXPECT_FALSE(apply->isEnabled());
+    list->item(2)->setCheckState(list->item(2)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    EXPECT_TRUE(apply->isEnabled());
 }
 
 } // namespace
