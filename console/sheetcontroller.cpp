@@ -86,6 +86,11 @@ bool CSheetController::IsOpen() const
 
 void CSheetController::Activate()
 {
+    // A modal sheet in front of this one stays in front.
+    if (CSheetController* modal = OpenModal()) {
+        modal->Activate();
+        return;
+    }
     if (!IsOpen()) return;
     if (CWnd* sheet = CWnd::FromHandle(FirstPage()->m_hSheetWnd)) sheet->SetForegroundWindow();
 }
@@ -178,7 +183,13 @@ void CSheetController::ShowFailure(CFolder* node, const SheetMessage& m)
 
 HWND CSheetController::SheetWindow() const
 {
+    if (CSheetController* modal = OpenModal()) return modal->SheetWindow();
     return IsOpen() ? FirstPage()->m_hSheetWnd : nullptr;
+}
+
+CSheetController* CSheetController::OpenModal() const
+{
+    return m_modal && m_modal->IsOpen() ? m_modal : nullptr;
 }
 
 void CSheetController::NameChangedField(SheetMessage& failure) const
@@ -192,21 +203,32 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);
     if (!now) return;
-    CString label;
-    for (const OpenPage& p : m_pages) {
-        if (!p.page || !label.IsEmpty()) continue;
-        const SheetPageDef& def = m_def.pages[static_cast<std::size_t>(p.defIndex)];
-        const std::unique_ptr<CBasePropertyPage> fresh(def.make ? def.make(*now) : nullptr);
-        if (!fresh) continue;
-        const std::vector<int> changed = p.page->ControlsChangedMeanwhile(*fresh);
-        // The field the store named first, where its member bears the store's name.
-        const CBindingTable* table = p.page->Bindings();
-        int chosen = changed.empty() ? 0 : changed.front();
-        for (int id : changed)
-            for (const CBindingTable::Row& row : table ? table->Rows() : std::vector<CBindingTable::Row>{})
-                if (row.controlId == id && match.captured(1) == QLatin1String(row.member)) chosen = id;
-        if (chosen) label = CBindingTable::Label(p.page, chosen);
+    // Every field of the open pages (and of a modal sheet's, made from the same data) that both
+    // this sheet and the store changed since the read; the one whose member bears the store's name
+    // is named, else the first.
+    struct Changed {
+        CBasePropertyPage* page;
+        int controlId;
+    };
+    std::vector<Changed> changed;
+    const auto collect = [&](const CSheetController& sheet) {
+        for (const OpenPage& p : sheet.m_pages) {
+            if (!p.page) continue;
+            const SheetPageDef& def = sheet.m_def.pages[static_cast<std::size_t>(p.defIndex)];
+            const std::unique_ptr<CBasePropertyPage> fresh(def.make ? def.make(*now) : nullptr);
+            if (!fresh) continue;
+            for (int id : p.page->ControlsChangedMeanwhile(*fresh)) changed.push_back({p.page, id});
+        }
+    };
+    collect(*this);
+    if (const CSheetController* modal = OpenModal()) collect(*modal);
+    const Changed* chosen = changed.empty() ? nullptr : &changed.front();
+    for (const Changed& c : changed) {
+        const CBindingTable* table = c.page->Bindings();
+        for (const CBindingTable::Row& row : table ? table->Rows() : std::vector<CBindingTable::Row>{})
+            if (row.controlId == c.controlId && match.captured(1) == QLatin1String(row.member)) chosen = &c;
     }
+    const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
     const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
     if (label.IsEmpty() && item.IsEmpty()) return;
     QString named = QStringLiteral("The field ");
