@@ -2,17 +2,17 @@
 // CRecordPage<Record>: a page that edits some members of a record, named in its binding table.
 // It writes back only those members (so several pages can write one after the
 // other into one record), and knows which of them the administrator changed since the last load
-// or save.
+// or save. `Base` is the page base it builds on (an area's own page base, such as the user pages').
 #include "console/basepropertypage.h"
 #include "console/bindingtable.h"
 
 #include <string>
 #include <vector>
 
-template <typename Record>
-class CRecordPage : public CBasePropertyPage {
+template <typename Record, typename Base = CBasePropertyPage>
+class CRecordPage : public Base {
 public:
-    explicit CRecordPage(UINT templateId) : CBasePropertyPage(templateId) { BindFields(&m_table, &m_values); }
+    explicit CRecordPage(UINT templateId) : Base(templateId) { this->BindFields(&m_table, &m_values); }
 
     // Takes the record and shows the page's members (nothing counts as changed). The whole
     // record is kept, so read-only conditions can look at members other pages own.
@@ -20,13 +20,13 @@ public:
     {
         m_values = record;
         m_loaded = record;
-        Refill();
+        this->Refill();
     }
     // Takes the controls when the page has a window, then writes its members into the record;
     // false when a check refused the input (the page keeps it and shows why).
     bool Save(Record& record)
     {
-        if (GetSafeHwnd() && !UpdateData(TRUE)) return false;
+        if (this->GetSafeHwnd() && !this->UpdateData(TRUE)) return false;
         m_table.Copy(m_values, record);
         return true;
     }
@@ -36,7 +36,7 @@ public:
     std::vector<int> ControlsChangedMeanwhile(const CBasePropertyPage& fresh) const override
     {
         std::vector<int> controls;
-        const auto* other = dynamic_cast<const CRecordPage<Record>*>(&fresh);
+        const auto* other = dynamic_cast<const CRecordPage*>(&fresh);
         if (!other) return controls;
         for (const CBindingTable::Row& row : m_table.Rows()) {
             if (!row.controlId || !row.exchange) continue;
