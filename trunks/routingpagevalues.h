@@ -39,11 +39,6 @@ struct RoutingTimeValues {
     QDateTime End;
 };
 
-// A combo box whose items carry IDs: the item whose data is the value is selected (none when no
-// item has it); taking it gives the selection's data, 0 without a selection.
 class CDataExchange;
-void DDX_CBItemData(CDataExchange* pDX, int id, int& value);
-// The same, but taking it without a selection keeps the value: an unknown ID is never replaced.
-void DDX_CBItemDataKeep(CDataExchange* pDX, int id, int& value);
 // A time control's value (local time).
 void DDX_RoutingTime(CDataExchange* pDX, int id, QDateTime& value);

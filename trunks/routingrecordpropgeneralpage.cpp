@@ -1,5 +1,6 @@
 #include "trunks/routingrecordpropgeneralpage.h"
 
+#include "console/controls/listhelpers.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/propertysheet.h"

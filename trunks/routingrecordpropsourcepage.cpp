@@ -1,5 +1,6 @@
 #include "trunks/routingrecordpropsourcepage.h"
 
+#include "console/controls/listhelpers.h"
 #include "platform/mfc/ui/combobox.h"
 #include "store/accesscds.h"
 #include "trunks/trunkids.h"

@@ -1,5 +1,6 @@
 #include "trunks/trunkgrouplistpage.h"
 
+#include "console/controls/listhelpers.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "store/accesscds.h"

@@ -1,6 +1,7 @@
 #include "users/userpropertiesadmin.h"
 
 #include "console/controls/accountnames.h"
+#include "console/controls/listhelpers.h"
 #include "console/util/stringhelpers.h"
 #include "platform/mfc/ui/bitmap.h"
 #include "platform/mfc/ui/combobox.h"
@@ -25,21 +26,30 @@ END_MESSAGE_MAP()
 namespace {
 constexpr UINT kFaxTypeTexts[] = {IDS_FAX_TYPE_NONE, IDS_FAX_TYPE_FAX, IDS_FAX_TYPE_T38};
 
-// The item whose data is id; CB_ERR when none.
-int FindItemData(CComboBox& combo, DWORD_PTR id)
+// The active check box shows the opposite of the stored lock.
+void DDX_Active(CDataExchange* pDX, int id, int& locked)
 {
-    for (int i = 0; i < combo.GetCount(); ++i)
-        if (combo.GetItemData(i) == id)
-            return i;
-    return CB_ERR;
+    int active = locked ? 0 : 1;
+    DDX_Check(pDX, id, active);
+    if (pDX->m_bSaveAndValidate)
+        locked = active ? 0 : 1;
 }
 
 constexpr int kLocationList = 6;
 constexpr int kAdminProfileList = 9;
 } // namespace
 
-CUserPropertiesAdmin::CUserPropertiesAdmin() : CUserPropertyPage(IDD_USER_ADMIN)
+CUserPropertiesAdmin::CUserPropertiesAdmin() : CRecordPage(IDD_USER_ADMIN)
 {
+    using V = UserAdminValues;
+    m_table.Text(IDC_ADMIN_NAME, &V::Name, "Name", NameLimit)
+        .Text(IDC_ADMIN_COMMENT, &V::Comment, "Comment", CommentLimit)
+        .Field<int>(IDC_ADMIN_FAX_TYPE, &V::FaxType, "FaxType", &DDX_CBItemDataKeep)
+        .Field<int>(IDC_ADMIN_ACTIVE, &V::Locked, "Locked", &DDX_Active)
+        // A location or profile the lists do not hold is kept: nothing is selected for it.
+        .Field<int>(IDC_ADMIN_LOCATION, &V::LocationID, "LocationID", &DDX_CBItemDataKeep)
+        .Field<int>(IDC_ADMIN_ADMIN_PROFILE, &V::AdminProfileID, "AdminProfileID", &DDX_CBItemDataKeep)
+        .Text(IDC_ADMIN_ACCOUNT, &V::ADOwner, "ADOwner");
     DeclareDialogButtons({IDC_ADMIN_CHOOSE_ACCOUNT});
 }
 
@@ -50,21 +60,22 @@ BOOL CUserPropertiesAdmin::SetData(CUserData* user, CAccessServer* access)
     m_pUser = user;
     m_pAccess = access;
     m_nUserId = user->UserID;
-    m_strName = user->Name;
-    m_strComment = user->Comment;
-    m_bLocked = user->Locked;
-    m_nFaxType = user->FaxType;
-    m_strLocationName = user->LocationName;
-    m_nAdminProfileId = m_nStoredAdminProfileId = user->AdminProfileID;
     m_bConference = user->ConferenceUser;
-    m_strAccount.Empty();
+    UserAdminValues values;
+    values.Name = user->Name;
+    values.Comment = user->Comment;
+    values.FaxType = user->FaxType;
+    values.Locked = user->Locked ? 1 : 0;
+    values.LocationID = user->LocationID;
+    values.AdminProfileID = user->AdminProfileID;
     if (!user->ADOwner.IsEmpty()) {
         std::vector<UserSIDAccountInfo> accounts(1);
         accounts[0].SID = user->ADOwner;
         // A SID that no longer resolves is shown as it is stored.
-        m_strAccount = access->ResolveUserSIDAccounts(&accounts) && accounts[0].Resolved ? accounts[0].AccountName
-                                                                                          : user->ADOwner;
+        values.ADOwner = access->ResolveUserSIDAccounts(&accounts) && accounts[0].Resolved ? accounts[0].AccountName
+                                                                                            : user->ADOwner;
     }
+    Load(values);
     return TRUE;
 }
 
@@ -72,35 +83,36 @@ BOOL CUserPropertiesAdmin::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    user->Name = m_strName;
-    user->Comment = m_strComment;
-    user->FaxType = m_nFaxType;
-    user->Locked = m_bLocked;
-    if (m_nLocationId >= 0) {
-        user->LocationID = m_nLocationId;
-        user->LocationName = m_strLocationName;
+    UserAdminValues values = m_values;
+    if (!Save(values))
+        return FALSE;
+    user->Name = values.Name;
+    user->Comment = values.Comment;
+    user->FaxType = values.FaxType;
+    user->Locked = values.Locked ? TRUE : FALSE;
+    if (values.LocationID != user->LocationID) {
+        if (const auto it = m_locations.find(values.LocationID); it != m_locations.end())
+            user->LocationName = it->second.Text;
+        user->LocationID = values.LocationID;
     }
-    if (m_nAdminProfileId != 0)
-        user->AdminProfileID = m_nAdminProfileId;
-    user->CodecT38 = m_nFaxType == 2 ? TRUE : FALSE;
-    if (m_strAccount.IsEmpty()) {
-        user->ADOwner.Empty();
-    } else {
-        CString sid;
-        AccountNameToSidString(&sid, m_strAccount.GetString());
-        user->ADOwner = sid.IsEmpty() ? m_strAccount : sid;
+    user->AdminProfileID = values.AdminProfileID;
+    user->CodecT38 = values.FaxType == 2 ? TRUE : FALSE;
+    // The account goes back as a SID; one nobody chose or cleared stays as stored.
+    if (values.ADOwner != m_loaded.ADOwner) {
+        if (values.ADOwner.IsEmpty()) {
+            user->ADOwner.Empty();
+        } else {
+            CString sid;
+            AccountNameToSidString(&sid, values.ADOwner.GetString());
+            user->ADOwner = sid.IsEmpty() ? values.ADOwner : sid;
+        }
     }
     return TRUE;
 }
 
 void CUserPropertiesAdmin::DoDataExchange(CDataExchange* pDX)
 {
-    CUserPropertyPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_ADMIN_NAME, m_strName);
-    DDV_MaxChars(pDX, m_strName, NameLimit);
-    DDX_Text(pDX, IDC_ADMIN_COMMENT, m_strComment);
-    DDV_MaxChars(pDX, m_strComment, CommentLimit);
-    DDX_Text(pDX, IDC_ADMIN_ACCOUNT, m_strAccount);
+    CRecordPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ADMIN_FAX_TYPE, m_ctlFaxType);
     DDX_Control(pDX, IDC_ADMIN_LOCATION, m_ctlLocations);
     DDX_Control(pDX, IDC_ADMIN_ADMIN_PROFILE, m_ctlProfiles);
@@ -109,7 +121,7 @@ void CUserPropertiesAdmin::DoDataExchange(CDataExchange* pDX)
 
 BOOL CUserPropertiesAdmin::OnInitDialog()
 {
-    CUserPropertyPage::OnInitDialog();
+    CRecordPage::OnInitDialog();
     auto* faxTypes = Bound(m_ctlFaxType);
     if (faxTypes) {
         CImageList images;
@@ -122,31 +134,23 @@ BOOL CUserPropertiesAdmin::OnInitDialog()
             if (type < images.GetImageCount())
                 faxTypes->Combo()->setItemIcon(i, images.ExtractIcon(type));
         }
-        faxTypes->SetCurSel(FindItemData(*faxTypes, static_cast<DWORD_PTR>(m_nFaxType)));
         faxTypes->EnableWindow(m_bConference ? FALSE : TRUE);
     }
-    CheckDlgButton(IDC_ADMIN_ACTIVE, m_bLocked ? BST_UNCHECKED : BST_CHECKED);
-    ShowLockedIcon(m_bLocked);
     EnableControl(IDC_ADMIN_NAME, m_bConference ? FALSE : TRUE);
 
     auto* locations = Bound(m_ctlLocations);
     auto* profiles = Bound(m_ctlProfiles);
     if (locations && profiles) {
+        if (Cds() && Cds()->GetValueListMap(&m_locations, kLocationList))
+            FillCombo(*locations, m_locations, -1);
         ValueListMap map;
-        if (Cds() && Cds()->GetValueListMap(&map, kLocationList))
-            FillCombo(*locations, map, -1);
-        map.clear();
         if (Cds() && Cds()->GetValueListMap(&map, kAdminProfileList))
-            FillCombo(*profiles, map, m_nAdminProfileId);
-        // A location the list does not hold stays the user's: nothing is selected for it.
-        const int at = locations->FindStringExact(-1, m_strLocationName.GetString());
-        locations->SetCurSel(at);
-        if (at != CB_ERR) {
-            m_nLocationId = static_cast<int>(locations->GetItemData(at));
-            locations->GetLBText(at, m_strLocationName);
-        }
+            FillCombo(*profiles, map, -1);
     }
-    EnableControl(IDC_ADMIN_CLEAR_ACCOUNT, m_strAccount.IsEmpty() ? FALSE : TRUE);
+    // The lists are there now: they show the user's values.
+    Refill();
+    ShowLockedIcon(m_values.Locked);
+    EnableControl(IDC_ADMIN_CLEAR_ACCOUNT, m_values.ADOwner.IsEmpty() ? FALSE : TRUE);
     return TRUE;
 }
 
@@ -188,7 +192,7 @@ void CUserPropertiesAdmin::OnChooseAccount()
             return;
         }
     }
-    m_strAccount = name;
+    m_values.ADOwner = name;
     if (CUserPropertiesAuthentication* auth = AuthenticationPage())
         auth->AddAccount(name);
     UpdateData(FALSE);
@@ -209,7 +213,7 @@ CUserPropertiesAuthentication* CUserPropertiesAdmin::AuthenticationPage() const
 void CUserPropertiesAdmin::OnClearAccount()
 {
     UpdateData(TRUE);
-    m_strAccount.Empty();
+    m_values.ADOwner.Empty();
     UpdateData(FALSE);
     EnableControl(IDC_ADMIN_CLEAR_ACCOUNT, FALSE);
 }
@@ -219,30 +223,9 @@ BOOL CUserPropertiesAdmin::AnswerSibling(int code, CString* text)
     if (code != 1 || !text)
         return FALSE;
     if (GetSafeHwnd())
-        GetDlgItemText(IDC_ADMIN_NAME, m_strName);
-    *text = m_strName;
+        GetDlgItemText(IDC_ADMIN_NAME, m_values.Name);
+    *text = m_values.Name;
     return TRUE;
-}
-
-void CUserPropertiesAdmin::TakeCombos()
-{
-    if (auto* locations = Bound(m_ctlLocations)) {
-        const int at = locations->GetCurSel();
-        if (at != CB_ERR) {
-            m_nLocationId = static_cast<int>(locations->GetItemData(at));
-            locations->GetLBText(at, m_strLocationName);
-        }
-    }
-    if (auto* profiles = Bound(m_ctlProfiles)) {
-        const int at = profiles->GetCurSel();
-        m_nAdminProfileId = at != CB_ERR ? static_cast<int>(profiles->GetItemData(at)) : m_nStoredAdminProfileId;
-    }
-    m_bLocked = IsDlgButtonChecked(IDC_ADMIN_ACTIVE) ? FALSE : TRUE;
-    if (auto* faxTypes = Bound(m_ctlFaxType)) {
-        const int at = faxTypes->GetCurSel();
-        if (at != CB_ERR)
-            m_nFaxType = static_cast<int>(faxTypes->GetItemData(at));
-    }
 }
 
 BOOL CUserPropertiesAdmin::RefuseName(UINT captionId, const CString& text)
@@ -254,23 +237,23 @@ BOOL CUserPropertiesAdmin::RefuseName(UINT captionId, const CString& text)
 
 BOOL CUserPropertiesAdmin::OnKillActive()
 {
-    BOOL result = CUserPropertyPage::OnKillActive();
-    TakeCombos();
+    BOOL result = CRecordPage::OnKillActive();
+    const CString& name = m_values.Name;
     if (result) {
-        CString trimmed = m_strName;
+        CString trimmed = name;
         trimmed.Trim(L" ");
-        if (m_strName.IsEmpty()) {
+        if (name.IsEmpty()) {
             result = RefuseName(IDS_USER_PROPERTIES_CAPTION, LoadText(IDS_USER_NAME_EMPTY));
         } else if (trimmed.IsEmpty()) {
             result = RefuseName(IDS_INPUT_ERROR, LoadText(IDS_USER_NAME_BLANK));
-        } else if (!HasNoReservedNameChars(m_strName)) {
+        } else if (!HasNoReservedNameChars(name)) {
             result = RefuseName(IDS_INPUT_ERROR, LoadText(IDS_USER_NAME_RESERVED_CHARS));
         } else if (m_pAccess) {
             CWaitCursor wait;
             UINT messageId = 0;
-            if (!m_pAccess->IsUserNameUnique(m_strName.GetString(), 0, m_nUserId, &messageId)) {
+            if (!m_pAccess->IsUserNameUnique(name.GetString(), 0, m_nUserId, &messageId)) {
                 CString text;
-                text.FormatMessage(IDS_USER_NAME_TAKEN, m_strName.GetString());
+                text.FormatMessage(IDS_USER_NAME_TAKEN, name.GetString());
                 UpdateData(FALSE);
                 result = RefuseName(IDS_INPUT_ERROR, text);
             }
@@ -278,6 +261,6 @@ BOOL CUserPropertiesAdmin::OnKillActive()
     }
     // The other pages of the sheet see the fax type at once.
     if (m_pUser)
-        m_pUser->FaxType = m_nFaxType;
+        m_pUser->FaxType = m_values.FaxType;
     return result;
 }

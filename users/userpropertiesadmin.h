@@ -2,13 +2,26 @@
 // CUserPropertiesAdmin: the user's name, comment, fax type, active state, location,
 // administration profile and the directory account that owns the user.
 #include "console/controls/adobjectpicker.h"
+#include "console/recordpage.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/static.h"
 #include "users/userpropertypage.h"
 
 class CUserPropertiesAuthentication;
 
-class CUserPropertiesAdmin : public CUserPropertyPage {
+// What the administration page edits, each member named as the user record's. ADOwner holds the
+// account as shown (its name where it resolves).
+struct UserAdminValues {
+    CString Name;
+    CString Comment;
+    int FaxType = 0;
+    int Locked = 0;
+    int LocationID = 0;
+    int AdminProfileID = 0;
+    CString ADOwner;
+};
+
+class CUserPropertiesAdmin : public CRecordPage<UserAdminValues, CUserPropertyPage> {
 public:
     static constexpr int NameLimit = 80;
     static constexpr int CommentLimit = 256;
@@ -23,7 +36,7 @@ public:
     // The page that learns the accounts chosen here; without one given, the sheet's.
     void SetAuthenticationPage(CUserPropertiesAuthentication* page) { m_pAuthPage = page; }
 
-    const CString& Account() const { return m_strAccount; }
+    const CString& Account() const { return m_values.ADOwner; }
     // The account picker; it is not usable where the account dialog must be typed into instead.
     CADObjectPicker m_picker;
 
@@ -36,24 +49,13 @@ protected:
 
 private:
     void ShowLockedIcon(BOOL locked);
-    void TakeCombos();
     // Refuses the name with a caption and a text; the focus goes back to the name.
     BOOL RefuseName(UINT captionId, const CString& text);
     CUserPropertiesAuthentication* AuthenticationPage() const;
 
-    CString m_strName;
-    CString m_strComment;
-    BOOL m_bLocked = FALSE;
-    int m_nFaxType = 0;
     BOOL m_bConference = FALSE;
     int m_nUserId = 0;
-    // -1 until a location is chosen: the user's own location is kept then.
-    int m_nLocationId = -1;
-    CString m_strLocationName;
-    // 0 keeps the stored profile.
-    int m_nAdminProfileId = 0;
-    int m_nStoredAdminProfileId = 0;
-    CString m_strAccount;
+    ValueListMap m_locations;
     CUserPropertiesAuthentication* m_pAuthPage = nullptr;
     CComboBox m_ctlFaxType;
     CComboBox m_ctlLocations;

@@ -15,8 +15,13 @@ ON_BN_CLICKED(IDC_AUTH_OWN, &CUserPropertiesAuthentication::OnLoginKindClicked)
 ON_BN_CLICKED(IDC_AUTH_REMOVE_PASSWORD, &CUserPropertiesAuthentication::OnRemovePassword)
 END_MESSAGE_MAP()
 
-CUserPropertiesAuthentication::CUserPropertiesAuthentication() : CUserPropertyPage(IDD_USER_AUTHENTICATION)
+CUserPropertiesAuthentication::CUserPropertiesAuthentication() : CRecordPage(IDD_USER_AUTHENTICATION)
 {
+    using V = UserAuthenticationValues;
+    // The page keeps the accounts' list itself and takes it with the other values.
+    m_table.Check(IDC_AUTH_WINDOWS, &V::WindowsLoginAllowed, "WindowsLoginAllowed")
+        .Carried(&V::NTAccounts, "NTAccounts")
+        .Check(IDC_AUTH_OWN, &V::QuadrelLoginAllowed, "QuadrelLoginAllowed");
     DeclareDialogButtons({IDC_AUTH_ADD});
 }
 
@@ -26,8 +31,9 @@ BOOL CUserPropertiesAuthentication::SetData(CUserData* user, CAccessServer* acce
         return FALSE;
     m_pUser = user;
     m_pAccess = access;
-    m_bWindowsLogin = user->WindowsLoginAllowed ? TRUE : FALSE;
-    m_bOwnLogin = user->QuadrelLoginAllowed ? TRUE : FALSE;
+    UserAuthenticationValues values;
+    values.WindowsLoginAllowed = user->WindowsLoginAllowed ? TRUE : FALSE;
+    values.QuadrelLoginAllowed = user->QuadrelLoginAllowed ? TRUE : FALSE;
     m_strLoginName = user->Name;
     m_password.Load(user->QuadrelPassword);
     std::vector<UserSIDAccountInfo> infos;
@@ -37,9 +43,9 @@ BOOL CUserPropertiesAuthentication::SetData(CUserData* user, CAccessServer* acce
         infos.push_back(info);
     }
     const BOOL resolved = access && !infos.empty() && access->ResolveUserSIDAccounts(&infos);
-    m_accounts.clear();
     for (const UserSIDAccountInfo& info : infos)
-        m_accounts << (resolved && info.Resolved ? info.AccountName : info.SID).q();
+        values.NTAccounts << (resolved && info.Resolved ? info.AccountName : info.SID).q();
+    Load(values);
     return TRUE;
 }
 
@@ -47,35 +53,48 @@ BOOL CUserPropertiesAuthentication::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    user->WindowsLoginAllowed = m_bWindowsLogin ? TRUE : FALSE;
-    user->NTAccounts.clear();
-    for (const QString& account : m_accounts) {
-        CString sid;
-        AccountNameToSidString(&sid, CString(account).GetString());
-        user->NTAccounts << (sid.IsEmpty() ? account : sid.q());
+    UserAuthenticationValues values = m_values;
+    if (!Save(values))
+        return FALSE;
+    user->WindowsLoginAllowed = values.WindowsLoginAllowed ? TRUE : FALSE;
+    // The accounts go back as SIDs; a list nobody changed stays as stored.
+    if (values.NTAccounts != m_loaded.NTAccounts) {
+        user->NTAccounts.clear();
+        for (const QString& account : values.NTAccounts) {
+            CString sid;
+            AccountNameToSidString(&sid, CString(account).GetString());
+            user->NTAccounts << (sid.IsEmpty() ? account : sid.q());
+        }
     }
-    user->QuadrelLoginAllowed = m_bOwnLogin ? TRUE : FALSE;
+    user->QuadrelLoginAllowed = values.QuadrelLoginAllowed ? TRUE : FALSE;
     m_password.Save(user->QuadrelPassword);
     return TRUE;
 }
 
 void CUserPropertiesAuthentication::DoDataExchange(CDataExchange* pDX)
 {
-    CUserPropertyPage::DoDataExchange(pDX);
+    CRecordPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_AUTH_ACCOUNTS, m_ctlAccounts);
-    DDX_Check(pDX, IDC_AUTH_WINDOWS, m_bWindowsLogin);
-    DDX_Check(pDX, IDC_AUTH_OWN, m_bOwnLogin);
     DDX_Text(pDX, IDC_AUTH_LOGIN_NAME, m_strLoginName);
     DDX_Text(pDX, IDC_AUTH_PASSWORD, m_password.Typed);
     DDX_Text(pDX, IDC_AUTH_CONFIRM, m_password.Confirm);
+    if (pDX->m_bSaveAndValidate) {
+        QStringList accounts;
+        for (int i = 0; i < m_ctlAccounts.GetCount(); ++i) {
+            CString text;
+            m_ctlAccounts.GetText(i, text);
+            accounts << text.q();
+        }
+        m_values.NTAccounts = accounts;
+    }
 }
 
 BOOL CUserPropertiesAuthentication::OnInitDialog()
 {
-    CUserPropertyPage::OnInitDialog();
-    for (const QString& account : m_accounts)
+    CRecordPage::OnInitDialog();
+    for (const QString& account : m_values.NTAccounts)
         m_ctlAccounts.AddString(CString(account).GetString());
-    if (m_accounts.isEmpty())
+    if (m_values.NTAccounts.isEmpty())
         m_bQuestionDone = TRUE;
     m_password.ShowState(this, Cds(), IDC_AUTH_PASSWORD, IDC_AUTH_CONFIRM);
     UpdateData(FALSE);
@@ -87,11 +106,11 @@ void CUserPropertiesAuthentication::EnableControls()
 {
     UpdateData(TRUE);
     for (int id : {IDC_AUTH_WINDOWS_LABEL, IDC_AUTH_ACCOUNTS, IDC_AUTH_ADD})
-        EnableControl(id, m_bWindowsLogin);
-    EnableControl(IDC_AUTH_REMOVE, m_bWindowsLogin && m_ctlAccounts.GetCurSel() != LB_ERR);
+        EnableControl(id, m_values.WindowsLoginAllowed);
+    EnableControl(IDC_AUTH_REMOVE, m_values.WindowsLoginAllowed && m_ctlAccounts.GetCurSel() != LB_ERR);
     for (int id : {IDC_AUTH_LOGIN_NAME, IDC_AUTH_NAME_LABEL, IDC_AUTH_PASSWORD_LABEL, IDC_AUTH_PASSWORD,
                    IDC_AUTH_CONFIRM_LABEL, IDC_AUTH_CONFIRM})
-        EnableControl(id, m_bOwnLogin);
+        EnableControl(id, m_values.QuadrelLoginAllowed);
     EnableControl(IDC_AUTH_REMOVE_PASSWORD, m_password.Stored());
 }
 
@@ -108,7 +127,7 @@ BOOL CUserPropertiesAuthentication::OnSetActive()
         m_strLoginName = name;
         UpdateData(FALSE);
     }
-    return CUserPropertyPage::OnSetActive();
+    return CRecordPage::OnSetActive();
 }
 
 void CUserPropertiesAuthentication::AddToList(const CString& name)
@@ -127,17 +146,17 @@ void CUserPropertiesAuthentication::AddAccount(const CString& name)
 {
     if (GetSafeHwnd()) {
         UpdateData(TRUE);
-        if (!m_bWindowsLogin) {
-            m_bWindowsLogin = TRUE;
+        if (!m_values.WindowsLoginAllowed) {
+            m_values.WindowsLoginAllowed = TRUE;
             UpdateData(FALSE);
         }
         AddToList(name);
         EnableControls();
         return;
     }
-    m_bWindowsLogin = TRUE;
-    if (!m_accounts.contains(name.q(), Qt::CaseInsensitive))
-        m_accounts << name.q();
+    m_values.WindowsLoginAllowed = TRUE;
+    if (!m_values.NTAccounts.contains(name.q(), Qt::CaseInsensitive))
+        m_values.NTAccounts << name.q();
 }
 
 void CUserPropertiesAuthentication::OnAdd()
@@ -182,21 +201,15 @@ void CUserPropertiesAuthentication::OnRemovePassword()
 
 BOOL CUserPropertiesAuthentication::OnKillActive()
 {
-    BOOL result = CUserPropertyPage::OnKillActive();
+    BOOL result = CRecordPage::OnKillActive();
     if (!result)
         return FALSE;
-    m_accounts.clear();
-    for (int i = 0; i < m_ctlAccounts.GetCount(); ++i) {
-        CString text;
-        m_ctlAccounts.GetText(i, text);
-        m_accounts << text.q();
-    }
-    if (m_accounts.isEmpty() && m_bWindowsLogin && !m_bQuestionDone) {
+    if (m_values.NTAccounts.isEmpty() && m_values.WindowsLoginAllowed && !m_bQuestionDone) {
         m_bQuestionDone = TRUE;
         if (SheetBox().AskYesNo(IDS_USER_PROPERTIES_CAPTION, IDS_AUTH_NO_ACCOUNT, FALSE))
             return FALSE;
     }
-    if (!m_bOwnLogin)
+    if (!m_values.QuadrelLoginAllowed)
         return TRUE;
     // A stored password counts as given; a new one must be typed twice alike.
     if (!m_password.Present()) {

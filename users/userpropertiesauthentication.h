@@ -2,13 +2,23 @@
 // CUserPropertiesAuthentication: how the user logs on: with directory accounts, and/or with the
 // system's own login (the user's name and a password).
 #include "console/controls/adobjectpicker.h"
+#include "console/recordpage.h"
 #include "platform/mfc/ui/listbox.h"
 #include "users/userpropertypage.h"
 #include "users/usersecretfield.h"
 
 #include <QStringList>
 
-class CUserPropertiesAuthentication : public CUserPropertyPage {
+// What the authentication page edits, each member named as the user record's. NTAccounts holds
+// the accounts as shown (their names where they resolve); the password stays out of it: it is
+// write-only.
+struct UserAuthenticationValues {
+    int WindowsLoginAllowed = 0;
+    int QuadrelLoginAllowed = 0;
+    QStringList NTAccounts;
+};
+
+class CUserPropertiesAuthentication : public CRecordPage<UserAuthenticationValues, CUserPropertyPage> {
 public:
     static constexpr int SiblingNameQuery = 1;
 
@@ -21,7 +31,7 @@ public:
     // An account chosen elsewhere (the administration page): added once, with Windows log-on on.
     void AddAccount(const CString& name);
 
-    const QStringList& Accounts() const { return m_accounts; }
+    const QStringList& Accounts() const { return m_values.NTAccounts; }
     CADObjectPicker m_picker;
 
 protected:
@@ -38,10 +48,7 @@ private:
     // Adds and selects a name the list does not hold (exact comparison).
     void AddToList(const CString& name);
 
-    int m_bWindowsLogin = FALSE;
-    int m_bOwnLogin = FALSE;
     BOOL m_bQuestionDone = FALSE;
-    QStringList m_accounts;
     CString m_strLoginName;
     CUserSecretField m_password;
     CListBox m_ctlAccounts;

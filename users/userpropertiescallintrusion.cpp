@@ -13,8 +13,9 @@ BEGIN_MESSAGE_MAP(CUserPropertiesCallIntrusion, CUserPropertyPage)
 ON_BN_CLICKED(IDC_INTRUSION_PICK, &CUserPropertiesCallIntrusion::OnPick)
 END_MESSAGE_MAP()
 
-CUserPropertiesCallIntrusion::CUserPropertiesCallIntrusion() : CUserPropertyPage(IDD_USER_CALL_INTRUSION)
+CUserPropertiesCallIntrusion::CUserPropertiesCallIntrusion() : CRecordPage(IDD_USER_CALL_INTRUSION)
 {
+    m_table.Text(IDC_INTRUSION_NUMBERS, &UserIntrusionValues::IntrusionNumbers, "IntrusionNumbers");
     DeclareDialogButtons({IDC_INTRUSION_PICK});
 }
 
@@ -27,7 +28,7 @@ BOOL CUserPropertiesCallIntrusion::SetData(CUserData* user, CAccessServer* acces
     QStringList numbers;
     for (const _IntrusionNumberDef& n : user->IntrusionNumbers)
         numbers << n.InternalNumber.q();
-    m_strNumbers = CString(numbers.join(QStringLiteral("; ")));
+    Load({CString(numbers.join(QStringLiteral("; ")))});
     return TRUE;
 }
 
@@ -50,9 +51,15 @@ BOOL CUserPropertiesCallIntrusion::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
+    UserIntrusionValues values = m_values;
+    if (!Save(values))
+        return FALSE;
+    // Numbers nobody changed stay as stored.
+    if (SplitNumbers(values.IntrusionNumbers) == SplitNumbers(m_loaded.IntrusionNumbers))
+        return TRUE;
     user->IntrusionNumbers.clear();
     // The numbers as they were checked, without the blanks typed inside them.
-    for (const QString& number : SplitNumbers(m_strNumbers)) {
+    for (const QString& number : SplitNumbers(values.IntrusionNumbers)) {
         _IntrusionNumberDef entry;
         entry.UserID = user->UserID;
         entry.InternalNumberID = -1;
@@ -62,15 +69,9 @@ BOOL CUserPropertiesCallIntrusion::SaveToUserData(CUserData* user)
     return TRUE;
 }
 
-void CUserPropertiesCallIntrusion::DoDataExchange(CDataExchange* pDX)
-{
-    CUserPropertyPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_INTRUSION_NUMBERS, m_strNumbers);
-}
-
 BOOL CUserPropertiesCallIntrusion::OnInitDialog()
 {
-    CUserPropertyPage::OnInitDialog();
+    CRecordPage::OnInitDialog();
     if (auto* button = static_cast<CButton*>(GetDlgItem(IDC_INTRUSION_PICK)))
         button->SetIcon(LoadResourceIcon(IDI_PICK_NUMBER));
     EnableControl(IDC_INTRUSION_PICK, m_picker ? TRUE : FALSE);
@@ -86,22 +87,23 @@ void CUserPropertiesCallIntrusion::OnPick()
     if (!m_picker(this, m_pUser, wide, &number))
         return;
     UpdateData(TRUE);
-    CString trimmed = m_strNumbers;
+    CString& numbers = m_values.IntrusionNumbers;
+    CString trimmed = numbers;
     trimmed.Trim(L" ");
-    m_strNumbers = trimmed.IsEmpty() ? number : m_strNumbers + L"; " + number;
+    numbers = trimmed.IsEmpty() ? number : numbers + L"; " + number;
     UpdateData(FALSE);
     SetModified(TRUE);
 }
 
 BOOL CUserPropertiesCallIntrusion::OnKillActive()
 {
-    if (!CUserPropertyPage::OnKillActive())
+    if (!CRecordPage::OnKillActive())
         return FALSE;
     CAccessCDS* cds = Cds();
     if (!cds)
         return TRUE;
     // A number the check could not find (or could not look up) is refused.
-    for (const QString& number : SplitNumbers(m_strNumbers)) {
+    for (const QString& number : SplitNumbers(m_values.IntrusionNumbers)) {
         if (cds->FindInternalNumberID(CString(number)) == 0) {
             SheetBox().ShowErrorFormat(IDS_APP_TITLE, IDS_INTRUSION_NOT_INTERNAL, CString(number).GetString());
             FocusControl(IDC_INTRUSION_NUMBERS);

@@ -1,12 +1,18 @@
 #pragma once
 // CUserPropertiesCallIntrusion: the internal numbers whose calls the user may intrude on, typed
 // as a list separated by ";" or ",".
+#include "console/recordpage.h"
 #include "users/userpropertypage.h"
 
 #include <QStringList>
 #include <functional>
 
-class CUserPropertiesCallIntrusion : public CUserPropertyPage {
+// What the call intrusion page edits: the user's intrusion numbers as the text shows them.
+struct UserIntrusionValues {
+    CString IntrusionNumbers;
+};
+
+class CUserPropertiesCallIntrusion : public CRecordPage<UserIntrusionValues, CUserPropertyPage> {
 public:
     // Picks one number of the server's directory for the user; FALSE when none was picked.
     using NumberPicker = std::function<BOOL(CWnd* parent, CUserData* user, BOOL wide, CString* number)>;
@@ -22,11 +28,9 @@ public:
     static QStringList SplitNumbers(const CString& text);
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     void OnPick();
     DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_strNumbers;
     NumberPicker m_picker;
 };

@@ -7,7 +7,11 @@ BEGIN_MESSAGE_MAP(CUserPropertiesH323, CUserPropertyPage)
 ON_BN_CLICKED(IDC_H323_ALLOWED, &CUserPropertiesH323::OnAllowedClicked)
 END_MESSAGE_MAP()
 
-CUserPropertiesH323::CUserPropertiesH323() : CUserPropertyPage(IDD_USER_H323) {}
+CUserPropertiesH323::CUserPropertiesH323() : CRecordPage(IDD_USER_H323)
+{
+    m_table.Check(IDC_H323_ALLOWED, &UserH323Values::H323LoginAllowed, "H323LoginAllowed")
+        .Text(IDC_H323_ALIAS, &UserH323Values::H323Alias, "H323Alias");
+}
 
 BOOL CUserPropertiesH323::SetData(CUserData* user, CAccessServer* access)
 {
@@ -15,8 +19,7 @@ BOOL CUserPropertiesH323::SetData(CUserData* user, CAccessServer* access)
         return FALSE;
     m_pUser = user;
     m_pAccess = access;
-    m_bAllowed = user->H323LoginAllowed ? TRUE : FALSE;
-    m_strAlias = user->H323Alias;
+    Load({user->H323LoginAllowed ? TRUE : FALSE, user->H323Alias});
     return TRUE;
 }
 
@@ -24,36 +27,32 @@ BOOL CUserPropertiesH323::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    user->H323LoginAllowed = m_bAllowed ? TRUE : FALSE;
-    user->H323Alias = m_strAlias;
+    UserH323Values values = m_values;
+    if (!Save(values))
+        return FALSE;
+    user->H323LoginAllowed = values.H323LoginAllowed ? TRUE : FALSE;
+    user->H323Alias = values.H323Alias;
     return TRUE;
-}
-
-void CUserPropertiesH323::DoDataExchange(CDataExchange* pDX)
-{
-    CUserPropertyPage::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_H323_ALLOWED, m_bAllowed);
-    DDX_Text(pDX, IDC_H323_ALIAS, m_strAlias);
 }
 
 BOOL CUserPropertiesH323::OnInitDialog()
 {
-    CUserPropertyPage::OnInitDialog();
-    EnableControl(IDC_H323_ALIAS, m_bAllowed);
+    CRecordPage::OnInitDialog();
+    EnableControl(IDC_H323_ALIAS, m_values.H323LoginAllowed);
     return TRUE;
 }
 
 void CUserPropertiesH323::OnAllowedClicked()
 {
     UpdateData(TRUE);
-    EnableControl(IDC_H323_ALIAS, m_bAllowed);
+    EnableControl(IDC_H323_ALIAS, m_values.H323LoginAllowed);
 }
 
 BOOL CUserPropertiesH323::OnKillActive()
 {
-    if (!CUserPropertyPage::OnKillActive())
+    if (!CRecordPage::OnKillActive())
         return FALSE;
-    if (m_bAllowed && m_strAlias.IsEmpty()) {
+    if (m_values.H323LoginAllowed && m_values.H323Alias.IsEmpty()) {
         SheetBox().ShowInfo(IDS_INPUT_ERROR, IDS_H323_ALIAS_EMPTY);
         FocusControl(IDC_H323_ALIAS);
         return FALSE;

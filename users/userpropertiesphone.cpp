@@ -10,7 +10,19 @@ ON_BN_CLICKED(IDC_PHONE_GENERATE_PIN, &CUserPropertiesPhone::OnGeneratePin)
 ON_BN_CLICKED(IDC_PHONE_REMOVE_PIN, &CUserPropertiesPhone::OnRemovePin)
 END_MESSAGE_MAP()
 
-CUserPropertiesPhone::CUserPropertiesPhone() : CUserPropertyPage(IDD_USER_PHONE) {}
+void UserPhoneValues::SetG729Only(int only)
+{
+    CodecG711 = only ? FALSE : TRUE;
+    CodecG729 = TRUE;
+}
+
+CUserPropertiesPhone::CUserPropertiesPhone() : CRecordPage(IDD_USER_PHONE)
+{
+    using V = UserPhoneValues;
+    m_table.Text(IDC_PHONE_ADDRESS, &V::AutoLoginPhone, "AutoLoginPhone")
+        .Check(IDC_PHONE_AUTO_LOGIN, &V::AutoLogin, "AutoLogin")
+        .Field<int>(IDC_PHONE_G729_ONLY, &V::G729Only, &V::SetG729Only, "CodecG711", &DDX_Check);
+}
 
 BOOL CUserPropertiesPhone::SetData(CUserData* user, CAccessServer* access)
 {
@@ -18,11 +30,14 @@ BOOL CUserPropertiesPhone::SetData(CUserData* user, CAccessServer* access)
         return FALSE;
     m_pUser = user;
     m_pAccess = access;
-    m_strAddress = m_strLoadedAddress = user->AutoLoginPhone;
-    m_bAutoLogin = user->AutoLogin ? TRUE : FALSE;
-    m_bG729Only = !user->CodecG711 && user->CodecG729 ? TRUE : FALSE;
+    UserPhoneValues values;
+    values.AutoLoginPhone = user->AutoLoginPhone;
+    values.AutoLogin = user->AutoLogin ? TRUE : FALSE;
+    values.CodecG711 = user->CodecG711;
+    values.CodecG729 = user->CodecG729;
     m_pin.Load(user->LanPhonePin);
     m_nFailedPins = user->NumFailedPINAuth < 0 ? 0 : user->NumFailedPINAuth;
+    Load(values);
     return TRUE;
 }
 
@@ -30,10 +45,13 @@ BOOL CUserPropertiesPhone::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    user->AutoLoginPhone = m_strAddress;
-    user->AutoLogin = m_bAutoLogin ? TRUE : FALSE;
-    user->CodecG729 = TRUE;
-    user->CodecG711 = m_bG729Only ? FALSE : TRUE;
+    UserPhoneValues values = m_values;
+    if (!Save(values))
+        return FALSE;
+    user->AutoLoginPhone = values.AutoLoginPhone;
+    user->AutoLogin = values.AutoLogin ? TRUE : FALSE;
+    user->CodecG711 = values.CodecG711;
+    user->CodecG729 = values.CodecG729;
     m_pin.Save(user->LanPhonePin);
     user->NumFailedPINAuth = m_nFailedPins;
     return TRUE;
@@ -41,17 +59,14 @@ BOOL CUserPropertiesPhone::SaveToUserData(CUserData* user)
 
 void CUserPropertiesPhone::DoDataExchange(CDataExchange* pDX)
 {
-    CUserPropertyPage::DoDataExchange(pDX);
+    CRecordPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PHONE_PIN, m_ctlPin);
-    DDX_Text(pDX, IDC_PHONE_ADDRESS, m_strAddress);
-    DDX_Check(pDX, IDC_PHONE_AUTO_LOGIN, m_bAutoLogin);
-    DDX_Check(pDX, IDC_PHONE_G729_ONLY, m_bG729Only);
     DDX_Text(pDX, IDC_PHONE_PIN, m_pin.Typed);
 }
 
 BOOL CUserPropertiesPhone::OnInitDialog()
 {
-    CUserPropertyPage::OnInitDialog();
+    CRecordPage::OnInitDialog();
     m_ctlPin.SetDigitCount(TRUE, PinDigits);
     m_pin.ShowState(this, Cds(), IDC_PHONE_PIN, 0);
     EnableControl(IDC_PHONE_REMOVE_PIN, m_pin.Stored());
@@ -63,13 +78,13 @@ BOOL CUserPropertiesPhone::OnSetActive()
 {
     // The administration page writes the fax type into the record when it is left.
     if (m_pUser && m_pUser->FaxType != 0) {
-        m_bG729Only = FALSE;
+        m_values.SetG729Only(FALSE);
         CheckDlgButton(IDC_PHONE_G729_ONLY, BST_UNCHECKED);
         EnableControl(IDC_PHONE_G729_ONLY, FALSE);
     } else {
         EnableControl(IDC_PHONE_G729_ONLY, TRUE);
     }
-    return CUserPropertyPage::OnSetActive();
+    return CRecordPage::OnSetActive();
 }
 
 void CUserPropertiesPhone::OnGeneratePin()
@@ -128,15 +143,15 @@ BOOL CUserPropertiesPhone::Refuse(UINT captionId, const CString& text, int contr
 
 BOOL CUserPropertiesPhone::OnKillActive()
 {
-    BOOL result = CUserPropertyPage::OnKillActive();
-    m_bAutoLogin = IsDlgButtonChecked(IDC_PHONE_AUTO_LOGIN) ? TRUE : FALSE;
-    if (result && !m_strAddress.IsEmpty()) {
+    BOOL result = CRecordPage::OnKillActive();
+    CString& address = m_values.AutoLoginPhone;
+    if (result && !address.IsEmpty()) {
         CString formatted;
         BOOL padded = FALSE;
-        if (!FormatAddress(m_strAddress, &formatted, &padded))
+        if (!FormatAddress(address, &formatted, &padded))
             return Refuse(IDS_INPUT_ERROR, LoadText(IDS_PHONE_ADDRESS_INVALID), IDC_PHONE_ADDRESS);
         // An address the user already had is not compared with the other users'.
-        if (PlainAddress(formatted) != PlainAddress(m_strLoadedAddress) && m_pAccess) {
+        if (PlainAddress(formatted) != PlainAddress(m_loaded.AutoLoginPhone) && m_pAccess) {
             CString owner;
             if (m_pAccess->GetUserByAutoLoginPhone(formatted, &owner) == 0) {
                 CString text;
@@ -148,7 +163,7 @@ BOOL CUserPropertiesPhone::OnKillActive()
             FocusControl(IDC_PHONE_ADDRESS);
             return FALSE;
         }
-        m_strAddress = formatted;
+        address = formatted;
         UpdateData(FALSE);
     }
     // Only a PIN typed here is checked; the stored one and a generated one are not.

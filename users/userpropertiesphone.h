@@ -2,10 +2,24 @@
 // CUserPropertiesPhone: the desk phone log-on: automatic log-on by the phone's hardware address,
 // the phone PIN (write-only) and G.729-only.
 #include "console/controls/editnumbers.h"
+#include "console/recordpage.h"
 #include "users/userpropertypage.h"
 #include "users/usersecretfield.h"
 
-class CUserPropertiesPhone : public CUserPropertyPage {
+// What the phone page edits, each member named as the user record's; the PIN stays out of it: it
+// is write-only.
+struct UserPhoneValues {
+    CString AutoLoginPhone;
+    int AutoLogin = 0;
+    BOOL CodecG711 = TRUE;
+    BOOL CodecG729 = FALSE;
+    // G.729 only: the check box over the two codecs; G.729 is offered either way (a fax type's own
+    // rule comes after the pages).
+    int G729Only() const { return !CodecG711 && CodecG729 ? TRUE : FALSE; }
+    void SetG729Only(int only);
+};
+
+class CUserPropertiesPhone : public CRecordPage<UserPhoneValues, CUserPropertyPage> {
 public:
     static constexpr int PinDigits = 16;
     static constexpr int AddressDigits = 12;
@@ -32,10 +46,6 @@ protected:
 private:
     BOOL Refuse(UINT captionId, const CString& text, int controlId);
 
-    CString m_strAddress;
-    CString m_strLoadedAddress;
-    int m_bAutoLogin = FALSE;
-    int m_bG729Only = FALSE;
     CUserSecretField m_pin;
     // Shown until the sheet closes, so that it can be handed to the user; not checked again.
     CString m_strGeneratedPin;

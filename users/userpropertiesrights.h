@@ -3,6 +3,7 @@
 // profile. The permissions go into the user record whenever the page is left.
 #include "console/controls/quadrelbuddycheckbox.h"
 #include "console/controls/quadrelchecklistbox.h"
+#include "console/recordpage.h"
 #include "platform/mfc/ui/combobox.h"
 #include "store/valuelistrecords.h"
 #include "users/userpropertypage.h"
@@ -10,7 +11,16 @@
 #include <array>
 #include <functional>
 
-class CUserPropertiesRights : public CUserPropertyPage {
+// What the rights page edits, each member named as the user record's (its client configuration
+// items and profiles).
+struct UserRightsValues {
+    int ClientItem90 = 1, ClientItem50 = 0, ClientItem68 = 0, ClientItem66 = 0, ClientItem88 = 1, ClientItem87 = 1,
+        ClientItem89 = 1, ClientItem23 = 1, ClientItem22 = 0, ClientItem56 = 1, ClientItem101 = 0, ClientItem103 = 0;
+    int ProfileID = -1;
+    int FeatureProfileID = -1;
+};
+
+class CUserPropertiesRights : public CRecordPage<UserRightsValues, CUserPropertyPage> {
 public:
     static constexpr int Positions = 12;
     // Positions with a row in the list; the last one is carried without a row.
@@ -28,7 +38,7 @@ public:
     void SetProfileLimitCheck(ProfileLimitCheck check) { m_limitCheck = std::move(check); }
 
     // The permission flags as the page holds them.
-    const std::array<int, Positions>& Flags() const { return m_flags; }
+    std::array<int, Positions> Flags() const;
     // What a check change of a row does to the others (the dependencies 0 -> 1 -> 2 and 7 -> 8).
     static void ApplyRowChange(std::array<int, Positions>& flags, int row, int checked);
     // The dependencies applied to loaded flags: a permission without the one it needs is off.
@@ -43,18 +53,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ShowFlags();
+    void SetFlags(const std::array<int, Positions>& flags);
+    // The flags as the user record holds them, with the dependencies applied.
+    void TakeFlags(const CUserData& user);
     void WriteFlags(CUserData* user) const;
     CString DescriptionOf(const ValueListMap& map, CComboBox& combo) const;
+    void ShowDescription(const CString& text);
 
-    std::array<int, Positions> m_flags{};
     ValueListMap m_rightsProfiles;
     ValueListMap m_featureProfiles;
-    int m_nRightsProfileId = -1;
-    CString m_strRightsProfileName;
-    int m_nFeatureProfileId = -1;
-    CString m_strFeatureProfileName;
-    CString m_strDescription;
     ProfileLimitCheck m_limitCheck;
     CQuadrelCheckListBox m_ctlList;
     CQuadrelBuddyCheckBox m_ctlBuddy;

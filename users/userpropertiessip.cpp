@@ -12,11 +12,29 @@ ON_CBN_SELCHANGE(IDC_SIP_MODE, &CUserPropertiesSIP::OnStateChanged)
 ON_BN_CLICKED(IDC_SIP_REMOVE_PASSWORD, &CUserPropertiesSIP::OnRemovePassword)
 END_MESSAGE_MAP()
 
-CUserPropertiesSIP::CUserPropertiesSIP() : CUserPropertyPage(IDD_USER_SIP) {}
+namespace {
+// The mode's combo; a mode it does not hold shows no entry and is kept until one is chosen.
+void DDX_SipMode(CDataExchange* pDX, int id, int& mode)
+{
+    int index = CUserPropertiesSIP::IndexOfMode(mode);
+    DDX_CBIndex(pDX, id, index);
+    if (pDX->m_bSaveAndValidate && index >= 0)
+        mode = CUserPropertiesSIP::ModeOfIndex(index);
+}
+} // namespace
+
+CUserPropertiesSIP::CUserPropertiesSIP() : CRecordPage(IDD_USER_SIP)
+{
+    using V = UserSipValues;
+    m_table.Check(IDC_SIP_ALLOWED, &V::SIPLoginAllowed, "SIPLoginAllowed")
+        .Text(IDC_SIP_USER_ID, &V::SIPUserID, "SIPUserID", TextLimit)
+        .Field<int>(IDC_SIP_MODE, &V::SIPAuthMode, "SIPAuthMode", &DDX_SipMode)
+        .Text(IDC_SIP_AUTH_NAME, &V::SIPUserName, "SIPUserName", TextLimit);
+}
 
 int CUserPropertiesSIP::IndexOfMode(int mode)
 {
-    return mode == 0 ? 1 : mode == 1 ? 2 : 0;
+    return mode == 0 ? 1 : mode == 1 ? 2 : mode == 2 ? 0 : -1;
 }
 
 int CUserPropertiesSIP::ModeOfIndex(int index)
@@ -30,14 +48,16 @@ BOOL CUserPropertiesSIP::SetData(CUserData* user, CAccessServer* access)
         return FALSE;
     m_pUser = user;
     m_pAccess = access;
-    m_bAllowed = user->SIPLoginAllowed ? TRUE : FALSE;
-    m_strUserId = user->SIPUserID;
-    m_nModeIndex = IndexOfMode(user->SIPAuthMode);
-    m_strAuthName = user->SIPUserName;
+    UserSipValues values;
+    values.SIPLoginAllowed = user->SIPLoginAllowed ? TRUE : FALSE;
+    values.SIPUserID = user->SIPUserID;
+    values.SIPAuthMode = user->SIPAuthMode;
+    values.SIPUserName = user->SIPUserName;
     m_password.Load(user->SIPPassword);
     ServerSettingsRecord settings;
     if (CAccessCDS* cds = Cds(); cds && cds->GetServerConfiguration(&settings, FALSE) == 0)
         m_nServerMode = settings.SIPAuthMode;
+    Load(values);
     return TRUE;
 }
 
@@ -45,34 +65,32 @@ BOOL CUserPropertiesSIP::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    user->SIPLoginAllowed = m_bAllowed ? TRUE : FALSE;
-    user->SIPAuthMode = ModeOfIndex(m_nModeIndex);
-    user->SIPUserID = m_strUserId;
-    user->SIPUserName = m_strAuthName;
+    UserSipValues values = m_values;
+    if (!Save(values))
+        return FALSE;
+    user->SIPLoginAllowed = values.SIPLoginAllowed ? TRUE : FALSE;
+    user->SIPAuthMode = values.SIPAuthMode;
+    user->SIPUserID = values.SIPUserID;
+    user->SIPUserName = values.SIPUserName;
     m_password.Save(user->SIPPassword);
     return TRUE;
 }
 
 void CUserPropertiesSIP::DoDataExchange(CDataExchange* pDX)
 {
-    CUserPropertyPage::DoDataExchange(pDX);
+    CRecordPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SIP_MODE, m_ctlMode);
-    DDX_Check(pDX, IDC_SIP_ALLOWED, m_bAllowed);
-    DDX_CBIndex(pDX, IDC_SIP_MODE, m_nModeIndex);
-    DDX_Text(pDX, IDC_SIP_USER_ID, m_strUserId);
-    DDV_MaxChars(pDX, m_strUserId, TextLimit);
-    DDX_Text(pDX, IDC_SIP_AUTH_NAME, m_strAuthName);
-    DDV_MaxChars(pDX, m_strAuthName, TextLimit);
     DDX_Text(pDX, IDC_SIP_PASSWORD, m_password.Typed);
     DDX_Text(pDX, IDC_SIP_CONFIRM, m_password.Confirm);
 }
 
 BOOL CUserPropertiesSIP::OnInitDialog()
 {
-    CUserPropertyPage::OnInitDialog();
+    CRecordPage::OnInitDialog();
     for (UINT id : {IDS_SIP_MODE_SERVER, IDS_SIP_MODE_NONE, IDS_SIP_MODE_AUTH})
         m_ctlMode.AddString(LoadText(id).GetString());
-    UpdateData(FALSE);
+    // The modes are there now: the combo shows the user's.
+    Refill();
     m_password.ShowState(this, Cds(), IDC_SIP_PASSWORD, IDC_SIP_CONFIRM);
     EnableControls();
     return TRUE;
@@ -80,11 +98,13 @@ BOOL CUserPropertiesSIP::OnInitDialog()
 
 void CUserPropertiesSIP::EnableControls()
 {
-    EnableControl(IDC_SIP_USER_ID, m_bAllowed);
-    EnableControl(IDC_SIP_MODE, m_bAllowed);
+    const BOOL allowed = m_values.SIPLoginAllowed;
+    const BOOL authenticates = allowed && m_values.SIPAuthMode != 0;
+    EnableControl(IDC_SIP_USER_ID, allowed);
+    EnableControl(IDC_SIP_MODE, allowed);
     for (int id : {IDC_SIP_AUTH_NAME, IDC_SIP_PASSWORD, IDC_SIP_CONFIRM})
-        EnableControl(id, m_bAllowed && m_nModeIndex != 1);
-    EnableControl(IDC_SIP_REMOVE_PASSWORD, m_bAllowed && m_nModeIndex != 1 && m_password.Stored());
+        EnableControl(id, authenticates);
+    EnableControl(IDC_SIP_REMOVE_PASSWORD, authenticates && m_password.Stored());
 }
 
 void CUserPropertiesSIP::OnStateChanged()
@@ -111,27 +131,29 @@ BOOL CUserPropertiesSIP::Refuse(int controlId, const CString& text)
 
 BOOL CUserPropertiesSIP::OnKillActive()
 {
-    if (!CUserPropertyPage::OnKillActive())
+    if (!CRecordPage::OnKillActive())
         return FALSE;
-    if (!m_bAllowed)
+    const CString& id = m_values.SIPUserID;
+    const CString& name = m_values.SIPUserName;
+    if (!m_values.SIPLoginAllowed)
         return TRUE;
-    if (m_strUserId.IsEmpty())
+    if (id.IsEmpty())
         return Refuse(IDC_SIP_USER_ID, LoadText(IDS_SIP_ID_EMPTY));
     CString owner;
-    if (m_sipIdFree && !m_sipIdFree(m_strUserId, m_pUser, &owner)) {
+    if (m_sipIdFree && !m_sipIdFree(id, m_pUser, &owner)) {
         CString text;
-        text.FormatMessage(IDS_SIP_ID_TAKEN, m_strUserId.GetString(), owner.GetString());
+        text.FormatMessage(IDS_SIP_ID_TAKEN, id.GetString(), owner.GetString());
         return Refuse(IDC_SIP_USER_ID, text);
     }
-    if (!IsAsciiNoSpaceNoAt(m_strUserId))
+    if (!IsAsciiNoSpaceNoAt(id))
         return Refuse(IDC_SIP_USER_ID, LoadText(IDS_SIP_ID_CHARS));
     if (!AuthenticationInForce())
         return TRUE;
-    if (!m_strAuthName.IsEmpty() && !IsAsciiNoAt(m_strAuthName))
+    if (!name.IsEmpty() && !IsAsciiNoAt(name))
         return Refuse(IDC_SIP_AUTH_NAME, LoadText(IDS_SIP_AUTH_NAME_CHARS));
     // A stored password counts as given.
-    if (m_strAuthName.IsEmpty() || !m_password.Present())
-        return Refuse(m_strAuthName.IsEmpty() ? IDC_SIP_AUTH_NAME : IDC_SIP_PASSWORD, LoadText(IDS_SIP_AUTH_MISSING));
+    if (name.IsEmpty() || !m_password.Present())
+        return Refuse(name.IsEmpty() ? IDC_SIP_AUTH_NAME : IDC_SIP_PASSWORD, LoadText(IDS_SIP_AUTH_MISSING));
     if (!m_password.Typed.IsEmpty() && m_password.Confirm != m_password.Typed) {
         m_password.Confirm.Empty();
         UpdateData(FALSE);

@@ -1,13 +1,23 @@
 #pragma once
 // CUserPropertiesSIP: SIP log-on, the SIP user ID (unique among the server's users) and the SIP
 // authentication: mode, user name and a write-only password.
+#include "console/recordpage.h"
 #include "platform/mfc/ui/combobox.h"
 #include "users/userpropertypage.h"
 #include "users/usersecretfield.h"
 
 #include <functional>
 
-class CUserPropertiesSIP : public CUserPropertyPage {
+// What the SIP page edits, each member named as the user record's; the password stays out of
+// it: it is write-only.
+struct UserSipValues {
+    int SIPLoginAllowed = 0;
+    CString SIPUserID;
+    int SIPAuthMode = 2;
+    CString SIPUserName;
+};
+
+class CUserPropertiesSIP : public CRecordPage<UserSipValues, CUserPropertyPage> {
 public:
     static constexpr int TextLimit = 256;
     // Whether no other user than the one edited through `editing` has the ID (ignoring case);
@@ -21,7 +31,7 @@ public:
     BOOL OnKillActive() override;
     void SetSipIdCheck(SipIdCheck check) { m_sipIdFree = std::move(check); }
 
-    // The stored mode and the combo's index, both ways.
+    // The stored mode and the combo's index, both ways; -1 for a mode the combo does not hold.
     static int IndexOfMode(int mode);
     static int ModeOfIndex(int index);
 
@@ -34,12 +44,11 @@ protected:
 private:
     void EnableControls();
     BOOL Refuse(int controlId, const CString& text);
-    BOOL AuthenticationInForce() const { return m_nModeIndex == 2 || (m_nModeIndex == 0 && m_nServerMode == 1); }
+    BOOL AuthenticationInForce() const
+    {
+        return m_values.SIPAuthMode == 1 || (m_values.SIPAuthMode == 2 && m_nServerMode == 1);
+    }
 
-    int m_bAllowed = FALSE;
-    CString m_strUserId;
-    CString m_strAuthName;
-    int m_nModeIndex = 0;
     CUserSecretField m_password;
     int m_nServerMode = 1;
     SipIdCheck m_sipIdFree;

@@ -17,6 +17,8 @@
 #include "users/userpropertiesrights.h"
 #include "users/userpropertiessip.h"
 
+#include <functional>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -570,6 +572,44 @@ TEST_P(UserAdminPagesTest, MailboxVerifiedAsTheMailServerNamesIt)
         page->SaveToUserData(user.get());
         EXPECT_EQ(user->ExchangeMailbox, CString(c.account));
         EXPECT_EQ(user->ExchangeMailboxID, CString(c.id));
+    }
+}
+
+TEST_P(UserAdminPagesTest, StoredValuesTheListsDoNotHoldAreKeptUntilOneIsChosen)
+{
+    const struct {
+        const char* what;
+        std::function<void(CUserData&)> store;
+        std::function<CUserPropertyPage*()> page;
+        int combo;
+        int CUserData::*value;
+        int stored;
+        // What the administrator then picks, and what it writes.
+        int pick;
+        int picked;
+    } cases[] = {
+        {"SIP mode", [](CUserData& u) { u.SIPLoginAllowed = FALSE; u.SIPAuthMode = 3; }, [this] { return NewPage<CUserPropertiesSIP>(); }, IDC_SIP_MODE,
+         &CUserData::SIPAuthMode, 3, 1, 0},
+        {"recording codec", [](CUserData& u) { u.RecordingCodec = 4711; }, [this] { return NewPage<CUserPropertiesAdminEnh>(); },
+         IDC_MAILBOX_CODEC, &CUserData::RecordingCodec, 4711, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto user = Loaded(anna);
+        c.store(*user);
+        CUserPropertyPage* page = c.page();
+        ASSERT_TRUE(page->SetData(user.get(), &access));
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        auto* combo = qobject_cast<QComboBox*>(page->GetDlgItemWidget(c.combo));
+        ASSERT_TRUE(combo);
+        EXPECT_EQ(combo->currentIndex(), -1) << "no entry stands for a value the list does not hold";
+        ASSERT_TRUE(page->OnKillActive());
+        ASSERT_TRUE(page->SaveToUserData(user.get()));
+        EXPECT_EQ((*user).*c.value, c.stored) << "kept while nobody chose another";
+        combo->setCurrentIndex(c.pick);
+        ASSERT_TRUE(page->OnKillActive());
+        ASSERT_TRUE(page->SaveToUserData(user.get()));
+        EXPECT_EQ((*user).*c.value, c.picked);
     }
 }
 
