@@ -866,9 +866,6 @@ private:
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
-    // Each user's row as its sheet read it (GetUserData) or last saved it: a save writes only what
-    // the sheet changed since, and is refused for a field another console changed meanwhile.
-    QHash<int, QVariantList> m_usersAsRead;
     // The running users listing: the rows of its one query and the next row's position.
     ZConfigStore::ZUsers::CMUserAdminView1PrimaryCollection m_userView;
     int m_userReadPosition = 0;

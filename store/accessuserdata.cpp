@@ -21,6 +21,12 @@ void PutTextOrNull(CMZEntry& e, int field, const CString& text)
     Put(e, field, text.IsEmpty() ? QVariant() : QVariant(text.q()));
 }
 void PutNull(CMZEntry& e, int field) { Put(e, field, QVariant()); }
+// A secret is cleared through its own setter, and only where one is set.
+void ClearSecret(CMZEntry& e, int field)
+{
+    if (!e.IsFieldNull(field))
+        e.SetFieldNull(field);
+}
 
 // Options whose null state means "as the default": greater than 0 is on.
 BOOL OptionOn(const CMUserEntry& e, int field, BOOL whenNull)
@@ -75,7 +81,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(userId);
         const CMUserEntry e = m_userEnum.GetCurrentObject();
-        m_usersAsRead.insert(userId, e.Values());
+        data->AsRead = e.Values();
         ReadUserDevices(&e, &data->CurrentDevices);
         data->UserID = userId;
         data->Name = StoreText(e.get_NamePTR());
@@ -299,9 +305,12 @@ int CAccessCDS::ReadUserConfigData(const CMUserEntry* entry, CUserData* user)
     CaptureMessageBoxOnly([&] {
         user->ClientConfigPresent = FALSE;
         user->ClientConfigUnreadable = FALSE;
+        user->ClientConfigRowAsRead.clear();
+        user->ClientConfigAsRead = user->ClientConfig.ToBlob();
         const ZUsers::CMUserConfigEntryCollection blobs = entry->get_UserConfigEntryCollection();
         if (blobs.get_Count() == 0)
             return;
+        user->ClientConfigRowAsRead = blobs.get_Item(0).Values();
         const QByteArray blob = blobs.get_Item(0).GetValue(ZUsers::CMUserConfigEntry::Data).toByteArray();
         if (blob.isEmpty())
             return;
@@ -314,6 +323,7 @@ int CAccessCDS::ReadUserConfigData(const CMUserEntry* entry, CUserData* user)
                                   .arg(user->Name.q()));
         }
         user->ClientConfigPresent = TRUE;
+        user->ClientConfigAsRead = user->ClientConfig.ToBlob();
         result = 1;
     });
     return result;
@@ -327,6 +337,9 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
     if (size == 0)
         return 0;
     const QByteArray blob = user->ClientConfig.ToBlob();
+    // A record this console did not change stays as stored, also where another console changed it.
+    if (blob == user->ClientConfigAsRead)
+        return 0;
     ZUsers::CMUserConfigEntryCollection blobs = entry->get_UserConfigEntryCollection();
     if (blobs.get_Count() == 0) {
         ZUsers::CMUserConfigEntry row;
@@ -336,6 +349,9 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
         return 1;
     }
     ZUsers::CMUserConfigEntry row = blobs.get_Item(0);
+    // Changed here: the store refuses it when another console changed the record since the read.
+    if (!user->ClientConfigRowAsRead.isEmpty())
+        row.ReadAs(user->ClientConfigRowAsRead);
     Put(row, ZUsers::CMUserConfigEntry::Data, blob);
     return 1;
 }
@@ -397,14 +413,16 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
     QMutexLocker lock(&user->Lock);
     TraceSource.Trace(L"SetUserData", L"...");
     QVariantList asSaved;
+    QVariantList configAsSaved;
+    bool configWritten = false;
     const bool written = WriteInTransaction([&] {
         EnsureUserEnum();
         EnsureInternalNumberEnum();
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(user->UserID);
         CMUserEntry e = m_userEnum.GetCurrentObject();
-        if (const auto asRead = m_usersAsRead.constFind(user->UserID); asRead != m_usersAsRead.cend())
-            e.ReadAs(*asRead);
+        if (!user->AsRead.isEmpty())
+            e.ReadAs(user->AsRead);
         using U = CMUserEntry;
 
         PutInt(e, U::SuppressOwnNumber, static_cast<short>(user->SuppressOwnNumber));
@@ -479,10 +497,10 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         // Switching the console log-on off removes its password.
         PutBool(e, U::QuadrelLoginAllowed, user->QuadrelLoginAllowed);
         if (!user->QuadrelLoginAllowed)
-            PutNull(e, U::QuadrelPassword);
+            ClearSecret(e, U::QuadrelPassword);
         else
             WriteSecret(user->QuadrelPassword, [&](const wchar_t* p) { e.set_QuadrelPasswordDecrypted(p); },
-                        [&] { PutNull(e, U::QuadrelPassword); });
+                        [&] { ClearSecret(e, U::QuadrelPassword); });
 
         if (user->SIPLoginAllowed && !user->SIPUserID.IsEmpty()) {
             PutBool(e, U::SIPLoginAllowed, TRUE);
@@ -493,16 +511,16 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
             else
                 PutNull(e, U::SIPUserName);
             if (user->SIPAuthMode == 0)
-                PutNull(e, U::SIPPassword);
+                ClearSecret(e, U::SIPPassword);
             else
                 WriteSecret(user->SIPPassword, [&](const wchar_t* p) { e.set_SIPPasswordDecrypted(p); },
-                            [&] { PutNull(e, U::SIPPassword); });
+                            [&] { ClearSecret(e, U::SIPPassword); });
         } else {
             PutBool(e, U::SIPLoginAllowed, FALSE);
             PutInt(e, U::SIPAuthMode, 2);
             PutNull(e, U::SIPUserID);
             PutNull(e, U::SIPUserName);
-            PutNull(e, U::SIPPassword);
+            ClearSecret(e, U::SIPPassword);
             user->SIPLoginAllowed = FALSE;
             user->SIPAuthMode = 2;
             user->SIPUserID.Empty();
@@ -516,7 +534,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         PutInt(e, U::RecordingCodec, user->RecordingCodec);
         PutInt(e, U::MediaEncryptionType, user->MediaEncryptionType);
         WriteSecret(user->StaticPresharedKey, [&](const wchar_t* k) { e.set_StaticPresharedKeyDecrypted(k); },
-                    [&] { PutNull(e, U::StaticPresharedKey); });
+                    [&] { ClearSecret(e, U::StaticPresharedKey); });
 
         ZUsers::CMInternalNumberEntryCollection numbers = e.get_InternalNumberEntryCollection();
         user->BuildInternalNumberEntries(&numbers, this);
@@ -604,7 +622,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         PutInt(e, U::MaxVoiceMailRecLen, user->MaxVoiceMailRecLen);
         PutTextOrNull(e, U::VoicemailGreetingFile, user->VoicemailGreetingFile);
         user->StoreIntrusionNumbersInClientConfig();
-        WriteUserConfigData(&e, user);
+        configWritten = WriteUserConfigData(&e, user) != 0;
 
         if (user->ForwardingsChanged) {
             PutInt(e, U::DefaultFwd, static_cast<short>(user->DefaultFwd));
@@ -623,10 +641,16 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         m_userEnum.Update();
         user->MarkNumbersStored(numbers);
         asSaved = e.Values();
+        if (const ZUsers::CMUserConfigEntryCollection blobs = e.get_UserConfigEntryCollection(); configWritten && blobs.get_Count() > 0)
+            configAsSaved = blobs.get_Item(0).Values();
     });
     if (!written)
         return FALSE;
-    m_usersAsRead.insert(user->UserID, asSaved);
+    user->AsRead = asSaved;
+    if (configWritten) {
+        user->ClientConfigRowAsRead = configAsSaved;
+        user->ClientConfigAsRead = user->ClientConfig.ToBlob();
+    }
     user->ForwardingsChanged = FALSE;
     // What was stored is now the user's: the secrets typed are not kept in the model.
     for (UserSecret* secret : {&user->QuadrelPassword, &user->SIPPassword, &user->StaticPresharedKey, &user->LanPhonePin}) {

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QRecursiveMutex>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <vector>
 
@@ -174,6 +175,15 @@ public:
 
     // Working state
     BOOL ForwardingsChanged = FALSE;
+    // The user's row as this record read it or last saved it (CMZEntry::Values): a save writes
+    // only what changed since, and is refused for a field another console changed meanwhile.
+    // Another read of the user (a refusal's look at the store, a command's own record) leaves it.
+    QVariantList AsRead;
+    // The client configuration record's row as read or last saved (empty: there was none) and the
+    // record as this model held it then: a save writes the record only when the model's differs,
+    // and is refused when another console changed the stored one meanwhile.
+    QVariantList ClientConfigRowAsRead;
+    QByteArray ClientConfigAsRead;
     std::unique_ptr<FaxClientSettingsRecord> FaxClientSettings;
     CAccessCDS* AccessServer = nullptr;
     CClientConfig ClientConfig;
