@@ -3,6 +3,8 @@
 // record and fax client settings, each record area with one query whatever its number of items.
 #include "store/accesscds.h"
 #include "users/userdata.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <QSet>
 
@@ -220,6 +222,9 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
                 data->IntrusionNumbers.push_back(def);
             }
         }
+        data->IntrusionNumbersAsRead.clear();
+        for (const _IntrusionNumberDef& in : data->IntrusionNumbers)
+            data->IntrusionNumbersAsRead << in.InternalNumberID;
 
         // A second load replaces the list instead of growing it.
         data->FaxForwardings.clear();
@@ -415,6 +420,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
     QVariantList asSaved;
     QVariantList configAsSaved;
     bool configWritten = false;
+    QList<int> intrusionSaved;
     const bool written = WriteInTransaction([&] {
         EnsureUserEnum();
         EnsureInternalNumberEnum();
@@ -604,10 +610,22 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         for (_IntrusionNumberDef& in : user->IntrusionNumbers)
             in.InternalNumberID = ids.value(in.InternalNumber.q(), 0);
         ZUsers::CMUserIntrusionNumberEntryCollection intrusion = e.get_UserIntrusionNumberEntryCollection();
-        bool sameIntrusion = intrusion.get_Count() == static_cast<int>(user->IntrusionNumbers.size());
-        for (int i = 0; sameIntrusion && i < intrusion.get_Count(); ++i)
-            sameIntrusion = intrusion.get_Item(i).get_InternalNumberID() == user->IntrusionNumbers[static_cast<size_t>(i)].InternalNumberID;
-        if (!sameIntrusion) {
+        QList<int> storedIntrusion;
+        for (int i = 0; i < intrusion.get_Count(); ++i)
+            storedIntrusion << (intrusion.get_Item(i).IsInternalNumberIDNull() ? 0 : intrusion.get_Item(i).get_InternalNumberID());
+        for (const _IntrusionNumberDef& in : user->IntrusionNumbers)
+            intrusionSaved << in.InternalNumberID;
+        // A record read from the store writes the list only where it changed it since, and is refused
+        // where another console changed it too; a record never read writes what differs.
+        const bool read = !user->AsRead.isEmpty();
+        const QList<int>& readIntrusion = read ? user->IntrusionNumbersAsRead : storedIntrusion;
+        if (read && intrusionSaved != readIntrusion && storedIntrusion != readIntrusion && storedIntrusion != intrusionSaved) {
+            const QVariantList now = e.Values();
+            throw CMZSqlMapper::ChangedSinceRead(m_libManager.Session(), CMZChangeLog::KindOfTable(CMUserEntry::Definition().table),
+                                                 CMZChangeLog::ItemName(CMUserEntry::Definition(), [&](int f) { return now.value(f); }),
+                                                 QStringLiteral("IntrusionNumbers"));
+        }
+        if (intrusionSaved != readIntrusion && intrusionSaved != storedIntrusion) {
             intrusion.RemoveAll();
             for (const _IntrusionNumberDef& in : user->IntrusionNumbers) {
                 ZUsers::CMUserIntrusionNumberEntry added;
@@ -647,6 +665,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
     if (!written)
         return FALSE;
     user->AsRead = asSaved;
+    user->IntrusionNumbersAsRead = intrusionSaved;
     if (configWritten) {
         user->ClientConfigRowAsRead = configAsSaved;
         user->ClientConfigAsRead = user->ClientConfig.ToBlob();

@@ -183,6 +183,8 @@ public:
     // record as this model held it then: a save writes the record only when the model's differs,
     // and is refused when another console changed the stored one meanwhile.
     QVariantList ClientConfigRowAsRead;
+    // The internal numbers the user may break in on, in order, as read or last saved.
+    QList<int> IntrusionNumbersAsRead;
     QByteArray ClientConfigAsRead;
     std::unique_ptr<FaxClientSettingsRecord> FaxClientSettings;
     CAccessCDS* AccessServer = nullptr;

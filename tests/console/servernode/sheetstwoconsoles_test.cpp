@@ -27,6 +27,7 @@
 #undef IDS_COLUMN_NAME
 #undef IDS_COLUMN_DESCRIPTION
 #undef IDS_COLUMN_NUMBER
+#include "users/userdata.h"
 #include "users/userfolder.h"
 // The users' ids repeat column ids of the trunks and the directory: the test takes them apart.
 #include "console/consoleids.h"
@@ -248,7 +249,18 @@ const SheetKind kSheets[] = {
          r.EMailAddr = L"anna@example.com";
          UserListRecord* row = nullptr;
          EXPECT_EQ(a.CreateUser(&r, &row), 0) << a.GetLastErrorText().q().toStdString();
-         if (row) a.FreeUserRecord(row);
+         if (!row) return;
+         // A number the user may break in on, whose neighbours are internal numbers too.
+         CUserData user;
+         user.UserID = row->UserID;
+         user.AccessServer = &a;
+         a.FreeUserRecord(row);
+         ASSERT_EQ(user.Load(), 0);
+         _IntrusionNumberDef intrusion;
+         intrusion.UserID = user.UserID;
+         intrusion.InternalNumber = L"102";
+         user.IntrusionNumbers.push_back(intrusion);
+         EXPECT_EQ(user.Save(), S_OK) << a.GetLastErrorText().q().toStdString();
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },
      QStringLiteral("user %1"), QStringLiteral("Anna Berger"), "Name",
@@ -576,10 +588,11 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                 label = CBindingTable::Label(page, f.controlId);
                 EXPECT_FALSE(label.IsEmpty());
                 ChangeWithWhatItNeeds(page, mine, 1, f.row);
-                mineNow = ValueOf(mine, f.row);
                 boxes.clear();
                 walked = Save(page);
                 ASSERT_TRUE(walked) << Boxes().toStdString();
+                // As the page shows it saved (an address in its written form).
+                mineNow = ValueOf(mine, f.row);
             });
             if (::testing::Test::HasFatalFailure()) return;
             if (!walked) {
