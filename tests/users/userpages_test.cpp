@@ -3,6 +3,7 @@
 // pages write into the user record.
 #include "userpagesfixture.h"
 
+#include "console/bindingtable.h"
 #include "console/controls/accountnames.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/picker/iaccountdirectory.h"
@@ -18,6 +19,7 @@
 #include "users/userpropertiessip.h"
 
 #include <functional>
+#include <vector>
 
 #include <QComboBox>
 #include <QDialog>
@@ -610,6 +612,48 @@ TEST_P(UserAdminPagesTest, StoredValuesTheListsDoNotHoldAreKeptUntilOneIsChosen)
         ASSERT_TRUE(page->OnKillActive());
         ASSERT_TRUE(page->SaveToUserData(user.get()));
         EXPECT_EQ((*user).*c.value, c.picked);
+    }
+}
+
+// What the sheet controller asks after another console's save was refused: which of the fields the
+// administrator changed the store now holds otherwise, named as the user record names them.
+TEST_P(UserAdminPagesTest, PagesTellWhichChangedFieldAnotherConsoleChangedMeanwhile)
+{
+    const struct {
+        std::function<CUserPropertyPage*()> page;
+        int control;
+        CString CUserData::*member;
+        const char* name;
+    } cases[] = {
+        {[this] { return NewPage<CUserPropertiesAdmin>(); }, IDC_ADMIN_COMMENT, &CUserData::Comment, "Comment"},
+        {[this] { return NewPage<CUserPropertiesSIP>(); }, IDC_SIP_USER_ID, &CUserData::SIPUserID, "SIPUserID"},
+        {[this] { return NewPage<CUserPropertiesPhone>(); }, IDC_PHONE_ADDRESS, &CUserData::AutoLoginPhone, "AutoLoginPhone"},
+        {[this] { return NewPage<CUserPropertiesH323>(); }, IDC_H323_ALIAS, &CUserData::H323Alias, "H323Alias"},
+        {[this] { return NewPage<CUserPropertiesAdminEnh>(); }, IDC_MAILBOX_ACCOUNT, &CUserData::ExchangeMailbox, "ExchangeMailbox"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto user = Loaded(anna);
+        CUserPropertyPage* page = c.page();
+        ASSERT_TRUE(page->SetData(user.get(), &access));
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        page->SetDlgItemText(c.control, L"mine");
+        ASSERT_TRUE(page->UpdateData(TRUE));
+        auto theirs = Loaded(anna);
+        (*theirs).*c.member = L"theirs";
+        CUserPropertyPage* fresh = c.page();
+        ASSERT_TRUE(fresh->SetData(theirs.get(), &access));
+        EXPECT_EQ(page->ControlsChangedMeanwhile(*fresh), std::vector<int>{c.control});
+        // The same value on both sides is no conflict.
+        (*theirs).*c.member = L"mine";
+        CUserPropertyPage* same = c.page();
+        ASSERT_TRUE(same->SetData(theirs.get(), &access));
+        EXPECT_TRUE(page->ControlsChangedMeanwhile(*same).empty());
+        ASSERT_TRUE(page->Bindings());
+        bool named = false;
+        for (const CBindingTable::Row& row : page->Bindings()->Rows())
+            named = named || (row.controlId == c.control && QLatin1String(row.member) == QLatin1String(c.name));
+        EXPECT_TRUE(named) << "the row bears the record's name, as the store's refusal does";
     }
 }
 
