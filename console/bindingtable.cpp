@@ -152,5 +152,8 @@ CString CBindingTable::Label(CWnd* page, int controlId)
     if (best) return shown(best->text());
     for (QWidget* w = control->parentWidget(); w && w != form; w = w->parentWidget())
         if (auto* group = qobject_cast<QGroupBox*>(w); group && !group->title().isEmpty()) return shown(group->title());
+    // A control the form shows without a text beside it (an icon tells what it is) is named by
+    // its accessible name.
+    if (!control->accessibleName().isEmpty()) return shown(control->accessibleName());
     return {};
 }

@@ -38,7 +38,8 @@ public:
     void ApplyReadOnly(CWnd* page, const void* record) const;
     const std::vector<Row>& Rows() const { return m_rows; }
     // The text the page shows for a control: its label (the one that names it, else the one beside
-    // it), a check box's or radio button's own text, else its group's title; without "&" and ":".
+    // it), a check box's or radio button's own text, else its group's title, else its accessible
+    // name; without "&" and ":".
     static CString Label(CWnd* page, int controlId);
 
 protected:

@@ -87,6 +87,11 @@ bool CSheetController::IsOpen() const
 
 void CSheetController::Activate()
 {
+    // A modal sheet in front of this one stays in front.
+    if (CSheetController* modal = OpenModal()) {
+        modal->Activate();
+        return;
+    }
     if (!IsOpen()) return;
     if (CWnd* sheet = CWnd::FromHandle(FirstPage()->m_hSheetWnd)) sheet->SetForegroundWindow();
 }
@@ -179,7 +184,13 @@ void CSheetController::ShowFailure(CFolder* node, const SheetMessage& m)
 
 HWND CSheetController::SheetWindow() const
 {
+    if (CSheetController* modal = OpenModal()) return modal->SheetWindow();
     return IsOpen() ? FirstPage()->m_hSheetWnd : nullptr;
+}
+
+CSheetController* CSheetController::OpenModal() const
+{
+    return m_modal && m_modal->IsOpen() ? m_modal : nullptr;
 }
 
 void CSheetController::NameChangedField(SheetMessage& failure) const
@@ -193,26 +204,41 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);
     if (!now) return;
-    CString label;
-    for (const OpenPage& p : m_pages) {
-        if (!p.page || !label.IsEmpty()) continue;
-        const SheetPageDef& def = m_def.pages[static_cast<std::size_t>(p.defIndex)];
-        const std::unique_ptr<CBasePropertyPage> fresh(def.make ? def.make(*now) : nullptr);
-        if (!fresh) continue;
-        const std::vector<int> changed = p.page->ControlsChangedMeanwhile(*fresh);
-        // The field the store named first, where its member bears the store's name.
-        const CBindingTable* table = p.page->Bindings();
-        const std::vector<CBindingTable::Row> rows = table ? table->Rows() : std::vector<CBindingTable::Row>{};
-        int chosen = changed.empty() ? 0 : changed.front();
-        for (const CBindingTable::Row& row : rows) {
-            if (!row.controlId || match.captured(1) != QLatin1String(row.member)) continue;
-            // A secret is never read back, so another's change of it shows only in the store's name.
-            const bool secret = !row.exchange;
-            if (secret || changed.empty() || std::find(changed.begin(), changed.end(), row.controlId) != changed.end())
-                chosen = row.controlId;
+    // Every field of the open pages (and of a modal sheet's, made from the same data) that both
+    // this sheet and the store changed since the read; the one whose member bears the store's name
+    // is named, else the first. A secret is never read back, so another's change of it shows only
+    // in the store's name; so does a field no page sees changed.
+    struct Changed {
+        CBasePropertyPage* page;
+        int controlId;
+    };
+    std::vector<Changed> changed, byName, unseen;
+    const auto collect = [&](const CSheetController& sheet) {
+        for (const OpenPage& p : sheet.m_pages) {
+            if (!p.page) continue;
+            const SheetPageDef& def = sheet.m_def.pages[static_cast<std::size_t>(p.defIndex)];
+            const std::unique_ptr<CBasePropertyPage> fresh(def.make ? def.make(*now) : nullptr);
+            if (!fresh) continue;
+            const std::vector<int> ids = p.page->ControlsChangedMeanwhile(*fresh);
+            for (int id : ids) changed.push_back({p.page, id});
+            const CBindingTable* table = p.page->Bindings();
+            if (!table) continue;
+            for (const CBindingTable::Row& row : table->Rows()) {
+                if (!row.controlId || match.captured(1) != QLatin1String(row.member)) continue;
+                if (!row.exchange || std::ranges::find(ids, row.controlId) != ids.end())
+                    byName.push_back({p.page, row.controlId});
+                else
+                    unseen.push_back({p.page, row.controlId});
+            }
         }
-        if (chosen) label = CBindingTable::Label(p.page, chosen);
-    }
+    };
+    collect(*this);
+    if (const CSheetController* modal = OpenModal()) collect(*modal);
+    const Changed* chosen = !byName.empty()    ? &byName.front()
+                            : !changed.empty() ? &changed.front()
+                            : !unseen.empty()  ? &unseen.front()
+                                               : nullptr;
+    const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
     const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
     if (label.IsEmpty() && item.IsEmpty()) return;
     QString named = QStringLiteral("The field ");

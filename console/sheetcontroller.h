@@ -56,6 +56,11 @@ public:
     CBasePropertyPage* PageAt(int index) const;
     SheetData* Data() const { return m_data.get(); }
 
+    // A modal sheet that a page of this sheet runs over this sheet's data and that saves through
+    // this controller; null once it has closed. While it runs, a refused save names its fields as
+    // well, and what the save shows belongs to it and leaves it in front.
+    void SetModalSheet(CSheetController* modal) { m_modal = modal; }
+
     // Runs `update` now when no sheet is open, else once the sheet has closed: a node is never
     // rebuilt or removed under its open sheet.
     void WhenClosed(std::function<void()> update);
@@ -74,6 +79,8 @@ private:
     // A refusal naming a field another console changed names it as the sheet shows it: the
     // label of its control and the object as the console names it.
     void NameChangedField(SheetMessage& failure) const;
+    // The open modal sheet over this sheet's data, else null.
+    CSheetController* OpenModal() const;
     HWND SheetWindow() const;
     static void ReleaseHook(CBasePropertyPage* page);
     void Released(CBasePropertyPage* page);
@@ -92,5 +99,6 @@ private:
     UINT m_refresh = 0;
     bool m_lastApply = true;
     std::vector<std::function<void()>> m_whenClosed;
+    CSheetController* m_modal = nullptr;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

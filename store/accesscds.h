@@ -832,21 +832,6 @@ private:
     void JoinNewUserGroups(ZConfigStore::ZUsers::CMUserEntry& user, int requestedGroupId);
     void GetFaxClientSettingsOf(const ZConfigStore::ZUsers::CMUserEntry& entry, CUserData* user);
     void SetFaxClientSettingsOf(ZConfigStore::ZUsers::CMUserEntry& entry, const CUserData* user);
-    // A user's child rows and lists as its sheet read them (GetUserData) or last saved them,
-    // handed back at the save as the user row is: what the sheet left is not written, and what
-    // another console changed meanwhile is refused when the sheet changed it too. A row the user
-    // did not have is an empty list; unset where this connection never read it (the save then
-    // goes by what is stored).
-    struct UserChildrenAsRead {
-        std::optional<QVariantList> clientConfig;
-        // The record as this sheet writes it when the administrator changed nothing in it.
-        QByteArray clientConfigUnchanged;
-        std::optional<QVariantList> faxClient;
-        std::optional<QList<QVariantList>> faxForwardings;
-        std::optional<QList<int>> intrusionNumbers;
-        std::optional<QStringList> ntAccounts;   // as AccountSet gives them
-    };
-    QHash<int, UserChildrenAsRead> m_userChildrenAsRead;
     // Refuses a list of the row another console changed since it was read, as a field of the row
     // would be refused, naming the list.
     [[noreturn]] void RefuseChangedList(const ZConfigStore::CMZTableDef& def, const QVariantList& row, const QString& list);
@@ -886,9 +871,6 @@ private:
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
-    // Each user's row as its sheet read it (GetUserData) or last saved it: a save writes only what
-    // the sheet changed since, and is refused for a field another console changed meanwhile.
-    QHash<int, QVariantList> m_usersAsRead;
     // The running users listing: the rows of its one query and the next row's position.
     ZConfigStore::ZUsers::CMUserAdminView1PrimaryCollection m_userView;
     int m_userReadPosition = 0;

@@ -109,7 +109,7 @@ void WriteRecord(const FaxClientSettingsRecord& in, CMFaxClientLocalConfigEntry&
 void CAccessCDS::GetFaxClientSettingsOf(const CMUserEntry& entry, CUserData* user)
 {
     const ZFaxServer::CMFaxClientLocalConfigEntryCollection rows = entry.get_FaxClientLocalConfigEntryCollection();
-    m_userChildrenAsRead[entry.get_UserID()].faxClient = rows.get_Count() > 0 ? rows.get_Item(0).Values() : QVariantList();
+    user->ChildrenAsRead.faxClient = rows.get_Count() > 0 ? rows.get_Item(0).Values() : QVariantList();
     if (rows.get_Count() == 0) {
         user->FaxClientSettings.reset();
         return;
@@ -134,9 +134,8 @@ void CAccessCDS::SetFaxClientSettingsOf(CMUserEntry& entry, const CUserData* use
     CMFaxClientLocalConfigEntry row = rows.get_Item(0);
     // Changed against what the sheet read; a row another console made meanwhile counts as its
     // change of every field.
-    const auto read = m_userChildrenAsRead.constFind(entry.get_UserID());
-    if (read != m_userChildrenAsRead.cend() && read->faxClient)
-        row.ReadAs(read->faxClient->isEmpty() ? QVariantList(static_cast<qsizetype>(row.Def().fields.size())) : *read->faxClient);
+    if (const std::optional<QVariantList>& read = user->ChildrenAsRead.faxClient)
+        row.ReadAs(read->isEmpty() ? QVariantList(static_cast<qsizetype>(row.Def().fields.size())) : *read->faxClient);
     WriteRecord(*user->FaxClientSettings, row);
 }
 
@@ -164,7 +163,7 @@ BOOL CAccessCDS::SetFaxClientLocalSettings(CUserData* user)
         SetFaxClientSettingsOf(entry, user);
         m_userEnum.Update();
         const ZFaxServer::CMFaxClientLocalConfigEntryCollection rows = entry.get_FaxClientLocalConfigEntryCollection();
-        m_userChildrenAsRead[user->UserID].faxClient = rows.get_Item(0).Values();
+        user->ChildrenAsRead.faxClient = rows.get_Item(0).Values();
     }) ? TRUE : FALSE;
 }
 

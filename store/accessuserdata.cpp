@@ -23,6 +23,12 @@ void PutTextOrNull(CMZEntry& e, int field, const CString& text)
     Put(e, field, text.IsEmpty() ? QVariant() : QVariant(text.q()));
 }
 void PutNull(CMZEntry& e, int field) { Put(e, field, QVariant()); }
+// A secret is cleared through its own setter, and only where one is set.
+void ClearSecret(CMZEntry& e, int field)
+{
+    if (!e.IsFieldNull(field))
+        e.SetFieldNull(field);
+}
 
 // Options whose null state means "as the default": greater than 0 is on.
 BOOL OptionOn(const CMUserEntry& e, int field, BOOL whenNull)
@@ -128,7 +134,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(userId);
         const CMUserEntry e = m_userEnum.GetCurrentObject();
-        m_usersAsRead.insert(userId, e.Values());
+        data->AsRead = e.Values();
         UserChildrenAsRead childrenRead;
         ReadUserDevices(&e, &data->CurrentDevices);
         data->UserID = userId;
@@ -297,7 +303,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
             childrenRead.clientConfigUnchanged = data->ClientConfig.ToBlob();
         }
         LoadUserGroupNumbers(&e, data);
-        m_userChildrenAsRead.insert(userId, childrenRead);
+        data->ChildrenAsRead = childrenRead;
         GetFaxClientSettingsOf(e, data);
     });
     TraceSource.Trace(L"GetUserData", L"Verbose InternalNumbers");
@@ -395,8 +401,8 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
     if (size == 0)
         return 0;
     const QByteArray blob = user->ClientConfig.ToBlob();
-    const auto read = m_userChildrenAsRead.constFind(user->UserID);
-    const std::optional<QVariantList> rowRead = read != m_userChildrenAsRead.cend() ? read->clientConfig : std::nullopt;
+    const UserChildrenAsRead& read = user->ChildrenAsRead;
+    const std::optional<QVariantList>& rowRead = read.clientConfig;
     ZUsers::CMUserConfigEntryCollection blobs = entry->get_UserConfigEntryCollection();
     if (blobs.get_Count() == 0) {
         ZUsers::CMUserConfigEntry row;
@@ -406,7 +412,7 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
         return 1;
     }
     // Left as read: what another console made of the record meanwhile stays.
-    if (rowRead && blob == read->clientConfigUnchanged)
+    if (rowRead && blob == read.clientConfigUnchanged)
         return 0;
     ZUsers::CMUserConfigEntry row = blobs.get_Item(0);
     if (rowRead && rowRead->isEmpty()) {
@@ -478,7 +484,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
     QMutexLocker lock(&user->Lock);
     TraceSource.Trace(L"SetUserData", L"...");
     QVariantList asSaved;
-    const UserChildrenAsRead childrenRead = m_userChildrenAsRead.value(user->UserID);
+    const UserChildrenAsRead childrenRead = user->ChildrenAsRead;
     UserChildrenAsRead childrenSaved;
     const bool written = WriteInTransaction([&] {
         EnsureUserEnum();
@@ -486,8 +492,8 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         m_userEnum.Clear();
         m_userEnum.AddUserToEnumByUserID(user->UserID);
         CMUserEntry e = m_userEnum.GetCurrentObject();
-        if (const auto asRead = m_usersAsRead.constFind(user->UserID); asRead != m_usersAsRead.cend())
-            e.ReadAs(*asRead);
+        if (!user->AsRead.isEmpty())
+            e.ReadAs(user->AsRead);
         using U = CMUserEntry;
 
         PutInt(e, U::SuppressOwnNumber, static_cast<short>(user->SuppressOwnNumber));
@@ -570,10 +576,10 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         // Switching the console log-on off removes its password.
         PutBool(e, U::QuadrelLoginAllowed, user->QuadrelLoginAllowed);
         if (!user->QuadrelLoginAllowed)
-            PutNull(e, U::QuadrelPassword);
+            ClearSecret(e, U::QuadrelPassword);
         else
             WriteSecret(user->QuadrelPassword, [&](const wchar_t* p) { e.set_QuadrelPasswordDecrypted(p); },
-                        [&] { PutNull(e, U::QuadrelPassword); });
+                        [&] { ClearSecret(e, U::QuadrelPassword); });
 
         if (user->SIPLoginAllowed && !user->SIPUserID.IsEmpty()) {
             PutBool(e, U::SIPLoginAllowed, TRUE);
@@ -584,16 +590,16 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
             else
                 PutNull(e, U::SIPUserName);
             if (user->SIPAuthMode == 0)
-                PutNull(e, U::SIPPassword);
+                ClearSecret(e, U::SIPPassword);
             else
                 WriteSecret(user->SIPPassword, [&](const wchar_t* p) { e.set_SIPPasswordDecrypted(p); },
-                            [&] { PutNull(e, U::SIPPassword); });
+                            [&] { ClearSecret(e, U::SIPPassword); });
         } else {
             PutBool(e, U::SIPLoginAllowed, FALSE);
             PutInt(e, U::SIPAuthMode, 2);
             PutNull(e, U::SIPUserID);
             PutNull(e, U::SIPUserName);
-            PutNull(e, U::SIPPassword);
+            ClearSecret(e, U::SIPPassword);
             user->SIPLoginAllowed = FALSE;
             user->SIPAuthMode = 2;
             user->SIPUserID.Empty();
@@ -607,7 +613,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         PutInt(e, U::RecordingCodec, user->RecordingCodec);
         PutInt(e, U::MediaEncryptionType, user->MediaEncryptionType);
         WriteSecret(user->StaticPresharedKey, [&](const wchar_t* k) { e.set_StaticPresharedKeyDecrypted(k); },
-                    [&] { PutNull(e, U::StaticPresharedKey); });
+                    [&] { ClearSecret(e, U::StaticPresharedKey); });
 
         ZUsers::CMInternalNumberEntryCollection numbers = e.get_InternalNumberEntryCollection();
         user->BuildInternalNumberEntries(&numbers, this);
@@ -725,8 +731,8 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
     });
     if (!written)
         return FALSE;
-    m_usersAsRead.insert(user->UserID, asSaved);
-    m_userChildrenAsRead.insert(user->UserID, childrenSaved);
+    user->AsRead = asSaved;
+    user->ChildrenAsRead = childrenSaved;
     user->ForwardingsChanged = FALSE;
     // What was stored is now the user's: the secrets typed are not kept in the model.
     for (UserSecret* secret : {&user->QuadrelPassword, &user->SIPPassword, &user->StaticPresharedKey, &user->LanPhonePin}) {

@@ -3,7 +3,26 @@
 #include "platform/win/wintypes.h"
 #include "platform/mfc/cstring.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
 #include <vector>
+
+// A user's child rows and lists as the user's record read them or last saved them, handed back
+// at the save as the user row is: what the sheet left is not written, and what another console
+// changed meanwhile is refused when the sheet changed it too. A row the user did not have is an
+// empty list; unset where the record never read it (the save then goes by what is stored).
+struct UserChildrenAsRead {
+    std::optional<QVariantList> clientConfig;
+    // The record as the sheet writes it when the administrator changed nothing in it.
+    QByteArray clientConfigUnchanged;
+    std::optional<QVariantList> faxClient;
+    std::optional<QList<QVariantList>> faxForwardings;
+    std::optional<QList<int>> intrusionNumbers;
+    std::optional<QStringList> ntAccounts;   // lower case, sorted
+};
 
 // One users-list row. Allocated zero-filled by the access layer, owned by the caller and
 // given back through CAccessServer::FreeUserRecord, which refuses a record whose Self differs.

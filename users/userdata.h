@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QRecursiveMutex>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <vector>
 
@@ -174,6 +175,12 @@ public:
 
     // Working state
     BOOL ForwardingsChanged = FALSE;
+    // The user's row as this record read it or last saved it (CMZEntry::Values): a save writes
+    // only what changed since, and is refused for a field another console changed meanwhile.
+    // Another read of the user (a refusal's look at the store, a command's own record) leaves it.
+    QVariantList AsRead;
+    // Its child rows and lists as this record read them or last saved them.
+    UserChildrenAsRead ChildrenAsRead;
     std::unique_ptr<FaxClientSettingsRecord> FaxClientSettings;
     CAccessCDS* AccessServer = nullptr;
     CClientConfig ClientConfig;

@@ -58,7 +58,9 @@ INT_PTR CUserPropSheet::DoModal()
     HPROPSHEETPAGE_VALUE handle = nullptr;
     for (int i = 0; m_controller->CreatePage(i, 0, 0, &handle); ++i)
         AddPage(static_cast<HPROPSHEETPAGE>(handle));
+    if (m_opener) m_opener->SetModalSheet(m_controller.get());
     const INT_PTR result = CPropertySheet::DoModal();
+    if (m_opener) m_opener->SetModalSheet(nullptr);
     m_controller.reset();
     return result;
 }

@@ -21,6 +21,9 @@ public:
     ~CUserPropSheet() override;
     // What OK and Apply do after the write-back; false keeps the sheet open. Null: nothing more.
     void SetSave(std::function<bool(UserSheetData&)> save) { m_save = std::move(save); }
+    // The console sheet's controller this sheet saves through (null: none): while this sheet
+    // runs, that controller names this sheet's fields in a refusal and shows it over this sheet.
+    void SetOpener(CSheetController* opener) { m_opener = opener; }
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     // The page of a template id while the sheet runs, else null.
@@ -45,6 +48,7 @@ protected:
 
 private:
     std::function<bool(UserSheetData&)> m_save;
+    CSheetController* m_opener = nullptr;
     std::unique_ptr<CSheetController> m_controller;
 };
 

@@ -114,9 +114,17 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         result.saved = true;
         return result;
     };
-    def.itemName = [entry] {
+    def.itemName = [folder, entry] {
+        // The user as the store names it now: another console may have renamed it.
+        CString name = UserName(entry, nullptr);
+        CAccessCDS* access = folder->GetAccess();
+        UserListRecord* row = nullptr;
+        if (access && entry->row && access->GetUser(entry->row->UserID, &row) && row) {
+            if (row->Name) name = row->Name;
+            access->FreeUserRecord(row);
+        }
         CString text;
-        text.FormatMessage(LoadText(IDS_SHEET_ITEM_USER).GetString(), UserName(entry, nullptr).GetString());
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_USER).GetString(), name.GetString());
         return text;
     };
     return def;

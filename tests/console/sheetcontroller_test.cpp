@@ -325,6 +325,61 @@ TEST_F(SheetControllerTest, ARefusalOfAFieldAnotherConsoleChangedNamesItsLabelAn
     EXPECT_EQ(Control<QLineEdit>("IDC_NAME")->text(), QStringLiteral("Hall"));
 }
 
+// A modal sheet that a page opens over the sheet's data (the room's network settings) saves through
+// the sheet's controller: a refusal of one of its fields names the label its page shows, in a box of
+// the modal sheet's own.
+TEST_F(SheetControllerTest, ARefusalOfAFieldOfAModalSheetNamesItsLabelInABoxOfThatSheet)
+{
+    store.networkRight = false;
+    ASSERT_EQ(OpenSheet(), 1);
+    CSheetController& sheetController = node->Sheet();
+    SheetDef def;
+    def.read = [&sheetController](SheetMessage*) -> std::unique_ptr<SheetData> {
+        auto data = std::make_unique<RoomSheetData>();
+        data->record = static_cast<RoomSheetData*>(sheetController.Data())->record;
+        return data;
+    };
+    def.pages = {MakeSheetPage<RoomNetworkPage, RoomSheetData>(
+        IDD_ROOM_NETWORK, {},
+        [](RoomSheetData& d) {
+            auto* page = new RoomNetworkPage;
+            page->Load(d.record);
+            return page;
+        },
+        [](RoomNetworkPage& p, RoomSheetData& d) { return p.Save(d.record); })};
+    def.save = [&sheetController](SheetData& data) {
+        RoomRecord& into = static_cast<RoomSheetData*>(sheetController.Data())->record;
+        into.Port = static_cast<RoomSheetData&>(data).record.Port;
+        return SheetSaveResult{sheetController.Apply(), {}, 0};
+    };
+    CSheetController modal(nullptr, std::move(def));
+    CPropertySheet modalSheet(L"Network");
+    HPROPSHEETPAGE_VALUE handle = nullptr;
+    ASSERT_TRUE(modal.CreatePage(0, 0, 0, &handle));
+    modalSheet.AddPage(static_cast<HPROPSHEETPAGE>(handle));
+    ASSERT_TRUE(modalSheet.Create());
+    QApplication::processEvents();
+    sheetController.SetModalSheet(&modal);
+    auto* modalWindow = static_cast<QWidget*>(modalSheet.GetSafeHwnd());
+    auto* port = modalWindow->findChild<QLineEdit*>(QStringLiteral("IDC_PORT"));
+    ASSERT_TRUE(port);
+    port->setText(QStringLiteral("5061"));
+    store.record.Port = 5070;
+    store.refuse = true;
+    store.refusal = L"The field RoomPort of Room: 7 was changed by anna at 2026-12-16 01:00:00 after you read it; "
+                    L"reopen to see it. Nothing was saved.";
+    EXPECT_FALSE(modal.Apply());
+    QApplication::processEvents();
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_TRUE(checks[0].contains(QStringLiteral("The field \"Port\" of meeting room Lobby was changed by anna")))
+        << checks[0].toStdString();
+    EXPECT_EQ(owners[0], modalWindow);
+    EXPECT_EQ(port->text(), QStringLiteral("5061"));
+    sheetController.SetModalSheet(nullptr);
+    modalSheet.DestroyWindow();
+    QApplication::processEvents();
+}
+
 TEST_F(SheetControllerTest, ARefreshWhileTheSheetIsOpenKeepsTheNodeAndCatchesUpOnClose)
 {
     ASSERT_EQ(OpenSheet(), 2);

@@ -3,7 +3,8 @@
 // and then in the second: the second save is refused, naming the field by its label and the object
 // as the console names it, in a box of its own sheet, and the first console's value stays. A field
 // with two values only (a check box) gets the same change in both, and a save of the second sheet
-// without changes keeps the first console's value.
+// without changes keeps the first console's value. A modal sheet that a page's button opens over the
+// sheet's data (a user's administration) is walked the same way while it runs.
 #include "../../fixtures/pgrequired.h"
 #include "console/basepropertypage.h"
 #include "console/bindingtable.h"
@@ -26,6 +27,14 @@
 #undef IDS_COLUMN_NAME
 #undef IDS_COLUMN_DESCRIPTION
 #undef IDS_COLUMN_NUMBER
+#include "users/userdata.h"
+#include "users/userfolder.h"
+// The users' ids repeat column ids of the trunks and the directory: the test takes them apart.
+#include "console/consoleids.h"
+#include "platform/win/wintypes.h"
+namespace userids {
+#include "users/userids.h"
+}
 #include "fakeconsole.h"
 #include "platform/mfc/ui/ipaddresswidget.h"
 #include "platform/mfc/ui/modalhook.h"
@@ -36,13 +45,17 @@
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
 #include "store/accessmessagebox.h"
+#include "store/userrecords.h"
 #include "storefixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -50,6 +63,8 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -70,16 +85,19 @@ struct Console {
         root.AddServer(kServer, node.get());
         node->CreateChildren();
     }
-    // Opens the node's sheet (or that of its result item) and shows every page once, so that each
-    // has its controls.
+    // Opens the sheet of the node (item 0) or of one of its result items and shows every page
+    // once, so that each has its controls.
     bool Open(CFolder* target, LPARAM item = 0)
     {
         if (!target) return false;
         sheet = std::make_unique<CPropertySheet>(L"Properties");
         int pages = 0;
         HPROPSHEETPAGE_VALUE handle = nullptr;
-        while (item ? target->CreateResultPage(item, pages, item, 1, &handle)
-                    : target->CreateScopePage(pages, reinterpret_cast<LPARAM>(target), 1, &handle)) {
+        const auto create = [&] {
+            return item ? target->CreateResultPage(item, pages, item, 1, &handle)
+                        : target->CreateScopePage(pages, reinterpret_cast<LPARAM>(target), 1, &handle);
+        };
+        while (create()) {
             sheet->AddPage(static_cast<HPROPSHEETPAGE>(handle));
             ++pages;
         }
@@ -109,6 +127,15 @@ struct Console {
         CBasePropertyPage* p = Page(page);
         return p ? p->GetDlgItemWidget(id) : nullptr;
     }
+    // Clicks a button of a page (one that opens a modal sheet runs it to its end).
+    bool Press(int page, int id)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(Control(page, id));
+        if (!button || !button->isEnabled()) return false;
+        button->click();
+        QApplication::processEvents();
+        return true;
+    }
 };
 
 // The first child of the server node of that kind.
@@ -123,9 +150,15 @@ Node* ChildOf(CFolder* parent)
     return nullptr;
 }
 
+// A modal sheet that a page's button opens over the sheet's data and that saves through it.
+struct SubSheet {
+    int page;
+    int button;
+};
+
 // A sheet the test runs: what it adds to the store first, the node whose sheet it is, the object
-// as the console names it ("%1": its name), the name's field (null: the name is not edited) and,
-// for the sheet of one of the node's result items, that item.
+// as the console names it ("%1": its name) and the name's field (null: the name is not edited);
+// for a sheet of a result item, the item of the node; the modal sheets its pages open.
 struct SheetKind {
     const char* what;
     std::function<void(CAccessCDS&, StoreFixture&)> prepare;
@@ -134,6 +167,10 @@ struct SheetKind {
     QString name;
     const char* nameMember;
     std::function<LPARAM(CFolder*, StoreFixture&)> resultItem = {};
+    std::vector<SubSheet> subSheets = {};
+    // Fields a page shows in a label and takes from a dialog it opens (an account picker): the
+    // test cannot type them.
+    std::vector<std::string> fromDialog = {};
 };
 
 // A trunk of that kind, in a group of its own, with what its pages need to be edited: the sheet
@@ -188,6 +225,20 @@ SheetKind TrunkSheet(const char* what, int kind, const wchar_t* name)
                 }
                 return reinterpret_cast<LPARAM>(trunks->FindTrunk(port));
             }};
+}
+
+// The list item of a user of the users node, the list read first.
+LPARAM UserItemOf(CFolder* node, const wchar_t* name)
+{
+    auto* users = dynamic_cast<CUserFolder*>(node);
+    if (!users) return 0;
+    if (UserItem* item = users->FindUserItemByName(CString(name))) return item->value;
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    int image = 0;
+    while (users->GetNextResultItem(&cursor, &record, &image)) {}
+    UserItem* item = users->FindUserItemByName(CString(name));
+    return item ? item->value : 0;
 }
 
 const SheetKind kSheets[] = {
@@ -250,13 +301,53 @@ const SheetKind kSheets[] = {
     TrunkSheet("link", TRUNK_KIND_LINK, L"Hamburg"),
     TrunkSheet("SIP provider trunk", TRUNK_KIND_SIP_PROVIDER, L"Account"),
     TrunkSheet("SIP gateway trunk", TRUNK_KIND_SIP_GATEWAY, L"Gateway"),
+    {"user",
+     [](CAccessCDS& a, StoreFixture& store) {
+         // Every way of logging on in use, so that the pages offer each of their fields.
+         NewUserRecord r;
+         r.Name = L"Anna Berger";
+         r.Comment = L"Sales";
+         r.LocationID = store.Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
+         r.InternalNumber = L"150";
+         r.QuadrelLoginAllowed = TRUE;
+         r.QuadrelPassword = L"pw-anna";
+         r.H323Alias = L"anna-h323";
+         r.SIPUserID = L"anna";
+         r.SIPUserName = L"anna-auth";
+         r.SIPPassword = L"pw-sip";
+         r.SIPAuthMode = 1;
+         r.EMailAddr = L"anna@example.com";
+         UserListRecord* row = nullptr;
+         EXPECT_EQ(a.CreateUser(&r, &row), 0) << a.GetLastErrorText().q().toStdString();
+         if (!row) return;
+         // A number the user may break in on, whose neighbours are internal numbers too.
+         CUserData user;
+         user.UserID = row->UserID;
+         user.AccessServer = &a;
+         a.FreeUserRecord(row);
+         ASSERT_EQ(user.Load(), 0);
+         _IntrusionNumberDef intrusion;
+         intrusion.UserID = user.UserID;
+         intrusion.InternalNumber = L"102";
+         user.IntrusionNumbers.push_back(intrusion);
+         EXPECT_EQ(user.Save(), S_OK) << a.GetLastErrorText().q().toStdString();
+     },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },
+     QStringLiteral("user %1"), QStringLiteral("Anna Berger"), "Name",
+     [](CFolder* users) { return UserItemOf(users, L"Anna Berger"); },
+     {{0, userids::IDC_USER_ADMIN_SHEET}},
+     {"ADOwner"}},
+    // The trunk sheet is not in the table yet: its pages were not run through this test.
 };
 
-// A field of a page, as its binding table names it.
+// A field of a page, as its binding table names it: of the sheet, or of the modal sheet `subSheet`.
+// Where several rows share a control (the rows of a check list), `row` is the field's place among them.
 struct Field {
     int page;
     int controlId;
     std::string member;
+    int subSheet = -1;
+    int row = 0;
 };
 
 QList<QRadioButton*> RadioGroup(QRadioButton* radio)
@@ -270,10 +361,18 @@ QList<QRadioButton*> RadioGroup(QRadioButton* radio)
     return radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
 }
 
-// How many values the control can be given; 0 for a kind the test does not know.
-int ValueCount(QWidget* w)
+// The checkable row of a check list, else null.
+QListWidgetItem* CheckRow(QWidget* w, int row)
 {
-    if (qobject_cast<QCheckBox*>(w)) return 2;
+    auto* list = qobject_cast<QListWidget*>(w);
+    QListWidgetItem* item = list ? list->item(row) : nullptr;
+    return item && (item->flags() & Qt::ItemIsUserCheckable) ? item : nullptr;
+}
+
+// How many values the control (or its row) can be given; 0 for a kind the test does not know.
+int ValueCount(QWidget* w, int row)
+{
+    if (qobject_cast<QCheckBox*>(w) || CheckRow(w, row)) return 2;
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return static_cast<int>(RadioGroup(radio).size());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? 3 : combo->count();
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QSpinBox*>(w) ||
@@ -282,9 +381,10 @@ int ValueCount(QWidget* w)
     return 0;
 }
 
-QString ValueOf(QWidget* w)
+QString ValueOf(QWidget* w, int row = 0)
 {
     if (auto* check = qobject_cast<QCheckBox*>(w)) return QString::number(check->checkState());
+    if (QListWidgetItem* item = CheckRow(w, row)) return QString::number(item->checkState());
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
         const auto group = RadioGroup(radio);
         for (int i = 0; i < group.size(); ++i)
@@ -303,11 +403,14 @@ QString ValueOf(QWidget* w)
     return {};
 }
 
-// Gives the control its `step`th other value (1 or 2) as the administrator would.
-void Change(QWidget* w, int step)
+// Gives the control (or its row) its `step`th other value (1 or 2) as the administrator would.
+void Change(QWidget* w, int step, int row = 0)
 {
     if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->click();
+    } else if (QListWidgetItem* item = CheckRow(w, row)) {
+        item->listWidget()->setCurrentItem(item);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
         const auto group = RadioGroup(radio);
         const int at = ValueOf(w).toInt();
@@ -349,7 +452,7 @@ void Change(QWidget* w, int step)
 // only the switch is what differs between them. A secret is left out: its sealed value differs
 // from every other sealing of the same text, so two consoles typing one cannot be told the same;
 // the page asks whether to save without one, and the test says yes.
-void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step)
+void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int row)
 {
     std::vector<QLineEdit*> disabled;
     for (QLineEdit* edit : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) {
@@ -360,7 +463,7 @@ void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step)
             continue;
         if (edit != w && !edit->isEnabled() && edit->echoMode() == QLineEdit::Normal) disabled.push_back(edit);
     }
-    Change(w, step);
+    Change(w, step, row);
     int filled = 0;
     for (QLineEdit* edit : disabled) {
         if (!edit->isEnabled() || !edit->text().isEmpty()) continue;
@@ -384,7 +487,8 @@ protected:
                             {IDS_SHEET_ITEM_GROUP, QStringLiteral("group %1")},
                             {IDS_SHEET_ITEM_LOCATION, QStringLiteral("location %1")},
                             {IDS_SHEET_ITEM_TRUNK_GROUP, QStringLiteral("trunk group %1")},
-                            {IDS_SHEET_ITEM_TRUNK, QStringLiteral("trunk %1")}});
+                            {IDS_SHEET_ITEM_TRUNK, QStringLiteral("trunk %1")},
+                            {userids::IDS_SHEET_ITEM_USER, QStringLiteral("user %1")}});
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
@@ -401,7 +505,17 @@ protected:
                                        "\"NumberRangeStart\" = '100', \"NumberRangeEnd\" = '199', \"RecFolder\" = '/var/spool/rec', \"RecDTMFOn\" = '71', \"RecDTMFOff\" = '72', \"RecEnabled\" = 0, "
                                        "\"MailServer\" = 'mail.example.com', \"VoiceMailSenderAddress\" = 'pbx@example.com'"));
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes.push_back({text.q(), nullptr}); });
-        qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind) {
+        qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind kind) {
+            // A modal sheet is the test's while it runs; the driver's layer cancels it afterwards.
+            if (kind == qmfc::ModalKind::PropertySheet) {
+                auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+                if (sheet && onSheet) {
+                    for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->SetActivePage(i);
+                    QApplication::processEvents();
+                    onSheet(*sheet);
+                }
+                return;
+            }
             auto* box = qobject_cast<QMessageBox*>(w);
             // A question the page asks about what was typed is answered yes, and a note (a call-record
             // folder a shared store cannot check) is read: neither refuses anything.
@@ -429,20 +543,69 @@ protected:
         fixture.reset();
         CResourceLibrary::SetCurrent(nullptr);
     }
-    // Every field the pages' binding tables name, with the control each shows it in.
-    std::vector<Field> Fields(CFolder* target, LPARAM item)
+    // Every field the pages' binding tables name, with the control each shows it in, of the sheet
+    // and of the modal sheets its pages open.
+    std::vector<Field> Fields(const SheetKind& kind, CFolder* target, LPARAM item)
     {
         std::vector<Field> fields;
         Console& c = consoles[0];
         if (!c.Open(target, item)) return fields;
-        for (int page = 0; page < c.sheet->GetPageCount(); ++page) {
-            CBasePropertyPage* p = c.Page(page);
-            if (!p || !p->Bindings()) continue;
-            for (const CBindingTable::Row& row : p->Bindings()->Rows())
-                if (row.controlId && row.exchange && *row.member) fields.push_back({page, row.controlId, row.member});
+        const auto take = [&fields](CPropertySheet& sheet, int subSheet) {
+            for (int page = 0; page < sheet.GetPageCount(); ++page) {
+                auto* p = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(page));
+                if (!p || !p->Bindings()) continue;
+                std::map<int, int> rows; // of each control so far
+                for (const CBindingTable::Row& row : p->Bindings()->Rows())
+                    if (row.controlId && row.exchange && *row.member)
+                        fields.push_back({page, row.controlId, row.member, subSheet, rows[row.controlId]++});
+            }
+        };
+        take(*c.sheet, -1);
+        for (int s = 0; s < static_cast<int>(kind.subSheets.size()); ++s) {
+            bool ran = false;
+            onSheet = [&](CPropertySheet& sheet) {
+                ran = true;
+                take(sheet, s);
+            };
+            c.Press(kind.subSheets[static_cast<std::size_t>(s)].page, kind.subSheets[static_cast<std::size_t>(s)].button);
+            onSheet = nullptr;
+            EXPECT_TRUE(ran) << "the modal sheet of button " << kind.subSheets[static_cast<std::size_t>(s)].button << " did not run";
         }
         c.Close();
         return fields;
+    }
+    // Runs `act` with the field's page and control: in the console's sheet, or in the modal sheet
+    // that holds it while that runs (cancelled afterwards: what `act` saved stays saved).
+    void OnField(Console& c, const SheetKind& kind, const Field& f, const std::function<void(CBasePropertyPage*, QWidget*)>& act)
+    {
+        // The administrator goes to the field's page first.
+        if (f.subSheet < 0) {
+            c.sheet->SetActivePage(f.page);
+            QApplication::processEvents();
+            act(c.Page(f.page), c.Control(f.page, f.controlId));
+            return;
+        }
+        bool ran = false;
+        onSheet = [&](CPropertySheet& sheet) {
+            ran = true;
+            sheet.SetActivePage(f.page);
+            QApplication::processEvents();
+            auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(f.page));
+            act(page, page ? page->GetDlgItemWidget(f.controlId) : nullptr);
+        };
+        const SubSheet& sub = kind.subSheets[static_cast<std::size_t>(f.subSheet)];
+        c.Press(sub.page, sub.button);
+        onSheet = nullptr;
+        EXPECT_TRUE(ran) << "the modal sheet of button " << sub.button << " did not run";
+    }
+    // Apply on the page's sheet, as its button does: the shown page is left, then every page's
+    // values are collected and saved (a modal sheet's through the sheet that opened it).
+    static bool Save(CBasePropertyPage* page)
+    {
+        CPropertySheet* sheet = page ? page->GetSheet() : nullptr;
+        const bool saved = sheet && sheet->SendMessage(PSM_APPLY) != 0;
+        QApplication::processEvents();
+        return saved;
     }
     QString Boxes() const
     {
@@ -454,6 +617,8 @@ protected:
     std::unique_ptr<StoreFixture> fixture;
     Console consoles[2];
     std::vector<Box> boxes;
+    // What the test does in a modal sheet while it runs.
+    std::function<void(CPropertySheet&)> onSheet;
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, SheetsTwoConsolesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -472,68 +637,86 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
         // A result item's sheet: the node's row as it holds it now.
         const auto mineItem = [&] { return kind.resultItem ? kind.resultItem(mineNode, *fixture) : 0; };
         const auto theirItem = [&] { return kind.resultItem ? kind.resultItem(theirNode, *fixture) : 0; };
-        const std::vector<Field> fields = Fields(mineNode, mineItem());
+        if (kind.resultItem) ASSERT_TRUE(mineItem() && theirItem());
+        const std::vector<Field> fields = Fields(kind, mineNode, mineItem());
         ASSERT_FALSE(fields.empty());
         int refused = 0;
         QString name = kind.name;
         for (const Field& f : fields) {
             SCOPED_TRACE(f.member);
             ASSERT_TRUE(first.Open(mineNode, mineItem()) && second.Open(theirNode, theirItem()));
-            QWidget* mine = first.Control(f.page, f.controlId);
-            QWidget* theirs = second.Control(f.page, f.controlId);
-            ASSERT_TRUE(mine && theirs);
-            const auto* edit = qobject_cast<QLineEdit*>(mine);
-            const bool secret = edit && edit->echoMode() != QLineEdit::Normal;
-            // What the administrator cannot change is not written.
-            if (!mine->isEnabled() || (edit && edit->isReadOnly())) {
+            bool walked = false;
+            bool secret = false;
+            int values = 0;
+            CString label;
+            QString mineNow;
+            OnField(first, kind, f, [&](CBasePropertyPage* page, QWidget* mine) {
+                ASSERT_TRUE(page && mine);
+                const auto* edit = qobject_cast<QLineEdit*>(mine);
+                secret = edit && edit->echoMode() != QLineEdit::Normal;
+                // What the administrator cannot change is not written.
+                if (!mine->isEnabled() || (edit && edit->isReadOnly())) return;
+                values = ValueCount(mine, f.row);
+                // A list with fewer than two entries (no other profile to choose) cannot be changed.
+                if (qobject_cast<QComboBox*>(mine) && values < 2) return;
+                if (qobject_cast<QLabel*>(mine) && std::find(kind.fromDialog.begin(), kind.fromDialog.end(), f.member) != kind.fromDialog.end())
+                    return;
+                ASSERT_GE(values, 2) << "a control of a kind the test does not know: " << mine->metaObject()->className();
+                label = CBindingTable::Label(page, f.controlId);
+                EXPECT_FALSE(label.IsEmpty());
+                ChangeWithWhatItNeeds(page, mine, 1, f.row);
+                boxes.clear();
+                walked = Save(page);
+                ASSERT_TRUE(walked) << Boxes().toStdString();
+                // As the page shows it saved (an address in its written form).
+                mineNow = ValueOf(mine, f.row);
+            });
+            if (::testing::Test::HasFatalFailure()) return;
+            if (!walked) {
                 first.Close();
                 second.Close();
                 continue;
             }
-            const int values = ValueCount(mine);
-            // A list with fewer than two entries (no other profile to choose) cannot be changed.
-            if (qobject_cast<QComboBox*>(mine) && values < 2) {
-                first.Close();
-                second.Close();
-                continue;
-            }
-            ASSERT_GE(values, 2) << "a control of a kind the test does not know: " << mine->metaObject()->className();
-            const CString label = CBindingTable::Label(first.Page(f.page), f.controlId);
-            EXPECT_FALSE(label.IsEmpty());
-
-            ChangeWithWhatItNeeds(first.Page(f.page), mine, 1);
-            const QString mineNow = ValueOf(mine);
             // The store names the object as it is now, renamed by the first console or not.
             if (kind.nameMember && f.member == kind.nameMember) name = mineNow;
-            boxes.clear();
-            ASSERT_TRUE(first.Apply()) << Boxes().toStdString();
             // The other console saves without having touched the field: it stays as the first set it.
             ASSERT_TRUE(second.Apply()) << Boxes().toStdString();
             ASSERT_TRUE(boxes.empty()) << Boxes().toStdString();
 
-            if (values > 2) {
-                Change(theirs, 2);
-                ASSERT_NE(ValueOf(theirs), mineNow);
-                EXPECT_FALSE(second.Apply());
-                ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
-                const QString text = boxes[0].text;
-                EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), kind.item.arg(name))))
-                    << text.toStdString();
-                // The box is the sheet's, and the sheet keeps the input.
-                EXPECT_EQ(boxes[0].owner, second.Window());
-                EXPECT_NE(ValueOf(theirs), mineNow);
-                ++refused;
-            } else {
-                // Both make the one change there is: nothing is undone.
-                ChangeWithWhatItNeeds(second.Page(f.page), theirs, 1);
-                EXPECT_TRUE(second.Apply());
-                EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
-            }
+            OnField(second, kind, f, [&](CBasePropertyPage* page, QWidget* theirs) {
+                ASSERT_TRUE(page && theirs);
+                if (values > 2) {
+                    Change(theirs, 2, f.row);
+                    ASSERT_NE(ValueOf(theirs, f.row), mineNow);
+                    EXPECT_FALSE(Save(page));
+                    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+                    const QString text = boxes[0].text;
+                    EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), kind.item.arg(name))))
+                        << text.toStdString();
+                    // The box is the sheet's that holds the field, and the sheet keeps the input.
+                    EXPECT_EQ(boxes[0].owner, static_cast<QWidget*>(page->m_hSheetWnd));
+                    EXPECT_NE(ValueOf(theirs, f.row), mineNow);
+                    // Asked again, the store refuses again: the refusal's look at the store did
+                    // not take the place of what the sheet read.
+                    EXPECT_FALSE(Save(page));
+                    EXPECT_EQ(boxes.size(), 2u) << Boxes().toStdString();
+                    ++refused;
+                } else {
+                    // Both make the one change there is: nothing is undone.
+                    ChangeWithWhatItNeeds(page, theirs, 1, f.row);
+                    EXPECT_TRUE(Save(page));
+                    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+                }
+            });
+            if (::testing::Test::HasFatalFailure()) return;
             first.Close();
             second.Close();
             ASSERT_TRUE(first.Open(mineNode, mineItem()));
-            // A secret is never shown again: the refusal above is what keeps the first's.
-            if (!secret) EXPECT_EQ(ValueOf(first.Control(f.page, f.controlId)), mineNow);
+            OnField(first, kind, f, [&](CBasePropertyPage*, QWidget* mine) {
+                ASSERT_TRUE(mine);
+                // A secret is never shown again: the refusal above is what keeps the first's.
+                if (!secret) EXPECT_EQ(ValueOf(mine, f.row), mineNow);
+            });
             first.Close();
             boxes.clear();
         }
