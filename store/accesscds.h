@@ -885,6 +885,11 @@ private:
     void AppendPartyList(std::vector<ValueListRecord>* out, const ZConfigStore::CMValueList& list, bool external);
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
+    // The firmware page's read (GetFirmwareUpdateSettings) or last save: the settings row and each
+    // model's row by PhoneID. A save writes only what the page changed since and is refused for a
+    // field another console changed meanwhile; unset where this connection never read them.
+    std::optional<QVariantList> m_firmwareSettingsAsRead;
+    std::optional<QHash<QString, QVariantList>> m_firmwareAsRead;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
     // Each user's row as its sheet read it (GetUserData) or last saved it: a save writes only what
     // the sheet changed since, and is refused for a field another console changed meanwhile.
