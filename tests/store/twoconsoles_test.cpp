@@ -312,3 +312,46 @@ TEST_P(TwoConsolesTest, TheFirmwarePageSavesOnlyWhatItChanged)
 }
 
 } // namespace
+
+namespace {
+
+// A feature profile's sheet hands back the profile's row as it read it: a field another console
+// changed meanwhile stays, and one both changed is refused.
+TEST_P(TwoConsolesTest, AFeatureProfileSavesOnlyWhatItsSheetChanged)
+{
+    FeatureProfileRecord added;
+    added.Name = added.DisplayName = L"Office";
+    added.Description = L"desk phones";
+    ASSERT_TRUE(mine.AddFeatureProfile(&added)) << mine.GetLastErrorText().q().toStdString();
+    const auto open = [&](CAccessCDS& access) {
+        std::vector<FeatureProfileRecord> all;
+        EXPECT_TRUE(access.GetFeatureProfiles(&all)) << access.GetLastErrorText().q().toStdString();
+        for (const FeatureProfileRecord& r : all)
+            if (r.FeatureProfileID == added.FeatureProfileID)
+                return r;
+        ADD_FAILURE() << "the profile was not read";
+        return FeatureProfileRecord{};
+    };
+    const auto stored = [&] {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT "DisplayName" || '|' || "Description" FROM "feature_profiles" WHERE "FeatureProfileID" = ?)"),
+                    {added.FeatureProfileID})
+            .toString()
+            .toStdString();
+    };
+    FeatureProfileRecord my = open(mine);
+    FeatureProfileRecord their = open(theirs);
+
+    their.Description = L"their phones";
+    ASSERT_TRUE(theirs.UpdateFeatureProfile(their.FeatureProfileID, &their)) << theirs.GetLastErrorText().q().toStdString();
+    my.DisplayName = L"Office staff";
+    ASSERT_TRUE(mine.UpdateFeatureProfile(my.FeatureProfileID, &my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "Office staff|their phones");
+
+    my.Description = L"my phones";
+    EXPECT_FALSE(mine.UpdateFeatureProfile(my.FeatureProfileID, &my));
+    EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "Office staff|their phones");
+}
+
+} // namespace
