@@ -66,7 +66,7 @@ DWORD CScopePaneFeaturesProfile::GetScopeVerbs()
     return VerbProperties | VerbRefresh | DefaultProperties | (CanWrite() ? VerbPaste | VerbDelete : 0);
 }
 
-SheetSaveResult CScopePaneFeaturesProfile::Save(const FeatureProfileRecord& record, bool makeDefault)
+SheetSaveResult CScopePaneFeaturesProfile::Save(FeatureProfileRecord& record, bool makeDefault)
 {
     CAccessCDS* access = Access();
     BeginWaitCursor();

@@ -21,7 +21,7 @@ public:
     DWORD GetScopeVerbs() override;
 
     // The sheet's save: the profile and, when asked, the server's default, in one transaction.
-    SheetSaveResult Save(const FeatureProfileRecord& record, bool makeDefault);
+    SheetSaveResult Save(FeatureProfileRecord& record, bool makeDefault);
 
 protected:
     SheetDef MakeSheet() override;

@@ -784,9 +784,10 @@ public:
     // Every feature profile with its features and user counts (-1 when the counts could not be read).
     BOOL GetFeatureProfiles(std::vector<FeatureProfileRecord>* out);
     BOOL AddFeatureProfile(FeatureProfileRecord* inOut);
-    // Features present on both sides keep their entries (and keys).
-    BOOL UpdateFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
-    BOOL UpdateFeatureProfileAndDefault(int featureProfileId, const FeatureProfileRecord* record, BOOL makeDefault);
+    // Features present on both sides keep their entries (and keys). The row is written from the
+    // record's AsRead, renewed to what was saved.
+    BOOL UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord* record);
+    BOOL UpdateFeatureProfileAndDefault(int featureProfileId, FeatureProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 1024 when users still use it.
     BOOL DeleteFeatureProfile(int featureProfileId);
     BOOL GetFeatureProfileUserCounts(const std::vector<int>* profileIds, std::vector<int>* counts);
@@ -813,7 +814,8 @@ protected:
     // The profile's fields into the entry (without its rules).
     static void AccessProfileRecordToEntry(ZConfigStore::ZUsers::CMAccessProfileEntry& entry, const AccessProfileRecord& record);
     void WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems);
-    void WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
+    // The profile's row as this save leaves it for the sheet's next save.
+    QVariantList WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
     ZConfigStore::ZUsers::CMAccessProfileEnum m_accessProfileEnum;
     ZConfigStore::ZUsers::CMFeatureProfileEnum m_featureProfileEnum;
     ZConfigStore::ZUsers::CMAccessProfilePrimaryCollection m_accessProfiles;
@@ -870,6 +872,11 @@ private:
     void AppendPartyList(std::vector<ValueListRecord>* out, const ZConfigStore::CMValueList& list, bool external);
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
+    // The firmware page's read (GetFirmwareUpdateSettings) or last save: the settings row and each
+    // model's row by PhoneID. A save writes only what the page changed since and is refused for a
+    // field another console changed meanwhile; unset where this connection never read them.
+    std::optional<QVariantList> m_firmwareSettingsAsRead;
+    std::optional<QHash<QString, QVariantList>> m_firmwareAsRead;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
     // The running users listing: the rows of its one query and the next row's position.
     ZConfigStore::ZUsers::CMUserAdminView1PrimaryCollection m_userView;

@@ -59,6 +59,7 @@ int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
     CaptureStandard([&] {
         CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
         const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
+        m_firmwareSettingsAsRead = e.Values();
         if (!e.get_IsFirmwareUpdateEnabledNull())
             settings->FirmwareUpdateEnabled = e.get_FirmwareUpdateEnabled() ? TRUE : FALSE;
         if (!e.get_IsFTPServerNameNull())
@@ -75,8 +76,11 @@ int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
         settings->Firmware.clear();
         CMFirmwareEnum firmware = m_libManager.GetFirmwareEnum();
         firmware.ExecuteFilterAll();
+        QHash<QString, QVariantList> firmwareRead;
         for (BOOL more = firmware.MoveFirst(); more; more = firmware.MoveNext()) {
             const CMFirmwareEntry entry = firmware.GetCurrentObject();
+            if (!entry.get_IsPhoneIDNull())
+                firmwareRead.insert(CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q(), entry.Values());
             PBXPhoneFirmwareInfo info;
             info.PhoneID = entry.get_IsPhoneIDNull() ? CString() : CAccessCDS::StoreText(entry.get_PhoneIDPTR());
             info.FirmwareFile = entry.get_IsFirmwareFileNull() ? CString() : FirmwareText(entry.get_FirmwareFilePTR());
@@ -85,6 +89,7 @@ int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
             settings->Firmware.push_back(info);
         }
         firmware.FreeForReuse();
+        m_firmwareAsRead = firmwareRead;
         result = ACCESS_OK;
     });
     return result;
@@ -95,9 +100,13 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
 {
     if (!settings)
         return ACCESS_FAILED;
+    std::optional<QVariantList> settingsSaved;
+    QHash<QString, QVariantList> firmwareSaved;
     const bool done = WriteInTransaction([&] {
         CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
         CMGlobalConfigEntry e = configEnum.GetCurrentObject();
+        if (m_firmwareSettingsAsRead)
+            e.ReadAs(*m_firmwareSettingsAsRead);
         SetIfChanged(e, CMGlobalConfigEntry::FirmwareUpdateEnabled, settings->FirmwareUpdateEnabled != FALSE);
         SetIfChanged(e, CMGlobalConfigEntry::FTPServerName, settings->FTPServerName.q());
         SetIfChanged(e, CMGlobalConfigEntry::FTPUserName, settings->FTPUserName.q());
@@ -105,6 +114,9 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
         if (!settings->FTPPassword.IsEmpty())
             e.set_FTPPasswordDecrypted(settings->FTPPassword);
         SetIfChanged(e, CMGlobalConfigEntry::FTPFirmwarePath, settings->FTPFirmwarePath.q());
+        // What the page now holds, not what the store holds: another console's change the page
+        // never showed must not count as read at the next save.
+        settingsSaved = e.Values();
         e.Update(TRUE);
         configEnum.FreeForReuse();
 
@@ -116,7 +128,13 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
         CMFirmwarePrimaryCollection stored = firmware.get_PrimaryCollection();
         for (int i = stored.get_Count() - 1; i >= 0; --i) {
             const CMFirmwareEntry entry = stored.get_Item(i);
-            if (entry.get_IsPhoneIDNull() || !wanted.contains(CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q()))
+            if (entry.get_IsPhoneIDNull()) {
+                stored.RemoveAt(i);
+                continue;
+            }
+            const QString phone = CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q();
+            // A model another console added since the page read the list is not the page's to remove.
+            if (!wanted.contains(phone) && (!m_firmwareAsRead || m_firmwareAsRead->contains(phone)))
                 stored.RemoveAt(i);
         }
         // Every stored model keyed by its PhoneID: one read for the whole list.
@@ -128,6 +146,10 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
             if (found != index.constEnd()) {
                 // Only what differs is written; none and the one blank that stands for it are alike.
                 CMFirmwareEntry entry = stored.get_Item(found.value());
+                if (m_firmwareAsRead) {
+                    if (const auto read = m_firmwareAsRead->constFind(info.PhoneID.q()); read != m_firmwareAsRead->cend())
+                        entry.ReadAs(*read);
+                }
                 if (entry.get_IsEnabledNull() || (entry.get_Enabled() != FALSE) != (info.Enabled != FALSE))
                     entry.set_Enabled(info.Enabled);
                 if (FirmwareText(entry.get_FirmwareFilePTR()) != FirmwareText(info.FirmwareFile))
@@ -145,10 +167,18 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
                 index.insert(info.PhoneID.q(), stored.get_Count() - 1);
             }
         }
+        for (int i = 0; i < stored.get_Count(); ++i) {
+            const CMFirmwareEntry entry = stored.get_Item(i);
+            firmwareSaved.insert(CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q(), entry.Values());
+        }
         firmware.Update();
         firmware.FreeForReuse();
     });
-    return done ? ACCESS_OK : ACCESS_FAILED;
+    if (!done)
+        return ACCESS_FAILED;
+    m_firmwareSettingsAsRead = settingsSaved;
+    m_firmwareAsRead = firmwareSaved;
+    return ACCESS_OK;
 }
 
 int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)

@@ -359,6 +359,7 @@ BOOL CAccessCDS::GetFeatureProfiles(std::vector<FeatureProfileRecord>* out)
                 record.DisplayName = entry.get_IsDisplayNameNull() ? CString() : StoreText(entry.get_DisplayNamePTR());
                 record.Description = entry.get_IsDescriptionNull() ? CString() : StoreText(entry.get_DescriptionPTR());
                 record.MaxUsers = entry.get_IsMaxUsersNull() ? FeatureProfileRecord::NoLimit : entry.get_MaxUsers();
+                record.AsRead = entry.Values();
                 const CMFeatureEntryCollection features = entry.get_FeatureEntryCollection();
                 for (int f = 0; f < features.get_Count(); ++f) {
                     const CMFeatureEntry feature = features.get_Item(f);
@@ -405,7 +406,7 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
     return ok;
 }
 
-void CAccessCDS::WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record)
+QVariantList CAccessCDS::WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record)
 {
     // The name shown is the display name: no other profile may be known by it.
     RefuseTakenName(NamedKind::FeatureProfile, record->DisplayName, featureProfileId);
@@ -414,26 +415,38 @@ void CAccessCDS::WriteFeatureProfile(int featureProfileId, const FeatureProfileR
     CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);
     if (!entry.get_ProxyValid())
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store."));
+    if (!record->AsRead.isEmpty())
+        entry.ReadAs(record->AsRead);
     FeatureProfileRecordToEntry(&entry, record);
+    // What the sheet now holds, not what another console stored meanwhile.
+    const QVariantList asSaved = entry.Values();
     entry.Update(TRUE);
+    return asSaved;
 }
 
-BOOL CAccessCDS::UpdateFeatureProfile(int featureProfileId, const FeatureProfileRecord* record)
+BOOL CAccessCDS::UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord* record)
 {
     if (!record)
         return FALSE;
-    return WriteInTransaction([&] { WriteFeatureProfile(featureProfileId, record); }) ? TRUE : FALSE;
+    QVariantList asSaved;
+    if (!WriteInTransaction([&] { asSaved = WriteFeatureProfile(featureProfileId, record); }))
+        return FALSE;
+    record->AsRead = asSaved;
+    return TRUE;
 }
 
-BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, const FeatureProfileRecord* record, BOOL makeDefault)
+BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeatureProfileRecord* record, BOOL makeDefault)
 {
     if (!record)
         return FALSE;
+    QVariantList asSaved;
     const BOOL ok = WriteInTransaction([&] {
-        WriteFeatureProfile(featureProfileId, record);
+        asSaved = WriteFeatureProfile(featureProfileId, record);
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId);
     }) ? TRUE : FALSE;
+    if (ok)
+        record->AsRead = asSaved;
     if (ok && makeDefault)
         m_cache.DefaultFeatureProfileID = featureProfileId;
     return ok;

@@ -3,6 +3,8 @@
 // their features, and the administration profiles as a list.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
+#include <QVariantList>
+
 #include <climits>
 #include <list>
 #include <vector>
@@ -45,6 +47,7 @@ struct FeatureProfileRecord {
     std::vector<FeatureRecord> Features;
     int AssignedUsers = -1;
     int MaxUsers = NoLimit;
+    QVariantList AsRead;   // the profile's row as its sheet read it (CMZEntry::Values), handed back at the save
     bool HasLimit() const { return MaxUsers >= 0 && MaxUsers != NoLimit; }
 };
 

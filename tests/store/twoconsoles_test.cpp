@@ -268,3 +268,90 @@ TEST_P(TwoConsolesTest, ATrunksPublishedItemsAreSavedFromWhatTheSheetRead)
 }
 
 } // namespace
+
+namespace {
+
+// The server sheet's firmware page: a save hands back the settings and the models' rows as the page
+// read them, so what another console changed meanwhile stays, and a field both changed is refused.
+TEST_P(TwoConsolesTest, TheFirmwarePageSavesOnlyWhatItChanged)
+{
+    FirmwareSettingsRecord initial;
+    initial.FTPServerName = L"ftp.example.org";
+    initial.FTPUserName = L"firmware";
+    initial.Firmware = {{L"OP-10", L"op10.bin", L"1.0", TRUE}, {L"OP-20", L"op20.bin", L"2.0", FALSE}};
+    ASSERT_EQ(mine.SetFirmwareUpdateSettings(&initial), 0) << mine.GetLastErrorText().q().toStdString();
+    FirmwareSettingsRecord my, their;
+    ASSERT_EQ(mine.GetFirmwareUpdateSettings(&my), 0);
+    ASSERT_EQ(theirs.GetFirmwareUpdateSettings(&their), 0);
+    const auto stored = [&] {
+        return store.Scalar(QStringLiteral(R"(SELECT "FTPServerName" || '|' || "FTPUserName" FROM "global_config")")).toString().toStdString()
+            + store
+                  .Scalar(QStringLiteral(
+                      R"(SELECT '|' || MIN("FirmwareVersion") || '|' || MAX("FirmwareVersion") || '|' || MAX("FirmwareFile") FROM "firmware")"))
+                  .toString()
+                  .toStdString();
+    };
+
+    their.FTPServerName = L"ftp.other.org";
+    their.Firmware.front().FirmwareVersion = L"1.1";
+    ASSERT_EQ(theirs.SetFirmwareUpdateSettings(&their), 0) << theirs.GetLastErrorText().q().toStdString();
+    my.FTPUserName = L"updates";
+    my.Firmware.back().FirmwareFile = L"op20b.bin";
+    ASSERT_EQ(mine.SetFirmwareUpdateSettings(&my), 0) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "ftp.other.org|updates|1.1|2.0|op20b.bin");
+
+    for (const auto& change : std::vector<std::function<void(FirmwareSettingsRecord&)>>{
+             [](FirmwareSettingsRecord& r) { r.FTPServerName = L"ftp.mine.org"; },
+             [](FirmwareSettingsRecord& r) { r.Firmware.front().FirmwareVersion = L"1.2"; }}) {
+        FirmwareSettingsRecord changed = my;
+        change(changed);
+        EXPECT_NE(mine.SetFirmwareUpdateSettings(&changed), 0);
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(stored(), "ftp.other.org|updates|1.1|2.0|op20b.bin");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A feature profile's sheet hands back the profile's row as it read it: a field another console
+// changed meanwhile stays, and one both changed is refused.
+TEST_P(TwoConsolesTest, AFeatureProfileSavesOnlyWhatItsSheetChanged)
+{
+    FeatureProfileRecord added;
+    added.Name = added.DisplayName = L"Office";
+    added.Description = L"desk phones";
+    ASSERT_TRUE(mine.AddFeatureProfile(&added)) << mine.GetLastErrorText().q().toStdString();
+    const auto open = [&](CAccessCDS& access) {
+        std::vector<FeatureProfileRecord> all;
+        EXPECT_TRUE(access.GetFeatureProfiles(&all)) << access.GetLastErrorText().q().toStdString();
+        for (const FeatureProfileRecord& r : all)
+            if (r.FeatureProfileID == added.FeatureProfileID)
+                return r;
+        ADD_FAILURE() << "the profile was not read";
+        return FeatureProfileRecord{};
+    };
+    const auto stored = [&] {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT "DisplayName" || '|' || "Description" FROM "feature_profiles" WHERE "FeatureProfileID" = ?)"),
+                    {added.FeatureProfileID})
+            .toString()
+            .toStdString();
+    };
+    FeatureProfileRecord my = open(mine);
+    FeatureProfileRecord their = open(theirs);
+
+    their.Description = L"their phones";
+    ASSERT_TRUE(theirs.UpdateFeatureProfile(their.FeatureProfileID, &their)) << theirs.GetLastErrorText().q().toStdString();
+    my.DisplayName = L"Office staff";
+    ASSERT_TRUE(mine.UpdateFeatureProfile(my.FeatureProfileID, &my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "Office staff|their phones");
+
+    my.Description = L"my phones";
+    EXPECT_FALSE(mine.UpdateFeatureProfile(my.FeatureProfileID, &my));
+    EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "Office staff|their phones");
+}
+
+} // namespace
