@@ -334,10 +334,9 @@ const SheetKind kSheets[] = {
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },
      QStringLiteral("user %1"), QStringLiteral("Anna Berger"), "Name",
-     [](CFolder* users) { return UserItemOf(users, L"Anna Berger"); },
+     [](CFolder* users, StoreFixture&) { return UserItemOf(users, L"Anna Berger"); },
      {{0, userids::IDC_USER_ADMIN_SHEET}},
      {"ADOwner"}},
-    // The trunk sheet is not in the table yet: its pages were not run through this test.
 };
 
 // A field of a page, as its binding table names it: of the sheet, or of the modal sheet `subSheet`.
