@@ -135,7 +135,7 @@ void CAccessCDS::SetFaxClientSettingsOf(CMUserEntry& entry, const CUserData* use
     // Changed against what the sheet read; a row another console made meanwhile counts as its
     // change of every field.
     if (const std::optional<QVariantList>& read = user->ChildrenAsRead.faxClient)
-        row.ReadAs(read->isEmpty() ? QVariantList(static_cast<qsizetype>(row.Def().fields.size())) : *read->faxClient);
+        row.ReadAs(read->isEmpty() ? QVariantList(static_cast<qsizetype>(row.Def().fields.size())) : *read);
     WriteRecord(*user->FaxClientSettings, row);
 }
 
