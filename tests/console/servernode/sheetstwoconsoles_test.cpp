@@ -227,17 +227,18 @@ SheetKind TrunkSheet(const char* what, int kind, const wchar_t* name)
             }};
 }
 
-// The list item of a user of the users node, the list read first.
-LPARAM UserItemOf(CFolder* node, const wchar_t* name)
+// The list item of a user of the users node, the list read first: by its id, the name being one of
+// the fields the consoles change.
+LPARAM UserItemOf(CFolder* node, int userId)
 {
     auto* users = dynamic_cast<CUserFolder*>(node);
     if (!users) return 0;
-    if (UserItem* item = users->FindUserItemByName(CString(name))) return item->value;
+    if (UserItem* item = users->FindUserItemById(userId)) return item->value;
     UINT_PTR cursor = 0;
     FolderResultRecord* record = nullptr;
     int image = 0;
     while (users->GetNextResultItem(&cursor, &record, &image)) {}
-    UserItem* item = users->FindUserItemByName(CString(name));
+    UserItem* item = users->FindUserItemById(userId);
     return item ? item->value : 0;
 }
 
@@ -303,6 +304,20 @@ const SheetKind kSheets[] = {
     TrunkSheet("SIP gateway trunk", TRUNK_KIND_SIP_GATEWAY, L"Gateway"),
     {"user",
      [](CAccessCDS& a, StoreFixture& store) {
+         // Three of each kind the pages list, so that each list has two other choices.
+         for (const char* name : {"Leipzig", "Erfurt"}) {
+             LocationRecord l;
+             a.InitLocationRecord(&l);
+             l.Name = CString(QString::fromLatin1(name));
+             l.CountryCode = L"49";
+             l.AreaCode = L"341";
+             EXPECT_TRUE(a.AddLocation(&l)) << a.GetLastErrorText().q().toStdString();
+         }
+         for (const char* name : {"Callers", "Operators"}) {
+             for (const char* table : {"access_profiles", "feature_profiles"})
+                 store.Scalar(QStringLiteral("INSERT INTO \"%1\" (\"Name\") VALUES (?)").arg(QLatin1String(table)), {QString::fromLatin1(name)});
+             store.AddProfile(QString::fromLatin1(name), {});
+         }
          // Every way of logging on in use, so that the pages offer each of their fields.
          NewUserRecord r;
          r.Name = L"Anna Berger";
@@ -334,7 +349,9 @@ const SheetKind kSheets[] = {
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },
      QStringLiteral("user %1"), QStringLiteral("Anna Berger"), "Name",
-     [](CFolder* users, StoreFixture&) { return UserItemOf(users, L"Anna Berger"); },
+     [](CFolder* users, StoreFixture& store) {
+         return UserItemOf(users, store.Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt());
+     },
      {{0, userids::IDC_USER_ADMIN_SHEET}},
      {"ADOwner"}},
 };
@@ -378,6 +395,14 @@ int ValueCount(QWidget* w, int row)
         qobject_cast<QmfcIPAddress*>(w) || qobject_cast<QAbstractSlider*>(w))
         return 3;
     return 0;
+}
+
+// A control whose values the test's changes go round (a switch, a set of options, a fixed list).
+bool IsChoice(QWidget* w, int row)
+{
+    if (qobject_cast<QCheckBox*>(w) || CheckRow(w, row) || qobject_cast<QRadioButton*>(w)) return true;
+    const auto* combo = qobject_cast<QComboBox*>(w);
+    return combo && !combo->isEditable();
 }
 
 QString ValueOf(QWidget* w, int row = 0)
@@ -451,7 +476,8 @@ void Change(QWidget* w, int step, int row = 0)
 // only the switch is what differs between them. A secret is left out: its sealed value differs
 // from every other sealing of the same text, so two consoles typing one cannot be told the same;
 // the page asks whether to save without one, and the test says yes.
-void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int row)
+// Putting a log-on back on (one console, nothing compared) may need its password typed as well.
+void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int row, bool secrets = false)
 {
     std::vector<QLineEdit*> disabled;
     for (QLineEdit* edit : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) {
@@ -460,12 +486,17 @@ void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int ro
         if (qobject_cast<const QAbstractSpinBox*>(owner) || qobject_cast<const QComboBox*>(owner) ||
             qobject_cast<const QmfcIPAddress*>(owner))
             continue;
-        if (edit != w && !edit->isEnabled() && edit->echoMode() == QLineEdit::Normal) disabled.push_back(edit);
+        if (edit != w && !edit->isEnabled() && (secrets || edit->echoMode() == QLineEdit::Normal)) disabled.push_back(edit);
     }
     Change(w, step, row);
     int filled = 0;
     for (QLineEdit* edit : disabled) {
         if (!edit->isEnabled() || !edit->text().isEmpty()) continue;
+        if (edit->echoMode() != QLineEdit::Normal) {
+            // A password and its confirmation.
+            edit->setText(QStringLiteral("pw-back"));
+            continue;
+        }
         // Digits: every kind of text field takes them (codes, numbers, names).
         edit->setText(QString::number(71 + filled++));
     }
@@ -649,6 +680,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
             int values = 0;
             CString label;
             QString mineNow;
+            QString before;
             OnField(first, kind, f, [&](CBasePropertyPage* page, QWidget* mine) {
                 ASSERT_TRUE(page && mine);
                 const auto* edit = qobject_cast<QLineEdit*>(mine);
@@ -663,6 +695,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                 ASSERT_GE(values, 2) << "a control of a kind the test does not know: " << mine->metaObject()->className();
                 label = CBindingTable::Label(page, f.controlId);
                 EXPECT_FALSE(label.IsEmpty());
+                before = ValueOf(mine, f.row);
                 ChangeWithWhatItNeeds(page, mine, 1, f.row);
                 boxes.clear();
                 walked = Save(page);
@@ -711,10 +744,17 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
             first.Close();
             second.Close();
             ASSERT_TRUE(first.Open(mineNode, mineItem()));
-            OnField(first, kind, f, [&](CBasePropertyPage*, QWidget* mine) {
-                ASSERT_TRUE(mine);
+            OnField(first, kind, f, [&](CBasePropertyPage* page, QWidget* mine) {
+                ASSERT_TRUE(page && mine);
                 // A secret is never shown again: the refusal above is what keeps the first's.
                 if (!secret) EXPECT_EQ(ValueOf(mine, f.row), mineNow);
+                // A choice goes back to what the walk found, so that the fields it enables or
+                // leaves alone (a log-on's, a fax type's) stay so for the rows after it.
+                if (!IsChoice(mine, f.row)) return;
+                for (int i = 0; i < values && ValueOf(mine, f.row) != before; ++i) ChangeWithWhatItNeeds(page, mine, 1, f.row, true);
+                if (ValueOf(mine, f.row) != before) return;
+                boxes.clear();
+                EXPECT_TRUE(Save(page)) << Boxes().toStdString();
             });
             first.Close();
             boxes.clear();
