@@ -59,7 +59,7 @@ DWORD CScopePaneRightProfile::GetScopeVerbs()
         | (HasRight(RIGHT_USERS_CHANGE) ? VerbPaste : 0);
 }
 
-SheetSaveResult CScopePaneRightProfile::Save(const AccessProfileRecord& record, bool makeDefault)
+SheetSaveResult CScopePaneRightProfile::Save(AccessProfileRecord& record, bool makeDefault)
 {
     CAccessCDS* access = Access();
     BeginWaitCursor();

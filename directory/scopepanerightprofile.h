@@ -21,7 +21,7 @@ public:
 
     // The sheet's save: the profile with its rules, then (when asked) the server's default, in one
     // transaction.
-    SheetSaveResult Save(const AccessProfileRecord& record, bool makeDefault);
+    SheetSaveResult Save(AccessProfileRecord& record, bool makeDefault);
 
 protected:
     SheetDef MakeSheet() override;

@@ -772,9 +772,9 @@ public:
     BOOL GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL withItems);
     // Each writes the profile with its rules in one transaction (all or nothing); add sets ProfileID.
     BOOL AddAccessProfile(AccessProfileRecord* inOut);
-    BOOL UpdateAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems);
+    BOOL UpdateAccessProfile(int profileId, AccessProfileRecord* record, BOOL withItems);
     // As update, then the server's default rights profile, in the same transaction.
-    BOOL UpdateAccessProfileAndDefault(int profileId, const AccessProfileRecord* record, BOOL makeDefault);
+    BOOL UpdateAccessProfileAndDefault(int profileId, AccessProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 971 when users or trunk groups still use it.
     BOOL DeleteAccessProfile(int profileId);
     // Whether the list holds a rule equal to the item (texts without regard to case; the rule's
@@ -813,7 +813,8 @@ protected:
     int FeatureProfileRecordToEntry(ZConfigStore::ZUsers::CMFeatureProfileEntry* entry, const FeatureProfileRecord* record);
     // The profile's fields into the entry (without its rules).
     static void AccessProfileRecordToEntry(ZConfigStore::ZUsers::CMAccessProfileEntry& entry, const AccessProfileRecord& record);
-    void WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems);
+    // Writes from the record's AsRead and ItemsAsRead; *saved gets them as the sheet now holds them.
+    void WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems, AccessProfileRecord* saved);
     // The profile's row as this save leaves it for the sheet's next save.
     QVariantList WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
     ZConfigStore::ZUsers::CMAccessProfileEnum m_accessProfileEnum;

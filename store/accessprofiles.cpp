@@ -8,6 +8,30 @@
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZUsers;
 
+namespace {
+
+// A rule in the store's form, for comparing a sheet's rules with what was read and is stored.
+QString RuleKey(bool deny, const QVariant& portBundle, const QVariant& prefix, const QString& calledParty)
+{
+    return QStringList{deny ? QStringLiteral("1") : QStringLiteral("0"), portBundle.isNull() ? QString() : portBundle.toString(),
+                       prefix.isNull() ? QStringLiteral("\x01") : prefix.toString(), calledParty}
+        .join(QChar(0x1f));
+}
+
+QStringList RuleKeys(const CMAccessProfileItemEntryCollection& rules)
+{
+    QStringList keys;
+    for (int i = 0; i < rules.get_Count(); ++i) {
+        const CMAccessProfileItemEntry rule = rules.get_Item(i);
+        keys << RuleKey(rule.get_Deny() != FALSE, rule.get_IsPortBundleIDNull() ? QVariant() : QVariant(rule.get_PortBundleID()),
+                        rule.get_IsPublicAccessPrefixNull() ? QVariant() : QVariant(CAccessCDS::StoreText(rule.get_PublicAccessPrefixPTR()).q()),
+                        CAccessCDS::StoreText(rule.get_CalledPartyPTR()).q());
+    }
+    return keys;
+}
+
+} // namespace
+
 void CAccessCDS::RefuseTakenName(CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields, const CString& name,
                                  int exceptId, UINT textId)
 {
@@ -209,8 +233,12 @@ BOOL CAccessCDS::GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL 
             throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
         AccessProfileEntryToRecord(&entry, out);
         out->Items.clear();
-        if (withItems)
+        out->AsRead = entry.Values();
+        out->ItemsAsRead.reset();
+        if (withItems) {
             ReadAccessProfileItems(&entry, &out->Items);
+            out->ItemsAsRead = RuleKeys(entry.get_AccessProfileItemEntryCollection());
+        }
     }) ? TRUE : FALSE;
 }
 
@@ -240,7 +268,7 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
     return ok;
 }
 
-void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems)
+void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems, AccessProfileRecord* saved)
 {
     RefuseTakenName(NamedKind::RightsProfile, record->Name, profileId);
     EnsureAccessProfileEnum();
@@ -248,28 +276,56 @@ void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* re
     CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
     if (!entry.get_ProxyValid())
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
-    if (withItems)
-        WriteAccessProfileItems(&entry, &record->Items);
+    if (!record->AsRead.isEmpty())
+        entry.ReadAs(record->AsRead);
+    saved->ItemsAsRead = record->ItemsAsRead;
+    if (withItems) {
+        // Rules the sheet left as read are not written again.
+        QStringList mine;
+        for (const AccessProfileItemRecord& item : record->Items) {
+            CString calledParty;
+            NumberFilterToStore(&calledParty, item.CalledParty);
+            mine << RuleKey(item.Deny, !item.PortBundleName.IsEmpty() && item.PortBundleID >= 0 ? QVariant(item.PortBundleID) : QVariant(),
+                            item.PublicAccessPrefix.IsEmpty() ? QVariant() : QVariant(item.PublicAccessPrefix.q()), calledParty.q());
+        }
+        const ListSave save = SaveOfList(mine, record->ItemsAsRead, RuleKeys(entry.get_AccessProfileItemEntryCollection()));
+        if (save == ListSave::Refuse)
+            RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("AccessProfileItems"));
+        if (save == ListSave::Write)
+            WriteAccessProfileItems(&entry, &record->Items);
+        saved->ItemsAsRead = mine;
+    }
     AccessProfileRecordToEntry(entry, *record);
+    saved->AsRead = entry.Values();
     entry.Update(TRUE);
 }
 
-BOOL CAccessCDS::UpdateAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems)
+BOOL CAccessCDS::UpdateAccessProfile(int profileId, AccessProfileRecord* record, BOOL withItems)
 {
     if (!record)
         return FALSE;
-    return WriteInTransaction([&] { WriteAccessProfile(profileId, record, withItems); }) ? TRUE : FALSE;
+    AccessProfileRecord saved;
+    if (!WriteInTransaction([&] { WriteAccessProfile(profileId, record, withItems, &saved); }))
+        return FALSE;
+    record->AsRead = saved.AsRead;
+    record->ItemsAsRead = saved.ItemsAsRead;
+    return TRUE;
 }
 
-BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, const AccessProfileRecord* record, BOOL makeDefault)
+BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, AccessProfileRecord* record, BOOL makeDefault)
 {
     if (!record)
         return FALSE;
+    AccessProfileRecord saved;
     const BOOL ok = WriteInTransaction([&] {
-        WriteAccessProfile(profileId, record, TRUE);
+        WriteAccessProfile(profileId, record, TRUE, &saved);
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(profileId);
     }) ? TRUE : FALSE;
+    if (ok) {
+        record->AsRead = saved.AsRead;
+        record->ItemsAsRead = saved.ItemsAsRead;
+    }
     if (ok && makeDefault)
         m_cache.DefaultCallAccessProfileID = profileId;
     return ok;

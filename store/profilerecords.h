@@ -3,10 +3,12 @@
 // their features, and the administration profiles as a list.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
+#include <QStringList>
 #include <QVariantList>
 
 #include <climits>
 #include <list>
+#include <optional>
 #include <vector>
 
 // One rule of an access profile. CalledParty is in its entered form ("0*", "*", "sip:..."); the
@@ -26,6 +28,8 @@ struct AccessProfileRecord {
     CString Name;
     CString Description;
     std::list<AccessProfileItemRecord> Items;
+    QVariantList AsRead;                      // the profile's row as its sheet read it (CMZEntry::Values)
+    std::optional<QStringList> ItemsAsRead;   // its rules as read, in the store's form; unset when not read
 };
 
 // A client feature: in the server's list with its texts, or in a profile with its entry's key.

@@ -355,3 +355,50 @@ TEST_P(TwoConsolesTest, AFeatureProfileSavesOnlyWhatItsSheetChanged)
 }
 
 } // namespace
+
+namespace {
+
+// A rights profile's sheet hands back the row and the rules as it read them: what another console
+// changed meanwhile stays, and a field or the rules both changed are refused.
+TEST_P(TwoConsolesTest, ARightsProfileSavesOnlyWhatItsSheetChanged)
+{
+    AccessProfileRecord added;
+    added.Name = L"Local";
+    added.Description = L"local calls";
+    added.Items = {{0, 0, L"0*", false, -1, L"", L""}};
+    ASSERT_TRUE(mine.AddAccessProfile(&added)) << mine.GetLastErrorText().q().toStdString();
+    const auto open = [&](CAccessCDS& access) {
+        AccessProfileRecord r;
+        EXPECT_TRUE(access.GetAccessProfile(added.ProfileID, &r, TRUE)) << access.GetLastErrorText().q().toStdString();
+        return r;
+    };
+    const auto stored = [&] {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT "Name" || '|' || "Description" || '|' || (SELECT COUNT(*) FROM "access_profile_items" i )"
+                                   R"(WHERE i."ProfileID" = p."ProfileID") FROM "access_profiles" p WHERE "ProfileID" = ?)"),
+                    {added.ProfileID})
+            .toString()
+            .toStdString();
+    };
+    AccessProfileRecord my = open(mine);
+    AccessProfileRecord their = open(theirs);
+
+    their.Description = L"their calls";
+    their.Items.push_back({0, 0, L"00*", true, -1, L"", L""});
+    ASSERT_TRUE(theirs.UpdateAccessProfile(their.ProfileID, &their, TRUE)) << theirs.GetLastErrorText().q().toStdString();
+    my.Name = L"Local only";
+    ASSERT_TRUE(mine.UpdateAccessProfileAndDefault(my.ProfileID, &my, FALSE)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "Local only|their calls|2");
+
+    for (const auto& change : std::vector<std::function<void(AccessProfileRecord&)>>{
+             [](AccessProfileRecord& r) { r.Description = L"my calls"; },
+             [](AccessProfileRecord& r) { r.Items.clear(); }}) {
+        AccessProfileRecord changed = my;
+        change(changed);
+        EXPECT_FALSE(mine.UpdateAccessProfileAndDefault(changed.ProfileID, &changed, FALSE));
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(stored(), "Local only|their calls|2");
+    }
+}
+
+} // namespace
