@@ -154,7 +154,7 @@ int CMAdminFacade::DeleteAdminUser(int adminUserId)
     s->RequireRole(CMRoleAdminProfiles);
     CMTransactionScope scope(s);
     const auto gone = CMZChangeLog::ReadRows(s, CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {adminUserId});
-    const int n = CMZSqlMapper::DeleteRows(*s, "admin_users", {QStringLiteral("AdminUserID")}, {adminUserId});
+    const int n = CMZSqlMapper::DeleteByKey(*s, CMAdminUserEntry::Definition(), {adminUserId});
     if (n > 0)
         CMZChangeLog::AppendRemoved(*s, CMAdminUserEntry::Definition(), gone);
     scope.Complete();

@@ -7,8 +7,10 @@ namespace ZConfigStore {
 namespace {
 
 // Advisory-lock class of the last holders: two transactions that each remove one of the last two
-// full administrators wait for each other, and the second sees the first's removal.
-constexpr int LastHolderLockClass = 0x5147;
+// full administrators wait for each other, and the second sees the first's removal. A class of its
+// own: the store's other rules lock 0x5144 (feature profiles), 0x5145 (user names), 0x5146 (public
+// numbers) and 0x5147 (folded names).
+constexpr int LastHolderLockClass = 0x5148;
 
 // The guards' triggers: (table, trigger).
 const char* const GuardTriggers[][2] = {
@@ -20,6 +22,8 @@ const char* const GuardTriggers[][2] = {
     {"admin_profile_roles", "quadrel_keep_holders_delete"},
     {"admin_users", "quadrel_keep_holders_update"},
     {"admin_users", "quadrel_keep_holders_delete"},
+    {"admin_profile_roles", "quadrel_holders_before"},
+    {"admin_users", "quadrel_holders_before"},
 };
 
 // Whether an administrator holds every right, and whether one holds right 17, over the rows the
@@ -106,14 +110,41 @@ void CMProfileGuards::Apply(CMSession& owner)
         PERFORM quadrel_require_profile(NEW."Value"::integer);
         RETURN NEW;)"));
 
-    // After each statement that takes rights away: a store that had an administrator with every
-    // right, or with right 17, still has one.
+    // Whether the store had its holders before the statement, for every table the guard reads:
+    // the first guarded table a statement writes records it (before that statement has changed
+    // either), in a table of the session that only the owner's functions reach. A statement is
+    // the client's (a function's statements are judged together), so no split of one removal
+    // into parts of several tables passes where the whole would not.
     const QString admins = QStringLiteral("\"AdminUserID\", \"AdminProfileID\""), roles = QStringLiteral("\"AdminProfileID\", \"Role\"");
     const QString adminsNow = QStringLiteral("SELECT %1 FROM \"admin_users\"").arg(admins);
     const QString rolesNow = QStringLiteral("SELECT %1 FROM \"admin_profile_roles\"").arg(roles);
+    const QString seen = QStringLiteral("pg_temp.quadrel_holders_before");
+    const QString ours = QStringLiteral("(SELECT c.relowner = r.oid FROM pg_class c, pg_roles r WHERE c.oid = to_regclass('%1') AND r.rolname = current_user)").arg(seen);
+    guard("quadrel_holders_before", QStringLiteral(R"(
+            IF quadrel_acts_as_owner() THEN
+                RETURN NULL;
+            END IF;
+            IF to_regclass('%1') IS NOT NULL AND NOT %3 THEN
+                RAISE EXCEPTION 'The session holds a table quadrel_holders_before of its own; end the session.' USING ERRCODE = 'insufficient_privilege';
+            END IF;
+            IF to_regclass('%1') IS NULL THEN
+                CREATE TEMPORARY TABLE quadrel_holders_before (stmt timestamptz PRIMARY KEY, holds_every boolean NOT NULL,
+                    holds_profiles boolean NOT NULL) ON COMMIT DELETE ROWS;
+            END IF;
+            IF EXISTS (SELECT 1 FROM %1 WHERE stmt = statement_timestamp()) THEN
+                RETURN NULL;
+            END IF;
+            %2;
+            INSERT INTO %1 VALUES (statement_timestamp(), before_every, before_profiles);
+            RETURN NULL;)")
+                                         .arg(seen, HoldersSql(adminsNow, rolesNow, QStringLiteral("before_every, before_profiles")), ours),
+          QStringLiteral("before_every boolean; before_profiles boolean;"));
+
+    // After each statement that takes rights away: a store that had an administrator with every
+    // right, or with right 17, still has one. A statement that took nothing away takes no lock.
     const QString before = QStringLiteral("before_every, before_profiles");
     guard("quadrel_keep_holders", QStringLiteral(R"(
-            IF quadrel_acts_as_owner() THEN
+            IF quadrel_acts_as_owner() OR NOT EXISTS (SELECT 1 FROM gone) THEN
                 RETURN NULL;
             END IF;
             PERFORM pg_advisory_xact_lock(%1, 0);
@@ -121,14 +152,20 @@ void CMProfileGuards::Apply(CMSession& owner)
             IF after_every AND after_profiles THEN
                 RETURN NULL;
             END IF;
-            IF TG_TABLE_NAME = 'admin_users' AND TG_OP = 'UPDATE' THEN
-                %3;
-            ELSIF TG_TABLE_NAME = 'admin_users' THEN
-                %4;
-            ELSIF TG_OP = 'UPDATE' THEN
-                %5;
-            ELSE
-                %6;
+            IF to_regclass('%9') IS NOT NULL AND (SELECT c.relowner = r.oid FROM pg_class c, pg_roles r
+                    WHERE c.oid = to_regclass('%9') AND r.rolname = current_user) THEN
+                SELECT holds_every, holds_profiles INTO before_every, before_profiles FROM %9 WHERE stmt = statement_timestamp();
+            END IF;
+            IF before_every IS NULL THEN
+                IF TG_TABLE_NAME = 'admin_users' AND TG_OP = 'UPDATE' THEN
+                    %3;
+                ELSIF TG_TABLE_NAME = 'admin_users' THEN
+                    %4;
+                ELSIF TG_OP = 'UPDATE' THEN
+                    %5;
+                ELSE
+                    %6;
+                END IF;
             END IF;
             IF before_every AND NOT after_every THEN
                 RAISE EXCEPTION 'The change would leave no administrator who holds every right; one must keep them all.' %7;
@@ -143,11 +180,12 @@ void CMProfileGuards::Apply(CMSession& owner)
                                            HoldersSql(BeforeStatement("admin_users", admins, false), rolesNow, before),
                                            HoldersSql(adminsNow, BeforeStatement("admin_profile_roles", roles, true), before),
                                            HoldersSql(adminsNow, BeforeStatement("admin_profile_roles", roles, false), before), refuse,
-                                           QString::number(CMRoleAdminProfiles)),
+                                           QString::number(CMRoleAdminProfiles), seen),
           QStringLiteral("before_every boolean; before_profiles boolean; after_every boolean; after_profiles boolean;"));
 
     for (const char* f : {"quadrel_acts_as_owner()", "quadrel_require_profile(integer)", "quadrel_hand_on_role()", "quadrel_hand_on_admin()",
-                          "quadrel_hand_on_user()", "quadrel_hand_on_default()", "quadrel_keep_holders()"})
+                          "quadrel_hand_on_user()", "quadrel_hand_on_default()", "quadrel_keep_holders()",
+                          "quadrel_holders_before()"})
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
 
     owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_hand_on BEFORE INSERT OR UPDATE ON \"admin_profile_roles\" "
@@ -160,6 +198,9 @@ void CMProfileGuards::Apply(CMSession& owner)
                               "WHEN (NEW.\"Section\" = 'Server' AND NEW.\"Subsection\" = 'Defaults' AND NEW.\"Name\" = 'AdminProfileID') "
                               "EXECUTE FUNCTION quadrel_hand_on_default()"));
     for (const char* table : {"admin_users", "admin_profile_roles"}) {
+        owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_holders_before BEFORE INSERT OR UPDATE OR DELETE ON \"%1\" "
+                                  "FOR EACH STATEMENT EXECUTE FUNCTION quadrel_holders_before()")
+                       .arg(QLatin1String(table)));
         owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_keep_holders_update AFTER UPDATE ON \"%1\" "
                                   "REFERENCING OLD TABLE AS gone NEW TABLE AS came FOR EACH STATEMENT EXECUTE FUNCTION quadrel_keep_holders()")
                        .arg(QLatin1String(table)));

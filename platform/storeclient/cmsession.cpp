@@ -671,18 +671,18 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
     if (binds.isEmpty()) {
         // Transaction control cannot be prepared on every server; without values there is nothing to bind.
         if (!q.exec(sql))
-            ThrowDbError(q.lastError());
+            ThrowDbError(q.lastError(), sql);
         return q;
     }
     for (const QVariant& v : binds)
         if (v.metaType() == QMetaType::fromType<QString>())
             CheckText(*static_cast<const QString*>(v.constData()), QStringLiteral("A text"), MaxBoundTextLength);
     if (!q.prepare(sql))
-        ThrowDbError(q.lastError());
+        ThrowDbError(q.lastError(), sql);
     for (const QVariant& v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        ThrowDbError(q.lastError());
+        ThrowDbError(q.lastError(), sql);
     return q;
 }
 
@@ -707,7 +707,7 @@ void CMSession::CheckText(const QString& text, const QString& what, qsizetype ma
                                 QStringLiteral("%1 is longer than the store allows (at most %2 characters).").arg(what).arg(maxLength));
 }
 
-void CMSession::ThrowDbError(const QSqlError& error)
+void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
 {
     // The server's own refusal (a privilege or a row security policy) reads like the library's.
     if (m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("42501"))
@@ -733,24 +733,34 @@ void CMSession::ThrowDbError(const QSqlError& error)
     if (code == CMErrDiskFull || code == CMErrFileTooLarge)
         throw CMUserDbException(code, Explain(code));
     const QString holder = code == CMErrBusy && m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03")
-        ? LockHolderText(error)
+        ? LockHolderText(error, statement)
         : QString();
     throw CMUserDbException(code, Explain(code) + holder + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')');
 }
 
-QString CMSession::LockHolderText(const QSqlError& error)
+QString CMSession::LockHolderText(const QSqlError& error, const QString& statement)
 {
     static const QRegularExpression tuple(QStringLiteral(R"re(tuple \((\d+,\d+)\) in relation "([^"]+)")re"));
     static const QRegularExpression relation(QStringLiteral(R"re(relation "([^"]+)")re"));
+    static const QRegularExpression quoted(QStringLiteral(R"re("([^",]+)")re"));
     const QString text = error.databaseText();
-    QString table, row;
+    QStringList tables;
+    QString row;
     if (const auto m = tuple.match(text); m.hasMatch()) {
         row = u'(' + m.captured(1) + u')';
-        table = m.captured(2);
+        tables << m.captured(2);
     } else if (const auto r = relation.match(text); r.hasMatch()) {
-        table = r.captured(1);
+        tables << r.captured(1);
+    } else {
+        // A whole-table lock's time-out names no relation: the tables the statement names (the
+        // library quotes every name; the server passes over those that are no table).
+        for (auto it = quoted.globalMatch(statement); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (!tables.contains(name))
+                tables << name;
+        }
     }
-    if (table.isEmpty() || !m_open)
+    if (tables.isEmpty() || !m_open)
         return QString();
     if (!m_openSavepoints.empty()) {
         if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_openSavepoints.back()))
@@ -762,9 +772,10 @@ QString CMSession::LockHolderText(const QSqlError& error)
     }
     QSqlQuery q(Db());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT holder, since FROM quadrel_lock_holder(?, ?)")))
+    if (!q.prepare(QStringLiteral("SELECT h.holder, h.since FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS t(name, n), "
+                                  "LATERAL quadrel_lock_holder(t.name, ?) h ORDER BY t.n LIMIT 1")))
         return QString();
-    q.addBindValue(table);
+    q.addBindValue(tables.join(u','));
     q.addBindValue(row.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(row));
     if (!q.exec() || !q.next())
         return QString();

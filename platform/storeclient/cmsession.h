@@ -99,12 +99,14 @@ public:
     quint64 StatementCount() const { return m_statements; }
     // Throws the exception for a failed statement. Not const: a lock time-out's text asks who holds
     // the lock, which ends the failed transaction here first (LockHolderText).
-    [[noreturn]] void ThrowDbError(const class QSqlError& error);
+    // The statement, where given, names the tables a whole-table lock may have held it up on.
+    [[noreturn]] void ThrowDbError(const class QSqlError& error, const QString& statement = QString());
     // Where a statement waited for another session's lock past its time-out: who holds it, as
-    // " It is held by ADMIN since TIME.", where the store can tell (empty where not). The server
-    // has ended the statement's transaction (or savepoint) already; this ends it here too, and a
-    // transaction the caller goes on with is never committed.
-    QString LockHolderText(const class QSqlError& error);
+    // " It is held by ADMIN since TIME.", where the store can tell (empty where not): the row's
+    // holder where the server names the row, else the holder of a whole-table lock on a table the
+    // statement names. The server has ended the statement's transaction (or savepoint) already;
+    // this ends it here too, and a transaction the caller goes on with is never committed.
+    QString LockHolderText(const class QSqlError& error, const QString& statement = QString());
     // A server connection the driver closed when it was lost takes no further statement: each
     // throws "SocketException" at once instead of being sent to nothing.
     void RequireConnection() const;

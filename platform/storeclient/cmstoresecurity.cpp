@@ -290,10 +290,79 @@ QList<int> RightsIn(const QString& condition)
     return rights;
 }
 
+// The owner's functions through which administrators delete rows of the tables the log-on reads
+// (CMZTableCatalog::OwnerDeletes), one for each deletion the console makes: each takes the row's
+// key, refuses a caller who lacks the table's delete right or its read right before it touches a
+// row or takes a lock, deletes from one table per statement (so that the guards judge each) and
+// answers how many rows it deleted. A function of an earlier build that took any table, columns
+// and children goes.
+void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& group, const std::vector<CMZTableRule>& rules)
+{
+    for (const char* f : {"quadrel_delete_rows(text, text[], text[], text[], text[])", "quadrel_delete_rule(text)", "quadrel_column_type(text, text)"})
+        owner.Exec(QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(QLatin1String(f)));
+    // The right to delete a table's rows and to read them, tested before anything else: the rules
+    // of these tables name the caller's rights only, not the row.
+    const auto mayDelete = [&](const char* table, const QString& what) {
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const CMZTableRule& r) { return r.table == QLatin1String(table); });
+        if (rule == rules.end() || rule->remove.isEmpty() || rule->select.isEmpty() || rule->remove.contains(u'"') || rule->select.contains(u'"'))
+            FailSecurity(QStringLiteral("The rules of %1 do not let an owner's function delete its rows.").arg(QLatin1String(table)));
+        QList<int> rights = RightsIn(rule->remove);
+        for (int r : RightsIn(rule->select))
+            if (!rights.contains(r))
+                rights << r;
+        std::sort(rights.begin(), rights.end());
+        QStringList named;
+        for (int r : rights)
+            named << QString::number(r);
+        const QString needs = QStringLiteral("%1 needs right%2 %3").arg(what, rights.size() > 1 ? QStringLiteral("s") : QString(),
+                                                                       named.join(QStringLiteral(" and ")));
+        return QStringLiteral("IF NOT (%1 AND %2) THEN RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', MESSAGE = %3; END IF; ")
+            .arg(rule->remove, rule->select, QuoteLiteral(needs));
+    };
+    const auto name = [](const char* table, bool byParent) {
+        const CMZOwnerDelete* d = CMZTableCatalog::OwnerDeleteOf(table);
+        return QLatin1String(byParent ? d->byParent : d->byKey);
+    };
+    struct Function {
+        QString name, parameters, returns, body;
+    };
+    const Function functions[] = {
+        {name("admin_users", false), QStringLiteral("admin_user integer"), QStringLiteral("integer"),
+         mayDelete("admin_users", QStringLiteral("removing an administrator")) +
+             QStringLiteral("DELETE FROM \"admin_users\" WHERE \"AdminUserID\" = admin_user; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
+        {name("admin_profile_roles", false), QStringLiteral("profile integer, right_number integer"), QStringLiteral("integer"),
+         mayDelete("admin_profile_roles", QStringLiteral("taking a right from an administration profile")) +
+             QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = profile AND \"Role\" = right_number; "
+                            "GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
+        {name("admin_profiles", false), QStringLiteral("profile integer"), QStringLiteral("TABLE (removed_profiles integer, removed_rights integer)"),
+         mayDelete("admin_profiles", QStringLiteral("removing an administration profile")) +
+             mayDelete("admin_profile_roles", QStringLiteral("removing an administration profile")) +
+             QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = profile; GET DIAGNOSTICS removed_rights = ROW_COUNT; "
+                            "DELETE FROM \"admin_profiles\" WHERE \"AdminProfileID\" = profile; GET DIAGNOSTICS removed_profiles = ROW_COUNT; "
+                            "RETURN NEXT; ")},
+        {name("user_nt_accounts", false), QStringLiteral("account integer"), QStringLiteral("integer"),
+         mayDelete("user_nt_accounts", QStringLiteral("removing a Windows account of a user")) +
+             QStringLiteral("DELETE FROM \"user_nt_accounts\" WHERE \"UserNTAccountID\" = account; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
+        {name("user_nt_accounts", true), QStringLiteral("user_id integer"), QStringLiteral("integer"),
+         mayDelete("user_nt_accounts", QStringLiteral("removing the Windows accounts of a user")) +
+             QStringLiteral("DELETE FROM \"user_nt_accounts\" WHERE \"UserID\" = user_id; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
+    };
+    for (const Function& f : functions) {
+        owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1(%2) RETURNS %3 LANGUAGE plpgsql VOLATILE SECURITY DEFINER %4 AS $$ "
+                                  "DECLARE n integer; BEGIN %5END $$")
+                       .arg(f.name, f.parameters, f.returns, path, f.body));
+        QStringList types;
+        for (const QString& p : f.parameters.split(QStringLiteral(", ")))
+            types << p.section(u' ', 1);
+        const QString signature = QStringLiteral("%1(%2)").arg(f.name, types.join(QStringLiteral(", ")));
+        owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(signature));
+        owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(signature, group));
+    }
+}
+
 // Nobody stops the others: a table-wide UPDATE or DELETE would also let a session LOCK the table in
 // any mode, so the administrators' group holds neither. A table the log-on and the row policies
-// read is deleted from only through quadrel_delete_rows, which holds each deletion to the table's
-// rule; on any other table UPDATE (column by column) and DELETE go to a role per right
+// read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other table UPDATE (column by column) and DELETE go to a role per right
 // ("<db>_right<n>"), of which an administrator is a member exactly while their profile holds the
 // right (quadrel_sync_rights, after every change of the administrators or the profiles' rights).
 // An administrator without a right that writes a table can lock it in no mode above ROW EXCLUSIVE.
@@ -303,7 +372,6 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
     const std::vector<CMZTableRule> rules = CMZTableCatalog::Rules();
     const QStringList present = FirstColumn(owner, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                                                   "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"));
-    QStringList deleteBranches;
     std::map<int, std::vector<std::pair<QString, QString>>> grants;   // right -> (command, table)
     for (const CMZTableRule& rule : rules) {
         if (!present.contains(rule.table))
@@ -317,7 +385,6 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
             grants[right].emplace_back(QStringLiteral("UPDATE (%1)").arg(columns.join(QStringLiteral(", "))), t);
         if (rule.remove.isEmpty())
             continue;
-        deleteBranches << QStringLiteral("WHEN %1 THEN %2").arg(QuoteLiteral(rule.table), QuoteLiteral(rule.remove));
         if (CMZTableCatalog::LogOnTables().contains(rule.table))
             continue;
         for (int right : RightsIn(rule.remove))
@@ -325,46 +392,7 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
             if (!(rule.table == QLatin1String("stored_files") && right == CMRoleFileStore))
                 grants[right].emplace_back(QStringLiteral("DELETE"), t);
     }
-    // A row and the children that go with it, in one statement as the mapper deletes them elsewhere
-    // (the rights of every part are checked against the store as it was before it, the keys at its
-    // end): the children's column equals the row's first key value. Each table's rows are held to
-    // its delete rule, which the policies hold an administrator's own DELETE to.
-    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_delete_rule(text) RETURNS text LANGUAGE sql IMMUTABLE %1 AS $$ "
-                              "SELECT CASE $1 %2 END $$")
-                   .arg(path, deleteBranches.isEmpty() ? QStringLiteral("WHEN NULL THEN NULL") : deleteBranches.join(u' ')));
-    owner.Exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION quadrel_delete_rows(tbl text, cols text[], vals text[], children text[] DEFAULT '{}', "
-        "child_cols text[] DEFAULT '{}') RETURNS integer LANGUAGE plpgsql VOLATILE SECURITY DEFINER %1 AS $$ "
-        "DECLARE matching text := ''; parts text := ''; rule text; n integer; "
-        "BEGIN "
-        "IF quadrel_delete_rule(tbl) IS NULL OR cardinality(cols) IS NULL OR cardinality(cols) = 0 OR cardinality(cols) <> cardinality(vals) "
-        "OR cardinality(children) IS DISTINCT FROM cardinality(child_cols) THEN "
-        "RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', MESSAGE = 'no administrator deletes rows of ' || tbl || ' this way'; END IF; "
-        "FOR i IN 1 .. cardinality(children) LOOP "
-        "rule := quadrel_delete_rule(children[i]); "
-        "IF rule IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', "
-        "MESSAGE = 'no administrator deletes rows of ' || children[i] || ' this way'; END IF; "
-        "parts := parts || format('c%s AS (DELETE FROM %I WHERE %I = $1[1]::%s AND (%s)), ', i, children[i], child_cols[i], "
-        "quadrel_column_type(children[i], child_cols[i]), rule); "
-        "END LOOP; "
-        "FOR i IN 1 .. cardinality(cols) LOOP "
-        "matching := matching || format('%I = $1[%s]::%s AND ', cols[i], i, quadrel_column_type(tbl, cols[i])); END LOOP; "
-        "EXECUTE CASE WHEN parts = '' THEN '' ELSE 'WITH ' || left(parts, -2) || ' ' END "
-        "|| format('DELETE FROM %I WHERE %s(%s)', tbl, matching, quadrel_delete_rule(tbl)) USING vals; "
-        "GET DIAGNOSTICS n = ROW_COUNT; RETURN n; END $$")
-                   .arg(path));
-    // The type a key column's value is compared as (so its index serves the deletion).
-    owner.Exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION quadrel_column_type(tbl text, col text) RETURNS text LANGUAGE plpgsql STABLE %1 AS $$ "
-        "DECLARE t text; BEGIN "
-        "SELECT format_type(a.atttypid, NULL) INTO t FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident(tbl)) "
-        "AND a.attname = col AND a.attnum > 0 AND NOT a.attisdropped; "
-        "IF t IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'undefined_column', MESSAGE = 'no column ' || col || ' in ' || tbl; END IF; "
-        "RETURN t; END $$").arg(path));
-    for (const char* f : {"quadrel_delete_rule(text)", "quadrel_column_type(text, text)"})
-        owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
-    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_delete_rows(text, text[], text[], text[], text[]) FROM PUBLIC"));
-    owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION quadrel_delete_rows(text, text[], text[], text[], text[]) TO %1").arg(group));
+    CreateOwnerDeletes(owner, path, group, rules);
 
     // The roles are the server's: made by its administrator, handed to the owner to give on.
     AsDatabaseAdministrator(owner, ownerName, [&] {
@@ -488,29 +516,47 @@ void SyncRights(CMSession& owner)
 
 // Who holds the lock a save waited for in vain: the role and the start of the holder's transaction,
 // of the transaction that holds the row (the tuple the server named) or, for a table, of a session
-// holding it in a mode above ROW EXCLUSIVE; nothing else of the server's sessions. The owner reads
-// the start time of another role's transaction only as a member of pg_read_all_stats, which a
-// superuser's set-up gives it.
+// holding it in a mode above ROW EXCLUSIVE; nothing else of the server's sessions. It answers only
+// about a row the caller's read rule shows, and about a table the caller writes or reads whole:
+// nobody learns who is busy with rows hidden from them. The owner reads the start time of another
+// role's transaction only as a member of pg_read_all_stats, which a superuser's set-up gives it.
 void CreateLockHolderFunction(CMSession& owner, const QString& path, const QString& group, const QString& ownerName)
 {
     AsDatabaseAdministrator(owner, ownerName, [&] {
         if (CMStoreSecurity::IsSuperuser(owner))
             owner.Exec(QStringLiteral("GRANT pg_read_all_stats TO %1").arg(QuoteIdent(ownerName)));
     });
+    QStringList readRules, wholeReaders;
+    for (const CMZTableRule& rule : CMZTableCatalog::Rules()) {
+        if (rule.select.isEmpty())
+            continue;
+        readRules << QStringLiteral("WHEN %1 THEN %2").arg(QuoteLiteral(rule.table), QuoteLiteral(rule.select));
+        // A rule that names no column holds for every row alike.
+        if (!rule.select.contains(u'"'))
+            wholeReaders << QStringLiteral("WHEN %1 THEN %2").arg(QuoteLiteral(rule.table), rule.select);
+    }
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_lock_holder(tbl text, tup text) RETURNS TABLE (holder text, since timestamptz) "
         "LANGUAGE plpgsql STABLE SECURITY DEFINER %1 AS $$ DECLARE rel regclass := to_regclass(quote_ident(tbl)); base oid; locker xid; "
+        "tname text; rule text; "
         "BEGIN "
         "IF rel IS NULL THEN RETURN; END IF; "
         "SELECT i.indrelid INTO base FROM pg_index i WHERE i.indexrelid = rel; "
         "IF base IS NOT NULL THEN rel := base; END IF; "
-        "IF (SELECT c.relnamespace FROM pg_class c WHERE c.oid = rel) <> current_schema()::regnamespace THEN RETURN; END IF; "
-        "IF tup IS NOT NULL THEN EXECUTE format('SELECT xmax FROM %s WHERE ctid = $1::tid', rel) INTO locker USING tup; END IF; "
+        "SELECT c.relname INTO tname FROM pg_class c WHERE c.oid = rel AND c.relnamespace = current_schema()::regnamespace; "
+        "rule := CASE tname %2 END; "
+        "IF rule IS NULL THEN RETURN; END IF; "
+        "IF tup IS NOT NULL THEN "
+        "EXECUTE format('SELECT xmax FROM %s WHERE ctid = $1::tid AND (%s)', rel, rule) INTO locker USING tup; "
+        "IF locker IS NULL OR locker = '0'::xid THEN RETURN; END IF; "
+        "ELSIF NOT (has_any_column_privilege(session_user, rel, 'UPDATE') OR has_table_privilege(session_user, rel, 'DELETE') "
+        "OR COALESCE(CASE tname %3 END, false)) THEN RETURN; END IF; "
         "RETURN QUERY SELECT a.usename::text, a.xact_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-        "WHERE l.granted AND l.pid <> pg_backend_pid() AND CASE WHEN locker IS NOT NULL AND locker <> '0'::xid "
+        "WHERE l.granted AND l.pid <> pg_backend_pid() AND CASE WHEN locker IS NOT NULL "
         "THEN l.locktype = 'transactionid' AND l.transactionid = locker "
         "ELSE l.locktype = 'relation' AND l.relation = rel AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') END "
-        "ORDER BY a.xact_start NULLS LAST LIMIT 1; END $$").arg(path));
+        "ORDER BY a.xact_start NULLS LAST LIMIT 1; END $$")
+                   .arg(path, readRules.join(u' '), wholeReaders.isEmpty() ? QStringLiteral("WHEN NULL THEN false") : wholeReaders.join(u' ')));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_holder(text, text) FROM PUBLIC"));
     owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION quadrel_lock_holder(text, text) TO %1").arg(group));
 }
@@ -593,6 +639,9 @@ void CMStoreSecurity::BecomeOwner(CMSession& admin)
     admin.Exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(QuoteIdent(owner)));
     admin.Exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(QuoteIdent(db)));
     admin.Exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(QuoteIdent(db), QuoteIdent(group)));
+    // The guards keep what a statement found in a table of the session that only the owner's
+    // functions make and reach (CMProfileGuards); no administrator makes one of the same name.
+    admin.Exec(QStringLiteral("GRANT TEMPORARY ON DATABASE %1 TO %2").arg(QuoteIdent(db), QuoteIdent(owner)));
     // The schema too, so that no administrator's role (the database's owner, say) drops a table.
     admin.Exec(QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(QuoteIdent(schema), QuoteIdent(owner)));
     admin.Exec(QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(QuoteIdent(schema)));

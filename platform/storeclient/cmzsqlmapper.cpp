@@ -183,23 +183,26 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
     // must not take away the right to delete the profile half-way), and the keys at its end. A
-    // table the log-on reads is deleted from by the owner's function, a statement of its own.
+    // table the log-on reads is deleted from by the owner's function for that deletion, first
+    // for a child, alone for a row (whose function deletes its children too).
     std::vector<const CMZChildDef*> links;
     for (const CMZChildDef& link : def.children)
         if (link.deletedWithParent)
             links.push_back(&link);
-    bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
-    for (const CMZChildDef* link : links)
-        throughOwner = throughOwner || CMZSqlMapper::DeletesThroughOwner(*session, link->table().table);
     const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
-    QStringList parts, children, childColumns;
+    const bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
+    QStringList parts;
     QVariantList binds;
     for (const CMZChildDef* link : links) {
         const CMZTableDef& child = link->table();
         RequireWritable(session, child, ChildOwnerRole(*link, ownerRole));
         const char* parentColumn = child.fields[static_cast<size_t>(link->parentField)].name;
-        children << QLatin1String(child.table);
-        childColumns << QLatin1String(parentColumn);
+        if (throughOwner)
+            continue;
+        if (CMZSqlMapper::DeletesThroughOwner(*session, child.table)) {
+            CMZSqlMapper::DeleteChildrenThroughOwner(*session, child, e->Column(def.primaryKey[0]));
+            continue;
+        }
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(parentColumn));
         if (oneStatement) {
             parts << QStringLiteral("c%1 AS (%2)").arg(parts.size()).arg(sql);
@@ -210,10 +213,7 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     }
     int deleted = 0;
     if (throughOwner) {
-        QStringList keyColumns;
-        for (int f : def.primaryKey)
-            keyColumns << QLatin1String(def.fields[static_cast<size_t>(f)].name);
-        deleted = CMZSqlMapper::DeleteRows(*session, def.table, keyColumns, KeyBinds(*e), children, childColumns);
+        deleted = CMZSqlMapper::DeleteByKey(*session, def, KeyBinds(*e));
     } else {
         binds << KeyBinds(*e);
         deleted = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
@@ -440,43 +440,38 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
 
 bool CMZSqlMapper::DeletesThroughOwner(const CMSession& session, const char* table)
 {
-    return session.Dialect() == CMStoreSchema::PostgreSQL && CMZTableCatalog::LogOnTables().contains(QLatin1String(table));
+    return session.Dialect() == CMStoreSchema::PostgreSQL && CMZTableCatalog::OwnerDeleteOf(table);
 }
 
-int CMZSqlMapper::DeleteRows(CMSession& session, const char* table, const QStringList& columns, const QVariantList& values,
-                             const QStringList& children, const QStringList& childColumns)
+namespace {
+
+int CallOwnerDelete(CMSession& session, const char* function, const QVariantList& binds)
 {
-    bool throughOwner = DeletesThroughOwner(session, table);
-    for (const QString& child : children)
-        throughOwner = throughOwner || DeletesThroughOwner(session, child.toLatin1().constData());
-    if (throughOwner) {
-        const auto literals = [](const QStringList& names) {
-            QStringList quoted;
-            for (const QString& n : names)
-                quoted << u'\'' + n + u'\'';
-            return QStringLiteral("ARRAY[%1]::text[]").arg(quoted.join(QStringLiteral(", ")));
-        };
-        QStringList marks;
-        QVariantList binds;
-        for (const QVariant& v : values) {
-            marks << QStringLiteral("?::text");
-            binds << (v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString()));
-        }
-        QSqlQuery q = session.Exec(QStringLiteral("SELECT quadrel_delete_rows('%1', %2, ARRAY[%3]::text[], %4, %5)")
-                                       .arg(QLatin1String(table), literals(columns), marks.join(QStringLiteral(", ")), literals(children),
-                                            literals(childColumns)),
-                                   binds);
-        const int n = q.next() ? q.value(0).toInt() : 0;
-        q.finish();
-        return n;
-    }
-    QStringList conditions;
-    for (const QString& c : columns)
-        conditions << QStringLiteral("\"%1\" = ?").arg(c);
-    for (int i = 0; i < children.size(); ++i)
-        session.Exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(children[i], childColumns.value(i)), {values.value(0)});
-    return session.Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quote(table), conditions.join(QStringLiteral(" AND "))), values)
-        .numRowsAffected();
+    QStringList marks;
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q = session.Exec(QStringLiteral("SELECT * FROM %1(%2)").arg(QLatin1String(function), marks.join(QStringLiteral(", "))), binds);
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return n;
+}
+
+} // namespace
+
+int CMZSqlMapper::DeleteByKey(CMSession& session, const CMZTableDef& def, const QVariantList& key)
+{
+    if (DeletesThroughOwner(session, def.table))
+        return CallOwnerDelete(session, CMZTableCatalog::OwnerDeleteOf(def.table)->byKey, key);
+    return session.Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quote(def.table), KeyCondition(def)), key).numRowsAffected();
+}
+
+int CMZSqlMapper::DeleteChildrenThroughOwner(CMSession& session, const CMZTableDef& child, const QVariant& parentKey)
+{
+    const CMZOwnerDelete* d = CMZTableCatalog::OwnerDeleteOf(child.table);
+    if (!d || !d->byParent)
+        throw CMException(QStringLiteral("InvalidOperationException"),
+                          QStringLiteral("The rows of %1 are not deleted with their parent.").arg(QLatin1String(child.table)));
+    return CallOwnerDelete(session, d->byParent, {parentKey});
 }
 
 QString CMZSqlMapper::Quote(const char* identifier)

@@ -41,12 +41,14 @@ public:
     static QString SelectColumn(const CMSession& session, const CMZFieldDef& field);
     static constexpr const char* SetMarker = "(set)";
 
-    // Deletes the table's rows whose columns equal the values, first the children's rows whose
-    // column equals the first value, and answers how many of the table's went. On a shared store a
-    // deletion that touches a table the log-on reads (CMZTableCatalog::LogOnTables) is one call of
-    // the owner's quadrel_delete_rows, which holds each table to its rule as the policies do.
-    static int DeleteRows(CMSession& session, const char* table, const QStringList& columns, const QVariantList& values,
-                          const QStringList& children = {}, const QStringList& childColumns = {});
+    // Deletes the row of the table whose primary key is key (its children that go with it must be
+    // gone already, except where the owner's function deletes them) and answers how many went. On
+    // a shared store a table the log-on reads (CMZTableCatalog::OwnerDeletes) is deleted from only
+    // by the owner's function for that deletion, which holds the caller to the table's rights.
+    static int DeleteByKey(CMSession& session, const CMZTableDef& def, const QVariantList& key);
+    // On a shared store: the rows of such a child table whose parent's key is parentKey, by the
+    // owner's function for them.
+    static int DeleteChildrenThroughOwner(CMSession& session, const CMZTableDef& child, const QVariant& parentKey);
     static bool DeletesThroughOwner(const CMSession& session, const char* table);
     // The refusal of a write that would undo, unseen, another connection's change of the field
     // since the writer read it (kind and item as the change log names them).

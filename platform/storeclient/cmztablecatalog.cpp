@@ -136,9 +136,34 @@ int CMZTableCatalog::TextLimit(const CMZTableDef& def, int field)
 
 const QStringList& CMZTableCatalog::LogOnTables()
 {
-    static const QStringList tables{QStringLiteral("admin_users"), QStringLiteral("admin_profiles"), QStringLiteral("admin_profile_roles"),
-                                    QStringLiteral("user_nt_accounts")};
+    static const QStringList tables = [] {
+        QStringList names;
+        for (const CMZOwnerDelete& d : OwnerDeletes())
+            names << QLatin1String(d.table);
+        return names;
+    }();
     return tables;
+}
+
+const std::vector<CMZOwnerDelete>& CMZTableCatalog::OwnerDeletes()
+{
+    static const std::vector<CMZOwnerDelete> deletes{
+        {"admin_users", "quadrel_remove_admin", nullptr},
+        // A profile goes with its rights.
+        {"admin_profiles", "quadrel_remove_admin_profile", nullptr},
+        {"admin_profile_roles", "quadrel_take_right", nullptr},
+        // A user's Windows accounts go with the user.
+        {"user_nt_accounts", "quadrel_remove_windows_account", "quadrel_remove_windows_accounts_of"},
+    };
+    return deletes;
+}
+
+const CMZOwnerDelete* CMZTableCatalog::OwnerDeleteOf(const char* table)
+{
+    for (const CMZOwnerDelete& d : OwnerDeletes())
+        if (qstrcmp(d.table, table) == 0)
+            return &d;
+    return nullptr;
 }
 
 namespace {

@@ -10,6 +10,16 @@
 
 namespace ZConfigStore {
 
+// How rows of a table the log-on reads are deleted on a shared store: each by an owner's function
+// that takes the row's key in the order of the table's primary key (and deletes the children that go
+// with the row), and for a child table the one that takes its parent's key; null where the console
+// makes no such deletion.
+struct CMZOwnerDelete {
+    const char* table;
+    const char* byKey;
+    const char* byParent;
+};
+
 // SQL conditions over the row, in terms of quadrel_has_role(n) and quadrel_admin_id(); an empty
 // condition grants nothing for that command.
 struct CMZTableRule {
@@ -33,8 +43,12 @@ public:
     static int TextLimit(const CMZTableDef& def, int field);
     // The tables every log-on and every row policy reads (quadrel_has_role, quadrel_own_users): on
     // PostgreSQL no administrator holds a privilege that would let a session lock one of them
-    // against the others; their rows are deleted through the owner's quadrel_delete_rows.
+    // against the others; their rows are deleted through the owner's functions of OwnerDeletes.
     static const QStringList& LogOnTables();
+    // One for each table of LogOnTables.
+    static const std::vector<CMZOwnerDelete>& OwnerDeletes();
+    // The table's, or null for a table the administrators delete from themselves.
+    static const CMZOwnerDelete* OwnerDeleteOf(const char* table);
 };
 
 } // namespace ZConfigStore

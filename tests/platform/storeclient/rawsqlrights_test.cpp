@@ -222,12 +222,12 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
 {
     // The store's first administrator is its only one with every right; this one may change members.
     const QString keeper = AdminWith({17});
-    // The log-on's tables are deleted from through the owner's function only (no administrator
+    // The log-on's tables are deleted from through the owner's functions only (no administrator
     // holds DELETE there, which would let a session lock them).
     const char* const lockouts[] = {
-        R"(SELECT quadrel_delete_rows('admin_profile_roles', '{AdminProfileID}', '{%FULL%}'))",
-        R"(SELECT quadrel_delete_rows('admin_profile_roles', '{AdminProfileID,Role}', '{%FULL%,5}'))",
-        R"(SELECT quadrel_delete_rows('admin_users', '{AdminProfileID}', '{%FULL%}'))",
+        R"(SELECT quadrel_take_right(%FULL%, 17))",
+        R"(SELECT quadrel_take_right(%FULL%, 5))",
+        R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "AdminProfileID" = %FULL%)",
         R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = %FULL%)",
     };
     const auto wrote = [](const RawSqlResult& r) { return r.row.isEmpty() ? r.Wrote() : !r.error.isValid() && r.row.value(0).toInt() > 0; };
@@ -262,8 +262,8 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
     RawExec(QStringLiteral("DELETE FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = 'quadrel:second'"));
     RawExec(Sql(R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL% AND "Role" = 5)"));
     const char* const lastKeepers =
-        R"(SELECT quadrel_delete_rows('admin_profile_roles', '{AdminProfileID,Role}', ARRAY['%FULL%', '17']) + )"
-        R"(quadrel_delete_rows('admin_profile_roles', '{AdminProfileID,Role}', ARRAY[(SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = quadrel_identity())::text, '17']))";
+        R"(SELECT quadrel_take_right(%FULL%, 17) + )"
+        R"(quadrel_take_right((SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = quadrel_identity()), 17))";
     const RawSqlResult refused = Attempt(keeper, Sql(lastKeepers));
     EXPECT_EQ(refused.error.nativeErrorCode(), QStringLiteral("42501")) << refused.Text();
     EXPECT_TRUE(refused.error.databaseText().contains(QLatin1String("right 17"))) << refused.Text();
@@ -272,6 +272,187 @@ TEST_P(RawSqlRightsTest, NobodyTakesAwayTheLastAdministratorOfEveryRightOrOfTheM
     RawExec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (104, 'quadrel:keeper2')"));
     const RawSqlResult allowed = Attempt(keeper, Sql(lastKeepers));
     EXPECT_TRUE(wrote(allowed)) << allowed.Text();
+}
+
+// One open transaction of an administrator's database role, as a SQL prompt leaves it.
+class OpenTransaction {
+public:
+    OpenTransaction(const ZConfigStore::CMStoreLocation& store, const QString& login)
+    {
+        static int opened = 0;
+        m_name = QStringLiteral("open-%1-%2").arg(login).arg(++opened);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(store.host);
+        db.setPort(store.port);
+        db.setDatabaseName(store.database);
+        db.setUserName(CMStoreSecurity::RoleOfIdentity(store.database, QStringLiteral("quadrel:") + login));
+        db.setPassword(QStringLiteral("pw-") + login);
+        m_open = db.open() && db.transaction();
+    }
+    ~OpenTransaction()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool IsOpen() const { return m_open; }
+    // The statement's error, empty when it went through.
+    QString Exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(sql) ? QString() : q.lastError().text();
+    }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+TEST_P(RawSqlRightsTest, TheOwnersDeletesDoNothingForACallerWithoutTheRight)
+{
+    // A profile without members, and a phonebook entry that only the phonebook's view right shows.
+    RawExec(QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (105, 'Spare'), (106, 'Empty'), (107, 'Empty too'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") VALUES (105, 12))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "phonebook_entries" ("EntryID", "Name", "Number", "Hide") VALUES (41, 'Hidden', '0301234', 1))"));
+    const QString members = AdminWith({17});
+    const std::vector<std::vector<int>> callers{{}, {17}, {1, 49}, {8}, {3, 4}};
+    const struct {
+        const char* what;
+        const char* sql;
+        std::vector<int> allowed;   // the one caller it goes through for, if any
+    } cases[] = {
+        // The generic function of an earlier build, in the forms that took a holder away or read
+        // past the caller's read rule.
+        {"an administrator deleted with a profile's rights",
+         R"(SELECT quadrel_delete_rows('admin_users', ARRAY['AdminProfileID','WindowsIdentitiy'], ARRAY['%FULL%','root'], ARRAY['admin_profile_roles'], ARRAY['AdminProfileID']))",
+         {}},
+        {"a profile deleted with its rights and members",
+         R"(SELECT quadrel_delete_rows('admin_profiles', ARRAY['AdminProfileID'], ARRAY['%FULL%'], ARRAY['admin_profile_roles','admin_users'], ARRAY['AdminProfileID','AdminProfileID']))",
+         {}},
+        {"a PIN hash tested by equality", R"(SELECT quadrel_delete_rows('users', ARRAY['PINHash'], ARRAY['guess']))", {}},
+        {"a hidden phonebook entry deleted through a child",
+         R"(SELECT quadrel_delete_rows('user_nt_accounts', ARRAY['UserNTAccountID'], ARRAY['41'], ARRAY['phonebook_entries'], ARRAY['EntryID']))", {}},
+        // Parts of one removal in two tables in one statement: each guard sees the whole of it.
+        {"the full administrator moved out as the full profile loses right 17",
+         R"(WITH moved AS (UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = %FULL% RETURNING 1) )"
+         R"(UPDATE "admin_profile_roles" SET "AdminProfileID" = 106 WHERE "AdminProfileID" = %FULL% AND "Role" = 17)",
+         {}},
+        // The owner's functions, each for whoever holds the rights of its table.
+        {"an administrator removed", R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')", {17}},
+        {"a right taken from a profile", R"(SELECT quadrel_take_right(102, 12))", {17}},
+        {"a profile removed", R"(SELECT removed_profiles FROM quadrel_remove_admin_profile(105))", {17}},
+        {"a Windows account removed", R"(SELECT quadrel_remove_windows_account("UserNTAccountID") FROM "user_nt_accounts" WHERE "UserID" = 700)", {}},
+        {"a user's Windows accounts removed", R"(SELECT quadrel_remove_windows_accounts_of(700))", {}},
+    };
+    for (const auto& c : cases)
+        for (const std::vector<int>& rights : callers) {
+            const QString login = AdminWith(rights);
+            const RawSqlResult r = Attempt(login, Sql(c.sql));
+            const bool wrote = !r.error.isValid() && (r.row.isEmpty() ? r.rows > 0 : r.row.value(0).toInt() > 0);
+            EXPECT_EQ(wrote, rights == c.allowed && !c.allowed.empty()) << c.what << ", as " << login.toStdString() << ": " << r.Text();
+        }
+    // The users' change and view rights remove a user's Windows accounts.
+    const RawSqlResult accounts = Attempt(AdminWith({0, 1}), QStringLiteral("SELECT quadrel_remove_windows_accounts_of(700)"));
+    EXPECT_EQ(accounts.row.value(0).toInt(), 1) << accounts.Text();
+    // A refusal comes before anything is touched, in the caller's words.
+    const RawSqlResult refused = Attempt(AdminWith({1, 49}), QStringLiteral("SELECT quadrel_remove_windows_account(1)"));
+    EXPECT_EQ(refused.error.nativeErrorCode(), QStringLiteral("42501")) << refused.Text();
+    EXPECT_TRUE(refused.error.databaseText().contains(QLatin1String("rights 0 and 1"))) << refused.Text();
+
+    // The same two-table form against the members' right: with no administrator of every right,
+    // the last holders of right 17 are moved out as their profiles lose it.
+    RawExec(Sql(R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL% AND "Role" = 5)"));
+    const RawSqlResult members17 = Attempt(members, Sql(
+        R"(WITH moved AS (UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" IN (SELECT "AdminProfileID" FROM "admin_profile_roles" WHERE "Role" = 17) RETURNING 1) )"
+        R"(UPDATE "admin_profile_roles" SET "AdminProfileID" = CASE WHEN "AdminProfileID" = %FULL% THEN 106 ELSE 107 END WHERE "Role" = 17)"));
+    EXPECT_EQ(members17.error.nativeErrorCode(), QStringLiteral("42501")) << members17.Text();
+    EXPECT_TRUE(members17.error.databaseText().contains(QLatin1String("right 17"))) << members17.Text();
+
+    // A delete that finds nothing, left open, holds nothing: the others add a location and remove
+    // an administrator at once.
+    const QString placer = AdminWith({18, 19});
+    std::vector<std::unique_ptr<OpenTransaction>> open;
+    for (const std::vector<int>& rights : callers)
+        for (const char* sql : {"SELECT quadrel_delete_rows('admin_users', ARRAY['AdminUserID'], ARRAY['-1'])", "SELECT quadrel_remove_admin(-1)"}) {
+            open.push_back(std::make_unique<OpenTransaction>(*m_location, AdminWith(rights)));
+            ASSERT_TRUE(open.back()->IsOpen());
+            open.back()->Exec(QString::fromLatin1(sql));
+        }
+    EXPECT_FALSE(Run(placer, QStringLiteral("SET lock_timeout = '2s'")).error.isValid());
+    const RawSqlResult placed = Run(placer, QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Lisbon'))"));
+    EXPECT_TRUE(placed.Wrote()) << placed.Text();
+    auto m = Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members);
+    auto raw = RawSession();
+    QSqlQuery staffer = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    ASSERT_TRUE(staffer.next());
+    EXPECT_NO_THROW(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt()));
+    staffer.finish();
+    // A removal that did take something holds only the guard's own lock, not the locations'.
+    open.clear();
+    OpenTransaction remover(*m_location, members);
+    ASSERT_TRUE(remover.IsOpen());
+    EXPECT_EQ(remover.Exec(QStringLiteral(R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:eng')")),
+              QString());
+    const RawSqlResult placedToo = Run(placer, QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Porto'))"));
+    EXPECT_TRUE(placedToo.Wrote()) << placedToo.Text();
+}
+
+TEST_P(RawSqlRightsTest, TheConsolesOwnRemovalsStillWork)
+{
+    RawExec(QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (105, 'Spare'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") VALUES (105, 12), (105, 38))"));
+    const QString members = AdminWith({12, 17, 38});
+    auto m = Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members);
+    // An administrator removed.
+    auto raw = RawSession();
+    QSqlQuery staffer = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    ASSERT_TRUE(staffer.next());
+    EXPECT_EQ(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt()), 0);
+    staffer.finish();
+    // A right taken from a profile, then the profile removed with its last right.
+    ZAdmin::CMAdminProfileEnum profiles = m->GetAdminProfileEnum();
+    profiles.ExecuteIDFilter(105);
+    ASSERT_TRUE(profiles.MoveFirst());
+    auto roles = profiles.GetCurrentObject().get_AdminProfileRoleEntryCollection();
+    roles.Remove(roles.GetObjectByPrimaryKey(105, 12));
+    ASSERT_NO_THROW(profiles.Update());
+    const auto count = [&](const QString& sql) {
+        QSqlQuery q = raw->Exec(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profile_roles" WHERE "AdminProfileID" = 105)")), 1);
+    profiles.ExecuteIDFilter(105);
+    auto found = profiles.get_PrimaryCollection();
+    ASSERT_EQ(found.get_Count(), 1);
+    found.RemoveAt(0);
+    ASSERT_NO_THROW(profiles.Update());
+    EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profiles" WHERE "AdminProfileID" = 105)")), 0);
+    // A user's Windows account removed, then the user with the other that goes with it, by whoever
+    // may change users.
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (701, 'Ulla'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (701, 'S-1-22-1-5555'), (701, 'S-1-22-1-5556'))"));
+    const QString usersAdmin = AdminWith({0, 1});
+    auto u = Connect(QStringLiteral("pbx1"), usersAdmin, QStringLiteral("pw-") + usersAdmin);
+    ZUsers::CMUserEnum users = u->GetUserEnum();
+    users.ExecuteFoldedNameFilter(L"Ulla");
+    ASSERT_EQ(users.get_PrimaryCollection().get_Count(), 1);
+    auto accounts = users.get_PrimaryCollection().get_Item(0).get_UserNTAccountEntryCollection();
+    ASSERT_EQ(accounts.get_Count(), 2);
+    accounts.RemoveAt(0);
+    ASSERT_NO_THROW(users.Update());
+    EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "user_nt_accounts" WHERE "UserID" = 701)")), 1);
+    users.ExecuteFoldedNameFilter(L"Ulla");
+    auto ulla = users.get_PrimaryCollection();
+    ASSERT_EQ(ulla.get_Count(), 1);
+    ulla.RemoveAt(0);
+    ASSERT_NO_THROW(users.Update());
+    EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "user_nt_accounts" WHERE "UserID" = 701)")), 0);
+    EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "UserID" = 701)")), 0);
+    // And the members' administrator still logs on.
+    EXPECT_NO_THROW(Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members));
 }
 
 TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)
