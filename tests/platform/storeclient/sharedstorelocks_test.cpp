@@ -152,46 +152,74 @@ TEST_P(SharedStoreLocksTest, TheLargestEntryTheConsoleMakesFitsTheStoresBound)
     EXPECT_EQ(q.value(1).toLongLong(), largest.size());
 }
 
-TEST_P(SharedStoreLocksTest, ASaveThatMeetsAHeldRowEndsBusyAndNamesTheHolder)
+TEST_P(SharedStoreLocksTest, ASaveThatMeetsAHeldRowOrTableEndsBusyAndNamesTheHolderToWhoMayReadIt)
 {
     const QString holder = AdminWith({CMRoleUsers, CMRoleUsersChange});
     RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (700, 'Stefan')"));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("row-holder"));
+    QString tuple;
     {
-        db.setHostName(m_location->host);
-        db.setPort(m_location->port);
-        db.setDatabaseName(m_location->database);
-        db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + holder));
-        db.setPassword(QStringLiteral("pw-") + holder);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        ASSERT_TRUE(db.transaction());
-        QSqlQuery lock(db);
-        ASSERT_TRUE(lock.exec(QStringLiteral("SELECT 1 FROM \"users\" WHERE \"UserID\" = 700 FOR UPDATE")) && lock.next())
-            << lock.lastError().text().toStdString();
+        auto raw = RawSession();
+        QSqlQuery q = raw->Exec(QStringLiteral("SELECT ctid::text FROM \"users\" WHERE \"UserID\" = 700"));
+        ASSERT_TRUE(q.next());
+        tuple = q.value(0).toString();
     }
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* asked;   // the table and the row quadrel_lock_holder is asked about
+    } holds[] = {
+        {"a row", "SELECT 1 FROM \"users\" WHERE \"UserID\" = 700 FOR UPDATE", "'users', '%1'"},
+        {"the table", "LOCK TABLE \"users\" IN EXCLUSIVE MODE", "'users', NULL"},
+    };
     auto m = Connect();
     ZUsers::CMUserEnum users = m->GetUserEnum();
     users.ExecuteFoldedNameFilter(L"Stefan");
     auto found = users.get_PrimaryCollection();
     ASSERT_EQ(found.get_Count(), 1);
     ZUsers::CMUserEntry user = found.get_Item(0);
-    user.set_Comment(L"while held");
-    try {
+    int saves = 0;
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("row-holder"));
+        {
+            db.setHostName(m_location->host);
+            db.setPort(m_location->port);
+            db.setDatabaseName(m_location->database);
+            db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + holder));
+            db.setPassword(QStringLiteral("pw-") + holder);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            ASSERT_TRUE(db.transaction());
+            QSqlQuery lock(db);
+            ASSERT_TRUE(lock.exec(QString::fromLatin1(hold.sql))) << lock.lastError().text().toStdString();
+        }
+        user.set_Comment(QStringLiteral("while %1 is held").arg(QLatin1String(hold.what)).toStdWString().c_str());
+        try {
+            users.Update();
+            ADD_FAILURE() << "the save went through what another session holds";
+        } catch (const CMUserDbException& x) {
+            EXPECT_EQ(x.get_ErrorCode(), CMErrBusy);
+            const QString text = x.Message();
+            EXPECT_TRUE(text.startsWith(QLatin1String("The store is busy; try again."))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("held by quadrel:%1 since ").arg(holder))) << text.toStdString();
+        }
+        // Who holds users' rows is told to whoever may read them, and to nobody else.
+        const QString ask = QStringLiteral("SELECT holder FROM quadrel_lock_holder(%1)").arg(QString::fromLatin1(hold.asked).arg(tuple));
+        const RawSqlResult reader = Attempt(AdminWith({CMRoleUsers}), ask);
+        EXPECT_EQ(reader.row.value(0).toString(), CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + holder))
+            << reader.Text();
+        for (const std::vector<int>& rights : std::vector<std::vector<int>>{{}, {CMRoleAdminProfiles}, {CMRolePhonebook, CMRolePhonebookChange}}) {
+            const RawSqlResult r = Attempt(AdminWith(rights), ask);
+            EXPECT_FALSE(r.error.isValid()) << r.Text();
+            EXPECT_TRUE(r.row.isEmpty()) << AdminWith(rights).toStdString() << " learnt " << r.row.value(0).toString().toStdString();
+        }
+        db.rollback();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("row-holder"));
+        // The same input goes in once it is free.
         users.Update();
-        ADD_FAILURE() << "the save went through a row another session holds";
-    } catch (const CMUserDbException& x) {
-        EXPECT_EQ(x.get_ErrorCode(), CMErrBusy);
-        const QString text = x.Message();
-        EXPECT_TRUE(text.startsWith(QLatin1String("The store is busy; try again."))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("held by quadrel:%1 since ").arg(holder))) << text.toStdString();
+        EXPECT_EQ(Entries(QStringLiteral("User: Stefan")), ++saves);
     }
-    db.rollback();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("row-holder"));
-    // The same input goes in once the row is free.
-    users.Update();
-    EXPECT_EQ(Entries(QStringLiteral("User: Stefan")), 1);
 }
 
 TEST_P(SharedStoreLocksTest, AnUpgradedStoreNumbersItsEntriesPastEveryIdTaken)
