@@ -45,11 +45,17 @@ const char* const MainHelp =
     "--admin-url postgresql://ADMIN@[HOST[:PORT]]/ (host and port default to the store's; the password\n" \
     "comes from PGPASSWORD or ~/.pgpass); it is used once and never stored. The administrator must be\n" \
     "a superuser, or have CREATEROLE and own the store's database.\n" \
-    "The server's pg_hba.conf must let the administrators' roles log on to the store's database:\n" \
-    "  local   DB   all   peer             # the running account on the database server itself\n" \
-    "  hostssl DB   all   0.0.0.0/0   scram-sha-256   # store accounts and other computers\n" \
-    "(or gss / cert for the running account from other computers). A Linux account logs on as the\n" \
-    "role of its name; the store account quadrel:LOGIN as the role \"DB:LOGIN\" with its password.\n"
+    "The server's pg_hba.conf lets only the store's administrators (members of DB_admins) reach the\n" \
+    "store's database, by peer on the database server and over TLS from the consoles' network only\n" \
+    "(here 192.0.2.0/24), and refuses everyone else:\n" \
+    "  # TYPE   DATABASE  USER          ADDRESS         METHOD\n" \
+    "  local    DB        +DB_admins                    peer\n" \
+    "  hostssl  DB        +DB_admins    192.0.2.0/24    scram-sha-256\n" \
+    "  host     DB        all           0.0.0.0/0       reject\n" \
+    "  host     DB        all           ::/0            reject\n" \
+    "(gss or cert in place of scram-sha-256 lets Linux accounts of other computers log on without a\n" \
+    "password). A Linux account logs on as the role of its name; the store account quadrel:LOGIN as\n" \
+    "the role \"DB:LOGIN\" with its password.\n"
 
 const char* const CreateHelp =
     "Usage: quadrel-store create NAME [--sqlite PATH | --postgresql URL [--admin-url URL]]\n"

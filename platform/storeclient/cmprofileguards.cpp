@@ -59,7 +59,7 @@ void CMProfileGuards::Apply(CMSession& owner)
     owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_acts_as_owner() RETURNS boolean LANGUAGE sql STABLE %1 AS $$ "
                               "SELECT pg_has_role(session_user, current_database() || '_owner', 'MEMBER') $$")
                    .arg(path));
-    owner.Exec(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_require_profile(integer) RETURNS void LANGUAGE plpgsql STABLE %1 AS $$
+    owner.Exec(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_require_profile(bigint) RETURNS void LANGUAGE plpgsql STABLE %1 AS $$
         DECLARE missing integer;
         BEGIN
             SELECT MIN(r."Role") INTO missing FROM "admin_profile_roles" r WHERE r."AdminProfileID" = $1 AND NOT quadrel_has_role(r."Role");
@@ -107,7 +107,7 @@ void CMProfileGuards::Apply(CMSession& owner)
                 AND (OLD."Section", OLD."Subsection", OLD."Name", OLD."Value") = (NEW."Section", NEW."Subsection", NEW."Name", NEW."Value")) THEN
             RETURN NEW;
         END IF;
-        PERFORM quadrel_require_profile(NEW."Value"::integer);
+        PERFORM quadrel_require_profile(NEW."Value"::bigint);
         RETURN NEW;)"));
 
     // Whether the store had its holders before the statement, for every table the guard reads:
@@ -183,7 +183,7 @@ void CMProfileGuards::Apply(CMSession& owner)
                                            QString::number(CMRoleAdminProfiles), seen),
           QStringLiteral("before_every boolean; before_profiles boolean; after_every boolean; after_profiles boolean;"));
 
-    for (const char* f : {"quadrel_acts_as_owner()", "quadrel_require_profile(integer)", "quadrel_hand_on_role()", "quadrel_hand_on_admin()",
+    for (const char* f : {"quadrel_acts_as_owner()", "quadrel_require_profile(bigint)", "quadrel_hand_on_role()", "quadrel_hand_on_admin()",
                           "quadrel_hand_on_user()", "quadrel_hand_on_default()", "quadrel_keep_holders()",
                           "quadrel_holders_before()"})
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));

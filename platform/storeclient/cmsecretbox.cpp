@@ -89,6 +89,13 @@ QByteArray CMSecretBox::LoadKey(const QString& path)
     return key.size() == crypto_secretbox_KEYBYTES ? key : QByteArray();
 }
 
+int CMSecretBox::SealedLength(int plainCharacters)
+{
+    // A UTF-16 unit takes at most three bytes of UTF-8 (a pair of them four).
+    const qint64 raw = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + qint64(plainCharacters) * 3;
+    return static_cast<int>(SealPrefix.size() + (raw + 2) / 3 * 4);
+}
+
 QString CMSecretBox::Encrypt(const QByteArray& key, const QString& plain)
 {
     if (!Ready() || key.size() != crypto_secretbox_KEYBYTES)

@@ -14,6 +14,8 @@ public:
     static QByteArray LoadKey(const QString& path);
     // "sb1:" and base64 of nonce and cipher text.
     static QString Encrypt(const QByteArray& key, const QString& plain);
+    // The most characters Encrypt gives for a text of at most this many characters.
+    static int SealedLength(int plainCharacters);
     // The text in the clear. A key that is missing or not the one the text was sealed with
     // throws CMException ("CryptographicException") naming the store and how to import its key.
     static QString Decrypt(const QByteArray& key, const QString& sealed, const QString& storeName);

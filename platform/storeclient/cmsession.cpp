@@ -159,6 +159,13 @@ QString Explain(CMErr code)
     }
 }
 
+QString NoRoomToReadText(CMErr code)
+{
+    return code == CMErrDiskFull
+        ? QStringLiteral("The disk that holds the store is full, so the store cannot be used. Free space on it and try again.")
+        : QStringLiteral("The store's file has reached the largest size this system allows for a file, so the store cannot be used.");
+}
+
 // A store rule that a trigger function raises comes with context lines naming the function; the
 // administrator needs the rule's own text (and the state code after it).
 QString WithoutContext(const QString& text)
@@ -729,9 +736,10 @@ void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
         ThrowLost();
     if (code == CMErrDuplicateKey)
         throw CMUserDbException(code, DuplicateText(WithoutContext(error.databaseText().trimmed())));
-    // The administrator's sentence is all there is to say: SQLite's own text names no cause.
+    // The administrator's sentence is all there is to say: SQLite's own text names no cause. The
+    // library writes only inside a transaction; outside one (a log-on, say) nothing was being saved.
     if (code == CMErrDiskFull || code == CMErrFileTooLarge)
-        throw CMUserDbException(code, Explain(code));
+        throw CMUserDbException(code, m_depth > 0 ? Explain(code) : NoRoomToReadText(code));
     const QString holder = code == CMErrBusy && m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03")
         ? LockHolderText(error, statement)
         : QString();

@@ -1496,6 +1496,77 @@ void Version22(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     Run(db, UserAdminView(dialect, true));
 }
 
+// No numbering of a shared store runs out: every store-assigned key (and every column that refers
+// to one) is 64-bit, its sequence with it, the ids taken kept. The views, row policies and triggers
+// that name such a column are made again as they were. SQLite's keys are 64-bit already.
+void Version23(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect != CMStoreSchema::PostgreSQL)
+        return;
+    Run(db, QStringLiteral(R"SQL(DO $quadrel$
+        DECLARE
+            wide_rel oid[]; wide_num smallint[]; again text[] := '{}'; drop_views text; r record;
+        BEGIN
+            WITH keys AS (
+                SELECT a.attrelid AS rel, a.attnum AS num FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+                WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') AND a.attidentity <> ''
+                AND NOT a.attisdropped),
+            refs AS (
+                SELECT con.conrelid AS rel, con.conkey[i] AS num FROM pg_constraint con, generate_subscripts(con.confkey, 1) i
+                WHERE con.contype = 'f' AND EXISTS (SELECT 1 FROM keys k WHERE k.rel = con.confrelid AND k.num = con.confkey[i]))
+            SELECT array_agg(x.rel), array_agg(x.num) INTO wide_rel, wide_num
+            FROM (SELECT * FROM keys UNION SELECT * FROM refs) x
+            JOIN pg_attribute a ON a.attrelid = x.rel AND a.attnum = x.num WHERE a.atttypid = 'integer'::regtype;
+            IF wide_rel IS NULL THEN
+                RETURN;
+            END IF;
+            -- Every view of the schema, in the order it was made (a view comes after those it reads).
+            FOR r IN SELECT c.relname, pg_get_viewdef(c.oid) AS def, c.reloptions, c.relowner, c.relacl
+                     FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'v' ORDER BY c.oid LOOP
+                again := again || format('CREATE VIEW %I%s AS %s', r.relname,
+                                         CASE WHEN r.reloptions IS NULL THEN '' ELSE ' WITH (' || array_to_string(r.reloptions, ', ') || ')' END, r.def)
+                               || format('ALTER VIEW %I OWNER TO %s', r.relname, r.relowner::regrole)
+                               || ARRAY(SELECT format('GRANT %s ON %I TO %s', a.privilege_type, r.relname,
+                                                      CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE a.grantee::regrole::text END)
+                                        FROM aclexplode(r.relacl) a WHERE a.grantee <> r.relowner);
+            END LOOP;
+            SELECT 'DROP VIEW ' || string_agg(quote_ident(c.relname), ', ') INTO drop_views FROM pg_class c
+            WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'v';
+            IF drop_views IS NOT NULL THEN
+                EXECUTE drop_views;
+            END IF;
+            FOR r IN SELECT p.polname, p.polrelid::regclass AS rel, p.polcmd, p.polpermissive, p.polroles,
+                            pg_get_expr(p.polqual, p.polrelid) AS q, pg_get_expr(p.polwithcheck, p.polrelid) AS w
+                     FROM pg_policy p WHERE EXISTS (SELECT 1 FROM pg_depend d, unnest(wide_rel, wide_num) x(rel, num)
+                         WHERE d.classid = 'pg_policy'::regclass AND d.objid = p.oid AND d.refobjid = x.rel AND d.refobjsubid = x.num) LOOP
+                EXECUTE format('DROP POLICY %I ON %s', r.polname, r.rel);
+                again := again || format('CREATE POLICY %I ON %s AS %s FOR %s TO %s%s%s', r.polname, r.rel,
+                                         CASE WHEN r.polpermissive THEN 'PERMISSIVE' ELSE 'RESTRICTIVE' END,
+                                         CASE r.polcmd WHEN 'r' THEN 'SELECT' WHEN 'a' THEN 'INSERT' WHEN 'w' THEN 'UPDATE' WHEN 'd' THEN 'DELETE' ELSE 'ALL' END,
+                                         (SELECT string_agg(CASE WHEN o = 0 THEN 'PUBLIC' ELSE o::regrole::text END, ', ') FROM unnest(r.polroles) o),
+                                         CASE WHEN r.q IS NULL THEN '' ELSE ' USING (' || r.q || ')' END,
+                                         CASE WHEN r.w IS NULL THEN '' ELSE ' WITH CHECK (' || r.w || ')' END);
+            END LOOP;
+            FOR r IN SELECT t.tgname, t.tgrelid::regclass AS rel, pg_get_triggerdef(t.oid) AS def FROM pg_trigger t
+                     WHERE NOT t.tgisinternal AND EXISTS (SELECT 1 FROM pg_depend d, unnest(wide_rel, wide_num) x(rel, num)
+                         WHERE d.classid = 'pg_trigger'::regclass AND d.objid = t.oid AND d.refobjid = x.rel AND d.refobjsubid = x.num) LOOP
+                EXECUTE format('DROP TRIGGER %I ON %s', r.tgname, r.rel);
+                again := again || r.def;
+            END LOOP;
+            -- One rewrite per table.
+            FOR r IN SELECT x.rel::regclass AS rel, string_agg(format('ALTER COLUMN %I TYPE bigint', a.attname), ', ') AS cols
+                     FROM unnest(wide_rel, wide_num) x(rel, num) JOIN pg_attribute a ON a.attrelid = x.rel AND a.attnum = x.num
+                     GROUP BY x.rel LOOP
+                EXECUTE format('ALTER TABLE %s %s', r.rel, r.cols);
+            END LOOP;
+            FOR i IN 1 .. coalesce(cardinality(again), 0) LOOP
+                EXECUTE again[i];
+            END LOOP;
+            -- Taken by a key's value now 64-bit; the set-up makes the function again for it.
+            DROP FUNCTION IF EXISTS quadrel_require_profile(integer);
+        END $quadrel$)SQL"));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1519,6 +1590,7 @@ const Migration Migrations[] = {
     {20, nullptr, Version20},
     {21, nullptr, Version21},
     {22, nullptr, Version22},
+    {23, nullptr, Version23},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -1586,6 +1658,7 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
             Run(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
         // Each step re-reads the version inside its own transaction, so two upgraders cannot both run it.
         Run(db, dialect == SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        int from = -1;   // the version the store stays at when the step is cut off
         try {
             if (dialect == PostgreSQL)
                 Run(db, QStringLiteral("SELECT pg_advisory_xact_lock(7004)"));
@@ -1598,6 +1671,7 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
                     Run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
                 continue;
             }
+            from = version;
             if (version == 0)
                 Run(db, QStringLiteral("CREATE TABLE \"store_schema\" (\"version\" INTEGER NOT NULL)"));
             for (const char* const* s = m.statements; s && *s; ++s)
@@ -1616,10 +1690,26 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
             if (keysOff)
                 Run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
             ++ran;
+        } catch (const CMException& x) {
+            // A server connection that was lost takes no further statement.
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                if (keysOff)
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+            }
+            if (from < 0)
+                throw;
+            const QString text = QStringLiteral("The upgrade of the store to schema version %1 did not finish, so the store stayed at "
+                                                "version %2 and nothing of that step was kept. %3")
+                                     .arg(m.version)
+                                     .arg(from)
+                                     .arg(x.Message());
+            if (const auto* db = dynamic_cast<const CMUserDbException*>(&x))
+                throw CMUserDbException(db->get_ErrorCode(), text);
+            throw CMException(x.TypeName(), text);
         } catch (...) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            if (keysOff)
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+            if (db.isOpen())
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             throw;
         }
     }

@@ -5,6 +5,8 @@
 #include "platform/storeclient/cmprofileguards.h"
 #include "platform/storeclient/cmuserguards.h"
 #include "platform/storeclient/cmlibpq.h"
+#include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmroles.h"
 #include <algorithm>
@@ -366,6 +368,9 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
 // ("<db>_right<n>"), of which an administrator is a member exactly while their profile holds the
 // right (quadrel_sync_rights, after every change of the administrators or the profiles' rights).
 // An administrator without a right that writes a table can lock it in no mode above ROW EXCLUSIVE.
+// INSERT goes the same way, so that nobody without the right draws a key's number (a statement
+// refused for want of the privilege never reaches the sequence); the change log takes entries from
+// the members of every right's role (whoever may write something), never its ID.
 void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db, const QString& group, const QString& ownerName)
 {
     const QString prefix = RightRolePrefix(db);
@@ -378,11 +383,20 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
             continue;
         const QString t = QuoteIdent(rule.table);
         // A table's privilege taken away takes its columns' with it.
-        owner.Exec(QStringLiteral("REVOKE UPDATE, DELETE, TRUNCATE ON %1 FROM %2").arg(t, group));
+        owner.Exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %2").arg(t, group));
         const QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass "
                                                                       "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"), {t});
         for (int right : RightsIn(rule.update))
             grants[right].emplace_back(QStringLiteral("UPDATE (%1)").arg(columns.join(QStringLiteral(", "))), t);
+        QList<int> inserters = RightsIn(rule.insert);
+        // Whoever seals a secret records the check value of the store's key (ProtectKeyCheck).
+        if (rule.table == QLatin1String("global_config_items"))
+            for (const SecretTable& secrets : SecretTables())
+                if (!secrets.sealed.isEmpty() && !inserters.contains(secrets.changeRole))
+                    inserters << secrets.changeRole;
+        for (int right : inserters)
+            if (!(rule.table == QLatin1String("stored_files") && right == CMRoleFileStore))
+                grants[right].emplace_back(QStringLiteral("INSERT"), t);
         if (rule.remove.isEmpty())
             continue;
         if (CMZTableCatalog::LogOnTables().contains(rule.table))
@@ -394,6 +408,12 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
     }
     CreateOwnerDeletes(owner, path, group, rules);
 
+    if (present.contains(QStringLiteral("change_log"))) {
+        const QStringList logColumns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = '\"change_log\"'::regclass "
+                                                                         "AND attnum > 0 AND NOT attisdropped AND attname <> 'ID' ORDER BY attnum"));
+        for (auto& [right, commands] : grants)
+            commands.emplace_back(QStringLiteral("INSERT (%1)").arg(logColumns.join(QStringLiteral(", "))), QStringLiteral("\"change_log\""));
+    }
     // The roles are the server's: made by its administrator, handed to the owner to give on.
     AsDatabaseAdministrator(owner, ownerName, [&] {
         for (const auto& [right, unused] : grants) {
@@ -407,9 +427,11 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
         for (const auto& [command, table] : commands)
             owner.Exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(command, table, QuoteIdent(prefix + QString::number(right))));
 
-    // Members of a right's role: the administrators (roles of the group) whose profile holds it.
-    const QString rightRoles = QStringLiteral("SELECT rolname, (CASE WHEN substr(rolname, %1) ~ '^[0-9]{1,4}$' THEN substr(rolname, %1)::integer END) AS n "
-                                              "FROM pg_roles WHERE starts_with(rolname, %2)")
+    // Members of a right's role: the administrators (roles of the group) whose profile holds it. A
+    // right's role is named by the prefix and the right's number alone: "<db>_rights_right4" is
+    // another store's ("<db>_rights"), which this one neither gives nor takes.
+    const QString rightRoles = QStringLiteral("SELECT rolname, substr(rolname, %1)::integer AS n "
+                                              "FROM pg_roles WHERE starts_with(rolname, %2) AND substr(rolname, %1) ~ '^(0|[1-9][0-9]{0,3})$'")
                                    .arg(prefix.size() + 1)
                                    .arg(QuoteLiteral(prefix));
     owner.Exec(QStringLiteral(
@@ -438,20 +460,10 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
     owner.Exec(QStringLiteral("SELECT quadrel_sync_rights()"));
 }
 
-// The change log takes only what the database stamps: no administrator names an entry's ID (which
-// a later entry would need) and the trigger of ProtectHistory puts its own writer and time in
-// place of any other.
-void ProtectChangeLogIds(CMSession& owner, const QString& group)
-{
-    const QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = '\"change_log\"'::regclass "
-                                                                  "AND attnum > 0 AND NOT attisdropped AND attname <> 'ID' ORDER BY attnum"));
-    owner.Exec(QStringLiteral("REVOKE INSERT ON \"change_log\" FROM %1").arg(group));
-    owner.Exec(QStringLiteral("GRANT INSERT (%1) ON \"change_log\" TO %2").arg(columns.join(QStringLiteral(", ")), group));
-}
-
 // The database holds every text to the bound the library holds it to, whatever program writes it:
-// a field's CMZTableCatalog::TextLimit in the tables the console writes, and each text of a change
-// log entry to the bound of any text a statement binds (so every entry the console makes fits).
+// in every table an administrator may write, a field's CMZTableCatalog::TextLimit, a secret by the
+// length of its sealed form, any other text (a table or column without an entry class) by the
+// fields' default bound; each text of a change log entry to what the library's largest entry needs.
 // Rows an earlier build let in stay readable; the check then holds for them once they are changed.
 void BoundTexts(CMSession& owner)
 {
@@ -476,21 +488,34 @@ void BoundTexts(CMSession& owner)
         } catch (const CMException&) {
         }
     };
-    for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
-        if (def->writeRole < 0)
+    std::map<QString, const CMZTableDef*> defs;
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+        defs.emplace(QLatin1String(def->table), def);
+    // Every text column of the schema's tables, read at once.
+    std::map<QString, QStringList> texts;
+    QSqlQuery q = owner.Exec(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                            "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                                            "AND a.attnum > 0 AND NOT a.attisdropped AND a.atttypid = 'text'::regtype ORDER BY c.relname, a.attnum"));
+    while (q.next())
+        texts[q.value(0).toString()] << q.value(1).toString();
+    q.finish();
+    for (const CMZTableRule& rule : CMZTableCatalog::Rules()) {
+        if (rule.insert.isEmpty() && rule.update.isEmpty())
             continue;
+        const auto def = defs.find(rule.table);
         QStringList checks;
-        for (size_t f = 0; f < def->fields.size(); ++f)
-            if (def->fields[f].type == CMZFieldType::Text || def->fields[f].type == CMZFieldType::Guid)
-                checks << QStringLiteral("char_length(%1) <= %2")
-                              .arg(QuoteIdent(QLatin1String(def->fields[f].name)))
-                              .arg(CMZTableCatalog::TextLimit(*def, static_cast<int>(f)));
-        bound(QLatin1String(def->table), QStringLiteral("quadrel_text_bounds"), checks);
+        for (const QString& column : texts[rule.table]) {
+            int limit = rule.table == QLatin1String("change_log") ? CMZChangeLog::MaxEntryTextLength() : CMZFieldDef::DefaultMaxTextLength;
+            const int f = def != defs.end() ? def->second->FieldIndex(column) : -1;
+            if (f >= 0) {
+                limit = CMZTableCatalog::TextLimit(*def->second, f);
+                if (def->second->fields[static_cast<size_t>(f)].type == CMZFieldType::Secret)
+                    limit = CMSecretBox::SealedLength(limit);
+            }
+            checks << QStringLiteral("char_length(%1) <= %2").arg(QuoteIdent(column)).arg(limit);
+        }
+        bound(rule.table, QStringLiteral("quadrel_text_bounds"), checks);
     }
-    QStringList logChecks;
-    for (const char* column : {"ItemName", "OriginalValue", "ModifiedValue"})
-        logChecks << QStringLiteral("char_length(\"%1\") <= %2").arg(QLatin1String(column)).arg(CMSession::MaxBoundTextLength);
-    bound(QStringLiteral("change_log"), QStringLiteral("quadrel_text_bounds"), logChecks);
 }
 
 // An administrator's session that leaves a transaction open ends after a minute, locks and all
@@ -769,7 +794,6 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     CMProfileGuards::Apply(owner);
     CMUserGuards::Apply(owner);
     GrantWritesByRight(owner, path, db, group, OwnerRole(db));
-    ProtectChangeLogIds(owner, group);
     BoundTexts(owner);
     CreateLockHolderFunction(owner, path, group, OwnerRole(db));
 }

@@ -4,6 +4,8 @@
 #include "platform/storeclient/cmpgarraystatement.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmztablecatalog.h"
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QDateTime>
@@ -153,6 +155,36 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
 QString CMZChangeLog::Line(const QString& name, const QVariant& value)
 {
     return QStringLiteral("%1: %2").arg(name, IsNullColumn(value) ? QString() : value.toString());
+}
+
+int CMZChangeLog::MaxEntryTextLength()
+{
+    // A value that is not a text: a number, a date, a size of bytes or a secret's marker.
+    constexpr qsizetype OtherValue = 32;
+    const qsizetype changedMark = QStringLiteral(" (changed)").size();
+    static const int bound = [&] {
+        qsizetype largest = 0;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+            const auto value = [&](int f) -> qsizetype {
+                const CMZFieldType type = def->fields[static_cast<size_t>(f)].type;
+                return type == CMZFieldType::Text || type == CMZFieldType::Guid ? CMZTableCatalog::TextLimit(*def, f) : OtherValue;
+            };
+            qsizetype lines = 0;
+            for (size_t f = 0; f < def->fields.size(); ++f)
+                lines += qstrlen(def->fields[f].name) + 2 + value(static_cast<int>(f)) + changedMark + 1;
+            qsizetype item = 0;
+            if (def->nameField >= 0)
+                item = value(def->nameField);
+            for (int f : def->primaryKey)
+                item = std::max(item, qsizetype(0)) + value(f) + 2;
+            item += AreaName(*def).size() + 2;
+            largest = std::max({largest, lines, item});
+        }
+        // The facades' own items: a fixed word and a text of a table without an entry class.
+        largest = std::max(largest, qsizetype(OtherValue + CMZFieldDef::DefaultMaxTextLength));
+        return static_cast<int>(largest);
+    }();
+    return bound;
 }
 
 CMZChangeLog::RowTexts::RowTexts(const CMZTableDef& def) : m_def(def), m_area(AreaName(def) + QStringLiteral(": "))

@@ -93,6 +93,11 @@ public:
         std::vector<QString> m_labels;  // "Field: " by field
     };
 
+    // The most characters any text of an entry the library makes holds (item, before or after): a
+    // row of the widest table with every field at its bound, each line marked as changed. A shared
+    // store holds each text of an entry to it.
+    static int MaxEntryTextLength();
+
     // Appends inside the caller's open transaction; throws what the store throws when it cannot.
     static void Append(CMSession& session, const Entry& entry);
     static void Append(CMSession& session, const std::vector<Entry>& entries);

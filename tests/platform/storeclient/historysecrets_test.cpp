@@ -227,7 +227,8 @@ TEST_P(SharedStoreTest, TheDatabaseStampsWhoAndWhenAndKeepsHistory)
     std::vector<int> every;
     for (int role = CMRoleFirst; role <= CMRoleLast; ++role)
         every.push_back(role);
-    Administrator(QStringLiteral("lea"), {54});
+    // Only an administrator who may write something writes the log.
+    Administrator(QStringLiteral("lea"), {CMRoleChangeLog, CMRolePhonebookChange});
     Administrator(QStringLiteral("max"), every);
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     // Another's name and a time of one's own; one's own name with another time; the writer's own

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmstoresecurity.h"
 
 using namespace ZConfigStore;
 
@@ -169,4 +170,90 @@ TEST_P(SchemaTest, DatabaseOfSomethingElseIsNotTakenOver)
     EXPECT_FALSE(CMServerDirectory::Find(QStringLiteral("pbx1")).has_value());
     auto s = CMSession::Open(*m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
     EXPECT_EQ(s->Db().tables(), QStringList{QStringLiteral("invoices")});
+}
+
+// A shared store of the schema before 64-bit keys, with its rules and rows: the upgrade keeps every
+// id, turns every key, the columns that refer to one and their sequences 64-bit (the views,
+// policies and triggers that name them made again), and the store's numbering goes on past 2^31.
+TEST_P(SchemaTest, AnUpgradeToSixtyFourBitKeysKeepsEveryId)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite's keys are 64-bit already";
+    {
+        auto s = RawSession();
+        QSqlDatabase db = s->Db();
+        CMStoreSchema::Upgrade(db, CMStoreSchema::PostgreSQL, QByteArray(), 22);
+        CMStoreSecurity::BecomeOwner(*s);
+        CMStoreSecurity::ApplyPolicies(*s);
+        for (const char* sql : {
+                 R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (5, 'all'))",
+                 R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") SELECT 5, r FROM generate_series(0, 56) r)",
+                 R"(INSERT INTO "users" ("UserID", "Name") VALUES (700, 'Stefan'))",
+                 R"(INSERT INTO "groups" ("GroupID", "Name") VALUES (9, 'Hotline'))",
+                 R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "GroupID", "UserID") VALUES (21, '500', 9, NULL), (22, '501', NULL, 700))",
+                 R"(SELECT setval(pg_get_serial_sequence('"change_log"', 'ID'), 2147483000))",
+                 R"(INSERT INTO "change_log" ("Kind", "ItemName") VALUES (1, 'User: Stefan'))",
+             })
+            s->Exec(QString::fromUtf8(sql));
+        s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (5, ?)"), {m_location->user});
+    }
+    CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), QString(), false});
+    const CMStoreSetup::Result r = CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+    EXPECT_EQ(r.migrations, CMStoreSchema::CurrentVersion() - 22);
+    EXPECT_EQ(r.version, CMStoreSchema::CurrentVersion());
+
+    auto s = RawSession();
+    const auto value = [&](const QString& sql) {
+        QSqlQuery q = s->Exec(sql);
+        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = 700)")), QStringLiteral("Stefan"));
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT string_agg("InternalNumberID" || ':' || COALESCE("GroupID", 0) || ':' || COALESCE("UserID", 0), ' ' ORDER BY 1) FROM "internal_numbers")")),
+              QStringLiteral("21:9:0 22:0:700"));
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT "ID" FROM "change_log" WHERE "ItemName" = 'User: Stefan')")), QStringLiteral("2147483001"));
+    // Every key and every column referring to one, with its sequence.
+    EXPECT_EQ(value(QStringLiteral(
+                  "SELECT COALESCE(string_agg(c.relname || '.' || a.attname, ' '), '') FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                  "WHERE c.relnamespace = current_schema()::regnamespace AND a.atttypid <> 'bigint'::regtype AND (a.attidentity <> '' "
+                  "OR EXISTS (SELECT 1 FROM pg_constraint f JOIN pg_attribute k ON k.attrelid = f.confrelid AND k.attnum = f.confkey[1] "
+                  "WHERE f.contype = 'f' AND f.conrelid = a.attrelid AND f.conkey[1] = a.attnum AND k.attidentity <> ''))")),
+              QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM pg_sequence WHERE seqtypid <> 'bigint'::regtype")), QStringLiteral("0"));
+    s->Exec(QStringLiteral(R"(INSERT INTO "change_log" ("Kind", "ItemName") SELECT 1, 'later' FROM generate_series(1, 1000))"));
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT MAX("ID") FROM "change_log")")), QStringLiteral("2147484001"));
+    EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT COUNT(*) FROM "user_admin_view1")")), QStringLiteral("1"));
+
+    // The console logs on, reads and writes as before.
+    auto m = Connect();
+    EXPECT_TRUE(m->GetAdminFacade().HasRole(17));
+    ZUsers::CMUserEnum users = m->GetUserEnum();
+    users.ExecuteNameFilter(L"Stefan");
+    auto found = users.get_PrimaryCollection();
+    ASSERT_EQ(found.get_Count(), 1);
+    ZUsers::CMUserEntry user = found.get_Item(0);
+    EXPECT_EQ(user.GetValue(ZUsers::CMUserEntry::UserID).toLongLong(), 700);
+    user.set_Comment(L"kept");
+    users.Update();
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = 700)")), QStringLiteral("kept"));
+}
+
+// An upgrade that stops inside a step says so, and that the store stayed at the version before it.
+TEST_P(SchemaTest, AnUpgradeCutOffInsideAStepSaysTheStoreStayedAtItsVersion)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the step that is made to fail is PostgreSQL's";
+    auto s = RawSession();
+    QSqlDatabase db = s->Db();
+    CMStoreSchema::Upgrade(db, CMStoreSchema::PostgreSQL, QByteArray(), 22);
+    // A view of another schema over the users' key: the key's type cannot change under it.
+    s->Exec(QStringLiteral("CREATE SCHEMA elsewhere"));
+    s->Exec(QStringLiteral("CREATE VIEW elsewhere.user_ids AS SELECT \"UserID\" FROM \"users\""));
+    try {
+        CMStoreSchema::Upgrade(db, CMStoreSchema::PostgreSQL);
+        FAIL() << "the step went through";
+    } catch (const CMException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("schema version 23 did not finish, so the store stayed at version 22"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(CMStoreSchema::Version(db), 22);
 }

@@ -2,6 +2,7 @@
 // holds each text to a bound, no administrator locks the tables every log-on reads, nor a table none
 // of their rights writes, and a save that waits for another's lock in vain names who holds it.
 #include "rolesqltest.h"
+#include "../../fixtures/pgtestdatabase.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <set>
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, SharedStoreLocksTest, testing::Values(Backend
 
 TEST_P(SharedStoreLocksTest, NoAdministratorJamsTheChangeLogOrLocksWhatTheOthersNeed)
 {
-    const QString tooLong = QString::number(CMSession::MaxBoundTextLength + 1);
+    // One character past the largest text of an entry the library makes.
+    const QString tooLong = QString::number(CMZChangeLog::MaxEntryTextLength() + 1);
     const char* const aboveRowExclusive[] = {"SHARE UPDATE EXCLUSIVE", "SHARE", "SHARE ROW EXCLUSIVE", "EXCLUSIVE", "ACCESS EXCLUSIVE"};
     const std::vector<std::vector<int>> accounts{{}, {3, 4}, {7, 8}, {CMRoleAdminProfiles}, {CMRoleAdminProfiles, CMRoleServerProperties}};
     for (const std::vector<int>& rights : accounts) {
@@ -150,6 +152,96 @@ TEST_P(SharedStoreLocksTest, TheLargestEntryTheConsoleMakesFitsTheStoresBound)
     ASSERT_TRUE(q.next()) << widest->table;
     EXPECT_EQ(q.value(0).toLongLong(), largest.size());
     EXPECT_EQ(q.value(1).toLongLong(), largest.size());
+}
+
+// Numbering nobody uses up: an account whose profile holds no right that writes a table draws no
+// number from its key's sequence (the statement is refused before it reaches it) and writes no
+// change-log entry; every store-assigned key is 64-bit.
+TEST_P(SharedStoreLocksTest, AnAccountWithoutAWriteRightDrawsNoNumberAndWritesNoEntry)
+{
+    auto raw = RawSession();
+    std::vector<std::pair<QString, QString>> keys;   // table, sequence
+    QSqlQuery q = raw->Exec(QStringLiteral("SELECT c.relname, pg_get_serial_sequence(quote_ident(c.relname), a.attname), format_type(a.atttypid, NULL) "
+                                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                           "WHERE c.relnamespace = current_schema()::regnamespace AND a.attidentity <> '' ORDER BY 1"));
+    while (q.next()) {
+        keys.emplace_back(q.value(0).toString(), q.value(1).toString());
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("bigint")) << q.value(0).toString().toStdString();
+    }
+    q.finish();
+    ASSERT_GT(keys.size(), 20u);
+    const auto lastValues = [&] {
+        QStringList values;
+        for (const auto& [table, sequence] : keys) {
+            QSqlQuery v = raw->Exec(QStringLiteral("SELECT COALESCE(pg_sequence_last_value(?::regclass), 0)"), {sequence});
+            values << (v.next() ? v.value(0).toString() : QString());
+        }
+        return values;
+    };
+    const QString logins[] = {AdminWith({}), AdminWith({CMRoleChangeLog}), AdminWith({CMRoleUsers, CMRoleGroups}), StoreAccount()};
+    const QStringList before = lastValues();
+    for (const QString& login : logins) {
+        SCOPED_TRACE(login.toStdString());
+        // The rolled-back bulk insert that would use up the log's numbering.
+        const RawSqlResult log = Attempt(login, QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\") SELECT 11, 'x' FROM generate_series(1, 20000)"));
+        EXPECT_TRUE(log.RefusedForRights()) << log.Text();
+        const RawSqlResult users = Attempt(login, QStringLiteral("INSERT INTO \"users\" (\"Name\") SELECT 'n' || i FROM generate_series(1, 2000) i"));
+        EXPECT_TRUE(users.RefusedForRights()) << users.Text();
+        for (const auto& [table, sequence] : keys) {
+            const RawSqlResult r = Attempt(login, QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table));
+            EXPECT_TRUE(r.RefusedForRights()) << table.toStdString() << ": " << r.Text();
+        }
+    }
+    EXPECT_EQ(lastValues(), before);
+    // Whoever may write something logs it.
+    const RawSqlResult entry = Attempt(AdminWith({CMRolePhonebook, CMRolePhonebookChange}),
+                                       QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\") VALUES (7, 'Phonebook: x')"));
+    EXPECT_TRUE(entry.Wrote()) << entry.Text();
+    // The others' saves go on.
+    ASSERT_NO_THROW(SaveProfile(QStringLiteral("after the refused inserts")));
+    EXPECT_EQ(Entries(QStringLiteral("after the refused inserts")), 1);
+}
+
+// Stores "<db>" and "<db>_rights" on one server: the rights' roles of the one are never the
+// other's, so administrators come and go in each and a sync in one leaves the other as it was.
+TEST_P(SharedStoreLocksTest, AStoreNamedAfterAnotherWithRightsKeepsItsOwnRightsRoles)
+{
+    const QString other = m_pgDatabase + QStringLiteral("_rights");
+    QString error;
+    ASSERT_TRUE(PgTestDatabase::Run(PgTestDatabase::TestUrl(), {QStringLiteral("CREATE DATABASE %1").arg(other)}, &error)) << error.toStdString();
+    struct Cleanup {
+        QString db;
+        ~Cleanup() { PgTestDatabase::Drop(db); }
+    } cleanup{other};
+    CMStoreLocation where = *m_location;
+    where.database = other;
+    CMStoreSetup::Create(QStringLiteral("pbx2"), where, PgTestDatabase::AdminOf(where));
+    // Who is a member of which right's role of a store.
+    const auto members = [&](const QString& db) {
+        auto s = RawSession();
+        QSqlQuery m = s->Exec(QStringLiteral("SELECT string_agg(g.rolname || '>' || r.rolname, ' ' ORDER BY g.rolname, r.rolname) FROM pg_auth_members am "
+                                             "JOIN pg_roles g ON g.oid = am.roleid JOIN pg_roles r ON r.oid = am.member "
+                                             "WHERE g.rolname ~ ('^' || ? || '_right[0-9]+$')"),
+                              {db});
+        return m.next() ? m.value(0).toString() : QString();
+    };
+    const std::vector<int> phonebook{CMRolePhonebook, CMRolePhonebookChange};
+    AddAdministrator(QStringLiteral("anna"), QStringLiteral("pw-anna"), phonebook);
+    AddAdministrator(QStringLiteral("bert"), QStringLiteral("pw-bert"), phonebook, QStringLiteral("pbx2"));
+    const QString first = members(m_pgDatabase), second = members(other);
+    EXPECT_TRUE(first.contains(QStringLiteral("%1_right8>%1:anna").arg(m_pgDatabase))) << first.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("%1_right8>%1:bert").arg(other))) << second.toStdString();
+    // An administrator more and one fewer in each: the other store's roles stay as they were.
+    AddAdministrator(QStringLiteral("carl"), QStringLiteral("pw-carl"), phonebook);
+    EXPECT_EQ(members(other), second);
+    CMStoreSetup::RemoveAdministrator(QStringLiteral("pbx1"), QStringLiteral("quadrel:carl"), m_adminLocation);
+    EXPECT_EQ(members(m_pgDatabase), first);
+    EXPECT_EQ(members(other), second);
+    AddAdministrator(QStringLiteral("dora"), QStringLiteral("pw-dora"), phonebook, QStringLiteral("pbx2"));
+    EXPECT_EQ(members(m_pgDatabase), first);
+    CMStoreSetup::RemoveAdministrator(QStringLiteral("pbx2"), QStringLiteral("quadrel:dora"), PgTestDatabase::AdminOf(where));
+    EXPECT_EQ(members(other), second);
+    EXPECT_EQ(members(m_pgDatabase), first);
 }
 
 TEST_P(SharedStoreLocksTest, ASaveThatMeetsAHeldRowOrTableEndsBusyAndNamesTheHolderToWhoMayReadIt)

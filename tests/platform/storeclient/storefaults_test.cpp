@@ -96,6 +96,37 @@ TEST_P(StoreFaultTest, AFileSizeLimitSaysTheFileIsTooLargeAndNothingWasSaved)
     EXPECT_EQ(FillRows(*RawSession()), 0);
 }
 
+// A log-on saves nothing: a store it cannot open for want of room says so without speaking of a
+// change.
+TEST_P(StoreFaultTest, ALogOnWithoutRoomSpeaksOfNoChange)
+{
+    if (GetParam() != Backend::SQLite)
+        GTEST_SKIP() << "the files of a server store are the server's";
+    CreateStore();
+    const auto logOnOverTheLimit = [this] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Room for no file the log-on makes beside the store (its write-ahead index).
+        const rlimit limit{1024, 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            std::_Exit(2);
+        try {
+            auto m = Connect();
+            m->GetAdminFacade();
+        } catch (const CMUserDbException& x) {
+            std::fprintf(stderr, "%d: %s\n", static_cast<int>(x.get_ErrorCode()), qPrintable(x.Message()));
+            std::_Exit((x.get_ErrorCode() == CMErrFileTooLarge || x.get_ErrorCode() == CMErrDiskFull) &&
+                               !x.Message().contains(QLatin1String("change")) && x.Message().contains(QLatin1String("cannot be used"))
+                           ? 0
+                           : 1);
+        } catch (const CMException& x) {
+            std::fprintf(stderr, "other: %s\n", qPrintable(x.Message()));
+            std::_Exit(3);
+        }
+        std::_Exit(4);
+    };
+    EXPECT_EXIT(logOnOverTheLimit(), testing::ExitedWithCode(0), "");
+}
+
 TEST_P(StoreFaultTest, ALostConnectionIsToldOnceAndSendsNoFurtherStatement)
 {
     if (GetParam() != Backend::PostgreSQL)

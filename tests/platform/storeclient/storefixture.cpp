@@ -107,9 +107,9 @@ void StoreTest::AddAccountOnly(const QString& login, const QString& password)
     CMStoreSecurity::GrantAdministrator(*s, QStringLiteral("quadrel:") + login, password);
 }
 
-void StoreTest::AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles)
+void StoreTest::AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles, const QString& server)
 {
-    auto m = Connect();
+    auto m = Connect(server);
     if (GetParam() == Backend::SQLite)
         CMStoreSetup::AddStoreAccount(*m, login, password);
     ZAdmin::CMAdminProfileEnum profiles = m->GetAdminProfileEnum();
@@ -127,7 +127,8 @@ void StoreTest::AddAdministrator(const QString& login, const QString& password, 
     profiles.Update();
     if (GetParam() == Backend::PostgreSQL) {
         // The account's own database role with its password, and its administrator row.
-        CMStoreSetup::AddStoreAccount(QStringLiteral("pbx1"), login, password, QStringLiteral("profile of ") + login, m_adminLocation);
+        CMStoreSetup::AddStoreAccount(server, login, password, QStringLiteral("profile of ") + login,
+                                      PgTestDatabase::AdminOf(CMStoreLocation::Parse(CMServerDirectory::Find(server)->store).value()));
         return;
     }
     ZAdmin::CMAdminFacade admin = m->GetAdminFacade();

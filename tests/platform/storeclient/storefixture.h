@@ -34,7 +34,8 @@ protected:
     // the password, but without an administrator row).
     void AddAccountOnly(const QString& login, const QString& password);
     // A store account that is an administrator with a profile of exactly these roles.
-    void AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles);
+    void AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles,
+                          const QString& server = QStringLiteral("pbx1"));
     // Runs SQL on the store without the library's checks (to set up what a test needs).
     void RawExec(const QString& sql);
     std::shared_ptr<ZConfigStore::CMSession> RawSession();
