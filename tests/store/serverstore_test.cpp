@@ -408,11 +408,13 @@ TEST_P(ServerStoreTest, LeastCostRoutingFirstNextAndEnable)
     EXPECT_EQ(rate->ID, 1u);
     access.FreeLCRRateRecord(rate);
 
-    const int only2[] = {2};
-    EXPECT_EQ(access.SetEnabledLCRRates(1, only2), 0);
+    // The rates as a sheet read them: only 2 enabled, then none.
+    LCRRateSwitches rates{{2}, {{1, true}, {2, false}, {3, true}}};
+    EXPECT_EQ(access.SetEnabledLCRRates(&rates), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SUM(\"Enabled\") FROM \"lcr_rates\"")).toInt(), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT \"Enabled\" FROM \"lcr_rates\" WHERE \"RateID\" = 2")).toInt(), 1);
-    EXPECT_EQ(access.SetEnabledLCRRates(0, only2), 0);
+    rates.Enabled.clear();
+    EXPECT_EQ(access.SetEnabledLCRRates(&rates), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SUM(\"Enabled\") FROM \"lcr_rates\"")).toInt(), 0);
 
     SYSTEMTIME version{};

@@ -120,6 +120,15 @@ struct Console {
         QApplication::processEvents();
         sheet.reset();
     }
+    // Connects anew, so that what the node reads when it connects (the pages its sheet offers) is
+    // read again.
+    void Reconnect()
+    {
+        Close();
+        root.RemoveServer(node.get());
+        node.reset();
+        Connect();
+    }
     QWidget* Window() const { return sheet ? static_cast<QWidget*>(sheet->GetSafeHwnd()) : nullptr; }
     CBasePropertyPage* Page(int page) const { return dynamic_cast<CBasePropertyPage*>(sheet->GetPage(page)); }
     QWidget* Control(int page, int id) const
@@ -171,6 +180,8 @@ struct SheetKind {
     // Fields a page shows in a label and takes from a dialog it opens (an account picker): the
     // test cannot type them.
     std::vector<std::string> fromDialog = {};
+    // Whether the consoles connect again after `prepare`: what it adds changes the pages offered.
+    bool reconnect = false;
 };
 
 // A trunk of that kind, in a group of its own, with what its pages need to be edited: the sheet
@@ -354,6 +365,22 @@ const SheetKind kSheets[] = {
      },
      {{0, userids::IDC_USER_ADMIN_SHEET}},
      {"ADOwner"}},
+    // The server with firmware updates available, least-cost routing rates and a phone controller
+    // with its ranges: the sheet offers the firmware and the rates pages too.
+    {"server with its firmware, rates and phone controller",
+     [](CAccessCDS&, StoreFixture& store) {
+         store.Scalar(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                                     "VALUES ('Firmware', 'Update', 'Available', '1')"));
+         for (int rate = 1; rate <= 3; ++rate)
+             store.Scalar(QStringLiteral("INSERT INTO \"lcr_rates\" (\"RateID\", \"Name\", \"ProviderName\", \"DialCode\", \"Enabled\") "
+                                         "VALUES (?, ?, 'Carrier', ?, ?)"),
+                          {rate, QStringLiteral("Rate %1").arg(rate), QStringLiteral("0%1").arg(rate), rate % 2});
+         store.Scalar(QStringLiteral("INSERT INTO \"phone_controllers\" (\"Period\", \"RescanInterval\") VALUES (3600, 30)"));
+         store.Scalar(QStringLiteral("INSERT INTO \"phone_controller_ranges\" (\"PhoneControllerID\", \"BeginAddress\", \"EndAddress\", "
+                                     "\"PhoneMgr\", \"Flags\") SELECT MIN(\"PhoneControllerID\"), '10.0.0.1', '10.0.0.50', 'pbx', 0 "
+                                     "FROM \"phone_controllers\""));
+     },
+     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, true},
 };
 
 // A field of a page, as its binding table names it: of the sheet, or of the modal sheet `subSheet`.
@@ -659,6 +686,8 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
     for (const SheetKind& kind : kSheets) {
         SCOPED_TRACE(kind.what);
         if (kind.prepare) kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+        if (kind.reconnect)
+            for (Console& c : consoles) c.Reconnect();
         Console& first = consoles[0];
         Console& second = consoles[1];
         CFolder* mineNode = kind.node(*first.node);
