@@ -626,3 +626,28 @@ INSTANTIATE_TEST_SUITE_P(Backends, ServerStoreTest, ::testing::Values(StoreFixtu
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
 
 } // namespace
+
+namespace {
+
+// The reporting page's address is saved alone: the reseller's id the store lacks is not written
+// with it, and the address reads back without one.
+TEST_P(ServerStoreTest, TheReportAddressIsSavedWithoutAResellerId)
+{
+    SetConfig(QStringLiteral("LicenseAndReportingServer"), QStringLiteral("local"));
+    ServerSettingsRecord record;
+    ASSERT_EQ(access.GetServerConfiguration(&record, TRUE), 0);
+    ASSERT_FALSE(record.RemoteReportingServer);
+    record.ReportEMailAddress = L"reports@example.org";
+    ASSERT_EQ(access.SaveServerConfiguration(&record), 0) << access.LastErrorText.q().toStdString();
+    const auto item = [&](const char* name) {
+        return Value(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Reporting' AND \"Name\" = ?"),
+                     {QString::fromLatin1(name)});
+    };
+    EXPECT_TRUE(item("ID").isNull());
+    EXPECT_EQ(item("EMail").toString(), QStringLiteral("reports@example.org"));
+    ServerSettingsRecord again;
+    ASSERT_EQ(access.GetServerConfiguration(&again, TRUE), 0);
+    EXPECT_EQ(again.ReportEMailAddress, CString(L"reports@example.org"));
+}
+
+} // namespace
