@@ -44,7 +44,7 @@ std::int64_t CPBXServerPhoneController::NoStartMarker()
     return QDateTime(QDate(1970, 1, 10), QTime(12, 0)).toSecsSinceEpoch();
 }
 
-BEGIN_MESSAGE_MAP(CPBXServerPhoneController, CBasePropertyPage)
+BEGIN_MESSAGE_MAP(CPBXServerPhoneController, CRecordPage<PhoneControllerValues>)
 ON_BN_CLICKED(IDC_PHONECTRL_ADD, &CPBXServerPhoneController::OnAdd)
 ON_BN_CLICKED(IDC_PHONECTRL_EDIT, &CPBXServerPhoneController::OnEdit)
 ON_BN_CLICKED(IDC_PHONECTRL_DELETE, &CPBXServerPhoneController::OnDelete)
@@ -53,17 +53,20 @@ ON_BN_CLICKED(IDC_PHONECTRL_STOP, &CPBXServerPhoneController::OnStop)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_PHONECTRL_RANGES, &CPBXServerPhoneController::OnListChanged)
 END_MESSAGE_MAP()
 
-CPBXServerPhoneController::CPBXServerPhoneController() : CBasePropertyPage(IDD_SERVER_PHONE_CONTROLLER) {}
+CPBXServerPhoneController::CPBXServerPhoneController() : CRecordPage<PhoneControllerValues>(IDD_SERVER_PHONE_CONTROLLER)
+{
+    m_table.Number(IDC_PHONECTRL_PERIOD, &PhoneControllerValues::Period, "Period", kMinimumHours, kMaximumHours);
+}
 
 void CPBXServerPhoneController::LoadControllerSettings(const PBXPhoneCtrlConfig* config, CAccessCDS* access)
 {
     m_access = access;
     m_bChanged = FALSE;
     if (!config) return;
-    m_loaded = *config;
+    m_loadedConfig = *config;
     m_bConfigured = config->Loaded;
     m_nControllerId = config->PhoneControllerID;
-    m_nPeriodHours = config->Period / kSecondsPerHour;
+    Load({config->Period / kSecondsPerHour});
     m_ranges = config->Ranges;
     m_bRunning = config->State == kRunningState;
     if (config->Loaded && config->PhoneControllerID != 0 && config->State != kRunningState &&
@@ -75,15 +78,13 @@ void CPBXServerPhoneController::LoadControllerSettings(const PBXPhoneCtrlConfig*
 
 void CPBXServerPhoneController::DoDataExchange(CDataExchange* pDX)
 {
-    CBasePropertyPage::DoDataExchange(pDX);
+    CRecordPage<PhoneControllerValues>::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PHONECTRL_RANGES, m_ctlList);
-    DDX_Text(pDX, IDC_PHONECTRL_PERIOD, m_nPeriodHours);
-    DDV_MinMaxInt(pDX, m_nPeriodHours, kMinimumHours, kMaximumHours);
 }
 
 BOOL CPBXServerPhoneController::OnInitDialog()
 {
-    CBasePropertyPage::OnInitDialog();
+    CRecordPage<PhoneControllerValues>::OnInitDialog();
     m_ctlList.SetExtendedStyle(m_ctlList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     RECT client;
     m_ctlList.GetClientRect(&client);
@@ -259,7 +260,7 @@ PBXPhoneCtrlConfig CPBXServerPhoneController::BuildConfig(std::int64_t startTime
     config.PhoneControllerID = m_nControllerId;
     config.Loaded = TRUE;
     config.Ranges = m_ranges;
-    config.Period = m_nPeriodHours * kSecondsPerHour;
+    config.Period = m_values.Period * kSecondsPerHour;
     config.RescanInterval = kRescan;
     config.StartTime = startTime;
     config.State = 0;
@@ -275,7 +276,7 @@ bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
         CMsgBox(GetSafeHwnd()).ShowError(IDS_PHONECTRL_CAPTION, failureId);
         return false;
     }
-    if (startTime == NoStartMarker()) m_loaded = config;
+    if (startTime == NoStartMarker()) m_loadedConfig = config;
     return true;
 }
 
@@ -295,14 +296,14 @@ void CPBXServerPhoneController::OnStop()
 
 bool CPBXServerPhoneController::DiffersFromLoaded() const
 {
-    if (m_loaded.PhoneControllerID == 0 || !m_loaded.Loaded) return true;
-    if (m_loaded.Period != m_nPeriodHours * kSecondsPerHour || m_loaded.Ranges.size() != m_ranges.size()) return true;
+    if (m_loadedConfig.PhoneControllerID == 0 || !m_loadedConfig.Loaded) return true;
+    if (m_loadedConfig.Period != m_values.Period * kSecondsPerHour || m_loadedConfig.Ranges.size() != m_ranges.size()) return true;
     // The same ranges in any order, compared without regard to case.
-    std::vector<bool> matched(m_loaded.Ranges.size(), false);
+    std::vector<bool> matched(m_loadedConfig.Ranges.size(), false);
     for (const PBXPhoneCtrlIpAddressRange& range : m_ranges) {
         bool found = false;
         size_t i = 0;
-        for (auto it = m_loaded.Ranges.begin(); it != m_loaded.Ranges.end() && !found; ++it, ++i)
+        for (auto it = m_loadedConfig.Ranges.begin(); it != m_loadedConfig.Ranges.end() && !found; ++it, ++i)
             if (!matched[i] && SameRange(range, *it)) matched[i] = found = true;
         if (!found) return true;
     }
@@ -311,7 +312,7 @@ bool CPBXServerPhoneController::DiffersFromLoaded() const
 
 BOOL CPBXServerPhoneController::OnKillActive()
 {
-    if (!CBasePropertyPage::OnKillActive()) return FALSE;
+    if (!CRecordPage<PhoneControllerValues>::OnKillActive()) return FALSE;
     TakeRows();
     m_bChanged = m_bRunning ? FALSE : (DiffersFromLoaded() ? TRUE : FALSE);
     return TRUE;
@@ -328,6 +329,6 @@ void CPBXServerPhoneController::SaveControllerSettings(PBXPhoneCtrlConfig* confi
     config->State = 0;
     config->StartTime = NoStartMarker();
     config->RescanInterval = kRescan;
-    config->Period = m_nPeriodHours * kSecondsPerHour;
+    config->Period = m_values.Period * kSecondsPerHour;
     config->Ranges = m_ranges;
 }

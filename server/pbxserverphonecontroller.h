@@ -2,8 +2,8 @@
 // CPBXServerPhoneController: the phone controller page of the server sheet: the address ranges in
 // which the server looks for desk phones, the host serving each, the period between searches, and
 // a search started or stopped at once.
-#include "console/basepropertypage.h"
 #include "console/controls/sortlistctrl.h"
+#include "console/recordpage.h"
 #include "store/serverrecords.h"
 
 #include <cstdint>
@@ -11,12 +11,21 @@
 
 class CAccessCDS;
 
-class CPBXServerPhoneController : public CBasePropertyPage {
+// What the page's fields show: the hours between two searches.
+struct PhoneControllerValues {
+    int Period = 1;
+};
+
+class CPBXServerPhoneController : public CRecordPage<PhoneControllerValues> {
 public:
     CPBXServerPhoneController();
     void LoadControllerSettings(const PBXPhoneCtrlConfig* config, CAccessCDS* access);
     void SaveControllerSettings(PBXPhoneCtrlConfig* config);
-    void OnSheetSaved() override { m_bChanged = FALSE; }
+    void OnSheetSaved() override
+    {
+        CRecordPage<PhoneControllerValues>::OnSheetSaved();
+        m_bChanged = FALSE;
+    }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -61,9 +70,8 @@ private:
     CSortListCtrl m_ctlList;
     int m_nControllerId = 0;
     BOOL m_bConfigured = FALSE;
-    int m_nPeriodHours = 1;
     std::list<PBXPhoneCtrlIpAddressRange> m_ranges;
-    PBXPhoneCtrlConfig m_loaded;
+    PBXPhoneCtrlConfig m_loadedConfig;
     BOOL m_bStandby = FALSE;
     CAccessCDS* m_access = nullptr;
 };

@@ -32,23 +32,21 @@ constexpr UINT kSheetCaption = IDS_APP_TITLE;
 
 #include <QDate>
 #include <QDateTime>
-#include <map>
 
 namespace {
 
-// What the server sheet edits: the settings read when it opens, what the other pages read, and
-// what the pages handed over for the next save.
+// What the server sheet edits: the settings read when it opens, what the other pages read (each
+// record with its own read), and what the pages handed over for the next save.
 struct ServerSheetData : SheetData {
     CPBXServer* server = nullptr;
     CAccessCDS* access = nullptr;
     ServerSettingsRecord settings;
     FirmwareSettingsRecord firmware;
     PBXPhoneCtrlConfig phoneCtrl;
+    LCRRateSwitches rates;
     bool firmwareOnSheet = false;
     bool controllerChanged = false;
-    bool reportingShown = false;
     bool ratesOnSheet = false;
-    std::vector<int> enabledRates;
     std::vector<int> sitesToDelete;
 };
 using Data = ServerSheetData;
@@ -93,41 +91,17 @@ CPBXServerLCRDialog* MakeLCRPage(Data& d)
     auto* page = new CPBXServerLCRDialog;
     page->LoadConfig(&d.settings, text);
     LCRRateRecord* rate = nullptr;
+    d.rates.AsRead.clear();
     for (BOOL more = d.access->GetFirstLCRRate(&rate); more && rate; more = d.access->GetNextLCRRate(&rate)) {
         page->AddEntry(rate);
+        d.rates.AsRead[static_cast<int>(rate->ID)] = rate->Enabled != FALSE;
         d.access->FreeLCRRateRecord(rate);
         rate = nullptr;
     }
     return page;
 }
 
-// Deletes the marked sites; the ones that stay are named, with the store's text.
-void DeleteMarkedSites(Data& d, CAccessCDS* a)
-{
-    std::vector<int> left;
-    CString storeText;
-    for (int site : d.sitesToDelete) {
-        if (a->DeleteConnectedSite(site)) continue;
-        if (storeText.IsEmpty()) storeText = a->GetLastErrorText();
-        left.push_back(site);
-    }
-    d.sitesToDelete.clear();
-    if (left.empty()) return;
-    std::map<int, CString> names;
-    a->GetConnectedSiteNames(&names);
-    CString list;
-    for (int site : left) {
-        const auto it = names.find(site);
-        CString name;
-        if (it != names.end() && !it->second.IsEmpty()) name = it->second;
-        else name.Format(L"%d", site);
-        list += list.IsEmpty() ? name : CString(L", ") + name;
-    }
-    CString text;
-    text.FormatMessage(LoadText(IDS_SITES_NOT_DELETED).GetString(), list);
-    d.server->ShowErrorIdText(kSheetCaption, text + L"\n\n" + storeText);
-}
-
+// One Apply: every part the pages handed over in one transaction, saved together or not at all.
 SheetSaveResult Save(Data& d)
 {
     SheetSaveResult result;
@@ -136,25 +110,21 @@ SheetSaveResult Save(Data& d)
     // The node's connection of now: one that was released since the sheet opened saves nothing.
     CAccessCDS* a = d.server->GetAccessCDS();
     if (!a) return result;
-    const int r1 = a->SaveServerConfiguration(&d.settings);
-    CString failure = r1 != 0 ? a->GetLastErrorText() : CString();
-    const bool reportingFailed = r1 == 0 && d.reportingShown && a->GetLastErrorCode() == ACCESS_ERROR_REPORTING;
-    DeleteMarkedSites(d, a);
-    const int r2 = d.firmwareOnSheet ? a->SetFirmwareUpdateSettings(&d.firmware) : 0;
-    if (r2 != 0 && failure.IsEmpty()) failure = a->GetLastErrorText();
-    const int r3 = (d.phoneCtrl.State == 1 || !d.controllerChanged) ? 0 : a->SetPhoneControllerConfiguration(&d.phoneCtrl);
-    if (r3 != 0 && failure.IsEmpty()) failure = a->GetLastErrorText();
-    if (r1 != 0 || r2 != 0 || r3 != 0) {
+    ServerSheetWrite write;
+    write.settings = &d.settings;
+    write.sitesToDelete = d.sitesToDelete;
+    write.firmware = d.firmwareOnSheet ? &d.firmware : nullptr;
+    write.controller = (d.phoneCtrl.State == 1 || !d.controllerChanged) ? nullptr : &d.phoneCtrl;
+    write.rates = d.ratesOnSheet ? &d.rates : nullptr;
+    if (a->SaveServerSheet(&write) != 0) {
         // The pages keep what the administrator entered, so a later Apply can try again.
+        const CString failure = a->GetLastErrorText();
         if (!failure.IsEmpty()) result.failure.text += L"\n\n" + failure;
         return result;
     }
+    d.sitesToDelete.clear();
     result.saved = true;
     result.refresh = FolderFlags::PropSelect;
-    if (reportingFailed) d.server->ShowErrorWithDetail(kSheetCaption, IDS_REPORTING_NOT_SAVED, nullptr, 0);
-    if (d.ratesOnSheet &&
-        a->SetEnabledLCRRates(static_cast<unsigned>(d.enabledRates.size()), d.enabledRates.data()) != 0)
-        d.server->ShowError(IDS_LCR_RATES_NOT_SAVED, nullptr, 0);
     d.server->LoadServerSettings();
     return result;
 }
@@ -204,7 +174,7 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
                                                      unsigned count = 0;
                                                      int* ids = nullptr;
                                                      page.GetEnabledEntryIds(&count, &ids);
-                                                     d.enabledRates.assign(ids, ids + count);
+                                                     d.rates.Enabled.assign(ids, ids + count);
                                                      delete[] ids;
                                                      d.ratesOnSheet = true;
                                                      return true;
@@ -258,11 +228,7 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
                 page->LoadConfig(&d.settings, d.access);
                 return page;
             },
-            [](CPBXServerPropReportingPage& page, Data& d) {
-                if (!page.SaveConfig(&d.settings)) return false;
-                d.reportingShown = page.m_bPageShown != FALSE;
-                return true;
-            }),
+            [](CPBXServerPropReportingPage& page, Data& d) { return page.SaveConfig(&d.settings); }),
         MakeSheetPage<CPBXServerPropConnectedSitesPage, Data>(
             IDD_SERVER_CONNECTED_SITES, {},
             [](Data& d) {

@@ -133,8 +133,16 @@ BOOL CAccessCDS::DeleteConnectedSite(int siteId)
             result = TRUE;
             return;
         }
+        // Named as the sites page names it, where the store still knows the site.
+        CString name;
+        const auto sites = m_adminFacade.GetConnectedSites();
+        for (int i = 0; i < sites.get_Count() && name.IsEmpty(); ++i)
+            if (sites.get_Item(i).get_ConnectedQuadrelID() == siteId)
+                name = StoreText(sites.get_Item(i).get_NamePTR());
+        if (name.IsEmpty())
+            name.Format(L"%d", siteId);
         LastErrorCode = ACCESS_ERROR_STORE;
-        LastErrorText.Format(L"The connected site %d could not be deleted: it does not exist or is this server itself.", siteId);
+        LastErrorText.Format(L"The connected site %s could not be deleted: it does not exist or is this server itself.", name.GetString());
     });
     return result;
 }

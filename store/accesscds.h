@@ -326,10 +326,11 @@ public:
     // answers the failure result with last error 15.
     int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) override;
     int SaveServerConfiguration(ServerSettingsRecord* settings) override;
+    int SaveServerSheet(ServerSheetWrite* write) override;
     BOOL GetFirstLCRRate(LCRRateRecord** out) override;
     BOOL GetNextLCRRate(LCRRateRecord** out) override;
     void FreeLCRRateRecord(LCRRateRecord* record) override;
-    int SetEnabledLCRRates(unsigned count, const int* rateIds) override;
+    int SetEnabledLCRRates(LCRRateSwitches* rates) override;
     BOOL GetLCRDataVersion(SYSTEMTIME* out) override;
     int GetNumberRangeLength() override;
     // The server's internal number range as the store has it (empty when it has none).
@@ -343,9 +344,9 @@ public:
     BOOL CheckCDRFilePath(const wchar_t* path) override;
     BOOL FirmwareUpdateAvailable() override;
     int GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings) override;
-    int SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings) override;
+    int SetFirmwareUpdateSettings(FirmwareSettingsRecord* settings) override;
     int GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config) override;
-    int SetPhoneControllerConfiguration(const PBXPhoneCtrlConfig* config) override;
+    int SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config) override;
     BOOL GetNextInternalNumber(CString start, CString* next) override;
     BOOL GetFirstGroup(GroupListRecord** out) override;
     BOOL GetNextGroup(GroupListRecord** out) override;
@@ -471,7 +472,6 @@ protected:
     template <typename F> bool CaptureWithMessageBox(F&& block);
     template <typename F> bool CaptureUserDb(UINT refusedTextId, F&& block);
     template <typename F, typename C> bool CaptureSummary(F&& block, C&& cleanup);
-    template <typename F> bool CaptureReporting(F&& block);
     // The store's message in a box, the last error left as it was.
     template <typename F> bool CaptureMessageBoxOnly(F&& block);
     // Writes of several records: the block runs in one store transaction under the standard
@@ -873,11 +873,6 @@ private:
     void AppendPartyList(std::vector<ValueListRecord>* out, const ZConfigStore::CMValueList& list, bool external);
     ServerSettingsCache m_cache = ServerSettingsCache::Constructed();
     BOOL m_ftpPasswordSet = FALSE;
-    // The firmware page's read (GetFirmwareUpdateSettings) or last save: the settings row and each
-    // model's row by PhoneID. A save writes only what the page changed since and is refused for a
-    // field another console changed meanwhile; unset where this connection never read them.
-    std::optional<QVariantList> m_firmwareSettingsAsRead;
-    std::optional<QHash<QString, QVariantList>> m_firmwareAsRead;
     ZConfigStore::ZUsers::CMUserEnum m_userEnum;
     // The running users listing: the rows of its one query and the next row's position.
     ZConfigStore::ZUsers::CMUserAdminView1PrimaryCollection m_userView;
@@ -989,17 +984,6 @@ template <typename F, typename C> bool CAccessCDS::CaptureSummary(F&& block, C&&
         OnSummaryFailure(ACCESS_ERROR_STORE);
     }
     cleanup();
-    return false;
-}
-
-template <typename F> bool CAccessCDS::CaptureReporting(F&& block)
-{
-    try {
-        block();
-        return true;
-    } catch (...) {
-        OnSummaryFailure(ACCESS_ERROR_REPORTING);
-    }
     return false;
 }
 

@@ -1,5 +1,6 @@
 // Firmware per phone model, the phone controller and the least-cost-routing rates.
 #include "store/accesscds.h"
+#include "store/accessrecordops.h"
 
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/win/systemtime.h"
@@ -7,6 +8,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+
+#include <map>
+#include <set>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
@@ -29,6 +33,50 @@ CString FirmwareText(wchar_t* storeString)
 CString StoredFirmwareText(const CString& text)
 {
     return text.IsEmpty() ? CString(L" ") : text;
+}
+
+// A firmware row's state as the page shows it, and that of a model without firmware.
+QString ModelState(bool enabled, const CString& file, const CString& version)
+{
+    return QStringList{enabled ? QStringLiteral("1") : QStringLiteral("0"), FirmwareText(file).q(), FirmwareText(version).q()}.join(QChar(0x1f));
+}
+
+QString ModelState(const CMFirmwareEntry& entry)
+{
+    return ModelState(!entry.get_IsEnabledNull() && entry.get_Enabled() != FALSE,
+                      entry.get_IsFirmwareFileNull() ? CString() : FirmwareText(entry.get_FirmwareFilePTR()),
+                      entry.get_IsFirmwareVersionNull() ? CString() : FirmwareText(entry.get_FirmwareVersionPTR()));
+}
+
+QString ModelState(const QVariantList& row)
+{
+    return ModelState(row.value(CMFirmwareEntry::Enabled).toBool(), CString(row.value(CMFirmwareEntry::FirmwareFile).toString()),
+                      CString(row.value(CMFirmwareEntry::FirmwareVersion).toString()));
+}
+
+const QString kNoModel = ModelState(false, CString(), CString());
+
+// An address range in the store's form, for comparing the page's list with what was read and is stored.
+QString RangeKey(const QString& begin, const QString& end, const QString& manager, const QString& fallback)
+{
+    return QStringList{begin.toLower(), end.toLower(), manager.toLower(), fallback.toLower()}.join(QChar(0x1f));
+}
+
+QString RangeKey(const CMPhoneControllerAddressRangeEntry& range)
+{
+    const auto text = [](bool isNull, wchar_t* value) { return isNull ? QString() : CAccessCDS::StoreText(value).q(); };
+    return RangeKey(text(range.get_IsBeginAddressNull(), range.get_BeginAddressPTR()), text(range.get_IsEndAddressNull(), range.get_EndAddressPTR()),
+                    text(range.get_IsPhoneMgrNull(), range.get_PhoneMgrPTR()),
+                    text(range.get_IsFallbackPhoneMgrNull(), range.get_FallbackPhoneMgrPTR()));
+}
+
+QStringList RangeKeys(const CMPhoneControllerAddressRangeEntryCollection& ranges)
+{
+    QStringList keys;
+    for (int i = 0; i < ranges.get_Count(); ++i)
+        keys << RangeKey(ranges.get_Item(i));
+    keys.sort();
+    return keys;
 }
 
 // The controller's start when it has none that is a calendar time: 10 January 1970, 12:00 local.
@@ -59,7 +107,7 @@ int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
     CaptureStandard([&] {
         CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
         const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
-        m_firmwareSettingsAsRead = e.Values();
+        settings->AsRead = e.Values();
         if (!e.get_IsFirmwareUpdateEnabledNull())
             settings->FirmwareUpdateEnabled = e.get_FirmwareUpdateEnabled() ? TRUE : FALSE;
         if (!e.get_IsFTPServerNameNull())
@@ -89,24 +137,24 @@ int CAccessCDS::GetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
             settings->Firmware.push_back(info);
         }
         firmware.FreeForReuse();
-        m_firmwareAsRead = firmwareRead;
+        settings->FirmwareAsRead = std::move(firmwareRead);
         result = ACCESS_OK;
     });
     return result;
 }
 
 // The settings and the firmware list land together or not at all.
-int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings)
+int CAccessCDS::SetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
 {
     if (!settings)
         return ACCESS_FAILED;
-    std::optional<QVariantList> settingsSaved;
+    QVariantList settingsSaved;
     QHash<QString, QVariantList> firmwareSaved;
     const bool done = WriteInTransaction([&] {
         CMGlobalConfigEnum configEnum = m_libManager.GetGlobalConfigEnum();
         CMGlobalConfigEntry e = configEnum.GetCurrentObject();
-        if (m_firmwareSettingsAsRead)
-            e.ReadAs(*m_firmwareSettingsAsRead);
+        if (!settings->AsRead.isEmpty())
+            e.ReadAs(settings->AsRead);
         SetIfChanged(e, CMGlobalConfigEntry::FirmwareUpdateEnabled, settings->FirmwareUpdateEnabled != FALSE);
         SetIfChanged(e, CMGlobalConfigEntry::FTPServerName, settings->FTPServerName.q());
         SetIfChanged(e, CMGlobalConfigEntry::FTPUserName, settings->FTPUserName.q());
@@ -120,6 +168,8 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
         e.Update(TRUE);
         configEnum.FreeForReuse();
 
+        // Without a read, what is stored counts as read.
+        const std::optional<QHash<QString, QVariantList>>& read = settings->FirmwareAsRead;
         CMFirmwareEnum firmware = m_libManager.GetFirmwareEnum();
         firmware.ExecuteFilterAll();
         QSet<QString> wanted;
@@ -134,21 +184,32 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
             }
             const QString phone = CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q();
             // A model another console added since the page read the list is not the page's to remove.
-            if (!wanted.contains(phone) && (!m_firmwareAsRead || m_firmwareAsRead->contains(phone)))
+            if (!wanted.contains(phone) && (!read || read->contains(phone)))
                 stored.RemoveAt(i);
         }
         // Every stored model keyed by its PhoneID: one read for the whole list.
         QHash<QString, int> index;
         for (int i = 0; i < stored.get_Count(); ++i)
             index.insert(CAccessCDS::StoreText(stored.get_Item(i).get_PhoneIDPTR()).q(), i);
+        if (read)
+            firmwareSaved = *read;
         for (const PBXPhoneFirmwareInfo& info : settings->Firmware) {
-            const auto found = index.constFind(info.PhoneID.q());
+            const QString phone = info.PhoneID.q();
+            const bool wasRead = !read || read->contains(phone);
+            const QString mine = ModelState(info.Enabled != FALSE, info.FirmwareFile, info.FirmwareVersion);
+            const auto found = index.constFind(phone);
             if (found != index.constEnd()) {
                 // Only what differs is written; none and the one blank that stands for it are alike.
                 CMFirmwareEntry entry = stored.get_Item(found.value());
-                if (m_firmwareAsRead) {
-                    if (const auto read = m_firmwareAsRead->constFind(info.PhoneID.q()); read != m_firmwareAsRead->cend())
-                        entry.ReadAs(*read);
+                if (read && wasRead) {
+                    entry.ReadAs(read->value(phone));
+                } else if (!wasRead) {
+                    // Another console added the model since the page showed it without firmware:
+                    // left alone unless the page set it too, and refused where they differ.
+                    if (mine == kNoModel)
+                        continue;
+                    if (ModelState(entry) != kNoModel && ModelState(entry) != mine)
+                        RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("FirmwareFile"));
                 }
                 if (entry.get_IsEnabledNull() || (entry.get_Enabled() != FALSE) != (info.Enabled != FALSE))
                     entry.set_Enabled(info.Enabled);
@@ -156,28 +217,41 @@ int CAccessCDS::SetFirmwareUpdateSettings(const FirmwareSettingsRecord* settings
                     entry.set_FirmwareFile(StoredFirmwareText(info.FirmwareFile));
                 if (FirmwareText(entry.get_FirmwareVersionPTR()) != FirmwareText(info.FirmwareVersion))
                     entry.set_FirmwareVersion(StoredFirmwareText(info.FirmwareVersion));
-            } else {
-                CMFirmwareEntry entry;
-                entry.SetDefaultValues();
-                entry.set_Enabled(info.Enabled);
-                entry.set_FirmwareFile(StoredFirmwareText(info.FirmwareFile));
-                entry.set_FirmwareVersion(StoredFirmwareText(info.FirmwareVersion));
-                entry.set_PhoneID(info.PhoneID);
-                stored.Add(entry);
-                index.insert(info.PhoneID.q(), stored.get_Count() - 1);
+                firmwareSaved.insert(phone, entry.Values());
+                continue;
             }
+            // A model the store lacks is added only where the page set it: one the page showed
+            // without firmware and left so, or one removed since the read that the page left as
+            // it read it, is not written.
+            const bool readRow = read && read->contains(phone);
+            if (readRow ? ModelState(read->value(phone)) == mine : mine == kNoModel) {
+                firmwareSaved.remove(phone);
+                continue;
+            }
+            CMFirmwareEntry entry;
+            entry.SetDefaultValues();
+            entry.set_Enabled(info.Enabled);
+            entry.set_FirmwareFile(StoredFirmwareText(info.FirmwareFile));
+            entry.set_FirmwareVersion(StoredFirmwareText(info.FirmwareVersion));
+            entry.set_PhoneID(info.PhoneID);
+            stored.Add(entry);
+            index.insert(phone, stored.get_Count() - 1);
+            firmwareSaved.insert(phone, entry.Values());
         }
-        for (int i = 0; i < stored.get_Count(); ++i) {
-            const CMFirmwareEntry entry = stored.get_Item(i);
-            firmwareSaved.insert(CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q(), entry.Values());
+        if (!read) {
+            // Without a read the whole stored list counted as read.
+            for (int i = 0; i < stored.get_Count(); ++i) {
+                const CMFirmwareEntry entry = stored.get_Item(i);
+                firmwareSaved.insert(CAccessCDS::StoreText(entry.get_PhoneIDPTR()).q(), entry.Values());
+            }
         }
         firmware.Update();
         firmware.FreeForReuse();
     });
     if (!done)
         return ACCESS_FAILED;
-    m_firmwareSettingsAsRead = settingsSaved;
-    m_firmwareAsRead = firmwareSaved;
+    settings->AsRead = settingsSaved;
+    settings->FirmwareAsRead = firmwareSaved;
     return ACCESS_OK;
 }
 
@@ -188,6 +262,8 @@ int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
     config->PhoneControllerID = 0;
     config->Loaded = FALSE;
     config->StartTime = DefaultStartTime();
+    config->AsRead.clear();
+    config->RangesAsRead.reset();
     CaptureStandard([&] {
         EnsureAdminFacade();
         const auto controllers = m_adminFacade.GetPhoneControllerConfiguration(0);
@@ -217,31 +293,77 @@ int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
         const QDateTime start = entry.get_IsStartTimeNull() ? QDateTime::currentDateTime()
                                                             : entry.get_StartTime().ToLocalTime().Value();
         config->StartTime = start.isValid() && start.date().year() >= 1900 ? start.toSecsSinceEpoch() : DefaultStartTime();
+        config->AsRead = entry.Values();
+        config->RangesAsRead = RangeKeys(ranges);
         config->Loaded = TRUE;
     });
     return ACCESS_OK;
 }
 
 // The controller and its ranges land together or not at all.
-int CAccessCDS::SetPhoneControllerConfiguration(const PBXPhoneCtrlConfig* config)
+int CAccessCDS::SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
 {
     if (!config)
         return ACCESS_FAILED;
     // The start is a local calendar time; the store keeps the moment.
     const CMZDateTime start(QDateTime::fromSecsSinceEpoch(config->StartTime, Qt::LocalTime).toUTC());
     int id = config->PhoneControllerID;
+    QVariantList rowSaved;
+    QStringList rangesSaved;
     const bool done = WriteInTransaction([&] {
         EnsureAdminFacade();
-        if (config->Loaded && id != 0)
-            m_adminFacade.ModifyPhoneControllerConfiguration(id, config->Period, config->RescanInterval, start);
-        else
+        const bool adding = !config->Loaded || id == 0;
+        if (adding)
             id = m_adminFacade.AddPhoneControllerConfiguration(config->Period, config->RescanInterval, start);
-        m_adminFacade.DeletePhoneControllerAddressRanges(id);
+        const auto controllers = m_adminFacade.GetPhoneControllerConfiguration(id);
+        if (controllers.get_Count() == 0)
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The phone controller is no longer in the store."));
+        CMPhoneControllerEntry entry = controllers.get_Item(0);
+        if (!adding && !config->AsRead.isEmpty())
+            entry.ReadAs(config->AsRead);
+        SetIfChanged(entry, CMPhoneControllerEntry::Period, config->Period);
+        SetIfChanged(entry, CMPhoneControllerEntry::RescanInterval, config->RescanInterval);
+        if (entry.get_IsStartTimeNull() || !(entry.get_StartTime() == start))
+            entry.set_StartTime(start);
+        // The ranges as one list: written only where the page changed them, and then only the
+        // ranges that differ, so a range nobody changed keeps its row.
+        CMPhoneControllerAddressRangeEntryCollection ranges = entry.get_PhoneControllerAddressRangeEntryCollection();
+        QStringList mine;
         for (const PBXPhoneCtrlIpAddressRange& range : config->Ranges)
-            m_adminFacade.AddPhoneControllerAddressRange(id, range.BeginAddress, range.EndAddress, range.FallbackPhoneMgr, 0,
-                                                         range.PhoneMgr);
+            mine << RangeKey(range.BeginAddress.q(), range.EndAddress.q(), range.PhoneMgr.q(), range.FallbackPhoneMgr.q());
+        mine.sort();
+        const ListSave save = SaveOfList(mine, adding ? std::optional<QStringList>(QStringList()) : config->RangesAsRead, RangeKeys(ranges));
+        if (save == ListSave::Refuse)
+            RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("AddressRanges"));
+        if (save == ListSave::Write) {
+            QStringList left = mine;
+            for (int i = ranges.get_Count() - 1; i >= 0; --i)
+                if (!left.removeOne(RangeKey(ranges.get_Item(i))))
+                    ranges.RemoveAt(i);
+            for (const PBXPhoneCtrlIpAddressRange& range : config->Ranges) {
+                if (!left.removeOne(RangeKey(range.BeginAddress.q(), range.EndAddress.q(), range.PhoneMgr.q(), range.FallbackPhoneMgr.q())))
+                    continue;
+                CMPhoneControllerAddressRangeEntry added;
+                added.SetDefaultValues();
+                added.set_BeginAddress(range.BeginAddress);
+                added.set_EndAddress(range.EndAddress);
+                added.set_PhoneMgr(range.PhoneMgr);
+                added.set_FallbackPhoneMgr(range.FallbackPhoneMgr);
+                added.set_Flags(0);
+                ranges.Add(added);
+            }
+        }
+        rowSaved = entry.Values();
+        rangesSaved = mine;
+        entry.Update(TRUE);
     });
-    return done ? ACCESS_OK : ACCESS_FAILED;
+    if (!done)
+        return ACCESS_FAILED;
+    config->PhoneControllerID = id;
+    config->Loaded = TRUE;
+    config->AsRead = rowSaved;
+    config->RangesAsRead = rangesSaved;
+    return ACCESS_OK;
 }
 
 BOOL CAccessCDS::GetFirstLCRRate(LCRRateRecord** out)
@@ -290,22 +412,35 @@ BOOL CAccessCDS::GetNextLCRRate(LCRRateRecord** out)
     return TRUE;
 }
 
-// Every rate whose state differs from the wish is switched, all in one transaction.
-int CAccessCDS::SetEnabledLCRRates(unsigned count, const int* rateIds)
+// Only the rates the sheet switched since it read them are written, all in one transaction.
+int CAccessCDS::SetEnabledLCRRates(LCRRateSwitches* rates)
 {
-    if (!rateIds)
+    if (!rates)
         return ACCESS_FAILED;
-    const QSet<int> wanted(rateIds, rateIds + count);
-    WriteInTransaction([&] {
+    const std::set<int> wanted(rates->Enabled.begin(), rates->Enabled.end());
+    std::map<int, bool> saved = rates->AsRead;
+    const bool done = WriteInTransaction([&] {
         EnsureAdminFacade();
         int code = E_INVALIDARG;
-        m_lcrRates = m_adminFacade.GetLCRRates(code);
-        for (const CMZClLCRRate& rate : m_lcrRates.Items()) {
-            const bool enable = wanted.contains(static_cast<int>(rate.get_ID()));
-            if (rate.get_bEnabled() != enable)
-                m_adminFacade.EnableLCRRate(rate.get_ID(), enable, code);
+        const CMZClLCRRateList stored = m_adminFacade.GetLCRRates(code);
+        for (const CMZClLCRRate& rate : stored.Items()) {
+            const int id = static_cast<int>(rate.get_ID());
+            // A rate the sheet never listed is not its to switch.
+            const auto read = rates->AsRead.find(id);
+            if (read == rates->AsRead.end())
+                continue;
+            const bool mine = wanted.contains(id);
+            if (SaveOfList(mine, std::optional<bool>(read->second), rate.get_bEnabled()) == ListSave::Write) {
+                m_adminFacade.EnableLCRRate(rate.get_ID(), mine, code);
+                if (code != 0)
+                    throw CMUserDbException(CMErrNotFound, QStringLiteral("The rate %1 is no longer in the store.").arg(id));
+            }
+            saved[id] = mine;
         }
     });
+    if (!done)
+        return ACCESS_FAILED;
+    rates->AsRead = std::move(saved);
     return ACCESS_OK;
 }
 

@@ -37,13 +37,17 @@ public:
     virtual int GetServerConfiguration(ServerSettingsRecord* out, BOOL reload) = 0;
     // The record then holds what was stored as its read (AsRead), for the sheet's next save.
     virtual int SaveServerConfiguration(ServerSettingsRecord* settings) = 0;
+    // One Apply of the server sheet, all its parts in one transaction: all saved (each record then
+    // holds what was stored as its read) or none, with the failed part's text.
+    virtual int SaveServerSheet(ServerSheetWrite* write) = 0;
     virtual BOOL GetServerName(const wchar_t** out) = 0;
 
     // Least-cost routing
     virtual BOOL GetFirstLCRRate(LCRRateRecord** out) = 0;
     virtual BOOL GetNextLCRRate(LCRRateRecord** out) = 0;
     virtual void FreeLCRRateRecord(LCRRateRecord* record) = 0;
-    virtual int SetEnabledLCRRates(unsigned count, const int* rateIds) = 0;
+    // Switches the rates the sheet switched since it read them; the record then holds them as read.
+    virtual int SetEnabledLCRRates(LCRRateSwitches* rates) = 0;
     virtual BOOL GetLCRDataVersion(SYSTEMTIME* out) = 0;
 
     // Numbers, sites and checks
@@ -63,9 +67,11 @@ public:
     // Firmware and phone controller
     virtual BOOL FirmwareUpdateAvailable() { return FALSE; }
     virtual int GetFirmwareUpdateSettings(FirmwareSettingsRecord* /*settings*/) { return 6; }
-    virtual int SetFirmwareUpdateSettings(const FirmwareSettingsRecord* /*settings*/) { return 6; }
+    // Each writes what the record changed since its read, refusing what another console changed
+    // meanwhile; the record then holds what was stored as its read.
+    virtual int SetFirmwareUpdateSettings(FirmwareSettingsRecord* /*settings*/) { return 6; }
     virtual int GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* /*config*/) { return 6; }
-    virtual int SetPhoneControllerConfiguration(const PBXPhoneCtrlConfig* /*config*/) { return 6; }
+    virtual int SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* /*config*/) { return 6; }
     virtual BOOL GetNextInternalNumber(CString /*start*/, CString* /*next*/) { return FALSE; }
 
     // Groups and relations

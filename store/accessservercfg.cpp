@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 
 #include <climits>
+#include <optional>
+#include <stdexcept>
 #include <cmath>
 
 using namespace ZConfigStore;
@@ -772,8 +774,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         // The reporting settings too, where the server makes its own reports.
         if (r.ServerTypeOne && !r.RemoteReportingServer) {
             EnsureReportingFacade();
-            reportingSaved = m_reportingFacade.WriteSettingsAsRead(c.ResellerID, r.ReportEMailAddress.q(), r.ReportDay,
-                                                                   r.ReportingAsRead);
+            reportingSaved = m_reportingFacade.WriteSettingsAsRead(r.ReportEMailAddress.q(), r.ReportDay, r.ReportingAsRead);
         }
         scope.Complete();
         configEnum.FreeForReuse();
@@ -786,4 +787,69 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         settings->ReportingAsRead = reportingSaved;
     }
     return result;
+}
+
+int CAccessCDS::SaveServerSheet(ServerSheetWrite* write)
+{
+    if (!write || !write->settings)
+        return 1;
+    // What each record held as its read: a part that was written before a later one failed was
+    // rolled back with it, so its next save goes on from the same read.
+    const ServerSettingsRecord settingsRead = *write->settings;
+    const std::optional<FirmwareSettingsRecord> firmwareRead = write->firmware ? std::optional(*write->firmware) : std::nullopt;
+    const std::optional<PBXPhoneCtrlConfig> controllerRead = write->controller ? std::optional(*write->controller) : std::nullopt;
+    const std::optional<LCRRateSwitches> ratesRead = write->rates ? std::optional(*write->rates) : std::nullopt;
+    CString partText;
+    int partCode = ACCESS_ERROR_NONE;
+    // A part that failed has rolled back its own writes and named why; the whole Apply stops there.
+    const auto part = [&](bool done) {
+        if (done)
+            return;
+        partText = LastErrorText;
+        partCode = LastErrorCode;
+        throw std::runtime_error("a part of the server sheet's save failed");
+    };
+    const bool saved = CaptureStandard([&] {
+        ZConfigStore::CMTransactionScope scope(m_libManager);
+        part(SaveServerConfiguration(write->settings) == 0);
+        for (int site : write->sitesToDelete)
+            part(DeleteConnectedSite(site) != FALSE);
+        if (write->firmware)
+            part(SetFirmwareUpdateSettings(write->firmware) == 0);
+        if (write->controller)
+            part(SetPhoneControllerConfiguration(write->controller) == 0);
+        if (write->rates)
+            part(SetEnabledLCRRates(write->rates) == 0);
+        scope.Complete();
+    });
+    if (saved)
+        return 0;
+    if (partCode != ACCESS_ERROR_NONE) {
+        LastErrorText = partText;
+        LastErrorCode = partCode;
+    }
+    write->settings->AsRead = settingsRead.AsRead;
+    write->settings->ItemsAsRead = settingsRead.ItemsAsRead;
+    write->settings->ReportingAsRead = settingsRead.ReportingAsRead;
+    if (firmwareRead) {
+        write->firmware->AsRead = firmwareRead->AsRead;
+        write->firmware->FirmwareAsRead = firmwareRead->FirmwareAsRead;
+    }
+    if (controllerRead) {
+        write->controller->PhoneControllerID = controllerRead->PhoneControllerID;
+        write->controller->Loaded = controllerRead->Loaded;
+        write->controller->AsRead = controllerRead->AsRead;
+        write->controller->RangesAsRead = controllerRead->RangesAsRead;
+    }
+    if (ratesRead)
+        write->rates->AsRead = ratesRead->AsRead;
+    // The settings this connection keeps for comparing went on with the parts saved before the
+    // failure: read again, the store's text left as it was.
+    const CString text = LastErrorText;
+    const int code = LastErrorCode;
+    ServerSettingsRecord reread;
+    GetServerConfiguration(&reread, TRUE);
+    LastErrorText = text;
+    LastErrorCode = code;
+    return 1;
 }

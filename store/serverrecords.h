@@ -3,9 +3,14 @@
 #include "platform/win/wintypes.h"
 #include "platform/mfc/cstring.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QVariantList>
 
 #include <list>
+#include <map>
+#include <optional>
+#include <vector>
 
 // The server configuration as the server node and its pages read and hand it back.
 // Texts are copies, so a record stays valid after the access object reloads or disconnects.
@@ -94,6 +99,10 @@ struct FirmwareSettingsRecord {
     CString FTPPassword;
     CString FTPFirmwarePath;
     std::list<PBXPhoneFirmwareInfo> Firmware;
+    // The global configuration row as the page read it (CMZEntry::Values; empty: not read), and each
+    // model's row by PhoneID (unset: not read), handed back at the save.
+    QVariantList AsRead;
+    std::optional<QHash<QString, QVariantList>> FirmwareAsRead;
 };
 
 struct PBXPhoneCtrlIpAddressRange {
@@ -112,6 +121,10 @@ struct PBXPhoneCtrlConfig {
     std::int64_t StartTime = 0;
     int State = 0;
     std::list<PBXPhoneCtrlIpAddressRange> Ranges;
+    // The controller's row as read (CMZEntry::Values; empty: not read) and its ranges in the
+    // store's form (unset: not read), handed back at the save.
+    QVariantList AsRead;
+    std::optional<QStringList> RangesAsRead;
 };
 
 // One least-cost-routing rate; freed through CAccessServer::FreeLCRRateRecord (Self must match).
@@ -126,4 +139,21 @@ struct LCRRateRecord {
     BOOL Mobile;
     BOOL Fax;
     BOOL ForeignCountries;
+};
+
+// The rates the server sheet's page enables, and each rate it listed with whether it was enabled
+// when read: a save switches only the rates the page switched.
+struct LCRRateSwitches {
+    std::vector<int> Enabled;
+    std::map<int, bool> AsRead;
+};
+
+// What one Apply of the server sheet writes, in one transaction: the settings and the sites to
+// delete always, each of the others where its page was on the sheet (null: not).
+struct ServerSheetWrite {
+    ServerSettingsRecord* settings = nullptr;
+    std::vector<int> sitesToDelete;
+    FirmwareSettingsRecord* firmware = nullptr;
+    PBXPhoneCtrlConfig* controller = nullptr;
+    LCRRateSwitches* rates = nullptr;
 };

@@ -79,7 +79,6 @@ constexpr int ACCESS_ERROR_STORE = 15;
 constexpr int ACCESS_ERROR_PROFILE_FULL = 19;
 // The public number already belongs to a user or group.
 constexpr int ACCESS_ERROR_PUBLIC_NUMBER_OWNED = 18;
-constexpr int ACCESS_ERROR_REPORTING = 20;
 // A check that needs the telephone server's disk, which this computer cannot see.
 constexpr int ACCESS_ERROR_NOT_CHECKABLE = 21;
 

@@ -47,15 +47,17 @@ CMResellerList CMReportingFacade::GetCompleteResellerList() const
 {
     const auto items = Items(SessionOrThrow());
     CMResellerList list;
+    // An address stored without the reseller's id still belongs to this server's one reseller.
     wchar_t* id = items.ReadGlobalConfigStringItemPTR(Reporting, Reseller, L"ID");
-    if (id) {
+    wchar_t* email = items.ReadGlobalConfigStringItemPTR(Reporting, Reseller, L"EMail");
+    if (id || email) {
         CMResellerEntry entry;
-        GuidFromString(id, &entry.id);
-        wchar_t* email = items.ReadGlobalConfigStringItemPTR(Reporting, Reseller, L"EMail");
+        if (id)
+            GuidFromString(id, &entry.id);
         entry.email = FromWide(email);
-        ReleaseString(email);
         list.Add(entry);
     }
+    ReleaseString(email);
     ReleaseString(id);
     return list;
 }
@@ -74,8 +76,7 @@ QVariantList CMReportingFacade::SettingsAsRead() const
     return stored;
 }
 
-QVariantList CMReportingFacade::WriteSettingsAsRead(const GUID& resellerId, const QString& email, int day,
-                                                    const QVariantList& asRead)
+QVariantList CMReportingFacade::WriteSettingsAsRead(const QString& email, int day, const QVariantList& asRead)
 {
     auto s = SessionOrThrow();
     auto items = Items(s);
@@ -86,11 +87,8 @@ QVariantList CMReportingFacade::WriteSettingsAsRead(const GUID& resellerId, cons
         now[item] = value;
     };
     CMTransactionScope scope(s);
-    if (email != now[ItemEMail].toString()) {
-        if (now[ItemResellerId].isNull())
-            write(ItemResellerId, QString::fromStdWString(GuidToString(resellerId)));
+    if (email != now[ItemEMail].toString())
         write(ItemEMail, email.isEmpty() ? QVariant() : QVariant(email));
-    }
     if (day != DayOf(now[ItemDay])) {
         if (day < 1 || day > 31)
             throw CMException(QStringLiteral("ArgumentOutOfRangeException"), QStringLiteral("The day of report must lie between 1 and 31."));

@@ -26,11 +26,11 @@ public:
     // WriteSettingsAsRead.
     QVariantList SettingsAsRead() const;
     // Writes the address (an empty one as none) and the day where they differ from what the writer
-    // read (`asRead`, from SettingsAsRead; an absent day reads as 1), and the reseller's id with an
-    // address when none was stored. Refused, naming the item, when another connection changed one
-    // of them since to something else. Answers the settings as they now stand for the writer.
+    // read (`asRead`, from SettingsAsRead; an absent day reads as 1); the reseller's id stays as it
+    // is stored. Refused, naming the item, when another connection changed one of them since to
+    // something else. Answers the settings as they now stand for the writer.
     // Needs role 49 for what it writes.
-    QVariantList WriteSettingsAsRead(const GUID& resellerId, const QString& email, int day, const QVariantList& asRead);
+    QVariantList WriteSettingsAsRead(const QString& email, int day, const QVariantList& asRead);
 
     // Every report with its documents, oldest first (reports without a date first).
     CMReportList GetCompleteReportList() const;

@@ -20,7 +20,6 @@ class CaptureProbe : public CAccessCDS {
 public:
     CaptureProbe() { TraceSource = CMZExternalTraceSource::GetSource(L"Admin", L"CAccessCDS"); }
     using CAccessCDS::CaptureMessageBoxOnly;
-    using CAccessCDS::CaptureReporting;
     using CAccessCDS::CaptureStandard;
     using CAccessCDS::CaptureSummary;
     using CAccessCDS::CaptureUserDb;
@@ -150,7 +149,7 @@ TEST_F(CaptureTest, UserDatabasePattern)
     }
 }
 
-TEST_F(CaptureTest, SummaryAndReportingPatterns)
+TEST_F(CaptureTest, SummaryPattern)
 {
     CaptureProbe access;
     int cleaned = 0;
@@ -160,13 +159,6 @@ TEST_F(CaptureTest, SummaryAndReportingPatterns)
     EXPECT_EQ(cleaned, 1);
     EXPECT_TRUE(access.CaptureSummary([] {}, [&] { ++cleaned; }));
     EXPECT_EQ(cleaned, 1);
-
-    EXPECT_FALSE(access.CaptureReporting(kBase));
-    EXPECT_EQ(access.LastErrorCode, 20);
-    EXPECT_EQ(access.LastErrorText, CString(L"refused"));
-    EXPECT_FALSE(access.CaptureReporting(kGeneral));
-    EXPECT_EQ(access.LastErrorCode, 20);
-    EXPECT_EQ(access.LastErrorText, CString(L"disk I/O error"));
     EXPECT_TRUE(traces.isEmpty());
 }
 

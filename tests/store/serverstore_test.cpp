@@ -408,11 +408,13 @@ TEST_P(ServerStoreTest, LeastCostRoutingFirstNextAndEnable)
     EXPECT_EQ(rate->ID, 1u);
     access.FreeLCRRateRecord(rate);
 
-    const int only2[] = {2};
-    EXPECT_EQ(access.SetEnabledLCRRates(1, only2), 0);
+    // The rates as a sheet read them: only 2 enabled, then none.
+    LCRRateSwitches rates{{2}, {{1, true}, {2, false}, {3, true}}};
+    EXPECT_EQ(access.SetEnabledLCRRates(&rates), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SUM(\"Enabled\") FROM \"lcr_rates\"")).toInt(), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT \"Enabled\" FROM \"lcr_rates\" WHERE \"RateID\" = 2")).toInt(), 1);
-    EXPECT_EQ(access.SetEnabledLCRRates(0, only2), 0);
+    rates.Enabled.clear();
+    EXPECT_EQ(access.SetEnabledLCRRates(&rates), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SUM(\"Enabled\") FROM \"lcr_rates\"")).toInt(), 0);
 
     SYSTEMTIME version{};
@@ -622,5 +624,30 @@ TEST_P(ServerStoreTest, ValueListKinds)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerStoreTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace
+
+namespace {
+
+// The reporting page's address is saved alone: the reseller's id the store lacks is not written
+// with it, and the address reads back without one.
+TEST_P(ServerStoreTest, TheReportAddressIsSavedWithoutAResellerId)
+{
+    SetConfig(QStringLiteral("LicenseAndReportingServer"), QStringLiteral("local"));
+    ServerSettingsRecord record;
+    ASSERT_EQ(access.GetServerConfiguration(&record, TRUE), 0);
+    ASSERT_FALSE(record.RemoteReportingServer);
+    record.ReportEMailAddress = L"reports@example.org";
+    ASSERT_EQ(access.SaveServerConfiguration(&record), 0) << access.LastErrorText.q().toStdString();
+    const auto item = [&](const char* name) {
+        return Value(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Reporting' AND \"Name\" = ?"),
+                     {QString::fromLatin1(name)});
+    };
+    EXPECT_TRUE(item("ID").isNull());
+    EXPECT_EQ(item("EMail").toString(), QStringLiteral("reports@example.org"));
+    ServerSettingsRecord again;
+    ASSERT_EQ(access.GetServerConfiguration(&again, TRUE), 0);
+    EXPECT_EQ(again.ReportEMailAddress, CString(L"reports@example.org"));
+}
 
 } // namespace

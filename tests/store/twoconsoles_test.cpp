@@ -402,3 +402,178 @@ TEST_P(TwoConsolesTest, ARightsProfileSavesOnlyWhatItsSheetChanged)
 }
 
 } // namespace
+
+namespace {
+
+// The firmware page's read lives on its record: another read of the same connection (the refusal's
+// own look at the store) does not take its place, so a save refused once is refused again.
+TEST_P(TwoConsolesTest, TheFirmwarePageIsRefusedAgainAfterAnotherReadOfItsConsole)
+{
+    FirmwareSettingsRecord my, their;
+    ASSERT_EQ(mine.GetFirmwareUpdateSettings(&my), 0);
+    ASSERT_EQ(theirs.GetFirmwareUpdateSettings(&their), 0);
+    their.FTPServerName = L"ftp.other.org";
+    ASSERT_EQ(theirs.SetFirmwareUpdateSettings(&their), 0) << theirs.GetLastErrorText().q().toStdString();
+    my.FTPServerName = L"ftp.mine.org";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_NE(mine.SetFirmwareUpdateSettings(&my), 0);
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("FTPServerName"))) << mine.GetLastErrorText().q().toStdString();
+        FirmwareSettingsRecord fresh;
+        ASSERT_EQ(mine.GetFirmwareUpdateSettings(&fresh), 0);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "FTPServerName" FROM "global_config")")).toString(), QStringLiteral("ftp.other.org"));
+    }
+}
+
+// The page lists every model it knows: a save writes only the models the administrator set, not an
+// empty, disabled row for each listed model the store lacks.
+TEST_P(TwoConsolesTest, AFirmwareSaveAddsOnlyTheModelsThePageSet)
+{
+    FirmwareSettingsRecord my;
+    ASSERT_EQ(mine.GetFirmwareUpdateSettings(&my), 0);
+    my.Firmware = {{L"OP-10", L" ", L" ", FALSE}, {L"OP-20", L"op20.bin", L"2.0", TRUE}, {L"OP-30", L"", L"", FALSE}};
+    ASSERT_EQ(mine.SetFirmwareUpdateSettings(&my), 0) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "firmware")")).toInt(), 1);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "PhoneID" FROM "firmware")")).toString(), QStringLiteral("OP-20"));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log" WHERE "ItemName" LIKE '%OP-10%' OR "ItemName" LIKE '%OP-30%')")).toInt(), 0);
+}
+
+// The phone controller's row and its address ranges go on from what the page read: another
+// console's change of the period stays, a range nobody changed keeps its row, and a field or the
+// ranges both changed are refused, again on a second try.
+TEST_P(TwoConsolesTest, ThePhoneControllerSavesOnlyWhatItsPageChanged)
+{
+    PBXPhoneCtrlConfig initial;
+    initial.Loaded = TRUE;
+    initial.Ranges = {{0, L"10.0.0.1", L"10.0.0.50", L"pbx", L""}, {0, L"10.0.1.1", L"10.0.1.9", L"pbx", L"standby"}};
+    ASSERT_EQ(mine.SetPhoneControllerConfiguration(&initial), 0) << mine.GetLastErrorText().q().toStdString();
+    const auto ids = [&] {
+        return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) || ':' || MIN("PhoneControllerAddressRangeID") || ':' || )"
+                                           R"(MAX("PhoneControllerAddressRangeID") FROM "phone_controller_ranges" WHERE "BeginAddress" <> '10.0.2.1')"))
+            .toString();
+    };
+    const QString idsBefore = ids();
+    PBXPhoneCtrlConfig my, their;
+    ASSERT_EQ(mine.GetPhoneControllerConfiguration(&my), 0);
+    ASSERT_EQ(theirs.GetPhoneControllerConfiguration(&their), 0);
+
+    their.Period = 7200;
+    ASSERT_EQ(theirs.SetPhoneControllerConfiguration(&their), 0) << theirs.GetLastErrorText().q().toStdString();
+    my.Ranges.push_back({0, L"10.0.2.1", L"10.0.2.9", L"pbx", L""});
+    ASSERT_EQ(mine.SetPhoneControllerConfiguration(&my), 0) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Period" FROM "phone_controllers")")).toInt(), 7200);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "phone_controller_ranges")")).toInt(), 3);
+    EXPECT_EQ(ids(), idsBefore) << "the ranges nobody changed keep their rows";
+
+    for (const auto& change : std::vector<std::function<void(PBXPhoneCtrlConfig&)>>{
+             [](PBXPhoneCtrlConfig& r) { r.Period = 10800; }}) {
+        PBXPhoneCtrlConfig changed = my;
+        change(changed);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_NE(mine.SetPhoneControllerConfiguration(&changed), 0);
+            EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << mine.GetLastErrorText().q().toStdString();
+        }
+    }
+    their.Ranges.pop_front();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_NE(theirs.SetPhoneControllerConfiguration(&their), 0);
+        EXPECT_TRUE(theirs.GetLastErrorText().q().contains(QLatin1String("AddressRanges"))) << theirs.GetLastErrorText().q().toStdString();
+    }
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Period" FROM "phone_controllers")")).toInt(), 7200);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "phone_controller_ranges")")).toInt(), 3);
+}
+
+// The least-cost routing page switches only the rates it switched: another console's switch of
+// another rate stays.
+TEST_P(TwoConsolesTest, TheRatesPageSwitchesOnlyTheRatesItSwitched)
+{
+    for (const auto& [id, enabled] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{3, 1}})
+        store.Scalar(QStringLiteral(R"(INSERT INTO "lcr_rates" ("RateID", "Name", "ProviderName", "DialCode", "Enabled") VALUES (?, ?, 'p', ?, ?))"),
+                     {id, QStringLiteral("Rate %1").arg(id), QStringLiteral("0%1").arg(id), enabled});
+    const auto read = [](CAccessCDS& access) {
+        LCRRateSwitches rates;
+        LCRRateRecord* rate = nullptr;
+        for (BOOL more = access.GetFirstLCRRate(&rate); more && rate; more = access.GetNextLCRRate(&rate)) {
+            rates.AsRead[static_cast<int>(rate->ID)] = rate->Enabled != FALSE;
+            if (rate->Enabled) rates.Enabled.push_back(static_cast<int>(rate->ID));
+            access.FreeLCRRateRecord(rate);
+        }
+        return rates;
+    };
+    LCRRateSwitches my = read(mine);
+    LCRRateSwitches their = read(theirs);
+    their.Enabled = {1, 2, 3};
+    ASSERT_EQ(theirs.SetEnabledLCRRates(&their), 0) << theirs.GetLastErrorText().q().toStdString();
+    my.Enabled = {1};
+    ASSERT_EQ(mine.SetEnabledLCRRates(&my), 0) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "lcr_rates" WHERE "Enabled" = 1 AND "RateID" IN (1, 2))")).toInt(), 2);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Enabled" FROM "lcr_rates" WHERE "RateID" = 3)")).toInt(), 0);
+}
+
+// A console whose firmware part fails after it wrote: what the part wrote goes back with the rest.
+class FirmwareFails : public CAccessCDS {
+public:
+    int SetFirmwareUpdateSettings(FirmwareSettingsRecord* settings) override
+    {
+        CAccessCDS::SetFirmwareUpdateSettings(settings);
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = L"the firmware could not be saved";
+        return ACCESS_FAILED;
+    }
+};
+
+// One Apply of the server sheet is one transaction: a failed firmware part (refused, or failing
+// after its writes) leaves the settings, the controller and the rates unsaved too, says so with the
+// part's own text, and is refused again when tried again.
+TEST_P(TwoConsolesTest, AServerSheetApplyWhoseFirmwarePartFailsSavesNothing)
+{
+    store.Scalar(QStringLiteral(R"(INSERT INTO "lcr_rates" ("RateID", "Name", "ProviderName", "DialCode", "Enabled") VALUES (1, 'Rate', 'p', '01', 0))"));
+    const auto stored = [&] {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT COALESCE("ChargingUnitCurrency", '') || '|' || COALESCE("FTPServerName", '') || '|' || )"
+                                   R"((SELECT COUNT(*) FROM "firmware") || '|' || (SELECT COUNT(*) FROM "phone_controllers") || '|' || )"
+                                   R"((SELECT "Enabled" FROM "lcr_rates") FROM "global_config")"))
+            .toString()
+            .toStdString();
+    };
+    FirmwareFails failing;
+    CString user;
+    ASSERT_EQ(failing.Connect(CString(kServer), user), 0);
+    for (CAccessCDS* console : {&mine, static_cast<CAccessCDS*>(&failing)}) {
+        SCOPED_TRACE(console == &mine ? "refused" : "failing");
+        FirmwareSettingsRecord their;
+        ASSERT_EQ(theirs.GetFirmwareUpdateSettings(&their), 0);
+        ServerSettingsRecord settings;
+        ASSERT_EQ(console->GetServerConfiguration(&settings, TRUE), 0);
+        FirmwareSettingsRecord firmware;
+        ASSERT_EQ(console->GetFirmwareUpdateSettings(&firmware), 0);
+        PBXPhoneCtrlConfig controller;
+        ASSERT_EQ(console->GetPhoneControllerConfiguration(&controller), 0);
+        LCRRateSwitches rates{{1}, {{1, false}}};
+        // Another console's change of the FTP server, which the first also changes: its part is refused.
+        if (console == &mine) {
+            their.FTPServerName = L"ftp.other.org";
+            ASSERT_EQ(theirs.SetFirmwareUpdateSettings(&their), 0) << theirs.GetLastErrorText().q().toStdString();
+        }
+        const std::string before = stored();
+        settings.ChargingUnitCurrency = L"GBP";
+        firmware.FTPServerName = L"ftp.mine.org";
+        firmware.Firmware = {{L"OP-20", L"op20.bin", L"2.0", TRUE}};
+        controller.Period = 7200;
+        ServerSheetWrite write;
+        write.settings = &settings;
+        write.firmware = &firmware;
+        write.controller = &controller;
+        write.rates = &rates;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_NE(console->SaveServerSheet(&write), 0);
+            const QString text = console->GetLastErrorText().q();
+            EXPECT_TRUE(console == &mine ? text.contains(QLatin1String("FTPServerName")) : text == QLatin1String("the firmware could not be saved"))
+                << text.toStdString();
+            EXPECT_EQ(stored(), before);
+        }
+    }
+}
+
+} // namespace

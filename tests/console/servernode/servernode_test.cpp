@@ -70,7 +70,6 @@ public:
             return saveResult;
         }
         settings = *record;
-        LastErrorCode = codeAfterSave;
         return 0;
     }
     BOOL IsServerTypeOne() override { return typeOne; }
@@ -82,15 +81,13 @@ public:
     }
     BOOL FirmwareUpdateAvailable() override { return FALSE; }
     int GetFirmwareUpdateSettings(FirmwareSettingsRecord*) override { return 0; }
-    int SetFirmwareUpdateSettings(const FirmwareSettingsRecord*) override { return 0; }
+    int SetFirmwareUpdateSettings(FirmwareSettingsRecord*) override { return 0; }
     int GetPhoneControllerConfiguration(PBXPhoneCtrlConfig*) override { return 0; }
 
     ServerSettingsRecord settings;
     std::vector<ServerSettingsRecord> saved;
     bool readOk = true;
     int saveResult = 0;
-    // The error code a save that succeeded leaves behind (the reporting part may have failed).
-    int codeAfterSave = 0;
     BOOL typeOne = FALSE;
     int cdrMode = 0;
 };
@@ -619,21 +616,22 @@ TEST_P(ServerNodeTest, OkSavesFirstAndClosesOnlyAfterTheSaveSucceeded)
     CResourceLibrary::SetCurrent(nullptr);
 }
 
-// Sites the store would not delete are named in the message, not numbered.
+// A site the store would not delete is named in the message, not numbered, and the Apply saves
+// nothing: the sites go with the settings or not at all.
 TEST_P(ServerNodeTest, SitesThatStayAreListedByName)
 {
     Admin({0, 38});
     const int local = fixture->AddConnectedSite(QStringLiteral("Head office"), true, 0);
     UseScripted();
     Connect();
-    InstallTestStrings({{IDS_SITES_NOT_DELETED, QStringLiteral("Not deleted: %1")}});
     ASSERT_GT(BuildSheet(node.get()), 4);
     auto* sites = dynamic_cast<CPBXServerPropConnectedSitesPage*>(node->Sheet().Page(IDD_SERVER_CONNECTED_SITES));
     ASSERT_TRUE(sites);
     sites->MarkForDeletion(local);
-    EXPECT_TRUE(node->Sheet().Apply());
+    EXPECT_FALSE(node->Sheet().Apply());
     ASSERT_EQ(console.boxes.size(), 1);
-    EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("Not deleted: Head office"))) << console.boxes[0].text.toStdString();
+    EXPECT_TRUE(console.boxes[0].text.contains(QStringLiteral("The connected site Head office could not be deleted")))
+        << console.boxes[0].text.toStdString();
 }
 
 struct ReportingCase {
@@ -643,8 +641,8 @@ struct ReportingCase {
     int day;
 };
 
-// The reporting page over its real form: day 0 shows as day 1, the address is checked when the
-// sheet saves, and a failed reporting save is told only once the page was shown.
+// The reporting page over its real form: day 0 shows as day 1, and the address is checked when the
+// sheet saves.
 TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
 {
     Admin({0, 38, 49});
@@ -666,8 +664,6 @@ TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
     auto* page = dynamic_cast<CPBXServerPropReportingPage*>(node->Sheet().Page(IDD_SERVER_REPORTING));
     ASSERT_TRUE(page);
 
-    // Not shown yet: a reporting failure of the save is not told.
-    scripted->codeAfterSave = ACCESS_ERROR_REPORTING;
     EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_TRUE(console.boxes.isEmpty());
     // A page never opened writes back what it was given.
@@ -686,11 +682,8 @@ TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
     EXPECT_EQ(day->itemText(30), QStringLiteral("31"));
     EXPECT_TRUE(node->Sheet().Apply());
     EXPECT_EQ(scripted->saved.back().ReportDay, 1);
-    // The part that could not be saved is told in a box of the sheet's own.
     EXPECT_TRUE(console.boxes.isEmpty());
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("S1173"));
-    scripted->codeAfterSave = 0;
+    EXPECT_TRUE(shown.isEmpty());
 
     const ReportingCase cases[] = {
         {"reports@example.org", 14, true, 15}, {"", 30, true, 31},        {"@example.org", 0, false, 0},

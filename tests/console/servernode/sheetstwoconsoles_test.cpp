@@ -35,6 +35,9 @@
 namespace userids {
 #include "users/userids.h"
 }
+namespace serverids {
+#include "server/serverids.h"
+}
 #include "fakeconsole.h"
 #include "platform/mfc/ui/ipaddresswidget.h"
 #include "platform/mfc/ui/modalhook.h"
@@ -120,6 +123,15 @@ struct Console {
         QApplication::processEvents();
         sheet.reset();
     }
+    // Connects anew, so that what the node reads when it connects (the pages its sheet offers) is
+    // read again.
+    void Reconnect()
+    {
+        Close();
+        root.RemoveServer(node.get());
+        node.reset();
+        Connect();
+    }
     QWidget* Window() const { return sheet ? static_cast<QWidget*>(sheet->GetSafeHwnd()) : nullptr; }
     CBasePropertyPage* Page(int page) const { return dynamic_cast<CBasePropertyPage*>(sheet->GetPage(page)); }
     QWidget* Control(int page, int id) const
@@ -171,6 +183,8 @@ struct SheetKind {
     // Fields a page shows in a label and takes from a dialog it opens (an account picker): the
     // test cannot type them.
     std::vector<std::string> fromDialog = {};
+    // Whether the consoles connect again after `prepare`: what it adds changes the pages offered.
+    bool reconnect = false;
 };
 
 // A trunk of that kind, in a group of its own, with what its pages need to be edited: the sheet
@@ -354,6 +368,24 @@ const SheetKind kSheets[] = {
      },
      {{0, userids::IDC_USER_ADMIN_SHEET}},
      {"ADOwner"}},
+    // The server with firmware updates available, least-cost routing rates and a phone controller
+    // with its ranges: the sheet offers the firmware and the rates pages too, and the controller's
+    // fields can be edited.
+    {"server with its firmware, rates and phone controller",
+     [](CAccessCDS&, StoreFixture& store) {
+         store.Scalar(QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                                     "VALUES ('Firmware', 'Update', 'Available', '1')"));
+         for (int rate = 1; rate <= 3; ++rate)
+             store.Scalar(QStringLiteral("INSERT INTO \"lcr_rates\" (\"RateID\", \"Name\", \"ProviderName\", \"DialCode\", \"Enabled\") "
+                                         "VALUES (?, ?, 'Carrier', ?, ?)"),
+                          {rate, QStringLiteral("Rate %1").arg(rate), QStringLiteral("0%1").arg(rate), rate % 2});
+         // Started long ago: no search runs, so its fields can be edited.
+         store.Scalar(QStringLiteral("INSERT INTO \"phone_controllers\" (\"Period\", \"RescanInterval\", \"StartTime\") VALUES (3600, 30, 0)"));
+         store.Scalar(QStringLiteral("INSERT INTO \"phone_controller_ranges\" (\"PhoneControllerID\", \"BeginAddress\", \"EndAddress\", "
+                                     "\"PhoneMgr\", \"Flags\") SELECT MIN(\"PhoneControllerID\"), '10.0.0.1', '10.0.0.50', 'pbx', 0 "
+                                     "FROM \"phone_controllers\""));
+     },
+     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, true},
 };
 
 // A field of a page, as its binding table names it: of the sheet, or of the modal sheet `subSheet`.
@@ -659,6 +691,8 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
     for (const SheetKind& kind : kSheets) {
         SCOPED_TRACE(kind.what);
         if (kind.prepare) kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+        if (kind.reconnect)
+            for (Console& c : consoles) c.Reconnect();
         Console& first = consoles[0];
         Console& second = consoles[1];
         CFolder* mineNode = kind.node(*first.node);
@@ -800,6 +834,48 @@ TEST_P(SheetsTwoConsolesTest, ASecretTypedInBothIsRefusedToTheLaterConsoleByItsL
         first.Close();
         second.Close();
     }
+}
+
+// The least-cost routing rates, a check list the page fills from the store: a rate one console
+// switched stays when the other saves without switching it, and each console's switch of another
+// rate lands beside the other's.
+TEST_P(SheetsTwoConsolesTest, EachConsolesSwitchOfARateStays)
+{
+    fixture->Scalar(QStringLiteral("UPDATE \"global_config\" SET \"LCREnabled\" = 1"));
+    for (int rate = 1; rate <= 3; ++rate)
+        fixture->Scalar(QStringLiteral("INSERT INTO \"lcr_rates\" (\"RateID\", \"Name\", \"ProviderName\", \"DialCode\", \"Enabled\") "
+                                       "VALUES (?, ?, 'Carrier', ?, ?)"),
+                        {rate, QStringLiteral("Rate %1").arg(rate), QStringLiteral("0%1").arg(rate), rate % 2});
+    const auto stored = [&] {
+        QStringList rates;
+        for (int rate = 1; rate <= 3; ++rate)
+            rates << fixture->Scalar(QStringLiteral("SELECT \"Enabled\" FROM \"lcr_rates\" WHERE \"RateID\" = ?"), {rate}).toString();
+        return rates.join(u' ').toStdString();
+    };
+    // The rates page is offered to a connection that finds rates.
+    for (Console& c : consoles) c.Reconnect();
+    Console& first = consoles[0];
+    Console& second = consoles[1];
+    ASSERT_TRUE(first.Open(first.node.get()) && second.Open(second.node.get()));
+    const int page = first.node->GetPageIndex(CPBXServer::PageLCR);
+    ASSERT_GE(page, 0);
+    auto* mine = qobject_cast<QListWidget*>(first.Control(page, serverids::IDC_LCR_RATES));
+    auto* theirs = qobject_cast<QListWidget*>(second.Control(page, serverids::IDC_LCR_RATES));
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_EQ(mine->count(), 3);
+    ASSERT_EQ(stored(), "1 0 1");
+
+    first.sheet->SetActivePage(page);
+    Change(mine, 1, 1);
+    ASSERT_TRUE(first.Apply()) << Boxes().toStdString();
+    EXPECT_EQ(stored(), "1 1 1");
+    ASSERT_TRUE(second.Apply()) << Boxes().toStdString();
+    EXPECT_EQ(stored(), "1 1 1") << "a save that switched nothing switched a rate back";
+    second.sheet->SetActivePage(page);
+    Change(theirs, 1, 2);
+    ASSERT_TRUE(second.Apply()) << Boxes().toStdString();
+    EXPECT_EQ(stored(), "1 1 0");
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
 }
 
 } // namespace
