@@ -144,6 +144,16 @@ public:
         m_rows.push_back(MemberRow(member, name));
         return *this;
     }
+    // A member a control shows that the page fills itself (a list it manages): loaded and saved
+    // with the record, and named by the control's label where the store refuses it.
+    template <typename T>
+    Self& Carried(int id, T Record::*member, const char* name)
+    {
+        Row row = MemberRow(member, name);
+        row.controlId = id;
+        m_rows.push_back(std::move(row));
+        return *this;
+    }
     // A secret: the control shows whether one is stored and the page takes only what is typed
     // there itself; the row ties the member to the control that stands for it.
     Self& Secret(int id, CString Record::*member, const char* name)

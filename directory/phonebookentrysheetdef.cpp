@@ -3,6 +3,8 @@
 #include "directory/directoryids.h"
 #include "directory/phonebookfolder.h"
 
+#include <memory>
+
 namespace {
 
 struct PhonebookEntrySheetData : SheetData {
@@ -16,10 +18,13 @@ using Data = PhonebookEntrySheetData;
 SheetDef MakePhonebookEntrySheetDef(CPhonebookFolder* node, PhonebookRow* row)
 {
     SheetDef def;
-    def.read = [node, row](SheetMessage*) -> std::unique_ptr<SheetData> {
+    // The refusal's look at the store reads the name as it is now; the sheet's data keeps its own read.
+    auto name = std::make_shared<CString>();
+    def.read = [node, row, name](SheetMessage* why) -> std::unique_ptr<SheetData> {
         auto d = std::make_unique<Data>();
-        if (!node->Access() || !node->EntryValues(row, &d->values))
+        if (!node->Access() || !node->EntryValues(row, &d->values, why))
             return nullptr;
+        *name = d->values.Name;
         d->canWrite = node->CanWrite();
         return d;
     };
@@ -32,5 +37,10 @@ SheetDef MakePhonebookEntrySheetDef(CPhonebookFolder* node, PhonebookRow* row)
         },
         [](CPhonebookPropGeneralPage& page, Data& d) { return page.Save(d.values); }));
     def.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<Data&>(d).values); };
+    def.itemName = [name] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_PHONEBOOK_ENTRY).GetString(), name->GetString());
+        return text;
+    };
     return def;
 }

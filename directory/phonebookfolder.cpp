@@ -430,19 +430,28 @@ UINT CPhonebookFolder::OnPropertyChange(LPARAM param)
     return row && row->sheet ? row->sheet->TakeRefresh() : 0;
 }
 
-bool CPhonebookFolder::EntryValues(const PhonebookRow* row, PhonebookEntryValues* values) const
+bool CPhonebookFolder::EntryValues(const PhonebookRow* row, PhonebookEntryValues* values, SheetMessage* why) const
 {
-    if (!values || !row || !row->live || !row->record)
+    CAccessCDS* access = Access();
+    if (!values || !row || !row->live || !row->record || !access)
         return false;
-    values->EntryID = row->record->EntryID;
-    values->Name = CString(row->record->Name ? row->record->Name : L"");
-    values->Number = CString(row->record->Number ? row->record->Number : L"");
-    values->Description = CString(row->record->Description ? row->record->Description : L"");
-    values->Visible = row->record->Hide ? FALSE : TRUE;
+    PhonebookImportRow stored;
+    if (!access->GetPhonebookEntry(row->record->EntryID, &stored, &values->AsRead)) {
+        if (why) {
+            why->captionId = IDS_PHONEBOOK_APP_TITLE;
+            why->text = access->GetLastErrorText();
+        }
+        return false;
+    }
+    values->EntryID = stored.EntryID;
+    values->Name = stored.Name;
+    values->Number = stored.Number;
+    values->Description = stored.Description;
+    values->Visible = stored.Hide ? FALSE : TRUE;
     return true;
 }
 
-SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, const PhonebookEntryValues& values)
+SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, PhonebookEntryValues& values)
 {
     SheetSaveResult result;
     result.failure.captionId = IDS_PHONEBOOK_APP_TITLE;
@@ -456,7 +465,7 @@ SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, const PhonebookEn
     changed.Description = Duplicate(values.Description);
     changed.Hide = values.Visible ? FALSE : TRUE;
     changed.Self = &changed;
-    if (access->ModifyPhonebookEntry(row->record->EntryID, &changed) != 0) {
+    if (access->ModifyPhonebookEntry(row->record->EntryID, &changed, &values.AsRead) != 0) {
         const CString storeText = access->GetLastErrorText();
         if (!storeText.IsEmpty())
             result.failure.text += L"\n\n" + storeText;

@@ -58,10 +58,12 @@ public:
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
     void ReleaseData() override;
 
-    // The entry's page values as they are stored now; false for a row that is gone.
-    bool EntryValues(const PhonebookRow* row, PhonebookEntryValues* values) const;
-    // Saves the page's values for the row's entry; the row takes them when the store did.
-    SheetSaveResult SaveEntry(PhonebookRow* row, const PhonebookEntryValues& values);
+    // The entry's page values as they are stored now, with the row the save goes on from; false
+    // for a row that is gone or a failed read (why says so).
+    bool EntryValues(const PhonebookRow* row, PhonebookEntryValues* values, SheetMessage* why) const;
+    // Saves the page's values for the row's entry (only what changed since values.AsRead, which it
+    // renews); the row takes them when the store did.
+    SheetSaveResult SaveEntry(PhonebookRow* row, PhonebookEntryValues& values);
     BOOL CanWrite();
     CAccessCDS* Access() const;
     int EntryCount() const { return static_cast<int>(m_rows.size()); }

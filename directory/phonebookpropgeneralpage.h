@@ -4,12 +4,15 @@
 // lower case.
 #include "console/recordpage.h"
 
+#include <QVariantList>
+
 struct PhonebookEntryValues {
     int EntryID = 0;
     CString Name;
     CString Number;
     CString Description;
     int Visible = TRUE;
+    QVariantList AsRead;   // the entry's row as the sheet read it (CMZEntry::Values), handed back at the save
 };
 
 class CPhonebookPropGeneralPage : public CRecordPage<PhonebookEntryValues> {

@@ -514,8 +514,13 @@ public:
     BOOL GetNextPhonebookEntry(PhonebookRecord** out);
     // S_OK with the record's EntryID set to the new key; E_FAIL (null record: last error code 4).
     HRESULT AddPhonebookEntry(PhonebookRecord* record);
-    // 0, or 6 for a null record or a store failure.
-    int ModifyPhonebookEntry(int entryId, const PhonebookRecord* record);
+    // One entry as the store holds it now, with its row (CMZEntry::Values) for the sheet that edits
+    // it; FALSE with the last error when it is gone or the store failed.
+    BOOL GetPhonebookEntry(int entryId, PhonebookImportRow* out, QVariantList* asRead);
+    // 0, or 6 for a null record or a store failure. With the entry's row as its sheet read it
+    // (asRead), only the fields changed since are written, one another console changed meanwhile is
+    // refused, and asRead is renewed to what the save wrote; without, every field is written.
+    int ModifyPhonebookEntry(int entryId, const PhonebookRecord* record, QVariantList* asRead = nullptr);
     int DeletePhonebookEntry(int entryId);
     // The import's changes in one transaction: TRUE with the new keys in the order of the
     // additions, or FALSE with the store's failure captured and nothing changed.
@@ -554,6 +559,7 @@ protected:
     int m_numberMappingsRemaining = 0;
     BOOL m_numberMappingsLoaded = FALSE;
     ZConfigStore::ZAdmin::CMEditablePhonebookEnum m_phonebookEnum;
+    ZConfigStore::ZAdmin::CMEditablePhonebookEntry PhonebookEntryOrThrow(int entryId);
     ZConfigStore::ZUsers::CMInternalNumberEnum m_internalNumberEnum;
     ZConfigStore::ZUsers::CMPublicNumberEnum m_publicNumberEnum;
 
@@ -626,10 +632,14 @@ private:
 
     // ---- trunk groups and the routing table ----
 public:
-    // Record <-> store entry. The entry's slices are replaced as a whole; an end minute of 0 is
-    // written (and left in the record) as 1440; restrictions of 0 are stored as none. The record's
-    // keys and trunk-group name are not written.
-    void RoutingRecordToEntry(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* record);
+    // Record <-> store entry. A stored entry goes on from the record's AsRead: only the fields and
+    // slices the record changed since are written (a slice the store holds alike keeps its key);
+    // false, with nothing of the slices written, when the record and another console both changed
+    // the slices since the read. An end minute of 0 is written (and left in the record) as 1440;
+    // restrictions of 0 are stored as none. The record's keys and trunk-group name are not written.
+    bool RoutingRecordToEntry(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* record);
+    // The record's AsRead and TimeSlicesAsRead from the entry as read or just stored.
+    static void HoldRoutedNumberAsRead(const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry, RoutingRecord* record);
     int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,
                                   const CString& portBundleName = CString());
     int RoutingTableEntryToRow(ZConfigStore::ZPortBundle::CMRoutingTableAdminView1Entry* entry, RoutingTableRow* out);
@@ -638,6 +648,7 @@ public:
 
     // Each writes in one store transaction; FALSE with the last error after a failure (nothing
     // written). A trunk-group ID below 1 is refused before the store is asked.
+    // Both renew the record's AsRead to what they wrote; a refused save leaves the record as it was.
     BOOL AddRoutingRecord(RoutingRecord* record, int portBundleId);
     BOOL ModifyRoutedNumber(RoutingRecord* record);
     BOOL DeleteRoutedNumber(int routedNumberId, int portBundleId);

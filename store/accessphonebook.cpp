@@ -93,18 +93,52 @@ HRESULT CAccessCDS::AddPhonebookEntry(PhonebookRecord* record)
     return result;
 }
 
-int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record)
+BOOL CAccessCDS::GetPhonebookEntry(int entryId, PhonebookImportRow* out, QVariantList* asRead)
+{
+    if (!out)
+        return FALSE;
+    return CaptureStandard([&] {
+        const CMEditablePhonebookEntry entry = PhonebookEntryOrThrow(entryId);
+        *out = {entryId, StoreText(entry.get_NamePTR()), StoreText(entry.get_NumberPTR()), StoreText(entry.get_DescriptionPTR()),
+                entry.get_Hide() ? TRUE : FALSE};
+        if (asRead)
+            *asRead = entry.Values();
+    }) ? TRUE : FALSE;
+}
+
+CMEditablePhonebookEntry CAccessCDS::PhonebookEntryOrThrow(int entryId)
+{
+    // An enumerator of its own: the first/next reader's stays where it is.
+    CMEditablePhonebookEnum one = m_libManager.GetEditablePhonebookEnum();
+    one.ExecuteIDFilter(entryId);
+    CMEditablePhonebookEntry entry = one.GetObjectByPrimaryKey(entryId);
+    if (entry.IsNull())
+        ThrowMissing(QStringLiteral("The phonebook entry %1").arg(entryId));
+    return entry;
+}
+
+int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record, QVariantList* asRead)
 {
     if (!record)
         return 6;
-    int result = 6;
-    CaptureStandard([&] {
-        EnsureAdminFacade();
-        m_adminFacade.ModifyEditablePhoneBookEntry(entryId, TextOf(record->Name), TextOf(record->Number), TextOf(record->Number),
-                                                   TextOf(record->Description), record->Hide != FALSE);
-        result = 0;
+    QVariantList saved;
+    const bool done = WriteInTransaction([&] {
+        CMEditablePhonebookEntry entry = PhonebookEntryOrThrow(entryId);
+        if (asRead && !asRead->isEmpty())
+            entry.ReadAs(*asRead);
+        entry.set_Name(TextOf(record->Name));
+        entry.set_Number(TextOf(record->Number));
+        entry.set_Description(TextOf(record->Description));
+        entry.set_Hide(record->Hide != FALSE);
+        entry.Update(TRUE);
+        saved = entry.Values();
     });
-    return result;
+    if (!done)
+        return 6;
+    // The next save goes on from what this one read and wrote.
+    if (asRead)
+        *asRead = saved;
+    return 0;
 }
 
 int CAccessCDS::DeletePhonebookEntry(int entryId)

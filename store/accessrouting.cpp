@@ -3,9 +3,12 @@
 #include "store/accesscds.h"
 
 #include "console/util/siphelpers.h"
+#include "store/accessrecordops.h"
 
 #include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 using namespace ZConfigStore;
@@ -41,6 +44,36 @@ QString RoutedNumberText(int id)
     return QStringLiteral("The routing record %1").arg(id);
 }
 
+// A time slice as a save compares it: day, first minute and end (0 being the end of the day), its
+// key left out; a record's slices in sorted order, so that the order they are held in is no change.
+using SliceKey = std::array<int, 3>;
+SliceKey KeyOf(int day, int start, int end)
+{
+    return {day, start, end == 0 ? kRoutingMinutesPerDay : end};
+}
+SliceKey KeyOf(const CMTimeSliceEntry& s)
+{
+    return KeyOf(s.get_DayOfWeek(), s.get_StartMinOfDay(), s.get_EndMinOfDay());
+}
+std::vector<SliceKey> SliceKeys(const std::list<TimeSliceRecord>& slices)
+{
+    std::vector<SliceKey> keys;
+    keys.reserve(slices.size());
+    for (const TimeSliceRecord& s : slices)
+        keys.push_back(KeyOf(s.DayOfWeek, s.StartMinOfDay, s.EndMinOfDay));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+std::vector<SliceKey> SliceKeys(const CMTimeSliceEntryCollection& slices)
+{
+    std::vector<SliceKey> keys;
+    keys.reserve(static_cast<size_t>(slices.get_Count()));
+    for (int i = 0; i < slices.get_Count(); ++i)
+        keys.push_back(KeyOf(slices.get_Item(i)));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 } // namespace
 
 void CAccessCDS::ThrowMissing(const QString& what)
@@ -58,10 +91,13 @@ CMPortBundleEntry CAccessCDS::TrunkGroupOrThrow(CMPortBundleEnum& groups, int id
     return group;
 }
 
-void CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord* record)
+bool CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord* record)
 {
     if (!entry || !record)
-        return;
+        return true;
+    // A stored routed number goes on from the row its sheet read: a field left as read is not written.
+    if (!record->AsRead.isEmpty())
+        entry->ReadAs(record->AsRead);
     entry->set_Enabled(record->Enabled != 0);
     entry->set_GrantAccess(record->GrantAccess != 0);
     entry->set_NoFurtherRetries(record->NoFurtherRetries != 0);
@@ -73,33 +109,69 @@ void CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord*
     CString stored;
     entry->set_NumberFilter(*NumberFilterToStore(&stored, record->NumberFilter));
 
-    CMTimeSliceEntryCollection slices = entry->get_TimeSliceEntryCollection();
-    slices.RemoveAll();
-    for (TimeSliceRecord& s : record->TimeSlices) {
-        if (s.EndMinOfDay == 0)
-            s.EndMinOfDay = kRoutingMinutesPerDay;
-        CMTimeSliceEntry slice;
-        slice.SetDefaultValues();
-        slice.set_DayOfWeek(s.DayOfWeek);
-        slice.set_EndMinOfDay(s.EndMinOfDay);
-        slice.set_RoutedNumbersEntryID(entry->get_IsRoutedNumbersEntryIDNull() ? 0 : entry->get_RoutedNumbersEntryID());
-        slice.set_StartMinOfDay(s.StartMinOfDay);
-        slices.Add(slice);
-    }
-
     if (record->SourceNumberRestriction.IsEmpty())
         entry->SetSourceNumberRestrictionNull();
     else
         entry->set_SourceNumberRestriction(record->SourceNumberRestriction);
-    entry->SetUserRestrictionNull();
-    entry->SetGroupRestrictionNull();
-    entry->SetLocationRestrictionNull();
     if (record->UserRestriction != 0)
         entry->set_UserRestriction(record->UserRestriction);
+    else
+        entry->SetUserRestrictionNull();
     if (record->GroupRestriction != 0)
         entry->set_GroupRestriction(record->GroupRestriction);
+    else
+        entry->SetGroupRestrictionNull();
     if (record->LocationRestriction != 0)
         entry->set_LocationRestriction(record->LocationRestriction);
+    else
+        entry->SetLocationRestrictionNull();
+
+    for (TimeSliceRecord& s : record->TimeSlices)
+        if (s.EndMinOfDay == 0)
+            s.EndMinOfDay = kRoutingMinutesPerDay;
+    CMTimeSliceEntryCollection slices = entry->get_TimeSliceEntryCollection();
+    std::vector<SliceKey> mine = SliceKeys(record->TimeSlices);
+    if (!entry->get_IsNew()) {
+        const std::optional<std::vector<SliceKey>> read =
+            record->TimeSlicesAsRead ? std::optional(SliceKeys(*record->TimeSlicesAsRead)) : std::nullopt;
+        const ListSave save = SaveOfList(mine, read, SliceKeys(slices));
+        if (save == ListSave::Refuse)
+            return false;
+        if (save == ListSave::Leave)
+            return true;
+        // Slices the store holds as the sheet does stay, with their keys; only the others go or come.
+        for (int i = 0; i < slices.get_Count();) {
+            const auto at = std::lower_bound(mine.begin(), mine.end(), KeyOf(slices.get_Item(i)));
+            if (at != mine.end() && *at == KeyOf(slices.get_Item(i))) {
+                mine.erase(at);
+                ++i;
+            } else {
+                slices.RemoveAt(i);
+            }
+        }
+    }
+    // What is left of the sheet's slices is added, in the sheet's order.
+    for (const TimeSliceRecord& s : record->TimeSlices) {
+        const SliceKey key = KeyOf(s.DayOfWeek, s.StartMinOfDay, s.EndMinOfDay);
+        const auto at = std::lower_bound(mine.begin(), mine.end(), key);
+        if (at == mine.end() || *at != key)
+            continue;
+        mine.erase(at);
+        CMTimeSliceEntry slice;
+        slice.SetDefaultValues();
+        slice.set_DayOfWeek(s.DayOfWeek);
+        slice.set_StartMinOfDay(s.StartMinOfDay);
+        slice.set_EndMinOfDay(s.EndMinOfDay);
+        slice.set_RoutedNumbersEntryID(entry->get_IsRoutedNumbersEntryIDNull() ? 0 : entry->get_RoutedNumbersEntryID());
+        slices.Add(slice);
+    }
+    return true;
+}
+
+void CAccessCDS::HoldRoutedNumberAsRead(const CMRoutedNumberEntry& entry, RoutingRecord* record)
+{
+    record->AsRead = entry.Values();
+    record->TimeSlicesAsRead = record->TimeSlices;
 }
 
 int CAccessCDS::RoutedNumberEntryToRecord(CMRoutedNumberEntry* entry, RoutingRecord* out, const CString& portBundleName)
@@ -168,20 +240,21 @@ BOOL CAccessCDS::AddRoutingRecord(RoutingRecord* record, int portBundleId)
         LastErrorText = L"The routing record has no trunk group.";
         return FALSE;
     }
-    int newId = 0;
+    RoutingRecord added = *record;
     const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
         CMRoutedNumberEntry entry;
         entry.SetDefaultValues();
-        RoutingRecordToEntry(&entry, record);
+        RoutingRecordToEntry(&entry, &added);
         group.get_RoutedNumberEntryCollection().Add(entry);
         group.Update(true);
-        newId = entry.get_RoutedNumbersEntryID();
+        added.RoutedNumbersEntryID = entry.get_RoutedNumbersEntryID();
+        HoldRoutedNumberAsRead(entry, &added);
     });
     if (!done)
         return FALSE;
-    record->RoutedNumbersEntryID = newId;
+    *record = std::move(added);
     return TRUE;
 }
 
@@ -189,15 +262,22 @@ BOOL CAccessCDS::ModifyRoutedNumber(RoutingRecord* record)
 {
     if (!record)
         return FALSE;
-    return WriteInTransaction([&] {
+    RoutingRecord saved = *record;
+    const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
-        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, record->PortBundleID);
-        CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(record->RoutedNumbersEntryID);
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, saved.PortBundleID);
+        CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(saved.RoutedNumbersEntryID);
         if (entry.IsNull())
-            ThrowMissing(RoutedNumberText(record->RoutedNumbersEntryID));
-        RoutingRecordToEntry(&entry, record);
+            ThrowMissing(RoutedNumberText(saved.RoutedNumbersEntryID));
+        if (!RoutingRecordToEntry(&entry, &saved))
+            RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("TimeSlices"));
         group.Update(true);
+        HoldRoutedNumberAsRead(entry, &saved);
     });
+    // The next save goes on from what this one read and wrote; a refused one leaves the record as it was.
+    if (done)
+        *record = std::move(saved);
+    return done ? TRUE : FALSE;
 }
 
 BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId)
@@ -243,6 +323,7 @@ BOOL CAccessCDS::GetRoutingRecord(int routedNumberId, int portBundleId, RoutingR
         if (entry.IsNull())
             ThrowMissing(RoutedNumberText(routedNumberId));
         RoutedNumberEntryToRecord(&entry, out, StoreText(group.get_NamePTR()));
+        HoldRoutedNumberAsRead(entry, out);
         result = TRUE;
     });
     return result;

@@ -3,6 +3,7 @@
 // and the names of the kinds. Every write is one transaction.
 #include "store/accesscds.h"
 #include "platform/storeclient/cmsession.h"
+#include "store/accessrecordops.h"
 
 #include <QSqlQuery>
 #include <map>
@@ -231,8 +232,17 @@ void CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRe
     for (const RoutingRecord& number : r.RoutedNumbers) {
         ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, QStringLiteral("The routing record %1"),
                                             [&](CMRoutedNumberEntry& item) {
+                                                const QVariantList stored = item.get_IsNew() ? QVariantList() : item.Values();
                                                 RoutingRecord copy = number;
-                                                RoutingRecordToEntry(&item, &copy);
+                                                bool kept = RoutingRecordToEntry(&item, &copy);
+                                                // A field of the record that this sheet and another console both
+                                                // changed since the read: the group's list of them is refused.
+                                                const QVariantList mine = item.Values();
+                                                if (number.AsRead.size() == stored.size() && mine.size() == stored.size())
+                                                    for (qsizetype f = 0; kept && f < mine.size(); ++f)
+                                                        kept = SaveOfList(mine[f], std::optional(number.AsRead[f]), stored[f]) != ListSave::Refuse;
+                                                if (!kept)
+                                                    RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("RoutedNumbers"));
                                                 // A new group's routed number applies all week unless it says otherwise.
                                                 if (adding && item.get_TimeSliceEntryCollection().get_Count() == 0)
                                                     AddWholeWeek(item);
@@ -292,6 +302,7 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
     if (!record)
         return FALSE;
     QVariantList asSaved;
+    std::vector<RoutingRecord> numbersAsSaved = record->RoutedNumbers;
     const BOOL done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
@@ -333,10 +344,16 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         WriteSipSettings(entry, *record, false);
         entry.Update(true);
         asSaved = entry.Values();
+        CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
+        for (RoutingRecord& number : numbersAsSaved)
+            if (number.RoutedNumbersEntryID > 0 && !number.Deleted)
+                HoldRoutedNumberAsRead(numbers.GetObjectByPrimaryKey(number.RoutedNumbersEntryID), &number);
     }) ? TRUE : FALSE;
     // The next save goes on from what this one read and wrote, not from what others wrote since.
-    if (done)
+    if (done) {
         record->AsRead = asSaved;
+        record->RoutedNumbers = std::move(numbersAsSaved);
+    }
     return done;
 }
 
@@ -430,6 +447,7 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
             CMRoutedNumberEntry n = numbers.get_Item(i);
             RoutingRecord r;
             RoutedNumberEntryToRecord(&n, &r, out->Name);
+            HoldRoutedNumberAsRead(n, &r);
             out->RoutedNumbers.push_back(std::move(r));
         }
         out->LocationID = IntOr(e.get_IsLocationIDNull(), e.get_LocationID(), -1);

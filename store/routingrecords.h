@@ -4,7 +4,10 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
+#include <QVariantList>
+
 #include <list>
+#include <optional>
 #include <vector>
 
 // Days of a week and minutes of a day of the time slices; day 0 to 6 are the store's values.
@@ -41,6 +44,11 @@ struct RoutingRecord {
     int GroupRestriction = 0;
     int LocationRestriction = 0;
     BOOL Deleted = FALSE;          // removed in a trunk group's editor
+    // The routed number's row (CMZEntry::Values) and its slices as the sheet read them: a save
+    // writes only what was changed since, and refuses what another console changed meanwhile.
+    // Empty and unset for a record not read from the store.
+    QVariantList AsRead;
+    std::optional<std::list<TimeSliceRecord>> TimeSlicesAsRead;
     bool operator==(const RoutingRecord&) const = default;
 };
 

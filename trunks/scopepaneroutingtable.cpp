@@ -345,7 +345,10 @@ int CScopePaneRoutingTable::GetResultPageCount(LPARAM item)
 SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
 {
     SheetDef def;
-    def.read = [this, item](SheetMessage* why) -> std::unique_ptr<SheetData> {
+    // The refusal's look at the store reads the record as it is now: a refusal names it so, while
+    // the sheet's data keeps its own read.
+    auto name = std::make_shared<CString>();
+    def.read = [this, item, name](SheetMessage* why) -> std::unique_ptr<SheetData> {
         CAccessCDS* access = Access();
         auto data = std::make_unique<RoutingSheetData>();
         if (!access || !access->GetRoutingRecord(item->row.RoutedNumbersEntryID, item->row.PortBundleID, &data->record)) {
@@ -354,7 +357,13 @@ SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
             return nullptr;
         }
         data->storedPortBundleID = data->record.PortBundleID;
+        *name = data->record.Description.IsEmpty() ? data->record.NumberFilter : data->record.Description;
         return data;
+    };
+    def.itemName = [name] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_ROUTING_RECORD).GetString(), name->GetString());
+        return text;
     };
     CAccessCDS* access = Access();
     def.pages = {

@@ -88,7 +88,7 @@ int CompareRows(LPARAM a, LPARAM b, LPARAM param)
 
 CTrunkGroupPropRoutingRecordsPage::CTrunkGroupPropRoutingRecordsPage() : CRecordPage<TrunkGroupRecord>(IDD_TG_ROUTING)
 {
-    m_table.Carried(&TrunkGroupRecord::RoutedNumbers, "RoutedNumbers");
+    m_table.Carried(IDC_TG_ROUTES, &TrunkGroupRecord::RoutedNumbers, "RoutedNumbers");
     DeclareDialogButtons({IDC_TG_ROUTE_ADD, IDC_TG_ROUTE_EDIT, IDC_TG_ROUTE_DELETE});
 }
 

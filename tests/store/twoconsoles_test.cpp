@@ -576,4 +576,203 @@ TEST_P(TwoConsolesTest, AServerSheetApplyWhoseFirmwarePartFailsSavesNothing)
     }
 }
 
+// A trunk group's sheet hands back its routing records and their time slices as it read them: a
+// save of the group's own fields writes no record nor slice, so another console's change of a record
+// stays; a record both changed is refused, and one changed in another field merges.
+TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
+{
+    const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    std::vector<int> routes;
+    for (const wchar_t* filter : {L"900*", L"901*"}) {
+        RoutingRecord r;
+        InitRoutingRecord(&r);
+        r.PortBundleID = groupId;
+        r.Description = CString(L"Route ") + filter;
+        r.NumberFilter = filter;
+        ASSERT_TRUE(mine.AddRoutingRecord(&r, groupId)) << mine.GetLastErrorText().q().toStdString();
+        routes.push_back(r.RoutedNumbersEntryID);
+    }
+    const auto open = [&](CAccessCDS& access) {
+        TrunkGroupRecord r;
+        r.PortBundleID = groupId;
+        EXPECT_TRUE(access.GetTrunkGroupData(groupId, &r)) << access.GetLastErrorText().q().toStdString();
+        return r;
+    };
+    const auto routeOf = [&](TrunkGroupRecord& group, int id) -> RoutingRecord& {
+        for (RoutingRecord& r : group.RoutedNumbers)
+            if (r.RoutedNumbersEntryID == id)
+                return r;
+        ADD_FAILURE() << "routing record " << id << " not read";
+        return group.RoutedNumbers.front();
+    };
+    const auto stored = [&](const char* column, int id) {
+        return store.Scalar(QStringLiteral(R"(SELECT "%1" FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)").arg(QLatin1String(column)), {id});
+    };
+    const auto slices = [&] {
+        return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MIN("EntryID") || ' ' || MAX("EntryID") FROM "time_slices")")).toString();
+    };
+    const auto logged = [&] { return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); };
+    TrunkGroupRecord my = open(mine);
+
+    // Another console's routing record sheet changes the first record.
+    RoutingRecord their;
+    ASSERT_TRUE(theirs.GetRoutingRecord(routes[0], groupId, &their)) << theirs.GetLastErrorText().q().toStdString();
+    their.Description = L"their route";
+    their.Enabled = FALSE;
+    ASSERT_TRUE(theirs.ModifyRoutedNumber(&their)) << theirs.GetLastErrorText().q().toStdString();
+
+    // The group's sheet changes its description only: one change, no record or slice written.
+    const QString slicesBefore = slices();
+    const int logBefore = logged();
+    my.Description = L"only the description";
+    ASSERT_TRUE(mine.UpdateTrunkGroup(groupId, &my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored("Description", routes[0]).toString(), QStringLiteral("their route"));
+    EXPECT_FALSE(stored("Enabled", routes[0]).toBool());
+    EXPECT_EQ(slices(), slicesBefore);
+    EXPECT_EQ(logged(), logBefore + 1);
+
+    // The same field of the record, changed here too: refused, and refused again.
+    TrunkGroupRecord changed = my;
+    routeOf(changed, routes[0]).Description = L"my route";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(mine.UpdateTrunkGroup(groupId, &changed));
+        const QString refusal = mine.GetLastErrorText().q();
+        EXPECT_TRUE(refusal.contains(QLatin1String("The field RoutedNumbers of ")) && refusal.contains(QLatin1String(" was changed by ")))
+            << refusal.toStdString();
+        EXPECT_EQ(stored("Description", routes[0]).toString(), QStringLiteral("their route"));
+    }
+
+    // Another field of it merges; the other record and every slice stay as they were.
+    changed = my;
+    routeOf(changed, routes[0]).Priority = 321;
+    const int logBeforeMerge = logged();
+    ASSERT_TRUE(mine.UpdateTrunkGroup(groupId, &changed)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored("Priority", routes[0]).toInt(), 321);
+    EXPECT_EQ(stored("Description", routes[0]).toString(), QStringLiteral("their route"));
+    EXPECT_FALSE(stored("Enabled", routes[0]).toBool());
+    EXPECT_EQ(slices(), slicesBefore);
+    EXPECT_EQ(logged(), logBeforeMerge + 1);
+
+    // The slices: one day less in both consoles, each another day, is refused; one console's
+    // change of them keeps the slices it did not remove.
+    ASSERT_TRUE(theirs.GetRoutingRecord(routes[1], groupId, &their));
+    their.TimeSlices.pop_front();
+    ASSERT_TRUE(theirs.ModifyRoutedNumber(&their)) << theirs.GetLastErrorText().q().toStdString();
+    const QString slicesTheirs = slices();
+    const int lastKey = store.Scalar(QStringLiteral(R"(SELECT MAX("EntryID") FROM "time_slices")")).toInt();
+    routeOf(changed, routes[1]).TimeSlices.pop_back();
+    EXPECT_FALSE(mine.UpdateTrunkGroup(groupId, &changed));
+    EXPECT_EQ(slices(), slicesTheirs);
+    TrunkGroupRecord reopened = open(mine);
+    routeOf(reopened, routes[1]).TimeSlices.pop_back();
+    ASSERT_TRUE(mine.UpdateTrunkGroup(groupId, &reopened)) << mine.GetLastErrorText().q().toStdString();
+    // The one slice removed goes; the others keep their keys.
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MAX("EntryID") FROM "time_slices" WHERE "RoutedNumbersEntryID" = ?)"),
+                           {routes[1]}).toString(),
+              QStringLiteral("5 %1").arg(lastKey - 1));
+}
+
+// The routing record's own sheet: a field another console changed meanwhile stays, and one both
+// changed is refused, again at a second try.
+TEST_P(TwoConsolesTest, ARoutingRecordSavesOnlyWhatItsSheetChanged)
+{
+    const int groupId = AddTrunkGroup(mine, L"Lines", TRUNK_KIND_ISDN);
+    RoutingRecord added;
+    InitRoutingRecord(&added);
+    added.Description = L"Route 900";
+    added.NumberFilter = L"900*";
+    ASSERT_TRUE(mine.AddRoutingRecord(&added, groupId)) << mine.GetLastErrorText().q().toStdString();
+    const int id = added.RoutedNumbersEntryID;
+    const auto stored = [&] {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT "Description" || '|' || "Priority" || '|' || (SELECT COUNT(*) FROM "time_slices" )"
+                                   R"(WHERE "RoutedNumbersEntryID" = ?) FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"),
+                    {id, id})
+            .toString()
+            .toStdString();
+    };
+    const auto logged = [&] { return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); };
+    RoutingRecord my, their;
+    ASSERT_TRUE(mine.GetRoutingRecord(id, groupId, &my));
+    ASSERT_TRUE(theirs.GetRoutingRecord(id, groupId, &their));
+
+    their.Description = L"their route";
+    ASSERT_TRUE(theirs.ModifyRoutedNumber(&their)) << theirs.GetLastErrorText().q().toStdString();
+    const int logBefore = logged();
+    my.Priority = 400;
+    ASSERT_TRUE(mine.ModifyRoutedNumber(&my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "their route|400|7");
+    EXPECT_EQ(logged(), logBefore + 1);
+
+    for (const auto& change : std::vector<std::function<void(RoutingRecord&)>>{
+             [](RoutingRecord& r) { r.Description = L"my route"; },
+             [](RoutingRecord& r) { r.TimeSlices.pop_back(); }}) {
+        ASSERT_TRUE(theirs.GetRoutingRecord(id, groupId, &their));
+        their.TimeSlices.pop_front();
+        ASSERT_TRUE(theirs.ModifyRoutedNumber(&their)) << theirs.GetLastErrorText().q().toStdString();
+        const std::string before = stored();
+        RoutingRecord changed = my;
+        change(changed);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(mine.ModifyRoutedNumber(&changed));
+            EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << mine.GetLastErrorText().q().toStdString();
+            EXPECT_EQ(stored(), before);
+        }
+    }
+}
+
+// A phonebook entry's sheet hands back the entry's row as it read it: a field another console
+// changed meanwhile stays, and one both changed is refused, again at a second try.
+TEST_P(TwoConsolesTest, APhonebookEntrySavesOnlyWhatItsSheetChanged)
+{
+    PhonebookRecord added;
+    added.Name = const_cast<wchar_t*>(L"Alice");
+    added.Number = const_cast<wchar_t*>(L"200");
+    added.Description = const_cast<wchar_t*>(L"");
+    ASSERT_EQ(mine.AddPhonebookEntry(&added), S_OK) << mine.GetLastErrorText().q().toStdString();
+    // A description never given: null in the store, empty on the page.
+    store.Scalar(QStringLiteral(R"(UPDATE "phonebook_entries" SET "Description" = NULL)"));
+    const auto stored = [&] {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT "Name" || '|' || "Number" || '|' || COALESCE("Description", '(null)') FROM "phonebook_entries" )"
+                                   R"(WHERE "EntryID" = ?)"),
+                    {added.EntryID})
+            .toString()
+            .toStdString();
+    };
+    const auto logged = [&] { return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); };
+    // As a sheet holds it: the page's values, and the row it read.
+    struct Sheet {
+        PhonebookImportRow values;
+        QVariantList asRead;
+        int Save(CAccessCDS& access)
+        {
+            PhonebookRecord r;
+            r.Name = const_cast<wchar_t*>(values.Name.GetString());
+            r.Number = const_cast<wchar_t*>(values.Number.GetString());
+            r.Description = const_cast<wchar_t*>(values.Description.GetString());
+            r.Hide = values.Hide;
+            return access.ModifyPhonebookEntry(values.EntryID, &r, &asRead);
+        }
+    };
+    Sheet my, their;
+    ASSERT_TRUE(mine.GetPhonebookEntry(added.EntryID, &my.values, &my.asRead)) << mine.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.GetPhonebookEntry(added.EntryID, &their.values, &their.asRead)) << theirs.GetLastErrorText().q().toStdString();
+
+    their.values.Number = L"201";
+    ASSERT_EQ(their.Save(theirs), 0) << theirs.GetLastErrorText().q().toStdString();
+    const int logBefore = logged();
+    my.values.Name = L"Alice B";
+    ASSERT_EQ(my.Save(mine), 0) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "Alice B|201|(null)");
+    EXPECT_EQ(logged(), logBefore + 1);
+
+    my.values.Number = L"202";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_NE(my.Save(mine), 0);
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("The field Number of "))) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(stored(), "Alice B|201|(null)");
+    }
+}
+
 } // namespace
