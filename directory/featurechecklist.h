@@ -2,7 +2,7 @@
 // CFeatureCheckList: the check list of the features the server offers, shared by a feature
 // profile's features page and the new-profile wizard: one row per feature (" " and its name, in
 // the server's order), the selected feature's description beside it. Features the server no
-// longer offers are not listed, so a profile written from the list loses them.
+// longer offers are not listed.
 #include "console/controls/quadrelbuddycheckbox.h"
 #include "console/controls/quadrelchecklistbox.h"
 #include "store/profilerecords.h"

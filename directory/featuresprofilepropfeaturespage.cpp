@@ -2,6 +2,8 @@
 
 #include "directory/directoryids.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CFeaturesProfilePropFeaturesPage, CBasePropertyPage)
 ON_LBN_SELCHANGE(IDC_FEATURE_LIST, &CFeaturesProfilePropFeaturesPage::OnSelectionChange)
 ON_CLBN_CHKCHANGE(IDC_FEATURE_LIST, &CFeaturesProfilePropFeaturesPage::OnCheckChange)
@@ -28,7 +30,14 @@ BOOL CFeaturesProfilePropFeaturesPage::OnInitDialog()
 
 std::vector<FeatureRecord> CFeaturesProfilePropFeaturesPage::GetFeatures() const
 {
-    return m_shown ? m_list.Checked() : m_features;
+    if (!m_shown)
+        return m_features;
+    std::vector<FeatureRecord> features = m_list.Checked();
+    // A feature the server no longer offers is not listed: the profile keeps it as it holds it.
+    for (const FeatureRecord& f : m_features)
+        if (std::ranges::none_of(m_list.Offered(), [&](const FeatureRecord& o) { return o.FeatureID == f.FeatureID; }))
+            features.push_back(f);
+    return features;
 }
 
 void CFeaturesProfilePropFeaturesPage::OnSelectionChange()

@@ -8,7 +8,8 @@ class CFeaturesProfilePropFeaturesPage : public CBasePropertyPage {
 public:
     CFeaturesProfilePropFeaturesPage(CAccessCDS* access, std::vector<FeatureRecord> features);
     BOOL OnInitDialog() override;
-    // The checked features once the page has been shown; until then the profile's own.
+    // The checked features once the page has been shown (with those of the profile the server no
+    // longer offers); until then the profile's own.
     std::vector<FeatureRecord> GetFeatures() const;
 
 protected:

@@ -30,7 +30,6 @@ BOOL CFaxSrvPropGeneralPage::OnInitDialog()
             if (CWnd* ok = sheet->GetDlgItem(IDOK))
                 ok->EnableWindow(FALSE);
     Enable(IDC_FAX_QUEUE_INTERVAL, true);
-    SetDlgItemText(IDC_FAX_HOST, m_host);
     return result;
 }
 
@@ -47,6 +46,8 @@ void CFaxSrvPropGeneralPage::DoDataExchange(CDataExchange* pDX)
     CFaxSettingsPage::DoDataExchange(pDX);
     CString text;
     if (!pDX->m_bSaveAndValidate) {
+        // Shown with the values, so that filling the page offers no Apply.
+        SetDlgItemText(IDC_FAX_HOST, m_host);
         text.Format(L"%d", m_values.QueueScanInterval);
         DDX_Text(pDX, IDC_FAX_QUEUE_INTERVAL, text);
         DDV_MaxChars(pDX, text, kIntervalChars);

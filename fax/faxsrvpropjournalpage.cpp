@@ -150,5 +150,10 @@ void CFaxSrvPropJournalPage::DoDataExchange(CDataExchange* pDX)
     m_printer.Take(&m_values.JournalPrinterName, &m_values.JournalPrinterGateway);
     if ((m_values.JournalIncomingEnabled || m_values.JournalOutgoingEnabled) && m_values.JournalPrinterName.IsEmpty())
         Refuse(pDX, IDC_FAX_JOURNAL_PRINTER, IDS_FAX_CAPTION, IDS_FAX_JOURNAL_PRINTER_EMPTY);
-    m_values.JournalScheduleData = ScheduleData(type, m_schedule, m_values.JournalScheduleData);
+    // The held text stays while the kind is as loaded and the text stands for the schedule shown
+    // (none reads as daily at 8:00).
+    const CString data = ScheduleData(type, m_schedule, m_values.JournalScheduleData);
+    if (type != m_loaded.JournalScheduleType ||
+        data != ScheduleData(type, ParseSchedule(type, m_values.JournalScheduleData), m_values.JournalScheduleData))
+        m_values.JournalScheduleData = data;
 }

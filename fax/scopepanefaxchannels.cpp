@@ -220,7 +220,7 @@ UINT CScopePaneFaxChannels::OnRowPropertyChange(const FaxChannelRow& row)
     return TakeRowRefresh(row.channel.ChannelID);
 }
 
-SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll)
+SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelRecord& values, bool applyToAll)
 {
     SheetSaveResult result;
     result.failure.captionId = IDS_FAX_CAPTION;
@@ -229,35 +229,26 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, const FaxChann
         result.failure.text = LoadText(IDS_FAX_NO_RIGHT);
         return result;
     }
+    // Its own channel is written from the sheet, against what the sheet read; the others take the
+    // station and the numbers against what is stored now.
     std::vector<FaxChannelRecord> targets;
-    if (applyToAll) {
-        if (!access->GetFaxChannels(&targets)) {
-            result.failure.text = access->GetLastErrorText();
-            return result;
-        }
-    } else {
-        FaxChannelRecord own;
-        if (!access->GetFaxChannelInfo(channelId, &own)) {
-            result.failure.text = access->GetLastErrorText();
-            return result;
-        }
-        targets.push_back(own);
+    if (applyToAll && !access->GetFaxChannels(&targets)) {
+        result.failure.text = access->GetLastErrorText();
+        return result;
     }
+    std::erase_if(targets, [channelId](const FaxChannelRecord& r) { return r.ChannelID == channelId; });
+    targets.insert(targets.begin(), values);
+    targets.front().ChannelID = channelId;
     CString refused, storeText;
     int written = 0;
     for (FaxChannelRecord& target : targets) {
-        // Only its own channel takes the name and the general values.
-        if (target.ChannelID == channelId) {
-            target.Name = values.Name;
-            target.Description = values.Description;
-            target.SendMode = values.SendMode;
-            target.ReceiveMode = values.ReceiveMode;
-        }
         target.StationID = values.StationID;
         target.ReservationMode = values.ReservationMode == FAX_RESERVATION_RESERVED ? FAX_RESERVATION_RESERVED : 0;
         target.ReservedNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? values.ReservedNumbers : CString();
         target.DefaultNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? CString() : values.DefaultNumbers;
         if (access->SetFaxChannelInfo(target.ChannelID, &target)) {
+            if (target.ChannelID == channelId)
+                values.AsRead = target.AsRead;
             ++written;
             continue;
         }

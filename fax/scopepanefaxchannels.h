@@ -35,7 +35,7 @@ public:
 
     // Writes a channel's pages: its own name and general values, the station ID and numbers to
     // it or to every channel. Channels that were not written are named with the store's text.
-    SheetSaveResult SaveChannel(int channelId, const FaxChannelRecord& values, bool applyToAll);
+    SheetSaveResult SaveChannel(int channelId, FaxChannelRecord& values, bool applyToAll);
     // Creates `count` channels like the template, named from the pattern with the first unused numbers.
     void CreateChannels(FaxChannelRecord channel, int count);
     // Resets a channel, asking first while it is busy.

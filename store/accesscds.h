@@ -294,14 +294,17 @@ public:
     // Settings: a value the store lacks reads as its default; the write leaves the log's
     // connection text (a secret) as stored. A failed restrictions read restricts all three.
     BOOL GetFaxServerSettings(FaxServerSettingsRecord* out);
-    BOOL SetFaxServerSettings(const FaxServerSettingsRecord* settings);
+    // Writes what the record changed since its AsRead (refusing a field another console changed
+    // since); AsRead then holds the settings as this save leaves them.
+    BOOL SetFaxServerSettings(FaxServerSettingsRecord* settings);
     void NotifyFaxServerSettings(int value);
     BOOL GetTransmitReportingRestrictions(int* first, int* second, int* third);
     // Channels. Names are saved trimmed; a name check the store could not run answers FALSE
     // with code 15 and the store's text, a taken name FALSE with code 4.
     BOOL GetFaxChannels(std::vector<FaxChannelRecord>* out);
     BOOL GetFaxChannelInfo(int channelId, FaxChannelRecord* out);
-    BOOL SetFaxChannelInfo(int channelId, const FaxChannelRecord* record);
+    // Writes what the record changed since its AsRead, as SetFaxServerSettings does.
+    BOOL SetFaxChannelInfo(int channelId, FaxChannelRecord* record);
     BOOL AddFaxChannel(FaxChannelRecord* record);
     BOOL DeleteFaxChannel(int channelId);
     BOOL IsFaxChannelNameUnique(int channelId, const CString& name);
@@ -828,6 +831,8 @@ protected:
     void WriteAccessProfile(int profileId, const AccessProfileRecord* record, BOOL withItems, AccessProfileRecord* saved);
     // The profile's row as this save leaves it for the sheet's next save.
     QVariantList WriteFeatureProfile(int featureProfileId, const FeatureProfileRecord* record);
+    // What a saved sheet compares its next save with: the row as saved and its features as it holds them.
+    static void KeepFeatureProfileAsSaved(FeatureProfileRecord* record, const QVariantList& asSaved);
     ZConfigStore::ZUsers::CMAccessProfileEnum m_accessProfileEnum;
     ZConfigStore::ZUsers::CMFeatureProfileEnum m_featureProfileEnum;
     ZConfigStore::ZUsers::CMAccessProfilePrimaryCollection m_accessProfiles;

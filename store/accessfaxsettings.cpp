@@ -50,6 +50,18 @@ const FaxSettingsFlag kFaxSettingsFlags[] = {
     {FaxCfg::TxConfAllToPrinterEnabled, &FaxSrvRec::TxConfAllToPrinterEnabled},
 };
 
+// The settings as a sheet shows them: a field the store holds no value for reads as its default.
+void FaxSettingsOf(const FaxCfg& entry, FaxServerSettingsRecord* out)
+{
+    const FaxServerSettingsRecord defaults;
+    for (const auto& t : kFaxSettingsTexts)
+        out->*t.member = entry.IsFieldNull(t.field) ? defaults.*t.member : CString(entry.GetValue(t.field).toString());
+    for (const auto& i : kFaxSettingsInts)
+        out->*i.member = entry.IsFieldNull(i.field) ? defaults.*i.member : entry.GetValue(i.field).toInt();
+    for (const auto& f : kFaxSettingsFlags)
+        out->*f.member = entry.IsFieldNull(f.field) ? defaults.*f.member : (entry.GetValue(f.field).toBool() ? 1 : 0);
+}
+
 CString ChannelText(wchar_t* storeString)
 {
     return CAccessCDS::StoreText(storeString);
@@ -73,36 +85,52 @@ BOOL CAccessCDS::GetFaxServerSettings(FaxServerSettingsRecord* out)
     return CaptureStandard([&] {
         EnsureFaxAdminFacade();
         const FaxCfg entry = m_faxAdminFacade.GetFaxServerSettings();
-        const FaxServerSettingsRecord defaults;
-        for (const auto& t : kFaxSettingsTexts)
-            out->*t.member = entry.IsFieldNull(t.field) ? defaults.*t.member : CString(entry.GetValue(t.field).toString());
-        for (const auto& i : kFaxSettingsInts)
-            out->*i.member = entry.IsFieldNull(i.field) ? defaults.*i.member : entry.GetValue(i.field).toInt();
-        for (const auto& f : kFaxSettingsFlags)
-            out->*f.member = entry.IsFieldNull(f.field) ? defaults.*f.member : (entry.GetValue(f.field).toBool() ? 1 : 0);
+        FaxSettingsOf(entry, out);
         out->ActivityLogDBStringSet = entry.get_IsActivityLogDBStringSet() ? TRUE : FALSE;
+        out->AsRead = entry.Values();
     }) ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::SetFaxServerSettings(const FaxServerSettingsRecord* settings)
+BOOL CAccessCDS::SetFaxServerSettings(FaxServerSettingsRecord* settings)
 {
     if (!settings) {
         LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
         return FALSE;
     }
-    return CaptureStandard([&] {
-        EnsureFaxAdminFacade();
-        FaxCfg entry = m_faxAdminFacade.GetFaxServerSettings();
-        // Every value is written, an empty text as an empty text; the log's connection text is a
-        // secret the record never carries, so it stays as stored.
-        for (const auto& t : kFaxSettingsTexts)
-            entry.SetValue(t.field, (settings->*t.member).q());
-        for (const auto& i : kFaxSettingsInts)
-            entry.SetValue(i.field, settings->*i.member);
-        for (const auto& f : kFaxSettingsFlags)
-            entry.SetValue(f.field, settings->*f.member != 0);
-        m_faxAdminFacade.SetFaxServerSettings(entry);
-    }) ? TRUE : FALSE;
+    QVariantList asSaved;
+    if (!CaptureStandard([&] {
+            EnsureFaxAdminFacade();
+            FaxCfg entry = m_faxAdminFacade.GetFaxServerSettings();
+            if (!settings->AsRead.isEmpty())
+                entry.ReadAs(settings->AsRead);
+            // Only what the sheet changed since its read is written: a field the store holds no
+            // value for (read as its default) stays so, and another console's change stays. The
+            // log's connection text is a secret the record never carries, so it stays as stored.
+            FaxServerSettingsRecord read;
+            FaxSettingsOf(entry, &read);
+            for (const auto& t : kFaxSettingsTexts) {
+                const CString& mine = settings->*t.member;
+                if (mine == read.*t.member)
+                    continue;
+                // An emptied text over none is a change (none reads as the default): it takes a
+                // step through another text, so the entry does not take empty for none.
+                if (mine.IsEmpty() && entry.IsFieldNull(t.field))
+                    entry.SetValue(t.field, QStringLiteral(" "));
+                entry.SetValue(t.field, mine.q());
+            }
+            for (const auto& i : kFaxSettingsInts)
+                if (settings->*i.member != read.*i.member)
+                    entry.SetValue(i.field, settings->*i.member);
+            for (const auto& f : kFaxSettingsFlags)
+                if ((settings->*f.member != 0) != (read.*f.member != 0))
+                    entry.SetValue(f.field, settings->*f.member != 0);
+            asSaved = entry.Values();
+            m_faxAdminFacade.SetFaxServerSettings(entry);
+        }))
+        return FALSE;
+    // What the sheet now holds, not what another console stored meanwhile: its next save compares with it.
+    settings->AsRead = asSaved;
+    return TRUE;
 }
 
 void CAccessCDS::NotifyFaxServerSettings(int value)
@@ -149,6 +177,7 @@ BOOL CAccessCDS::FaxChannelEntryToRecord(const CMFaxChannelEntry& entry, FaxChan
         record->ReservedNumbers = ChannelText(entry.get_ReservedNumbersPTR());
     else
         record->DefaultNumbers = ChannelText(entry.get_DefaultNumbersPTR());
+    record->AsRead = entry.Values();
     return TRUE;
 }
 
@@ -207,7 +236,7 @@ BOOL CAccessCDS::GetFaxChannelInfo(int channelId, FaxChannelRecord* out)
     }) ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::SetFaxChannelInfo(int channelId, const FaxChannelRecord* record)
+BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
 {
     if (!StartFaxCall(record))
         return FALSE;
@@ -218,11 +247,46 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, const FaxChannelRecord* record
             LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
         return FALSE;
     }
-    return CaptureStandard([&] {
-        CMFaxChannelEntry entry;
-        FaxChannelRecordToEntry(entry, &trimmed);
-        m_faxAdminFacade.SetFaxChannelInfo(channelId, entry);
-    }) ? TRUE : FALSE;
+    QVariantList asSaved;
+    if (!CaptureStandard([&] {
+            EnsureFaxAdminFacade();
+            CMFaxChannelEntry entry = m_faxAdminFacade.GetFaxChannelInfo(channelId);
+            if (!record->AsRead.isEmpty())
+                entry.ReadAs(record->AsRead);
+            // Only what the sheet changed since its read is written; another console's change of
+            // the rest stays, and one of the same field is refused by the update.
+            FaxChannelRecord read;
+            FaxChannelEntryToRecord(entry, &read);
+            if (trimmed.Name != read.Name)
+                entry.set_Name(trimmed.Name);
+            if (trimmed.Description != read.Description)
+                entry.set_Description(trimmed.Description);
+            if ((trimmed.SendMode != 0) != (read.SendMode != 0))
+                entry.set_SendMode(trimmed.SendMode != 0);
+            if ((trimmed.ReceiveMode != 0) != (read.ReceiveMode != 0))
+                entry.set_ReceiveMode(trimmed.ReceiveMode != 0);
+            if (trimmed.StationID != read.StationID)
+                entry.set_StationID(trimmed.StationID);
+            const bool reserved = trimmed.ReservationMode == FAX_RESERVATION_RESERVED;
+            // A change of the mode takes the numbers of the new one and clears the other's.
+            if (reserved != (read.ReservationMode == FAX_RESERVATION_RESERVED)) {
+                entry.set_ReservationMode(trimmed.ReservationMode);
+                if (reserved)
+                    entry.SetDefaultNumbersNull();
+                else
+                    entry.SetReservedNumbersNull();
+            }
+            if (reserved && (trimmed.ReservedNumbers != read.ReservedNumbers || read.ReservationMode != FAX_RESERVATION_RESERVED))
+                entry.set_ReservedNumbers(trimmed.ReservedNumbers);
+            if (!reserved && (trimmed.DefaultNumbers != read.DefaultNumbers || read.ReservationMode == FAX_RESERVATION_RESERVED))
+                entry.set_DefaultNumbers(trimmed.DefaultNumbers);
+            asSaved = entry.Values();
+            m_faxAdminFacade.UpdateFaxChannel(entry);
+        }))
+        return FALSE;
+    // What the sheet now holds, not what another console stored meanwhile: its next save compares with it.
+    record->AsRead = asSaved;
+    return TRUE;
 }
 
 BOOL CAccessCDS::AddFaxChannel(FaxChannelRecord* record)

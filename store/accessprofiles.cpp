@@ -3,6 +3,10 @@
 #include "store/accesscds.h"
 #include "console/util/siphelpers.h"
 
+#include <algorithm>
+#include <optional>
+#include <QHash>
+
 #include <unordered_map>
 
 using namespace ZConfigStore;
@@ -28,6 +32,15 @@ QStringList RuleKeys(const CMAccessProfileItemEntryCollection& rules)
                         CAccessCDS::StoreText(rule.get_CalledPartyPTR()).q());
     }
     return keys;
+}
+
+// A rule of a sheet in the store's form.
+QString RuleKeyOf(const AccessProfileItemRecord& item)
+{
+    CString calledParty;
+    NumberFilterToStore(&calledParty, item.CalledParty);
+    return RuleKey(item.Deny, !item.PortBundleName.IsEmpty() && item.PortBundleID >= 0 ? QVariant(item.PortBundleID) : QVariant(),
+                   item.PublicAccessPrefix.IsEmpty() ? QVariant() : QVariant(item.PublicAccessPrefix.q()), calledParty.q());
 }
 
 } // namespace
@@ -156,9 +169,25 @@ int CAccessCDS::WriteAccessProfileItems(CMAccessProfileEntry* entry, const std::
 {
     if (!entry || !items)
         return 0;
+    // A stored rule the list still holds stays with its key; only the rules gone are removed and
+    // only the new ones added.
+    QHash<QString, int> wanted;
+    for (const AccessProfileItemRecord& item : *items)
+        ++wanted[RuleKeyOf(item)];
     CMAccessProfileItemEntryCollection rules = entry->get_AccessProfileItemEntryCollection();
-    rules.RemoveAll();
+    const QStringList stored = RuleKeys(rules);
+    for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i) {
+        auto kept = wanted.find(stored[i]);
+        if (kept != wanted.end() && *kept > 0)
+            --*kept;
+        else
+            rules.RemoveAt(i);
+    }
     for (const AccessProfileItemRecord& item : *items) {
+        auto added = wanted.find(RuleKeyOf(item));
+        if (added == wanted.end() || *added == 0)
+            continue;
+        --*added;
         CMAccessProfileItemEntry rule;
         if (!item.PublicAccessPrefix.IsEmpty())
             rule.set_PublicAccessPrefix(item.PublicAccessPrefix.GetString());
@@ -168,8 +197,8 @@ int CAccessCDS::WriteAccessProfileItems(CMAccessProfileEntry* entry, const std::
             rule.set_PortBundleID(item.PortBundleID);
         else
             rule.SetPortBundleIDNull();
-        CString stored;
-        rule.set_CalledParty(NumberFilterToStore(&stored, item.CalledParty)->GetString());
+        CString calledParty;
+        rule.set_CalledParty(NumberFilterToStore(&calledParty, item.CalledParty)->GetString());
         rule.set_Deny(item.Deny ? TRUE : FALSE);
         // The store keeps the rule with the profile it is written into.
         if (!entry->get_IsProfileIDNull())
@@ -282,12 +311,8 @@ void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* re
     if (withItems) {
         // Rules the sheet left as read are not written again.
         QStringList mine;
-        for (const AccessProfileItemRecord& item : record->Items) {
-            CString calledParty;
-            NumberFilterToStore(&calledParty, item.CalledParty);
-            mine << RuleKey(item.Deny, !item.PortBundleName.IsEmpty() && item.PortBundleID >= 0 ? QVariant(item.PortBundleID) : QVariant(),
-                            item.PublicAccessPrefix.IsEmpty() ? QVariant() : QVariant(item.PublicAccessPrefix.q()), calledParty.q());
-        }
+        for (const AccessProfileItemRecord& item : record->Items)
+            mine << RuleKeyOf(item);
         const ListSave save = SaveOfList(mine, record->ItemsAsRead, RuleKeys(entry.get_AccessProfileItemEntryCollection()));
         if (save == ListSave::Refuse)
             RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("AccessProfileItems"));
@@ -372,27 +397,35 @@ int CAccessCDS::FeatureProfileRecordToEntry(CMFeatureProfileEntry* entry, const 
         entry->set_MaxUsers(record->MaxUsers);
     else
         entry->SetMaxUsersNull();
-    const auto wanted = [&](const GUID& id) {
-        for (const FeatureRecord& f : record->Features)
-            if (f.FeatureID == id)
-                return true;
-        return false;
-    };
+    // A feature is added or removed only where the sheet changed it since its read: another
+    // console's change of another feature stays, and an entry nobody changed keeps its key.
+    const auto holds = [](const std::vector<GUID>& ids, const GUID& id) { return std::ranges::find(ids, id) != ids.end(); };
+    std::vector<GUID> mine, stored;
+    for (const FeatureRecord& f : record->Features)
+        if (!holds(mine, f.FeatureID))
+            mine.push_back(f.FeatureID);
     CMFeatureEntryCollection features = entry->get_FeatureEntryCollection();
+    for (int i = 0; i < features.get_Count(); ++i)
+        stored.push_back(features.get_Item(i).get_FeatureID());
+    const auto save = [&](const GUID& id) {
+        const std::optional<bool> read =
+            record->FeaturesAsRead ? std::optional<bool>(holds(*record->FeaturesAsRead, id)) : std::nullopt;
+        const ListSave s = SaveOfList(holds(mine, id), read, holds(stored, id));
+        if (s == ListSave::Refuse)
+            RefuseChangedList(entry->Def(), entry->Values(), QStringLiteral("Features"));
+        return s == ListSave::Write;
+    };
     for (int i = features.get_Count() - 1; i >= 0; --i)
-        if (!wanted(features.get_Item(i).get_FeatureID()))
+        if (!holds(mine, features.get_Item(i).get_FeatureID()) && save(features.get_Item(i).get_FeatureID()))
             features.RemoveAt(i);
-    for (const FeatureRecord& f : record->Features) {
-        bool present = false;
-        for (int i = 0; i < features.get_Count() && !present; ++i)
-            present = features.get_Item(i).get_FeatureID() == f.FeatureID;
-        if (!present) {
-            CMFeatureEntry added;
-            added.set_FeatureID(f.FeatureID);
-            if (!entry->get_IsFeatureProfileIDNull())
-                added.set_FeatureProfileID(entry->get_FeatureProfileID());
-            features.Add(added);
-        }
+    for (const GUID& id : mine) {
+        if (holds(stored, id) || !save(id))
+            continue;
+        CMFeatureEntry added;
+        added.set_FeatureID(id);
+        if (!entry->get_IsFeatureProfileIDNull())
+            added.set_FeatureProfileID(entry->get_FeatureProfileID());
+        features.Add(added);
     }
     return 1;
 }
@@ -417,12 +450,14 @@ BOOL CAccessCDS::GetFeatureProfiles(std::vector<FeatureProfileRecord>* out)
                 record.MaxUsers = entry.get_IsMaxUsersNull() ? FeatureProfileRecord::NoLimit : entry.get_MaxUsers();
                 record.AsRead = entry.Values();
                 const CMFeatureEntryCollection features = entry.get_FeatureEntryCollection();
+                record.FeaturesAsRead.emplace();
                 for (int f = 0; f < features.get_Count(); ++f) {
                     const CMFeatureEntry feature = features.get_Item(f);
                     FeatureRecord item;
                     if (!feature.get_IsFeatureIDNull())
                         item.FeatureID = feature.get_FeatureID();
                     item.EntryID = feature.get_IsEntryIDNull() ? 0 : feature.get_EntryID();
+                    record.FeaturesAsRead->push_back(item.FeatureID);
                     record.Features.push_back(std::move(item));
                 }
                 out->push_back(std::move(record));
@@ -480,6 +515,14 @@ QVariantList CAccessCDS::WriteFeatureProfile(int featureProfileId, const Feature
     return asSaved;
 }
 
+void CAccessCDS::KeepFeatureProfileAsSaved(FeatureProfileRecord* record, const QVariantList& asSaved)
+{
+    record->AsRead = asSaved;
+    record->FeaturesAsRead.emplace();
+    for (const FeatureRecord& f : record->Features)
+        record->FeaturesAsRead->push_back(f.FeatureID);
+}
+
 BOOL CAccessCDS::UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord* record)
 {
     if (!record)
@@ -487,7 +530,7 @@ BOOL CAccessCDS::UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord
     QVariantList asSaved;
     if (!WriteInTransaction([&] { asSaved = WriteFeatureProfile(featureProfileId, record); }))
         return FALSE;
-    record->AsRead = asSaved;
+    KeepFeatureProfileAsSaved(record, asSaved);
     return TRUE;
 }
 
@@ -502,7 +545,7 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
             m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId);
     }) ? TRUE : FALSE;
     if (ok)
-        record->AsRead = asSaved;
+        KeepFeatureProfileAsSaved(record, asSaved);
     if (ok && makeDefault)
         m_cache.DefaultFeatureProfileID = featureProfileId;
     return ok;

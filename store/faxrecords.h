@@ -4,6 +4,8 @@
 #include "platform/mfc/coledatetime.h"
 #include "platform/mfc/cstring.h"
 
+#include <QVariantList>
+
 // The fax service's settings. A field the store holds no value for reads as its default.
 struct FaxServerSettingsRecord {
     int QueueScanInterval = 0;
@@ -50,6 +52,8 @@ struct FaxServerSettingsRecord {
     int ActivityLogSize = 0;
     // Whether the store holds the log's connection text; the text itself is never read.
     BOOL ActivityLogDBStringSet = FALSE;
+    // The settings row as its sheet read it (CMZEntry::Values), handed back at the save.
+    QVariantList AsRead;
 
     // The attachment format as the reporting page lists it: format 1 is item 0.
     int AttachmentFormatIndex() const { return TxConfAllToEmailAttachmentFormat - 1; }
@@ -71,6 +75,8 @@ struct FaxChannelRecord {
     int ReservationMode = 0;
     CString ReservedNumbers;
     CString DefaultNumbers;
+    // The channel's row as its sheet read it (CMZEntry::Values), handed back at the save.
+    QVariantList AsRead;
 };
 
 constexpr int FAX_RESERVATION_RESERVED = 1;

@@ -52,6 +52,7 @@ struct FeatureProfileRecord {
     int AssignedUsers = -1;
     int MaxUsers = NoLimit;
     QVariantList AsRead;   // the profile's row as its sheet read it (CMZEntry::Values), handed back at the save
+    std::optional<std::vector<GUID>> FeaturesAsRead;   // its features as read; unset when not read
     bool HasLimit() const { return MaxUsers >= 0 && MaxUsers != NoLimit; }
 };
 

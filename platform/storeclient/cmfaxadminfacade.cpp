@@ -72,16 +72,10 @@ CMFaxChannelEntry CMFaxAdminFacade::GetFaxChannelInfo(int channelId) const
     return SingleEntry<CMFaxChannelEntry>(SessionOrThrow(), "ChannelID", channelId, QStringLiteral("The fax channel is no longer in the store."));
 }
 
-void CMFaxAdminFacade::SetFaxChannelInfo(int channelId, const CMFaxChannelEntry& entry)
+void CMFaxAdminFacade::UpdateFaxChannel(CMFaxChannelEntry& entry)
 {
-    CMFaxChannelEntry stored = GetFaxChannelInfo(channelId);
-    for (int field : ConsoleChannelFields) {
-        if (entry.IsFieldNull(field))
-            stored.SetFieldNull(field);
-        else
-            stored.SetValue(field, entry.GetValue(field));
-    }
-    stored.Update(FALSE);
+    SessionOrThrow();
+    entry.Update(FALSE);
 }
 
 int CMFaxAdminFacade::AddFaxChannel(const CMFaxChannelEntry& entry)

@@ -32,8 +32,9 @@ public:
 
     CMFaxChannelPrimaryCollection EnumFaxChannels() const;
     CMFaxChannelEntry GetFaxChannelInfo(int channelId) const;
-    // Writes what the console sets of a channel; its live state stays the service's.
-    void SetFaxChannelInfo(int channelId, const CMFaxChannelEntry& entry);
+    // Writes what the console changed of a channel (read by GetFaxChannelInfo); its live state
+    // stays the service's.
+    void UpdateFaxChannel(CMFaxChannelEntry& entry);
     // The new channel's key.
     int AddFaxChannel(const CMFaxChannelEntry& entry);
     void DeleteFaxChannel(int channelId);

@@ -5,11 +5,16 @@
 #include "storefixture.h"
 
 #include "directory/groupdata.h"
+#include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
+#include "store/faxrecords.h"
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -773,6 +778,217 @@ TEST_P(TwoConsolesTest, APhonebookEntrySavesOnlyWhatItsSheetChanged)
         EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("The field Number of "))) << mine.GetLastErrorText().q().toStdString();
         EXPECT_EQ(stored(), "Alice B|201|(null)");
     }
+}
+
+// The change-log entries of one kind of row written since `after`: each entry's changed fields.
+QStringList LoggedFields(StoreFixture& store, int after, const QString& itemStart)
+{
+    QStringList out;
+    QSqlQuery q = store.RawSession()->Exec(
+        QStringLiteral(R"(SELECT "OriginalValue", "ModifiedValue" FROM "change_log" WHERE "ID" > ? AND "ItemName" LIKE ? ORDER BY "ID")"),
+        {after, itemStart + u'%'});
+    while (q.next()) {
+        QStringList fields;
+        for (int column : {0, 1})
+            for (const QString& line : q.value(column).toString().split(u'\n', Qt::SkipEmptyParts))
+                if (const QString field = line.section(u':', 0, 0).trimmed(); !fields.contains(field))
+                    fields << field;
+        out << fields.join(u',');
+    }
+    return out;
+}
+
+int LastLogId(StoreFixture& store)
+{
+    return store.Scalar(QStringLiteral(R"(SELECT COALESCE(MAX("ID"), 0) FROM "change_log")")).toInt();
+}
+
+// The fax server's settings: a save writes only what its sheet changed since it read them, so a
+// field the store holds no value for stays without one, another console's change stays, and a
+// field both changed is refused, again at a second try.
+TEST_P(TwoConsolesTest, TheFaxServerSettingsSaveOnlyWhatTheirSheetChanged)
+{
+    FaxServerSettingsRecord my, their;
+    ASSERT_TRUE(mine.GetFaxServerSettings(&my)) << mine.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.GetFaxServerSettings(&their)) << theirs.GetLastErrorText().q().toStdString();
+    const auto stored = [&](const char* column) {
+        return store.Scalar(QStringLiteral(R"(SELECT "%1" FROM "fax_server_config")").arg(QLatin1String(column)));
+    };
+    const auto nulls = [&] {
+        int n = 0;
+        for (const char* column : {"CoverFontFace", "CoverMarginLeft", "JournalIncomingEnabled", "FaxHeader", "FaxHeaderFontSize"})
+            n += stored(column).isNull() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(nulls(), 5);
+
+    // A save without a change writes nothing.
+    int logged = LastLogId(store);
+    ASSERT_TRUE(theirs.SetFaxServerSettings(&their)) << theirs.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList());
+
+    // Each changes a field of its own: both stay, the fields nobody set stay without a value, and
+    // each save logs its one field.
+    my.QueueScanInterval = 12;
+    ASSERT_TRUE(mine.SetFaxServerSettings(&my)) << mine.GetLastErrorText().q().toStdString();
+    logged = LastLogId(store);
+    their.ActivityLogFileName = L"fax.log";
+    ASSERT_TRUE(theirs.SetFaxServerSettings(&their)) << theirs.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList{QStringLiteral("ActivityLogFileName")});
+    ASSERT_TRUE(theirs.SetFaxServerSettings(&their)) << theirs.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored("QueueScanInterval").toInt(), 12);
+    EXPECT_EQ(stored("ActivityLogFileName").toString(), QStringLiteral("fax.log"));
+    EXPECT_EQ(nulls(), 5);
+
+    // The same field changed by both: refused, and refused again.
+    logged = LastLogId(store);
+    their.QueueScanInterval = 30;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(theirs.SetFaxServerSettings(&their)) << attempt;
+        EXPECT_TRUE(theirs.GetLastErrorText().q().contains(QLatin1String("The field QueueScanInterval of ")))
+            << theirs.GetLastErrorText().q().toStdString();
+    }
+    EXPECT_EQ(stored("QueueScanInterval").toInt(), 12);
+    EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList());
+
+    // An emptied text over none is stored empty: none would read as the default header.
+    FaxServerSettingsRecord fresh;
+    ASSERT_TRUE(mine.GetFaxServerSettings(&fresh));
+    fresh.FaxHeader.Empty();
+    ASSERT_TRUE(mine.SetFaxServerSettings(&fresh)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_FALSE(stored("FaxHeader").isNull());
+    EXPECT_EQ(stored("FaxHeader").toString(), QString());
+}
+
+// A fax channel's sheet: the same rule for the channel's row.
+TEST_P(TwoConsolesTest, AFaxChannelSavesOnlyWhatItsSheetChanged)
+{
+    FaxChannelRecord added;
+    added.Name = L"Line 1";
+    added.StationID = L"+49 30 1";
+    added.ReservationMode = 0;
+    added.DefaultNumbers = L"300";
+    ASSERT_TRUE(mine.AddFaxChannel(&added)) << mine.GetLastErrorText().q().toStdString();
+    // The other mode's numbers, which no sheet shows, stay as they are.
+    store.Scalar(QStringLiteral(R"(UPDATE "fax_channels" SET "ReservedNumbers" = '200' WHERE "ChannelID" = ?)"), {added.ChannelID});
+    FaxChannelRecord my, their;
+    ASSERT_TRUE(mine.GetFaxChannelInfo(added.ChannelID, &my));
+    ASSERT_TRUE(theirs.GetFaxChannelInfo(added.ChannelID, &their));
+    const auto stored = [&] {
+        return store
+            .Scalar(QStringLiteral(R"(SELECT "Description" || '|' || "StationID" || '|' || "DefaultNumbers" || '|' || "ReservedNumbers" )"
+                                   R"(FROM "fax_channels" WHERE "ChannelID" = ?)"),
+                    {added.ChannelID})
+            .toString()
+            .toStdString();
+    };
+
+    int logged = LastLogId(store);
+    their.StationID = L"+49 30 2";
+    ASSERT_TRUE(theirs.SetFaxChannelInfo(their.ChannelID, &their)) << theirs.GetLastErrorText().q().toStdString();
+    my.Description = L"front desk";
+    ASSERT_TRUE(mine.SetFaxChannelInfo(my.ChannelID, &my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), "front desk|+49 30 2|300|200");
+    EXPECT_EQ(LoggedFields(store, logged, QString()), (QStringList{QStringLiteral("StationID"), QStringLiteral("Description")}));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FaxChannelRecord changed = my;
+        changed.StationID = L"+49 30 3";
+        EXPECT_FALSE(mine.SetFaxChannelInfo(changed.ChannelID, &changed)) << attempt;
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("The field StationID of ")))
+            << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(stored(), "front desk|+49 30 2|300|200");
+    }
+}
+
+// A feature profile's features: each is added or removed only where its sheet changed it, so two
+// consoles ticking different features both keep theirs, and a save of another field keeps the
+// other console's features; a feature nobody changed keeps its entry.
+TEST_P(TwoConsolesTest, AFeatureProfilesFeaturesMergeFeatureByFeature)
+{
+    std::vector<FeatureRecord> offered;
+    ASSERT_TRUE(mine.GetFeatureList(&offered)) << mine.GetLastErrorText().q().toStdString();
+    ASSERT_GE(offered.size(), 3u);
+    FeatureProfileRecord added;
+    added.Name = added.DisplayName = L"Office";
+    added.Features = {offered[0]};
+    ASSERT_TRUE(mine.AddFeatureProfile(&added)) << mine.GetLastErrorText().q().toStdString();
+    const auto open = [&](CAccessCDS& access) {
+        std::vector<FeatureProfileRecord> all;
+        EXPECT_TRUE(access.GetFeatureProfiles(&all)) << access.GetLastErrorText().q().toStdString();
+        for (const FeatureProfileRecord& r : all)
+            if (r.FeatureProfileID == added.FeatureProfileID)
+                return r;
+        ADD_FAILURE() << "the profile was not read";
+        return FeatureProfileRecord{};
+    };
+    const auto entries = [&] {
+        QStringList out;
+        QSqlQuery q = store.RawSession()->Exec(
+            QStringLiteral(R"(SELECT "EntryID" FROM "feature_profile_entries" WHERE "FeatureProfileID" = ? ORDER BY "EntryID")"), {added.FeatureProfileID});
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const auto holds = [](const FeatureProfileRecord& r, const FeatureRecord& f) {
+        return std::ranges::any_of(r.Features, [&](const FeatureRecord& x) { return x.FeatureID == f.FeatureID; });
+    };
+    const QStringList first = entries();
+    ASSERT_EQ(first.size(), 1);
+    FeatureProfileRecord my = open(mine);
+    FeatureProfileRecord their = open(theirs);
+
+    my.Features.push_back(offered[1]);
+    ASSERT_TRUE(mine.UpdateFeatureProfile(my.FeatureProfileID, &my)) << mine.GetLastErrorText().q().toStdString();
+    their.Features.push_back(offered[2]);
+    ASSERT_TRUE(theirs.UpdateFeatureProfile(their.FeatureProfileID, &their)) << theirs.GetLastErrorText().q().toStdString();
+    FeatureProfileRecord now = open(mine);
+    EXPECT_TRUE(holds(now, offered[0]) && holds(now, offered[1]) && holds(now, offered[2]));
+    EXPECT_EQ(entries().size(), 3);
+    EXPECT_EQ(entries().front(), first.front()) << "the feature nobody changed keeps its entry";
+
+    // Only the description: the other console's feature stays.
+    my.Description = L"desk phones";
+    ASSERT_TRUE(mine.UpdateFeatureProfile(my.FeatureProfileID, &my)) << mine.GetLastErrorText().q().toStdString();
+    now = open(mine);
+    EXPECT_TRUE(holds(now, offered[2]));
+    EXPECT_EQ(entries().size(), 3);
+
+    // A feature both removed stays removed; one only this console removed goes, the rest stay.
+    their.Features.erase(their.Features.begin());
+    my.Features.erase(my.Features.begin());
+    ASSERT_TRUE(theirs.UpdateFeatureProfile(their.FeatureProfileID, &their)) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(mine.UpdateFeatureProfile(my.FeatureProfileID, &my)) << mine.GetLastErrorText().q().toStdString();
+    now = open(mine);
+    EXPECT_FALSE(holds(now, offered[0]));
+    EXPECT_TRUE(holds(now, offered[1]) && holds(now, offered[2]));
+}
+
+// Removing one rule of a rights profile removes only that rule: the others keep their keys.
+TEST_P(TwoConsolesTest, RemovingOneRuleOfARightsProfileKeepsTheOthers)
+{
+    AccessProfileRecord added;
+    added.Name = L"Local";
+    added.Items = {{0, 0, L"0*", false, -1, L"", L""}, {0, 0, L"00*", true, -1, L"", L""}, {0, 0, L"0900*", true, -1, L"", L""}};
+    ASSERT_TRUE(mine.AddAccessProfile(&added)) << mine.GetLastErrorText().q().toStdString();
+    const auto ids = [&] {
+        QStringList out;
+        QSqlQuery q = store.RawSession()->Exec(
+            QStringLiteral(R"(SELECT "ProfileItemID" FROM "access_profile_items" WHERE "ProfileID" = ? ORDER BY "ProfileItemID")"),
+            {added.ProfileID});
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const QStringList before = ids();
+    ASSERT_EQ(before.size(), 3);
+    AccessProfileRecord my;
+    ASSERT_TRUE(mine.GetAccessProfile(added.ProfileID, &my, TRUE));
+    my.Items.erase(std::next(my.Items.begin()));
+    const int logged = LastLogId(store);
+    ASSERT_TRUE(mine.UpdateAccessProfile(my.ProfileID, &my, TRUE)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(ids(), (QStringList{before[0], before[2]}));
+    EXPECT_EQ(LoggedFields(store, logged, QString()).size(), 1) << LoggedFields(store, logged, QString()).join(u'|').toStdString();
 }
 
 } // namespace
