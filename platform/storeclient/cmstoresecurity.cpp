@@ -367,8 +367,8 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
 // read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other table UPDATE (column by column) and DELETE go to a role per right
 // ("<db>_right<n>"), of which an administrator is a member exactly while their profile holds the
 // right (quadrel_sync_rights, after every change of the administrators or the profiles' rights).
-// An administrator without a right that writes a table can lock it in no mode above ROW EXCLUSIVE.
-// INSERT goes the same way, so that nobody without the right draws a key's number (a statement
+// INSERT goes the same way (an administrator without a right that writes a table can lock it in no
+// mode above ACCESS SHARE), so that nobody without the right draws a key's number (a statement
 // refused for want of the privilege never reaches the sequence); the change log takes entries from
 // the members of every right's role (whoever may write something), never its ID.
 void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db, const QString& group, const QString& ownerName)
@@ -430,7 +430,7 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
     // Members of a right's role: the administrators (roles of the group) whose profile holds it. A
     // right's role is named by the prefix and the right's number alone: "<db>_rights_right4" is
     // another store's ("<db>_rights"), which this one neither gives nor takes.
-    const QString rightRoles = QStringLiteral("SELECT rolname, substr(rolname, %1)::integer AS n "
+    const QString rightRoles = QStringLiteral("SELECT rolname, (CASE WHEN substr(rolname, %1) ~ '^(0|[1-9][0-9]{0,3})$' THEN substr(rolname, %1)::integer END) AS n "
                                               "FROM pg_roles WHERE starts_with(rolname, %2) AND substr(rolname, %1) ~ '^(0|[1-9][0-9]{0,3})$'")
                                    .arg(prefix.size() + 1)
                                    .arg(QuoteLiteral(prefix));

@@ -283,6 +283,25 @@ TEST_F(StoreToolTest, FailuresAreOneLineWithNonZeroStatus)
     EXPECT_EQ(Tool({QStringLiteral("--help")}).status, 0);
 }
 
+// The help shows the README's narrow pg_hba.conf lines: only the store's administrators, by peer or
+// over TLS from the consoles' network, and everyone else refused.
+TEST_F(StoreToolTest, TheHelpShowsOnlyTheNarrowServerAccessLines)
+{
+    const QStringList narrow{
+        QStringLiteral("local DB +DB_admins peer"),
+        QStringLiteral("hostssl DB +DB_admins 192.0.2.0/24 scram-sha-256"),
+        QStringLiteral("host DB all 0.0.0.0/0 reject"),
+        QStringLiteral("host DB all ::/0 reject"),
+    };
+    for (const char* command : {"create", "upgrade", "add-admin"}) {
+        QStringList rules;
+        for (const QString& line : Tool({QString::fromLatin1(command), QStringLiteral("--help")}).out.split(u'\n'))
+            if (line.startsWith(QLatin1String("  local")) || line.startsWith(QLatin1String("  host")))
+                rules << line.simplified();
+        EXPECT_EQ(rules, narrow) << command;
+    }
+}
+
 // The overview names every option a command's own help names, in the command's entry.
 TEST_F(StoreToolTest, TheOverviewNamesEachCommandsOptions)
 {

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <set>
 #include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
@@ -200,6 +201,51 @@ TEST_P(SharedStoreLocksTest, AnAccountWithoutAWriteRightDrawsNoNumberAndWritesNo
     // The others' saves go on.
     ASSERT_NO_THROW(SaveProfile(QStringLiteral("after the refused inserts")));
     EXPECT_EQ(Entries(QStringLiteral("after the refused inserts")), 1);
+}
+
+// Every text an administrator may write is bounded by the database: the tables without an entry
+// class of their own, the named settings, the requests and files, and the secrets by the length of
+// their sealed form; a write far past the bound is refused even to an administrator of every right.
+TEST_P(SharedStoreLocksTest, EveryTextAnAdministratorMayWriteIsBounded)
+{
+    auto raw = RawSession();
+    std::set<QString> written;
+    for (const CMZTableRule& rule : CMZTableCatalog::Rules())
+        if (!rule.insert.isEmpty() || !rule.update.isEmpty())
+            written.insert(rule.table);
+    QSqlQuery q = raw->Exec(QStringLiteral("SELECT c.relname, quote_ident(a.attname), COALESCE((SELECT pg_get_constraintdef(k.oid) FROM pg_constraint k "
+                                           "WHERE k.conrelid = c.oid AND k.conname = 'quadrel_text_bounds'), '') "
+                                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+                                           "AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped AND a.atttypid = 'text'::regtype"));
+    int bounded = 0;
+    while (q.next()) {
+        if (!written.count(q.value(0).toString()))
+            continue;
+        EXPECT_TRUE(q.value(2).toString().contains(QStringLiteral("char_length(%1) <=").arg(q.value(1).toString())))
+            << q.value(0).toString().toStdString() << "." << q.value(1).toString().toStdString();
+        ++bounded;
+    }
+    q.finish();
+    EXPECT_GT(bounded, 150);
+    RawExec(QStringLiteral("INSERT INTO \"lcr_rates\" (\"RateID\", \"Name\") VALUES (1, 'Rate')"));
+    RawExec(QStringLiteral("INSERT INTO \"reporting_clients\" (\"ClientID\", \"Name\") VALUES ('c1', 'Client')"));
+    RawExec(QStringLiteral("INSERT INTO \"stored_files\" (\"FileID\", \"Name\") VALUES ('f1', 'music.wav')"));
+    const QString huge = QStringLiteral("repeat('x', 1000000)");
+    const QString writes[] = {
+        QStringLiteral("UPDATE \"lcr_rates\" SET \"ProviderName\" = %1").arg(huge),
+        QStringLiteral("UPDATE \"reporting_clients\" SET \"DataSource\" = %1").arg(huge),
+        QStringLiteral("UPDATE \"stored_files\" SET \"Category\" = %1").arg(huge),
+        QStringLiteral("INSERT INTO \"global_config_items\" VALUES ('Server', 'Misc', 'Note', %1)").arg(huge),
+        QStringLiteral("INSERT INTO \"server_requests\" (\"Kind\", \"RequestedAt\", \"RequestedBy\", \"TargetGuid\") VALUES (%1, 0, quadrel_admin_id(), %2)")
+            .arg(ZAdmin::CMServerRequestResendReport)
+            .arg(huge),
+        QStringLiteral("UPDATE \"global_config\" SET \"SMTPPassword\" = 'sb1:' || %1").arg(huge),
+    };
+    const QString full = FullAdmin();
+    for (const QString& sql : writes) {
+        const RawSqlResult r = Attempt(full, sql);
+        EXPECT_TRUE(r.error.databaseText().contains(QLatin1String("quadrel_text_bounds"))) << sql.toStdString() << ": " << r.Text();
+    }
 }
 
 // Stores "<db>" and "<db>_rights" on one server: the rights' roles of the one are never the
