@@ -296,7 +296,8 @@ void CPBXServerPhoneController::OnStop()
 
 bool CPBXServerPhoneController::DiffersFromLoaded() const
 {
-    if (m_loadedConfig.PhoneControllerID == 0 || !m_loadedConfig.Loaded) return true;
+    // Without a controller the page shows the defaults: only a change of them is one.
+    if (!m_loadedConfig.Loaded) return true;
     if (m_loadedConfig.Period != m_values.Period * kSecondsPerHour || m_loadedConfig.Ranges.size() != m_ranges.size()) return true;
     // The same ranges in any order, compared without regard to case.
     std::vector<bool> matched(m_loadedConfig.Ranges.size(), false);
@@ -326,9 +327,9 @@ void CPBXServerPhoneController::SaveControllerSettings(PBXPhoneCtrlConfig* confi
         config->State = kRunningState;
         return;
     }
+    // The start and the rescan interval stay as read: the page shows neither, and only Start and
+    // Stop change the start.
     config->State = 0;
-    config->StartTime = NoStartMarker();
-    config->RescanInterval = kRescan;
     config->Period = m_values.Period * kSecondsPerHour;
     config->Ranges = m_ranges;
 }

@@ -268,6 +268,8 @@ int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
         EnsureAdminFacade();
         const auto controllers = m_adminFacade.GetPhoneControllerConfiguration(0);
         if (controllers.get_Count() == 0) {
+            // Read: none, without ranges.
+            config->RangesAsRead = QStringList();
             config->Loaded = TRUE;
             return;
         }
@@ -312,7 +314,17 @@ int CAccessCDS::SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
     QStringList rangesSaved;
     const bool done = WriteInTransaction([&] {
         EnsureAdminFacade();
-        const bool adding = !config->Loaded || id == 0;
+        bool adding = !config->Loaded;
+        if (!adding && id == 0) {
+            const auto now = m_adminFacade.GetPhoneControllerConfiguration(0);
+            if (now.get_Count() == 0)
+                adding = true;
+            else if (config->RangesAsRead)
+                // The page read none and changed what it showed; another console added one since.
+                RefuseChangedList(CMPhoneControllerEntry::Definition(), now.get_Item(0).Values(), QStringLiteral("Period"));
+            else
+                id = now.get_Item(0).get_PhoneControllerID();
+        }
         if (adding)
             id = m_adminFacade.AddPhoneControllerConfiguration(config->Period, config->RescanInterval, start);
         const auto controllers = m_adminFacade.GetPhoneControllerConfiguration(id);

@@ -488,6 +488,22 @@ TEST_P(TwoConsolesTest, ThePhoneControllerSavesOnlyWhatItsPageChanged)
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "phone_controller_ranges")")).toInt(), 3);
 }
 
+// Two pages that read no controller: the first save adds it, and the other's change is refused
+// rather than adding a second controller.
+TEST_P(TwoConsolesTest, ThePhoneControllerOneConsoleAddedIsNotAddedAgain)
+{
+    PBXPhoneCtrlConfig my, their;
+    ASSERT_EQ(mine.GetPhoneControllerConfiguration(&my), 0);
+    ASSERT_EQ(theirs.GetPhoneControllerConfiguration(&their), 0);
+    ASSERT_EQ(my.PhoneControllerID, 0);
+    my.Period = 7200;
+    ASSERT_EQ(mine.SetPhoneControllerConfiguration(&my), 0) << mine.GetLastErrorText().q().toStdString();
+    their.Period = 10800;
+    EXPECT_NE(theirs.SetPhoneControllerConfiguration(&their), 0);
+    EXPECT_TRUE(theirs.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << theirs.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) || ':' || MIN("Period") FROM "phone_controllers")")).toString(), QStringLiteral("1:7200"));
+}
+
 // The least-cost routing page switches only the rates it switched: another console's switch of
 // another rate stays.
 TEST_P(TwoConsolesTest, TheRatesPageSwitchesOnlyTheRatesItSwitched)
