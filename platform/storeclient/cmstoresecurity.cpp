@@ -617,7 +617,7 @@ QString CMStoreSecurity::IdentityOfRole(const QString& database, const QString& 
 
 bool CMStoreSecurity::IsSetUp(CMSession& s)
 {
-    QSqlQuery q = s.Exec(QStringLiteral("SELECT to_regprocedure('quadrel_has_role(integer)') IS NOT NULL"));
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"), {QLatin1String(SetUpMark)});
     return q.next() && q.value(0).toBool();
 }
 

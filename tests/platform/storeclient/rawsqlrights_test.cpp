@@ -4,6 +4,7 @@
 #include "rolesqltest.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzsecurityexception.h"
+#include "platform/storeclient/cmztablecatalog.h"
 
 using namespace ZConfigStore;
 
@@ -449,6 +450,31 @@ TEST_P(RawSqlRightsTest, TheOwnersDeletesDoNothingForACallerWithoutTheRight)
     EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "UserID" = 701)")), 0);
     // And the members' administrator still logs on.
     EXPECT_NO_THROW(Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members));
+}
+
+TEST_P(RawSqlRightsTest, AStoreSetUpByAnEarlierBuildGetsTheOwnersDeletesAtItsUpgrade)
+{
+    // An earlier build's store: the generic delete function, none of the narrow ones.
+    for (const CMZOwnerDelete& d : CMZTableCatalog::OwnerDeletes())
+        for (const char* f : {d.byKey, d.byParent})
+            if (f)
+                RawExec(QStringLiteral("DROP FUNCTION %1").arg(QLatin1String(f)));
+    RawExec(QStringLiteral("CREATE FUNCTION quadrel_delete_rows(text, text[], text[], text[], text[]) RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$"));
+    // Its consoles are sent to the upgrade rather than meet a missing function at their first removal.
+    EXPECT_ANY_THROW(Connect()->GetAdminFacade().GetAdminUsersView());
+    CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+    auto raw = RawSession();
+    QSqlQuery q = raw->Exec(QStringLiteral("SELECT to_regprocedure('quadrel_delete_rows(text, text[], text[], text[], text[])') IS NULL, "
+                                           "to_regprocedure('quadrel_take_right(integer, integer)') IS NOT NULL"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool());
+    EXPECT_TRUE(q.value(1).toBool());
+    q.finish();
+    const QString members = AdminWith({17});
+    auto m = Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members);
+    QSqlQuery staffer = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    ASSERT_TRUE(staffer.next());
+    EXPECT_EQ(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt()), 0);
 }
 
 TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)
