@@ -293,8 +293,8 @@ QList<int> RightsIn(const QString& condition)
 // The owner's functions through which administrators delete rows of the tables the log-on reads
 // (CMZTableCatalog::OwnerDeletes), one for each deletion the console makes: each takes the row's
 // key, refuses a caller who lacks the table's delete right or its read right before it touches a
-// row or takes a lock, deletes from one table per statement (so that the guards judge each) and
-// answers how many rows it deleted. A function of an earlier build that took any table, columns
+// row or takes a lock, deletes that row (a profile with its rights, in one statement that the guards
+// judge whole) and answers how many rows it deleted. A function of an earlier build that took any table, columns
 // and children goes.
 void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& group, const std::vector<CMZTableRule>& rules)
 {
@@ -337,9 +337,10 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
         {name("admin_profiles", false), QStringLiteral("profile integer"), QStringLiteral("TABLE (removed_profiles integer, removed_rights integer)"),
          mayDelete("admin_profiles", QStringLiteral("removing an administration profile")) +
              mayDelete("admin_profile_roles", QStringLiteral("removing an administration profile")) +
-             QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = profile; GET DIAGNOSTICS removed_rights = ROW_COUNT; "
-                            "DELETE FROM \"admin_profiles\" WHERE \"AdminProfileID\" = profile; GET DIAGNOSTICS removed_profiles = ROW_COUNT; "
-                            "RETURN NEXT; ")},
+             // One statement, so that the keys are checked at its end: a profile in use stays, refused as such.
+             QStringLiteral("WITH r AS (DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = profile RETURNING 1), "
+                            "p AS (DELETE FROM \"admin_profiles\" WHERE \"AdminProfileID\" = profile RETURNING 1) "
+                            "SELECT (SELECT COUNT(*) FROM p), (SELECT COUNT(*) FROM r) INTO removed_profiles, removed_rights; RETURN NEXT; ")},
         {name("user_nt_accounts", false), QStringLiteral("account integer"), QStringLiteral("integer"),
          mayDelete("user_nt_accounts", QStringLiteral("removing a Windows account of a user")) +
              QStringLiteral("DELETE FROM \"user_nt_accounts\" WHERE \"UserNTAccountID\" = account; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
