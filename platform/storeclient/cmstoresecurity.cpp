@@ -293,9 +293,9 @@ QList<int> RightsIn(const QString& condition)
 // The owner's functions through which administrators delete rows of the tables the log-on reads
 // (CMZTableCatalog::OwnerDeletes), one for each deletion the console makes: each takes the row's
 // key, refuses a caller who lacks the table's delete right or its read right before it touches a
-// row or takes a lock, deletes that row (a profile with its rights, in one statement that the guards
-// judge whole) and answers how many rows it deleted. A function of an earlier build that took any table, columns
-// and children goes.
+// row or takes a lock, deletes that row (a profile with its rights, in one statement that the
+// guards judge whole) and answers how many rows it deleted. The function of an earlier build that
+// took any table, columns and children goes.
 void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& group, const std::vector<CMZTableRule>& rules)
 {
     for (const char* f : {"quadrel_delete_rows(text, text[], text[], text[], text[])", "quadrel_delete_rule(text)", "quadrel_column_type(text, text)"})
@@ -363,9 +363,10 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
 
 // Nobody stops the others: a table-wide UPDATE or DELETE would also let a session LOCK the table in
 // any mode, so the administrators' group holds neither. A table the log-on and the row policies
-// read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other table UPDATE (column by column) and DELETE go to a role per right
-// ("<db>_right<n>"), of which an administrator is a member exactly while their profile holds the
-// right (quadrel_sync_rights, after every change of the administrators or the profiles' rights).
+// read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other
+// table UPDATE (column by column) and DELETE go to a role per right ("<db>_right<n>"), of which
+// an administrator is a member exactly while their profile holds the right (quadrel_sync_rights,
+// after every change of the administrators or the profiles' rights).
 // An administrator without a right that writes a table can lock it in no mode above ROW EXCLUSIVE.
 void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db, const QString& group, const QString& ownerName)
 {
