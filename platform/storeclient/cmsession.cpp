@@ -502,8 +502,9 @@ void CMSession::LogOnAsDatabaseRole(int mode)
     QString role, database;
     bool setUp = false, isStore = false;
     {
-        QSqlQuery q = Exec(QStringLiteral("SELECT session_user, current_database(), to_regprocedure('quadrel_has_role(integer)') IS NOT NULL, "
-                                          "to_regclass('store_schema') IS NOT NULL"));
+        QSqlQuery q = Exec(QStringLiteral("SELECT session_user, current_database(), to_regprocedure(?) IS NOT NULL, "
+                                          "to_regclass('store_schema') IS NOT NULL"),
+                           {QLatin1String(CMStoreSecurity::SetUpMark)});
         q.next();
         role = q.value(0).toString();
         database = q.value(1).toString();

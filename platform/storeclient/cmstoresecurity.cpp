@@ -295,9 +295,9 @@ QList<int> RightsIn(const QString& condition)
 // The owner's functions through which administrators delete rows of the tables the log-on reads
 // (CMZTableCatalog::OwnerDeletes), one for each deletion the console makes: each takes the row's
 // key, refuses a caller who lacks the table's delete right or its read right before it touches a
-// row or takes a lock, deletes from one table per statement (so that the guards judge each) and
-// answers how many rows it deleted. A function of an earlier build that took any table, columns
-// and children goes.
+// row or takes a lock, deletes that row (a profile with its rights, in one statement that the
+// guards judge whole) and answers how many rows it deleted. The function of an earlier build that
+// took any table, columns and children goes.
 void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& group, const std::vector<CMZTableRule>& rules)
 {
     for (const char* f : {"quadrel_delete_rows(text, text[], text[], text[], text[])", "quadrel_delete_rule(text)", "quadrel_column_type(text, text)"})
@@ -329,23 +329,24 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
         QString name, parameters, returns, body;
     };
     const Function functions[] = {
-        {name("admin_users", false), QStringLiteral("admin_user integer"), QStringLiteral("integer"),
+        {name("admin_users", false), QStringLiteral("admin_user bigint"), QStringLiteral("integer"),
          mayDelete("admin_users", QStringLiteral("removing an administrator")) +
              QStringLiteral("DELETE FROM \"admin_users\" WHERE \"AdminUserID\" = admin_user; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
-        {name("admin_profile_roles", false), QStringLiteral("profile integer, right_number integer"), QStringLiteral("integer"),
+        {name("admin_profile_roles", false), QStringLiteral("profile bigint, right_number integer"), QStringLiteral("integer"),
          mayDelete("admin_profile_roles", QStringLiteral("taking a right from an administration profile")) +
              QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = profile AND \"Role\" = right_number; "
                             "GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
-        {name("admin_profiles", false), QStringLiteral("profile integer"), QStringLiteral("TABLE (removed_profiles integer, removed_rights integer)"),
+        {name("admin_profiles", false), QStringLiteral("profile bigint"), QStringLiteral("TABLE (removed_profiles integer, removed_rights integer)"),
          mayDelete("admin_profiles", QStringLiteral("removing an administration profile")) +
              mayDelete("admin_profile_roles", QStringLiteral("removing an administration profile")) +
-             QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = profile; GET DIAGNOSTICS removed_rights = ROW_COUNT; "
-                            "DELETE FROM \"admin_profiles\" WHERE \"AdminProfileID\" = profile; GET DIAGNOSTICS removed_profiles = ROW_COUNT; "
-                            "RETURN NEXT; ")},
-        {name("user_nt_accounts", false), QStringLiteral("account integer"), QStringLiteral("integer"),
+             // One statement, so that the keys are checked at its end: a profile in use stays, refused as such.
+             QStringLiteral("WITH r AS (DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = profile RETURNING 1), "
+                            "p AS (DELETE FROM \"admin_profiles\" WHERE \"AdminProfileID\" = profile RETURNING 1) "
+                            "SELECT (SELECT COUNT(*) FROM p), (SELECT COUNT(*) FROM r) INTO removed_profiles, removed_rights; RETURN NEXT; ")},
+        {name("user_nt_accounts", false), QStringLiteral("account bigint"), QStringLiteral("integer"),
          mayDelete("user_nt_accounts", QStringLiteral("removing a Windows account of a user")) +
              QStringLiteral("DELETE FROM \"user_nt_accounts\" WHERE \"UserNTAccountID\" = account; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
-        {name("user_nt_accounts", true), QStringLiteral("user_id integer"), QStringLiteral("integer"),
+        {name("user_nt_accounts", true), QStringLiteral("user_id bigint"), QStringLiteral("integer"),
          mayDelete("user_nt_accounts", QStringLiteral("removing the Windows accounts of a user")) +
              QStringLiteral("DELETE FROM \"user_nt_accounts\" WHERE \"UserID\" = user_id; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
     };
@@ -364,9 +365,10 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
 
 // Nobody stops the others: a table-wide UPDATE or DELETE would also let a session LOCK the table in
 // any mode, so the administrators' group holds neither. A table the log-on and the row policies
-// read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other table UPDATE (column by column) and DELETE go to a role per right
-// ("<db>_right<n>"), of which an administrator is a member exactly while their profile holds the
-// right (quadrel_sync_rights, after every change of the administrators or the profiles' rights).
+// read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other
+// table UPDATE (column by column) and DELETE go to a role per right ("<db>_right<n>"), of which
+// an administrator is a member exactly while their profile holds the right (quadrel_sync_rights,
+// after every change of the administrators or the profiles' rights).
 // INSERT goes the same way (an administrator without a right that writes a table can lock it in no
 // mode above ACCESS SHARE), so that nobody without the right draws a key's number (a statement
 // refused for want of the privilege never reaches the sequence); the change log takes entries from
@@ -642,7 +644,7 @@ QString CMStoreSecurity::IdentityOfRole(const QString& database, const QString& 
 
 bool CMStoreSecurity::IsSetUp(CMSession& s)
 {
-    QSqlQuery q = s.Exec(QStringLiteral("SELECT to_regprocedure('quadrel_has_role(integer)') IS NOT NULL"));
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"), {QLatin1String(SetUpMark)});
     return q.next() && q.value(0).toBool();
 }
 

@@ -197,8 +197,14 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
         const CMZTableDef& child = link->table();
         RequireWritable(session, child, ChildOwnerRole(*link, ownerRole));
         const char* parentColumn = child.fields[static_cast<size_t>(link->parentField)].name;
-        if (throughOwner)
+        if (throughOwner) {
+            // The owner's function of the row deletes these with it; it knows no other children.
+            if (!CMZSqlMapper::DeletesThroughOwner(*session, child.table))
+                throw CMException(QStringLiteral("InvalidOperationException"),
+                                  QStringLiteral("The rows of %1 do not go with their %2 on a shared store.")
+                                      .arg(QLatin1String(child.table), QLatin1String(def.table)));
             continue;
+        }
         if (CMZSqlMapper::DeletesThroughOwner(*session, child.table)) {
             CMZSqlMapper::DeleteChildrenThroughOwner(*session, child, e->Column(def.primaryKey[0]));
             continue;

@@ -4,6 +4,7 @@
 #include "rolesqltest.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzsecurityexception.h"
+#include "platform/storeclient/cmztablecatalog.h"
 
 using namespace ZConfigStore;
 
@@ -327,7 +328,7 @@ TEST_P(RawSqlRightsTest, TheOwnersDeletesDoNothingForACallerWithoutTheRight)
         // The generic function of an earlier build, in the forms that took a holder away or read
         // past the caller's read rule.
         {"an administrator deleted with a profile's rights",
-         R"(SELECT quadrel_delete_rows('admin_users', ARRAY['AdminProfileID','WindowsIdentitiy'], ARRAY['%FULL%','root'], ARRAY['admin_profile_roles'], ARRAY['AdminProfileID']))",
+         R"(SELECT quadrel_delete_rows('admin_users', ARRAY['AdminProfileID'], ARRAY['%FULL%'], ARRAY['admin_profile_roles'], ARRAY['AdminProfileID']))",
          {}},
         {"a profile deleted with its rights and members",
          R"(SELECT quadrel_delete_rows('admin_profiles', ARRAY['AdminProfileID'], ARRAY['%FULL%'], ARRAY['admin_profile_roles','admin_users'], ARRAY['AdminProfileID','AdminProfileID']))",
@@ -392,38 +393,34 @@ TEST_P(RawSqlRightsTest, TheOwnersDeletesDoNothingForACallerWithoutTheRight)
     staffer.finish();
     // A removal that did take something holds only the guard's own lock, not the locations'.
     open.clear();
-    OpenTransaction remover(*m_location, members);
-    ASSERT_TRUE(remover.IsOpen());
-    EXPECT_EQ(remover.Exec(QStringLiteral(R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:eng')")),
-              QString());
-    const RawSqlResult placedToo = Run(placer, QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Porto'))"));
-    EXPECT_TRUE(placedToo.Wrote()) << placedToo.Text();
-}
-
-TEST_P(RawSqlRightsTest, TheConsolesOwnRemovalsStillWork)
-{
-    RawExec(QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (105, 'Spare'))"));
-    RawExec(QStringLiteral(R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") VALUES (105, 12), (105, 38))"));
-    const QString members = AdminWith({12, 17, 38});
-    auto m = Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members);
-    // An administrator removed.
-    auto raw = RawSession();
-    QSqlQuery staffer = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
-    ASSERT_TRUE(staffer.next());
-    EXPECT_EQ(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt()), 0);
-    staffer.finish();
-    // A right taken from a profile, then the profile removed with its last right.
-    ZAdmin::CMAdminProfileEnum profiles = m->GetAdminProfileEnum();
-    profiles.ExecuteIDFilter(105);
-    ASSERT_TRUE(profiles.MoveFirst());
-    auto roles = profiles.GetCurrentObject().get_AdminProfileRoleEntryCollection();
-    roles.Remove(roles.GetObjectByPrimaryKey(105, 12));
-    ASSERT_NO_THROW(profiles.Update());
+    {
+        OpenTransaction remover(*m_location, members);
+        ASSERT_TRUE(remover.IsOpen());
+        EXPECT_EQ(remover.Exec(QStringLiteral(R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:eng')")),
+                  QString());
+        const RawSqlResult placedToo = Run(placer, QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Porto'))"));
+        EXPECT_TRUE(placedToo.Wrote()) << placedToo.Text();
+    }
+    // The console's own removals go through the owner's functions: an administrator, a right of
+    // a profile, a profile, a user's Windows account and a user with the other one; and a log-on.
+    const QString keeper = AdminWith({12, 17, 38});
+    auto console = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
+    QSqlQuery stefan = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:stefan')"));
+    ASSERT_TRUE(stefan.next());
+    EXPECT_EQ(console->GetAdminFacade().DeleteAdminUser(stefan.value(0).toInt()), 0);
+    stefan.finish();
+    // A right taken from a profile, and a profile removed with its rights.
     const auto count = [&](const QString& sql) {
         QSqlQuery q = raw->Exec(sql);
         return q.next() ? q.value(0).toInt() : -1;
     };
-    EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profile_roles" WHERE "AdminProfileID" = 105)")), 1);
+    ZAdmin::CMAdminProfileEnum profiles = console->GetAdminProfileEnum();
+    profiles.ExecuteIDFilter(102);
+    ASSERT_TRUE(profiles.MoveFirst());
+    auto roles = profiles.GetCurrentObject().get_AdminProfileRoleEntryCollection();
+    roles.Remove(roles.GetObjectByPrimaryKey(102, 12));
+    ASSERT_NO_THROW(profiles.Update());
+    EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profile_roles" WHERE "AdminProfileID" = 102)")), 1);
     profiles.ExecuteIDFilter(105);
     auto found = profiles.get_PrimaryCollection();
     ASSERT_EQ(found.get_Count(), 1);
@@ -439,9 +436,9 @@ TEST_P(RawSqlRightsTest, TheConsolesOwnRemovalsStillWork)
     ZUsers::CMUserEnum users = u->GetUserEnum();
     users.ExecuteFoldedNameFilter(L"Ulla");
     ASSERT_EQ(users.get_PrimaryCollection().get_Count(), 1);
-    auto accounts = users.get_PrimaryCollection().get_Item(0).get_UserNTAccountEntryCollection();
-    ASSERT_EQ(accounts.get_Count(), 2);
-    accounts.RemoveAt(0);
+    auto windows = users.get_PrimaryCollection().get_Item(0).get_UserNTAccountEntryCollection();
+    ASSERT_EQ(windows.get_Count(), 2);
+    windows.RemoveAt(0);
     ASSERT_NO_THROW(users.Update());
     EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "user_nt_accounts" WHERE "UserID" = 701)")), 1);
     users.ExecuteFoldedNameFilter(L"Ulla");
@@ -453,6 +450,31 @@ TEST_P(RawSqlRightsTest, TheConsolesOwnRemovalsStillWork)
     EXPECT_EQ(count(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "UserID" = 701)")), 0);
     // And the members' administrator still logs on.
     EXPECT_NO_THROW(Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members));
+}
+
+TEST_P(RawSqlRightsTest, AStoreSetUpByAnEarlierBuildGetsTheOwnersDeletesAtItsUpgrade)
+{
+    // An earlier build's store: the generic delete function, none of the narrow ones.
+    for (const CMZOwnerDelete& d : CMZTableCatalog::OwnerDeletes())
+        for (const char* f : {d.byKey, d.byParent})
+            if (f)
+                RawExec(QStringLiteral("DROP FUNCTION %1").arg(QLatin1String(f)));
+    RawExec(QStringLiteral("CREATE FUNCTION quadrel_delete_rows(text, text[], text[], text[], text[]) RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$"));
+    // Its consoles are sent to the upgrade rather than meet a missing function at their first removal.
+    EXPECT_ANY_THROW(Connect()->GetAdminFacade().GetAdminUsersView());
+    CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+    auto raw = RawSession();
+    QSqlQuery q = raw->Exec(QStringLiteral("SELECT to_regprocedure('quadrel_delete_rows(text, text[], text[], text[], text[])') IS NULL, "
+                                           "to_regprocedure('quadrel_take_right(integer, integer)') IS NOT NULL"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool());
+    EXPECT_TRUE(q.value(1).toBool());
+    q.finish();
+    const QString members = AdminWith({17});
+    auto m = Connect(QStringLiteral("pbx1"), members, QStringLiteral("pw-") + members);
+    QSqlQuery staffer = raw->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    ASSERT_TRUE(staffer.next());
+    EXPECT_EQ(m->GetAdminFacade().DeleteAdminUser(staffer.value(0).toInt()), 0);
 }
 
 TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)
