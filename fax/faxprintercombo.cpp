@@ -26,7 +26,8 @@ void CFaxPrinterCombo::Fill(CAccessCDS* access, const CString& name, const CStri
         SetItemData(m_extraItem, static_cast<DWORD_PTR>(-1));
         selected = m_extraItem;
     }
-    SetCurSel(selected >= 0 ? selected : (GetCount() > 0 ? 0 : -1));
+    // No printer stored: none is shown, so that a save leaves none stored.
+    SetCurSel(selected);
 }
 
 void CFaxPrinterCombo::Take(CString* name, CString* gateway) const

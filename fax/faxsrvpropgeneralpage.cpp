@@ -54,6 +54,9 @@ void CFaxSrvPropGeneralPage::DoDataExchange(CDataExchange* pDX)
         return;
     }
     DDX_Text(pDX, IDC_FAX_QUEUE_INTERVAL, text);
+    // The held interval, as it is shown, stays as it is (also outside the range: none reads as 0).
+    if (text.q().trimmed() == QString::number(m_values.QueueScanInterval))
+        return;
     int value = 0;
     switch (CheckNumberInRange(text, &value, kIntervalMin, kIntervalMax)) {
     case NUMBER_EMPTY: Refuse(pDX, IDC_FAX_QUEUE_INTERVAL, IDS_FAX_INPUT_ERROR, IDS_FAX_INTERVAL_EMPTY);

@@ -191,7 +191,8 @@ TEST_P(FaxHostTest, EveryPageSavesAtEveryApplyAndOk)
     EXPECT_EQ(Stored("FaxHeader").toString(), QStringLiteral("<From.Station-Id>"));
     EXPECT_EQ(Stored("TxConfAllowAttachEntireFax").toInt(), 0);
     EXPECT_EQ(Stored("ActivityLogType").toInt(), 0);
-    EXPECT_EQ(Stored("JournalPrinterName").toString(), QStringLiteral("Fax"));
+    // No printer was chosen for the journal: none is stored.
+    EXPECT_TRUE(Stored("JournalPrinterName").toString().isEmpty());
 
     // A second change and OK save again, and the sheet closes.
     Type(ShowPage(sheet, 0), IDC_FAX_QUEUE_INTERVAL, QStringLiteral("7"));
@@ -200,8 +201,55 @@ TEST_P(FaxHostTest, EveryPageSavesAtEveryApplyAndOk)
     EXPECT_EQ(SheetCount(), 0);
 }
 
+// Opening the sheet and showing its pages changes nothing: Apply is not offered, and OK writes
+// nothing, so a field the store holds no value for stays without one. A change of the log's file
+// name writes that one field.
+TEST_P(FaxHostTest, OpeningTheSheetOffersNoApplyAndASaveWritesOnlyWhatChanged)
+{
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_server_config\" SET \"ActivityLogType\" = 1, \"ActivityLogPath\" = '/var/log/', "
+                                   "\"ActivityLogFileName\" = 'fax.log'"));
+    const auto logged = [&] {
+        return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt();
+    };
+    const int before = logged();
+    ASSERT_TRUE(OpenFax());
+    QWidget* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    auto* apply = qobject_cast<QAbstractButton*>(qmfc::FindControl(sheet, ID_APPLY_NOW));
+    ASSERT_TRUE(apply);
+    for (int page = 0; page < static_cast<int>(std::size(kPageMarks)); ++page) {
+        ASSERT_TRUE(ShowPage(sheet, page)) << page;
+        EXPECT_FALSE(apply->isEnabled()) << "page " << page;
+    }
+    Click(sheet, IDOK);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(logged(), before)
+        << fixture->Scalar(QStringLiteral("SELECT \"OriginalValue\" || ' -> ' || \"ModifiedValue\" FROM \"change_log\" ORDER BY \"ID\" DESC LIMIT 1"))
+               .toString()
+               .toStdString();
+    RunEvents(100);
+    for (const char* column : {"QueueScanInterval", "CoverFontFace", "CoverMarginLeft", "JournalIncomingEnabled", "JournalScheduleData",
+                               "FaxHeader", "FaxHeaderFontSize", "TxConfAllToEmailAttachmentFormat"})
+        EXPECT_TRUE(Stored(column).isNull()) << column;
+
+    sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    Type(ShowPage(sheet, 6), IDC_FAX_LOG_FILE_NAME, QStringLiteral("fax2.log"));
+    Click(sheet, IDOK);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Stored("ActivityLogFileName").toString(), QStringLiteral("fax2.log"));
+    ASSERT_EQ(logged(), before + 1);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"ModifiedValue\" FROM \"change_log\" ORDER BY \"ID\" DESC LIMIT 1")).toString(),
+              QStringLiteral("ActivityLogFileName: fax2.log"));
+    EXPECT_TRUE(Stored("CoverFontFace").isNull());
+}
+
 TEST_P(FaxHostTest, PageChecksRefuseWithTheirMessages)
 {
+    // A held interval is kept as it is shown; one typed is checked.
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_server_config\" SET \"QueueScanInterval\" = 5"));
     ASSERT_TRUE(OpenFax());
     QWidget* sheet = OpenSheet();
     ASSERT_TRUE(sheet);
@@ -209,7 +257,7 @@ TEST_P(FaxHostTest, PageChecksRefuseWithTheirMessages)
     AnswerBoxes(&boxes, QMessageBox::Ok);
     struct Case { int page; int control; const char* text; const char* message; };
     const Case refused[] = {
-        {0, IDC_FAX_QUEUE_INTERVAL, "0", "between 1 and 100"},   {0, IDC_FAX_QUEUE_INTERVAL, "101", "between 1 and 100"},
+        {0, IDC_FAX_QUEUE_INTERVAL, "101", "between 1 and 100"}, {0, IDC_FAX_QUEUE_INTERVAL, "0", "between 1 and 100"},
         {0, IDC_FAX_QUEUE_INTERVAL, "ab", "Only the digits 0 to 9"}, {0, IDC_FAX_QUEUE_INTERVAL, "", "scans its queue"},
         {1, IDC_FAX_MARGIN_TOP, "1000.5", "margin"},               {1, IDC_FAX_MARGIN_TOP, "-1", "margin"},
     };
@@ -220,7 +268,7 @@ TEST_P(FaxHostTest, PageChecksRefuseWithTheirMessages)
         Click(sheet, ID_APPLY_NOW);
         ASSERT_EQ(boxes.size(), 1) << c.text;
         EXPECT_TRUE(boxes[0].contains(QString::fromLatin1(c.message))) << boxes[0].toStdString();
-        EXPECT_TRUE(Stored("QueueScanInterval").isNull()) << c.text;
+        EXPECT_EQ(Stored("QueueScanInterval").toInt(), 5) << c.text;
         Type(page, c.control, c.page == 0 ? QStringLiteral("1") : QStringLiteral("1.00"));
     }
     // The limits themselves pass; a margin keeps two decimals, truncated.

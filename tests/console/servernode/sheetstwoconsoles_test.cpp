@@ -13,6 +13,8 @@
 #include "console/sheetcontroller.h"
 #include "console/snapinrootstate.h"
 #include "directory/directoryids.h"
+#include "directory/scopepanefeaturesprofile.h"
+#include "directory/scopepanefeaturesprofiles.h"
 #include "directory/scopepanelocation.h"
 #include "directory/scopepanelocations.h"
 #include "directory/scopepaneusergroup.h"
@@ -39,6 +41,7 @@ namespace serverids {
 #include "server/serverids.h"
 }
 #include "fakeconsole.h"
+#include "platform/storeclient/cmsession.h"
 #include "platform/mfc/ui/ipaddresswidget.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
@@ -64,6 +67,7 @@ namespace serverids {
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +258,20 @@ LPARAM UserItemOf(CFolder* node, int userId)
     while (users->GetNextResultItem(&cursor, &record, &image)) {}
     UserItem* item = users->FindUserItemById(userId);
     return item ? item->value : 0;
+}
+
+// The feature profile a test adds, found by its key.
+int g_featureProfile = 0;
+CFolder* FeatureProfileNode(CPBXServer& s)
+{
+    auto* profiles = ChildOf<CScopePaneFeaturesProfiles>(&s);
+    if (!profiles) return nullptr;
+    profiles->CreateChildren();
+    CFolderChildList list = profiles->GetChildList();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (auto* node = dynamic_cast<CScopePaneFeaturesProfile*>(list.GetAt(i)); node && node->Record().FeatureProfileID == g_featureProfile)
+            return node;
+    return nullptr;
 }
 
 const SheetKind kSheets[] = {
@@ -876,6 +894,84 @@ TEST_P(SheetsTwoConsolesTest, EachConsolesSwitchOfARateStays)
     ASSERT_TRUE(second.Apply()) << Boxes().toStdString();
     EXPECT_EQ(stored(), "1 1 0");
     EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+}
+
+// A feature profile's features, ticked in its sheet's check list: each console's change of a
+// feature is written alone, so two consoles ticking different features both keep theirs, a tick
+// both made is no conflict, and a later save of the description keeps the other console's feature.
+// The change log holds the features and the description changed, nothing else.
+TEST_P(SheetsTwoConsolesTest, AFeatureProfilesFeaturesMergeBetweenTwoConsoles)
+{
+    FeatureProfileRecord added;
+    added.Name = added.DisplayName = L"Office";
+    ASSERT_TRUE(consoles[0].node->GetAccessCDS()->AddFeatureProfile(&added));
+    g_featureProfile = added.FeatureProfileID;
+    Console& first = consoles[0];
+    Console& second = consoles[1];
+    CFolder* mineNode = FeatureProfileNode(*first.node);
+    CFolder* theirNode = FeatureProfileNode(*second.node);
+    ASSERT_TRUE(mineNode && theirNode);
+    const auto stored = [&] {
+        QStringList names;
+        QSqlQuery q = fixture->RawSession()->Exec(QStringLiteral("SELECT f.\"Name\" FROM \"feature_profile_entries\" e JOIN \"features\" f "
+                                                                 "ON f.\"FeatureID\" = e.\"FeatureID\" WHERE e.\"FeatureProfileID\" = ? ORDER BY f.\"Name\""),
+                                                  {added.FeatureProfileID});
+        while (q.next()) names << q.value(0).toString();
+        return names.join(u',');
+    };
+    const auto logged = [&] { return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(); };
+    const auto tick = [&](Console& c, const QString& feature) {
+        c.sheet->SetActivePage(1);
+        QApplication::processEvents();
+        auto* list = qobject_cast<QListWidget*>(c.Control(1, IDC_FEATURE_LIST));
+        ASSERT_TRUE(list);
+        for (int row = 0; row < list->count(); ++row)
+            if (QListWidgetItem* item = list->item(row); item->text().trimmed() == feature) {
+                Change(list, 1, row);
+                return;
+            }
+        FAIL() << "no feature " << feature.toStdString();
+    };
+    ASSERT_TRUE(first.Open(mineNode) && second.Open(theirNode));
+    int before = logged();
+    tick(first, QStringLiteral("Fax"));
+    ASSERT_TRUE(Save(first.Page(1))) << Boxes().toStdString();
+    tick(second, QStringLiteral("Conference calls"));
+    ASSERT_TRUE(Save(second.Page(1))) << Boxes().toStdString();
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("Conference calls,Fax"));
+    EXPECT_EQ(logged(), before + 2);
+
+    // Only the description, in the sheet that has not seen the other's feature: it stays.
+    before = logged();
+    first.sheet->SetActivePage(0);
+    QApplication::processEvents();
+    auto* description = qobject_cast<QLineEdit*>(first.Control(0, IDC_PROFILE_DESCRIPTION));
+    ASSERT_TRUE(description);
+    Change(description, 1);
+    ASSERT_TRUE(Save(first.Page(0))) << Boxes().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("Conference calls,Fax"));
+    EXPECT_EQ(logged(), before + 1);
+
+    // A feature both tick is no conflict; it is there once.
+    tick(first, QStringLiteral("Presence"));
+    ASSERT_TRUE(Save(first.Page(1))) << Boxes().toStdString();
+    tick(second, QStringLiteral("Presence"));
+    ASSERT_TRUE(Save(second.Page(1))) << Boxes().toStdString();
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("Conference calls,Fax,Presence"));
+    first.Close();
+    second.Close();
+
+    // Read anew, the sheet shows all three.
+    ASSERT_TRUE(first.Open(mineNode));
+    auto* list = qobject_cast<QListWidget*>(first.Control(1, IDC_FEATURE_LIST));
+    ASSERT_TRUE(list);
+    QStringList checked;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->checkState() == Qt::Checked) checked << list->item(row)->text().trimmed();
+    checked.sort();
+    EXPECT_EQ(checked.join(u','), QStringLiteral("Conference calls,Fax,Presence"));
 }
 
 } // namespace
