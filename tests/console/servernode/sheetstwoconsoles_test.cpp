@@ -857,7 +857,9 @@ TEST_P(SheetsTwoConsolesTest, AModalSheetCancelledAfterARefusalLeavesItsOpenerAs
         return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"UserID\" = ?").arg(QLatin1String(column), QLatin1String(table)),
                                {userId}).toString();
     };
-    Console& first = consoles[0];
+    // A console connected once the fax server is set up offers the fax client sheet.
+    Console first;
+    first.Connect();
     Console& second = consoles[1];
     CFolder* mineNode = kind.node(*first.node);
     CFolder* theirNode = kind.node(*second.node);
@@ -887,6 +889,8 @@ TEST_P(SheetsTwoConsolesTest, AModalSheetCancelledAfterARefusalLeavesItsOpenerAs
         EXPECT_EQ(stored("users", "H323Alias"), theirs);
         EXPECT_EQ(stored(later.table, later.column), mine);
     }
+    first.Close();
+    first.node.reset();
 }
 
 } // namespace
