@@ -24,6 +24,17 @@ bool IsDescribed(const CMZTableDef& def)
     return false;
 }
 
+// The table whose rows own the rows of `def` through its field `field` (an access profile its
+// rules), or null.
+const CMZTableDef* OwnerOf(const CMZTableDef& def, int field)
+{
+    for (const CMZTableDef* owner : CMZTableCatalog::Definitions())
+        for (const CMZChildDef& child : owner->children)
+            if (&child.table() == &def && child.parentField == field)
+                return owner;
+    return nullptr;
+}
+
 // The described table whose own key is called name ("RoutedNumbersEntryID": the routed numbers), or null.
 const CMZTableDef* DescribedTableKeyedBy(const char* name)
 {
@@ -106,8 +117,10 @@ const QHash<QString, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTab
         const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
         if (f == key || CMZIsConfidential(field.type))
             continue;
-        const CMZTableDef* named = NamedTableKeyedBy(field.name);
-        const CMZTableDef* described = DescribedTableKeyedBy(field.name);
+        // The row's owner by the relation that makes it its own, else a table keyed by the field's name.
+        const CMZTableDef* owner = OwnerOf(def, f);
+        const CMZTableDef* named = owner && owner->nameField >= 0 ? owner : NamedTableKeyedBy(field.name);
+        const CMZTableDef* described = owner && IsDescribed(*owner) ? owner : DescribedTableKeyedBy(field.name);
         // The tables it points to are read first: one query at a time.
         if (named && named != &def)
             parts.push_back({f, &NamesOf(*named)});
