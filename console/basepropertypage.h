@@ -10,6 +10,7 @@
 // button that only opens something (DeclareDialogButtons) is no change by itself.
 #include "platform/mfc/ui/propertypage.h"
 
+#include <QString>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -44,6 +45,13 @@ public:
     const CBindingTable* Bindings() const { return m_fields; }
     // The controls of the fields the administrator changed that `fresh` (a page of the same kind
     // loaded anew) shows changed meanwhile to something else; none for a page without a table.
+    // The control that shows the list the store names `field` (a list of rows, which no row of
+    // the table holds), 0 when the page shows none; a refusal names the list by its label.
+    virtual int ControlOfList(const QString& field) const
+    {
+        (void)field;
+        return 0;
+    }
     virtual std::vector<int> ControlsChangedMeanwhile(const CBasePropertyPage& fresh) const
     {
         (void)fresh;

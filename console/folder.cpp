@@ -225,6 +225,13 @@ BOOL CFolder::GetStatusText(CString* text, int, const LPARAM*)
     return TRUE;
 }
 
+CString CFolder::ItemCountText(int count)
+{
+    CString text;
+    text.Format(LoadText(count == 1 ? IDS_STATUS_ONE_ITEM : IDS_STATUS_ITEM_COUNT).GetString(), count);
+    return text;
+}
+
 BOOL CFolder::CopyItem(LPARAM, void**) { return FALSE; }
 UINT CFolder::Paste(LPARAM, void*, BOOL, LONG_PTR*) { return 0; }
 UINT CFolder::OnCut(LPARAM, LPARAM) { return 0; }

@@ -145,6 +145,8 @@ public:
     virtual int GetRefreshInterval();
     virtual UINT OnDoubleClick(LPARAM item, BOOL* handled);
     virtual BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items);
+    // The status line of a list of `count` rows ("1 item", "12 items").
+    static CString ItemCountText(int count);
     virtual BOOL CopyItem(LPARAM item, void** copy);
     virtual UINT Paste(LPARAM target, void* copy, BOOL queryOnly, LONG_PTR* itemIdToRemove);
     virtual UINT OnCut(LPARAM item, LPARAM reserved);

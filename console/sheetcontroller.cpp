@@ -221,6 +221,7 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
             if (!fresh) continue;
             const std::vector<int> ids = p.page->ControlsChangedMeanwhile(*fresh);
             for (int id : ids) changed.push_back({p.page, id});
+            if (const int list = p.page->ControlOfList(match.captured(1))) byName.push_back({p.page, list});
             const CBindingTable* table = p.page->Bindings();
             if (!table) continue;
             for (const CBindingTable::Row& row : table->Rows()) {

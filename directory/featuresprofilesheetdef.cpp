@@ -70,5 +70,10 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
         }
         return result;
     };
+    def.itemName = [node] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_FEATURE_PROFILE).GetString(), node->Name().GetString());
+        return text;
+    };
     return def;
 }

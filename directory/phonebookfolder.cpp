@@ -502,7 +502,7 @@ BOOL CPhonebookFolder::GetStatusText(CString* text, int countOrItemFlag, const L
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->Format(IDS_STATUS_ITEM_COUNT, EntryCount());
+        *text = CFolder::ItemCountText(EntryCount());
         return TRUE;
     }
     if (countOrItemFlag == 1) {

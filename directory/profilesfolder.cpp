@@ -130,7 +130,7 @@ BOOL CProfilesFolder::GetStatusText(CString* text, int countOrItemFlag, const LP
         return FALSE;
     const int children = static_cast<int>(m_children.size());
     if (countOrItemFlag == 0)
-        text->Format(LoadText(IDS_STATUS_ITEM_COUNT).GetString(), children);
+        *text = CFolder::ItemCountText(children);
     else if (countOrItemFlag > 1)
         text->Format(LoadText(IDS_STATUS_SELECTED_COUNT).GetString(), countOrItemFlag, children);
     else

@@ -84,3 +84,8 @@ void CRightsProfilePropertiesRights::OnRemove()
     m_list.Fill(m_record->Items);
     SetModified(TRUE);
 }
+
+int CRightsProfilePropertiesRights::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("AccessProfileItems") ? IDC_RULE_LIST : 0;
+}

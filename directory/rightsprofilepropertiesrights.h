@@ -12,6 +12,7 @@ public:
     CRightsProfilePropertiesRights(AccessProfileRecord* record, CAccessCDS* access);
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
+    int ControlOfList(const QString& field) const override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

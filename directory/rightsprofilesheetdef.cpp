@@ -54,5 +54,10 @@ SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
             d.general.WasDefault = d.general.IsDefault;
         return result;
     };
+    def.itemName = [node] {
+        CString text;
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_RIGHTS_PROFILE).GetString(), node->Name().GetString());
+        return text;
+    };
     return def;
 }

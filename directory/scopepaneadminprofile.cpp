@@ -274,7 +274,7 @@ BOOL CScopePaneAdminProfile::GetStatusText(CString* text, int countOrItemFlag, c
         return FALSE;
     text->Empty();
     if (countOrItemFlag == 0) {
-        text->Format(LoadText(IDS_STATUS_ITEM_COUNT).GetString(), MemberCount());
+        *text = CFolder::ItemCountText(MemberCount());
     } else if (countOrItemFlag == 1 && items) {
         if (const AdminMemberRow* row = RowOf(items[0]))
             *text = LoadText(IDS_COLUMN_NAME) + L": " + row->name + L", " + LoadText(IDS_COLUMN_MEMBER_KIND) + L": " +

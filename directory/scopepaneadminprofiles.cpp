@@ -49,7 +49,7 @@ BOOL CScopePaneAdminProfiles::GetStatusText(CString* text, int countOrItemFlag, 
     const int children = static_cast<int>(m_children.size());
     text->Empty();
     if (countOrItemFlag == 0)
-        text->Format(LoadText(IDS_STATUS_ITEM_COUNT).GetString(), children);
+        *text = CFolder::ItemCountText(children);
     else if (countOrItemFlag > 1)
         text->Format(LoadText(IDS_STATUS_SELECTED_COUNT).GetString(), countOrItemFlag, children);
     return TRUE;

@@ -266,7 +266,7 @@ BOOL CScopePaneLocations::ChildCountStatusText(CString* text, int countOrItemFla
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->Format(IDS_STATUS_ITEM_COUNT, children);
+        *text = CFolder::ItemCountText(children);
         return TRUE;
     }
     if (countOrItemFlag == 1)

@@ -360,7 +360,7 @@ BOOL CScopePaneNumberMappings::GetStatusText(CString* text, int countOrItemFlag,
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->Format(IDS_STATUS_ITEM_COUNT, RowCount());
+        *text = CFolder::ItemCountText(RowCount());
         return TRUE;
     }
     if (countOrItemFlag == 1) {

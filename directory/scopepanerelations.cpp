@@ -135,7 +135,7 @@ BOOL CScopePaneRelations::GetStatusText(CString* text, int countOrItemFlag, cons
 {
     if (!text || countOrItemFlag != 0)
         return FALSE;
-    text->Format(IDS_STATUS_ITEM_COUNT, RelationCount());
+    *text = CFolder::ItemCountText(RelationCount());
     return TRUE;
 }
 

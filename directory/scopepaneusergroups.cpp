@@ -328,7 +328,7 @@ BOOL CScopePaneUserGroups::GetStatusText(CString* text, int countOrItemFlag, con
         return FALSE;
     const int children = static_cast<int>(m_children.size());
     if (countOrItemFlag == 0)
-        text->Format(IDS_STATUS_ITEM_COUNT, children);
+        *text = CFolder::ItemCountText(children);
     else
         text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, children);
     return TRUE;

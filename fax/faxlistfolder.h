@@ -179,7 +179,7 @@ protected:
             return FALSE;
         const int rows = static_cast<int>(m_rows.size());
         if (countOrItemFlag == 0) {
-            text->Format(LoadText(IDS_FAX_ITEMS).GetString(), rows);
+            *text = CFolder::ItemCountText(rows);
             return TRUE;
         }
         if (countOrItemFlag == 1 && items) {

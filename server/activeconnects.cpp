@@ -428,7 +428,7 @@ BOOL CActiveConnects::GetStatusText(CString* text, int countOrItemFlag, const LP
 {
     if (!text) return FALSE;
     if (countOrItemFlag == 0) {
-        text->Format(IDS_CALLS_COUNT, PresentCount());
+        *text = CFolder::ItemCountText(PresentCount());
         return TRUE;
     }
     if (countOrItemFlag == 1) {

@@ -8,7 +8,7 @@
 #include "server/timetextformatter.h"
 #include "store/accesscds.h"
 #include "platform/com/unknwn.h"
-#include "platform/mfc/timeformat.h"
+#include "platform/win/timeformat.h"
 
 #include <QHash>
 #include <QLocale>
@@ -281,7 +281,7 @@ BOOL CScopePaneChangeLogPeriod::GetStatusText(CString* text, int countOrItemFlag
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->Format(IDS_CHANGE_LOG_ENTRIES, EntryCount());
+        *text = CFolder::ItemCountText(EntryCount());
         return TRUE;
     }
     if (countOrItemFlag == 1) {

@@ -28,7 +28,7 @@ constexpr UINT kSheetCaption = IDS_APP_TITLE;
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
-#include "platform/mfc/timeformat.h"
+#include "platform/win/timeformat.h"
 
 #include <QDate>
 #include <QDateTime>

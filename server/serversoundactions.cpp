@@ -52,7 +52,8 @@ bool CServerSoundActions::Play(CAccessCDS* access, const CString& category, cons
     if (!access->GetFileList(&found, &filter) || found.empty()) return false;
     FileRecord copy = found.front();
     if (!access->DownloadFile(&copy)) return false;
-    return SUCCEEDED(m_sound->PlaySound(copy.LocalPath, kPlayFile, 0));
+    m_playing = SUCCEEDED(m_sound->PlaySound(copy.LocalPath, kPlayFile, 0));
+    return m_playing;
 }
 
 std::optional<CString> CServerSoundActions::Record(CWnd* page, const CString& proposal)
@@ -93,6 +94,7 @@ void CServerSoundActions::Stop(CWnd* page, CAccessCDS* access, CServerSoundFiles
 {
     if (!m_recording) {
         if (m_sound) m_sound->StopPlaying();
+        m_playing = false;
         // A recording whose upload failed before: again, or dropped.
         if (m_pending) {
             CString question;

@@ -26,6 +26,9 @@ public:
     bool Attach(CAccessCDS* access);
     bool Available() const { return m_server && m_sound; }
     bool Recording() const { return m_recording; }
+    // Something for Stop: a sound this object started plays or records, or a recording waits
+    // to be uploaded.
+    bool Stoppable() const { return m_playing || m_recording || m_pending; }
     // 0 while the page is active, 1 when it is left.
     void Switch(LONG state);
     // Plays the server's file `name` from a local copy.
@@ -48,5 +51,6 @@ private:
     CComPtr<ILocalServer> m_server;
     CComPtr<ILocalServer2> m_sound;
     bool m_recording = false;
+    bool m_playing = false;
     std::optional<Pending> m_pending;
 };

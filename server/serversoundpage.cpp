@@ -19,7 +19,8 @@ BOOL CServerSoundPage::OnInitDialog()
 {
     const BOOL result = CServerSettingsPage::OnInitDialog();
     m_sound.Attach(m_access);
-    for (int id : {m_ids.play, m_ids.record, m_ids.stop}) EnableControl(id, m_sound.Available());
+    for (int id : {m_ids.play, m_ids.record}) EnableControl(id, m_sound.Available());
+    ShowStop();
     m_buttons.ShowAvailable(m_sound.Available());
     if (m_btnRemove.GetSafeHwnd()) m_btnRemove.SetIcon(LoadResourceIcon(IDI_FILE_DELETE));
     Fill();
@@ -100,6 +101,7 @@ void CServerSoundPage::OnPlay()
     if (name.IsEmpty() || !m_sound.Available()) return;
     StopSound();
     m_sound.Play(m_access, m_category, name);
+    ShowStop();
 }
 
 void CServerSoundPage::OnRecord()
@@ -111,6 +113,7 @@ void CServerSoundPage::OnRecord()
     m_files.SelectOrAdd(m_ctlFiles, *name);
     Choose(*name);
     m_buttons.StartBlinking();
+    ShowStop();
     SetModified(TRUE);
 }
 
@@ -118,6 +121,13 @@ void CServerSoundPage::StopSound()
 {
     m_sound.Stop(this, m_access, m_files);
     if (!m_sound.Recording()) m_buttons.StopBlinking();
+    ShowStop();
+}
+
+void CServerSoundPage::ShowStop()
+{
+    // Stop is offered only while it has something to stop (or a recording to upload).
+    EnableControl(m_ids.stop, m_sound.Stoppable());
 }
 
 void CServerSoundPage::OnTimer(UINT_PTR id)

@@ -42,6 +42,7 @@ private:
     void OnRecord();
     void StopSound();
     void ShowChoiceButtons();
+    void ShowStop();
 
     CString m_category;
     CString ServerSettingsRecord::*m_choice;

@@ -99,8 +99,7 @@ template <typename Collection> QVariantList RowValues(const Collection& rows)
 
 void CAccessCDS::RefuseChangedList(const CMZTableDef& def, const QVariantList& row, const QString& list)
 {
-    throw CMZSqlMapper::ChangedSinceRead(m_libManager.Session(), CMZChangeLog::KindOfTable(def.table),
-                                         CMZChangeLog::ItemName(def, [&](int f) { return row.value(f); }), list);
+    throw CMZSqlMapper::ListChangedSinceRead(m_libManager.Session(), def, row, list);
 }
 
 void CAccessCDS::SetIfChanged(CMZEntry& entry, int field, const QVariant& value)

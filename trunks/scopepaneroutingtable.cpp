@@ -219,7 +219,7 @@ BOOL CScopePaneRoutingTable::GetStatusText(CString* text, int countOrItemFlag, c
         return FALSE;
     const int rows = static_cast<int>(m_items.size());
     if (countOrItemFlag == 0 || !items) {
-        text->Format(LoadText(IDS_STATUS_ITEM_COUNT), rows);
+        *text = CFolder::ItemCountText(rows);
         return TRUE;
     }
     if (countOrItemFlag > 1) {

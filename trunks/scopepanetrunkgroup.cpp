@@ -354,7 +354,7 @@ BOOL CScopePaneTrunkGroup::GetStatusText(CString* text, int countOrItemFlag, con
         return FALSE;
     const int rows = static_cast<int>(m_trunks.size());
     if (countOrItemFlag == 0) {
-        text->Format(LoadText(IDS_STATUS_ITEM_COUNT), rows);
+        *text = CFolder::ItemCountText(rows);
         return TRUE;
     }
     if (countOrItemFlag == 1) {

@@ -38,6 +38,14 @@ bool AnyRangeChange(const std::vector<NumberRangeRecord>& ranges)
     return std::any_of(ranges.begin(), ranges.end(), [](const NumberRangeRecord& r) { return r.ID < 0 || r.Deleted; });
 }
 
+// A failed save's text: which trunk, then the store's reason.
+CString NotSaved(const TrunkRecord& record, CAccessCDS* access)
+{
+    CString text;
+    text.FormatMessage(LoadText(IDS_SAVE_TRUNK_FAILED).GetString(), WithoutTabs(record.Name).GetString());
+    return text + L"\n\n" + WithoutTabs(access->GetLastErrorText());
+}
+
 } // namespace
 
 SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
@@ -115,7 +123,7 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         if (AnyRangeChange(record.NumberRanges)) {
             std::list<int> changed;
             if (!access->SaveTrunkNumberRanges(record.PortBundleID, record.PortID, record.NumberRanges, &changed)) {
-                result.failure.text = WithoutTabs(access->GetLastErrorText());
+                result.failure.text = NotSaved(record, access);
                 return result;
             }
             record.ChangedInternalNumbers.insert(changed.begin(), changed.end());
@@ -137,7 +145,7 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         const bool saved = access->UpdatePort(&record);
         record.PublishedItemIDs = published;
         if (!saved) {
-            result.failure.text = WithoutTabs(access->GetLastErrorText());
+            result.failure.text = NotSaved(record, access);
             return result;
         }
         node->RefreshTrunkItem(item, record);

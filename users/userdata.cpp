@@ -481,6 +481,152 @@ int CUserData::ExportUrlKeys(const CString& file, CString* errorText)
 
 CUserData::~CUserData() = default;
 
+namespace {
+
+// The list made the same as `from`: the objects at indexes both have take the values, the rest
+// are added or dropped.
+template <typename T, typename Set>
+void AssignSettings(std::vector<std::unique_ptr<T>>& to, const std::vector<std::unique_ptr<T>>& from, Set set)
+{
+    to.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (!from[i]) {
+            to[i].reset();
+            continue;
+        }
+        if (!to[i]) to[i] = std::make_unique<T>();
+        set(*to[i], *from[i]);
+    }
+}
+
+} // namespace
+
+void CUserData::Assign(const CUserData& from)
+{
+    if (&from == this)
+        return;
+    QMutexLocker lock(&Lock);
+    QMutexLocker fromLock(&const_cast<CUserData&>(from).Lock);
+    UserID = from.UserID;
+    Name = from.Name;
+    ShortName = from.ShortName;
+    Comment = from.Comment;
+    NumFailedPINAuth = from.NumFailedPINAuth;
+    SuppressOwnNumber = from.SuppressOwnNumber;
+    DelRedialListOnExit = from.DelRedialListOnExit;
+    DelPhoneCallListOnExit = from.DelPhoneCallListOnExit;
+    DelPhoneCBListOnExit = from.DelPhoneCBListOnExit;
+    FwdSecCall = from.FwdSecCall;
+    Locked = from.Locked;
+    MaxRedialListLen = from.MaxRedialListLen;
+    MaxPhoneCallListLen = from.MaxPhoneCallListLen;
+    RedialImmediately = from.RedialImmediately;
+    EnablePhoneCallList = from.EnablePhoneCallList;
+    SecondCallEnabled = from.SecondCallEnabled;
+    AutoLogin = from.AutoLogin;
+    H323LoginAllowed = from.H323LoginAllowed;
+    QuadrelLoginAllowed = from.QuadrelLoginAllowed;
+    DefaultFwd = from.DefaultFwd;
+    FwdOnBusy = from.FwdOnBusy;
+    FwdOnNoAnswer = from.FwdOnNoAnswer;
+    DefaultFwdNum = from.DefaultFwdNum;
+    FwdOnBusyNumber = from.FwdOnBusyNumber;
+    FwdOnNoAnswerNumber = from.FwdOnNoAnswerNumber;
+    FwdOnNoAnswerTimeout = from.FwdOnNoAnswerTimeout;
+    VoicemailGreetingFile = from.VoicemailGreetingFile;
+    MaxVoiceMailRecLen = from.MaxVoiceMailRecLen;
+    AutoLoginPhone = from.AutoLoginPhone;
+    H323Alias = from.H323Alias;
+    ExchangeMailbox = from.ExchangeMailbox;
+    ExchangeMailboxID = from.ExchangeMailboxID;
+    EMailAddress = from.EMailAddress;
+    HasDevices = from.HasDevices;
+    NTAccounts = from.NTAccounts;
+    FaxType = from.FaxType;
+    CodecG711 = from.CodecG711;
+    CodecG729 = from.CodecG729;
+    CodecT38 = from.CodecT38;
+    RecordingCodec = from.RecordingCodec;
+    MediaEncryptionType = from.MediaEncryptionType;
+    SIPLoginAllowed = from.SIPLoginAllowed;
+    SIPUserID = from.SIPUserID;
+    SIPUserName = from.SIPUserName;
+    SIPAuthMode = from.SIPAuthMode;
+    LoginDeviceType = from.LoginDeviceType;
+    ConferenceUser = from.ConferenceUser;
+    WindowsLoginAllowed = from.WindowsLoginAllowed;
+    LocationID = from.LocationID;
+    ProfileID = from.ProfileID;
+    AdminProfileID = from.AdminProfileID;
+    FeatureProfileID = from.FeatureProfileID;
+    LocationName = from.LocationName;
+    LocationDefaultPAP = from.LocationDefaultPAP;
+    ProfileName = from.ProfileName;
+    FeatureProfileName = from.FeatureProfileName;
+    ADOwner = from.ADOwner;
+    QuadrelPassword = from.QuadrelPassword;
+    SIPPassword = from.SIPPassword;
+    StaticPresharedKey = from.StaticPresharedKey;
+    LanPhonePin = from.LanPhonePin;
+
+    InternalNumbers = from.InternalNumbers;
+    SubstitutedNumbers = from.SubstitutedNumbers;
+    IntrusionNumbers = from.IntrusionNumbers;
+    FaxForwardings = from.FaxForwardings;
+    CurrentDevices = from.CurrentDevices;
+    OwnNumbers = from.OwnNumbers;
+    OwnNumberTexts = from.OwnNumberTexts;
+    OwnNumberCount = from.OwnNumberCount;
+    GroupNumbers = from.GroupNumbers;
+    GroupNumberTexts = from.GroupNumberTexts;
+    GroupNumberCount = from.GroupNumberCount;
+
+    LineKeyCount = from.LineKeyCount;
+    AssignSettings(LineKeys, from.LineKeys, [](CLineKeySetting& t, const CLineKeySetting& f) { t.Copy(&f); });
+    NameKeyCount = from.NameKeyCount;
+    AssignSettings(NameKeys, from.NameKeys, [](CNameKeySetting& t, const CNameKeySetting& f) { t.Copy(&f); });
+    UrlKeyCount = from.UrlKeyCount;
+    AssignSettings(UrlKeys, from.UrlKeys, [](CUrlSetting& t, const CUrlSetting& f) { t.Copy(&f); });
+    HotKeyCount = from.HotKeyCount;
+    AssignSettings(HotKeys, from.HotKeys, [](HotKeyStruct& t, const HotKeyStruct& f) {
+        t = f;
+        t.Spare = f.Spare;
+    });
+    PhoneCount = from.PhoneCount;
+    AssignSettings(Phones, from.Phones, [](CPhoneSetting& t, const CPhoneSetting& f) { t.Copy(&f); });
+    ClientItem52List = from.ClientItem52List;
+    SpecialRelations = from.SpecialRelations;
+    RingingSounds = from.RingingSounds;
+    ClientTime33 = from.ClientTime33;
+    ClientTime83 = from.ClientTime83;
+
+    ForwardingsChanged = from.ForwardingsChanged;
+    AsRead = from.AsRead;
+    ChildrenAsRead = from.ChildrenAsRead;
+    if (!from.FaxClientSettings)
+        FaxClientSettings.reset();
+    else if (FaxClientSettings)
+        *FaxClientSettings = *from.FaxClientSettings;
+    else
+        FaxClientSettings = std::make_unique<FaxClientSettingsRecord>(*from.FaxClientSettings);
+    AccessServer = from.AccessServer;
+    from.ClientConfig.CopyTo(&ClientConfig);
+    ClientConfig.ClientItem84 = from.ClientConfig.ClientItem84;
+    ClientConfigPresent = from.ClientConfigPresent;
+    ClientConfigUnreadable = from.ClientConfigUnreadable;
+    SkipLocalHotKeyTest = from.SkipLocalHotKeyTest;
+    LocalServerInterface = from.LocalServerInterface;
+    LocalServerInterface2 = from.LocalServerInterface2;
+    m_loadFailed = from.m_loadFailed;
+}
+
+std::unique_ptr<CUserData> CUserData::Copy() const
+{
+    auto copy = std::make_unique<CUserData>();
+    copy->Assign(*this);
+    return copy;
+}
+
 int CUserData::Load()
 {
     QMutexLocker lock(&Lock);

@@ -61,6 +61,12 @@ public:
     // object's last error.
     HRESULT Save();
     BOOL LoadFailed() const { return m_loadFailed; }
+    // This record made the same as `from`: every value, list, setting and what it read, so that
+    // a save of either writes the same. Its lock stays its own; a settings object it holds at an
+    // index `from` has too keeps its address. A modal sheet works on such a copy of its opener's
+    // record and hands it back this way.
+    void Assign(const CUserData& from);
+    std::unique_ptr<CUserData> Copy() const;
 
     // Copies this (template) user's client settings and forwarding options into another user. A
     // key image, skin, ringing file or greeting keeps its name only when the store holds a file of

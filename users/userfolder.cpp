@@ -11,7 +11,7 @@
 #include "users/userconsolesheet.h"
 #include "users/userids.h"
 #include "platform/com/unknwn.h"
-#include "platform/mfc/timeformat.h"
+#include "platform/win/timeformat.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -716,7 +716,7 @@ BOOL CUserFolder::GetStatusText(CString* text, int countOrItemFlag, const LPARAM
     if (!text)
         return FALSE;
     if (countOrItemFlag == 0) {
-        text->Format(IDS_STATUS_ITEM_COUNT, m_count);
+        *text = CFolder::ItemCountText(m_count);
         return TRUE;
     }
     if (countOrItemFlag == 1) {

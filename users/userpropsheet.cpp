@@ -42,7 +42,9 @@ INT_PTR CUserPropSheet::DoModal()
     def.collectOrder = WriteBackOrder();
     def.read = [this](SheetMessage*) -> std::unique_ptr<SheetData> {
         auto data = std::make_unique<UserSheetData>();
-        data->user = m_pUser;
+        // The pages edit a copy: what the opener holds changes only by a save, and Cancel leaves it.
+        if (m_pUser) data->owned = m_pUser->Copy();
+        data->user = data->owned.get();
         data->access = m_pAccess;
         data->folder = m_pFolder;
         return data;
@@ -51,7 +53,7 @@ INT_PTR CUserPropSheet::DoModal()
         auto& d = static_cast<UserSheetData&>(data);
         AfterWriteBack(d);
         // The opener shows its own failure (with the store's text).
-        return SheetSaveResult{!m_save || m_save(d), {}, 0};
+        return SheetSaveResult{HandBack(d), {}, 0};
     };
     // The pages' messages go through the opener, so the controller has no node of its own.
     m_controller = std::make_unique<CSheetController>(nullptr, std::move(def));
@@ -63,6 +65,26 @@ INT_PTR CUserPropSheet::DoModal()
     if (m_opener) m_opener->SetModalSheet(nullptr);
     m_controller.reset();
     return result;
+}
+
+bool CUserPropSheet::HandBack(UserSheetData& d)
+{
+    if (!m_pUser || !d.user) return !m_save || m_save(d);
+    // The opener's record as it was, for a save that fails: a refused change must not stay in it.
+    const std::unique_ptr<CUserData> before = m_save ? m_pUser->Copy() : nullptr;
+    m_pUser->Assign(*d.user);
+    if (!m_save) return true;
+    UserSheetData opener;
+    opener.user = m_pUser;
+    opener.access = d.access;
+    opener.folder = d.folder;
+    if (!m_save(opener)) {
+        m_pUser->Assign(*before);
+        return false;
+    }
+    // Saved: the copy goes on from the record as saved (what it read, the numbers' keys).
+    d.user->Assign(*m_pUser);
+    return true;
 }
 
 BOOL CUserPropSheet::OnInitDialog()

@@ -4,7 +4,9 @@
 // from its definition and run under a sheet controller: OK and every Apply hand the pages' values
 // into the record in the sheet's write-back order, run the sheet's own rule and then the opener's
 // save (a sheet from the context menu saves the user; one from the main page saves the console
-// sheet's record through the console sheet). A failed save keeps the sheet open with the input;
+// sheet's record through the console sheet). The pages edit a copy of the opener's record: OK and
+// Apply hand it back for the save, and a save that fails takes it back again, so the opener holds
+// only what was saved or was there before. A failed save keeps the sheet open with the input;
 // Cancel hands nothing back. Without right 1 the sheet shows the values but OK is off.
 #include "console/sheetdef.h"
 #include "platform/mfc/ui/propertysheet.h"
@@ -47,6 +49,10 @@ protected:
     virtual void AfterWriteBack(UserSheetData&) {}
 
 private:
+    // Hands the copy the pages edited back into the opener's record and runs the save; a failed
+    // save leaves the record as it was. False when the save failed.
+    bool HandBack(UserSheetData& d);
+
     std::function<bool(UserSheetData&)> m_save;
     CSheetController* m_opener = nullptr;
     std::unique_ptr<CSheetController> m_controller;

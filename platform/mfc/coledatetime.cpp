@@ -1,6 +1,6 @@
 #include "platform/mfc/coledatetime.h"
 
-#include "platform/mfc/timeformat.h"
+#include "platform/win/timeformat.h"
 
 #include <QDateTime>
 #include <QLocale>

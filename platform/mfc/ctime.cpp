@@ -1,6 +1,6 @@
 #include "platform/mfc/ctime.h"
 
-#include "platform/mfc/timeformat.h"
+#include "platform/win/timeformat.h"
 
 #include <QDateTime>
 

@@ -12,6 +12,38 @@ namespace {
 
 const char* const ServerSettingsTable = "global_config";
 
+// The configuration lists whose rows are known only by their own id: each is short, so it is
+// read whole once when the log is read.
+const char* const DescribedTables[] = {"routed_numbers", "time_slices", "access_profile_items", "feature_profile_entries"};
+
+bool IsDescribed(const CMZTableDef& def)
+{
+    for (const char* table : DescribedTables)
+        if (qstrcmp(def.table, table) == 0)
+            return def.primaryKey.size() == 1;
+    return false;
+}
+
+// The table whose rows own the rows of `def` through its field `field` (an access profile its
+// rules), or null.
+const CMZTableDef* OwnerOf(const CMZTableDef& def, int field)
+{
+    for (const CMZTableDef* owner : CMZTableCatalog::Definitions())
+        for (const CMZChildDef& child : owner->children)
+            if (&child.table() == &def && child.parentField == field)
+                return owner;
+    return nullptr;
+}
+
+// The described table whose own key is called name ("RoutedNumbersEntryID": the routed numbers), or null.
+const CMZTableDef* DescribedTableKeyedBy(const char* name)
+{
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+        if (IsDescribed(*def) && qstrcmp(def->fields[static_cast<size_t>(def->primaryKey[0])].name, name) == 0)
+            return def;
+    return nullptr;
+}
+
 // The named table whose one-field key is called name ("UserID": the users), or null.
 const CMZTableDef* NamedTableKeyedBy(const char* name)
 {
@@ -39,17 +71,24 @@ CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(sessi
             area.keyOf.push_back(target != def ? target : nullptr);
             named = named || area.keyOf.back();
         }
+        if (!named && IsDescribed(*def)) {
+            area.described = def;
+            named = true;
+        }
         if (named)
             m_areas.push_back(std::move(area));
     }
     // Read before the log itself: a shared store's connection runs one query at a time.
-    for (const Area& area : m_areas)
+    for (const Area& area : m_areas) {
         for (const CMZTableDef* target : area.keyOf)
             if (target)
                 NamesOf(*target);
+        if (area.described)
+            DescriptionsOf(*area.described);
+    }
 }
 
-const QHash<qint64, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& def)
+const QHash<QString, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& def)
 {
     auto [it, first] = m_names.try_emplace(&def);
     // The whole table once, and only where the administrator may read it.
@@ -58,9 +97,58 @@ const QHash<qint64, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& d
         const QString name = QLatin1String(def.fields[static_cast<size_t>(def.nameField)].name);
         QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\"").arg(key, name, QLatin1String(def.table)));
         while (q.next())
-            it->second.insert(q.value(0).toLongLong(), q.value(1).toString());
+            it->second.insert(q.value(0).toString(), q.value(1).toString());
     }
     return it->second;
+}
+
+const QHash<QString, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTableDef& def)
+{
+    if (const auto done = m_descriptions.find(&def); done != m_descriptions.end())
+        return done->second;
+    // What the row says: the rows it belongs to by their names (or descriptions) and its texts.
+    struct Part {
+        int field;
+        const QHash<QString, QString>* names; // null: the field's text itself
+    };
+    std::vector<Part> parts;
+    const int key = def.primaryKey[0];
+    for (int f = 0; f < static_cast<int>(def.fields.size()); ++f) {
+        const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
+        if (f == key || CMZIsConfidential(field.type))
+            continue;
+        // The row's owner by the relation that makes it its own, else a table keyed by the field's name.
+        const CMZTableDef* owner = OwnerOf(def, f);
+        const CMZTableDef* named = owner && owner->nameField >= 0 ? owner : NamedTableKeyedBy(field.name);
+        const CMZTableDef* described = owner && IsDescribed(*owner) ? owner : DescribedTableKeyedBy(field.name);
+        // The tables it points to are read first: one query at a time.
+        if (named && named != &def)
+            parts.push_back({f, &NamesOf(*named)});
+        else if (described && described != &def)
+            parts.push_back({f, &DescriptionsOf(*described)});
+        else if (field.type == CMZFieldType::Text)
+            parts.push_back({f, nullptr});
+    }
+    QHash<QString, QString>& out = m_descriptions[&def];
+    if (parts.empty() || (def.viewRole >= 0 && !m_session.HasRole(def.viewRole)))
+        return out;
+    QStringList cols{QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(key)].name))};
+    for (const Part& p : parts)
+        cols << QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(p.field)].name));
+    QSqlQuery q = m_session.Exec(QStringLiteral("SELECT %1 FROM \"%2\"").arg(cols.join(QStringLiteral(", ")), QLatin1String(def.table)));
+    while (q.next()) {
+        QStringList texts;
+        for (int i = 0; i < static_cast<int>(parts.size()); ++i) {
+            const QVariant value = q.value(i + 1);
+            if (value.isNull() || value.toString().isEmpty())
+                continue;
+            const QHash<QString, QString>* names = parts[static_cast<size_t>(i)].names;
+            texts << (names ? names->value(value.toString(), value.toString()) : value.toString());
+        }
+        if (!texts.isEmpty())
+            out.insert(q.value(0).toString(), texts.join(QStringLiteral(", ")));
+    }
+    return out;
 }
 
 QString CMChangeLogItemNames::Named(const QString& item)
@@ -70,17 +158,20 @@ QString CMChangeLogItemNames::Named(const QString& item)
             continue;
         if (!area.whole.isEmpty())
             return area.whole;
+        if (area.described) {
+            const QHash<QString, QString>& rows = m_descriptions[area.described];
+            const auto found = rows.constFind(item.mid(area.prefix.size()));
+            return found != rows.cend() ? area.prefix + *found : item;
+        }
         QStringList keys = item.mid(area.prefix.size()).split(QStringLiteral(", "));
         if (keys.size() != static_cast<qsizetype>(area.keyOf.size()))
             return item;
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const CMZTableDef* target = area.keyOf[static_cast<size_t>(i)];
-            bool number = false;
-            const qint64 id = keys[i].toLongLong(&number);
-            if (!target || !number)
+            if (!target)
                 continue;
-            const QHash<qint64, QString>& names = NamesOf(*target);
-            const auto found = names.constFind(id);
+            const QHash<QString, QString>& names = NamesOf(*target);
+            const auto found = names.constFind(keys[i]);
             if (found != names.cend())
                 keys[i] = *found;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // CMChangeLogItemNames: a change-log item of a row without a name of its own ("Membership: 3, 16")
-// as the administrator knows it ("Membership: Sales team, Anna Berger"). The entries keep the keys
+// as the administrator knows it ("Membership: Sales team, Anna Berger"); a row of a configuration
+// list known only by its own id ("Access Profile Item: 6") by what it belongs to and says
+// ("Access Profile Item: Standard, 0049*"). The entries keep the keys
 // they were written with (a later write finds its item by them); the names are put in as the log
 // is read, each kind of name read once per reading, so a removed user keeps showing its key.
 // Made before the log's own query runs.
@@ -25,12 +27,18 @@ private:
         QString prefix;                          // "Membership: "
         std::vector<const CMZTableDef*> keyOf;   // by key field: the named table it points to, or null
         QString whole;                           // the item's text when the area is one row of its own
+        const CMZTableDef* described = nullptr;  // a list's row keyed by its own id, named by its row
     };
-    const QHash<qint64, QString>& NamesOf(const CMZTableDef& def);
+    // Names by key (as text) of a named table, read once.
+    const QHash<QString, QString>& NamesOf(const CMZTableDef& def);
+    // What a list's row is, by its own key: the names of the rows it belongs to and its texts,
+    // the table read once.
+    const QHash<QString, QString>& DescriptionsOf(const CMZTableDef& def);
 
     CMSession& m_session;
     std::vector<Area> m_areas;
-    std::map<const CMZTableDef*, QHash<qint64, QString>> m_names;
+    std::map<const CMZTableDef*, QHash<QString, QString>> m_names;
+    std::map<const CMZTableDef*, QHash<QString, QString>> m_descriptions;
 };
 
 } // namespace ZConfigStore

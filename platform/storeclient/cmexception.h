@@ -23,6 +23,10 @@ public:
     QString Message() const { return m_message; }
     QString StackTrace() const { return m_stackTrace; }
     QString TypeName() const { return m_typeName; }
+    // The store refused what was asked, for a reason its message gives the administrator (a
+    // right, a rule, a name taken, a change by another console): an everyday answer, not a fault,
+    // so its trace is the message without the stack trace.
+    virtual bool IsRefusal() const { return false; }
     const char* what() const noexcept override { return m_what.constData(); }
 
 protected:

@@ -29,6 +29,24 @@ public:
     CMUserDbException(CMErr code, const QString& message)
         : CMZBaseException(message, message, QStringLiteral("UserDbException")), m_code(code) {}
     CMErr get_ErrorCode() const { return m_code; }
+    // A write refused for what it would store; a lost connection, a full disk or a store that does
+    // not fit is a fault.
+    bool IsRefusal() const override
+    {
+        switch (m_code) {
+        case CMErrForeignKey:
+        case CMErrDuplicateKey:
+        case CMErrNotNull:
+        case CMErrCheck:
+        case CMErrNotFound:
+        case CMErrConcurrency:
+        case CMErrValueTooLong:
+        case CMErrInvalidValue:
+        case CMErrLimitReached:
+        case CMErrBusy: return true;
+        default: return false;
+        }
+    }
 
 private:
     CMErr m_code;

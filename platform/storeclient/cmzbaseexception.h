@@ -12,6 +12,7 @@ public:
     // A short form of the message, for lists and status lines.
     wchar_t* get_MessageSummaryPTR() const;
     QString MessageSummary() const { return m_summary; }
+    bool IsRefusal() const override { return true; }
 
 private:
     QString m_summary;

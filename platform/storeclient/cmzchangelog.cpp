@@ -78,7 +78,8 @@ int CMZChangeLog::KindOfTable(const char* table)
         return CMChangeTrunksRouting;
     if (has("number"))
         return CMChangeNumbers;
-    if (has("location"))
+    // A location's public access prefixes are part of the location.
+    if (has("location") || has("public_access"))
         return CMChangeLocations;
     if (has("profile"))
         return CMChangeProfiles;

@@ -9,6 +9,7 @@ public:
     explicit CMZCOMException(const QString& message, HRESULT hr = E_FAIL)
         : CMZBaseException(message, message, QStringLiteral("ZCOMException")), m_hr(hr) {}
     HRESULT get_ErrorCode() const { return m_hr; }
+    bool IsRefusal() const override { return false; }
 
 private:
     HRESULT m_hr;

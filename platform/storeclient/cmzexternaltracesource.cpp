@@ -31,8 +31,8 @@ void CMZExternalTraceSource::Trace(const wchar_t* text1, const wchar_t* text2) c
 
 void CMZExternalTraceSource::TraceException(const wchar_t* label, const CMException& failure) const
 {
-    Write(CMObject::FromWide(label) + QStringLiteral(" [") + failure.TypeName() + QStringLiteral("] ") +
-          failure.Message() + u'\n' + failure.StackTrace());
+    const QString line = CMObject::FromWide(label) + QStringLiteral(" [") + failure.TypeName() + QStringLiteral("] ") + failure.Message();
+    Write(failure.IsRefusal() ? line : line + u'\n' + failure.StackTrace());
 }
 
 void CMZExternalTraceSource::SetSink(Sink sink)

@@ -16,6 +16,7 @@ public:
     static CMZExternalTraceSource GetSource(const wchar_t* area, const wchar_t* source);
 
     void Trace(const wchar_t* text1, const wchar_t* text2) const;
+    // The failure's kind and message, and where it arose unless it is a refusal.
     void TraceException(const wchar_t* label, const CMException& failure) const;
 
     // The console routes the library's trace into its own trace file. Null restores the default.

@@ -6,6 +6,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include "platform/win/timeformat.h"
 #include <utility>
 #include <algorithm>
 #include <QDateTime>
@@ -257,6 +258,16 @@ QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZE
     return values;
 }
 
+// "WHO at TIME" of the change-log row the query stands on, the time as the console's lists show
+// times; empty when it names nobody.
+QString WhoAndWhen(const QSqlQuery& q)
+{
+    if (q.value(0).toString().isEmpty())
+        return {};
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC).toLocalTime();
+    return QStringLiteral("%1 at %2").arg(q.value(0).toString(), LocaleDateTimeText(at.date(), at.time()));
+}
+
 // Who changed a field of an item last, and when, as the change log tells it ("another
 // administrator" when it does not, or this administrator may not read it).
 QString LastChangeOf(const std::shared_ptr<CMSession>& session, int kind, const QString& item, const QString& field)
@@ -267,13 +278,58 @@ QString LastChangeOf(const std::shared_ptr<CMSession>& session, int kind, const 
                                                    "AND (\"ModifiedValue\" LIKE ? ESCAPE '\\' OR \"ModifiedValue\" LIKE ? ESCAPE '\\') "
                                                    "ORDER BY \"ID\" DESC LIMIT 1"),
                                     {kind, item, line + u'%', QStringLiteral("%\n") + line + u'%'});
-        if (q.next() && !q.value(0).toString().isEmpty()) {
-            const QDateTime at = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC).toLocalTime();
-            return QStringLiteral("%1 at %2").arg(q.value(0).toString(), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        }
+        if (q.next())
+            if (QString who = WhoAndWhen(q); !who.isEmpty())
+                return who;
     } catch (const CMException&) {
     }
     return QStringLiteral("another administrator");
+}
+
+// Who changed a row of a list last, and when: the newest change the log holds of the rows the
+// list has now (a row only removed is not found). Empty when the log names none.
+QString LastChangeOfRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& rows, int parentField, const QVariant& parent)
+{
+    // A list of a row is short; a long one is not searched.
+    constexpr int kLargest = 200;
+    try {
+        // What the rows' items are made of: their name, else their key.
+        std::vector<int> fields = rows.primaryKey;
+        if (rows.nameField >= 0)
+            fields.push_back(rows.nameField);
+        QStringList cols;
+        for (int f : fields)
+            cols << CMZSqlMapper::Quote(rows.fields[static_cast<size_t>(f)].name);
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT %4")
+                                        .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(rows.table),
+                                             CMZSqlMapper::Quote(rows.fields[static_cast<size_t>(parentField)].name))
+                                        .arg(kLargest + 1),
+                                    {parent});
+        QVariantList items;
+        while (q.next())
+            items << CMZChangeLog::ItemName(rows, [&](int f) {
+                return q.value(static_cast<int>(std::find(fields.begin(), fields.end(), f) - fields.begin()));
+            });
+        q.finish();
+        if (items.isEmpty() || items.size() > kLargest)
+            return {};
+        QStringList marks(items.size(), QStringLiteral("?"));
+        QVariantList binds{CMZChangeLog::KindOfTable(rows.table)};
+        binds += items;
+        QSqlQuery log = session->Exec(QStringLiteral("SELECT \"Who\", \"ChangedAt\" FROM \"change_log\" WHERE \"Kind\" = ? AND \"ItemName\" IN (%1) "
+                                                     "ORDER BY \"ID\" DESC LIMIT 1")
+                                          .arg(marks.join(QStringLiteral(", "))),
+                                      binds);
+        if (log.next())
+            return WhoAndWhen(log);
+    } catch (const CMException&) {
+    }
+    return {};
+}
+
+QString RefusalText(const QString& field, const QString& item, const QString& who)
+{
+    return QStringLiteral("The field %1 of %2 was changed by %3 after you read it; reopen to see it. Nothing was saved.").arg(field, item, who);
 }
 
 // A changed field that another connection changed after this entry read it: the write would undo
@@ -498,9 +554,27 @@ QString CMZSqlMapper::SelectColumn(const CMSession& session, const CMZFieldDef& 
 CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
                                                  const QString& field)
 {
-    return CMUserDbException(CMErrConcurrency, QStringLiteral("The field %1 of %2 was changed by %3 after you read it; "
-                                                              "reopen to see it. Nothing was saved.")
-                                                   .arg(field, item, LastChangeOf(session, kind, item, field)));
+    return CMUserDbException(CMErrConcurrency, RefusalText(field, item, LastChangeOf(session, kind, item, field)));
+}
+
+CMUserDbException CMZSqlMapper::ListChangedSinceRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                                     const QVariantList& row, const QString& list)
+{
+    const QString item = CMZChangeLog::ItemName(def, [&row](int f) { return row.value(f); });
+    QString who;
+    // The list's rows are logged as items of their own: the child table whose rows the list names
+    // ("AccessProfileItems": the access profile items).
+    for (const CMZChildDef& child : def.children) {
+        QString rows = CMZChangeLog::AreaName(child.table());
+        rows.remove(u' ');
+        if (def.primaryKey.size() != 1 || !list.startsWith(rows))
+            continue;
+        who = LastChangeOfRows(session, child.table(), child.parentField, row.value(def.primaryKey[0]));
+        break;
+    }
+    if (who.isEmpty())
+        who = LastChangeOf(session, CMZChangeLog::KindOfTable(def.table), item, list);
+    return CMUserDbException(CMErrConcurrency, RefusalText(list, item, who));
 }
 
 QString CMZSqlMapper::EscapeLike(const QString& text)

@@ -54,6 +54,10 @@ public:
     // since the writer read it (kind and item as the change log names them).
     static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
                                               const QString& field);
+    // The same for a list of the row (`list`, the rows of one of its child tables): who and when
+    // from the newest change of the list's rows.
+    static CMUserDbException ListChangedSinceRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                                  const QVariantList& row, const QString& list);
 
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);

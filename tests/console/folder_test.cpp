@@ -276,6 +276,18 @@ TEST_F(FolderTest, DefaultsOfANode)
 
 namespace {
 
+// A list's status line counts its rows as the console's texts say it, one row in the singular.
+TEST(FolderStatus, TheCountOfOneRowIsSingular)
+{
+    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    ASSERT_TRUE(library);
+    CResourceLibrary::SetCurrent(library);
+    EXPECT_EQ(CFolder::ItemCountText(1).q(), QStringLiteral("1 item"));
+    EXPECT_EQ(CFolder::ItemCountText(0).q(), QStringLiteral("0 items"));
+    EXPECT_EQ(CFolder::ItemCountText(12).q(), QStringLiteral("12 items"));
+    CResourceLibrary::SetCurrent(nullptr);
+}
+
 TEST(FolderSheet, CloseSheetWaitsForTheReleaseOfItsPage)
 {
     EnsureTestApplication();

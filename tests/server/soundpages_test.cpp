@@ -347,13 +347,18 @@ TEST_F(SoundPagesTest, ARecordingIsUploadedWhenItStopsAndKeptWhenTheUploadFails)
     Show(page);
     ASSERT_TRUE(page->Sound().Available());
     EXPECT_TRUE(Find<QAbstractButton>("IDC_HOLD_MUSIC_RECORD")->isEnabled());
+    // Stop is offered only while there is something to stop.
+    auto* stop = Find<QAbstractButton>("IDC_HOLD_MUSIC_STOP");
+    EXPECT_FALSE(stop->isEnabled()) << "nothing plays";
     recordAs = QStringLiteral("C:\\sounds\\greeting.mp3");
     Click("IDC_HOLD_MUSIC_RECORD");
     ASSERT_TRUE(page->Sound().Recording());
+    EXPECT_TRUE(stop->isEnabled()) << "while recording";
     EXPECT_EQ(Find<QComboBox>("IDC_HOLD_MUSIC_FILE")->currentText(), QStringLiteral("greeting.wav"));
     QThread::msleep(50);
     Click("IDC_HOLD_MUSIC_STOP");
     EXPECT_FALSE(page->Sound().Recording());
+    EXPECT_FALSE(stop->isEnabled()) << "once stopped and uploaded";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(StoredNames(QStringLiteral("HoldMusic")), QStringList{QStringLiteral("greeting.wav")});
     EXPECT_TRUE(page->Sound().PendingName().IsEmpty());
@@ -380,6 +385,7 @@ TEST_F(SoundPagesTest, ARecordingIsUploadedWhenItStopsAndKeptWhenTheUploadFails)
     EXPECT_TRUE(boxes[0].startsWith(LoadText(IDS_SOUND_NOT_UPLOADED).q())) << boxes[0].toStdString();
     EXPECT_GT(boxes[0].size(), LoadText(IDS_SOUND_NOT_UPLOADED).q().size()) << "with the store's text";
     EXPECT_EQ(second->Sound().PendingName().q(), QStringLiteral("closed.wav"));
+    EXPECT_TRUE(Find<QAbstractButton>("IDC_VOICEMAIL_STOP")->isEnabled()) << "the recording waits to be uploaded";
     EXPECT_EQ(Find<QComboBox>("IDC_VOICEMAIL_FILE")->currentText(), QStringLiteral("closed.wav"));
     EXPECT_TRUE(StoredNames(QStringLiteral("Announcements")).isEmpty());
     boxes.clear();

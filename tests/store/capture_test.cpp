@@ -65,6 +65,8 @@ const Thrower kSecurity = [] { throw CMZSecurityException(QStringLiteral("right 
 const Thrower kGeneral = [] { throw CMException(QStringLiteral("DbException"), QStringLiteral("disk I/O error")); };
 const Thrower kUserDbInUse = [] { throw CMUserDbException(CMErrForeignKey, QStringLiteral("still referenced")); };
 const Thrower kUserDbDuplicate = [] { throw CMUserDbException(CMErrDuplicateKey, QStringLiteral("name taken")); };
+const Thrower kUserDbChanged = [] { throw CMUserDbException(CMErrConcurrency, QStringLiteral("changed meanwhile")); };
+const Thrower kUserDbLost = [] { throw CMUserDbException(CMErrConnectionLost, QStringLiteral("connection lost")); };
 const Thrower kUserDbOutOfRange = [] { throw CMUserDbException(static_cast<CMErr>(40), QStringLiteral("odd code")); };
 const Thrower kStd = [] { throw std::runtime_error("out of range"); };
 
@@ -76,12 +78,16 @@ TEST_F(CaptureTest, StandardPattern)
         const wchar_t* text;
         int plainTraces;
         int serverErrorTraces;
+        // A fault's trace says where it arose; a refusal's is its message alone.
+        bool stackTrace;
     } cases[] = {
-        {"base", kBase, L"refused by the store", 1, 0},
-        {"security", kSecurity, L"right 11 is missing", 1, 0},
-        {"user database", kUserDbDuplicate, L"name taken", 1, 0},
-        {"general", kGeneral, L"disk I/O error", 1, 1},
-        {"not a store kind", kStd, L"out of range", 0, 0},
+        {"base", kBase, L"refused by the store", 1, 0, false},
+        {"security", kSecurity, L"right 11 is missing", 1, 0, false},
+        {"user database", kUserDbDuplicate, L"name taken", 1, 0, false},
+        {"changed by another", kUserDbChanged, L"changed meanwhile", 1, 0, false},
+        {"connection lost", kUserDbLost, L"connection lost", 1, 0, true},
+        {"general", kGeneral, L"disk I/O error", 1, 1, true},
+        {"not a store kind", kStd, L"out of range", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +103,7 @@ TEST_F(CaptureTest, StandardPattern)
         EXPECT_EQ(access.LastErrorText, CString(c.text));
         EXPECT_EQ(TracesLabelled(QString()), c.plainTraces);
         EXPECT_EQ(TracesLabelled(QStringLiteral("SetLastServerError")), c.serverErrorTraces);
+        EXPECT_EQ(traces.join(u'\n').contains(QStringLiteral("\n   at ")), c.stackTrace) << traces.join(u'\n').toStdString();
         EXPECT_TRUE(boxes.isEmpty());
     }
 }

@@ -296,6 +296,11 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
 {
     const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
     const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    const int standard = store.Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Standard') RETURNING \"ProfileID\"")).toInt();
+    const int rule = store.Scalar(QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\") "
+                                                 "VALUES (?, '0049*', 1) RETURNING \"ProfileItemID\""),
+                                  {standard})
+                         .toInt();
     const struct {
         QString stored, shown;
     } cases[] = {
@@ -305,6 +310,9 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
         // A user removed since keeps its key; a named row is shown as written.
         {QStringLiteral("Membership: %1, 99999").arg(sales), QStringLiteral("Membership: Sales team, 99999")},
         {QStringLiteral("User: 12"), QStringLiteral("User: 12")},
+        // A list's row known by its own id: by what it belongs to and says; one removed keeps its id.
+        {QStringLiteral("Access Profile Item: %1").arg(rule), QStringLiteral("Access Profile Item: Standard, 0049*")},
+        {QStringLiteral("Access Profile Item: %1").arg(rule + 1000), QStringLiteral("Access Profile Item: %1").arg(rule + 1000)},
     };
     const QDate day = QDate::currentDate();
     for (const auto& c : cases)
@@ -337,7 +345,7 @@ TEST(ChangeLogKinds, TablesBelongToTheirAreas)
     const std::pair<const char*, int> cases[] = {
         {"users", 1},          {"user_nt_accounts", 1},   {"group_members", 2},      {"groups", 2},
         {"internal_numbers", 3}, {"public_numbers", 3},   {"port_bundles", 4},       {"routed_numbers", 4},
-        {"time_slices", 4},    {"locations", 5},          {"access_profiles", 6},    {"feature_profiles", 6},
+        {"time_slices", 4},    {"locations", 5},          {"public_access_prefixes", 5}, {"access_profiles", 6}, {"feature_profiles", 6},
         {"phonebook_entries", 7}, {"global_config", 8},   {"connected_sites", 8},    {"stored_files", 9},
         {"fax_client_settings", 10}, {"fax_printers", 10}, {"admin_users", 11},      {"admin_profiles", 11},
         {"admin_profile_roles", 11}, {"reporting_clients", 12}, {"active_calls", 13}, {"server_requests", 13},

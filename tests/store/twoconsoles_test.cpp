@@ -264,6 +264,8 @@ TEST_P(TwoConsolesTest, ATrunksPublishedItemsAreSavedFromWhatTheSheetRead)
     const QString refusal = mine.GetLastErrorText().q();
     EXPECT_TRUE(refusal.contains(QLatin1String("The field PublishedItems of ")) && refusal.contains(QLatin1String(" was changed by ")))
         << refusal.toStdString();
+    // Who changed the list, and when: the change log of its rows tells.
+    EXPECT_FALSE(refusal.contains(QLatin1String("another administrator"))) << refusal.toStdString();
     EXPECT_EQ(published(), QStringLiteral("2 7"));
 
     TrunkRecord reopened = open(mine);

@@ -529,6 +529,34 @@ TEST_P(UserDataTest, TwoConsolesSavingOneUserMergeOnlyWhatTheOtherDidNotChange)
     EXPECT_EQ(stored("Name"), QStringLiteral("Anna B"));
 }
 
+// A copy of a read user (what a modal sheet edits) saves as the record it was made from: untouched,
+// it writes nothing; handed back after an edit, the record saves that edit only.
+TEST_P(UserDataTest, ACopyOfAReadUserSavesAsTheUserItWasMadeFrom)
+{
+    const int number = AddNumber(QStringLiteral("120"), anna);
+    ASSERT_GT(number, 0);
+    auto user = Loaded(anna);
+    ASSERT_TRUE(user);
+    user->SetNameKeyCount(2);
+    ASSERT_EQ(user->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    const auto logged = [&] { return Id(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")); };
+    const int before = logged();
+
+    std::unique_ptr<CUserData> copy = user->Copy();
+    EXPECT_EQ(copy->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(logged(), before) << "an untouched copy writes nothing";
+
+    copy = user->Copy();
+    CNameKeySetting* kept = user->NameKeys[0].get();
+    copy->Comment = L"from the copy";
+    user->Assign(*copy);
+    EXPECT_EQ(user->NameKeys[0].get(), kept) << "a settings object keeps its address";
+    ASSERT_EQ(user->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("from the copy"));
+    EXPECT_EQ(logged(), before + 1) << "the comment only";
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" = ?)"), {anna}), 1);
+}
+
 // The user's child rows and lists are saved from what this console read, as the user row is: a
 // save that did not touch one keeps what another console put there meanwhile, and one that
 // changed it too is refused, naming it.

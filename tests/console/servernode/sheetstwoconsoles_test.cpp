@@ -31,6 +31,7 @@
 #undef IDS_COLUMN_NUMBER
 #include "users/userdata.h"
 #include "users/userfolder.h"
+#include "users/usersheetdata.h"
 // The users' ids repeat column ids of the trunks and the directory: the test takes them apart.
 #include "console/consoleids.h"
 #include "platform/win/wintypes.h"
@@ -687,6 +688,32 @@ protected:
         QApplication::processEvents();
         return saved;
     }
+    // Opens the modal sheet of a button of the sheet's first page, gives the control of that form
+    // name its `step`th other value and presses Apply there; the sheet is cancelled afterwards.
+    // Whether the save went through; `value`: what the control shows then.
+    bool EditInModal(Console& c, int button, const char* control, int step, QString* value = nullptr)
+    {
+        bool saved = false;
+        bool found = false;
+        onSheet = [&](CPropertySheet& sheet) {
+            for (int i = 0; i < sheet.GetPageCount() && !found; ++i) {
+                auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(i));
+                auto* form = page ? static_cast<QWidget*>(page->GetSafeHwnd()) : nullptr;
+                QWidget* w = form ? form->findChild<QWidget*>(QLatin1String(control)) : nullptr;
+                if (!w) continue;
+                found = true;
+                sheet.SetActivePage(i);
+                QApplication::processEvents();
+                Change(w, step);
+                saved = Save(page);
+                if (value) *value = ValueOf(w);
+            }
+        };
+        c.Press(0, button);
+        onSheet = nullptr;
+        EXPECT_TRUE(found) << "no " << control << " in the modal sheet of button " << button;
+        return saved;
+    }
     QString Boxes() const
     {
         QStringList texts;
@@ -972,6 +999,70 @@ TEST_P(SheetsTwoConsolesTest, AFeatureProfilesFeaturesMergeBetweenTwoConsoles)
         if (list->item(row)->checkState() == Qt::Checked) checked << list->item(row)->text().trimmed();
     checked.sort();
     EXPECT_EQ(checked.join(u','), QStringLiteral("Conference calls,Fax,Presence"));
+}
+
+// A user's modal sheet whose save was refused and that was cancelled then leaves the user's sheet
+// as it was: the same user's next modal sheet (each kind in turn) and the sheet itself save, and
+// the store holds the other console's value of the refused field and the later change.
+struct LaterSave {
+    const char* what;
+    int button;
+    const char* control;
+    const char* table;
+    const char* column;
+};
+const LaterSave kLaterSaves[] = {
+    {"administration", userids::IDC_USER_ADMIN_SHEET, "IDC_ADMIN_COMMENT", "users", "Comment"},
+    {"keys", userids::IDC_USER_KEYS_SHEET, "IDC_REDIAL_LIST_LENGTH", "users", "MaxRedialListLen"},
+    {"skins and tones", userids::IDC_USER_SKINS_SHEET, "IDC_REDIAL_LIST_LENGTH", "users", "MaxRedialListLen"},
+    {"fax client", userids::IDC_USER_FAX_CLIENT_SHEET, "IDC_FAXCLIENT_DEPARTMENT", "fax_client_settings", "Department"},
+};
+
+TEST_P(SheetsTwoConsolesTest, AModalSheetCancelledAfterARefusalLeavesItsOpenerAsItWas)
+{
+    const SheetKind& kind = *std::find_if(std::begin(kSheets), std::end(kSheets),
+                                          [](const SheetKind& k) { return std::string(k.what) == "user"; });
+    kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    fixture->SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
+    const QVariant userId = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\""));
+    const auto stored = [&](const char* table, const char* column) {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"UserID\" = ?").arg(QLatin1String(column), QLatin1String(table)),
+                               {userId}).toString();
+    };
+    // A console connected once the fax server is set up offers the fax client sheet.
+    Console first;
+    first.Connect();
+    Console& second = consoles[1];
+    CFolder* mineNode = kind.node(*first.node);
+    CFolder* theirNode = kind.node(*second.node);
+    ASSERT_TRUE(mineNode && theirNode);
+    for (const LaterSave& later : kLaterSaves) {
+        SCOPED_TRACE(later.what);
+        ASSERT_TRUE(first.Open(mineNode, kind.resultItem(mineNode, *fixture)) &&
+                    second.Open(theirNode, kind.resultItem(theirNode, *fixture)));
+        const QString alias = stored("users", "H323Alias");
+        boxes.clear();
+        QString theirs;
+        ASSERT_TRUE(EditInModal(second, userids::IDC_USER_ADMIN_SHEET, "IDC_H323_ALIAS", 1, &theirs)) << Boxes().toStdString();
+        EXPECT_FALSE(EditInModal(first, userids::IDC_USER_ADMIN_SHEET, "IDC_H323_ALIAS", 2));
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("was changed by"))) << boxes[0].text.toStdString();
+        // Cancelled: the user's sheet holds what it read, not the refused alias.
+        const auto* data = static_cast<const UserSheetData*>(first.Page(0)->m_controller->Data());
+        ASSERT_TRUE(data && data->user);
+        EXPECT_EQ(data->user->H323Alias.q(), alias);
+        boxes.clear();
+        QString mine;
+        EXPECT_TRUE(EditInModal(first, later.button, later.control, 1, &mine)) << Boxes().toStdString();
+        EXPECT_TRUE(first.Apply()) << Boxes().toStdString();
+        EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+        first.Close();
+        second.Close();
+        EXPECT_EQ(stored("users", "H323Alias"), theirs);
+        EXPECT_EQ(stored(later.table, later.column), mine);
+    }
+    first.Close();
+    first.node.reset();
 }
 
 } // namespace

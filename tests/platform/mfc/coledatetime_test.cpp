@@ -1,5 +1,5 @@
 #include "platform/mfc/coledatetime.h"
-#include "platform/mfc/timeformat.h"
+#include "platform/win/timeformat.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // over unseen, and a commit whose answer is lost is reported as possibly stored.
 #include "storefixture.h"
 #include "platform/storeclient/cmtransactionscope.h"
+#include "platform/win/timeformat.h"
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
@@ -167,10 +168,16 @@ TEST_P(ConcurrencyTest, AFieldAnotherConsoleChangedSinceItWasReadIsNotWrittenOve
                 EXPECT_EQ(x.get_ErrorCode(), CMErrConcurrency);
                 const QString field = QLatin1String(c.firstDescription ? "Description" : "Name");
                 // Who and when come from the change log of the first save.
-                const QRegularExpression says(QStringLiteral("The field %1 of .* was changed by %2 at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                const QRegularExpression says(QStringLiteral("The field %1 of .* was changed by %2 at (.+) "
                                                              "after you read it; reopen to see it")
                                                   .arg(field, QRegularExpression::escape(first->Session()->Identity())));
-                EXPECT_TRUE(says.match(x.Message()).hasMatch()) << x.Message().toStdString();
+                const QRegularExpressionMatch match = says.match(x.Message());
+                EXPECT_TRUE(match.hasMatch()) << x.Message().toStdString();
+                // The time as the console's lists show times.
+                const QLocale locale = QLocale::system();
+                const QDateTime at = locale.toDateTime(match.captured(1), LocaleDateFormatFullYear(locale) + u' ' + LocaleTimeFormat(locale));
+                EXPECT_TRUE(at.isValid()) << match.captured(1).toStdString();
+                EXPECT_EQ(LocaleDateTimeText(at.date(), at.time()), match.captured(1));
             }
             // The input stays, to be saved again once the console has read the row anew.
             EXPECT_TRUE(two.get_IsDirty());

@@ -1,4 +1,4 @@
-#include "platform/mfc/timeformat.h"
+#include "platform/win/timeformat.h"
 
 #include <QDateTime>
 #include <QTimeZone>
