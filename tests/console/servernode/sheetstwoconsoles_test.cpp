@@ -17,8 +17,11 @@
 #include "directory/scopepanelocations.h"
 #include "directory/scopepaneusergroup.h"
 #include "directory/scopepaneusergroups.h"
+#include "directory/phonebookfolder.h"
 #include "trunks/scopepanetrunkgroup.h"
 #include "trunks/scopepanetrunkgroups.h"
+#include "trunks/scopepaneroutingtable.h"
+#include "trunks/trunkgroupproproutingrecordspage.h"
 // The trunks' column ids repeat the directory's; the test uses neither.
 #define IDS_COLUMN_NAME IDS_TRUNK_COLUMN_NAME
 #define IDS_COLUMN_DESCRIPTION IDS_TRUNK_COLUMN_DESCRIPTION
@@ -171,6 +174,9 @@ struct SheetKind {
     // Fields a page shows in a label and takes from a dialog it opens (an account picker): the
     // test cannot type them.
     std::vector<std::string> fromDialog = {};
+    // Fields the walk leaves alone: a routing record moved to another trunk group is added there
+    // anew, with another key, so the other console's sheet no longer has it.
+    std::vector<std::string> leftAlone = {};
 };
 
 // A trunk of that kind, in a group of its own, with what its pages need to be edited: the sheet
@@ -240,6 +246,35 @@ LPARAM UserItemOf(CFolder* node, int userId)
     while (users->GetNextResultItem(&cursor, &record, &image)) {}
     UserItem* item = users->FindUserItemById(userId);
     return item ? item->value : 0;
+}
+
+// The first row of a node's result list that has a sheet, the list read first.
+LPARAM FirstItemWithSheet(CFolder* node)
+{
+    if (!node) return 0;
+    UINT_PTR cursor = 0;
+    FolderResultRecord* row = nullptr;
+    LPARAM found = 0;
+    while (node->GetNextResultItem(&cursor, &row, nullptr))
+        if (!found && node->GetResultPageCount(reinterpret_cast<LPARAM>(row)) > 0) found = reinterpret_cast<LPARAM>(row);
+    return found;
+}
+
+// The routing record's trunk group, with the record.
+int AddRoutedGroup(CAccessCDS& a, StoreFixture& store, const wchar_t* group, const wchar_t* description, const wchar_t* filter)
+{
+    TrunkGroupRecord g;
+    a.InitTrunkGroupRecord(&g);
+    g.Name = group;
+    g.PortBundleType = TRUNK_KIND_ISDN;
+    g.LocationID = store.Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
+    EXPECT_TRUE(a.AddTrunkGroup(&g)) << a.GetLastErrorText().q().toStdString();
+    RoutingRecord r;
+    InitRoutingRecord(&r);
+    r.Description = description;
+    r.NumberFilter = filter;
+    EXPECT_TRUE(a.AddRoutingRecord(&r, g.PortBundleID)) << a.GetLastErrorText().q().toStdString();
+    return r.RoutedNumbersEntryID;
 }
 
 const SheetKind kSheets[] = {
@@ -354,6 +389,23 @@ const SheetKind kSheets[] = {
      },
      {{0, userids::IDC_USER_ADMIN_SHEET}},
      {"ADOwner"}},
+    {"routing record",
+     [](CAccessCDS& a, StoreFixture& store) { AddRoutedGroup(a, store, L"Routes", L"Route 900", L"900*"); },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneRoutingTable>(&s); },
+     QStringLiteral("routing record %1"), QStringLiteral("Route 900"), "Description",
+     [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); },
+     {}, {}, {"PortBundleID"}},
+    {"phonebook entry",
+     [](CAccessCDS& a, StoreFixture&) {
+         PhonebookRecord r;
+         r.Name = const_cast<wchar_t*>(L"Reception");
+         r.Number = const_cast<wchar_t*>(L"200");
+         r.Description = const_cast<wchar_t*>(L"Front desk");
+         EXPECT_EQ(a.AddPhonebookEntry(&r), S_OK) << a.GetLastErrorText().q().toStdString();
+     },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CPhonebookFolder>(&s); },
+     QStringLiteral("phonebook entry %1"), QStringLiteral("Reception"), "Name",
+     [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); }},
 };
 
 // A field of a page, as its binding table names it: of the sheet, or of the modal sheet `subSheet`.
@@ -518,7 +570,9 @@ protected:
                             {IDS_SHEET_ITEM_LOCATION, QStringLiteral("location %1")},
                             {IDS_SHEET_ITEM_TRUNK_GROUP, QStringLiteral("trunk group %1")},
                             {IDS_SHEET_ITEM_TRUNK, QStringLiteral("trunk %1")},
-                            {userids::IDS_SHEET_ITEM_USER, QStringLiteral("user %1")}});
+                            {userids::IDS_SHEET_ITEM_USER, QStringLiteral("user %1")},
+                            {IDS_SHEET_ITEM_ROUTING_RECORD, QStringLiteral("routing record %1")},
+                            {IDS_SHEET_ITEM_PHONEBOOK_ENTRY, QStringLiteral("phonebook entry %1")}});
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server to test against");
         static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
@@ -674,6 +728,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
         QString name = kind.name;
         for (const Field& f : fields) {
             SCOPED_TRACE(f.member);
+            if (std::find(kind.leftAlone.begin(), kind.leftAlone.end(), f.member) != kind.leftAlone.end()) continue;
             ASSERT_TRUE(first.Open(mineNode, mineItem()) && second.Open(theirNode, theirItem()));
             bool walked = false;
             bool secret = false;
@@ -800,6 +855,112 @@ TEST_P(SheetsTwoConsolesTest, ASecretTypedInBothIsRefusedToTheLaterConsoleByItsL
         first.Close();
         second.Close();
     }
+}
+
+// A trunk group's sheet holds the group's routing records, which a modal editor of its routing
+// page changes. The group's save leaves a record another console's routing record sheet changed
+// meanwhile as that console left it and writes only the group's own field; a record both changed is
+// refused by the list's label, again at a second Apply; another field of it merges.
+TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSheetChangedThem)
+{
+    const int route = AddRoutedGroup(*consoles[0].node->GetAccessCDS(), *fixture, L"ISDN Berlin", L"900 Route", L"900*");
+    ASSERT_GT(route, 0);
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    CFolder* group = ChildOf<CScopePaneTrunkGroup>(
+        ChildOf<CScopePaneTrunkGroups>(ChildOf<CScopePaneLocation>(ChildOf<CScopePaneLocations>(mine.node.get()))));
+    CFolder* routing = ChildOf<CScopePaneRoutingTable>(their.node.get());
+    ASSERT_TRUE(group && routing);
+    const auto stored = [&](const char* column) {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?").arg(QLatin1String(column)),
+                               {route});
+    };
+    const auto logged = [&] { return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(); };
+    const auto pageWith = [](Console& c, int id) {
+        for (int i = 0; i < c.sheet->GetPageCount(); ++i)
+            if (c.Control(i, id)) return i;
+        return -1;
+    };
+    const auto type = [](QWidget* w, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(text);
+        QApplication::processEvents();
+    };
+    // The routing page's editor of its first record: `edit` on the editor's sheet, then OK.
+    const auto editRecord = [&](Console& c, const std::function<void(CPropertySheet&)>& edit) {
+        const int page = pageWith(c, IDC_TG_ROUTES);
+        ASSERT_GE(page, 0);
+        c.sheet->SetActivePage(page);
+        auto* routes = dynamic_cast<CTrunkGroupPropRoutingRecordsPage*>(c.Page(page));
+        ASSERT_TRUE(routes);
+        routes->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        bool ran = false;
+        onSheet = [&](CPropertySheet& sheet) {
+            ran = true;
+            edit(sheet);
+            sheet.PressButton(PSBTN_OK);
+        };
+        c.Press(page, IDC_TG_ROUTE_EDIT);
+        onSheet = nullptr;
+        ASSERT_TRUE(ran);
+    };
+
+    ASSERT_TRUE(mine.Open(group));
+    ASSERT_TRUE(their.Open(routing, FirstItemWithSheet(routing)));
+    // The other console: the record's description, and it is no longer enabled.
+    type(their.Control(0, IDC_ROUTING_DESCRIPTION), QStringLiteral("their route"));
+    ASSERT_TRUE(qobject_cast<QCheckBox*>(their.Control(0, IDC_ROUTING_ENABLED)));
+    qobject_cast<QCheckBox*>(their.Control(0, IDC_ROUTING_ENABLED))->click();
+    ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
+    their.Close();
+
+    // This console changes the group's description only: one change is logged, the record stays.
+    const int logBefore = logged();
+    const int general = pageWith(mine, IDC_TG_DESCRIPTION);
+    ASSERT_GE(general, 0);
+    mine.sheet->SetActivePage(general);
+    type(mine.Control(general, IDC_TG_DESCRIPTION), QStringLiteral("only the description"));
+    ASSERT_TRUE(mine.Apply()) << Boxes().toStdString();
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+    EXPECT_EQ(stored("Description").toString(), QStringLiteral("their route"));
+    EXPECT_FALSE(stored("Enabled").toBool());
+    EXPECT_EQ(logged(), logBefore + 1);
+
+    // The same field of the record in this console's editor: refused by the list's label.
+    editRecord(mine, [&](CPropertySheet& sheet) {
+        auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(0));
+        ASSERT_TRUE(page);
+        type(page->GetDlgItemWidget(IDC_ROUTING_DESCRIPTION), QStringLiteral("my route"));
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    boxes.clear();
+    EXPECT_FALSE(mine.Apply());
+    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("The field \"Routing records\" of trunk group ISDN Berlin was changed by ")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(mine.Apply());
+    EXPECT_EQ(boxes.size(), 2u) << Boxes().toStdString();
+    EXPECT_EQ(stored("Description").toString(), QStringLiteral("their route"));
+    mine.Close();
+
+    // Reopened, another field of the record merges with the other console's.
+    ASSERT_TRUE(mine.Open(group));
+    editRecord(mine, [&](CPropertySheet& sheet) {
+        auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(1));
+        ASSERT_TRUE(page);
+        type(page->GetDlgItemWidget(IDC_ROUTING_PRIORITY), QStringLiteral("400"));
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    boxes.clear();
+    const int logMerge = logged();
+    ASSERT_TRUE(mine.Apply()) << Boxes().toStdString();
+    EXPECT_EQ(stored("Priority").toInt(), 400);
+    EXPECT_EQ(stored("Description").toString(), QStringLiteral("their route"));
+    EXPECT_FALSE(stored("Enabled").toBool());
+    EXPECT_EQ(logged(), logMerge + 1);
 }
 
 } // namespace
