@@ -38,9 +38,12 @@ bool AnyRangeChange(const std::vector<NumberRangeRecord>& ranges)
     return std::any_of(ranges.begin(), ranges.end(), [](const NumberRangeRecord& r) { return r.ID < 0 || r.Deleted; });
 }
 
-// A failed save's text: which trunk, then the store's reason.
+// A failed save's text: which trunk, then the store's reason. A question the administrator
+// declined says nothing more.
 CString NotSaved(const TrunkRecord& record, CAccessCDS* access)
 {
+    if (access->GetLastErrorText().IsEmpty())
+        return CString();
     CString text;
     text.FormatMessage(LoadText(IDS_SAVE_TRUNK_FAILED).GetString(), WithoutTabs(record.Name).GetString());
     return text + L"\n\n" + WithoutTabs(access->GetLastErrorText());

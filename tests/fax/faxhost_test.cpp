@@ -77,7 +77,7 @@ protected:
     }
     QWidget* OpenSheet()
     {
-        if (!host->SummaryView() || !host->SummaryView()->ClickLink(QStringLiteral("Server properties")))
+        if (!host->SummaryView() || !host->SummaryView()->ClickLink(QStringLiteral("Fax server properties")))
             return nullptr;
         QApplication::processEvents();
         return Sheet();
@@ -147,7 +147,7 @@ TEST_P(FaxHostTest, SummaryRowsAndDriveStates)
     EXPECT_EQ(SummaryLine(QStringLiteral("Fax printers")), QStringLiteral("gw, gw2"));
     EXPECT_EQ(SummaryLine(QStringLiteral("Free space on the drive")), QStringLiteral("Not available"));
     EXPECT_EQ(SummaryLine(QStringLiteral("Size of the archived fax files")), QStringLiteral("0 KB"));
-    EXPECT_EQ(host->SummaryView()->Links(), QStringList{QStringLiteral("Server properties")});
+    EXPECT_EQ(host->SummaryView()->Links(), QStringList{QStringLiteral("Fax server properties")});
     struct Case { int available; int type; const char* text; };
     for (const Case& c : {Case{1, 3, "Local drive"}, Case{1, 4, "Network drive"}, Case{0, 4, "Not available"}}) {
         fixture->Scalar(QStringLiteral("UPDATE \"fax_service_state\" SET \"DriveAvailable\" = ?, \"DriveType\" = ?"), {c.available, c.type});
@@ -165,7 +165,7 @@ TEST_P(FaxHostTest, EveryPageSavesAtEveryApplyAndOk)
     QWidget* sheet = OpenSheet();
     ASSERT_TRUE(sheet);
     // A second click brings the open sheet forward and opens no other.
-    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Fax server properties")));
     QApplication::processEvents();
     EXPECT_EQ(SheetCount(), 1);
     QStringList boxes;
@@ -333,7 +333,7 @@ TEST_P(FaxHostTest, FailedSaveKeepsTheSheetAndAFailedReadOpensNone)
     RunEvents(100);
     EXPECT_EQ(SheetCount(), 0);
     boxes.clear();
-    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Server properties")));
+    ASSERT_TRUE(host->SummaryView()->ClickLink(QStringLiteral("Fax server properties")));
     QApplication::processEvents();
     EXPECT_EQ(SheetCount(), 0);
     ASSERT_EQ(boxes.size(), 1);

@@ -322,6 +322,18 @@ TEST_P(TwoConsolesTest, TheFirmwarePageSavesOnlyWhatItChanged)
 
 namespace {
 
+// The feature profile as a console's sheet reads it.
+FeatureProfileRecord FeatureProfileOf(CAccessCDS& access, int profileId)
+{
+    std::vector<FeatureProfileRecord> all;
+    EXPECT_TRUE(access.GetFeatureProfiles(&all)) << access.GetLastErrorText().q().toStdString();
+    for (const FeatureProfileRecord& r : all)
+        if (r.FeatureProfileID == profileId)
+            return r;
+    ADD_FAILURE() << "the profile was not read";
+    return FeatureProfileRecord{};
+}
+
 // A feature profile's sheet hands back the profile's row as it read it: a field another console
 // changed meanwhile stays, and one both changed is refused.
 TEST_P(TwoConsolesTest, AFeatureProfileSavesOnlyWhatItsSheetChanged)
@@ -330,15 +342,7 @@ TEST_P(TwoConsolesTest, AFeatureProfileSavesOnlyWhatItsSheetChanged)
     added.Name = added.DisplayName = L"Office";
     added.Description = L"desk phones";
     ASSERT_TRUE(mine.AddFeatureProfile(&added)) << mine.GetLastErrorText().q().toStdString();
-    const auto open = [&](CAccessCDS& access) {
-        std::vector<FeatureProfileRecord> all;
-        EXPECT_TRUE(access.GetFeatureProfiles(&all)) << access.GetLastErrorText().q().toStdString();
-        for (const FeatureProfileRecord& r : all)
-            if (r.FeatureProfileID == added.FeatureProfileID)
-                return r;
-        ADD_FAILURE() << "the profile was not read";
-        return FeatureProfileRecord{};
-    };
+    const auto open = [&](CAccessCDS& access) { return FeatureProfileOf(access, added.FeatureProfileID); };
     const auto stored = [&] {
         return store
             .Scalar(QStringLiteral(R"(SELECT "DisplayName" || '|' || "Description" FROM "feature_profiles" WHERE "FeatureProfileID" = ?)"),
@@ -931,15 +935,7 @@ TEST_P(TwoConsolesTest, AFeatureProfilesFeaturesMergeFeatureByFeature)
     added.Name = added.DisplayName = L"Office";
     added.Features = {offered[0]};
     ASSERT_TRUE(mine.AddFeatureProfile(&added)) << mine.GetLastErrorText().q().toStdString();
-    const auto open = [&](CAccessCDS& access) {
-        std::vector<FeatureProfileRecord> all;
-        EXPECT_TRUE(access.GetFeatureProfiles(&all)) << access.GetLastErrorText().q().toStdString();
-        for (const FeatureProfileRecord& r : all)
-            if (r.FeatureProfileID == added.FeatureProfileID)
-                return r;
-        ADD_FAILURE() << "the profile was not read";
-        return FeatureProfileRecord{};
-    };
+    const auto open = [&](CAccessCDS& access) { return FeatureProfileOf(access, added.FeatureProfileID); };
     const auto entries = [&] {
         QStringList out;
         QSqlQuery q = store.RawSession()->Exec(

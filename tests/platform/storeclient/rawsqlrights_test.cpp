@@ -465,7 +465,7 @@ TEST_P(RawSqlRightsTest, AStoreSetUpByAnEarlierBuildGetsTheOwnersDeletesAtItsUpg
     CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
     auto raw = RawSession();
     QSqlQuery q = raw->Exec(QStringLiteral("SELECT to_regprocedure('quadrel_delete_rows(text, text[], text[], text[], text[])') IS NULL, "
-                                           "to_regprocedure('quadrel_take_right(integer, integer)') IS NOT NULL"));
+                                           "to_regprocedure('quadrel_take_right(bigint, integer)') IS NOT NULL"));
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.value(0).toBool());
     EXPECT_TRUE(q.value(1).toBool());
