@@ -748,6 +748,31 @@ TEST_P(TwoConsolesTest, ARoutingRecordSavesOnlyWhatItsSheetChanged)
     }
 }
 
+// A routing record's number filter changed by both consoles: the later one is refused, and the
+// store keeps the earlier one's filter.
+TEST_P(TwoConsolesTest, ARoutingRecordsFilterChangedByBothIsRefusedToTheLater)
+{
+    const int groupId = AddTrunkGroup(mine, L"Lines", TRUNK_KIND_ISDN);
+    RoutingRecord added;
+    InitRoutingRecord(&added);
+    added.Description = L"Route 900";
+    added.NumberFilter = L"900*";
+    ASSERT_TRUE(mine.AddRoutingRecord(&added, groupId)) << mine.GetLastErrorText().q().toStdString();
+    const int id = added.RoutedNumbersEntryID;
+    RoutingRecord my, their;
+    ASSERT_TRUE(mine.GetRoutingRecord(id, groupId, &my));
+    ASSERT_TRUE(theirs.GetRoutingRecord(id, groupId, &their));
+    their.NumberFilter = L"901*";
+    ASSERT_TRUE(theirs.ModifyRoutedNumber(&their)) << theirs.GetLastErrorText().q().toStdString();
+    my.NumberFilter = L"902*";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(mine.ModifyRoutedNumber(&my));
+        EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String(" was changed by "))) << mine.GetLastErrorText().q().toStdString();
+    }
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "NumberFilter" FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"), {id}).toString(),
+              QStringLiteral("901"));
+}
+
 // A phonebook entry's sheet hands back the entry's row as it read it: a field another console
 // changed meanwhile stays, and one both changed is refused, again at a second try.
 TEST_P(TwoConsolesTest, APhonebookEntrySavesOnlyWhatItsSheetChanged)
