@@ -700,7 +700,7 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
 }
 
 // The routing record's own sheet: a field another console changed meanwhile stays, and one both
-// changed is refused, again at a second try.
+// changed (its number filter too) is refused, again at a second try.
 TEST_P(TwoConsolesTest, ARoutingRecordSavesOnlyWhatItsSheetChanged)
 {
     const int groupId = AddTrunkGroup(mine, L"Lines", TRUNK_KIND_ISDN);
@@ -746,20 +746,7 @@ TEST_P(TwoConsolesTest, ARoutingRecordSavesOnlyWhatItsSheetChanged)
             EXPECT_EQ(stored(), before);
         }
     }
-}
-
-// A routing record's number filter changed by both consoles: the later one is refused, and the
-// store keeps the earlier one's filter.
-TEST_P(TwoConsolesTest, ARoutingRecordsFilterChangedByBothIsRefusedToTheLater)
-{
-    const int groupId = AddTrunkGroup(mine, L"Lines", TRUNK_KIND_ISDN);
-    RoutingRecord added;
-    InitRoutingRecord(&added);
-    added.Description = L"Route 900";
-    added.NumberFilter = L"900*";
-    ASSERT_TRUE(mine.AddRoutingRecord(&added, groupId)) << mine.GetLastErrorText().q().toStdString();
-    const int id = added.RoutedNumbersEntryID;
-    RoutingRecord my, their;
+    // The number filter changed by both: the later is refused, and the store keeps the earlier's.
     ASSERT_TRUE(mine.GetRoutingRecord(id, groupId, &my));
     ASSERT_TRUE(theirs.GetRoutingRecord(id, groupId, &their));
     their.NumberFilter = L"901*";
