@@ -88,7 +88,7 @@ CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(sessi
     }
 }
 
-const QHash<QString, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& def)
+const QHash<qint64, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& def)
 {
     auto [it, first] = m_names.try_emplace(&def);
     // The whole table once, and only where the administrator may read it.
@@ -97,19 +97,19 @@ const QHash<QString, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& 
         const QString name = QLatin1String(def.fields[static_cast<size_t>(def.nameField)].name);
         QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\"").arg(key, name, QLatin1String(def.table)));
         while (q.next())
-            it->second.insert(q.value(0).toString(), q.value(1).toString());
+            it->second.insert(q.value(0).toLongLong(), q.value(1).toString());
     }
     return it->second;
 }
 
-const QHash<QString, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTableDef& def)
+const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTableDef& def)
 {
     if (const auto done = m_descriptions.find(&def); done != m_descriptions.end())
         return done->second;
     // What the row says: the rows it belongs to by their names (or descriptions) and its texts.
     struct Part {
         int field;
-        const QHash<QString, QString>* names; // null: the field's text itself
+        const QHash<qint64, QString>* names; // null: the field's text itself
     };
     std::vector<Part> parts;
     const int key = def.primaryKey[0];
@@ -129,7 +129,7 @@ const QHash<QString, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTab
         else if (field.type == CMZFieldType::Text)
             parts.push_back({f, nullptr});
     }
-    QHash<QString, QString>& out = m_descriptions[&def];
+    QHash<qint64, QString>& out = m_descriptions[&def];
     if (parts.empty() || (def.viewRole >= 0 && !m_session.HasRole(def.viewRole)))
         return out;
     QStringList cols{QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(key)].name))};
@@ -142,11 +142,11 @@ const QHash<QString, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTab
             const QVariant value = q.value(i + 1);
             if (value.isNull() || value.toString().isEmpty())
                 continue;
-            const QHash<QString, QString>* names = parts[static_cast<size_t>(i)].names;
-            texts << (names ? names->value(value.toString(), value.toString()) : value.toString());
+            const QHash<qint64, QString>* names = parts[static_cast<size_t>(i)].names;
+            texts << (names ? names->value(value.toLongLong(), value.toString()) : value.toString());
         }
         if (!texts.isEmpty())
-            out.insert(q.value(0).toString(), texts.join(QStringLiteral(", ")));
+            out.insert(q.value(0).toLongLong(), texts.join(QStringLiteral(", ")));
     }
     return out;
 }
@@ -159,8 +159,10 @@ QString CMChangeLogItemNames::Named(const QString& item)
         if (!area.whole.isEmpty())
             return area.whole;
         if (area.described) {
-            const QHash<QString, QString>& rows = m_descriptions[area.described];
-            const auto found = rows.constFind(item.mid(area.prefix.size()));
+            const QHash<qint64, QString>& rows = m_descriptions[area.described];
+            bool number = false;
+            const qint64 id = item.mid(area.prefix.size()).toLongLong(&number);
+            const auto found = number ? rows.constFind(id) : rows.cend();
             return found != rows.cend() ? area.prefix + *found : item;
         }
         QStringList keys = item.mid(area.prefix.size()).split(QStringLiteral(", "));
@@ -168,10 +170,12 @@ QString CMChangeLogItemNames::Named(const QString& item)
             return item;
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const CMZTableDef* target = area.keyOf[static_cast<size_t>(i)];
-            if (!target)
+            bool number = false;
+            const qint64 id = keys[i].toLongLong(&number);
+            if (!target || !number)
                 continue;
-            const QHash<QString, QString>& names = NamesOf(*target);
-            const auto found = names.constFind(keys[i]);
+            const QHash<qint64, QString>& names = NamesOf(*target);
+            const auto found = names.constFind(id);
             if (found != names.cend())
                 keys[i] = *found;
         }

@@ -30,15 +30,15 @@ private:
         const CMZTableDef* described = nullptr;  // a list's row keyed by its own id, named by its row
     };
     // Names by key (as text) of a named table, read once.
-    const QHash<QString, QString>& NamesOf(const CMZTableDef& def);
+    const QHash<qint64, QString>& NamesOf(const CMZTableDef& def);
     // What a list's row is, by its own key: the names of the rows it belongs to and its texts,
     // the table read once.
-    const QHash<QString, QString>& DescriptionsOf(const CMZTableDef& def);
+    const QHash<qint64, QString>& DescriptionsOf(const CMZTableDef& def);
 
     CMSession& m_session;
     std::vector<Area> m_areas;
-    std::map<const CMZTableDef*, QHash<QString, QString>> m_names;
-    std::map<const CMZTableDef*, QHash<QString, QString>> m_descriptions;
+    std::map<const CMZTableDef*, QHash<qint64, QString>> m_names;
+    std::map<const CMZTableDef*, QHash<qint64, QString>> m_descriptions;
 };
 
 } // namespace ZConfigStore
