@@ -1,5 +1,6 @@
 // The server-wide settings: the configuration reader with its cache, the save that writes only
-// what changed, the global items other nodes use, and the product information line.
+// what the sheet changed since its read, the global items other nodes use, and the product
+// information line.
 #include "store/accesscds.h"
 #include "console/util/hostaddress.h"
 #include "platform/win/webaddress.h"
@@ -144,9 +145,88 @@ CString CheckedUpdateAddress(const CString& text)
     return IsWebAddress(url) ? CString(url.toString(QUrl::FullyEncoded)) : CString();
 }
 
-bool DiffersOrEmptyCache(const CString& cached, const CString& value)
+// The settings a row of the global configuration holds, over what `r` held before: a field the row
+// holds no value for keeps the record's. The read and the save's picture of what the sheet read
+// both take the row this one way.
+void SettingsOfRow(const CMGlobalConfigEntry& e, ServerSettingsRecord* out)
 {
-    return cached.IsEmpty() || cached != value;
+    ServerSettingsRecord& r = *out;
+    const auto text = [](wchar_t* stored) { return CAccessCDS::StoreText(stored); };
+    r.ServerDescription = e.get_IsServerDescriptionNull() ? CString() : text(e.get_ServerDescriptionPTR());
+    if (!e.get_IsNumberRangeStartNull())
+        r.NumberRangeStart = text(e.get_NumberRangeStartPTR());
+    if (!e.get_IsNumberRangeEndNull())
+        r.NumberRangeEnd = text(e.get_NumberRangeEndPTR());
+    if (!e.get_IsDefaultVoiceMailFileNull())
+        r.DefaultVoiceMailFile = text(e.get_DefaultVoiceMailFilePTR());
+    if (!e.get_IsVoiceMailRecCodecNull())
+        r.VoiceMailRecCodec = e.get_VoiceMailRecCodec() & 0xFF;
+    if (!e.get_IsLCREnabledNull())
+        r.LCREnabled = e.get_LCREnabled() ? TRUE : FALSE;
+    if (!e.get_IsLCROwnProviderRateIdNull())
+        r.LCROwnProviderRateId = text(e.get_LCROwnProviderRateIdPTR());
+    if (!e.get_IsMailServerNull())
+        r.MailServer = text(e.get_MailServerPTR());
+    if (!e.get_IsSmtpPortNull())
+        r.SmtpPort = e.get_SmtpPort();
+    if (!e.get_IsVoicemailRetrievalDefaultSSLNull())
+        r.VoicemailRetrievalDefaultSSL = e.get_VoicemailRetrievalDefaultSSL() ? TRUE : FALSE;
+    if (!e.get_IsUseSMTPAuthenticationNull())
+        r.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
+    // Kept while authentication is off, so that turning it on again finds them.
+    if (!e.get_IsSMTPUserNull())
+        r.SMTPUser = text(e.get_SMTPUserPTR());
+    if (!e.get_IsVoiceMailSenderAddressNull())
+        r.VoiceMailSenderAddress = text(e.get_VoiceMailSenderAddressPTR());
+    if (!e.get_IsHoldMusicFileNull())
+        r.HoldMusicFile = text(e.get_HoldMusicFilePTR());
+    if (!e.get_IsHoldmusicVolumeNull())
+        r.HoldmusicVolume = static_cast<std::int16_t>(e.get_HoldmusicVolume());
+    if (!e.get_IsLogCDRModeNull())
+        r.LogCDRMode = e.get_LogCDRMode();
+    if (!e.get_IsCDRFileFolderNull())
+        r.CDRFileFolder = text(e.get_CDRFileFolderPTR());
+    if (!e.get_IsMaxCDRFileSizeNull())
+        r.MaxCDRFileSize = e.get_MaxCDRFileSize();
+    if (!e.get_IsHiddenCDRNumberDigitsNull())
+        r.HiddenCDRNumberDigits = e.get_HiddenCDRNumberDigits() & 0xFF;
+    if (!e.get_IsDefaultSkinFileNameNull())
+        r.DefaultSkinFileName = text(e.get_DefaultSkinFileNamePTR());
+    if (!e.get_IsChargingUnitCurrencyNull())
+        r.ChargingUnitCurrency = text(e.get_ChargingUnitCurrencyPTR());
+    if (!e.get_IsChargingUnitValueNull())
+        r.ChargingUnitValue = e.get_ChargingUnitValue();
+    if (!e.get_IsSIPAuthModeNull())
+        r.SIPAuthMode = e.get_SIPAuthMode();
+    if (!e.get_IsDefaultSIPRealmNull())
+        r.DefaultSIPRealm = text(e.get_DefaultSIPRealmPTR());
+    if (!e.get_IsStunServerNull())
+        r.StunServer = text(e.get_StunServerPTR());
+    if (!e.get_IsStunServerPortNull())
+        r.StunServerPort = e.get_StunServerPort() & 0xFFFF;
+    if (!e.get_IsLoginDeviceTypeNull())
+        r.LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
+    if (!e.get_IsRecFolderNull())
+        r.RecFolder = text(e.get_RecFolderPTR());
+    if (!e.get_IsRecCodecNull())
+        r.RecCodec = e.get_RecCodec();
+    if (!e.get_IsRecDirectionsNull())
+        r.RecDirections = e.get_RecDirections();
+    if (!e.get_IsRecEnabledNull()) {
+        r.RecEnabled = e.get_RecEnabled() ? 1 : 0;
+        if (r.RecEnabled) {
+            if (!e.get_IsRecDTMFOnNull())
+                r.RecDTMFOn = text(e.get_RecDTMFOnPTR());
+            if (!e.get_IsRecDTMFOffNull())
+                r.RecDTMFOff = text(e.get_RecDTMFOffPTR());
+        }
+    }
+    if (!e.get_IsRecAllNull())
+        r.RecAll = e.get_RecAll() ? TRUE : FALSE;
+    r.RecAutoNumbers = e.get_IsRecAutoNumbersNull() ? CString() : text(e.get_RecAutoNumbersPTR());
+    r.DefaultConversationRecordingPath =
+        e.get_IsDefaultConversationRecordingPathNull() ? CString() : text(e.get_DefaultConversationRecordingPathPTR());
+    r.MediaEncryptionType = e.get_IsMediaEncryptionTypeNull() ? 0 : e.get_MediaEncryptionType();
 }
 
 } // namespace
@@ -300,83 +380,12 @@ void CAccessCDS::ReadGlobalConfigEntry()
     const CMGlobalConfigEntry e = configEnum.GetCurrentObject();
     ServerSettingsCache& c = m_cache;
     c.Record.AsRead = e.Values();
-    c.Record.ServerDescription = CAccessCDS::StoreText(configEnum.GetServerDescriptionPTR());
-    if (!e.get_IsNumberRangeStartNull())
-        m_numberRangeStart = CAccessCDS::StoreText(e.get_NumberRangeStartPTR());
-    if (!e.get_IsNumberRangeEndNull())
-        m_numberRangeEnd = CAccessCDS::StoreText(e.get_NumberRangeEndPTR());
-    if (!e.get_IsDefaultVoiceMailFileNull())
-        c.Record.DefaultVoiceMailFile = CAccessCDS::StoreText(e.get_DefaultVoiceMailFilePTR());
-    if (!e.get_IsVoiceMailRecCodecNull())
-        c.Record.VoiceMailRecCodec = e.get_VoiceMailRecCodec() & 0xFF;
-    if (!e.get_IsLCREnabledNull())
-        c.Record.LCREnabled = e.get_LCREnabled() ? TRUE : FALSE;
-    if (!e.get_IsLCROwnProviderRateIdNull())
-        c.Record.LCROwnProviderRateId = CAccessCDS::StoreText(e.get_LCROwnProviderRateIdPTR());
-    if (!e.get_IsMailServerNull())
-        c.Record.MailServer = CAccessCDS::StoreText(e.get_MailServerPTR());
-    if (!e.get_IsSmtpPortNull())
-        c.Record.SmtpPort = e.get_SmtpPort();
-    if (!e.get_IsVoicemailRetrievalDefaultSSLNull())
-        c.Record.VoicemailRetrievalDefaultSSL = e.get_VoicemailRetrievalDefaultSSL() ? TRUE : FALSE;
-    if (!e.get_IsUseSMTPAuthenticationNull())
-        c.Record.UseSMTPAuthentication = e.get_UseSMTPAuthentication() ? TRUE : FALSE;
-    // Kept while authentication is off, so that turning it on again finds them.
-    if (!e.get_IsSMTPUserNull())
-        c.Record.SMTPUser = CAccessCDS::StoreText(e.get_SMTPUserPTR());
+    SettingsOfRow(e, &c.Record);
+    m_numberRangeStart = c.Record.NumberRangeStart;
+    m_numberRangeEnd = c.Record.NumberRangeEnd;
+    m_logCDRMode = c.Record.LogCDRMode;
     c.SMTPPasswordSet = e.get_IsSMTPPasswordSet();
-    if (!e.get_IsVoiceMailSenderAddressNull())
-        c.Record.VoiceMailSenderAddress = CAccessCDS::StoreText(e.get_VoiceMailSenderAddressPTR());
-    if (!e.get_IsHoldMusicFileNull())
-        c.Record.HoldMusicFile = CAccessCDS::StoreText(e.get_HoldMusicFilePTR());
-    if (!e.get_IsHoldmusicVolumeNull())
-        c.Record.HoldmusicVolume = static_cast<std::int16_t>(e.get_HoldmusicVolume());
-    if (!e.get_IsLogCDRModeNull())
-        m_logCDRMode = e.get_LogCDRMode();
-    if (!e.get_IsCDRFileFolderNull())
-        c.Record.CDRFileFolder = CAccessCDS::StoreText(e.get_CDRFileFolderPTR());
-    if (!e.get_IsMaxCDRFileSizeNull())
-        c.Record.MaxCDRFileSize = e.get_MaxCDRFileSize();
     c.CDRDBConnSet = e.get_IsCDRDBConnSet();
-    if (!e.get_IsHiddenCDRNumberDigitsNull())
-        c.Record.HiddenCDRNumberDigits = e.get_HiddenCDRNumberDigits() & 0xFF;
-    if (!e.get_IsDefaultSkinFileNameNull())
-        c.Record.DefaultSkinFileName = CAccessCDS::StoreText(e.get_DefaultSkinFileNamePTR());
-    if (!e.get_IsChargingUnitCurrencyNull())
-        c.Record.ChargingUnitCurrency = CAccessCDS::StoreText(e.get_ChargingUnitCurrencyPTR());
-    if (!e.get_IsChargingUnitValueNull())
-        c.Record.ChargingUnitValue = e.get_ChargingUnitValue();
-    if (!e.get_IsSIPAuthModeNull())
-        c.Record.SIPAuthMode = e.get_SIPAuthMode();
-    if (!e.get_IsDefaultSIPRealmNull())
-        c.Record.DefaultSIPRealm = CAccessCDS::StoreText(e.get_DefaultSIPRealmPTR());
-    if (!e.get_IsStunServerNull())
-        c.Record.StunServer = CAccessCDS::StoreText(e.get_StunServerPTR());
-    if (!e.get_IsStunServerPortNull())
-        c.Record.StunServerPort = e.get_StunServerPort() & 0xFFFF;
-    if (!e.get_IsLoginDeviceTypeNull())
-        c.Record.LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
-    if (!e.get_IsRecFolderNull())
-        c.Record.RecFolder = CAccessCDS::StoreText(e.get_RecFolderPTR());
-    if (!e.get_IsRecCodecNull())
-        c.Record.RecCodec = e.get_RecCodec();
-    if (!e.get_IsRecDirectionsNull())
-        c.Record.RecDirections = e.get_RecDirections();
-    if (!e.get_IsRecEnabledNull()) {
-        c.Record.RecEnabled = e.get_RecEnabled() ? 1 : 0;
-        if (c.Record.RecEnabled) {
-            if (!e.get_IsRecDTMFOnNull())
-                c.Record.RecDTMFOn = CAccessCDS::StoreText(e.get_RecDTMFOnPTR());
-            if (!e.get_IsRecDTMFOffNull())
-                c.Record.RecDTMFOff = CAccessCDS::StoreText(e.get_RecDTMFOffPTR());
-        }
-    }
-    if (!e.get_IsRecAllNull())
-        c.Record.RecAll = e.get_RecAll() ? TRUE : FALSE;
-    c.Record.RecAutoNumbers = e.get_IsRecAutoNumbersNull() ? CString() : CAccessCDS::StoreText(e.get_RecAutoNumbersPTR());
-    c.Record.DefaultConversationRecordingPath =
-        e.get_IsDefaultConversationRecordingPathNull() ? CString() : CAccessCDS::StoreText(e.get_DefaultConversationRecordingPathPTR());
-    c.Record.MediaEncryptionType = e.get_IsMediaEncryptionTypeNull() ? 0 : e.get_MediaEncryptionType();
     configEnum.FreeForReuse();
 }
 
@@ -631,7 +640,6 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
     QVariantList asSaved;
     QVariantList itemsSaved;
     QVariantList reportingSaved;
-    ServerSettingsCache& c = m_cache;
     LastErrorCode = ACCESS_ERROR_NONE;
     int result = 1;
     auto orNull = [](const CString& text) -> const wchar_t* { return text.IsEmpty() ? nullptr : text.GetString(); };
@@ -642,91 +650,103 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         ZConfigStore::CMTransactionScope scope(m_libManager);
         CMGlobalConfigEntry e = configEnum.GetCurrentObject();
         e.ReadAs(r.AsRead);
-        e.set_ServerDescription(orNull(r.ServerDescription));
-        if (DiffersOrEmptyCache(m_numberRangeStart, r.NumberRangeStart))
+        // What the sheet read, taken from its row as the read takes it (without a read: the row as
+        // stored): a field is written only where the record differs from it.
+        ServerSettingsRecord read = ServerSettingsCache().Record;
+        SettingsOfRow(e, &read);
+        const bool callsRead = !e.get_CallsEnabled();
+        const bool loginsRead = !e.get_LoginsEnabled();
+        const CString reportingServerRead =
+            e.get_IsLicenseAndReportingServerNull() ? CString() : CAccessCDS::StoreText(e.get_LicenseAndReportingServerPTR());
+
+        if (r.ServerDescription != read.ServerDescription)
+            e.set_ServerDescription(orNull(r.ServerDescription));
+        if (r.NumberRangeStart != read.NumberRangeStart)
             e.set_NumberRangeStart(orNull(r.NumberRangeStart));
-        if (DiffersOrEmptyCache(m_numberRangeEnd, r.NumberRangeEnd))
+        if (r.NumberRangeEnd != read.NumberRangeEnd)
             e.set_NumberRangeEnd(orNull(r.NumberRangeEnd));
-        if (DiffersOrEmptyCache(c.Record.DefaultVoiceMailFile, r.DefaultVoiceMailFile))
+        if (r.DefaultVoiceMailFile != read.DefaultVoiceMailFile)
             e.set_DefaultVoiceMailFile(orNull(r.DefaultVoiceMailFile));
-        if (c.Record.LCREnabled != r.LCREnabled)
+        if (r.LCREnabled != read.LCREnabled)
             e.set_LCREnabled(r.LCREnabled);
-        if (DiffersOrEmptyCache(c.Record.LCROwnProviderRateId, r.LCROwnProviderRateId))
+        if (r.LCROwnProviderRateId != read.LCROwnProviderRateId)
             e.set_LCROwnProviderRateId(orNull(r.LCROwnProviderRateId));
-        if (DiffersOrEmptyCache(c.Record.MailServer, r.MailServer))
+        if (r.MailServer != read.MailServer)
             e.set_MailServer(orNull(r.MailServer));
-        if (DiffersOrEmptyCache(c.Record.VoiceMailSenderAddress, r.VoiceMailSenderAddress))
+        if (r.VoiceMailSenderAddress != read.VoiceMailSenderAddress)
             e.set_VoiceMailSenderAddress(orNull(r.VoiceMailSenderAddress));
 
-        e.set_VoicemailRetrievalDefaultSSL(r.VoicemailRetrievalDefaultSSL);
-        e.set_SmtpPort(r.SmtpPort);
-        e.set_UseSMTPAuthentication(r.UseSMTPAuthentication);
-        e.set_SMTPUser(orNull(r.SMTPUser));
+        if ((r.VoicemailRetrievalDefaultSSL != FALSE) != (read.VoicemailRetrievalDefaultSSL != FALSE))
+            e.set_VoicemailRetrievalDefaultSSL(r.VoicemailRetrievalDefaultSSL);
+        if (r.SmtpPort != read.SmtpPort)
+            e.set_SmtpPort(r.SmtpPort);
+        if ((r.UseSMTPAuthentication != FALSE) != (read.UseSMTPAuthentication != FALSE))
+            e.set_UseSMTPAuthentication(r.UseSMTPAuthentication);
+        if (r.SMTPUser != read.SMTPUser)
+            e.set_SMTPUser(orNull(r.SMTPUser));
         // Only a password the administrator typed is written; an empty one leaves the stored one.
         if (!r.SMTPPasswordDecrypted.IsEmpty())
             e.set_SMTPPasswordDecrypted(r.SMTPPasswordDecrypted);
 
-        if (DiffersOrEmptyCache(c.Record.HoldMusicFile, r.HoldMusicFile))
+        if (r.HoldMusicFile != read.HoldMusicFile)
             e.set_HoldMusicFile(orNull(r.HoldMusicFile));
-        if (c.Record.HoldmusicVolume != r.HoldmusicVolume) {
+        if (r.HoldmusicVolume != read.HoldmusicVolume)
             e.set_HoldmusicVolume(static_cast<std::int16_t>(r.HoldmusicVolume));
-            c.Record.HoldmusicVolume = r.HoldmusicVolume;
-        }
-        if (m_logCDRMode != r.LogCDRMode)
+        if (r.LogCDRMode != read.LogCDRMode)
             e.set_LogCDRMode(r.LogCDRMode);
-        if (DiffersOrEmptyCache(c.Record.CDRFileFolder, r.CDRFileFolder))
+        if (r.CDRFileFolder != read.CDRFileFolder)
             e.set_CDRFileFolder(orNull(r.CDRFileFolder));
-        if (c.Record.MaxCDRFileSize != r.MaxCDRFileSize)
+        if (r.MaxCDRFileSize != read.MaxCDRFileSize)
             e.set_MaxCDRFileSize(r.MaxCDRFileSize);
-        if (c.Record.HiddenCDRNumberDigits != r.HiddenCDRNumberDigits)
+        if (r.HiddenCDRNumberDigits != read.HiddenCDRNumberDigits)
             e.set_HiddenCDRNumberDigits(r.HiddenCDRNumberDigits & 0xFF);
         // The connection text is a secret: written only when one was typed.
         if (!r.CDRDBConn.IsEmpty())
             e.set_CDRDBConnDecrypted(r.CDRDBConn);
-        if (DiffersOrEmptyCache(c.Record.DefaultSkinFileName, r.DefaultSkinFileName))
+        if (r.DefaultSkinFileName != read.DefaultSkinFileName)
             e.set_DefaultSkinFileName(orNull(r.DefaultSkinFileName));
-        if (DiffersOrEmptyCache(c.Record.ChargingUnitCurrency, r.ChargingUnitCurrency))
+        if (r.ChargingUnitCurrency != read.ChargingUnitCurrency)
             e.set_ChargingUnitCurrency(orNull(r.ChargingUnitCurrency));
-        if (!(c.Record.ChargingUnitValue == r.ChargingUnitValue))
+        if (!(r.ChargingUnitValue == read.ChargingUnitValue))
             e.set_ChargingUnitValue(r.ChargingUnitValue);
-        if (c.Record.VoiceMailRecCodec != r.VoiceMailRecCodec)
+        if (r.VoiceMailRecCodec != read.VoiceMailRecCodec)
             e.set_VoiceMailRecCodec(r.VoiceMailRecCodec & 0xFF);
-        if (c.Record.SIPAuthMode != r.SIPAuthMode)
+        if (r.SIPAuthMode != read.SIPAuthMode)
             e.set_SIPAuthMode(r.SIPAuthMode);
-
-        if (r.DefaultSIPRealm.IsEmpty())
-            e.SetDefaultSIPRealmNull();
-        else
-            e.set_DefaultSIPRealm(r.DefaultSIPRealm);
-        if (c.Record.LoginDeviceType != r.LoginDeviceType)
+        if (r.DefaultSIPRealm != read.DefaultSIPRealm)
+            e.set_DefaultSIPRealm(orNull(r.DefaultSIPRealm));
+        if (r.LoginDeviceType != read.LoginDeviceType)
             e.set_LoginDeviceType(r.LoginDeviceType);
-        // An emptied folder is written as none: the administrator removed it.
-        e.set_RecFolder(orNull(r.RecFolder));
-        e.set_RecCodec(r.RecCodec);
-        e.set_RecDirections(r.RecDirections);
-        e.set_RecEnabled(r.RecEnabled ? TRUE : FALSE);
-        if (r.RecDTMFOn.IsEmpty())
-            e.SetRecDTMFOnNull();
-        else
-            e.set_RecDTMFOn(r.RecDTMFOn);
-        if (r.RecDTMFOff.IsEmpty())
-            e.SetRecDTMFOffNull();
-        else
-            e.set_RecDTMFOff(r.RecDTMFOff);
-        e.set_RecAll(r.RecAll);
-        if (!r.RecAutoNumbers.IsEmpty() && !r.RecAll)
-            e.set_RecAutoNumbers(r.RecAutoNumbers);
-        else
-            e.SetRecAutoNumbersNull();
 
-        e.set_StunServer(orNull(r.StunServer));
-        e.set_StunServerPort(r.StunServerPort & 0xFFFF);
-        if (r.DefaultConversationRecordingPath.IsEmpty())
-            e.SetDefaultConversationRecordingPathNull();
-        else
-            e.set_DefaultConversationRecordingPath(r.DefaultConversationRecordingPath);
-        e.set_MediaEncryptionType(r.MediaEncryptionType);
-        if (r.ServerTypeOne && r.RemoteReportingServer && !r.ReportingServerAddress.IsEmpty())
+        // An emptied folder is written as none: the administrator removed it.
+        if (r.RecFolder != read.RecFolder)
+            e.set_RecFolder(orNull(r.RecFolder));
+        if (r.RecCodec != read.RecCodec)
+            e.set_RecCodec(r.RecCodec);
+        if (r.RecDirections != read.RecDirections)
+            e.set_RecDirections(r.RecDirections);
+        if ((r.RecEnabled != 0) != (read.RecEnabled != 0))
+            e.set_RecEnabled(r.RecEnabled ? TRUE : FALSE);
+        if (r.RecDTMFOn != read.RecDTMFOn)
+            e.set_RecDTMFOn(orNull(r.RecDTMFOn));
+        if (r.RecDTMFOff != read.RecDTMFOff)
+            e.set_RecDTMFOff(orNull(r.RecDTMFOff));
+        if ((r.RecAll != FALSE) != (read.RecAll != FALSE))
+            e.set_RecAll(r.RecAll);
+        // Recording every call needs no list of numbers: the list goes when either is changed.
+        if ((r.RecAll != FALSE) != (read.RecAll != FALSE) || r.RecAutoNumbers != read.RecAutoNumbers)
+            e.set_RecAutoNumbers(r.RecAll ? nullptr : orNull(r.RecAutoNumbers));
+
+        if (r.StunServer != read.StunServer)
+            e.set_StunServer(orNull(r.StunServer));
+        if (r.StunServerPort != read.StunServerPort)
+            e.set_StunServerPort(r.StunServerPort & 0xFFFF);
+        if (r.DefaultConversationRecordingPath != read.DefaultConversationRecordingPath)
+            e.set_DefaultConversationRecordingPath(orNull(r.DefaultConversationRecordingPath));
+        if (r.MediaEncryptionType != read.MediaEncryptionType)
+            e.set_MediaEncryptionType(r.MediaEncryptionType);
+        if (r.ServerTypeOne && r.RemoteReportingServer && !r.ReportingServerAddress.IsEmpty() &&
+            r.ReportingServerAddress != reportingServerRead)
             e.set_LicenseAndReportingServer(r.ReportingServerAddress);
 
         e.Update(TRUE);
@@ -734,9 +754,6 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
 
         // The switches and the named items are checked against what the sheet read like the
         // row's fields, and land with them or not at all.
-        const bool rowRead = r.AsRead.size() == static_cast<qsizetype>(CMGlobalConfigEntry::Definition().fields.size());
-        const bool callsRead = rowRead ? !r.AsRead[CMGlobalConfigEntry::CallsEnabled].toBool() : c.Record.CallsDisabled != FALSE;
-        const bool loginsRead = rowRead ? !r.AsRead[CMGlobalConfigEntry::LoginsEnabled].toBool() : c.Record.LoginsDisabled != FALSE;
         if (callsRead != (r.CallsDisabled != FALSE) || loginsRead != (r.LoginsDisabled != FALSE)) {
             EnsureAdminFacade();
             int code = E_INVALIDARG;
@@ -843,13 +860,5 @@ int CAccessCDS::SaveServerSheet(ServerSheetWrite* write)
     }
     if (ratesRead)
         write->rates->AsRead = ratesRead->AsRead;
-    // The settings this connection keeps for comparing went on with the parts saved before the
-    // failure: read again, the store's text left as it was.
-    const CString text = LastErrorText;
-    const int code = LastErrorCode;
-    ServerSettingsRecord reread;
-    GetServerConfiguration(&reread, TRUE);
-    LastErrorText = text;
-    LastErrorCode = code;
     return 1;
 }

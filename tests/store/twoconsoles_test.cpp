@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -1015,6 +1016,78 @@ TEST_P(TwoConsolesTest, RemovingOneRuleOfARightsProfileKeepsTheOthers)
     ASSERT_TRUE(mine.UpdateAccessProfile(my.ProfileID, &my, TRUE)) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(ids(), (QStringList{before[0], before[2]}));
     EXPECT_EQ(LoggedFields(store, logged, QString()).size(), 1) << LoggedFields(store, logged, QString()).join(u'|').toStdString();
+}
+
+// The server settings: a save writes the fields its record changed since the sheet read them, not
+// what this connection read since (another page's or the refusal's read), so another console's
+// change of any other field stays and a save without a change writes nothing.
+TEST_P(TwoConsolesTest, TheServerSettingsSaveWritesOnlyTheFieldsItsSheetChanged)
+{
+    // Values a page does not show as stored: the codes of a recording that is off, the numbers of
+    // one that records every call.
+    store.Scalar(QStringLiteral(R"(UPDATE "global_config" SET "MailServer" = 'mail.example.org', "RecEnabled" = 0, "RecDTMFOn" = '*1', )"
+                                R"("RecAll" = 1, "RecAutoNumbers" = '100')"));
+    const auto stored = [&](const char* column) {
+        return store.Scalar(QStringLiteral(R"(SELECT "%1" FROM "global_config")").arg(QLatin1String(column))).toString();
+    };
+    const auto read = [](CAccessCDS& access) {
+        ServerSettingsRecord r;
+        EXPECT_EQ(access.GetServerConfiguration(&r, TRUE), 0) << access.GetLastErrorText().q().toStdString();
+        return r;
+    };
+    struct Case {
+        const char* column;
+        std::function<void(ServerSettingsRecord&)> change;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"MailServer", [](ServerSettingsRecord& r) { r.MailServer = L"mail2.example.org"; }, "mail2.example.org"},
+        {"LCREnabled", [](ServerSettingsRecord& r) { r.LCREnabled = TRUE; }, "1"},
+        {"HoldmusicVolume", [](ServerSettingsRecord& r) { r.HoldmusicVolume = 40; }, "40"},
+        {"SmtpPort", [](ServerSettingsRecord& r) { r.SmtpPort = 587; }, "587"},
+        {"SMTPUser", [](ServerSettingsRecord& r) { r.SMTPUser = L"mailer"; }, "mailer"},
+        {"ChargingUnitCurrency", [](ServerSettingsRecord& r) { r.ChargingUnitCurrency = L"GBP"; }, "GBP"},
+        {"StunServerPort", [](ServerSettingsRecord& r) { r.StunServerPort = 3479; }, "3479"},
+        {"RecFolder", [](ServerSettingsRecord& r) { r.RecFolder = L"/var/rec"; }, "/var/rec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        ServerSettingsRecord my = read(mine);
+        ServerSettingsRecord their = read(theirs);
+        c.change(their);
+        ASSERT_EQ(theirs.SaveServerConfiguration(&their), 0) << theirs.GetLastErrorText().q().toStdString();
+        // This connection reads the settings again meanwhile, as the node's refresh does.
+        read(mine);
+        const int logged = LastLogId(store);
+        my.ServerDescription = CString(L"changed with ") + c.column;
+        ASSERT_EQ(mine.SaveServerConfiguration(&my), 0) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(stored(c.column), QLatin1String(c.value));
+        EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList{QStringLiteral("ServerDescription")});
+
+        // Nothing changed, nothing written, also after the save.
+        const int unchanged = LastLogId(store);
+        ASSERT_EQ(mine.SaveServerConfiguration(&my), 0) << mine.GetLastErrorText().q().toStdString();
+        ServerSettingsRecord again = read(theirs);
+        ASSERT_EQ(theirs.SaveServerConfiguration(&again), 0) << theirs.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(LoggedFields(store, unchanged, QString()), QStringList());
+    }
+    EXPECT_EQ(stored("RecDTMFOn"), QStringLiteral("*1"));
+    EXPECT_EQ(stored("RecAutoNumbers"), QStringLiteral("100"));
+}
+
+// A field changed and changed back by two Applies of one sheet is saved both times.
+TEST_P(TwoConsolesTest, AServerSettingChangedBackIsSaved)
+{
+    store.Scalar(QStringLiteral(R"(UPDATE "global_config" SET "MailServer" = 'mail.example.org', "HoldmusicVolume" = 80)"));
+    ServerSettingsRecord my;
+    ASSERT_EQ(mine.GetServerConfiguration(&my, TRUE), 0);
+    for (const auto& [mail, volume] : {std::pair{L"mail2.example.org", 60}, std::pair{L"mail.example.org", 80}}) {
+        my.MailServer = mail;
+        my.HoldmusicVolume = volume;
+        ASSERT_EQ(mine.SaveServerConfiguration(&my), 0) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "MailServer" || '|' || "HoldmusicVolume" FROM "global_config")")).toString(),
+                  QString::fromWCharArray(mail) + u'|' + QString::number(volume));
+    }
 }
 
 } // namespace
