@@ -58,9 +58,10 @@ CPBXServerPhoneController::CPBXServerPhoneController() : CRecordPage<PhoneContro
     m_table.Number(IDC_PHONECTRL_PERIOD, &PhoneControllerValues::Period, "Period", kMinimumHours, kMaximumHours);
 }
 
-void CPBXServerPhoneController::LoadControllerSettings(const PBXPhoneCtrlConfig* config, CAccessCDS* access)
+void CPBXServerPhoneController::LoadControllerSettings(PBXPhoneCtrlConfig* config, CAccessCDS* access)
 {
     m_access = access;
+    m_record = config;
     m_bChanged = FALSE;
     if (!config) return;
     m_loadedConfig = *config;
@@ -254,29 +255,37 @@ void CPBXServerPhoneController::OnDelete()
     UpdateStates();
 }
 
-PBXPhoneCtrlConfig CPBXServerPhoneController::BuildConfig(std::int64_t startTime) const
-{
-    PBXPhoneCtrlConfig config;
-    config.PhoneControllerID = m_nControllerId;
-    config.Loaded = TRUE;
-    config.Ranges = m_ranges;
-    config.Period = m_values.Period * kSecondsPerHour;
-    config.RescanInterval = kRescan;
-    config.StartTime = startTime;
-    config.State = 0;
-    return config;
-}
-
 bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
 {
-    if (!UpdateData(TRUE) || !m_access) return false;
-    TakeRows();
-    PBXPhoneCtrlConfig config = BuildConfig(startTime);
-    if (m_access->SetPhoneControllerConfiguration(&config) != 0) {
-        CMsgBox(GetSafeHwnd()).ShowError(IDS_PHONECTRL_CAPTION, failureId);
+    if (!m_access || !m_record) return false;
+    int result = 0;
+    if (m_record->PhoneControllerID != 0) {
+        // The start alone, against the sheet's read: the page's other changes wait for Apply.
+        result = m_access->SetPhoneControllerStart(m_record, startTime);
+    } else {
+        // None stored when the page read: the page's controller is added with its start.
+        if (!UpdateData(TRUE)) return false;
+        TakeRows();
+        PBXPhoneCtrlConfig config = *m_record;
+        config.Ranges = m_ranges;
+        config.Period = m_values.Period * kSecondsPerHour;
+        config.RescanInterval = kRescan;
+        config.StartTime = startTime;
+        config.State = 0;
+        result = m_access->SetPhoneControllerConfiguration(&config);
+        if (result == 0) {
+            *m_record = config;
+            m_loadedConfig = config;
+            m_nControllerId = config.PhoneControllerID;
+        }
+    }
+    if (result != 0) {
+        CString text = LoadText(failureId);
+        const CString reason = m_access->GetLastErrorText();
+        if (!reason.IsEmpty()) text += L"\n\n" + reason;
+        CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_PHONECTRL_CAPTION, text);
         return false;
     }
-    if (startTime == NoStartMarker()) m_loadedConfig = config;
     return true;
 }
 

@@ -19,7 +19,9 @@ struct PhoneControllerValues {
 class CPBXServerPhoneController : public CRecordPage<PhoneControllerValues> {
 public:
     CPBXServerPhoneController();
-    void LoadControllerSettings(const PBXPhoneCtrlConfig* config, CAccessCDS* access);
+    // The page works on the sheet's record: Start and Stop write its start at once and keep what
+    // they wrote in it.
+    void LoadControllerSettings(PBXPhoneCtrlConfig* config, CAccessCDS* access);
     void SaveControllerSettings(PBXPhoneCtrlConfig* config);
     void OnSheetSaved() override
     {
@@ -60,11 +62,9 @@ private:
     void TakeRows();
     void UpdateStates();
     int ChosenRow() const;
-    // The configuration of the page with the given start time.
-    PBXPhoneCtrlConfig BuildConfig(std::int64_t startTime) const;
     bool DiffersFromLoaded() const;
-    // Stores the page's configuration with that start (the marker: stopped); false after a refusal,
-    // which is shown with the failure text.
+    // Stores that start (the marker: stopped); false after a refusal, which is shown with the
+    // failure text and the store's reason.
     bool StoreRun(std::int64_t startTime, UINT failureId);
 
     CSortListCtrl m_ctlList;
@@ -74,4 +74,5 @@ private:
     PBXPhoneCtrlConfig m_loadedConfig;
     BOOL m_bStandby = FALSE;
     CAccessCDS* m_access = nullptr;
+    PBXPhoneCtrlConfig* m_record = nullptr;   // the sheet's, with what it read
 };

@@ -160,7 +160,10 @@ TEST_F(PhoneControllerPageTest, SameRangesInAnotherOrderChangeNothing)
     EXPECT_TRUE(afterPeriod);
 }
 
-TEST_F(PhoneControllerPageTest, StartAndStopStoreTheRunWithTheClock)
+// Start and Stop write the start alone, against what the sheet read: another console's period
+// stays, the page's own change of it waits for Apply, and a start another console set meanwhile is
+// refused naming who changed it.
+TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyTheStartAgainstTheRead)
 {
     const std::int64_t now = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch();
     CPBXServerPhoneController::s_now = [now] { return now; };
@@ -174,8 +177,14 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreTheRunWithTheClock)
     auto* page = new CPBXServerPhoneController;
     page->LoadControllerSettings(&config, &access);
     EXPECT_FALSE(page->m_bRunning);
-    PBXPhoneCtrlConfig started, stopped;
-    BOOL runningAfterStart = FALSE, runningAfterStop = TRUE;
+    // Another console's sheet changes the period after this one read it.
+    PBXPhoneCtrlConfig other;
+    ASSERT_EQ(access.GetPhoneControllerConfiguration(&other), 0);
+    other.Period = 5 * 3600;
+    ASSERT_EQ(access.SetPhoneControllerConfiguration(&other), 0) << access.GetLastErrorText().q().toStdString();
+    PBXPhoneCtrlConfig started, stopped, refused;
+    BOOL runningAfterStart = FALSE, runningAfterStop = TRUE, runningAfterRefusal = FALSE;
+    QStringList boxesBeforeRefusal;
     RunPage(page, [&](QWidget* window) {
         window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD"))->setText(QStringLiteral("4"));
         window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_START"))->click();
@@ -186,15 +195,32 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreTheRunWithTheClock)
         qmfc::ProcessPending();
         runningAfterStop = page->m_bRunning;
         access.GetPhoneControllerConfiguration(&stopped);
+        boxesBeforeRefusal = boxes;
+        // Started again here; another console then schedules its own start, and Stop is refused.
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_START"))->click();
+        qmfc::ProcessPending();
+        PBXPhoneCtrlConfig theirs;
+        access.GetPhoneControllerConfiguration(&theirs);
+        access.SetPhoneControllerStart(&theirs, now + 600);
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_STOP"))->click();
+        qmfc::ProcessPending();
+        runningAfterRefusal = page->m_bRunning;
+        access.GetPhoneControllerConfiguration(&refused);
     });
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(boxesBeforeRefusal.isEmpty()) << boxesBeforeRefusal.join(u'|').toStdString();
     EXPECT_TRUE(runningAfterStart);
     EXPECT_EQ(started.StartTime, now + 6);
-    EXPECT_EQ(started.Period, 4 * 3600);
+    EXPECT_EQ(started.Period, 5 * 3600) << "the other console's period stays";
     EXPECT_EQ(started.RescanInterval, 30);
     ASSERT_EQ(started.Ranges.size(), 1u);
     EXPECT_FALSE(runningAfterStop);
     EXPECT_EQ(stopped.StartTime, CPBXServerPhoneController::NoStartMarker());
+    EXPECT_EQ(stopped.Period, 5 * 3600);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QLatin1String(" was changed by "))) << boxes[0].toStdString();
+    EXPECT_TRUE(runningAfterRefusal);
+    EXPECT_EQ(refused.StartTime, now + 600);
+    EXPECT_EQ(config.StartTime, now + 6) << "the sheet's record holds the start its page wrote";
 
     // A search scheduled within six seconds of loading counts as running.
     started.State = 0;

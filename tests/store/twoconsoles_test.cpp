@@ -1090,4 +1090,47 @@ TEST_P(TwoConsolesTest, AServerSettingChangedBackIsSaved)
     }
 }
 
+// Start and Stop of the phone controller write its start alone, against what the page read: another
+// console's period and ranges stay, and a start both changed is refused to the later, again at a
+// second try.
+TEST_P(TwoConsolesTest, ThePhoneControllersStartIsWrittenAloneAgainstTheRead)
+{
+    PBXPhoneCtrlConfig initial;
+    initial.Loaded = TRUE;
+    initial.Ranges = {{0, L"10.0.0.1", L"10.0.0.50", L"pbx", L""}};
+    ASSERT_EQ(mine.SetPhoneControllerConfiguration(&initial), 0) << mine.GetLastErrorText().q().toStdString();
+    PBXPhoneCtrlConfig my, their;
+    ASSERT_EQ(mine.GetPhoneControllerConfiguration(&my), 0);
+    ASSERT_EQ(theirs.GetPhoneControllerConfiguration(&their), 0);
+    const auto stored = [&] {
+        return store.Scalar(QStringLiteral(R"(SELECT "Period" || '|' || (SELECT COUNT(*) FROM "phone_controller_ranges") FROM "phone_controllers")"))
+            .toString();
+    };
+
+    their.Period = 7200;
+    their.Ranges.push_back({0, L"10.0.1.1", L"10.0.1.9", L"pbx", L""});
+    ASSERT_EQ(theirs.SetPhoneControllerConfiguration(&their), 0) << theirs.GetLastErrorText().q().toStdString();
+    const std::int64_t start = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch();
+    const int logged = LastLogId(store);
+    ASSERT_EQ(mine.SetPhoneControllerStart(&my, start), 0) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("7200|2"));
+    EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList{QStringLiteral("StartTime")});
+    EXPECT_EQ(my.StartTime, start);
+    PBXPhoneCtrlConfig now;
+    ASSERT_EQ(theirs.GetPhoneControllerConfiguration(&now), 0);
+    EXPECT_EQ(now.StartTime, start);
+
+    // Their page read the start before this one wrote it: their Stop is refused, naming the field.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_NE(theirs.SetPhoneControllerStart(&their, start + 600), 0);
+        const QString refusal = theirs.GetLastErrorText().q();
+        EXPECT_TRUE(refusal.contains(QLatin1String("The field StartTime of ")) && refusal.contains(QLatin1String(" was changed by ")))
+            << refusal.toStdString();
+    }
+    ASSERT_EQ(theirs.GetPhoneControllerConfiguration(&now), 0);
+    EXPECT_EQ(now.StartTime, start);
+    // This page's own next write goes on from what it wrote.
+    ASSERT_EQ(mine.SetPhoneControllerStart(&my, start + 60), 0) << mine.GetLastErrorText().q().toStdString();
+}
+
 } // namespace
