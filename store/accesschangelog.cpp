@@ -1,6 +1,13 @@
-// The change log through the admin facade: its periods, the entries of a span of days and the
-// names of the kinds of change.
+// The change log through the admin facade: its periods, the entries of a span of days (their items
+// named where the store keeps a number) and the names of the kinds of change.
 #include "store/accesscds.h"
+
+#include "platform/storeclient/cmadminprofileroleentry.h"
+#include "platform/storeclient/cmfeatureentry.h"
+#include "platform/storeclient/cmzchangelog.h"
+
+#include <QHash>
+#include <QUuid>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
@@ -8,6 +15,54 @@ using namespace ZConfigStore::ZAdmin;
 namespace {
 
 constexpr int ChangeLogKinds = 13;
+
+// The rights an administration profile gives, by number, with the text that names each; a right
+// without one is shown by its number.
+constexpr UINT IDS_ADMIN_RIGHT_FIRST = 48700;   // + the right's number
+constexpr int kNamedRights[] = {0,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 26, 32, 33, 36, 38, 39, 41, 49, 54, 55, 56};
+
+// The parts of a logged item that the store keeps as a number or an id and names nowhere: the right
+// of an administration profile ("Admin Profile Role: Helpdesk, 0") and the feature of a feature
+// profile ("Feature: Standard, {...}"). Both lists are small: read once per listing.
+class ConsoleItemNames {
+public:
+    explicit ConsoleItemNames(const std::vector<FeatureRecord>& features)
+        : m_rolePrefix(CMZChangeLog::AreaName(CMAdminProfileRoleEntry::Definition()) + QStringLiteral(": ")),
+          m_featurePrefix(CMZChangeLog::AreaName(ZUsers::CMFeatureEntry::Definition()) + QStringLiteral(": "))
+    {
+        for (int right : kNamedRights)
+            m_rights.insert(right, LoadText(IDS_ADMIN_RIGHT_FIRST + right).q());
+        for (const FeatureRecord& f : features)
+            m_features.insert(QUuid(QString::fromStdWString(GuidToString(f.FeatureID))), f.Name.q());
+    }
+    QString Named(const QString& item) const
+    {
+        const bool role = item.startsWith(m_rolePrefix);
+        if (!role && !item.startsWith(m_featurePrefix))
+            return item;
+        // The right or the feature is the item's last part.
+        const qsizetype cut = item.lastIndexOf(QStringLiteral(", "));
+        if (cut < 0)
+            return item;
+        const QString last = item.mid(cut + 2);
+        QString name;
+        if (role) {
+            bool number = false;
+            const int right = last.toInt(&number);
+            name = number ? m_rights.value(right) : QString();
+        } else {
+            name = m_features.value(QUuid(last));
+        }
+        return name.isEmpty() ? item : item.left(cut + 2) + name;
+    }
+
+private:
+    QString m_rolePrefix;
+    QString m_featurePrefix;
+    QHash<int, QString> m_rights;
+    QHash<QUuid, QString> m_features;
+};
 
 COleDateTime ChangeLogDay(const CMZDateTime& d)
 {
@@ -43,6 +98,10 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
 {
     if (from.GetStatus() == COleDateTime::invalid || to.GetStatus() == COleDateTime::invalid)
         return FALSE;
+    // Read before the log's own query: a shared store's connection runs one query at a time.
+    std::vector<FeatureRecord> features;
+    GetFeatureList(&features);
+    const ConsoleItemNames names(features);
     return CaptureStandard([&] {
         EnsureAdminFacade();
         CString kindName;
@@ -62,7 +121,7 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                 }
                 // The entry's own texts are shared, not copied through the library's wide strings.
                 r.User = CString(e.m_user);
-                r.ItemName = CString(e.m_itemName);
+                r.ItemName = CString(names.Named(e.m_itemName));
                 if (e.get_Kind() != kindOf) {
                     kindOf = e.get_Kind();
                     ConvertStoreString(&kindName, e.get_KindLocalizedPTR());

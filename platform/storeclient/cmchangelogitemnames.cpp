@@ -67,7 +67,10 @@ CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(sessi
             area.whole = QStringLiteral("Server settings");
         bool named = !area.whole.isEmpty();
         for (int f : def->primaryKey) {
-            const CMZTableDef* target = NamedTableKeyedBy(def->fields[static_cast<size_t>(f)].name);
+            // A row's own generated id names no other table's row, whatever its field is called
+            // (a feature's entry and a phonebook entry both have an "EntryID").
+            const CMZFieldDef& key = def->fields[static_cast<size_t>(f)];
+            const CMZTableDef* target = key.autoKey ? nullptr : NamedTableKeyedBy(key.name);
             area.keyOf.push_back(target != def ? target : nullptr);
             named = named || area.keyOf.back();
         }
@@ -126,7 +129,8 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
             parts.push_back({f, &NamesOf(*named)});
         else if (described && described != &def)
             parts.push_back({f, &DescriptionsOf(*described)});
-        else if (field.type == CMZFieldType::Text)
+        // An id no table description names (a feature's) as it is stored: the console names it.
+        else if (field.type == CMZFieldType::Text || field.type == CMZFieldType::Guid)
             parts.push_back({f, nullptr});
     }
     QHash<qint64, QString>& out = m_descriptions[&def];

@@ -158,6 +158,37 @@ TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
     EXPECT_EQ(Items(periods[0]), QStringList({"User: last month", "File: last month"}));
 }
 
+// A right of an administration profile and a feature of a feature profile are kept by number and
+// id: the list names them, a right without a name keeps its number.
+TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
+{
+    InstallTestStrings({{48754, QStringLiteral("Change log")}, {48700, QStringLiteral("View users")}});
+    const int helpdesk = fixture->AddProfile(QStringLiteral("Helpdesk"), {0, 54});
+    const int standard = fixture->Scalar(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Standard') RETURNING "FeatureProfileID")")).toInt();
+    const int fax = fixture->Scalar(QStringLiteral(R"(INSERT INTO "feature_profile_entries" ("FeatureProfileID", "FeatureID") )"
+                                                   R"(VALUES (?, '{48104511-F31B-4BD8-8701-D8642B986573}') RETURNING "EntryID")"),
+                                    {standard})
+                        .toInt();
+    const struct {
+        QString stored, shown;
+    } cases[] = {
+        {QStringLiteral("Admin Profile Role: %1, 54").arg(helpdesk), QStringLiteral("Admin Profile Role: Helpdesk, Change log")},
+        {QStringLiteral("Admin Profile Role: %1, 0").arg(helpdesk), QStringLiteral("Admin Profile Role: Helpdesk, View users")},
+        {QStringLiteral("Admin Profile Role: %1, 2").arg(helpdesk), QStringLiteral("Admin Profile Role: Helpdesk, 2")},
+        {QStringLiteral("Feature: %1").arg(fax), QStringLiteral("Feature: Standard, Fax")},
+        {QStringLiteral("Feature: %1").arg(fax + 1000), QStringLiteral("Feature: %1").arg(fax + 1000)},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        AddEntry(0, 11, c.stored);
+        expected << c.shown;
+    }
+    node->CreateChildren();
+    const auto periods = Periods();
+    ASSERT_EQ(periods.size(), 1u);
+    EXPECT_EQ(Items(periods[0]), expected);
+}
+
 // The date column sorts as dates do: the 3rd before the 15th, whatever their texts say.
 TEST_P(ChangeLogNodeTest, TheDateColumnSortsByDate)
 {
