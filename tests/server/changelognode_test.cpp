@@ -159,7 +159,8 @@ TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
 }
 
 // A right of an administration profile and a feature of a feature profile are kept by number and
-// id: the list names them, a right without a name keeps its number.
+// id: the list names them, a right without a name keeps its number. A row's own id is never taken
+// for another table's.
 TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
 {
     InstallTestStrings({{48754, QStringLiteral("Change log")}, {48700, QStringLiteral("View users")}});
@@ -169,6 +170,16 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
                                                    R"(VALUES (?, '{48104511-F31B-4BD8-8701-D8642B986573}') RETURNING "EntryID")"),
                                     {standard})
                         .toInt();
+    // A time slice's own id is no phonebook entry's: it is named by its routing record.
+    const int lines = fixture->Scalar(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name") VALUES ('Lines') RETURNING "PortBundleID")")).toInt();
+    const int route = fixture->Scalar(QStringLiteral(R"(INSERT INTO "routed_numbers" ("PortBundleID", "Description", "NumberFilter") )"
+                                                     R"(VALUES (?, 'Route 900', '900') RETURNING "RoutedNumbersEntryID")"),
+                                      {lines})
+                          .toInt();
+    const int slice = fixture->Scalar(QStringLiteral(R"(INSERT INTO "time_slices" ("RoutedNumbersEntryID", "DayOfWeek", "StartMinOfDay", )"
+                                                     R"("EndMinOfDay") VALUES (?, 1, 0, 1440) RETURNING "EntryID")"),
+                                      {route})
+                          .toInt();
     const struct {
         QString stored, shown;
     } cases[] = {
@@ -177,6 +188,7 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
         {QStringLiteral("Admin Profile Role: %1, 2").arg(helpdesk), QStringLiteral("Admin Profile Role: Helpdesk, 2")},
         {QStringLiteral("Feature: %1").arg(fax), QStringLiteral("Feature: Standard, Fax")},
         {QStringLiteral("Feature: %1").arg(fax + 1000), QStringLiteral("Feature: %1").arg(fax + 1000)},
+        {QStringLiteral("Time Slice: %1").arg(slice), QStringLiteral("Time Slice: Lines, Route 900, 900")},
     };
     QStringList expected;
     for (const auto& c : cases) {
