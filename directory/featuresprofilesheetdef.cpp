@@ -72,7 +72,8 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
     };
     def.itemName = [node] {
         CString text;
-        text.FormatMessage(LoadText(IDS_SHEET_ITEM_FEATURE_PROFILE).GetString(), node->Name().GetString());
+        // By the name the console shows it by.
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_FEATURE_PROFILE).GetString(), node->Record().DisplayName.GetString());
         return text;
     };
     return def;

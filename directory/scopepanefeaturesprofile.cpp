@@ -74,9 +74,15 @@ SheetSaveResult CScopePaneFeaturesProfile::Save(FeatureProfileRecord& record, bo
     EndWaitCursor();
     if (!ok)
         return Failed();
+    // The node shows the profile as stored, with what another console changed and this save kept.
+    std::vector<FeatureProfileRecord> all;
     const int users = m_record.AssignedUsers;
     SetRecord(record);
     m_record.AssignedUsers = users;
+    if (access->GetFeatureProfiles(&all))
+        for (const FeatureProfileRecord& stored : all)
+            if (stored.FeatureProfileID == Id())
+                SetRecord(stored);
     return Saved(makeDefault);
 }
 

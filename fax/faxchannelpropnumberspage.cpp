@@ -4,6 +4,7 @@
 #include "fax/faxnumberfilter.h"
 #include "fax/faxids.h"
 #include "platform/mfc/ui/dataexchange.h"
+#include "fax/faxsettingspage.h"
 #include "store/accesscds.h"
 
 namespace {
@@ -35,6 +36,9 @@ CFaxChannelPropNumbersPage::CFaxChannelPropNumbersPage(CAccessCDS* access, BOOL 
 BOOL CFaxChannelPropNumbersPage::OnInitDialog()
 {
     const BOOL result = CRecordPage<FaxChannelRecord>::OnInitDialog();
+    // The numbers' edits have no label of their own: each is named by the option that enables it.
+    NameFieldByButton(this, IDC_FAX_CHANNEL_RESERVED_CHOICE, IDC_FAX_CHANNEL_RESERVED);
+    NameFieldByButton(this, IDC_FAX_CHANNEL_DEFAULT_CHOICE, IDC_FAX_CHANNEL_DEFAULT);
     ApplyEnabling();
     return result;
 }

@@ -61,5 +61,13 @@ SheetDef MakeFaxChannelSheetDef(CScopePaneFaxChannels* node, int channelId)
         auto& d = static_cast<ChannelData&>(data);
         return node->SaveChannel(channelId, d.channel, d.applyToAll);
     };
+    // The channel as the list shows it now (after a save, as stored).
+    def.itemName = [node, channelId] {
+        CString text;
+        for (const FaxChannelRow& row : node->Rows())
+            if (row.channel.ChannelID == channelId)
+                text.FormatMessage(LoadText(IDS_SHEET_ITEM_FAX_CHANNEL).GetString(), row.channel.Name.GetString());
+        return text;
+    };
     return def;
 }

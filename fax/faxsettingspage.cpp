@@ -6,10 +6,19 @@
 #include "store/accesscds.h"
 #include "store/storeids.h"
 
+#include <QAbstractButton>
+
 namespace {
 // The right to change the fax server.
 constexpr int kFaxChangeRight = 55;
 } // namespace
+
+void NameFieldByButton(CWnd* page, int buttonId, int fieldId)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(page->GetDlgItemWidget(buttonId));
+    if (QWidget* field = page->GetDlgItemWidget(fieldId); button && field)
+        field->setAccessibleName(qmfc::TitleText(button->text()));
+}
 
 CFaxSettingsPage::CFaxSettingsPage(UINT templateId) : CRecordPage<FaxServerSettingsRecord>(templateId)
 {

@@ -7,6 +7,9 @@
 
 class CAccessCDS;
 
+// Names a field that has no label of its own by the text of the option or switch that enables it.
+void NameFieldByButton(CWnd* page, int buttonId, int fieldId);
+
 class CFaxSettingsPage : public CRecordPage<FaxServerSettingsRecord> {
 public:
     explicit CFaxSettingsPage(UINT templateId);

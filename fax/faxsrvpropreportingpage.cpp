@@ -27,6 +27,7 @@ BOOL CFaxSrvPropReportingPage::OnInitDialog()
 {
     const BOOL result = CFaxSettingsPage::OnInitDialog();
     m_printer.Fill(m_access, m_values.TxConfAllToPrinterName, m_values.TxConfAllToPrinterGateway);
+    NameFieldByButton(this, IDC_FAX_CONFIRM_EMAIL, IDC_FAX_CONFIRM_ADDRESS);
     ApplyEnabling();
     return result;
 }

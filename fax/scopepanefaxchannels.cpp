@@ -239,33 +239,23 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelReco
     std::erase_if(targets, [channelId](const FaxChannelRecord& r) { return r.ChannelID == channelId; });
     targets.insert(targets.begin(), values);
     targets.front().ChannelID = channelId;
-    CString refused, storeText;
-    int written = 0;
     for (FaxChannelRecord& target : targets) {
         target.StationID = values.StationID;
         target.ReservationMode = values.ReservationMode == FAX_RESERVATION_RESERVED ? FAX_RESERVATION_RESERVED : 0;
         target.ReservedNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? values.ReservedNumbers : CString();
         target.DefaultNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? CString() : values.DefaultNumbers;
-        if (access->SetFaxChannelInfo(target.ChannelID, &target)) {
-            if (target.ChannelID == channelId)
-                values.AsRead = target.AsRead;
-            ++written;
-            continue;
-        }
-        refused += refused.IsEmpty() ? target.Name : CString(L", ") + target.Name;
-        if (storeText.IsEmpty())
-            storeText = access->GetLastErrorText();
     }
-    if (!refused.IsEmpty()) {
+    // One Apply, one transaction: a channel that cannot be written leaves every channel as it was.
+    CString refused;
+    if (!access->SetFaxChannelsInfo(&targets, &refused)) {
         result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), refused.GetString());
-        if (!storeText.IsEmpty())
-            result.failure.text += L"\n\n" + storeText;
-        // What was written still shows.
-        result.refresh = written ? FolderFlags::ItemUpdate | FolderFlags::ItemSelectNode : 0;
+        if (!access->GetLastErrorText().IsEmpty())
+            result.failure.text += L"\n\n" + access->GetLastErrorText();
         return result;
     }
+    values.AsRead = targets.front().AsRead;
     result.saved = true;
-    result.refresh = written > 1 ? (FolderFlags::ItemUpdate | FolderFlags::ItemSelectNode) : FolderFlags::ItemUpdate;
+    result.refresh = targets.size() > 1 ? (FolderFlags::ItemUpdate | FolderFlags::ItemSelectNode) : FolderFlags::ItemUpdate;
     // The listed row shows what was written.
     for (FaxChannelRow& row : m_rows)
         if (row.channel.ChannelID == channelId)

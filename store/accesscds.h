@@ -304,7 +304,11 @@ public:
     BOOL GetFaxChannels(std::vector<FaxChannelRecord>* out);
     BOOL GetFaxChannelInfo(int channelId, FaxChannelRecord* out);
     // Writes what the record changed since its AsRead, as SetFaxServerSettings does.
-    BOOL SetFaxChannelInfo(int channelId, FaxChannelRecord* record);
+    virtual BOOL SetFaxChannelInfo(int channelId, FaxChannelRecord* record);
+    // Writes the channels (each by its ChannelID, as SetFaxChannelInfo does) in one transaction:
+    // all of them or none. When one cannot be written, none is; `notWritten` names every such
+    // channel, the last error holds the first one's text, and each record keeps its AsRead.
+    BOOL SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CString* notWritten);
     BOOL AddFaxChannel(FaxChannelRecord* record);
     BOOL DeleteFaxChannel(int channelId);
     BOOL IsFaxChannelNameUnique(int channelId, const CString& name);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZFaxServer;
 
@@ -287,6 +289,56 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
     // What the sheet now holds, not what another console stored meanwhile: its next save compares with it.
     record->AsRead = asSaved;
     return TRUE;
+}
+
+BOOL CAccessCDS::SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CString* notWritten)
+{
+    if (!StartFaxCall(channels) || !StartFaxCall(notWritten))
+        return FALSE;
+    notWritten->Empty();
+    std::vector<QVariantList> read;
+    read.reserve(channels->size());
+    for (const FaxChannelRecord& c : *channels)
+        read.push_back(c.AsRead);
+    CString firstText;
+    int firstCode = ACCESS_ERROR_NONE;
+    const bool saved = CaptureStandard([&] {
+        ZConfigStore::CMTransactionScope scope(m_libManager);
+        const auto session = m_libManager.Session();
+        // Each channel in a savepoint of its own: one that fails is taken back alone, so that the
+        // others are still tried and every channel that cannot be written is named.
+        for (FaxChannelRecord& c : *channels) {
+            bool written = false;
+            try {
+                session->RunInSavepoint([&] {
+                    written = SetFaxChannelInfo(c.ChannelID, &c) != FALSE;
+                    if (!written)
+                        throw std::runtime_error("a fax channel was not written");
+                });
+            } catch (const std::runtime_error&) {
+            }
+            if (written)
+                continue;
+            *notWritten += notWritten->IsEmpty() ? c.Name : CString(L", ") + c.Name;
+            if (firstCode == ACCESS_ERROR_NONE) {
+                firstText = LastErrorText;
+                firstCode = LastErrorCode != ACCESS_ERROR_NONE ? LastErrorCode : ACCESS_ERROR_STORE;
+            }
+        }
+        if (!notWritten->IsEmpty())
+            throw std::runtime_error("a fax channel was not written");
+        scope.Complete();
+    });
+    if (saved)
+        return TRUE;
+    // Nothing was written: each sheet goes on from what it read.
+    for (size_t i = 0; i < channels->size(); ++i)
+        (*channels)[i].AsRead = read[i];
+    if (firstCode != ACCESS_ERROR_NONE) {
+        LastErrorText = firstText;
+        LastErrorCode = firstCode;
+    }
+    return FALSE;
 }
 
 BOOL CAccessCDS::AddFaxChannel(FaxChannelRecord* record)

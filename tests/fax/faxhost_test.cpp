@@ -857,7 +857,7 @@ TEST_P(FaxHostTest, CoverFilesUploadViewAndDelete)
     Click(sheet, IDCANCEL);
 }
 
-TEST_P(FaxNodesHostTest, ApplyToAllNamesTheChannelsNotWritten)
+TEST_P(FaxNodesHostTest, ApplyToAllNamesTheChannelsNotWrittenAndSavesNone)
 {
     // Two channels whose names clash (an older store let them in): neither can be written.
     fixture->Scalar(QStringLiteral("DROP INDEX \"fax_channels_name_folded\""));
@@ -877,8 +877,8 @@ TEST_P(FaxNodesHostTest, ApplyToAllNamesTheChannelsNotWritten)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("Line, LINE"))) << boxes[0].toStdString();
     EXPECT_TRUE(sheet->isVisible()) << "the sheet stays with the input";
-    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"StationID\" FROM \"fax_channels\" WHERE \"Name\" = 'Other'")).toString(),
-              QStringLiteral("new station"));
+    // One Apply is one transaction: the channel of the sheet, which could be written, is not either.
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"StationID\" = 'new station'")).toInt(), 0);
     Click(sheet, IDCANCEL);
 }
 

@@ -211,6 +211,60 @@ TEST_P(AccessFaxTest, ReservationModeSelectsTheNumbersReadAndWritten)
     EXPECT_TRUE(all[1].ReservedNumbers.IsEmpty());
 }
 
+// A connection whose write of one channel fails after it wrote.
+class ChannelWriteFails : public CAccessCDS {
+public:
+    int failing = 0;
+    BOOL SetFaxChannelInfo(int channelId, FaxChannelRecord* record) override
+    {
+        const BOOL written = CAccessCDS::SetFaxChannelInfo(channelId, record);
+        if (channelId != failing)
+            return written;
+        LastErrorCode = ACCESS_ERROR_STORE;
+        LastErrorText = L"the channel could not be saved";
+        return FALSE;
+    }
+};
+
+// The channels of one Apply are written together or not at all: a later channel that fails takes
+// back the ones written before it, and is named; tried again, the same; without the failure, all land.
+TEST_P(AccessFaxTest, ChannelsOfOneApplyAreWrittenAllOrNone)
+{
+    ChannelWriteFails failing;
+    CString user;
+    ASSERT_EQ(failing.Connect(CString(kServer), user), 0);
+    for (const wchar_t* name : {L"A", L"B", L"C"}) {
+        FaxChannelRecord r = Channel(name);
+        ASSERT_TRUE(access.AddFaxChannel(&r)) << access.GetLastErrorText().q().toStdString();
+        failing.failing = r.ChannelID;
+    }
+    const auto stations = [&] {
+        return store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"StationID\" = 'new station'")).toInt();
+    };
+    std::vector<FaxChannelRecord> channels;
+    ASSERT_TRUE(failing.GetFaxChannels(&channels));
+    ASSERT_EQ(channels.size(), 3u);
+    std::vector<QVariantList> read;
+    for (FaxChannelRecord& c : channels) {
+        read.push_back(c.AsRead);
+        c.StationID = L"new station";
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        CString refused;
+        EXPECT_FALSE(failing.SetFaxChannelsInfo(&channels, &refused));
+        EXPECT_EQ(refused, CString(L"C"));
+        EXPECT_EQ(failing.GetLastErrorText(), CString(L"the channel could not be saved"));
+        EXPECT_EQ(stations(), 0);
+        for (size_t i = 0; i < channels.size(); ++i)
+            EXPECT_EQ(channels[i].AsRead, read[i]) << "a channel's next save goes on from what its sheet read";
+    }
+    CString refused;
+    EXPECT_TRUE(access.SetFaxChannelsInfo(&channels, &refused)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_TRUE(refused.IsEmpty());
+    EXPECT_EQ(stations(), 3);
+}
+
 TEST_P(AccessFaxTest, ChannelWriteKeepsTheServicesStateAndResetClearsIt)
 {
     FaxChannelRecord a = Channel(L"A");

@@ -53,6 +53,13 @@ namespace serverids {
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
 #undef IDS_APP_TITLE
+// The fax column ids repeat the directory's; the test uses neither.
+#define IDS_COLUMN_NAME IDS_FAX_COLUMN_NAME
+#define IDS_COLUMN_DESCRIPTION IDS_FAX_COLUMN_DESCRIPTION
+#include "fax/scopepanefax.h"
+#include "fax/scopepanefaxchannels.h"
+#undef IDS_COLUMN_NAME
+#undef IDS_COLUMN_DESCRIPTION
 #include "store/accessmessagebox.h"
 #include "store/userrecords.h"
 #include "storefixture.h"
@@ -175,6 +182,13 @@ struct SubSheet {
     int button;
 };
 
+// A check list of a page that the page fills itself, and the member its rows stand for.
+struct CheckList {
+    int page;
+    int controlId;
+    const char* member;
+};
+
 // A sheet the test runs: what it adds to the store first, the node whose sheet it is, the object
 // as the console names it ("%1": its name) and the name's field (null: the name is not edited);
 // for a sheet of a result item, the item of the node; the modal sheets its pages open.
@@ -197,6 +211,9 @@ struct SheetKind {
     std::vector<std::string> leftAlone = {};
     // Whether the consoles connect again after `prepare`: what it adds changes the pages offered.
     bool reconnect = false;
+    // Check lists a page fills itself, without a binding row (a profile's features): each of
+    // their rows is walked as a field of two values, named by the list's label.
+    std::vector<CheckList> checkLists = {};
 };
 
 // A trunk of that kind, in a group of its own, with what its pages need to be edited: the sheet
@@ -309,6 +326,13 @@ int AddRoutedGroup(CAccessCDS& a, StoreFixture& store, const wchar_t* group, con
     r.NumberFilter = filter;
     EXPECT_TRUE(a.AddRoutingRecord(&r, g.PortBundleID)) << a.GetLastErrorText().q().toStdString();
     return r.RoutedNumbersEntryID;
+}
+
+// The fax server set up, once: a console connected since offers its node.
+void SetUpFax(StoreFixture& store)
+{
+    if (store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"global_config_items\" WHERE \"Section\" = 'Setup' AND \"Name\" = 'FaxConfig'")).toInt() == 0)
+        store.SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
 }
 
 const SheetKind kSheets[] = {
@@ -447,6 +471,57 @@ const SheetKind kSheets[] = {
      QStringLiteral("routing record %1"), QStringLiteral("Route 900"), "Description",
      [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); },
      {}, {}, {"PortBundleID", "RouteFilter", "DaysCheck", "WindowCheck"}},
+    // The fax server with a printer for the journals and the confirmations, so that switching them
+    // on can be saved; the confirmations and a log file on, so that the fields they enable are walked.
+    {"fax server",
+     [](CAccessCDS& a, StoreFixture& store) {
+         SetUpFax(store);
+         FaxServerSettingsRecord r;
+         ASSERT_TRUE(a.GetFaxServerSettings(&r)) << a.GetLastErrorText().q().toStdString();
+         r.JournalPrinterName = r.TxConfAllToPrinterName = L"Office printer";
+         r.TxConfAllToEmailAddress = L"fax@example.com";
+         // And where the log goes when it is written to a file.
+         r.ActivityLogPath = L"/var/log/fax/";
+         r.ActivityLogFileName = L"fax.log";
+         r.ActivityLogType = 1;
+         r.TxConfAllToEmailEnabled = r.TxConfAllToPrinterEnabled = TRUE;
+         r.TxConfAllToEmailMode = 1;
+         ASSERT_TRUE(a.SetFaxServerSettings(&r)) << a.GetLastErrorText().q().toStdString();
+     },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneFax>(&s); }, QStringLiteral("Fax Server%1"), QString(), nullptr, {}, {}, {}, {},
+     true},
+    {"fax channel",
+     [](CAccessCDS& a, StoreFixture& store) {
+         SetUpFax(store);
+         // Internal numbers for the channel's default number: the stored one and the two the consoles type.
+         for (const char* number : {"120", "121", "122"})
+             store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"GroupID\") "
+                                         "SELECT ?, MIN(\"GroupID\") FROM \"groups\""),
+                          {QString::fromLatin1(number)});
+         FaxChannelRecord r;
+         r.Name = L"Line 1";
+         r.Description = L"Ground floor";
+         r.StationID = L"+49 30 555";
+         r.SendMode = r.ReceiveMode = 1;
+         r.DefaultNumbers = L"122";
+         EXPECT_TRUE(a.AddFaxChannel(&r)) << a.GetLastErrorText().q().toStdString();
+     },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneFaxChannels>(ChildOf<CScopePaneFax>(&s)); },
+     QStringLiteral("fax channel %1"), QStringLiteral("Line 1"), "Name",
+     [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); }, {}, {}, {}, true},
+    // A feature profile: its description and name, and each feature of its list.
+    {"feature profile",
+     [](CAccessCDS& a, StoreFixture&) {
+         FeatureProfileRecord added;
+         added.Name = added.DisplayName = L"Office";
+         added.Description = L"Desks";
+         // A limit, so that its number is walked too.
+         added.MaxUsers = 50;
+         ASSERT_TRUE(a.AddFeatureProfile(&added)) << a.GetLastErrorText().q().toStdString();
+         g_featureProfile = added.FeatureProfileID;
+     },
+     FeatureProfileNode, QStringLiteral("feature profile %1"), QStringLiteral("Office"), "DisplayName", {}, {}, {}, {}, false,
+     {{1, IDC_FEATURE_LIST, "Features"}}},
     {"phonebook entry",
      [](CAccessCDS& a, StoreFixture&) {
          PhonebookRecord r;
@@ -697,6 +772,9 @@ protected:
             }
         };
         take(*c.sheet, -1);
+        for (const CheckList& list : kind.checkLists)
+            if (auto* rows = qobject_cast<QListWidget*>(c.Control(list.page, list.controlId)))
+                for (int row = 0; row < rows->count(); ++row) fields.push_back({list.page, list.controlId, list.member, -1, row});
         for (int s = 0; s < static_cast<int>(kind.subSheets.size()); ++s) {
             bool ran = false;
             onSheet = [&](CPropertySheet& sheet) {
