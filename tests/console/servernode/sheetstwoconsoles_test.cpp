@@ -486,6 +486,7 @@ const SheetKind kSheets[] = {
          r.ActivityLogType = 1;
          r.TxConfAllToEmailEnabled = r.TxConfAllToPrinterEnabled = TRUE;
          r.TxConfAllToEmailMode = 1;
+         r.QueueScanInterval = 10;
          ASSERT_TRUE(a.SetFaxServerSettings(&r)) << a.GetLastErrorText().q().toStdString();
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneFax>(&s); }, QStringLiteral("Fax Server%1"), QString(), nullptr, {}, {}, {}, {},
