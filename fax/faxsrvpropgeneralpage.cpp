@@ -12,7 +12,34 @@ constexpr int kIntervalChars = 3;
 
 CFaxSrvPropGeneralPage::CFaxSrvPropGeneralPage() : CFaxSettingsPage(IDD_FAX_GENERAL)
 {
-    m_table.Carried(&FaxServerSettingsRecord::QueueScanInterval, "QueueScanInterval");
+    m_table.Field<int>(IDC_FAX_QUEUE_INTERVAL, &FaxServerSettingsRecord::QueueScanInterval, "QueueScanInterval", &DDX_Interval);
+}
+
+void CFaxSrvPropGeneralPage::DDX_Interval(CDataExchange* pDX, int id, int& value)
+{
+    CString text;
+    if (!pDX->m_bSaveAndValidate) {
+        text.Format(L"%d", value);
+        DDX_Text(pDX, id, text);
+        DDV_MaxChars(pDX, text, kIntervalChars);
+        return;
+    }
+    DDX_Text(pDX, id, text);
+    // The held interval, as it is shown, stays as it is (also outside the range: none reads as 0).
+    if (text.q().trimmed() == QString::number(value))
+        return;
+    auto* page = dynamic_cast<CFaxSrvPropGeneralPage*>(pDX->m_pDlgWnd);
+    int taken = 0;
+    const int check = CheckNumberInRange(text, &taken, kIntervalMin, kIntervalMax);
+    if (page && check == NUMBER_EMPTY)
+        page->Refuse(pDX, id, IDS_FAX_INPUT_ERROR, IDS_FAX_INTERVAL_EMPTY);
+    if (page && check == NUMBER_NOT_DIGITS)
+        page->Refuse(pDX, id, IDS_FAX_INPUT_ERROR, IDS_FAX_NUMBER_NOT_DIGITS);
+    if (page && check == NUMBER_OUT_OF_RANGE)
+        page->Refuse(pDX, id, IDS_FAX_INPUT_ERROR, IDS_FAX_INTERVAL_RANGE);
+    if (check == NUMBER_EMPTY || check == NUMBER_NOT_DIGITS || check == NUMBER_OUT_OF_RANGE)
+        pDX->Fail();
+    value = taken;
 }
 
 void CFaxSrvPropGeneralPage::LoadFromSettings(const FaxServerSettingsRecord& settings, const CString& host, CAccessCDS* access)
@@ -44,25 +71,7 @@ BOOL CFaxSrvPropGeneralPage::OnSetActive()
 void CFaxSrvPropGeneralPage::DoDataExchange(CDataExchange* pDX)
 {
     CFaxSettingsPage::DoDataExchange(pDX);
-    CString text;
-    if (!pDX->m_bSaveAndValidate) {
-        // Shown with the values, so that filling the page offers no Apply.
+    // Shown with the values, so that filling the page offers no Apply.
+    if (!pDX->m_bSaveAndValidate)
         SetDlgItemText(IDC_FAX_HOST, m_host);
-        text.Format(L"%d", m_values.QueueScanInterval);
-        DDX_Text(pDX, IDC_FAX_QUEUE_INTERVAL, text);
-        DDV_MaxChars(pDX, text, kIntervalChars);
-        return;
-    }
-    DDX_Text(pDX, IDC_FAX_QUEUE_INTERVAL, text);
-    // The held interval, as it is shown, stays as it is (also outside the range: none reads as 0).
-    if (text.q().trimmed() == QString::number(m_values.QueueScanInterval))
-        return;
-    int value = 0;
-    switch (CheckNumberInRange(text, &value, kIntervalMin, kIntervalMax)) {
-    case NUMBER_EMPTY: Refuse(pDX, IDC_FAX_QUEUE_INTERVAL, IDS_FAX_INPUT_ERROR, IDS_FAX_INTERVAL_EMPTY);
-    case NUMBER_NOT_DIGITS: Refuse(pDX, IDC_FAX_QUEUE_INTERVAL, IDS_FAX_INPUT_ERROR, IDS_FAX_NUMBER_NOT_DIGITS);
-    case NUMBER_OUT_OF_RANGE: Refuse(pDX, IDC_FAX_QUEUE_INTERVAL, IDS_FAX_INPUT_ERROR, IDS_FAX_INTERVAL_RANGE);
-    default: break;
-    }
-    m_values.QueueScanInterval = value;
 }

@@ -15,5 +15,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // The interval as typed: a held value shown as it is stays; another must lie in the range.
+    static void DDX_Interval(CDataExchange* pDX, int id, int& value);
+
     CString m_host;
 };

@@ -3,9 +3,23 @@
 #include "fax/faxids.h"
 #include "platform/mfc/ui/dataexchange.h"
 
+namespace {
+// A list whose item i stands for the value i x Step; without a selection the value stays as it is,
+// and a value past the list selects none.
+template <int Step>
+void DDX_StepIndex(CDataExchange* pDX, int id, int& value)
+{
+    int index = value / Step;
+    DDX_CBIndex(pDX, id, index);
+    if (pDX->m_bSaveAndValidate && index >= 0)
+        value = index * Step;
+}
+} // namespace
+
 CFaxSrvPropParametersPage::CFaxSrvPropParametersPage() : CFaxSettingsPage(IDD_FAX_PARAMETERS)
 {
-    m_table.Carried(&FaxServerSettingsRecord::Bps, "Bps").Carried(&FaxServerSettingsRecord::DBLevel, "DBLevel");
+    m_table.Field<int>(IDC_FAX_BPS, &FaxServerSettingsRecord::Bps, "Bps", &DDX_StepIndex<BpsStep>)
+        .Field<int>(IDC_FAX_DBLEVEL, &FaxServerSettingsRecord::DBLevel, "DBLevel", &DDX_StepIndex<-1>);
 }
 
 BOOL CFaxSrvPropParametersPage::OnInitDialog()
@@ -14,28 +28,4 @@ BOOL CFaxSrvPropParametersPage::OnInitDialog()
     Enable(IDC_FAX_BPS, true);
     Enable(IDC_FAX_DBLEVEL, true);
     return result;
-}
-
-void CFaxSrvPropParametersPage::DoDataExchange(CDataExchange* pDX)
-{
-    CFaxSettingsPage::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FAX_BPS, m_bps);
-    DDX_Control(pDX, IDC_FAX_DBLEVEL, m_level);
-    CComboBox* bps = &m_bps;
-    CComboBox* level = &m_level;
-    if (!pDX->m_bSaveAndValidate) {
-        for (int i = 0; i < bps->GetCount(); ++i)
-            bps->SetItemData(i, static_cast<DWORD_PTR>(i * BpsStep));
-        for (int i = 0; i < level->GetCount(); ++i)
-            level->SetItemData(i, static_cast<DWORD_PTR>(static_cast<INT_PTR>(-i)));
-        // An index past the list leaves no item selected.
-        bps->SetCurSel(m_values.Bps / BpsStep);
-        level->SetCurSel(-m_values.DBLevel);
-        return;
-    }
-    // A list without a selection leaves its value as it was.
-    if (bps->GetCurSel() >= 0)
-        m_values.Bps = static_cast<int>(bps->GetItemData(bps->GetCurSel()));
-    if (level->GetCurSel() >= 0)
-        m_values.DBLevel = static_cast<int>(static_cast<INT_PTR>(level->GetItemData(level->GetCurSel())));
 }

@@ -2,7 +2,6 @@
 // CFaxSrvPropParametersPage: the fax service's transmission speed (item i: i x 2400) and level
 // (item i: -i).
 #include "fax/faxsettingspage.h"
-#include "platform/mfc/ui/combobox.h"
 
 class CFaxSrvPropParametersPage : public CFaxSettingsPage {
 public:
@@ -10,11 +9,4 @@ public:
     BOOL OnInitDialog() override;
 
     static constexpr int BpsStep = 2400;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-
-private:
-    CComboBox m_bps;
-    CComboBox m_level;
 };

@@ -328,6 +328,19 @@ int AddRoutedGroup(CAccessCDS& a, StoreFixture& store, const wchar_t* group, con
     return r.RoutedNumbersEntryID;
 }
 
+// The row of the fax channel of that key in the channels node's list, the list read first.
+LPARAM FaxChannelItem(CFolder* node, int channelId)
+{
+    if (!node) return 0;
+    UINT_PTR cursor = 0;
+    FolderResultRecord* row = nullptr;
+    LPARAM found = 0;
+    while (node->GetNextResultItem(&cursor, &row, nullptr))
+        if (auto* channel = static_cast<FaxChannelRow*>(row); !found && channel->channel.ChannelID == channelId)
+            found = reinterpret_cast<LPARAM>(row);
+    return found;
+}
+
 // The fax server set up, once: a console connected since offers its node.
 void SetUpFax(StoreFixture& store)
 {
@@ -486,6 +499,7 @@ const SheetKind kSheets[] = {
          r.ActivityLogType = 1;
          r.TxConfAllToEmailEnabled = r.TxConfAllToPrinterEnabled = TRUE;
          r.TxConfAllToEmailMode = 1;
+         r.QueueScanInterval = 10;
          ASSERT_TRUE(a.SetFaxServerSettings(&r)) << a.GetLastErrorText().q().toStdString();
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneFax>(&s); }, QStringLiteral("Fax Server%1"), QString(), nullptr, {}, {}, {}, {},
@@ -509,6 +523,23 @@ const SheetKind kSheets[] = {
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneFaxChannels>(ChildOf<CScopePaneFax>(&s)); },
      QStringLiteral("fax channel %1"), QStringLiteral("Line 1"), "Name",
      [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); }, {}, {}, {}, true},
+    // A channel reserved for numbers of its own: its reserved numbers are walked.
+    {"fax channel with reserved numbers",
+     [](CAccessCDS& a, StoreFixture& store) {
+         SetUpFax(store);
+         FaxChannelRecord r;
+         r.Name = L"Line 2";
+         r.SendMode = r.ReceiveMode = 1;
+         r.ReservationMode = FAX_RESERVATION_RESERVED;
+         r.ReservedNumbers = L"200;201";
+         EXPECT_TRUE(a.AddFaxChannel(&r)) << a.GetLastErrorText().q().toStdString();
+     },
+     [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneFaxChannels>(ChildOf<CScopePaneFax>(&s)); },
+     QStringLiteral("fax channel %1"), QStringLiteral("Line 2"), "Name",
+     [](CFolder* node, StoreFixture& store) {
+         return FaxChannelItem(node, store.Scalar(QStringLiteral("SELECT MAX(\"ChannelID\") FROM \"fax_channels\"")).toInt());
+     },
+     {}, {}, {}, true},
     // A feature profile: its description and name, and each feature of its list.
     {"feature profile",
      [](CAccessCDS& a, StoreFixture&) {
