@@ -6,6 +6,7 @@
 #include "platform/win/timeformat.h"
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <cstdlib>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZAdmin;
@@ -178,6 +179,8 @@ TEST_P(ConcurrencyTest, AFieldAnotherConsoleChangedSinceItWasReadIsNotWrittenOve
                 const QDateTime at = locale.toDateTime(match.captured(1), LocaleDateFormatFullYear(locale) + u' ' + LocaleTimeFormat(locale));
                 EXPECT_TRUE(at.isValid()) << match.captured(1).toStdString();
                 EXPECT_EQ(LocaleDateTimeText(at.date(), at.time()), match.captured(1));
+                // The first save's time, not an older entry's.
+                EXPECT_LE(std::abs(at.secsTo(QDateTime::currentDateTime())), 60) << match.captured(1).toStdString();
             }
             // The input stays, to be saved again once the console has read the row anew.
             EXPECT_TRUE(two.get_IsDirty());
