@@ -3,6 +3,7 @@
 #include "platform/mfc/ui/dialogwindow.h"
 #include "platform/mfc/ui/formloader.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/windowtitle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -513,6 +514,7 @@ void CPropertySheet::FitWindow()
 {
     if (!m_window)
         return;
+    qmfc::FitTitle(m_window);
     if (!IsWizard()) {
         // The largest page decides, and every tab shows without scroll arrows while the smallest
         // screen allows; the forms' layouts then grow with the sheet.
