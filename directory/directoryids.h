@@ -508,7 +508,11 @@ constexpr UINT IDS_LOCATION_DELETE_FAILED = 1115;
 constexpr UINT IDS_LOCATION_SHEET_OPEN = 47558;
 constexpr UINT IDS_LOCATION_WIZARD = 47557;
 constexpr UINT IDS_LOCATION_PREFIXES_EMPTY = 765;
+// A location's refused prefix: "%1" the location, "%2" the prefix, "%3" the internal number it
+// begins like, or the location that uses it already; a check that could not run, "%2" the store's text.
 constexpr UINT IDS_LOCATION_PREFIX_CONFLICT = 853;
+constexpr UINT IDS_LOCATION_PREFIX_USED = 47560;
+constexpr UINT IDS_LOCATION_PREFIXES_UNCHECKED = 47561;
 constexpr UINT IDS_LOCATION_NOT_INTERNAL = 1039;
 constexpr UINT IDS_LOCATION_SAVE_FAILED = 47555;
 constexpr UINT IDS_LOCATION_NAME_EMPTY = 47556;
