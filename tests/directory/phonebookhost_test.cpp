@@ -8,6 +8,7 @@
 #include "console/folder.h"
 #include "directory/directoryids.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "tests/fixtures/cutcells.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -540,6 +541,46 @@ QString RunExportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString&
 }
 
 } // namespace
+
+// The export's entries and the import's rows show every heading and cell whole, each list within
+// its wizard.
+TEST_P(PhonebookHostTest, TheWizardsListsShowEveryCellWhole)
+{
+    // Texts wider than the lists' first columns, which fit the test's screen together.
+    AddEntry(QStringLiteral("Service Hotline Hamburg"), QStringLiteral("040 555 0100"));
+    fixture->Scalar(QStringLiteral("UPDATE \"phonebook_entries\" SET \"Hide\" = 1, \"Description\" = ? "),
+                    {QStringLiteral("Weekdays eight to six")});
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.csv"));
+    const auto cutOf = [](QWidget* window, int id) {
+        auto* report = PageControl(window, id) ? PageControl(window, id)->findChild<QTreeView*>() : nullptr;
+        if (!report || report->model()->rowCount() != 1)
+            return QStringList{QStringLiteral("no list of one row")};
+        return CutCells(report);
+    };
+    QStringList exportCut, importCut;
+    RunWizardFromMenu(*host, phonebook, QStringLiteral("Export..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        exportCut = cutOf(window, IDC_EXPORT_ROWS);
+        next();  // entries
+        Type(window, IDC_EXPORT_PATH, file);
+        next();  // file
+        next();  // summary: the file is written
+    });
+    EXPECT_TRUE(exportCut.isEmpty()) << exportCut.join(u'|').toStdString();
+    RunWizardFromMenu(*host, phonebook, QStringLiteral("Import..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        qobject_cast<QAbstractButton*>(PageControl(window, IDC_IMPORT_BROWSE))->click();
+        qmfc::ProcessPending();
+        next();  // file
+        importCut = cutOf(window, IDC_IMPORT_ROWS);
+        for (int page = 0; page < 5; ++page)
+            next();  // rows, deletion, affix, mode, summary
+    });
+    EXPECT_TRUE(importCut.isEmpty()) << importCut.join(u'|').toStdString();
+}
 
 TEST_P(PhonebookHostTest, ExportThenImportRoundTrip)
 {
