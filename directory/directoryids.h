@@ -81,6 +81,10 @@ constexpr UINT IDS_PHONEBOOK_REFUSED_NAME = 9365;
 constexpr UINT IDS_PHONEBOOK_REFUSED_NAME_EMPTY = 9366;
 constexpr UINT IDS_PHONEBOOK_REFUSED_NUMBER_EMPTY = 9367;
 constexpr UINT IDS_PHONEBOOK_NOTHING_IMPORTED = 9368;
+// Why a line of an imported file is no entry; the first with "%1" the file's separator.
+constexpr UINT IDS_PHONEBOOK_LINE_NO_SEPARATOR = 9370;
+constexpr UINT IDS_PHONEBOOK_LINE_CONTROL = 9371;
+constexpr UINT IDS_PHONEBOOK_MORE_UNPARSABLE = 9372;
 constexpr UINT IDS_PHONEBOOK_STATUS_SKIPPED = 9502;
 constexpr UINT IDS_PHONEBOOK_FILE_EMPTY = 9503;
 constexpr UINT IDS_PHONEBOOK_STATUS_SHORTENED = 9504;
@@ -504,7 +508,11 @@ constexpr UINT IDS_LOCATION_DELETE_FAILED = 1115;
 constexpr UINT IDS_LOCATION_SHEET_OPEN = 47558;
 constexpr UINT IDS_LOCATION_WIZARD = 47557;
 constexpr UINT IDS_LOCATION_PREFIXES_EMPTY = 765;
+// A location's refused prefix: "%1" the location, "%2" the prefix, "%3" the internal number it
+// begins like, or the location that uses it already; a check that could not run, "%2" the store's text.
 constexpr UINT IDS_LOCATION_PREFIX_CONFLICT = 853;
+constexpr UINT IDS_LOCATION_PREFIX_USED = 47560;
+constexpr UINT IDS_LOCATION_PREFIXES_UNCHECKED = 47561;
 constexpr UINT IDS_LOCATION_NOT_INTERNAL = 1039;
 constexpr UINT IDS_LOCATION_SAVE_FAILED = 47555;
 constexpr UINT IDS_LOCATION_NAME_EMPTY = 47556;

@@ -1,6 +1,7 @@
 #include "directory/expphonebooklistselectionpage.h"
 
 #include "directory/directoryids.h"
+#include "platform/mfc/ui/listcolumnfit.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/waitcursor.h"
 
@@ -25,6 +26,7 @@ BOOL CExpPhonebookListSelectionPage::OnInitDialog()
     for (size_t i = entries.size(); i-- > 0;)
         m_list.AddRow(entries[i].Name, entries[i].Number, entries[i].Description, entries[i].Hide, static_cast<LPARAM>(i));
     m_list.SetRedraw(TRUE);
+    FitListColumnsToContents(m_list);
     return result;
 }
 

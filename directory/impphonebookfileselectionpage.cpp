@@ -7,6 +7,8 @@
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/waitcursor.h"
 
+#include <QDir>
+
 CImpPhonebookFileSelectionPage::CImpPhonebookFileSelectionPage(CImportPhonebookWizard* wizard)
     : CBasePropertyPage(IDD_IMPORT_PHONEBOOK_FILE), m_wizard(wizard)
 {
@@ -16,9 +18,38 @@ CImpPhonebookFileSelectionPage::CImpPhonebookFileSelectionPage(CImportPhonebookW
 BOOL CImpPhonebookFileSelectionPage::OnInitDialog()
 {
     const BOOL result = CBasePropertyPage::OnInitDialog();
-    if (CWnd* path = GetDlgItem(IDC_IMPORT_PATH))
-        path->SendMessage(EM_SETREADONLY, TRUE);
+    SetDlgItemText(IDC_IMPORT_PATH, m_wizard->m_path.GetString());
     return result;
+}
+
+CString CImpPhonebookFileSelectionPage::TypedPath() const
+{
+    CString typed;
+    GetDlgItemText(IDC_IMPORT_PATH, typed);
+    QString path = typed.q().trimmed();
+    if (path.isEmpty())
+        return CString();
+    if (path == u'~' || path.startsWith(QStringLiteral("~/")))
+        path.replace(0, 1, QDir::homePath());
+    if (QDir::isRelativePath(path)) {
+        CString folder;
+        GetDocumentsFolder(&folder);
+        path = QDir(folder.q()).filePath(path);
+    }
+    return CString(QDir::cleanPath(path));
+}
+
+LRESULT CImpPhonebookFileSelectionPage::OnWizardNext()
+{
+    // A path typed since the last read is read now, with the same questions as a browsed one.
+    CString typed;
+    GetDlgItemText(IDC_IMPORT_PATH, typed);
+    if (typed != m_wizard->m_path || !m_wizard->m_fileAccepted) {
+        TakeFile(TypedPath());
+        if (!m_wizard->m_fileAccepted)
+            return -1;
+    }
+    return CBasePropertyPage::OnWizardNext();
 }
 
 BOOL CImpPhonebookFileSelectionPage::OnSetActive()
@@ -30,8 +61,13 @@ BOOL CImpPhonebookFileSelectionPage::OnSetActive()
 
 void CImpPhonebookFileSelectionPage::UpdateButtons()
 {
+    // Next goes on with the accepted file, or reads a path typed since the last read; a file that
+    // was not accepted offers no Next until another path is typed or browsed for.
+    CString typed;
+    GetDlgItemText(IDC_IMPORT_PATH, typed);
+    const bool newPath = !typed.q().trimmed().isEmpty() && typed != m_wizard->m_path;
     if (CPropertySheet* sheet = GetSheet())
-        sheet->SetWizardButtons(m_wizard->m_fileAccepted ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+        sheet->SetWizardButtons(m_wizard->m_fileAccepted || newPath ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
 }
 
 BOOL CImpPhonebookFileSelectionPage::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -40,16 +76,26 @@ BOOL CImpPhonebookFileSelectionPage::OnCommand(WPARAM wParam, LPARAM lParam)
         Browse();
         return TRUE;
     }
+    if (LOWORD(wParam) == IDC_IMPORT_PATH && HIWORD(wParam) == EN_CHANGE) {
+        // What was read no longer stands for a path typed over it.
+        CString typed;
+        GetDlgItemText(IDC_IMPORT_PATH, typed);
+        if (typed != m_wizard->m_path)
+            m_wizard->m_fileAccepted = FALSE;
+        UpdateButtons();
+        return TRUE;
+    }
     return CBasePropertyPage::OnCommand(wParam, lParam);
 }
 
 void CImpPhonebookFileSelectionPage::Browse()
 {
     CString folder;
-    if (m_wizard->m_path.IsEmpty())
+    const CString start = TypedPath();
+    if (start.IsEmpty())
         GetDocumentsFolder(&folder);
     const CString filter = LoadText(IDS_CSV_FILE_FILTER);
-    CFileDialogEx dialog(TRUE, L"csv", m_wizard->m_path.GetString(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+    CFileDialogEx dialog(TRUE, L"csv", start.GetString(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                          filter.GetString(), this, folder.IsEmpty() ? nullptr : folder.GetString());
     if (dialog.DoModal() != IDOK)
         return;

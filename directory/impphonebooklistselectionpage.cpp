@@ -2,6 +2,7 @@
 
 #include "directory/directoryids.h"
 #include "directory/importphonebookwizard.h"
+#include "platform/mfc/ui/listcolumnfit.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/waitcursor.h"
 
@@ -41,6 +42,7 @@ void CImpPhonebookListSelectionPage::Fill()
     for (size_t i = rows.size(); i-- > 0;)
         m_list.AddRow(rows[i].Name, rows[i].Number, rows[i].Description, rows[i].Hidden, static_cast<LPARAM>(i));
     m_list.SetRedraw(TRUE);
+    FitListColumnsToContents(m_list);
 }
 
 BOOL CImpPhonebookListSelectionPage::OnKillActive()

@@ -27,22 +27,47 @@ void FocusOn(CWnd* page, UINT id)
     }
 }
 
-// Whether another location already uses one of the prefixes: every location's prefixes less this
-// location's own. A list that cannot be read counts as a conflict.
-bool UsedElsewhere(CAccessCDS* access, const CString& prefixes, const CString& current)
+// The first of the prefixes another location uses already, with that location's name: every
+// location's prefixes less this location's own; false when the list cannot be read.
+bool FindUsedElsewhere(CAccessCDS* access, const CString& prefixes, const CString& current, CString* prefix, CString* owner)
 {
-    std::vector<CString> all;
-    if (!access->GetAllPublicAccessPrefixes(&all))
-        return true;
+    std::vector<CString> all, owners;
+    if (!access->GetAllPublicAccessPrefixes(&all, &owners))
+        return false;
     QStringList others;
     for (const CString& p : all)
         others << p.q();
     for (const QString& own : CAccessCDS::PublicAccessPrefixList(current))
-        others.removeOne(own);
+        if (const qsizetype at = others.indexOf(own); at >= 0) {
+            others.removeAt(at);
+            owners.erase(owners.begin() + at);
+        }
     for (const QString& p : CAccessCDS::PublicAccessPrefixList(prefixes))
-        if (others.contains(p))
+        if (const qsizetype at = others.indexOf(p); at >= 0) {
+            *prefix = CString(p);
+            *owner = owners[static_cast<size_t>(at)];
             return true;
-    return false;
+        }
+    return true;
+}
+
+// Why the location's prefixes cannot be taken, or empty: a prefix begins like an internal number,
+// or another location uses it; a check that could not run says so with the store's text.
+CString PrefixRefusal(CAccessCDS* access, const CString& location, const CString& prefixes, const CString& current)
+{
+    CString prefix, other, text;
+    if (!access->CheckPublicAccessPrefixes(prefixes, current, &prefix, &other)) {
+        if (prefix.IsEmpty())
+            text.FormatMessage(IDS_LOCATION_PREFIXES_UNCHECKED, location.GetString(), access->GetLastErrorText().GetString());
+        else
+            text.FormatMessage(IDS_LOCATION_PREFIX_CONFLICT, location.GetString(), prefix.GetString(), other.GetString());
+        return text;
+    }
+    if (!FindUsedElsewhere(access, prefixes, current, &prefix, &other))
+        text.FormatMessage(IDS_LOCATION_PREFIXES_UNCHECKED, location.GetString(), access->GetLastErrorText().GetString());
+    else if (!prefix.IsEmpty())
+        text.FormatMessage(IDS_LOCATION_PREFIX_USED, location.GetString(), prefix.GetString(), other.GetString());
+    return text;
 }
 
 } // namespace
@@ -99,8 +124,8 @@ BOOL LocationValues::CheckDialling(CWnd* page, CString* texts[4], const UINT ids
     return TRUE;
 }
 
-BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, CString* prefixes, const CString& current,
-                                            CString* number, UINT prefixesId, UINT numberId)
+BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, const CString& location, CString* prefixes,
+                                            const CString& current, CString* number, UINT prefixesId, UINT numberId)
 {
     const CMsgBox box(page ? page->GetSafeHwnd() : nullptr);
     CString list = *prefixes;
@@ -115,9 +140,12 @@ BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, CStr
         FocusOn(page, prefixesId);
         return FALSE;
     }
-    if (access && (!access->CheckPublicAccessPrefixes(list, current) || UsedElsewhere(access, list, current))) {
-        box.ShowError(IDS_APP_TITLE, IDS_LOCATION_PREFIX_CONFLICT);
-        return FALSE;
+    if (access) {
+        if (const CString refusal = PrefixRefusal(access, location, list, current); !refusal.IsEmpty()) {
+            box.ShowErrorIdText(IDS_APP_TITLE, refusal);
+            FocusOn(page, prefixesId);
+            return FALSE;
+        }
     }
     *prefixes = list;
     number->Trim();

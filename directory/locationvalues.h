@@ -34,7 +34,8 @@ struct LocationValues {
     // the focus on the first offending control (ids in the order of the texts).
     static BOOL CheckDialling(CWnd* page, CString* texts[4], const UINT ids[4]);
     // Prefixes (not empty, a list without ranges, no conflict) and the undeliverable-calls number
-    // (digits, an internal number of the server); normalised in place. FALSE after the box.
-    static BOOL CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, CString* prefixes, const CString& current,
-                                       CString* number, UINT prefixesId, UINT numberId);
+    // (digits, an internal number of the server); normalised in place. FALSE after the box, which
+    // names the location and, for a conflict, the prefix and what it clashes with.
+    static BOOL CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, const CString& location, CString* prefixes,
+                                       const CString& current, CString* number, UINT prefixesId, UINT numberId);
 };

@@ -152,24 +152,33 @@ WCHAR CPhonebookCsvReader::ChooseSeparator(QStringView line)
 }
 
 CPhonebookCsvReader::LineKind CPhonebookCsvReader::ReadLine(QStringView line, WCHAR separator, ExportListItem* row,
-                                                             bool* cut, bool firstLine) const
+                                                             bool* cut, bool firstLine, CString* why) const
 {
     *cut = false;
-    if (HoldsControlCharacters(line))
+    const auto refuse = [why](UINT reason, const CString& insert = CString()) {
+        if (why)
+            why->FormatMessage(reason, insert.GetString());
         return LineUnparsable;
+    };
+    if (HoldsControlCharacters(line))
+        return refuse(IDS_PHONEBOOK_LINE_CONTROL);
     std::vector<QStringView>& pieces = m_pieces;
     const QChar separatorChar(static_cast<char16_t>(separator));
-    if (SplitStringViews(line, QStringView(&separatorChar, 1), &pieces) < 2)
-        return LineUnparsable;
+    if (SplitStringViews(line, QStringView(&separatorChar, 1), &pieces) < 2) {
+        if (!line.contains(separatorChar))
+            return refuse(IDS_PHONEBOOK_LINE_NO_SEPARATOR, CString(QString(separatorChar)));
+        // Only a separator at the line's end: nothing after it.
+        return refuse(pieces.front().trimmed().isEmpty() ? IDS_PHONEBOOK_REFUSED_NAME_EMPTY : IDS_PHONEBOOK_REFUSED_NUMBER_EMPTY);
+    }
     size_t at = 0;
     // Name, number, description, visibility.
     QString fields[4];
     fields[0] = JoinField(pieces, &at, separator);
     if (fields[0].isEmpty())
-        return LineUnparsable;
+        return refuse(IDS_PHONEBOOK_REFUSED_NAME_EMPTY);
     fields[1] = JoinField(pieces, &at, separator);
     if (fields[1].isEmpty())
-        return LineUnparsable;
+        return refuse(IDS_PHONEBOOK_REFUSED_NUMBER_EMPTY);
     fields[2] = JoinField(pieces, &at, separator);
     fields[3] = JoinField(pieces, &at, separator);
     *cut = Cut(&fields[0], NameLimit) | Cut(&fields[1], NumberLimit) | Cut(&fields[2], DescriptionLimit);
@@ -234,8 +243,11 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
     // The rows grow as they are found: room made for every line would ask a file of blank lines
     // for memory by the line.
     int nonEmpty = 0;
-    bool previousUnparsable = false, anyUnparsable = false, anyCut = false, separatorChosen = false;
+    bool previousUnparsable = false, anyCut = false, separatorChosen = false;
     int lineNumber = 0;
+    // The first unparsable line is named with what is wrong with it; the others are counted.
+    int unparsable = 0, firstUnparsableLine = 0;
+    CString firstUnparsableWhy;
     qsizetype start = 0;
     while (start < text.size()) {
         if (previousUnparsable && nonEmpty > UnparsableStopLines)
@@ -259,9 +271,13 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
         }
         ExportListItem row;
         bool cut = false;
-        const LineKind kind = ReadLine(line, m_separator, &row, &cut, nonEmpty == 1);
+        CString why;
+        const LineKind kind = ReadLine(line, m_separator, &row, &cut, nonEmpty == 1, unparsable ? nullptr : &why);
         previousUnparsable = kind == LineUnparsable;
-        anyUnparsable |= previousUnparsable;
+        if (previousUnparsable && unparsable++ == 0) {
+            firstUnparsableLine = lineNumber;
+            firstUnparsableWhy = why;
+        }
         anyCut |= cut;
         if (kind == LineRow) {
             m_rows.push_back(std::move(row));
@@ -274,9 +290,15 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
     if (nonEmpty == 0) {
         result = ReadEmpty;
         text2.LoadString(IDS_PHONEBOOK_FILE_EMPTY);
-    } else if (anyUnparsable) {
+    } else if (unparsable) {
         result = ReadUnparsable;
-        text2.LoadString(IDS_PHONEBOOK_FILE_UNPARSABLE);
+        text2.FormatMessage(IDS_PHONEBOOK_FILE_UNPARSABLE, firstUnparsableLine, firstUnparsableWhy.GetString());
+        if (unparsable > 1) {
+            CString more;
+            more.FormatMessage(IDS_PHONEBOOK_MORE_UNPARSABLE, unparsable - 1);
+            text2 += L' ';
+            text2 += more;
+        }
     } else if (anyCut) {
         result = ReadCut;
         text2.FormatMessage(IDS_PHONEBOOK_FIELDS_CUT, NameLimit, NumberLimit, DescriptionLimit);

@@ -44,8 +44,10 @@ public:
     enum LineKind { LineRow, LineHeader, LineUnparsable };
     // Reads one line into row; cut is set when a field was longer than its limit. A header is the
     // writer's header line; the file's first line is one also when it holds only the header's
-    // leading words ("Name", "Number"). Elsewhere an entry named "Name" is an entry.
-    LineKind ReadLine(QStringView line, WCHAR separator, ExportListItem* row, bool* cut, bool firstLine = false) const;
+    // leading words ("Name", "Number"). Elsewhere an entry named "Name" is an entry. For an
+    // unparsable line, why gets the text that says what is wrong with it.
+    LineKind ReadLine(QStringView line, WCHAR separator, ExportListItem* row, bool* cut, bool firstLine = false,
+                      CString* why = nullptr) const;
 
 private:
     void Clear();

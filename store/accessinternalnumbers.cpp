@@ -31,7 +31,7 @@ BOOL CAccessCDS::GetInternalNumbers(std::vector<_InternalNumberDef>* out)
     }) ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::CheckPublicAccessPrefixes(CString newPrefixes, CString)
+BOOL CAccessCDS::CheckPublicAccessPrefixes(CString newPrefixes, CString, CString* clashingPrefix, CString* clashingNumber)
 {
     // Only internal numbers decide: a prefix may not begin like one of them. Other locations'
     // prefixes are the location pages' to compare.
@@ -42,8 +42,13 @@ BOOL CAccessCDS::CheckPublicAccessPrefixes(CString newPrefixes, CString)
     for (const QString& prefix : PublicAccessPrefixList(newPrefixes)) {
         for (const _InternalNumberDef& n : numbers) {
             const QString number = n.Number.q();
-            if (!number.isEmpty() && number.at(0) == prefix.at(0))
+            if (!number.isEmpty() && number.at(0) == prefix.at(0)) {
+                if (clashingPrefix)
+                    *clashingPrefix = CString(prefix);
+                if (clashingNumber)
+                    *clashingNumber = n.Number;
                 return FALSE;
+            }
         }
     }
     return TRUE;

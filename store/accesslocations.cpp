@@ -305,17 +305,23 @@ BOOL CAccessCDS::ReadDefaultLocation(int* locationId, CString* name, CString* de
     return result;
 }
 
-BOOL CAccessCDS::GetAllPublicAccessPrefixes(std::vector<CString>* out)
+BOOL CAccessCDS::GetAllPublicAccessPrefixes(std::vector<CString>* out, std::vector<CString>* owners)
 {
     if (!out)
         return FALSE;
     out->clear();
+    if (owners)
+        owners->clear();
     return CaptureStandard([&] {
         const CMLocationPrimaryCollection locations = ReadAllLocations();
         for (int i = 0; i < locations.get_Count(); ++i) {
-            const CMPublicAccessPrefixEntryCollection prefixes = locations.get_Item(i).get_PublicAccessPrefixEntryCollection();
-            for (int j = 0; j < prefixes.get_Count(); ++j)
+            const CMLocationEntry location = locations.get_Item(i);
+            const CMPublicAccessPrefixEntryCollection prefixes = location.get_PublicAccessPrefixEntryCollection();
+            for (int j = 0; j < prefixes.get_Count(); ++j) {
                 out->push_back(StoreText(prefixes.get_Item(j).get_PrefixPTR()));
+                if (owners)
+                    owners->push_back(StoreText(location.get_NamePTR()));
+            }
         }
     }) ? TRUE : FALSE;
 }

@@ -1,6 +1,7 @@
 #include "platform/components/credentialsdialog.h"
 
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/windowtitle.h"
 #include "platform/storeclient/cmsession.h"
 
 #include <QCheckBox>
@@ -62,6 +63,7 @@ HRESULT CCredentialsDialog::Prompt(int, const CString& caption, const CString& t
     QObject::connect(useAccount, &QCheckBox::toggled, &dialog, update);
     update();
     (userEdit->text().isEmpty() ? userEdit : passwordEdit)->setFocus();
+    qmfc::FitTitle(&dialog);
 
     if (qmfc::RunModal(&dialog, qmfc::ModalKind::Dialog) != QDialog::Accepted) return S_OK;
     *flags = FlagOk | (useAccount->isChecked() ? FlagUseWindowsAccount : 0);

@@ -11,6 +11,7 @@
 #include "platform/mmc/propertysheetprovider.h"
 #include "platform/mmc/resultmodel.h"
 #include "platform/mmc/scopetreemodel.h"
+#include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -324,37 +324,7 @@ HRESULT CConsoleHost::MessageBox(LPCWSTR text, LPCWSTR title, UINT style, int* r
 
 int CConsoleHost::RunMessageBox(const QString& text, const QString& title, UINT style)
 {
-    QMessageBox box(this);
-    box.setWindowTitle(title.isEmpty() ? windowTitle() : title);
-    box.setText(text);
-    switch (style & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
-    std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
-    switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    case MB_ABORTRETRYIGNORE: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
-    case MB_YESNOCANCEL: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const auto& b : buttons) set |= b.first;
-    box.setStandardButtons(set);
-    const size_t def = ((style & MB_DEFMASK) >> 8);
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
-    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b.second == IDCANCEL; });
-    box.setEscapeButton(hasCancel ? QMessageBox::Cancel : buttons.back().first);
-    qmfc::RunModal(&box, qmfc::ModalKind::MessageBox);
-    QAbstractButton* clicked = box.clickedButton();
-    for (const auto& b : buttons)
-        if (clicked && box.standardButton(clicked) == b.first) return b.second;
-    return hasCancel ? IDCANCEL : buttons.back().second;
+    return qmfc::RunMessageBox(qmfc::CreateMessageBox(this, text, title.isEmpty() ? windowTitle() : title, style));
 }
 
 HRESULT CConsoleHost::QueryConsoleVerb(IConsoleVerb** verb)

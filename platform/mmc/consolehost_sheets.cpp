@@ -4,6 +4,7 @@
 
 #include "platform/mmc/propertysheetprovider.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/windowtitle.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -110,5 +111,6 @@ void CConsoleHost::ShowAbout()
     box.setText(text);
     box.setIconPixmap(m_rootIcon.pixmap(32, 32));
     box.setStandardButtons(QMessageBox::Ok);
+    qmfc::FitTitle(&box);
     qmfc::RunModal(&box, qmfc::ModalKind::MessageBox);
 }

@@ -1,6 +1,7 @@
 #include "platform/rules/ruledeskredirection.h"
 
 #include "platform/rules/ruledesksession.h"
+#include "platform/mfc/ui/windowtitle.h"
 #include "platform/storeclient/cmuserenum.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ RuleDeskRedirection::RuleDeskRedirection(RuleDeskSession& session, QWidget* owne
     layout->addWidget(buttons);
     Load();
     buttons->button(QDialogButtonBox::Ok)->setEnabled(session.MayChange());
+    qmfc::FitTitle(this);
 }
 
 RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line, const QString& label, const QString& name)

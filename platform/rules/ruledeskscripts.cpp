@@ -1,6 +1,7 @@
 #include "platform/rules/ruledeskscripts.h"
 
 #include "platform/rules/ruledesksession.h"
+#include "platform/mfc/ui/windowtitle.h"
 #include "platform/storeclient/cmfilesfacade.h"
 
 #include <QDialogButtonBox>
@@ -68,6 +69,7 @@ RuleDeskScripts::RuleDeskScripts(RuleDeskSession& session, QWidget* owner) : QDi
     });
     connect(m_delete, &QPushButton::clicked, this, [this] { Delete(m_list->currentRow()); });
     Refill();
+    qmfc::FitTitle(this);
 }
 
 void RuleDeskScripts::Fail(const QString& text)

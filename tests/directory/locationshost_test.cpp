@@ -98,6 +98,67 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Stores, LocationsHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
 
+// A refused prefix names the location, the prefix and the reason that applies: it begins like an
+// internal number, or another location uses it; in the new-location wizard and on the numbers page.
+TEST_P(LocationsHostTest, ARefusedPrefixNamesTheLocationAndTheReason)
+{
+    fixture->Scalar(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, '9')"), {berlin});
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM locations = Child(server, QStringLiteral("Locations"));
+    ASSERT_TRUE(locations);
+    host->SelectScopeItem(locations);
+    QApplication::processEvents();
+    struct Refusal {
+        const char* prefixes;
+        QStringList named;
+    };
+    const Refusal refusals[] = {
+        {"0; 2", {"Hamburg", "prefix 2 ", "internal number 200"}},
+        {"9", {"Hamburg", "prefix 9 ", "used by the location Berlin"}},
+    };
+    QStringList boxes;
+    bool stayed = true;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->buttons().first()->click();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Type(window, IDC_LOCATION_NAME, QStringLiteral("Hamburg"));
+        Press(window, ID_WIZNEXT);
+        Press(window, ID_WIZNEXT);
+        for (const Refusal& r : refusals) {
+            Type(window, IDC_LOCATION_WIZARD_PREFIXES, QString::fromLatin1(r.prefixes));
+            Press(window, ID_WIZNEXT);
+            stayed = stayed && PageControl(window, IDC_LOCATION_WIZARD_PREFIXES);
+        }
+        Press(window, IDCANCEL);
+    });
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(locations), QStringLiteral("New Location...")));
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_TRUE(stayed) << "a refused prefix keeps the wizard on its page";
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    for (int i = 0; i < 2; ++i)
+        for (const QString& part : refusals[i].named)
+            EXPECT_TRUE(boxes[i].contains(part)) << part.toStdString() << " in " << boxes[i].toStdString();
+
+    // Berlin's own prefix is no clash with itself; the internal number's is, named for Berlin.
+    boxes.clear();
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBerlinsSheet(&boxes, &sheet));
+    ShowTab(sheet, 1);
+    Type(sheet, IDC_LOCATION_PREFIXES, QStringLiteral("9; 2"));
+    Press(sheet, ID_APPLY_NOW);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    for (const char* part : {"location Berlin", "prefix 2 ", "internal number 200"})
+        EXPECT_TRUE(boxes[0].contains(QString::fromLatin1(part))) << part << " in " << boxes[0].toStdString();
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
 TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
 {
     HSCOPEITEM server = 0;

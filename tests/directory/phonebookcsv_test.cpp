@@ -101,6 +101,37 @@ TEST(PhonebookCsvReader, Table)
     }
 }
 
+#ifdef QUADREL_RES_PATH
+// A refused file names its first unreadable line (counting blank lines) and what is wrong with it;
+// further unreadable lines are counted.
+TEST(PhonebookCsvReader, ARefusalNamesTheLineAndWhy)
+{
+    struct Why {
+        const char* what;
+        QString text;
+        const char* line;
+        const char* why;
+    };
+    const Why cases[] = {
+        {"no separator", Lines({"a,1", "", "just text", "b,2"}), "Line 3 ", "no \",\""},
+        {"the other separator", Lines({"a;1", "b,2"}), "Line 2 ", "no \";\""},
+        {"empty name", Lines({"a,1", " ,2"}), "Line 2 ", "The name is empty."},
+        {"empty number", Lines({"a,1", "b,2", "c, "}), "Line 3 ", "The number is empty."},
+        {"nothing after the separator", Lines({"a,1", "b,"}), "Line 2 ", "The number is empty."},
+        {"only the separator", Lines({"a,1", ","}), "Line 2 ", "The name is empty."},
+        {"control characters", QStringLiteral("a,1\n\x01\x02,\x03\n"), "Line 2 ", "control characters"},
+        {"more than one", Lines({"a,1", "x", "b,2", "y", "z"}), "Line 2 ", "either: 2."},
+    };
+    for (const Why& c : cases) {
+        CPhonebookCsvReader reader(CString(L"Hidden"));
+        CString message;
+        EXPECT_EQ(reader.ReadBytes(c.text.toUtf8(), &message), CPhonebookCsvReader::ReadUnparsable) << c.what;
+        EXPECT_TRUE(message.q().startsWith(QString::fromUtf8(c.line))) << c.what << ": " << message.q().toStdString();
+        EXPECT_TRUE(message.q().contains(QString::fromUtf8(c.why))) << c.what << ": " << message.q().toStdString();
+    }
+}
+#endif
+
 TEST(PhonebookCsvReader, StopsAfterAnUnparsableTwentyFirstLine)
 {
     // Ten unparsable lines first: the file is still read to its end.

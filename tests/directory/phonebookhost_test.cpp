@@ -8,8 +8,10 @@
 #include "console/folder.h"
 #include "directory/directoryids.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "tests/fixtures/cutcells.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <functional>
@@ -390,6 +392,68 @@ TEST_P(PhonebookHostTest, ImportListsRefusedRowsAndUpdatesExistingNames)
     EXPECT_EQ(host->ResultRowCount(), 3) << "the node shows the list anew";
 }
 
+// The import's File box takes a typed path: Next reads it. A missing file and a file with an
+// unreadable line are refused, naming the file or the line and why, and the page stays without
+// Next until another path is typed; a readable typed file is listed and imported.
+TEST_P(PhonebookHostTest, ATypedPathIsReadWhenNextIsPressed)
+{
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.csv"));
+    const QString bad = dir.filePath(QStringLiteral("bad.csv"));
+    const QString good = dir.filePath(QStringLiteral("good.csv"));
+    for (const auto& [path, text] : {std::pair{bad, "Ann,1\r\nBob,\r\n"}, std::pair{good, "Ann,1\r\nBob,2\r\n"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QStringList boxes;
+    int listed = -1;
+    RunWizardFromMenu(
+        *host, phonebook, QStringLiteral("Import..."), QString(),
+        [&](QWidget* window, const std::function<void()>& next) {
+            auto* nextButton = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZNEXT));
+            next();  // welcome
+            auto* box = qobject_cast<QLineEdit*>(PageControl(window, IDC_IMPORT_PATH));
+            ASSERT_TRUE(box);
+            EXPECT_FALSE(box->isReadOnly());
+            EXPECT_FALSE(nextButton->isEnabled()) << "no file yet";
+            for (const QString& refused : {missing, bad}) {
+                Type(window, IDC_IMPORT_PATH, refused);
+                EXPECT_TRUE(nextButton->isEnabled()) << refused.toStdString();
+                next();
+                EXPECT_TRUE(box->isVisible()) << "the page stays for " << refused.toStdString();
+                EXPECT_FALSE(nextButton->isEnabled()) << "no Next for the refused " << refused.toStdString();
+            }
+            Type(window, IDC_IMPORT_PATH, QStringLiteral("  ") + good);
+            next();  // file
+            ASSERT_FALSE(box->isVisible()) << "the rows page follows";
+            if (auto* rows = PageControl(window, IDC_IMPORT_ROWS))
+                if (auto* view = rows->findChild<QAbstractItemView*>())
+                    listed = view->model()->rowCount();
+            next();  // rows
+            next();  // deletion
+            qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX))->setChecked(false);
+            qmfc::ProcessPending();
+            next();  // affix
+            next();  // mode
+            next();  // summary: the import runs
+        },
+        [&](QMessageBox* box) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].contains(missing) && boxes[0].contains(QStringLiteral("No such file"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Line 2 ")) && boxes[1].contains(QStringLiteral("The number is empty.")))
+        << boxes[1].toStdString();
+    EXPECT_EQ(listed, 2);
+    QStringList stored = StoredNames();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Ann", "Bob"}));
+}
+
 TEST_P(PhonebookHostTest, StoreFailureInTheImportLeavesThePhonebookAsItWas)
 {
     AddEntry(QStringLiteral("Alice"), QStringLiteral("9"));
@@ -477,6 +541,46 @@ QString RunExportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString&
 }
 
 } // namespace
+
+// The export's entries and the import's rows show every heading and cell whole, each list within
+// its wizard.
+TEST_P(PhonebookHostTest, TheWizardsListsShowEveryCellWhole)
+{
+    // Texts wider than the lists' first columns, which fit the test's screen together.
+    AddEntry(QStringLiteral("Service Hotline Hamburg"), QStringLiteral("040 555 0100"));
+    fixture->Scalar(QStringLiteral("UPDATE \"phonebook_entries\" SET \"Hide\" = 1, \"Description\" = ? "),
+                    {QStringLiteral("Weekdays eight to six")});
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.csv"));
+    const auto cutOf = [](QWidget* window, int id) {
+        auto* report = PageControl(window, id) ? PageControl(window, id)->findChild<QTreeView*>() : nullptr;
+        if (!report || report->model()->rowCount() != 1)
+            return QStringList{QStringLiteral("no list of one row")};
+        return CutCells(report);
+    };
+    QStringList exportCut, importCut;
+    RunWizardFromMenu(*host, phonebook, QStringLiteral("Export..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        exportCut = cutOf(window, IDC_EXPORT_ROWS);
+        next();  // entries
+        Type(window, IDC_EXPORT_PATH, file);
+        next();  // file
+        next();  // summary: the file is written
+    });
+    EXPECT_TRUE(exportCut.isEmpty()) << exportCut.join(u'|').toStdString();
+    RunWizardFromMenu(*host, phonebook, QStringLiteral("Import..."), file, [&](QWidget* window, const std::function<void()>& next) {
+        next();  // welcome
+        qobject_cast<QAbstractButton*>(PageControl(window, IDC_IMPORT_BROWSE))->click();
+        qmfc::ProcessPending();
+        next();  // file
+        importCut = cutOf(window, IDC_IMPORT_ROWS);
+        for (int page = 0; page < 5; ++page)
+            next();  // rows, deletion, affix, mode, summary
+    });
+    EXPECT_TRUE(importCut.isEmpty()) << importCut.join(u'|').toStdString();
+}
 
 TEST_P(PhonebookHostTest, ExportThenImportRoundTrip)
 {

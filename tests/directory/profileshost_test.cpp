@@ -7,6 +7,7 @@
 #include "directory/directoryids.h"
 #include "platform/res/resourcelibrary.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "tests/fixtures/cutcells.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/storeids.h"
 #include "console/folder.h"
@@ -471,9 +472,12 @@ TEST_P(ProfilesHostTest, TheWizardRefusesANameAnotherProfileHas)
 TEST_P(ProfilesHostTest, TheRulesListShowsEveryCellWhole)
 {
     const int id = Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Whole') RETURNING \"ProfileID\"")).toInt();
+    // A trunk group's long name widens the list after the sheet was sized for its first page.
+    const int group = Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN Berlin Headquarters, Second Floor') "
+                                            "RETURNING \"PortBundleID\"")).toInt();
     Scalar(QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PortBundleID\", \"PublicAccessPrefix\") "
-                          "VALUES (?, '0', 0, NULL, NULL), (?, '0900', 1, NULL, '9') RETURNING 1"),
-           {id, id});
+                          "VALUES (?, '0', 0, NULL, NULL), (?, '0900', 1, NULL, '9'), (?, '00', 0, ?, NULL) RETURNING 1"),
+           {id, id, id, group});
     QWidget* sheet = nullptr;
     QAbstractItemView* view = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenRules(Child(OpenChild(QStringLiteral("Rights Profiles")), QStringLiteral("Whole")), &sheet, &view));
@@ -487,6 +491,8 @@ TEST_P(ProfilesHostTest, TheRulesListShowsEveryCellWhole)
             EXPECT_LE(cell.right(), visible) << row << "," << column << " " << index.data().toString().toStdString();
             EXPECT_GT(cell.width(), report->fontMetrics().horizontalAdvance(index.data().toString())) << row << "," << column;
         }
+    const QStringList cut = CutCells(report);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
     Click(sheet, IDCANCEL);
 }
 

@@ -130,8 +130,10 @@ TEST_P(LocationAccessTest, PrefixesAreSplitTrimmedAndJoined)
     ASSERT_TRUE(access.GetLocation(r.LocationID + 1, &h));
     h.PublicAccessPrefixes = L"9;0";
     ASSERT_TRUE(access.UpdateLocation(h.LocationID, &h));
-    ASSERT_TRUE(access.GetAllPublicAccessPrefixes(&all));
+    std::vector<CString> owners;
+    ASSERT_TRUE(access.GetAllPublicAccessPrefixes(&all, &owners));
     EXPECT_EQ(all, (std::vector<CString>{L"9", L"9", L"0"})) << "a shared prefix stands twice";
+    EXPECT_EQ(owners, (std::vector<CString>{L"Berlin", L"Hamburg", L"Hamburg"})) << "each with its location";
 }
 
 TEST_P(LocationAccessTest, LimitZoneAndUndeliverableNumberRoundTrip)

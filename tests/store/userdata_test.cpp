@@ -385,18 +385,27 @@ TEST_P(UserDataTest, PublicAccessPrefixes)
 {
     for (const char* number : {"100", "900"})
         AddNumber(QString::fromLatin1(number), anna);
+    // A refusal names the first clashing prefix and the number it begins like.
     struct Case {
         const wchar_t* prefixes;
         BOOL accepted;
+        const wchar_t* prefix;
+        const wchar_t* number;
     } cases[] = {
-        {L"0; 9", FALSE},
-        {L"0", TRUE},
-        {L" ;; ; ", TRUE},
-        {L"  9 ", FALSE},
-        {L" 8;0 ", TRUE},
+        {L"0; 9", FALSE, L"9", L"900"},
+        {L"0", TRUE, L"", L""},
+        {L" ;; ; ", TRUE, L"", L""},
+        {L"  9 ", FALSE, L"9", L"900"},
+        {L" 8;0 ", TRUE, L"", L""},
+        {L"1;95", FALSE, L"1", L"100"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(access.CheckPublicAccessPrefixes(CString(c.prefixes), CString(L"")), c.accepted) << QString::fromWCharArray(c.prefixes).toStdString();
+    for (const Case& c : cases) {
+        CString prefix, number;
+        EXPECT_EQ(access.CheckPublicAccessPrefixes(CString(c.prefixes), CString(L""), &prefix, &number), c.accepted)
+            << QString::fromWCharArray(c.prefixes).toStdString();
+        EXPECT_EQ(prefix, CString(c.prefix)) << QString::fromWCharArray(c.prefixes).toStdString();
+        EXPECT_EQ(number, CString(c.number)) << QString::fromWCharArray(c.prefixes).toStdString();
+    }
     std::vector<_InternalNumberDef> numbers(1);
     ASSERT_TRUE(access.GetInternalNumbers(&numbers));
     EXPECT_EQ(numbers.size(), 3u) << "appended after what the list held";

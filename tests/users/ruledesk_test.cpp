@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -146,8 +148,12 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
     file.close();
     int step = 0;
     QString fileDialogTitle;
+    int scriptsWidth = 0;
+    QString scriptsTitle;
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [&step, &script, &fileDialogTitle, timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [&step, &script, &fileDialogTitle, &scriptsWidth, &scriptsTitle, timer] {
         QWidget* window = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             ADD_FAILURE() << box->text().toStdString();
@@ -161,6 +167,8 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
         auto* list = window->findChild<QListWidget*>(QStringLiteral("scripts"));
         if (step == 0) {
             step = 1;
+            scriptsWidth = window->width();
+            scriptsTitle = window->windowTitle();
             // Queued: the file dialog it opens is driven by this timer too.
             QMetaObject::invokeMethod(window->findChild<QPushButton*>(QStringLiteral("import")), "click", Qt::QueuedConnection);
         } else if (step == 1 && list->count() == 1) {
@@ -183,6 +191,12 @@ TEST_P(RuleDeskTest, TheRulesWindowImportsAUsersScriptAndDeletesIt)
     EXPECT_EQ(folder->OnCommand(Value(anna), ID_USER_RULE_EDITOR, nullptr), FolderFlags::CmdUpdateItem);
     EXPECT_EQ(step, 2);
     EXPECT_EQ(fileDialogTitle, QStringLiteral("Import")) << "a window's title has no mnemonic and no ellipsis";
+    // The window is as wide as its title with the program's name after it.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(scriptsWidth, QFontMetrics(bold).horizontalAdvance(scriptsTitle + QStringLiteral(" \u2014 Quadrel Console")))
+        << scriptsTitle.toStdString();
+    QGuiApplication::setApplicationDisplayName(program);
     EXPECT_EQ(scripts(), 0);
     EXPECT_TRUE(console.boxes.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "platform/mfc/ui/dialogwindow.h"
 #include "platform/mfc/ui/formloader.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/windowtitle.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -86,6 +87,8 @@ INT_PTR CDialog::DoModal()
     m_nModalResult = -1;
     OnInitDialog();
     QmfcDialogWindow* window = GetDialogWindow();
+    if (window)
+        qmfc::FitTitle(window);
     if (window && m_nModalResult == -1)
         qmfc::RunModal(window, qmfc::ModalKind::Dialog);
     const int result = m_nModalResult == -1 ? IDCANCEL : m_nModalResult;
@@ -103,8 +106,10 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     if (!BuildWindow(false))
         return FALSE;
     OnInitDialog();
-    if (GetWidget())
+    if (GetWidget()) {
+        qmfc::FitTitle(GetWidget());
         GetWidget()->show();
+    }
     return TRUE;
 }
 

@@ -2,14 +2,11 @@
 
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/windowtitle.h"
 #include "platform/mfc/ui/wnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QGuiApplication>
-#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,8 +14,6 @@ namespace qmfc {
 namespace {
 const char* const kIdProperty = "mbId";
 const char* const kOrderProperty = "mbOrder";
-// What a title bar takes beside the title: the window's icon and its buttons.
-constexpr int kTitleButtonsWidth = 120;
 
 struct ButtonSpec {
     QMessageBox::StandardButton standard;
@@ -41,20 +36,6 @@ QList<ButtonSpec> buttonsOf(UINT type)
     default:
         return {{QMessageBox::Ok, IDOK}};
     }
-}
-// A box at least as wide as its title, as the window manager writes it (with the program's name
-// after it) beside its buttons: a short text must not leave the title cut.
-void FitTitle(QMessageBox* box)
-{
-    QString title = box->windowTitle();
-    const QString program = QGuiApplication::applicationDisplayName();
-    if (!program.isEmpty() && title != program)
-        title += QStringLiteral(" \u2014 ") + program;
-    QFont font = box->font();
-    font.setBold(true);
-    const int width = QFontMetrics(font).horizontalAdvance(title) + kTitleButtonsWidth;
-    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1, grid->columnCount());
 }
 } // namespace
 
@@ -99,6 +80,7 @@ QMessageBox* CreateMessageBox(QWidget* owner, const QString& text, const QString
         box->setEscapeButton(buttons.first());
     const int defIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
     box->setDefaultButton(qobject_cast<QPushButton*>(buttons.value(defIndex < buttons.size() ? defIndex : 0)));
+    // A short text must not leave the title cut.
     FitTitle(box);
     return box;
 }

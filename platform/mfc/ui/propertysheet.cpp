@@ -3,6 +3,7 @@
 #include "platform/mfc/ui/dialogwindow.h"
 #include "platform/mfc/ui/formloader.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/windowtitle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -513,16 +514,17 @@ void CPropertySheet::FitWindow()
 {
     if (!m_window)
         return;
+    qmfc::FitTitle(m_window);
     if (!IsWizard()) {
         // The largest page decides, and every tab shows without scroll arrows while the smallest
-        // screen allows; the forms' layouts then grow with the sheet.
+        // screen allows; the forms' layouts then grow with the sheet. Its least size stays the
+        // layout's, so that a page filled later (a list fitted to its rows) widens the open sheet.
         m_stack->setMinimumSize(kCommonPageArea);
         QSize size = m_window->sizeHint();
         m_stack->setMinimumSize(0, 0);
         size = size.boundedTo(kLargestSheet);
         if (const QScreen* screen = m_window->screen())
             size = size.boundedTo(screen->availableGeometry().size());
-        m_window->setMinimumSize(m_window->minimumSizeHint());
         m_window->resize(size);
         return;
     }

@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -106,3 +109,28 @@ TEST(CredentialsDialog, PasswordFieldHidesWhatIsTyped)
 }
 
 } // namespace
+
+// The prompt is as wide as its title with the program's name after it: the fields must not leave
+// the title cut.
+TEST(CredentialsDialogTitle, ThePromptIsAsWideAsItsTitle)
+{
+    EnsureQtApp();
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
+    int width = 0;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        window->adjustSize();
+        width = window->width();
+        qobject_cast<QDialog*>(window)->reject();
+    });
+    CString server = L"pbx", user, password;
+    int option = 0;
+    DWORD flags = 0;
+    CCredentialsDialog prompt;
+    prompt.Prompt(21, L"Quadrel Administration of the Server pbx", L"Who are you?", &server, &user, &password, &option, &flags);
+    qmfc::SetModalDriver(nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Quadrel Administration of the Server pbx \u2014 Quadrel Console")));
+    QGuiApplication::setApplicationDisplayName(program);
+}

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -525,6 +527,27 @@ TEST_F(ConsoleHostTest, MessageBoxAnswersThroughTheModalHook)
     EXPECT_EQ(host->MessageBox(text, L"Title", MB_YESNO | MB_ICONQUESTION, &answer), S_OK);
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(boxTexts, QStringList{"Delete it?"});
+}
+
+// A short question leaves the box as wide as its title with the program's name after it.
+TEST_F(ConsoleHostTest, AMessageBoxIsAsWideAsItsTitle)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
+    int width = 0;
+    qmfc::SetModalDriver([&](QWidget* box, qmfc::ModalKind) {
+        box->adjustSize();
+        width = box->width();
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+    });
+    int answer = 0;
+    wchar_t text[] = L"Delete it?";
+    EXPECT_EQ(host->MessageBox(text, L"Delete Location", MB_YESNO | MB_ICONWARNING, &answer), S_OK);
+    EXPECT_EQ(answer, IDNO);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Delete Location \u2014 Quadrel Console")));
+    QGuiApplication::setApplicationDisplayName(program);
 }
 
 TEST_F(ConsoleHostTest, StatusTextCarriesProgress)

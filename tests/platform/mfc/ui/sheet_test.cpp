@@ -13,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -368,6 +370,52 @@ TEST_F(SheetTest, AWizardsTitleHasNoDots)
         wizard.DoModal();
         EXPECT_EQ(shown, QString::fromUtf8(title));
     }
+}
+
+// A dialog, a sheet and a wizard with a narrow form are as wide as their title, as the window
+// manager writes it with the program's name after it: a short form must not leave the title cut.
+TEST_F(SheetTest, EveryWindowIsAsWideAsItsTitle)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quadrel Console"));
+    const CString title = L"Delete the Location Berlin Headquarters, Second Floor";
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(title.q() + QStringLiteral(" \u2014 Quadrel Console"));
+    enum Kind { Dialog, Sheet, Wizard };
+    for (const Kind kind : {Dialog, Sheet, Wizard}) {
+        SCOPED_TRACE(kind);
+        int width = 0;
+        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+            // A window nobody sized opens at its size hint.
+            if (!window->testAttribute(Qt::WA_Resized))
+                window->adjustSize();
+            width = window->width();
+            EXPECT_EQ(window->windowTitle(), title.q());
+            qobject_cast<QDialog*>(window)->reject();
+        });
+        if (kind == Dialog) {
+            struct CTitledDialog : CDialog {
+                CTitledDialog(const CString& t) : CDialog(IDD_SAMPLE_DETAIL_DIALOG), text(t) {}
+                BOOL OnInitDialog() override
+                {
+                    SetWindowText(text);
+                    return CDialog::OnInitDialog();
+                }
+                CString text;
+            } dialog(title);
+            dialog.DoModal();
+        } else {
+            CWizardPage only(IDD_SAMPLE_DETAILS, 0, 0, PSWIZB_FINISH);
+            CPropertySheet sheet(title);
+            if (kind == Wizard)
+                sheet.SetWizardMode();
+            sheet.AddPage(&only);
+            sheet.DoModal();
+        }
+        EXPECT_GE(width, wanted);
+    }
+    QGuiApplication::setApplicationDisplayName(program);
 }
 
 struct ButtonCase {
