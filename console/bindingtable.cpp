@@ -121,6 +121,9 @@ CString CBindingTable::Label(CWnd* page, int controlId)
     const auto shown = [](QString text) {
         text = qmfc::TitleText(text).simplified();
         while (text.endsWith(u':')) text.chop(1);
+        // A button that opens the list's dialog names it without its "...".
+        if (text.endsWith(QLatin1String("..."))) text.chop(3);
+        else if (text.endsWith(QChar(0x2026))) text.chop(1);
         return CString(text.trimmed());
     };
     if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty())

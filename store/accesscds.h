@@ -477,6 +477,14 @@ protected:
     static ZConfigStore::ZPortBundle::CMPortBundleEntry TrunkGroupOrThrow(ZConfigStore::ZPortBundle::CMPortBundleEnum& groups, int id);
     void WriteSipSettings(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
     void WriteRoutedNumbers(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
+    // The group's line-out number replacements the sheet changed; the rest stay as stored. Answers
+    // what the sheet holds once the group is updated (added ones keyed by `added`, taken from
+    // their entries after the write) and, beside it, what its next save compares with.
+    struct ReplacementsSaved {
+        std::vector<LineOutNumberReplacementRecord> list, asRead;
+        std::vector<std::pair<size_t, ZConfigStore::ZPortBundle::CMPortBundleLineOutNumReplEntry>> added;
+    };
+    ReplacementsSaved WriteLineOutNumberReplacements(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record);
     void WritePortFields(ZConfigStore::ZPortBundle::CMPortEntry& entry, const TrunkRecord& record, int kind, bool adding);
 
     // Capture patterns. Each runs the block and turns what the library throws into the last
@@ -862,8 +870,10 @@ private:
     void GetFaxClientSettingsOf(const ZConfigStore::ZUsers::CMUserEntry& entry, CUserData* user);
     void SetFaxClientSettingsOf(ZConfigStore::ZUsers::CMUserEntry& entry, const CUserData* user);
     // Refuses a list of the row another console changed since it was read, as a field of the row
-    // would be refused, naming the list.
-    [[noreturn]] void RefuseChangedList(const ZConfigStore::CMZTableDef& def, const QVariantList& row, const QString& list);
+    // would be refused, naming the list; `rows` and `within` as CMZSqlMapper::ListChangedSinceRead.
+    [[noreturn]] void RefuseChangedList(const ZConfigStore::CMZTableDef& def, const QVariantList& row, const QString& list,
+                                        const ZConfigStore::CMZTableDef* rows = nullptr,
+                                        const std::vector<ZConfigStore::CMZRowKey>& within = {});
     void ReadLocalSite();
     void ReadRightsMask();
     static CString MessageOf(const ZConfigStore::CMException& e);

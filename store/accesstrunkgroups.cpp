@@ -5,8 +5,11 @@
 #include "platform/storeclient/cmsession.h"
 #include "store/accessrecordops.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <map>
+#include <optional>
+#include <tuple>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZPortBundle;
@@ -90,6 +93,30 @@ void AddWholeWeek(CMRoutedNumberEntry& number)
         slice.set_EndMinOfDay(kRoutingMinutesPerDay);
         number.get_TimeSliceEntryCollection().Add(slice);
     }
+}
+
+// A line-out number replacement as a save compares it: its four fields, or none where it is
+// removed or not stored.
+using ReplacementFields = std::optional<std::tuple<int, int, QString, QString>>;
+ReplacementFields FieldsOf(const LineOutNumberReplacementRecord& r)
+{
+    if (r.Deleted)
+        return std::nullopt;
+    return std::tuple(r.ReplacementType, r.PartyType, r.Number.q(), r.Replacement.q());
+}
+ReplacementFields FieldsOf(const CMPortBundleLineOutNumReplEntry& e)
+{
+    if (e.IsNull())
+        return std::nullopt;
+    return std::tuple(e.get_ReplacementType(), e.get_PartyType(), CAccessCDS::StoreText(e.get_NumberPTR()).q(),
+                      CAccessCDS::StoreText(e.get_ReplacementPTR()).q());
+}
+void WriteFields(CMPortBundleLineOutNumReplEntry& item, const LineOutNumberReplacementRecord& r)
+{
+    item.set_ReplacementType(r.ReplacementType);
+    item.set_PartyType(r.PartyType);
+    item.set_Number(r.Number);
+    item.set_Replacement(r.Replacement);
 }
 
 int IntOr(bool isNull, int value, int fallback)
@@ -241,13 +268,61 @@ void CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRe
                                                 if (number.AsRead.size() == stored.size() && mine.size() == stored.size())
                                                     for (qsizetype f = 0; kept && f < mine.size(); ++f)
                                                         kept = SaveOfList(mine[f], std::optional(number.AsRead[f]), stored[f]) != ListSave::Refuse;
+                                                // Who changed the record's time slices counts too.
                                                 if (!kept)
-                                                    RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("RoutedNumbers"));
+                                                    RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("RoutedNumbers"), nullptr,
+                                                                      {{&item.Def(), item.get_RoutedNumbersEntryID()}});
                                                 // A new group's routed number applies all week unless it says otherwise.
                                                 if (adding && item.get_TimeSliceEntryCollection().get_Count() == 0)
                                                     AddWholeWeek(item);
                                             });
     }
+}
+
+CAccessCDS::ReplacementsSaved CAccessCDS::WriteLineOutNumberReplacements(CMPortBundleEntry& entry, const TrunkGroupRecord& record)
+{
+    ReplacementsSaved saved;
+    CMPortBundleLineOutNumReplEntryCollection items = entry.GetLineOutNumRepls();
+    const auto& asRead = record.LineOutNumberReplacementsAsRead;
+    QHash<int, const LineOutNumberReplacementRecord*> readById;
+    if (asRead)
+        for (const LineOutNumberReplacementRecord& a : *asRead)
+            readById.insert(a.ID, &a);
+    for (const LineOutNumberReplacementRecord& r : record.LineOutNumberReplacements) {
+        if (r.ID <= 0) {
+            if (r.ID == 0 || r.Deleted)
+                continue;
+            CMPortBundleLineOutNumReplEntry item;
+            item.SetDefaultValues();
+            WriteFields(item, r);
+            items.Add(item);
+            saved.added.emplace_back(saved.list.size(), item);
+            saved.list.push_back(r);
+            saved.asRead.push_back(r);
+            continue;
+        }
+        const LineOutNumberReplacementRecord* read = readById.value(r.ID);
+        CMPortBundleLineOutNumReplEntry stored = items.GetObjectByPrimaryKey(r.ID);
+        const std::optional<ReplacementFields> readFields = asRead ? std::optional(read ? FieldsOf(*read) : std::nullopt) : std::nullopt;
+        const ListSave save = SaveOfList(FieldsOf(r), readFields, FieldsOf(stored));
+        if (save == ListSave::Refuse)
+            RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("LineOutNumberReplacements"),
+                              &CMPortBundleLineOutNumReplEntry::Definition());
+        if (save == ListSave::Write) {
+            if (stored.IsNull())
+                ThrowMissing(QStringLiteral("The number replacement %1").arg(r.ID));
+            if (r.Deleted)
+                items.Remove(stored);
+            else
+                WriteFields(stored, r);
+        }
+        // What the sheet goes on from: a replacement left alone keeps what was read of it.
+        if (r.Deleted)
+            continue;
+        saved.list.push_back(r);
+        saved.asRead.push_back(save == ListSave::Leave && read ? *read : r);
+    }
+    return saved;
 }
 
 BOOL CAccessCDS::AddTrunkGroup(TrunkGroupRecord* record)
@@ -303,6 +378,7 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         return FALSE;
     QVariantList asSaved;
     std::vector<RoutingRecord> numbersAsSaved = record->RoutedNumbers;
+    ReplacementsSaved replacementsSaved;
     const BOOL done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
@@ -323,15 +399,7 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         entry.set_OutBoundCallingNumberConversion(record->OutBoundCallingNumberConversion);
         entry.set_MasterPBXPublicAccessPrefix(record->MasterPBXPublicAccessPrefix);
 
-        CMPortBundleLineOutNumReplEntryCollection replacements = entry.GetLineOutNumRepls();
-        for (const LineOutNumberReplacementRecord& r : record->LineOutNumberReplacements)
-            ApplyEditState<CMPortBundleLineOutNumReplEntry>(replacements, r.ID, r.Deleted, QStringLiteral("The number replacement %1"),
-                                                            [&](CMPortBundleLineOutNumReplEntry& item) {
-                                                                item.set_ReplacementType(r.ReplacementType);
-                                                                item.set_PartyType(r.PartyType);
-                                                                item.set_Number(r.Number);
-                                                                item.set_Replacement(r.Replacement);
-                                                            });
+        replacementsSaved = WriteLineOutNumberReplacements(entry, *record);
         WriteRoutedNumbers(entry, *record, false);
         if (record->ProfileID > 0)
             entry.set_ProfileID(record->ProfileID);
@@ -344,6 +412,8 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         WriteSipSettings(entry, *record, false);
         entry.Update(true);
         asSaved = entry.Values();
+        for (const auto& [at, item] : replacementsSaved.added)
+            replacementsSaved.list[at].ID = replacementsSaved.asRead[at].ID = item.get_EntryID();
         CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
         for (RoutingRecord& number : numbersAsSaved)
             if (number.RoutedNumbersEntryID > 0 && !number.Deleted)
@@ -353,6 +423,8 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
     if (done) {
         record->AsRead = asSaved;
         record->RoutedNumbers = std::move(numbersAsSaved);
+        record->LineOutNumberReplacements = std::move(replacementsSaved.list);
+        record->LineOutNumberReplacementsAsRead = std::move(replacementsSaved.asRead);
     }
     return done;
 }
@@ -441,6 +513,7 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
             out->LineOutNumberReplacements.push_back({r.get_EntryID(), r.get_ReplacementType(), r.get_PartyType(),
                                                       StoreText(r.get_NumberPTR()), StoreText(r.get_ReplacementPTR()), FALSE});
         }
+        out->LineOutNumberReplacementsAsRead = out->LineOutNumberReplacements;
         out->RoutedNumbers.clear();
         CMRoutedNumberEntryCollection numbers = e.get_RoutedNumberEntryCollection();
         for (int i = 0; i < numbers.get_Count(); ++i) {

@@ -97,9 +97,10 @@ template <typename Collection> QVariantList RowValues(const Collection& rows)
 
 } // namespace
 
-void CAccessCDS::RefuseChangedList(const CMZTableDef& def, const QVariantList& row, const QString& list)
+void CAccessCDS::RefuseChangedList(const CMZTableDef& def, const QVariantList& row, const QString& list, const CMZTableDef* rows,
+                                   const std::vector<CMZRowKey>& within)
 {
-    throw CMZSqlMapper::ListChangedSinceRead(m_libManager.Session(), def, row, list);
+    throw CMZSqlMapper::ListChangedSinceRead(m_libManager.Session(), def, row, list, rows, within);
 }
 
 void CAccessCDS::SetIfChanged(CMZEntry& entry, int field, const QVariant& value)

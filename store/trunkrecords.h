@@ -94,6 +94,9 @@ struct TrunkGroupRecord {
     CString OutBoundCallingNumberConversion;
     CString MasterPBXPublicAccessPrefix;
     std::vector<LineOutNumberReplacementRecord> LineOutNumberReplacements;
+    // The replacements as the sheet read them: each is written only where the administrator
+    // changed it, and refused where another console changed it meanwhile (unset: never read).
+    std::optional<std::vector<LineOutNumberReplacementRecord>> LineOutNumberReplacementsAsRead;
     std::vector<RoutingRecord> RoutedNumbers;
     int LocationID = -1;           // -1: none
     CString LocationName;

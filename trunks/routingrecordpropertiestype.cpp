@@ -1,14 +1,39 @@
 #include "trunks/routingrecordpropertiestype.h"
 
+#include "console/util/siphelpers.h"
 #include "platform/mfc/ui/combobox.h"
+#include "platform/mfc/ui/dataexchange.h"
+#include "platform/mfc/ui/wnd.h"
+#include "trunks/trunkgrouppagehelpers.h"
 #include "trunks/trunkids.h"
+
+namespace {
+
+// A number filter within its length whose prefix form keeps what was typed: the store holds only
+// the prefix, so digits after the wildcard would be saved as if never typed. A filter loaded and
+// not edited is kept as it is.
+void CheckNumberFilter(CDataExchange* pDX, int id, const CString& filter)
+{
+    DDV_MaxChars(pDX, filter, kRoutingFilterMax);
+    if (!pDX->m_bSaveAndValidate || qmfc::IsLoadedText(pDX->m_pDlgWnd->GetDlgItemWidget(id), filter.q()))
+        return;
+    CString stored;
+    bool dropped = false;
+    NumberFilterToStore(&stored, filter, &dropped);
+    if (dropped)
+        RefuseInput(pDX, id, IDS_ROUTING_FILTER_NOT_KEPT);
+}
+
+} // namespace
 
 CRoutingRecordPropertiesType::CRoutingRecordPropertiesType() : CRecordPage<RoutingTypeValues>(IDD_ROUTING_TYPE)
 {
     m_noPrefix.LoadString(IDS_NO_PREFIX);
     m_table.Radio(IDC_ROUTING_ROUTE, &RoutingTypeValues::Mode, "Mode")
-        .Text(IDC_ROUTING_ROUTE_FILTER, &RoutingTypeValues::RouteFilter, "RouteFilter", kRoutingFilterMax)
-        .Text(IDC_ROUTING_BLOCK_FILTER, &RoutingTypeValues::BlockFilter, "BlockFilter", kRoutingFilterMax)
+        .Field<CString>(IDC_ROUTING_ROUTE_FILTER, &RoutingTypeValues::RouteFilter, "RouteFilter", &DDX_Text,
+                        [](CDataExchange* pDX, const CString& v) { CheckNumberFilter(pDX, IDC_ROUTING_ROUTE_FILTER, v); })
+        .Field<CString>(IDC_ROUTING_BLOCK_FILTER, &RoutingTypeValues::BlockFilter, "BlockFilter", &DDX_Text,
+                        [](CDataExchange* pDX, const CString& v) { CheckNumberFilter(pDX, IDC_ROUTING_BLOCK_FILTER, v); })
         .Field<CString>(IDC_ROUTING_PREFIX, &RoutingTypeValues::Prefix, "Prefix", &DDX_CBString,
                         [](CDataExchange* pDX, const CString& v) { DDV_MaxChars(pDX, v, kRoutingPrefixMax); })
         .Number(IDC_ROUTING_PRIORITY, &RoutingTypeValues::Priority, "Priority", 0, kRoutingNumberMax)

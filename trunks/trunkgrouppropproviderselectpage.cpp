@@ -44,7 +44,7 @@ CTrunkGroupPropProviderSelectPage::CTrunkGroupPropProviderSelectPage() : CRecord
         .Carried(&R::InBoundCallingNumberConversion, "InBoundCallingNumberConversion")
         .Carried(&R::OutBoundCalledNumberConversion, "OutBoundCalledNumberConversion")
         .Carried(&R::OutBoundCallingNumberConversion, "OutBoundCallingNumberConversion")
-        .Carried(&R::LineOutNumberReplacements, "LineOutNumberReplacements");
+        .Carried(IDC_TG_REPLACEMENTS, &R::LineOutNumberReplacements, "LineOutNumberReplacements");
     DeclareDialogButtons({IDC_TG_REPLACEMENTS});
     m_customSuffix.LoadString(IDS_CUSTOM_SUFFIX);
 }

@@ -89,6 +89,7 @@ constexpr int kRoutingRight = 12;
 constexpr UINT ID_NEW_ROUTING_RECORD = 9701;
 constexpr UINT IDS_ROUTING_CHOOSE_TRUNK_GROUP = 47330;
 constexpr UINT IDS_ROUTING_TIMES_UNSHOWN = 47331;
+constexpr UINT IDS_ROUTING_FILTER_NOT_KEPT = 47333;
 // How a refusal names a routing record: "%1" its description, else its number filter.
 constexpr UINT IDS_SHEET_ITEM_ROUTING_RECORD = 47332;
 constexpr int IDC_ROUTING_TIME_NOTE = 1901;

@@ -27,6 +27,14 @@ void SplitAt(const CString& text, int pos, CString* model, CString* version)
     *version += text.Mid(pos + 1);
 }
 
+// Whether the text holds more than blanks and the given characters.
+bool HoldsMoreThan(CString text, const wchar_t* ignored)
+{
+    for (const wchar_t* c = ignored; *c; ++c)
+        text.Remove(*c);
+    return !text.Trim().IsEmpty();
+}
+
 } // namespace
 
 CString* NormalizePhoneNumber(CString* out, CString number)
@@ -63,8 +71,9 @@ int SkipBlanks(CString text, int start)
     return std::min(i, text.GetLength());
 }
 
-CString* NumberFilterToStore(CString* out, CString filter)
+CString* NumberFilterToStore(CString* out, CString filter, bool* dropped)
 {
+    bool lost = false;
     const int star = filter.Find(L'*');
     CString lower = Lower(filter);
     if (lower.Find(kSipScheme) < 0 && lower.Find(L'@') >= 0) {
@@ -76,21 +85,27 @@ CString* NumberFilterToStore(CString* out, CString filter)
         out->Empty();
     } else if (lower.Find(kSipScheme) < 0) {
         *out = star < 0 ? filter : filter.Left(star);
+        lost = star >= 0 && HoldsMoreThan(filter.Mid(star), L"*");
     } else {
         int i = SkipBlanks(filter, kSchemeLength);
         if (StartsWithAt(filter, i, L"*@*")) {
             *out = kSipScheme;
+            lost = HoldsMoreThan(filter.Mid(i + 3), L"*");
         } else if (StartsWithAt(filter, i, L"*@") && i + 2 < filter.GetLength()) {
             *out = kSipScheme + filter.Mid(i + 2);
         } else if (filter[i] == L'*') {
             *out = kSipScheme;
+            lost = HoldsMoreThan(filter.Mid(i), L"*@");
         } else {
             if (filter[i] == L'@')
                 ++i;
             const int blank = filter.Find(kBlank, i);
             *out = kSipScheme + (blank < 0 ? filter.Mid(i) : filter.Mid(i, blank - i));
+            lost = blank >= 0 && HoldsMoreThan(filter.Mid(blank), L"");
         }
     }
+    if (dropped)
+        *dropped = lost;
     return out;
 }
 

@@ -11,7 +11,9 @@ BOOL IsSipUri(CString text);
 CString* NormalizeSipUri(CString* out, const CString& uri);
 
 // A routing number filter as typed ("0049*", "*", "sip:*@example.com") to the store's prefix form.
-CString* NumberFilterToStore(CString* out, CString filter);
+// `dropped` (may be null): whether the prefix form leaves out something typed that has a meaning
+// (digits after the wildcard, text after a SIP pattern), so that the filter is not kept as typed.
+CString* NumberFilterToStore(CString* out, CString filter, bool* dropped = nullptr);
 // The store's prefix form back to the typed form.
 CString* NumberFilterFromStore(CString* out, CString stored);
 // The first position at or after start that is not a blank; the length when there is none.

@@ -286,39 +286,60 @@ QString LastChangeOf(const std::shared_ptr<CMSession>& session, int kind, const 
     return QStringLiteral("another administrator");
 }
 
-// Who changed a row of a list last, and when: the newest change the log holds of the rows the
-// list has now (a row only removed is not found). Empty when the log names none.
-QString LastChangeOfRows(const std::shared_ptr<CMSession>& session, const CMZTableDef& rows, int parentField, const QVariant& parent)
+// Conditions on the change log for the changes of a parent's rows of one child table: of the rows
+// it has now (by their items, unless they are too many to name), and of rows it no longer has or
+// that moved away (such an entry holds the parent's key among its old values).
+void ChangesOfRows(const std::shared_ptr<CMSession>& session, const CMZChildDef& child, const QVariant& parent, QStringList* where,
+                   QVariantList* binds)
 {
-    // A list of a row is short; a long one is not searched.
+    // A list of a row is short; a long one is not named row by row.
     constexpr int kLargest = 200;
-    try {
-        // What the rows' items are made of: their name, else their key.
-        std::vector<int> fields = rows.primaryKey;
-        if (rows.nameField >= 0)
-            fields.push_back(rows.nameField);
-        QStringList cols;
-        for (int f : fields)
-            cols << CMZSqlMapper::Quote(rows.fields[static_cast<size_t>(f)].name);
-        QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT %4")
-                                        .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(rows.table),
-                                             CMZSqlMapper::Quote(rows.fields[static_cast<size_t>(parentField)].name))
-                                        .arg(kLargest + 1),
-                                    {parent});
-        QVariantList items;
-        while (q.next())
-            items << CMZChangeLog::ItemName(rows, [&](int f) {
-                return q.value(static_cast<int>(std::find(fields.begin(), fields.end(), f) - fields.begin()));
-            });
-        q.finish();
-        if (items.isEmpty() || items.size() > kLargest)
-            return {};
+    const CMZTableDef& rows = child.table();
+    // What the rows' items are made of: their name, else their key.
+    std::vector<int> fields = rows.primaryKey;
+    if (rows.nameField >= 0)
+        fields.push_back(rows.nameField);
+    QStringList cols;
+    for (int f : fields)
+        cols << CMZSqlMapper::Quote(rows.fields[static_cast<size_t>(f)].name);
+    const char* parentField = rows.fields[static_cast<size_t>(child.parentField)].name;
+    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT %4")
+                                    .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(rows.table), CMZSqlMapper::Quote(parentField))
+                                    .arg(kLargest + 1),
+                                {parent});
+    QVariantList items;
+    while (q.next())
+        items << CMZChangeLog::ItemName(rows, [&](int f) {
+            return q.value(static_cast<int>(std::find(fields.begin(), fields.end(), f) - fields.begin()));
+        });
+    q.finish();
+    const QString line = QLatin1String(parentField) + QStringLiteral(": ") + parent.toString();
+    const QString like = CMZSqlMapper::EscapeLike(line);
+    QString condition = QStringLiteral("(\"Kind\" = ? AND (\"OriginalValue\" = ? OR \"OriginalValue\" LIKE ? ESCAPE '\\' "
+                                       "OR \"OriginalValue\" LIKE ? ESCAPE '\\' OR \"OriginalValue\" LIKE ? ESCAPE '\\'");
+    *binds << CMZChangeLog::KindOfTable(rows.table) << line << like + QStringLiteral("\n%") << QStringLiteral("%\n") + like + QStringLiteral("\n%")
+           << QStringLiteral("%\n") + like;
+    if (!items.isEmpty() && items.size() <= kLargest) {
         QStringList marks(items.size(), QStringLiteral("?"));
-        QVariantList binds{CMZChangeLog::KindOfTable(rows.table)};
-        binds += items;
-        QSqlQuery log = session->Exec(QStringLiteral("SELECT \"Who\", \"ChangedAt\" FROM \"change_log\" WHERE \"Kind\" = ? AND \"ItemName\" IN (%1) "
-                                                     "ORDER BY \"ID\" DESC LIMIT 1")
-                                          .arg(marks.join(QStringLiteral(", "))),
+        condition += QStringLiteral(" OR \"ItemName\" IN (%1)").arg(marks.join(QStringLiteral(", ")));
+        *binds += items;
+    }
+    *where << condition + QStringLiteral("))");
+}
+
+// Who changed the rows of a list last, and when: the newest change the log holds of the rows of
+// the child tables given with their parents' keys. Empty when the log names none.
+QString LastChangeOfRows(const std::shared_ptr<CMSession>& session, const std::vector<std::pair<const CMZChildDef*, QVariant>>& lists)
+{
+    try {
+        QStringList where;
+        QVariantList binds;
+        for (const auto& [child, parent] : lists)
+            ChangesOfRows(session, *child, parent, &where, &binds);
+        if (where.isEmpty())
+            return {};
+        QSqlQuery log = session->Exec(QStringLiteral("SELECT \"Who\", \"ChangedAt\" FROM \"change_log\" WHERE %1 ORDER BY \"ID\" DESC LIMIT 1")
+                                          .arg(where.join(QStringLiteral(" OR "))),
                                       binds);
         if (log.next())
             return WhoAndWhen(log);
@@ -558,20 +579,25 @@ CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession
 }
 
 CMUserDbException CMZSqlMapper::ListChangedSinceRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
-                                                     const QVariantList& row, const QString& list)
+                                                     const QVariantList& row, const QString& list, const CMZTableDef* rows,
+                                                     const std::vector<CMZRowKey>& within)
 {
     const QString item = CMZChangeLog::ItemName(def, [&row](int f) { return row.value(f); });
-    QString who;
     // The list's rows are logged as items of their own: the child table whose rows the list names
-    // ("AccessProfileItems": the access profile items).
+    // ("AccessProfileItems": the access profile items), or the one given.
+    std::vector<std::pair<const CMZChildDef*, QVariant>> lists;
     for (const CMZChildDef& child : def.children) {
-        QString rows = CMZChangeLog::AreaName(child.table());
-        rows.remove(u' ');
-        if (def.primaryKey.size() != 1 || !list.startsWith(rows))
+        QString name = CMZChangeLog::AreaName(child.table());
+        name.remove(u' ');
+        if (def.primaryKey.size() != 1 || (rows ? &child.table() != rows : !list.startsWith(name)))
             continue;
-        who = LastChangeOfRows(session, child.table(), child.parentField, row.value(def.primaryKey[0]));
+        lists.emplace_back(&child, row.value(def.primaryKey[0]));
         break;
     }
+    for (const CMZRowKey& r : within)
+        for (const CMZChildDef& child : r.table->children)
+            lists.emplace_back(&child, r.key);
+    QString who = LastChangeOfRows(session, lists);
     if (who.isEmpty())
         who = LastChangeOf(session, CMZChangeLog::KindOfTable(def.table), item, list);
     return CMUserDbException(CMErrConcurrency, RefusalText(list, item, who));

@@ -54,10 +54,12 @@ public:
     // since the writer read it (kind and item as the change log names them).
     static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
                                               const QString& field);
-    // The same for a list of the row (`list`, the rows of one of its child tables): who and when
-    // from the newest change of the list's rows.
+    // The same for a list of the row (`list`, the rows of one of its child tables: `rows`, else the
+    // one named like the list): who and when from the newest change of the list's rows, a removed
+    // one too; `within`: rows of the list whose own lists count as well (a routed number's slices).
     static CMUserDbException ListChangedSinceRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
-                                                  const QVariantList& row, const QString& list);
+                                                  const QVariantList& row, const QString& list, const CMZTableDef* rows = nullptr,
+                                                  const std::vector<CMZRowKey>& within = {});
 
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);

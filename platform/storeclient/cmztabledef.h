@@ -84,4 +84,10 @@ struct CMZTableDef {
     bool HasAutoKey() const { return primaryKey.size() == 1 && fields[primaryKey[0]].autoKey; }
 };
 
+// A row by its table and key.
+struct CMZRowKey {
+    const CMZTableDef* table;
+    QVariant key;
+};
+
 } // namespace ZConfigStore

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -604,6 +605,13 @@ TEST_P(TwoConsolesTest, AServerSheetApplyWhoseFirmwarePartFailsSavesNothing)
     }
 }
 
+// Who changed it and when, as a refusal names them: not only "another administrator".
+bool NamesWhoAndWhen(const QString& refusal)
+{
+    static const QRegularExpression named(QStringLiteral(" was changed by (?!another administrator)\\S.* at \\S"));
+    return named.match(refusal).hasMatch();
+}
+
 // A trunk group's sheet hands back its routing records and their time slices as it read them: a
 // save of the group's own fields writes no record nor slice, so another console's change of a record
 // stays; a record both changed is refused, and one changed in another field merges.
@@ -665,8 +673,7 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_FALSE(mine.UpdateTrunkGroup(groupId, &changed));
         const QString refusal = mine.GetLastErrorText().q();
-        EXPECT_TRUE(refusal.contains(QLatin1String("The field RoutedNumbers of ")) && refusal.contains(QLatin1String(" was changed by ")))
-            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String("The field RoutedNumbers of ")) && NamesWhoAndWhen(refusal)) << refusal.toStdString();
         EXPECT_EQ(stored("Description", routes[0]).toString(), QStringLiteral("their route"));
     }
 
@@ -681,8 +688,10 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
     EXPECT_EQ(slices(), slicesBefore);
     EXPECT_EQ(logged(), logBeforeMerge + 1);
 
-    // The slices: one day less in both consoles, each another day, is refused; one console's
+    // The slices: one day less in both consoles, each another day, is refused, naming who
+    // removed theirs and when (the log holding nothing of the records themselves); one console's
     // change of them keeps the slices it did not remove.
+    store.Scalar(QStringLiteral(R"(DELETE FROM "change_log")"));
     ASSERT_TRUE(theirs.GetRoutingRecord(routes[1], groupId, &their));
     their.TimeSlices.pop_front();
     ASSERT_TRUE(theirs.ModifyRoutedNumber(&their)) << theirs.GetLastErrorText().q().toStdString();
@@ -690,6 +699,7 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
     const int lastKey = store.Scalar(QStringLiteral(R"(SELECT MAX("EntryID") FROM "time_slices")")).toInt();
     routeOf(changed, routes[1]).TimeSlices.pop_back();
     EXPECT_FALSE(mine.UpdateTrunkGroup(groupId, &changed));
+    EXPECT_TRUE(NamesWhoAndWhen(mine.GetLastErrorText().q())) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(slices(), slicesTheirs);
     TrunkGroupRecord reopened = open(mine);
     routeOf(reopened, routes[1]).TimeSlices.pop_back();
@@ -698,6 +708,98 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MAX("EntryID") FROM "time_slices" WHERE "RoutedNumbersEntryID" = ?)"),
                            {routes[1]}).toString(),
               QStringLiteral("5 %1").arg(lastKey - 1));
+}
+
+// A trunk group's line-out number replacements are handed back as the sheet read them: one nobody
+// changed is not written and keeps its key, two consoles changing different ones both stay, and
+// one both changed is refused, naming the list, who changed it and when, again at a second try.
+TEST_P(TwoConsolesTest, ATrunkGroupsNumberReplacementsAreWrittenOnlyWhereItsSheetChangedThem)
+{
+    const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    const auto open = [&](CAccessCDS& access) {
+        TrunkGroupRecord r;
+        r.PortBundleID = groupId;
+        EXPECT_TRUE(access.GetTrunkGroupData(groupId, &r)) << access.GetLastErrorText().q().toStdString();
+        return r;
+    };
+    TrunkGroupRecord first = open(mine);
+    int next = -1;
+    for (const wchar_t* number : {L"110", L"112", L"19222"})
+        first.LineOutNumberReplacements.push_back({next--, 1, 0, number, L"0", FALSE});
+    ASSERT_TRUE(mine.UpdateTrunkGroup(groupId, &first)) << mine.GetLastErrorText().q().toStdString();
+    // Each replacement as stored, with its key, in the order of the keys.
+    const auto stored = [&] {
+        QSqlQuery q = store.RawSession()->Exec(QStringLiteral(R"(SELECT "EntryID", "Number", "Replacement" FROM "line_out_number_replacements" )"
+                                                              R"(WHERE "PortBundleID" = ? ORDER BY "EntryID")"),
+                                               {groupId});
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1 %2>%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        return rows.join(QStringLiteral(", ")).toStdString();
+    };
+    const auto key = [&](const wchar_t* number) {
+        return store.Scalar(QStringLiteral(R"(SELECT "EntryID" FROM "line_out_number_replacements" WHERE "Number" = ?)"),
+                            {QString::fromWCharArray(number)})
+            .toInt();
+    };
+    const auto replacementOf = [](TrunkGroupRecord& group, const wchar_t* number) -> LineOutNumberReplacementRecord& {
+        for (LineOutNumberReplacementRecord& r : group.LineOutNumberReplacements)
+            if (r.Number == number)
+                return r;
+        ADD_FAILURE() << "no replacement of " << CString(number).q().toStdString();
+        return group.LineOutNumberReplacements.front();
+    };
+    const auto logged = [&] { return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); };
+    const int k110 = key(L"110"), k112 = key(L"112"), k19222 = key(L"19222");
+    TrunkGroupRecord my = open(mine);
+    TrunkGroupRecord their = open(theirs);
+
+    // Another console changes one; this one only the group's description: one change, their
+    // replacement stays, and none is written again.
+    replacementOf(their, L"110").Replacement = L"112";
+    ASSERT_TRUE(theirs.UpdateTrunkGroup(groupId, &their)) << theirs.GetLastErrorText().q().toStdString();
+    const int logBefore = logged();
+    my.Description = L"only the description";
+    ASSERT_TRUE(mine.UpdateTrunkGroup(groupId, &my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(logged(), logBefore + 1);
+    const std::string both = QStringLiteral("%1 110>112, %2 112>0, %3 19222>0").arg(k110).arg(k112).arg(k19222).toStdString();
+    EXPECT_EQ(stored(), both);
+
+    // Another replacement changed here, and one added: both consoles' changes stay.
+    replacementOf(my, L"112").Replacement = L"110";
+    my.LineOutNumberReplacements.push_back({-1, 1, 0, L"116116", L"0", FALSE});
+    ASSERT_TRUE(mine.UpdateTrunkGroup(groupId, &my)) << mine.GetLastErrorText().q().toStdString();
+    const int k116 = key(L"116116");
+    const std::string merged =
+        QStringLiteral("%1 110>112, %2 112>110, %3 19222>0, %4 116116>0").arg(k110).arg(k112).arg(k19222).arg(k116).toStdString();
+    EXPECT_EQ(stored(), merged);
+    // The next save goes on from this one: the added replacement is not added again.
+    my.Description = L"the description again";
+    ASSERT_TRUE(mine.UpdateTrunkGroup(groupId, &my)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(stored(), merged);
+
+    // The one the other console changed, changed here too: refused, and refused again.
+    replacementOf(my, L"110").Replacement = L"999";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(mine.UpdateTrunkGroup(groupId, &my));
+        const QString refusal = mine.GetLastErrorText().q();
+        EXPECT_TRUE(refusal.contains(QLatin1String("The field LineOutNumberReplacements of "))) << refusal.toStdString();
+        EXPECT_TRUE(NamesWhoAndWhen(refusal)) << refusal.toStdString();
+        EXPECT_EQ(stored(), merged);
+    }
+
+    // One the other console only removed, in a store whose log holds nothing of the rest: the
+    // removal's entry tells who and when.
+    my = open(mine);
+    their = open(theirs);
+    store.Scalar(QStringLiteral(R"(DELETE FROM "change_log")"));
+    replacementOf(their, L"19222").Deleted = TRUE;
+    ASSERT_TRUE(theirs.UpdateTrunkGroup(groupId, &their)) << theirs.GetLastErrorText().q().toStdString();
+    replacementOf(my, L"19222").Replacement = L"1";
+    EXPECT_FALSE(mine.UpdateTrunkGroup(groupId, &my));
+    const QString refusal = mine.GetLastErrorText().q();
+    EXPECT_TRUE(refusal.contains(QLatin1String("The field LineOutNumberReplacements of ")) && NamesWhoAndWhen(refusal)) << refusal.toStdString();
+    EXPECT_EQ(key(L"19222"), 0);
 }
 
 // The routing record's own sheet: a field another console changed meanwhile stays, and one both

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -219,6 +220,50 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
     EXPECT_EQ(page->Values().RouteFilter.GetLength(), kRoutingFilterMax + 1);
     EXPECT_EQ(page->Values().Prefix.GetLength(), 51);
     EXPECT_EQ(page->Values().Retries, 40000);
+}
+
+// The store keeps a filter's prefix only: a typed filter whose digits after the wildcard (or text
+// after a SIP pattern) would be left out is refused on the page, with its reason, so that nothing
+// typed is lost without a word; a filter as loaded is kept.
+TEST_F(RoutingPagesTest, TypePageRefusesAFilterTheStoreWouldCut)
+{
+    RoutingRecord record;
+    InitRoutingRecord(&record);
+    record.NumberFilter = L"71*";
+    auto* page = new CRoutingRecordPropertiesType;
+    page->Initialise(&record);
+    ASSERT_NO_FATAL_FAILURE(Show(page));
+    ASSERT_TRUE(page->UpdateData(TRUE));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const struct {
+        int control;
+        const wchar_t* typed;
+        bool kept;
+    } cases[] = {
+        {IDC_ROUTING_ROUTE_FILTER, L"71*1", false},
+        {IDC_ROUTING_ROUTE_FILTER, L"sip:alice@example.com x", false},
+        {IDC_ROUTING_ROUTE_FILTER, L"711*", true},
+        {IDC_ROUTING_ROUTE_FILTER, L"sip:*@example.com", true},
+        {IDC_ROUTING_BLOCK_FILTER, L"0900*5", false},
+        {IDC_ROUTING_BLOCK_FILTER, L"0900*", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.typed).q().toStdString());
+        if (c.control == IDC_ROUTING_BLOCK_FILTER)
+            Click(page, IDC_ROUTING_BLOCK);
+        // Typed, as the administrator does: a text set by the page itself counts as loaded.
+        auto* edit = qobject_cast<QLineEdit*>(page->GetDlgItemWidget(c.control));
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        edit->insert(CString(c.typed).q());
+        boxes.clear();
+        EXPECT_EQ(page->UpdateData(TRUE) != FALSE, c.kept);
+        EXPECT_EQ(boxes.size(), c.kept ? 0 : 1);
+        if (!c.kept && !boxes.isEmpty())
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("wildcard"))) << boxes[0].toStdString();
+        edit->selectAll();
+        edit->insert(QStringLiteral("71*"));
+    }
 }
 
 TEST_F(RoutingPagesTest, SourcePageUserExcludesGroupAndLocation)

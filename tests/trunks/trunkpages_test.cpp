@@ -2,11 +2,13 @@
 // row texts of number ranges, the call-limit rule with its focus, the controller that is not set,
 // the authentication entries, when a link page may be left and what the address test tells, and
 // the presence dialog's enable rule, groups and transport options.
+#include "console/bindingtable.h"
 #include "platform/mfc/ui/listctrl.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "../fixtures/resourcelibrarytest.h"
 #include "trunks/newpublishedgroupdlg.h"
 #include "trunks/presencedlg.h"
+#include "trunks/trunkgrouppropproviderselectpage.h"
 #include "trunks/trunkids.h"
 #include "trunks/trunkpropcodecspage.h"
 #include "trunks/trunkpropcontrollerpage.h"
@@ -183,6 +185,22 @@ TEST_F(TrunkPagesTest, AControllerNotSetShowsAndKeepsOne)
     TrunkRecord out;
     ASSERT_TRUE(page.SaveToRecord(out));
     EXPECT_EQ(out.CAPIController, 1);
+}
+
+// A refusal of the group's number replacements names them by the button that opens their list,
+// without its "...".
+TEST_F(TrunkPagesTest, TheNumberReplacementsAreNamedByTheirButton)
+{
+    CTrunkGroupPropProviderSelectPage page;
+    TrunkGroupRecord record;
+    page.LoadFromRecord(record, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Show(&page));
+    int control = 0;
+    for (const CBindingTable::Row& row : page.Bindings()->Rows())
+        if (QLatin1String(row.member) == QLatin1String("LineOutNumberReplacements"))
+            control = row.controlId;
+    ASSERT_EQ(control, IDC_TG_REPLACEMENTS);
+    EXPECT_EQ(CBindingTable::Label(&page, control), CString(L"Number replacements"));
 }
 
 TEST_F(TrunkPagesTest, AuthenticationEntriesAndModes)

@@ -206,8 +206,7 @@ struct SheetKind {
     std::vector<std::string> fromDialog = {};
     // Fields the walk leaves alone: a routing record moved to another trunk group is added there
     // anew, with another key, so the other console's sheet no longer has it; the time page's
-    // switches change the store only with the days or hours they enable; its filter's text as the
-    // walk types it is not yet refused (left for a later round).
+    // switches change the store only with the days or hours they enable.
     std::vector<std::string> leftAlone = {};
     // Whether the consoles connect again after `prepare`: what it adds changes the pages offered.
     bool reconnect = false;
@@ -483,7 +482,7 @@ const SheetKind kSheets[] = {
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneRoutingTable>(&s); },
      QStringLiteral("routing record %1"), QStringLiteral("Route 900"), "Description",
      [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); },
-     {}, {}, {"PortBundleID", "RouteFilter", "DaysCheck", "WindowCheck"}},
+     {}, {}, {"PortBundleID", "DaysCheck", "WindowCheck"}},
     // The fax server with a printer for the journals and the confirmations, so that switching them
     // on can be saved; the confirmations and a log file on, so that the fields they enable are walked.
     {"fax server",
@@ -669,8 +668,12 @@ void Change(QWidget* w, int step, int row = 0)
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         bool number = false;
         const int n = edit->text().toInt(&number);
-        // A number stays a number; a text gets a digit, which every kind of text takes.
-        const QString to = number ? QString::number(n > step ? n - step : n + step) : edit->text() + QString::number(step);
+        // A number stays a number; a text gets a digit, which every kind of text takes (a number
+        // filter before its wildcard, where the filter keeps it).
+        const QString text = edit->text();
+        const QString to = number                  ? QString::number(n > step ? n - step : n + step)
+                           : text.endsWith(u'*') ? text.chopped(1) + QString::number(step) + u'*'
+                                                   : text + QString::number(step);
         edit->setFocus();
         edit->selectAll();
         edit->insert(to);

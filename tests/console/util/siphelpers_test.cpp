@@ -74,6 +74,29 @@ TEST(SipHelpers, NumberFilterToStore)
     }
 }
 
+// What the prefix form leaves out: only what has no meaning there (more wildcards, blanks) goes
+// without a word.
+TEST(SipHelpers, NumberFilterToStoreSaysWhatItLeavesOut)
+{
+    const struct {
+        const wchar_t* typed;
+        bool dropped;
+    } cases[] = {
+        {L"0049*", false},        {L"0049**", false},      {L"0049* ", false},     {L"0049", false},
+        {L"*", false},            {L"", false},            {L"sip:*@*", false},    {L"sip:*@", false},
+        {L"sip:*", false},        {L"sip:*@example.com", false}, {L"sip:alice@example.com", false},
+        {L"sip:alice@example.com ", false},
+        {L"0049*1", true},        {L"71*1", true},         {L"0049*1*", true},     {L"sip:*@*.example.com", true},
+        {L"sip:*abc", true},      {L"sip:alice@example.com trailing", true},
+    };
+    for (const auto& c : cases) {
+        CString out;
+        bool dropped = !c.dropped;
+        NumberFilterToStore(&out, c.typed, &dropped);
+        EXPECT_EQ(dropped, c.dropped) << CString(c.typed).q().toStdString();
+    }
+}
+
 TEST(SipHelpers, NumberFilterFromStore)
 {
     const Conversion cases[] = {
