@@ -258,34 +258,28 @@ void CPBXServerPhoneController::OnDelete()
 bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
 {
     if (!m_access || !m_record) return false;
-    int result = 0;
-    if (m_record->PhoneControllerID != 0) {
-        // The start alone, against the sheet's read: the page's other changes wait for Apply.
-        result = m_access->SetPhoneControllerStart(m_record, startTime);
-    } else {
-        // None stored when the page read: the page's controller is added with its start.
-        if (!UpdateData(TRUE)) return false;
-        TakeRows();
-        PBXPhoneCtrlConfig config = *m_record;
-        config.Ranges = m_ranges;
-        config.Period = m_values.Period * kSecondsPerHour;
+    if (!UpdateData(TRUE)) return false;
+    TakeRows();
+    // The page's own edits go with the start, as an Apply writes them: against the sheet's read, so
+    // only what this page changed is written. Left for a later Apply, they would be lost, since
+    // nothing of the page is stored while a search runs.
+    PBXPhoneCtrlConfig config = *m_record;
+    config.Ranges = m_ranges;
+    config.Period = m_values.Period * kSecondsPerHour;
+    if (config.PhoneControllerID == 0)
         config.RescanInterval = kRescan;
-        config.StartTime = startTime;
-        config.State = 0;
-        result = m_access->SetPhoneControllerConfiguration(&config);
-        if (result == 0) {
-            *m_record = config;
-            m_loadedConfig = config;
-            m_nControllerId = config.PhoneControllerID;
-        }
-    }
-    if (result != 0) {
+    config.StartTime = startTime;
+    config.State = 0;
+    if (m_access->SetPhoneControllerConfiguration(&config) != 0) {
         CString text = LoadText(failureId);
         const CString reason = m_access->GetLastErrorText();
         if (!reason.IsEmpty()) text += L"\n\n" + reason;
         CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_PHONECTRL_CAPTION, text);
         return false;
     }
+    *m_record = config;
+    m_loadedConfig = config;
+    m_nControllerId = config.PhoneControllerID;
     return true;
 }
 

@@ -357,9 +357,6 @@ public:
     int SetFirmwareUpdateSettings(FirmwareSettingsRecord* settings) override;
     int GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config) override;
     int SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config) override;
-    // A search started or stopped at once: only the controller's start is written, compared with
-    // what the page read (config->AsRead); the record then holds the start as written.
-    int SetPhoneControllerStart(PBXPhoneCtrlConfig* config, std::int64_t startTime);
     BOOL GetNextInternalNumber(CString start, CString* next) override;
     BOOL GetFirstGroup(GroupListRecord** out) override;
     BOOL GetNextGroup(GroupListRecord** out) override;

@@ -378,31 +378,6 @@ int CAccessCDS::SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
     return ACCESS_OK;
 }
 
-int CAccessCDS::SetPhoneControllerStart(PBXPhoneCtrlConfig* config, std::int64_t startTime)
-{
-    if (!config || !config->Loaded || config->PhoneControllerID == 0)
-        return ACCESS_FAILED;
-    const CMZDateTime start(QDateTime::fromSecsSinceEpoch(startTime, Qt::LocalTime).toUTC());
-    QVariantList rowSaved;
-    const bool done = WriteInTransaction([&] {
-        EnsureAdminFacade();
-        const auto controllers = m_adminFacade.GetPhoneControllerConfiguration(config->PhoneControllerID);
-        if (controllers.get_Count() == 0)
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The phone controller is no longer in the store."));
-        CMPhoneControllerEntry entry = controllers.get_Item(0);
-        entry.ReadAs(config->AsRead);
-        if (entry.get_IsStartTimeNull() || !(entry.get_StartTime() == start))
-            entry.set_StartTime(start);
-        rowSaved = entry.Values();
-        entry.Update(TRUE);
-    });
-    if (!done)
-        return ACCESS_FAILED;
-    config->StartTime = startTime;
-    config->AsRead = rowSaved;
-    return ACCESS_OK;
-}
-
 BOOL CAccessCDS::GetFirstLCRRate(LCRRateRecord** out)
 {
     const bool read = CaptureStandard([&] {

@@ -160,10 +160,10 @@ TEST_F(PhoneControllerPageTest, SameRangesInAnotherOrderChangeNothing)
     EXPECT_TRUE(afterPeriod);
 }
 
-// Start and Stop write the start alone, against what the sheet read: another console's period
-// stays, the page's own change of it waits for Apply, and a start another console set meanwhile is
-// refused naming who changed it.
-TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyTheStartAgainstTheRead)
+// Start and Stop write the page against what the sheet read: with nothing else edited, the start
+// alone, so another console's period stays; a start another console set meanwhile is refused naming
+// who changed it; the page's own edit goes with the start, not lost to the running search.
+TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyWhatThePageChangedAgainstTheRead)
 {
     const std::int64_t now = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch();
     CPBXServerPhoneController::s_now = [now] { return now; };
@@ -186,7 +186,6 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyTheStartAgainstTheRead)
     BOOL runningAfterStart = FALSE, runningAfterStop = TRUE, runningAfterRefusal = FALSE;
     QStringList boxesBeforeRefusal;
     RunPage(page, [&](QWidget* window) {
-        window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD"))->setText(QStringLiteral("4"));
         window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_START"))->click();
         qmfc::ProcessPending();
         runningAfterStart = page->m_bRunning;
@@ -201,7 +200,8 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyTheStartAgainstTheRead)
         qmfc::ProcessPending();
         PBXPhoneCtrlConfig theirs;
         access.GetPhoneControllerConfiguration(&theirs);
-        access.SetPhoneControllerStart(&theirs, now + 600);
+        theirs.StartTime = now + 600;
+        access.SetPhoneControllerConfiguration(&theirs);
         window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_STOP"))->click();
         qmfc::ProcessPending();
         runningAfterRefusal = page->m_bRunning;
@@ -221,6 +221,24 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyTheStartAgainstTheRead)
     EXPECT_TRUE(runningAfterRefusal);
     EXPECT_EQ(refused.StartTime, now + 600);
     EXPECT_EQ(config.StartTime, now + 6) << "the sheet's record holds the start its page wrote";
+
+    // A page that read afresh: its edited period is stored with the start.
+    PBXPhoneCtrlConfig fresh, edited;
+    ASSERT_EQ(access.GetPhoneControllerConfiguration(&fresh), 0);
+    fresh.StartTime = CPBXServerPhoneController::NoStartMarker();
+    ASSERT_EQ(access.SetPhoneControllerConfiguration(&fresh), 0) << access.GetLastErrorText().q().toStdString();
+    boxes.clear();
+    auto* again = new CPBXServerPhoneController;
+    again->LoadControllerSettings(&fresh, &access);
+    RunPage(again, [&](QWidget* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD"))->setText(QStringLiteral("4"));
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_START"))->click();
+        qmfc::ProcessPending();
+        access.GetPhoneControllerConfiguration(&edited);
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(edited.Period, 4 * 3600);
+    EXPECT_EQ(edited.StartTime, now + 6);
 
     // A search scheduled within six seconds of loading counts as running.
     started.State = 0;

@@ -1192,9 +1192,9 @@ TEST_P(TwoConsolesTest, AServerSettingChangedBackIsSaved)
     }
 }
 
-// Start and Stop of the phone controller write its start alone, against what the page read: another
-// console's period and ranges stay, and a start both changed is refused to the later, again at a
-// second try.
+// Start and Stop of the phone controller, which write the page's controller with its new start,
+// write the start alone where the page changed nothing else: another console's period and ranges
+// stay, and a start both changed is refused to the later, again at a second try.
 TEST_P(TwoConsolesTest, ThePhoneControllersStartIsWrittenAloneAgainstTheRead)
 {
     PBXPhoneCtrlConfig initial;
@@ -1214,7 +1214,8 @@ TEST_P(TwoConsolesTest, ThePhoneControllersStartIsWrittenAloneAgainstTheRead)
     ASSERT_EQ(theirs.SetPhoneControllerConfiguration(&their), 0) << theirs.GetLastErrorText().q().toStdString();
     const std::int64_t start = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch();
     const int logged = LastLogId(store);
-    ASSERT_EQ(mine.SetPhoneControllerStart(&my, start), 0) << mine.GetLastErrorText().q().toStdString();
+    my.StartTime = start;
+    ASSERT_EQ(mine.SetPhoneControllerConfiguration(&my), 0) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(stored(), QStringLiteral("7200|2"));
     EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList{QStringLiteral("StartTime")});
     EXPECT_EQ(my.StartTime, start);
@@ -1224,7 +1225,8 @@ TEST_P(TwoConsolesTest, ThePhoneControllersStartIsWrittenAloneAgainstTheRead)
 
     // Their page read the start before this one wrote it: their Stop is refused, naming the field.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_NE(theirs.SetPhoneControllerStart(&their, start + 600), 0);
+        their.StartTime = start + 600;
+        EXPECT_NE(theirs.SetPhoneControllerConfiguration(&their), 0);
         const QString refusal = theirs.GetLastErrorText().q();
         EXPECT_TRUE(refusal.contains(QLatin1String("The field StartTime of ")) && refusal.contains(QLatin1String(" was changed by ")))
             << refusal.toStdString();
@@ -1232,7 +1234,8 @@ TEST_P(TwoConsolesTest, ThePhoneControllersStartIsWrittenAloneAgainstTheRead)
     ASSERT_EQ(theirs.GetPhoneControllerConfiguration(&now), 0);
     EXPECT_EQ(now.StartTime, start);
     // This page's own next write goes on from what it wrote.
-    ASSERT_EQ(mine.SetPhoneControllerStart(&my, start + 60), 0) << mine.GetLastErrorText().q().toStdString();
+    my.StartTime = start + 60;
+    ASSERT_EQ(mine.SetPhoneControllerConfiguration(&my), 0) << mine.GetLastErrorText().q().toStdString();
 }
 
 } // namespace
