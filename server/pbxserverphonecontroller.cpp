@@ -255,6 +255,14 @@ void CPBXServerPhoneController::OnDelete()
     UpdateStates();
 }
 
+int CPBXServerPhoneController::PeriodToStore() const
+{
+    // A stored period of whole hours and some seconds shows as its hours; written back it would change.
+    if (m_loadedConfig.Loaded && m_values.Period == m_loadedConfig.Period / kSecondsPerHour)
+        return m_loadedConfig.Period;
+    return m_values.Period * kSecondsPerHour;
+}
+
 bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
 {
     if (!m_access || !m_record) return false;
@@ -265,7 +273,7 @@ bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
     // nothing of the page is stored while a search runs.
     PBXPhoneCtrlConfig config = *m_record;
     config.Ranges = m_ranges;
-    config.Period = m_values.Period * kSecondsPerHour;
+    config.Period = PeriodToStore();
     if (config.PhoneControllerID == 0)
         config.RescanInterval = kRescan;
     config.StartTime = startTime;
@@ -301,7 +309,7 @@ bool CPBXServerPhoneController::DiffersFromLoaded() const
 {
     // Without a controller the page shows the defaults: only a change of them is one.
     if (!m_loadedConfig.Loaded) return true;
-    if (m_loadedConfig.Period != m_values.Period * kSecondsPerHour || m_loadedConfig.Ranges.size() != m_ranges.size()) return true;
+    if (m_loadedConfig.Period != PeriodToStore() || m_loadedConfig.Ranges.size() != m_ranges.size()) return true;
     // The same ranges in any order, compared without regard to case.
     std::vector<bool> matched(m_loadedConfig.Ranges.size(), false);
     for (const PBXPhoneCtrlIpAddressRange& range : m_ranges) {
@@ -333,6 +341,6 @@ void CPBXServerPhoneController::SaveControllerSettings(PBXPhoneCtrlConfig* confi
     // The start and the rescan interval stay as read: the page shows neither, and only Start and
     // Stop change the start.
     config->State = 0;
-    config->Period = m_values.Period * kSecondsPerHour;
+    config->Period = PeriodToStore();
     config->Ranges = m_ranges;
 }

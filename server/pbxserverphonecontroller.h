@@ -60,6 +60,8 @@ private:
     void SetRow(int row, const PBXPhoneCtrlIpAddressRange& range);
     PBXPhoneCtrlIpAddressRange RowRange(int row) const;
     void TakeRows();
+    // The period to store: the one read while the hours it shows as are not edited.
+    int PeriodToStore() const;
     void UpdateStates();
     int ChosenRow() const;
     bool DiffersFromLoaded() const;

@@ -240,6 +240,23 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyWhatThePageChangedAgainstTh
     EXPECT_EQ(edited.Period, 4 * 3600);
     EXPECT_EQ(edited.StartTime, now + 6);
 
+    // A period of hours and minutes, shown as its hours and not edited, stays as stored.
+    PBXPhoneCtrlConfig uneven, kept;
+    ASSERT_EQ(access.GetPhoneControllerConfiguration(&uneven), 0);
+    uneven.Period = 5400;
+    uneven.StartTime = CPBXServerPhoneController::NoStartMarker();
+    ASSERT_EQ(access.SetPhoneControllerConfiguration(&uneven), 0) << access.GetLastErrorText().q().toStdString();
+    auto* third = new CPBXServerPhoneController;
+    third->LoadControllerSettings(&uneven, &access);
+    RunPage(third, [&](QWidget* window) {
+        window->findChild<QAbstractButton*>(QStringLiteral("IDC_PHONECTRL_START"))->click();
+        qmfc::ProcessPending();
+        access.GetPhoneControllerConfiguration(&kept);
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(kept.Period, 5400);
+    EXPECT_EQ(kept.StartTime, now + 6);
+
     // A search scheduled within six seconds of loading counts as running.
     started.State = 0;
     for (const auto& [offset, running] : {std::pair{-6, true}, {6, true}, {7, false}}) {
