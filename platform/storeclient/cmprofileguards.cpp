@@ -45,6 +45,23 @@ QString BeforeStatement(const char* table, const QString& columns, bool updated)
                    : QStringLiteral("%1 UNION SELECT %2 FROM gone").arg(now, columns);
 }
 
+// Past the lock, a transaction that reads one snapshot throughout (REPEATABLE READ, SERIALIZABLE)
+// would still count holders that another has taken away since. It locks the rows that make the
+// holders it sees instead: a row changed or removed by a transaction committed since its snapshot
+// raises a serialization failure, so its count stands for the store as committed. A row a waiting
+// transaction has changed but not committed is passed over: that one is judged after this one. In
+// READ COMMITTED each statement past the lock reads what is committed already.
+QString LockHolderRows()
+{
+    return QStringLiteral(
+               "IF current_setting('transaction_isolation') <> 'read committed' THEN "
+               "PERFORM 1 FROM \"admin_users\" a JOIN \"admin_profile_roles\" r ON r.\"AdminProfileID\" = a.\"AdminProfileID\" "
+               "WHERE a.\"AdminProfileID\" IN (SELECT \"AdminProfileID\" FROM \"admin_profile_roles\" GROUP BY \"AdminProfileID\" "
+               "HAVING COUNT(DISTINCT \"Role\") = %1 OR bool_or(\"Role\" = %2)) FOR SHARE OF a, r SKIP LOCKED; "
+               "END IF")
+        .arg(QString::number(CMRoleLast - CMRoleFirst + 1), QString::number(CMRoleAdminProfiles));
+}
+
 } // namespace
 
 void CMProfileGuards::Apply(CMSession& owner)
@@ -148,6 +165,7 @@ void CMProfileGuards::Apply(CMSession& owner)
                 RETURN NULL;
             END IF;
             PERFORM pg_advisory_xact_lock(%1, 0);
+            %10;
             %2;
             IF after_every AND after_profiles THEN
                 RETURN NULL;
@@ -180,7 +198,7 @@ void CMProfileGuards::Apply(CMSession& owner)
                                            HoldersSql(BeforeStatement("admin_users", admins, false), rolesNow, before),
                                            HoldersSql(adminsNow, BeforeStatement("admin_profile_roles", roles, true), before),
                                            HoldersSql(adminsNow, BeforeStatement("admin_profile_roles", roles, false), before), refuse,
-                                           QString::number(CMRoleAdminProfiles), seen),
+                                           QString::number(CMRoleAdminProfiles), seen, LockHolderRows()),
           QStringLiteral("before_every boolean; before_profiles boolean; after_every boolean; after_profiles boolean;"));
 
     for (const char* f : {"quadrel_acts_as_owner()", "quadrel_require_profile(bigint)", "quadrel_hand_on_role()", "quadrel_hand_on_admin()",

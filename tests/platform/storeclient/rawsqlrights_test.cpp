@@ -5,6 +5,9 @@
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
+#include <atomic>
+#include <barrier>
+#include <thread>
 
 using namespace ZConfigStore;
 
@@ -280,7 +283,7 @@ class OpenTransaction {
 public:
     OpenTransaction(const ZConfigStore::CMStoreLocation& store, const QString& login)
     {
-        static int opened = 0;
+        static std::atomic<int> opened = 0;
         m_name = QStringLiteral("open-%1-%2").arg(login).arg(++opened);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         db.setHostName(store.host);
@@ -301,10 +304,16 @@ public:
     }
     bool IsOpen() const { return m_open; }
     // The statement's error, empty when it went through.
-    QString Exec(const QString& sql)
+    QString Exec(const QString& sql) { return Run(sql).text(); }
+    QSqlError Run(const QString& sql)
     {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
-        return q.exec(sql) ? QString() : q.lastError().text();
+        return q.exec(sql) ? QSqlError() : q.lastError();
+    }
+    QSqlError Commit()
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        return db.commit() ? QSqlError() : db.lastError();
     }
 
 private:
@@ -488,6 +497,162 @@ TEST_P(RawSqlRightsTest, AMissingGuardIsNamedAndMadeAgain)
     CMStoreSecurity::BecomeOwner(*s);
     CMStoreSecurity::ApplyPolicies(*s);
     EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// Two administrators' transactions that each take away one of the last two holders, as raw SQL: the
+// first reads the store (its snapshot, under REPEATABLE READ or SERIALIZABLE), the second takes one
+// holder away and commits, then the first takes the other. Whatever the levels, a holder stays.
+class HoldersUnderIsolationTest : public RawSqlRightsTest {
+protected:
+    struct Guard {
+        const char* what;
+        const char* second;    // takes one holder away
+        const char* first;     // takes the other
+        const char* restore;   // the owner puts back what the second took
+        const char* holds;     // the owner's check that a holder is left
+    };
+    // Every right: two spare accounts of the full profile are its only holders (the store's first
+    // administrator is moved out). Right 17: nobody holds every right, and the full profile's
+    // spares, r17 and r12_17 are its only holders.
+    static const Guard& EveryRight()
+    {
+        static const Guard g{
+            "every right", R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:spare-x')",
+            R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:spare-y')",
+            R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy") SELECT %FULL%, w FROM unnest(ARRAY['quadrel:spare-x', 'quadrel:spare-y']) w )"
+            R"(WHERE NOT EXISTS (SELECT 1 FROM "admin_users" WHERE "WindowsIdentitiy" = w))",
+            R"(SELECT EXISTS (SELECT 1 FROM "admin_users" a JOIN "admin_profile_roles" r ON r."AdminProfileID" = a."AdminProfileID" )"
+            R"(GROUP BY a."AdminUserID" HAVING COUNT(DISTINCT r."Role") = 57))"};
+        return g;
+    }
+    static const Guard& Members()
+    {
+        static const Guard g{
+            "right 17", R"(SELECT quadrel_take_right(%FULL%, 17))",
+            // The other's right first: without right 17 one takes no more.
+            R"(SELECT quadrel_take_right((SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:r12_17'), 17) + )"
+            R"(quadrel_take_right((SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:r17'), 17))",
+            R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") SELECT %FULL%, 17 UNION SELECT "AdminProfileID", 17 FROM "admin_users" )"
+            R"(WHERE "WindowsIdentitiy" IN ('quadrel:r17', 'quadrel:r12_17') ON CONFLICT DO NOTHING)",
+            R"(SELECT EXISTS (SELECT 1 FROM "admin_users" a JOIN "admin_profile_roles" r ON r."AdminProfileID" = a."AdminProfileID" WHERE r."Role" = 17))"};
+        return g;
+    }
+
+    void SetUp() override
+    {
+        RawSqlRightsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_one = AdminWith({17});
+        m_other = AdminWith({12, 17});
+        RawExec(Sql(R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = %FULL%)"));
+        RawExec(Sql(EveryRight().restore));
+        m_raw = RawSession();
+    }
+    void TearDown() override
+    {
+        m_raw.reset();
+        RawSqlRightsTest::TearDown();
+    }
+    // Sets the store up for the guard: its holders as the guard's cases say.
+    void Prepare(const Guard& g)
+    {
+        m_raw->Exec(Sql(EveryRight().restore)).finish();
+        m_raw->Exec(Sql(g.restore)).finish();
+        if (&g == &Members())
+            m_raw->Exec(Sql(R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" = %FULL% AND "Role" = 5)")).finish();
+    }
+    bool Holds(const Guard& g)
+    {
+        QSqlQuery q = m_raw->Exec(Sql(g.holds));
+        return q.next() && q.value(0).toBool();
+    }
+
+    QString m_one, m_other;   // two holders of right 17 (r17, r12_17)
+    std::shared_ptr<CMSession> m_raw;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, HoldersUnderIsolationTest, testing::Values(Backend::PostgreSQL), BackendName);
+
+TEST_P(HoldersUnderIsolationTest, NoOrderOfTwoTransactionsTakesAwayTheLastHolder)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        bool sameAccount;   // one holder of right 17 with two connections
+    } orders[] = {
+        {"REPEATABLE READ", "READ COMMITTED", false},
+        {"REPEATABLE READ", "REPEATABLE READ", false},
+        {"REPEATABLE READ", "REPEATABLE READ", true},
+        {"SERIALIZABLE", "READ COMMITTED", false},
+        {"SERIALIZABLE", "SERIALIZABLE", true},
+        {"READ COMMITTED", "REPEATABLE READ", false},
+    };
+    for (const Guard* g : {&EveryRight(), &Members()})
+        for (const auto& o : orders) {
+            Prepare(*g);
+            const std::string label = std::string(g->what) + ", " + o.first + " against " + o.second + (o.sameAccount ? ", one account" : "");
+            OpenTransaction first(*m_location, m_one), second(*m_location, o.sameAccount ? m_one : m_other);
+            ASSERT_TRUE(first.IsOpen() && second.IsOpen()) << label;
+            EXPECT_FALSE(first.Run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL %1").arg(QLatin1String(o.first))).isValid()) << label;
+            EXPECT_FALSE(first.Run(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_users")")).isValid()) << label;
+            EXPECT_FALSE(second.Run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL %1").arg(QLatin1String(o.second))).isValid()) << label;
+            const QSqlError took = second.Run(Sql(g->second));
+            EXPECT_FALSE(took.isValid()) << label << ": " << took.text().toStdString();
+            EXPECT_FALSE(second.Commit().isValid()) << label;
+            QSqlError refused = first.Run(Sql(g->first));
+            if (!refused.isValid())
+                refused = first.Commit();
+            // The store as committed refuses it, or the snapshot's reader is told to try again.
+            EXPECT_TRUE(refused.nativeErrorCode() == QLatin1String("42501") || refused.nativeErrorCode() == QLatin1String("40001"))
+                << label << ": " << refused.text().toStdString();
+            EXPECT_TRUE(Holds(*g)) << label;
+        }
+}
+
+TEST_P(HoldersUnderIsolationTest, ARaceOfTwoTransactionsLeavesAHolder)
+{
+    constexpr int Rounds = 25;
+    for (const Guard* g : {&EveryRight(), &Members()})
+        for (const char* level : {"REPEATABLE READ", "READ COMMITTED"}) {
+            // Both read the store, then both take their holder away at once.
+            std::barrier step(3);
+            std::atomic<int> through = 0;
+            const auto run = [&](const QString& login, const char* isolation, const char* sql) {
+                OpenTransaction t(*m_location, login);
+                t.Run(QStringLiteral("ROLLBACK"));
+                for (int round = 0; round < Rounds; ++round) {
+                    step.arrive_and_wait();
+                    t.Run(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(isolation)));
+                    t.Run(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_users")"));
+                    step.arrive_and_wait();
+                    if (!t.Run(Sql(sql)).isValid() && !t.Run(QStringLiteral("COMMIT")).isValid())
+                        ++through;
+                    t.Run(QStringLiteral("ROLLBACK"));
+                    step.arrive_and_wait();
+                }
+            };
+            std::thread a(run, m_one, "REPEATABLE READ", g->first), b(run, m_other, level, g->second);
+            int lost = 0;
+            for (int round = 0; round < Rounds; ++round) {
+                Prepare(*g);
+                step.arrive_and_wait();
+                step.arrive_and_wait();
+                step.arrive_and_wait();
+                if (!Holds(*g))
+                    ++lost;
+            }
+            a.join();
+            b.join();
+            EXPECT_EQ(lost, 0) << g->what << ", REPEATABLE READ against " << level << ", of " << Rounds << " rounds";
+            // Each round one of the two went through at most, and some rounds one did.
+            EXPECT_GT(through.load(), 0) << g->what << ", " << level;
+            EXPECT_LE(through.load(), Rounds) << g->what << ", " << level;
+        }
 }
 
 } // namespace
