@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <pwd.h>
 #include <cerrno>
+#include <limits>
 #include <unistd.h>
 #include <QAtomicInt>
 #include <QDateTime>
@@ -565,8 +566,18 @@ void CMSession::FindAdministrator(const QString& identity)
     QSqlQuery q = Exec(QStringLiteral("SELECT \"AdminUserID\" FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = ?"), {identity});
     if (!q.next())
         throw CMZSecurityException(QStringLiteral("The account %1 is not an administrator of server %2.").arg(identity, m_serverName));
-    m_adminUserId = q.value(0).toInt();
+    const qint64 id = q.value(0).toLongLong();
     q.finish();
+    // A row an earlier build numbered past what the console holds would log on with nobody's rights.
+    if (id > std::numeric_limits<int>::max())
+        throw CMZSecurityException(QStringLiteral("The account %1 is numbered %2 in the store of server %3, past the highest number the "
+                                                  "console holds (%4), so it cannot log on; the store's database administrator can give "
+                                                  "its administrator row a lower number.")
+                                       .arg(identity)
+                                       .arg(id)
+                                       .arg(m_serverName)
+                                       .arg(CMStoreSchema::MaxKey));
+    m_adminUserId = static_cast<int>(id);
     m_identity = identity;
     ReloadRights();
     CheckStoreKey();
@@ -725,6 +736,14 @@ void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
     // has closed the connection.
     if (m_dialect == CMStoreSchema::PostgreSQL && !Db().isOpen())
         ThrowLost();
+    // A numbering at the highest key the console holds (a sequence at its bound, or SQLite's trigger).
+    static const QRegularExpression sequence(QStringLiteral(R"re(sequence "(.+)_[^_"]+_seq")re"));
+    static const QRegularExpression marked(QLatin1String(CMStoreSchema::NumberingUsedUpMark) + QStringLiteral(R"re((\w+))re"));
+    const auto usedUp = m_dialect == CMStoreSchema::PostgreSQL
+        ? (error.nativeErrorCode() == QLatin1String("2200H") ? sequence.match(error.databaseText()) : QRegularExpressionMatch())
+        : marked.match(error.databaseText() + u' ' + error.driverText());
+    if (usedUp.hasMatch())
+        throw CMUserDbException(CMErrCheck, CMStoreSchema::NumberingUsedUpText(usedUp.captured(1)));
     CMErr code = CMErrUnknown;
     if (m_dialect == CMStoreSchema::PostgreSQL) {
         code = PostgresCode(error.nativeErrorCode());

@@ -1567,6 +1567,57 @@ void Version23(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         END $quadrel$)SQL"));
 }
 
+// No numbering makes a key the console cannot hold: every store-assigned key stops at
+// CMStoreSchema::MaxKey, so that an addition past it is refused with CMStoreSchema::NumberingUsedUpText
+// rather than making a row nobody can change. The change log's entries are only read, by no key, so
+// their numbering goes on. A numbering an earlier build moved past the bound is set back to the
+// highest key in use below it (the keys above it were never given).
+void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const QString max = QString::number(CMStoreSchema::MaxKey);
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        Run(db, QStringLiteral(R"SQL(DO $quadrel$
+            DECLARE r record; top bigint;
+            BEGIN
+                FOR r IN SELECT c.relname, a.attname, pg_get_serial_sequence(quote_ident(c.relname), a.attname) AS seq
+                         FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+                         WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') AND a.attidentity <> ''
+                         AND NOT a.attisdropped AND c.relname <> 'change_log' LOOP
+                    EXECUTE format('SELECT last_value FROM %s', r.seq) INTO top;
+                    IF top > %1 THEN
+                        EXECUTE format('SELECT MAX(%I) FROM %I WHERE %I <= %1', r.attname, r.relname, r.attname) INTO top;
+                        PERFORM setval(r.seq, COALESCE(top, 1), top IS NOT NULL);
+                    END IF;
+                    EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET MAXVALUE %1', r.relname, r.attname);
+                    EXECUTE format('ALTER TABLE %I ADD CONSTRAINT %I CHECK (%I <= %1) NOT VALID', r.relname, 'quadrel_key_held_' || r.relname, r.attname);
+                END LOOP;
+            END $quadrel$)SQL").arg(max));
+        return;
+    }
+    // SQLite numbers past the bound unasked: a trigger refuses the row, with the table it names.
+    QSqlQuery tables(db);
+    if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%' AND name <> 'change_log'")))
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be read: %1").arg(tables.lastError().text()));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    tables.finish();
+    for (const QString& table : names) {
+        QSqlQuery info(db);
+        QString key;
+        if (info.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE pk = 1").arg(table)) && info.next())
+            key = info.value(0).toString();
+        info.finish();
+        if (key.isEmpty())
+            continue;
+        Run(db, QStringLiteral(R"(CREATE TRIGGER "quadrel_key_held_%1" AFTER INSERT ON "%1" WHEN NEW."%2" > %3 )"
+                               R"(BEGIN SELECT RAISE(ABORT, '%4%1'); END)")
+                    .arg(table, key, max, QLatin1String(CMStoreSchema::NumberingUsedUpMark)));
+        Run(db, QStringLiteral(R"(UPDATE sqlite_sequence SET seq = (SELECT COALESCE(MAX("%2"), 0) FROM "%1" WHERE "%2" <= %3) WHERE name = '%1' AND seq > %3)")
+                    .arg(table, key, max));
+    }
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1591,6 +1642,7 @@ const Migration Migrations[] = {
     {21, nullptr, Version21},
     {22, nullptr, Version22},
     {23, nullptr, Version23},
+    {24, nullptr, Version24},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -1630,6 +1682,23 @@ bool HasVersionTable(QSqlDatabase& db)
 }
 
 } // namespace
+
+QString CMStoreSchema::NumberingUsedUpText(const QString& table)
+{
+    static const std::pair<const char*, const char*> named[] = {
+        {"admin_users", "administrators"}, {"users", "users"}, {"phonebook_entries", "phonebook entries"}, {"groups", "groups"},
+        {"locations", "locations"}, {"admin_profiles", "administration profiles"}, {"user_nt_accounts", "Windows accounts of users"},
+    };
+    QString what = QStringLiteral("the records of table %1").arg(table);
+    for (const auto& [t, words] : named)
+        if (table == QLatin1String(t))
+            what = QLatin1String(words);
+    return QStringLiteral("The store has no number left for new %1: their numbering has reached %2, the highest the console can "
+                          "hold, so nothing was added. The store's database administrator can set that numbering back to the "
+                          "highest number in use, since the numbers of additions that were undone are free.")
+        .arg(what)
+        .arg(MaxKey);
+}
 
 int CMStoreSchema::CurrentVersion()
 {

@@ -10,6 +10,11 @@ namespace ZConfigStore {
 class CMStoreSchema {
 public:
     enum Dialect { SQLite, PostgreSQL };
+    // The highest key a store gives (the console holds keys in 32 bits), and what an addition past
+    // it is told; SQLite's refusal names the table after the mark.
+    static constexpr qint64 MaxKey = 2147483647;
+    static constexpr const char* NumberingUsedUpMark = "quadrel numbering used up: ";
+    static QString NumberingUsedUpText(const QString& table);
     static int CurrentVersion();
     // 0 for an empty database.
     static int Version(QSqlDatabase& db);

@@ -143,7 +143,7 @@ QString WriterIsTheStore(const QString& ownerName)
 void CreatePolicyFunctions(CMSession& owner, const QString& path, const QString& group)
 {
     owner.Exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION quadrel_own_users() RETURNS integer[] LANGUAGE sql STABLE SECURITY DEFINER %1 AS $$ "
+        "CREATE OR REPLACE FUNCTION quadrel_own_users() RETURNS bigint[] LANGUAGE sql STABLE SECURITY DEFINER %1 AS $$ "
         "SELECT COALESCE(array_agg(a.\"UserID\"), '{}') FROM \"user_nt_accounts\" a JOIN \"admin_users\" u ON u.\"SID\" = a.\"NTAccount\" "
         "WHERE u.\"WindowsIdentitiy\" = quadrel_identity() $$").arg(path));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_own_users() FROM PUBLIC"));
@@ -200,7 +200,7 @@ void ProtectSecrets(CMSession& owner, const QString& path, const QString& group)
                         .arg(QuoteLiteral(t.table), columns.join(QStringLiteral(", ")), rights, QuoteLiteral(t.key));
     }
     owner.Exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION quadrel_sealed(tbl text, col text, id integer) RETURNS text LANGUAGE plpgsql STABLE "
+        "CREATE OR REPLACE FUNCTION quadrel_sealed(tbl text, col text, id bigint) RETURNS text LANGUAGE plpgsql STABLE "
         "SECURITY DEFINER %1 AS $$ DECLARE v text; BEGIN %2"
         "RAISE EXCEPTION USING ERRCODE = 'invalid_parameter_value', MESSAGE = 'no secret ' || col || ' in ' || tbl; END $$")
                    .arg(path, branches.join(QString())));
@@ -209,7 +209,7 @@ void ProtectSecrets(CMSession& owner, const QString& path, const QString& group)
         "BEGIN IF NOT quadrel_has_role(%2) THEN RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', "
         "MESSAGE = 'looking up a PIN needs the right to change users'; END IF; "
         "RETURN EXISTS (SELECT 1 FROM \"users\" WHERE \"PINHash\" = $1); END $$").arg(path).arg(CMRoleUsersChange));
-    for (const char* f : {"quadrel_sealed(text, text, integer)", "quadrel_pin_hash_taken(text)"}) {
+    for (const char* f : {"quadrel_sealed(text, text, bigint)", "quadrel_pin_hash_taken(text)"}) {
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
         owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(f), group));
     }
@@ -721,22 +721,35 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     const QString ownerRole = QuoteIdent(OwnerRole(db)), group = QuoteIdent(GroupRole(db));
     const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema);
 
+    // The functions of an earlier build that took or gave a key in 32 bits; the policies that call
+    // them go with them and are made again below.
+    owner.Exec(QStringLiteral(
+        "DO $quadrel$ BEGIN "
+        "IF (SELECT prorettype FROM pg_proc WHERE oid = to_regprocedure('quadrel_admin_id()')) = 'integer'::regtype THEN "
+        "DROP FUNCTION quadrel_admin_id() CASCADE; END IF; "
+        "IF (SELECT prorettype FROM pg_proc WHERE oid = to_regprocedure('quadrel_own_users()')) = 'integer[]'::regtype THEN "
+        "DROP FUNCTION quadrel_own_users() CASCADE; END IF; "
+        "DROP FUNCTION IF EXISTS quadrel_sealed(text, text, integer); "
+        "DROP FUNCTION IF EXISTS quadrel_lock_feature_profile(integer); "
+        "END $quadrel$"));
     // Who logs on.
     owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_identity() RETURNS text LANGUAGE sql STABLE %1 AS $$ SELECT %2 $$")
                    .arg(path, IdentitySql()));
     owner.Exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION quadrel_admin_id() RETURNS integer LANGUAGE sql STABLE %1 AS $$ "
+        "CREATE OR REPLACE FUNCTION quadrel_admin_id() RETURNS bigint LANGUAGE sql STABLE %1 AS $$ "
         "SELECT \"AdminUserID\" FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = quadrel_identity() $$").arg(path));
     // The one function that reads the rights past the policies: the owner's, with its path fixed.
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_has_role(integer) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER %1 AS $$ "
         "SELECT EXISTS (SELECT 1 FROM \"admin_users\" u JOIN \"admin_profile_roles\" r ON r.\"AdminProfileID\" = u.\"AdminProfileID\" "
         "WHERE u.\"WindowsIdentitiy\" = quadrel_identity() AND r.\"Role\" = $1) $$").arg(path));
-    // The feature-profile limit's lock, for the transaction of a write of users.
+    // The feature-profile limit's lock, for the transaction of a write of users (a key past 32 bits
+    // shares its lock with others by its hash).
     owner.Exec(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION quadrel_lock_feature_profile(integer) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
-        "SELECT pg_advisory_xact_lock(%2, $1) WHERE quadrel_has_role(%3) $$").arg(path).arg(CMProfileRules::FeatureProfileLockClass).arg(CMRoleUsersChange));
-    for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(integer)"}) {
+        "CREATE OR REPLACE FUNCTION quadrel_lock_feature_profile(bigint) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
+        "SELECT pg_advisory_xact_lock(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
+        "WHERE quadrel_has_role(%3) $$").arg(path).arg(CMProfileRules::FeatureProfileLockClass).arg(CMRoleUsersChange));
+    for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(bigint)"}) {
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
         owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(f), group));
     }

@@ -225,7 +225,7 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
     const QString storedFiles = QStringLiteral("(CASE WHEN \"UserID\" IS NULL THEN %1 ELSE %2 END AND (\"SystemFile\" = 0 OR %3))")
                                     .arg(role(CMRoleServerProperties), role(CMRoleUsersChange), role(CMRoleFileStore));
     // A user's private files are read with the users' view right, or by the user's own administrator.
-    const QString storedFilesReaders = QStringLiteral("(\"Private\" = 0 OR \"UserID\" IS NULL OR %1 OR \"UserID\" = ANY ((SELECT quadrel_own_users())::integer[]))")
+    const QString storedFilesReaders = QStringLiteral("(\"Private\" = 0 OR \"UserID\" IS NULL OR %1 OR \"UserID\" = ANY ((SELECT quadrel_own_users())::bigint[]))")
                                            .arg(role(CMRoleUsers));
     const QString relationOwner =
         QStringLiteral("CASE WHEN \"GroupId\" IS NULL THEN %1 ELSE %2 END").arg(role(CMRoleUsersChange), role(CMRoleGroupsChange));

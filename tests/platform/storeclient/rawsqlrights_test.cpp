@@ -656,3 +656,20 @@ TEST_P(HoldersUnderIsolationTest, ARaceOfTwoTransactionsLeavesAHolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(RawSqlRightsTest, TheOwnersFunctionsTakeAndGiveTheTablesOwnKeys)
+{
+    const QString users = AdminWith({0, 1});
+    for (const char* sql : {R"(SELECT quadrel_sealed('users', 'SIPPassword', "UserID") FROM "users" WHERE "UserID" = 700)",
+                            "SELECT quadrel_sealed('users', 'SIPPassword', 3000000000)", "SELECT quadrel_lock_feature_profile(3000000000)",
+                            R"(SELECT COUNT(*) FROM "stored_files")"}) {
+        const RawSqlResult r = Attempt(users, QString::fromLatin1(sql));
+        EXPECT_FALSE(r.error.isValid()) << sql << ": " << r.Text();
+    }
+    const RawSqlResult id = Attempt(users, QStringLiteral("SELECT pg_typeof(quadrel_admin_id())::text, pg_typeof(quadrel_own_users())::text"));
+    EXPECT_EQ(id.row.value(0).toString().toStdString() + ' ' + id.row.value(1).toString().toStdString(), "bigint bigint[]") << id.Text();
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmstoresecurity.h"
+#include <functional>
 
 using namespace ZConfigStore;
 
@@ -256,4 +257,165 @@ TEST_P(SchemaTest, AnUpgradeCutOffInsideAStepSaysTheStoreStayedAtItsVersion)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("schema version 23 did not finish, so the store stayed at version 22"))) << e.Message().toStdString();
     }
     EXPECT_EQ(CMStoreSchema::Version(db), 22);
+}
+
+// A numbering at the highest key the console holds gives that key to one more record, which the
+// console changes and removes as any other, and then refuses the next addition with its sentence.
+TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
+{
+    CreateStore();
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    const qint64 top = CMStoreSchema::MaxKey;
+    for (const auto& [table, key] : {std::pair{"admin_users", "AdminUserID"}, {"users", "UserID"}, {"phonebook_entries", "EntryID"}}) {
+        if (pg) {
+            RawExec(QStringLiteral(R"(SELECT setval(pg_get_serial_sequence('"%1"', '%2'), %3))").arg(QLatin1String(table), QLatin1String(key)).arg(top - 1));
+        } else {
+            RawExec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(QLatin1String(table)));
+            RawExec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', %2)").arg(QLatin1String(table)).arg(top - 1));
+        }
+    }
+    auto m = Connect();
+    const auto refused = [](const char* table, const std::function<void()>& add) {
+        try {
+            add();
+            ADD_FAILURE() << table << ": an addition past the highest key went through";
+        } catch (const CMException& e) {
+            EXPECT_EQ(e.Message().toStdString(), CMStoreSchema::NumberingUsedUpText(QLatin1String(table)).toStdString());
+        }
+    };
+
+    // An administrator.
+    CMAdminFacade admin = m->GetAdminFacade();
+    EXPECT_EQ(admin.AddAdminUser(L"quadrel:edge", 0), top);
+    refused("admin_users", [&] { admin.AddAdminUser(L"quadrel:past", 0); });
+    EXPECT_EQ(admin.DeleteAdminUser(static_cast<int>(top)), 0);
+
+    // A user, saved with a secret and removed.
+    ZUsers::CMUserEnum users = m->GetUserEnum();
+    users.ExecuteNameFilter(L"Edge");
+    auto found = users.get_PrimaryCollection();
+    ZUsers::CMUserEntry user;
+    user.SetDefaultValues();
+    user.set_Name(L"Edge");
+    found.Add(user);
+    users.Update();
+    EXPECT_EQ(user.get_UserID(), top);
+    refused("users", [&] {
+        ZUsers::CMUserEnum more = m->GetUserEnum();
+        more.ExecuteNameFilter(L"Past");
+        ZUsers::CMUserEntry past;
+        past.SetDefaultValues();
+        past.set_Name(L"Past");
+        more.get_PrimaryCollection().Add(past);
+        more.Update();
+    });
+    users.ExecuteNameFilter(L"Edge");
+    found = users.get_PrimaryCollection();
+    ASSERT_EQ(found.get_Count(), 1);
+    user = found.get_Item(0);
+    user.set_Comment(L"kept");
+    user.set_SIPPasswordDecrypted(L"s3cret");
+    users.Update();
+    users.ExecuteNameFilter(L"Edge");
+    found = users.get_PrimaryCollection();
+    ASSERT_EQ(found.get_Count(), 1);
+    EXPECT_TRUE(found.get_Item(0).get_IsSIPPasswordSet());
+    found.RemoveAt(0);
+    users.Update();
+    users.ExecuteNameFilter(L"Edge");
+    EXPECT_EQ(users.get_PrimaryCollection().get_Count(), 0);
+
+    // A phonebook entry.
+    CMEditablePhonebookEnum e = m->GetEditablePhonebookEnum();
+    e.ExecuteFilter();
+    CMEditablePhonebookPrimaryCollection coll = e.get_PrimaryCollection();
+    CMEditablePhonebookEntry entry;
+    entry.set_Name(L"Edge");
+    entry.set_Number(L"0301");
+    coll.Add(entry);
+    entry.Update();
+    EXPECT_EQ(entry.get_EntryID(), top);
+    refused("phonebook_entries", [&] {
+        CMEditablePhonebookEntry past;
+        past.set_Name(L"Past");
+        past.set_Number(L"0302");
+        coll.Add(past);
+        past.Update();
+    });
+    e.ExecuteFilter();
+    coll = e.get_PrimaryCollection();
+    ASSERT_EQ(coll.get_Count(), 1);
+    coll.RemoveAt(0);
+    e.Update();
+    e.ExecuteFilter();
+    EXPECT_EQ(e.get_PrimaryCollection().get_Count(), 0);
+}
+
+// A store of schema 23 whose numbering an earlier build moved past the bound: the upgrade sets it
+// back to the highest key in use, bounds it, and (shared store) makes the owner's functions take
+// and give the tables' own keys.
+TEST_P(SchemaTest, AnUpgradeFromSchema23BoundsTheNumberingAndTakesTheTablesOwnKeys)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    const qint64 top = CMStoreSchema::MaxKey;
+    {
+        auto s = RawSession();
+        QSqlDatabase db = s->Db();
+        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
+        if (pg) {
+            CMStoreSecurity::BecomeOwner(*s);
+            CMStoreSecurity::ApplyPolicies(*s);
+            // The functions as the earlier build made them.
+            for (const char* sql : {
+                     "DROP FUNCTION quadrel_admin_id() CASCADE",
+                     "CREATE FUNCTION quadrel_admin_id() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT NULL::integer $$",
+                     "DROP FUNCTION quadrel_own_users() CASCADE",
+                     "CREATE FUNCTION quadrel_own_users() RETURNS integer[] LANGUAGE sql STABLE AS $$ SELECT '{}'::integer[] $$",
+                     "DROP FUNCTION quadrel_sealed(text, text, bigint)",
+                     "CREATE FUNCTION quadrel_sealed(text, text, integer) RETURNS text LANGUAGE sql STABLE AS $$ SELECT NULL::text $$",
+                     "DROP FUNCTION quadrel_lock_feature_profile(bigint)",
+                     "CREATE FUNCTION quadrel_lock_feature_profile(integer) RETURNS void LANGUAGE sql AS $$ SELECT $$",
+                 })
+                s->Exec(QString::fromLatin1(sql));
+        }
+        s->Exec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (700, 'Stefan'))"));
+        if (pg) {
+            s->Exec(QStringLiteral(R"(SELECT setval(pg_get_serial_sequence('"users"', 'UserID'), %1))").arg(top + 5));
+            s->Exec(QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (5, 'all'))"));
+            s->Exec(QStringLiteral(R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") SELECT 5, r FROM generate_series(0, 56) r)"));
+            s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\") VALUES (5, ?)"), {m_location->user});
+        } else {
+            s->Exec(QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = 'users'").arg(top + 5));
+        }
+    }
+    CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), QString(), false});
+    const CMStoreSetup::Result r = CMStoreSetup::Upgrade(QStringLiteral("pbx1"), pg ? m_adminLocation : std::nullopt);
+    EXPECT_EQ(r.migrations, CMStoreSchema::CurrentVersion() - 23);
+    EXPECT_EQ(r.version, CMStoreSchema::CurrentVersion());
+
+    auto s = RawSession();
+    const auto value = [&](const QString& sql) {
+        QSqlQuery q = s->Exec(sql);
+        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    };
+    // The next user takes the number after the highest in use.
+    s->Exec(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Next'))"));
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Next')")), QStringLiteral("701"));
+    if (!pg)
+        return;
+    EXPECT_EQ(value(QStringLiteral(
+                  "SELECT string_agg(p.oid::regprocedure::text || ' ' || pg_get_function_result(p.oid), ', ' ORDER BY 1) FROM pg_proc p "
+                  "WHERE p.pronamespace = current_schema()::regnamespace AND p.proname IN "
+                  "('quadrel_admin_id', 'quadrel_own_users', 'quadrel_sealed', 'quadrel_lock_feature_profile')")).toStdString(),
+              "quadrel_admin_id() bigint, quadrel_lock_feature_profile(bigint) void, quadrel_own_users() bigint[], "
+              "quadrel_sealed(text,text,bigint) text");
+    EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
+    // Its numberings stop at the bound; the change log's goes on.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM pg_sequence s JOIN pg_class c ON c.oid = s.seqrelid "
+                                   "WHERE c.relnamespace = current_schema()::regnamespace AND s.seqmax <> %1 AND c.relname <> 'change_log_ID_seq'")
+                        .arg(top)),
+              QStringLiteral("0"));
+    // The console logs on under the rules made again.
+    auto m = Connect();
+    EXPECT_TRUE(m->GetAdminFacade().HasRole(17));
 }
