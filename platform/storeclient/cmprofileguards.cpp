@@ -6,12 +6,6 @@
 namespace ZConfigStore {
 namespace {
 
-// Advisory-lock class of the last holders: two transactions that each remove one of the last two
-// full administrators wait for each other, and the second sees the first's removal. A class of its
-// own: the store's other rules lock 0x5144 (feature profiles), 0x5145 (user names), 0x5146 (public
-// numbers) and 0x5147 (folded names).
-constexpr int LastHolderLockClass = 0x5148;
-
 // The guards' triggers: (table, trigger).
 const char* const GuardTriggers[][2] = {
     {"admin_profile_roles", "quadrel_hand_on"},

@@ -16,6 +16,12 @@ class CMSession;
 
 class CMProfileGuards {
 public:
+    // Advisory-lock class of the last holders: two transactions that each remove one of the last
+    // two full administrators wait for each other, and the second sees the first's removal. A class
+    // of its own: the store's other rules lock 0x5144 (feature profiles), 0x5145 (user names),
+    // 0x5146 (public numbers) and 0x5147 (folded names).
+    static constexpr int LastHolderLockClass = 0x5148;
+
     // On the owner's session: the guard functions and their triggers, made anew (idempotent).
     static void Apply(CMSession& owner);
     // The guard triggers the store lacks; empty when all are there.

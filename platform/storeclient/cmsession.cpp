@@ -779,6 +779,9 @@ QString CMSession::LockHolderText(const QSqlError& error, const QString& stateme
         tables << m.captured(2);
     } else if (const auto r = relation.match(text); r.hasMatch()) {
         tables << r.captured(1);
+    } else if (text.contains(QLatin1String("quadrel_keep_holders"))) {
+        // The guards' lock of the last holders, which whoever changes the administrators holds.
+        tables << QStringLiteral("admin_users");
     } else {
         // A whole-table lock's time-out names no relation: the tables the statement names (the
         // library quotes every name; the server passes over those that are no table).

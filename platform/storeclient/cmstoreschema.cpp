@@ -1659,8 +1659,16 @@ QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
 void Run(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: %1").arg(q.lastError().text()));
+    if (q.exec(sql))
+        return;
+    // SQLite's "database or disk is full" (SQLITE_FULL) says nothing of what to do.
+    constexpr int SqliteFull = 13;
+    bool numeric = false;
+    const int code = q.lastError().nativeErrorCode().toInt(&numeric);
+    if (db.driverName() == QLatin1String("QSQLITE") && numeric && (code & 0xFF) == SqliteFull)
+        throw CMUserDbException(CMErrDiskFull, QStringLiteral("The disk that holds the store is full. Free space on it and run "
+                                                              "\"quadrel-store upgrade\" again to complete the upgrade."));
+    throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: %1").arg(q.lastError().text()));
 }
 
 bool HasVersionTable(QSqlDatabase& db)

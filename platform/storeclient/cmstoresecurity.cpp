@@ -350,6 +350,14 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
          mayDelete("user_nt_accounts", QStringLiteral("removing the Windows accounts of a user")) +
              QStringLiteral("DELETE FROM \"user_nt_accounts\" WHERE \"UserID\" = user_id; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; ")},
     };
+    // A user's Windows accounts go with the user by the foreign key's cascade too, which no policy
+    // sees: each asks the rights the owner's function asks.
+    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_windows_accounts_go() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$ "
+                              "BEGIN IF quadrel_acts_as_owner() THEN RETURN OLD; END IF; %2RETURN OLD; END $$")
+                   .arg(path, mayDelete("user_nt_accounts", QStringLiteral("removing a user with Windows accounts, or those accounts,"))));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_windows_accounts_go() FROM PUBLIC"));
+    owner.Exec(QStringLiteral("CREATE OR REPLACE TRIGGER quadrel_windows_accounts_go BEFORE DELETE ON \"user_nt_accounts\" "
+                              "FOR EACH ROW EXECUTE FUNCTION quadrel_windows_accounts_go()"));
     for (const Function& f : functions) {
         owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1(%2) RETURNS %3 LANGUAGE plpgsql VOLATILE SECURITY DEFINER %4 AS $$ "
                                   "DECLARE n integer; BEGIN %5END $$")
@@ -543,7 +551,8 @@ void SyncRights(CMSession& owner)
 
 // Who holds the lock a save waited for in vain: the role and the start of the holder's transaction,
 // of the transaction that holds the row (the tuple the server named) or, for a table, of a session
-// holding it in a mode above ROW EXCLUSIVE; nothing else of the server's sessions. It answers only
+// holding it in a mode above ROW EXCLUSIVE, or for the administrators' tables the guards' lock of the
+// last holders (CMProfileGuards); nothing else of the server's sessions. It answers only
 // about a row the caller's read rule shows, and about a table the caller writes or reads whole:
 // nobody learns who is busy with rows hidden from them. The owner reads the start time of another
 // role's transaction only as a member of pg_read_all_stats, which a superuser's set-up gives it.
@@ -581,9 +590,11 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
         "RETURN QUERY SELECT a.usename::text, a.xact_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
         "WHERE l.granted AND l.pid <> pg_backend_pid() AND CASE WHEN locker IS NOT NULL "
         "THEN l.locktype = 'transactionid' AND l.transactionid = locker "
-        "ELSE l.locktype = 'relation' AND l.relation = rel AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') END "
+        "ELSE l.locktype = 'relation' AND l.relation = rel AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') "
+        "OR (tname IN ('admin_users', 'admin_profile_roles') AND l.locktype = 'advisory' AND l.classid = %4 AND l.objid = 0 AND l.objsubid = 2) END "
         "ORDER BY a.xact_start NULLS LAST LIMIT 1; END $$")
-                   .arg(path, readRules.join(u' '), wholeReaders.isEmpty() ? QStringLiteral("WHEN NULL THEN false") : wholeReaders.join(u' ')));
+                   .arg(path, readRules.join(u' '), wholeReaders.isEmpty() ? QStringLiteral("WHEN NULL THEN false") : wholeReaders.join(u' '),
+                        QString::number(CMProfileGuards::LastHolderLockClass)));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_holder(text, text) FROM PUBLIC"));
     owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION quadrel_lock_holder(text, text) TO %1").arg(group));
 }
@@ -925,6 +936,9 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
                 problems << QStringLiteral("table %1 has no flag column for its secret %2").arg(t.table, column);
     problems << CMProfileGuards::Audit(s);
     problems << CMUserGuards::Audit(s);
+    static const char* const cascades[][2] = {{"user_nt_accounts", "quadrel_windows_accounts_go"}};
+    problems << CMProfileGuards::MissingTriggers(s, cascades, std::size(cascades),
+                                                 QStringLiteral("asks the rights to remove a user's Windows accounts of their cascade"));
     return problems;
 }
 

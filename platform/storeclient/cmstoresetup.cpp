@@ -8,6 +8,7 @@
 #include "platform/storeclient/cmglobalconfigitems.h"
 #include "platform/storeclient/cmtransactionscope.h"
 #include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmuserdbexception.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmadminuserentry.h"
@@ -451,8 +452,22 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
         Fail(QStringLiteral("The database of %1 is not a store of this program.").arg(name));
     result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
     result.version = CMStoreSchema::Version(db);
-    if (adminUrl)
-        SecurePostgres(*session, result);
+    if (adminUrl) {
+        // Its own transaction after the schema's: cut off, it keeps nothing and a rerun makes it whole.
+        try {
+            SecurePostgres(*session, result);
+        } catch (const CMException& x) {
+            const QString text = QStringLiteral("The store of %1 has schema version %2, but setting up its database roles, rights and row "
+                                                "security policies did not finish, so nothing of that step was kept. Run \"quadrel-store "
+                                                "upgrade %1 --admin-url URL\" again to complete it. (%3)")
+                                     .arg(name)
+                                     .arg(result.version)
+                                     .arg(x.Message());
+            if (const auto* db = dynamic_cast<const CMUserDbException*>(&x))
+                throw CMUserDbException(db->get_ErrorCode(), text);
+            throw CMException(x.TypeName(), text);
+        }
+    }
     // A store of an earlier version learns the check value of its key from the console that has it.
     if (RecordedKeyCheck(*session).isEmpty())
         session->RecordKeyCheck();

@@ -673,3 +673,49 @@ TEST_P(RawSqlRightsTest, TheOwnersFunctionsTakeAndGiveTheTablesOwnKeys)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(RawSqlRightsTest, AnOpenChangeOfTheAdministratorsIsNamedToWhoeverWaitsForIt)
+{
+    const QString holder = AdminWith({17});
+    OpenTransaction open(*m_location, holder);
+    ASSERT_TRUE(open.IsOpen());
+    ASSERT_EQ(open.Exec(QStringLiteral(R"(UPDATE "admin_users" SET "AdminProfileID" = "AdminProfileID" WHERE "WindowsIdentitiy" = 'quadrel:eng')")),
+              QString());
+    const QString keeper = AdminWith({12, 17, 38});
+    auto console = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
+    QSqlQuery staffer = RawSession()->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    ASSERT_TRUE(staffer.next());
+    const int id = staffer.value(0).toInt();
+    staffer.finish();
+    try {
+        console->GetAdminFacade().DeleteAdminUser(id);
+        FAIL() << "the removal went past the open change";
+    } catch (const CMException& e) {
+        const QString text = e.Message();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The store is busy; try again. It is held by quadrel:%1 since ").arg(holder))) << text.toStdString();
+    }
+}
+
+TEST_P(RawSqlRightsTest, AUsersWindowsAccountsGoWithItOnlyForWhoeverMayRemoveThem)
+{
+    // One user with a Windows account; the users' change right alone deletes users it cannot read
+    // by a statement that names no column.
+    for (const char* sql : {R"(DELETE FROM "signal_relations")", R"(DELETE FROM "stored_files" WHERE "UserID" = 700)",
+                            R"(DELETE FROM "users" WHERE "UserID" = 700)", R"(INSERT INTO "users" ("UserID", "Name") VALUES (702, 'Uwe'))",
+                            R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (702, 'S-1-22-1-7020'))"})
+        RawExec(QString::fromLatin1(sql));
+    const QString remove = QStringLiteral(R"(DELETE FROM "users")");
+    const RawSqlResult refused = Attempt(AdminWith({1}), remove);
+    EXPECT_TRUE(refused.RefusedForRights()) << refused.Text();
+    EXPECT_TRUE(refused.error.databaseText().contains(QLatin1String("rights 0 and 1"))) << refused.Text();
+    // Whoever holds both removes the user with its accounts; a user without any needs no right 0.
+    const RawSqlResult removed = Attempt(AdminWith({0, 1}), QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 702)"));
+    EXPECT_TRUE(removed.Wrote()) << removed.Text();
+    RawExec(QStringLiteral(R"(DELETE FROM "user_nt_accounts")"));
+    const RawSqlResult bare = Attempt(AdminWith({1}), remove);
+    EXPECT_TRUE(bare.Wrote()) << bare.Text();
+}
+
+} // namespace

@@ -419,3 +419,55 @@ TEST_P(SchemaTest, AnUpgradeFromSchema23BoundsTheNumberingAndTakesTheTablesOwnKe
     auto m = Connect();
     EXPECT_TRUE(m->GetAdminFacade().HasRole(17));
 }
+
+// An upgrade stopped in its roles-and-policies step, or by a full disk, says what state the store is
+// in and that a rerun of the upgrade completes it.
+TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    auto s = RawSession();
+    QSqlDatabase db = s->Db();
+    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
+    if (!pg) {
+        QSqlQuery pages = s->Exec(QStringLiteral("PRAGMA page_count"));
+        ASSERT_TRUE(pages.next());
+        s->Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt())).finish();
+        pages.finish();
+        try {
+            CMStoreSchema::Upgrade(db, s->Dialect());
+            FAIL() << "the upgrade went through on a full disk";
+        } catch (const CMUserDbException& e) {
+            EXPECT_EQ(e.get_ErrorCode(), CMErrDiskFull);
+            EXPECT_EQ(e.Message().toStdString(),
+                      "The upgrade of the store to schema version 24 did not finish, so the store stayed at version 23 and nothing of that "
+                      "step was kept. The disk that holds the store is full. Free space on it and run \"quadrel-store upgrade\" again to "
+                      "complete the upgrade.");
+        }
+        EXPECT_EQ(CMStoreSchema::Version(db), 23);
+        s->Exec(QStringLiteral("PRAGMA max_page_count = 1073741823")).finish();
+        EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect()), 1);
+        return;
+    }
+    CMStoreSecurity::BecomeOwner(*s);
+    CMStoreSecurity::ApplyPolicies(*s);
+    // A function the set-up cannot make again stops its step.
+    s->Exec(QStringLiteral("DROP FUNCTION quadrel_pin_hash_taken(text)"));
+    s->Exec(QStringLiteral("CREATE FUNCTION quadrel_pin_hash_taken(text) RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$"));
+    db = QSqlDatabase();
+    s.reset();
+    CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), QString(), false});
+    try {
+        CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+        FAIL() << "the roles and policies were set up";
+    } catch (const CMException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
+            "The store of pbx1 has schema version 24, but setting up its database roles, rights and row security policies did not "
+            "finish, so nothing of that step was kept. Run \"quadrel-store upgrade pbx1 --admin-url URL\" again to complete it. (")))
+            << e.Message().toStdString();
+    }
+    RawExec(QStringLiteral("DROP FUNCTION quadrel_pin_hash_taken(text)"));
+    const CMStoreSetup::Result again = CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+    EXPECT_EQ(again.migrations, 0);
+    auto after = RawSession();
+    EXPECT_EQ(CMStoreSecurity::Audit(*after), QStringList());
+}
