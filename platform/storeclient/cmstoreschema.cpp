@@ -1571,11 +1571,14 @@ void Version23(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // CMStoreSchema::MaxKey, so that an addition past it is refused with CMStoreSchema::NumberingUsedUpText
 // rather than making a row nobody can change. The change log's entries are only read, by no key, so
 // their numbering goes on. A numbering an earlier build moved past the bound is set back to the
-// highest key in use below it (the keys above it were never given).
+// highest key in use below it (the keys above it were never given). It may run again over its own
+// objects.
 void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     const QString max = QString::number(CMStoreSchema::MaxKey);
     if (dialect == CMStoreSchema::PostgreSQL) {
+        // Run again, the constraints it drops are there: no notice of those that are not.
+        Run(db, QStringLiteral("SET LOCAL client_min_messages TO WARNING"));
         Run(db, QStringLiteral(R"SQL(DO $quadrel$
             DECLARE r record; top bigint;
             BEGIN
@@ -1589,7 +1592,8 @@ void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                         PERFORM setval(r.seq, COALESCE(top, 1), top IS NOT NULL);
                     END IF;
                     EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET MAXVALUE %1', r.relname, r.attname);
-                    EXECUTE format('ALTER TABLE %I ADD CONSTRAINT %I CHECK (%I <= %1) NOT VALID', r.relname, 'quadrel_key_held_' || r.relname, r.attname);
+                    EXECUTE format('ALTER TABLE %I DROP CONSTRAINT IF EXISTS %I, ADD CONSTRAINT %I CHECK (%I <= %1) NOT VALID', r.relname,
+                                   'quadrel_key_held_' || r.relname, 'quadrel_key_held_' || r.relname, r.attname);
                 END LOOP;
             END $quadrel$)SQL").arg(max));
         return;
@@ -1610,7 +1614,7 @@ void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         info.finish();
         if (key.isEmpty())
             continue;
-        Run(db, QStringLiteral(R"(CREATE TRIGGER "quadrel_key_held_%1" AFTER INSERT ON "%1" WHEN NEW."%2" > %3 )"
+        Run(db, QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS "quadrel_key_held_%1" AFTER INSERT ON "%1" WHEN NEW."%2" > %3 )"
                                R"(BEGIN SELECT RAISE(ABORT, '%4%1'); END)")
                     .arg(table, key, max, QLatin1String(CMStoreSchema::NumberingUsedUpMark)));
         Run(db, QStringLiteral(R"(UPDATE sqlite_sequence SET seq = (SELECT COALESCE(MAX("%2"), 0) FROM "%1" WHERE "%2" <= %3) WHERE name = '%1' AND seq > %3)")
