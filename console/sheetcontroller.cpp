@@ -150,7 +150,8 @@ bool CSheetController::Apply()
     // What the save shows (its failure, a part that could not be saved) belongs to the sheet.
     const HWND sheet = SheetWindow();
     if (m_node) m_node->SetBoxOwner(sheet);
-    SheetSaveResult result = m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0};
+    SheetSaveResult result =
+        RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; });
     if (!result.saved) {
         NameChangedField(result.failure);
         ShowFailure(m_node, result.failure);
@@ -169,10 +170,33 @@ bool CSheetController::Apply()
     return true;
 }
 
-SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write)
+SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write,
+                                            const OneWrite& oneWrite)
 {
-    SheetSaveResult result = write();
+    SheetSaveResult result = RunOneWrite(oneWrite, write);
     if (!result.saved) ShowFailure(node, result.failure);
+    return result;
+}
+
+SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save)
+{
+    SheetSaveResult result;
+    if (!oneWrite) {
+        result = save();
+    } else {
+        CString error;
+        const bool stored = oneWrite([&] {
+            result = save();
+            return result.saved;
+        }, &error);
+        // Every part went through, yet the store kept none of it.
+        if (!stored && result.saved) {
+            result.saved = false;
+            result.failure.text = error;
+            result.stored = nullptr;
+        }
+    }
+    if (result.saved && result.stored) result.refresh |= result.stored();
     return result;
 }
 

@@ -62,6 +62,7 @@ SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
             page.Collect();
             return true;
         }));
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& sd) { return node->Save(static_cast<Data&>(sd)); };
     def.itemName = [node] {
         CString text;

@@ -108,6 +108,8 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
     }
     def.collectOrder = {IDD_TG_GENERAL, IDD_TG_PROVIDER, IDD_TG_RIGHTS, IDD_TG_LOCATION, IDD_TG_ROUTING,
                         IDD_TG_ENUM,    IDD_TG_SIP,      IDD_TG_SIP_GATEWAY};
+    if (access)
+        def.oneWrite = access->OneWriteHook();
     def.save = [node, access](SheetData& sheetData) {
         auto& data = static_cast<TrunkGroupSheetData&>(sheetData);
         SheetSaveResult result;
