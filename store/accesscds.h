@@ -90,8 +90,11 @@ public:
     {
         (OnOuterRollback([&held, before = held]() mutable { held = std::move(before); }), ...);
     }
-    // An undo for the rollback of a transaction still open around this write; none outside one.
+    // An undo for the rollback of an Apply's transaction still open around this write; none
+    // outside one.
     void OnOuterRollback(std::function<void()> undo);
+    // Whether an Apply's transaction (RunAsOneWrite) is open.
+    bool InOneWrite() const { return m_oneWriteDepth > 0; }
     // storeFault: the store answered, but not as a store of this program (a damaged file, a schema
     // of another version): no other account would do better. configurationBroken: the server
     // directory's entry of the server names no store.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -109,8 +110,9 @@ TEST_P(OneWriteTest, AnApplyWhoseRelationsFailStoresNothingAndTheNextStoresAll)
     for (const bool group : {false, true}) {
         SCOPED_TRACE(group ? "group" : "user");
         const int owner = group ? AddGroup(QStringLiteral("Sales")) : AddUser(QStringLiteral("Anna"));
-        const int clara = AddUser(QStringLiteral("Clara"));
-        const int dora = AddUser(QStringLiteral("Dora"));
+        const QString of = group ? QStringLiteral(" of Sales") : QStringLiteral(" of Anna");
+        const int clara = AddUser(QStringLiteral("Clara") + of);
+        const int dora = AddUser(QStringLiteral("Dora") + of);
         const QString table = group ? QStringLiteral("groups") : QStringLiteral("users");
         const QString key = group ? QStringLiteral("GroupID") : QStringLiteral("UserID");
         const auto comment = [&] {
@@ -138,7 +140,10 @@ TEST_P(OneWriteTest, AnApplyWhoseRelationsFailStoresNothingAndTheNextStoresAll)
             EXPECT_EQ(sheet->AsRead(), read) << "the record goes on from what its sheet read";
         }
 
-        relations.RemoveMember(relations.FindMember(dora, 0, TRUE));
+        const auto gone = std::find_if(relations.Members.begin(), relations.Members.end(),
+                                       [dora](const CRelationMember& m) { return m.PartyID == dora; });
+        ASSERT_NE(gone, relations.Members.end());
+        relations.RemoveMember(static_cast<int>(gone - relations.Members.begin()));
         EXPECT_TRUE(apply()) << mine.GetLastErrorText().q().toStdString();
         EXPECT_EQ(comment(), QStringLiteral("moved to the second floor"));
         EXPECT_TRUE(RelationsOf(owner, group).contains(QStringLiteral("%1:1").arg(clara))) << RelationsOf(owner, group).toStdString();
