@@ -2,6 +2,7 @@
 
 #include "console/basepropertypage.h"
 #include "console/bindingtable.h"
+#include "console/consoleids.h"
 #include "console/folder.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
@@ -185,13 +186,17 @@ SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const st
         result = save();
     } else {
         CString error;
+        bool ran = false;
         const bool stored = oneWrite([&] {
+            ran = true;
             result = save();
             return result.saved;
         }, &error);
-        // Every part went through, yet the store kept none of it.
-        if (!stored && result.saved) {
+        // Every part went through, yet the store kept none of it; or the transaction could not
+        // even begin (the store unreachable).
+        if (!stored && (result.saved || !ran)) {
             result.saved = false;
+            if (!result.failure.captionId) result.failure.captionId = IDS_APP_TITLE;
             result.failure.text = error;
             result.stored = nullptr;
         }

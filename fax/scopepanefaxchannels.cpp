@@ -130,22 +130,34 @@ void CScopePaneFaxChannels::CreateChannels(FaxChannelRecord channel, int count)
                 return true;
         return false;
     };
-    int number = 1;
-    for (int i = 0; i < count && number > 0; ++i) {
-        CString name;
-        for (;; ++number) {
-            name.FormatMessage(pattern.GetString(), number);
-            if (!taken(name) || number == INT_MAX)
-                break;
-        }
-        channel.Name = name;
-        BeginWaitCursor();
-        const BOOL added = access->AddFaxChannel(&channel);
-        EndWaitCursor();
-        if (!added)
-            ShowErrorIdText(IDS_FAX_CAPTION, access->GetLastErrorText());
-        number = number < INT_MAX ? number + 1 : 0;
-    }
+    // The wizard's finish is one write: every channel or none, the refusal shown.
+    CSheetController::WriteOnce(
+        this,
+        [&] {
+            SheetSaveResult result;
+            result.failure.captionId = IDS_FAX_CAPTION;
+            int number = 1;
+            for (int i = 0; i < count && number > 0; ++i) {
+                CString name;
+                for (;; ++number) {
+                    name.FormatMessage(pattern.GetString(), number);
+                    if (!taken(name) || number == INT_MAX)
+                        break;
+                }
+                channel.Name = name;
+                BeginWaitCursor();
+                const BOOL added = access->AddFaxChannel(&channel);
+                EndWaitCursor();
+                if (!added) {
+                    result.failure.text = access->GetLastErrorText();
+                    return result;
+                }
+                number = number < INT_MAX ? number + 1 : 0;
+            }
+            result.saved = true;
+            return result;
+        },
+        access->OneWriteHook());
 }
 
 void CScopePaneFaxChannels::ResetChannel(FaxChannelRow* row)
