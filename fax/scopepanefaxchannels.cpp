@@ -302,7 +302,8 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelReco
             CString changedBy;
             changedBy.FormatMessage(LoadText(IDS_FAX_CHANNEL_CHANGED_BY).GetString(),
                                     (comma < 0 ? refused : refused.Left(comma)).GetString());
-            why = CString(why.q().replace(field, changedBy.q() + u' '));
+            QString text = why.q();
+            why = CString(text.replace(field, changedBy.q() + u' '));
         }
         if (!why.IsEmpty())
             result.failure.text += L"\n\n" + why;

@@ -49,7 +49,8 @@ INT_PTR CUserPropSheet::DoModal()
         data->folder = m_pFolder;
         return data;
     };
-    if (m_pAccess) def.oneWrite = m_pAccess->OneWriteHook();
+    // A sheet that saves through its opener's Apply has that Apply's transaction.
+    if (m_pAccess && !m_opener) def.oneWrite = m_pAccess->OneWriteHook();
     def.save = [this](SheetData& data) {
         auto& d = static_cast<UserSheetData&>(data);
         AfterWriteBack(d);
