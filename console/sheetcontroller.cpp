@@ -2,6 +2,7 @@
 
 #include "console/basepropertypage.h"
 #include "console/bindingtable.h"
+#include "console/consoleids.h"
 #include "console/folder.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
@@ -150,7 +151,8 @@ bool CSheetController::Apply()
     // What the save shows (its failure, a part that could not be saved) belongs to the sheet.
     const HWND sheet = SheetWindow();
     if (m_node) m_node->SetBoxOwner(sheet);
-    SheetSaveResult result = m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0};
+    SheetSaveResult result =
+        RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; });
     if (!result.saved) {
         NameChangedField(result.failure);
         ShowFailure(m_node, result.failure);
@@ -169,10 +171,37 @@ bool CSheetController::Apply()
     return true;
 }
 
-SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write)
+SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write,
+                                            const OneWrite& oneWrite)
 {
-    SheetSaveResult result = write();
+    SheetSaveResult result = RunOneWrite(oneWrite, write);
     if (!result.saved) ShowFailure(node, result.failure);
+    return result;
+}
+
+SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save)
+{
+    SheetSaveResult result;
+    if (!oneWrite) {
+        result = save();
+    } else {
+        CString error;
+        bool ran = false;
+        const bool stored = oneWrite([&] {
+            ran = true;
+            result = save();
+            return result.saved;
+        }, &error);
+        // Every part went through, yet the store kept none of it; or the transaction could not
+        // even begin (the store unreachable).
+        if (!stored && (result.saved || !ran)) {
+            result.saved = false;
+            if (!result.failure.captionId) result.failure.captionId = IDS_APP_TITLE;
+            result.failure.text = error;
+            result.stored = nullptr;
+        }
+    }
+    if (result.saved && result.stored) result.refresh |= result.stored();
     return result;
 }
 

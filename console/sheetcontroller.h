@@ -3,8 +3,9 @@
 // console asks for the first page (a read that fails opens no sheet and says why), creates the
 // offered pages and hands out their handles in order, and is the only release hook of the pages:
 // the node keeps no page pointers. A second request brings the open sheet forward. Every Apply and
-// every OK collects the pages' values and saves once, at once: a failed save shows the store's text
-// and keeps the sheet open with the input (OK does not close it). After a save the console is told,
+// every OK collects the pages' values and saves once, at once, in one store transaction (the
+// definition's oneWrite): a failed save stores nothing, shows the store's text and keeps the sheet
+// open with the input (OK does not close it). After a save the console is told,
 // and the node's OnPropertyChange answers what TakeRefresh gives. While the sheet is open the node
 // must stay: updates that would rebuild it wait for the sheet to close (WhenClosed).
 #include "console/sheetdef.h"
@@ -65,11 +66,14 @@ public:
     // rebuilt or removed under its open sheet.
     void WhenClosed(std::function<void()> update);
 
-    // The one write of a wizard (or of a sheet): runs it and shows a failure; the result as the
-    // write answered it.
-    static SheetSaveResult WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write);
+    // The one write of a wizard or a modal dialog (or of a sheet): runs it inside `oneWrite` (one
+    // store transaction) and shows a failure; the result as the write answered it.
+    static SheetSaveResult WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write,
+                                     const OneWrite& oneWrite = {});
 
 private:
+    // Runs a save inside its transaction; what follows a stored Apply runs once it is committed.
+    static SheetSaveResult RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save);
     struct OpenPage {
         int defIndex = -1;
         CBasePropertyPage* page = nullptr;

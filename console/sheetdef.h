@@ -31,7 +31,18 @@ struct SheetSaveResult {
     SheetMessage failure;
     // What the node refreshes after a save (FolderFlags::Prop... of its OnPropertyChange).
     UINT refresh = 0;
+    // What the pages and the node take over from the store once the whole Apply is stored (keys
+    // of added rows, lists read again, the node's rows); never run for an Apply that was rolled
+    // back. It answers what the node refreshes besides `refresh`.
+    std::function<UINT()> stored;
 };
+
+// Runs a whole save as one store transaction: `save` runs inside it and answers whether all of
+// it went through; only then is the transaction committed, else it is rolled back, and what the
+// writers renewed in the records they were handed (what the sheet read) is put back, so that the
+// next Apply compares with the same read. False when nothing was stored; where the store refused
+// the commit itself, *error holds its text.
+using OneWrite = std::function<bool(const std::function<bool()>& save, CString* error)>;
 
 struct SheetPageDef {
     UINT templateId = 0;
@@ -50,9 +61,11 @@ struct SheetDef {
     std::vector<UINT> collectOrder;
     // Reads the object; null, with the reason in *why, when it cannot be read: then no sheet opens.
     std::function<std::unique_ptr<SheetData>(SheetMessage* why)> read;
-    // Saves what the pages handed over: one call into the access layer, one store transaction
-    // where several records are written.
+    // Saves what the pages handed over; it runs inside `oneWrite`, so a failure of any part
+    // stores nothing of the Apply.
     std::function<SheetSaveResult(SheetData&)> save;
+    // The store transaction every Apply of the sheet runs in, from the node's store connection.
+    OneWrite oneWrite;
     // The object as the console names it in a message ("server vm"); null: the node's name.
     std::function<CString()> itemName;
 };

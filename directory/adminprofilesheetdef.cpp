@@ -51,6 +51,7 @@ SheetDef MakeAdminProfileSheetDef(CScopePaneAdminProfile* node)
     def.pages.push_back(MakeSheetPage<CAdminProfilePropMembersPage, Data>(
         IDD_ADMIN_PROFILE_MEMBERS, {},
         [node](Data& d) { return new CAdminProfilePropMembersPage(&d.members, node->Access(), node->IsDefault()); }));
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& sd) {
         auto& d = static_cast<Data&>(sd);
         SheetSaveResult result;

@@ -58,6 +58,7 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
             d.features = page.GetFeatures();
             return true;
         }));
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& sd) {
         auto& d = static_cast<Data&>(sd);
         FeatureProfileRecord record = d.record;

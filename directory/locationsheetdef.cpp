@@ -62,6 +62,7 @@ SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
             return page;
         },
         [](CLocationPropTimePage& page, Data& d) { return page.Save(d.values); }));
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& data) {
         auto& d = static_cast<Data&>(data);
         const SheetSaveResult result = node->Save(d.record, d.values);

@@ -2,6 +2,7 @@
 
 #include "directory/directoryids.h"
 #include "directory/phonebookfolder.h"
+#include "store/accesscds.h"
 
 #include <memory>
 
@@ -36,6 +37,7 @@ SheetDef MakePhonebookEntrySheetDef(CPhonebookFolder* node, PhonebookRow* row)
             return page;
         },
         [](CPhonebookPropGeneralPage& page, Data& d) { return page.Save(d.values); }));
+    def.oneWrite = OneWriteOf(node);
     def.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<Data&>(d).values); };
     def.itemName = [name] {
         CString text;

@@ -248,51 +248,55 @@ int CRelationData::Save()
 {
     if (!Access)
         return 0;
+    // All the relations in one store transaction (within the sheet's Apply where there is one):
+    // the first that fails stops the save, and none of them is stored.
     int failure = 0;
     const auto note = [&failure](int result) {
         if (result != 0 && failure == 0)
             failure = result;
+        return failure == 0;
     };
-    for (const CRelationMember& m : Members) {
-        const int partyKind = m.IsUser ? 1 : 2;
-        for (int bit : RelationBits) {
-            if (failure != 0)
-                break;
-            BOOL add = FALSE;
-            int relationId = 0;
-            if (!m.GetChange(bit, &add, &relationId))
-                continue;
-            if (add) {
-                SignalRelationRecord r{};
-                r.RelationKind = TypeOfBit(bit);
-                if (FromOwner(bit)) {
-                    r.PartyID = OwnerID, r.PartySiteID = OwnerSiteID, r.PartyKind = OwnerKind;
-                    r.TargetID = m.PartyID, r.TargetSiteID = m.PartySiteID, r.TargetKind = partyKind;
+    const auto write = [&] {
+        for (const CRelationMember& m : Members) {
+            const int partyKind = m.IsUser ? 1 : 2;
+            for (int bit : RelationBits) {
+                BOOL add = FALSE;
+                int relationId = 0;
+                if (!m.GetChange(bit, &add, &relationId))
+                    continue;
+                if (add) {
+                    SignalRelationRecord r{};
+                    r.RelationKind = TypeOfBit(bit);
+                    if (FromOwner(bit)) {
+                        r.PartyID = OwnerID, r.PartySiteID = OwnerSiteID, r.PartyKind = OwnerKind;
+                        r.TargetID = m.PartyID, r.TargetSiteID = m.PartySiteID, r.TargetKind = partyKind;
+                    } else {
+                        r.PartyID = m.PartyID, r.PartySiteID = m.PartySiteID, r.PartyKind = partyKind;
+                        r.TargetID = OwnerID, r.TargetSiteID = OwnerSiteID, r.TargetKind = OwnerKind;
+                    }
+                    if (!note(r.PartyKind == 2 ? Access->AddGroupSignalRelation(&r) : Access->AddUserSignalRelation(&r)))
+                        return false;
                 } else {
-                    r.PartyID = m.PartyID, r.PartySiteID = m.PartySiteID, r.PartyKind = partyKind;
-                    r.TargetID = OwnerID, r.TargetSiteID = OwnerSiteID, r.TargetKind = OwnerKind;
+                    const bool groupSide = FromOwner(bit) ? OwnerKind == 2 : !m.IsUser;
+                    const int sideId = FromOwner(bit) ? OwnerID : m.PartyID;
+                    if (!note(groupSide ? Access->DeleteGroupSignalRelation(sideId, relationId)
+                                        : Access->DeleteUserSignalRelation(sideId, relationId)))
+                        return false;
                 }
-                note(r.PartyKind == 2 ? Access->AddGroupSignalRelation(&r) : Access->AddUserSignalRelation(&r));
-            } else {
-                const bool groupSide = FromOwner(bit) ? OwnerKind == 2 : !m.IsUser;
-                const int sideId = FromOwner(bit) ? OwnerID : m.PartyID;
-                note(groupSide ? Access->DeleteGroupSignalRelation(sideId, relationId)
-                               : Access->DeleteUserSignalRelation(sideId, relationId));
             }
         }
-    }
-    // The self relations are written also after a failure above.
-    const auto self = [&](BOOL wanted, BOOL stored, int kind, int id) {
-        if (wanted == stored)
-            return;
-        if (wanted) {
-            SignalRelationRecord r{0, OwnerID, OwnerSiteID, OwnerKind, OwnerID, OwnerSiteID, OwnerKind, kind};
-            note(OwnerKind == 2 ? Access->AddGroupSignalRelation(&r) : Access->AddUserSignalRelation(&r));
-        } else {
-            note(OwnerKind == 2 ? Access->DeleteGroupSignalRelation(OwnerID, id) : Access->DeleteUserSignalRelation(OwnerID, id));
-        }
+        const auto self = [&](BOOL wanted, BOOL stored, int kind, int id) {
+            if (wanted == stored)
+                return true;
+            if (wanted) {
+                SignalRelationRecord r{0, OwnerID, OwnerSiteID, OwnerKind, OwnerID, OwnerSiteID, OwnerKind, kind};
+                return note(OwnerKind == 2 ? Access->AddGroupSignalRelation(&r) : Access->AddUserSignalRelation(&r));
+            }
+            return note(OwnerKind == 2 ? Access->DeleteGroupSignalRelation(OwnerID, id) : Access->DeleteUserSignalRelation(OwnerID, id));
+        };
+        return self(Self1Wanted, Self1Stored, 1, Self1ID) && self(Self2Wanted, Self2Stored, 2, Self2ID);
     };
-    self(Self1Wanted, Self1Stored, 1, Self1ID);
-    self(Self2Wanted, Self2Stored, 2, Self2ID);
+    if (!Access->RunAsOneWrite(write, nullptr) && failure == 0)
+        failure = -1;
     return failure;
 }

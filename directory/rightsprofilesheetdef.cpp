@@ -45,6 +45,7 @@ SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
         [](CRightsProfilePropertiesGeneral& page, Data& d) { return page.Save(d.general); }));
     def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesRights, Data>(
         IDD_RIGHTS_PROFILE_RULES, {}, [node](Data& d) { return new CRightsProfilePropertiesRights(&d.record, node->Access()); }));
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& sd) {
         auto& d = static_cast<Data&>(sd);
         d.record.Name = d.general.Name;

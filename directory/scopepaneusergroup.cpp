@@ -257,26 +257,26 @@ SheetSaveResult CScopePaneUserGroup::Save(GroupSheetData& data)
     CAccessCDS* access = Access();
     if (!access)
         return result;
+    // The group and its relations are one Apply (the sheet's transaction): a failure of either
+    // stores nothing, and the pages keep what the administrator entered.
     BeginWaitCursor();
-    const int saved = data.group->Save();
+    const bool saved = data.group->Save() == 0 && data.relations->Save() == 0;
     EndWaitCursor();
-    if (saved != 0) {
-        result.failure = SheetMessage{IDS_APP_TITLE, 0, access->GetLastErrorText()};
-        return result;
-    }
-    data.group->AfterSave();
-    BeginWaitCursor();
-    const int related = data.relations->Save();
-    data.relations->Reload();
-    EndWaitCursor();
-    RefreshFromGroup();
-    if (related != 0) {
-        result.failure = SheetMessage{IDS_APP_TITLE, 0, access->GetLastErrorText()};
+    if (!saved) {
+        result.failure = SheetMessage{IDS_APP_TITLE, 0, LoadText(IDS_GROUP_SAVE_FAILED) + L"\n\n" + access->GetLastErrorText()};
         return result;
     }
     result.saved = true;
     result.refresh = FolderFlags::PropRefresh | FolderFlags::PropSortParent;
-    ReloadUsers();
+    result.stored = [this, &data] {
+        data.group->AfterSave();
+        BeginWaitCursor();
+        data.relations->Reload();
+        EndWaitCursor();
+        RefreshFromGroup();
+        ReloadUsers();
+        return 0u;
+    };
     return result;
 }
 

@@ -43,6 +43,7 @@ SheetDef MakeFaxForwardingSheetDef(CScopePaneFaxForwardings* node)
             d.user.RemoveFaxInternalNumbers();
             return page.SaveToUserData(&d.user) != FALSE;
         }));
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& data) {
         auto& d = static_cast<FaxForwardingSheetData&>(data);
         SheetSaveResult result;

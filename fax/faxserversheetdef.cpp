@@ -87,6 +87,7 @@ SheetDef MakeFaxServerSheetDef(CScopePaneFax* node)
                  FaxSettingsPage<CFaxSrvPropHeadlinePage>(IDD_FAX_HEADLINE),
                  FaxSettingsPage<CFaxSrvPropReportingPage>(IDD_FAX_REPORTING),
                  FaxHostPage<CFaxSrvPropLogPage>(IDD_FAX_LOG)};
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& data) {
         auto& d = static_cast<FaxServerSheetData&>(data);
         SheetSaveResult result;
@@ -101,7 +102,10 @@ SheetDef MakeFaxServerSheetDef(CScopePaneFax* node)
             result.failure.text = FaxFailureText(IDS_FAX_SETTINGS_NOT_SAVED, access);
             return result;
         }
-        node->SettingsRead(d.settings);
+        result.stored = [node, &d] {
+            node->SettingsRead(d.settings);
+            return 0u;
+        };
         result.saved = true;
         result.refresh = FolderFlags::PropRefresh | FolderFlags::PropRefillSummary;
         return result;

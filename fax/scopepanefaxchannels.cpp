@@ -10,6 +10,8 @@
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -128,22 +130,34 @@ void CScopePaneFaxChannels::CreateChannels(FaxChannelRecord channel, int count)
                 return true;
         return false;
     };
-    int number = 1;
-    for (int i = 0; i < count && number > 0; ++i) {
-        CString name;
-        for (;; ++number) {
-            name.FormatMessage(pattern.GetString(), number);
-            if (!taken(name) || number == INT_MAX)
-                break;
-        }
-        channel.Name = name;
-        BeginWaitCursor();
-        const BOOL added = access->AddFaxChannel(&channel);
-        EndWaitCursor();
-        if (!added)
-            ShowErrorIdText(IDS_FAX_CAPTION, access->GetLastErrorText());
-        number = number < INT_MAX ? number + 1 : 0;
-    }
+    // The wizard's finish is one write: every channel or none, the refusal shown.
+    CSheetController::WriteOnce(
+        this,
+        [&] {
+            SheetSaveResult result;
+            result.failure.captionId = IDS_FAX_CAPTION;
+            int number = 1;
+            for (int i = 0; i < count && number > 0; ++i) {
+                CString name;
+                for (;; ++number) {
+                    name.FormatMessage(pattern.GetString(), number);
+                    if (!taken(name) || number == INT_MAX)
+                        break;
+                }
+                channel.Name = name;
+                BeginWaitCursor();
+                const BOOL added = access->AddFaxChannel(&channel);
+                EndWaitCursor();
+                if (!added) {
+                    result.failure.text = access->GetLastErrorText();
+                    return result;
+                }
+                number = number < INT_MAX ? number + 1 : 0;
+            }
+            result.saved = true;
+            return result;
+        },
+        access->OneWriteHook());
 }
 
 void CScopePaneFaxChannels::ResetChannel(FaxChannelRow* row)
@@ -220,7 +234,33 @@ UINT CScopePaneFaxChannels::OnRowPropertyChange(const FaxChannelRow& row)
     return TakeRowRefresh(row.channel.ChannelID);
 }
 
-SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelRecord& values, bool applyToAll)
+void CScopePaneFaxChannels::TakeSharedValues(FaxChannelRecord& target, const FaxChannelRecord& values)
+{
+    target.StationID = values.StationID;
+    target.ReservationMode = values.ReservationMode == FAX_RESERVATION_RESERVED ? FAX_RESERVATION_RESERVED : 0;
+    target.ReservedNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? values.ReservedNumbers : CString();
+    target.DefaultNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? CString() : values.DefaultNumbers;
+}
+
+CString CScopePaneFaxChannels::ReservationsReplaced(const FaxChannelRecord& values, const std::vector<FaxChannelRecord>& others)
+{
+    CString lines;
+    for (const FaxChannelRecord& other : others) {
+        if (other.ReservationMode != FAX_RESERVATION_RESERVED || other.ReservedNumbers.IsEmpty())
+            continue;
+        FaxChannelRecord after = other;
+        TakeSharedValues(after, values);
+        if (after.ReservationMode == FAX_RESERVATION_RESERVED && after.ReservedNumbers == other.ReservedNumbers)
+            continue;
+        lines += other.Name + L" (" + other.ReservedNumbers + L")\n";
+    }
+    lines.TrimRight();
+    return lines;
+}
+
+SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelRecord& values,
+                                                   const std::vector<FaxChannelRecord>* others,
+                                                   std::vector<FaxChannelRecord>& written)
 {
     SheetSaveResult result;
     result.failure.captionId = IDS_FAX_CAPTION;
@@ -229,37 +269,56 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelReco
         result.failure.text = LoadText(IDS_FAX_NO_RIGHT);
         return result;
     }
-    // Its own channel is written from the sheet, against what the sheet read; the others take the
-    // station and the numbers against what is stored now.
-    std::vector<FaxChannelRecord> targets;
-    if (applyToAll && !access->GetFaxChannels(&targets)) {
-        result.failure.text = access->GetLastErrorText();
-        return result;
+    // Its own channel is written from the sheet, the others as the sheet read them when it
+    // opened: a channel another console changed since is refused, one it removed is left out.
+    written.assign(1, values);
+    written.front().ChannelID = channelId;
+    if (others) {
+        std::vector<FaxChannelRecord> stored;
+        if (!access->GetFaxChannels(&stored)) {
+            result.failure.text = access->GetLastErrorText();
+            return result;
+        }
+        for (const FaxChannelRecord& other : *others) {
+            const bool there = std::ranges::any_of(stored, [&](const FaxChannelRecord& r) { return r.ChannelID == other.ChannelID; });
+            if (there && other.ChannelID != channelId)
+                written.push_back(other);
+        }
     }
-    std::erase_if(targets, [channelId](const FaxChannelRecord& r) { return r.ChannelID == channelId; });
-    targets.insert(targets.begin(), values);
-    targets.front().ChannelID = channelId;
-    for (FaxChannelRecord& target : targets) {
-        target.StationID = values.StationID;
-        target.ReservationMode = values.ReservationMode == FAX_RESERVATION_RESERVED ? FAX_RESERVATION_RESERVED : 0;
-        target.ReservedNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? values.ReservedNumbers : CString();
-        target.DefaultNumbers = target.ReservationMode == FAX_RESERVATION_RESERVED ? CString() : values.DefaultNumbers;
-    }
+    for (FaxChannelRecord& target : written)
+        TakeSharedValues(target, values);
     // One Apply, one transaction: a channel that cannot be written leaves every channel as it was.
     CString refused;
-    if (!access->SetFaxChannelsInfo(&targets, &refused)) {
+    if (!access->SetFaxChannelsInfo(&written, &refused)) {
         result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), refused.GetString());
-        if (!access->GetLastErrorText().IsEmpty())
-            result.failure.text += L"\n\n" + access->GetLastErrorText();
+        CString why = access->GetLastErrorText();
+        // Another channel's refusal names that channel, not the field of this sheet it resembles.
+        const CString& own = written.front().Name;
+        const bool ownRefused = refused == own || refused.Left(own.GetLength() + 2) == own + L", ";
+        if (!ownRefused) {
+            // The store's text is the first refused channel's.
+            static const QRegularExpression field(QStringLiteral("The field \\S+ of .+? was changed by "));
+            const int comma = refused.Find(L", ");
+            CString changedBy;
+            changedBy.FormatMessage(LoadText(IDS_FAX_CHANNEL_CHANGED_BY).GetString(),
+                                    (comma < 0 ? refused : refused.Left(comma)).GetString());
+            QString text = why.q();
+            why = CString(text.replace(field, changedBy.q() + u' '));
+        }
+        if (!why.IsEmpty())
+            result.failure.text += L"\n\n" + why;
         return result;
     }
-    values.AsRead = targets.front().AsRead;
     result.saved = true;
-    result.refresh = targets.size() > 1 ? (FolderFlags::ItemUpdate | FolderFlags::ItemSelectNode) : FolderFlags::ItemUpdate;
-    // The listed row shows what was written.
-    for (FaxChannelRow& row : m_rows)
-        if (row.channel.ChannelID == channelId)
-            access->GetFaxChannelInfo(channelId, &row.channel);
+    result.refresh = written.size() > 1 ? (FolderFlags::ItemUpdate | FolderFlags::ItemSelectNode) : FolderFlags::ItemUpdate;
+    result.stored = [this, access, channelId, &values, &written] {
+        values.AsRead = written.front().AsRead;
+        // The listed row shows what was written.
+        for (FaxChannelRow& row : m_rows)
+            if (row.channel.ChannelID == channelId)
+                access->GetFaxChannelInfo(channelId, &row.channel);
+        return 0u;
+    };
     return result;
 }
 

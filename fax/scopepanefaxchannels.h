@@ -33,9 +33,18 @@ public:
     int GetRefreshInterval() override;
     BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
 
-    // Writes a channel's pages: its own name and general values, the station ID and numbers to
-    // it or to every channel. Channels that were not written are named with the store's text.
-    SheetSaveResult SaveChannel(int channelId, FaxChannelRecord& values, bool applyToAll);
+    // Writes a channel's pages: its own name and general values, the station ID and numbers to it
+    // and, with `others` (the other channels as the sheet read them when it opened), to each of
+    // them still stored, each against what the sheet read of it. `written` holds the records as
+    // written and must last until the Apply has ended (the sheet keeps it). Channels that were not
+    // written are named with the store's text.
+    SheetSaveResult SaveChannel(int channelId, FaxChannelRecord& values, const std::vector<FaxChannelRecord>* others,
+                                std::vector<FaxChannelRecord>& written);
+    // A channel as "Apply to all" writes it: the station ID and numbers of `values`.
+    static void TakeSharedValues(FaxChannelRecord& target, const FaxChannelRecord& values);
+    // The channels among `others` whose reserved numbers "Apply to all" with `values` replaces,
+    // one a line with their numbers; empty when none.
+    static CString ReservationsReplaced(const FaxChannelRecord& values, const std::vector<FaxChannelRecord>& others);
     // Creates `count` channels like the template, named from the pattern with the first unused numbers.
     void CreateChannels(FaxChannelRecord channel, int count);
     // Resets a channel, asking first while it is busy.

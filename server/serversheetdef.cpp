@@ -122,10 +122,13 @@ SheetSaveResult Save(Data& d)
         if (!failure.IsEmpty()) result.failure.text += L"\n\n" + failure;
         return result;
     }
-    d.sitesToDelete.clear();
     result.saved = true;
     result.refresh = FolderFlags::PropSelect;
-    d.server->LoadServerSettings();
+    result.stored = [&d] {
+        d.sitesToDelete.clear();
+        d.server->LoadServerSettings();
+        return 0u;
+    };
     return result;
 }
 
@@ -155,6 +158,11 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
         d->settings = server->GetSettings();
         d->phoneCtrl.StartTime = QDateTime::currentSecsSinceEpoch();
         return d;
+    };
+    // The connection of the Apply's moment: one released since the sheet opened stores nothing.
+    def.oneWrite = [server](const std::function<bool()>& save, CString* error) {
+        CAccessCDS* access = server->GetAccessCDS();
+        return access ? access->RunAsOneWrite(save, error) : save();
     };
     def.pages = {
         MakeSheetPage<CPBXServerPropGeneralPage, Data>(

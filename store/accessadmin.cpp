@@ -133,16 +133,25 @@ BOOL CAccessCDS::DeleteConnectedSite(int siteId)
             result = TRUE;
             return;
         }
-        // Named as the sites page names it, where the store still knows the site.
+        // A site another console removed already is removed: the deletion counts as done. What
+        // stays is this server's own site, named as the sites page names it.
         CString name;
+        bool stored = false;
         const auto sites = m_adminFacade.GetConnectedSites();
-        for (int i = 0; i < sites.get_Count() && name.IsEmpty(); ++i)
-            if (sites.get_Item(i).get_ConnectedQuadrelID() == siteId)
+        for (int i = 0; i < sites.get_Count() && !stored; ++i) {
+            if (sites.get_Item(i).get_ConnectedQuadrelID() == siteId) {
+                stored = true;
                 name = StoreText(sites.get_Item(i).get_NamePTR());
+            }
+        }
+        if (!stored) {
+            result = TRUE;
+            return;
+        }
         if (name.IsEmpty())
             name.Format(L"%d", siteId);
         LastErrorCode = ACCESS_ERROR_STORE;
-        LastErrorText.Format(L"The connected site %s could not be deleted: it does not exist or is this server itself.", name.GetString());
+        LastErrorText.Format(L"The connected site %s could not be deleted: it is this server itself.", name.GetString());
     });
     return result;
 }

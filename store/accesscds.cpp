@@ -1,6 +1,7 @@
 #include "store/accesscds.h"
 
 #include "store/credentialprompt.h"
+#include "platform/storeclient/cmsession.h"
 #include "console/util/hostaddress.h"
 #include "platform/components/localserver.h"
 
@@ -414,6 +415,39 @@ int CAccessCDS::Disconnect()
     }
     ReleaseServerAreas();
     return 0;
+}
+
+bool CAccessCDS::RunAsOneWrite(const std::function<bool()>& save, CString* error)
+{
+    bool refused = false;
+    ++m_oneWriteDepth;
+    const bool stored = CaptureStandard([&] {
+        ZConfigStore::CMTransactionScope scope(m_libManager);
+        // A part that failed has named why; leaving the scope rolls the whole Apply back.
+        if (!save()) {
+            refused = true;
+            return;
+        }
+        scope.Complete();
+    }) && !refused;
+    --m_oneWriteDepth;
+    if (!stored && !refused && error)
+        *error = LastErrorText;
+    return stored;
+}
+
+void CAccessCDS::OnOuterRollback(std::function<void()> undo)
+{
+    // Only an Apply's records are sure to outlive its transaction; outside one there is nothing
+    // to undo, and no connection is opened for it.
+    if (m_oneWriteDepth == 0)
+        return;
+    try {
+        const std::shared_ptr<ZConfigStore::CMSession> session = m_libManager.Session();
+        if (session && session->TransactionDepth() > 0)
+            session->OnRollback(std::move(undo));
+    } catch (...) {
+    }
 }
 
 CString CAccessCDS::GetLoginUserName() const

@@ -81,6 +81,20 @@ public:
     // and goes out as the name that logged on ("" for the running account).
     int Connect(const CString& server, CString& user) override;
     int Disconnect() override;
+    bool RunAsOneWrite(const std::function<bool()>& save, CString* error) override;
+    // For a writer that renews what a record holds as read (or the keys of its added rows) after
+    // its write: inside an Apply's transaction (RunAsOneWrite) still open around it, a rollback of
+    // that transaction puts each value back as it is now, so the next Apply compares with the same
+    // read. The record must outlive that transaction (a sheet's data does).
+    template <typename... T> void KeepForRollback(T&... held)
+    {
+        (OnOuterRollback([&held, before = held]() mutable { held = std::move(before); }), ...);
+    }
+    // An undo for the rollback of an Apply's transaction still open around this write; none
+    // outside one.
+    void OnOuterRollback(std::function<void()> undo);
+    // Whether an Apply's transaction (RunAsOneWrite) is open.
+    bool InOneWrite() const { return m_oneWriteDepth > 0; }
     // storeFault: the store answered, but not as a store of this program (a damaged file, a schema
     // of another version): no other account would do better. configurationBroken: the server
     // directory's entry of the server names no store.
@@ -504,6 +518,7 @@ protected:
     void OnMessageBoxOnlyFailure();
 
     ZConfigStore::CMLibManager m_libManager{true};
+    int m_oneWriteDepth = 0;   // RunAsOneWrite calls under way
     ZConfigStore::ZAdmin::CMAdminFacade m_adminFacade;
     ZConfigStore::ZFiles::CMFilesFacade m_filesFacade;
     ZConfigStore::ZReporting::CMReportingFacade m_reportingFacade;
@@ -1029,6 +1044,16 @@ template <typename F> bool CAccessCDS::CaptureMessageBoxOnly(F&& block)
         OnMessageBoxOnlyFailure();
     }
     return false;
+}
+
+// A sheet's transaction hook (SheetDef::oneWrite) over the connection its node has at the moment
+// of the Apply: one released since the sheet opened stores nothing.
+template <typename Node> std::function<bool(const std::function<bool()>&, CString*)> OneWriteOf(Node* node)
+{
+    return [node](const std::function<bool()>& save, CString* error) {
+        CAccessCDS* access = node->Access();
+        return access ? access->RunAsOneWrite(save, error) : save();
+    };
 }
 
 template <typename F> bool CAccessCDS::WriteInTransaction(F&& block)

@@ -287,6 +287,7 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
         }))
         return FALSE;
     // What the sheet now holds, not what another console stored meanwhile: its next save compares with it.
+    KeepForRollback(record->AsRead);
     record->AsRead = asSaved;
     return TRUE;
 }
@@ -296,14 +297,11 @@ BOOL CAccessCDS::SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CSt
     if (!StartFaxCall(channels) || !StartFaxCall(notWritten))
         return FALSE;
     notWritten->Empty();
-    std::vector<QVariantList> read;
-    read.reserve(channels->size());
-    for (const FaxChannelRecord& c : *channels)
-        read.push_back(c.AsRead);
     CString firstText;
     int firstCode = ACCESS_ERROR_NONE;
-    const bool saved = CaptureStandard([&] {
-        ZConfigStore::CMTransactionScope scope(m_libManager);
+    // One write: a channel that fails leaves every channel as it was, and each record keeps what it
+    // held as read (KeepForRollback in SetFaxChannelInfo).
+    const bool saved = RunAsOneWrite([&] {
         const auto session = m_libManager.Session();
         // Each channel in a savepoint of its own: one that fails is taken back alone, so that the
         // others are still tried and every channel that cannot be written is named.
@@ -325,15 +323,10 @@ BOOL CAccessCDS::SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CSt
                 firstCode = LastErrorCode != ACCESS_ERROR_NONE ? LastErrorCode : ACCESS_ERROR_STORE;
             }
         }
-        if (!notWritten->IsEmpty())
-            throw std::runtime_error("a fax channel was not written");
-        scope.Complete();
-    });
+        return notWritten->IsEmpty();
+    }, nullptr);
     if (saved)
         return TRUE;
-    // Nothing was written: each sheet goes on from what it read.
-    for (size_t i = 0; i < channels->size(); ++i)
-        (*channels)[i].AsRead = read[i];
     if (firstCode != ACCESS_ERROR_NONE) {
         LastErrorText = firstText;
         LastErrorCode = firstCode;

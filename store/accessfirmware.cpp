@@ -250,6 +250,7 @@ int CAccessCDS::SetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
     });
     if (!done)
         return ACCESS_FAILED;
+    KeepForRollback(settings->AsRead, settings->FirmwareAsRead);
     settings->AsRead = settingsSaved;
     settings->FirmwareAsRead = firmwareSaved;
     return ACCESS_OK;
@@ -371,6 +372,7 @@ int CAccessCDS::SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
     });
     if (!done)
         return ACCESS_FAILED;
+    KeepForRollback(config->PhoneControllerID, config->Loaded, config->AsRead, config->RangesAsRead);
     config->PhoneControllerID = id;
     config->Loaded = TRUE;
     config->AsRead = rowSaved;
@@ -452,6 +454,7 @@ int CAccessCDS::SetEnabledLCRRates(LCRRateSwitches* rates)
     });
     if (!done)
         return ACCESS_FAILED;
+    KeepForRollback(rates->AsRead);
     rates->AsRead = std::move(saved);
     return ACCESS_OK;
 }

@@ -50,10 +50,10 @@ void WritePublicNumbers(ZUsers::CMInternalNumberEntry& number, const _InternalNu
             entry.set_Hide(p.Hide != 0);
             entry.set_Number(p.Number.GetString());
         } else if (ToRemove(p.State, p.PublicNumberID)) {
+            // One another console removed already is removed.
             const ZUsers::CMPublicNumberEntry entry = publics.GetObjectByPrimaryKey(p.PublicNumberID);
-            if (entry.IsNull())
-                Gone("public number");
-            publics.Remove(entry);
+            if (!entry.IsNull())
+                publics.Remove(entry);
         } else if (ToUpdate(p.State)) {
             ZUsers::CMPublicNumberEntry entry = publics.GetObjectByPrimaryKey(p.PublicNumberID);
             if (entry.IsNull())
@@ -98,10 +98,10 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
                 continue;
             }
             if (ToRemove(def.State, def.InternalNumberID)) {
+                // One another console removed already is removed.
                 const ZUsers::CMInternalNumberEntry number = numbers.GetObjectByPrimaryKey(def.InternalNumberID);
-                if (number.IsNull())
-                    Gone("number");
-                numbers.Remove(number);
+                if (!number.IsNull())
+                    numbers.Remove(number);
                 continue;
             }
             if (Has(def.State, NUMBER_STATE_REMOVED) || def.InternalNumberID <= 0)
@@ -147,9 +147,8 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
         for (const _SubstitutedNumberDef& def : group->SubstitutedNumbers) {
             if (ToRemove(def.State, def.SubstitutedNumberID)) {
                 const ZUsers::CMSubstitutedNumberEntry s = substituted.GetObjectByPrimaryKey(def.SubstitutedNumberID);
-                if (s.IsNull())
-                    Gone("substituted number");
-                substituted.Remove(s);
+                if (!s.IsNull())
+                    substituted.Remove(s);
             } else if (ToAdd(def.State)) {
                 ZUsers::CMSubstitutedNumberEntry s;
                 s.SetDefaultValues();
@@ -160,7 +159,9 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
         entry.Update(TRUE);
         asSaved = entry.Values();
     });
-    if (written)
+    if (written) {
+        KeepForRollback(group->AsRead);
         group->AsRead = asSaved;
+    }
     return written;
 }

@@ -329,6 +329,7 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
     });
     if (!done)
         return FALSE;
+    KeepForRollback(record->PublishedItemIDs, record->PublishedItemIDsAsRead, record->AsRead);
     record->PublishedItemIDs = added;
     record->PublishedItemIDsAsRead = published;
     record->AsRead = asSaved;

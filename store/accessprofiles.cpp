@@ -710,8 +710,8 @@ BOOL CAccessCDS::ApplyAdminProfileMembers(int adminProfileId, const std::list<Ad
             } else if (c.State == Change::Add) {
                 moveUser(c.ID, adminProfileId);
             } else if (c.State == Change::Remove && c.MemberKind == Change::Account) {
-                if (m_adminFacade.DeleteAdminUser(c.ID) != 0)
-                    throw CMUserDbException(CMErrNotFound, QStringLiteral("The administrator %1 does not exist any more.").arg(c.ID));
+                // An administrator another console removed already is removed.
+                m_adminFacade.DeleteAdminUser(c.ID);
             } else if (c.State == Change::Remove) {
                 moveUser(c.ID, fallback);
             }

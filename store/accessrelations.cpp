@@ -209,6 +209,8 @@ int CAccessCDS::AddRelation(SignalRelationRecord* record, BOOL groupOwner)
         m_relationsLoaded = FALSE;
         return ACCESS_FAILED;
     }
+    // An Apply rolled back after it leaves the cache unlike the store.
+    OnOuterRollback([this] { m_relationsLoaded = FALSE; });
     return ACCESS_OK;
 }
 
@@ -230,6 +232,7 @@ int CAccessCDS::DeleteRelation(int sigRelId)
         }))
         return ACCESS_FAILED;
     RemoveCachedSignalRelation(sigRelId);
+    OnOuterRollback([this] { m_relationsLoaded = FALSE; });
     return ACCESS_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "store/serverrecords.h"
 #include "store/userrecords.h"
 
+#include <functional>
 #include <vector>
 
 struct IUnknown;
@@ -23,6 +24,17 @@ public:
     virtual int Disconnect() = 0;
     virtual DWORD GetServerIPAddress() = 0;
     virtual BOOL IsServerTypeOne() { return FALSE; }
+
+    // One Apply, one store transaction: `save` runs inside it, and the writers it calls nest in it.
+    // It commits only when `save` answers true; else it rolls back, and what the writers renewed
+    // in the records they were handed is put back. False when nothing was stored; *error then
+    // holds the store's text where the commit itself was refused.
+    virtual bool RunAsOneWrite(const std::function<bool()>& save, CString* /*error*/) { return save(); }
+    // RunAsOneWrite as a sheet's or a wizard's transaction hook.
+    std::function<bool(const std::function<bool()>&, CString*)> OneWriteHook()
+    {
+        return [this](const std::function<bool()>& save, CString* error) { return RunAsOneWrite(save, error); };
+    }
 
     // Users
     virtual BOOL GetFirstUser(UserListRecord** out, int filterKind, int id) = 0;

@@ -799,6 +799,7 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
     });
     // The next save goes on from what this one read and wrote, not from what others wrote since.
     if (result == 0) {
+        KeepForRollback(settings->AsRead, settings->ItemsAsRead, settings->ReportingAsRead);
         settings->AsRead = asSaved;
         settings->ItemsAsRead = itemsSaved;
         settings->ReportingAsRead = reportingSaved;
@@ -810,55 +811,17 @@ int CAccessCDS::SaveServerSheet(ServerSheetWrite* write)
 {
     if (!write || !write->settings)
         return 1;
-    // What each record held as its read: a part that was written before a later one failed was
-    // rolled back with it, so its next save goes on from the same read.
-    const ServerSettingsRecord settingsRead = *write->settings;
-    const std::optional<FirmwareSettingsRecord> firmwareRead = write->firmware ? std::optional(*write->firmware) : std::nullopt;
-    const std::optional<PBXPhoneCtrlConfig> controllerRead = write->controller ? std::optional(*write->controller) : std::nullopt;
-    const std::optional<LCRRateSwitches> ratesRead = write->rates ? std::optional(*write->rates) : std::nullopt;
-    CString partText;
-    int partCode = ACCESS_ERROR_NONE;
-    // A part that failed has rolled back its own writes and named why; the whole Apply stops there.
-    const auto part = [&](bool done) {
-        if (done)
-            return;
-        partText = LastErrorText;
-        partCode = LastErrorCode;
-        throw std::runtime_error("a part of the server sheet's save failed");
-    };
-    const bool saved = CaptureStandard([&] {
-        ZConfigStore::CMTransactionScope scope(m_libManager);
-        part(SaveServerConfiguration(write->settings) == 0);
+    // A part that failed has named why and stops the Apply; the rollback gives each record back
+    // what it held as read (KeepForRollback in the parts' writers).
+    const bool saved = RunAsOneWrite([&] {
+        if (SaveServerConfiguration(write->settings) != 0)
+            return false;
         for (int site : write->sitesToDelete)
-            part(DeleteConnectedSite(site) != FALSE);
-        if (write->firmware)
-            part(SetFirmwareUpdateSettings(write->firmware) == 0);
-        if (write->controller)
-            part(SetPhoneControllerConfiguration(write->controller) == 0);
-        if (write->rates)
-            part(SetEnabledLCRRates(write->rates) == 0);
-        scope.Complete();
-    });
-    if (saved)
-        return 0;
-    if (partCode != ACCESS_ERROR_NONE) {
-        LastErrorText = partText;
-        LastErrorCode = partCode;
-    }
-    write->settings->AsRead = settingsRead.AsRead;
-    write->settings->ItemsAsRead = settingsRead.ItemsAsRead;
-    write->settings->ReportingAsRead = settingsRead.ReportingAsRead;
-    if (firmwareRead) {
-        write->firmware->AsRead = firmwareRead->AsRead;
-        write->firmware->FirmwareAsRead = firmwareRead->FirmwareAsRead;
-    }
-    if (controllerRead) {
-        write->controller->PhoneControllerID = controllerRead->PhoneControllerID;
-        write->controller->Loaded = controllerRead->Loaded;
-        write->controller->AsRead = controllerRead->AsRead;
-        write->controller->RangesAsRead = controllerRead->RangesAsRead;
-    }
-    if (ratesRead)
-        write->rates->AsRead = ratesRead->AsRead;
-    return 1;
+            if (!DeleteConnectedSite(site))
+                return false;
+        return (!write->firmware || SetFirmwareUpdateSettings(write->firmware) == 0) &&
+               (!write->controller || SetPhoneControllerConfiguration(write->controller) == 0) &&
+               (!write->rates || SetEnabledLCRRates(write->rates) == 0);
+    }, nullptr);
+    return saved ? 0 : 1;
 }

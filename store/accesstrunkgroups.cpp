@@ -421,6 +421,8 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
     }) ? TRUE : FALSE;
     // The next save goes on from what this one read and wrote, not from what others wrote since.
     if (done) {
+        KeepForRollback(record->AsRead, record->RoutedNumbers, record->LineOutNumberReplacements,
+                        record->LineOutNumberReplacementsAsRead);
         record->AsRead = asSaved;
         record->RoutedNumbers = std::move(numbersAsSaved);
         record->LineOutNumberReplacements = std::move(replacementsSaved.list);

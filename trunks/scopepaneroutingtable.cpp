@@ -275,7 +275,7 @@ UINT CScopePaneRoutingTable::NewRecord()
                 r.failure.text = WithoutTabs(access->GetLastErrorText());
             }
             return r;
-        });
+        }, access->OneWriteHook());
         if (written.saved)
             return FolderFlags::CmdSelectNode;
     }
@@ -376,6 +376,8 @@ SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
         RoutingPage<CRoutingRecordPropertiesTimelyConditions>(
             IDD_ROUTING_TIME, [access](auto& p, const RoutingRecord& r) { p.Initialise(&r, access); }),
     };
+    if (access)
+        def.oneWrite = access->OneWriteHook();
     def.save = [this, item](SheetData& sheetData) {
         auto& data = static_cast<RoutingSheetData&>(sheetData);
         SheetSaveResult result;

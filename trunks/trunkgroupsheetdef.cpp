@@ -108,6 +108,8 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
     }
     def.collectOrder = {IDD_TG_GENERAL, IDD_TG_PROVIDER, IDD_TG_RIGHTS, IDD_TG_LOCATION, IDD_TG_ROUTING,
                         IDD_TG_ENUM,    IDD_TG_SIP,      IDD_TG_SIP_GATEWAY};
+    if (access)
+        def.oneWrite = access->OneWriteHook();
     def.save = [node, access](SheetData& sheetData) {
         auto& data = static_cast<TrunkGroupSheetData&>(sheetData);
         SheetSaveResult result;
@@ -120,14 +122,17 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
             return result;
         }
         result.saved = true;
-        result.refresh = node->GroupSaved(data.record);
-        // The pages go on from what is stored now: added routing records have their keys; the next
-        // save still from what this one read and wrote.
-        const QVariantList asSaved = data.record.AsRead;
-        if (data.record.PortBundleID == node->GetRecord().PortBundleID)
-            data.record = node->GetRecord();
-        data.record.AsRead = asSaved;
-        node->ReloadSheetLists(data.record);
+        result.stored = [node, &data] {
+            const UINT refresh = node->GroupSaved(data.record);
+            // The pages go on from what is stored now: added routing records have their keys; the
+            // next save still from what this one read and wrote.
+            const QVariantList asSaved = data.record.AsRead;
+            if (data.record.PortBundleID == node->GetRecord().PortBundleID)
+                data.record = node->GetRecord();
+            data.record.AsRead = asSaved;
+            node->ReloadSheetLists(data.record);
+            return refresh;
+        };
         return result;
     };
     def.itemName = [node] {

@@ -25,6 +25,8 @@ namespace {
 
 struct TrunkSheetData : SheetData {
     TrunkRecord record;
+    // The trunk's group as the general page hands it to an Apply that changed it.
+    TrunkGroupRecord group;
 };
 
 template <typename Page, typename Load>
@@ -114,6 +116,9 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
     // The numbers page empties the record's ranges before the URIs page adds its own.
     def.collectOrder = {IDD_TRUNK_GENERAL, IDD_TRUNK_CODECS, IDD_TRUNK_NUMBERS, IDD_TRUNK_URIS, IDD_TRUNK_CONTROLLER,
                         IDD_TRUNK_LINES, IDD_TRUNK_LINK, IDD_TRUNK_SIP_REGISTRATION, IDD_TRUNK_SIP_ACCOUNT};
+    // The ranges, the trunk and its group are one Apply: stored together or not at all.
+    if (access)
+        def.oneWrite = access->OneWriteHook();
     def.save = [node, item, access](SheetData& sheetData) {
         auto& data = static_cast<TrunkSheetData&>(sheetData);
         TrunkRecord& record = data.record;
@@ -122,25 +127,17 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         if (!access)
             return result;
         CSheetController* sheet = item->sheet.get();
-        // The ranges first: a declined question or a failure stops the save with nothing written.
-        if (AnyRangeChange(record.NumberRanges)) {
+        // A declined question or a failure anywhere stops the save; the Apply's rollback takes back
+        // what was written before it.
+        const bool rangesChanged = AnyRangeChange(record.NumberRanges);
+        std::set<int> changedNumbers = record.ChangedInternalNumbers;
+        if (rangesChanged) {
             std::list<int> changed;
             if (!access->SaveTrunkNumberRanges(record.PortBundleID, record.PortID, record.NumberRanges, &changed)) {
                 result.failure.text = NotSaved(record, access);
                 return result;
             }
-            record.ChangedInternalNumbers.insert(changed.begin(), changed.end());
-            // The pages go on from the stored ranges, so nothing is added or removed twice.
-            TrunkRecord stored;
-            if (access->GetTrunkData(record.PortID, record.PortBundleID, &stored))
-                record.NumberRanges = stored.NumberRanges;
-            for (UINT page : {IDD_TRUNK_NUMBERS, IDD_TRUNK_URIS})
-                if (auto* ranges = sheet ? dynamic_cast<CTrunkRangesPage*>(sheet->Page(page)) : nullptr)
-                    ranges->ReplaceRanges(record.NumberRanges);
-        }
-        if (!record.ChangedInternalNumbers.empty()) {
-            node->RefreshOwnersOfNumbers(record.ChangedInternalNumbers);
-            record.ChangedInternalNumbers.clear();
+            changedNumbers.insert(changed.begin(), changed.end());
         }
         // The store leaves only the newly published items in the record: the sheet keeps them all,
         // or the next Apply would take the others back.
@@ -151,30 +148,49 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
             result.failure.text = NotSaved(record, access);
             return result;
         }
-        node->RefreshTrunkItem(item, record);
-        result.refresh = FolderFlags::ItemUpdate;
         auto* general = sheet ? dynamic_cast<CTrunkPropGeneralPage*>(sheet->Page(IDD_TRUNK_GENERAL)) : nullptr;
-        if (general && general->IsGroupChanged()) {
-            TrunkGroupRecord group;
-            general->GetGroupRecord(&group);
-            if (group.PortBundleID != -1) {
-                // The trunk is saved; the group keeps its changes for another Apply.
-                if (!access->UpdateTrunkGroup(group.PortBundleID, &group)) {
-                    result.failure.text.FormatMessage(LoadText(IDS_SAVE_GROUP_FAILED), WithoutTabs(group.Name).GetString());
-                    result.failure.text += L"\n" + WithoutTabs(access->GetLastErrorText());
-                    return result;
-                }
-                // The group's lists go on with their stored keys: nothing is added twice.
-                TrunkGroupRecord stored = group;
-                const bool reread = access->GetTrunkGroupData(group.PortBundleID, &stored);
-                node->GroupSavedFromTrunk(reread ? stored : group);
-                general->GroupSaved(reread ? &stored : nullptr);
-            } else {
-                general->GroupSaved(&group);
+        const bool groupChanged = general && general->IsGroupChanged();
+        if (groupChanged) {
+            general->GetGroupRecord(&data.group);
+            if (data.group.PortBundleID != -1 && !access->UpdateTrunkGroup(data.group.PortBundleID, &data.group)) {
+                result.failure.text.FormatMessage(LoadText(IDS_SAVE_TRUNK_GROUP_FAILED), WithoutTabs(record.Name).GetString(),
+                                                  WithoutTabs(data.group.Name).GetString());
+                result.failure.text += L"\n\n" + WithoutTabs(access->GetLastErrorText());
+                return result;
             }
-            result.refresh |= FolderFlags::ItemSelectNode;
         }
         result.saved = true;
+        result.refresh = FolderFlags::ItemUpdate | (groupChanged ? FolderFlags::ItemSelectNode : 0);
+        // Once all of it is stored, the pages and rows go on from the store.
+        result.stored = [node, item, access, sheet, &data, rangesChanged, changedNumbers, groupChanged, general] {
+            TrunkRecord& record = data.record;
+            if (rangesChanged) {
+                // The pages go on from the stored ranges, so nothing is added or removed twice.
+                TrunkRecord stored;
+                if (access->GetTrunkData(record.PortID, record.PortBundleID, &stored))
+                    record.NumberRanges = stored.NumberRanges;
+                for (UINT page : {IDD_TRUNK_NUMBERS, IDD_TRUNK_URIS})
+                    if (auto* ranges = sheet ? dynamic_cast<CTrunkRangesPage*>(sheet->Page(page)) : nullptr)
+                        ranges->ReplaceRanges(record.NumberRanges);
+            }
+            record.ChangedInternalNumbers.clear();
+            if (!changedNumbers.empty())
+                node->RefreshOwnersOfNumbers(changedNumbers);
+            node->RefreshTrunkItem(item, record);
+            if (!groupChanged)
+                return 0u;
+            TrunkGroupRecord& group = data.group;
+            if (group.PortBundleID == -1) {
+                general->GroupSaved(&group);
+                return 0u;
+            }
+            // The group's lists go on with their stored keys: nothing is added twice.
+            TrunkGroupRecord stored = group;
+            const bool reread = access->GetTrunkGroupData(group.PortBundleID, &stored);
+            node->GroupSavedFromTrunk(reread ? stored : group);
+            general->GroupSaved(reread ? &stored : nullptr);
+            return 0u;
+        };
         return result;
     };
     def.itemName = [item] {

@@ -139,10 +139,17 @@ BOOL CRemoveManagerSecretaryOptions::OnWizardFinish()
             user->ForwardingsChanged = TRUE;
             return user->AccessServer && SUCCEEDED(user->Save());
         };
-        if (!save(m_manager))
+        const auto saveBoth = [&] {
+            if (!save(m_manager))
+                failed = m_manager;
+            else if (!save(m_secretary))
+                failed = m_secretary;
+            return failed == nullptr;
+        };
+        // Both users are one write: a refused secretary leaves the manager as stored too.
+        const bool stored = m_access ? m_access->RunAsOneWrite(saveBoth, nullptr) : saveBoth();
+        if (!stored && !failed)
             failed = m_manager;
-        else if (!save(m_secretary))
-            failed = m_secretary;
         m_saved = failed ? FALSE : TRUE;
         if (m_saved && m_removeRelations && m_relationsFound && m_access) {
             const struct {

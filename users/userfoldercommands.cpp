@@ -332,12 +332,13 @@ void CUserFolder::RunRelationSheet(UserItem* item)
     sheet.SetSave([this, access, &relations, &name](UserSheetData&) {
         BeginWaitCursor();
         const int saved = relations.Save();
-        relations.Reload();
         EndWaitCursor();
+        // None was stored: the sheet keeps what the administrator set, for another Apply.
         if (saved != 0) {
             ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_RELATIONS_NOT_SAVED, name) + L"\n\n" + access->GetLastErrorText());
             return false;
         }
+        relations.Reload();
         return true;
     });
     sheet.DoModal();

@@ -49,11 +49,20 @@ INT_PTR CUserPropSheet::DoModal()
         data->folder = m_pFolder;
         return data;
     };
+    // A sheet that saves through its opener's Apply has that Apply's transaction.
+    if (m_pAccess && !m_opener) def.oneWrite = m_pAccess->OneWriteHook();
     def.save = [this](SheetData& data) {
         auto& d = static_cast<UserSheetData&>(data);
         AfterWriteBack(d);
         // The opener shows its own failure (with the store's text).
-        return SheetSaveResult{HandBack(d), {}, 0};
+        SheetSaveResult result{HandBack(d), {}, 0, {}};
+        // Stored: the copy goes on from the record as saved (what it read, the numbers' keys).
+        if (result.saved && m_pUser && d.user)
+            result.stored = [this, &d] {
+                d.user->Assign(*m_pUser);
+                return 0u;
+            };
+        return result;
     };
     // The pages' messages go through the opener, so the controller has no node of its own.
     m_controller = std::make_unique<CSheetController>(nullptr, std::move(def));
@@ -82,8 +91,6 @@ bool CUserPropSheet::HandBack(UserSheetData& d)
         m_pUser->Assign(*before);
         return false;
     }
-    // Saved: the copy goes on from the record as saved (what it read, the numbers' keys).
-    d.user->Assign(*m_pUser);
     return true;
 }
 

@@ -88,30 +88,33 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
     };
     // The rights page's values go into the record first.
     def.collectOrder = {IDD_USER_RIGHTS, IDD_USER_MAIN, IDD_USER_RELATIONS, IDD_USER_MGR_SECRETARY, IDD_USER_INFO};
+    def.oneWrite = [folder](const std::function<bool()>& save, CString* error) {
+        CAccessCDS* access = folder->GetAccess();
+        return access ? access->RunAsOneWrite(save, error) : save();
+    };
     def.save = [folder, entry](SheetData& data) {
         auto& d = static_cast<UserConsoleSheetData&>(data);
         SheetSaveResult result;
         result.failure.captionId = IDS_APP_TITLE;
         CAccessCDS* access = folder->GetAccess();
         if (!access) return result;
+        // The user and its relations are one Apply (the sheet's transaction): a failure of either
+        // stores nothing, and the pages keep what the administrator entered.
         folder->BeginWaitCursor();
-        const HRESULT saved = d.user->Save();
+        const bool saved = SUCCEEDED(d.user->Save()) && d.relations->Save() == 0;
         folder->EndWaitCursor();
-        if (FAILED(saved)) {
-            result.failure.text = CUserFolder::NameText(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
-            return result;
-        }
-        folder->BeginWaitCursor();
-        const int related = d.relations->Save();
-        // Saved in part or whole, the relations are read again so the next save starts from the store.
-        d.relations->Reload();
-        folder->EndWaitCursor();
-        result.refresh = folder->UserSaved(entry, *d.user);
-        if (related != 0) {
+        if (!saved) {
             result.failure.text = CUserFolder::NameText(IDS_USER_NOT_SAVED, UserName(entry, d.user)) + L"\n\n" + access->GetLastErrorText();
             return result;
         }
         result.saved = true;
+        result.stored = [folder, entry, &d] {
+            // The next save starts from the relations as stored.
+            folder->BeginWaitCursor();
+            d.relations->Reload();
+            folder->EndWaitCursor();
+            return folder->UserSaved(entry, *d.user);
+        };
         return result;
     };
     def.itemName = [folder, entry] {

@@ -98,8 +98,9 @@ void CMAdminFacade::DeleteSignalRelation(int sigRelId)
     auto s = SessionOrThrow();
     ZUsers::CMSignalRelationPrimaryCollection rows(
         CMZSqlMapper::Select(s, Relation::Definition(), QStringLiteral(R"("SigRelID" = ?)"), {sigRelId}));
+    // Another console removed it already: what was asked is done.
     if (rows.get_Count() == 0)
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The signal relation is no longer in the store."));
+        return;
     rows.RemoveAt(0);
     CMZSqlMapper::Store(s, *rows.Data());
 }

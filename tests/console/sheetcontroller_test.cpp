@@ -71,6 +71,11 @@ struct RoomStore {
     CString refusal;
     bool networkRight = true;
     std::vector<RoomRecord> saved;
+    // The store's transaction around each Apply: how many ran, whether the store refuses the
+    // commit (everything the save wrote is taken back), and how often what follows a stored Apply ran.
+    int transactions = 0;
+    bool commitRefused = false;
+    int storedRuns = 0;
 };
 
 struct RoomSheetData : SheetData {
@@ -144,7 +149,24 @@ private:
             store->record = r;
             result.saved = true;
             result.refresh = FolderFlags::PropSelect;
+            result.stored = [store] {
+                ++store->storedRuns;
+                return 0u;
+            };
             return result;
+        };
+        def.oneWrite = [store](const std::function<bool()>& save, CString* error) {
+            ++store->transactions;
+            const RoomRecord before = store->record;
+            const bool done = save();
+            if (done && store->commitRefused) {
+                store->record = before;
+                *error = L"the store did not keep the change";
+                return false;
+            }
+            if (!done)
+                store->record = before;
+            return done;
         };
         def.itemName = [] { return CString(L"meeting room Lobby"); };
         return def;
@@ -442,6 +464,63 @@ TEST_F(SheetControllerTest, TheOneWriteOfAWizardReportsItsFailure)
     EXPECT_EQ(writes, 1);
     ASSERT_EQ(console.boxes.size(), 1);
     EXPECT_EQ(console.boxes[0].text, QStringLiteral("The room was not created."));
+}
+
+// Every Apply runs in the store transaction its definition hands the controller. What the pages
+// and the node take over from a stored Apply follows only once the store kept it; a commit the
+// store refuses is shown like any refusal, and the sheet stays with its input.
+TEST_F(SheetControllerTest, AnApplyIsOneTransactionAndOnlyAStoredOneIsTakenOver)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    auto* name = Control<QLineEdit>("IDC_NAME");
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("Hall"));
+    Press(PSBTN_APPLYNOW);
+    EXPECT_EQ(store.transactions, 1);
+    EXPECT_EQ(store.storedRuns, 1);
+    EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
+    EXPECT_EQ(node->OnPropertyChange(0), FolderFlags::PropSelect);
+
+    store.commitRefused = true;
+    name->setText(QStringLiteral("Garden"));
+    Press(PSBTN_APPLYNOW);
+    EXPECT_EQ(store.transactions, 2);
+    EXPECT_EQ(store.storedRuns, 1) << "nothing is taken over from an Apply the store did not keep";
+    EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks[0], QStringLiteral("the store did not keep the change"));
+    EXPECT_TRUE(node->Sheet().IsOpen());
+    EXPECT_EQ(name->text(), QStringLiteral("Garden"));
+    EXPECT_EQ(node->OnPropertyChange(0), 0u);
+
+    store.commitRefused = false;
+    store.refuse = true;
+    Press(PSBTN_APPLYNOW);
+    EXPECT_EQ(store.transactions, 3);
+    EXPECT_EQ(store.storedRuns, 1);
+    EXPECT_EQ(checks.size(), 2);
+
+    // A wizard's one write runs in the same kind of transaction.
+    store.refuse = false;
+    store.commitRefused = true;
+    bool wrote = false;
+    const SheetSaveResult written = CSheetController::WriteOnce(
+        node.get(),
+        [&] {
+            wrote = true;
+            return SheetSaveResult{true, {IDS_ROOM_CAPTION, 0, {}}, 0, [&] { return ++store.storedRuns, 0u; }};
+        },
+        [this](const std::function<bool()>& save, CString* error) {
+            ++store.transactions;
+            *error = L"the store did not keep the room";
+            return save() && !store.commitRefused;
+        });
+    EXPECT_TRUE(wrote);
+    EXPECT_FALSE(written.saved);
+    EXPECT_EQ(store.transactions, 4);
+    EXPECT_EQ(store.storedRuns, 1);
+    ASSERT_FALSE(console.boxes.isEmpty());
+    EXPECT_EQ(console.boxes.last().text, QStringLiteral("the store did not keep the room"));
 }
 
 // The binding tables of the room's pages.

@@ -549,8 +549,13 @@ TEST_P(FaxNodesHostTest, ChannelsWizardNamesRenameApplyToAllResetAndDelete)
     Control<QRadioButton>(sheet, IDC_FAX_CHANNEL_DEFAULT_CHOICE)->click();
     Type(sheet, IDC_FAX_CHANNEL_DEFAULT, QString());
     Control<QCheckBox>(sheet, IDC_FAX_CHANNEL_APPLY_ALL)->setChecked(true);
+    // The question names the other channels whose reserved numbers it replaces.
+    AnswerBoxes(&boxes, QMessageBox::Yes);
     Click(sheet, ID_APPLY_NOW);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Fax channel 4 (29;3)")) && boxes[0].contains(QStringLiteral("Fax channel 5 (29;3)")))
+        << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Fax channel 1"))) << boxes[0].toStdString();
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"ReservationMode\" = 0")).toInt(), 5);
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"Name\" = 'Fax Channel 2'")).toInt(), 1);
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"Name\" = 'Fax channel 4'")).toInt(), 1);
@@ -879,6 +884,50 @@ TEST_P(FaxNodesHostTest, ApplyToAllNamesTheChannelsNotWrittenAndSavesNone)
     EXPECT_TRUE(sheet->isVisible()) << "the sheet stays with the input";
     // One Apply is one transaction: the channel of the sheet, which could be written, is not either.
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\" WHERE \"StationID\" = 'new station'")).toInt(), 0);
+    Click(sheet, IDCANCEL);
+}
+
+// "Apply to all" writes every channel against what its sheet read when it opened. Before writing it
+// names the channels whose reservation it replaces; No writes nothing. A channel another console
+// changed since is refused by its name, and nothing is written.
+TEST_P(FaxNodesHostTest, ApplyToAllAsksBeforeReplacingAReservationAndRefusesAChannelChangedSince)
+{
+    AddChannel(QStringLiteral("Alpha"));
+    AddChannel(QStringLiteral("Beta"));
+    const int gamma = AddChannel(QStringLiteral("Gamma"));
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_channels\" SET \"ReservationMode\" = 1, \"ReservedNumbers\" = '2901;2902', "
+                                   "\"DefaultNumbers\" = NULL WHERE \"ChannelID\" = ?"), {gamma});
+    ASSERT_TRUE(OpenChild(QStringLiteral("Fax Channels")));
+    QWidget* sheet = OpenRowSheet(RowOf(QStringLiteral("Alpha")), IDC_FAX_CHANNEL_NAME);
+    ASSERT_TRUE(sheet);
+    // Another console gives Beta a station ID of its own once the sheet is open.
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_channels\" SET \"StationID\" = 'their station' WHERE \"Name\" = 'Beta'"));
+    const auto stored = [&](const char* column, const char* channel) {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"fax_channels\" WHERE \"Name\" = ?").arg(QLatin1String(column)),
+                               {QString::fromLatin1(channel)}).toString();
+    };
+    sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+    qmfc::ProcessPending();
+    Type(sheet, IDC_FAX_CHANNEL_STATION, QStringLiteral("new station"));
+    Control<QCheckBox>(sheet, IDC_FAX_CHANNEL_APPLY_ALL)->setChecked(true);
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::No);
+    Click(sheet, ID_APPLY_NOW);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Gamma (2901;2902)"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Beta"))) << boxes[0].toStdString();
+    EXPECT_EQ(stored("StationID", "Alpha"), QStringLiteral("old"));
+
+    boxes.clear();
+    AnswerBoxes(&boxes, QMessageBox::Yes);
+    Click(sheet, ID_APPLY_NOW);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Beta could not be written"))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("The fax channel Beta was changed by"))) << boxes[1].toStdString();
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet stays with the input";
+    EXPECT_EQ(stored("StationID", "Alpha"), QStringLiteral("old"));
+    EXPECT_EQ(stored("StationID", "Beta"), QStringLiteral("their station"));
+    EXPECT_EQ(stored("ReservedNumbers", "Gamma"), QStringLiteral("2901;2902"));
     Click(sheet, IDCANCEL);
 }
 

@@ -274,8 +274,9 @@ TEST_P(GroupsTest, AFailedSaveLeavesTheGroupAsItWas)
     data.AddMember(L"Anna", anna);
     data.InternalNumbers[0].State = NUMBER_STATE_CHANGED;
     data.InternalNumbers[0].Hide = 1;
-    // The public number was removed by someone else meanwhile: its removal fails, last.
-    data.InternalNumbers[0].PublicNumbers[0].State = NUMBER_STATE_REMOVED;
+    // The public number was removed by someone else meanwhile: its change fails, last.
+    data.InternalNumbers[0].PublicNumbers[0].State = NUMBER_STATE_CHANGED;
+    data.InternalNumbers[0].PublicNumbers[0].Hide = 1;
     Int(QStringLiteral(R"(DELETE FROM "public_numbers" WHERE "Number" = '+4930700' RETURNING 1)"));
     EXPECT_EQ(data.Save(), 6);
     EXPECT_FALSE(access.GetLastErrorText().IsEmpty());

@@ -157,4 +157,61 @@ TEST_P(UserPagesDrivingTest, RelationsPageAddsAndRemovesPartiesWithTheNextApply)
     EXPECT_EQ(page->List().GetItemCount(), 1);
 }
 
+// The console sheet's Apply stores the user and its relations as one: a party the relations page
+// added and another console deleted meanwhile refuses the Apply, and neither the user's change nor
+// any relation is stored; the sheet keeps its input. With that party taken out, the next Apply
+// stores both (the user's change compared with what the sheet read, not with the refused Apply).
+TEST_P(UserPagesDrivingTest, AnApplyWhoseRelationsFailStoresNothingAndTheNextStoresAll)
+{
+    const int bernd = AddUser(QStringLiteral("Bernd"), QString());
+    const int dora = AddUser(QStringLiteral("Dora"), QString());
+    Connect();
+    ASSERT_EQ(OpenSheet(anna), 5);
+    sheet->SetActivePage(1);
+    QApplication::processEvents();
+    auto* page = dynamic_cast<CUserPropertiesRelation*>(sheet->GetPage(1));
+    ASSERT_TRUE(page && page->GetSafeHwnd());
+    CArray<SelectionListElement> chosen;
+    chosen.Add({1, bernd, CString(L"Bernd"), CString(), CString(), 0});
+    chosen.Add({1, dora, CString(L"Dora"), CString(), CString(), 0});
+    page->AddParties(chosen);
+    ASSERT_EQ(page->List().GetItemCount(), 2);
+    sheet->SetActivePage(0);
+    QApplication::processEvents();
+    CUserData* user = SheetRecord();
+    ASSERT_TRUE(user);
+    user->Comment = L"on leave";
+    fixture->Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {dora});
+    const auto comment = [&] {
+        return fixture->Scalar(QStringLiteral(R"(SELECT COALESCE("Comment", '') FROM "users" WHERE "UserID" = ?)"), {anna}).toString();
+    };
+    const auto relations = [&] {
+        return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "UserId" = ? OR "SignalToUserId" = ?)"),
+                               {anna, anna}).toInt();
+    };
+
+    Apply();
+    EXPECT_EQ(boxes.size() + console.boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(comment(), QString());
+    EXPECT_EQ(relations(), 0);
+    EXPECT_EQ(page->List().GetItemCount(), 2) << "the sheet keeps its input";
+
+    boxes.clear();
+    console.boxes.clear();
+    for (int row = 0; row < page->List().GetItemCount(); ++row)
+        if (page->List().GetItemText(row, 0) == CString(L"Dora")) {
+            page->SelectRow(row);
+            page->RemoveSelected();
+        }
+    ASSERT_EQ(page->List().GetItemCount(), 1);
+    Apply();
+    EXPECT_TRUE(boxes.isEmpty() && console.boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(comment(), QStringLiteral("on leave"));
+    CRelationData stored(server->GetAccessCDS(), TRUE);
+    stored.Load(anna);
+    ASSERT_EQ(stored.Members.size(), 1u);
+    EXPECT_EQ(stored.Members[0].PartyID, bernd);
+    EXPECT_NE(stored.Members[0].StoredBits, 0);
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include "trunks/scopepanetrunkgroup.h"
 #include "trunks/scopepanetrunkgroups.h"
 #include "trunks/scopepaneroutingtable.h"
+#include "trunks/trunkrangespage.h"
 // The trunks' column ids repeat the directory's; the test uses neither.
 #define IDS_COLUMN_NAME IDS_TRUNK_COLUMN_NAME
 #define IDS_COLUMN_DESCRIPTION IDS_TRUNK_COLUMN_DESCRIPTION
@@ -1283,6 +1284,72 @@ TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSh
     EXPECT_EQ(stored("Description").toString(), QStringLiteral("their route"));
     EXPECT_FALSE(stored("Enabled").toBool());
     EXPECT_EQ(logged(), logBefore + 1);
+}
+
+// A trunk's Apply is one transaction. This console deletes the trunk's number range and renames
+// it; the other console renamed it first, so the rename is refused, and the range, deleted before
+// it in the same Apply, is still stored. With the name left as read, the next Apply deletes the
+// range and keeps the other console's name.
+TEST_P(SheetsTwoConsolesTest, ATrunksRefusedRenameTakesBackTheRangeItsApplyDeleted)
+{
+    const SheetKind& kind = *std::find_if(std::begin(kSheets), std::end(kSheets),
+                                          [](const SheetKind& k) { return std::string(k.what) == "ISDN trunk"; });
+    CAccessCDS& access = *consoles[0].node->GetAccessCDS();
+    kind.prepare(access, *fixture);
+    const int port = fixture->Scalar(QStringLiteral("SELECT MAX(\"PortID\") FROM \"ports\"")).toInt();
+    const int bundle = fixture->Scalar(QStringLiteral("SELECT \"PortBundleID\" FROM \"ports\" WHERE \"PortID\" = ?"), {port}).toInt();
+    NumberRangeRecord range;
+    range.ID = -1;
+    range.CountryCode = L"49";
+    range.AreaCode = L"30";
+    range.HeadNumber = L"1234";
+    range.TailNumberStart = L"100";
+    range.TailNumberEnd = L"199";
+    ASSERT_TRUE(access.SaveTrunkNumberRanges(bundle, port, {range}, nullptr)) << access.GetLastErrorText().q().toStdString();
+    const auto ranges = [&] {
+        return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"port_number_ranges\" WHERE \"PortID\" = ?"), {port}).toInt();
+    };
+    const auto name = [&] { return fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"ports\" WHERE \"PortID\" = ?"), {port}).toString(); };
+    const auto type = [](QWidget* w, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(text);
+        QApplication::processEvents();
+    };
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    CFolder* mineNode = kind.node(*mine.node);
+    CFolder* theirNode = kind.node(*their.node);
+    ASSERT_TRUE(mine.Open(mineNode, kind.resultItem(mineNode, *fixture)) && their.Open(theirNode, kind.resultItem(theirNode, *fixture)));
+    type(their.Control(0, IDC_TRUNK_NAME), QStringLiteral("their name"));
+    ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
+    their.Close();
+
+    auto* numbers = dynamic_cast<CTrunkRangesPage*>(mine.Page(0)->m_controller->Page(IDD_TRUNK_NUMBERS));
+    ASSERT_TRUE(numbers && numbers->GetSafeHwnd());
+    ASSERT_EQ(numbers->List().GetItemCount(), 1);
+    numbers->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    numbers->DeleteRanges();
+    mine.sheet->SetActivePage(0);
+    type(mine.Control(0, IDC_TRUNK_NAME), QStringLiteral("my name"));
+    boxes.clear();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(mine.Apply());
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("was changed by"))) << boxes[0].text.toStdString();
+        EXPECT_EQ(ranges(), 1) << "the range the refused Apply deleted is stored still";
+        EXPECT_EQ(name(), QStringLiteral("their name"));
+        EXPECT_EQ(numbers->List().GetItemCount(), 0) << "the sheet keeps the input";
+        boxes.clear();
+    }
+    type(mine.Control(0, IDC_TRUNK_NAME), kind.name);
+    EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+    EXPECT_EQ(ranges(), 0);
+    EXPECT_EQ(name(), QStringLiteral("their name"));
 }
 
 } // namespace
