@@ -371,7 +371,7 @@ CMByteVector* CMFilesFacade::GetQuadrelFileBuffer(const CMFileListEntry& entry) 
 
 void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category,
                                                 bool hidden, bool isPrivate, const wchar_t* description, bool systemFile,
-                                                const wchar_t* culture, bool)
+                                                const wchar_t* culture, bool, const QVariantList* read)
 {
     auto s = SessionOrThrow();
     CMTransactionScope transaction(s);
@@ -386,8 +386,16 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     if (a.name.trimmed().isEmpty())
         throw CMUserDbException(CMErrNotNull, QStringLiteral("A file of the store needs a name."));
     const QVariantList was = EntryColumns(*old);
-    const QVariantList now = FileColumns(was[CMFileListEntry::FileID].toString(), a, was[CMFileListEntry::FileSize].toLongLong(),
-                                         was[CMFileListEntry::LastModificationUTC]);
+    QVariantList now = FileColumns(was[CMFileListEntry::FileID].toString(), a, was[CMFileListEntry::FileSize].toLongLong(),
+                                   was[CMFileListEntry::LastModificationUTC]);
+    if (read) {
+        const CMZTableDef& def = CMFileListEntry::Definition();
+        const CMZReading typed = CMZReading::Typed();
+        for (int f : {CMFileListEntry::Name, CMFileListEntry::Description, CMFileListEntry::Scope, CMFileListEntry::Category,
+                      CMFileListEntry::Culture, CMFileListEntry::Private, CMFileListEntry::SystemFile, CMFileListEntry::Hidden})
+            if (typed.Same(def.fields[static_cast<size_t>(f)].type, read->value(f), now[f]))
+                now[f] = was[f];
+    }
     s->Exec(QStringLiteral("UPDATE \"stored_files\" SET \"Name\" = ?, \"Description\" = ?, \"Scope\" = ?, \"Category\" = ?, "
                            "\"Culture\" = ?, \"Private\" = ?, \"SystemFile\" = ?, \"Hidden\" = ? WHERE \"FileID\" = ?"),
             {now[1], now[2], now[3], now[4], now[5], now[7], now[8], now[9], now[0]})
