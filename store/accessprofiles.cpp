@@ -30,12 +30,13 @@ AccessProfileItemRecord RuleOfEntry(const CMAccessProfileItemEntry& rule)
 }
 
 // A rule in the sheet's terms: a stored rule as it reads and a rule of the sheet compare alike, so
-// a rule nobody changed keeps its row and key whatever its stored form.
-QString RuleKeyOf(const AccessProfileItemRecord& item)
+// a rule nobody changed keeps its row and key whatever its stored form. A sheet's rule names its
+// trunk group only with the group's name (as it is written); a stored one by its key.
+QString RuleKeyOf(const AccessProfileItemRecord& item, bool stored = false)
 {
-    return QStringList{item.Deny ? QStringLiteral("1") : QStringLiteral("0"),
-                       item.PortBundleID > 0 ? QString::number(item.PortBundleID) : QString(), item.PublicAccessPrefix.q(),
-                       item.CalledParty.q()}
+    const bool group = item.PortBundleID >= 0 && (stored || !item.PortBundleName.IsEmpty());
+    return QStringList{item.Deny ? QStringLiteral("1") : QStringLiteral("0"), group ? QString::number(item.PortBundleID) : QString(),
+                       item.PublicAccessPrefix.q(), item.CalledParty.q()}
         .join(QChar(0x1f));
 }
 
@@ -43,7 +44,7 @@ QStringList RuleKeys(const CMAccessProfileItemEntryCollection& rules)
 {
     QStringList keys;
     for (int i = 0; i < rules.get_Count(); ++i)
-        keys << RuleKeyOf(RuleOfEntry(rules.get_Item(i)));
+        keys << RuleKeyOf(RuleOfEntry(rules.get_Item(i)), true);
     return keys;
 }
 
