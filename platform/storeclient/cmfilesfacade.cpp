@@ -388,18 +388,27 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     const QVariantList was = EntryColumns(*old);
     QVariantList now = FileColumns(was[CMFileListEntry::FileID].toString(), a, was[CMFileListEntry::FileSize].toLongLong(),
                                    was[CMFileListEntry::LastModificationUTC]);
-    if (read) {
-        const CMZTableDef& def = CMFileListEntry::Definition();
-        const CMZReading typed = CMZReading::Typed();
-        for (int f : {CMFileListEntry::Name, CMFileListEntry::Description, CMFileListEntry::Scope, CMFileListEntry::Category,
-                      CMFileListEntry::Culture, CMFileListEntry::Private, CMFileListEntry::SystemFile, CMFileListEntry::Hidden})
-            if (typed.Same(def.fields[static_cast<size_t>(f)].type, read->value(f), now[f]))
-                now[f] = was[f];
+    // The attributes the statement writes; with the caller's read, those put as they were read stay
+    // as stored (also in a stored form the read would not give back, such as a flag of 5).
+    const CMZTableDef& def = CMFileListEntry::Definition();
+    const CMZReading typed = CMZReading::Typed();
+    QStringList sets;
+    QVariantList binds;
+    for (int f : {CMFileListEntry::Name, CMFileListEntry::Description, CMFileListEntry::Scope, CMFileListEntry::Category,
+                  CMFileListEntry::Culture, CMFileListEntry::Private, CMFileListEntry::SystemFile, CMFileListEntry::Hidden}) {
+        if (read && typed.Same(def.fields[static_cast<size_t>(f)].type, read->value(f), now[f])) {
+            now[f] = was[f];
+            continue;
+        }
+        sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(def.fields[static_cast<size_t>(f)].name));
+        binds << now[f];
     }
-    s->Exec(QStringLiteral("UPDATE \"stored_files\" SET \"Name\" = ?, \"Description\" = ?, \"Scope\" = ?, \"Category\" = ?, "
-                           "\"Culture\" = ?, \"Private\" = ?, \"SystemFile\" = ?, \"Hidden\" = ? WHERE \"FileID\" = ?"),
-            {now[1], now[2], now[3], now[4], now[5], now[7], now[8], now[9], now[0]})
-        .finish();
+    if (sets.isEmpty()) {
+        transaction.Complete();
+        return;
+    }
+    binds << now[CMFileListEntry::FileID];
+    s->Exec(QStringLiteral("UPDATE \"stored_files\" SET %1 WHERE \"FileID\" = ?").arg(sets.join(QStringLiteral(", "))), binds).finish();
     QString before, after;
     CMZChangeLog::DescribeChange(CMFileListEntry::Definition(), FileFields(), [&](int f) { return was.value(f); },
                                  [&](int f) { return now.value(f); }, &before, &after);
