@@ -512,8 +512,9 @@ TEST_P(UserAdminPagesTest, APhonePageLeftAloneKeepsTheCodecs)
         auto user = Loaded(anna);
         auto* page = NewPage<CUserPropertiesPhone>();
         ASSERT_TRUE(page->SetData(user.get(), &access));
-        if (shown)
+        if (shown) {
             ASSERT_NO_FATAL_FAILURE(Show({page}));
+        }
         ASSERT_TRUE(page->SaveToUserData(user.get()));
         EXPECT_TRUE(user->CodecG711);
         EXPECT_FALSE(user->CodecG729);
