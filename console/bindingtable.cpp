@@ -81,6 +81,12 @@ void CBindingTable::Copy(const void* from, void* to) const
     for (const Row& row : m_rows) row.copy(from, to);
 }
 
+void CBindingTable::CopyChanged(const void* before, const void* from, void* to) const
+{
+    for (const Row& row : m_rows)
+        if (!row.same(before, from)) row.copy(from, to);
+}
+
 std::vector<std::string> CBindingTable::Changed(const void* before, const void* after) const
 {
     std::vector<std::string> changed;

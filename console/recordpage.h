@@ -1,7 +1,7 @@
 #pragma once
 // CRecordPage<Record>: a page that edits some members of a record, named in its binding table.
-// It writes back only those members (so several pages can write one after the
-// other into one record), and knows which of them the administrator changed since the last load
+// It writes back only those members the administrator changed (so several pages can write one
+// after the other into one record), and knows which of them the administrator changed since the last load
 // or save. `Base` is the page base it builds on (an area's own page base, such as the user pages').
 #include "console/basepropertypage.h"
 #include "console/bindingtable.h"
@@ -22,12 +22,14 @@ public:
         m_loaded = record;
         this->Refill();
     }
-    // Takes the controls when the page has a window, then writes its members into the record;
-    // false when a check refused the input (the page keeps it and shows why).
+    // Takes the controls when the page has a window, then writes into the record the members
+    // that differ from what was loaded or last saved: a member left alone keeps what the record
+    // holds (what another page wrote into it, or as read), so a page never visited writes
+    // nothing. False when a check refused the input (the page keeps it and shows why).
     bool Save(Record& record)
     {
         if (this->GetSafeHwnd() && !this->UpdateData(TRUE)) return false;
-        m_table.Copy(m_values, record);
+        m_table.CopyChanged(m_loaded, m_values, record);
         return true;
     }
     // The members that differ from what was loaded or last saved.

@@ -567,7 +567,7 @@ void CFilesSelectionDlg::OnProperties()
     dialog.GetResult(&copy, nullptr);
     copy.LocalPath = localPath;
     CWaitCursor wait;
-    if (!m_pAccess->ModifyFileAttributes(&copy)) {
+    if (!m_pAccess->ModifyFileAttributes(&copy, file)) {
         CString text;
         text.FormatMessage(IDS_FILES_MODIFY_FAILED, file->Name.GetString(), m_pAccess->GetLastErrorText().GetString());
         CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_FILES_CAPTION, text);

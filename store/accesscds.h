@@ -223,8 +223,8 @@ public:
     BOOL SetFaxClientLocalSettings(CUserData* user);
     BOOL WriteDefaultFaxClientSettings(int userId);
     static FaxClientSettingsRecord DefaultFaxClientSettings();
-    // Sets a field only when its value differs, so that a save writes only what changed.
-    static void SetIfChanged(ZConfigStore::CMZEntry& entry, int field, const QVariant& value);
+    // How a group's calling timeout reads: a null as -1, "not set".
+    static ZConfigStore::CMZReading GroupCallingTimeoutReading() { return ZConfigStore::CMZReading(QVariant(-1)); }
 
     // A new user, all or nothing: 0 created (a public number that failed is left as the last
     // error, files that could not be set up as GetNewUserFilesFailure), 6 refused or failed with
@@ -612,8 +612,9 @@ public:
     // A local copy in the connection's private folder, named by the file's ID: record->LocalPath.
     BOOL DownloadFile(FileRecord* record);
     BOOL GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out);
-    // Name, scope, category, flags, description and culture; the owner stays.
-    BOOL ModifyFileAttributes(const FileRecord* record);
+    // Name, scope, category, flags, description and culture; the owner stays. With `read` (the
+    // record as read), only the attributes that differ from it are written.
+    BOOL ModifyFileAttributes(const FileRecord* record, const FileRecord* read = nullptr);
     BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
     BOOL DeleteFile(const FileRecord* record);
     BOOL GetTotalFileSize(LONGLONG* out);

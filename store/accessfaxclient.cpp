@@ -100,7 +100,7 @@ void WriteRecord(const FaxClientSettingsRecord& in, CMFaxClientLocalConfigEntry&
         if (row.get_IsNew())
             row.SetValue(c.field, value);
         else
-            CAccessCDS::SetIfChanged(row, c.field, value);
+            row.Put(c.field, value, CMZReading::Typed());
     }
 }
 

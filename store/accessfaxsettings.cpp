@@ -259,7 +259,8 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
             // the rest stays, and one of the same field is refused by the update.
             FaxChannelRecord read;
             FaxChannelEntryToRecord(entry, &read);
-            if (trimmed.Name != read.Name)
+            // Blanks are trimmed from a name typed here, not from one the store holds.
+            if (record->Name != read.Name)
                 entry.set_Name(trimmed.Name);
             if (trimmed.Description != read.Description)
                 entry.set_Description(trimmed.Description);

@@ -189,15 +189,29 @@ BOOL CAccessCDS::GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out)
     return result;
 }
 
-BOOL CAccessCDS::ModifyFileAttributes(const FileRecord* record)
+BOOL CAccessCDS::ModifyFileAttributes(const FileRecord* record, const FileRecord* read)
 {
     if (!record)
         return FALSE;
+    QVariantList asRead;
+    if (read) {
+        using F = CMFileListEntry;
+        asRead.resize(static_cast<qsizetype>(F::Definition().fields.size()));
+        asRead[F::Name] = read->Name.q();
+        asRead[F::Description] = read->Description.q();
+        asRead[F::Scope] = read->Scope;
+        asRead[F::Category] = read->Category.q();
+        asRead[F::Culture] = read->Culture.q();
+        asRead[F::Private] = read->Private != 0;
+        asRead[F::SystemFile] = read->SystemFile != 0;
+        asRead[F::Hidden] = read->Hidden != 0;
+    }
     return CaptureStandard([&] {
         EnsureFilesFacade();
         m_filesFacade.ModifyQuadrelFileAttributes(record->FileID, record->Name.GetString(), record->Scope, record->Category.GetString(),
                                                   record->Hidden != 0, record->Private != 0, record->Description.GetString(),
-                                                  record->SystemFile != 0, record->Culture.GetString(), false);
+                                                  record->SystemFile != 0, record->Culture.GetString(), false,
+                                                  read ? &asRead : nullptr);
     }) ? TRUE : FALSE;
 }
 

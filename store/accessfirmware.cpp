@@ -85,6 +85,16 @@ std::int64_t DefaultStartTime()
     return QDateTime(QDate(1970, 1, 10), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
 }
 
+// A local calendar time as the store keeps it: the moment.
+CMZDateTime StoredStart(std::int64_t secs)
+{
+    return CMZDateTime(QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime).toUTC());
+}
+
+// What the controller's null times read as.
+const CMZReading kRescanIntervalReading{QVariant(30)};
+const CMZReading kPeriodReading{QVariant(3600)};
+
 
 } // namespace
 
@@ -155,13 +165,13 @@ int CAccessCDS::SetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
         CMGlobalConfigEntry e = configEnum.GetCurrentObject();
         if (!settings->AsRead.isEmpty())
             e.ReadAs(settings->AsRead);
-        SetIfChanged(e, CMGlobalConfigEntry::FirmwareUpdateEnabled, settings->FirmwareUpdateEnabled != FALSE);
-        SetIfChanged(e, CMGlobalConfigEntry::FTPServerName, settings->FTPServerName.q());
-        SetIfChanged(e, CMGlobalConfigEntry::FTPUserName, settings->FTPUserName.q());
+        e.Put(CMGlobalConfigEntry::FirmwareUpdateEnabled, settings->FirmwareUpdateEnabled != FALSE, CMZReading::Typed());
+        e.Put(CMGlobalConfigEntry::FTPServerName, settings->FTPServerName.q());
+        e.Put(CMGlobalConfigEntry::FTPUserName, settings->FTPUserName.q());
         // Only a typed password replaces the stored one.
         if (!settings->FTPPassword.IsEmpty())
             e.set_FTPPasswordDecrypted(settings->FTPPassword);
-        SetIfChanged(e, CMGlobalConfigEntry::FTPFirmwarePath, settings->FTPFirmwarePath.q());
+        e.Put(CMGlobalConfigEntry::FTPFirmwarePath, settings->FTPFirmwarePath.q());
         // What the page now holds, not what the store holds: another console's change the page
         // never showed must not count as read at the next save.
         settingsSaved = e.Values();
@@ -291,11 +301,12 @@ int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
             item.FallbackPhoneMgr = range.get_IsFallbackPhoneMgrNull() ? CString() : CAccessCDS::StoreText(range.get_FallbackPhoneMgrPTR());
             config->Ranges.push_back(item);
         }
-        config->RescanInterval = entry.get_IsRescanIntervalNull() ? 30 : entry.get_RescanInterval();
-        config->Period = entry.get_IsPeriodNull() ? 3600 : entry.get_Period();
+        config->RescanInterval = entry.Read(CMPhoneControllerEntry::RescanInterval, kRescanIntervalReading).toInt();
+        config->Period = entry.Read(CMPhoneControllerEntry::Period, kPeriodReading).toInt();
         const QDateTime start = entry.get_IsStartTimeNull() ? QDateTime::currentDateTime()
                                                             : entry.get_StartTime().ToLocalTime().Value();
         config->StartTime = start.isValid() && start.date().year() >= 1900 ? start.toSecsSinceEpoch() : DefaultStartTime();
+        config->NullStartTime = entry.get_IsStartTimeNull() ? config->StartTime : 0;
         config->AsRead = entry.Values();
         config->RangesAsRead = RangeKeys(ranges);
         config->Loaded = TRUE;
@@ -309,7 +320,7 @@ int CAccessCDS::SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
     if (!config)
         return ACCESS_FAILED;
     // The start is a local calendar time; the store keeps the moment.
-    const CMZDateTime start(QDateTime::fromSecsSinceEpoch(config->StartTime, Qt::LocalTime).toUTC());
+    const CMZDateTime start = StoredStart(config->StartTime);
     int id = config->PhoneControllerID;
     QVariantList rowSaved;
     QStringList rangesSaved;
@@ -334,10 +345,11 @@ int CAccessCDS::SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
         CMPhoneControllerEntry entry = controllers.get_Item(0);
         if (!adding && !config->AsRead.isEmpty())
             entry.ReadAs(config->AsRead);
-        SetIfChanged(entry, CMPhoneControllerEntry::Period, config->Period);
-        SetIfChanged(entry, CMPhoneControllerEntry::RescanInterval, config->RescanInterval);
-        if (entry.get_IsStartTimeNull() || !(entry.get_StartTime() == start))
-            entry.set_StartTime(start);
+        entry.Put(CMPhoneControllerEntry::Period, config->Period, kPeriodReading);
+        entry.Put(CMPhoneControllerEntry::RescanInterval, config->RescanInterval, kRescanIntervalReading);
+        // A null start read as the time of the read stays null until the start is changed.
+        const CMZReading startReading(adding || !config->NullStartTime ? QVariant() : QVariant(StoredStart(config->NullStartTime).Value()));
+        entry.Put(CMPhoneControllerEntry::StartTime, start.Value(), startReading);
         // The ranges as one list: written only where the page changed them, and then only the
         // ranges that differ, so a range nobody changed keeps its row.
         CMPhoneControllerAddressRangeEntryCollection ranges = entry.get_PhoneControllerAddressRangeEntryCollection();

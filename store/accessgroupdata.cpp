@@ -58,8 +58,8 @@ void WritePublicNumbers(ZUsers::CMInternalNumberEntry& number, const _InternalNu
             ZUsers::CMPublicNumberEntry entry = publics.GetObjectByPrimaryKey(p.PublicNumberID);
             if (entry.IsNull())
                 Gone("public number");
-            CAccessCDS::SetIfChanged(entry, ZUsers::CMPublicNumberEntry::Hide, p.Hide != 0);
-            CAccessCDS::SetIfChanged(entry, ZUsers::CMPublicNumberEntry::Number, p.Number.q());
+            entry.Put(ZUsers::CMPublicNumberEntry::Hide, p.Hide != 0, CMZReading::Typed());
+            entry.Put(ZUsers::CMPublicNumberEntry::Number, p.Number.q());
         }
     }
 }
@@ -76,14 +76,17 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
         ZUsers::CMGroupEntry entry = RequireGroup(group->GroupID);
         entry.ReadAs(group->AsRead);
 
-        SetIfChanged(entry, ZUsers::CMGroupEntry::CallingTimeout, std::max(group->CallingTimeout, 0));
-        SetIfChanged(entry, ZUsers::CMGroupEntry::CallingType, group->CallingType);
-        SetIfChanged(entry, ZUsers::CMGroupEntry::Comment, group->Comment.IsEmpty() ? QVariant() : QVariant(group->Comment.q()));
-        SetIfChanged(entry, ZUsers::CMGroupEntry::InternalName,
-                     group->InternalName.IsEmpty() ? QVariant() : QVariant(group->InternalName.q()));
-        SetIfChanged(entry, ZUsers::CMGroupEntry::IsEveryoneGroup, group->IsEveryoneGroup != 0);
-        SetIfChanged(entry, ZUsers::CMGroupEntry::Name, group->Name.q());
-        SetIfChanged(entry, ZUsers::CMGroupEntry::AllowMemCalls, group->AllowMemCalls != 0);
+        using G = ZUsers::CMGroupEntry;
+        const CMZReading typed = CMZReading::Typed();
+        // "Not set" is stored as 0 once the administrator sets it.
+        if (!entry.ReadsAs(G::CallingTimeout, group->CallingTimeout, GroupCallingTimeoutReading()))
+            entry.Put(G::CallingTimeout, std::max(group->CallingTimeout, 0), typed);
+        entry.Put(G::CallingType, group->CallingType, typed);
+        entry.Put(G::Comment, group->Comment.IsEmpty() ? QVariant() : QVariant(group->Comment.q()));
+        entry.Put(G::InternalName, group->InternalName.IsEmpty() ? QVariant() : QVariant(group->InternalName.q()));
+        entry.Put(G::IsEveryoneGroup, group->IsEveryoneGroup != 0, typed);
+        entry.Put(G::Name, group->Name.q());
+        entry.Put(G::AllowMemCalls, group->AllowMemCalls != 0, typed);
 
         // Internal numbers with their public numbers; a new number's public numbers join it.
         ZUsers::CMInternalNumberEntryCollection numbers = entry.get_InternalNumberEntryCollection();
@@ -110,7 +113,7 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
             if (number.IsNull())
                 Gone("number");
             if (ToUpdate(def.State))
-                SetIfChanged(number, ZUsers::CMInternalNumberEntry::Hide, def.Hide != 0);
+                number.Put(ZUsers::CMInternalNumberEntry::Hide, def.Hide != 0, CMZReading::Typed());
             WritePublicNumbers(number, def);
         }
 
@@ -139,7 +142,7 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
                 added.set_Position(m.Position);
                 stored.emplace(m.UserID, added);
             } else if (m.Changed && !m.Deleted && it != stored.end()) {
-                SetIfChanged(it->second, ZUsers::CMMembershipEntry::Position, m.Position);
+                it->second.Put(ZUsers::CMMembershipEntry::Position, m.Position, CMZReading::Typed());
             }
         }
 

@@ -163,8 +163,8 @@ int CAccessCDS::GetGroup(int groupId, GroupRecord** out)
         record->Comment = StoreHeapText(group.get_CommentPTR());
         record->CallingType = group.get_CallingType();
         record->IsEveryoneGroup = group.get_IsEveryoneGroup() ? 1 : 0;
-        record->AllowMemCalls = group.IsAllowMemCallsNull() ? 0 : (group.get_AllowMemCalls() ? 1 : 0);
-        record->CallingTimeout = group.IsCallingTimeoutNull() ? -1 : group.get_CallingTimeout();
+        record->AllowMemCalls = group.get_AllowMemCalls() ? 1 : 0;
+        record->CallingTimeout = group.Read(ZUsers::CMGroupEntry::CallingTimeout, GroupCallingTimeoutReading()).toInt();
         record->AsRead = group.Values();
 
         // Each internal number followed by its public numbers; the public numbers of all of them

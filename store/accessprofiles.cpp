@@ -14,33 +14,38 @@ using namespace ZConfigStore::ZUsers;
 
 namespace {
 
-// A rule in the store's form, for comparing a sheet's rules with what was read and is stored.
-QString RuleKey(bool deny, const QVariant& portBundle, const QVariant& prefix, const QString& calledParty)
+// A stored rule as the sheet reads it (without its trunk group's name).
+AccessProfileItemRecord RuleOfEntry(const CMAccessProfileItemEntry& rule)
 {
-    return QStringList{deny ? QStringLiteral("1") : QStringLiteral("0"), portBundle.isNull() ? QString() : portBundle.toString(),
-                       prefix.isNull() ? QStringLiteral("\x01") : prefix.toString(), calledParty}
+    AccessProfileItemRecord item;
+    item.Deny = rule.get_Deny() != FALSE;
+    item.ProfileID = rule.get_ProfileID();
+    item.ProfileItemID = rule.get_ProfileItemID();
+    if (!rule.get_IsPortBundleIDNull())
+        item.PortBundleID = rule.get_PortBundleID();
+    if (!rule.get_IsPublicAccessPrefixNull())
+        item.PublicAccessPrefix = CAccessCDS::StoreText(rule.get_PublicAccessPrefixPTR());
+    NumberFilterFromStore(&item.CalledParty, CAccessCDS::StoreText(rule.get_CalledPartyPTR()));
+    return item;
+}
+
+// A rule in the sheet's terms: a stored rule as it reads and a rule of the sheet compare alike, so
+// a rule nobody changed keeps its row and key whatever its stored form. A sheet's rule names its
+// trunk group only with the group's name (as it is written); a stored one by its key.
+QString RuleKeyOf(const AccessProfileItemRecord& item, bool stored = false)
+{
+    const bool group = item.PortBundleID >= 0 && (stored || !item.PortBundleName.IsEmpty());
+    return QStringList{item.Deny ? QStringLiteral("1") : QStringLiteral("0"), group ? QString::number(item.PortBundleID) : QString(),
+                       item.PublicAccessPrefix.q(), item.CalledParty.q()}
         .join(QChar(0x1f));
 }
 
 QStringList RuleKeys(const CMAccessProfileItemEntryCollection& rules)
 {
     QStringList keys;
-    for (int i = 0; i < rules.get_Count(); ++i) {
-        const CMAccessProfileItemEntry rule = rules.get_Item(i);
-        keys << RuleKey(rule.get_Deny() != FALSE, rule.get_IsPortBundleIDNull() ? QVariant() : QVariant(rule.get_PortBundleID()),
-                        rule.get_IsPublicAccessPrefixNull() ? QVariant() : QVariant(CAccessCDS::StoreText(rule.get_PublicAccessPrefixPTR()).q()),
-                        CAccessCDS::StoreText(rule.get_CalledPartyPTR()).q());
-    }
+    for (int i = 0; i < rules.get_Count(); ++i)
+        keys << RuleKeyOf(RuleOfEntry(rules.get_Item(i)), true);
     return keys;
-}
-
-// A rule of a sheet in the store's form.
-QString RuleKeyOf(const AccessProfileItemRecord& item)
-{
-    CString calledParty;
-    NumberFilterToStore(&calledParty, item.CalledParty);
-    return RuleKey(item.Deny, !item.PortBundleName.IsEmpty() && item.PortBundleID >= 0 ? QVariant(item.PortBundleID) : QVariant(),
-                   item.PublicAccessPrefix.IsEmpty() ? QVariant() : QVariant(item.PublicAccessPrefix.q()), calledParty.q());
 }
 
 } // namespace
@@ -147,20 +152,10 @@ void CAccessCDS::ReadAccessProfileItems(CMAccessProfileEntry* entry, std::list<A
     m_portBundleEnum.Clear();
     const CMAccessProfileItemEntryCollection rules = entry->get_AccessProfileItemEntryCollection();
     for (int i = 0; i < rules.get_Count(); ++i) {
-        const CMAccessProfileItemEntry rule = rules.get_Item(i);
-        AccessProfileItemRecord item;
-        item.Deny = rule.get_Deny() != FALSE;
-        item.ProfileID = rule.get_ProfileID();
-        item.ProfileItemID = rule.get_ProfileItemID();
-        if (!rule.get_IsPortBundleIDNull()) {
-            item.PortBundleID = rule.get_PortBundleID();
-            const auto name = trunkNames.find(item.PortBundleID);
-            if (name != trunkNames.end())
+        AccessProfileItemRecord item = RuleOfEntry(rules.get_Item(i));
+        if (item.PortBundleID >= 0)
+            if (const auto name = trunkNames.find(item.PortBundleID); name != trunkNames.end())
                 item.PortBundleName = name->second;
-        }
-        if (!rule.get_IsPublicAccessPrefixNull())
-            item.PublicAccessPrefix = StoreText(rule.get_PublicAccessPrefixPTR());
-        NumberFilterFromStore(&item.CalledParty, StoreText(rule.get_CalledPartyPTR()));
         items->push_back(std::move(item));
     }
 }

@@ -220,34 +220,52 @@ void CAccessCDS::InitTrunkGroupRecord(TrunkGroupRecord* record)
 
 void CAccessCDS::WriteSipSettings(CMPortBundleEntry& entry, const TrunkGroupRecord& r, bool adding)
 {
+    using F = CMPortBundleEntry;
     const int kind = r.PortBundleType;
+    // A new group gets every value; a stored one only what reads otherwise than it was read
+    // (GetTrunkGroupData: a null switch as off, a null port or interval as its default).
+    const auto put = [&](int field, const QVariant& value, const CMZReading& reading) {
+        if (!adding)
+            entry.Put(field, value, reading);
+        else if (value.isNull())
+            entry.SetFieldNull(field);
+        else
+            entry.SetValue(field, value);
+    };
+    const CMZReading typed = CMZReading::Typed();
+    const CMZReading sipPort{QVariant(kSipPortDefault)};
+    const CMZReading stunPort{QVariant(kStunPortDefault)};
+    const CMZReading interval{QVariant(kReRegistrationDefault)};
+    // What a switch turned off in this save clears; one that was off already leaves alone.
+    const bool stunOff = !r.SIPSTUNEnable && (adding || !entry.ReadsAs(F::SIPSTUNEnable, false, typed));
+    const bool registrarOff = !r.SIPRegistrarEnable && (adding || !entry.ReadsAs(F::SIPRegistrarEnable, false, typed));
     if (kind == TRUNK_KIND_SIP_PROVIDER || kind == TRUNK_KIND_ENUM || kind == TRUNK_KIND_SIP_GATEWAY)
-        entry.set_DTMFMode(r.DTMFMode);
+        put(F::DTMFMode, r.DTMFMode, typed);
     if (kind == TRUNK_KIND_SIP_PROVIDER || kind == TRUNK_KIND_ENUM) {
-        entry.set_SIPSTUNEnable(r.SIPSTUNEnable != 0);
-        entry.set_SIPRealm(r.SIPRealm);
+        put(F::SIPSTUNEnable, r.SIPSTUNEnable != 0, typed);
+        put(F::SIPRealm, r.SIPRealm.q(), {});
     }
     if (kind == TRUNK_KIND_SIP_PROVIDER) {
-        entry.set_SIPProxyName(r.SIPProxyName);
-        entry.set_SIPProxyPort(r.SIPProxyPort);
-        entry.set_SIPRegistrarEnable(r.SIPRegistrarEnable != 0);
+        put(F::SIPProxyName, r.SIPProxyName.q(), {});
+        put(F::SIPProxyPort, r.SIPProxyPort, sipPort);
+        put(F::SIPRegistrarEnable, r.SIPRegistrarEnable != 0, typed);
     }
     if (r.SIPSTUNEnable) {
-        entry.set_SIPSTUNServerName(r.SIPSTUNServerName);
-        entry.set_SIPSTUNServerPort(r.SIPSTUNServerPort);
-    } else {
+        put(F::SIPSTUNServerName, r.SIPSTUNServerName.q(), {});
+        put(F::SIPSTUNServerPort, r.SIPSTUNServerPort, stunPort);
+    } else if (stunOff) {
         entry.SetSIPSTUNServerNameNull();
         entry.SetSIPSTUNServerPortNull();
     }
     // A SIP gateway keeps its interval with registration off.
-    if (!r.SIPRegistrarEnable && kind != TRUNK_KIND_SIP_GATEWAY)
+    if (r.SIPRegistrarEnable || kind == TRUNK_KIND_SIP_GATEWAY)
+        put(F::SIPRegistrarInterval, r.SIPRegistrarInterval, interval);
+    else if (registrarOff)
         entry.SetSIPRegistrarIntervalNull();
-    else
-        entry.set_SIPRegistrarInterval(r.SIPRegistrarInterval);
     if (r.SIPRegistrarEnable && (!adding || !r.SIPRegistrarName.IsEmpty())) {
-        entry.set_SIPRegistrarName(r.SIPRegistrarName);
-        entry.set_SIPRegistrarPort(r.SIPRegistrarPort);
-    } else {
+        put(F::SIPRegistrarName, r.SIPRegistrarName.q(), {});
+        put(F::SIPRegistrarPort, r.SIPRegistrarPort, sipPort);
+    } else if (adding || registrarOff) {
         entry.SetSIPRegistrarNameNull();
         entry.SetSIPRegistrarPortNull();
     }

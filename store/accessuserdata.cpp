@@ -13,8 +13,16 @@ using ZConfigStore::ZUsers::CMUserEntry;
 
 namespace {
 
-void Put(CMZEntry& e, int field, const QVariant& value) { CAccessCDS::SetIfChanged(e, field, value); }
-void PutInt(CMZEntry& e, int field, int value) { Put(e, field, value); }
+// The user's fields are read through their typed getters: a null reads as 0, off or an empty text.
+const CMZReading kTyped = CMZReading::Typed();
+// Options whose null means "as the default": greater than 0 is on.
+const CMZReading kOptionOff = CMZReading::Option(false);
+const CMZReading kOptionOn = CMZReading::Option(true);
+// A null voicemail length reads as the server's default.
+const CMZReading kVoiceMailLength{QVariant(180)};
+
+void Put(CMZEntry& e, int field, const QVariant& value, const CMZReading& reading = kTyped) { e.Put(field, value, reading); }
+void PutInt(CMZEntry& e, int field, int value, const CMZReading& reading = kTyped) { Put(e, field, value, reading); }
 void PutBool(CMZEntry& e, int field, BOOL value) { Put(e, field, value != FALSE); }
 void PutText(CMZEntry& e, int field, const CString& text) { Put(e, field, text.q()); }
 // An empty text is stored as null.
@@ -30,11 +38,9 @@ void ClearSecret(CMZEntry& e, int field)
         e.SetFieldNull(field);
 }
 
-// Options whose null state means "as the default": greater than 0 is on.
-BOOL OptionOn(const CMUserEntry& e, int field, BOOL whenNull)
+BOOL OptionOn(const CMUserEntry& e, int field, const CMZReading& reading)
 {
-    const QVariant v = e.GetValue(field);
-    return v.isNull() ? whenNull : (v.toInt() > 0 ? TRUE : FALSE);
+    return e.Read(field, reading).toInt() != 0 ? TRUE : FALSE;
 }
 
 QString MapText(const ValueListMap& map, int id)
@@ -103,17 +109,6 @@ void CAccessCDS::RefuseChangedList(const CMZTableDef& def, const QVariantList& r
     throw CMZSqlMapper::ListChangedSinceRead(m_libManager.Session(), def, row, list, rows, within);
 }
 
-void CAccessCDS::SetIfChanged(CMZEntry& entry, int field, const QVariant& value)
-{
-    const QVariant old = entry.GetValue(field);
-    // A page shows a null text as an empty one and hands it back so: that is no change.
-    const auto noText = [](const QVariant& v) { return v.isNull() || (v.metaType() == QMetaType::fromType<QString>() && v.toString().isEmpty()); };
-    if (noText(old) && noText(value) && (old.isNull() || value.isNull()))
-        return;
-    if (old.isNull() != value.isNull() || (!value.isNull() && old != value))
-        entry.SetValue(field, value);
-}
-
 BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
 {
     if (!data)
@@ -146,7 +141,7 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
         data->CodecT38 = e.get_CodecT38();
         data->Locked = e.get_Locked();
         data->HasDevices = data->CurrentDevices.empty() ? FALSE : TRUE;
-        data->MaxVoiceMailRecLen = e.IsMaxVoiceMailRecLenNull() ? 180 : e.get_MaxVoiceMailRecLen();
+        data->MaxVoiceMailRecLen = e.Read(CMUserEntry::MaxVoiceMailRecLen, kVoiceMailLength).toInt();
         data->VoicemailGreetingFile = StoreText(e.get_VoicemailGreetingFilePTR());
 
         // Forwardings, mirrored into the client configuration record's items.
@@ -178,14 +173,14 @@ BOOL CAccessCDS::GetUserData(int userId, CUserData* data)
             *m.toVoicemail = m.number->Compare(ACCESS_VOICEMAIL_TARGET) == 0 ? 1 : 0;
         }
 
-        data->SuppressOwnNumber = OptionOn(e, CMUserEntry::SuppressOwnNumber, FALSE);
-        data->DelRedialListOnExit = OptionOn(e, CMUserEntry::DelRedialListOnExit, FALSE);
-        data->DelPhoneCallListOnExit = OptionOn(e, CMUserEntry::DelPhoneCallListOnExit, FALSE);
-        data->DelPhoneCBListOnExit = OptionOn(e, CMUserEntry::DelPhoneCBListOnExit, FALSE);
-        data->SecondCallEnabled = OptionOn(e, CMUserEntry::SecondCallEnabled, TRUE);
-        data->FwdSecCall = OptionOn(e, CMUserEntry::FwdSecCall, FALSE);
-        data->EnablePhoneCallList = OptionOn(e, CMUserEntry::EnablePhoneCallList, FALSE);
-        data->RedialImmediately = OptionOn(e, CMUserEntry::RedialImmediately, FALSE);
+        data->SuppressOwnNumber = OptionOn(e, CMUserEntry::SuppressOwnNumber, kOptionOff);
+        data->DelRedialListOnExit = OptionOn(e, CMUserEntry::DelRedialListOnExit, kOptionOff);
+        data->DelPhoneCallListOnExit = OptionOn(e, CMUserEntry::DelPhoneCallListOnExit, kOptionOff);
+        data->DelPhoneCBListOnExit = OptionOn(e, CMUserEntry::DelPhoneCBListOnExit, kOptionOff);
+        data->SecondCallEnabled = OptionOn(e, CMUserEntry::SecondCallEnabled, kOptionOn);
+        data->FwdSecCall = OptionOn(e, CMUserEntry::FwdSecCall, kOptionOff);
+        data->EnablePhoneCallList = OptionOn(e, CMUserEntry::EnablePhoneCallList, kOptionOff);
+        data->RedialImmediately = OptionOn(e, CMUserEntry::RedialImmediately, kOptionOff);
         data->MaxRedialListLen = e.get_MaxRedialListLen();
         data->MaxPhoneCallListLen = e.get_MaxPhoneCallListLen();
         data->LoginDeviceType = static_cast<BYTE>(e.get_LoginDeviceType());
@@ -404,6 +399,10 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
     const UserChildrenAsRead& read = user->ChildrenAsRead;
     const std::optional<QVariantList>& rowRead = read.clientConfig;
     ZUsers::CMUserConfigEntryCollection blobs = entry->get_UserConfigEntryCollection();
+    // Left as read: what another console made of the record meanwhile stays, and a user without
+    // one gets none until the configuration is edited.
+    if (rowRead && blob == read.clientConfigUnchanged)
+        return 0;
     if (blobs.get_Count() == 0) {
         ZUsers::CMUserConfigEntry row;
         row.SetDefaultValues();
@@ -411,9 +410,6 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
         row.SetValue(ZUsers::CMUserConfigEntry::Data, blob);
         return 1;
     }
-    // Left as read: what another console made of the record meanwhile stays.
-    if (rowRead && blob == read.clientConfigUnchanged)
-        return 0;
     ZUsers::CMUserConfigEntry row = blobs.get_Item(0);
     if (rowRead && rowRead->isEmpty()) {
         // Another console made the record after this sheet read the user without one.
@@ -496,14 +492,14 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
             e.ReadAs(user->AsRead);
         using U = CMUserEntry;
 
-        PutInt(e, U::SuppressOwnNumber, static_cast<short>(user->SuppressOwnNumber));
-        PutInt(e, U::DelRedialListOnExit, user->DelRedialListOnExit ? 1 : 0);
-        PutInt(e, U::DelPhoneCallListOnExit, user->DelPhoneCallListOnExit ? 1 : 0);
-        PutInt(e, U::DelPhoneCBListOnExit, user->DelPhoneCBListOnExit ? 1 : 0);
-        PutInt(e, U::SecondCallEnabled, user->SecondCallEnabled ? 1 : 0);
-        PutInt(e, U::FwdSecCall, user->FwdSecCall ? 1 : 0);
-        PutInt(e, U::EnablePhoneCallList, user->EnablePhoneCallList ? 1 : 0);
-        PutInt(e, U::RedialImmediately, user->RedialImmediately ? 1 : 0);
+        PutInt(e, U::SuppressOwnNumber, user->SuppressOwnNumber ? 1 : 0, kOptionOff);
+        PutInt(e, U::DelRedialListOnExit, user->DelRedialListOnExit ? 1 : 0, kOptionOff);
+        PutInt(e, U::DelPhoneCallListOnExit, user->DelPhoneCallListOnExit ? 1 : 0, kOptionOff);
+        PutInt(e, U::DelPhoneCBListOnExit, user->DelPhoneCBListOnExit ? 1 : 0, kOptionOff);
+        PutInt(e, U::SecondCallEnabled, user->SecondCallEnabled ? 1 : 0, kOptionOn);
+        PutInt(e, U::FwdSecCall, user->FwdSecCall ? 1 : 0, kOptionOff);
+        PutInt(e, U::EnablePhoneCallList, user->EnablePhoneCallList ? 1 : 0, kOptionOff);
+        PutInt(e, U::RedialImmediately, user->RedialImmediately ? 1 : 0, kOptionOff);
         PutInt(e, U::MaxRedialListLen, user->MaxRedialListLen);
         PutInt(e, U::MaxPhoneCallListLen, user->MaxPhoneCallListLen);
         PutInt(e, U::LoginDeviceType, user->LoginDeviceType);
@@ -596,12 +592,16 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
                             [&] { ClearSecret(e, U::SIPPassword); });
         } else {
             PutBool(e, U::SIPLoginAllowed, FALSE);
-            PutInt(e, U::SIPAuthMode, 2);
+            // The mode means nothing while SIP log-on is off: a mode set meanwhile goes back to 2,
+            // a stored one stays as it is.
+            if (!e.ReadsAs(U::SIPAuthMode, user->SIPAuthMode, kTyped)) {
+                PutInt(e, U::SIPAuthMode, 2);
+                user->SIPAuthMode = 2;
+            }
             PutNull(e, U::SIPUserID);
             PutNull(e, U::SIPUserName);
             ClearSecret(e, U::SIPPassword);
             user->SIPLoginAllowed = FALSE;
-            user->SIPAuthMode = 2;
             user->SIPUserID.Empty();
             user->SIPUserName.Empty();
             user->SIPPassword = UserSecret{};
@@ -702,7 +702,7 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
             }
         }
 
-        PutInt(e, U::MaxVoiceMailRecLen, user->MaxVoiceMailRecLen);
+        PutInt(e, U::MaxVoiceMailRecLen, user->MaxVoiceMailRecLen, kVoiceMailLength);
         PutTextOrNull(e, U::VoicemailGreetingFile, user->VoicemailGreetingFile);
         user->StoreIntrusionNumbersInClientConfig();
         const bool configPut = WriteUserConfigData(&e, user) != 0;

@@ -29,7 +29,7 @@ struct AccessProfileRecord {
     CString Description;
     std::list<AccessProfileItemRecord> Items;
     QVariantList AsRead;                      // the profile's row as its sheet read it (CMZEntry::Values)
-    std::optional<QStringList> ItemsAsRead;   // its rules as read, in the store's form; unset when not read
+    std::optional<QStringList> ItemsAsRead;   // its rules as read, in the sheet's terms; unset when not read
 };
 
 // A client feature: in the server's list with its texts, or in a profile with its entry's key.

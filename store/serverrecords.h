@@ -119,6 +119,8 @@ struct PBXPhoneCtrlConfig {
     int RescanInterval = 30;
     int Period = 3600;
     std::int64_t StartTime = 0;
+    // The start a null one read as (the time of the read); 0 when one is stored.
+    std::int64_t NullStartTime = 0;
     int State = 0;
     std::list<PBXPhoneCtrlIpAddressRange> Ranges;
     // The controller's row as read (CMZEntry::Values; empty: not read) and its ranges in the

@@ -66,9 +66,10 @@ void CTrunkGroupProviderSettingsPage::LoadFromRecord(const TrunkGroupRecord& r)
 
 bool CTrunkGroupProviderSettingsPage::SaveToRecord(TrunkGroupRecord& r)
 {
-    ProviderSettingsValues v = Values();
-    if (!Save(v))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return false;
+    const ProviderSettingsValues& v = m_values;
     r.DTMFMode = v.DTMFMode;
     if (Has(Stun)) {
         r.SIPSTUNEnable = v.SIPSTUNEnable ? TRUE : FALSE;

@@ -83,9 +83,10 @@ BOOL CUserPropertiesAdmin::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserAdminValues values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserAdminValues& values = m_values;
     user->Name = values.Name;
     user->Comment = values.Comment;
     user->FaxType = values.FaxType;

@@ -35,9 +35,10 @@ BOOL CUserPropertiesAdminEnh::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserMailboxValues values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserMailboxValues& values = m_values;
     user->ExchangeMailbox = values.ExchangeMailbox;
     user->ExchangeMailboxID = values.ExchangeMailboxID;
     user->RecordingCodec = values.RecordingCodec;

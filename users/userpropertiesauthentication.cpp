@@ -53,9 +53,10 @@ BOOL CUserPropertiesAuthentication::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserAuthenticationValues values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserAuthenticationValues& values = m_values;
     user->WindowsLoginAllowed = values.WindowsLoginAllowed ? TRUE : FALSE;
     // The accounts go back as SIDs; a list nobody changed stays as stored.
     if (values.NTAccounts != m_loaded.NTAccounts) {

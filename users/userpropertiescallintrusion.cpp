@@ -51,9 +51,10 @@ BOOL CUserPropertiesCallIntrusion::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserIntrusionValues values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserIntrusionValues& values = m_values;
     // Numbers nobody changed stay as stored.
     if (SplitNumbers(values.IntrusionNumbers) == SplitNumbers(m_loaded.IntrusionNumbers))
         return TRUE;

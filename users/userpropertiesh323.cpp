@@ -27,9 +27,10 @@ BOOL CUserPropertiesH323::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserH323Values values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserH323Values& values = m_values;
     user->H323LoginAllowed = values.H323LoginAllowed ? TRUE : FALSE;
     user->H323Alias = values.H323Alias;
     return TRUE;

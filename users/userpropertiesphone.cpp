@@ -12,8 +12,13 @@ END_MESSAGE_MAP()
 
 void UserPhoneValues::SetG729Only(int only)
 {
-    CodecG711 = only ? FALSE : TRUE;
-    CodecG729 = TRUE;
+    if (only) {
+        CodecG711 = FALSE;
+        CodecG729 = TRUE;
+    } else if (G729Only()) {
+        CodecG711 = TRUE;
+    }
+    // Otherwise the box stays off: the codecs stay as they are (a G.711-only user keeps G.711 only).
 }
 
 CUserPropertiesPhone::CUserPropertiesPhone() : CRecordPage(IDD_USER_PHONE)
@@ -45,9 +50,10 @@ BOOL CUserPropertiesPhone::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserPhoneValues values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserPhoneValues& values = m_values;
     user->AutoLoginPhone = values.AutoLoginPhone;
     user->AutoLogin = values.AutoLogin ? TRUE : FALSE;
     user->CodecG711 = values.CodecG711;

@@ -13,8 +13,9 @@ struct UserPhoneValues {
     int AutoLogin = 0;
     BOOL CodecG711 = TRUE;
     BOOL CodecG729 = FALSE;
-    // G.729 only: the check box over the two codecs; G.729 is offered either way (a fax type's own
-    // rule comes after the pages).
+    // G.729 only: the check box over the two codecs. Switched off it offers G.711 again beside
+    // G.729; a box that stays off leaves the codecs as they are (a fax type's own rule comes after
+    // the pages).
     int G729Only() const { return !CodecG711 && CodecG729 ? TRUE : FALSE; }
     void SetG729Only(int only);
 };

@@ -162,9 +162,10 @@ BOOL CUserPropertiesRights::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserRightsValues values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserRightsValues& values = m_values;
     for (int i : kSavedPositions)
         user->ClientConfig.*kPositions[i].item = values.*kPositions[i].value;
     if (!values.ClientItem66)

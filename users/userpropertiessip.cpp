@@ -65,9 +65,10 @@ BOOL CUserPropertiesSIP::SaveToUserData(CUserData* user)
 {
     if (!user)
         return FALSE;
-    UserSipValues values = m_values;
-    if (!Save(values))
+    // The page's values with its controls taken.
+    if (!Save(m_values))
         return FALSE;
+    const UserSipValues& values = m_values;
     user->SIPLoginAllowed = values.SIPLoginAllowed ? TRUE : FALSE;
     user->SIPAuthMode = values.SIPAuthMode;
     user->SIPUserID = values.SIPUserID;

@@ -371,7 +371,7 @@ CMByteVector* CMFilesFacade::GetQuadrelFileBuffer(const CMFileListEntry& entry) 
 
 void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category,
                                                 bool hidden, bool isPrivate, const wchar_t* description, bool systemFile,
-                                                const wchar_t* culture, bool)
+                                                const wchar_t* culture, bool, const QVariantList* read)
 {
     auto s = SessionOrThrow();
     CMTransactionScope transaction(s);
@@ -386,12 +386,29 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     if (a.name.trimmed().isEmpty())
         throw CMUserDbException(CMErrNotNull, QStringLiteral("A file of the store needs a name."));
     const QVariantList was = EntryColumns(*old);
-    const QVariantList now = FileColumns(was[CMFileListEntry::FileID].toString(), a, was[CMFileListEntry::FileSize].toLongLong(),
-                                         was[CMFileListEntry::LastModificationUTC]);
-    s->Exec(QStringLiteral("UPDATE \"stored_files\" SET \"Name\" = ?, \"Description\" = ?, \"Scope\" = ?, \"Category\" = ?, "
-                           "\"Culture\" = ?, \"Private\" = ?, \"SystemFile\" = ?, \"Hidden\" = ? WHERE \"FileID\" = ?"),
-            {now[1], now[2], now[3], now[4], now[5], now[7], now[8], now[9], now[0]})
-        .finish();
+    QVariantList now = FileColumns(was[CMFileListEntry::FileID].toString(), a, was[CMFileListEntry::FileSize].toLongLong(),
+                                   was[CMFileListEntry::LastModificationUTC]);
+    // The attributes the statement writes; with the caller's read, those put as they were read stay
+    // as stored (also in a stored form the read would not give back, such as a flag of 5).
+    const CMZTableDef& def = CMFileListEntry::Definition();
+    const CMZReading typed = CMZReading::Typed();
+    QStringList sets;
+    QVariantList binds;
+    for (int f : {CMFileListEntry::Name, CMFileListEntry::Description, CMFileListEntry::Scope, CMFileListEntry::Category,
+                  CMFileListEntry::Culture, CMFileListEntry::Private, CMFileListEntry::SystemFile, CMFileListEntry::Hidden}) {
+        if (read && typed.Same(def.fields[static_cast<size_t>(f)].type, read->value(f), now[f])) {
+            now[f] = was[f];
+            continue;
+        }
+        sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(def.fields[static_cast<size_t>(f)].name));
+        binds << now[f];
+    }
+    if (sets.isEmpty()) {
+        transaction.Complete();
+        return;
+    }
+    binds << now[CMFileListEntry::FileID];
+    s->Exec(QStringLiteral("UPDATE \"stored_files\" SET %1 WHERE \"FileID\" = ?").arg(sets.join(QStringLiteral(", "))), binds).finish();
     QString before, after;
     CMZChangeLog::DescribeChange(CMFileListEntry::Definition(), FileFields(), [&](int f) { return was.value(f); },
                                  [&](int f) { return now.value(f); }, &before, &after);

@@ -62,10 +62,12 @@ public:
     wchar_t* GetQuadrelFilePTR(const CMFileListEntry& entry);
     // The content; give it back with CMObject::ReleaseVector.
     CMByteVector* GetQuadrelFileBuffer(const CMFileListEntry& entry) const;
-    // Name, scope, category, flags, description and culture; the owner never changes.
+    // Name, scope, category, flags, description and culture; the owner never changes. With `read`
+    // (the file's fields in field order as the caller read them), an attribute put as it was read
+    // keeps what the store holds, whatever its stored form.
     void ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category, bool hidden,
                                      bool isPrivate, const wchar_t* description, bool systemFile, const wchar_t* culture,
-                                     bool reserved);
+                                     bool reserved, const QVariantList* read = nullptr);
     CMFileListEntry CopyQuadrelFile(const GUID& sourceId, const wchar_t* name, int scope, int userId, const wchar_t* category,
                                     bool hidden, bool isPrivate, const wchar_t* description, bool systemFile,
                                     const wchar_t* culture, bool reserved, bool overwrite);

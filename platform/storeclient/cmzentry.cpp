@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmexception.h"
+#include <QDateTime>
 #include <utility>
 #include <algorithm>
 
@@ -16,6 +17,86 @@ namespace {
 }
 
 } // namespace
+
+namespace {
+
+bool IsTextType(CMZFieldType type)
+{
+    return type == CMZFieldType::Text || type == CMZFieldType::Guid || type == CMZFieldType::Hash
+        || type == CMZFieldType::Secret;
+}
+
+bool IsNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CMZReading CMZReading::Typed()
+{
+    CMZReading typed;
+    typed.m_typed = true;
+    return typed;
+}
+
+CMZReading CMZReading::Option(bool whenNull)
+{
+    return CMZReading(whenNull ? 1 : 0, &Positive);
+}
+
+QVariant CMZReading::Positive(const QVariant& stored)
+{
+    return stored.toLongLong() > 0 ? 1 : 0;
+}
+
+QVariant CMZReading::NotZero(const QVariant& stored)
+{
+    return stored.toDouble() != 0 ? 1 : 0;
+}
+
+QVariant CMZReading::Read(CMZFieldType type, const QVariant& stored) const
+{
+    if (stored.isNull()) {
+        if (m_null.isValid())
+            return m_null;
+        if (IsTextType(type))
+            return QString();
+        if (!m_typed || type == CMZFieldType::Bytes || type == CMZFieldType::DateTime)
+            return QVariant();
+        return type == CMZFieldType::Double ? QVariant(0.0) : QVariant(0);
+    }
+    if (m_convert)
+        return m_convert(stored);
+    if (type == CMZFieldType::Bool || (m_typed && stored.typeId() == QMetaType::Bool))
+        return NotZero(stored);
+    if (IsTextType(type))
+        return stored.toString();
+    return stored;
+}
+
+bool CMZReading::Same(CMZFieldType type, const QVariant& a, const QVariant& b) const
+{
+    const QVariant ra = Read(type, a);
+    const QVariant rb = Read(type, b);
+    if (ra.isNull() || rb.isNull())
+        return ra.isNull() && rb.isNull();
+    if (IsNumber(ra) && IsNumber(rb))
+        return ra.typeId() == QMetaType::Double || rb.typeId() == QMetaType::Double ? ra.toDouble() == rb.toDouble()
+                                                                                   : ra.toLongLong() == rb.toLongLong();
+    if (type == CMZFieldType::DateTime)
+        return ra.toDateTime() == rb.toDateTime();
+    if (ra.typeId() == QMetaType::QByteArray || rb.typeId() == QMetaType::QByteArray)
+        return ra.toByteArray() == rb.toByteArray();
+    return ra.toString() == rb.toString();
+}
 
 CMZSessionRef::CMZSessionRef(const std::shared_ptr<CMSession>& s)
     : m_session(s), m_open(s ? s->OpenFlag() : nullptr)
@@ -264,6 +345,26 @@ bool CMZEntry::AsRead(int field, const CMZValue& value) const
         return true;
     const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
     return d->def->fields[static_cast<size_t>(field)].type == CMZFieldType::Text && noText(slot) && noText(value);
+}
+
+QVariant CMZEntry::Read(int field, const CMZReading& reading) const
+{
+    return reading.Read(Def().fields[static_cast<size_t>(field)].type, GetValue(field));
+}
+
+bool CMZEntry::ReadsAs(int field, const QVariant& value, const CMZReading& reading) const
+{
+    return reading.Same(Def().fields[static_cast<size_t>(field)].type, GetValue(field), value);
+}
+
+void CMZEntry::Put(int field, const QVariant& value, const CMZReading& reading)
+{
+    if (ReadsAs(field, value, reading))
+        return;
+    if (value.isNull())
+        SetFieldNull(field);
+    else
+        SetValue(field, value);
 }
 
 BOOL CMZEntry::IsFieldNull(int field) const

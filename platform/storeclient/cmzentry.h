@@ -55,6 +55,34 @@ private:
     int m_count;
 };
 
+// How a stored value reads into a record's member. A writer puts a member with the reading its read
+// used, so that whether it changed is decided in the record's terms: a field is written only when
+// the value put would read otherwise than the field as read (a null read as 0 and put back as 0
+// stays null). The plain reading takes a value as stored, a null text as an empty one (a page shows
+// it so); Typed() reads as the typed getters do.
+class CMZReading {
+public:
+    using Convert = QVariant (*)(const QVariant& stored);
+    CMZReading() = default;
+    // A null reads as `null`, any other value through `convert` (as stored without one).
+    explicit CMZReading(QVariant null, Convert convert = nullptr) : m_null(std::move(null)), m_convert(convert) {}
+    // As get_X reads: a null as 0, false or an empty text, a switch as on where it is not 0.
+    static CMZReading Typed();
+    // A switch that is on where its value is greater than 0, and a null as `whenNull`.
+    static CMZReading Option(bool whenNull);
+    static QVariant Positive(const QVariant& stored);
+    static QVariant NotZero(const QVariant& stored);
+
+    QVariant Read(CMZFieldType type, const QVariant& stored) const;
+    // Whether two values of a field read the same.
+    bool Same(CMZFieldType type, const QVariant& a, const QVariant& b) const;
+
+private:
+    QVariant m_null;
+    Convert m_convert = nullptr;
+    bool m_typed = false;
+};
+
 class CMZEntryData : public CMObjectImpl {
 public:
     enum State : quint8 { New, Stored };
@@ -135,6 +163,14 @@ public:
     // not written, so another connection's change of it stays; one set to another value is refused
     // by Update when another connection changed it since that read.
     void ReadAs(const QVariantList& values);
+
+    // The field as read (the sheet's read after ReadAs, else as held), through `reading`.
+    QVariant Read(int field, const CMZReading& reading) const;
+    // Whether putting `value` would leave the field reading as it was read.
+    bool ReadsAs(int field, const QVariant& value, const CMZReading& reading = {}) const;
+    // Writes `value` (the stored form; a null QVariant for null) unless the field, as read, already
+    // reads as it through `reading`: the one place where a writer's "unchanged" is decided.
+    void Put(int field, const QVariant& value, const CMZReading& reading = {});
 
     std::shared_ptr<CMZEntryData> Data() const { return std::static_pointer_cast<CMZEntryData>(m_impl); }
     // A proxy onto existing data (library side).

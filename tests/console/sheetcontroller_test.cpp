@@ -553,6 +553,33 @@ TEST_F(SheetControllerTest, BindingTableOffersApplyOnlyOnARealChange)
     EXPECT_EQ(store.record.Active, 0);
 }
 
+// A page hands back only the members whose controls changed since it was loaded: a member left
+// alone keeps what the record holds (what another page wrote into it), and a page never shown
+// writes nothing.
+TEST_F(SheetControllerTest, BindingTableCopiesBackOnlyTheChangedRows)
+{
+    ASSERT_EQ(OpenSheet(), 2);
+    auto* general = dynamic_cast<RoomGeneralPage*>(node->Sheet().Page(IDD_ROOM_GENERAL));
+    auto* network = dynamic_cast<RoomNetworkPage*>(node->Sheet().Page(IDD_ROOM_NETWORK));
+    ASSERT_TRUE(general && network);
+    Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Hall"));
+    RoomRecord record = store.record;
+    record.Active = 0;    // as another page or the store left it
+    record.Port = 7000;
+    record.Mode = 1;
+    ASSERT_TRUE(general->Save(record));
+    ASSERT_TRUE(network->Save(record));
+    EXPECT_EQ(record.Name.q(), QStringLiteral("Hall"));
+    EXPECT_EQ(record.Active, 0) << "the check box was not touched";
+    EXPECT_EQ(record.Port, 7000) << "a page never shown writes nothing";
+    EXPECT_EQ(record.Mode, 1);
+    // Changed back to what was loaded, the row is no change either.
+    Control<QLineEdit>("IDC_NAME")->setText(store.record.Name.q());
+    record.Name = L"kept";
+    ASSERT_TRUE(general->Save(record));
+    EXPECT_EQ(record.Name.q(), QStringLiteral("kept"));
+}
+
 TEST_F(SheetControllerTest, BindingTableLimitsRefuseBadInputAndKeepThePage)
 {
     ASSERT_EQ(OpenSheet(), 2);

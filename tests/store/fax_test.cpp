@@ -2,6 +2,7 @@
 // secret left alone, channels with their names and numbers, the summary part by part, the job
 // queue's destinations and state texts, forwardings, and what a command leaves behind.
 #include "../fixtures/pgrequired.h"
+#include "savewatch.h"
 #include "storefixture.h"
 
 #include "platform/res/resourcelibrary.h"
@@ -10,6 +11,8 @@
 #include "store/storeids.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -184,6 +187,34 @@ TEST_P(AccessFaxTest, ChannelNamesAreUniqueWithoutRegardToCase)
     c.Name = L"line a";
     EXPECT_FALSE(access.SetFaxChannelInfo(c.ChannelID, &c));
     EXPECT_EQ(access.GetLastErrorCode(), 4);
+}
+
+// A channel whose stored name has blanks around it and whose switches are null: a save without an
+// edit writes nothing (the name is trimmed only when it is typed), one edit only its column.
+TEST_P(AccessFaxTest, AChannelSaveWritesOnlyTheEditedField)
+{
+    const int id = store.Scalar(QStringLiteral(R"(INSERT INTO "fax_channels" ("Name", "DefaultNumbers") VALUES (' Fax 1 ', '200') RETURNING "ChannelID")")).toInt();
+    struct Case {
+        const char* name;
+        std::function<void(FaxChannelRecord&)> edit;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"no edit", [](FaxChannelRecord&) {}, {}},
+        {"station", [](FaxChannelRecord& c) { c.StationID = L"+49 30 1"; }, {QStringLiteral("fax_channels.StationID")}},
+        {"name typed", [](FaxChannelRecord& c) { c.Name = L" Fax 2 "; }, {QStringLiteral("fax_channels.Name")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaxChannelRecord read;
+        ASSERT_TRUE(access.GetFaxChannelInfo(id, &read));
+        SaveWatch watch(store, {{QStringLiteral("fax_channels"), QStringLiteral(R"(SELECT * FROM "fax_channels" WHERE "ChannelID" = ?)")}}, {id});
+        c.edit(read);
+        ASSERT_TRUE(access.SetFaxChannelInfo(id, &read)) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(watch.Changed(), c.columns);
+        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+    }
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Name" FROM "fax_channels" WHERE "ChannelID" = ?)"), {id}).toString(), QStringLiteral("Fax 2"));
 }
 
 TEST_P(AccessFaxTest, ReservationModeSelectsTheNumbersReadAndWritten)

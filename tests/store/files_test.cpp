@@ -1,6 +1,7 @@
 // The server's file store through the access layer on a real store: the list and its filters,
 // dates and owners, uploads with the time-out rule and overwriting, local copies in the
 // connection's private folder, and the rights of system files.
+#include "savewatch.h"
 #include "storefixture.h"
 #include "../fixtures/pgrequired.h"
 
@@ -12,6 +13,8 @@
 #include "store/credentialprompt.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -315,6 +318,37 @@ TEST_P(FilesStoreTest, SystemFilesNeedTheFileStoreRight)
     EXPECT_TRUE(limited.DeleteFile(&plain));
     EXPECT_TRUE(access.DeleteFile(&system));
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\"")).toInt(), 0);
+}
+
+// The attributes dialog writes against what it read: a file whose culture is null, whose
+// description and category are empty and whose private and hidden flags hold 5 keeps all of that
+// through a save without an edit, and an edit writes only its column.
+TEST_P(FilesStoreTest, AttributesSavedAgainstWhatWasReadWriteOnlyTheEditedField)
+{
+    AddFile(QStringLiteral("odd.wav"), QStringLiteral("RingTones"), 1, anna);
+    store.Scalar(QStringLiteral(R"(UPDATE "stored_files" SET "Culture" = NULL, "Description" = '', "Category" = '', "Private" = 5, "Hidden" = 5 RETURNING 1)"));
+    struct Case {
+        const char* name;
+        std::function<void(FileRecord&)> edit;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"no edit", [](FileRecord&) {}, {}},
+        {"description", [](FileRecord& f) { f.Description = L"for Anna"; }, {QStringLiteral("stored_files.Description")}},
+        {"hidden", [](FileRecord& f) { f.Hidden = FALSE; }, {QStringLiteral("stored_files.Hidden")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileRecord read = List({}, {}, anna).front();
+        SaveWatch watch(store, {{QStringLiteral("stored_files"), QStringLiteral(R"(SELECT "FileID", "Name", "Description", "Scope", "Category",
+            "Culture", "UserID", "Private", "SystemFile", "Hidden", "FileSize", "LastModificationUTC" FROM "stored_files")")}});
+        FileRecord edited = read;
+        c.edit(edited);
+        ASSERT_TRUE(access.ModifyFileAttributes(&edited, &read)) << access.LastErrorText.q().toStdString();
+        EXPECT_EQ(watch.Changed(), c.columns);
+        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        store.Scalar(QStringLiteral(R"(UPDATE "stored_files" SET "Description" = '', "Hidden" = 5 RETURNING 1)"));
+    }
 }
 
 TEST_P(FilesStoreTest, AttributesCopyAndTotal)

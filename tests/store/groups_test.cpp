@@ -2,6 +2,7 @@
 // defaults and numbers, all or nothing; member positions; the group save's state table; the
 // relation cache, kinds and party names; and the two models over them.
 #include "../fixtures/pgrequired.h"
+#include "savewatch.h"
 #include "storefixture.h"
 
 #include "directory/groupdata.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 using namespace ZConfigStore;
 
@@ -262,6 +264,38 @@ TEST_P(GroupsTest, SaveWritesByStateFlags)
     EXPECT_EQ(Members(group), QStringLiteral("Anna:0,Clara:0,Dora:5"));
     EXPECT_EQ(Text(QStringLiteral(R"(SELECT "Name" FROM "groups" WHERE "GroupID" = ?)"), {group}), QStringLiteral("Hunt 2"));
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT "CallingTimeout" FROM "groups" WHERE "GroupID" = ?)"), {group}), 0);
+}
+
+// A group whose timeout and member-calls switch are null (read as "not set" and off) and whose
+// comment is empty: a save without an edit writes nothing, one edit only its column.
+TEST_P(GroupsTest, ASaveWritesOnlyTheEditedFieldOfARowWithNulls)
+{
+    const int group = AddGroup(L"Hunt", 2);
+    store.Scalar(QStringLiteral(R"(UPDATE "groups" SET "CallingTimeout" = NULL, "AllowMemCalls" = NULL, "Comment" = '' WHERE "GroupID" = ? RETURNING 1)"),
+                 {group});
+    struct Case {
+        const char* name;
+        std::function<void(CGroupData&)> edit;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"no edit", [](CGroupData&) {}, {}},
+        {"name", [](CGroupData& g) { g.Name = L"Hunt 2"; }, {QStringLiteral("groups.Name")}},
+        {"member calls", [](CGroupData& g) { g.AllowMemCalls = TRUE; }, {QStringLiteral("groups.AllowMemCalls")}},
+        {"timeout", [](CGroupData& g) { g.CallingTimeout = 3000; }, {QStringLiteral("groups.CallingTimeout")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGroupData data(&access);
+        ASSERT_EQ(data.Load(group), 0);
+        SaveWatch watch(store, {{QStringLiteral("groups"), QStringLiteral(R"(SELECT * FROM "groups" WHERE "GroupID" = ?)")}}, {group});
+        c.edit(data);
+        ASSERT_EQ(data.Save(), 0) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(watch.Changed(), c.columns);
+        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        store.Scalar(QStringLiteral(R"(UPDATE "groups" SET "Name" = 'Hunt', "CallingTimeout" = NULL, "AllowMemCalls" = NULL WHERE "GroupID" = ? RETURNING 1)"),
+                     {group});
+    }
 }
 
 TEST_P(GroupsTest, AFailedSaveLeavesTheGroupAsItWas)

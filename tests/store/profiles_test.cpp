@@ -1,6 +1,7 @@
 // Rights (access) and feature profiles in the access layer, and what the store itself holds true
 // of profiles on every write: rights, user limits, profiles in use, rights handed on.
 #include "../fixtures/pgrequired.h"
+#include "savewatch.h"
 #include "storefixture.h"
 
 #include "platform/res/resourcelibrary.h"
@@ -11,6 +12,8 @@
 #include "store/accesscds.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZUsers;
@@ -174,6 +177,41 @@ TEST_P(ProfilesTest, RulesAreWrittenWholeAndReadBack)
     AccessProfileRecord again;
     ASSERT_TRUE(access.GetAccessProfile(p.ProfileID, &again, FALSE));
     EXPECT_EQ(again.Description, CString(L"Calls in the country"));
+}
+
+// Rules whose stored filters and prefixes differ from what the sheet shows of them (a trailing
+// "*", blanks, an empty prefix) keep their rows and keys through a save that did not touch them;
+// an edit of the description writes only that.
+TEST_P(ProfilesTest, ASaveKeepsTheRulesNobodyChanged)
+{
+    const int profile = store.Scalar(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES ('Odd') RETURNING "ProfileID")")).toInt();
+    for (const char* filter : {"*", "**", "0049*", " 12* "})
+        store.Scalar(QStringLiteral(R"(INSERT INTO "access_profile_items" ("ProfileID", "CalledParty", "PublicAccessPrefix") VALUES (?, ?, '') RETURNING 1)"),
+                     {profile, QString::fromLatin1(filter)});
+    struct Case {
+        const char* name;
+        std::function<void(AccessProfileRecord&)> edit;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"no edit", [](AccessProfileRecord&) {}, {}},
+        {"description", [](AccessProfileRecord& p) { p.Description = L"odd rules"; }, {QStringLiteral("access_profiles.Description")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccessProfileRecord read;
+        ASSERT_TRUE(access.GetAccessProfile(profile, &read, TRUE)) << Error();
+        ASSERT_EQ(read.Items.size(), 4u);
+        SaveWatch watch(store,
+                        {{QStringLiteral("access_profiles"), QStringLiteral(R"(SELECT * FROM "access_profiles" WHERE "ProfileID" = ?)")},
+                         {QStringLiteral("access_profile_items"),
+                          QStringLiteral(R"(SELECT * FROM "access_profile_items" WHERE "ProfileID" = ? ORDER BY "ProfileItemID")")}},
+                        {profile});
+        c.edit(read);
+        ASSERT_TRUE(access.UpdateAccessProfile(profile, &read, TRUE)) << Error();
+        EXPECT_EQ(watch.Changed(), c.columns);
+        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+    }
 }
 
 TEST_P(ProfilesTest, AFailedRuleLeavesNoProfileBehind)

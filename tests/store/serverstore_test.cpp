@@ -1,6 +1,7 @@
 // The server-wide store operations of the access layer on a real store: configuration read and
 // save, firmware, phone controller, least-cost routing, checks, administrators, active calls and
 // value lists.
+#include "savewatch.h"
 #include "storefixture.h"
 #include "../fixtures/pgrequired.h"
 
@@ -386,6 +387,34 @@ TEST_P(ServerStoreTest, PhoneControllerWithoutEntryAndSaved)
     read.Loaded = FALSE;
     ASSERT_EQ(access.SetPhoneControllerConfiguration(&read), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM \"phone_controllers\"")).toInt(), 2);
+}
+
+// A controller without a start (read as the time of the read): a save without an edit leaves it
+// null and logs nothing; an edit of the period writes only that.
+TEST_P(ServerStoreTest, PhoneControllerSaveWritesOnlyTheEditedField)
+{
+    const int id = Value(QStringLiteral(R"(INSERT INTO "phone_controllers" ("Period", "RescanInterval") VALUES (5400, 45) RETURNING "PhoneControllerID")")).toInt();
+    struct Case {
+        const char* name;
+        std::function<void(PBXPhoneCtrlConfig&)> edit;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"no edit", [](PBXPhoneCtrlConfig&) {}, {}},
+        {"period", [](PBXPhoneCtrlConfig& c) { c.Period = 600; }, {QStringLiteral("phone_controllers.Period")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PBXPhoneCtrlConfig read;
+        ASSERT_EQ(access.GetPhoneControllerConfiguration(&read), 0);
+        ASSERT_EQ(read.PhoneControllerID, id);
+        SaveWatch watch(store, {{QStringLiteral("phone_controllers"), QStringLiteral(R"(SELECT * FROM "phone_controllers")")}});
+        c.edit(read);
+        ASSERT_EQ(access.SetPhoneControllerConfiguration(&read), 0) << access.LastErrorText.q().toStdString();
+        EXPECT_EQ(watch.Changed(), c.columns);
+        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+    }
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "StartTime" FROM "phone_controllers")")).isNull());
 }
 
 TEST_P(ServerStoreTest, LeastCostRoutingFirstNextAndEnable)

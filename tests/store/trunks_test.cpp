@@ -2,6 +2,7 @@
 // presets of new groups, the edit states of a group's lists, secrets that are never handed back,
 // the ranges of a trunk with the public numbers they cover, and deletes that are whole or nothing.
 #include "../fixtures/pgrequired.h"
+#include "savewatch.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmzexternaltracesource.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 using namespace ZConfigStore;
 
@@ -208,6 +210,39 @@ TEST_P(TrunkAccessTest, ListsFollowTheirEditStatesAndSlicesComeOnlyWithANewGroup
     ASSERT_TRUE(access.UpdateTrunkGroup(r.PortBundleID, &read));
     EXPECT_EQ(Text(QStringLiteral("SELECT \"Replacement\" FROM \"line_out_number_replacements\"")), QStringLiteral("00"));
     EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 1);
+}
+
+// A SIP provider group whose SIP columns are null (read as their defaults) and whose STUN port and
+// registrar interval hold 0 while both are off: a save without an edit writes nothing, one edit
+// only its column.
+TEST_P(TrunkAccessTest, ASaveWritesOnlyTheEditedFieldOfARowWithNullsAndOddValues)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const int id = Id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\", \"SIPSTUNEnable\", \"SIPSTUNServerPort\", "
+                                     "\"SIPRegistrarEnable\", \"SIPRegistrarInterval\") VALUES ('SIP', 4, 0, 0, 0, 0) RETURNING \"PortBundleID\""));
+    struct Case {
+        const char* name;
+        std::function<void(TrunkGroupRecord&)> edit;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"no edit", [](TrunkGroupRecord&) {}, {}},
+        {"description", [](TrunkGroupRecord& r) { r.Description = L"to the provider"; }, {QStringLiteral("port_bundles.Description")}},
+        {"proxy port", [](TrunkGroupRecord& r) { r.SIPProxyPort = 5070; }, {QStringLiteral("port_bundles.SIPProxyPort")}},
+        {"realm", [](TrunkGroupRecord& r) { r.SIPRealm = L"example.net"; }, {QStringLiteral("port_bundles.SIPRealm")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrunkGroupRecord r;
+        ASSERT_TRUE(access.GetTrunkGroupData(id, &r));
+        SaveWatch watch(store, {{QStringLiteral("port_bundles"), QStringLiteral(R"(SELECT * FROM "port_bundles" WHERE "PortBundleID" = ?)")}}, {id});
+        c.edit(r);
+        ASSERT_TRUE(access.UpdateTrunkGroup(id, &r)) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(watch.Changed(), c.columns);
+        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        store.Scalar(QStringLiteral(R"(UPDATE "port_bundles" SET "Description" = NULL, "SIPProxyPort" = NULL, "SIPRealm" = NULL WHERE "PortBundleID" = ? RETURNING 1)"),
+                     {id});
+    }
 }
 
 TEST_P(TrunkAccessTest, NullSettingsReadAsTheirDefaults)

@@ -3,6 +3,7 @@
 // the fax client settings, one transaction, write-only secrets and the work per record area.
 #include "../fixtures/pgrequired.h"
 #include "loadeduser.h"
+#include "savewatch.h"
 #include "storefixture.h"
 
 #include "platform/storeclient/cmsecretbox.h"
@@ -217,7 +218,11 @@ TEST_P(UserDataTest, UnreadableClientConfigurationIsKeptAndShown)
     // A readable record round-trips; an unchanged save writes the same bytes.
     const int bernd = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bernd') RETURNING "UserID")"));
     auto fresh = Loaded(bernd);
-    ASSERT_EQ(fresh->Save(), S_OK) << "a user without a stored record gets one";
+    ASSERT_EQ(fresh->Save(), S_OK);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "user_client_config" WHERE "UserID" = ?)"), {bernd}), 0)
+        << "a user without a stored record gets none while nobody edits it";
+    fresh->ClientConfig.ClientItem65 = 0;
+    ASSERT_EQ(fresh->Save(), S_OK) << "an edit of the configuration makes the record";
     const QByteArray written = Value(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {bernd}).toByteArray();
     ASSERT_FALSE(written.isEmpty());
     auto reread = Loaded(bernd);
@@ -687,3 +692,48 @@ TEST_P(UserDataTest, TwoFaxClientSheetsKeepWhatTheOtherChanged)
 }
 
 } // namespace
+
+// A save writes only what was edited, decided in the record's terms: on a user whose row holds
+// nulls read as defaults and odd stored values, a save without an edit writes nothing and logs
+// nothing, and one edit writes that field's column only.
+TEST_P(UserDataTest, ASaveWritesOnlyTheEditedFieldOfARowWithNullsAndOddValues)
+{
+    // Every option and counter null (read as off, on for the second call, 180 for the voicemail
+    // length), no client configuration record, and a SIP mode of 9 with SIP log-on off.
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "SIPAuthMode" = 9, "SIPLoginAllowed" = 0 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    struct Case {
+        const char* name;
+        std::function<void(CUserData&)> edit;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"no edit", [](CUserData&) {}, {}},
+        {"comment", [](CUserData& u) { u.Comment = L"changed"; }, {QStringLiteral("users.Comment")}},
+        {"second call", [](CUserData& u) { u.SecondCallEnabled = FALSE; }, {QStringLiteral("users.SecondCallEnabled")}},
+        {"redial list", [](CUserData& u) { u.MaxRedialListLen = 12; }, {QStringLiteral("users.MaxRedialListLen")}},
+        {"voicemail length", [](CUserData& u) { u.MaxVoiceMailRecLen = 0; }, {QStringLiteral("users.MaxVoiceMailRecLen")}},
+        {"own number", [](CUserData& u) { u.SuppressOwnNumber = TRUE; }, {QStringLiteral("users.SuppressOwnNumber")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto user = Loaded(anna);
+        ASSERT_TRUE(user);
+        SaveWatch watch(store,
+                        {{QStringLiteral("users"), QStringLiteral(R"(SELECT * FROM "users" WHERE "UserID" = ?)")},
+                         {QStringLiteral("user_client_config"), QStringLiteral(R"(SELECT * FROM "user_client_config" WHERE "UserID" = ?)")},
+                         {QStringLiteral("fax_client_settings"), QStringLiteral(R"(SELECT * FROM "fax_client_settings" WHERE "UserID" = ?)")}},
+                        {anna});
+        c.edit(*user);
+        ASSERT_EQ(user->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(watch.Changed(), c.columns);
+        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        // Saved again unedited, the record goes on from what it stored.
+        watch.Start();
+        ASSERT_EQ(user->Save(), S_OK);
+        EXPECT_EQ(watch.Changed(), QStringList());
+        store.Scalar(QStringLiteral(R"(UPDATE "users" SET "Comment" = NULL, "SecondCallEnabled" = NULL, "MaxRedialListLen" = NULL,
+            "MaxVoiceMailRecLen" = NULL, "SuppressOwnNumber" = NULL WHERE "UserID" = ? RETURNING 1)"), {anna});
+    }
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT "SIPAuthMode" FROM "users" WHERE "UserID" = ?)"), {anna}), 9);
+    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "QuadrelLoginAllowed" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull());
+}

@@ -501,6 +501,38 @@ TEST_P(UserAdminPagesTest, PinTypedGeneratedAndKept)
     EXPECT_FALSE(access.IsPinUnused(generated.GetString()));
 }
 
+// The G.729-only box over the two codecs hands back only a change of its own: a G.711-only user
+// stays so through a phone page never shown, or shown and left alone; a G.729-only user switched
+// back gets G.711 again.
+TEST_P(UserAdminPagesTest, APhonePageLeftAloneKeepsTheCodecs)
+{
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "CodecG711" = 1, "CodecG729" = 0 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "never shown");
+        auto user = Loaded(anna);
+        auto* page = NewPage<CUserPropertiesPhone>();
+        ASSERT_TRUE(page->SetData(user.get(), &access));
+        if (shown) {
+            ASSERT_NO_FATAL_FAILURE(Show({page}));
+        }
+        ASSERT_TRUE(page->SaveToUserData(user.get()));
+        EXPECT_TRUE(user->CodecG711);
+        EXPECT_FALSE(user->CodecG729);
+        auto saved = SavedAndReloaded(*user);
+        EXPECT_FALSE(saved->CodecG729) << "the store keeps G.711 only";
+    }
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "CodecG711" = 0, "CodecG729" = 1 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    auto user = Loaded(anna);
+    auto* page = NewPage<CUserPropertiesPhone>();
+    ASSERT_TRUE(page->SetData(user.get(), &access));
+    ASSERT_NO_FATAL_FAILURE(Show({page}));
+    EXPECT_EQ(page->IsDlgButtonChecked(IDC_PHONE_G729_ONLY), BST_CHECKED);
+    Click(page, IDC_PHONE_G729_ONLY);
+    ASSERT_TRUE(page->SaveToUserData(user.get()));
+    EXPECT_TRUE(user->CodecG711);
+    EXPECT_TRUE(user->CodecG729);
+}
+
 TEST_P(UserAdminPagesTest, H323AliasNeededWithLogOn)
 {
     auto user = Loaded(anna);
