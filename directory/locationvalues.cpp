@@ -9,6 +9,8 @@
 #include "platform/mfc/ui/wnd.h"
 #include "store/accesscds.h"
 
+#include <QHash>
+
 namespace {
 
 bool DigitsOnly(const CString& text)
@@ -27,25 +29,24 @@ void FocusOn(CWnd* page, UINT id)
     }
 }
 
-// The first of the prefixes another location uses already, with that location's name: every
-// location's prefixes less this location's own; false when the list cannot be read.
-bool FindUsedElsewhere(CAccessCDS* access, const CString& prefixes, const CString& current, CString* prefix, CString* owner)
+// The first of the prefixes another location uses already, with that location's name: the
+// prefixes of every location but the one being edited (0: a new one); false when the list cannot
+// be read.
+bool FindUsedElsewhere(CAccessCDS* access, const CString& prefixes, int locationId, CString* prefix, CString* owner)
 {
     std::vector<CString> all, owners;
-    if (!access->GetAllPublicAccessPrefixes(&all, &owners))
+    std::vector<int> ownerIds;
+    if (!access->GetAllPublicAccessPrefixes(&all, &owners, &ownerIds))
         return false;
-    QStringList others;
-    for (const CString& p : all)
-        others << p.q();
-    for (const QString& own : CAccessCDS::PublicAccessPrefixList(current))
-        if (const qsizetype at = others.indexOf(own); at >= 0) {
-            others.removeAt(at);
-            owners.erase(owners.begin() + at);
-        }
+    QHash<QString, size_t> others;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (ownerIds[i] != locationId)
+            if (!others.contains(all[i].q()))
+                others.insert(all[i].q(), i);
     for (const QString& p : CAccessCDS::PublicAccessPrefixList(prefixes))
-        if (const qsizetype at = others.indexOf(p); at >= 0) {
+        if (const auto at = others.constFind(p); at != others.cend()) {
             *prefix = CString(p);
-            *owner = owners[static_cast<size_t>(at)];
+            *owner = owners[*at];
             return true;
         }
     return true;
@@ -53,17 +54,17 @@ bool FindUsedElsewhere(CAccessCDS* access, const CString& prefixes, const CStrin
 
 // Why the location's prefixes cannot be taken, or empty: a prefix begins like an internal number,
 // or another location uses it; a check that could not run says so with the store's text.
-CString PrefixRefusal(CAccessCDS* access, const CString& location, const CString& prefixes, const CString& current)
+CString PrefixRefusal(CAccessCDS* access, const CString& location, const CString& prefixes, int locationId)
 {
     CString prefix, other, text;
-    if (!access->CheckPublicAccessPrefixes(prefixes, current, &prefix, &other)) {
+    if (!access->CheckPublicAccessPrefixes(prefixes, &prefix, &other)) {
         if (prefix.IsEmpty())
             text.FormatMessage(IDS_LOCATION_PREFIXES_UNCHECKED, location.GetString(), access->GetLastErrorText().GetString());
         else
             text.FormatMessage(IDS_LOCATION_PREFIX_CONFLICT, location.GetString(), prefix.GetString(), other.GetString());
         return text;
     }
-    if (!FindUsedElsewhere(access, prefixes, current, &prefix, &other))
+    if (!FindUsedElsewhere(access, prefixes, locationId, &prefix, &other))
         text.FormatMessage(IDS_LOCATION_PREFIXES_UNCHECKED, location.GetString(), access->GetLastErrorText().GetString());
     else if (!prefix.IsEmpty())
         text.FormatMessage(IDS_LOCATION_PREFIX_USED, location.GetString(), prefix.GetString(), other.GetString());
@@ -84,7 +85,8 @@ LocationValues LocationValues::FromRecord(const LocationRecord& r, int defaultLo
     v.AreaCode = r.AreaCode;
     v.InternationalCallPrefix = r.InternationalCallPrefix;
     v.LongDistCallPrefix = r.LongDistCallPrefix;
-    v.PublicAccessPrefixes = v.CurrentPrefixes = r.PublicAccessPrefixes;
+    v.LocationID = r.LocationID;
+    v.PublicAccessPrefixes = r.PublicAccessPrefixes;
     v.UndeliverableCallsNumber = r.UndeliverableCallsNumber;
     v.TimeZoneIndex = r.TimeZoneIndex;
     return v;
@@ -124,8 +126,8 @@ BOOL LocationValues::CheckDialling(CWnd* page, CString* texts[4], const UINT ids
     return TRUE;
 }
 
-BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, const CString& location, CString* prefixes,
-                                            const CString& current, CString* number, UINT prefixesId, UINT numberId)
+BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, int locationId, const CString& location,
+                                            CString* prefixes, CString* number, UINT prefixesId, UINT numberId)
 {
     const CMsgBox box(page ? page->GetSafeHwnd() : nullptr);
     CString list = *prefixes;
@@ -141,7 +143,7 @@ BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, cons
         return FALSE;
     }
     if (access) {
-        if (const CString refusal = PrefixRefusal(access, location, list, current); !refusal.IsEmpty()) {
+        if (const CString refusal = PrefixRefusal(access, location, list, locationId); !refusal.IsEmpty()) {
             box.ShowErrorIdText(IDS_APP_TITLE, refusal);
             FocusOn(page, prefixesId);
             return FALSE;

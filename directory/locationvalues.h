@@ -8,6 +8,7 @@ class CAccessCDS;
 class CWnd;
 
 struct LocationValues {
+    int LocationID = 0; // 0: a new location
     CString Name;
     CString Description;
     int IsDefault = FALSE;
@@ -19,8 +20,6 @@ struct LocationValues {
     CString InternationalCallPrefix;
     CString LongDistCallPrefix;
     CString PublicAccessPrefixes;
-    // The prefixes the location had when the values were taken.
-    CString CurrentPrefixes;
     CString UndeliverableCallsNumber;
     int TimeZoneIndex = -1; // -1: none
 
@@ -35,7 +34,8 @@ struct LocationValues {
     static BOOL CheckDialling(CWnd* page, CString* texts[4], const UINT ids[4]);
     // Prefixes (not empty, a list without ranges, no conflict) and the undeliverable-calls number
     // (digits, an internal number of the server); normalised in place. FALSE after the box, which
-    // names the location and, for a conflict, the prefix and what it clashes with.
-    static BOOL CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, const CString& location, CString* prefixes,
-                                       const CString& current, CString* number, UINT prefixesId, UINT numberId);
+    // names the location and, for a conflict, the prefix and what it clashes with: an internal
+    // number, or another location than `locationId` (0 for a new one).
+    static BOOL CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, int locationId, const CString& location,
+                                       CString* prefixes, CString* number, UINT prefixesId, UINT numberId);
 };

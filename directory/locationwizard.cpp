@@ -23,7 +23,7 @@ void CLocationWizard::SetRecord(const LocationRecord& record)
 {
     m_values = LocationValues::FromRecord(record, 0);
     m_values.IsDefault = FALSE;
-    m_values.CurrentPrefixes.Empty();
+    m_values.LocationID = 0;
     m_time->Load(m_values);
 }
 

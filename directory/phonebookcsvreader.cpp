@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -248,20 +249,31 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
     // The first unparsable line is named with what is wrong with it; the others are counted.
     int unparsable = 0, firstUnparsableLine = 0;
     CString firstUnparsableWhy;
+    // Past the stop the lines are no longer shown; they are still read to count the unreadable ones.
+    bool stopped = false;
+    const qsizetype size = text.size();
+    // A line ends at CR LF, LF or a lone CR (files of older systems). The next LF and the next CR
+    // are each looked up again once passed (the text's end when there is none).
+    const auto next = [&text, size](char16_t c, qsizetype from) {
+        const qsizetype at = text.indexOf(QChar(c), from);
+        return at < 0 ? size : at;
+    };
+    qsizetype nextLf = -1, nextCr = -1;
     qsizetype start = 0;
-    while (start < text.size()) {
-        if (previousUnparsable && nonEmpty > UnparsableStopLines)
-            break;
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = QStringView(text).sliced(start, end - start);
-        start = end + 1;
+    while (start < size) {
+        stopped = stopped || (previousUnparsable && nonEmpty > UnparsableStopLines);
+        if (nextLf < start)
+            nextLf = next(u'\n', start);
+        if (nextCr < start)
+            nextCr = next(u'\r', start);
+        const qsizetype end = std::min(nextLf, nextCr);
+        const QStringView line = QStringView(text).sliced(start, end - start);
+        start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
         ++lineNumber;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        raw += line;
-        raw += QLatin1String("\r\n");
+        if (!stopped) {
+            raw += line;
+            raw += QLatin1String("\r\n");
+        }
         if (line.trimmed().isEmpty())
             continue;
         ++nonEmpty;
@@ -278,6 +290,8 @@ int CPhonebookCsvReader::ReadBytes(const QByteArray& bytes, CString* message)
             firstUnparsableLine = lineNumber;
             firstUnparsableWhy = why;
         }
+        if (stopped)
+            continue;
         anyCut |= cut;
         if (kind == LineRow) {
             m_rows.push_back(std::move(row));

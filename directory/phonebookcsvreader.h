@@ -1,8 +1,8 @@
 #pragma once
 // CPhonebookCsvReader: reads a phonebook CSV file written by this console or by another program.
 // Either separator (the first non-empty line decides, ties to the comma), quoted or bare fields,
-// separators inside quoted fields; a doubled quote inside a field is one quote. The file may be
-// UTF-8 (with or without mark), UTF-16 with a mark, or Windows-1252.
+// separators inside quoted fields; a doubled quote inside a field is one quote. Lines end with
+// CR LF, LF or CR. The file may be UTF-8 (with or without mark), UTF-16 with a mark, or Windows-1252.
 #include <vector>
 #include <QByteArray>
 #include <QStringView>
@@ -17,7 +17,8 @@ public:
     static constexpr int DescriptionLimit = 256;
     // Larger files are refused before they are read.
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
-    // Reading stops after an unparsable line once more than this many non-empty lines were read.
+    // The rows and the raw text end at an unparsable line once more than this many non-empty lines
+    // were read; the lines after it are only checked, so that every unreadable line is counted.
     static constexpr int UnparsableStopLines = 20;
 
     // hiddenText: the visibility text that marks a hidden entry (compared without regard to case).

@@ -7,6 +7,7 @@
 #include "store/accesscds.h"
 
 #include "platform/mfc/ui/bitmap.h"
+#include "platform/mfc/ui/listcolumnfit.h"
 #include "platform/mfc/ui/static.h"
 
 #include <QDateTime>
@@ -21,13 +22,19 @@ namespace {
 
 constexpr int kColumns = 4;
 constexpr int kSecondsPerHour = 3600;
+constexpr int kSecondsPerMinute = 60;
 constexpr int kMinimumHours = 1;
 constexpr int kMaximumHours = 72;
+constexpr int kMaximumMinutes = 59;
 constexpr int kRescan = 30;
 constexpr int kStartDelaySeconds = 6;
 constexpr int kRunningState = 1;
 constexpr int kHeaderPadding = 16;
 
+PhoneControllerValues ValuesOf(int period)
+{
+    return {period / kSecondsPerHour, period % kSecondsPerHour / kSecondsPerMinute};
+}
 
 bool SameRange(const PBXPhoneCtrlIpAddressRange& a, const PBXPhoneCtrlIpAddressRange& b)
 {
@@ -55,7 +62,8 @@ END_MESSAGE_MAP()
 
 CPBXServerPhoneController::CPBXServerPhoneController() : CRecordPage<PhoneControllerValues>(IDD_SERVER_PHONE_CONTROLLER)
 {
-    m_table.Number(IDC_PHONECTRL_PERIOD, &PhoneControllerValues::Period, "Period", kMinimumHours, kMaximumHours);
+    m_table.Number(IDC_PHONECTRL_PERIOD, &PhoneControllerValues::Hours, "Period", kMinimumHours, kMaximumHours)
+        .Number(IDC_PHONECTRL_PERIOD_MINUTES, &PhoneControllerValues::Minutes, "PeriodMinutes", 0, kMaximumMinutes);
 }
 
 void CPBXServerPhoneController::LoadControllerSettings(PBXPhoneCtrlConfig* config, CAccessCDS* access)
@@ -67,7 +75,7 @@ void CPBXServerPhoneController::LoadControllerSettings(PBXPhoneCtrlConfig* confi
     m_loadedConfig = *config;
     m_bConfigured = config->Loaded;
     m_nControllerId = config->PhoneControllerID;
-    Load({config->Period / kSecondsPerHour});
+    Load(ValuesOf(config->Period));
     m_ranges = config->Ranges;
     m_bRunning = config->State == kRunningState;
     if (config->Loaded && config->PhoneControllerID != 0 && config->State != kRunningState &&
@@ -81,6 +89,12 @@ void CPBXServerPhoneController::DoDataExchange(CDataExchange* pDX)
 {
     CRecordPage<PhoneControllerValues>::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PHONECTRL_RANGES, m_ctlList);
+    // The minutes add to the hours: a typed period stays within the hours' range.
+    if (pDX->m_bSaveAndValidate && PeriodEdited() && m_values.Hours >= kMaximumHours && m_values.Minutes > 0) {
+        CMsgBox(GetSafeHwnd()).ShowError(IDS_PHONECTRL_CAPTION, IDS_PHONECTRL_PERIOD_TOO_LONG);
+        pDX->PrepareEditCtrl(IDC_PHONECTRL_PERIOD_MINUTES);
+        pDX->Fail();
+    }
 }
 
 BOOL CPBXServerPhoneController::OnInitDialog()
@@ -98,10 +112,17 @@ BOOL CPBXServerPhoneController::OnInitDialog()
         m_ctlList.InsertColumn(column, title.GetString(), LVCFMT_LEFT, width);
     }
     for (const PBXPhoneCtrlIpAddressRange& range : m_ranges) AppendRow(range);
+    FitColumns();
     UpdateStates();
     int state1 = 0, state2 = 0, type = 0;
     if (m_access && m_access->GetIFBServerStateAndType(&state1, &state2, &type)) m_bStandby = type != 0;
     return TRUE;
+}
+
+void CPBXServerPhoneController::FitColumns()
+{
+    // Addresses and host names are wider than a quarter of the list: each column shows them whole.
+    FitListColumnsToContents(m_ctlList);
 }
 
 void CPBXServerPhoneController::AppendRow(const PBXPhoneCtrlIpAddressRange& range)
@@ -151,7 +172,7 @@ void CPBXServerPhoneController::UpdateStates()
     const std::pair<int, bool> states[] = {
         {IDC_PHONECTRL_RANGES, editable}, {IDC_PHONECTRL_ADD, editable},          {IDC_PHONECTRL_EDIT, editable && rows},
         {IDC_PHONECTRL_DELETE, editable && rows}, {IDC_PHONECTRL_START, editable && rows}, {IDC_PHONECTRL_PERIOD, editable},
-        {IDC_PHONECTRL_STOP, m_bConfigured && m_bRunning}};
+        {IDC_PHONECTRL_PERIOD_MINUTES, editable}, {IDC_PHONECTRL_STOP, m_bConfigured && m_bRunning}};
     for (const auto& [id, on] : states)
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(on);
     const bool running = m_bConfigured && m_bRunning;
@@ -214,6 +235,7 @@ void CPBXServerPhoneController::OnAdd()
     range.PhoneMgr = dialog.m_strHost;
     range.FallbackPhoneMgr = dialog.m_strStandbyHost;
     AppendRow(range);
+    FitColumns();
     SetModified(TRUE);
     UpdateStates();
 }
@@ -237,6 +259,7 @@ void CPBXServerPhoneController::OnEdit()
     range.PhoneMgr = dialog.m_strHost;
     range.FallbackPhoneMgr = dialog.m_strStandbyHost;
     SetRow(row, range);
+    FitColumns();
     SetModified(TRUE);
     UpdateStates();
 }
@@ -255,12 +278,18 @@ void CPBXServerPhoneController::OnDelete()
     UpdateStates();
 }
 
+bool CPBXServerPhoneController::PeriodEdited() const
+{
+    const PhoneControllerValues read = ValuesOf(m_loadedConfig.Period);
+    return !m_loadedConfig.Loaded || m_values.Hours != read.Hours || m_values.Minutes != read.Minutes;
+}
+
 int CPBXServerPhoneController::PeriodToStore() const
 {
-    // A stored period of whole hours and some seconds shows as its hours; written back it would change.
-    if (m_loadedConfig.Loaded && m_values.Period == m_loadedConfig.Period / kSecondsPerHour)
+    // A stored period with some seconds shows as its hours and minutes; written back it would change.
+    if (!PeriodEdited())
         return m_loadedConfig.Period;
-    return m_values.Period * kSecondsPerHour;
+    return m_values.Hours * kSecondsPerHour + m_values.Minutes * kSecondsPerMinute;
 }
 
 bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)

@@ -11,9 +11,10 @@
 
 class CAccessCDS;
 
-// What the page's fields show: the hours between two searches.
+// What the page's fields show: the hours and minutes between two searches.
 struct PhoneControllerValues {
-    int Period = 1;
+    int Hours = 1;
+    int Minutes = 0;
 };
 
 class CPBXServerPhoneController : public CRecordPage<PhoneControllerValues> {
@@ -57,11 +58,13 @@ protected:
 
 private:
     void AppendRow(const PBXPhoneCtrlIpAddressRange& range);
+    void FitColumns();
     void SetRow(int row, const PBXPhoneCtrlIpAddressRange& range);
     PBXPhoneCtrlIpAddressRange RowRange(int row) const;
     void TakeRows();
-    // The period to store: the one read while the hours it shows as are not edited.
+    // The period to store: the one read while the hours and minutes it shows as are not edited.
     int PeriodToStore() const;
+    bool PeriodEdited() const;
     void UpdateStates();
     int ChosenRow() const;
     bool DiffersFromLoaded() const;

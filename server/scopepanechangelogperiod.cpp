@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <iterator>
 
@@ -128,6 +129,15 @@ void CScopePaneChangeLogPeriod::LoadEntries()
         last = {text.q(), slot};
         return slot;
     };
+    // A value's cell is one line, so that every row keeps one line's height whatever comes first.
+    const auto value = [&](const CString& text, const wchar_t** whole) {
+        const QString v = text.q();
+        if (!v.contains(u'\n') && !v.contains(u'\r'))
+            return m_texts.Add(v);
+        *whole = m_texts.Add(v);
+        static const QRegularExpression lineEnds(QStringLiteral("[\r\n]+"));
+        return m_texts.Add(v.split(lineEnds, Qt::SkipEmptyParts).join(QLatin1String("; ")));
+    };
     // The locale's formats once; a day's text once per day.
     const QLocale locale = QLocale::system();
     const QString dateFormat = LocaleDateFormatFullYear(locale);
@@ -154,8 +164,8 @@ void CScopePaneChangeLogPeriod::LoadEntries()
         row.cells[1] = share(e.User, lastUser);
         row.cells[2] = m_texts.Add(e.ItemName.q());
         row.cells[3] = share(e.KindLocalized, lastKind);
-        row.cells[4] = m_texts.Add(e.OriginalValue.q());
-        row.cells[5] = m_texts.Add(e.ModifiedValue.q());
+        row.cells[4] = value(e.OriginalValue, &row.whole[0]);
+        row.cells[5] = value(e.ModifiedValue, &row.whole[1]);
     });
     // Items are named by their place in the list.
     LPARAM index = 0;
@@ -213,7 +223,9 @@ CString CScopePaneChangeLogPeriod::EntryText(LPARAM item) const
                    L"\n" + LoadText(IDS_CHANGE_LOG_COLUMN_ITEM) + L": " + cells[2] + L"\n" + LoadText(IDS_CHANGE_LOG_COLUMN_KIND) + L": " +
                    cells[3];
     // Values hold one field a line: each under its heading.
-    for (const auto& [heading, value] : {std::pair{IDS_CHANGE_LOG_COLUMN_ORIGINAL, cells[4]}, std::pair{IDS_CHANGE_LOG_COLUMN_MODIFIED, cells[5]}})
+    const wchar_t* original = row->whole[0] ? row->whole[0] : cells[4];
+    const wchar_t* modified = row->whole[1] ? row->whole[1] : cells[5];
+    for (const auto& [heading, value] : {std::pair{IDS_CHANGE_LOG_COLUMN_ORIGINAL, original}, std::pair{IDS_CHANGE_LOG_COLUMN_MODIFIED, modified}})
         if (*value)
             text += L"\n\n" + LoadText(heading) + L":\n" + value;
     return text;

@@ -50,9 +50,11 @@ public:
     BOOL AllowMultiSelect() override { return TRUE; }
 
 private:
-    // A row's cells, wide, in m_texts: the list reads them as they stand.
+    // A row's cells, wide, in m_texts: the list reads them as they stand, each on one line. A value
+    // of several lines (one field a line) is shown with its lines joined; whole keeps it as stored.
     struct Row : FolderResultRecord {
         const wchar_t* cells[6] = {};
+        const wchar_t* whole[2] = {}; // original and modified value, when they differ from their cells
         COleDateTime date;
     };
     void LoadEntries();

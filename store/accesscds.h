@@ -245,8 +245,7 @@ public:
     // TRUE when no new prefix (";"-separated, blanks ignored) begins like an internal number;
     // FALSE also when the numbers cannot be read (the store's text is the last error). On a clash,
     // prefix and number (when given) get the first prefix and the number it begins like.
-    BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString currentPrefixes, CString* prefix = nullptr,
-                                   CString* number = nullptr);
+    BOOL CheckPublicAccessPrefixes(CString newPrefixes, CString* prefix = nullptr, CString* number = nullptr);
     // The fax service's printers: ID, name (Text) and gateway (Description).
     BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
     // The prefixes of a ";"-separated text: each trimmed at its ends, empty pieces dropped, in order.
@@ -271,9 +270,10 @@ public:
     BOOL DeleteLocation(int locationId);
     // FALSE (outputs untouched) when the store names no default location.
     BOOL ReadDefaultLocation(int* locationId, CString* name, CString* description);
-    // Every prefix of every location, a shared one as often as it stands; locations (when given)
-    // gets the name of each prefix's location, in the same order.
-    BOOL GetAllPublicAccessPrefixes(std::vector<CString>* out, std::vector<CString>* locations = nullptr);
+    // Every prefix of every location, a shared one as often as it stands; locations and
+    // locationIds (when given) get the name and the key of each prefix's location, in the same order.
+    BOOL GetAllPublicAccessPrefixes(std::vector<CString>* out, std::vector<CString>* locations = nullptr,
+                                    std::vector<int>* locationIds = nullptr);
 
     // ---- number mappings ----
     // The mapping list in one pass (by public number); FALSE at the end or after a failure.

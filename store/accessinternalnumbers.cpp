@@ -31,7 +31,7 @@ BOOL CAccessCDS::GetInternalNumbers(std::vector<_InternalNumberDef>* out)
     }) ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::CheckPublicAccessPrefixes(CString newPrefixes, CString, CString* clashingPrefix, CString* clashingNumber)
+BOOL CAccessCDS::CheckPublicAccessPrefixes(CString newPrefixes, CString* clashingPrefix, CString* clashingNumber)
 {
     // Only internal numbers decide: a prefix may not begin like one of them. Other locations'
     // prefixes are the location pages' to compare.

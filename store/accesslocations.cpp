@@ -305,13 +305,15 @@ BOOL CAccessCDS::ReadDefaultLocation(int* locationId, CString* name, CString* de
     return result;
 }
 
-BOOL CAccessCDS::GetAllPublicAccessPrefixes(std::vector<CString>* out, std::vector<CString>* owners)
+BOOL CAccessCDS::GetAllPublicAccessPrefixes(std::vector<CString>* out, std::vector<CString>* owners, std::vector<int>* ownerIds)
 {
     if (!out)
         return FALSE;
     out->clear();
     if (owners)
         owners->clear();
+    if (ownerIds)
+        ownerIds->clear();
     return CaptureStandard([&] {
         const CMLocationPrimaryCollection locations = ReadAllLocations();
         for (int i = 0; i < locations.get_Count(); ++i) {
@@ -321,6 +323,8 @@ BOOL CAccessCDS::GetAllPublicAccessPrefixes(std::vector<CString>* out, std::vect
                 out->push_back(StoreText(prefixes.get_Item(j).get_PrefixPTR()));
                 if (owners)
                     owners->push_back(StoreText(location.get_NamePTR()));
+                if (ownerIds)
+                    ownerIds->push_back(location.get_LocationID());
             }
         }
     }) ? TRUE : FALSE;

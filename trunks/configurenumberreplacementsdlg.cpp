@@ -1,6 +1,7 @@
 #include "trunks/configurenumberreplacementsdlg.h"
 
 #include "platform/mfc/ui/dataexchange.h"
+#include "platform/mfc/ui/listcolumnfit.h"
 #include "platform/mfc/ui/listviewwidget.h"
 #include "trunks/addnumberreplacementdlg.h"
 #include "trunks/trunkgrouppagehelpers.h"
@@ -62,6 +63,8 @@ BOOL CConfigureNumberReplacementsDlg::OnInitDialog()
         if (!r.Deleted && list >= 0)
             AppendRow(list, r);
     }
+    for (CListCtrl& list : m_lists)
+        FitListColumnsToContents(list);
     UpdateButtons();
     return TRUE;
 }
@@ -100,9 +103,12 @@ void CConfigureNumberReplacementsDlg::AddTo(int list)
     if (dialog.DoModal() != IDOK)
         return;
     Append(list, dialog.m_number, dialog.m_replacement);
+    FitListColumnsToContents(m_lists[list]);
     if (dialog.m_reverse) {
         const ReplacementList& l = kReplacementLists[list];
-        Append(ListOfTypes(1 - l.replacementType, 1 - l.partyType), dialog.m_replacement, dialog.m_number);
+        const int other = ListOfTypes(1 - l.replacementType, 1 - l.partyType);
+        Append(other, dialog.m_replacement, dialog.m_number);
+        FitListColumnsToContents(m_lists[other]);
     }
     UpdateButtons();
 }
@@ -126,6 +132,7 @@ void CConfigureNumberReplacementsDlg::EditIn(int list)
     entry->Replacement = dialog.m_replacement;
     l.SetItemText(row, 0, entry->Number.GetString());
     l.SetItemText(row, 1, entry->Replacement.GetString());
+    FitListColumnsToContents(l);
 }
 
 void CConfigureNumberReplacementsDlg::DeleteIn(int list)

@@ -2,6 +2,7 @@
 
 #include "console/msgbox.h"
 #include "platform/mfc/ui/dataexchange.h"
+#include "platform/mfc/ui/listcolumnfit.h"
 #include "platform/mfc/ui/listviewwidget.h"
 #include "store/accesscds.h"
 #include "trunks/addroutingrecordwizard.h"
@@ -158,6 +159,8 @@ void CTrunkGroupPropRoutingRecordsPage::Sort()
     m_list.SortItems(CompareRows, reinterpret_cast<LPARAM>(&context));
     m_list.SetRedraw(TRUE);
     m_list.GetHeaderCtrl()->SetSortArrow(m_sortColumn, m_ascending);
+    // Every cell and heading whole, the sort arrow's heading too.
+    FitListColumnsToContents(m_list);
     if (const int row = FirstSelectedRow(); row >= 0)
         m_list.EnsureVisible(row, FALSE);
 }
@@ -210,6 +213,7 @@ void CTrunkGroupPropRoutingRecordsPage::AddRecord()
     const int row = m_list.InsertItem(m_list.GetItemCount(), L"");
     m_list.SetItemData(row, static_cast<DWORD_PTR>(static_cast<LPARAM>(record.RoutedNumbersEntryID)));
     WriteRow(row, record);
+    FitListColumnsToContents(m_list);
     m_values.RoutedNumbers.push_back(record);
     Sort();
     SetModified(TRUE);

@@ -27,9 +27,15 @@ void CMaskedNumberEdit::ApplyMask()
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
 }
 
-CString CMaskedNumberEdit::Format(double value, int fractionDigits)
+CString CMaskedNumberEdit::Format(double value, int fractionDigits, int shownDigits)
 {
     QString text = QString::number(value, 'f', fractionDigits);
+    if (const qsizetype point = text.indexOf(u'.'); point >= 0) {
+        qsizetype end = text.size();
+        while (end > point + 1 + shownDigits && text[end - 1] == u'0')
+            --end;
+        text.truncate(end == point + 1 ? point : end);
+    }
     const QString separator = QLocale().decimalPoint();
     text.replace(u'.', separator).replace(u',', separator);
     return CString(text);

@@ -9,8 +9,9 @@ public:
     void SetDigits(int integerDigits, int fractionDigits);
     void PreSubclassWindow() override;
 
-    // The number shown with `fractionDigits` places and the locale's separator.
-    static CString Format(double value, int fractionDigits);
+    // The number rounded to `fractionDigits` places and shown with the locale's separator, without
+    // the zeros at its end beyond the first `shownDigits` places ("0.06" for 0.0600000).
+    static CString Format(double value, int fractionDigits, int shownDigits = 2);
     // The text read with the user's locale; 0 for an empty or unreadable text.
     static double Parse(const CString& text);
 

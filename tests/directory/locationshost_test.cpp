@@ -159,6 +159,39 @@ TEST_P(LocationsHostTest, ARefusedPrefixNamesTheLocationAndTheReason)
     qmfc::SetModalDriver(nullptr);
 }
 
+// On a location's own sheet its own prefixes are no clash, also one another location shares: a
+// clash names the other location that has the prefix.
+TEST_P(LocationsHostTest, APrefixClashNamesTheOtherLocation)
+{
+    const int hamburg = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Hamburg') RETURNING \"LocationID\""));
+    fixture->Scalar(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, '9'), (?, '9'), (?, '7')"),
+                    {berlin, hamburg, hamburg});
+    QStringList boxes;
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSheetOf(QStringLiteral("Hamburg"), &boxes, &sheet));
+    ShowTab(sheet, 1);
+    struct Apply {
+        const char* prefixes;
+        const char* named; // in the refusal; none: saved
+    };
+    for (const Apply& a : {Apply{"7; 9", "used by the location Berlin"}, Apply{"7; 8", nullptr}}) {
+        boxes.clear();
+        Type(sheet, IDC_LOCATION_PREFIXES, QString::fromLatin1(a.prefixes));
+        Press(sheet, ID_APPLY_NOW);
+        if (!a.named) {
+            EXPECT_TRUE(boxes.isEmpty()) << a.prefixes << ": " << boxes.join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1) << a.prefixes << ": " << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromLatin1(a.named))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("prefix 9 "))) << boxes[0].toStdString();
+    }
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"public_access_prefixes\" WHERE \"LocationID\" = ? AND \"Prefix\" = '8'"),
+                              {hamburg}).toInt(), 1) << "its own prefix and a new one are saved";
+}
+
 TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
 {
     HSCOPEITEM server = 0;

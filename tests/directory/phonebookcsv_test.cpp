@@ -86,6 +86,10 @@ TEST(PhonebookCsvReader, Table)
         {"name cut to 50", Lines({(sixty + QStringLiteral(",1")).toUtf8().constData()}), 3, {fifty + QStringLiteral("|1||0")}},
         {"unparsable wins over cut", Lines({(sixty + QStringLiteral(",1")).toUtf8().constData(), "x"}), 2,
          {fifty + QStringLiteral("|1||0")}},
+        {"CR line ends", QStringLiteral("a,1\rb,2\r"), 0, {"a|1||0", "b|2||0"}},
+        {"CR, LF and CR LF in one file", QStringLiteral("a;1\r\nb;2\nc;3\rd;4"), 0, {"a|1||0", "b|2||0", "c|3||0", "d|4||0"}, u';'},
+        {"blank lines of CRs", QStringLiteral("\r\r \r"), 4, {}},
+        {"a CR ends a quoted field as LF does", QStringLiteral("\"a\rb\",1"), 2, {"b|1||0"}},
     };
     for (const Case& c : cases) {
         CPhonebookCsvReader reader(CString(L"Hidden"));
@@ -121,6 +125,8 @@ TEST(PhonebookCsvReader, ARefusalNamesTheLineAndWhy)
         {"only the separator", Lines({"a,1", ","}), "Line 2 ", "The name is empty."},
         {"control characters", QStringLiteral("a,1\n\x01\x02,\x03\n"), "Line 2 ", "control characters"},
         {"more than one", Lines({"a,1", "x", "b,2", "y", "z"}), "Line 2 ", "either: 2."},
+        {"counted past the lines shown", Repeat("n%1,%1", 25) + QStringLiteral("x\nb,2\ny\nz\nw\n"), "Line 26 ", "either: 3."},
+        {"lines counted at CR", QStringLiteral("a,1\r\rjust text\rx\r"), "Line 3 ", "either: 1."},
     };
     for (const Why& c : cases) {
         CPhonebookCsvReader reader(CString(L"Hidden"));

@@ -1,5 +1,6 @@
 // Bounded random mutation of phonebook CSV files: the reader must not crash or hang, keeps its
-// limits and its result codes, and what the writer makes of the rows it read reads back.
+// limits and its result codes, what the writer makes of the rows it read reads back, and lines
+// ended by CR alone read as the same lines ended by LF or CR LF.
 #include "directory/phonebookcsvreader.h"
 #include "directory/phonebookcsvwriter.h"
 #include "platform/mfc/textcodec.h"
@@ -14,7 +15,7 @@ namespace {
 // The shared mutation, and now and then a token that matters to the CSV reader.
 QByteArray Mutate(const QByteArray& b, std::mt19937& rng)
 {
-    static const char* const tokens[] = {"\"", "\"\"", ";", ",", "\r\n", "\n", "\xEF\xBB\xBF", "(", ")", " "};
+    static const char* const tokens[] = {"\"", "\"\"", ";", ",", "\r\n", "\n", "\r", "\xEF\xBB\xBF", "(", ")", " "};
     QByteArray m = MutateBytes(b, rng, {0, 0x0A0D3B22, 0x2C222C22, 0xFFFE}, 64);
     if (rng() % 2) {
         const char* t = tokens[rng() % std::size(tokens)];
@@ -55,6 +56,17 @@ TEST(Fuzz, PhonebookCsvReader)
                 bool cut = false;
                 ASSERT_EQ(reader.ReadLine(line.q(), L';', &back, &cut), CPhonebookCsvReader::LineRow) << line.q().toStdString();
                 ASSERT_EQ(back.Hidden, row.Hidden) << line.q().toStdString();
+            }
+            // The same lines ended by CR alone read the same.
+            QString crText = DecodeText(m);
+            crText.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(u'\n', u'\r');
+            if (const QByteArray cr = EncodeText(crText, TextEncoding::Utf16LE); DecodeText(cr) == crText) {
+                CPhonebookCsvReader other(CString(L"Hidden"));
+                CString otherMessage;
+                ASSERT_EQ(other.ReadBytes(cr, &otherMessage), result);
+                ASSERT_EQ(other.RowLines(), reader.RowLines());
+                ASSERT_EQ(other.RawText(), reader.RawText());
+                ASSERT_EQ(otherMessage, message);
             }
         }
     }

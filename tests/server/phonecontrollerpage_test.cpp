@@ -2,6 +2,7 @@
 // as unsigned addresses parsed strictly, the last address following the first's network, the same
 // ranges in another order changing nothing, and a search started and stopped with a set clock.
 #include "serverdialogfixture.h"
+#include "../fixtures/cutcells.h"
 
 #include "server/pbxserverphonecontroller.h"
 #include "server/serverids.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -160,6 +162,80 @@ TEST_F(PhoneControllerPageTest, SameRangesInAnotherOrderChangeNothing)
     EXPECT_TRUE(afterPeriod);
 }
 
+// The period shows as hours and minutes; a stored period stays as it is until one of them is
+// edited, and a typed period stays within 72 hours.
+TEST_F(PhoneControllerPageTest, ThePeriodShowsItsHoursAndMinutesAndStaysUntilEdited)
+{
+    const struct {
+        int stored;
+        const char* hours;
+        const char* minutes;
+        const char* typedHours;   // null: not edited
+        const char* typedMinutes; // null: not edited
+        int saved;                // -1: refused
+    } cases[] = {
+        {5400, "1", "30", nullptr, nullptr, 5400},   {5430, "1", "30", nullptr, nullptr, 5430},
+        {5430, "1", "30", nullptr, "45", 6300},      {5400, "1", "30", "2", nullptr, 9000},
+        {7200, "2", "0", nullptr, "15", 8100},       {259200, "72", "0", nullptr, nullptr, 259200},
+        {259200, "72", "0", nullptr, "1", -1},       {0, "0", "0", nullptr, nullptr, 0},
+        {0, "0", "0", "1", nullptr, 3600},
+    };
+    for (const auto& c : cases) {
+        PBXPhoneCtrlConfig config;
+        config.PhoneControllerID = 4;
+        config.Loaded = TRUE;
+        config.Period = c.stored;
+        config.StartTime = CPBXServerPhoneController::NoStartMarker();
+        auto* page = new CPBXServerPhoneController;
+        page->LoadControllerSettings(&config, &access);
+        QString hours, minutes;
+        BOOL left = FALSE, changed = FALSE;
+        PBXPhoneCtrlConfig out = config;
+        boxes.clear();
+        RunPage(page, [&](QWidget* window) {
+            auto* hoursEdit = window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD"));
+            auto* minutesEdit = window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD_MINUTES"));
+            ASSERT_TRUE(hoursEdit && minutesEdit);
+            hours = hoursEdit->text();
+            minutes = minutesEdit->text();
+            if (c.typedHours) hoursEdit->setText(QString::fromLatin1(c.typedHours));
+            if (c.typedMinutes) minutesEdit->setText(QString::fromLatin1(c.typedMinutes));
+            left = page->OnKillActive();
+            if (!left) return;
+            changed = page->m_bChanged;
+            page->SaveControllerSettings(&out);
+        });
+        EXPECT_EQ(hours, QString::fromLatin1(c.hours)) << c.stored;
+        EXPECT_EQ(minutes, QString::fromLatin1(c.minutes)) << c.stored;
+        EXPECT_EQ(left != FALSE, c.saved >= 0) << c.stored;
+        EXPECT_EQ(boxes.size(), c.saved >= 0 ? 0 : 1) << c.stored << ": " << boxes.join(u'|').toStdString();
+        if (c.saved < 0) continue;
+        EXPECT_EQ(out.Period, c.saved) << c.stored;
+        EXPECT_EQ(changed != FALSE, c.saved != c.stored) << c.stored;
+    }
+}
+
+// Every address and host name of the ranges shows whole.
+TEST_F(PhoneControllerPageTest, TheRangesShowEveryCellWhole)
+{
+    PBXPhoneCtrlConfig config;
+    config.PhoneControllerID = 4;
+    config.Loaded = TRUE;
+    config.Period = 3600;
+    config.StartTime = CPBXServerPhoneController::NoStartMarker();
+    config.Ranges = {Range(1, L"192.168.100.100", L"192.168.100.254", L"phones-north.headquarters.example.org"),
+                     Range(2, L"10.0.0.1", L"10.0.0.50", L"pbx.example.org")};
+    config.Ranges.back().FallbackPhoneMgr = L"standby-south.headquarters.example.org";
+    auto* page = new CPBXServerPhoneController;
+    page->LoadControllerSettings(&config, &access);
+    QStringList cut{QStringLiteral("no list")};
+    RunPage(page, [&](QWidget* window) {
+        if (auto* report = window->findChild<QWidget*>(QStringLiteral("IDC_PHONECTRL_RANGES"))->findChild<QTreeView*>())
+            cut = CutCells(report);
+    });
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
+}
+
 // Start and Stop write the page against what the sheet read: with nothing else edited, the start
 // alone, so another console's period stays; a start another console set meanwhile is refused naming
 // who changed it; the page's own edit goes with the start, not lost to the running search.
@@ -240,10 +316,10 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyWhatThePageChangedAgainstTh
     EXPECT_EQ(edited.Period, 4 * 3600);
     EXPECT_EQ(edited.StartTime, now + 6);
 
-    // A period of hours and minutes, shown as its hours and not edited, stays as stored.
+    // A period of hours, minutes and seconds, shown as its hours and minutes and not edited, stays as stored.
     PBXPhoneCtrlConfig uneven, kept;
     ASSERT_EQ(access.GetPhoneControllerConfiguration(&uneven), 0);
-    uneven.Period = 5400;
+    uneven.Period = 5430;
     uneven.StartTime = CPBXServerPhoneController::NoStartMarker();
     ASSERT_EQ(access.SetPhoneControllerConfiguration(&uneven), 0) << access.GetLastErrorText().q().toStdString();
     auto* third = new CPBXServerPhoneController;
@@ -254,7 +330,7 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyWhatThePageChangedAgainstTh
         access.GetPhoneControllerConfiguration(&kept);
     });
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(kept.Period, 5400);
+    EXPECT_EQ(kept.Period, 5430);
     EXPECT_EQ(kept.StartTime, now + 6);
 
     // A search scheduled within six seconds of loading counts as running.

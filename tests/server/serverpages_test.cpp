@@ -302,11 +302,32 @@ TEST_F(ServerPagesTest, CDRPageLoadsItsDefaultsAndCounts)
     }
 }
 
-// The page shows seven places: an amount held with more keeps them while its text is not changed,
-// and a typed amount is taken as typed.
+// The page shows the amount to at most seven places, without zeros at its end past the cents: an
+// amount held with more places keeps them while its text is not changed, and a typed amount is
+// taken as typed.
 TEST_F(ServerPagesTest, ChargesPageKeepsTheHeldAmountUntilItIsTyped)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        double held;
+        const char* shown;
+    } amounts[] = {{0.0599999986588955, "0.06"}, {0.25, "0.25"}, {1, "1.00"}, {0, "0.00"}, {0.0123456, "0.0123456"},
+                   {0.00000004, "0.00"}, {12.5, "12.50"}, {123456789.1234567, "123456789.1234567"}};
+    for (const auto& a : amounts) {
+        ServerSettingsRecord r;
+        r.ChargingUnitValue = a.held;
+        auto* page = new CPbxServerChargesDialog;
+        page->LoadConfig(&r, &access);
+        Show(page);
+        auto* value = Find<QLineEdit>("IDC_CHARGES_VALUE");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->text(), QString::fromLatin1(a.shown));
+        ServerSettingsRecord out;
+        ASSERT_TRUE(page->SaveConfig(&out));
+        EXPECT_EQ(out.ChargingUnitValue, a.held) << a.shown;
+        sheet->DestroyWindow();
+        sheet.reset();
+    }
     ServerSettingsRecord r;
     r.ChargingUnitValue = 0.0599999986588955;
     auto* page = new CPbxServerChargesDialog;
@@ -314,14 +335,13 @@ TEST_F(ServerPagesTest, ChargesPageKeepsTheHeldAmountUntilItIsTyped)
     Show(page);
     auto* value = Find<QLineEdit>("IDC_CHARGES_VALUE");
     ASSERT_TRUE(value);
-    EXPECT_EQ(value->text(), QStringLiteral("0.0600000"));
     Type("IDC_CHARGES_CURRENCY", QStringLiteral("CHF"));
     ServerSettingsRecord out;
     ASSERT_TRUE(page->SaveConfig(&out));
     EXPECT_EQ(out.ChargingUnitValue, 0.0599999986588955);
-    value->setText(QStringLiteral("0.06"));
+    value->setText(QStringLiteral("0.07"));
     ASSERT_TRUE(page->SaveConfig(&out));
-    EXPECT_EQ(out.ChargingUnitValue, 0.06);
+    EXPECT_EQ(out.ChargingUnitValue, 0.07);
     sheet->DestroyWindow();
     sheet.reset();
     QLocale::setDefault(QLocale::c());
@@ -340,7 +360,7 @@ TEST_F(ServerPagesTest, ChargesPageShowsAndReadsTheLocalesSeparator)
         Show(page);
         auto* value = Find<QLineEdit>("IDC_CHARGES_VALUE");
         ASSERT_TRUE(value);
-        EXPECT_EQ(value->text(), QStringLiteral("0") + sep + QStringLiteral("2500000"));
+        EXPECT_EQ(value->text(), QStringLiteral("0") + sep + QStringLiteral("25"));
         // The mask takes the locale's separator, at most 9 + 7 digits and no sign.
         int at = 0;
         QString typed = QStringLiteral("12") + sep + QStringLiteral("5");

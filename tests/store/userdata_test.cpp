@@ -406,7 +406,7 @@ TEST_P(UserDataTest, PublicAccessPrefixes)
     };
     for (const Case& c : cases) {
         CString prefix, number;
-        EXPECT_EQ(access.CheckPublicAccessPrefixes(CString(c.prefixes), CString(L""), &prefix, &number), c.accepted)
+        EXPECT_EQ(access.CheckPublicAccessPrefixes(CString(c.prefixes), &prefix, &number), c.accepted)
             << QString::fromWCharArray(c.prefixes).toStdString();
         EXPECT_EQ(prefix, CString(c.prefix)) << QString::fromWCharArray(c.prefixes).toStdString();
         EXPECT_EQ(number, CString(c.number)) << QString::fromWCharArray(c.prefixes).toStdString();
@@ -416,7 +416,7 @@ TEST_P(UserDataTest, PublicAccessPrefixes)
     EXPECT_EQ(numbers.size(), 3u) << "appended after what the list held";
 
     store.DropTable(QStringLiteral("internal_numbers"));
-    EXPECT_FALSE(access.CheckPublicAccessPrefixes(CString(L"0"), CString(L""))) << "a check that could not run is no pass";
+    EXPECT_FALSE(access.CheckPublicAccessPrefixes(CString(L"0"))) << "a check that could not run is no pass";
     EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
     EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
 }

@@ -7,6 +7,7 @@
 #include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "qtapp.h"
+#include "../fixtures/cutcells.h"
 #include "store/accesscds.h"
 #include "storefixture.h"
 #include "trunkgrouprow.h"
@@ -404,6 +405,35 @@ TEST_F(ProviderPagesTest, RoutingRecordsGetTemporaryIdsAndDeleteMarks)
     for (int row = 0; row < rows->GetItemCount(); ++row)
         filters << rows->GetItemText(row, 2).q();
     EXPECT_TRUE(filters.contains(QStringLiteral("0031*"))) << filters.join(u',').toStdString();
+}
+
+// Every heading and cell of the routing records shows whole, the list within its sheet.
+TEST_F(ProviderPagesTest, TheRoutingRecordsShowEveryCellWhole)
+{
+    TrunkGroupRecord record;
+    record.PortBundleID = 1;
+    record.PortBundleType = 2;
+    RoutingRecord weekdays;
+    weekdays.RoutedNumbersEntryID = 7;
+    weekdays.GrantAccess = TRUE;
+    weekdays.Priority = 120;
+    weekdays.NumberFilter = L"sip:*@*.headquarters.example.com";
+    weekdays.Prefix = L"0049301234";
+    weekdays.Retries = 3;
+    for (int day : {0, 1, 2, 3, 5, 6})
+        weekdays.TimeSlices.push_back({0, 7, day, 8 * 60, 18 * 60 + 30});
+    RoutingRecord blocked;
+    blocked.RoutedNumbersEntryID = 8;
+    blocked.NumberFilter = L"0900*";
+    record.RoutedNumbers = {weekdays, blocked};
+    CTrunkGroupPropRoutingRecordsPage page;
+    page.LoadFromRecord(record, &access);
+    ASSERT_NO_FATAL_FAILURE(Show({&page}));
+    QApplication::processEvents();
+    auto* report = page.List().View()->reportView();
+    ASSERT_EQ(report->model()->rowCount(), 2);
+    const QStringList cut = CutCells(report);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
 }
 
 // Edit on a stored record: OK without a change, and OK after changing only its description, each

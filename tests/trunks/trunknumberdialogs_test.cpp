@@ -3,6 +3,7 @@
 // focus, when OK is offered, the reverse pair, new IDs below the loaded ones, the SIP scheme in
 // lower case and deleting several rows.
 #include "platform/mfc/ui/listctrl.h"
+#include "../fixtures/cutcells.h"
 #include "../fixtures/resourcelibrarytest.h"
 #include "trunks/addanaloguenumberdlg.h"
 #include "trunks/addddinumbersrangedlg.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -271,6 +273,55 @@ TEST_F(ReplacementsDialogTest, EditingHidesTheReversePairAndDeletingMarksEverySe
     EXPECT_TRUE(out[1].Deleted);
     EXPECT_FALSE(out[2].Deleted);
     EXPECT_TRUE(out[3].Deleted);
+}
+
+// The window at the smallest size it takes (a window opening on the smallest screen, 1280 x 800,
+// takes at most two thirds of it, and no less than this): it fits that screen, each list shows
+// several rows, its stored rows whole and every cell whole, and every button lies inside the window.
+TEST_F(ReplacementsDialogTest, TheSmallestWindowShowsSeveralRowsOfEachListAndEveryButton)
+{
+    constexpr QSize kScreen(1280, 800), kWindowFrame(8, 40);
+    constexpr int kRowsShown = 6;
+    std::vector<LineOutNumberReplacementRecord> stored;
+    int id = 0;
+    for (const auto& [type, party] : {std::pair{1, 0}, {1, 1}, {0, 0}, {0, 1}}) {
+        stored.push_back(Entry(++id, type, party, "0049301234567890", "sip:reception.north@pbx.example.org"));
+        stored.push_back(Entry(++id, type, party, "0", "+49"));
+        stored.push_back(Entry(++id, type, party, "00", "+"));
+    }
+    CConfigureNumberReplacementsDlg dialog;
+    dialog.SetReplacements(stored);
+    QSize smallest;
+    QStringList faults;
+    Run(dialog, {[&](QWidget* window) {
+        smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+        window->resize(smallest);
+        QApplication::processEvents();
+        window->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/numberreplacements-smallest.png"));
+        const QRect inside = window->rect();
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !inside.contains(QRect(button->mapTo(window, QPoint(0, 0)), button->size())))
+                faults << QStringLiteral("button \"%1\" outside the window").arg(button->text());
+        for (const char* name : {"IDC_REPLACE_LIST_1_0", "IDC_REPLACE_LIST_1_1", "IDC_REPLACE_LIST_0_0", "IDC_REPLACE_LIST_0_1"}) {
+            auto* list = window->findChild<QWidget*>(QString::fromLatin1(name));
+            auto* report = list ? list->findChild<QTreeView*>() : nullptr;
+            if (!report || report->model()->rowCount() != 3) {
+                faults << QStringLiteral("%1 has not its 3 rows").arg(QString::fromLatin1(name));
+                continue;
+            }
+            const int viewport = report->viewport()->height();
+            if (viewport < kRowsShown * report->sizeHintForRow(0))
+                faults << QStringLiteral("%1 shows %2 of %3 pixels a row").arg(QString::fromLatin1(name)).arg(viewport).arg(report->sizeHintForRow(0));
+            for (int row = 0; row < 3; ++row)
+                if (const QRect cell = report->visualRect(report->model()->index(row, 0)); cell.top() < 0 || cell.bottom() >= viewport)
+                    faults << QStringLiteral("%1 row %2 is cut").arg(QString::fromLatin1(name)).arg(row);
+            for (const QString& cut : CutCells(report))
+                faults << QString::fromLatin1(name) + u' ' + cut;
+        }
+    }});
+    EXPECT_LE(smallest.width() + kWindowFrame.width(), kScreen.width());
+    EXPECT_LE(smallest.height() + kWindowFrame.height(), kScreen.height());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace

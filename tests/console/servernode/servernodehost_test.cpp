@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
+#include <QTreeView>
 
 namespace {
 
@@ -433,6 +434,41 @@ TEST_P(ServerNodeHostTest, AStoreGoneIsSaidOnceAsTheWatchdogSaysIt)
         EXPECT_NE(rebuilt, server);
         EXPECT_EQ(host->ScopeText(rebuilt), QStringLiteral("Server pbx"));
     }
+}
+
+// A change-log entry of several fields is one line in the list: every row keeps one line's height
+// whichever entry the sort puts first, and the entry still opens whole.
+TEST_P(ServerNodeHostTest, ChangeLogRowsKeepOneLinesHeightWhateverTheSort)
+{
+    const qint64 now = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    QStringList fields;
+    for (int i = 1; i <= 8; ++i) fields << QStringLiteral("Field%1: value %1").arg(i);
+    fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                                   "VALUES (?, 'admin', 1, 'User: Anna', ?, ?), (?, 'admin', 1, 'User: Bob', 'Comment: a', 'Comment: b') RETURNING 1"),
+                    {now - 60000, fields.join(u'\n'), QStringLiteral("Comment: new\r\nLocationID: 2"), now});
+    const HSCOPEITEM log = OpenServerChild(QStringLiteral("Change Log"));
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(host->ExpandScope(log));
+    ASSERT_FALSE(host->ChildItems(log).isEmpty());
+    host->SelectScopeItem(host->ChildItems(log).last());
+    QApplication::processEvents();
+    ASSERT_EQ(host->ResultRowCount(), 2);
+    auto* report = host->findChild<QTreeView*>(QStringLiteral("resultList"));
+    ASSERT_TRUE(report);
+    const int line = report->fontMetrics().lineSpacing();
+    for (int click = 0; click < 2; ++click) {
+        host->ClickColumn(0);
+        QApplication::processEvents();
+        QStringList values;
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_LT(report->visualRect(report->model()->index(row, 0)).height(), 2 * line) << "click " << click << ", row " << row;
+            values << host->ResultText(row, 4) + u'|' + host->ResultText(row, 5);
+        }
+        values.sort();
+        EXPECT_EQ(values, (QStringList{QStringLiteral("Comment: a|Comment: b"),
+                                       fields.join(QStringLiteral("; ")) + QStringLiteral("|Comment: new; LocationID: 2")}));
+    }
+    host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/changelog-host.png"));
 }
 
 } // namespace
