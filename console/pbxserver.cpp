@@ -712,7 +712,10 @@ UINT CPBXServer::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
         if (logins && !AskYesNo(IDS_LOGINS_OFF_TITLE, IDS_LOGINS_OFF_TEXT, nullptr, TRUE)) return result;
         logins = !logins;
     }
-    if (!m_access->EnableCallsLogins(calls, logins))
+    // Only the switch of the command is written: the other stays as stored, whoever set it.
+    const std::optional<bool> newCalls = command == ID_SERVER_CALLS ? std::optional<bool>(calls != 0) : std::nullopt;
+    const std::optional<bool> newLogins = command == ID_SERVER_LOGINS ? std::optional<bool>(logins != 0) : std::nullopt;
+    if (!m_access->EnableCallsLogins(newCalls, newLogins))
         ShowErrorIdText(kAppTitle, LoadText(IDS_SETTINGS_NOT_SAVED) + L"\n\n" + m_access->GetLastErrorText());
     LoadServerSettings();
     return FolderFlags::CmdSelectNode;

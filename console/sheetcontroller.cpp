@@ -270,12 +270,21 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
                                                : nullptr;
     const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
     const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
-    if (label.IsEmpty() && item.IsEmpty()) return;
-    QString named = QStringLiteral("The field ");
-    named += label.IsEmpty() ? match.captured(1) : u'"' + label.q() + u'"';
-    named += QStringLiteral(" of ") + (item.IsEmpty() ? match.captured(2) : item.q()) + QStringLiteral(" was changed by ");
-    text.replace(match.capturedStart(), match.capturedLength(), named);
-    failure.text = CString(text);
+    failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
+}
+
+CString CSheetController::NameRefusal(const CString& text, const std::function<CString(const QString& field)>& label, const CString& item)
+{
+    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
+    QString named = text.q();
+    const QRegularExpressionMatch match = refusal.match(named);
+    if (!match.hasMatch()) return text;
+    const CString shown = label ? label(match.captured(1)) : CString();
+    QString part = QStringLiteral("The field ");
+    part += shown.IsEmpty() ? match.captured(1) : u'"' + shown.q() + u'"';
+    part += QStringLiteral(" of ") + (item.IsEmpty() ? match.captured(2) : item.q()) + QStringLiteral(" was changed by ");
+    named.replace(match.capturedStart(), match.capturedLength(), part);
+    return CString(named);
 }
 
 UINT CSheetController::TakeRefresh()

@@ -71,6 +71,11 @@ public:
     static SheetSaveResult WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write,
                                      const OneWrite& oneWrite = {});
 
+    // A store's refusal "The field F of I was changed by ..." with F named by `label` (the label of
+    // the control that shows F, empty to keep F) and I by `item` (empty to keep I); any other text
+    // as it is. Pages that write on their own (a Start button) name their refusals with it too.
+    static CString NameRefusal(const CString& text, const std::function<CString(const QString& field)>& label, const CString& item);
+
 private:
     // Runs a save inside its transaction; what follows a stored Apply runs once it is committed.
     static SheetSaveResult RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save);

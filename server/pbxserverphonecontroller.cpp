@@ -1,6 +1,7 @@
 #include "server/pbxserverphonecontroller.h"
 
 #include "console/msgbox.h"
+#include "console/sheetcontroller.h"
 #include "console/util/hostaddress.h"
 #include "server/addeditphonectrliprange.h"
 #include "server/serverids.h"
@@ -309,7 +310,14 @@ bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
     config.State = 0;
     if (m_access->SetPhoneControllerConfiguration(&config) != 0) {
         CString text = LoadText(failureId);
-        const CString reason = m_access->GetLastErrorText();
+        // A field another console changed is named as this page shows it.
+        const CString reason = CSheetController::NameRefusal(
+            m_access->GetLastErrorText(),
+            [this](const QString& field) {
+                const int id = field == QLatin1String("Period") ? IDC_PHONECTRL_PERIOD : ControlOfList(field);
+                return id ? CBindingTable::Label(this, id) : CString();
+            },
+            LoadText(IDS_PHONECTRL_ITEM));
         if (!reason.IsEmpty()) text += L"\n\n" + reason;
         CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_PHONECTRL_CAPTION, text);
         return false;
@@ -318,6 +326,12 @@ bool CPBXServerPhoneController::StoreRun(std::int64_t startTime, UINT failureId)
     m_loadedConfig = config;
     m_nControllerId = config.PhoneControllerID;
     return true;
+}
+
+int CPBXServerPhoneController::ControlOfList(const QString& field) const
+{
+    if (field == QLatin1String("StartTime")) return IDC_PHONECTRL_START;
+    return field == QLatin1String("AddressRanges") ? IDC_PHONECTRL_RANGES : 0;
 }
 
 void CPBXServerPhoneController::OnStart()

@@ -33,6 +33,8 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnKillActive() override;
+    // The start the store keeps is shown by the Start button, the ranges by their list.
+    int ControlOfList(const QString& field) const override;
 
     // FALSE, with the reason shown, when the range is reversed or overlaps a listed one (the row
     // with the old texts is the one being edited).

@@ -314,6 +314,8 @@ constexpr UINT IDS_SOUND_NAME_TAKEN = 40165;
 constexpr UINT IDS_SOUND_NAME_NEW = 40166;
 constexpr UINT IDS_SOUND_UPLOAD_AGAIN = 48108;
 constexpr UINT IDS_SOUND_NOT_RECORDING = 48109;
+// How a refusal names the phone controller when its page writes on its own.
+constexpr UINT IDS_PHONECTRL_ITEM = 48119;
 // Reporting clients dialog and the deactivation dialog
 constexpr UINT IDD_VIEW_REGISTERED_SYSTEMS = 9981;
 constexpr int IDC_CLIENTS_LIST = 627;

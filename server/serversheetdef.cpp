@@ -157,6 +157,13 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
         d->access = access;
         d->settings = server->GetSettings();
         d->phoneCtrl.StartTime = QDateTime::currentSecsSinceEpoch();
+        // A phone controller that could not be read is never saved back: the sheet does not open.
+        if (access->GetPhoneControllerConfiguration(&d->phoneCtrl) != 0) {
+            why->captionId = IDS_SETTINGS_NOT_READ_TITLE;
+            why->text = LoadText(IDS_SETTINGS_NOT_READ);
+            if (!access->GetLastErrorText().IsEmpty()) why->text += L"\n\n" + access->GetLastErrorText();
+            return nullptr;
+        }
         return d;
     };
     // The connection of the Apply's moment: one released since the sheet opened stores nothing.
@@ -205,7 +212,6 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
         MakeSheetPage<CPBXServerPhoneController, Data>(
             IDD_SERVER_PHONE_CONTROLLER, {},
             [](Data& d) {
-                d.access->GetPhoneControllerConfiguration(&d.phoneCtrl);
                 auto* page = new CPBXServerPhoneController;
                 page->LoadControllerSettings(&d.phoneCtrl, d.access);
                 return page;

@@ -414,7 +414,8 @@ public:
     CString GetProductUpdateAddress() const { return m_cache.UpdateAddress; }
 
     // Server-wide actions and checks.
-    BOOL EnableCallsLogins(BOOL calls, BOOL logins);
+    // Writes the switches given; one not given stays as stored.
+    BOOL EnableCallsLogins(std::optional<bool> calls, std::optional<bool> logins);
     BOOL CallsLoginsEnabled(int* calls, int* logins);
     BOOL CancelCall(int callId);
     BOOL GetIFBServerStateAndType(int* state1, int* state2, int* type);

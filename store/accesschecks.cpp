@@ -26,13 +26,13 @@ void CAccessCDS::EnsurePortBundleEnum()
         m_portBundleEnum = m_libManager.GetPortBundleEnum();
 }
 
-BOOL CAccessCDS::EnableCallsLogins(BOOL calls, BOOL logins)
+BOOL CAccessCDS::EnableCallsLogins(std::optional<bool> calls, std::optional<bool> logins)
 {
     BOOL result = FALSE;
     CaptureStandard([&] {
         EnsureAdminFacade();
         int code = E_INVALIDARG;
-        m_adminFacade.EnableCallsLogins(calls != FALSE, logins != FALSE, code);
+        m_adminFacade.EnableCallsLogins(calls, logins, code);
         result = code >= 0 ? TRUE : FALSE;
     });
     return result;

@@ -275,7 +275,7 @@ int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
     config->StartTime = DefaultStartTime();
     config->AsRead.clear();
     config->RangesAsRead.reset();
-    CaptureStandard([&] {
+    const bool read = CaptureStandard([&] {
         EnsureAdminFacade();
         const auto controllers = m_adminFacade.GetPhoneControllerConfiguration(0);
         if (controllers.get_Count() == 0) {
@@ -311,6 +311,13 @@ int CAccessCDS::GetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
         config->RangesAsRead = RangeKeys(ranges);
         config->Loaded = TRUE;
     });
+    if (!read) {
+        // Nothing half read passes for the controller.
+        config->Loaded = FALSE;
+        config->AsRead.clear();
+        config->RangesAsRead.reset();
+        return ACCESS_FAILED;
+    }
     return ACCESS_OK;
 }
 

@@ -101,8 +101,17 @@ bool CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord*
     entry->set_Enabled(record->Enabled != 0);
     entry->set_GrantAccess(record->GrantAccess != 0);
     entry->set_NoFurtherRetries(record->NoFurtherRetries != 0);
-    entry->set_Description(record->Description);
-    entry->set_Prefix(record->Prefix);
+    // An empty text goes on as the row it was read from held it: a moved record's copy keeps no value
+    // where the stored one had none.
+    const auto readNull = [record](int field) { return field < record->AsRead.size() && record->AsRead[field].isNull(); };
+    if (record->Description.IsEmpty() && readNull(CMRoutedNumberEntry::Description))
+        entry->SetDescriptionNull();
+    else
+        entry->set_Description(record->Description);
+    if (record->Prefix.IsEmpty() && readNull(CMRoutedNumberEntry::Prefix))
+        entry->SetPrefixNull();
+    else
+        entry->set_Prefix(record->Prefix);
     // Stored as 16-bit numbers.
     entry->set_Priority(static_cast<std::int16_t>(record->Priority));
     entry->set_Retries(static_cast<std::int16_t>(record->Retries));

@@ -757,10 +757,15 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
         if (callsRead != (r.CallsDisabled != FALSE) || loginsRead != (r.LoginsDisabled != FALSE)) {
             EnsureAdminFacade();
             int code = E_INVALIDARG;
-            m_adminFacade.EnableCallsLogins(!r.CallsDisabled, !r.LoginsDisabled, code, r.AsRead);
+            // Only the switch the sheet changed is written: another console's change of the other stays.
+            const auto changed = [](bool read, BOOL disabled) { return read != (disabled != FALSE) ? std::optional(disabled == FALSE) : std::nullopt; };
+            const std::optional<bool> calls = changed(callsRead, r.CallsDisabled), logins = changed(loginsRead, r.LoginsDisabled);
+            m_adminFacade.EnableCallsLogins(calls, logins, code, r.AsRead);
             if (asSaved.size() > CMGlobalConfigEntry::LoginsEnabled) {
-                asSaved[CMGlobalConfigEntry::CallsEnabled] = !r.CallsDisabled;
-                asSaved[CMGlobalConfigEntry::LoginsEnabled] = !r.LoginsDisabled;
+                if (calls)
+                    asSaved[CMGlobalConfigEntry::CallsEnabled] = *calls;
+                if (logins)
+                    asSaved[CMGlobalConfigEntry::LoginsEnabled] = *logins;
             }
         }
         CString address;

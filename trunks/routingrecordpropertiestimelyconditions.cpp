@@ -150,3 +150,8 @@ void CRoutingRecordPropertiesTimelyConditions::ApplyEnableRule()
         if (CWnd* w = GetDlgItem(id))
             w->EnableWindow(window);
 }
+
+int CRoutingRecordPropertiesTimelyConditions::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("TimeSlices") ? IDC_ROUTING_DAYS_CHECK : 0;
+}

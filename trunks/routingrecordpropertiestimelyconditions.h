@@ -18,6 +18,8 @@ public:
     // nothing was changed on it; else the slices the page shows.
     void Store(RoutingRecord* record) const;
     BOOL OnInitDialog() override;
+    // The record's time slices are what the days and the window show; a refusal names them by the days' label.
+    int ControlOfList(const QString& field) const override;
     // Whether the slices can be shown as days with one window.
     static bool CanShow(const std::list<TimeSliceRecord>& slices);
     // The page's values for slices it can show.

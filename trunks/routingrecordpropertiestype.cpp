@@ -1,39 +1,21 @@
 #include "trunks/routingrecordpropertiestype.h"
 
-#include "console/util/siphelpers.h"
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "platform/mfc/ui/wnd.h"
 #include "trunks/trunkgrouppagehelpers.h"
 #include "trunks/trunkids.h"
 
-namespace {
-
-// A number filter within its length whose prefix form keeps what was typed: the store holds only
-// the prefix, so digits after the wildcard would be saved as if never typed. A filter loaded and
-// not edited is kept as it is.
-void CheckNumberFilter(CDataExchange* pDX, int id, const CString& filter)
-{
-    DDV_MaxChars(pDX, filter, kRoutingFilterMax);
-    if (!pDX->m_bSaveAndValidate || qmfc::IsLoadedText(pDX->m_pDlgWnd->GetDlgItemWidget(id), filter.q()))
-        return;
-    CString stored;
-    bool dropped = false;
-    NumberFilterToStore(&stored, filter, &dropped);
-    if (dropped)
-        RefuseInput(pDX, id, IDS_ROUTING_FILTER_NOT_KEPT);
-}
-
-} // namespace
+#include <algorithm>
 
 CRoutingRecordPropertiesType::CRoutingRecordPropertiesType() : CRecordPage<RoutingTypeValues>(IDD_ROUTING_TYPE)
 {
     m_noPrefix.LoadString(IDS_NO_PREFIX);
     m_table.Radio(IDC_ROUTING_ROUTE, &RoutingTypeValues::Mode, "Mode")
-        .Field<CString>(IDC_ROUTING_ROUTE_FILTER, &RoutingTypeValues::RouteFilter, "RouteFilter", &DDX_Text,
-                        [](CDataExchange* pDX, const CString& v) { CheckNumberFilter(pDX, IDC_ROUTING_ROUTE_FILTER, v); })
-        .Field<CString>(IDC_ROUTING_BLOCK_FILTER, &RoutingTypeValues::BlockFilter, "BlockFilter", &DDX_Text,
-                        [](CDataExchange* pDX, const CString& v) { CheckNumberFilter(pDX, IDC_ROUTING_BLOCK_FILTER, v); })
+        .Field<CString>(IDC_ROUTING_ROUTE_FILTER, &RoutingTypeValues::RouteFilter, "RouteFilter", &DDX_NumberFilter,
+                        [](CDataExchange* pDX, const CString& v) { DDV_MaxChars(pDX, v, kRoutingFilterMax); })
+        .Field<CString>(IDC_ROUTING_BLOCK_FILTER, &RoutingTypeValues::BlockFilter, "BlockFilter", &DDX_NumberFilter,
+                        [](CDataExchange* pDX, const CString& v) { DDV_MaxChars(pDX, v, kRoutingFilterMax); })
         .Field<CString>(IDC_ROUTING_PREFIX, &RoutingTypeValues::Prefix, "Prefix", &DDX_CBString,
                         [](CDataExchange* pDX, const CString& v) { DDV_MaxChars(pDX, v, kRoutingPrefixMax); })
         .Number(IDC_ROUTING_PRIORITY, &RoutingTypeValues::Priority, "Priority", 0, kRoutingNumberMax)
@@ -62,23 +44,37 @@ void CRoutingRecordPropertiesType::Store(RoutingRecord* record) const
     if (!record)
         return;
     const RoutingTypeValues& v = Values();
+    // A field left as shown keeps what the record held ("*" for no prefix, a prefix with blanks,
+    // retries of a blocking record): only what was edited is taken, so an unedited save writes nothing.
+    const std::vector<std::string> changed = ChangedMembers();
+    const auto edited = [&changed](const char* member) { return std::find(changed.begin(), changed.end(), member) != changed.end(); };
+    const bool modeEdited = edited("Mode");
     record->GrantAccess = v.Mode == 0 ? TRUE : FALSE;
-    record->Priority = v.Priority;
+    if (edited("Priority"))
+        record->Priority = v.Priority;
     if (v.Mode == 1) {
-        record->NoFurtherRetries = TRUE;
-        record->Retries = 0;
-        record->Prefix.Empty();
-        record->NumberFilter = v.BlockFilter;
+        if (modeEdited) {
+            record->NoFurtherRetries = TRUE;
+            record->Retries = 0;
+            record->Prefix.Empty();
+        }
+        if (modeEdited || edited("BlockFilter"))
+            record->NumberFilter = v.BlockFilter;
         return;
     }
-    record->NoFurtherRetries = FALSE;
-    CString prefix = v.Prefix;
-    prefix.Trim();
-    if (prefix.CompareNoCase(m_noPrefix) == 0)
-        prefix.Empty();
-    record->Prefix = prefix;
-    record->NumberFilter = v.RouteFilter;
-    record->Retries = v.Retries;
+    if (modeEdited)
+        record->NoFurtherRetries = FALSE;
+    if (modeEdited || edited("Prefix")) {
+        CString prefix = v.Prefix;
+        prefix.Trim();
+        if (prefix.CompareNoCase(m_noPrefix) == 0)
+            prefix.Empty();
+        record->Prefix = prefix;
+    }
+    if (modeEdited || edited("RouteFilter"))
+        record->NumberFilter = v.RouteFilter;
+    if (modeEdited || edited("Retries"))
+        record->Retries = v.Retries;
 }
 
 BOOL CRoutingRecordPropertiesType::OnInitDialog()

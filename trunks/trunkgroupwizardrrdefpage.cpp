@@ -3,6 +3,7 @@
 #include "console/util/siphelpers.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "store/trunkrecords.h"
+#include "trunks/trunkgrouppagehelpers.h"
 #include "trunks/trunkgroupwizard.h"
 #include "trunks/trunkids.h"
 
@@ -29,8 +30,10 @@ void AppendList(std::vector<RoutingRecord>* out, const CString& numbers)
         const QString trimmed = part.trimmed();
         if (trimmed.isEmpty())
             continue;
+        // Shown as a read of the stored filter shows it; the page refused what the store cannot keep.
         CString filter;
-        NumberFilterToStore(&filter, CString(trimmed));
+        if (NumberFilterAsTyped(&filter, CString(trimmed)) != NumberFilterRefusal::None)
+            continue;
         out->push_back(NewRoute(-static_cast<int>(out->size()) - 1, filter, TRUE));
     }
 }
@@ -136,4 +139,14 @@ void CTrunkGroupWizardRrDefPage::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_TGW_ROUTE_CHOICE, m_choice);
     DDX_Text(pDX, IDC_TGW_ROUTE_NUMBERS, m_numbers);
     DDX_Text(pDX, IDC_TGW_ROUTE_ONLY_NUMBERS, m_onlyNumbers);
+    if (!pDX->m_bSaveAndValidate || (m_choice != kRouteList && m_choice != kRouteOnlyList))
+        return;
+    const int id = m_choice == kRouteList ? IDC_TGW_ROUTE_NUMBERS : IDC_TGW_ROUTE_ONLY_NUMBERS;
+    for (const QString& part : (m_choice == kRouteList ? m_numbers : m_onlyNumbers).q().split(QLatin1Char(';'))) {
+        CString shown;
+        const CString typed(part.trimmed());
+        const NumberFilterRefusal why = typed.IsEmpty() ? NumberFilterRefusal::None : NumberFilterAsTyped(&shown, typed);
+        if (why != NumberFilterRefusal::None)
+            RefuseNumberFilter(pDX, id, typed, why);
+    }
 }

@@ -1,5 +1,7 @@
 #include "console/util/siphelpers.h"
 
+#include <QString>
+
 #include <algorithm>
 
 namespace {
@@ -15,24 +17,11 @@ CString Lower(const CString& text)
     return lower;
 }
 
-bool StartsWithAt(const CString& text, int pos, const wchar_t* prefix)
-{
-    return text.q().mid(pos).startsWith(QString::fromWCharArray(prefix));
-}
-
 // Model before the separator, version after it (appended).
 void SplitAt(const CString& text, int pos, CString* model, CString* version)
 {
     *model = text.Left(pos);
     *version += text.Mid(pos + 1);
-}
-
-// Whether the text holds more than blanks and the given characters.
-bool HoldsMoreThan(CString text, const wchar_t* ignored)
-{
-    for (const wchar_t* c = ignored; *c; ++c)
-        text.Remove(*c);
-    return !text.Trim().IsEmpty();
 }
 
 } // namespace
@@ -71,62 +60,110 @@ int SkipBlanks(CString text, int start)
     return std::min(i, text.GetLength());
 }
 
-CString* NumberFilterToStore(CString* out, CString filter, bool* dropped)
+namespace {
+
+bool HasSipScheme(const QString& text)
 {
-    bool lost = false;
-    const int star = filter.Find(L'*');
-    CString lower = Lower(filter);
-    if (lower.Find(kSipScheme) < 0 && lower.Find(L'@') >= 0) {
-        filter = kSipScheme + filter;
-        lower = kSipScheme + lower;
+    return text.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive);
+}
+
+bool OnlyStars(const QString& text)
+{
+    return !text.isEmpty() && text.count(u'*') == text.size();
+}
+
+const QLatin1String kAnyUserAt("*@");
+const QLatin1String kAnySip("*@*");
+
+} // namespace
+
+CString* NumberFilterToStore(CString* out, CString shown)
+{
+    const QString text = shown.q();
+    if (!HasSipScheme(text)) {
+        // The one wildcard closes the prefix.
+        *out = CString(text.endsWith(u'*') ? text.chopped(1) : text);
+        return out;
     }
-    CString trimmed(filter);
-    if (trimmed.Trim().IsEmpty() || filter == L"*") {
-        out->Empty();
-    } else if (lower.Find(kSipScheme) < 0) {
-        *out = star < 0 ? filter : filter.Left(star);
-        lost = star >= 0 && HoldsMoreThan(filter.Mid(star), L"*");
-    } else {
-        int i = SkipBlanks(filter, kSchemeLength);
-        if (StartsWithAt(filter, i, L"*@*")) {
-            *out = kSipScheme;
-            lost = HoldsMoreThan(filter.Mid(i + 3), L"*");
-        } else if (StartsWithAt(filter, i, L"*@") && i + 2 < filter.GetLength()) {
-            *out = kSipScheme + filter.Mid(i + 2);
-        } else if (filter[i] == L'*') {
-            *out = kSipScheme;
-            lost = HoldsMoreThan(filter.Mid(i), L"*@");
-        } else {
-            if (filter[i] == L'@')
-                ++i;
-            const int blank = filter.Find(kBlank, i);
-            *out = kSipScheme + (blank < 0 ? filter.Mid(i) : filter.Mid(i, blank - i));
-            lost = blank >= 0 && HoldsMoreThan(filter.Mid(blank), L"");
-        }
-    }
-    if (dropped)
-        *dropped = lost;
+    // The scheme keeps its letters as they are, so that a stored one is stored again as read.
+    const QString scheme = text.left(kSchemeLength);
+    const QString rest = text.mid(kSchemeLength);
+    if (rest == kAnySip)
+        *out = CString(scheme);
+    else if (rest.startsWith(kAnyUserAt))
+        *out = CString(scheme + rest.mid(2));
+    else
+        *out = CString(scheme + rest);
     return out;
 }
 
 CString* NumberFilterFromStore(CString* out, CString stored)
 {
-    CString trimmed(stored);
-    if (trimmed.Trim().IsEmpty()) {
-        *out = L"*";
-    } else if (Lower(stored).Find(kSipScheme) < 0) {
-        *out = stored + L"*";
-    } else {
-        const int i = SkipBlanks(stored, kSchemeLength);
-        const int at = stored.Find(L'@');
-        if (i >= stored.GetLength())
-            *out = L"sip:*@*";
-        else if (at < 0 || at < kSchemeLength + 1)
-            *out = L"sip:*@" + stored.Mid(i);
-        else
-            *out = kSipScheme + stored.Mid(i);
+    const QString text = stored.q();
+    if (!HasSipScheme(text)) {
+        *out = CString(text + u'*');
+        return out;
     }
+    const QString scheme = text.left(kSchemeLength);
+    const QString rest = text.mid(kSchemeLength);
+    if (rest.isEmpty())
+        *out = CString(scheme + kAnySip);
+    else if (!rest.contains(u'@'))
+        // A domain; a stored "*" alone is not every address, so it is shown as it is.
+        *out = CString(rest == QLatin1String("*") ? text : scheme + kAnyUserAt + rest);
+    else
+        // A complete address; one that begins as the domain form does is told apart by its own "*@".
+        *out = CString(rest.startsWith(kAnyUserAt) ? scheme + kAnyUserAt + rest : text);
     return out;
+}
+
+NumberFilterRefusal NumberFilterAsTyped(CString* shown, const CString& typed)
+{
+    const QString text = typed.q().trimmed();
+    const auto done = [shown](const QString& form) {
+        *shown = CString(form);
+        return NumberFilterRefusal::None;
+    };
+    if (text.isEmpty() || text == QLatin1String("*"))
+        return done(QStringLiteral("*"));
+    if (!HasSipScheme(text) && !text.contains(u'@')) {
+        if (text.contains(u' ') || text.contains(u'\t'))
+            return NumberFilterRefusal::Blank;
+        const QString prefix = text.endsWith(u'*') ? text.chopped(1) : text;
+        if (prefix.contains(u'*'))
+            return NumberFilterRefusal::WildcardNotAtEnd;
+        return done(prefix + u'*');
+    }
+    QString body = HasSipScheme(text) ? text.mid(kSchemeLength) : text;
+    body = body.trimmed();
+    if (body.contains(u' ') || body.contains(u'\t'))
+        return NumberFilterRefusal::Blank;
+    const qsizetype ats = body.count(u'@');
+    if (ats > 1)
+        return NumberFilterRefusal::SeveralAts;
+    const QString sip = QStringLiteral("sip:");
+    if (ats == 0) {
+        // "sip:" with a domain alone stands for every user there.
+        if (body.isEmpty() || OnlyStars(body))
+            return done(sip + kAnySip);
+        if (body.startsWith(u'*'))
+            return NumberFilterRefusal::UserPattern;
+        return done(sip + kAnyUserAt + body);
+    }
+    const qsizetype at = body.indexOf(u'@');
+    const QString user = body.left(at);
+    const QString domain = body.mid(at + 1);
+    const bool anyUser = user.isEmpty() || OnlyStars(user);
+    if (domain.isEmpty() || OnlyStars(domain)) {
+        if (anyUser)
+            return done(sip + kAnySip);
+        return NumberFilterRefusal::NoDomain;
+    }
+    if (anyUser)
+        return done(sip + kAnyUserAt + domain);
+    if (user.contains(u'*'))
+        return NumberFilterRefusal::UserPattern;
+    return done(sip + user + u'@' + domain);
 }
 
 void GetParenValue(CString text, CString key, CString* value)

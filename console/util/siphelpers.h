@@ -10,12 +10,28 @@ BOOL IsSipUri(CString text);
 // "sip:" followed by the address from its fifth character on.
 CString* NormalizeSipUri(CString* out, const CString& uri);
 
-// A routing number filter as typed ("0049*", "*", "sip:*@example.com") to the store's prefix form.
-// `dropped` (may be null): whether the prefix form leaves out something typed that has a meaning
-// (digits after the wildcard, text after a SIP pattern), so that the filter is not kept as typed.
-CString* NumberFilterToStore(CString* out, CString filter, bool* dropped = nullptr);
-// The store's prefix form back to the typed form.
+// The number filter of a routing record or a rights-profile rule: the store keeps a prefix form
+// ("0049" for the numbers that begin with 0049, "" for every number, "sip:" for every SIP address,
+// "sip:" and a domain for every user there, or a complete SIP address); the console shows it as
+// "0049*", "*", "sip:*@*", "sip:*@domain" or the address. The pair is exact both ways: every
+// stored form, shown and stored again unedited, is the same stored form, odd ones included.
+CString* NumberFilterToStore(CString* out, CString shown);
 CString* NumberFilterFromStore(CString* out, CString stored);
+
+// Why a typed filter cannot be stored as it is meant.
+enum class NumberFilterRefusal {
+    None,
+    WildcardNotAtEnd, // '*' before the end of a number: the store holds only the digits it begins with
+    Blank,            // a blank inside the filter
+    UserPattern,      // a SIP user part with '*' that is not the whole user part
+    SeveralAts,       // more than one '@'
+    NoDomain,         // a SIP user without a domain
+};
+// A filter as the administrator typed it, in the form the store's read of it shows
+// (blanks at either end dropped, "sip:" in small letters and put in front of an address with an '@',
+// an empty or '*' user part as "*@", "0049" as "0049*"); or why it is refused.
+NumberFilterRefusal NumberFilterAsTyped(CString* shown, const CString& typed);
+
 // The first position at or after start that is not a blank; the length when there is none.
 int SkipBlanks(CString text, int start);
 

@@ -224,29 +224,39 @@ void CMAdminFacade::CallsLoginsEnabled(bool& calls, bool& logins, int& result) c
     result = 0;
 }
 
-void CMAdminFacade::EnableCallsLogins(bool calls, bool logins, int& result, const QVariantList& asRead)
+void CMAdminFacade::EnableCallsLogins(std::optional<bool> calls, std::optional<bool> logins, int& result, const QVariantList& asRead)
 {
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleCallsLogins);
     CMTransactionScope scope(s);
     const auto& def = CMGlobalConfigEntry::Definition();
     const auto before = CMZChangeLog::ReadRows(s, def, QStringLiteral("\"GlobalConfigID\" = 1"), {});
-    if (!before.empty() && asRead.size() == static_cast<qsizetype>(def.fields.size())) {
+    QStringList columns;
+    QVariantList values;
+    for (const auto& [field, on] : {std::pair{int(CMGlobalConfigEntry::CallsEnabled), calls},
+                                    std::pair{int(CMGlobalConfigEntry::LoginsEnabled), logins}}) {
+        if (!on)
+            continue;
+        columns << QStringLiteral("\"%1\" = ?").arg(QLatin1String(def.fields[static_cast<size_t>(field)].name));
+        values << (*on ? 1 : 0);
+        if (before.empty() || asRead.size() != static_cast<qsizetype>(def.fields.size()))
+            continue;
         const QVariantList& row = before.front();
-        for (const auto& [field, on] : {std::pair{int(CMGlobalConfigEntry::CallsEnabled), calls},
-                                        std::pair{int(CMGlobalConfigEntry::LoginsEnabled), logins}}) {
-            const CMZFieldType type = def.fields[static_cast<size_t>(field)].type;
-            const CMZValue stored = CMZValue::FromColumn(type, row[field]);
-            // Unchanged since read, or changed to what this write puts there: nothing is undone.
-            if (stored == CMZValue::FromVariant(type, asRead[field]) || stored == CMZValue::FromVariant(type, on ? 1 : 0))
-                continue;
-            throw CMZSqlMapper::ChangedSinceRead(s, CMZChangeLog::KindOfTable(def.table),
-                                                 CMZChangeLog::ItemName(def, [&](int f) { return row[f]; }),
-                                                 QLatin1String(def.fields[static_cast<size_t>(field)].name));
-        }
+        const CMZFieldType type = def.fields[static_cast<size_t>(field)].type;
+        const CMZValue stored = CMZValue::FromColumn(type, row[field]);
+        // Unchanged since read, or changed to what this write puts there: nothing is undone.
+        if (stored == CMZValue::FromVariant(type, asRead[field]) || stored == CMZValue::FromVariant(type, *on ? 1 : 0))
+            continue;
+        throw CMZSqlMapper::ChangedSinceRead(s, CMZChangeLog::KindOfTable(def.table),
+                                             CMZChangeLog::ItemName(def, [&](int f) { return row[f]; }),
+                                             QLatin1String(def.fields[static_cast<size_t>(field)].name));
     }
-    const int n = s->Exec(QStringLiteral("UPDATE \"global_config\" SET \"CallsEnabled\" = ?, \"LoginsEnabled\" = ? WHERE \"GlobalConfigID\" = 1"),
-                          {calls ? 1 : 0, logins ? 1 : 0})
+    if (columns.isEmpty()) {
+        result = before.empty() ? -1 : 0;
+        return;
+    }
+    const int n = s->Exec(QStringLiteral("UPDATE \"global_config\" SET %1 WHERE \"GlobalConfigID\" = 1").arg(columns.join(QStringLiteral(", "))),
+                          values)
                       .numRowsAffected();
     CMZChangeLog::AppendChanged(*s, def, before, CMZChangeLog::ReadRows(s, def, QStringLiteral("\"GlobalConfigID\" = 1"), {}));
     scope.Complete();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 // The administration service of a store: the logged-on administrator, the rights, the
 // administrators and their profiles, the connected sites, product and server information.
@@ -78,9 +79,10 @@ public:
 
     // Whether the server accepts calls and device log-ins.
     void CallsLoginsEnabled(bool& calls, bool& logins, int& result) const;
-    // Needs role 41. With the global configuration row as the writer read it (asRead), a switch
-    // another connection changed since to something else is refused, naming it.
-    void EnableCallsLogins(bool calls, bool logins, int& result, const QVariantList& asRead = {});
+    // Needs role 41. Writes the switches given; one not given stays as stored. With the global
+    // configuration row as the writer read it (asRead), a given switch another connection changed
+    // since to something else is refused, naming it.
+    void EnableCallsLogins(std::optional<bool> calls, std::optional<bool> logins, int& result, const QVariantList& asRead = {});
     // The standby state the server reports: active, connected to its peer, and its kind.
     CMStandbyServerType GetIFBServerStateAndType(bool& state1, bool& state2, int& result) const;
     // The codecs calls can be recorded with, in the server's order.
@@ -94,10 +96,6 @@ public:
     int GetPhoneControllerState(int& result) const;
     // Need role 38. Add answers the new PhoneControllerID.
     int AddPhoneControllerConfiguration(int period, int rescanInterval, const CMZDateTime& start);
-    void ModifyPhoneControllerConfiguration(int controllerId, int period, int rescanInterval, const CMZDateTime& start);
-    void DeletePhoneControllerAddressRanges(int controllerId);
-    void AddPhoneControllerAddressRange(int controllerId, const wchar_t* begin, const wchar_t* end,
-                                        const wchar_t* fallbackPhoneMgr, int flags, const wchar_t* phoneMgr);
     // Least-cost-routing rates in RateID order; enabling needs role 38.
     CMZClLCRRateList GetLCRRates(int& result) const;
     void EnableLCRRate(unsigned rateId, bool enable, int& result);
@@ -164,12 +162,10 @@ public:
     // ---- the editable phonebook (writes need role 8) ----
     // The texts are the name, the number, a reserved text and the description. The console passes
     // the number again as the reserved text; the store keeps the second text as the number and
-    // ignores the third. Add answers the new EntryID; modify and delete throw CMUserDbException
-    // (CMErrNotFound) when the entry is gone.
+    // ignores the third. Add answers the new EntryID; delete throws CMUserDbException
+    // (CMErrNotFound) when the entry is gone. Entries are changed through the import's updates.
     int AddEditablePhoneBookEntry(const wchar_t* name, const wchar_t* number, const wchar_t* reserved,
                                   const wchar_t* description, bool hide);
-    void ModifyEditablePhoneBookEntry(int entryId, const wchar_t* name, const wchar_t* number, const wchar_t* reserved,
-                                      const wchar_t* description, bool hide);
     void DeleteEditablePhoneBookEntry(int entryId);
     // Deletion of every entry (when asked), the updates and the additions in one transaction:
     // all or nothing. Answers the new EntryIDs in the order of the additions.

@@ -41,15 +41,6 @@ int CMAdminFacade::AddEditablePhoneBookEntry(const wchar_t* name, const wchar_t*
     return keys.front();
 }
 
-void CMAdminFacade::ModifyEditablePhoneBookEntry(int entryId, const wchar_t* name, const wchar_t* number, const wchar_t*,
-                                                 const wchar_t* description, bool hide)
-{
-    auto s = SessionOrThrow();
-    CMTransactionScope scope(s);
-    PhonebookWriter(s).Update({QVariantList{entryId} + Values(name, number, description, hide)});
-    scope.Complete();
-}
-
 void CMAdminFacade::DeleteEditablePhoneBookEntry(int entryId)
 {
     auto s = SessionOrThrow();

@@ -27,11 +27,6 @@ CMGlobalConfigItems Items(const std::shared_ptr<CMSession>& s)
     return CMGlobalConfigItems(std::make_shared<CMZFacadeData>("CMGlobalConfigItems", s));
 }
 
-QVariant TextOrNull(const wchar_t* text)
-{
-    return text ? QVariant(CMObject::FromWide(text)) : QVariant(QMetaType::fromType<QString>());
-}
-
 QVariant StartValue(const CMZDateTime& start)
 {
     return start.IsValid() ? QVariant(static_cast<qlonglong>(start.ToStoreValue())) : QVariant(QMetaType::fromType<qlonglong>());
@@ -83,53 +78,6 @@ int CMAdminFacade::AddPhoneControllerConfiguration(int period, int rescanInterva
                               CMZChangeLog::ReadRows(s, CMPhoneControllerEntry::Definition(), QStringLiteral("\"PhoneControllerID\" = ?"), {id}));
     scope.Complete();
     return id;
-}
-
-void CMAdminFacade::ModifyPhoneControllerConfiguration(int controllerId, int period, int rescanInterval, const CMZDateTime& start)
-{
-    auto s = SessionOrThrow();
-    s->RequireRole(CMRoleServerProperties);
-    CMTransactionScope scope(s);
-    const auto& def = CMPhoneControllerEntry::Definition();
-    const QString where = QStringLiteral("\"PhoneControllerID\" = ?");
-    const auto before = CMZChangeLog::ReadRows(s, def, where, {controllerId});
-    const int n = s->Exec(QStringLiteral("UPDATE \"phone_controllers\" SET \"Period\" = ?, \"RescanInterval\" = ?, \"StartTime\" = ? "
-                                         "WHERE \"PhoneControllerID\" = ?"),
-                          {period, rescanInterval, StartValue(start), controllerId})
-                      .numRowsAffected();
-    if (n <= 0)
-        throw CMException(QStringLiteral("ObjectNotFoundException"),
-                          QStringLiteral("There is no phone controller with the ID %1.").arg(controllerId));
-    CMZChangeLog::AppendChanged(*s, def, before, CMZChangeLog::ReadRows(s, def, where, {controllerId}));
-    scope.Complete();
-}
-
-void CMAdminFacade::DeletePhoneControllerAddressRanges(int controllerId)
-{
-    auto s = SessionOrThrow();
-    s->RequireRole(CMRoleServerProperties);
-    CMTransactionScope scope(s);
-    const auto& def = CMPhoneControllerAddressRangeEntry::Definition();
-    const auto gone = CMZChangeLog::ReadRows(s, def, QStringLiteral("\"PhoneControllerID\" = ?"), {controllerId});
-    s->Exec(QStringLiteral("DELETE FROM \"phone_controller_ranges\" WHERE \"PhoneControllerID\" = ?"), {controllerId});
-    CMZChangeLog::AppendRemoved(*s, def, gone);
-    scope.Complete();
-}
-
-void CMAdminFacade::AddPhoneControllerAddressRange(int controllerId, const wchar_t* begin, const wchar_t* end,
-                                                   const wchar_t* fallbackPhoneMgr, int flags, const wchar_t* phoneMgr)
-{
-    auto s = SessionOrThrow();
-    s->RequireRole(CMRoleServerProperties);
-    CMTransactionScope scope(s);
-    s->Exec(QStringLiteral("INSERT INTO \"phone_controller_ranges\" (\"PhoneControllerID\", \"BeginAddress\", \"EndAddress\", "
-                           "\"PhoneMgr\", \"FallbackPhoneMgr\", \"Flags\") VALUES (?, ?, ?, ?, ?, ?)"),
-            {controllerId, TextOrNull(begin), TextOrNull(end), TextOrNull(phoneMgr), TextOrNull(fallbackPhoneMgr), flags});
-    CMZChangeLog::Append(*s, CMChangeServerSettings, QStringLiteral("Phone Controller: %1").arg(controllerId), QString(),
-                         QStringList{CMZChangeLog::Line(QStringLiteral("BeginAddress"), FromWide(begin)),
-                                     CMZChangeLog::Line(QStringLiteral("EndAddress"), FromWide(end))}
-                             .join(u'\n'));
-    scope.Complete();
 }
 
 CMZClLCRRateList CMAdminFacade::GetLCRRates(int& result) const

@@ -293,7 +293,7 @@ TEST_F(PhoneControllerPageTest, StartAndStopStoreOnlyWhatThePageChangedAgainstTh
     EXPECT_EQ(stopped.StartTime, CPBXServerPhoneController::NoStartMarker());
     EXPECT_EQ(stopped.Period, 5 * 3600);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QLatin1String(" was changed by "))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QLatin1String("The field \"Start Now\" of the phone controller was changed by "))) << boxes[0].toStdString();
     EXPECT_TRUE(runningAfterRefusal);
     EXPECT_EQ(refused.StartTime, now + 600);
     EXPECT_EQ(config.StartTime, now + 6) << "the sheet's record holds the start its page wrote";

@@ -337,6 +337,18 @@ TEST_P(ServerSheetHostTest, BadInputKeepsTheSheetOpenWithNothingSaved)
     }
 }
 
+// A phone controller the store could not give is not shown as none: the sheet does not open, and the
+// administrator is told why.
+TEST_P(ServerSheetHostTest, AnUnreadablePhoneControllerOpensNoSheet)
+{
+    QStringList boxes;
+    const ScopedDriver driver(NoteBoxes(&boxes));
+    fixture->DropTable(QStringLiteral("phone_controller_ranges"));
+    EXPECT_FALSE(OpenSheet());
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_FALSE(boxes[0].isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ServerSheetHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
 

@@ -214,6 +214,40 @@ TEST_P(ProfilesTest, ASaveKeepsTheRulesNobodyChanged)
     }
 }
 
+// Rules as other tools or older stores wrote them stay with their keys and stored filters when the
+// profile is saved with its rules unedited.
+TEST_P(ProfilesTest, StoredRulesSurviveAnUneditedSave)
+{
+    AccessProfileRecord p;
+    p.Name = L"Odd";
+    ASSERT_TRUE(access.AddAccessProfile(&p)) << Error();
+    const QStringList filters = {QStringLiteral(""), QStringLiteral("*"), QStringLiteral("**"), QStringLiteral("0049*"),
+                                 QStringLiteral(" 12* "), QStringLiteral("@*.example.com"), QStringLiteral("sip:*@*.example.com"),
+                                 QStringLiteral("sip:*.example.com")};
+    for (const QString& filter : filters)
+        store.Scalar(QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\") VALUES (?, ?) RETURNING 1"),
+                     {p.ProfileID, filter});
+    const auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < static_cast<int>(filters.size()); ++i)
+            out << store.Scalar(QStringLiteral("SELECT \"CalledParty\" FROM \"access_profile_items\" WHERE \"ProfileID\" = ? "
+                                               "ORDER BY \"ProfileItemID\" LIMIT 1 OFFSET %1").arg(i),
+                                {p.ProfileID})
+                       .toString()
+                << store.Scalar(QStringLiteral("SELECT \"ProfileItemID\" FROM \"access_profile_items\" WHERE \"ProfileID\" = ? "
+                                               "ORDER BY \"ProfileItemID\" LIMIT 1 OFFSET %1").arg(i),
+                                {p.ProfileID})
+                       .toString();
+        return out;
+    };
+    const QStringList before = rows();
+    AccessProfileRecord read;
+    ASSERT_TRUE(access.GetAccessProfile(p.ProfileID, &read, TRUE)) << Error();
+    read.Description = L"changed";
+    ASSERT_TRUE(access.UpdateAccessProfile(p.ProfileID, &read, TRUE)) << Error();
+    EXPECT_EQ(rows(), before);
+}
+
 TEST_P(ProfilesTest, AFailedRuleLeavesNoProfileBehind)
 {
     AccessProfileRecord p;

@@ -3,6 +3,7 @@
 #include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
+#include "console/util/siphelpers.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
 
@@ -250,6 +251,80 @@ TEST_P(RoutingAccessTest, MoveIsWholeOrNothing)
     r.PortBundleID = isdn;
     EXPECT_FALSE(access.MoveRoutedNumber(&r, sip));
     EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 0);
+}
+
+// Filters another tool or an older store wrote, rows without description and prefix: a save that
+// changes only the description, a save of the trunk group and a move keep the rest as stored.
+TEST_P(RoutingAccessTest, StoredFiltersSurviveSavesThatDoNotEditThem)
+{
+    const QStringList filters = {QStringLiteral("0*"), QStringLiteral(" 0* "), QStringLiteral("@*.example.com"),
+                                 QStringLiteral("sip:*@*.example.com"), QStringLiteral("sip:*.example.com"),
+                                 QStringLiteral("SIP:alice@example.com"), QStringLiteral("sip:*"), QStringLiteral("0049")};
+    std::vector<int> ids;
+    for (const QString& filter : filters)
+        ids.push_back(Id(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\") VALUES (?, ?) "
+                                        "RETURNING \"RoutedNumbersEntryID\""),
+                         {isdn, filter}));
+    const auto filterOf = [&](int id) {
+        return store.Scalar(QStringLiteral("SELECT \"NumberFilter\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"), {id})
+            .toString();
+    };
+    const auto withoutTexts = [&](int id) {
+        return Count(QStringLiteral("routed_numbers"),
+                     QStringLiteral("\"RoutedNumbersEntryID\" = %1 AND \"Description\" IS NULL AND \"Prefix\" IS NULL").arg(id)) == 1;
+    };
+
+    TrunkGroupRecord group;
+    ASSERT_TRUE(access.GetTrunkGroupData(isdn, &group));
+    group.Description = L"changed";
+    ASSERT_TRUE(access.UpdateTrunkGroup(isdn, &group)) << access.GetLastErrorText().q().toStdString();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(filterOf(ids[i]), filters[static_cast<qsizetype>(i)]) << "the trunk group's save";
+        EXPECT_TRUE(withoutTexts(ids[i]));
+    }
+
+    // The first record is moved unedited; every other one has its description changed, twice.
+    RoutingRecord moved;
+    ASSERT_TRUE(access.GetRoutingRecord(ids[0], isdn, &moved));
+    moved.PortBundleID = sip;
+    ASSERT_TRUE(access.MoveRoutedNumber(&moved, isdn)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(filterOf(moved.RoutedNumbersEntryID), filters[0]);
+    EXPECT_TRUE(withoutTexts(moved.RoutedNumbersEntryID)) << "no '' for a description and prefix that had no value";
+    for (size_t i = 1; i < ids.size(); ++i) {
+        const QString filter = filters[static_cast<qsizetype>(i)];
+        RoutingRecord r;
+        ASSERT_TRUE(access.GetRoutingRecord(ids[i], isdn, &r));
+        for (const wchar_t* description : {L"edited", L"again"}) {
+            r.Description = description;
+            ASSERT_TRUE(access.ModifyRoutedNumber(&r)) << access.GetLastErrorText().q().toStdString();
+            EXPECT_EQ(filterOf(ids[i]), filter);
+        }
+        RoutingRecord read;
+        ASSERT_TRUE(access.GetRoutingRecord(ids[i], isdn, &read));
+        EXPECT_EQ(read.NumberFilter, r.NumberFilter) << filter.toStdString();
+        EXPECT_EQ(Count(QStringLiteral("routed_numbers"), QStringLiteral("\"RoutedNumbersEntryID\" = %1 AND \"Prefix\" IS NULL").arg(ids[i])), 1);
+    }
+}
+
+// A domain pattern typed with an empty user part is stored as the domain, and stays the domain
+// through the next saves that change only the description.
+TEST_P(RoutingAccessTest, TypedDomainPatternDoesNotWiden)
+{
+    for (const wchar_t* typed : {L"sip:@*.example.com", L"@*.example.com", L"sip:*@*.example.com"}) {
+        RoutingRecord r = Record(sip, L"");
+        ASSERT_EQ(NumberFilterAsTyped(&r.NumberFilter, typed), NumberFilterRefusal::None);
+        ASSERT_TRUE(access.AddRoutingRecord(&r, sip));
+        for (const wchar_t* description : {L"edited", L"again"}) {
+            RoutingRecord read;
+            ASSERT_TRUE(access.GetRoutingRecord(r.RoutedNumbersEntryID, sip, &read));
+            read.Description = description;
+            ASSERT_TRUE(access.ModifyRoutedNumber(&read));
+            EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"NumberFilter\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"),
+                                   {r.RoutedNumbersEntryID})
+                          .toString(),
+                      QStringLiteral("sip:*.example.com"));
+        }
+    }
 }
 
 TEST_P(RoutingAccessTest, DuplicatesInTheStore)

@@ -417,6 +417,33 @@ TEST_P(ServerStoreTest, PhoneControllerSaveWritesOnlyTheEditedField)
     EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "StartTime" FROM "phone_controllers")")).isNull());
 }
 
+// A phone controller that could not be read is a failed read, not "none".
+TEST_P(ServerStoreTest, PhoneControllerReadFailsWhenTheStoreFails)
+{
+    store.DropTable(QStringLiteral("phone_controller_ranges"));
+    PBXPhoneCtrlConfig config;
+    EXPECT_NE(access.GetPhoneControllerConfiguration(&config), 0);
+    EXPECT_FALSE(config.Loaded);
+    EXPECT_FALSE(access.LastErrorText.IsEmpty());
+}
+
+// The calls and log-ins switches: a save writes only the switch it changed, so another console's
+// change of the other neither is undone nor refuses it; the same for the server's menu command.
+TEST_P(ServerStoreTest, OneSwitchIsWrittenWithoutTheOther)
+{
+    ServerSettingsRecord mine = Reload();
+    Exec(QStringLiteral("UPDATE \"global_config\" SET \"LoginsEnabled\" = 0"));
+    mine.CallsDisabled = TRUE;
+    ASSERT_EQ(access.SaveServerConfiguration(&mine), 0) << access.LastErrorText.q().toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"CallsEnabled\" FROM \"global_config\"")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"LoginsEnabled\" FROM \"global_config\"")).toInt(), 0) << "the other console's switch stays";
+
+    Exec(QStringLiteral("UPDATE \"global_config\" SET \"LoginsEnabled\" = 1"));
+    ASSERT_TRUE(access.EnableCallsLogins(true, std::nullopt));
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"CallsEnabled\" FROM \"global_config\"")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT \"LoginsEnabled\" FROM \"global_config\"")).toInt(), 1);
+}
+
 TEST_P(ServerStoreTest, LeastCostRoutingFirstNextAndEnable)
 {
     LCRRateRecord* rate = nullptr;

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -189,15 +190,18 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
     EXPECT_EQ(record.NumberFilter, CString(L"0900*"));
 
     for (const wchar_t* typed : {L"<none>", L"<NONE>", L"  <None> "}) {
-        RoutingTypeValues v;
-        v.Mode = 0;
-        v.RouteFilter = L"00*";
-        v.Prefix = typed;
-        page->Load(v);
+        RoutingRecord routed;
+        InitRoutingRecord(&routed);
+        routed.Prefix = L"9";
+        page->Initialise(&routed);
+        auto* prefix = qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_ROUTING_PREFIX));
+        ASSERT_TRUE(prefix && prefix->lineEdit());
+        prefix->lineEdit()->selectAll();
+        prefix->lineEdit()->insert(CString(typed).q());
         ASSERT_TRUE(page->UpdateData(TRUE));
-        page->Store(&record);
-        EXPECT_TRUE(record.Prefix.IsEmpty()) << CString(typed).q().toStdString();
-        EXPECT_FALSE(record.NoFurtherRetries);
+        page->Store(&routed);
+        EXPECT_TRUE(routed.Prefix.IsEmpty()) << CString(typed).q().toStdString();
+        EXPECT_FALSE(routed.NoFurtherRetries);
     }
     // A stored priority out of range is kept as nobody changed it; a typed one is refused on the
     // page. A stored text longer than its control's limit is kept whole, as nobody edited it.
@@ -222,9 +226,9 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
     EXPECT_EQ(page->Values().Retries, 40000);
 }
 
-// The store keeps a filter's prefix only: a typed filter whose digits after the wildcard (or text
-// after a SIP pattern) would be left out is refused on the page, with its reason, so that nothing
-// typed is lost without a word; a filter as loaded is kept.
+// The store keeps a filter's prefix only: a typed filter whose stored form would mean something
+// else is refused on the page, naming the field and why, so that nothing typed is lost without a
+// word; a filter as loaded is kept, and an accepted one is taken in the form a read shows.
 TEST_F(RoutingPagesTest, TypePageRefusesAFilterTheStoreWouldCut)
 {
     RoutingRecord record;
@@ -239,13 +243,18 @@ TEST_F(RoutingPagesTest, TypePageRefusesAFilterTheStoreWouldCut)
         int control;
         const wchar_t* typed;
         bool kept;
+        const wchar_t* taken; // the value taken, or the reason's words
     } cases[] = {
-        {IDC_ROUTING_ROUTE_FILTER, L"71*1", false},
-        {IDC_ROUTING_ROUTE_FILTER, L"sip:alice@example.com x", false},
-        {IDC_ROUTING_ROUTE_FILTER, L"711*", true},
-        {IDC_ROUTING_ROUTE_FILTER, L"sip:*@example.com", true},
-        {IDC_ROUTING_BLOCK_FILTER, L"0900*5", false},
-        {IDC_ROUTING_BLOCK_FILTER, L"0900*", true},
+        {IDC_ROUTING_ROUTE_FILTER, L"71*1", false, L"only once, at its end"},
+        {IDC_ROUTING_ROUTE_FILTER, L"sip:alice@example.com x", false, L"no blanks"},
+        {IDC_ROUTING_ROUTE_FILTER, L"sip:*.example.com", false, L"whole user part"},
+        {IDC_ROUTING_ROUTE_FILTER, L"711*", true, L"711*"},
+        {IDC_ROUTING_ROUTE_FILTER, L" 711", true, L"711*"},
+        {IDC_ROUTING_ROUTE_FILTER, L"sip:*@example.com", true, L"sip:*@example.com"},
+        {IDC_ROUTING_ROUTE_FILTER, L"@*.example.com", true, L"sip:*@*.example.com"},
+        {IDC_ROUTING_ROUTE_FILTER, L"  sip:user@x", true, L"sip:user@x"},
+        {IDC_ROUTING_BLOCK_FILTER, L"0900*5", false, L"only once, at its end"},
+        {IDC_ROUTING_BLOCK_FILTER, L"0900*", true, L"0900*"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.typed).q().toStdString());
@@ -259,8 +268,12 @@ TEST_F(RoutingPagesTest, TypePageRefusesAFilterTheStoreWouldCut)
         boxes.clear();
         EXPECT_EQ(page->UpdateData(TRUE) != FALSE, c.kept);
         EXPECT_EQ(boxes.size(), c.kept ? 0 : 1);
-        if (!c.kept && !boxes.isEmpty())
-            EXPECT_TRUE(boxes[0].contains(QStringLiteral("wildcard"))) << boxes[0].toStdString();
+        if (!c.kept && !boxes.isEmpty()) {
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"Number filter\""))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(CString(c.taken).q())) << boxes[0].toStdString();
+        }
+        if (c.kept)
+            EXPECT_EQ(c.control == IDC_ROUTING_ROUTE_FILTER ? page->Values().RouteFilter : page->Values().BlockFilter, CString(c.taken));
         edit->selectAll();
         edit->insert(QStringLiteral("71*"));
     }

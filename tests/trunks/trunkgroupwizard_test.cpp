@@ -64,7 +64,7 @@ TEST(TrunkGroupWizardPages, RoutingRecordsOfEveryChoice)
         for (size_t i = 0; i < records.size(); ++i) {
             CString expected = c.records[i].filter;
             if (c.records[i].typed)
-                NumberFilterToStore(&expected, CString(c.records[i].filter));
+                NumberFilterAsTyped(&expected, CString(c.records[i].filter));
             EXPECT_EQ(records[i].NumberFilter, expected);
             EXPECT_EQ(records[i].GrantAccess, c.records[i].grant);
             EXPECT_EQ(records[i].RoutedNumbersEntryID, -static_cast<int>(i) - 1);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <random>
 #include <string>
 
 namespace {
@@ -45,84 +48,227 @@ TEST(SipHelpers, IsSipUriAndScheme)
     EXPECT_EQ(SipW(*NormalizeSipUri(&out, L"SIP:Bob@Host")), L"sip:Bob@Host");
 }
 
-TEST(SipHelpers, NumberFilterToStore)
-{
-    const Conversion cases[] = {
-        {L"0049*", L"0049"},
-        {L"0049*1*", L"0049"},
-        {L"123", L"123"},
-        {L"*", L""},
-        {L"", L""},
-        {L"   ", L""},
-        {L"sip:*@*", L"sip:"},
-        {L"SIP:*@*", L"sip:"},
-        {L"sip:*@example.com", L"sip:example.com"},
-        {L"sip:  *@example.com", L"sip:example.com"},
-        {L"sip:*@", L"sip:"},
-        {L"sip:*", L"sip:"},
-        {L"sip:alice@example.com", L"sip:alice@example.com"},
-        {L"sip:alice@example.com trailing", L"sip:alice@example.com"},
-        {L"sip:@example.com", L"sip:example.com"},
-        {L"alice@example.com", L"sip:alice@example.com"},     // an '@' makes it a SIP pattern
-        {L"*@example.com", L"sip:example.com"},
-        {L"sip:", L"sip:"},
-    };
-    for (const Conversion& c : cases) {
-        CString out(L"old");
-        EXPECT_EQ(NumberFilterToStore(&out, c.in), &out);
-        EXPECT_EQ(SipW(out), c.out) << c.in;
-    }
-}
-
-// What the prefix form leaves out: only what has no meaning there (more wildcards, blanks) goes
-// without a word.
-TEST(SipHelpers, NumberFilterToStoreSaysWhatItLeavesOut)
+// What the administrator types, the form a read shows, and the store's prefix form.
+TEST(SipHelpers, NumberFilterAsTypedShownAndStored)
 {
     const struct {
         const wchar_t* typed;
-        bool dropped;
+        const wchar_t* shown;
+        const wchar_t* stored;
     } cases[] = {
-        {L"0049*", false},        {L"0049**", false},      {L"0049* ", false},     {L"0049", false},
-        {L"*", false},            {L"", false},            {L"sip:*@*", false},    {L"sip:*@", false},
-        {L"sip:*", false},        {L"sip:*@example.com", false}, {L"sip:alice@example.com", false},
-        {L"sip:alice@example.com ", false},
-        {L"0049*1", true},        {L"71*1", true},         {L"0049*1*", true},     {L"sip:*@*.example.com", true},
-        {L"sip:*abc", true},      {L"sip:alice@example.com trailing", true},
+        {L"0049*", L"0049*", L"0049"},
+        {L"0049", L"0049*", L"0049"},
+        {L"  0049*  ", L"0049*", L"0049"},
+        {L"+", L"+*", L"+"},
+        {L"*", L"*", L""},
+        {L"", L"*", L""},
+        {L"   ", L"*", L""},
+        {L"sip:*@*", L"sip:*@*", L"sip:"},
+        {L"SIP:*@*", L"sip:*@*", L"sip:"},
+        {L"sip:", L"sip:*@*", L"sip:"},
+        {L"sip:*", L"sip:*@*", L"sip:"},
+        {L"sip:*@", L"sip:*@*", L"sip:"},
+        {L"sip:*@example.com", L"sip:*@example.com", L"sip:example.com"},
+        {L"sip:  *@example.com", L"sip:*@example.com", L"sip:example.com"},
+        {L"sip:@example.com", L"sip:*@example.com", L"sip:example.com"},
+        {L"*@example.com", L"sip:*@example.com", L"sip:example.com"},
+        {L"sip:example.com", L"sip:*@example.com", L"sip:example.com"},
+        {L"sip:alice@example.com", L"sip:alice@example.com", L"sip:alice@example.com"},
+        {L"alice@example.com", L"sip:alice@example.com", L"sip:alice@example.com"},
+        {L"sip:alice@example.com ", L"sip:alice@example.com", L"sip:alice@example.com"},
+        // A domain pattern stays the domain pattern: it never widens to every SIP address.
+        {L"sip:@*.example.com", L"sip:*@*.example.com", L"sip:*.example.com"},
+        {L"@*.example.com", L"sip:*@*.example.com", L"sip:*.example.com"},
+        {L"sip:*@*.example.com", L"sip:*@*.example.com", L"sip:*.example.com"},
+        // Blanks before the scheme are not part of the address.
+        {L"  sip:user@x", L"sip:user@x", L"sip:user@x"},
     };
     for (const auto& c : cases) {
-        CString out;
-        bool dropped = !c.dropped;
-        NumberFilterToStore(&out, c.typed, &dropped);
-        EXPECT_EQ(dropped, c.dropped) << CString(c.typed).q().toStdString();
+        CString shown(L"old"), stored, back;
+        ASSERT_EQ(NumberFilterAsTyped(&shown, c.typed), NumberFilterRefusal::None) << SipW(c.typed).size() << " " << CString(c.typed).q().toStdString();
+        EXPECT_EQ(SipW(shown), c.shown) << CString(c.typed).q().toStdString();
+        EXPECT_EQ(SipW(*NumberFilterToStore(&stored, shown)), c.stored) << CString(c.typed).q().toStdString();
+        EXPECT_EQ(SipW(*NumberFilterFromStore(&back, stored)), c.shown) << CString(c.typed).q().toStdString();
     }
 }
 
-TEST(SipHelpers, NumberFilterFromStore)
+// A filter whose prefix form would mean something else is refused as typed, with the reason.
+TEST(SipHelpers, NumberFilterAsTypedRefusesWhatTheStoreCannotHold)
 {
-    const Conversion cases[] = {
-        {L"", L"*"},
-        {L"  ", L"*"},
-        {L"0049", L"0049*"},
-        {L"sip:", L"sip:*@*"},
-        {L"sip:   ", L"sip:*@*"},
-        {L"sip:example.com", L"sip:*@example.com"},
-        {L"sip:alice@example.com", L"sip:alice@example.com"},
-        {L"SIP:alice@example.com", L"sip:alice@example.com"},
+    const struct {
+        const wchar_t* typed;
+        NumberFilterRefusal why;
+    } cases[] = {
+        {L"0049*1", NumberFilterRefusal::WildcardNotAtEnd},
+        {L"71*1", NumberFilterRefusal::WildcardNotAtEnd},
+        {L"0049*1*", NumberFilterRefusal::WildcardNotAtEnd},
+        {L"0049**", NumberFilterRefusal::WildcardNotAtEnd},
+        {L"*31#", NumberFilterRefusal::WildcardNotAtEnd},
+        {L"00 49*", NumberFilterRefusal::Blank},
+        {L"sip:alice@example.com trailing", NumberFilterRefusal::Blank},
+        {L"sip:*abc", NumberFilterRefusal::UserPattern},
+        {L"sip:*.example.com", NumberFilterRefusal::UserPattern},
+        {L"sip:al*@example.com", NumberFilterRefusal::UserPattern},
+        {L"sip:a@b@c", NumberFilterRefusal::SeveralAts},
+        {L"sip:*@*@*.example.com", NumberFilterRefusal::SeveralAts},
+        {L"sip:alice@", NumberFilterRefusal::NoDomain},
+        {L"alice@*", NumberFilterRefusal::NoDomain},
     };
-    for (const Conversion& c : cases) {
-        CString out(L"old");
-        EXPECT_EQ(NumberFilterFromStore(&out, c.in), &out);
-        EXPECT_EQ(SipW(out), c.out) << c.in;
+    for (const auto& c : cases) {
+        CString shown(L"old");
+        EXPECT_EQ(NumberFilterAsTyped(&shown, c.typed), c.why) << CString(c.typed).q().toStdString();
+        EXPECT_EQ(SipW(shown), L"old");
     }
 }
 
-TEST(SipHelpers, NumberFiltersSurviveTheRoundTrip)
+// Stored forms no console writes today (older stores, other tools) are shown so that an unedited save
+// stores them again as they are.
+TEST(SipHelpers, OddStoredNumberFiltersSurviveAnUneditedSave)
 {
-    for (const wchar_t* typed : {L"*", L"0049*", L"sip:*@*", L"sip:*@example.com", L"sip:alice@example.com"}) {
-        CString stored, back;
-        NumberFilterToStore(&stored, typed);
-        EXPECT_EQ(SipW(*NumberFilterFromStore(&back, stored)), typed);
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"0*", L"0**"},
+        {L" 0* ", L" 0* *"},
+        {L"  ", L"  *"},
+        {L"@*.example.com", L"@*.example.com*"},
+        {L"sip:*@*.example.com", L"sip:*@*@*.example.com"},
+        {L"sip:*@*", L"sip:*@*@*"},
+        {L"sip:*", L"sip:*"},
+        {L"sip:   ", L"sip:*@   "},
+        {L"SIP:alice@example.com", L"SIP:alice@example.com"},
+        {L"SIP:", L"SIP:*@*"},
+        {L"  sip:user@x", L"  sip:user@x*"},
+        {L"sip:p:user@x", L"sip:p:user@x"},
+    };
+    for (const auto& c : cases) {
+        CString shown, stored;
+        EXPECT_EQ(SipW(*NumberFilterFromStore(&shown, c.stored)), c.shown) << CString(c.stored).q().toStdString();
+        EXPECT_EQ(SipW(*NumberFilterToStore(&stored, shown)), c.stored) << CString(c.stored).q().toStdString();
     }
+}
+
+namespace {
+
+// What a filter means, told apart from how it is converted: which called numbers or SIP addresses
+// it takes. A typed filter takes '*' as any characters (a filter without one takes the numbers that
+// begin with it); a stored one is a prefix, "sip:" and a domain, or "sip:" and an address.
+struct Probe {
+    bool sip;
+    QString user, domain, number;
+};
+
+bool GlobMatches(const QString& pattern, const QString& text)
+{
+    if (pattern.isEmpty())
+        return text.isEmpty();
+    if (pattern[0] == u'*')
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            if (GlobMatches(pattern.mid(1), text.mid(i)))
+                return true;
+    return !text.isEmpty() && pattern[0] == text[0] && GlobMatches(pattern.mid(1), text.mid(1));
+}
+
+bool AnyPart(const QString& part)
+{
+    return part.isEmpty() || part.count(u'*') == part.size();
+}
+
+bool TypedTakes(const QString& typedText, const Probe& p)
+{
+    const QString typed = typedText.trimmed();
+    const bool sip = typed.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive) || typed.contains(u'@');
+    if (!sip)
+        return !p.sip && GlobMatches(typed.endsWith(u'*') ? typed : typed + u'*', p.number);
+    if (!p.sip)
+        return false;
+    QString body = typed.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive) ? typed.mid(4) : typed;
+    body = body.trimmed();
+    const qsizetype at = body.indexOf(u'@');
+    const QString user = at < 0 ? QString() : body.left(at);
+    const QString domain = at < 0 ? body : body.mid(at + 1);
+    return (AnyPart(user) || user == p.user) && (AnyPart(domain) || domain.compare(p.domain, Qt::CaseInsensitive) == 0);
+}
+
+bool StoredTakes(const QString& stored, const Probe& p)
+{
+    if (!stored.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
+        return !p.sip && (stored.isEmpty() || p.number.startsWith(stored));
+    if (!p.sip)
+        return false;
+    const QString rest = stored.mid(4);
+    if (rest.isEmpty())
+        return true;
+    if (!rest.contains(u'@'))
+        return rest.compare(p.domain, Qt::CaseInsensitive) == 0;
+    return rest == p.user + u'@' + p.domain;
+}
+
+} // namespace
+
+// Many filters made of what the stores hold (digits, '*', '?', "sip:", '@', '.', blanks): each is
+// refused with a reason, or stored as S; S read and stored again unedited is S, the form shown for
+// S typed again is S, and S takes the numbers and addresses the typed filter takes.
+TEST(SipHelpers, GeneratedNumberFiltersRoundTripAndKeepTheirMeaning)
+{
+    const QStringList pieces = {QStringLiteral("0"), QStringLiteral("49"), QStringLiteral("7"), QStringLiteral("*"),
+                                QStringLiteral("*"), QStringLiteral("?"), QStringLiteral("sip:"), QStringLiteral("SIP:"),
+                                QStringLiteral("@"), QStringLiteral("."), QStringLiteral(" "), QStringLiteral("example"),
+                                QStringLiteral("com"), QStringLiteral("alice"), QStringLiteral("+")};
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> length(0, 7), piece(0, static_cast<int>(pieces.size()) - 1);
+    const QStringList numbers = {QString(), QStringLiteral("0"), QStringLiteral("0049"), QStringLiteral("0*"),
+                                 QStringLiteral("0*5"), QStringLiteral("7?"), QStringLiteral("+49"), QStringLiteral("5")};
+    const QStringList users = {QStringLiteral("alice"), QStringLiteral("*"), QStringLiteral("0")};
+    const QStringList domains = {QStringLiteral("example.com"), QStringLiteral("*.example.com"), QStringLiteral("com"),
+                                 QStringLiteral("x.example.com"), QStringLiteral("*")};
+    int accepted = 0;
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        for (int k = length(random); k > 0; --k)
+            text += pieces[piece(random)];
+        const CString typed(text);
+        const std::string name = text.toStdString();
+
+        // Whatever a store holds is stored again as it was read.
+        CString shownOfStored, again;
+        NumberFilterFromStore(&shownOfStored, typed);
+        NumberFilterToStore(&again, shownOfStored);
+        ASSERT_EQ(again.q(), text) << "stored " << name;
+
+        CString shown;
+        if (NumberFilterAsTyped(&shown, typed) != NumberFilterRefusal::None)
+            continue;
+        ++accepted;
+        CString stored, read, storedAgain, retyped;
+        NumberFilterToStore(&stored, shown);
+        NumberFilterFromStore(&read, stored);
+        ASSERT_EQ(read.q(), shown.q()) << "typed " << name;
+        NumberFilterToStore(&storedAgain, read);
+        ASSERT_EQ(storedAgain.q(), stored.q()) << "typed " << name;
+        ASSERT_EQ(NumberFilterAsTyped(&retyped, read), NumberFilterRefusal::None) << "typed " << name;
+        ASSERT_EQ(retyped.q(), shown.q()) << "typed " << name;
+
+        // The probes: numbers built from the typed text and a few others, and addresses.
+        QStringList probeNumbers = numbers;
+        QString plain = text.trimmed();
+        probeNumbers << plain << QString(plain).remove(u'*') << QString(plain).replace(u'*', u'5') << plain + u'9';
+        std::vector<Probe> probes;
+        for (const QString& number : probeNumbers)
+            probes.push_back({false, {}, {}, number});
+        for (const QString& user : users)
+            for (const QString& domain : domains)
+                probes.push_back({true, user, domain, {}});
+        const qsizetype at = plain.indexOf(u'@');
+        if (at >= 0)
+            probes.push_back({true, plain.left(at).section(u':', -1), plain.mid(at + 1), {}});
+        for (const Probe& p : probes)
+            ASSERT_EQ(TypedTakes(text, p), StoredTakes(stored.q(), p))
+                << "typed \"" << name << "\" stored \"" << stored.q().toStdString() << "\" probe " << p.number.toStdString()
+                << p.user.toStdString() << "@" << p.domain.toStdString();
+    }
+    EXPECT_GT(accepted, 1000);
 }
 
 TEST(SipHelpers, SkipBlanks)

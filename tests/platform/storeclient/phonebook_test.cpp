@@ -80,7 +80,9 @@ TEST_P(PhonebookStoreTest, ViewingRightDoesNotWrite)
     auto viewer = Connect(QStringLiteral("pbx1"), QStringLiteral("viewer"), QStringLiteral("pw-viewer"));
     CMAdminFacade v = viewer->GetAdminFacade();
     EXPECT_THROW(v.AddEditablePhoneBookEntry(L"X", L"1", L"1", L"", false), CMZSecurityException);
-    EXPECT_THROW(v.ModifyEditablePhoneBookEntry(id, L"X", L"1", L"1", L"", false), CMZSecurityException);
+    CMEditablePhoneBookChanges change;
+    change.updates = {Row(QStringLiteral("X"), QStringLiteral("1"), id)};
+    EXPECT_THROW(v.ImportEditablePhoneBookEntries(change), CMZSecurityException);
     EXPECT_THROW(v.DeleteEditablePhoneBookEntry(id), CMZSecurityException);
     CMEditablePhoneBookChanges wipe;
     wipe.deleteAll = true;
@@ -100,7 +102,12 @@ TEST_P(PhonebookStoreTest, SingleEntriesRoundTrip)
     const int a = admin.AddEditablePhoneBookEntry(L"Alice", L"sip:alice@example.com", L"sip:alice@example.com", nullptr, true);
     const int b = admin.AddEditablePhoneBookEntry(L"Bob", L"200", L"200", L"Sales; \"North\"", false);
     EXPECT_NE(a, b);
-    admin.ModifyEditablePhoneBookEntry(b, L"Bobby", L"201", L"201", L"Sales", true);
+    // An entry is changed as the console changes one: an update of the import.
+    CMEditablePhoneBookChanges change;
+    change.updates = {Row(QStringLiteral("Bobby"), QStringLiteral("201"), b)};
+    change.updates[0].description = QStringLiteral("Sales");
+    change.updates[0].hide = true;
+    admin.ImportEditablePhoneBookEntries(change);
     auto rows = List(*m);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id, a);
@@ -113,7 +120,9 @@ TEST_P(PhonebookStoreTest, SingleEntriesRoundTrip)
 
     admin.DeleteEditablePhoneBookEntry(a);
     try {
-        admin.ModifyEditablePhoneBookEntry(a, L"Alice", L"1", L"1", L"", false);
+        CMEditablePhoneBookChanges gone;
+        gone.updates = {Row(QStringLiteral("Alice"), QStringLiteral("1"), a)};
+        admin.ImportEditablePhoneBookEntries(gone);
         FAIL() << "a deleted entry cannot be changed";
     } catch (const CMUserDbException& e) {
         EXPECT_EQ(e.get_ErrorCode(), CMErrNotFound);

@@ -31,7 +31,6 @@ TEST_P(ServerAreasTest, WritesNeedTheirRole)
     int code = 0;
     EXPECT_THROW(admin.EnableLCRRate(1, true, code), CMZSecurityException);
     EXPECT_THROW(admin.AddPhoneControllerConfiguration(3600, 30, CMZDateTime::get_Now()), CMZSecurityException);
-    EXPECT_THROW(admin.DeletePhoneControllerAddressRanges(1), CMZSecurityException);
     EXPECT_THROW(admin.CancelCall(5, code), CMZSecurityException);
     CMFirmwareEnum firmware = m->GetFirmwareEnum();
     firmware.ExecuteFilterAll();
@@ -63,10 +62,11 @@ TEST_P(ServerAreasTest, ControllersArriveWithTheirRanges)
     EXPECT_LT(code, 0) << "no controller, no state";
     const int first = admin.AddPhoneControllerConfiguration(600, 10, CMZDateTime(2026, 1, 2, 3, 4, 5, 0));
     const int second = admin.AddPhoneControllerConfiguration(900, 20, CMZDateTime());
-    admin.AddPhoneControllerAddressRange(first, L"10.0.0.1", L"10.0.0.9", nullptr, 0, L"mgr");
-    admin.AddPhoneControllerAddressRange(second, L"10.0.1.1", L"10.0.1.9", L"fallback", 0, L"mgr2");
-    admin.AddPhoneControllerAddressRange(second, L"10.0.2.1", L"10.0.2.9", L"fallback", 0, L"mgr3");
-    EXPECT_THROW(admin.ModifyPhoneControllerConfiguration(12345, 1, 1, CMZDateTime()), CMException);
+    const QString range = QStringLiteral("INSERT INTO \"phone_controller_ranges\" (\"PhoneControllerID\", \"BeginAddress\", "
+                                         "\"EndAddress\", \"PhoneMgr\", \"FallbackPhoneMgr\", \"Flags\") VALUES (%1, '%2', '%3', '%4', %5, 0)");
+    RawExec(range.arg(first).arg(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.9"), QStringLiteral("mgr"), QStringLiteral("NULL")));
+    RawExec(range.arg(second).arg(QStringLiteral("10.0.1.1"), QStringLiteral("10.0.1.9"), QStringLiteral("mgr2"), QStringLiteral("'fallback'")));
+    RawExec(range.arg(second).arg(QStringLiteral("10.0.2.1"), QStringLiteral("10.0.2.9"), QStringLiteral("mgr3"), QStringLiteral("'fallback'")));
 
     const auto all = admin.GetPhoneControllerConfiguration(0);
     ASSERT_EQ(all.get_Count(), 2);
