@@ -10,6 +10,7 @@
 #include "store/accesscds.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -39,12 +40,16 @@ bool FindUsedElsewhere(CAccessCDS* access, const CString& prefixes, int location
     if (!access->GetAllPublicAccessPrefixes(&all, &owners, &ownerIds))
         return false;
     QHash<QString, size_t> others;
-    for (size_t i = 0; i < all.size(); ++i)
-        if (ownerIds[i] != locationId)
-            if (!others.contains(all[i].q()))
-                others.insert(all[i].q(), i);
+    QSet<QString> own;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (ownerIds[i] == locationId)
+            own.insert(all[i].q());
+        else if (!others.contains(all[i].q()))
+            others.insert(all[i].q(), i);
+    }
+    // A prefix the location has already is not the administrator's edit: it is never refused here.
     for (const QString& p : CAccessCDS::PublicAccessPrefixList(prefixes))
-        if (const auto at = others.constFind(p); at != others.cend()) {
+        if (const auto at = others.constFind(p); at != others.cend() && !own.contains(p)) {
             *prefix = CString(p);
             *owner = owners[*at];
             return true;

@@ -159,13 +159,13 @@ TEST_P(LocationsHostTest, ARefusedPrefixNamesTheLocationAndTheReason)
     qmfc::SetModalDriver(nullptr);
 }
 
-// On a location's own sheet its own prefixes are no clash, also one another location shares: a
-// clash names the other location that has the prefix.
+// On a location's own sheet its own prefixes are no clash, also one another location shares (the
+// administrator did not type it); a new prefix another location has names that location.
 TEST_P(LocationsHostTest, APrefixClashNamesTheOtherLocation)
 {
     const int hamburg = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Hamburg') RETURNING \"LocationID\""));
-    fixture->Scalar(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, '9'), (?, '9'), (?, '7')"),
-                    {berlin, hamburg, hamburg});
+    fixture->Scalar(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, '9'), (?, '5'), (?, '9'), (?, '7')"),
+                    {berlin, berlin, hamburg, hamburg});
     QStringList boxes;
     QWidget* sheet = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSheetOf(QStringLiteral("Hamburg"), &boxes, &sheet));
@@ -174,7 +174,7 @@ TEST_P(LocationsHostTest, APrefixClashNamesTheOtherLocation)
         const char* prefixes;
         const char* named; // in the refusal; none: saved
     };
-    for (const Apply& a : {Apply{"7; 9", "used by the location Berlin"}, Apply{"7; 8", nullptr}}) {
+    for (const Apply& a : {Apply{"9; 7", nullptr}, Apply{"7; 9; 5", "used by the location Berlin"}, Apply{"7; 8", nullptr}}) {
         boxes.clear();
         Type(sheet, IDC_LOCATION_PREFIXES, QString::fromLatin1(a.prefixes));
         Press(sheet, ID_APPLY_NOW);
@@ -184,7 +184,7 @@ TEST_P(LocationsHostTest, APrefixClashNamesTheOtherLocation)
         }
         ASSERT_EQ(boxes.size(), 1) << a.prefixes << ": " << boxes.join(u'|').toStdString();
         EXPECT_TRUE(boxes[0].contains(QString::fromLatin1(a.named))) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].contains(QStringLiteral("prefix 9 "))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("prefix 5 "))) << boxes[0].toStdString();
     }
     Press(sheet, IDCANCEL);
     qmfc::SetModalDriver(nullptr);
