@@ -7,8 +7,8 @@
 // table, printed with what it wrote beyond its columns; the store is put back between rows.
 //
 // A field's columns: those named as its member, in any table, and the few a control stands for
-// beside it (kAlsoColumns); where an edit makes other fields required, what the walk types into
-// them is theirs too.
+// beside it (AlsoColumns; a user's client option is the client configuration record); where an edit
+// makes other fields required, what the walk types into them is theirs too.
 #include "sheetwalk.h"
 #include "storesnapshot.h"
 
@@ -17,6 +17,7 @@
 #include "server/filesselectiondlg.h"
 
 #include <QItemSelectionModel>
+#include <QTabBar>
 #include <QSqlError>
 
 #include <algorithm>
@@ -29,8 +30,8 @@ namespace {
 
 using namespace sheetwalk;
 
-// Columns a control stands for beside the one named as its member; a table named here is one
-// whose rows the field adds and removes.
+// Columns a control stands for beside the one named as its member (by "kind/member", or by member
+// on every sheet); a table named here is one whose rows the field adds and removes.
 const std::map<std::string, QStringList>& AlsoColumns()
 {
     static const std::map<std::string, QStringList> also = {
@@ -42,6 +43,10 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"Features", {QStringLiteral("feature_profile_entries")}},
         // The intrusion numbers and reserved numbers are lists of rows.
         {"IntrusionNumbers", {QStringLiteral("user_intrusion_numbers")}},
+        // A group's switches and its time-out, by the group's columns.
+        {"group/Everyone", {QStringLiteral("IsEveryoneGroup"), QStringLiteral("InternalName")}},
+        {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
+        {"group/Timeout", {QStringLiteral("CallingTimeout")}},
     };
     return also;
 }
@@ -78,6 +83,16 @@ const std::map<std::string, QStringList>& OddValues()
         {"stored file attributes", {QStringLiteral("UPDATE \"stored_files\" SET \"Description\" = '', \"Category\" = ''")}},
     };
     return odd;
+}
+
+// Columns the seed leaves set, per sheet kind: without them a switch the kind turned on would refuse
+// every save (a SIP log-on without its user ID), and the pages behind it could not be walked.
+const std::map<std::string, QStringList>& KeptSet()
+{
+    static const std::map<std::string, QStringList> kept = {
+        {"user", {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.H323Alias")}},
+    };
+    return kept;
 }
 
 // The stored file the attributes dialog edits, with odd values: a culture of NULL, empty texts and
@@ -149,7 +164,8 @@ protected:
         const StoreSnapshot empty = Take();
         if (prepare) prepare();
         const std::vector<StoreChange> added = DiffStores(shape, empty, Take());
-        const QStringList nulled = NullRows(*session, shape, Take(), added);
+        const auto kept = KeptSet().find(what);
+        const QStringList nulled = NullRows(*session, shape, Take(), added, kept == KeptSet().end() ? QStringList() : kept->second);
         std::cout << "[ seeded   ] " << what << ": NULL in " << nulled.join(QStringLiteral(", ")).toStdString() << std::endl;
         if (const auto odd = OddValues().find(what); odd != OddValues().end())
             for (const QString& sql : odd->second) {
@@ -170,10 +186,11 @@ protected:
         const auto ours = [&](const QString& name) {
             return std::any_of(columns.begin(), columns.end(), [&](const QString& c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
         };
+        const auto oursCell = [&](const StoreChange& c) { return ours(c.column) || ours(c.table) || ours(c.table + u'.' + c.column); };
         QStringList unexpected, stored;
         std::set<QString> tablesWritten;
         for (const StoreChange& c : changes) {
-            const bool fine = c.kind == StoreChange::Cell ? ours(c.column) || ours(c.table) : ours(c.table);
+            const bool fine = c.kind == StoreChange::Cell ? oursCell(c) : ours(c.table);
             if (fine) {
                 stored << c.Text();
                 tablesWritten.insert(c.table);
@@ -201,7 +218,7 @@ protected:
         loggedOther.removeDuplicates();
         const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty();
         std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row;
-        if (!saved) std::cout << " | not saved: " << Boxes().toStdString();
+        if (!saved) std::cout << " | not saved: " << Boxes().toStdString() << " (boxes: " << notes.join(QStringLiteral(" / ")).toStdString() << ")";
         if (!unexpected.isEmpty()) std::cout << " | also wrote: " << unexpected.join(QStringLiteral("; ")).toStdString();
         if (!loggedOther.isEmpty()) std::cout << " | change log also names: " << loggedOther.join(QStringLiteral("; ")).toStdString();
         if (passed && stored.isEmpty() && !columns.isEmpty()) std::cout << " | (stored nothing)";
@@ -214,21 +231,28 @@ protected:
         EXPECT_TRUE(errors.isEmpty()) << "the store could not be put back: " << errors.join(u'\n').toStdString();
         logMark = LastLogged();
         boxes.clear();
+        notes.clear();
         return passed;
     }
 
     // The field's columns, and the members of the other fields of the page whose controls the edit
     // filled in (what the change made required).
-    static QStringList ColumnsOf(const std::string& member)
+    static QStringList ColumnsOf(const std::string& what, const std::string& member)
     {
         QStringList columns{QString::fromStdString(member)};
-        if (const auto also = AlsoColumns().find(member); also != AlsoColumns().end()) columns << also->second;
+        for (const std::string& key : {what + "/" + member, member})
+            if (const auto also = AlsoColumns().find(key); also != AlsoColumns().end()) columns << also->second;
+        // The user's client options live in one record of the client configuration.
+        if (member.rfind("ClientItem", 0) == 0) columns << QStringLiteral("user_client_config.Data");
         return columns;
     }
 
+    // The page as its tab names it.
     static QString PageName(CBasePropertyPage* page, int index)
     {
-        const QString title = page ? static_cast<QWidget*>(page->GetSafeHwnd())->windowTitle() : QString();
+        CPropertySheet* sheet = page ? page->GetSheet() : nullptr;
+        const auto* tabs = sheet ? static_cast<QWidget*>(sheet->GetSafeHwnd())->findChild<QTabBar*>() : nullptr;
+        const QString title = tabs ? tabs->tabText(index).remove(u'&') : QString();
         return title.isEmpty() ? QStringLiteral("page %1").arg(index) : title;
     }
 
@@ -245,7 +269,15 @@ protected:
 
 void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
 {
-    Seed([&] { kind.prepare ? kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture) : void(); }, kind.what);
+    // The store as the two-consoles walk has it when it comes to this kind: what the kinds before
+    // it added is there (a location, the fax server set up), as they left it.
+    CAccessCDS& access = *consoles[0].node->GetAccessCDS();
+    for (const SheetKind& before : AllSheets()) {
+        if (&before == &kind) break;
+        if (before.prepare) before.prepare(access, *fixture);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    Seed([&] { kind.prepare ? kind.prepare(access, *fixture) : void(); }, kind.what);
     if (::testing::Test::HasFatalFailure()) return;
     // What the nodes list was read before the seed: they read it again.
     for (Console& c : consoles) c.Reconnect();
@@ -299,7 +331,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         bool walked = false;
         bool saved = false;
         std::string row;
-        QStringList columns = ColumnsOf(f.member);
+        QStringList columns = ColumnsOf(kind.what, f.member);
         OnField(c, kind, f, [&](CBasePropertyPage* page, QWidget* w) {
             row = sheet + (f.subSheet >= 0 ? " / " + modalName(f.subSheet) : std::string()) + " / " +
                   PageName(page, f.page).toStdString() + " / " + f.member + (f.row ? " #" + std::to_string(f.row) : std::string());
@@ -312,12 +344,13 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // The texts of the page, to tell what the change made required.
             std::map<QLineEdit*, QString> texts;
             for (QLineEdit* e : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) texts[e] = e->text();
-            ChangeWithWhatItNeeds(page, w, 1, f.row);
+            ChangeWithWhatItNeeds(page, w, 1, f.row, true);
             for (const auto& [e, text] : texts)
                 if (e != w && e->text() != text && page->Bindings())
                     for (const CBindingTable::Row& r : page->Bindings()->Rows())
-                        if (r.controlId && page->GetDlgItemWidget(r.controlId) == e) columns << ColumnsOf(r.member);
+                        if (r.controlId && page->GetDlgItemWidget(r.controlId) == e) columns << ColumnsOf(kind.what, r.member);
             boxes.clear();
+            notes.clear();
             walked = true;
             saved = Save(page);
         });

@@ -316,6 +316,7 @@ protected:
             auto* box = qobject_cast<QMessageBox*>(w);
             // A question the page asks about what was typed is answered yes, and a note (a call-record
             // folder a shared store cannot check) is read: neither refuses anything.
+            if (box) notes << box->text();
             if (box && box->button(QMessageBox::Yes)) {
                 box->button(QMessageBox::Yes)->click();
                 return;
@@ -445,6 +446,8 @@ protected:
     std::unique_ptr<StoreFixture> fixture;
     Console consoles[2];
     std::vector<Box> boxes;
+    // Every box's text, the questions and notes answered too.
+    QStringList notes;
     // What the test does in a modal sheet while it runs.
     std::function<void(CPropertySheet&)> onSheet;
     // What the test does in a modal dialog (not a sheet, not a box) while it runs.

@@ -102,23 +102,26 @@ StoreShape StoreShape::Read(CMSession& session, const QSet<QString>& leaveOut)
             for (const QString& from : Column(session, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(Quoted(name)), {}, 3)) references << from;
         } else {
             QSqlQuery q(session.Db());
-            q.prepare(QStringLiteral("SELECT column_name, is_nullable FROM information_schema.columns WHERE table_schema = current_schema() "
-                                     "AND table_name = ? ORDER BY ordinal_position"));
+            q.prepare(QStringLiteral("SELECT column_name, is_nullable, is_generated FROM information_schema.columns WHERE table_schema = "
+                                     "current_schema() AND table_name = ? ORDER BY ordinal_position"));
             q.addBindValue(name);
             q.exec();
             while (q.next()) {
                 t.columns << q.value(0).toString();
                 if (q.value(1).toString() != QLatin1String("YES")) notNull << q.value(0).toString();
+                if (q.value(2).toString() == QLatin1String("ALWAYS")) t.generated.insert(static_cast<int>(t.columns.size() - 1));
             }
-            const QString attributes = QStringLiteral("SELECT a.attname FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = c.conrelid "
-                                                      "AND a.attnum = ANY (c.conkey) WHERE c.conrelid = to_regclass(quote_ident(?)) AND c.contype = '%1'");
-            for (const QString& c : Column(session, attributes.arg(u'p'), {name})) key << c;
-            for (const QString& c : Column(session, attributes.arg(u'f'), {name})) references << c;
+            const QString constrained = QStringLiteral("SELECT k.column_name FROM information_schema.table_constraints c JOIN "
+                                                       "information_schema.key_column_usage k ON k.constraint_name = c.constraint_name AND "
+                                                       "k.table_schema = c.table_schema AND k.table_name = c.table_name WHERE c.table_schema = "
+                                                       "current_schema() AND c.table_name = ? AND c.constraint_type = '%1'");
+            for (const QString& c : Column(session, constrained.arg(QLatin1String("PRIMARY KEY")), {name})) key << c;
+            for (const QString& c : Column(session, constrained.arg(QLatin1String("FOREIGN KEY")), {name})) references << c;
         }
         for (int i = 0; i < t.columns.size(); ++i) {
             const QString& c = t.columns[i];
             if (key.isEmpty() || key.contains(c)) t.key.push_back(i);
-            if (!notNull.contains(c) && !key.contains(c) && !references.contains(c)) t.nullable.push_back(i);
+            if (!notNull.contains(c) && !key.contains(c) && !references.contains(c) && !t.generated.count(i)) t.nullable.push_back(i);
         }
         shape.tables.emplace(name, std::move(t));
     }
@@ -210,16 +213,17 @@ QStringList RestoreStore(CMSession& session, const StoreShape& shape, const Stor
             Statement s;
             if (other == b.end()) {
                 QStringList columns, marks;
-                for (const QString& c : t.columns) {
-                    columns << Quoted(c);
+                for (int i = 0; i < t.columns.size(); ++i) {
+                    if (t.generated.count(i)) continue;
+                    columns << Quoted(t.columns[i]);
                     marks << QStringLiteral("?");
+                    s.binds << row.value(i);
                 }
                 s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Quoted(name), columns.join(u','), marks.join(u','));
-                s.binds = row;
             } else {
                 QStringList sets;
                 for (int i = 0; i < t.columns.size(); ++i)
-                    if (ValueText(row.value(i)) != ValueText(other->second.value(i))) {
+                    if (!t.generated.count(i) && ValueText(row.value(i)) != ValueText(other->second.value(i))) {
                         sets << Quoted(t.columns[i]) + QStringLiteral(" = ?");
                         s.binds << row.value(i);
                     }
@@ -245,12 +249,14 @@ QStringList RestoreStore(CMSession& session, const StoreShape& shape, const Stor
     return errors;
 }
 
-QStringList NullRows(CMSession& session, const StoreShape& shape, const StoreSnapshot& now, const std::vector<StoreChange>& changes)
+QStringList NullRows(CMSession& session, const StoreShape& shape, const StoreSnapshot& now, const std::vector<StoreChange>& changes,
+                     const QStringList& keep)
 {
     QStringList set;
     QSet<QString> done;
     for (const StoreChange& c : changes) {
-        if (c.kind == StoreChange::Removed || done.contains(c.table + u'\n' + c.key)) continue;
+        // A setting's row is the setting: without its value it is not set.
+        if (c.kind == StoreChange::Removed || c.table == QLatin1String("global_config_items") || done.contains(c.table + u'\n' + c.key)) continue;
         done << c.table + u'\n' + c.key;
         const StoreShape::Table& t = shape.tables.at(c.table);
         const auto rows = now.rows.find(c.table);
@@ -258,7 +264,7 @@ QStringList NullRows(CMSession& session, const StoreShape& shape, const StoreSna
         const auto row = rows->second.find(c.key);
         if (row == rows->second.end()) continue;
         for (int i : t.nullable) {
-            if (row->second.value(i).isNull()) continue;
+            if (row->second.value(i).isNull() || keep.contains(c.table + u'.' + t.columns[i])) continue;
             QVariantList binds;
             const QString sql = QStringLiteral("UPDATE %1 SET %2 = NULL").arg(Quoted(c.table), Quoted(t.columns[i])) + KeyWhere(t, row->second, &binds);
             if (Run(session, sql, binds)) set << c.table + u'.' + t.columns[i];

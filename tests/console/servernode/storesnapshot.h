@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct StoreShape {
         std::vector<int> key;
         // Columns that may hold NULL and are neither key nor reference to another table.
         std::vector<int> nullable;
+        // Columns the database works out itself: never written.
+        std::set<int> generated;
     };
     std::map<QString, Table> tables;
 
@@ -54,6 +57,6 @@ std::vector<StoreChange> DiffStores(const StoreShape& shape, const StoreSnapshot
 // Writes `to` back where `now` differs from it; what could not be written back, as texts.
 QStringList RestoreStore(ZConfigStore::CMSession& session, const StoreShape& shape, const StoreSnapshot& to, const StoreSnapshot& now);
 // Sets each nullable column of the rows that `changes` added or changed to NULL, one statement a
-// column, where the table takes it; the columns set, as "table.column".
+// column, where the table takes it, but those of `keep` ("table.column"); the columns set, as "table.column".
 QStringList NullRows(ZConfigStore::CMSession& session, const StoreShape& shape, const StoreSnapshot& now,
-                     const std::vector<StoreChange>& changes);
+                     const std::vector<StoreChange>& changes, const QStringList& keep = {});
