@@ -43,6 +43,37 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"Features", {QStringLiteral("feature_profile_entries")}},
         // The intrusion numbers and reserved numbers are lists of rows.
         {"IntrusionNumbers", {QStringLiteral("user_intrusion_numbers")}},
+        // A moved routing record takes its time conditions along, added anew too.
+        {"routing record/PortBundleID", {QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}},
+        // The routing record's kind and filters, and the switches of its source conditions.
+        {"routing record/Mode", {QStringLiteral("GrantAccess"), QStringLiteral("NoFurtherRetries"), QStringLiteral("NumberFilter")}},
+        {"routing record/RouteFilter", {QStringLiteral("NumberFilter")}},
+        {"routing record/BlockFilter", {QStringLiteral("NumberFilter")}},
+        {"routing record/SourceCheck", {QStringLiteral("SourceNumberRestriction")}},
+        {"routing record/SourceText", {QStringLiteral("SourceNumberRestriction")}},
+        {"routing record/UserCheck", {QStringLiteral("UserRestriction")}},
+        {"routing record/GroupCheck", {QStringLiteral("GroupRestriction")}},
+        {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
+        // A location's default switch is a setting; its limit switch is the limit; its prefixes are rows.
+        {"location/IsDefault", {QStringLiteral("global_config_items")}},
+        {"location/LimitOn", {QStringLiteral("MaxInterlocationCalls")}},
+        {"location/PublicAccessPrefixes", {QStringLiteral("public_access_prefixes")}},
+        {"location/UndeliverableCallsNumber", {QStringLiteral("InternalNumberIDForUndeliverableCalls")}},
+        {"rights profile/IsDefault", {QStringLiteral("global_config_items")}},
+        {"feature profile/IsDefault", {QStringLiteral("global_config_items")}},
+        {"feature profile/LimitEnabled", {QStringLiteral("MaxUsers")}},
+        {"phonebook entry/Visible", {QStringLiteral("Hide")}},
+        {"fax server/JournalScheduleType", {QStringLiteral("JournalScheduleData")}},
+        // The server's switches are stored the other way round; some fields are settings of their own.
+        {"CallsDisabled", {QStringLiteral("CallsEnabled")}},
+        {"LoginsDisabled", {QStringLiteral("LoginsEnabled")}},
+        {"ReportingServerAddress", {QStringLiteral("LicenseAndReportingServer")}},
+        {"PublicServerAddress", {QStringLiteral("global_config_items")}},
+        {"WaitForHashOnConnect", {QStringLiteral("global_config_items")}},
+        {"ReportEMailAddress", {QStringLiteral("global_config_items")}},
+        {"ReportDay", {QStringLiteral("global_config_items")}},
+        // A period typed where no phone controller is stored adds one.
+        {"server/Period", {QStringLiteral("phone_controllers")}},
         // A group's switches and its time-out, by the group's columns.
         {"group/Everyone", {QStringLiteral("IsEveryoneGroup"), QStringLiteral("InternalName")}},
         {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
@@ -71,7 +102,7 @@ const std::map<std::string, QStringList>& OddValues()
           QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Prefix\") SELECT \"PortBundleID\", ' 0* ', '' "
                          "FROM \"port_bundles\" WHERE \"Name\" = 'Lines'")}},
         {"routing record",
-         {QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = '@*.example.com', \"Prefix\" = '' WHERE \"Description\" = 'Route 900'")}},
+         {QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = '@*.example.com', \"Prefix\" = ''")}},
         {"rights profile",
          {QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PublicAccessPrefix\") "
                          "SELECT \"ProfileID\", r.p, r.d, r.x FROM \"access_profiles\", (SELECT '*' AS p, 0 AS d, '' AS x UNION ALL "
@@ -86,18 +117,22 @@ const std::map<std::string, QStringList>& OddValues()
 }
 
 // Columns the seed leaves set, per sheet kind: without them a switch the kind turned on would refuse
-// every save (a SIP log-on without its user ID), and the pages behind it could not be walked.
+// every save (a SIP log-on without its user ID), and the pages behind it could not be walked; a
+// stored file keeps its content.
 const std::map<std::string, QStringList>& KeptSet()
 {
     static const std::map<std::string, QStringList> kept = {
         {"user", {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.H323Alias")}},
+        // A feature profile's shown name: without it the sheet takes no save at all.
+        {"feature profile", {QStringLiteral("feature_profiles.DisplayName")}},
+        {"stored file attributes", {QStringLiteral("stored_files.Content")}},
     };
     return kept;
 }
 
 // The stored file the attributes dialog edits, with odd values: a culture of NULL, empty texts and
 // switches stored as 5.
-constexpr char kStoredFileId[] = "{6f1d0c52-5a4e-4b1e-9f3a-00000000a001}";
+constexpr char kStoredFileId[] = "{6F1D0C52-5A4E-4B1E-9F3A-00000000A001}";
 
 // A field of the stored file's attributes dialog: its control and the column it stands for.
 struct DialogField {
@@ -206,6 +241,8 @@ protected:
             for (const QString& text : {l.before, l.after})
                 for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
                     if (const qsizetype colon = line.indexOf(QStringLiteral(": ")); colon > 0) names << line.left(colon);
+            // A setting is a row of the settings table, named by the setting.
+            if (l.item.startsWith(QLatin1String("Setting: ")) && ours(QStringLiteral("global_config_items"))) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
                 bool fine = ours(name);
