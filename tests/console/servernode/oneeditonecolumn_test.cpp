@@ -221,7 +221,11 @@ protected:
         const auto ours = [&](const QString& name) {
             return std::any_of(columns.begin(), columns.end(), [&](const QString& c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
         };
-        const auto oursCell = [&](const StoreChange& c) { return ours(c.column) || ours(c.table) || ours(c.table + u'.' + c.column); };
+        // A shared store keeps beside a secret whether it is set ("…Set"): it goes with the secret.
+        const auto oursCell = [&](const StoreChange& c) {
+            return ours(c.column) || ours(c.table) || ours(c.table + u'.' + c.column) ||
+                   (c.column.endsWith(QLatin1String("Set")) && ours(c.column.chopped(3)));
+        };
         QStringList unexpected, stored;
         std::set<QString> tablesWritten;
         for (const StoreChange& c : changes) {
