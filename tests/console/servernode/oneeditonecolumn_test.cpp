@@ -1,0 +1,492 @@
+// One edit, one column: every field of every sheet the two-consoles test walks (as the pages'
+// binding tables name them, with the modal sheets the pages open), and the stored file's
+// attributes dialog, on an object whose rows hold NULL in every nullable column and odd stored
+// values. One field is changed and applied: the store then differs only in that field's columns
+// (no other column, no row added, removed or moved under another key), and the change log names
+// only that field's columns. An Apply without an edit writes nothing. Each field is one row of the
+// table, printed with what it wrote beyond its columns; the store is put back between rows.
+//
+// A field's columns: those named as its member, in any table, and the few a control stands for
+// beside it (AlsoColumns; a user's client option is the client configuration record); where an edit
+// makes other fields required, what the walk types into them is theirs too.
+#include "sheetwalk.h"
+#include "storesnapshot.h"
+
+#include "platform/mfc/ui/listviewwidget.h"
+#include "platform/mfc/ui/wnd.h"
+#include "server/filesselectiondlg.h"
+
+#include <QItemSelectionModel>
+#include <QTabBar>
+#include <QSqlError>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace sheetwalk;
+
+// Columns a control stands for beside the one named as its member (by "kind/member", or by member
+// on every sheet); a table named here is one whose rows the field adds and removes.
+const std::map<std::string, QStringList>& AlsoColumns()
+{
+    static const std::map<std::string, QStringList> also = {
+        // "G.729 only" is the pair of codec switches.
+        {"CodecG711", {QStringLiteral("CodecG729")}},
+        // A routing record moved to another trunk group is added there anew.
+        {"PortBundleID", {QStringLiteral("routed_numbers")}},
+        // A feature profile's features are rows of their own.
+        {"Features", {QStringLiteral("feature_profile_entries")}},
+        // The intrusion numbers and reserved numbers are lists of rows.
+        {"IntrusionNumbers", {QStringLiteral("user_intrusion_numbers")}},
+        // A moved routing record takes its time conditions along, added anew too.
+        {"routing record/PortBundleID", {QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}},
+        // The routing record's kind and filters, and the switches of its source conditions.
+        {"routing record/Mode", {QStringLiteral("GrantAccess"), QStringLiteral("NoFurtherRetries"), QStringLiteral("NumberFilter")}},
+        {"routing record/RouteFilter", {QStringLiteral("NumberFilter")}},
+        {"routing record/BlockFilter", {QStringLiteral("NumberFilter")}},
+        {"routing record/SourceCheck", {QStringLiteral("SourceNumberRestriction")}},
+        {"routing record/SourceText", {QStringLiteral("SourceNumberRestriction")}},
+        {"routing record/UserCheck", {QStringLiteral("UserRestriction")}},
+        {"routing record/GroupCheck", {QStringLiteral("GroupRestriction")}},
+        {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
+        // A location's default switch is a setting; its limit switch is the limit; its prefixes are rows.
+        {"location/IsDefault", {QStringLiteral("global_config_items")}},
+        {"location/LimitOn", {QStringLiteral("MaxInterlocationCalls")}},
+        {"location/PublicAccessPrefixes", {QStringLiteral("public_access_prefixes")}},
+        {"location/UndeliverableCallsNumber", {QStringLiteral("InternalNumberIDForUndeliverableCalls")}},
+        {"rights profile/IsDefault", {QStringLiteral("global_config_items")}},
+        {"feature profile/IsDefault", {QStringLiteral("global_config_items")}},
+        {"feature profile/LimitEnabled", {QStringLiteral("MaxUsers")}},
+        {"phonebook entry/Visible", {QStringLiteral("Hide")}},
+        {"fax server/JournalScheduleType", {QStringLiteral("JournalScheduleData")}},
+        // The server's switches are stored the other way round; some fields are settings of their own.
+        {"CallsDisabled", {QStringLiteral("CallsEnabled")}},
+        {"LoginsDisabled", {QStringLiteral("LoginsEnabled")}},
+        {"ReportingServerAddress", {QStringLiteral("LicenseAndReportingServer")}},
+        {"PublicServerAddress", {QStringLiteral("global_config_items")}},
+        {"WaitForHashOnConnect", {QStringLiteral("global_config_items")}},
+        {"ReportEMailAddress", {QStringLiteral("global_config_items")}},
+        {"ReportDay", {QStringLiteral("global_config_items")}},
+        // A period typed where no phone controller is stored adds one.
+        {"server/Period", {QStringLiteral("phone_controllers")}},
+        // A group's switches and its time-out, by the group's columns.
+        {"group/Everyone", {QStringLiteral("IsEveryoneGroup"), QStringLiteral("InternalName")}},
+        {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
+        {"group/Timeout", {QStringLiteral("CallingTimeout")}},
+    };
+    return also;
+}
+
+// What the one-edit table stores beside the sheets' own rows: odd values the writers must keep
+// (written after the NULLs, with the store's owner), per sheet kind.
+const std::map<std::string, QStringList>& OddValues()
+{
+    static const std::map<std::string, QStringList> odd = {
+        {"user",
+         {QStringLiteral("UPDATE \"users\" SET \"Comment\" = '', \"SIPAuthMode\" = 9, \"MaxRedialListLen\" = 9999 WHERE \"UserID\" = "
+                         "(SELECT MAX(\"UserID\") FROM \"users\")"),
+          // The fax server set up, so that the user's fax client sheet is offered.
+          QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                         "VALUES ('Setup', 'Update', 'FaxConfig', '1')")}},
+        {"group", {QStringLiteral("UPDATE \"groups\" SET \"Comment\" = '' WHERE \"Name\" = 'Sales team'")}},
+        {"trunk group",
+         {QStringLiteral("UPDATE \"port_bundles\" SET \"Description\" = '', \"SIPSTUNServerPort\" = 0, \"SIPRegistrarInterval\" = 0 "
+                         "WHERE \"Name\" = 'Lines'"),
+          QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Description\") SELECT \"PortBundleID\", '0*', "
+                         "NULL FROM \"port_bundles\" WHERE \"Name\" = 'Lines'"),
+          QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Prefix\") SELECT \"PortBundleID\", ' 0* ', '' "
+                         "FROM \"port_bundles\" WHERE \"Name\" = 'Lines'")}},
+        {"routing record",
+         {QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = '@*.example.com', \"Prefix\" = ''")}},
+        {"rights profile",
+         {QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PublicAccessPrefix\") "
+                         "SELECT \"ProfileID\", r.p, r.d, r.x FROM \"access_profiles\", (SELECT '*' AS p, 0 AS d, '' AS x UNION ALL "
+                         "SELECT '**', 1, NULL UNION ALL SELECT ' 12* ', 0, '0') r WHERE \"Name\" = 'Night calls'")}},
+        {"server with its firmware, rates and phone controller",
+         {QStringLiteral("UPDATE \"phone_controllers\" SET \"Period\" = 5400, \"StartTime\" = NULL")}},
+        {"fax channel", {QStringLiteral("UPDATE \"fax_channels\" SET \"Description\" = '' WHERE \"Name\" = 'Line 1'")}},
+        {"phonebook entry", {QStringLiteral("UPDATE \"phonebook_entries\" SET \"Description\" = '' WHERE \"Name\" = 'Reception'")}},
+        {"stored file attributes", {QStringLiteral("UPDATE \"stored_files\" SET \"Description\" = '', \"Category\" = ''")}},
+    };
+    return odd;
+}
+
+// Columns the seed leaves set, per sheet kind: without them a switch the kind turned on would refuse
+// every save (a SIP log-on without its user ID), and the pages behind it could not be walked; a
+// stored file keeps its content.
+const std::map<std::string, QStringList>& KeptSet()
+{
+    static const std::map<std::string, QStringList> kept = {
+        {"user", {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.H323Alias")}},
+        // A feature profile's shown name: without it the sheet takes no save at all.
+        {"feature profile", {QStringLiteral("feature_profiles.DisplayName")}},
+        {"stored file attributes", {QStringLiteral("stored_files.Content")}},
+    };
+    return kept;
+}
+
+// The stored file the attributes dialog edits, with odd values: a culture of NULL, empty texts and
+// switches stored as 5.
+constexpr char kStoredFileId[] = "{6F1D0C52-5A4E-4B1E-9F3A-00000000A001}";
+
+// A field of the stored file's attributes dialog: its control and the column it stands for.
+struct DialogField {
+    int controlId;
+    const char* member;
+};
+const DialogField kFileAttributes[] = {
+    {serverids::IDC_UPLOAD_NAME, "Name"},       {serverids::IDC_UPLOAD_DESCRIPTION, "Description"},
+    {serverids::IDC_UPLOAD_CATEGORY, "Category"}, {serverids::IDC_UPLOAD_SCOPE, "Scope"},
+    {serverids::IDC_UPLOAD_PRIVATE, "Private"},  {serverids::IDC_UPLOAD_HIDDEN, "Hidden"},
+};
+const char kFileAttributesKind[] = "stored file attributes";
+
+std::vector<std::string> KindNames()
+{
+    std::vector<std::string> names;
+    for (const SheetKind& kind : AllSheets()) names.push_back(kind.what);
+    names.push_back(kFileAttributesKind);
+    return names;
+}
+
+std::string TestName(const std::tuple<StoreFixture::Backend, std::string>& p)
+{
+    std::string name = StoreFixture::BackendName(std::get<0>(p)) + "_" + std::get<1>(p);
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+// A change-log entry written by one row.
+struct Logged {
+    QString item;
+    QString before;
+    QString after;
+};
+
+class OneEditOneColumnTest : public ::testing::TestWithParam<std::tuple<StoreFixture::Backend, std::string>>, protected SheetWalkFixture {
+protected:
+    void SetUp() override
+    {
+        SetUpWalk(std::get<0>(GetParam()));
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
+        session = fixture->RawSession();
+        shape = StoreShape::Read(*session, {QStringLiteral("change_log")});
+    }
+    void TearDown() override { TearDownWalk(); }
+
+    StoreSnapshot Take() { return StoreSnapshot::Take(*session, shape); }
+    qint64 LastLogged() { return fixture->Scalar(QStringLiteral("SELECT COALESCE(MAX(\"ID\"), 0) FROM \"change_log\"")).toLongLong(); }
+    std::vector<Logged> LoggedSince(qint64 id)
+    {
+        std::vector<Logged> out;
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT \"ItemName\", \"OriginalValue\", \"ModifiedValue\" FROM \"change_log\" WHERE \"ID\" > ? "
+                                                   "ORDER BY \"ID\""),
+                                    {id});
+        while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        return out;
+    }
+
+    // Adds the kind's rows, sets their nullable columns to NULL and writes the odd values: the
+    // store each row of the table starts from.
+    void Seed(const std::function<void()>& prepare, const std::string& what)
+    {
+        const StoreSnapshot empty = Take();
+        if (prepare) prepare();
+        const std::vector<StoreChange> added = DiffStores(shape, empty, Take());
+        const auto kept = KeptSet().find(what);
+        const QStringList nulled = NullRows(*session, shape, Take(), added, kept == KeptSet().end() ? QStringList() : kept->second);
+        std::cout << "[ seeded   ] " << what << ": NULL in " << nulled.join(QStringLiteral(", ")).toStdString() << std::endl;
+        if (const auto odd = OddValues().find(what); odd != OddValues().end())
+            for (const QString& sql : odd->second) {
+                QSqlQuery q(session->Db());
+                EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            }
+        seeded = Take();
+        logMark = LastLogged();
+    }
+
+    // Judges one row of the table against the seeded store and puts the store back. `columns`:
+    // the field's columns (and tables); empty for an Apply without an edit. Whether the row passed.
+    bool Judge(const std::string& row, const QStringList& columns, bool saved)
+    {
+        const StoreSnapshot now = Take();
+        const std::vector<StoreChange> changes = DiffStores(shape, seeded, now);
+        const std::vector<Logged> logged = LoggedSince(logMark);
+        const auto ours = [&](const QString& name) {
+            return std::any_of(columns.begin(), columns.end(), [&](const QString& c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
+        };
+        // A shared store keeps beside a secret whether it is set ("…Set"): it goes with the secret.
+        const auto oursCell = [&](const StoreChange& c) {
+            return ours(c.column) || ours(c.table) || ours(c.table + u'.' + c.column) ||
+                   (c.column.endsWith(QLatin1String("Set")) && ours(c.column.chopped(3)));
+        };
+        QStringList unexpected, stored;
+        std::set<QString> tablesWritten;
+        for (const StoreChange& c : changes) {
+            const bool fine = c.kind == StoreChange::Cell ? oursCell(c) : ours(c.table);
+            if (fine) {
+                stored << c.Text();
+                tablesWritten.insert(c.table);
+            } else {
+                unexpected << (c.kind == StoreChange::Cell ? QStringLiteral("%1 %2 -> %3").arg(c.Text(), c.before, c.after) : c.Text());
+            }
+        }
+        // The change log names a column by "Name: value" lines; an added or removed row's lines are
+        // that row's columns.
+        QStringList loggedOther;
+        for (const Logged& l : logged) {
+            QSet<QString> names;
+            for (const QString& text : {l.before, l.after})
+                for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+                    if (const qsizetype colon = line.indexOf(QStringLiteral(": ")); colon > 0) names << line.left(colon);
+            // A setting is a row of the settings table, named by the setting.
+            if (l.item.startsWith(QLatin1String("Setting: ")) && ours(QStringLiteral("global_config_items"))) continue;
+            const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
+            for (const QString& name : names) {
+                bool fine = ours(name);
+                if (!fine && wholeRow)
+                    for (const QString& t : tablesWritten)
+                        if (ours(t) && shape.tables.at(t).columns.contains(name, Qt::CaseInsensitive)) fine = true;
+                if (!fine) loggedOther << l.item + QStringLiteral(" ") + name;
+            }
+        }
+        loggedOther.removeDuplicates();
+        const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty();
+        std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row;
+        if (!saved) std::cout << " | not saved: " << Boxes().toStdString() << " (boxes: " << notes.join(QStringLiteral(" / ")).toStdString() << ")";
+        if (!unexpected.isEmpty()) std::cout << " | also wrote: " << unexpected.join(QStringLiteral("; ")).toStdString();
+        if (!loggedOther.isEmpty()) std::cout << " | change log also names: " << loggedOther.join(QStringLiteral("; ")).toStdString();
+        if (passed && stored.isEmpty() && !columns.isEmpty()) std::cout << " | (stored nothing)";
+        std::cout << std::endl;
+        EXPECT_TRUE(saved) << row << ": not saved: " << Boxes().toStdString();
+        EXPECT_TRUE(unexpected.isEmpty()) << row << ": wrote beyond " << (columns.isEmpty() ? QStringLiteral("nothing") : columns.join(u','))
+                                          .toStdString() << ": " << unexpected.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(loggedOther.isEmpty()) << row << ": the change log names " << loggedOther.join(QStringLiteral("; ")).toStdString();
+        const QStringList errors = RestoreStore(*session, shape, seeded, now);
+        EXPECT_TRUE(errors.isEmpty()) << "the store could not be put back: " << errors.join(u'\n').toStdString();
+        logMark = LastLogged();
+        boxes.clear();
+        notes.clear();
+        return passed;
+    }
+
+    // The field's columns, and the members of the other fields of the page whose controls the edit
+    // filled in (what the change made required).
+    static QStringList ColumnsOf(const std::string& what, const std::string& member)
+    {
+        QStringList columns{QString::fromStdString(member)};
+        for (const std::string& key : {what + "/" + member, member})
+            if (const auto also = AlsoColumns().find(key); also != AlsoColumns().end()) columns << also->second;
+        // The user's client options live in one record of the client configuration.
+        if (member.rfind("ClientItem", 0) == 0) columns << QStringLiteral("user_client_config.Data");
+        return columns;
+    }
+
+    // The page as its tab names it.
+    static QString PageName(CBasePropertyPage* page, int index)
+    {
+        CPropertySheet* sheet = page ? page->GetSheet() : nullptr;
+        const auto* tabs = sheet ? static_cast<QWidget*>(sheet->GetSafeHwnd())->findChild<QTabBar*>() : nullptr;
+        const QString title = tabs ? tabs->tabText(index).remove(u'&') : QString();
+        return title.isEmpty() ? QStringLiteral("page %1").arg(index) : title;
+    }
+
+    void WalkSheet(const SheetKind& kind);
+    void WalkFileAttributes();
+
+    std::shared_ptr<ZConfigStore::CMSession> session;
+    StoreShape shape;
+    StoreSnapshot seeded;
+    qint64 logMark = 0;
+    int failed = 0;
+    int rows = 0;
+};
+
+void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
+{
+    // The store as the two-consoles walk has it when it comes to this kind: what the kinds before
+    // it added is there (a location, the fax server set up), as they left it.
+    CAccessCDS& access = *consoles[0].node->GetAccessCDS();
+    for (const SheetKind& before : AllSheets()) {
+        if (&before == &kind) break;
+        if (before.prepare) before.prepare(access, *fixture);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    Seed([&] { kind.prepare ? kind.prepare(access, *fixture) : void(); }, kind.what);
+    if (::testing::Test::HasFatalFailure()) return;
+    // What the nodes list was read before the seed: they read it again.
+    for (Console& c : consoles) c.Reconnect();
+    Console& c = consoles[0];
+    CFolder* node = kind.node(*c.node);
+    ASSERT_TRUE(node) << "no node for " << kind.what;
+    const auto item = [&] { return kind.resultItem ? kind.resultItem(node, *fixture) : LPARAM(0); };
+    if (kind.resultItem) {
+        ASSERT_TRUE(item());
+    }
+    const std::vector<Field> fields = Fields(kind, node, item(), true);
+    ASSERT_FALSE(fields.empty()) << "the sheet of " << kind.what << " did not open";
+    const std::string sheet = kind.what;
+    const auto count = [&](bool passed) {
+        ++rows;
+        if (!passed) ++failed;
+    };
+
+    // An Apply without an edit, of the sheet and of each modal sheet its pages open.
+    {
+        SCOPED_TRACE(sheet + " / no edit");
+        ASSERT_TRUE(c.Open(node, item()));
+        const bool saved = c.Apply();
+        c.Close();
+        count(Judge(sheet + " / (no edit)", {}, saved));
+    }
+    // The modal sheets, by their titles.
+    std::map<int, std::string> modalTitles;
+    const auto modalName = [&](int s) {
+        const auto title = modalTitles.find(s);
+        return title != modalTitles.end() && !title->second.empty() ? title->second : "modal sheet " + std::to_string(s);
+    };
+    for (std::size_t s = 0; s < kind.subSheets.size(); ++s)
+        for (const bool apply : {false, true}) {
+            ASSERT_TRUE(c.Open(node, item()));
+            bool saved = !apply;
+            onSheet = [&](CPropertySheet& modal) {
+                modalTitles[static_cast<int>(s)] = modal.GetTitle().q().toStdString();
+                if (apply) saved = Save(dynamic_cast<CBasePropertyPage*>(modal.GetPage(0)));
+            };
+            c.Press(kind.subSheets[s].page, kind.subSheets[s].button);
+            onSheet = nullptr;
+            c.Close();
+            const std::string row = sheet + " / " + modalName(static_cast<int>(s)) + (apply ? " / (no edit)" : " / (opened and cancelled)");
+            SCOPED_TRACE(row);
+            count(Judge(row, {}, saved));
+        }
+
+    for (const Field& f : fields) {
+        ASSERT_TRUE(c.Open(node, item()));
+        bool walked = false;
+        bool saved = false;
+        std::string row;
+        QStringList columns = ColumnsOf(kind.what, f.member);
+        OnField(c, kind, f, [&](CBasePropertyPage* page, QWidget* w) {
+            row = sheet + (f.subSheet >= 0 ? " / " + modalName(f.subSheet) : std::string()) + " / " +
+                  PageName(page, f.page).toStdString() + " / " + f.member + (f.row ? " #" + std::to_string(f.row) : std::string());
+            if (!page || !w) return;
+            // What the administrator cannot change is not a row.
+            const auto* edit = qobject_cast<QLineEdit*>(w);
+            if (!w->isEnabled() || (edit && edit->isReadOnly())) return;
+            const int values = ValueCount(w, f.row);
+            if (values < 2 || qobject_cast<QLabel*>(w)) return;
+            // The texts of the page, to tell what the change made required.
+            std::map<QLineEdit*, QString> texts;
+            for (QLineEdit* e : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) texts[e] = e->text();
+            ChangeWithWhatItNeeds(page, w, 1, f.row, true);
+            for (const auto& [e, text] : texts)
+                if (e != w && e->text() != text && page->Bindings())
+                    for (const CBindingTable::Row& r : page->Bindings()->Rows())
+                        if (r.controlId && page->GetDlgItemWidget(r.controlId) == e) columns << ColumnsOf(kind.what, r.member);
+            boxes.clear();
+            notes.clear();
+            walked = true;
+            saved = Save(page);
+        });
+        c.Close();
+        if (!walked) {
+            std::cout << "[ row --   ] " << row << " | not editable in this state" << std::endl;
+            continue;
+        }
+        SCOPED_TRACE(row);
+        count(Judge(row, columns, saved));
+    }
+}
+
+void OneEditOneColumnTest::WalkFileAttributes()
+{
+    Seed(
+        [&] {
+            QSqlQuery q(session->Db());
+            q.prepare(QStringLiteral("INSERT INTO \"stored_files\" (\"FileID\", \"Name\", \"Description\", \"Scope\", \"Category\", \"Culture\", "
+                                     "\"Private\", \"SystemFile\", \"Hidden\", \"FileSize\", \"Content\") VALUES (?, 'music.wav', '', 64, '', NULL, "
+                                     "5, 0, 5, 4, ?)"));
+            q.addBindValue(QString::fromLatin1(kStoredFileId));
+            q.addBindValue(QByteArray("RIFF"));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        },
+        kFileAttributesKind);
+    if (::testing::Test::HasFatalFailure()) return;
+    CAccessCDS* access = consoles[0].node->GetAccessCDS();
+    // Opens the file store, selects the file, opens its attributes and runs `edit` there before OK.
+    const auto run = [&](const std::function<void(QWidget*)>& edit) {
+        bool edited = false;
+        onDialog = [&](QWidget* window) {
+            if (qmfc::FindControl(window, serverids::IDC_UPLOAD_BROWSE)) {
+                edit(window);
+                edited = true;
+                qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))->click();
+                qmfc::ProcessPending();
+                return;
+            }
+            auto* list = qobject_cast<QmfcListView*>(qmfc::FindControl(window, serverids::IDC_FILES_LIST));
+            ASSERT_TRUE(list);
+            list->selectionModel()->clearSelection();
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->text(r, 0) == QLatin1String("music.wav"))
+                    list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            qmfc::ProcessPending();
+            qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_FILES_PROPERTIES))->click();
+            qmfc::ProcessPending();
+            qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))->click();
+        };
+        CFilesSelectionDlg dialog;
+        dialog.SetAccess(access);
+        dialog.DoModal();
+        onDialog = nullptr;
+        return edited;
+    };
+    const std::string sheet = kFileAttributesKind;
+    {
+        SCOPED_TRACE(sheet + " / no edit");
+        const bool saved = run([](QWidget*) {}) && boxes.empty();
+        ++rows;
+        if (!Judge(sheet + " / (no edit)", {}, saved)) ++failed;
+    }
+    for (const DialogField& f : kFileAttributes) {
+        const std::string row = sheet + " / " + f.member;
+        SCOPED_TRACE(row);
+        bool changed = false;
+        const bool saved = run([&](QWidget* window) {
+            QWidget* w = qmfc::FindControl(window, f.controlId);
+            if (!w || !w->isEnabled() || ValueCount(w, 0) < 2) return;
+            Change(w, 1);
+            changed = true;
+        }) && boxes.empty();
+        if (!changed) continue;
+        ++rows;
+        if (!Judge(row, {QString::fromLatin1(f.member)}, saved)) ++failed;
+    }
+}
+
+TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
+{
+    const std::string& what = std::get<1>(GetParam());
+    if (what == kFileAttributesKind) {
+        WalkFileAttributes();
+    } else {
+        const SheetKind* kind = SheetNamed(what);
+        ASSERT_TRUE(kind);
+        WalkSheet(*kind);
+    }
+    std::cout << "[ table    ] " << what << ": " << rows - failed << " of " << rows << " rows write only their field" << std::endl;
+    EXPECT_GT(rows, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, OneEditOneColumnTest,
+                         ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL), ::testing::ValuesIn(KindNames())),
+                         [](const auto& info) { return TestName(info.param); });
+
+} // namespace
