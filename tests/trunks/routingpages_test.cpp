@@ -203,6 +203,32 @@ TEST_F(RoutingPagesTest, TypePageBlockingAndTheNoPrefixText)
         EXPECT_TRUE(routed.Prefix.IsEmpty()) << CString(typed).q().toStdString();
         EXPECT_FALSE(routed.NoFurtherRetries);
     }
+    // What the page shows otherwise than stored ("*" and "" as <none>, a prefix with blanks, the
+    // retries of a blocking record) is stored again as it was unless it is edited.
+    const struct {
+        BOOL grant;
+        const wchar_t* prefix;
+        int retries;
+        BOOL noFurther;
+    } stored[] = {{TRUE, L"*", 2, TRUE}, {TRUE, L" 0 ", 0, TRUE}, {TRUE, L"", 1, FALSE}, {FALSE, L"9", 3, FALSE}};
+    for (const auto& c : stored) {
+        RoutingRecord kept;
+        InitRoutingRecord(&kept);
+        kept.GrantAccess = c.grant;
+        kept.Prefix = c.prefix;
+        kept.Retries = c.retries;
+        kept.NoFurtherRetries = c.noFurther;
+        kept.NumberFilter = L"0**";
+        const RoutingRecord before = kept;
+        page->Initialise(&kept);
+        ASSERT_TRUE(page->UpdateData(TRUE));
+        page->Store(&kept);
+        EXPECT_EQ(kept.Prefix, before.Prefix) << CString(c.prefix).q().toStdString();
+        EXPECT_EQ(kept.Retries, before.Retries);
+        EXPECT_EQ(kept.NoFurtherRetries, before.NoFurtherRetries);
+        EXPECT_EQ(kept.NumberFilter, before.NumberFilter);
+        EXPECT_EQ(kept.GrantAccess, before.GrantAccess);
+    }
     // A stored priority out of range is kept as nobody changed it; a typed one is refused on the
     // page. A stored text longer than its control's limit is kept whole, as nobody edited it.
     for (int priority : {32768, -1}) {
@@ -272,8 +298,9 @@ TEST_F(RoutingPagesTest, TypePageRefusesAFilterTheStoreWouldCut)
             EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"Number filter\""))) << boxes[0].toStdString();
             EXPECT_TRUE(boxes[0].contains(CString(c.taken).q())) << boxes[0].toStdString();
         }
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(c.control == IDC_ROUTING_ROUTE_FILTER ? page->Values().RouteFilter : page->Values().BlockFilter, CString(c.taken));
+        }
         edit->selectAll();
         edit->insert(QStringLiteral("71*"));
     }
