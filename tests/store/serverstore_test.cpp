@@ -565,11 +565,12 @@ TEST_P(ServerStoreTest, FailedSiteDeletionIsReported)
     EXPECT_EQ(names[local].q(), QStringLiteral("Here"));
     EXPECT_EQ(names[branch].q(), QStringLiteral("Branch"));
     EXPECT_TRUE(access.DeleteConnectedSite(branch));
+    // Another console removed it already: the removal counts as done.
+    EXPECT_TRUE(access.DeleteConnectedSite(branch)) << "already gone";
     access.LastErrorCode = 0;
-    EXPECT_FALSE(access.DeleteConnectedSite(branch)) << "already gone";
+    EXPECT_FALSE(access.DeleteConnectedSite(local)) << "the server itself stays";
     EXPECT_EQ(access.LastErrorCode, 15);
     EXPECT_FALSE(access.LastErrorText.IsEmpty());
-    EXPECT_FALSE(access.DeleteConnectedSite(local)) << "the server itself stays";
 }
 
 TEST_P(ServerStoreTest, ActiveCallDurationsAndStatus)
