@@ -41,8 +41,8 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"PortBundleID", {QStringLiteral("routed_numbers")}},
         // A feature profile's features are rows of their own.
         {"Features", {QStringLiteral("feature_profile_entries")}},
-        // The intrusion numbers and reserved numbers are lists of rows.
-        {"IntrusionNumbers", {QStringLiteral("user_intrusion_numbers")}},
+        // The intrusion numbers are rows of their own, and the client reads them from its configuration.
+        {"IntrusionNumbers", {QStringLiteral("user_intrusion_numbers"), QStringLiteral("user_client_config.Data")}},
         // A moved routing record takes its time conditions along, added anew too.
         {"routing record/PortBundleID", {QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}},
         // The routing record's kind and filters, and the switches of its source conditions.
@@ -80,6 +80,17 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"group/Timeout", {QStringLiteral("CallingTimeout")}},
     };
     return also;
+}
+
+// Passwords a page keeps outside its binding table, by their control: what the walk types into one
+// that an edit made required (a log-on turned on) is that edit's.
+const std::map<int, const char*>& TypedSecrets()
+{
+    static const std::map<int, const char*> secrets = {
+        {userids::IDC_AUTH_PASSWORD, "QuadrelPassword"},
+        {userids::IDC_SIP_PASSWORD, "SIPPassword"},
+    };
+    return secrets;
 }
 
 // What the one-edit table stores beside the sheets' own rows: odd values the writers must keep
@@ -122,7 +133,14 @@ const std::map<std::string, QStringList>& OddValues()
 const std::map<std::string, QStringList>& KeptSet()
 {
     static const std::map<std::string, QStringList> kept = {
-        {"user", {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.H323Alias")}},
+        // A SIP log-on that authenticates needs its name and password.
+        {"user",
+         {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.SIPPassword"), QStringLiteral("users.H323Alias")}},
+        // The printers of the journal and the confirmations and the log file's folder and name: the
+        // switches that need them are walked from off to on.
+        {"fax server",
+         {QStringLiteral("fax_server_config.JournalPrinterName"), QStringLiteral("fax_server_config.TxConfAllToPrinterName"),
+          QStringLiteral("fax_server_config.ActivityLogPath"), QStringLiteral("fax_server_config.ActivityLogFileName")}},
         // A feature profile's shown name: without it the sheet takes no save at all.
         {"feature profile", {QStringLiteral("feature_profiles.DisplayName")}},
         {"stored file attributes", {QStringLiteral("stored_files.Content")}},
@@ -228,11 +246,14 @@ protected:
         };
         QStringList unexpected, stored;
         std::set<QString> tablesWritten;
+        // Columns of the field's that were written, by column name: the change log names them without their table.
+        QSet<QString> cellsWritten;
         for (const StoreChange& c : changes) {
             const bool fine = c.kind == StoreChange::Cell ? oursCell(c) : ours(c.table);
             if (fine) {
                 stored << c.Text();
                 tablesWritten.insert(c.table);
+                if (c.kind == StoreChange::Cell) cellsWritten << c.column.toLower();
             } else {
                 unexpected << (c.kind == StoreChange::Cell ? QStringLiteral("%1 %2 -> %3").arg(c.Text(), c.before, c.after) : c.Text());
             }
@@ -249,7 +270,7 @@ protected:
             if (l.item.startsWith(QLatin1String("Setting: ")) && ours(QStringLiteral("global_config_items"))) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
-                bool fine = ours(name);
+                bool fine = ours(name) || cellsWritten.contains(name.toLower());
                 if (!fine && wholeRow)
                     for (const QString& t : tablesWritten)
                         if (ours(t) && shape.tables.at(t).columns.contains(name, Qt::CaseInsensitive)) fine = true;
@@ -386,10 +407,14 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             std::map<QLineEdit*, QString> texts;
             for (QLineEdit* e : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) texts[e] = e->text();
             ChangeWithWhatItNeeds(page, w, 1, f.row, true);
-            for (const auto& [e, text] : texts)
-                if (e != w && e->text() != text && page->Bindings())
+            for (const auto& [e, text] : texts) {
+                if (e == w || e->text() == text) continue;
+                if (page->Bindings())
                     for (const CBindingTable::Row& r : page->Bindings()->Rows())
                         if (r.controlId && page->GetDlgItemWidget(r.controlId) == e) columns << ColumnsOf(kind.what, r.member);
+                for (const auto& [id, column] : TypedSecrets())
+                    if (page->GetDlgItemWidget(id) == e) columns << QString::fromLatin1(column);
+            }
             boxes.clear();
             notes.clear();
             walked = true;

@@ -303,8 +303,9 @@ const std::vector<SheetKind>& AllSheets()
     {"fax channel",
      [](CAccessCDS& a, StoreFixture& store) {
          SetUpFax(store);
-         // Internal numbers for the channel's default number: the stored one and the two the consoles type.
-         for (const char* number : {"120", "121", "122"})
+         // Internal numbers for the channel's default number: the stored one and the two the consoles
+         // type, and the one the one-edit table types where none is stored.
+         for (const char* number : {"120", "121", "122", "1"})
              store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"GroupID\") "
                                          "SELECT ?, MIN(\"GroupID\") FROM \"groups\""),
                           {QString::fromLatin1(number)});
