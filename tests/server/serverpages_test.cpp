@@ -163,7 +163,7 @@ TEST_F(ServerPagesTest, CommonPageSelectsTheExactSkinAndChecksThePort)
         }
         EXPECT_TRUE(boxes.isEmpty());
         EXPECT_EQ(out.StunServerPort, c.stored);
-        EXPECT_EQ(out.SIPAuthMode, 1);
+        EXPECT_EQ(out.SIPAuthMode, 5) << "the held mode, shown as authentication and left alone, stays";
         EXPECT_EQ(out.DefaultSkinFileName.q(), QStringLiteral("blue.cab"));
     }
 }
