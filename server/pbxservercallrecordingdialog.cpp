@@ -51,15 +51,25 @@ void CPBXServerCallRecordingDialog::LoadMembers()
 {
     m_bAutomatic = m_values.RecAll || !m_values.RecAutoNumbers.IsEmpty() ? TRUE : FALSE;
     m_nAutoKind = m_bAutomatic && !m_values.RecAutoNumbers.IsEmpty() ? 1 : 0;
+    m_bLoadedAutomatic = m_bAutomatic;
+    m_nLoadedAutoKind = m_nAutoKind;
+}
+
+bool CPBXServerCallRecordingDialog::AutomaticEdited() const
+{
+    return m_bAutomatic != m_bLoadedAutomatic || m_nAutoKind != m_nLoadedAutoKind || m_values.RecAutoNumbers != m_loaded.RecAutoNumbers;
 }
 
 void CPBXServerCallRecordingDialog::StoreMembers()
 {
     ServerSettingsRecord& r = m_values;
-    if (!r.RecEnabled) {
+    // Codes go with the switch the administrator turns off; codes stored beside a switch already
+    // off stay.
+    if (!r.RecEnabled && m_loaded.RecEnabled) {
         r.RecDTMFOn.Empty();
         r.RecDTMFOff.Empty();
     }
+    if (!AutomaticEdited()) return;
     if (m_bAutomatic && m_nAutoKind == 1) {
         NormalizeNumberList(r.RecAutoNumbers, TRUE);
         r.RecAll = FALSE;
@@ -93,6 +103,7 @@ BOOL CPBXServerCallRecordingDialog::OnInitDialog()
         if (m_values.RecCodec != 0) CMsgBox(GetSafeHwnd()).ShowWarning(IDS_REC_CODEC_CAPTION, IDS_REC_CODEC_UNKNOWN);
         select(kDefaultCodec);
     }
+    m_nCodecShownAt = m_ctlCodec.GetCurSel();
     if (CWnd* browse = GetDlgItem(IDC_REC_BROWSE)) {
         browse->ShowWindow(SW_HIDE);
         browse->EnableWindow(FALSE);
@@ -130,15 +141,17 @@ void CPBXServerCallRecordingDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_REC_ALL, m_nAutoKind);
     if (!pDX->m_bSaveAndValidate) return;
     const int at = m_ctlCodec.GetCurSel();
-    if (at >= 0) m_values.RecCodec = static_cast<int>(m_ctlCodec.GetItemData(at));
+    if (at >= 0 && at != m_nCodecShownAt) m_values.RecCodec = static_cast<int>(m_ctlCodec.GetItemData(at));
+    // The checks judge what the administrator typed or switched on, never a value only stored.
     ServerSettingsRecord& r = m_values;
-    if ((r.RecEnabled || m_bAutomatic) && r.RecFolder.q().trimmed().isEmpty())
+    const bool recordingTurnedOn = (r.RecEnabled && !m_loaded.RecEnabled) || (m_bAutomatic && !m_bLoadedAutomatic);
+    if ((r.RecEnabled || m_bAutomatic) && r.RecFolder.q().trimmed().isEmpty() && (recordingTurnedOn || r.RecFolder != m_loaded.RecFolder))
         Refuse(pDX, IDC_REC_FOLDER, IDS_SERVER_PAGE_CAPTION, LoadText(IDS_REC_FOLDER_MISSING));
     if (r.RecEnabled) {
-        CheckDtmfCode(pDX, IDC_REC_DTMF_ON, r.RecDTMFOn);
-        CheckDtmfCode(pDX, IDC_REC_DTMF_OFF, r.RecDTMFOff);
+        if (!m_loaded.RecEnabled || r.RecDTMFOn != m_loaded.RecDTMFOn) CheckDtmfCode(pDX, IDC_REC_DTMF_ON, r.RecDTMFOn);
+        if (!m_loaded.RecEnabled || r.RecDTMFOff != m_loaded.RecDTMFOff) CheckDtmfCode(pDX, IDC_REC_DTMF_OFF, r.RecDTMFOff);
     }
-    if (!m_bAutomatic || m_nAutoKind != 1) return;
+    if (!m_bAutomatic || m_nAutoKind != 1 || !AutomaticEdited()) return;
     if (r.RecAutoNumbers.q().trimmed().isEmpty()) Refuse(pDX, IDC_REC_NUMBERS, IDS_INPUT_ERROR, LoadText(IDS_REC_VALUE_MISSING));
     CString normal = r.RecAutoNumbers;
     if (!NormalizeNumberList(normal, TRUE) || normal.IsEmpty())

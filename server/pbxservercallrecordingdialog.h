@@ -26,6 +26,8 @@ protected:
     void LoadMembers() override;
     void StoreMembers() override;
     void UpdateStates();
+    // Whether the automatic recording (its switch, its kind or its numbers) differs from as loaded.
+    bool AutomaticEdited() const;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -33,4 +35,10 @@ private:
     CDTMFEdit m_ctlDtmfOff;
     CSemicolonSeparatedNumbersEdit m_ctlNumbers;
     CComboBox m_ctlCodec;
+    // The codec entry first shown (the default one where the stored codec is not listed): while it
+    // is still chosen, the stored codec stays.
+    int m_nCodecShownAt = -1;
+    // The automatic recording as loaded: while it reads so, the stored switch and numbers stay.
+    BOOL m_bLoadedAutomatic = FALSE;
+    int m_nLoadedAutoKind = 0;
 };

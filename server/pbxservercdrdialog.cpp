@@ -53,6 +53,8 @@ void CPBXServerCDRDialog::LoadMembers()
         m_strFolder = parts.folder;
         m_strFileName = parts.fileName.IsEmpty() ? defaultName : parts.fileName;
     }
+    m_strShownFolder = m_strFolder;
+    m_strShownFileName = m_strFileName;
     m_bFolderValid = TRUE;
     m_strConnection.Empty();
     // The store never hands a stored connection text back, only that there is one.
@@ -71,7 +73,8 @@ void CPBXServerCDRDialog::StoreMembers()
     // The held limit, as it is shown, stays as it is (also outside the range, or not whole KB).
     if (!m_bSizeLimit || r.MaxCDRFileSize <= 0 || m_nMaxKB != (r.MaxCDRFileSize >> 10))
         r.MaxCDRFileSize = m_bSizeLimit ? (m_nMaxKB << 10) : 0;
-    if (m_bFolderValid) r.CDRFileFolder = JoinCDRPath(m_strFolder, m_strFileName);
+    if (m_bFolderValid && (m_strFolder != m_strShownFolder || m_strFileName != m_strShownFileName))
+        r.CDRFileFolder = JoinCDRPath(m_strFolder, m_strFileName);
     r.HiddenCDRNumberDigits = m_nHidden == HideNone ? 0 : m_nHidden == HideThird ? kHiddenThirdMarker : static_cast<int>(m_nHiddenCount);
 }
 
@@ -101,7 +104,10 @@ void CPBXServerCDRDialog::DoDataExchange(CDataExchange* pDX)
     int kb = m_nMaxKB;
     CBindingTable::ShowWhole(pDX, IDC_CDR_SIZE, [&] { DDX_Text(pDX, IDC_CDR_SIZE, kb); });
     if (!pDX->m_bSaveAndValidate || m_values.LogCDRMode != ModeFile) return;
-    if (!CheckCDRFolder(m_strFolder)) {
+    // The server is asked about the path only when the administrator chose it: a file mode or a
+    // path it already holds is not refused again.
+    const bool pathChosen = m_loaded.LogCDRMode != ModeFile || m_strFolder != m_strShownFolder || m_strFileName != m_strShownFileName;
+    if (pathChosen && !CheckCDRFolder(m_strFolder)) {
         pDX->PrepareEditCtrl(IDC_CDR_FOLDER);
         pDX->Fail();
     }

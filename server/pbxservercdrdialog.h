@@ -26,6 +26,10 @@ public:
     CString m_strFileName;
     // Set when the folder was loaded or passed its check; only then is the path written.
     BOOL m_bFolderValid = FALSE;
+    // The folder and file name as the page first showed them (a default where none is stored):
+    // while both still read so, the stored path stays as it is.
+    CString m_strShownFolder;
+    CString m_strShownFileName;
     BOOL m_bSizeLimit = FALSE;
     int m_nMaxKB = 5000;
     int m_nHidden = HideNone;

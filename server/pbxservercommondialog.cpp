@@ -17,9 +17,11 @@ constexpr int kSkinNameChars = 128;
 // Any non-zero mode is authentication (index 1); it is stored back as 1.
 void DDX_AuthIndex(CDataExchange* pDX, int id, int& mode)
 {
-    int index = mode != 0 ? 1 : 0;
+    const int shown = mode != 0 ? 1 : 0;
+    int index = shown;
     DDX_CBIndex(pDX, id, index);
-    if (pDX->m_bSaveAndValidate) mode = index > 0 ? 1 : 0;
+    // A stored mode the combo shows unchanged stays as it is.
+    if (pDX->m_bSaveAndValidate && index != shown) mode = index > 0 ? 1 : 0;
 }
 
 // Empty is the standard port; more than the largest port is cut to it. Text that is not a port
@@ -27,11 +29,14 @@ void DDX_AuthIndex(CDataExchange* pDX, int id, int& mode)
 void DDX_StunPort(CDataExchange* pDX, int id, int& port)
 {
     // A port never set shows empty: it is the standard one.
-    CString text;
-    if (!pDX->m_bSaveAndValidate && port > 0) text.Format(L"%d", port);
+    CString shown;
+    if (port > 0) shown.Format(L"%d", port);
+    CString text = shown;
     DDX_Text(pDX, id, text);
     if (!pDX->m_bSaveAndValidate) return;
     text.Trim();
+    // The held port, as shown, stays as it is (also one never set, or one above the largest).
+    if (text == shown) return;
     if (text.IsEmpty()) {
         port = kStunDefaultPort;
         return;

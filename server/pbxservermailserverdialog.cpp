@@ -39,14 +39,20 @@ CPBXServerMailServerDialog::CPBXServerMailServerDialog() : CServerSettingsPage(I
 void CPBXServerMailServerDialog::LoadMembers()
 {
     m_strPort.Format(L"%d", m_values.SmtpPort);
+    m_strShownPort = m_strPort;
     m_strPassword.Empty();
     m_passwordStored = !m_values.SMTPPasswordDecrypted.IsEmpty() || (m_access && m_access->IsSMTPPasswordSet());
 }
 
 void CPBXServerMailServerDialog::StoreMembers()
 {
-    const PortCheck port = CheckPortText(m_strPort, false);
-    m_values.SmtpPort = m_strPort.q().trimmed().isEmpty() ? kDefaultSmtpPort : port.messageId ? m_values.SmtpPort : port.port;
+    // The held port, as shown, stays as it is (also 0 for none).
+    if (!PortEdited()) {
+        m_values.SmtpPort = m_loaded.SmtpPort;
+    } else {
+        const PortCheck port = CheckPortText(m_strPort, false);
+        m_values.SmtpPort = m_strPort.q().trimmed().isEmpty() ? kDefaultSmtpPort : port.messageId ? m_values.SmtpPort : port.port;
+    }
     if (!m_strPassword.IsEmpty()) m_values.SMTPPasswordDecrypted = m_strPassword;
 }
 
@@ -65,17 +71,24 @@ void CPBXServerMailServerDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_MAIL_PORT, m_strPort);
     DDX_Text(pDX, IDC_MAIL_PASSWORD, m_strPassword);
     if (!pDX->m_bSaveAndValidate || m_values.MailServer.q().trimmed().isEmpty()) return;
+    // The checks judge what the administrator typed or switched on; what is only stored passes.
+    const ServerSettingsRecord& was = m_loaded;
+    const bool serverEdited = m_values.MailServer != was.MailServer;
     const CString caption = m_psp.strTitle;
-    if (!m_strPort.q().trimmed().isEmpty()) {
+    if (PortEdited() && !m_strPort.q().trimmed().isEmpty()) {
         const PortCheck port = CheckPortText(m_strPort, false);
         if (port.messageId) Refuse(pDX, IDC_MAIL_PORT, IDS_INPUT_ERROR, LoadText(port.messageId));
     }
     const CMsgBox box(GetSafeHwnd());
-    if (m_values.VoiceMailSenderAddress.IsEmpty()) Refuse(pDX, IDC_MAIL_SENDER, caption, LoadText(IDS_MAIL_SENDER_MISSING), true);
-    if (!IsValidEmailAddress(m_values.VoiceMailSenderAddress))
-        Refuse(pDX, IDC_MAIL_SENDER, caption, LoadText(IDS_MAIL_SENDER_INVALID), true);
+    if (serverEdited || m_values.VoiceMailSenderAddress != was.VoiceMailSenderAddress) {
+        if (m_values.VoiceMailSenderAddress.IsEmpty()) Refuse(pDX, IDC_MAIL_SENDER, caption, LoadText(IDS_MAIL_SENDER_MISSING), true);
+        if (!IsValidEmailAddress(m_values.VoiceMailSenderAddress))
+            Refuse(pDX, IDC_MAIL_SENDER, caption, LoadText(IDS_MAIL_SENDER_INVALID), true);
+    }
     if (!m_values.UseSMTPAuthentication) return;
-    if (m_values.SMTPUser.q().trimmed().isEmpty()) Refuse(pDX, IDC_MAIL_USER, caption, LoadText(IDS_MAIL_USER_MISSING), true);
+    const bool authenticationEdited = serverEdited || !was.UseSMTPAuthentication;
+    if ((authenticationEdited || m_values.SMTPUser != was.SMTPUser) && m_values.SMTPUser.q().trimmed().isEmpty())
+        Refuse(pDX, IDC_MAIL_USER, caption, LoadText(IDS_MAIL_USER_MISSING), true);
     // A stored password counts as set.
     if (m_bAskPassword && m_strPassword.IsEmpty() && !m_passwordStored) {
         if (!box.AskYesNoStr(caption, LoadText(IDS_MAIL_PASSWORD_EMPTY), TRUE)) {
@@ -84,6 +97,11 @@ void CPBXServerMailServerDialog::DoDataExchange(CDataExchange* pDX)
         }
         m_bAskPassword = FALSE;
     }
+}
+
+bool CPBXServerMailServerDialog::PortEdited() const
+{
+    return m_strPort.q().trimmed() != m_strShownPort.q();
 }
 
 void CPBXServerMailServerDialog::OnAuthenticationClicked()

@@ -13,6 +13,8 @@ public:
 
     static constexpr int kDefaultSmtpPort = 25;
     CString m_strPort;
+    // The port as first shown: while the edit still reads so, the stored port stays.
+    CString m_strShownPort;
     // Only what was typed.
     CString m_strPassword;
     bool m_passwordStored = false;
@@ -22,6 +24,7 @@ public:
 protected:
     void LoadMembers() override;
     void StoreMembers() override;
+    bool PortEdited() const;
     void OnAuthenticationClicked();
     void UpdateTestButton();
     void OnPasswordChanged();

@@ -16,10 +16,23 @@ CPBXServerNewVoicemailDialog::CPBXServerNewVoicemailDialog()
 }
 
 // The store may keep the announcement with a folder: the page knows it by its name.
+namespace {
+CString FileNameOf(const CString& path)
+{
+    const QString& file = path.q();
+    return CString(file.mid(file.lastIndexOf(u'\\') + 1));
+}
+} // namespace
+
 void CPBXServerNewVoicemailDialog::LoadMembers()
 {
-    const QString& file = m_values.DefaultVoiceMailFile.q();
-    m_values.DefaultVoiceMailFile = CString(file.mid(file.lastIndexOf(u'\\') + 1));
+    m_values.DefaultVoiceMailFile = FileNameOf(m_values.DefaultVoiceMailFile);
+}
+
+// While the held announcement is still chosen, it stays as stored (with its folder).
+void CPBXServerNewVoicemailDialog::StoreMembers()
+{
+    if (m_values.DefaultVoiceMailFile == FileNameOf(m_loaded.DefaultVoiceMailFile)) m_values.DefaultVoiceMailFile = m_loaded.DefaultVoiceMailFile;
 }
 
 BOOL CPBXServerNewVoicemailDialog::OnSetActive()
@@ -40,6 +53,7 @@ BOOL CPBXServerNewVoicemailDialog::OnSetActive()
         selected = fallback;
     }
     m_ctlCodec.SetCurSel(selected);
+    m_nCodecShownAt = selected;
     return CServerSoundPage::OnSetActive();
 }
 
@@ -49,5 +63,5 @@ void CPBXServerNewVoicemailDialog::DoDataExchange(CDataExchange* pDX)
     CServerSoundPage::DoDataExchange(pDX);
     if (!pDX->m_bSaveAndValidate) return;
     const int at = m_ctlCodec.GetCurSel();
-    if (at >= 0) m_values.VoiceMailRecCodec = static_cast<int>(m_ctlCodec.GetItemData(at));
+    if (at >= 0 && at != m_nCodecShownAt) m_values.VoiceMailRecCodec = static_cast<int>(m_ctlCodec.GetItemData(at));
 }

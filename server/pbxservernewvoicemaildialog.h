@@ -15,7 +15,11 @@ public:
 
 protected:
     void LoadMembers() override;
+    void StoreMembers() override;
 
 private:
     CComboBox m_ctlCodec;
+    // The codec entry first shown (the default where the held codec is not listed): while it is
+    // still chosen, the held codec stays.
+    int m_nCodecShownAt = -1;
 };

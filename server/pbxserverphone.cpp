@@ -76,7 +76,6 @@ bool CPBXServerPhone::SaveFirmwareSettings(FirmwareSettingsRecord* settings)
 {
     if (!settings) return false;
     if (GetSafeHwnd() && !UpdateData(TRUE)) return false;
-    settings->FirmwareUpdateEnabled = TRUE;
     settings->FTPServerName = m_values.FTPServerName;
     settings->FTPUserName = m_values.FTPUserName;
     settings->FTPFirmwarePath = m_values.FTPFirmwarePath;

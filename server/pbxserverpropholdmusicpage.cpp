@@ -27,6 +27,13 @@ void CPBXServerPropHoldMusicPage::LoadMembers()
     m_nLoadedVolume = m_values.HoldmusicVolume;
 }
 
+// A held volume outside the slider's range is shown at its end; while the slider stays there, the
+// held volume stays as it is.
+void CPBXServerPropHoldMusicPage::StoreMembers()
+{
+    if (m_values.HoldmusicVolume == std::clamp(m_loaded.HoldmusicVolume, 0, kMaxVolume)) m_values.HoldmusicVolume = m_loaded.HoldmusicVolume;
+}
+
 BOOL CPBXServerPropHoldMusicPage::OnInitDialog()
 {
     if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_HOLD_MUSIC_VOLUME))) {

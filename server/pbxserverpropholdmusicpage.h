@@ -18,6 +18,7 @@ public:
 
 protected:
     void LoadMembers() override;
+    void StoreMembers() override;
     void OnHScroll(UINT code, UINT pos, CWnd* bar);
     DECLARE_MESSAGE_MAP()
 };

@@ -29,18 +29,19 @@ CString Significant(const CString& digits)
 }
 
 // The limit as a check box (on: a limit) and its edit; the record keeps 0x7FFFFFFF for none.
+// A held limit, as shown, stays as it is (also a negative one, shown as none).
 void DDX_RoomLimit(CDataExchange* pDX, int id, int& limit)
 {
-    BOOL on = FALSE;
-    CString text;
-    if (!pDX->m_bSaveAndValidate) {
-        on = limit >= 0 && limit != CPBXServerPropInternalNumbersPage::kNoLimit;
-        if (on) text.Format(L"%d", limit);
-    }
+    const BOOL shownOn = limit >= 0 && limit != CPBXServerPropInternalNumbersPage::kNoLimit ? TRUE : FALSE;
+    CString shownText;
+    if (shownOn) shownText.Format(L"%d", limit);
+    BOOL on = shownOn;
+    CString text = shownText;
     DDX_Check(pDX, IDC_NUMBERS_LIMIT_ON, on);
     DDX_Text(pDX, id, text);
     if (pDX->m_bSaveAndValidate) {
         text.Trim();
+        if (on == shownOn && (!on || text == shownText)) return;
         limit = on && !text.IsEmpty() && OnlyDigits(text) ? text.q().toInt() : CPBXServerPropInternalNumbersPage::kNoLimit;
     }
 }
@@ -84,9 +85,14 @@ void CPBXServerPropInternalNumbersPage::DoDataExchange(CDataExchange* pDX)
 {
     CServerSettingsPage::DoDataExchange(pDX);
     if (!pDX->m_bSaveAndValidate) return;
+    // The checks judge what the administrator typed; a held range or limit is kept as it is.
     ServerSettingsRecord& v = m_values;
-    v.NumberRangeStart.Trim();
-    v.NumberRangeEnd.Trim();
+    const ServerSettingsRecord& was = m_loaded;
+    const bool startEdited = v.NumberRangeStart != was.NumberRangeStart;
+    const bool endEdited = v.NumberRangeEnd != was.NumberRangeEnd;
+    if (startEdited) v.NumberRangeStart.Trim();
+    if (endEdited) v.NumberRangeEnd.Trim();
+    const bool limitEdited = v.MaximumNumbersOfConferenceRooms != was.MaximumNumbersOfConferenceRooms;
     CString limit;
     GetDlgItemText(IDC_NUMBERS_LIMIT, limit);
     limit.Trim();
@@ -100,16 +106,18 @@ void CPBXServerPropInternalNumbersPage::DoDataExchange(CDataExchange* pDX)
         }
         pDX->Fail();
     };
-    if (v.NumberRangeStart.IsEmpty() || !OnlyDigits(v.NumberRangeStart))
+    if (startEdited && (v.NumberRangeStart.IsEmpty() || !OnlyDigits(v.NumberRangeStart)))
         refuse(IDC_NUMBERS_START, IDS_NUMBERS_CAPTION, IDS_NUMBERS_DIGITS_ONLY);
-    if (v.NumberRangeEnd.IsEmpty() || !OnlyDigits(v.NumberRangeEnd))
+    if (endEdited && (v.NumberRangeEnd.IsEmpty() || !OnlyDigits(v.NumberRangeEnd)))
         refuse(IDC_NUMBERS_END, IDS_NUMBERS_CAPTION, IDS_NUMBERS_DIGITS_ONLY);
     if (!OnlyDigits(limit)) refuse(IDC_NUMBERS_LIMIT, IDS_NUMBERS_CAPTION, IDS_NUMBERS_DIGITS_ONLY);
-    if (CompareDigitStrings(Significant(v.NumberRangeStart), Significant(v.NumberRangeEnd)) > 0)
+    // A range end none is held for bounds nothing yet.
+    if ((startEdited || endEdited) && !v.NumberRangeStart.IsEmpty() && !v.NumberRangeEnd.IsEmpty() &&
+        CompareDigitStrings(Significant(v.NumberRangeStart), Significant(v.NumberRangeEnd)) > 0)
         refuse(IDC_NUMBERS_START, IDS_NUMBERS_CAPTION, IDS_NUMBERS_END_BELOW_START);
     if (!limitOn) return;
     if (limit.IsEmpty()) refuse(IDC_NUMBERS_LIMIT, IDS_NUMBERS_CAPTION, IDS_NUMBERS_LIMIT_EMPTY);
-    if (!m_access || v.MaximumNumbersOfConferenceRooms == kNoLimit) return;
+    if (!limitEdited || !m_access || v.MaximumNumbersOfConferenceRooms == kNoLimit) return;
     const int rooms = m_access->GetNumberOfConferenceRooms();
     if (rooms < 0) {
         // The rooms could not be counted: the limit is not taken unchecked.

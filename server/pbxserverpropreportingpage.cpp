@@ -16,9 +16,11 @@ constexpr int kLastReportDay = 31;
 // The combo holds the days 1..31; a record without a day (0) shows the first.
 void DDX_ReportDay(CDataExchange* pDX, int id, int& day)
 {
-    int index = std::clamp(day, 1, kLastReportDay) - 1;
+    const int shown = std::clamp(day, 1, kLastReportDay) - 1;
+    int index = shown;
     DDX_CBIndex(pDX, id, index);
-    if (pDX->m_bSaveAndValidate) day = std::max(index, 0) + 1;
+    // The held day, as shown, stays as it is (also none).
+    if (pDX->m_bSaveAndValidate && index != shown) day = std::max(index, 0) + 1;
 }
 
 } // namespace
@@ -60,7 +62,9 @@ BOOL CPBXServerPropReportingPage::OnSetActive()
 void CPBXServerPropReportingPage::DoDataExchange(CDataExchange* pDX)
 {
     CServerSettingsPage::DoDataExchange(pDX);
-    if (!pDX->m_bSaveAndValidate || m_values.ReportEMailAddress.IsEmpty() || IsValidEmailAddress(m_values.ReportEMailAddress))
+    // Only a typed address is judged: a stored one is kept as it is.
+    if (!pDX->m_bSaveAndValidate || m_values.ReportEMailAddress == m_loaded.ReportEMailAddress || m_values.ReportEMailAddress.IsEmpty() ||
+        IsValidEmailAddress(m_values.ReportEMailAddress))
         return;
     CMsgBox(GetSafeHwnd()).ShowInfo(IDS_REPORTING_CAPTION, IDS_REPORTING_ADDRESS_INVALID);
     pDX->PrepareEditCtrl(IDC_REPORTING_EMAIL);

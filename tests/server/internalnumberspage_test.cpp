@@ -45,8 +45,9 @@ TEST_F(InternalNumbersPageTest, RangeAndLimitAreCheckedBeforeTheRecordTakesThem)
     AddConferenceRooms(3);
     constexpr int kNone = CPBXServerPropInternalNumbersPage::kNoLimit;
     const NumbersCase cases[] = {
-        {"007", "10", false, "", 0, "", kNone},
-        {"0000", "0", false, "", 0, "", kNone},
+        // The held -1, shown as no limit and left so, stays as it is.
+        {"007", "10", false, "", 0, "", -1},
+        {"0000", "0", false, "", 0, "", -1},
         {" 100 ", "199", true, "3", 0, "", 3},
         {"100", "199", false, "12", 0, "", kNone},
         {"10", "9", false, "", IDS_NUMBERS_END_BELOW_START, "IDC_NUMBERS_START", 0},

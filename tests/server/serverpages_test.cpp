@@ -15,11 +15,15 @@
 #include "server/pbxserverlogindevice.h"
 #include "server/pbxserverphone.h"
 #include "server/pbxservermailserverdialog.h"
+#include "server/pbxservernewvoicemaildialog.h"
+#include "server/pbxserverpropholdmusicpage.h"
+#include "server/pbxserverpropreportingpage.h"
 #include "server/recordingnumbers.h"
 #include "server/serverids.h"
 #include "server/serverportcheck.h"
 
 #include <QAbstractButton>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -163,7 +167,7 @@ TEST_F(ServerPagesTest, CommonPageSelectsTheExactSkinAndChecksThePort)
         }
         EXPECT_TRUE(boxes.isEmpty());
         EXPECT_EQ(out.StunServerPort, c.stored);
-        EXPECT_EQ(out.SIPAuthMode, 1);
+        EXPECT_EQ(out.SIPAuthMode, 5) << "the held mode, shown as authentication and left alone, stays";
         EXPECT_EQ(out.DefaultSkinFileName.q(), QStringLiteral("blue.cab"));
     }
 }
@@ -706,3 +710,59 @@ TEST_F(ServerPagesTest, FirmwarePageShowsTheStoredRowsAndChecksThemWhenLeft)
 }
 
 } // namespace
+
+namespace {
+// A page over a record holding odd or missing values, shown and saved without an edit.
+struct HeldCase {
+    const char* page;
+    std::function<void(ServerSettingsRecord&)> hold;
+    std::function<CServerSettingsPage*()> make;
+};
+} // namespace
+
+// What a page shows in its own way (a mode as a choice, a missing port as empty, a volume at the
+// slider's end, an announcement by its name, a stored address it would refuse if typed) is saved as
+// it is held while the administrator leaves it alone, without a word.
+TEST_F(ServerPagesTest, PagesLeftAloneKeepWhatTheyHold)
+{
+    AddFile(QStringLiteral("welcome.wav"), QStringLiteral("Announcements"), 64, 0, 10);
+    const HeldCase cases[] = {
+        {"common", [](ServerSettingsRecord& r) { r.SIPAuthMode = 9; r.StunServerPort = 0; },
+         [] { return static_cast<CServerSettingsPage*>(new CPBXServerCommonDialog); }},
+        {"hold music", [](ServerSettingsRecord& r) { r.HoldmusicVolume = 150; },
+         [] { return static_cast<CServerSettingsPage*>(new CPBXServerPropHoldMusicPage); }},
+        {"voicemail", [](ServerSettingsRecord& r) { r.DefaultVoiceMailFile = L"Announcements\\welcome.wav"; r.VoiceMailRecCodec = 0; },
+         [] { return static_cast<CServerSettingsPage*>(new CPBXServerNewVoicemailDialog); }},
+        {"mail", [](ServerSettingsRecord& r) { r.MailServer = L"smtp.example.org"; r.VoiceMailSenderAddress = L"pbx@"; r.SmtpPort = 0;
+                                               r.UseSMTPAuthentication = 1; },
+         [] { return static_cast<CServerSettingsPage*>(new CPBXServerMailServerDialog); }},
+        {"reporting", [](ServerSettingsRecord& r) { r.ReportEMailAddress = L"reports@"; r.ReportDay = 0; },
+         [] { return static_cast<CServerSettingsPage*>(new CPBXServerPropReportingPage); }},
+        {"call recording", [](ServerSettingsRecord& r) { r.RecEnabled = 1; r.RecDTMFOn = L"x"; r.RecCodec = 0; },
+         [] { return static_cast<CServerSettingsPage*>(new CPBXServerCallRecordingDialog); }},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        ServerSettingsRecord held;
+        c.hold(held);
+        CServerSettingsPage* page = c.make();
+        page->LoadConfig(&held, &access);
+        Show(page);
+        sheet->SetActivePage(0);
+        QApplication::processEvents();
+        boxes.clear();
+        ServerSettingsRecord out = held;
+        ASSERT_TRUE(page->SaveConfig(&out)) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(out.SIPAuthMode, held.SIPAuthMode);
+        EXPECT_EQ(out.StunServerPort, held.StunServerPort);
+        EXPECT_EQ(out.HoldmusicVolume, held.HoldmusicVolume);
+        EXPECT_EQ(out.DefaultVoiceMailFile, held.DefaultVoiceMailFile);
+        EXPECT_EQ(out.VoiceMailRecCodec, held.VoiceMailRecCodec);
+        EXPECT_EQ(out.VoiceMailSenderAddress, held.VoiceMailSenderAddress);
+        EXPECT_EQ(out.SmtpPort, held.SmtpPort);
+        EXPECT_EQ(out.ReportEMailAddress, held.ReportEMailAddress);
+        EXPECT_EQ(out.ReportDay, held.ReportDay);
+        EXPECT_EQ(out.RecDTMFOn, held.RecDTMFOn);
+        EXPECT_EQ(out.RecCodec, held.RecCodec);
+    }
+}

@@ -72,8 +72,10 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"WaitForHashOnConnect", {QStringLiteral("global_config_items")}},
         {"ReportEMailAddress", {QStringLiteral("global_config_items")}},
         {"ReportDay", {QStringLiteral("global_config_items")}},
-        // A period typed where no phone controller is stored adds one.
-        {"server/Period", {QStringLiteral("phone_controllers")}},
+        // A period typed where no phone controller is stored adds one; its minutes are of the same
+        // column (only the phone controller page names these members).
+        {"Period", {QStringLiteral("phone_controllers")}},
+        {"PeriodMinutes", {QStringLiteral("Period"), QStringLiteral("phone_controllers")}},
         // A group's switches and its time-out, by the group's columns.
         {"group/Everyone", {QStringLiteral("IsEveryoneGroup"), QStringLiteral("InternalName")}},
         {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},

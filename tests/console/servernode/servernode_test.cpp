@@ -681,7 +681,7 @@ TEST_P(ServerNodeTest, ReportingPageChecksItsAddressAndSavesThroughTheSheet)
     EXPECT_EQ(day->currentText(), QStringLiteral("1"));
     EXPECT_EQ(day->itemText(30), QStringLiteral("31"));
     EXPECT_TRUE(node->Sheet().Apply());
-    EXPECT_EQ(scripted->saved.back().ReportDay, 1);
+    EXPECT_EQ(scripted->saved.back().ReportDay, 0) << "no day held, shown as the first and left so: none stays";
     EXPECT_TRUE(console.boxes.isEmpty());
     EXPECT_TRUE(shown.isEmpty());
 
