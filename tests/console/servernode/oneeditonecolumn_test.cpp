@@ -143,6 +143,9 @@ const std::map<std::string, QStringList>& KeptSet()
         {"fax server",
          {QStringLiteral("fax_server_config.JournalPrinterName"), QStringLiteral("fax_server_config.TxConfAllToPrinterName"),
           QStringLiteral("fax_server_config.ActivityLogPath"), QStringLiteral("fax_server_config.ActivityLogFileName")}},
+        // The recordings' folder and the voicemail sender: switching recording on or typing a mail
+        // server asks for them, and their boxes are always open, so the walk does not fill them.
+        {"server with its own reporting", {QStringLiteral("global_config.RecFolder"), QStringLiteral("global_config.VoiceMailSenderAddress")}},
         // A feature profile's shown name: without it the sheet takes no save at all.
         {"feature profile", {QStringLiteral("feature_profiles.DisplayName")}},
         {"stored file attributes", {QStringLiteral("stored_files.Content")}},
