@@ -161,6 +161,7 @@ BOOL CUploadFileDlg::OnInitDialog()
     ScopeStep();
     OkStep();
     SuggestCategory();
+    m_nShownCategory = m_ctlCategory.GetCurSel();
     return TRUE;
 }
 
@@ -185,10 +186,14 @@ void CUploadFileDlg::ScopeStep()
 
 void CUploadFileDlg::OkStep()
 {
-    UpdateData(TRUE);
-    BOOL enable = !m_strName.q().trimmed().isEmpty();
+    // Reads only the two texts: it runs while the dialog fills its controls, whose other values
+    // are not shown yet.
+    CString name, path;
+    GetDlgItemText(IDC_UPLOAD_NAME, name);
+    GetDlgItemText(IDC_UPLOAD_PATH, path);
+    BOOL enable = !name.q().trimmed().isEmpty();
     if (m_nMode != Attributes)
-        enable = enable && !m_strPath.q().trimmed().isEmpty();
+        enable = enable && !path.q().trimmed().isEmpty();
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(enable);
 }
@@ -262,12 +267,16 @@ void CUploadFileDlg::OnOK()
     const int categorySel = m_ctlCategory.GetCurSel();
     const int category = SelectedCategory();
     const auto& categories = CFileCategories::Items();
-    if (categorySel < 0)
+    const bool keepCategory = m_nMode == Attributes && categorySel == m_nShownCategory;
+    if (keepCategory) {
+        // the stored category stays
+    } else if (categorySel < 0) {
         m_strCategory.Empty();
-    else if (category >= 1 && category <= static_cast<int>(categories.size()))
+    } else if (category >= 1 && category <= static_cast<int>(categories.size())) {
         m_strCategory = categories[static_cast<size_t>(category - 1)].key;
-    else
+    } else {
         m_ctlCategory.GetLBText(categorySel, m_strCategory);
+    }
 
     // A path typed rather than chosen is the one file to upload.
     if (m_nMode != Attributes && m_files.empty() && !m_strPath.q().trimmed().isEmpty()) {

@@ -61,6 +61,9 @@ private:
     BOOL m_bSystemFile = FALSE;
     CString m_strDescription;
     CString m_strCategory;
+    // The category the list showed when the dialog opened: a file's attributes keep their stored
+    // category, also one the list does not know, unless another is chosen.
+    int m_nShownCategory = -1;
 
     int m_nMode = NewFiles;
     BOOL m_bUserView = FALSE;

@@ -13,6 +13,15 @@ using namespace ZConfigStore::ZPortBundle;
 
 namespace {
 
+// The authentication list knows none (0) and on (1); anything else, null too, is the server's
+// setting (2), as the SIP account page shows it.
+QVariant AuthModeAsShown(const QVariant& stored)
+{
+    const int mode = stored.toInt();
+    return mode == 0 || mode == 1 ? mode : 2;
+}
+const CMZReading kAuthModeReading{QVariant(2), &AuthModeAsShown};
+
 // A realm as stored: trimmed, with one leading at sign unless empty.
 CString RealmAsStored(const CString& realm)
 {
@@ -191,7 +200,7 @@ BOOL CAccessCDS::GetTrunkData(int portId, int portBundleId, TrunkRecord* out)
         // Secrets are never handed back: the pages learn only whether one is set.
         out->SIPPassword.Empty();
         out->SIPPasswordSet = p.get_IsSIPPasswordSet();
-        out->SIPAuthMode = p.get_IsSIPAuthModeNull() ? -1 : p.get_SIPAuthMode();
+        out->SIPAuthMode = p.Read(CMPortEntry::SIPAuthMode, kAuthModeReading).toInt();
         out->StaticPresharedKey.Empty();
         out->StaticPresharedKeySet = p.get_IsStaticPresharedKeySet();
         // The set is replaced, so a reused record does not publish removed items again.
@@ -230,8 +239,12 @@ void CAccessCDS::WritePortFields(CMPortEntry& entry, const TrunkRecord& r, int k
         if (!r.SIPPassword.IsEmpty())
             entry.set_SIPPasswordDecrypted(r.SIPPassword);
     }
-    if ((kind == TRUNK_KIND_SIP_GATEWAY || kind == TRUNK_KIND_LINK) && r.SIPAuthMode != -1)
-        entry.set_SIPAuthMode(r.SIPAuthMode);
+    if ((kind == TRUNK_KIND_SIP_GATEWAY || kind == TRUNK_KIND_LINK) && r.SIPAuthMode != -1) {
+        if (adding)
+            entry.set_SIPAuthMode(r.SIPAuthMode);
+        else
+            entry.Put(CMPortEntry::SIPAuthMode, r.SIPAuthMode, kAuthModeReading);
+    }
     if (!r.StaticPresharedKey.IsEmpty())
         entry.set_StaticPresharedKeyDecrypted(r.StaticPresharedKey);
     entry.set_SiteConnectionType(r.SiteConnectionType);

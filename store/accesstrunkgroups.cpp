@@ -83,6 +83,50 @@ template <typename Entry> void CopyViewFields(const Entry& e, TrunkGroupRecord* 
     out->MasterPBXPublicAccessPrefix = CAccessCDS::StoreText(e.get_MasterPBXPublicAccessPrefixPTR());
 }
 
+// What the provider page shows where the group stores no provider or no conversion: the kind's
+// first listed provider (and its name) and the first number format. A null read so is left null
+// by a save that keeps it.
+struct ProviderShown {
+    QString providerId, settingsName, conversion;
+};
+ProviderShown ProviderAsShown(const std::list<ProviderProfileRecord>* profiles, const std::vector<NumberFormatProfileRecord>& numbers,
+                              int kind, const QString& providerId)
+{
+    ProviderShown shown;
+    const ProviderProfileRecord* first = nullptr;
+    const ProviderProfileRecord* named = nullptr;
+    if (profiles)
+        for (const ProviderProfileRecord& p : *profiles) {
+            if (kind == TRUNK_KIND_SIP_PROVIDER && p.ProviderID.CompareNoCase(kCustomDefaultsProvider) == 0)
+                continue;
+            if (!first)
+                first = &p;
+            if (!named && p.ProviderID.q() == providerId)
+                named = &p;
+        }
+    if (first)
+        shown.providerId = first->ProviderID.q();
+    if (const ProviderProfileRecord* p = providerId.isEmpty() ? first : named)
+        shown.settingsName = p->ProviderName.q();
+    if (!numbers.empty())
+        shown.conversion = numbers.front().ProfileID.q();
+    return shown;
+}
+
+// The provider fields of a group with the readings that give what the page shows.
+struct ProviderField {
+    int field;
+    CString TrunkGroupRecord::*member;
+    QString ProviderShown::*shown;
+};
+const ProviderField kProviderFields[] = {
+    {CMPortBundleEntry::ProviderID, &TrunkGroupRecord::ProviderID, &ProviderShown::providerId},
+    {CMPortBundleEntry::InBoundCalledNumberConversion, &TrunkGroupRecord::InBoundCalledNumberConversion, &ProviderShown::conversion},
+    {CMPortBundleEntry::InBoundCallingNumberConversion, &TrunkGroupRecord::InBoundCallingNumberConversion, &ProviderShown::conversion},
+    {CMPortBundleEntry::OutBoundCalledNumberConversion, &TrunkGroupRecord::OutBoundCalledNumberConversion, &ProviderShown::conversion},
+    {CMPortBundleEntry::OutBoundCallingNumberConversion, &TrunkGroupRecord::OutBoundCallingNumberConversion, &ProviderShown::conversion},
+};
+
 void AddWholeWeek(CMRoutedNumberEntry& number)
 {
     for (int day = 0; day < kRoutingDaysPerWeek; ++day) {
@@ -394,6 +438,8 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
 {
     if (!record)
         return FALSE;
+    if (NumberProfiles().empty())
+        ReadProviderProfiles();
     QVariantList asSaved;
     std::vector<RoutingRecord> numbersAsSaved = record->RoutedNumbers;
     ReplacementsSaved replacementsSaved;
@@ -409,12 +455,12 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
             entry.set_AccessPrefix(record->AccessPrefix);
         entry.set_EnableCallRecording(record->EnableCallRecording);
         entry.set_CustomProviderSettingsEnabled(record->CustomProviderSettingsEnabled);
-        entry.set_ProviderID(record->ProviderID);
-        entry.set_ProviderSettingsName(record->ProviderSettingsName);
-        entry.set_InBoundCalledNumberConversion(record->InBoundCalledNumberConversion);
-        entry.set_InBoundCallingNumberConversion(record->InBoundCallingNumberConversion);
-        entry.set_OutBoundCalledNumberConversion(record->OutBoundCalledNumberConversion);
-        entry.set_OutBoundCallingNumberConversion(record->OutBoundCallingNumberConversion);
+        const ProviderShown shown = ProviderAsShown(GetProviderProfiles(entry.get_PortBundleType()), NumberProfiles(),
+                                                    entry.get_PortBundleType(), entry.Read(CMPortBundleEntry::ProviderID, {}).toString());
+        for (const ProviderField& f : kProviderFields)
+            entry.Put(f.field, (record->*f.member).q(), CMZReading(QVariant(shown.*f.shown)));
+        entry.Put(CMPortBundleEntry::ProviderSettingsName, record->ProviderSettingsName.q(),
+                  CMZReading(record->CustomProviderSettingsEnabled ? QVariant() : QVariant(shown.settingsName)));
         entry.set_MasterPBXPublicAccessPrefix(record->MasterPBXPublicAccessPrefix);
 
         replacementsSaved = WriteLineOutNumberReplacements(entry, *record);
@@ -516,6 +562,8 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
 {
     if (!out)
         return FALSE;
+    if (NumberProfiles().empty())
+        ReadProviderProfiles();
     ValueListMap profiles, locations;
     if (!GetValueListMap(&profiles, 4) || !GetValueListMap(&locations, 7))
         return FALSE;
@@ -526,6 +574,11 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
         const int id = out->PortBundleID;
         CopyViewFields(e, out);
         out->PortBundleID = id;
+        const ProviderShown shown = ProviderAsShown(GetProviderProfiles(out->PortBundleType), NumberProfiles(), out->PortBundleType, out->ProviderID.q());
+        for (const ProviderField& f : kProviderFields)
+            out->*f.member = CString(e.Read(f.field, CMZReading(QVariant(shown.*f.shown))).toString());
+        if (!out->CustomProviderSettingsEnabled)
+            out->ProviderSettingsName = CString(e.Read(CMPortBundleEntry::ProviderSettingsName, CMZReading(QVariant(shown.settingsName))).toString());
         out->LineOutNumberReplacements.clear();
         const CMPortBundleLineOutNumReplEntryCollection replacements = e.GetLineOutNumRepls();
         for (int i = 0; i < replacements.get_Count(); ++i) {

@@ -266,7 +266,7 @@ TEST_P(TrunkAccessTest, NullSettingsReadAsTheirDefaults)
     ASSERT_TRUE(access.GetTrunkData(port, id, &t));
     EXPECT_EQ(t.CAPIController, -1);
     EXPECT_EQ(t.LinkType, -1);
-    EXPECT_EQ(t.SIPAuthMode, -1);
+    EXPECT_EQ(t.SIPAuthMode, 2) << "no mode stored is the server's setting, as the account page shows it";
     EXPECT_FALSE(t.IsExtension) << "only \"Extension\" in exactly this case";
     EXPECT_TRUE(t.PublishedItemIDs.empty()) << "the set is replaced";
     store.Scalar(QStringLiteral("UPDATE \"port_bundles\" SET \"InBoundCalledNumberConversion\" = 'Extension' RETURNING 1"));

@@ -30,6 +30,13 @@ namespace {
 
 using namespace sheetwalk;
 
+// What a modal sheet stores by being opened, by the start of its title: the fax client sheet makes
+// the settings of a user who has none.
+QStringList OpeningWrites(const std::string& title)
+{
+    return title.rfind("Fax Client Settings", 0) == 0 ? QStringList{QStringLiteral("fax_client_settings")} : QStringList();
+}
+
 // Columns a control stands for beside the one named as its member (by "kind/member", or by member
 // on every sheet); a table named here is one whose rows the field adds and removes.
 const std::map<std::string, QStringList>& AlsoColumns()
@@ -54,10 +61,18 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/UserCheck", {QStringLiteral("UserRestriction")}},
         {"routing record/GroupCheck", {QStringLiteral("GroupRestriction")}},
         {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
-        // A location's default switch is a setting; its limit switch is the limit; its prefixes are rows.
+        // A location's default switch is a setting; its limit switch is the limit; its prefixes are
+        // rows, and the first of them is the location's default prefix.
         {"location/IsDefault", {QStringLiteral("global_config_items")}},
         {"location/LimitOn", {QStringLiteral("MaxInterlocationCalls")}},
-        {"location/PublicAccessPrefixes", {QStringLiteral("public_access_prefixes")}},
+        {"location/PublicAccessPrefixes", {QStringLiteral("public_access_prefixes"), QStringLiteral("DefaultPublicAccessPrefix")}},
+        // An analogue trunk's line count is stored as its controller number.
+        {"analogue trunk/Lines", {QStringLiteral("CAPIController")}},
+        // A fax type sets the user's codecs (fax by G.711, or by T.38 alone).
+        {"user/FaxType", {QStringLiteral("CodecG711"), QStringLiteral("CodecG729"), QStringLiteral("CodecT38")}},
+        // A log-on switched off takes the log-on's identity with it.
+        {"user/SIPLoginAllowed", {QStringLiteral("SIPUserID"), QStringLiteral("SIPUserName"), QStringLiteral("SIPPassword")}},
+        {"user/H323LoginAllowed", {QStringLiteral("H323Alias")}},
         {"location/UndeliverableCallsNumber", {QStringLiteral("InternalNumberIDForUndeliverableCalls")}},
         {"rights profile/IsDefault", {QStringLiteral("global_config_items")}},
         {"feature profile/IsDefault", {QStringLiteral("global_config_items")}},
@@ -357,6 +372,13 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
     }
     const std::vector<Field> fields = Fields(kind, node, item(), true);
     ASSERT_FALSE(fields.empty()) << "the sheet of " << kind.what << " did not open";
+    // Opening the modal sheets to list their fields may itself store (the fax client sheet makes a
+    // user's missing settings): the rows start from the seeded store.
+    {
+        const QStringList errors = RestoreStore(*session, shape, seeded, Take());
+        ASSERT_TRUE(errors.isEmpty()) << "the store could not be put back: " << errors.join(u'\n').toStdString();
+        logMark = LastLogged();
+    }
     const std::string sheet = kind.what;
     const auto count = [&](bool passed) {
         ++rows;
@@ -390,7 +412,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             c.Close();
             const std::string row = sheet + " / " + modalName(static_cast<int>(s)) + (apply ? " / (no edit)" : " / (opened and cancelled)");
             SCOPED_TRACE(row);
-            count(Judge(row, {}, saved));
+            count(Judge(row, OpeningWrites(modalName(static_cast<int>(s))), saved));
         }
 
     for (const Field& f : fields) {
