@@ -265,8 +265,7 @@ TEST_F(TrunkGroupPagesTest, ListPageChoosesByIdAndKeepsAnUnknownOne)
     record.LocationName = L"Potsdam";
     page.LoadFromRecord(record, nullptr, FALSE);
     ASSERT_NO_FATAL_FAILURE(Show({&page}));
-    // The sheet hands the page the record it loaded it from.
-    TrunkGroupRecord out = record;
+    TrunkGroupRecord out;
     ASSERT_TRUE(page.SaveToRecord(out));
     EXPECT_EQ(out.LocationID, 17);
     EXPECT_EQ(out.LocationName, CString(L"Potsdam"));
