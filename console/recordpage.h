@@ -20,21 +20,29 @@ public:
     {
         m_values = record;
         m_loaded = record;
+        m_handed = record;
         this->Refill();
     }
     // Takes the controls when the page has a window, then writes into the record the members
     // that differ from what was loaded or last saved: a member left alone keeps what the record
     // holds (what another page wrote into it, or as read), so a page never visited writes
-    // nothing. False when a check refused the input (the page keeps it and shows why).
+    // nothing. A member handed over at an Apply that was not stored and since put back as loaded
+    // is handed over again: the record still holds the earlier value. False when a check refused
+    // the input (the page keeps it and shows why).
     bool Save(Record& record)
     {
         if (this->GetSafeHwnd() && !this->UpdateData(TRUE)) return false;
-        m_table.CopyChanged(m_loaded, m_values, record);
+        m_table.CopyChanged(m_loaded, m_handed, m_values, record);
+        m_handed = m_values;
         return true;
     }
     // The members that differ from what was loaded or last saved.
     std::vector<std::string> ChangedMembers() const { return m_table.Changed(m_loaded, m_values); }
-    void OnSheetSaved() override { m_table.Copy(m_values, m_loaded); }
+    void OnSheetSaved() override
+    {
+        m_table.Copy(m_values, m_loaded);
+        m_table.Copy(m_values, m_handed);
+    }
     std::vector<int> ControlsChangedMeanwhile(const CBasePropertyPage& fresh) const override
     {
         std::vector<int> controls;
@@ -55,4 +63,6 @@ protected:
     CRecordBinding<Record> m_table;
     Record m_values;
     Record m_loaded;
+    // The values at the last handover since the last load or stored Apply.
+    Record m_handed;
 };

@@ -39,12 +39,12 @@ BOOL CAddRoutingRecordWizard::Run(CWnd* parent, BOOL captionNew)
     if (sheet.DoModal() != IDOK)
         return FALSE;
 
-    // The defaults of a new record under what the pages hold: a page never shown keeps them.
-    InitRoutingRecord(&m_entered);
-    if (m_record) {
-        m_entered.RoutedNumbersEntryID = m_record->RoutedNumbersEntryID;
-        m_entered.TimeSlices = m_record->TimeSlices;
-    }
+    // What the pages showed (the record, else a new record's defaults) under what was edited: the
+    // pages hand over only edited fields, so a field left as shown keeps the record's value.
+    if (m_record)
+        m_entered = *m_record;
+    else
+        InitRoutingRecord(&m_entered);
     StoreInto(&m_entered);
     if (m_access && !m_skipDuplicateTest) {
         RoutingRecord scratch = m_entered;

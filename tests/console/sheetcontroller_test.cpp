@@ -573,8 +573,12 @@ TEST_F(SheetControllerTest, BindingTableCopiesBackOnlyTheChangedRows)
     EXPECT_EQ(record.Active, 0) << "the check box was not touched";
     EXPECT_EQ(record.Port, 7000) << "a page never shown writes nothing";
     EXPECT_EQ(record.Mode, 1);
-    // Changed back to what was loaded, the row is no change either.
+    // Changed back to what was loaded after a handover no Apply stored, the row is handed back
+    // again: the record still holds "Hall", which nobody wants stored any more.
     Control<QLineEdit>("IDC_NAME")->setText(store.record.Name.q());
+    ASSERT_TRUE(general->Save(record));
+    EXPECT_EQ(record.Name, store.record.Name);
+    // Once no handover is pending, a row left as loaded is no change.
     record.Name = L"kept";
     ASSERT_TRUE(general->Save(record));
     EXPECT_EQ(record.Name.q(), QStringLiteral("kept"));

@@ -169,22 +169,31 @@ TEST_F(TrunkPagesTest, CallLimitsRefuseWithTheFocusOnTheBrokenLimit)
             EXPECT_TRUE(focused && (focused == target || target->isAncestorOf(focused)));
         } else {
             EXPECT_EQ(out.MaxIncommingCalls, 10);
-            EXPECT_EQ(out.CodecG729, TRUE) << "the codec rows come back as loaded";
+            // The page hands over only what was edited: the codec rows, left alone, stay as the
+            // record it writes into holds them (an unedited list switches no codec on).
+            EXPECT_EQ(out.CodecG729, FALSE);
             EXPECT_EQ(out.CodecG711, FALSE);
         }
     }
 }
 
-TEST_F(TrunkPagesTest, AControllerNotSetShowsAndKeepsOne)
+// A controller not set shows as the first one; left as shown it stays as stored, chosen it is stored.
+TEST_F(TrunkPagesTest, AControllerNotSetShowsOneAndStoresOnlyAChoice)
 {
     CTrunkPropControllerPage page;
     TrunkRecord record;
     record.CAPIController = -1;
     page.LoadFromRecord(record);
     ASSERT_NO_FATAL_FAILURE(Show(&page));
-    TrunkRecord out;
+    auto* spin = qobject_cast<QSpinBox*>(page.GetDlgItemWidget(IDC_TRUNK_CONTROLLER));
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->value(), 1);
+    TrunkRecord out = record;
     ASSERT_TRUE(page.SaveToRecord(out));
-    EXPECT_EQ(out.CAPIController, 1);
+    EXPECT_EQ(out.CAPIController, -1) << "shown, not edited: nothing to write";
+    Type(&page, IDC_TRUNK_CONTROLLER, QStringLiteral("2"));
+    ASSERT_TRUE(page.SaveToRecord(out));
+    EXPECT_EQ(out.CAPIController, 2);
 }
 
 // A refusal of the group's number replacements names them by the button that opens their list,
@@ -227,11 +236,12 @@ TEST_F(TrunkPagesTest, AuthenticationEntriesAndModes)
     EXPECT_FALSE(page.GetDlgItem(IDC_SIPACCOUNT_USER_NAME)->IsWindowEnabled());
     EXPECT_FALSE(page.GetDlgItem(IDC_SIPACCOUNT_PASSWORD)->IsWindowEnabled());
     EXPECT_TRUE(page.GetDlgItem(IDC_SIPACCOUNT_USER_ID)->IsWindowEnabled());
+    // The registration page binds the same password: one typed there is not overwritten here.
     TrunkRecord out;
-    out.SIPPassword = L"left alone";
+    out.SIPPassword = L"typed on another page";
     ASSERT_TRUE(page.SaveToRecord(out));
     EXPECT_EQ(out.SIPAuthMode, 0);
-    EXPECT_TRUE(out.SIPPassword.IsEmpty()) << "nothing typed: nothing to write";
+    EXPECT_EQ(out.SIPPassword, CString(L"typed on another page")) << "nothing typed here: nothing to write";
     EXPECT_TRUE(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(IDC_SIPACCOUNT_PASSWORD))->text().isEmpty());
 }
 

@@ -416,15 +416,20 @@ TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
     ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TRUNK_GROUP_OPEN"));
     // The location goes behind the console's back: the group can no longer be saved with it.
     fixture->Scalar(QStringLiteral("DELETE FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin});
-    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_TRUNK_DESCRIPTION", QStringLiteral("saved first")));
+    const auto description = [&] {
+        return fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"ports\" WHERE \"PortID\" = ?"), {s2m}).toString();
+    };
+    const QString before = description();
+    ASSERT_NO_FATAL_FAILURE(Type(sheet, "IDC_TRUNK_DESCRIPTION", QStringLiteral("not stored")));
     Drive({});
     sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
     RunEvents(100);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"DDI moved\" could not be saved"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("nothing of this Apply was stored"))) << boxes[0].toStdString();
     EXPECT_TRUE(sheet && sheet->isVisible());
-    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"ports\" WHERE \"PortID\" = ?"), {s2m}).toString(),
-              QStringLiteral("saved first"));
+    // The Apply is one transaction: the trunk's own change goes back with its group's.
+    EXPECT_EQ(description(), before);
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {ddi}).toString(),
               QStringLiteral("DDI"));
     Close(sheet);
