@@ -5,6 +5,8 @@
 #include "users/userdata.h"
 #include "users/userids.h"
 
+#include <utility>
+
 BEGIN_MESSAGE_MAP(CUserPropertiesFaxClientSendOptions, CUserFaxClientPage)
 ON_WM_HSCROLL()
 END_MESSAGE_MAP()
@@ -122,8 +124,14 @@ BOOL CUserPropertiesFaxClientSendOptions::OnKillActive()
 {
     if (!CUserFaxClientPage::OnKillActive())
         return FALSE;
-    // The text shown, also the first item's.
-    m_ctlFirst.GetLBText(m_ctlFirst.GetCurSel(), m_settings.LetterHeadFirst);
-    m_ctlFollowing.GetLBText(m_ctlFollowing.GetCurSel(), m_settings.LetterHeadFollowing);
+    // The text shown, also the first item's; an empty letterhead, which shows as the first item,
+    // stays empty while that item is still selected.
+    for (auto [combo, stored] : {std::pair{&m_ctlFirst, &m_settings.LetterHeadFirst},
+                                 std::pair{&m_ctlFollowing, &m_settings.LetterHeadFollowing}}) {
+        const int selected = combo->GetCurSel();
+        if (selected <= 0 && stored->IsEmpty())
+            continue;
+        combo->GetLBText(selected, *stored);
+    }
     return TRUE;
 }

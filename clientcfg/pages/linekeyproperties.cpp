@@ -219,9 +219,11 @@ void CLineKeyProperties::ShowKey(int key)
     }
     m_ctlFilter.SetCurSel(filter);
     CComboBox& numbers = m_nEdit ? m_ctlNumberEdit : m_ctlNumberList;
+    m_shownNumberEntry = -1;
     if (!k.ForeignNumber) {
         const int found = SelectPrefixed(numbers, k.Number);
-        numbers.SetCurSel(found >= 0 ? found : 0);
+        m_shownNumberEntry = found >= 0 ? found : 0;
+        numbers.SetCurSel(m_shownNumberEntry);
     } else if (m_nEdit) {
         numbers.SetCurSel(-1);
         numbers.Combo()->setEditText(k.Number.q());
@@ -236,6 +238,15 @@ void CLineKeyProperties::ShowKey(int key)
     EnableControl(IDC_LINEKEY_TIMEOUT, m_bTimeoutEnabled);
 }
 
+CString CLineKeyProperties::KeptOrListed(const CLineKeySetting& k, int selected, CComboBox& numbers) const
+{
+    // The entry shown for the stored number, left selected, keeps the stored number (also one
+    // that is empty or no longer listed, which shows as the first entry).
+    if (selected == m_shownNumberEntry)
+        return k.Number;
+    return CString(m_lineNumbers.value(static_cast<int>(numbers.GetItemData(selected))));
+}
+
 BOOL CLineKeyProperties::StoreShownKey(BOOL clearOtherMarks)
 {
     if (Inactive || CurrentKey < 1 || CurrentKey > static_cast<int>(m_keys.size())) return TRUE;
@@ -247,7 +258,7 @@ BOOL CLineKeyProperties::StoreShownKey(BOOL clearOtherMarks)
         const int selected = combo->currentIndex();
         const QString typed = combo->currentText();
         if (selected >= 0 && combo->itemText(selected) == typed) {
-            number = CString(m_lineNumbers.value(static_cast<int>(m_ctlNumberEdit.GetItemData(selected))));
+            number = KeptOrListed(k, selected, m_ctlNumberEdit);
             foreign = 0;
         } else {
             number = CString(typed.trimmed());
@@ -259,7 +270,7 @@ BOOL CLineKeyProperties::StoreShownKey(BOOL clearOtherMarks)
         }
     } else if (!k.ForeignNumber) {
         const int selected = m_ctlNumberList.GetCurSel();
-        if (selected >= 0) number = CString(m_lineNumbers.value(static_cast<int>(m_ctlNumberList.GetItemData(selected))));
+        if (selected >= 0) number = KeptOrListed(k, selected, m_ctlNumberList);
     } else {
         number = k.Number;
     }

@@ -46,6 +46,7 @@ private:
     void FillKeyCombo(int select);
     void ShowKey(int key);
     BOOL StoreShownKey(BOOL clearOtherMarks);
+    CString KeptOrListed(const CLineKeySetting& k, int selected, CComboBox& numbers) const;
     int NumberComboId() const;
     static int SelectPrefixed(CComboBox& combo, const CString& value);
 
@@ -53,6 +54,7 @@ private:
     QStringList m_filterNumbers;
     QStringList m_lineNumbers;
     int m_allCallsEntry = -1;
+    int m_shownNumberEntry = -1; // the number list's entry shown for the current key's stored number
     int m_ownExtensionsEntry = -1;
     int m_groupCallsEntry = -1;
     KeyList* m_pExternal = nullptr;
