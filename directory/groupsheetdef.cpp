@@ -62,10 +62,7 @@ SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
             page.Collect();
             return true;
         }));
-    def.oneWrite = [node](const std::function<bool()>& save, CString* error) {
-        CAccessCDS* access = node->GetAccess();
-        return access ? access->RunAsOneWrite(save, error) : save();
-    };
+    def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& sd) { return node->Save(static_cast<Data&>(sd)); };
     def.itemName = [node] {
         CString text;
