@@ -68,6 +68,10 @@ BOOL CRecordCallsProperties::SaveUserData()
 {
     if (!m_pUser) return FALSE;
     CClientConfig& c = m_pUser->ClientConfig;
+    // Left as shown, the page writes nothing: its copy of the allowed box stays as stored.
+    if ((m_bAllowed != FALSE) == (c.ClientItem56 != 0) && (m_bItem64 != FALSE) == (c.ClientItem64 != 0) &&
+        m_strFolder == c.ClientItem60.Get())
+        return TRUE;
     if (Editable()) {
         c.ClientItem56 = m_bAllowed;
         c.ClientItem64 = m_bItem64;

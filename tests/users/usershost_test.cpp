@@ -177,7 +177,10 @@ TEST_P(UsersHostTest, ApplyInEveryModalSheetSavesAtOnce)
             QSqlQuery q = fixture->RawSession()->Exec(QStringLiteral(R"(SELECT * FROM "%1" WHERE "UserID" = ?)").arg(QLatin1String(table)), {anna});
             while (q.next())
                 for (int i = 0; i < q.record().count(); ++i)
-                    values << (q.value(i).metaType().id() == QMetaType::QByteArray ? q.value(i).toByteArray().toHex() : q.value(i).toString());
+                    // A NULL is told apart from 0: PostgreSQL hands it over as a typed 0.
+                    values << (q.isNull(i) ? QStringLiteral("<null>")
+                               : q.value(i).metaType().id() == QMetaType::QByteArray ? q.value(i).toByteArray().toHex()
+                                                                                     : q.value(i).toString());
         }
         return values;
     };

@@ -299,27 +299,12 @@ protected:
         }
         loggedOther.removeDuplicates();
         const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty();
-        // A known fault not mended yet is shown as open, and fails once it passes, so that it leaves
-        // this list.
-        static const std::set<std::string> open = {
-            // The recording page writes its copy of the allowed box (item 57) on every save.
-            "user / Skins and Tones of Anna Berger / (no edit)",
-        };
-        const bool isOpen = open.count(std::string(row)) > 0;
-        EXPECT_FALSE(isOpen && passed) << row << ": passes now; take it off the list of open faults";
-        std::cout << (passed ? "[ row ok   ] " : isOpen ? "[ row OPEN ] " : "[ row FAIL ] ") << row;
+        std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row;
         if (!saved) std::cout << " | not saved: " << Boxes().toStdString() << " (boxes: " << notes.join(QStringLiteral(" / ")).toStdString() << ")";
         if (!unexpected.isEmpty()) std::cout << " | also wrote: " << unexpected.join(QStringLiteral("; ")).toStdString();
         if (!loggedOther.isEmpty()) std::cout << " | change log also names: " << loggedOther.join(QStringLiteral("; ")).toStdString();
         if (passed && stored.isEmpty() && !columns.isEmpty()) std::cout << " | (stored nothing)";
         std::cout << std::endl;
-        if (isOpen) {
-            RestoreStore(*session, shape, seeded, now);
-            logMark = LastLogged();
-            boxes.clear();
-            notes.clear();
-            return passed;
-        }
         EXPECT_TRUE(saved) << row << ": not saved: " << Boxes().toStdString();
         EXPECT_TRUE(unexpected.isEmpty()) << row << ": wrote beyond " << (columns.isEmpty() ? QStringLiteral("nothing") : columns.join(u','))
                                           .toStdString() << ": " << unexpected.join(QStringLiteral("; ")).toStdString();
