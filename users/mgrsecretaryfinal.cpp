@@ -81,10 +81,11 @@ BOOL CMgrSecretaryFinal::OnWizardFinish()
     {
         CWaitCursor wait;
         m_state = 0;
-        for (;;) {
-            const int step = m_state;
-            if (!m_wizard->RunStep(&m_state, &captionId, &textId, &name))
-                break;
+        // The lines are ticked once both users and the relations are stored: a failed save
+        // stores nothing.
+        std::vector<int> ran;
+        m_wizard->RunAll(&m_state, &captionId, &textId, &name, &ran);
+        for (const int step : ran) {
             if (step == MgrSecretaryWizard::StepSaveManager) {
                 SetLineIcon(0, IDI_MSW_LINE_DONE);
             } else if (step == MgrSecretaryWizard::StepSaveSecretary) {

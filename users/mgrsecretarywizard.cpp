@@ -290,14 +290,21 @@ void MgrSecretaryWizard::CreateRelations()
         SignalRelationRecord r{0, party, site, kPartyKindUser, target, site, kPartyKindUser, type};
         return m_access->AddUserSignalRelation(&r) == 0 ? r.SigRelID : -1;
     };
-    const int r1 = add(managerId, secretaryId, 1);
-    const int r2 = add(managerId, secretaryId, 2);
-    const int r3 = add(secretaryId, managerId, 1);
-    const int r4 = add(secretaryId, managerId, 2);
-    if (m_relations) {
-        m_relations->AddStoredRelation(secretaryId, managerId, site, site, r3, r4, r1, r2);
-        m_relations->AddStoredRelation(managerId, secretaryId, site, site, r1, r2, r3, r4);
-    }
+    // A relation that fails is left out; the pair is set up without it.
+    m_createdRelations = {add(managerId, secretaryId, 1), add(managerId, secretaryId, 2), add(secretaryId, managerId, 1),
+                          add(secretaryId, managerId, 2)};
+}
+
+void MgrSecretaryWizard::KnowCreatedRelations()
+{
+    if (!m_relations || !m_access || m_createdRelations.size() != 4)
+        return;
+    const int site = m_access->GetLocalSiteID();
+    const int managerId = m_managerId;
+    const int secretaryId = m_secretary->UserID;
+    const std::vector<int>& r = m_createdRelations;
+    m_relations->AddStoredRelation(secretaryId, managerId, site, site, r[2], r[3], r[0], r[1]);
+    m_relations->AddStoredRelation(managerId, secretaryId, site, site, r[0], r[1], r[2], r[3]);
 }
 
 BOOL MgrSecretaryWizard::RunStep(int* state, UINT* captionId, UINT* textId, CString* name)
@@ -339,4 +346,40 @@ BOOL MgrSecretaryWizard::RunStep(int* state, UINT* captionId, UINT* textId, CStr
     default:
         return FALSE;
     }
+}
+
+BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CString* name, std::vector<int>* ran)
+{
+    if (!state || !m_manager || !m_secretary)
+        return FALSE;
+    std::vector<int> steps;
+    const auto run = [&] {
+        steps.clear();
+        m_createdRelations.clear();
+        for (;;) {
+            const int step = *state;
+            if (!RunStep(state, captionId, textId, name))
+                return *state == StepDone;
+            steps.push_back(step);
+        }
+    };
+    const bool stored = m_access ? m_access->RunAsOneWrite(run, nullptr) : run();
+    if (!stored) {
+        m_createdRelations.clear();
+        if (*state == StepDone) {
+            // Every step ran, but the store took none of it.
+            *state = StepSaveManager;
+            if (captionId)
+                *captionId = IDS_APP_TITLE;
+            if (textId)
+                *textId = IDS_USER_NOT_SAVED;
+            if (name)
+                *name = m_manager->Name;
+        }
+        return FALSE;
+    }
+    KnowCreatedRelations();
+    if (ran)
+        *ran = std::move(steps);
+    return TRUE;
 }

@@ -43,6 +43,11 @@ public:
     // Runs the step *state names and moves *state on; FALSE at the end and on a failed save,
     // which fills caption, text and the name of the user.
     BOOL RunStep(int* state, UINT* captionId, UINT* textId, CString* name);
+    // Runs the steps from *state to the end as one store write, so that a save that fails takes
+    // back what the steps before it stored: the pair is set up whole or not at all. TRUE once
+    // stored, with the steps that ran in *ran; FALSE fills caption, text and name as RunStep does
+    // (the manager's when the store refused the write as a whole).
+    BOOL RunAll(int* state, UINT* captionId, UINT* textId, CString* name, std::vector<int>* ran);
     // Gives the other user a copy of the skin file (none needed for a shared skin).
     BOOL CopySkinFile(BOOL managerToSecretary);
     // Key 0 dials number under title; unless replace, the keys move down one first (the last is
@@ -68,7 +73,12 @@ private:
     void Prepare();
     BOOL SaveUser(CUserData* user, BOOL manager);
     void CreateRelations();
+    // Hands the relations created to the page's relation data, once they are stored.
+    void KnowCreatedRelations();
     CString EntryName(int userId) const;
     // The record of the chosen user.
     std::unique_ptr<CUserData> m_chosen;
+    // The keys of the relations created: manager to secretary of types 1 and 2, then secretary to
+    // manager (-1 where one failed); empty until created.
+    std::vector<int> m_createdRelations;
 };

@@ -1,6 +1,6 @@
 // The manager/secretary wizards over a real store: the setup wizard's page sequence, its user list,
-// what Finish changes in both users and the relations it creates, a save that fails half way; the
-// removal wizard's links, what Finish removes and a save that fails first.
+// what Finish changes in both users and the relations it creates, a save that fails half way and
+// stores nothing; the removal wizard's links, what Finish removes and a save that fails first.
 #include "userpagesfixture.h"
 #include "../directory/pagedriving.h"
 
@@ -158,28 +158,64 @@ TEST_P(MgrSecretaryWizardTest, ChooseManagerPairsBothUsersAndCreatesTheRelations
     EXPECT_EQ(relations.Members[0].StoredBits, 15);
 }
 
-TEST_P(MgrSecretaryWizardTest, AFailedSaveStopsTheRunBeforeTheRelations)
+TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)
 {
     auto manager = Loaded(anna);
     auto secretary = Loaded(bernd);
     MgrSecretaryWizard wizard;
     Between(wizard, *manager, *secretary);
     wizard.m_final.m_choices.relations = TRUE;
+    wizard.m_final.m_choices.forwarding = TRUE;
     // Another administrator deleted the secretary meanwhile.
     store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {bernd});
-    std::vector<int> states;
+    const QString logBefore = store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toString();
+    std::vector<int> ran{-1};
     int state = 0;
     UINT caption = 0, text = 0;
     CString name;
-    while (wizard.RunStep(&state, &caption, &text, &name))
-        states.push_back(state);
-    EXPECT_EQ(states, (std::vector<int>{2, 1}));
+    EXPECT_FALSE(wizard.RunAll(&state, &caption, &text, &name, &ran));
+    EXPECT_EQ(ran, std::vector<int>{-1}) << "no step counts as stored";
     EXPECT_EQ(state, MgrSecretaryWizard::StepSaveSecretary);
     EXPECT_EQ(caption, IDS_APP_TITLE);
     EXPECT_EQ(text, IDS_USER_NOT_SAVED);
     EXPECT_EQ(name, CString(L"Bernd"));
-    EXPECT_TRUE(HasRelation(*Loaded(anna), bernd, 2)) << "the manager saved before stays saved";
+    // The manager's save went back with the secretary's: no relation, no forwarding, no log entry.
+    auto stored = Loaded(anna);
+    EXPECT_FALSE(HasRelation(*stored, bernd, 2));
+    EXPECT_EQ(stored->DefaultFwd, 0);
     EXPECT_EQ(Relations(), 0);
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toString(), logBefore);
+    // The records keep what the wizard changed; the manager's still compares with its first read,
+    // so a later save of it writes those changes.
+    EXPECT_TRUE(HasRelation(*manager, bernd, 2));
+    EXPECT_EQ(manager->Save(), S_OK);
+    EXPECT_TRUE(HasRelation(*Loaded(anna), bernd, 2));
+}
+
+// A relation the store refuses is left out; both users and the other relations are stored with
+// the one write.
+TEST_P(MgrSecretaryWizardTest, ARefusedRelationLeavesTheRestOfThePairStored)
+{
+    auto manager = Loaded(anna);
+    auto secretary = Loaded(bernd);
+    const int site = access.GetLocalSiteID();
+    store.Scalar(QStringLiteral(R"(INSERT INTO "signal_relations" ("UserId", "SiteId", "SignalToUserId", "SignalToSiteId", "Type", )"
+                                R"("LocalUserId", "LocalSignalToUserId") VALUES (?, ?, ?, ?, 1, ?, ?) RETURNING 1)"),
+                 {anna, site, bernd, site, anna, bernd});
+    MgrSecretaryWizard wizard;
+    Between(wizard, *manager, *secretary);
+    wizard.m_final.m_choices.relations = TRUE;
+    int state = 0;
+    UINT caption = 0, text = 0;
+    CString name;
+    std::vector<int> ran;
+    EXPECT_TRUE(wizard.RunAll(&state, &caption, &text, &name, &ran));
+    EXPECT_EQ(state, MgrSecretaryWizard::StepDone);
+    EXPECT_EQ(ran, (std::vector<int>{MgrSecretaryWizard::StepPrepare, MgrSecretaryWizard::StepSaveManager, MgrSecretaryWizard::StepSaveSecretary,
+                                     MgrSecretaryWizard::StepBetweenSaves, MgrSecretaryWizard::StepRelations}));
+    EXPECT_TRUE(HasRelation(*Loaded(anna), bernd, 2));
+    EXPECT_TRUE(HasRelation(*Loaded(bernd), anna, 1));
+    EXPECT_EQ(Relations(), 4) << "the one there before and three new";
 }
 
 TEST_P(MgrSecretaryWizardTest, PreparationEffects)
