@@ -167,10 +167,7 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
         return d;
     };
     // The connection of the Apply's moment: one released since the sheet opened stores nothing.
-    def.oneWrite = [server](const std::function<bool()>& save, CString* error) {
-        CAccessCDS* access = server->GetAccessCDS();
-        return access ? access->RunAsOneWrite(save, error) : save();
-    };
+    def.oneWrite = OneWriteOver([server] { return server->GetAccessCDS(); });
     def.pages = {
         MakeSheetPage<CPBXServerPropGeneralPage, Data>(
             IDD_SERVER_GENERAL, {},

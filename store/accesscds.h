@@ -1050,12 +1050,17 @@ template <typename F> bool CAccessCDS::CaptureMessageBoxOnly(F&& block)
 
 // A sheet's transaction hook (SheetDef::oneWrite) over the connection its node has at the moment
 // of the Apply: one released since the sheet opened stores nothing.
-template <typename Node> std::function<bool(const std::function<bool()>&, CString*)> OneWriteOf(Node* node)
+// `current` answers the connection of that moment.
+inline std::function<bool(const std::function<bool()>&, CString*)> OneWriteOver(std::function<CAccessCDS*()> current)
 {
-    return [node](const std::function<bool()>& save, CString* error) {
-        CAccessCDS* access = node->Access();
+    return [current = std::move(current)](const std::function<bool()>& save, CString* error) {
+        CAccessCDS* access = current();
         return access ? access->RunAsOneWrite(save, error) : save();
     };
+}
+template <typename Node> std::function<bool(const std::function<bool()>&, CString*)> OneWriteOf(Node* node)
+{
+    return OneWriteOver([node] { return node->Access(); });
 }
 
 template <typename F> bool CAccessCDS::WriteInTransaction(F&& block)

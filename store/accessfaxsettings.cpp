@@ -131,6 +131,7 @@ BOOL CAccessCDS::SetFaxServerSettings(FaxServerSettingsRecord* settings)
         }))
         return FALSE;
     // What the sheet now holds, not what another console stored meanwhile: its next save compares with it.
+    KeepForRollback(settings->AsRead);
     settings->AsRead = asSaved;
     return TRUE;
 }

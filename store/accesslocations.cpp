@@ -235,6 +235,7 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(locationId);
     }) ? TRUE : FALSE;
     if (done) {
+        KeepForRollback(record->AsRead, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
         record->AsRead = asSaved;
         record->PublicAccessPrefixesAsRead = CString(PublicAccessPrefixList(record->PublicAccessPrefixes).join(u';'));
     }
@@ -263,6 +264,7 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(newId);
     }) ? TRUE : FALSE;
     if (done) {
+        KeepForRollback(record->LocationID, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
         record->LocationID = newId;
         record->PublicAccessPrefixesAsRead = CString(PublicAccessPrefixList(record->PublicAccessPrefixes).join(u';'));
         if (makeDefault)

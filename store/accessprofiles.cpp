@@ -285,6 +285,7 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
         newId = entry.get_ProfileID();
     }) ? TRUE : FALSE;
     if (ok) {
+        KeepForRollback(inOut->ProfileID, inOut->Items);
         inOut->ProfileID = newId;
         for (AccessProfileItemRecord& item : inOut->Items)
             item.ProfileID = newId;
@@ -327,6 +328,7 @@ BOOL CAccessCDS::UpdateAccessProfile(int profileId, AccessProfileRecord* record,
     AccessProfileRecord saved;
     if (!WriteInTransaction([&] { WriteAccessProfile(profileId, record, withItems, &saved); }))
         return FALSE;
+    KeepForRollback(record->AsRead, record->ItemsAsRead);
     record->AsRead = saved.AsRead;
     record->ItemsAsRead = saved.ItemsAsRead;
     return TRUE;
@@ -343,6 +345,7 @@ BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, AccessProfileRecor
             m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(profileId);
     }) ? TRUE : FALSE;
     if (ok) {
+        KeepForRollback(record->AsRead, record->ItemsAsRead, m_cache.DefaultCallAccessProfileID);
         record->AsRead = saved.AsRead;
         record->ItemsAsRead = saved.ItemsAsRead;
     }
@@ -487,8 +490,10 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
         if (!entry.get_IsFeatureProfileIDNull())
             newId = entry.get_FeatureProfileID();
     }) ? TRUE : FALSE;
-    if (ok)
+    if (ok) {
+        KeepForRollback(inOut->FeatureProfileID);
         inOut->FeatureProfileID = newId;
+    }
     return ok;
 }
 
@@ -525,6 +530,7 @@ BOOL CAccessCDS::UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord
     QVariantList asSaved;
     if (!WriteInTransaction([&] { asSaved = WriteFeatureProfile(featureProfileId, record); }))
         return FALSE;
+    KeepForRollback(record->AsRead, record->FeaturesAsRead);
     KeepFeatureProfileAsSaved(record, asSaved);
     return TRUE;
 }
@@ -539,8 +545,10 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId);
     }) ? TRUE : FALSE;
-    if (ok)
+    if (ok) {
+        KeepForRollback(record->AsRead, record->FeaturesAsRead, m_cache.DefaultFeatureProfileID);
         KeepFeatureProfileAsSaved(record, asSaved);
+    }
     if (ok && makeDefault)
         m_cache.DefaultFeatureProfileID = featureProfileId;
     return ok;

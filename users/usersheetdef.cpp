@@ -88,10 +88,7 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
     };
     // The rights page's values go into the record first.
     def.collectOrder = {IDD_USER_RIGHTS, IDD_USER_MAIN, IDD_USER_RELATIONS, IDD_USER_MGR_SECRETARY, IDD_USER_INFO};
-    def.oneWrite = [folder](const std::function<bool()>& save, CString* error) {
-        CAccessCDS* access = folder->GetAccess();
-        return access ? access->RunAsOneWrite(save, error) : save();
-    };
+    def.oneWrite = OneWriteOver([folder] { return folder->GetAccess(); });
     def.save = [folder, entry](SheetData& data) {
         auto& d = static_cast<UserConsoleSheetData&>(data);
         SheetSaveResult result;

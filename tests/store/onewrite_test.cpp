@@ -9,6 +9,9 @@
 #include "directory/relationdata.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
+#include "store/faxrecords.h"
+#include "store/locationrecords.h"
+#include "store/profilerecords.h"
 #include "users/userdata.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +227,93 @@ TEST_P(OneWriteTest, ARowAnotherConsoleRemovedIsRemovedForAnApplyThatRemovesItTo
     EXPECT_NE(mine.SaveServerSheet(&write), 0);
     EXPECT_TRUE(mine.GetLastErrorText().q().contains(QLatin1String("this server itself"))) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(Text(QStringLiteral(R"(SELECT "ChargingUnitCurrency" FROM "global_config")")), QStringLiteral("CHF"));
+}
+
+// A writer that renews what its record holds as read, or the key of the row it added, gives it
+// back when the Apply around it is rolled back: the next Apply of the same edit stores it (an
+// as-read renewed to the edit would leave the edit unwritten; a key of a row that went back would
+// make it update what is not there).
+TEST_P(OneWriteTest, ARolledBackApplyLeavesTheRecordAsReadForTheNext)
+{
+    struct Case {
+        const char* what;
+        // Reads the record, then makes the edit: returns the writer of the Apply and what the store
+        // holds of the edit.
+        std::function<std::pair<std::function<bool()>, std::function<QString()>>()> open;
+        const char* edited;
+    };
+    LocationRecord location;
+    LocationRecord newLocation;
+    AccessProfileRecord rights;
+    AccessProfileRecord newRights;
+    FeatureProfileRecord features;
+    FaxServerSettingsRecord fax;
+    const int berlin = Int(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
+    const int desk = Int(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES ('Desk') RETURNING "ProfileID")"));
+    const int office = Int(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Office') RETURNING "FeatureProfileID")"));
+    const auto text = [this](const char* sql, int key) {
+        return [this, sql, key] { return Text(QString::fromLatin1(sql), {key}); };
+    };
+    const Case cases[] = {
+        {"location", [&] {
+             EXPECT_TRUE(mine.GetLocation(berlin, &location));
+             location.Description = L"edited";
+             return std::pair{std::function<bool()>([&] { return mine.UpdateLocation(berlin, &location) != FALSE; }),
+                              std::function<QString()>(text(R"(SELECT "Description" FROM "locations" WHERE "LocationID" = ?)", berlin))};
+         }, "edited"},
+        {"new location", [&] {
+             newLocation.Name = L"Hamburg";
+             newLocation.Description = L"edited";
+             return std::pair{std::function<bool()>([&] { return newLocation.LocationID > 0 ? mine.UpdateLocation(newLocation.LocationID, &newLocation) != FALSE
+                                                                                            : mine.AddLocation(&newLocation) != FALSE; }),
+                              std::function<QString()>([this] {
+                                  return Text(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MAX("Description") FROM "locations" WHERE "Name" = 'Hamburg')"));
+                              })};
+         }, "1 edited"},
+        {"rights profile", [&] {
+             EXPECT_TRUE(mine.GetAccessProfile(desk, &rights, TRUE));
+             rights.Description = L"edited";
+             return std::pair{std::function<bool()>([&] { return mine.UpdateAccessProfile(desk, &rights, TRUE) != FALSE; }),
+                              std::function<QString()>(text(R"(SELECT "Description" FROM "access_profiles" WHERE "ProfileID" = ?)", desk))};
+         }, "edited"},
+        {"new rights profile", [&] {
+             newRights.Name = L"Reception";
+             newRights.Description = L"edited";
+             return std::pair{std::function<bool()>([&] { return newRights.ProfileID > 0 ? mine.UpdateAccessProfile(newRights.ProfileID, &newRights, TRUE) != FALSE
+                                                                                       : mine.AddAccessProfile(&newRights) != FALSE; }),
+                              std::function<QString()>([this] {
+                                  return Text(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MAX("Description") FROM "access_profiles" WHERE "Name" = 'Reception')"));
+                              })};
+         }, "1 edited"},
+        {"feature profile", [&] {
+             std::vector<FeatureProfileRecord> all;
+             EXPECT_TRUE(mine.GetFeatureProfiles(&all));
+             for (const FeatureProfileRecord& f : all)
+                 if (f.FeatureProfileID == office)
+                     features = f;
+             features.Description = L"edited";
+             return std::pair{std::function<bool()>([&] { return mine.UpdateFeatureProfile(office, &features) != FALSE; }),
+                              std::function<QString()>(text(R"(SELECT "Description" FROM "feature_profiles" WHERE "FeatureProfileID" = ?)", office))};
+         }, "edited"},
+        {"fax server", [&] {
+             EXPECT_TRUE(mine.GetFaxServerSettings(&fax));
+             fax.JournalPrinterName = L"edited";
+             return std::pair{std::function<bool()>([&] { return mine.SetFaxServerSettings(&fax) != FALSE; }),
+                              std::function<QString()>([this] { return Text(QStringLiteral(R"(SELECT "JournalPrinterName" FROM "fax_server_config")")); })};
+         }, "edited"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [write, stored] = c.open();
+        const QString before = stored();
+        // Its own write went through; a later part of the same Apply failed.
+        bool wrote = false;
+        EXPECT_FALSE(mine.RunAsOneWrite([&] { wrote = write(); return false; }, nullptr));
+        EXPECT_TRUE(wrote) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(mine.RunAsOneWrite(write, nullptr)) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(stored(), QString::fromLatin1(c.edited));
+    }
 }
 
 } // namespace
