@@ -353,6 +353,10 @@ BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CStri
     if (!state || !m_manager || !m_secretary)
         return FALSE;
     std::vector<int> steps;
+    // What both records held before Finish: nothing of the pair is stored after a failure, so
+    // nothing of it stays in them either, where a later save of the page's user would store half.
+    const std::unique_ptr<CUserData> managerBefore = m_manager->Copy();
+    const std::unique_ptr<CUserData> secretaryBefore = m_secretary->Copy();
     const auto run = [&] {
         steps.clear();
         m_createdRelations.clear();
@@ -366,6 +370,8 @@ BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CStri
     const bool stored = m_access ? m_access->RunAsOneWrite(run, nullptr) : run();
     if (!stored) {
         m_createdRelations.clear();
+        m_manager->Assign(*managerBefore);
+        m_secretary->Assign(*secretaryBefore);
         if (*state == StepDone) {
             // Every step ran, but the store took none of it.
             *state = StepSaveManager;

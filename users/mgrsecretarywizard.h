@@ -46,7 +46,8 @@ public:
     // Runs the steps from *state to the end as one store write, so that a save that fails takes
     // back what the steps before it stored: the pair is set up whole or not at all. TRUE once
     // stored, with the steps that ran in *ran; FALSE fills caption, text and name as RunStep does
-    // (the manager's when the store refused the write as a whole).
+    // (the manager's when the store refused the write as a whole) and gives both records back as
+    // they were before.
     BOOL RunAll(int* state, UINT* captionId, UINT* textId, CString* name, std::vector<int>* ran);
     // Gives the other user a copy of the skin file (none needed for a shared skin).
     BOOL CopySkinFile(BOOL managerToSecretary);

@@ -185,11 +185,12 @@ TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)
     EXPECT_EQ(stored->DefaultFwd, 0);
     EXPECT_EQ(Relations(), 0);
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toString(), logBefore);
-    // The records keep what the wizard changed; the manager's still compares with its first read,
-    // so a later save of it writes those changes.
-    EXPECT_TRUE(HasRelation(*manager, bernd, 2));
+    // Nor does the page's record keep half of the pair for its sheet's next save to store.
+    EXPECT_FALSE(HasRelation(*manager, bernd, 2));
+    EXPECT_EQ(manager->DefaultFwd, 0);
     EXPECT_EQ(manager->Save(), S_OK);
-    EXPECT_TRUE(HasRelation(*Loaded(anna), bernd, 2));
+    EXPECT_FALSE(HasRelation(*Loaded(anna), bernd, 2));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toString(), logBefore);
 }
 
 // A relation the store refuses is left out; both users and the other relations are stored with
