@@ -114,7 +114,7 @@ void CMProfileGuards::Apply(CMSession& owner)
         PERFORM quadrel_require_profile(NEW."AdminProfileID");
         RETURN NEW;)"));
     guard("quadrel_hand_on_default", QStringLiteral(R"(
-        IF quadrel_acts_as_owner() OR NEW."Value" IS NULL OR NEW."Value" !~ '^[0-9]{1,9}$' OR (TG_OP = 'UPDATE'
+        IF quadrel_acts_as_owner() OR NEW."Value" IS NULL OR NEW."Value" !~ '^[0-9]{1,18}$' OR (TG_OP = 'UPDATE'
                 AND (OLD."Section", OLD."Subsection", OLD."Name", OLD."Value") = (NEW."Section", NEW."Subsection", NEW."Name", NEW."Value")) THEN
             RETURN NEW;
         END IF;

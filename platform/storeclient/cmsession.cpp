@@ -569,7 +569,7 @@ void CMSession::FindAdministrator(const QString& identity)
     const qint64 id = q.value(0).toLongLong();
     q.finish();
     // A row an earlier build numbered past what the console holds would log on with nobody's rights.
-    if (id > std::numeric_limits<int>::max())
+    if (id > CMStoreSchema::MaxKey)
         throw CMZSecurityException(QStringLiteral("The account %1 is numbered %2 in the store of server %3, past the highest number the "
                                                   "console holds (%4), so it cannot log on; the store's database administrator can give "
                                                   "its administrator row a lower number.")

@@ -34,6 +34,9 @@ protected:
         for (const char* sql : {
                  R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (101, 'Staff'), (102, 'Engineers'))",
                  R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") VALUES (102, 12), (102, 38))",
+                 // The same rights under a key of ten digits, as high as a key goes.
+                 R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (1500000000, 'Engineers abroad'))",
+                 R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") VALUES (1500000000, 12), (1500000000, 38))",
                  R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy") VALUES (101, 'quadrel:staffer'), (102, 'quadrel:eng'))",
                  R"(INSERT INTO "users" ("UserID", "Name", "AdminProfileID") VALUES (700, 'Stefan', 101))",
                  R"(INSERT INTO "groups" ("GroupID", "Name") VALUES (9, 'Hotline'))",
@@ -108,6 +111,9 @@ TEST_P(RawSqlRightsTest, NoRightReachesAnAccountPastTheRightsOfItsWriter)
         {"the default administration profile",
          R"(UPDATE "global_config_items" SET "Value" = '102' WHERE "Section" = 'Server' AND "Subsection" = 'Defaults' AND "Name" = 'AdminProfileID')",
          {38}, {12, 38}},
+        {"the default administration profile, a key of ten digits",
+         R"(UPDATE "global_config_items" SET "Value" = '1500000000' WHERE "Section" = 'Server' AND "Subsection" = 'Defaults' AND "Name" = 'AdminProfileID')",
+         {38}, {12, 38}},
     };
     for (const Case& c : cases)
         Check(c);
@@ -118,6 +124,15 @@ TEST_P(RawSqlRightsTest, NoRightReachesAnAccountPastTheRightsOfItsWriter)
     // A new user still gets the server's default profile from whoever may create users.
     const RawSqlResult user = Attempt(AdminWith({1, 49}), Sql(R"(INSERT INTO "users" ("Name", "AdminProfileID") VALUES ('Default', %FULL%))"));
     EXPECT_TRUE(user.Wrote()) << user.Text();
+}
+
+// A key past what the console holds is not taken by naming it either, whoever may add the row.
+TEST_P(RawSqlRightsTest, NoRowIsNumberedPastTheHighestKey)
+{
+    const RawSqlResult r = Attempt(AdminWith({1}), Sql(R"(INSERT INTO "users" ("UserID", "Name") VALUES (3000000000, 'Far'))"));
+    EXPECT_EQ(r.error.nativeErrorCode(), QStringLiteral("23514")) << r.Text();
+    const RawSqlResult below = Attempt(AdminWith({1}), Sql(R"(INSERT INTO "users" ("UserID", "Name") VALUES (2147483647, 'Near'))"));
+    EXPECT_TRUE(below.Wrote()) << below.Text();
 }
 
 TEST_P(RawSqlRightsTest, ARightOverOneKindOfRowNeverReachesAnother)
