@@ -73,6 +73,10 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"SIP provider trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
         {"ENUM trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
         {"SIP gateway trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
+        // A trunk group's STUN or registration switched off takes the servers (and interval) it enabled along.
+        {"SIPSTUNEnable", {QStringLiteral("port_bundles.SIPSTUNServerName"), QStringLiteral("port_bundles.SIPSTUNServerPort")}},
+        {"SIPRegistrarEnable",
+         {QStringLiteral("port_bundles.SIPRegistrarName"), QStringLiteral("port_bundles.SIPRegistrarPort"), QStringLiteral("port_bundles.SIPRegistrarInterval")}},
         // An analogue trunk's line count is stored as its controller number.
         {"analogue trunk/Lines", {QStringLiteral("CAPIController")}},
         // A fax type sets the user's codecs (fax by G.711, or by T.38 alone).
@@ -137,11 +141,16 @@ const std::map<int, const char*>& TypedSecrets()
     return secrets;
 }
 
-// A trunk group's odd values: an empty description, a STUN port and a registration interval of 0.
-QStringList TrunkGroupOdd(const char* group)
+// A trunk group's odd values: an empty description, a STUN port and a registration interval of 0;
+// with STUN and registration on (and their servers), so that the SIP pages offer those fields.
+QStringList TrunkGroupOdd(const char* group, bool sipOn = true)
 {
-    return {QStringLiteral("UPDATE \"port_bundles\" SET \"Description\" = '', \"SIPSTUNServerPort\" = 0, \"SIPRegistrarInterval\" = 0 "
-                           "WHERE \"Name\" = '%1'").arg(QLatin1String(group))};
+    QStringList odd{QStringLiteral("UPDATE \"port_bundles\" SET \"Description\" = '', \"SIPSTUNServerPort\" = 0, \"SIPRegistrarInterval\" = 0 "
+                                   "WHERE \"Name\" = '%1'").arg(QLatin1String(group))};
+    if (sipOn)
+        odd << QStringLiteral("UPDATE \"port_bundles\" SET \"SIPSTUNEnable\" = 1, \"SIPSTUNServerName\" = 'stun.example.com', "
+                              "\"SIPRegistrarEnable\" = 1, \"SIPRegistrarName\" = 'sip.example.com' WHERE \"Name\" = '%1'").arg(QLatin1String(group));
+    return odd;
 }
 
 // What the one-edit table stores beside the sheets' own rows: odd values the writers must keep
@@ -157,7 +166,7 @@ const std::map<std::string, QStringList>& OddValues()
                          "VALUES ('Setup', 'Update', 'FaxConfig', '1')")}},
         {"group", {QStringLiteral("UPDATE \"groups\" SET \"Comment\" = '' WHERE \"Name\" = 'Sales team'")}},
         {"trunk group",
-         {TrunkGroupOdd("Lines").front(),
+         {TrunkGroupOdd("Lines", false).front(),
           QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Description\") SELECT \"PortBundleID\", '0*', "
                          "NULL FROM \"port_bundles\" WHERE \"Name\" = 'Lines'"),
           QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Prefix\") SELECT \"PortBundleID\", ' 0* ', '' "
