@@ -3,7 +3,8 @@
 // attributes dialog, on an object whose rows hold NULL in every nullable column and odd stored
 // values. One field is changed and applied: the store then differs only in that field's columns
 // (no other column, no row added, removed or moved under another key), and the change log names
-// only that field's columns. An Apply without an edit writes nothing. Each field is one row of the
+// only that field's columns; an edit that stores nothing fails but for the few fields that store
+// only with others. An Apply without an edit writes nothing. Each field is one row of the
 // table, printed with what it wrote beyond its columns; the store is put back between rows.
 //
 // A field's columns: those named as its member, in any table, and the few a control stands for

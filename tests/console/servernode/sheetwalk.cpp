@@ -511,6 +511,16 @@ QString ValueOf(QWidget* w, int row)
     return {};
 }
 
+void Type(QWidget* w, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(text);
+    QApplication::processEvents();
+}
+
 // Gives the control (or its row) its `step`th other value (1 or 2) as the administrator would.
 void Change(QWidget* w, int step, int row)
 {
@@ -549,9 +559,7 @@ void Change(QWidget* w, int step, int row)
         const QString to = number                  ? QString::number(n > step ? n - step : n + step)
                            : text.endsWith(u'*') ? text.chopped(1) + QString::number(step) + u'*'
                                                    : text + QString::number(step);
-        edit->setFocus();
-        edit->selectAll();
-        edit->insert(to);
+        Type(edit, to);
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
         text->setPlainText(text->toPlainText() + QString::number(step));
     }
