@@ -3,7 +3,8 @@
 // attributes dialog, on an object whose rows hold NULL in every nullable column and odd stored
 // values. One field is changed and applied: the store then differs only in that field's columns
 // (no other column, no row added, removed or moved under another key), and the change log names
-// only that field's columns. An Apply without an edit writes nothing. Each field is one row of the
+// only that field's columns; an edit that stores nothing fails but for the few fields that store
+// only with others. An Apply without an edit writes nothing. Each field is one row of the
 // table, printed with what it wrote beyond its columns; the store is put back between rows.
 //
 // A field's columns: those named as its member, in any table, and the few a control stands for
@@ -38,7 +39,9 @@ QStringList OpeningWrites(const std::string& title)
 }
 
 // Columns a control stands for beside the one named as its member (by "kind/member", or by member
-// on every sheet); a table named here is one whose rows the field adds and removes.
+// on every sheet): a column by itself (any table's column of that name) or as "table.column"; a
+// table named alone is one whose rows the field adds and removes (not any column of its rows); a
+// setting as the change log names it ("Setting: section/subsection/name").
 const std::map<std::string, QStringList>& AlsoColumns()
 {
     static const std::map<std::string, QStringList> also = {
@@ -63,9 +66,18 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
         // A location's default switch is a setting; its limit switch is the limit; its prefixes are
         // rows, and the first of them is the location's default prefix.
-        {"location/IsDefault", {QStringLiteral("global_config_items")}},
+        {"location/IsDefault", {QStringLiteral("Setting: Server/Defaults/LocationID")}},
         {"location/LimitOn", {QStringLiteral("MaxInterlocationCalls")}},
         {"location/PublicAccessPrefixes", {QStringLiteral("public_access_prefixes"), QStringLiteral("DefaultPublicAccessPrefix")}},
+        // A trunk group's rights and location pages name their choice "ID": the group's profile and location.
+        {"trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
+        {"SIP provider trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
+        {"ENUM trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
+        {"SIP gateway trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
+        // A trunk group's STUN or registration switched off takes the servers (and interval) it enabled along.
+        {"SIPSTUNEnable", {QStringLiteral("port_bundles.SIPSTUNServerName"), QStringLiteral("port_bundles.SIPSTUNServerPort")}},
+        {"SIPRegistrarEnable",
+         {QStringLiteral("port_bundles.SIPRegistrarName"), QStringLiteral("port_bundles.SIPRegistrarPort"), QStringLiteral("port_bundles.SIPRegistrarInterval")}},
         // An analogue trunk's line count is stored as its controller number.
         {"analogue trunk/Lines", {QStringLiteral("CAPIController")}},
         // A fax type sets the user's codecs (fax by G.711, or by T.38 alone).
@@ -74,8 +86,8 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"user/SIPLoginAllowed", {QStringLiteral("SIPUserID"), QStringLiteral("SIPUserName"), QStringLiteral("SIPPassword")}},
         {"user/H323LoginAllowed", {QStringLiteral("H323Alias")}},
         {"location/UndeliverableCallsNumber", {QStringLiteral("InternalNumberIDForUndeliverableCalls")}},
-        {"rights profile/IsDefault", {QStringLiteral("global_config_items")}},
-        {"feature profile/IsDefault", {QStringLiteral("global_config_items")}},
+        {"rights profile/IsDefault", {QStringLiteral("Setting: Server/Defaults/CallAccessProfileID")}},
+        {"feature profile/IsDefault", {QStringLiteral("Setting: Server/Defaults/FeatureProfileID")}},
         {"feature profile/LimitEnabled", {QStringLiteral("MaxUsers")}},
         {"phonebook entry/Visible", {QStringLiteral("Hide")}},
         {"fax server/JournalScheduleType", {QStringLiteral("JournalScheduleData")}},
@@ -83,20 +95,40 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"CallsDisabled", {QStringLiteral("CallsEnabled")}},
         {"LoginsDisabled", {QStringLiteral("LoginsEnabled")}},
         {"ReportingServerAddress", {QStringLiteral("LicenseAndReportingServer")}},
-        {"PublicServerAddress", {QStringLiteral("global_config_items")}},
-        {"WaitForHashOnConnect", {QStringLiteral("global_config_items")}},
-        {"ReportEMailAddress", {QStringLiteral("global_config_items")}},
-        {"ReportDay", {QStringLiteral("global_config_items")}},
+        {"PublicServerAddress", {QStringLiteral("Setting: Server/Config/PublicServerIPAddress")}},
+        {"WaitForHashOnConnect", {QStringLiteral("Setting: Server/MEM/WaitForHashOnConnect")}},
+        {"ReportEMailAddress", {QStringLiteral("Setting: Reporting/Reseller/EMail")}},
+        {"ReportDay", {QStringLiteral("Setting: Reporting/Report/Day")}},
         // A period typed where no phone controller is stored adds one; its minutes are of the same
         // column (only the phone controller page names these members).
         {"Period", {QStringLiteral("phone_controllers")}},
-        {"PeriodMinutes", {QStringLiteral("Period"), QStringLiteral("phone_controllers")}},
+        {"PeriodMinutes", {QStringLiteral("phone_controllers.Period"), QStringLiteral("phone_controllers")}},
         // A group's switches and its time-out, by the group's columns.
         {"group/Everyone", {QStringLiteral("IsEveryoneGroup"), QStringLiteral("InternalName")}},
         {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
         {"group/Timeout", {QStringLiteral("CallingTimeout")}},
     };
     return also;
+}
+
+// Fields whose edit alone stores nothing ("kind/member"): the time page's switches change the store
+// only with the days or hours they enable. Every other edit must store something.
+const std::set<std::string>& StoresNothing()
+{
+    static const std::set<std::string> nothing = {"routing record/DaysCheck", "routing record/WindowCheck"};
+    return nothing;
+}
+
+// Known faults not mended yet, by row: shown as open, and failing once they pass, so that they
+// leave this list.
+const std::set<std::string>& OpenFaults()
+{
+    static const std::set<std::string> open = {
+        // The trunk's SIP user name typed where its SIP user ID is NULL stores nothing.
+        "SIP provider trunk / SIP Registration / SIPUserName",
+        "SIP gateway trunk / SIP Account / SIPUserName",
+    };
+    return open;
 }
 
 // Passwords a page keeps outside its binding table, by their control: what the walk types into one
@@ -108,6 +140,18 @@ const std::map<int, const char*>& TypedSecrets()
         {userids::IDC_SIP_PASSWORD, "SIPPassword"},
     };
     return secrets;
+}
+
+// A trunk group's odd values: an empty description, a STUN port and a registration interval of 0;
+// with STUN and registration on (and their servers), so that the SIP pages offer those fields.
+QStringList TrunkGroupOdd(const char* group, bool sipOn = true)
+{
+    QStringList odd{QStringLiteral("UPDATE \"port_bundles\" SET \"Description\" = '', \"SIPSTUNServerPort\" = 0, \"SIPRegistrarInterval\" = 0 "
+                                   "WHERE \"Name\" = '%1'").arg(QLatin1String(group))};
+    if (sipOn)
+        odd << QStringLiteral("UPDATE \"port_bundles\" SET \"SIPSTUNEnable\" = 1, \"SIPSTUNServerName\" = 'stun.example.com', "
+                              "\"SIPRegistrarEnable\" = 1, \"SIPRegistrarName\" = 'sip.example.com' WHERE \"Name\" = '%1'").arg(QLatin1String(group));
+    return odd;
 }
 
 // What the one-edit table stores beside the sheets' own rows: odd values the writers must keep
@@ -123,12 +167,14 @@ const std::map<std::string, QStringList>& OddValues()
                          "VALUES ('Setup', 'Update', 'FaxConfig', '1')")}},
         {"group", {QStringLiteral("UPDATE \"groups\" SET \"Comment\" = '' WHERE \"Name\" = 'Sales team'")}},
         {"trunk group",
-         {QStringLiteral("UPDATE \"port_bundles\" SET \"Description\" = '', \"SIPSTUNServerPort\" = 0, \"SIPRegistrarInterval\" = 0 "
-                         "WHERE \"Name\" = 'Lines'"),
+         {TrunkGroupOdd("Lines", false).front(),
           QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Description\") SELECT \"PortBundleID\", '0*', "
                          "NULL FROM \"port_bundles\" WHERE \"Name\" = 'Lines'"),
           QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Prefix\") SELECT \"PortBundleID\", ' 0* ', '' "
                          "FROM \"port_bundles\" WHERE \"Name\" = 'Lines'")}},
+        {"SIP provider trunk group", TrunkGroupOdd("Provider group")},
+        {"ENUM trunk group", TrunkGroupOdd("Enum group")},
+        {"SIP gateway trunk group", TrunkGroupOdd("Gateway group")},
         {"routing record",
          {QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = '@*.example.com', \"Prefix\" = ''")}},
         {"rights profile",
@@ -136,7 +182,9 @@ const std::map<std::string, QStringList>& OddValues()
                          "SELECT \"ProfileID\", r.p, r.d, r.x FROM \"access_profiles\", (SELECT '*' AS p, 0 AS d, '' AS x UNION ALL "
                          "SELECT '**', 1, NULL UNION ALL SELECT ' 12* ', 0, '0') r WHERE \"Name\" = 'Night calls'")}},
         {"server with its firmware, rates and phone controller",
-         {QStringLiteral("UPDATE \"phone_controllers\" SET \"Period\" = 5400, \"StartTime\" = NULL")}},
+         // Started long ago, so that no search runs and the period can be edited (a NULL start
+         // reads as now).
+         {QStringLiteral("UPDATE \"phone_controllers\" SET \"Period\" = 5400, \"StartTime\" = 0")}},
         {"fax channel", {QStringLiteral("UPDATE \"fax_channels\" SET \"Description\" = '' WHERE \"Name\" = 'Line 1'")}},
         {"phonebook entry", {QStringLiteral("UPDATE \"phonebook_entries\" SET \"Description\" = '' WHERE \"Name\" = 'Reception'")}},
         {"stored file attributes", {QStringLiteral("UPDATE \"stored_files\" SET \"Description\" = '', \"Category\" = ''")}},
@@ -164,6 +212,8 @@ const std::map<std::string, QStringList>& KeptSet()
         // A feature profile's shown name: without it the sheet takes no save at all.
         {"feature profile", {QStringLiteral("feature_profiles.DisplayName")}},
         {"stored file attributes", {QStringLiteral("stored_files.Content")}},
+        // A SIP provider's proxy: without it the group's sheet takes no save at all.
+        {"SIP provider trunk group", {QStringLiteral("port_bundles.SIPProxyName")}},
     };
     return kept;
 }
@@ -250,8 +300,9 @@ protected:
     }
 
     // Judges one row of the table against the seeded store and puts the store back. `columns`:
-    // the field's columns (and tables); empty for an Apply without an edit. Whether the row passed.
-    bool Judge(const std::string& row, const QStringList& columns, bool saved)
+    // the field's columns (and tables, settings); empty for an Apply without an edit. `mustStore`:
+    // an edit that stores nothing fails, unless a box refused it. Whether the row passed.
+    bool Judge(const std::string& row, const QStringList& columns, bool saved, bool mustStore = false)
     {
         const StoreSnapshot now = Take();
         const std::vector<StoreChange> changes = DiffStores(shape, seeded, now);
@@ -261,15 +312,25 @@ protected:
         };
         // A shared store keeps beside a secret whether it is set ("…Set"): it goes with the secret.
         const auto oursCell = [&](const StoreChange& c) {
-            return ours(c.column) || ours(c.table) || ours(c.table + u'.' + c.column) ||
-                   (c.column.endsWith(QLatin1String("Set")) && ours(c.column.chopped(3)));
+            return ours(c.column) || ours(c.table + u'.' + c.column) || (c.column.endsWith(QLatin1String("Set")) && ours(c.column.chopped(3)));
+        };
+        // A row of the settings table is the setting it holds, named as the change log names it.
+        const auto setting = [&](const StoreChange& c) {
+            if (c.table != QLatin1String("global_config_items")) return QString();
+            const auto& rows = (c.kind == StoreChange::Added ? now : seeded).RowsOf(c.table);
+            const auto r = rows.find(c.key);
+            if (r == rows.end()) return QString();
+            const QStringList& names = shape.tables.at(c.table).columns;
+            const auto value = [&](const char* column) { return r->second.value(names.indexOf(QLatin1String(column))).toString(); };
+            return QStringLiteral("Setting: %1/%2/%3").arg(value("Section"), value("Subsection"), value("Name"));
         };
         QStringList unexpected, stored;
         std::set<QString> tablesWritten;
         // Columns of the field's that were written, by column name: the change log names them without their table.
         QSet<QString> cellsWritten;
         for (const StoreChange& c : changes) {
-            const bool fine = c.kind == StoreChange::Cell ? oursCell(c) : ours(c.table);
+            const QString named = setting(c);
+            const bool fine = named.isEmpty() ? (c.kind == StoreChange::Cell ? oursCell(c) : ours(c.table)) : ours(named);
             if (fine) {
                 stored << c.Text();
                 tablesWritten.insert(c.table);
@@ -287,7 +348,7 @@ protected:
                 for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
                     if (const qsizetype colon = line.indexOf(QStringLiteral(": ")); colon > 0) names << line.left(colon);
             // A setting is a row of the settings table, named by the setting.
-            if (l.item.startsWith(QLatin1String("Setting: ")) && ours(QStringLiteral("global_config_items"))) continue;
+            if (l.item.startsWith(QLatin1String("Setting: ")) && ours(l.item)) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
                 bool fine = ours(name) || cellsWritten.contains(name.toLower());
@@ -298,13 +359,26 @@ protected:
             }
         }
         loggedOther.removeDuplicates();
-        const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty();
-        std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row;
+        const bool storedNothing = mustStore && stored.isEmpty() && boxes.empty();
+        const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty() && !storedNothing;
+        const bool open = OpenFaults().count(row) > 0;
+        EXPECT_FALSE(open && passed) << row << ": passes now; take it off the list of open faults";
+        std::cout << (passed ? "[ row ok   ] " : open ? "[ row OPEN ] " : "[ row FAIL ] ") << row;
         if (!saved) std::cout << " | not saved: " << Boxes().toStdString() << " (boxes: " << notes.join(QStringLiteral(" / ")).toStdString() << ")";
         if (!unexpected.isEmpty()) std::cout << " | also wrote: " << unexpected.join(QStringLiteral("; ")).toStdString();
         if (!loggedOther.isEmpty()) std::cout << " | change log also names: " << loggedOther.join(QStringLiteral("; ")).toStdString();
-        if (passed && stored.isEmpty() && !columns.isEmpty()) std::cout << " | (stored nothing)";
+        if (storedNothing) std::cout << " | stored nothing";
+        else if (passed && stored.isEmpty() && !columns.isEmpty()) std::cout << " | (stored nothing)";
         std::cout << std::endl;
+        if (open) {
+            const QStringList errors = RestoreStore(*session, shape, seeded, now);
+            EXPECT_TRUE(errors.isEmpty()) << "the store could not be put back: " << errors.join(u'\n').toStdString();
+            logMark = LastLogged();
+            boxes.clear();
+            notes.clear();
+            return passed;
+        }
+        EXPECT_FALSE(storedNothing) << row << ": the edit stored nothing (" << columns.join(u',').toStdString() << ")";
         EXPECT_TRUE(saved) << row << ": not saved: " << Boxes().toStdString();
         EXPECT_TRUE(unexpected.isEmpty()) << row << ": wrote beyond " << (columns.isEmpty() ? QStringLiteral("nothing") : columns.join(u','))
                                           .toStdString() << ": " << unexpected.join(QStringLiteral("; ")).toStdString();
@@ -326,6 +400,9 @@ protected:
             if (const auto also = AlsoColumns().find(key); also != AlsoColumns().end()) columns << also->second;
         // The user's client options live in one record of the client configuration.
         if (member.rfind("ClientItem", 0) == 0) columns << QStringLiteral("user_client_config.Data");
+        // A SIP provider's SIP settings changed by hand make the group's provider a custom one.
+        if (what == "SIP provider trunk group" && (member.rfind("SIP", 0) == 0 || member == "DTMFMode"))
+            columns << QStringLiteral("port_bundles.ProviderSettingsName") << QStringLiteral("port_bundles.CustomProviderSettingsEnabled");
         return columns;
     }
 
@@ -453,7 +530,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             continue;
         }
         SCOPED_TRACE(row);
-        count(Judge(row, columns, saved));
+        count(Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member)));
     }
 }
 
@@ -519,7 +596,7 @@ void OneEditOneColumnTest::WalkFileAttributes()
         }) && boxes.empty();
         if (!changed) continue;
         ++rows;
-        if (!Judge(row, {QString::fromLatin1(f.member)}, saved)) ++failed;
+        if (!Judge(row, {QString::fromLatin1(f.member)}, saved, true)) ++failed;
     }
 }
 

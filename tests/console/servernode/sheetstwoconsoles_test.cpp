@@ -384,18 +384,10 @@ TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSh
             if (c.Control(i, id)) return i;
         return -1;
     };
-    const auto type = [](QWidget* w, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(w);
-        ASSERT_TRUE(edit);
-        edit->setFocus();
-        edit->selectAll();
-        edit->insert(text);
-        QApplication::processEvents();
-    };
     ASSERT_TRUE(mine.Open(group));
     ASSERT_TRUE(their.Open(routing, FirstItemWithSheet(routing)));
     // The other console: the record's description, and it is no longer enabled.
-    type(their.Control(0, IDC_ROUTING_DESCRIPTION), QStringLiteral("their route"));
+    Type(their.Control(0, IDC_ROUTING_DESCRIPTION), QStringLiteral("their route"));
     ASSERT_TRUE(qobject_cast<QCheckBox*>(their.Control(0, IDC_ROUTING_ENABLED)));
     qobject_cast<QCheckBox*>(their.Control(0, IDC_ROUTING_ENABLED))->click();
     ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
@@ -406,7 +398,7 @@ TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSh
     const int general = pageWith(mine, IDC_TG_DESCRIPTION);
     ASSERT_GE(general, 0);
     mine.sheet->SetActivePage(general);
-    type(mine.Control(general, IDC_TG_DESCRIPTION), QStringLiteral("only the description"));
+    Type(mine.Control(general, IDC_TG_DESCRIPTION), QStringLiteral("only the description"));
     ASSERT_TRUE(mine.Apply()) << Boxes().toStdString();
     EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
     EXPECT_EQ(stored("Description").toString(), QStringLiteral("their route"));
@@ -437,20 +429,12 @@ TEST_P(SheetsTwoConsolesTest, ATrunksRefusedRenameTakesBackTheRangeItsApplyDelet
         return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"port_number_ranges\" WHERE \"PortID\" = ?"), {port}).toInt();
     };
     const auto name = [&] { return fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"ports\" WHERE \"PortID\" = ?"), {port}).toString(); };
-    const auto type = [](QWidget* w, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(w);
-        ASSERT_TRUE(edit);
-        edit->setFocus();
-        edit->selectAll();
-        edit->insert(text);
-        QApplication::processEvents();
-    };
     Console& mine = consoles[0];
     Console& their = consoles[1];
     CFolder* mineNode = kind.node(*mine.node);
     CFolder* theirNode = kind.node(*their.node);
     ASSERT_TRUE(mine.Open(mineNode, kind.resultItem(mineNode, *fixture)) && their.Open(theirNode, kind.resultItem(theirNode, *fixture)));
-    type(their.Control(0, IDC_TRUNK_NAME), QStringLiteral("their name"));
+    Type(their.Control(0, IDC_TRUNK_NAME), QStringLiteral("their name"));
     ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
     their.Close();
 
@@ -460,7 +444,7 @@ TEST_P(SheetsTwoConsolesTest, ATrunksRefusedRenameTakesBackTheRangeItsApplyDelet
     numbers->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     numbers->DeleteRanges();
     mine.sheet->SetActivePage(0);
-    type(mine.Control(0, IDC_TRUNK_NAME), QStringLiteral("my name"));
+    Type(mine.Control(0, IDC_TRUNK_NAME), QStringLiteral("my name"));
     boxes.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -472,7 +456,7 @@ TEST_P(SheetsTwoConsolesTest, ATrunksRefusedRenameTakesBackTheRangeItsApplyDelet
         EXPECT_EQ(numbers->List().GetItemCount(), 0) << "the sheet keeps the input";
         boxes.clear();
     }
-    type(mine.Control(0, IDC_TRUNK_NAME), kind.name);
+    Type(mine.Control(0, IDC_TRUNK_NAME), kind.name);
     EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
     EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
     EXPECT_EQ(ranges(), 0);

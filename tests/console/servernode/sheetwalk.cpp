@@ -60,6 +60,57 @@ static SheetKind TrunkSheet(const char* what, int kind, const wchar_t* name)
             }};
 }
 
+// A trunk group of that kind with one trunk, the group's sheet of its node under the first
+// location: the pages a kind brings (its provider's SIP settings) and what they write to the members.
+static SheetKind TrunkGroupSheet(const char* what, int kind, const wchar_t* name)
+{
+    return {what,
+            [=](CAccessCDS& a, StoreFixture& store) {
+                TrunkGroupRecord g;
+                a.InitTrunkGroupRecord(&g);
+                g.Name = name;
+                g.PortBundleType = kind;
+                // A SIP provider's sheet takes no save without its proxy.
+                g.SIPProxyName = L"sip.example.com";
+                g.LocationID = store.Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
+                ASSERT_TRUE(a.AddTrunkGroup(&g)) << a.GetLastErrorText().q().toStdString();
+                TrunkRecord r;
+                r.PortBundleID = g.PortBundleID;
+                r.Name = CString(QStringLiteral("%1 trunk").arg(QString::fromWCharArray(name)));
+                r.Host = L"pbx";
+                r.MaxCalls = 60;
+                r.MaxIncommingCalls = r.MaxOutgoingCalls = 30;
+                r.CodecG711 = TRUE;
+                r.SIPUserID = L"account";
+                r.SIPUserName = L"account";
+                r.SIPAuthMode = 1;
+                ASSERT_TRUE(a.AddPort(&r)) << a.GetLastErrorText().q().toStdString();
+            },
+            [=](CPBXServer& s) -> CFolder* {
+                auto* locations = ChildOf<CScopePaneLocations>(&s);
+                if (!locations) return nullptr;
+                locations->CreateChildren();
+                const CFolderChildList places = locations->GetChildList();
+                for (int p = 0; p < places.GetCount(); ++p) {
+                    auto* groups = ChildOf<CScopePaneTrunkGroups>(places.GetAt(p));
+                    if (!groups) continue;
+                    groups->CreateChildren();
+                    const CFolderChildList list = groups->GetChildList();
+                    for (int i = 0; i < list.GetCount(); ++i) {
+                        auto* node = dynamic_cast<CScopePaneTrunkGroup*>(list.GetAt(i));
+                        LPCWSTR shown = nullptr;
+                        if (node) node->GetDisplayName(&shown);
+                        if (shown && CString(shown) == CString(name)) return node;
+                    }
+                }
+                return nullptr;
+            },
+            QStringLiteral("trunk group %1"),
+            QString::fromWCharArray(name),
+            "Name",
+            {}, {}, {}, {}, false, {}, false};
+}
+
 // The list item of a user of the users node, the list read first: by its id, the name being one of
 // the fields the consoles change.
 static LPARAM UserItemOf(CFolder* node, int userId)
@@ -384,6 +435,10 @@ const std::vector<SheetKind>& AllSheets()
      [](CPBXServer& s) -> CFolder* { return ChildOf<CPhonebookFolder>(&s); },
      QStringLiteral("phonebook entry %1"), QStringLiteral("Reception"), "Name",
      [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); }},
+    // The trunk-group kinds whose pages the ISDN group does not bring (walked by the one-edit table).
+    TrunkGroupSheet("SIP provider trunk group", TRUNK_KIND_SIP_PROVIDER, L"Provider group"),
+    TrunkGroupSheet("ENUM trunk group", TRUNK_KIND_ENUM, L"Enum group"),
+    TrunkGroupSheet("SIP gateway trunk group", TRUNK_KIND_SIP_GATEWAY, L"Gateway group"),
     };
     return kSheets;
 }
@@ -456,6 +511,16 @@ QString ValueOf(QWidget* w, int row)
     return {};
 }
 
+void Type(QWidget* w, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(text);
+    QApplication::processEvents();
+}
+
 // Gives the control (or its row) its `step`th other value (1 or 2) as the administrator would.
 void Change(QWidget* w, int step, int row)
 {
@@ -494,9 +559,7 @@ void Change(QWidget* w, int step, int row)
         const QString to = number                  ? QString::number(n > step ? n - step : n + step)
                            : text.endsWith(u'*') ? text.chopped(1) + QString::number(step) + u'*'
                                                    : text + QString::number(step);
-        edit->setFocus();
-        edit->selectAll();
-        edit->insert(to);
+        Type(edit, to);
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
         text->setPlainText(text->toPlainText() + QString::number(step));
     }

@@ -257,6 +257,8 @@ int ValueCount(QWidget* w, int row);
 // A control whose values the test's changes go round (a switch, a set of options, a fixed list).
 bool IsChoice(QWidget* w, int row);
 QString ValueOf(QWidget* w, int row = 0);
+// Types the text over what the line edit shows, as the administrator would.
+void Type(QWidget* w, const QString& text);
 // Gives the control (or its row) its `step`th other value (1 or 2) as the administrator would.
 void Change(QWidget* w, int step, int row = 0);
 // Changes the control and fills in what the change makes required (see its definition).

@@ -145,6 +145,13 @@ StoreSnapshot StoreSnapshot::Take(CMSession& session, const StoreShape& shape)
     return snapshot;
 }
 
+const std::map<QString, QVariantList>& StoreSnapshot::RowsOf(const QString& table) const
+{
+    static const std::map<QString, QVariantList> none;
+    const auto found = rows.find(table);
+    return found == rows.end() ? none : found->second;
+}
+
 QString StoreChange::Text() const
 {
     switch (kind) {
@@ -158,12 +165,9 @@ QString StoreChange::Text() const
 std::vector<StoreChange> DiffStores(const StoreShape& shape, const StoreSnapshot& before, const StoreSnapshot& after)
 {
     std::vector<StoreChange> changes;
-    static const std::map<QString, QVariantList> none;
     for (const auto& [name, t] : shape.tables) {
-        const auto was = before.rows.find(name);
-        const auto now = after.rows.find(name);
-        const auto& a = was == before.rows.end() ? none : was->second;
-        const auto& b = now == after.rows.end() ? none : now->second;
+        const auto& a = before.RowsOf(name);
+        const auto& b = after.RowsOf(name);
         for (const auto& [key, row] : a) {
             const auto other = b.find(key);
             if (other == b.end()) {
@@ -190,12 +194,9 @@ QStringList RestoreStore(CMSession& session, const StoreShape& shape, const Stor
         QVariantList binds;
     };
     std::vector<Statement> pending;
-    static const std::map<QString, QVariantList> none;
     for (const auto& [name, t] : shape.tables) {
-        const auto was = to.rows.find(name);
-        const auto is = now.rows.find(name);
-        const auto& a = was == to.rows.end() ? none : was->second;
-        const auto& b = is == now.rows.end() ? none : is->second;
+        const auto& a = to.RowsOf(name);
+        const auto& b = now.RowsOf(name);
         for (const auto& [key, row] : b)
             if (!a.count(key)) {
                 Statement s;
@@ -204,10 +205,8 @@ QStringList RestoreStore(CMSession& session, const StoreShape& shape, const Stor
             }
     }
     for (const auto& [name, t] : shape.tables) {
-        const auto was = to.rows.find(name);
-        const auto is = now.rows.find(name);
-        const auto& a = was == to.rows.end() ? none : was->second;
-        const auto& b = is == now.rows.end() ? none : is->second;
+        const auto& a = to.RowsOf(name);
+        const auto& b = now.RowsOf(name);
         for (const auto& [key, row] : a) {
             const auto other = b.find(key);
             Statement s;
@@ -259,10 +258,9 @@ QStringList NullRows(CMSession& session, const StoreShape& shape, const StoreSna
         if (c.kind == StoreChange::Removed || c.table == QLatin1String("global_config_items") || done.contains(c.table + u'\n' + c.key)) continue;
         done << c.table + u'\n' + c.key;
         const StoreShape::Table& t = shape.tables.at(c.table);
-        const auto rows = now.rows.find(c.table);
-        if (rows == now.rows.end()) continue;
-        const auto row = rows->second.find(c.key);
-        if (row == rows->second.end()) continue;
+        const auto& rows = now.RowsOf(c.table);
+        const auto row = rows.find(c.key);
+        if (row == rows.end()) continue;
         for (int i : t.nullable) {
             if (row->second.value(i).isNull() || keep.contains(c.table + u'.' + t.columns[i])) continue;
             QVariantList binds;

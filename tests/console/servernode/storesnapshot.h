@@ -37,6 +37,9 @@ struct StoreSnapshot {
     // Per table: rows by the text of their key.
     std::map<QString, std::map<QString, QVariantList>> rows;
 
+    // The table's rows, or none.
+    const std::map<QString, QVariantList>& RowsOf(const QString& table) const;
+
     static StoreSnapshot Take(ZConfigStore::CMSession& session, const StoreShape& shape);
 };
 
