@@ -151,16 +151,13 @@ TEST_P(SkinSheetPagesTest, LineKeyNumberPickedAppliedAndPickedBackIsStoredAsPick
     ASSERT_EQ(Stored()->LineKeys.size(), 2u);
     ASSERT_EQ(Stored()->LineKeys[0]->Number, CString(L"205"));
     // Each step picks the number's entry for key 1 and applies; the store holds that number.
-    struct Step {
-        const char* pick;
-    };
     InSkinsSheet([&](QWidget* w) {
         QComboBox* numbers = OnItsTab<QComboBox>(w, "IDC_LINEKEY_NUMBER_LIST");
         if (!numbers) numbers = OnItsTab<QComboBox>(w, "IDC_LINEKEY_NUMBER_EDIT");
         ASSERT_TRUE(numbers);
-        for (const Step s : {Step{"203"}, Step{"205"}, Step{"203"}}) {
-            SCOPED_TRACE(s.pick);
-            const int entry = numbers->findText(QString::fromLatin1(s.pick), Qt::MatchStartsWith);
+        for (const char* pick : {"203", "205", "203"}) {
+            SCOPED_TRACE(pick);
+            const int entry = numbers->findText(QString::fromLatin1(pick), Qt::MatchStartsWith);
             ASSERT_GE(entry, 0);
             numbers->setCurrentIndex(entry);
             emit numbers->activated(entry);
@@ -168,7 +165,7 @@ TEST_P(SkinSheetPagesTest, LineKeyNumberPickedAppliedAndPickedBackIsStoredAsPick
             ApplyModal(w);
             auto stored = Stored();
             ASSERT_FALSE(stored->LineKeys.empty());
-            EXPECT_EQ(stored->LineKeys[0]->Number.q().toStdString(), s.pick);
+            EXPECT_EQ(stored->LineKeys[0]->Number.q().toStdString(), pick);
         }
     });
 }
