@@ -22,38 +22,45 @@ BOOL CCallerListProperties::SaveToUserData(CUserData* user)
     return SaveUserData(user);
 }
 
+CCallerListProperties::Shown CCallerListProperties::ShownOf(const CUserData& user)
+{
+    return {user.MaxPhoneCallListLen,
+            user.MaxRedialListLen,
+            user.RedialImmediately ? TRUE : FALSE,
+            user.ClientConfig.ClientItem54 ? TRUE : FALSE,
+            user.ClientConfig.ClientItem55,
+            user.ClientConfig.ClientItem74 ? 1 : 0};
+}
+
 BOOL CCallerListProperties::LoadUserData(CUserData* user)
 {
     m_pUser = user;
     if (!user) return FALSE;
-    m_nCallList = user->MaxPhoneCallListLen;
-    m_nRedialList = user->MaxRedialListLen;
-    m_bRedialImmediately = user->RedialImmediately ? TRUE : FALSE;
-    m_bItem54 = user->ClientConfig.ClientItem54 ? TRUE : FALSE;
-    m_nSeconds = user->ClientConfig.ClientItem55;
-    m_nMode = user->ClientConfig.ClientItem74 ? 1 : 0;
-    m_nShownCallList = m_nCallList;
-    m_nShownRedialList = m_nRedialList;
-    m_bShownRedialImmediately = m_bRedialImmediately;
-    m_bShownItem54 = m_bItem54;
-    m_nShownSeconds = m_nSeconds;
-    m_nShownMode = m_nMode;
+    const Shown shown = ShownOf(*user);
+    m_nCallList = shown.callList;
+    m_nRedialList = shown.redialList;
+    m_bRedialImmediately = shown.redialImmediately;
+    m_bItem54 = shown.item54;
+    m_nSeconds = shown.seconds;
+    m_nMode = shown.mode;
     return TRUE;
 }
 
 BOOL CCallerListProperties::SaveUserData(CUserData* user)
 {
     if (!user) return FALSE;
-    // Only what the administrator changed is written; the call list's switch goes with its length.
-    if (m_nCallList != m_nShownCallList) {
+    // Only what differs from what the record holds now is written (an earlier Apply may have
+    // changed it); the call list's switch goes with its length.
+    const Shown held = ShownOf(*user);
+    if (m_nCallList != held.callList) {
         user->MaxPhoneCallListLen = m_nCallList;
         user->EnablePhoneCallList = m_nCallList != 0;
     }
-    if (m_nRedialList != m_nShownRedialList) user->MaxRedialListLen = m_nRedialList;
-    if (m_bRedialImmediately != m_bShownRedialImmediately) user->RedialImmediately = m_bRedialImmediately;
-    if (m_bItem54 != m_bShownItem54) user->ClientConfig.ClientItem54 = m_bItem54;
-    if (m_nSeconds != m_nShownSeconds) user->ClientConfig.ClientItem55 = m_nSeconds;
-    if (m_nMode != m_nShownMode) user->ClientConfig.ClientItem74 = m_nMode;
+    if (m_nRedialList != held.redialList) user->MaxRedialListLen = m_nRedialList;
+    if (m_bRedialImmediately != held.redialImmediately) user->RedialImmediately = m_bRedialImmediately;
+    if (m_bItem54 != held.item54) user->ClientConfig.ClientItem54 = m_bItem54;
+    if (m_nSeconds != held.seconds) user->ClientConfig.ClientItem55 = m_nSeconds;
+    if (m_nMode != held.mode) user->ClientConfig.ClientItem74 = m_nMode;
     return TRUE;
 }
 
@@ -73,16 +80,17 @@ BOOL CCallerListProperties::OnInitDialog()
 void CCallerListProperties::DoDataExchange(CDataExchange* pDX)
 {
     CUserPropertyPage::DoDataExchange(pDX);
-    // A number is shown as held, also outside its range, and checked only once it is changed.
-    const auto number = [pDX](int id, int& value, int shown, int minVal, int maxVal) {
+    // A number is shown as held, also outside its range, and checked only once it differs from
+    // what the record holds.
+    const auto number = [this, pDX](int id, int& value, int Shown::*held, int minVal, int maxVal) {
         CBindingTable::ShowWhole(pDX, id, [&] { DDX_Text(pDX, id, value); });
-        if (pDX->m_bSaveAndValidate && value != shown) DDV_MinMaxInt(pDX, value, minVal, maxVal);
+        if (pDX->m_bSaveAndValidate && (!m_pUser || value != ShownOf(*m_pUser).*held)) DDV_MinMaxInt(pDX, value, minVal, maxVal);
     };
-    number(IDC_CALLER_LIST_LENGTH, m_nCallList, m_nShownCallList, 0, kMaxCallListLength);
-    number(IDC_REDIAL_LIST_LENGTH, m_nRedialList, m_nShownRedialList, 0, kMaxCallListLength);
+    number(IDC_CALLER_LIST_LENGTH, m_nCallList, &Shown::callList, 0, kMaxCallListLength);
+    number(IDC_REDIAL_LIST_LENGTH, m_nRedialList, &Shown::redialList, 0, kMaxCallListLength);
     DDX_Check(pDX, IDC_REDIAL_IMMEDIATELY, m_bRedialImmediately);
     DDX_Check(pDX, IDC_CALLER_LIST_ITEM54, m_bItem54);
-    number(IDC_CALLER_LIST_SECONDS, m_nSeconds, m_nShownSeconds, kMinListSeconds, kMaxListSeconds);
+    number(IDC_CALLER_LIST_SECONDS, m_nSeconds, &Shown::seconds, kMinListSeconds, kMaxListSeconds);
     DDX_Radio(pDX, IDC_CALLER_LIST_MODE_FIRST, m_nMode);
 }
 

@@ -21,12 +21,15 @@ private:
     BOOL m_bItem54 = FALSE;
     int m_nSeconds = 60;
     int m_nMode = 0;
-    // The values as shown when loaded: a control still showing its held value writes nothing, so
-    // a held value the page would not take (outside a range, a switch stored as 5) stays.
-    int m_nShownCallList = 20;
-    int m_nShownRedialList = 20;
-    BOOL m_bShownRedialImmediately = TRUE;
-    BOOL m_bShownItem54 = FALSE;
-    int m_nShownSeconds = 60;
-    int m_nShownMode = 0;
+    // What the page shows for the user's record as it holds it now: a control showing that writes
+    // nothing, so a held value the page would not take (outside a range, a switch stored as 5) stays.
+    struct Shown {
+        int callList;
+        int redialList;
+        BOOL redialImmediately;
+        BOOL item54;
+        int seconds;
+        int mode;
+    };
+    static Shown ShownOf(const CUserData& user);
 };

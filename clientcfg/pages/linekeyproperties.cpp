@@ -219,11 +219,8 @@ void CLineKeyProperties::ShowKey(int key)
     }
     m_ctlFilter.SetCurSel(filter);
     CComboBox& numbers = m_nEdit ? m_ctlNumberEdit : m_ctlNumberList;
-    m_shownNumberEntry = -1;
     if (!k.ForeignNumber) {
-        const int found = SelectPrefixed(numbers, k.Number);
-        m_shownNumberEntry = found >= 0 ? found : 0;
-        numbers.SetCurSel(m_shownNumberEntry);
+        numbers.SetCurSel(HeldEntry(k, numbers));
     } else if (m_nEdit) {
         numbers.SetCurSel(-1);
         numbers.Combo()->setEditText(k.Number.q());
@@ -238,11 +235,18 @@ void CLineKeyProperties::ShowKey(int key)
     EnableControl(IDC_LINEKEY_TIMEOUT, m_bTimeoutEnabled);
 }
 
+int CLineKeyProperties::HeldEntry(const CLineKeySetting& k, CComboBox& numbers)
+{
+    if (k.ForeignNumber) return -1;
+    const int found = SelectPrefixed(numbers, k.Number);
+    return found >= 0 ? found : 0;
+}
+
 CString CLineKeyProperties::KeptOrListed(const CLineKeySetting& k, int selected, CComboBox& numbers) const
 {
-    // The entry shown for the stored number, left selected, keeps the stored number (also one
-    // that is empty or no longer listed, which shows as the first entry).
-    if (selected == m_shownNumberEntry)
+    // The entry that shows the number the key holds now, left selected, keeps that number (also
+    // one that is empty or no longer listed, which shows as the first entry).
+    if (selected == HeldEntry(k, numbers))
         return k.Number;
     return CString(m_lineNumbers.value(static_cast<int>(numbers.GetItemData(selected))));
 }

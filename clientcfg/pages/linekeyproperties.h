@@ -46,6 +46,8 @@ private:
     void FillKeyCombo(int select);
     void ShowKey(int key);
     BOOL StoreShownKey(BOOL clearOtherMarks);
+    // The number list's entry that shows the key's number as the key holds it; -1 for a foreign one.
+    static int HeldEntry(const CLineKeySetting& k, CComboBox& numbers);
     CString KeptOrListed(const CLineKeySetting& k, int selected, CComboBox& numbers) const;
     int NumberComboId() const;
     static int SelectPrefixed(CComboBox& combo, const CString& value);
@@ -54,7 +56,6 @@ private:
     QStringList m_filterNumbers;
     QStringList m_lineNumbers;
     int m_allCallsEntry = -1;
-    int m_shownNumberEntry = -1; // the number list's entry shown for the current key's stored number
     int m_ownExtensionsEntry = -1;
     int m_groupCallsEntry = -1;
     KeyList* m_pExternal = nullptr;

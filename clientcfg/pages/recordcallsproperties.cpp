@@ -68,18 +68,19 @@ BOOL CRecordCallsProperties::SaveUserData()
 {
     if (!m_pUser) return FALSE;
     CClientConfig& c = m_pUser->ClientConfig;
-    // Left as shown, the page writes nothing: its copy of the allowed box stays as stored.
-    if ((m_bAllowed != FALSE) == (c.ClientItem56 != 0) && (m_bItem64 != FALSE) == (c.ClientItem64 != 0) &&
-        m_strFolder == c.ClientItem60.Get())
-        return TRUE;
+    // Each item is written only when it differs from what the record holds (a stored 5 shows as
+    // ticked and stays); item 57 copies the allowed box and is written with it.
+    const bool allowedChanged = (m_bAllowed != FALSE) != (c.ClientItem56 != 0);
+    const bool folderChanged = m_strFolder != c.ClientItem60.Get();
     if (Editable()) {
-        c.ClientItem56 = m_bAllowed;
-        c.ClientItem64 = m_bItem64;
-        c.ClientItem57 = m_bAllowed;
+        if (allowedChanged) {
+            c.ClientItem56 = m_bAllowed;
+            c.ClientItem57 = m_bAllowed;
+        }
+        if ((m_bItem64 != FALSE) != (c.ClientItem64 != 0)) c.ClientItem64 = m_bItem64;
+        if (folderChanged) c.ClientItem60.Set(m_strFolder);
+    } else if (folderChanged && c.ClientItem64 == 0 && c.ClientItem56) {
         c.ClientItem60.Set(m_strFolder);
-    } else {
-        c.ClientItem57 = 1;
-        if (c.ClientItem64 == 0 && c.ClientItem56) c.ClientItem60.Set(m_strFolder);
     }
     return TRUE;
 }
