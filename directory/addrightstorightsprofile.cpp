@@ -1,10 +1,9 @@
 #include "directory/addrightstorightsprofile.h"
 
 #include "directory/directoryids.h"
-#include "console/msgbox.h"
+#include "console/numberfilterinput.h"
 #include "platform/mfc/ui/dataexchange.h"
 #include "platform/mfc/ui/wnd.h"
-#include "trunks/trunkgrouppagehelpers.h"
 #include "store/accesscds.h"
 
 BEGIN_MESSAGE_MAP(CAddRightsToRightsProfile, CDialog)
@@ -133,17 +132,8 @@ void CAddRightsToRightsProfile::OnOK()
     // The number as typed, in the form a read of the stored rule shows; one loaded and not edited stays.
     const int numberId = m_input.allow ? IDC_RULE_ALLOWED_NUMBER : IDC_RULE_DENIED_NUMBER;
     CString& number = m_input.allow ? m_input.allowedNumber : m_input.deniedNumber;
-    if (!qmfc::IsLoadedText(GetDlgItemWidget(numberId), number.q())) {
-        CString shown;
-        const NumberFilterRefusal why = NumberFilterAsTyped(&shown, number);
-        if (why != NumberFilterRefusal::None) {
-            CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_APP_TITLE, NumberFilterRefusalText(this, numberId, number, why));
-            if (CWnd* edit = GetDlgItem(numberId))
-                edit->SetFocus();
-            return;
-        }
-        number = shown;
-    }
+    if (!TakeNumberFilter(this, numberId, number))
+        return;
     if (!m_record) {
         CDialog::OnOK();
         return;

@@ -70,8 +70,7 @@ SheetDef MakeFaxChannelSheetDef(CScopePaneFaxChannels* node, int channelId)
             question.FormatMessage(LoadText(IDS_FAX_APPLY_ALL_RESERVATIONS).GetString(), replaced.GetString());
             return page.MessageBox(question, LoadText(IDS_FAX_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES;
         }));
-    if (CAccessCDS* access = node->Access())
-        def.oneWrite = access->OneWriteHook();
+    def.oneWrite = OneWriteOf(node);
     def.save = [node, channelId](SheetData& data) {
         auto& d = static_cast<ChannelData&>(data);
         SheetSaveResult result = node->SaveChannel(channelId, d.channel, d.applyToAll ? &d.others : nullptr, d.written);

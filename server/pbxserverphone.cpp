@@ -10,6 +10,7 @@
 #undef IDS_APP_TITLE
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QTableWidget>
 
 namespace {
@@ -33,6 +34,21 @@ constexpr PhoneType kPhoneTypes[CPBXServerPhone::kTypes] = {
     {9581, 9620, 9641}, {9578, 9627, 9642}, {9629, 9628, 9643}, {9579, 9623, 9644},
     {759, 761, 0},      {760, 762, 0},      {1093, 1091, 0},    {1094, 1092, 0},
     {1249, 1245, 0},    {1250, 1246, 0},    {1251, 1247, 0},    {1252, 1248, 0}};
+
+// Each phone model's row as the page shows it: a model without firmware and one the store keeps
+// with one blank for file and version are alike.
+QHash<QString, QString> FirmwareStates(const std::list<PBXPhoneFirmwareInfo>& firmware)
+{
+    const auto shown = [](const CString& text) { return text == L" " ? QString() : text.q(); };
+    QHash<QString, QString> states;
+    for (const PBXPhoneFirmwareInfo& info : firmware) {
+        const QString state = QStringList{info.Enabled ? QStringLiteral("1") : QStringLiteral("0"), shown(info.FirmwareFile),
+                                          shown(info.FirmwareVersion)}.join(QChar(0x1f));
+        if (state != QStringList{QStringLiteral("0"), QString(), QString()}.join(QChar(0x1f)))
+            states.insert(info.PhoneID.q().toLower(), state);
+    }
+    return states;
+}
 
 } // namespace
 
@@ -76,6 +92,9 @@ bool CPBXServerPhone::SaveFirmwareSettings(FirmwareSettingsRecord* settings)
 {
     if (!settings) return false;
     if (GetSafeHwnd() && !UpdateData(TRUE)) return false;
+    // Updates are switched on by a page the administrator edited; one left as shown writes nothing.
+    if (!ChangedMembers().empty() || !m_strPassword.IsEmpty() || FirmwareStates(m_values.Firmware) != FirmwareStates(m_loaded.Firmware))
+        settings->FirmwareUpdateEnabled = TRUE;
     settings->FTPServerName = m_values.FTPServerName;
     settings->FTPUserName = m_values.FTPUserName;
     settings->FTPFirmwarePath = m_values.FTPFirmwarePath;
@@ -83,6 +102,12 @@ bool CPBXServerPhone::SaveFirmwareSettings(FirmwareSettingsRecord* settings)
     if (!m_strPassword.IsEmpty()) settings->FTPPassword = m_strPassword;
     settings->Firmware = m_values.Firmware;
     return true;
+}
+
+void CPBXServerPhone::OnSheetSaved()
+{
+    CRecordPage<FirmwareSettingsRecord>::OnSheetSaved();
+    m_loaded.Firmware = m_values.Firmware;
 }
 
 BOOL CPBXServerPhone::OnInitDialog()

@@ -21,6 +21,8 @@ public:
     // False when the page refused its input (it says why and keeps it).
     bool SaveFirmwareSettings(FirmwareSettingsRecord* settings);
 
+    // The firmware list as stored counts as loaded too.
+    void OnSheetSaved() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // Starts the scan of the FTP folder and returns at once; when it ends, the grid shows what it

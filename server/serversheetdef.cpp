@@ -156,7 +156,6 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
         d->server = server;
         d->access = access;
         d->settings = server->GetSettings();
-        d->phoneCtrl.StartTime = QDateTime::currentSecsSinceEpoch();
         // A phone controller that could not be read is never saved back: the sheet does not open.
         if (access->GetPhoneControllerConfiguration(&d->phoneCtrl) != 0) {
             why->captionId = IDS_SETTINGS_NOT_READ_TITLE;

@@ -21,43 +21,6 @@ void RefuseInput(CDataExchange* pDX, int controlId, UINT textId)
     pDX->Fail();
 }
 
-void DDX_NumberFilter(CDataExchange* pDX, int controlId, CString& value)
-{
-    DDX_Text(pDX, controlId, value);
-    if (!pDX->m_bSaveAndValidate || qmfc::IsLoadedText(pDX->m_pDlgWnd->GetDlgItemWidget(controlId), value.q()))
-        return;
-    CString shown;
-    const NumberFilterRefusal why = NumberFilterAsTyped(&shown, value);
-    if (why == NumberFilterRefusal::None) {
-        value = shown;
-        return;
-    }
-    RefuseNumberFilter(pDX, controlId, value, why);
-}
-
-void RefuseNumberFilter(CDataExchange* pDX, int controlId, const CString& typed, NumberFilterRefusal why)
-{
-    CMsgBox(pDX->m_pDlgWnd->GetSafeHwnd()).ShowErrorIdText(IDS_ERROR_CAPTION, NumberFilterRefusalText(pDX->m_pDlgWnd, controlId, typed, why));
-    pDX->PrepareCtrl(controlId);
-    pDX->Fail();
-}
-
-CString NumberFilterRefusalText(CWnd* page, int controlId, const CString& typed, NumberFilterRefusal why)
-{
-    UINT reason = IDS_FILTER_WILDCARD_NOT_AT_END;
-    switch (why) {
-    case NumberFilterRefusal::Blank: reason = IDS_FILTER_BLANK; break;
-    case NumberFilterRefusal::UserPattern: reason = IDS_FILTER_USER_PATTERN; break;
-    case NumberFilterRefusal::SeveralAts: reason = IDS_FILTER_SEVERAL_ATS; break;
-    case NumberFilterRefusal::NoDomain: reason = IDS_FILTER_NO_DOMAIN; break;
-    default: break;
-    }
-    CString text;
-    text.FormatMessage(LoadText(IDS_FILTER_NOT_KEPT).GetString(), CBindingTable::Label(page, controlId).GetString(),
-                       typed.GetString(), LoadText(reason).GetString());
-    return text;
-}
-
 bool IsDialPrefix(const CString& text, bool noDoubleHash)
 {
     const QString t = text.q();

@@ -1,7 +1,7 @@
 #pragma once
 // What the trunk-group pages share: the refusal of an input with its message, the prefix rule,
 // the DTMF choice and numbers typed as text.
-#include "console/util/siphelpers.h"
+#include "console/numberfilterinput.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
@@ -15,14 +15,6 @@ class CWnd;
 
 // Shows the text under the program's caption, puts the focus on the control and fails the exchange.
 [[noreturn]] void RefuseInput(CDataExchange* pDX, int controlId, UINT textId);
-// The number filter of a routing record or a rights-profile rule: shown as read; taken as typed in the
-// form a read of its stored form shows, or refused, naming the field and why, when the store's prefix
-// form would mean something else. A filter loaded and not edited is taken as it is.
-void DDX_NumberFilter(CDataExchange* pDX, int controlId, CString& value);
-// Refuses a typed filter as NumberFilterAsTyped did, naming the control's label, the filter and why.
-[[noreturn]] void RefuseNumberFilter(CDataExchange* pDX, int controlId, const CString& typed, NumberFilterRefusal why);
-// The text of that refusal.
-CString NumberFilterRefusalText(CWnd* page, int controlId, const CString& typed, NumberFilterRefusal why);
 // Only "0123456789#*"; with noDoubleHash not beginning with "##". Empty passes.
 bool IsDialPrefix(const CString& text, bool noDoubleHash);
 // The five DTMF modes into the combo box.

@@ -89,12 +89,6 @@ constexpr int kRoutingRight = 12;
 constexpr UINT ID_NEW_ROUTING_RECORD = 9701;
 constexpr UINT IDS_ROUTING_CHOOSE_TRUNK_GROUP = 47330;
 constexpr UINT IDS_ROUTING_TIMES_UNSHOWN = 47331;
-constexpr UINT IDS_FILTER_NOT_KEPT = 47333;
-constexpr UINT IDS_FILTER_WILDCARD_NOT_AT_END = 47334;
-constexpr UINT IDS_FILTER_BLANK = 47335;
-constexpr UINT IDS_FILTER_USER_PATTERN = 47336;
-constexpr UINT IDS_FILTER_SEVERAL_ATS = 47337;
-constexpr UINT IDS_FILTER_NO_DOMAIN = 47338;
 // How a refusal names a routing record: "%1" its description, else its number filter.
 constexpr UINT IDS_SHEET_ITEM_ROUTING_RECORD = 47332;
 constexpr int IDC_ROUTING_TIME_NOTE = 1901;

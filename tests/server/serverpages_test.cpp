@@ -709,6 +709,46 @@ TEST_F(ServerPagesTest, FirmwarePageShowsTheStoredRowsAndChecksThemWhenLeft)
     EXPECT_EQ(Focused(), Find<QLineEdit>("IDC_FIRMWARE_SERVER"));
 }
 
+// Firmware updates are switched on by a page that hands over an edit; a page left as shown
+// leaves the switch as stored.
+TEST_F(ServerPagesTest, FirmwarePageSwitchesUpdatesOnOnlyWithAnEdit)
+{
+    FirmwareSettingsRecord r;
+    r.FTPServerName = L"ftp.example.org";
+    r.FTPUserName = L"phones";
+    r.FTPFirmwarePath = L"fw";
+    PBXPhoneFirmwareInfo kd21;
+    kd21.PhoneID = LoadText(9627);
+    kd21.FirmwareFile = L"kd21.bin";
+    kd21.FirmwareVersion = L"1.5";
+    kd21.Enabled = TRUE;
+    r.Firmware = {kd21};
+    struct Case {
+        const char* name;
+        std::function<void(CPBXServerPhone&)> edit;
+        bool switchedOn;
+    };
+    const Case cases[] = {
+        {"left as shown", [](CPBXServerPhone&) {}, false},
+        {"typed back as shown", [this](CPBXServerPhone&) { Type("IDC_FIRMWARE_FOLDER", QStringLiteral("fw")); }, false},
+        {"server typed", [this](CPBXServerPhone&) { Type("IDC_FIRMWARE_SERVER", QStringLiteral("ftp2.example.org")); }, true},
+        {"password typed", [this](CPBXServerPhone&) { Type("IDC_FIRMWARE_PASSWORD", QStringLiteral("new-ftp")); }, true},
+        {"file set in a row", [](CPBXServerPhone& p) { p.Grid().SetItemText(4, 1, L"kd30.bin"); }, true},
+        {"row switched off", [](CPBXServerPhone& p) { p.Grid().SetCheck(2, 3, FALSE); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* page = new CPBXServerPhone;
+        page->LoadFirmwareSettings(&r, &access);
+        Show(page);
+        c.edit(*page);
+        FirmwareSettingsRecord out = r;
+        boxes.clear();
+        ASSERT_TRUE(page->SaveFirmwareSettings(&out)) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(out.FirmwareUpdateEnabled != FALSE, c.switchedOn);
+    }
+}
+
 } // namespace
 
 namespace {

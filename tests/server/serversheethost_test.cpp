@@ -6,6 +6,7 @@
 #include "demostoretool.h"
 #include "../../fixtures/pgrequired.h"
 
+#include "console/pbxserverids.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mmc/summaryview.h"
 #include "platform/win/registry.h"
@@ -346,7 +347,7 @@ TEST_P(ServerSheetHostTest, AnUnreadablePhoneControllerOpensNoSheet)
     fixture->DropTable(QStringLiteral("phone_controller_ranges"));
     EXPECT_FALSE(OpenSheet());
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
-    EXPECT_FALSE(boxes[0].isEmpty());
+    EXPECT_TRUE(boxes[0].startsWith(LoadText(IDS_SETTINGS_NOT_READ).q())) << boxes[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerSheetHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
