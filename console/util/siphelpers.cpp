@@ -52,14 +52,6 @@ CString* NormalizeSipUri(CString* out, const CString& uri)
     return out;
 }
 
-int SkipBlanks(CString text, int start)
-{
-    int i = std::max(start, 0);
-    while (i < text.GetLength() && text[i] == kBlank)
-        ++i;
-    return std::min(i, text.GetLength());
-}
-
 namespace {
 
 bool HasSipScheme(const QString& text)

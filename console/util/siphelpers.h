@@ -32,9 +32,6 @@ enum class NumberFilterRefusal {
 // an empty or '*' user part as "*@", "0049" as "0049*"); or why it is refused.
 NumberFilterRefusal NumberFilterAsTyped(CString* shown, const CString& typed);
 
-// The first position at or after start that is not a blank; the length when there is none.
-int SkipBlanks(CString text, int start);
-
 // Vendor and model, firmware version and, for one device family, language, operating system and
 // MAC address of a SIP user-agent text. FALSE only for an empty text.
 BOOL ParseSipUserAgent(CString userAgent, CString* model, CString* version, CString* language, CString* os,

@@ -271,15 +271,6 @@ TEST(SipHelpers, GeneratedNumberFiltersRoundTripAndKeepTheirMeaning)
     EXPECT_GT(accepted, 1000);
 }
 
-TEST(SipHelpers, SkipBlanks)
-{
-    EXPECT_EQ(SkipBlanks(L"sip:  x", 4), 6);
-    EXPECT_EQ(SkipBlanks(L"sip:x", 4), 4);
-    EXPECT_EQ(SkipBlanks(L"sip:  ", 4), 6);
-    EXPECT_EQ(SkipBlanks(L"ab", 7), 2);
-    EXPECT_EQ(SkipBlanks(L"", 0), 0);
-}
-
 struct UserAgentCase {
     const wchar_t* text;
     const wchar_t* model;
