@@ -531,7 +531,7 @@ TEST_F(ProviderPagesTest, TheSettingsPagesWriteOnlyTheFieldChanged)
         boxes.clear();
         ASSERT_TRUE(page->SaveToRecord(record)) << LastBox().toStdString();
         ASSERT_TRUE(access.UpdateTrunkGroup(group, &record)) << access.GetLastErrorText().q().toStdString();
-        EXPECT_EQ(row(), expected);
+        EXPECT_EQ(row().join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
         sheet.reset();
     }
 }
