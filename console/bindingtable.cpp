@@ -81,10 +81,14 @@ void CBindingTable::Copy(const void* from, void* to) const
     for (const Row& row : m_rows) row.copy(from, to);
 }
 
-void CBindingTable::CopyChanged(const void* before, const void* handed, const void* from, void* to) const
+void CBindingTable::CopyChanged(const void* before, const void* handed, const void* from, void* to,
+                                std::vector<std::string>* copied) const
 {
     for (const Row& row : m_rows)
-        if (!row.same(before, from) || !row.same(before, handed)) row.copy(from, to);
+        if (!row.same(before, from) || !row.same(before, handed)) {
+            row.copy(from, to);
+            if (copied) copied->emplace_back(row.member);
+        }
 }
 
 std::vector<std::string> CBindingTable::Changed(const void* before, const void* after) const

@@ -35,7 +35,9 @@ public:
     // Copies the rows whose value in `from` differs from `before` (what the page loaded), or whose
     // value in `handed` (what an earlier handover gave the record) does: a member the administrator
     // did not change keeps what the record holds; one changed and put back is handed over again.
-    void CopyChanged(const void* before, const void* handed, const void* from, void* to) const;
+    // `copied`, when given, gets the members copied, in table order.
+    void CopyChanged(const void* before, const void* handed, const void* from, void* to,
+                     std::vector<std::string>* copied = nullptr) const;
     // The members whose values differ, in table order.
     std::vector<std::string> Changed(const void* before, const void* after) const;
     // Makes read-only what the record says is (edits read-only, other controls disabled).
@@ -177,9 +179,10 @@ public:
 
     void Exchange(CDataExchange* pDX, Record& record) const { CBindingTable::Exchange(pDX, &record); }
     void Copy(const Record& from, Record& to) const { CBindingTable::Copy(&from, &to); }
-    void CopyChanged(const Record& before, const Record& handed, const Record& from, Record& to) const
+    void CopyChanged(const Record& before, const Record& handed, const Record& from, Record& to,
+                     std::vector<std::string>* copied = nullptr) const
     {
-        CBindingTable::CopyChanged(&before, &handed, &from, &to);
+        CBindingTable::CopyChanged(&before, &handed, &from, &to, copied);
     }
     std::vector<std::string> Changed(const Record& before, const Record& after) const
     {

@@ -28,11 +28,12 @@ public:
     // holds (what another page wrote into it, or as read), so a page never visited writes
     // nothing. A member handed over at an Apply that was not stored and since put back as loaded
     // is handed over again: the record still holds the earlier value. False when a check refused
-    // the input (the page keeps it and shows why).
-    bool Save(Record& record)
+    // the input (the page keeps it and shows why). `handedOver`, when given, gets the members
+    // written into the record (for a page that turns its values into another record's members).
+    bool Save(Record& record, std::vector<std::string>* handedOver = nullptr)
     {
         if (this->GetSafeHwnd() && !this->UpdateData(TRUE)) return false;
-        m_table.CopyChanged(m_loaded, m_handed, m_values, record);
+        m_table.CopyChanged(m_loaded, m_handed, m_values, record, handedOver);
         m_handed = m_values;
         return true;
     }

@@ -231,15 +231,20 @@ void CAccessCDS::WritePortFields(CMPortEntry& entry, const TrunkRecord& r, int k
             entry.SetRemoteKelvaneStandByServerNull();
     }
     if (kind == TRUNK_KIND_SIP_PROVIDER || kind == TRUNK_KIND_SIP_GATEWAY || kind == TRUNK_KIND_LINK) {
-        if (adding || !r.SIPUserID.IsEmpty()) {
+        // A stored trunk's account is written where the page changed it: a null reads as the
+        // empty text the page showed, so one left as shown stays as stored.
+        if (adding) {
             entry.set_SIPUserID(r.SIPUserID);
             entry.set_SIPUserName(r.SIPUserName);
+        } else {
+            entry.Put(CMPortEntry::SIPUserID, r.SIPUserID.q());
+            entry.Put(CMPortEntry::SIPUserName, r.SIPUserName.q());
         }
         // Only a newly typed password is written: the store never gives the old one back.
         if (!r.SIPPassword.IsEmpty())
             entry.set_SIPPasswordDecrypted(r.SIPPassword);
     }
-    if ((kind == TRUNK_KIND_SIP_GATEWAY || kind == TRUNK_KIND_LINK) && r.SIPAuthMode != -1) {
+    if (kind == TRUNK_KIND_SIP_GATEWAY || kind == TRUNK_KIND_LINK) {
         if (adding)
             entry.set_SIPAuthMode(r.SIPAuthMode);
         else

@@ -263,6 +263,8 @@ BOOL CAccessCDS::AddRoutingRecord(RoutingRecord* record, int portBundleId)
     });
     if (!done)
         return FALSE;
+    // A rolled-back Apply takes back the key of the row that went with it.
+    KeepForRollback(*record);
     *record = std::move(added);
     return TRUE;
 }
@@ -284,8 +286,10 @@ BOOL CAccessCDS::ModifyRoutedNumber(RoutingRecord* record)
         HoldRoutedNumberAsRead(entry, &saved);
     });
     // The next save goes on from what this one read and wrote; a refused one leaves the record as it was.
-    if (done)
+    if (done) {
+        KeepForRollback(*record);
         *record = std::move(saved);
+    }
     return done ? TRUE : FALSE;
 }
 

@@ -47,7 +47,7 @@ struct TrunkRecord {
     // so an empty one leaves the stored password.
     CString SIPPassword;
     BOOL SIPPasswordSet = FALSE;   // one is stored
-    int SIPAuthMode = 0;           // -1: none
+    int SIPAuthMode = 0;           // 0 none, 1 own account, 2 (or null stored) the server's setting
     CString PortBundleName;
     CString ProviderSettingsName;
     CString StaticPresharedKey;    // as SIPPassword: empty unless newly typed

@@ -394,10 +394,15 @@ SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
             result.failure.text = WithoutTabs(access->GetLastErrorText());
             return result;
         }
-        data.storedPortBundleID = record.PortBundleID;
-        access->GetRoutingTableRecord(record.RoutedNumbersEntryID, &item->row);
         result.saved = true;
         result.refresh = FolderFlags::ItemUpdate;
+        // Only once the Apply is stored: a rolled-back move is still in the old group.
+        result.stored = [this, item, &data] {
+            data.storedPortBundleID = data.record.PortBundleID;
+            if (CAccessCDS* stored = Access())
+                stored->GetRoutingTableRecord(data.record.RoutedNumbersEntryID, &item->row);
+            return 0u;
+        };
         return result;
     };
     return def;

@@ -6,6 +6,8 @@
 #include "trunks/trunkgrouppropproviderselectpage.h"
 #include "trunks/trunkids.h"
 
+#include <algorithm>
+
 namespace {
 
 CString Number(int value)
@@ -61,34 +63,56 @@ void CTrunkGroupProviderSettingsPage::LoadFromRecord(const TrunkGroupRecord& r)
     v.SIPRegistrarName = r.SIPRegistrarName;
     v.SIPRegistrarPort = Number(r.SIPRegistrarPort);
     v.SIPRegistrarInterval = Number(r.SIPRegistrarInterval);
+    m_profileChosen = false;
     Load(v);
 }
 
 bool CTrunkGroupProviderSettingsPage::SaveToRecord(TrunkGroupRecord& r)
 {
-    // The page's values with its controls taken.
-    if (!Save(m_values))
+    // The page's values with its controls taken. Only what was handed over is written: a value
+    // the page cannot show as stored (a DTMF mode it does not list, a port out of range, a switch
+    // stored as another number) stays as it is until the administrator changes that field. A
+    // chosen provider profile sets all of its settings.
+    std::vector<std::string> handed;
+    if (!Save(m_values, &handed))
         return false;
+    const auto changed = [&](const char* member) {
+        return m_profileChosen || std::find(handed.begin(), handed.end(), member) != handed.end();
+    };
     const ProviderSettingsValues& v = m_values;
-    r.DTMFMode = v.DTMFMode;
+    if (changed("DTMFMode"))
+        r.DTMFMode = v.DTMFMode;
     if (Has(Stun)) {
-        r.SIPSTUNEnable = v.SIPSTUNEnable ? TRUE : FALSE;
-        r.SIPSTUNServerName = v.SIPSTUNServerName;
-        r.SIPSTUNServerPort = NumberOr(v.SIPSTUNServerPort, kPortMax, kDefaultStunPort);
+        if (changed("SIPSTUNEnable"))
+            r.SIPSTUNEnable = v.SIPSTUNEnable ? TRUE : FALSE;
+        if (changed("SIPSTUNServerName"))
+            r.SIPSTUNServerName = v.SIPSTUNServerName;
+        if (changed("SIPSTUNServerPort"))
+            r.SIPSTUNServerPort = NumberOr(v.SIPSTUNServerPort, kPortMax, kDefaultStunPort);
     }
-    if (Has(Realm))
+    if (Has(Realm) && changed("SIPRealm"))
         r.SIPRealm = v.SIPRealm;
     if (Has(ProxyAndRegistrar)) {
-        r.SIPProxyName = v.SIPProxyName;
-        r.SIPProxyPort = NumberOr(v.SIPProxyPort, kPortMax, kDefaultSipPort);
-        r.SIPRegistrarEnable = v.SIPRegistrarEnable ? TRUE : FALSE;
-        r.SIPRegistrarName = v.SIPRegistrarName;
-        r.SIPRegistrarPort = NumberOr(v.SIPRegistrarPort, kPortMax, kDefaultSipPort);
+        if (changed("SIPProxyName"))
+            r.SIPProxyName = v.SIPProxyName;
+        if (changed("SIPProxyPort"))
+            r.SIPProxyPort = NumberOr(v.SIPProxyPort, kPortMax, kDefaultSipPort);
+        if (changed("SIPRegistrarEnable"))
+            r.SIPRegistrarEnable = v.SIPRegistrarEnable ? TRUE : FALSE;
+        if (changed("SIPRegistrarName"))
+            r.SIPRegistrarName = v.SIPRegistrarName;
+        if (changed("SIPRegistrarPort"))
+            r.SIPRegistrarPort = NumberOr(v.SIPRegistrarPort, kPortMax, kDefaultSipPort);
     }
-    // The held interval stays as it is (also outside the range) until it is changed.
-    if (Has(Interval) && v.SIPRegistrarInterval != Number(r.SIPRegistrarInterval))
+    if (Has(Interval) && changed("SIPRegistrarInterval"))
         r.SIPRegistrarInterval = NumberOr(v.SIPRegistrarInterval, kIntervalMax, kDefaultInterval);
     return true;
+}
+
+void CTrunkGroupProviderSettingsPage::OnSheetSaved()
+{
+    CRecordPage<ProviderSettingsValues>::OnSheetSaved();
+    m_profileChosen = false;
 }
 
 void CTrunkGroupProviderSettingsPage::ApplyProviderProfile(const ProviderProfileRecord* p, const CString& name)
@@ -97,6 +121,7 @@ void CTrunkGroupProviderSettingsPage::ApplyProviderProfile(const ProviderProfile
         UpdateData(TRUE);
     ProviderSettingsValues v = Values();
     if (p) {
+        m_profileChosen = true;
         v.SIPRegistrarEnable = p->Registration ? 1 : 0;
         v.SIPRegistrarInterval = Number(p->ReRegistrationTimeout);
         v.SIPRegistrarName = p->RegistrarHost;

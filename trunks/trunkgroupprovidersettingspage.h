@@ -35,6 +35,7 @@ public:
     // A chosen profile's settings (none: only the name) into the page.
     void ApplyProviderProfile(const ProviderProfileRecord* profile, const CString& name);
     BOOL OnInitDialog() override;
+    void OnSheetSaved() override;
 
 protected:
     enum Parts { Stun = 1, Realm = 2, ProxyAndRegistrar = 4, Interval = 8 };
@@ -49,4 +50,6 @@ private:
     int m_parts;
     CTrunkGroupPropProviderSelectPage* m_select = nullptr;
     bool m_initializing = true;
+    // A provider profile was chosen since the load or the last stored Apply.
+    bool m_profileChosen = false;
 };

@@ -248,6 +248,13 @@ TEST_P(OneWriteTest, ARolledBackApplyLeavesTheRecordAsReadForTheNext)
     AccessProfileRecord newRights;
     FeatureProfileRecord features;
     FaxServerSettingsRecord fax;
+    RoutingRecord routing;
+    RoutingRecord moved;
+    const int isdn = Int(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name") VALUES ('ISDN') RETURNING "PortBundleID")"));
+    const int sip = Int(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name", "PortBundleType") VALUES ('SIP', 4) RETURNING "PortBundleID")"));
+    const char* routeSql = R"(INSERT INTO "routed_numbers" ("PortBundleID", "NumberFilter") VALUES (?, ?) RETURNING "RoutedNumbersEntryID")";
+    const int route = Int(QString::fromLatin1(routeSql), {isdn, QStringLiteral("030")});
+    const int move = Int(QString::fromLatin1(routeSql), {isdn, QStringLiteral("040")});
     const int berlin = Int(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
     const int desk = Int(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES ('Desk') RETURNING "ProfileID")"));
     const int office = Int(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Office') RETURNING "FeatureProfileID")"));
@@ -301,6 +308,22 @@ TEST_P(OneWriteTest, ARolledBackApplyLeavesTheRecordAsReadForTheNext)
              return std::pair{std::function<bool()>([&] { return mine.SetFaxServerSettings(&fax) != FALSE; }),
                               std::function<QString()>([this] { return Text(QStringLiteral(R"(SELECT "JournalPrinterName" FROM "fax_server_config")")); })};
          }, "edited"},
+        {"routing record", [&] {
+             EXPECT_TRUE(mine.GetRoutingRecord(route, isdn, &routing));
+             routing.Description = L"edited";
+             return std::pair{std::function<bool()>([&] { return mine.ModifyRoutedNumber(&routing) != FALSE; }),
+                              std::function<QString()>(text(R"(SELECT "Description" FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)", route))};
+         }, "edited"},
+        {"routing record moved to another trunk group", [&] {
+             EXPECT_TRUE(mine.GetRoutingRecord(move, isdn, &moved));
+             moved.PortBundleID = sip;
+             moved.Description = L"edited";
+             return std::pair{std::function<bool()>([&] { return mine.MoveRoutedNumber(&moved, isdn) != FALSE; }),
+                              std::function<QString()>([this, isdn, sip] {
+                                  return Text(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MAX("Description") FROM "routed_numbers" WHERE "NumberFilter" = '040' AND "PortBundleID" = ?)"), {sip})
+                                      + QStringLiteral(" / %1").arg(Text(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "PortBundleID" = ? AND "NumberFilter" = '040')"), {isdn}));
+                              })};
+         }, "1 edited / 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

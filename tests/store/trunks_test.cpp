@@ -332,6 +332,45 @@ TEST_P(TrunkAccessTest, RealmsPublishedItemsAndSecrets)
     EXPECT_EQ(again.NumberRanges[1].Realm, CString(L"x")) << "shown without the at sign";
 }
 
+// An account stored as null (an older trunk's) takes what is typed on the page; a field left as
+// shown is not written, so another connection's change of it stays.
+TEST_P(TrunkAccessTest, ATypedSIPAccountIsStoredOverANullOne)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const struct {
+        int kind;
+        CString TrunkRecord::*typed;
+        const char* column;
+        const char* other;
+    } cases[] = {
+        {TRUNK_KIND_SIP_PROVIDER, &TrunkRecord::SIPUserName, "SIPUserName", "SIPUserID"},
+        {TRUNK_KIND_SIP_PROVIDER, &TrunkRecord::SIPUserID, "SIPUserID", "SIPUserName"},
+        {TRUNK_KIND_SIP_GATEWAY, &TrunkRecord::SIPUserName, "SIPUserName", "SIPUserID"},
+        {TRUNK_KIND_SIP_GATEWAY, &TrunkRecord::SIPUserID, "SIPUserID", "SIPUserName"},
+        {TRUNK_KIND_LINK, &TrunkRecord::SIPUserName, "SIPUserName", "SIPUserID"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.kind).arg(QLatin1String(c.column)).toStdString());
+        const int group = AddGroup(c.kind, CString(QStringLiteral("G%1").arg(++n)).GetString());
+        const int port = AddTrunk(group, L"T");
+        store.Scalar(QStringLiteral("UPDATE \"ports\" SET \"SIPUserID\" = NULL, \"SIPUserName\" = NULL WHERE \"PortID\" = ? RETURNING 1"), {port});
+        TrunkRecord t;
+        ASSERT_TRUE(access.GetTrunkData(port, group, &t));
+        t.*c.typed = L"typed";
+        ASSERT_TRUE(access.UpdatePort(&t)) << access.GetLastErrorText().q().toStdString();
+        const QString column = QStringLiteral("SELECT \"%1\" FROM \"ports\" WHERE \"PortID\" = ?");
+        EXPECT_EQ(store.Scalar(column.arg(QLatin1String(c.column)), {port}).toString(), QStringLiteral("typed"));
+        EXPECT_TRUE(store.Scalar(column.arg(QLatin1String(c.other)), {port}).isNull()) << "left as shown";
+
+        // Another connection changes the account; a save of the name only keeps that.
+        store.Scalar(QStringLiteral("UPDATE \"ports\" SET \"%1\" = 'theirs' WHERE \"PortID\" = ? RETURNING 1").arg(QLatin1String(c.column)), {port});
+        t.Name = L"renamed";
+        ASSERT_TRUE(access.UpdatePort(&t)) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(store.Scalar(column.arg(QLatin1String(c.column)), {port}).toString(), QStringLiteral("theirs"));
+    }
+}
+
 TEST_P(TrunkAccessTest, AbandonedPublicNumbersAreDeletedOnlyWhenConfirmed)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());

@@ -14,6 +14,7 @@
 #include "trunks/trunkgrouppropgeneralpage.h"
 #include "trunks/trunkgrouproplocationpage.h"
 #include "trunks/trunkgrouppropproviderselectpage.h"
+#include "trunks/trunkgrouppropproviderenumpage.h"
 #include "trunks/trunkgrouppropprovidersippage.h"
 #include "trunks/trunkgrouppropprovidersipgwpage.h"
 #include "trunks/trunkgroupproproutingrecordspage.h"
@@ -478,6 +479,63 @@ TEST_F(ProviderPagesTest, AnEditedRoutingRecordIsNotItsOwnDuplicate)
 
 // A stored record deleted in the list, not yet saved, is no duplicate of an equal one added, or
 // made by editing another, in the same session.
+// Stored values the page cannot show as they are (a DTMF mode it does not list, a port out of range
+// under a switch that is off, a switch stored as another number) stay as stored when the
+// administrator changes another field.
+TEST_F(ProviderPagesTest, TheSettingsPagesWriteOnlyTheFieldChanged)
+{
+    const QStringList columns = {"SIPSTUNEnable", "SIPSTUNServerName", "SIPSTUNServerPort", "SIPProxyName", "SIPProxyPort",
+                                 "SIPRealm", "DTMFMode", "SIPRegistrarEnable", "SIPRegistrarInterval", "SIPRegistrarName",
+                                 "SIPRegistrarPort"};
+    struct Case {
+        int kind;
+        int edit;
+        const char* typed;
+        const char* column;
+    };
+    const Case cases[] = {
+        {TRUNK_KIND_SIP_PROVIDER, IDC_TG_REALM, "example.com", "SIPRealm"},
+        {TRUNK_KIND_SIP_PROVIDER, IDC_TG_PROXY, "proxy2", "SIPProxyName"},
+        {TRUNK_KIND_ENUM, IDC_TG_REALM, "example.org", "SIPRealm"},
+        {TRUNK_KIND_SIP_GATEWAY, IDC_TG_INTERVAL, "600", "SIPRegistrarInterval"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const int group = store.Scalar(QStringLiteral(
+            "INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\", \"SIPSTUNEnable\", \"SIPSTUNServerName\", "
+            "\"SIPSTUNServerPort\", \"SIPProxyName\", \"SIPProxyPort\", \"DTMFMode\", \"SIPRegistrarEnable\", "
+            "\"SIPRegistrarInterval\", \"SIPRegistrarName\", \"SIPRegistrarPort\") "
+            "VALUES (?, ?, 0, 'stun', 70000, 'proxy', 5061, 7, 5, 300, 'registrar', 5062) RETURNING \"PortBundleID\""),
+                                       {QStringLiteral("G %1").arg(QLatin1String(c.column)), c.kind}).toInt();
+        const auto row = [&] {
+            QStringList values;
+            for (const QString& column : columns)
+                values << column + u'=' + store.Scalar(QStringLiteral("SELECT \"%1\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?").arg(column), {group}).toString();
+            return values;
+        };
+        QStringList expected = row();
+        expected[columns.indexOf(QLatin1String(c.column))] = QLatin1String(c.column) + u'=' + QLatin1String(c.typed);
+
+        TrunkGroupRecord record;
+        record.PortBundleID = group;
+        ASSERT_TRUE(access.GetTrunkGroupData(group, &record)) << access.GetLastErrorText().q().toStdString();
+        CTrunkGroupPropProviderSIPPage sip;
+        CTrunkGroupPropProviderENUMPage enumPage;
+        CTrunkGroupPropProviderSIPGwPage gateway;
+        CTrunkGroupProviderSettingsPage* page = c.kind == TRUNK_KIND_SIP_PROVIDER ? static_cast<CTrunkGroupProviderSettingsPage*>(&sip)
+            : c.kind == TRUNK_KIND_ENUM ? static_cast<CTrunkGroupProviderSettingsPage*>(&enumPage)
+                                        : static_cast<CTrunkGroupProviderSettingsPage*>(&gateway);
+        page->LoadFromRecord(record);
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        ASSERT_NO_FATAL_FAILURE(Type(page, c.edit, QString::fromLatin1(c.typed)));
+        boxes.clear();
+        ASSERT_TRUE(page->SaveToRecord(record)) << LastBox().toStdString();
+        ASSERT_TRUE(access.UpdateTrunkGroup(group, &record)) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(row().join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+        sheet.reset();
+    }
+}
+
 TEST_F(ProviderPagesTest, ARecordDeletedInTheListIsNoDuplicate)
 {
     struct Case {

@@ -37,10 +37,9 @@ TEST(TrunkGroupWizardSequence, RoutesByKindAndProvider)
 
 TEST(TrunkGroupWizardPages, RoutingRecordsOfEveryChoice)
 {
-    // A record: its filter as typed (converted for the store) or as stored ("+": every number).
+    // A record: its filter as shown ("+": every number; a typed number as the prefix it stands for).
     struct Expected {
         const wchar_t* filter;
-        bool typed;
         BOOL grant;
     };
     struct Case {
@@ -49,12 +48,12 @@ TEST(TrunkGroupWizardPages, RoutingRecordsOfEveryChoice)
         std::vector<Expected> records;
     };
     const Case cases[] = {
-        {0, L"110", {{L"+", false, TRUE}}},
-        {1, L" 0049*; 0030 ;;  ", {{L"0049*", true, TRUE}, {L"0030", true, TRUE}}},
-        {1, L"110", {{L"110", true, TRUE}}},
+        {0, L"110", {{L"+", TRUE}}},
+        {1, L" 0049*; 0030 ;;  ", {{L"0049*", TRUE}, {L"0030*", TRUE}}},
+        {1, L"110", {{L"110*", TRUE}}},
         {1, L" ; ", {}},
-        {2, L"110", {{L"", false, TRUE}}},
-        {3, L"112;110", {{L"+", false, FALSE}, {L"112", true, TRUE}, {L"110", true, TRUE}}},
+        {2, L"110", {{L"", TRUE}}},
+        {3, L"112;110", {{L"+", FALSE}, {L"112*", TRUE}, {L"110*", TRUE}}},
         {4, L"110", {}},
     };
     for (const Case& c : cases) {
@@ -62,10 +61,7 @@ TEST(TrunkGroupWizardPages, RoutingRecordsOfEveryChoice)
         const std::vector<RoutingRecord> records = CTrunkGroupWizardRrDefPage::BuildRecords(c.choice, c.numbers, c.numbers);
         ASSERT_EQ(records.size(), c.records.size());
         for (size_t i = 0; i < records.size(); ++i) {
-            CString expected = c.records[i].filter;
-            if (c.records[i].typed)
-                NumberFilterAsTyped(&expected, CString(c.records[i].filter));
-            EXPECT_EQ(records[i].NumberFilter, expected);
+            EXPECT_EQ(records[i].NumberFilter, CString(c.records[i].filter));
             EXPECT_EQ(records[i].GrantAccess, c.records[i].grant);
             EXPECT_EQ(records[i].RoutedNumbersEntryID, -static_cast<int>(i) - 1);
             EXPECT_TRUE(records[i].Enabled);
