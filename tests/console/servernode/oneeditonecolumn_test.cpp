@@ -119,18 +119,6 @@ const std::set<std::string>& StoresNothing()
     return nothing;
 }
 
-// Known faults not mended yet, by row: shown as open, and failing once they pass, so that they
-// leave this list.
-const std::set<std::string>& OpenFaults()
-{
-    static const std::set<std::string> open = {
-        // The trunk's SIP user name typed where its SIP user ID is NULL stores nothing.
-        "SIP provider trunk / SIP Registration / SIPUserName",
-        "SIP gateway trunk / SIP Account / SIPUserName",
-    };
-    return open;
-}
-
 // Passwords a page keeps outside its binding table, by their control: what the walk types into one
 // that an edit made required (a log-on turned on) is that edit's.
 const std::map<int, const char*>& TypedSecrets()
@@ -361,23 +349,13 @@ protected:
         loggedOther.removeDuplicates();
         const bool storedNothing = mustStore && stored.isEmpty() && boxes.empty();
         const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty() && !storedNothing;
-        const bool open = OpenFaults().count(row) > 0;
-        EXPECT_FALSE(open && passed) << row << ": passes now; take it off the list of open faults";
-        std::cout << (passed ? "[ row ok   ] " : open ? "[ row OPEN ] " : "[ row FAIL ] ") << row;
+        std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row;
         if (!saved) std::cout << " | not saved: " << Boxes().toStdString() << " (boxes: " << notes.join(QStringLiteral(" / ")).toStdString() << ")";
         if (!unexpected.isEmpty()) std::cout << " | also wrote: " << unexpected.join(QStringLiteral("; ")).toStdString();
         if (!loggedOther.isEmpty()) std::cout << " | change log also names: " << loggedOther.join(QStringLiteral("; ")).toStdString();
         if (storedNothing) std::cout << " | stored nothing";
         else if (passed && stored.isEmpty() && !columns.isEmpty()) std::cout << " | (stored nothing)";
         std::cout << std::endl;
-        if (open) {
-            const QStringList errors = RestoreStore(*session, shape, seeded, now);
-            EXPECT_TRUE(errors.isEmpty()) << "the store could not be put back: " << errors.join(u'\n').toStdString();
-            logMark = LastLogged();
-            boxes.clear();
-            notes.clear();
-            return passed;
-        }
         EXPECT_FALSE(storedNothing) << row << ": the edit stored nothing (" << columns.join(u',').toStdString() << ")";
         EXPECT_TRUE(saved) << row << ": not saved: " << Boxes().toStdString();
         EXPECT_TRUE(unexpected.isEmpty()) << row << ": wrote beyond " << (columns.isEmpty() ? QStringLiteral("nothing") : columns.join(u','))
