@@ -95,6 +95,9 @@ public:
     void OnOuterRollback(std::function<void()> undo);
     // Whether an Apply's transaction (RunAsOneWrite) is open.
     bool InOneWrite() const { return m_oneWriteDepth > 0; }
+    // A step that may fail without undoing the write around it: inside a transaction it runs in a
+    // savepoint that its failure rolls back. False when it failed.
+    bool RunStepThatMayFail(const std::function<bool()>& step);
     // storeFault: the store answered, but not as a store of this program (a damaged file, a schema
     // of another version): no other account would do better. configurationBroken: the server
     // directory's entry of the server names no store.
@@ -621,9 +624,6 @@ public:
     BOOL GetTotalFileSize(LONGLONG* out);
 
 private:
-    // A step of the file store that may fail without undoing the write around it: inside a
-    // transaction it runs in a savepoint that its failure rolls back. False when it failed.
-    bool RunFileStep(const std::function<bool()>& step);
     // Copies each file of the filter to the record copyOf makes of it, one step each; false when
     // the list or a copy failed (the others are still copied; the store's text is the last error).
     bool CopyFilesAlone(const FileListFilter& filter, const std::function<FileRecord(const FileRecord&)>& copyOf);

@@ -88,7 +88,7 @@ bool CAccessCDS::ImportDefaultKeys(CUserData& user)
     FileListFilter filter;
     filter.NamePattern = L"DEFAULT.KEY";
     std::list<FileRecord> keyFiles;
-    return RunFileStep([&] {
+    return RunStepThatMayFail([&] {
         if (!GetFileList(&keyFiles, &filter))
             return false;
         if (keyFiles.empty())

@@ -227,7 +227,7 @@ BOOL CAccessCDS::CopyFile(const FileRecord* source, const FileRecord* target, BO
     }) ? TRUE : FALSE;
 }
 
-bool CAccessCDS::RunFileStep(const std::function<bool()>& step)
+bool CAccessCDS::RunStepThatMayFail(const std::function<bool()>& step)
 {
     const std::shared_ptr<CMSession> session = m_libManager.Session();
     if (!session || session->TransactionDepth() == 0)
@@ -248,12 +248,12 @@ bool CAccessCDS::RunFileStep(const std::function<bool()>& step)
 bool CAccessCDS::CopyFilesAlone(const FileListFilter& filter, const std::function<FileRecord(const FileRecord&)>& copyOf)
 {
     std::list<FileRecord> files;
-    if (!RunFileStep([&] { return GetFileList(&files, &filter) != FALSE; }))
+    if (!RunStepThatMayFail([&] { return GetFileList(&files, &filter) != FALSE; }))
         return false;
     bool all = true;
     for (const FileRecord& source : files) {
         const FileRecord copy = copyOf(source);
-        if (!RunFileStep([&] { return CopyFile(&source, &copy, TRUE) != FALSE; }))
+        if (!RunStepThatMayFail([&] { return CopyFile(&source, &copy, TRUE) != FALSE; }))
             all = false;
     }
     return all;

@@ -136,8 +136,10 @@ int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record,
     if (!done)
         return 6;
     // The next save goes on from what this one read and wrote.
-    if (asRead)
+    if (asRead) {
+        KeepForRollback(*asRead);
         *asRead = saved;
+    }
     return 0;
 }
 

@@ -479,6 +479,13 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         return FALSE;
     QMutexLocker lock(&user->Lock);
     TraceSource.Trace(L"SetUserData", L"...");
+    // Inside an Apply, a rollback after this write gives the record back as it was before it
+    // (as read, numbers' keys, secrets typed): the next Apply compares with the same read and
+    // adds the same numbers again.
+    if (InOneWrite()) {
+        const std::shared_ptr<const CUserData> before(user->Copy());
+        OnOuterRollback([user, before] { user->Assign(*before); });
+    }
     QVariantList asSaved;
     const UserChildrenAsRead childrenRead = user->ChildrenAsRead;
     UserChildrenAsRead childrenSaved;

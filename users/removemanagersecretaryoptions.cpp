@@ -139,34 +139,45 @@ BOOL CRemoveManagerSecretaryOptions::OnWizardFinish()
             user->ForwardingsChanged = TRUE;
             return user->AccessServer && SUCCEEDED(user->Save());
         };
+        const bool removeRelations = m_removeRelations && m_relationsFound && m_access;
+        const struct {
+            int owner;
+            int relation;
+        } relations[] = {{m_secretary->UserID, m_secretaryToManagerType2},
+                         {m_secretary->UserID, m_secretaryToManagerOther},
+                         {m_manager->UserID, m_managerToSecretaryType2},
+                         {m_manager->UserID, m_managerToSecretaryOther}};
+        int deleted = 0;
+        int notDeleted = 0;
         const auto saveBoth = [&] {
+            deleted = notDeleted = 0;
             if (!save(m_manager))
                 failed = m_manager;
             else if (!save(m_secretary))
                 failed = m_secretary;
-            return failed == nullptr;
+            if (failed)
+                return false;
+            // With the users: a relation the store will not delete stays, and the pair is
+            // still dissolved.
+            for (const auto& r : relations) {
+                if (!removeRelations || r.relation == -1)
+                    continue;
+                if (m_access->RunStepThatMayFail([&] { return m_access->DeleteUserSignalRelation(r.owner, r.relation) == 0; }))
+                    ++deleted;
+                else
+                    ++notDeleted;
+            }
+            return true;
         };
-        // Both users are one write: a refused secretary leaves the manager as stored too.
+        // Both users and their relations are one write: a refused secretary leaves the manager
+        // as stored too.
         const bool stored = m_access ? m_access->RunAsOneWrite(saveBoth, nullptr) : saveBoth();
         if (!stored && !failed)
             failed = m_manager;
         m_saved = failed ? FALSE : TRUE;
-        if (m_saved && m_removeRelations && m_relationsFound && m_access) {
-            const struct {
-                int owner;
-                int relation;
-            } relations[] = {{m_secretary->UserID, m_secretaryToManagerType2},
-                             {m_secretary->UserID, m_secretaryToManagerOther},
-                             {m_manager->UserID, m_managerToSecretaryType2},
-                             {m_manager->UserID, m_managerToSecretaryOther}};
-            for (const auto& r : relations) {
-                if (r.relation == -1)
-                    continue;
-                if (m_access->DeleteUserSignalRelation(r.owner, r.relation) == 0)
-                    ++m_relationsDeleted;
-                else
-                    ++m_relationsNotDeleted;
-            }
+        if (m_saved) {
+            m_relationsDeleted += deleted;
+            m_relationsNotDeleted += notDeleted;
         }
     }
     if (failed) {

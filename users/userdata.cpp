@@ -647,18 +647,15 @@ HRESULT CUserData::Save()
     // A half-read record would overwrite the user with what was never read.
     if (!AccessServer || m_loadFailed)
         return E_FAIL;
-    // Inside an Apply, a rollback after this write gives the record back as it was before it:
-    // the next Apply compares with the same read and adds the same numbers again.
-    const std::shared_ptr<const CUserData> before = AccessServer->InOneWrite() ? std::shared_ptr<const CUserData>(Copy()) : nullptr;
     const BOOL wasPresent = ClientConfigPresent;
+    // Runs after the writer's own undo (which gives back the rest of the record).
+    AccessServer->OnOuterRollback([this, wasPresent] { ClientConfigPresent = wasPresent; });
     ClientConfigPresent = TRUE;
     SettingsToConfig();
     if (!AccessServer->SetUserData(this)) {
         ClientConfigPresent = wasPresent;
         return E_FAIL;
     }
-    if (before)
-        AccessServer->OnOuterRollback([this, before] { Assign(*before); });
     return S_OK;
 }
 

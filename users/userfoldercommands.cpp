@@ -328,7 +328,8 @@ void CUserFolder::RunRelationSheet(UserItem* item)
     }
     MarkBusy(true);
     CUserPropRelationSheet sheet(IDS_RELATIONS_SHEET, nullptr, name.GetString(), &relations, access);
-    // Saved on OK and on every Apply, then read again so that the next save starts from the store.
+    // Saved on OK and on every Apply, then, once the Apply is stored, read again so that the next
+    // save starts from the store; a refused commit leaves the edits for another Apply.
     sheet.SetSave([this, access, &relations, &name](UserSheetData&) {
         BeginWaitCursor();
         const int saved = relations.Save();
@@ -338,8 +339,12 @@ void CUserFolder::RunRelationSheet(UserItem* item)
             ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_RELATIONS_NOT_SAVED, name) + L"\n\n" + access->GetLastErrorText());
             return false;
         }
-        relations.Reload();
         return true;
+    });
+    sheet.SetStored([this, &relations] {
+        BeginWaitCursor();
+        relations.Reload();
+        EndWaitCursor();
     });
     sheet.DoModal();
     MarkBusy(false);

@@ -57,9 +57,11 @@ INT_PTR CUserPropSheet::DoModal()
         // The opener shows its own failure (with the store's text).
         SheetSaveResult result{HandBack(d), {}, 0, {}};
         // Stored: the copy goes on from the record as saved (what it read, the numbers' keys).
-        if (result.saved && m_pUser && d.user)
-            result.stored = [this, &d] {
-                d.user->Assign(*m_pUser);
+        const bool renewCopy = m_pUser && d.user;
+        if (result.saved && (renewCopy || m_stored))
+            result.stored = [this, &d, renewCopy] {
+                if (renewCopy) d.user->Assign(*m_pUser);
+                if (m_stored) m_stored();
                 return 0u;
             };
         return result;

@@ -23,6 +23,8 @@ public:
     ~CUserPropSheet() override;
     // What OK and Apply do after the write-back; false keeps the sheet open. Null: nothing more.
     void SetSave(std::function<bool(UserSheetData&)> save) { m_save = std::move(save); }
+    // What follows a save once the Apply around it is stored (not when its commit is refused).
+    void SetStored(std::function<void()> stored) { m_stored = std::move(stored); }
     // The console sheet's controller this sheet saves through (null: none): while this sheet
     // runs, that controller names this sheet's fields in a refusal and shows it over this sheet.
     void SetOpener(CSheetController* opener) { m_opener = opener; }
@@ -54,6 +56,7 @@ private:
     bool HandBack(UserSheetData& d);
 
     std::function<bool(UserSheetData&)> m_save;
+    std::function<void()> m_stored;
     CSheetController* m_opener = nullptr;
     std::unique_ptr<CSheetController> m_controller;
 };

@@ -11,6 +11,7 @@
 #include "store/accesscds.h"
 #include "store/faxrecords.h"
 #include "store/locationrecords.h"
+#include "store/phonebookrecords.h"
 #include "store/profilerecords.h"
 #include "users/userdata.h"
 
@@ -258,6 +259,16 @@ TEST_P(OneWriteTest, ARolledBackApplyLeavesTheRecordAsReadForTheNext)
     const int berlin = Int(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
     const int desk = Int(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES ('Desk') RETURNING "ProfileID")"));
     const int office = Int(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Office') RETURNING "FeatureProfileID")"));
+    const int anna = AddUser(QStringLiteral("Anna"));
+    CUserData user;
+    PhonebookRecord entry;
+    entry.Name = const_cast<wchar_t*>(L"Alice");
+    entry.Number = const_cast<wchar_t*>(L"200");
+    entry.Description = const_cast<wchar_t*>(L"");
+    ASSERT_EQ(mine.AddPhonebookEntry(&entry), S_OK) << mine.GetLastErrorText().q().toStdString();
+    PhonebookImportRow entryRead;
+    QVariantList entryAsRead;
+    const CString edited(L"edited");
     const auto text = [this](const char* sql, int key) {
         return [this, sql, key] { return Text(QString::fromLatin1(sql), {key}); };
     };
@@ -301,6 +312,27 @@ TEST_P(OneWriteTest, ARolledBackApplyLeavesTheRecordAsReadForTheNext)
              features.Description = L"edited";
              return std::pair{std::function<bool()>([&] { return mine.UpdateFeatureProfile(office, &features) != FALSE; }),
                               std::function<QString()>(text(R"(SELECT "Description" FROM "feature_profiles" WHERE "FeatureProfileID" = ?)", office))};
+         }, "edited"},
+        // The writer itself, as a sheet that writes the user without CUserData::Save calls it.
+        {"user record", [&] {
+             user.UserID = anna;
+             user.AccessServer = &mine;
+             EXPECT_EQ(user.Load(), 0);
+             user.Comment = L"edited";
+             return std::pair{std::function<bool()>([&] { return mine.SetUserData(&user) != FALSE; }),
+                              std::function<QString()>(text(R"(SELECT COALESCE("Comment", '') FROM "users" WHERE "UserID" = ?)", anna))};
+         }, "edited"},
+        {"phonebook entry", [&] {
+             EXPECT_TRUE(mine.GetPhonebookEntry(entry.EntryID, &entryRead, &entryAsRead));
+             return std::pair{std::function<bool()>([&] {
+                                  PhonebookRecord r;
+                                  r.Name = const_cast<wchar_t*>(entryRead.Name.GetString());
+                                  r.Number = const_cast<wchar_t*>(entryRead.Number.GetString());
+                                  r.Description = const_cast<wchar_t*>(edited.GetString());
+                                  return mine.ModifyPhonebookEntry(entry.EntryID, &r, &entryAsRead) == 0;
+                              }),
+                              std::function<QString()>(text(R"(SELECT COALESCE("Description", '') FROM "phonebook_entries" WHERE "EntryID" = ?)",
+                                                            entry.EntryID))};
          }, "edited"},
         {"fax server", [&] {
              EXPECT_TRUE(mine.GetFaxServerSettings(&fax));

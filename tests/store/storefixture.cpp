@@ -183,6 +183,40 @@ void StoreFixture::DropGlobalItems()
     RunDdl(QStringLiteral("DROP TABLE \"global_config_items\""));
 }
 
+void StoreFixture::Refuse(const QString& change, const QString& table, bool atCommit)
+{
+    Allow();
+    // At the commit: a deferred trigger on PostgreSQL; on SQLite a deferred foreign key that the
+    // row a trigger adds breaks.
+    if (m_session->Dialect() == CMStoreSchema::PostgreSQL) {
+        RunDdl(QStringLiteral("CREATE OR REPLACE FUNCTION \"test_refuse\"() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$body$ BEGIN RAISE EXCEPTION 'refused by the test'; END $body$"));
+        RunDdl(QString::fromLatin1(atCommit ? "CREATE CONSTRAINT TRIGGER \"test_refuse\" AFTER %1 ON \"%2\" DEFERRABLE INITIALLY DEFERRED "
+                                         "FOR EACH ROW EXECUTE FUNCTION \"test_refuse\"()"
+                                       : "CREATE TRIGGER \"test_refuse\" BEFORE %1 ON \"%2\" FOR EACH ROW EXECUTE FUNCTION \"test_refuse\"()")
+                   .arg(change, table));
+    } else if (atCommit) {
+        RunDdl(QStringLiteral("CREATE TABLE IF NOT EXISTS \"test_commit_key\" (\"id\" INTEGER PRIMARY KEY)"));
+        RunDdl(QStringLiteral("CREATE TABLE IF NOT EXISTS \"test_commit_check\" (\"key\" INTEGER "
+                              "REFERENCES \"test_commit_key\" (\"id\") DEFERRABLE INITIALLY DEFERRED)"));
+        RunDdl(QStringLiteral("CREATE TRIGGER \"test_refuse\" AFTER %1 ON \"%2\" BEGIN INSERT INTO \"test_commit_check\" VALUES (1); END")
+                   .arg(change, table));
+    } else {
+        RunDdl(QStringLiteral("CREATE TRIGGER \"test_refuse\" BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                   .arg(change, table));
+    }
+    m_refusedTable = table;
+}
+
+void StoreFixture::Allow()
+{
+    if (m_refusedTable.isEmpty())
+        return;
+    const bool postgres = m_session->Dialect() == CMStoreSchema::PostgreSQL;
+    RunDdl(postgres ? QStringLiteral("DROP TRIGGER \"test_refuse\" ON \"%1\"").arg(m_refusedTable) : QStringLiteral("DROP TRIGGER \"test_refuse\""));
+    m_refusedTable.clear();
+}
+
 QVariant StoreFixture::Scalar(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = m_session->Exec(sql, binds);

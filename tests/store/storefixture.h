@@ -45,6 +45,12 @@ public:
     // Takes a table away under a connected console (a store that no longer answers).
     void DropTable(const QString& table);
 
+    // The store refuses to `change` ("INSERT", "UPDATE" or "DELETE") a row of the table: at the
+    // statement, or only at the commit of the transaction that made the change, after all its
+    // statements went through. Allow ends it.
+    void Refuse(const QString& change, const QString& table, bool atCommit);
+    void Allow();
+
     // Runs a statement of the test's own (values bound); the first column of its first row.
     QVariant Scalar(const QString& sql, const QVariantList& binds = {});
 
@@ -63,4 +69,5 @@ private:
     ZConfigStore::CMStoreLocation m_location;
     QString m_pgDatabase;
     QString m_error;
+    QString m_refusedTable;
 };

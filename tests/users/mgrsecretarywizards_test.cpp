@@ -510,6 +510,51 @@ TEST_P(RemoveMgrSecretaryTest, AFailedManagerSaveChangesNothingElse)
     EXPECT_FALSE(relations.Members[0].Removed);
 }
 
+// Finish is one write, the relations' deletion with the two users: a store that refuses it at the
+// commit keeps the pair whole, users and relations alike, and the page's relations as they were.
+TEST_P(RemoveMgrSecretaryTest, AFinishRefusedAtTheCommitLeavesThePairWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Pair());
+    auto manager = Loaded(anna);
+    auto secretary = Loaded(bernd);
+    CRelationData relations(&access, TRUE);
+    relations.Load(anna);
+    const std::vector<CRelationMember> before = relations.Members;
+    store.Refuse(QStringLiteral("DELETE"), QStringLiteral("signal_relations"), true);
+    EXPECT_FALSE(Remove(*manager, *secretary, &relations));
+    store.Allow();
+    CString expected;
+    expected.FormatMessage(IDS_USER_NOT_SAVED, L"Anna");
+    EXPECT_EQ(boxes, QStringList{expected.q()});
+    EXPECT_TRUE(HasRelation(*Loaded(anna), bernd, 2));
+    EXPECT_TRUE(HasRelation(*Loaded(bernd), anna, 1));
+    EXPECT_EQ(Relations(), 4);
+    ASSERT_EQ(relations.Members.size(), before.size());
+    EXPECT_EQ(relations.Members[0].StoredBits, before[0].StoredBits);
+    EXPECT_FALSE(relations.Members[0].Removed);
+}
+
+// A relation the store will not delete is left, unreported: the pair is still dissolved, and the
+// page's relations follow the store.
+TEST_P(RemoveMgrSecretaryTest, ARelationTheStoreWillNotDeleteLeavesThePairDissolved)
+{
+    ASSERT_NO_FATAL_FAILURE(Pair());
+    auto manager = Loaded(anna);
+    auto secretary = Loaded(bernd);
+    CRelationData relations(&access, TRUE);
+    relations.Load(anna);
+    const std::vector<CRelationMember> before = relations.Members;
+    store.Refuse(QStringLiteral("DELETE"), QStringLiteral("signal_relations"), false);
+    EXPECT_TRUE(Remove(*manager, *secretary, &relations));
+    store.Allow();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(HasRelation(*Loaded(anna), bernd, 2));
+    EXPECT_FALSE(HasRelation(*Loaded(bernd), anna, 1));
+    EXPECT_EQ(Relations(), 4);
+    ASSERT_EQ(relations.Members.size(), before.size());
+    EXPECT_EQ(relations.Members[0].StoredBits, before[0].StoredBits);
+}
+
 TEST(RemoveManagerSecretaryOptions, RemoveFirstNameKeyMovesTheOthersUp)
 {
     struct Case {

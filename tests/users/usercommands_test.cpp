@@ -183,6 +183,42 @@ TEST_P(UserCommandsTest, TheRelationsSheetSavesOnOkAndWritesNothingOnCancel)
     EXPECT_EQ(parties(), 0u) << "OK saved the removal";
 }
 
+// An Apply the store refuses at its commit leaves the sheet with the removal it did not store, so
+// that OK stores it.
+TEST_P(UserCommandsTest, TheRelationsSheetKeepsARemovalItsRefusedApplyDidNotStore)
+{
+    InstallTestStrings({{IDS_RELATIONS_SHEET, QStringLiteral("Relations of %1")}});
+    const int clara = AddUser(QStringLiteral("Clara"), QString());
+    Connect();
+    CAccessCDS* access = server->GetAccessCDS();
+    SignalRelationRecord toClara{0, anna, 0, 1, clara, 0, 1, 1};
+    ASSERT_EQ(access->AddUserSignalRelation(&toClara), 0);
+    const auto parties = [access, this] {
+        CRelationData stored(access, TRUE);
+        stored.Load(anna);
+        return stored.Members.size();
+    };
+    size_t afterRefusal = 0;
+    onModalSheet = [&](QWidget* w) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+        auto* page = sheet ? dynamic_cast<CUserPropertiesRelation*>(sheet->GetPage(0)) : nullptr;
+        ASSERT_TRUE(page && page->GetSafeHwnd());
+        page->SelectRow(0);
+        page->RemoveSelected();
+        fixture->Refuse(QStringLiteral("DELETE"), QStringLiteral("signal_relations"), true);
+        auto* apply = w->findChild<QPushButton*>(QStringLiteral("sheetApply"));
+        ASSERT_TRUE(apply && apply->isEnabled());
+        apply->click();
+        QApplication::processEvents();
+        fixture->Allow();
+        afterRefusal = parties();
+    };
+    sheetAnswer = "sheetOk";
+    folder->OnCommand(Value(anna), ID_USER_RELATIONS, nullptr);
+    EXPECT_EQ(afterRefusal, 1u) << "the refused Apply stored nothing";
+    EXPECT_EQ(parties(), 0u) << "OK stored the removal";
+}
+
 TEST_P(UserCommandsTest, AReadTheStoreRefusesOpensNoSheet)
 {
     Connect();
