@@ -4,6 +4,7 @@
 #include "console/bindingtable.h"
 #include "console/consoleids.h"
 #include "console/folder.h"
+#include "console/msgbox.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
 
@@ -155,7 +156,7 @@ bool CSheetController::Apply()
         RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; });
     if (!result.saved) {
         NameChangedField(result.failure);
-        ShowFailure(m_node, result.failure);
+        ShowFailure(m_node, result.failure, sheet);
     }
     if (m_node) m_node->SetBoxOwner(nullptr);
     if (!result.saved) {
@@ -205,10 +206,14 @@ SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const st
     return result;
 }
 
-void CSheetController::ShowFailure(CFolder* node, const SheetMessage& m)
+void CSheetController::ShowFailure(CFolder* node, const SheetMessage& m, HWND owner)
 {
     const CString text = m.text.IsEmpty() && m.textId ? LoadText(m.textId) : m.text;
-    if (node && !text.IsEmpty()) node->ShowErrorIdText(m.captionId, text);
+    if (text.IsEmpty()) return;
+    if (node)
+        node->ShowErrorIdText(m.captionId, text);
+    else
+        CMsgBox(owner).ShowErrorIdText(m.captionId, text);
 }
 
 HWND CSheetController::SheetWindow() const

@@ -84,7 +84,8 @@ private:
         CBasePropertyPage* page = nullptr;
     };
     // Shows a failure; a sheet's own failure is owned by its window, which stays in front.
-    static void ShowFailure(CFolder* node, const SheetMessage& failure);
+    // Through the node's box; a sheet without a node (a modal sheet of a page) shows it over owner.
+    static void ShowFailure(CFolder* node, const SheetMessage& failure, HWND owner = nullptr);
     // A refusal naming a field another console changed names it as the sheet shows it: the
     // label of its control and the object as the console names it.
     void NameChangedField(SheetMessage& failure) const;

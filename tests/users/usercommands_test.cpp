@@ -199,6 +199,7 @@ TEST_P(UserCommandsTest, TheRelationsSheetKeepsARemovalItsRefusedApplyDidNotStor
         return stored.Members.size();
     };
     size_t afterRefusal = 0;
+    QStringList refusal;
     onModalSheet = [&](QWidget* w) {
         auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
         auto* page = sheet ? dynamic_cast<CUserPropertiesRelation*>(sheet->GetPage(0)) : nullptr;
@@ -208,14 +209,17 @@ TEST_P(UserCommandsTest, TheRelationsSheetKeepsARemovalItsRefusedApplyDidNotStor
         fixture->Refuse(QStringLiteral("DELETE"), QStringLiteral("signal_relations"), true);
         auto* apply = w->findChild<QPushButton*>(QStringLiteral("sheetApply"));
         ASSERT_TRUE(apply && apply->isEnabled());
+        const qsizetype shown = boxes.size();
         apply->click();
         QApplication::processEvents();
+        refusal = boxes.mid(shown);
         fixture->Allow();
         afterRefusal = parties();
     };
     sheetAnswer = "sheetOk";
     folder->OnCommand(Value(anna), ID_USER_RELATIONS, nullptr);
     EXPECT_EQ(afterRefusal, 1u) << "the refused Apply stored nothing";
+    EXPECT_EQ(refusal.size(), 1) << "the refusal is shown over the sheet: " << refusal.join(u'|').toStdString();
     EXPECT_EQ(parties(), 0u) << "OK stored the removal";
 }
 
