@@ -99,6 +99,10 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"WaitForHashOnConnect", {QStringLiteral("Setting: Server/MEM/WaitForHashOnConnect")}},
         {"ReportEMailAddress", {QStringLiteral("Setting: Reporting/Reseller/EMail")}},
         {"ReportDay", {QStringLiteral("Setting: Reporting/Report/Day")}},
+        // An edit of the firmware settings turns firmware updates on.
+        {"FTPServerName", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
+        {"FTPUserName", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
+        {"FTPFirmwarePath", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
         // A period typed where no phone controller is stored adds one; its minutes are of the same
         // column (only the phone controller page names these members).
         {"Period", {QStringLiteral("phone_controllers")}},
