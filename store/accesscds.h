@@ -587,6 +587,8 @@ protected:
     void FillLocationRecord(const ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* out);
     void ReadUndeliverableNumbersOf(const ZConfigStore::ZLocations::CMLocationPrimaryCollection& locations);
     void LocationRecordToEntry(ZConfigStore::ZLocations::CMLocationEntry& entry, LocationRecord* record, bool add);
+    // The administrator's edit of a stored location's prefix list: only the rows it changed.
+    void WritePrefixEdit(ZConfigStore::ZLocations::CMLocationEntry& entry, const QStringList& pieces, const LocationRecord* record);
     bool PublicNumberOwned(const CString& number);
     QSet<QString> TakenInternalNumbers(const CStringArray& numbers);
     void SetPublicNumberOwnedError(const CString& number);

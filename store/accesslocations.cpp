@@ -7,6 +7,22 @@
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZLocations;
 
+namespace {
+
+// The prefix rows as a location reads them: in store order, each as stored, joined by ";".
+CString StoredPrefixes(const CMPublicAccessPrefixEntryCollection& prefixes)
+{
+    CString text;
+    for (int i = 0; i < prefixes.get_Count(); ++i) {
+        if (!text.IsEmpty())
+            text += L";";
+        text += CAccessCDS::StoreText(prefixes.get_Item(i).get_PrefixPTR());
+    }
+    return text;
+}
+
+} // namespace
+
 void CAccessCDS::EnsureLocationEnum()
 {
     if (!m_locationEnum.get_ProxyValid())
@@ -29,13 +45,7 @@ void CAccessCDS::FillLocationRecord(const CMLocationEntry& entry, LocationRecord
     out->AreaCode = StoreText(entry.get_AreaCodePTR());
     out->InternationalCallPrefix = StoreText(entry.get_InternationalCallPrefixPTR());
     out->LongDistCallPrefix = StoreText(entry.get_LongDistCallPrefixPTR());
-    out->PublicAccessPrefixes.Empty();
-    const CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
-    for (int i = 0; i < prefixes.get_Count(); ++i) {
-        if (!out->PublicAccessPrefixes.IsEmpty())
-            out->PublicAccessPrefixes += L";";
-        out->PublicAccessPrefixes += StoreText(prefixes.get_Item(i).get_PrefixPTR());
-    }
+    out->PublicAccessPrefixes = StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection());
     out->UndeliverableCallsNumberID = 0;
     out->UndeliverableCallsNumber.Empty();
     if (!entry.get_IsInternalNumberIDForUndeliverableCallsNull()) {
@@ -168,29 +178,19 @@ void CAccessCDS::LocationRecordToEntry(CMLocationEntry& entry, LocationRecord* r
     entry.set_InternationalCallPrefix(r->InternationalCallPrefix.GetString());
     entry.set_LongDistCallPrefix(r->LongDistCallPrefix.GetString());
 
-    // The prefix rows and the default prefix are written only when the administrator changed the
-    // list; a list another console changed since it was read is not overwritten.
     CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
     const QStringList pieces = PublicAccessPrefixList(r->PublicAccessPrefixes);
-    const QStringList read = PublicAccessPrefixList(r->PublicAccessPrefixesAsRead);
-    QStringList stored;
-    for (int i = 0; !add && i < prefixes.get_Count(); ++i)
-        stored << StoreText(prefixes.get_Item(i).get_PrefixPTR()).q();
-    if (!add && pieces != read && stored != read && stored != pieces)
-        RefuseChangedList(CMLocationEntry::Definition(), entry.Values(), QStringLiteral("PublicAccessPrefixes"));
-    if (add || (pieces != read && pieces != stored)) {
-        prefixes.RemoveAll();
+    if (add) {
         for (const QString& piece : pieces) {
             CMPublicAccessPrefixEntry p;
             p.SetDefaultValues();
-            if (!add)
-                p.set_LocationID(r->LocationID);
             p.set_Prefix(CString(piece).GetString());
             prefixes.Add(p);
         }
         entry.set_DefaultPublicAccessPrefix(pieces.isEmpty() ? L"" : CString(pieces.first()).GetString());
+    } else {
+        WritePrefixEdit(entry, pieces, r);
     }
-
     r->UndeliverableCallsNumberID = InternalNumberIDOf(r->UndeliverableCallsNumber);
     if (r->UndeliverableCallsNumberID != 0) {
         entry.set_InternalNumberIDForUndeliverableCalls(r->UndeliverableCallsNumberID);
@@ -214,11 +214,64 @@ void CAccessCDS::LocationRecordToEntry(CMLocationEntry& entry, LocationRecord* r
         entry.set_MaxInterlocationCalls(r->MaxInterlocationCalls);
 }
 
+void CAccessCDS::WritePrefixEdit(CMLocationEntry& entry, const QStringList& pieces, const LocationRecord* r)
+{
+    // Both comparisons stay in one pair of terms: the edit is the trimmed list against the trimmed
+    // read; another console's change is the rows as stored against the rows as read.
+    if (pieces == PublicAccessPrefixList(r->PublicAccessPrefixesAsRead))
+        return;
+    CMPublicAccessPrefixEntryCollection prefixes = entry.get_PublicAccessPrefixEntryCollection();
+    // The rows a prefix list shows; a blank or empty row shows nothing and is left as it is.
+    std::vector<int> rows;
+    QStringList shown;
+    for (int i = 0; i < prefixes.get_Count(); ++i) {
+        const QString prefix = StoreText(prefixes.get_Item(i).get_PrefixPTR()).q().trimmed();
+        if (!prefix.isEmpty()) {
+            rows.push_back(i);
+            shown << prefix;
+        }
+    }
+    if (shown == pieces)
+        return;
+    if (StoredPrefixes(prefixes) != r->PublicAccessPrefixesAsRead)
+        RefuseChangedList(CMLocationEntry::Definition(), entry.Values(), QStringLiteral("PublicAccessPrefixes"));
+
+    // Rows before the first and after the last edited prefix stay with their keys. Rows are read in
+    // key order, so a prefix put between others moves the ones after it down a row.
+    const qsizetype stored = shown.size(), wanted = pieces.size();
+    qsizetype head = 0, tail = 0;
+    while (head < stored && head < wanted && shown[head] == pieces[head])
+        ++head;
+    while (tail < stored - head && tail < wanted - head && shown[stored - 1 - tail] == pieces[wanted - 1 - tail])
+        ++tail;
+    if (head + tail == wanted) {
+        for (qsizetype i = stored - tail - 1; i >= head; --i)
+            prefixes.RemoveAt(rows[static_cast<size_t>(i)]);
+    } else {
+        for (qsizetype i = head; i < stored && i < wanted; ++i)
+            if (shown[i] != pieces[i])
+                prefixes.get_Item(rows[static_cast<size_t>(i)]).set_Prefix(CString(pieces[i]).GetString());
+        for (qsizetype i = stored - 1; i >= wanted; --i)
+            prefixes.RemoveAt(rows[static_cast<size_t>(i)]);
+        for (qsizetype i = stored; i < wanted; ++i) {
+            CMPublicAccessPrefixEntry p;
+            p.SetDefaultValues();
+            p.set_LocationID(r->LocationID);
+            p.set_Prefix(CString(pieces[i]).GetString());
+            prefixes.Add(p);
+        }
+    }
+    // The default is the first prefix: written only when the first one changed.
+    if (head == 0)
+        entry.set_DefaultPublicAccessPrefix(pieces.isEmpty() ? L"" : CString(pieces.first()).GetString());
+}
+
 BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault)
 {
     if (!record)
         return FALSE;
     QVariantList asSaved;
+    CString prefixesSaved;
     const BOOL done = WriteInTransaction([&] {
         RefuseTakenName(NamedKind::Location, record->Name, locationId);
         EnsureLocationEnum();
@@ -230,6 +283,7 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
         LocationRecordToEntry(entry, record, false);
         entry.Update(true);
         asSaved = entry.Values();
+        prefixesSaved = StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection());
         // The default changes only with the record it belongs to.
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(locationId);
@@ -237,7 +291,7 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
     if (done) {
         KeepForRollback(record->AsRead, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
         record->AsRead = asSaved;
-        record->PublicAccessPrefixesAsRead = CString(PublicAccessPrefixList(record->PublicAccessPrefixes).join(u';'));
+        record->PublicAccessPrefixesAsRead = prefixesSaved;
     }
     if (done && makeDefault)
         m_cache.DefaultLocationID = locationId;

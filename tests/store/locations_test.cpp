@@ -2,6 +2,7 @@
 // the store, the default location, refusals, blocks of new mappings (each whole or not at all),
 // moving a public number, and the checks the number pages ask for.
 #include "../fixtures/pgrequired.h"
+#include "savewatch.h"
 #include "storefixture.h"
 
 #include "console/util/timezonelist.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <functional>
 
 using namespace ZConfigStore;
 
@@ -134,6 +136,135 @@ TEST_P(LocationAccessTest, PrefixesAreSplitTrimmedAndJoined)
     ASSERT_TRUE(access.GetAllPublicAccessPrefixes(&all, &owners));
     EXPECT_EQ(all, (std::vector<CString>{L"9", L"9", L"0"})) << "a shared prefix stands twice";
     EXPECT_EQ(owners, (std::vector<CString>{L"Berlin", L"Hamburg", L"Hamburg"})) << "each with its location";
+}
+
+// A location whose stored prefixes carry blanks at their ends, or are empty, is edited as any other:
+// the edit is compared with what the page showed, only the prefix rows it changed are written
+// (the others keep their keys and texts), and the default prefix only when the first one changed.
+TEST_P(LocationAccessTest, APrefixEditWritesOnlyTheRowsItChanged)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* typed;
+        // The rows after the save: the seeded row's index (-1 for a new row) and its text.
+        std::vector<std::pair<int, QString>> rows;
+        QStringList changed;
+        QStringList logged;
+    };
+    const QStringList seeded = {QStringLiteral(" 0 "), QString(), QStringLiteral("00"), QStringLiteral("9")};
+    const auto kept = [&](std::initializer_list<int> at) {
+        std::vector<std::pair<int, QString>> rows;
+        for (int i : at)
+            rows.emplace_back(i, seeded[i]);
+        return rows;
+    };
+    const QString prefix = QStringLiteral("public_access_prefixes.Prefix");
+    const QString defaultPrefix = QStringLiteral("locations.DefaultPublicAccessPrefix");
+    // A row that comes or goes is logged with its fields.
+    const QStringList wholeRow = {QStringLiteral("LocationID"), QStringLiteral("Prefix"), QStringLiteral("PublicAccessPrefixID")};
+    const auto with = [](std::vector<std::pair<int, QString>> rows, std::pair<int, QString> row) {
+        rows.push_back(std::move(row));
+        return rows;
+    };
+    const Case cases[] = {
+        {"unedited", L" 0 ;;00;9", kept({0, 1, 2, 3}), {}, {}},
+        {"blanks only", L"0;00;9 ", kept({0, 1, 2, 3}), {}, {}},
+        {"one added", L" 0 ;;00;9;5", with(kept({0, 1, 2, 3}), {-1, QStringLiteral("5")}), {QStringLiteral("public_access_prefixes+new")},
+         wholeRow},
+        {"one changed", L" 0 ;;05;9", {{0, seeded[0]}, {1, seeded[1]}, {2, QStringLiteral("05")}, {3, seeded[3]}}, {prefix},
+         {QStringLiteral("Prefix")}},
+        {"one removed", L" 0 ;;9", kept({0, 1, 3}), {QStringLiteral("public_access_prefixes-2")}, wholeRow},
+        {"the first removed", L";;00;9", kept({1, 2, 3}), {defaultPrefix, QStringLiteral("public_access_prefixes-0")},
+         QStringList{QStringLiteral("DefaultPublicAccessPrefix")} + wholeRow},
+        {"the first changed", L"7;00;9", {{0, QStringLiteral("7")}, {1, seeded[1]}, {2, seeded[2]}, {3, seeded[3]}}, {defaultPrefix, prefix},
+         {QStringLiteral("DefaultPublicAccessPrefix"), QStringLiteral("Prefix")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name", "DefaultPublicAccessPrefix") VALUES (?, '0') RETURNING "LocationID")"),
+                          {QString::fromLatin1(c.name)});
+        std::vector<int> keys;
+        for (const QString& text : seeded)
+            keys.push_back(Id(QStringLiteral(R"(INSERT INTO "public_access_prefixes" ("LocationID", "Prefix") VALUES (?, ?) RETURNING "PublicAccessPrefixID")"),
+                              {id, text.isNull() ? QStringLiteral("") : text}));
+        LocationRecord r;
+        ASSERT_TRUE(access.GetLocation(id, &r));
+        EXPECT_EQ(r.PublicAccessPrefixes.q(), QStringLiteral(" 0 ;;00;9"));
+        SaveWatch watch(store,
+                        {{QStringLiteral("locations"), QStringLiteral(R"(SELECT * FROM "locations" WHERE "LocationID" = ?)")},
+                         {QStringLiteral("public_access_prefixes"),
+                          QStringLiteral(R"(SELECT * FROM "public_access_prefixes" WHERE "LocationID" = ?)")}},
+                        {id});
+        r.PublicAccessPrefixes = c.typed;
+        ASSERT_TRUE(access.UpdateLocation(id, &r)) << access.GetLastErrorText().q().toStdString();
+        QStringList changed = watch.Changed();
+        for (QString& cell : changed)
+            if (cell.startsWith(QStringLiteral("public_access_prefixes+")))
+                cell = QStringLiteral("public_access_prefixes+new");
+            else if (cell.startsWith(QStringLiteral("public_access_prefixes-")))
+                cell = QStringLiteral("public_access_prefixes-%1").arg(std::find(keys.begin(), keys.end(), cell.section(u'-', 1).toInt()) - keys.begin());
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(watch.Logged(), c.logged);
+        std::vector<std::pair<int, QString>> rows;
+        QSqlQuery q = store.RawSession()->Exec(
+            QStringLiteral(R"(SELECT "PublicAccessPrefixID", "Prefix" FROM "public_access_prefixes" WHERE "LocationID" = ? ORDER BY 1)"), {id});
+        while (q.next()) {
+            const auto at = std::find(keys.begin(), keys.end(), q.value(0).toInt());
+            rows.emplace_back(at == keys.end() ? -1 : static_cast<int>(at - keys.begin()), q.value(1).toString());
+        }
+        EXPECT_EQ(rows, c.rows);
+        // The next save goes on from this one: saved again unedited, it writes nothing.
+        watch.Start();
+        ASSERT_TRUE(access.UpdateLocation(id, &r)) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(watch.Changed(), QStringList());
+    }
+}
+
+// Another console's change of the prefix rows refuses an edit of the list; the same change made by
+// both is no conflict.
+TEST_P(LocationAccessTest, APrefixListChangedMeanwhileIsRefused)
+{
+    const int id = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
+    store.Scalar(QStringLiteral(R"(INSERT INTO "public_access_prefixes" ("LocationID", "Prefix") VALUES (?, ' 0 '), (?, '') RETURNING 1)"), {id, id});
+    LocationRecord mine, theirs;
+    ASSERT_TRUE(access.GetLocation(id, &mine));
+    ASSERT_TRUE(access.GetLocation(id, &theirs));
+    theirs.PublicAccessPrefixes = L"0;5";
+    ASSERT_TRUE(access.UpdateLocation(id, &theirs)) << access.GetLastErrorText().q().toStdString();
+    LocationRecord same = mine;
+    same.PublicAccessPrefixes = L"0;5";
+    EXPECT_TRUE(access.UpdateLocation(id, &same)) << access.GetLastErrorText().q().toStdString();
+    mine.PublicAccessPrefixes = L"0;6";
+    EXPECT_FALSE(access.UpdateLocation(id, &mine));
+    EXPECT_TRUE(access.GetLastErrorText().q().contains(QStringLiteral("PublicAccessPrefixes"))) << access.GetLastErrorText().q().toStdString();
+}
+
+// A commit the store refuses stores nothing and leaves the record's read as it was: the next Apply
+// stores exactly the edit.
+TEST_P(LocationAccessTest, APrefixEditRefusedAtTheCommitIsStoredByTheNextApply)
+{
+    const int id = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name", "DefaultPublicAccessPrefix") VALUES ('Berlin', '0') RETURNING "LocationID")"));
+    store.Scalar(QStringLiteral(R"(INSERT INTO "public_access_prefixes" ("LocationID", "Prefix") VALUES (?, ' 0 '), (?, ''), (?, '00') RETURNING 1)"),
+                 {id, id, id});
+    LocationRecord r;
+    ASSERT_TRUE(access.GetLocation(id, &r));
+    const LocationRecord asRead = r;
+    SaveWatch watch(store, {{QStringLiteral("public_access_prefixes"), QStringLiteral(R"(SELECT * FROM "public_access_prefixes" WHERE "LocationID" = ?)")}},
+                    {id});
+    r.PublicAccessPrefixes = L" 0 ;;07";
+    const auto apply = [&] {
+        CString error;
+        return access.RunAsOneWrite([&] { return access.UpdateLocation(id, &r) != FALSE; }, &error);
+    };
+    store.Refuse(QStringLiteral("INSERT"), QStringLiteral("change_log"), true);
+    EXPECT_FALSE(apply());
+    store.Allow();
+    EXPECT_EQ(watch.Changed(), QStringList());
+    EXPECT_EQ(r.PublicAccessPrefixesAsRead, asRead.PublicAccessPrefixesAsRead);
+    EXPECT_EQ(r.AsRead, asRead.AsRead);
+    ASSERT_TRUE(apply()) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(watch.Changed(), QStringList{QStringLiteral("public_access_prefixes.Prefix")});
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_access_prefixes" WHERE "LocationID" = ? AND "Prefix" = '07')"), {id}).toInt(), 1);
 }
 
 TEST_P(LocationAccessTest, LimitZoneAndUndeliverableNumberRoundTrip)
