@@ -5,11 +5,13 @@
 #include "console/util/siphelpers.h"
 #include "store/accessrecordops.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZPortBundle;
@@ -72,6 +74,82 @@ std::vector<SliceKey> SliceKeys(const CMTimeSliceEntryCollection& slices)
         keys.push_back(KeyOf(slices.get_Item(i)));
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+void AddSlice(CMTimeSliceEntryCollection& slices, const TimeSliceRecord& s, const CMRoutedNumberEntry& number)
+{
+    CMTimeSliceEntry slice;
+    slice.SetDefaultValues();
+    slice.set_DayOfWeek(s.DayOfWeek);
+    slice.set_StartMinOfDay(s.StartMinOfDay);
+    slice.set_EndMinOfDay(s.EndMinOfDay);
+    slice.set_RoutedNumbersEntryID(number.get_IsRoutedNumbersEntryIDNull() ? 0 : number.get_RoutedNumbersEntryID());
+    slices.Add(slice);
+}
+
+// The sheet's slices onto the stored ones, each row changed in place where it can be: a slice is
+// the stored one of its key, else the stored one with the same times, else one of its day (its
+// start or end changed), else it is added; stored slices nobody took are removed.
+void WriteSliceEdit(CMTimeSliceEntryCollection& slices, const std::list<TimeSliceRecord>& wanted, const CMRoutedNumberEntry& number)
+{
+    const int count = slices.get_Count();
+    std::vector<bool> taken(static_cast<size_t>(count), false);
+    std::vector<const TimeSliceRecord*> open;
+    QHash<int, int> byKey;
+    std::map<SliceKey, std::vector<int>> byTimes;
+    std::map<int, std::vector<int>> byDay;
+    for (int i = count - 1; i >= 0; --i) {
+        const CMTimeSliceEntry s = slices.get_Item(i);
+        byKey.insert(s.get_EntryID(), i);
+        byTimes[KeyOf(s)].push_back(i);
+        byDay[s.get_DayOfWeek()].push_back(i);
+    }
+    // The lowest untaken index of a list (each holds its indexes in descending order).
+    const auto takeFrom = [&taken](std::vector<int>& at) {
+        while (!at.empty() && taken[static_cast<size_t>(at.back())])
+            at.pop_back();
+        if (at.empty())
+            return -1;
+        const int i = at.back();
+        taken[static_cast<size_t>(i)] = true;
+        return i;
+    };
+    std::vector<std::pair<int, const TimeSliceRecord*>> moved;
+    for (const TimeSliceRecord& s : wanted) {
+        const int same = s.EntryID > 0 ? byKey.value(s.EntryID, -1) : -1;
+        if (same >= 0 && !taken[static_cast<size_t>(same)]) {
+            taken[static_cast<size_t>(same)] = true;
+            moved.emplace_back(same, &s);
+        } else {
+            open.push_back(&s);
+        }
+    }
+    std::vector<const TimeSliceRecord*> rest, added;
+    for (const TimeSliceRecord* s : open)
+        if (takeFrom(byTimes[KeyOf(s->DayOfWeek, s->StartMinOfDay, s->EndMinOfDay)]) < 0)
+            rest.push_back(s);
+    for (const TimeSliceRecord* s : rest) {
+        const int i = takeFrom(byDay[s->DayOfWeek]);
+        if (i >= 0)
+            moved.emplace_back(i, s);
+        else
+            added.push_back(s);
+    }
+    for (const auto& [i, s] : moved) {
+        CMTimeSliceEntry slice = slices.get_Item(i);
+        const SliceKey was = KeyOf(slice), now = KeyOf(s->DayOfWeek, s->StartMinOfDay, s->EndMinOfDay);
+        if (was[0] != now[0])
+            slice.set_DayOfWeek(s->DayOfWeek);
+        if (was[1] != now[1])
+            slice.set_StartMinOfDay(s->StartMinOfDay);
+        if (was[2] != now[2])
+            slice.set_EndMinOfDay(s->EndMinOfDay);
+    }
+    for (int i = count - 1; i >= 0; --i)
+        if (!taken[static_cast<size_t>(i)])
+            slices.RemoveAt(i);
+    for (const TimeSliceRecord* s : added)
+        AddSlice(slices, *s, number);
 }
 
 } // namespace
@@ -148,32 +226,11 @@ bool CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord*
             return false;
         if (save == ListSave::Leave)
             return true;
-        // Slices the store holds as the sheet does stay, with their keys; only the others go or come.
-        for (int i = 0; i < slices.get_Count();) {
-            const auto at = std::lower_bound(mine.begin(), mine.end(), KeyOf(slices.get_Item(i)));
-            if (at != mine.end() && *at == KeyOf(slices.get_Item(i))) {
-                mine.erase(at);
-                ++i;
-            } else {
-                slices.RemoveAt(i);
-            }
-        }
+        WriteSliceEdit(slices, record->TimeSlices, *entry);
+        return true;
     }
-    // What is left of the sheet's slices is added, in the sheet's order.
-    for (const TimeSliceRecord& s : record->TimeSlices) {
-        const SliceKey key = KeyOf(s.DayOfWeek, s.StartMinOfDay, s.EndMinOfDay);
-        const auto at = std::lower_bound(mine.begin(), mine.end(), key);
-        if (at == mine.end() || *at != key)
-            continue;
-        mine.erase(at);
-        CMTimeSliceEntry slice;
-        slice.SetDefaultValues();
-        slice.set_DayOfWeek(s.DayOfWeek);
-        slice.set_StartMinOfDay(s.StartMinOfDay);
-        slice.set_EndMinOfDay(s.EndMinOfDay);
-        slice.set_RoutedNumbersEntryID(entry->get_IsRoutedNumbersEntryIDNull() ? 0 : entry->get_RoutedNumbersEntryID());
-        slices.Add(slice);
-    }
+    for (const TimeSliceRecord& s : record->TimeSlices)
+        AddSlice(slices, s, *entry);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The routing table in the access layer: records to and from the store, the writes (each whole or
 // not at all, a move included), the store-wide duplicate test, and the rows of the table.
 #include "../fixtures/pgrequired.h"
+#include "savewatch.h"
 #include "storefixture.h"
 
 #include "console/util/siphelpers.h"
@@ -8,6 +9,8 @@
 #include "store/accesscds.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZPortBundle;
@@ -304,6 +307,105 @@ TEST_P(RoutingAccessTest, StoredFiltersSurviveSavesThatDoNotEditThem)
         EXPECT_EQ(read.NumberFilter, r.NumberFilter) << filter.toStdString();
         EXPECT_EQ(Count(QStringLiteral("routed_numbers"), QStringLiteral("\"RoutedNumbersEntryID\" = %1 AND \"Prefix\" IS NULL").arg(ids[i])), 1);
     }
+}
+
+// An edit of a routing record's times changes the slice rows in place: every other row keeps its key
+// and only the edited column is written and logged. The time page hands its slices back without
+// their keys, as it builds them from the days and the window.
+TEST_P(RoutingAccessTest, ATimeEditChangesTheSliceRowsInPlace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RoutingRecord&)> edit;
+        QStringList changed;
+        QStringList logged;
+        int keptRows;
+    };
+    const auto window = [](int start, int end, std::vector<int> days) {
+        return [=](RoutingRecord& r) {
+            r.TimeSlices.clear();
+            for (int day : days)
+                r.TimeSlices.push_back({0, r.RoutedNumbersEntryID, day, start, end});
+        };
+    };
+    const QStringList wholeSlice = {QStringLiteral("DayOfWeek"), QStringLiteral("EndMinOfDay"), QStringLiteral("EntryID"),
+                                    QStringLiteral("RoutedNumbersEntryID"), QStringLiteral("StartMinOfDay")};
+    const Case cases[] = {
+        {"unedited", window(480, 1020, {1, 2, 3, 4, 5}), {}, {}, 5},
+        {"the end", window(480, 1080, {1, 2, 3, 4, 5}), {QStringLiteral("time_slices.EndMinOfDay")}, {QStringLiteral("EndMinOfDay")}, 5},
+        {"the start", window(420, 1020, {1, 2, 3, 4, 5}), {QStringLiteral("time_slices.StartMinOfDay")}, {QStringLiteral("StartMinOfDay")}, 5},
+        {"a day less", window(480, 1020, {1, 2, 3, 4}), {QStringLiteral("time_slices-")}, wholeSlice, 4},
+        {"a day more", window(480, 1020, {1, 2, 3, 4, 5, 6}), {QStringLiteral("time_slices+")}, wholeSlice, 5},
+        {"the description", [](RoutingRecord& r) { r.Description = L"edited"; }, {QStringLiteral("routed_numbers.Description")},
+         {QStringLiteral("Description")}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoutingRecord added = Record(isdn, L"0*");
+        window(480, 1020, {1, 2, 3, 4, 5})(added);
+        ASSERT_TRUE(access.AddRoutingRecord(&added, isdn)) << access.GetLastErrorText().q().toStdString();
+        const int id = added.RoutedNumbersEntryID;
+        RoutingRecord r;
+        ASSERT_TRUE(access.GetRoutingRecord(id, isdn, &r));
+        const auto keys = [&] {
+            QStringList out;
+            QSqlQuery q = store.RawSession()->Exec(
+                QStringLiteral(R"(SELECT "EntryID" FROM "time_slices" WHERE "RoutedNumbersEntryID" = ? ORDER BY 1)"), {id});
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        const QStringList before = keys();
+        SaveWatch watch(store,
+                        {{QStringLiteral("routed_numbers"), QStringLiteral(R"(SELECT * FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)")},
+                         {QStringLiteral("time_slices"), QStringLiteral(R"(SELECT * FROM "time_slices" WHERE "RoutedNumbersEntryID" = ?)")}},
+                        {id});
+        c.edit(r);
+        ASSERT_TRUE(access.ModifyRoutedNumber(&r)) << access.GetLastErrorText().q().toStdString();
+        QStringList changed = watch.Changed();
+        for (QString& cell : changed)
+            if (cell.startsWith(QStringLiteral("time_slices+")) || cell.startsWith(QStringLiteral("time_slices-")))
+                cell.truncate(QStringLiteral("time_slices+").size());
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(watch.Logged(), c.logged);
+        int kept = 0;
+        for (const QString& key : keys())
+            kept += before.contains(key) ? 1 : 0;
+        EXPECT_EQ(kept, c.keptRows);
+        watch.Start();
+        ASSERT_TRUE(access.ModifyRoutedNumber(&r)) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(watch.Changed(), QStringList()) << "saved again unedited";
+    }
+}
+
+// The same through the trunk group's list of routing records, and a commit the store refuses: it
+// stores nothing, and the next Apply stores exactly the edit.
+TEST_P(RoutingAccessTest, ATimeEditRefusedAtTheCommitIsStoredByTheNextApply)
+{
+    RoutingRecord added = Record(isdn, L"0*");
+    ASSERT_TRUE(access.AddRoutingRecord(&added, isdn)) << access.GetLastErrorText().q().toStdString();
+    TrunkGroupRecord group;
+    ASSERT_TRUE(access.GetTrunkGroupData(isdn, &group));
+    ASSERT_EQ(group.RoutedNumbers.size(), 1u);
+    const TrunkGroupRecord asRead = group;
+    for (TimeSliceRecord& s : group.RoutedNumbers.front().TimeSlices)
+        s = {0, s.RoutedNumbersEntryID, s.DayOfWeek, 0, 720};
+    SaveWatch watch(store, {{QStringLiteral("port_bundles"), QStringLiteral(R"(SELECT * FROM "port_bundles")")},
+                            {QStringLiteral("routed_numbers"), QStringLiteral(R"(SELECT * FROM "routed_numbers")")},
+                            {QStringLiteral("time_slices"), QStringLiteral(R"(SELECT * FROM "time_slices")")}});
+    const auto apply = [&] {
+        CString error;
+        return access.RunAsOneWrite([&] { return access.UpdateTrunkGroup(isdn, &group) != FALSE; }, &error);
+    };
+    store.Refuse(QStringLiteral("INSERT"), QStringLiteral("change_log"), true);
+    EXPECT_FALSE(apply());
+    store.Allow();
+    EXPECT_EQ(watch.Changed(), QStringList());
+    EXPECT_EQ(group.AsRead, asRead.AsRead);
+    EXPECT_EQ(group.RoutedNumbers.front().AsRead, asRead.RoutedNumbers.front().AsRead);
+    ASSERT_TRUE(apply()) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(watch.Changed(), QStringList{QStringLiteral("time_slices.EndMinOfDay")});
+    EXPECT_EQ(watch.Logged(), QStringList{QStringLiteral("EndMinOfDay")});
 }
 
 // A domain pattern typed with an empty user part is stored as the domain, and stays the domain
