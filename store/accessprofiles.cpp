@@ -48,6 +48,31 @@ QStringList RuleKeys(const CMAccessProfileItemEntryCollection& rules)
     return keys;
 }
 
+// A rule's fields into its row: a new row gets them all, a stored one only those the sheet changed
+// (compared as the sheet shows them, so a stored form nobody edited stays).
+void WriteRule(CMAccessProfileItemEntry& rule, const AccessProfileItemRecord& item, const AccessProfileItemRecord* was)
+{
+    const bool group = !item.PortBundleName.IsEmpty() && item.PortBundleID >= 0;
+    if (!was || item.PublicAccessPrefix != was->PublicAccessPrefix) {
+        if (!item.PublicAccessPrefix.IsEmpty())
+            rule.set_PublicAccessPrefix(item.PublicAccessPrefix.GetString());
+        else
+            rule.SetPublicAccessPrefixNull();
+    }
+    if (!was || (group ? item.PortBundleID : -1) != was->PortBundleID) {
+        if (group)
+            rule.set_PortBundleID(item.PortBundleID);
+        else
+            rule.SetPortBundleIDNull();
+    }
+    if (!was || item.CalledParty != was->CalledParty) {
+        CString calledParty;
+        rule.set_CalledParty(NumberFilterToStore(&calledParty, item.CalledParty)->GetString());
+    }
+    if (!was || item.Deny != was->Deny)
+        rule.set_Deny(item.Deny ? TRUE : FALSE);
+}
+
 } // namespace
 
 void CAccessCDS::RefuseTakenName(CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields, const CString& name,
@@ -164,41 +189,58 @@ int CAccessCDS::WriteAccessProfileItems(CMAccessProfileEntry* entry, const std::
 {
     if (!entry || !items)
         return 0;
-    // A stored rule the list still holds stays with its key; only the rules gone are removed and
-    // only the new ones added.
-    QHash<QString, int> wanted;
-    for (const AccessProfileItemRecord& item : *items)
-        ++wanted[RuleKeyOf(item)];
+    // A rule of the list is its stored row by key, else a stored row it reads as, else a new row;
+    // a row that changed is changed in place, and only rows no rule took are removed.
     CMAccessProfileItemEntryCollection rules = entry->get_AccessProfileItemEntryCollection();
+    const int count = rules.get_Count();
     const QStringList stored = RuleKeys(rules);
-    for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i) {
-        auto kept = wanted.find(stored[i]);
-        if (kept != wanted.end() && *kept > 0)
-            --*kept;
-        else
-            rules.RemoveAt(i);
+    std::vector<bool> taken(static_cast<size_t>(count), false);
+    QHash<int, int> byKey;
+    QHash<QString, QList<int>> byRule;
+    for (int i = count - 1; i >= 0; --i) {
+        byKey.insert(rules.get_Item(i).get_ProfileItemID(), i);
+        byRule[stored[i]] << i;
     }
+    std::vector<std::pair<int, const AccessProfileItemRecord*>> rows;
+    std::vector<const AccessProfileItemRecord*> open;
     for (const AccessProfileItemRecord& item : *items) {
-        auto added = wanted.find(RuleKeyOf(item));
-        if (added == wanted.end() || *added == 0)
+        const int at = item.ProfileItemID > 0 ? byKey.value(item.ProfileItemID, -1) : -1;
+        if (at >= 0 && !taken[static_cast<size_t>(at)]) {
+            taken[static_cast<size_t>(at)] = true;
+            rows.emplace_back(at, &item);
+        } else {
+            open.push_back(&item);
+        }
+    }
+    for (const AccessProfileItemRecord* item : open) {
+        QList<int>& same = byRule[RuleKeyOf(*item)];
+        while (!same.isEmpty() && taken[static_cast<size_t>(same.back())])
+            same.removeLast();
+        if (same.isEmpty()) {
+            rows.emplace_back(-1, item);
             continue;
-        --*added;
+        }
+        taken[static_cast<size_t>(same.back())] = true;
+        same.removeLast();
+    }
+    for (int i = count - 1; i >= 0; --i)
+        if (!taken[static_cast<size_t>(i)])
+            rules.RemoveAt(i);
+    for (const auto& [at, item] : rows) {
         CMAccessProfileItemEntry rule;
-        if (!item.PublicAccessPrefix.IsEmpty())
-            rule.set_PublicAccessPrefix(item.PublicAccessPrefix.GetString());
-        else
-            rule.SetPublicAccessPrefixNull();
-        if (!item.PortBundleName.IsEmpty() && item.PortBundleID >= 0)
-            rule.set_PortBundleID(item.PortBundleID);
-        else
-            rule.SetPortBundleIDNull();
-        CString calledParty;
-        rule.set_CalledParty(NumberFilterToStore(&calledParty, item.CalledParty)->GetString());
-        rule.set_Deny(item.Deny ? TRUE : FALSE);
+        const AccessProfileItemRecord* was = nullptr;
+        AccessProfileItemRecord storedRule;
+        if (at >= 0) {
+            rule = rules.GetObjectByPrimaryKey(item->ProfileItemID);
+            storedRule = RuleOfEntry(rule);
+            was = &storedRule;
+        }
+        WriteRule(rule, *item, was);
         // The store keeps the rule with the profile it is written into.
-        if (!entry->get_IsProfileIDNull())
+        if (!was && !entry->get_IsProfileIDNull())
             rule.set_ProfileID(entry->get_ProfileID());
-        rules.Add(rule);
+        if (!was)
+            rules.Add(rule);
     }
     return 1;
 }

@@ -192,10 +192,18 @@ TEST_P(ProfilesTest, ASaveKeepsTheRulesNobodyChanged)
         const char* name;
         std::function<void(AccessProfileRecord&)> edit;
         QStringList columns;
+        QStringList logged;
     };
+    const auto rule = [](AccessProfileRecord& p, int i) -> AccessProfileItemRecord& { return *std::next(p.Items.begin(), i); };
     const Case cases[] = {
-        {"no edit", [](AccessProfileRecord&) {}, {}},
-        {"description", [](AccessProfileRecord& p) { p.Description = L"odd rules"; }, {QStringLiteral("access_profiles.Description")}},
+        {"no edit", [](AccessProfileRecord&) {}, {}, {}},
+        {"description", [](AccessProfileRecord& p) { p.Description = L"odd rules"; }, {QStringLiteral("access_profiles.Description")},
+         {QStringLiteral("Description")}},
+        // One rule changed in place: the others keep their rows, the changed one its key.
+        {"a rule's Deny", [&](AccessProfileRecord& p) { rule(p, 1).Deny = true; }, {QStringLiteral("access_profile_items.Deny")},
+         {QStringLiteral("Deny")}},
+        {"a rule's filter", [&](AccessProfileRecord& p) { rule(p, 3).CalledParty = L"13*"; },
+         {QStringLiteral("access_profile_items.CalledParty")}, {QStringLiteral("CalledParty")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,8 +218,38 @@ TEST_P(ProfilesTest, ASaveKeepsTheRulesNobodyChanged)
         c.edit(read);
         ASSERT_TRUE(access.UpdateAccessProfile(profile, &read, TRUE)) << Error();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), c.logged);
     }
+}
+
+// A rule's Deny whose commit the store refuses: nothing is stored, and the next Apply stores the
+// edit alone, in place.
+TEST_P(ProfilesTest, ARuleEditRefusedAtTheCommitIsStoredByTheNextApply)
+{
+    const int profile = store.Scalar(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES ('Office') RETURNING "ProfileID")")).toInt();
+    for (const char* filter : {"0", "0900"})
+        store.Scalar(QStringLiteral(R"(INSERT INTO "access_profile_items" ("ProfileID", "CalledParty", "Deny") VALUES (?, ?, 0) RETURNING 1)"),
+                     {profile, QString::fromLatin1(filter)});
+    AccessProfileRecord read;
+    ASSERT_TRUE(access.GetAccessProfile(profile, &read, TRUE)) << Error();
+    const AccessProfileRecord asRead = read;
+    read.Items.back().Deny = true;
+    SaveWatch watch(store, {{QStringLiteral("access_profile_items"),
+                             QStringLiteral(R"(SELECT * FROM "access_profile_items" WHERE "ProfileID" = ?)")}},
+                    {profile});
+    const auto apply = [&] {
+        CString error;
+        return access.RunAsOneWrite([&] { return access.UpdateAccessProfile(profile, &read, TRUE) != FALSE; }, &error);
+    };
+    store.Refuse(QStringLiteral("INSERT"), QStringLiteral("change_log"), true);
+    EXPECT_FALSE(apply());
+    store.Allow();
+    EXPECT_EQ(watch.Changed(), QStringList());
+    EXPECT_EQ(read.AsRead, asRead.AsRead);
+    EXPECT_EQ(read.ItemsAsRead, asRead.ItemsAsRead);
+    ASSERT_TRUE(apply()) << Error();
+    EXPECT_EQ(watch.Changed(), QStringList{QStringLiteral("access_profile_items.Deny")});
+    EXPECT_EQ(watch.Logged(), QStringList{QStringLiteral("Deny")});
 }
 
 // Rules as other tools or older stores wrote them stay with their keys and stored filters when the
