@@ -491,7 +491,10 @@ protected:
     // The trunk group with its key, read alone; missing ones are a failure.
     static ZConfigStore::ZPortBundle::CMPortBundleEntry TrunkGroupOrThrow(ZConfigStore::ZPortBundle::CMPortBundleEnum& groups, int id);
     void WriteSipSettings(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
-    void WriteRoutedNumbers(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
+    // The group's routed numbers as the sheet left them; answers the added ones (their place in the
+    // record's list and their entries, which hold their keys once the group is updated).
+    std::vector<std::pair<size_t, ZConfigStore::ZPortBundle::CMRoutedNumberEntry>>
+    WriteRoutedNumbers(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
     // The group's line-out number replacements the sheet changed; the rest stay as stored. Answers
     // what the sheet holds once the group is updated (added ones keyed by `added`, taken from
     // their entries after the write) and, beside it, what its next save compares with.

@@ -315,12 +315,17 @@ void CAccessCDS::WriteSipSettings(CMPortBundleEntry& entry, const TrunkGroupReco
     }
 }
 
-void CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRecord& r, bool adding)
+std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRecord& r,
+                                                                                    bool adding)
 {
+    std::vector<std::pair<size_t, CMRoutedNumberEntry>> added;
     CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
-    for (const RoutingRecord& number : r.RoutedNumbers) {
+    for (size_t at = 0; at < r.RoutedNumbers.size(); ++at) {
+        const RoutingRecord& number = r.RoutedNumbers[at];
         ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, QStringLiteral("The routing record %1"),
                                             [&](CMRoutedNumberEntry& item) {
+                                                if (item.get_IsNew())
+                                                    added.emplace_back(at, item);
                                                 const QVariantList stored = item.get_IsNew() ? QVariantList() : item.Values();
                                                 RoutingRecord copy = number;
                                                 bool kept = RoutingRecordToEntry(&item, &copy);
@@ -339,6 +344,7 @@ void CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRe
                                                     AddWholeWeek(item);
                                             });
     }
+    return added;
 }
 
 CAccessCDS::ReplacementsSaved CAccessCDS::WriteLineOutNumberReplacements(CMPortBundleEntry& entry, const TrunkGroupRecord& record)
@@ -464,7 +470,7 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         entry.set_MasterPBXPublicAccessPrefix(record->MasterPBXPublicAccessPrefix);
 
         replacementsSaved = WriteLineOutNumberReplacements(entry, *record);
-        WriteRoutedNumbers(entry, *record, false);
+        const auto numbersAdded = WriteRoutedNumbers(entry, *record, false);
         if (record->ProfileID > 0)
             entry.set_ProfileID(record->ProfileID);
         else
@@ -478,9 +484,19 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         asSaved = entry.Values();
         for (const auto& [at, item] : replacementsSaved.added)
             replacementsSaved.list[at].ID = replacementsSaved.asRead[at].ID = item.get_EntryID();
+        // An added routed number goes on under its key, so that the same list saved again does
+        // not add it twice; a removed one is gone from the list.
+        for (const auto& [at, item] : numbersAdded) {
+            RoutingRecord& number = numbersAsSaved[at];
+            number.RoutedNumbersEntryID = item.get_RoutedNumbersEntryID();
+            number.PortBundleID = portBundleId;
+            for (TimeSliceRecord& s : number.TimeSlices)
+                s.RoutedNumbersEntryID = number.RoutedNumbersEntryID;
+        }
+        std::erase_if(numbersAsSaved, [](const RoutingRecord& number) { return number.Deleted; });
         CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
         for (RoutingRecord& number : numbersAsSaved)
-            if (number.RoutedNumbersEntryID > 0 && !number.Deleted)
+            if (number.RoutedNumbersEntryID > 0)
                 HoldRoutedNumberAsRead(numbers.GetObjectByPrimaryKey(number.RoutedNumbersEntryID), &number);
     }) ? TRUE : FALSE;
     // The next save goes on from what this one read and wrote, not from what others wrote since.

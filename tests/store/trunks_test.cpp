@@ -201,6 +201,20 @@ TEST_P(TrunkAccessTest, ListsFollowTheirEditStatesAndSlicesComeOnlyWithANewGroup
     EXPECT_EQ(Count(QStringLiteral("line_out_number_replacements")), 1);
     EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 2);
     EXPECT_EQ(Count(QStringLiteral("time_slices")), 7) << "an update adds no slices";
+    // The added routed number is on the record under its key: the same record saved again adds
+    // nothing, and it goes on from what it stored.
+    ASSERT_EQ(read.RoutedNumbers.size(), 2u);
+    EXPECT_EQ(read.RoutedNumbers[1].RoutedNumbersEntryID,
+              Id(QStringLiteral("SELECT \"RoutedNumbersEntryID\" FROM \"routed_numbers\" WHERE \"NumberFilter\" = '1'")));
+    EXPECT_FALSE(read.RoutedNumbers[1].AsRead.isEmpty());
+    ASSERT_TRUE(access.UpdateTrunkGroup(r.PortBundleID, &read)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 2);
+    // A removed one leaves the record with the save that removed it.
+    read.RoutedNumbers[1].Deleted = TRUE;
+    ASSERT_TRUE(access.UpdateTrunkGroup(r.PortBundleID, &read)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(read.RoutedNumbers.size(), 1u);
+    ASSERT_TRUE(access.UpdateTrunkGroup(r.PortBundleID, &read)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 1);
 
     ASSERT_TRUE(access.GetTrunkGroupData(r.PortBundleID, &read));
     ASSERT_EQ(read.LineOutNumberReplacements.size(), 1u);
@@ -209,7 +223,7 @@ TEST_P(TrunkAccessTest, ListsFollowTheirEditStatesAndSlicesComeOnlyWithANewGroup
     read.RoutedNumbers[0].Deleted = TRUE;
     ASSERT_TRUE(access.UpdateTrunkGroup(r.PortBundleID, &read));
     EXPECT_EQ(Text(QStringLiteral("SELECT \"Replacement\" FROM \"line_out_number_replacements\"")), QStringLiteral("00"));
-    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 1);
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 0);
 }
 
 // A SIP provider group whose SIP columns are null (read as their defaults) and whose STUN port and
