@@ -207,8 +207,6 @@ public:
     int WriteUserConfigData(ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
     BOOL LoadUserGroupNumbers(const ZConfigStore::ZUsers::CMUserEntry* entry, CUserData* user);
     void TraceInternalNumberList(CUserData* user);
-    // The three forwardings; one switched off keeps no number.
-    BOOL SetUserForwardings(int userId, CUserData* user);
     // A key of 0 or less changes nothing (FALSE).
     BOOL SetUserLocation(int userId, int locationId);
     BOOL SetUserProfile(int userId, int profileId);

@@ -1,4 +1,4 @@
-// The smaller user operations: forwardings, moving a user to a location or profile, the short
+// The smaller user operations: moving a user to a location or profile, the short
 // name rules, a user's accounts as text, the number of its internal numbers, and the checks of
 // internal numbers that a save and a creation make.
 #include "store/accesscds.h"
@@ -8,20 +8,6 @@
 
 using namespace ZConfigStore;
 using ZConfigStore::ZUsers::CMUserEntry;
-
-namespace {
-
-// The three forwardings: a switched-off one keeps no number.
-void WriteForwarding(CMUserEntry& e, int kindField, int numberField, int kind, const CString& number)
-{
-    e.SetValue(kindField, kind != 0 ? 1 : 0);
-    if (kind != 0)
-        e.SetValue(numberField, number.q());
-    else
-        e.SetFieldNull(numberField);
-}
-
-} // namespace
 
 BOOL CAccessCDS::WithUserEntry(int userId, const std::function<void(CMUserEntry&)>& change)
 {
@@ -35,18 +21,6 @@ BOOL CAccessCDS::WithUserEntry(int userId, const std::function<void(CMUserEntry&
         change(e);
         m_userEnum.Update();
     }) ? TRUE : FALSE;
-}
-
-BOOL CAccessCDS::SetUserForwardings(int userId, CUserData* user)
-{
-    if (!user)
-        return FALSE;
-    return WithUserEntry(userId, [&](CMUserEntry& e) {
-        WriteForwarding(e, CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum, user->DefaultFwd, user->DefaultFwdNum);
-        WriteForwarding(e, CMUserEntry::FwdOnNoAnswer, CMUserEntry::FwdOnNoAnswerNumber, user->FwdOnNoAnswer,
-                        user->FwdOnNoAnswerNumber);
-        WriteForwarding(e, CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber, user->FwdOnBusy, user->FwdOnBusyNumber);
-    });
 }
 
 BOOL CAccessCDS::SetUserKey(int userId, int field, int key)

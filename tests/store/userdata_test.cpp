@@ -450,15 +450,21 @@ TEST_P(UserDataTest, FaxPrintersAndNumberRanges)
 TEST_P(UserDataTest, SmallUserOperations)
 {
     const int berlin = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")"));
-    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "FwdOnBusy" = 1, "FwdOnBusyNumber" = '300' WHERE "UserID" = ? RETURNING 1)"), {anna});
-    CUserData forwardings;
-    forwardings.DefaultFwd = 1;
-    forwardings.DefaultFwdNum = L"voicemail";
-    forwardings.FwdOnBusy = 0;
-    EXPECT_TRUE(access.SetUserForwardings(anna, &forwardings));
-    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "DefaultFwdNum" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("voicemail"));
-    EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "FwdOnBusyNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull())
-        << "a switched-off forwarding keeps no number";
+    // The forwardings go with the user's save, as the console writes them: only what changed, and
+    // one switched off keeps its number.
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "FwdOnBusy" = 1, "FwdOnBusyNumber" = '300', "FwdOnNoAnswer" = 0,
+        "FwdOnNoAnswerNumber" = '400' WHERE "UserID" = ? RETURNING 1)"), {anna});
+    auto forwardings = Loaded(anna);
+    forwardings->DefaultFwd = 1;
+    forwardings->DefaultFwdNum = L"voicemail";
+    forwardings->FwdOnBusy = 0;
+    forwardings->ForwardingsChanged = TRUE;
+    SaveWatch watch(store, {{QStringLiteral("users"), QStringLiteral(R"(SELECT * FROM "users" WHERE "UserID" = ?)")}}, {anna});
+    ASSERT_EQ(forwardings->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(watch.Changed(), (QStringList{QStringLiteral("users.DefaultFwd"), QStringLiteral("users.DefaultFwdNum"),
+                                            QStringLiteral("users.FwdOnBusy")}));
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "FwdOnBusyNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("300"));
+    EXPECT_EQ(Value(QStringLiteral(R"(SELECT "FwdOnNoAnswerNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("400"));
 
     EXPECT_FALSE(access.SetUserLocation(anna, 0));
     EXPECT_TRUE(access.SetUserLocation(anna, berlin));
