@@ -55,6 +55,8 @@ CString NumberFilterRefusalText(CWnd* page, int controlId, const CString& typed,
     case NumberFilterRefusal::UserPattern: reason = IDS_FILTER_USER_PATTERN; break;
     case NumberFilterRefusal::SeveralAts: reason = IDS_FILTER_SEVERAL_ATS; break;
     case NumberFilterRefusal::NoDomain: reason = IDS_FILTER_NO_DOMAIN; break;
+    case NumberFilterRefusal::OtherScheme: reason = IDS_FILTER_OTHER_SCHEME; break;
+    case NumberFilterRefusal::DomainPattern: reason = IDS_FILTER_DOMAIN_PATTERN; break;
     default: break;
     }
     CString text;

@@ -1,5 +1,6 @@
 #include "console/util/siphelpers.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -69,9 +70,47 @@ const QLatin1String kAnySip("*@*");
 
 } // namespace
 
+namespace {
+
+// A stored filter shown as it is, between quotes: a form that no typed filter has.
+bool IsQuoted(const QString& text)
+{
+    return text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"');
+}
+
+// The form a read shows of a stored filter, before it is checked to type back as itself.
+QString NaturalForm(const QString& text)
+{
+    if (!HasSipScheme(text))
+        return text + u'*';
+    const QString scheme = text.left(kSchemeLength);
+    const QString rest = text.mid(kSchemeLength);
+    if (rest.isEmpty())
+        return scheme + kAnySip;
+    if (!rest.contains(u'@'))
+        return rest == QLatin1String("*") ? text : scheme + kAnyUserAt + rest;
+    // A complete address; one that begins as the domain form does is told apart by its own "*@".
+    return rest.startsWith(kAnyUserAt) ? scheme + kAnyUserAt + rest : text;
+}
+
+// A scheme other than "sip:" in front of the filter ("sips:", "tel:", "mailto:").
+bool HasOtherScheme(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return !HasSipScheme(text) && scheme.match(text).hasMatch();
+}
+
+NumberFilterRefusal AsTyped(QString* shown, const QString& typed);
+
+} // namespace
+
 CString* NumberFilterToStore(CString* out, CString shown)
 {
     const QString text = shown.q();
+    if (IsQuoted(text)) {
+        *out = CString(text.mid(1, text.size() - 2));
+        return out;
+    }
     if (!HasSipScheme(text)) {
         // The one wildcard closes the prefix.
         *out = CString(text.endsWith(u'*') ? text.chopped(1) : text);
@@ -92,32 +131,41 @@ CString* NumberFilterToStore(CString* out, CString shown)
 CString* NumberFilterFromStore(CString* out, CString stored)
 {
     const QString text = stored.q();
-    if (!HasSipScheme(text)) {
-        *out = CString(text + u'*');
-        return out;
-    }
-    const QString scheme = text.left(kSchemeLength);
-    const QString rest = text.mid(kSchemeLength);
-    if (rest.isEmpty())
-        *out = CString(scheme + kAnySip);
-    else if (!rest.contains(u'@'))
-        // A domain; a stored "*" alone is not every address, so it is shown as it is.
-        *out = CString(rest == QLatin1String("*") ? text : scheme + kAnyUserAt + rest);
-    else
-        // A complete address; one that begins as the domain form does is told apart by its own "*@".
-        *out = CString(rest.startsWith(kAnyUserAt) ? scheme + kAnyUserAt + rest : text);
+    // A stored form whose usual look, typed again, would be refused or mean another filter (a "*"
+    // kept as a character, blanks, another scheme, a scheme in capitals) is shown as it is stored.
+    const QString natural = NaturalForm(text);
+    QString typed;
+    const bool typesBack = AsTyped(&typed, natural) == NumberFilterRefusal::None && typed == natural;
+    *out = CString(typesBack ? natural : u'"' + text + u'"');
     return out;
 }
 
 NumberFilterRefusal NumberFilterAsTyped(CString* shown, const CString& typed)
 {
-    const QString text = typed.q().trimmed();
-    const auto done = [shown](const QString& form) {
+    QString form;
+    const NumberFilterRefusal why = AsTyped(&form, typed.q());
+    if (why == NumberFilterRefusal::None)
         *shown = CString(form);
+    return why;
+}
+
+namespace {
+
+NumberFilterRefusal AsTyped(QString* shown, const QString& typed)
+{
+    const QString text = typed.trimmed();
+    const auto done = [shown](const QString& form) {
+        *shown = form;
         return NumberFilterRefusal::None;
     };
+    if (IsQuoted(text)) {
+        CString read;
+        return done(NumberFilterFromStore(&read, CString(text.mid(1, text.size() - 2)))->q());
+    }
     if (text.isEmpty() || text == QLatin1String("*"))
         return done(QStringLiteral("*"));
+    if (HasOtherScheme(text))
+        return NumberFilterRefusal::OtherScheme;
     if (!HasSipScheme(text) && !text.contains(u'@')) {
         if (text.contains(u' ') || text.contains(u'\t'))
             return NumberFilterRefusal::Blank;
@@ -139,7 +187,7 @@ NumberFilterRefusal NumberFilterAsTyped(CString* shown, const CString& typed)
         if (body.isEmpty() || OnlyStars(body))
             return done(sip + kAnySip);
         if (body.startsWith(u'*'))
-            return NumberFilterRefusal::UserPattern;
+            return NumberFilterRefusal::DomainPattern;
         return done(sip + kAnyUserAt + body);
     }
     const qsizetype at = body.indexOf(u'@');
@@ -157,6 +205,8 @@ NumberFilterRefusal NumberFilterAsTyped(CString* shown, const CString& typed)
         return NumberFilterRefusal::UserPattern;
     return done(sip + user + u'@' + domain);
 }
+
+} // namespace
 
 void GetParenValue(CString text, CString key, CString* value)
 {

@@ -13,8 +13,10 @@ CString* NormalizeSipUri(CString* out, const CString& uri);
 // The number filter of a routing record or a rights-profile rule: the store keeps a prefix form
 // ("0049" for the numbers that begin with 0049, "" for every number, "sip:" for every SIP address,
 // "sip:" and a domain for every user there, or a complete SIP address); the console shows it as
-// "0049*", "*", "sip:*@*", "sip:*@domain" or the address. The pair is exact both ways: every
-// stored form, shown and stored again unedited, is the same stored form, odd ones included.
+// "0049*", "*", "sip:*@*", "sip:*@domain" or the address. A stored form whose usual look would be
+// taken back as another filter is shown as stored, between double quotes, and such a quoted text
+// is stored as it stands. The pair is exact both ways: every stored form, shown and stored again
+// unedited or typed again as shown, is the same stored form, odd ones included.
 CString* NumberFilterToStore(CString* out, CString shown);
 CString* NumberFilterFromStore(CString* out, CString stored);
 
@@ -26,10 +28,13 @@ enum class NumberFilterRefusal {
     UserPattern,      // a SIP user part with '*' that is not the whole user part
     SeveralAts,       // more than one '@'
     NoDomain,         // a SIP user without a domain
+    OtherScheme,      // an address of another scheme than "sip:" ("sips:", "tel:", "mailto:")
+    DomainPattern,    // a SIP domain without '@' that begins with '*'
 };
 // A filter as the administrator typed it, in the form the store's read of it shows
 // (blanks at either end dropped, "sip:" in small letters and put in front of an address with an '@',
-// an empty or '*' user part as "*@", "0049" as "0049*"); or why it is refused.
+// an empty or '*' user part as "*@", "0049" as "0049*", a quoted stored form as a read shows it);
+// or why it is refused.
 NumberFilterRefusal NumberFilterAsTyped(CString* shown, const CString& typed);
 
 // Vendor and model, firmware version and, for one device family, language, operating system and

@@ -106,8 +106,12 @@ TEST(SipHelpers, NumberFilterAsTypedRefusesWhatTheStoreCannotHold)
         {L"*31#", NumberFilterRefusal::WildcardNotAtEnd},
         {L"00 49*", NumberFilterRefusal::Blank},
         {L"sip:alice@example.com trailing", NumberFilterRefusal::Blank},
-        {L"sip:*abc", NumberFilterRefusal::UserPattern},
-        {L"sip:*.example.com", NumberFilterRefusal::UserPattern},
+        {L"sip:*abc", NumberFilterRefusal::DomainPattern},
+        {L"sip:*.example.com", NumberFilterRefusal::DomainPattern},
+        {L"sips:alice@example.com", NumberFilterRefusal::OtherScheme},
+        {L"SIPS:alice@example.com", NumberFilterRefusal::OtherScheme},
+        {L"mailto:a@b", NumberFilterRefusal::OtherScheme},
+        {L"tel:+4930123", NumberFilterRefusal::OtherScheme},
         {L"sip:al*@example.com", NumberFilterRefusal::UserPattern},
         {L"sip:a@b@c", NumberFilterRefusal::SeveralAts},
         {L"sip:*@*@*.example.com", NumberFilterRefusal::SeveralAts},
@@ -121,32 +125,53 @@ TEST(SipHelpers, NumberFilterAsTypedRefusesWhatTheStoreCannotHold)
     }
 }
 
-// Stored forms no console writes today (older stores, other tools) are shown so that an unedited save
-// stores them again as they are.
-TEST(SipHelpers, OddStoredNumberFiltersSurviveAnUneditedSave)
+// Stored forms no console writes today (older stores, other tools) are shown so that they cannot be
+// taken for another filter: those whose usual look would be refused or stored as something else
+// are shown as stored, quoted. Saved unedited, or typed again as shown, they are stored as they were.
+TEST(SipHelpers, OddStoredNumberFiltersAreToldApartAndTypeBack)
 {
     const struct {
         const wchar_t* stored;
         const wchar_t* shown;
     } cases[] = {
-        {L"0*", L"0**"},
-        {L" 0* ", L" 0* *"},
-        {L"  ", L"  *"},
-        {L"@*.example.com", L"@*.example.com*"},
-        {L"sip:*@*.example.com", L"sip:*@*@*.example.com"},
-        {L"sip:*@*", L"sip:*@*@*"},
-        {L"sip:*", L"sip:*"},
-        {L"sip:   ", L"sip:*@   "},
-        {L"SIP:alice@example.com", L"SIP:alice@example.com"},
-        {L"SIP:", L"SIP:*@*"},
-        {L"  sip:user@x", L"  sip:user@x*"},
+        {L"0*", L"\"0*\""},
+        {L" 0* ", L"\" 0* \""},
+        {L"  ", L"\"  \""},
+        {L"@", L"\"@\""},
+        {L"@*.example.com", L"\"@*.example.com\""},
+        {L"sip:*@*.example.com", L"\"sip:*@*.example.com\""},
+        {L"sip:@*.example.com", L"\"sip:@*.example.com\""},
+        {L"sip:*@*", L"\"sip:*@*\""},
+        {L"sip:*", L"\"sip:*\""},
+        {L"sip:   ", L"\"sip:   \""},
+        {L"sips:a@b", L"\"sips:a@b\""},
+        {L"mailto:a@b", L"\"mailto:a@b\""},
+        {L"SIP:alice@example.com", L"\"SIP:alice@example.com\""},
+        {L"SIP:", L"\"SIP:\""},
+        {L"  sip:user@x", L"\"  sip:user@x\""},
         {L"sip:p:user@x", L"sip:p:user@x"},
+        {L"\"0\"", L"\"0\"*"},
+        // Usual stored forms keep their usual look.
+        {L"0", L"0*"},
+        {L"", L"*"},
+        {L"sip:", L"sip:*@*"},
+        {L"sip:example.com", L"sip:*@example.com"},
+        {L"sip:*.example.com", L"sip:*@*.example.com"},
+        {L"sip:alice@example.com", L"sip:alice@example.com"},
     };
     for (const auto& c : cases) {
-        CString shown, stored;
-        EXPECT_EQ(SipW(*NumberFilterFromStore(&shown, c.stored)), c.shown) << CString(c.stored).q().toStdString();
-        EXPECT_EQ(SipW(*NumberFilterToStore(&stored, shown)), c.stored) << CString(c.stored).q().toStdString();
+        const std::string name = CString(c.stored).q().toStdString();
+        CString shown, stored, typed, typedStored;
+        EXPECT_EQ(SipW(*NumberFilterFromStore(&shown, c.stored)), c.shown) << name;
+        EXPECT_EQ(SipW(*NumberFilterToStore(&stored, shown)), c.stored) << name;
+        ASSERT_EQ(NumberFilterAsTyped(&typed, shown), NumberFilterRefusal::None) << name;
+        EXPECT_EQ(typed, shown) << name;
+        EXPECT_EQ(SipW(*NumberFilterToStore(&typedStored, typed)), c.stored) << name;
     }
+    // A quoted form typed for a usual stored form is shown as a read of it shows it.
+    CString shown;
+    ASSERT_EQ(NumberFilterAsTyped(&shown, L"  \"0049\" "), NumberFilterRefusal::None);
+    EXPECT_EQ(SipW(shown), L"0049*");
 }
 
 namespace {
@@ -175,9 +200,14 @@ bool AnyPart(const QString& part)
     return part.isEmpty() || part.count(u'*') == part.size();
 }
 
+bool StoredTakes(const QString& stored, const Probe& p);
+
 bool TypedTakes(const QString& typedText, const Probe& p)
 {
     const QString typed = typedText.trimmed();
+    // A quoted filter is the stored form it quotes.
+    if (typed.size() >= 2 && typed.startsWith(u'"') && typed.endsWith(u'"'))
+        return StoredTakes(typed.mid(1, typed.size() - 2), p);
     const bool sip = typed.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive) || typed.contains(u'@');
     if (!sip)
         return !p.sip && GlobMatches(typed.endsWith(u'*') ? typed : typed + u'*', p.number);
@@ -215,7 +245,8 @@ TEST(SipHelpers, GeneratedNumberFiltersRoundTripAndKeepTheirMeaning)
     const QStringList pieces = {QStringLiteral("0"), QStringLiteral("49"), QStringLiteral("7"), QStringLiteral("*"),
                                 QStringLiteral("*"), QStringLiteral("?"), QStringLiteral("sip:"), QStringLiteral("SIP:"),
                                 QStringLiteral("@"), QStringLiteral("."), QStringLiteral(" "), QStringLiteral("example"),
-                                QStringLiteral("com"), QStringLiteral("alice"), QStringLiteral("+")};
+                                QStringLiteral("com"), QStringLiteral("alice"), QStringLiteral("+"), QStringLiteral("\""),
+                                QStringLiteral("sips:")};
     std::mt19937 random(20261216);
     std::uniform_int_distribution<int> length(0, 7), piece(0, static_cast<int>(pieces.size()) - 1);
     const QStringList numbers = {QString(), QStringLiteral("0"), QStringLiteral("0049"), QStringLiteral("0*"),
@@ -231,11 +262,15 @@ TEST(SipHelpers, GeneratedNumberFiltersRoundTripAndKeepTheirMeaning)
         const CString typed(text);
         const std::string name = text.toStdString();
 
-        // Whatever a store holds is stored again as it was read.
-        CString shownOfStored, again;
+        // Whatever a store holds is stored again as it was read, and so is its shown form typed again.
+        CString shownOfStored, again, retypedOfStored, againTyped;
         NumberFilterFromStore(&shownOfStored, typed);
         NumberFilterToStore(&again, shownOfStored);
         ASSERT_EQ(again.q(), text) << "stored " << name;
+        ASSERT_EQ(NumberFilterAsTyped(&retypedOfStored, shownOfStored), NumberFilterRefusal::None) << "stored " << name;
+        ASSERT_EQ(retypedOfStored.q(), shownOfStored.q()) << "stored " << name;
+        NumberFilterToStore(&againTyped, retypedOfStored);
+        ASSERT_EQ(againTyped.q(), text) << "stored " << name;
 
         CString shown;
         if (NumberFilterAsTyped(&shown, typed) != NumberFilterRefusal::None)
