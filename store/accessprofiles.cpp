@@ -1,6 +1,7 @@
 // CAccessCDS: access (rights) profiles with their rules, feature profiles with their features,
 // the features the server offers, and the administration profiles as a list.
 #include "store/accesscds.h"
+#include "store/accessrecordops.h"
 #include "console/util/siphelpers.h"
 
 #include <algorithm>
@@ -202,16 +203,8 @@ int CAccessCDS::WriteAccessProfileItems(CMAccessProfileEntry* entry, const std::
         byRule[stored[i]] << i;
     }
     std::vector<std::pair<int, const AccessProfileItemRecord*>> rows;
-    std::vector<const AccessProfileItemRecord*> open;
-    for (const AccessProfileItemRecord& item : *items) {
-        const int at = item.ProfileItemID > 0 ? byKey.value(item.ProfileItemID, -1) : -1;
-        if (at >= 0 && !taken[static_cast<size_t>(at)]) {
-            taken[static_cast<size_t>(at)] = true;
-            rows.emplace_back(at, &item);
-        } else {
-            open.push_back(&item);
-        }
-    }
+    const std::vector<const AccessProfileItemRecord*> open =
+        PairByKey(*items, [](const AccessProfileItemRecord& item) { return item.ProfileItemID; }, byKey, taken, rows);
     for (const AccessProfileItemRecord* item : open) {
         QList<int>& same = byRule[RuleKeyOf(*item)];
         while (!same.isEmpty() && taken[static_cast<size_t>(same.back())])

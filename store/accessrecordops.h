@@ -7,6 +7,8 @@
 #include "store/routingrecords.h"
 #include "store/trunkrecords.h"
 
+#include <QHash>
+
 #include <list>
 #include <optional>
 #include <set>
@@ -49,4 +51,25 @@ template <typename List> ListSave SaveOfList(const List& mine, const std::option
     if (mine == asRead || mine == stored)
         return ListSave::Leave;
     return stored == asRead ? ListSave::Write : ListSave::Refuse;
+}
+
+// A sheet's rows onto the stored rows they were read from: a row whose key (`keyOf`, 0 or less for
+// none) is a stored row's (`stored`: key -> index) not yet taken is paired with it and the stored
+// row marked taken; the rows left over are answered in order, for the caller's further matching.
+template <typename Row, typename KeyOf>
+std::vector<const Row*> PairByKey(const std::list<Row>& rows, KeyOf keyOf, const QHash<int, int>& stored, std::vector<bool>& taken,
+                                  std::vector<std::pair<int, const Row*>>& paired)
+{
+    std::vector<const Row*> open;
+    for (const Row& row : rows) {
+        const int key = keyOf(row);
+        const int at = key > 0 ? stored.value(key, -1) : -1;
+        if (at >= 0 && !taken[static_cast<size_t>(at)]) {
+            taken[static_cast<size_t>(at)] = true;
+            paired.emplace_back(at, &row);
+        } else {
+            open.push_back(&row);
+        }
+    }
+    return open;
 }

@@ -94,7 +94,6 @@ void WriteSliceEdit(CMTimeSliceEntryCollection& slices, const std::list<TimeSlic
 {
     const int count = slices.get_Count();
     std::vector<bool> taken(static_cast<size_t>(count), false);
-    std::vector<const TimeSliceRecord*> open;
     QHash<int, int> byKey;
     std::map<SliceKey, std::vector<int>> byTimes;
     std::map<int, std::vector<int>> byDay;
@@ -115,15 +114,8 @@ void WriteSliceEdit(CMTimeSliceEntryCollection& slices, const std::list<TimeSlic
         return i;
     };
     std::vector<std::pair<int, const TimeSliceRecord*>> moved;
-    for (const TimeSliceRecord& s : wanted) {
-        const int same = s.EntryID > 0 ? byKey.value(s.EntryID, -1) : -1;
-        if (same >= 0 && !taken[static_cast<size_t>(same)]) {
-            taken[static_cast<size_t>(same)] = true;
-            moved.emplace_back(same, &s);
-        } else {
-            open.push_back(&s);
-        }
-    }
+    const std::vector<const TimeSliceRecord*> open =
+        PairByKey(wanted, [](const TimeSliceRecord& s) { return s.EntryID; }, byKey, taken, moved);
     std::vector<const TimeSliceRecord*> rest, added;
     for (const TimeSliceRecord* s : open)
         if (takeFrom(byTimes[KeyOf(s->DayOfWeek, s->StartMinOfDay, s->EndMinOfDay)]) < 0)

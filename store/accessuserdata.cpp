@@ -59,6 +59,18 @@ QString EntryText(const CMZEntry& e, int field)
 // A fax forwarding as the save compares it: type, data and address.
 QVariantList ForwardingItem(int type, const QString& data, const QString& address) { return {type, data, address}; }
 
+// A list of fax forwardings as a save keeps it: a type-0 entry only as the first one. The sheet's
+// list, the list as read and the stored one are compared in these terms, so that a stored list
+// another tool wrote otherwise is not written again by a save that did not edit it.
+QList<QVariantList> AsSaved(const QList<QVariantList>& items)
+{
+    QList<QVariantList> out;
+    for (const QVariantList& item : items)
+        if (item.value(0).toInt() != 0 || out.isEmpty())
+            out << item;
+    return out;
+}
+
 QList<QVariantList> StoredForwardings(const ZUsers::CMFaxForwardingEntryCollection& fax)
 {
     QList<QVariantList> out;
@@ -649,7 +661,9 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         QList<QVariantList> forwardingItems;
         for (const _FaxForwardingDef* f : forwardings)
             forwardingItems << ForwardingItem(f->Type, f->Data.q(), f->Address.q());
-        const ListSave forwardingSave = SaveOfList(forwardingItems, childrenRead.faxForwardings, StoredForwardings(fax));
+        const std::optional<QList<QVariantList>> forwardingsRead =
+            childrenRead.faxForwardings ? std::optional(AsSaved(*childrenRead.faxForwardings)) : std::nullopt;
+        const ListSave forwardingSave = SaveOfList(forwardingItems, forwardingsRead, AsSaved(StoredForwardings(fax)));
         if (forwardingSave == ListSave::Refuse)
             RefuseChangedList(U::Definition(), e.Values(), QStringLiteral("FaxForwardings"));
         childrenSaved.faxForwardings = forwardingItems;

@@ -155,6 +155,21 @@ TEST_P(UserDataTest, SaveRules)
     EXPECT_FALSE(data->ForwardingsChanged);
 }
 
+// A stored fax forwarding list that a save would keep otherwise (a type-0 entry after the first)
+// is compared in the terms a save keeps: a save that did not edit it leaves it as it is.
+TEST_P(UserDataTest, AStoredFaxForwardingListASaveWouldWriteOtherwiseStaysUnedited)
+{
+    store.Scalar(QStringLiteral(R"(INSERT INTO "fax_forwardings" ("UserID", "Position", "Type", "Data", "Address")
+        VALUES (?, 0, 3, NULL, 'fax@example.com'), (?, 1, 0, 'late', NULL) RETURNING 1)"), {anna, anna});
+    auto data = Loaded(anna);
+    SaveWatch watch(store, {{QStringLiteral("fax_forwardings"), QStringLiteral(R"(SELECT * FROM "fax_forwardings" WHERE "UserID" = ?)")},
+                            {QStringLiteral("users"), QStringLiteral(R"(SELECT * FROM "users" WHERE "UserID" = ?)")}},
+                    {anna});
+    data->Comment = L"edited";
+    ASSERT_EQ(data->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(watch.Changed(), QStringList{QStringLiteral("users.Comment")});
+}
+
 TEST_P(UserDataTest, NumbersAreBuiltByState)
 {
     AddNumber(QStringLiteral("100"), anna);
