@@ -13,6 +13,8 @@ public:
     BOOL SetData(CUserData* user, CAccessServer* access) override;
     BOOL OnInitDialog() override;
     BOOL OnKillActive() override;
+    // A refused field of the sender data is named by its control's label.
+    int ControlOfList(const QString& field) const override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
