@@ -61,14 +61,13 @@ void CUserPropertiesFaxClientSender::DoDataExchange(CDataExchange* pDX)
     }
 }
 
-int CUserPropertiesFaxClientSender::ControlOfList(const QString& field) const
+std::vector<FaxFieldControl> CUserPropertiesFaxClientSender::FieldControls() const
 {
-    if (field == QLatin1String("InternalNumber"))
-        return IDC_FAXCLIENT_SENDER_NUMBER;
+    std::vector<FaxFieldControl> fields;
     for (const SenderField& f : kSenderFields)
-        if (field == QLatin1String(f.name))
-            return f.controlId;
-    return 0;
+        fields.push_back({f.name, f.controlId});
+    fields.push_back({"InternalNumber", IDC_FAXCLIENT_SENDER_NUMBER});
+    return fields;
 }
 
 BOOL CUserPropertiesFaxClientSender::OnInitDialog()

@@ -13,10 +13,9 @@ public:
     BOOL SetData(CUserData* user, CAccessServer* access) override;
     BOOL OnInitDialog() override;
     BOOL OnKillActive() override;
-    // A refused field of the sender data is named by its control's label.
-    int ControlOfList(const QString& field) const override;
 
 protected:
+    std::vector<FaxFieldControl> FieldControls() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     void WriteFields(FaxClientSettingsRecord& settings) const override;
 
