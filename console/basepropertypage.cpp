@@ -106,6 +106,15 @@ void CBasePropertyPage::Refill()
     if (m_fields) m_fields->ApplyReadOnly(this, m_fieldValues);
 }
 
+void CBasePropertyPage::EmptyEdit(int id)
+{
+    CWnd* edit = GetSafeHwnd() ? GetDlgItem(id) : nullptr;
+    if (!edit) return;
+    m_filling = true;
+    edit->SetWindowText(L"");
+    m_filling = false;
+}
+
 namespace {
 // A check list's selection only picks the row to read about; its checks are what it holds.
 bool IsCheckListSelection(WORD code, LPARAM lParam)

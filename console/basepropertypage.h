@@ -37,6 +37,8 @@ public:
     BOOL OnInitDialog() override;
     // Shows the page's values again without offering Apply.
     void Refill();
+    // Empties an edit without offering Apply (a secret a stored Apply handed over).
+    void EmptyEdit(int id);
     // The sheet saved what the page holds: what it holds now counts as unchanged.
     virtual void OnSheetSaved() {}
     // Apply is offered on every change the administrator makes in the page's controls.

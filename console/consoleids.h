@@ -8,6 +8,8 @@ constexpr UINT IDS_COMPANY_KEY = 8997;
 constexpr UINT IDS_PRODUCT_KEY = 8998;
 constexpr UINT IDS_HELP_MAP_NOT_READ = 9026;
 constexpr UINT IDS_HELP_FILE_NOT_OPENED = 9110;
+// A save whose every part went through but whose commit the store refused.
+constexpr UINT IDS_COMMIT_REFUSED = 49100;
 constexpr UINT IDB_WIZARD_HEADER = 609;
 constexpr UINT IDB_WIZARD_WATERMARK = 610;
 // A number filter that cannot be kept as typed, and why.

@@ -58,6 +58,16 @@ public:
         return controls;
     }
     const Record& Values() const { return m_values; }
+    // After a stored Apply: a secret member (never read back from the store) was handed over once.
+    // The page's values forget it and its edit empties, so nothing is handed until it is typed
+    // anew. True when one had been handed.
+    bool ForgetHandedSecret(CString Record::*member, int editId)
+    {
+        const bool handed = !(m_values.*member).IsEmpty();
+        for (Record* r : {&m_values, &m_loaded, &m_handed}) (r->*member).Empty();
+        this->EmptyEdit(editId);
+        return handed;
+    }
     const CRecordBinding<Record>& Table() const { return m_table; }
 
 protected:

@@ -7,6 +7,7 @@
 #include "console/msgbox.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -196,9 +197,11 @@ SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const st
         // Every part went through, yet the store kept none of it; or the transaction could not
         // even begin (the store unreachable).
         if (!stored && (result.saved || !ran)) {
-            result.saved = false;
             if (!result.failure.captionId) result.failure.captionId = IDS_APP_TITLE;
-            result.failure.text = error;
+            // Refused at the commit: the administrator learns that none of it was kept.
+            if (result.saved) result.failure.text.FormatMessage(LoadText(IDS_COMMIT_REFUSED).GetString(), error.GetString());
+            else result.failure.text = error;
+            result.saved = false;
             result.stored = nullptr;
         }
     }
@@ -234,6 +237,17 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
     QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
     const QRegularExpressionMatch match = refusal.match(text);
     if (!match.hasMatch() || !m_def.read) return;
+    // Another record the save writes (a trunk's group): named as that record, never by the sheet's
+    // item nor by the label of a field of the sheet's own that bears the same name.
+    const QString storeItem = match.captured(2);
+    const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
+    if (!m_def.ownArea.isEmpty() && (colon < 0 || storeItem.left(colon) != m_def.ownArea)) {
+        CString item, label;
+        if (colon > 0 && m_def.otherItem &&
+            m_def.otherItem(storeItem.left(colon), storeItem.mid(colon + 2), match.captured(1), &item, &label))
+            failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
+        return;
+    }
     // The object read anew shows which of the fields the administrator changed another changed too.
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);
@@ -280,16 +294,8 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
 
 CString CSheetController::NameRefusal(const CString& text, const std::function<CString(const QString& field)>& label, const CString& item)
 {
-    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
-    QString named = text.q();
-    const QRegularExpressionMatch match = refusal.match(named);
-    if (!match.hasMatch()) return text;
-    const CString shown = label ? label(match.captured(1)) : CString();
-    QString part = QStringLiteral("The field ");
-    part += shown.IsEmpty() ? match.captured(1) : u'"' + shown.q() + u'"';
-    part += QStringLiteral(" of ") + (item.IsEmpty() ? match.captured(2) : item.q()) + QStringLiteral(" was changed by ");
-    named.replace(match.capturedStart(), match.capturedLength(), part);
-    return CString(named);
+    return CString(ZConfigStore::CMZSqlMapper::NameRefusal(
+        text.q(), [&label](const QString& field) { return label ? label(field).q() : QString(); }, item.q()));
 }
 
 UINT CSheetController::TakeRefresh()

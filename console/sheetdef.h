@@ -6,6 +6,8 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +70,13 @@ struct SheetDef {
     OneWrite oneWrite;
     // The object as the console names it in a message ("server vm"); null: the node's name.
     std::function<CString()> itemName;
+    // The store's area of the record the sheet edits ("Port"): a refusal of a record of another
+    // area that the save writes as well is not the sheet's record, and is named by `otherItem`.
+    // Empty: every refusal is of the sheet's record.
+    QString ownArea;
+    // Names a refused record of another area from the store's area, name and field: *item as the
+    // console names it, *label the field's label (empty keeps the store's). False keeps the text.
+    std::function<bool(const QString& area, const QString& name, const QString& field, CString* item, CString* label)> otherItem;
 };
 
 // A page definition with typed functions: Page is the page class, Data the kind's SheetData.

@@ -59,17 +59,13 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
             return true;
         }));
     def.oneWrite = OneWriteOf(node);
+    // The writer renews the read of the sheet's own record, which outlives the Apply: the edit goes
+    // into it, never into a copy.
     def.save = [node](SheetData& sd) {
         auto& d = static_cast<Data&>(sd);
-        FeatureProfileRecord record = d.record;
-        d.general.To(&record);
-        record.Features = d.features;
-        SheetSaveResult result = node->Save(record, d.general.IsNewDefault());
-        if (result.saved) {
-            d.record = record;
-            d.general.WasDefault = d.general.IsDefault;
-        }
-        return result;
+        d.general.To(&d.record);
+        d.record.Features = d.features;
+        return node->Save(d.record, d.general.IsNewDefault(), [&d] { d.general.WasDefault = d.general.IsDefault; });
     };
     def.itemName = [node] {
         CString text;

@@ -63,15 +63,10 @@ SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
         },
         [](CLocationPropTimePage& page, Data& d) { return page.Save(d.values); }));
     def.oneWrite = OneWriteOf(node);
+    // The writer renews the read of the sheet's own record, which outlives the Apply.
     def.save = [node](SheetData& data) {
         auto& d = static_cast<Data&>(data);
-        const SheetSaveResult result = node->Save(d.record, d.values);
-        // The next Apply goes on from what this one stored.
-        if (result.saved) {
-            d.record.AsRead = node->Record().AsRead;
-            d.record.PublicAccessPrefixesAsRead = node->Record().PublicAccessPrefixesAsRead;
-        }
-        return result;
+        return node->Save(d.record, d.values);
     };
     def.itemName = [node] {
         CString text;

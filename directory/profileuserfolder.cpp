@@ -84,14 +84,19 @@ UINT CProfileUserFolder::OnPropertyChange(LPARAM param)
     return m_sheet ? m_sheet->TakeRefresh() : 0;
 }
 
-SheetSaveResult CProfileUserFolder::Saved(bool madeDefault)
+SheetSaveResult CProfileUserFolder::Saved(bool madeDefault, std::function<void()> takeOver)
 {
     SheetSaveResult result;
     result.saved = true;
     result.refresh = FolderFlags::PropRefresh;
-    if (madeDefault)
-        if (auto* parent = dynamic_cast<CProfilesFolder*>(GetParent()))
-            parent->UpdateChildItems();
+    result.stored = [this, madeDefault, takeOver = std::move(takeOver)] {
+        if (takeOver)
+            takeOver();
+        if (madeDefault)
+            if (auto* parent = dynamic_cast<CProfilesFolder*>(GetParent()))
+                parent->UpdateChildItems();
+        return 0u;
+    };
     return result;
 }
 

@@ -52,8 +52,9 @@ protected:
     virtual SheetDef MakeSheet() = 0;
     // The right that changes the users listed here (copy, delete, properties of a user row).
     virtual int UserRowsRight() const = 0;
-    // After a save: the result, and the images of every profile follow a new default.
-    SheetSaveResult Saved(bool madeDefault);
+    // After a save: the result; once the Apply is stored, `takeOver` runs (what the node and the
+    // sheet go on from) and the images of every profile follow a new default.
+    SheetSaveResult Saved(bool madeDefault, std::function<void()> takeOver);
     // A failed save: the store's text, the sheet keeps its input.
     SheetSaveResult Failed() const;
     CString m_rowText;

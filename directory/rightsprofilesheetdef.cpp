@@ -50,10 +50,7 @@ SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
         auto& d = static_cast<Data&>(sd);
         d.record.Name = d.general.Name;
         d.record.Description = d.general.Description;
-        SheetSaveResult result = node->Save(d.record, d.general.IsNewDefault());
-        if (result.saved)
-            d.general.WasDefault = d.general.IsDefault;
-        return result;
+        return node->Save(d.record, d.general.IsNewDefault(), [&d] { d.general.WasDefault = d.general.IsDefault; });
     };
     def.itemName = [node] {
         CString text;

@@ -66,7 +66,7 @@ DWORD CScopePaneFeaturesProfile::GetScopeVerbs()
     return VerbProperties | VerbRefresh | DefaultProperties | (CanWrite() ? VerbPaste | VerbDelete : 0);
 }
 
-SheetSaveResult CScopePaneFeaturesProfile::Save(FeatureProfileRecord& record, bool makeDefault)
+SheetSaveResult CScopePaneFeaturesProfile::Save(FeatureProfileRecord& record, bool makeDefault, std::function<void()> takeOver)
 {
     CAccessCDS* access = Access();
     BeginWaitCursor();
@@ -74,16 +74,19 @@ SheetSaveResult CScopePaneFeaturesProfile::Save(FeatureProfileRecord& record, bo
     EndWaitCursor();
     if (!ok)
         return Failed();
-    // The node shows the profile as stored, with what another console changed and this save kept.
-    std::vector<FeatureProfileRecord> all;
-    const int users = m_record.AssignedUsers;
-    SetRecord(record);
-    m_record.AssignedUsers = users;
-    if (access->GetFeatureProfiles(&all))
-        for (const FeatureProfileRecord& stored : all)
-            if (stored.FeatureProfileID == Id())
-                SetRecord(stored);
-    return Saved(makeDefault);
+    return Saved(makeDefault, [this, &record, takeOver = std::move(takeOver)] {
+        if (takeOver)
+            takeOver();
+        // The node shows the profile as stored, with what another console changed and this save kept.
+        const int users = m_record.AssignedUsers;
+        SetRecord(record);
+        m_record.AssignedUsers = users;
+        std::vector<FeatureProfileRecord> all;
+        if (CAccessCDS* stored = Access(); stored && stored->GetFeatureProfiles(&all))
+            for (const FeatureProfileRecord& profile : all)
+                if (profile.FeatureProfileID == Id())
+                    SetRecord(profile);
+    });
 }
 
 bool CScopePaneFeaturesProfile::AssignUser(int userId)

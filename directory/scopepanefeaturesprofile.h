@@ -21,7 +21,9 @@ public:
     DWORD GetScopeVerbs() override;
 
     // The sheet's save: the profile and, when asked, the server's default, in one transaction.
-    SheetSaveResult Save(FeatureProfileRecord& record, bool makeDefault);
+    // record is the sheet's own (its read is renewed there and must outlive the Apply);
+    // takeOver runs, with the node's own taking over, once the Apply is stored.
+    SheetSaveResult Save(FeatureProfileRecord& record, bool makeDefault, std::function<void()> takeOver = {});
 
 protected:
     SheetDef MakeSheet() override;

@@ -213,28 +213,33 @@ UINT CScopePaneLocation::OnPropertyChange(LPARAM param)
     return m_sheet->TakeRefresh();
 }
 
-SheetSaveResult CScopePaneLocation::Save(LocationRecord record, const LocationValues& values)
+SheetSaveResult CScopePaneLocation::Save(LocationRecord& record, LocationValues& values)
 {
     SheetSaveResult result;
     CAccessCDS* access = Access();
     if (!access)
         return result;
     values.ToRecord(&record);
-    if (!access->UpdateLocation(record.LocationID, &record, values.IsNewDefault() ? TRUE : FALSE)) {
+    const bool newDefault = values.IsNewDefault();
+    if (!access->UpdateLocation(record.LocationID, &record, newDefault ? TRUE : FALSE)) {
         result.failure.captionId = IDS_APP_TITLE;
         result.failure.text = LoadText(IDS_LOCATION_SAVE_FAILED) + L"\n" + access->GetLastErrorText();
         return result;
     }
-    TakeRecord(record);
-    // A new default changes the images of every location.
-    if (values.IsNewDefault() && GetParent() && m_root && m_root->m_owner) {
-        CFolderChildList siblings = GetParent()->GetChildList();
-        for (int i = 0; i < siblings.GetCount(); ++i)
-            if (siblings.GetAt(i)->m_scopeItem)
-                m_root->m_owner->UpdateScopeItem(siblings.GetAt(i));
-    }
     result.saved = true;
     result.refresh = FolderFlags::PropRefresh | FolderFlags::PropRefillSummary | FolderFlags::PropSortParent;
+    result.stored = [this, &record, &values, newDefault] {
+        TakeRecord(record);
+        values.WasDefault = values.IsDefault;
+        // A new default changes the images of every location.
+        if (newDefault && GetParent() && m_root && m_root->m_owner) {
+            CFolderChildList siblings = GetParent()->GetChildList();
+            for (int i = 0; i < siblings.GetCount(); ++i)
+                if (siblings.GetAt(i)->m_scopeItem)
+                    m_root->m_owner->UpdateScopeItem(siblings.GetAt(i));
+        }
+        return 0u;
+    };
     return result;
 }
 

@@ -28,8 +28,10 @@ public:
     bool IsDefault();
     CAccessCDS* Access() const;
     BOOL CanWrite();
-    // Saves the sheet's values: record first, then (when newly chosen) the default, together.
-    SheetSaveResult Save(LocationRecord record, const LocationValues& values);
+    // Saves the sheet's values into the sheet's own record (whose read the writer renews, so it
+    // must outlive the Apply's transaction): record first, then (when newly chosen) the default,
+    // together. The node and the values take the result over only once the Apply is stored.
+    SheetSaveResult Save(LocationRecord& record, LocationValues& values);
 
     void GetDisplayName(LPCWSTR* out) override;
     void GetScopeImages(int* closedImage, int* openImage) override;

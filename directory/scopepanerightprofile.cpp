@@ -59,7 +59,7 @@ DWORD CScopePaneRightProfile::GetScopeVerbs()
         | (HasRight(RIGHT_USERS_CHANGE) ? VerbPaste : 0);
 }
 
-SheetSaveResult CScopePaneRightProfile::Save(AccessProfileRecord& record, bool makeDefault)
+SheetSaveResult CScopePaneRightProfile::Save(AccessProfileRecord& record, bool makeDefault, std::function<void()> takeOver)
 {
     CAccessCDS* access = Access();
     BeginWaitCursor();
@@ -67,11 +67,14 @@ SheetSaveResult CScopePaneRightProfile::Save(AccessProfileRecord& record, bool m
     EndWaitCursor();
     if (!ok)
         return Failed();
-    AccessProfileRecord stored = record;
-    // The rules are read again with the sheet; the node keeps the profile's name and description.
-    stored.Items.clear();
-    SetRecord(stored);
-    return Saved(makeDefault);
+    return Saved(makeDefault, [this, &record, takeOver = std::move(takeOver)] {
+        if (takeOver)
+            takeOver();
+        AccessProfileRecord stored = record;
+        // The rules are read again with the sheet; the node keeps the profile's name and description.
+        stored.Items.clear();
+        SetRecord(stored);
+    });
 }
 
 bool CScopePaneRightProfile::AssignUser(int userId)

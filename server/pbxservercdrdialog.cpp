@@ -189,3 +189,9 @@ void CPBXServerCDRDialog::OnTest()
     text.FormatMessage(LoadText(IDS_CDR_CONNECTION_FAILED).GetString(), result);
     box.ShowInfoIdText(IDS_SERVER_PAGE_CAPTION, text);
 }
+
+void CPBXServerCDRDialog::OnSheetSaved()
+{
+    CServerSettingsPage::OnSheetSaved();
+    TakeSecretStored(&ServerSettingsRecord::CDRDBConn, IDC_CDR_CONNECTION, &m_strConnection, &m_connectionStored);
+}

@@ -9,6 +9,7 @@ public:
     CPBXServerCDRDialog();
 
     BOOL OnInitDialog() override;
+    void OnSheetSaved() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // Asks the server whether it can write the file in `folder`; on failure says so, focuses
     // the folder edit and clears the folder-valid flag.

@@ -164,3 +164,9 @@ void CPBXServerMailServerDialog::OnTest()
         edit->SetSel(0, -1);
     }
 }
+
+void CPBXServerMailServerDialog::OnSheetSaved()
+{
+    CServerSettingsPage::OnSheetSaved();
+    TakeSecretStored(&ServerSettingsRecord::SMTPPasswordDecrypted, IDC_MAIL_PASSWORD, &m_strPassword, &m_passwordStored);
+}

@@ -9,6 +9,7 @@ public:
     CPBXServerMailServerDialog();
 
     BOOL OnInitDialog() override;
+    void OnSheetSaved() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
     static constexpr int kDefaultSmtpPort = 25;

@@ -108,6 +108,7 @@ void CPBXServerPhone::OnSheetSaved()
 {
     CRecordPage<FirmwareSettingsRecord>::OnSheetSaved();
     m_loaded.Firmware = m_values.Firmware;
+    CServerSettingsPage::TakeSecretStored(this, IDC_FIRMWARE_PASSWORD, &m_strPassword, &m_passwordStored);
 }
 
 BOOL CPBXServerPhone::OnInitDialog()

@@ -52,6 +52,22 @@ void CServerSettingsPage::ShowSecretPlaceholder(CWnd* page, int editId, bool sto
     edit->SetCueBanner(stored ? LoadText(IDS_SECRET_SET).GetString() : L"");
 }
 
+void CServerSettingsPage::TakeSecretStored(CBasePropertyPage* page, int editId, CString* typed, bool* stored)
+{
+    if (!typed->IsEmpty()) *stored = true;
+    typed->Empty();
+    if (!page || !page->GetSafeHwnd()) return;
+    page->EmptyEdit(editId);
+    ShowSecretPlaceholder(page, editId, *stored);
+}
+
+void CServerSettingsPage::TakeSecretStored(CString ServerSettingsRecord::*member, int editId, CString* typed, bool* stored)
+{
+    // What the page handed over is in its values (the store never reads a secret back).
+    if (ForgetHandedSecret(member, editId)) *stored = true;
+    TakeSecretStored(this, editId, typed, stored);
+}
+
 bool CServerSettingsPage::AskSecret(CWnd* page, UINT captionId, UINT promptId, CString* secret)
 {
     QInputDialog dialog(page ? page->GetWidget() : nullptr);

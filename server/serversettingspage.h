@@ -27,6 +27,9 @@ public:
     // A secret the store holds is never shown: its password-style edit shows this placeholder
     // while nothing was typed.
     static void ShowSecretPlaceholder(CWnd* page, int editId, bool stored);
+    // After a stored Apply: a secret typed on `page` was handed over once. The typed text and the
+    // edit empty, the placeholder shows one is stored, and nothing is handed again until typed anew.
+    static void TakeSecretStored(CBasePropertyPage* page, int editId, CString* typed, bool* stored);
     // Asks for a secret for one action (a test, a scan); false when cancelled. Nothing is kept.
     static bool AskSecret(CWnd* page, UINT captionId, UINT promptId, CString* secret);
     void EnableControl(int id, bool enabled);
@@ -34,6 +37,8 @@ public:
     static void ShowInformationIcon(CWnd* page, int staticId);
 
 protected:
+    // The same for a secret of the record's member shown in editId: the page's values no longer hold it.
+    void TakeSecretStored(CString ServerSettingsRecord::*member, int editId, CString* typed, bool* stored);
     virtual void LoadMembers() {}
     virtual void StoreMembers() {}
 

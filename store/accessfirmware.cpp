@@ -260,9 +260,11 @@ int CAccessCDS::SetFirmwareUpdateSettings(FirmwareSettingsRecord* settings)
     });
     if (!done)
         return ACCESS_FAILED;
-    KeepForRollback(settings->AsRead, settings->FirmwareAsRead);
+    KeepForRollback(settings->AsRead, settings->FirmwareAsRead, settings->FTPPassword);
     settings->AsRead = settingsSaved;
     settings->FirmwareAsRead = firmwareSaved;
+    // A typed password is handed over once: the next save of this record writes none.
+    settings->FTPPassword.Empty();
     return ACCESS_OK;
 }
 

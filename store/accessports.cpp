@@ -347,10 +347,15 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
     });
     if (!done)
         return FALSE;
-    KeepForRollback(record->PublishedItemIDs, record->PublishedItemIDsAsRead, record->AsRead);
+    KeepForRollback(record->PublishedItemIDs, record->PublishedItemIDsAsRead, record->AsRead, record->SIPPassword,
+                    record->SIPPasswordSet);
     record->PublishedItemIDs = added;
     record->PublishedItemIDsAsRead = published;
     record->AsRead = asSaved;
+    // A typed password is handed over once: the next save of this record writes none.
+    if (!record->SIPPassword.IsEmpty())
+        record->SIPPasswordSet = TRUE;
+    record->SIPPassword.Empty();
     return TRUE;
 }
 

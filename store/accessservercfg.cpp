@@ -804,10 +804,14 @@ int CAccessCDS::SaveServerConfiguration(ServerSettingsRecord* settings)
     });
     // The next save goes on from what this one read and wrote, not from what others wrote since.
     if (result == 0) {
-        KeepForRollback(settings->AsRead, settings->ItemsAsRead, settings->ReportingAsRead);
+        KeepForRollback(settings->AsRead, settings->ItemsAsRead, settings->ReportingAsRead, settings->SMTPPasswordDecrypted,
+                        settings->CDRDBConn);
         settings->AsRead = asSaved;
         settings->ItemsAsRead = itemsSaved;
         settings->ReportingAsRead = reportingSaved;
+        // A typed secret is handed over once: the next save of this record writes none.
+        settings->SMTPPasswordDecrypted.Empty();
+        settings->CDRDBConn.Empty();
     }
     return result;
 }

@@ -85,3 +85,12 @@ BOOL CTrunkPropSIPAccountPage::OnCommand(WPARAM wParam, LPARAM lParam)
         EnableAccount();
     return handled;
 }
+
+void CTrunkPropSIPAccountPage::OnSheetSaved()
+{
+    CRecordPage<TrunkRecord>::OnSheetSaved();
+    if (ForgetHandedSecret(&TrunkRecord::SIPPassword, IDC_SIPACCOUNT_PASSWORD))
+        m_passwordSet = TRUE;
+    if (auto* password = static_cast<CEdit*>(GetDlgItem(IDC_SIPACCOUNT_PASSWORD)); password && m_access)
+        password->SetCueBanner(m_access->SecretStateText(m_passwordSet).GetString());
+}

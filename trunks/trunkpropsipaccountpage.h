@@ -13,6 +13,8 @@ public:
     void LoadFromRecord(const TrunkRecord& record, CAccessCDS* access);
     bool SaveToRecord(TrunkRecord& record) { return Save(record); }
     BOOL OnInitDialog() override;
+    // A password a stored Apply handed over is not handed again; the edit shows it is set.
+    void OnSheetSaved() override;
 
     // The list's entry of a stored authentication mode, and the mode an entry stores.
     static int AuthIndexOfMode(int mode);

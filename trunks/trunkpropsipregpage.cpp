@@ -41,3 +41,11 @@ BOOL CTrunkPropSIPRegPage::OnSetActive()
     m_firstActivation = false;
     return CRecordPage<TrunkRecord>::OnSetActive();
 }
+
+void CTrunkPropSIPRegPage::OnSheetSaved()
+{
+    CRecordPage<TrunkRecord>::OnSheetSaved();
+    const bool handed = ForgetHandedSecret(&TrunkRecord::SIPPassword, IDC_SIPREG_PASSWORD);
+    if (auto* password = static_cast<CEdit*>(GetDlgItem(IDC_SIPREG_PASSWORD)); password && m_access && m_record)
+        password->SetCueBanner(m_access->SecretStateText(handed || m_record->SIPPasswordSet).GetString());
+}

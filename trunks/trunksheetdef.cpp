@@ -198,5 +198,15 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK).GetString(), item->record.Name.GetString());
         return text;
     };
+    // The trunk's Apply also writes its group: a refusal of the group names the group.
+    def.ownArea = QStringLiteral("Port");
+    def.otherItem = [](const QString& area, const QString& name, const QString& field, CString* named, CString* label) {
+        if (area != QLatin1String("Port Bundle"))
+            return false;
+        named->FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK_GROUP).GetString(), CString(name).GetString());
+        if (field == QLatin1String("Name"))
+            *label = LoadText(IDS_COLUMN_NAME);
+        return true;
+    };
     return def;
 }

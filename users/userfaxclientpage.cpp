@@ -25,3 +25,11 @@ void CUserFaxClientPage::SelectText(CComboBox& combo, const CString& text)
     const int at = combo.GetCount() > 1 ? combo.FindStringExact(0, text.GetString()) : CB_ERR;
     combo.SetCurSel(at > 0 ? at : 0);
 }
+
+int CUserFaxClientPage::ControlOfList(const QString& field) const
+{
+    for (const FaxFieldControl& f : FieldControls())
+        if (field == QLatin1String(f.field))
+            return f.controlId;
+    return 0;
+}

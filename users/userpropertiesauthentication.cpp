@@ -234,3 +234,18 @@ BOOL CUserPropertiesAuthentication::OnKillActive()
     }
     return TRUE;
 }
+
+void CUserPropertiesAuthentication::OnSheetSaved()
+{
+    CRecordPage::OnSheetSaved();
+    if (!m_pUser)
+        return;
+    m_password.TakeStored(m_pUser->QuadrelPassword, this, Cds(), IDC_AUTH_PASSWORD, IDC_AUTH_CONFIRM);
+    if (GetSafeHwnd())
+        EnableControl(IDC_AUTH_REMOVE_PASSWORD, m_password.Stored());
+}
+
+int CUserPropertiesAuthentication::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("QuadrelPassword") ? IDC_AUTH_PASSWORD : 0;
+}

@@ -28,6 +28,10 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+    // After a stored Apply the secret shows as stored and is not handed over again.
+    void OnSheetSaved() override;
+    // The secret, which no row of the table holds, is named by its edit's label in a refusal.
+    int ControlOfList(const QString& field) const override;
     // An account chosen elsewhere (the administration page): added once, with Windows log-on on.
     void AddAccount(const CString& name);
 

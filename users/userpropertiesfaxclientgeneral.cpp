@@ -52,3 +52,8 @@ void CUserPropertiesFaxClientGeneral::OnHScroll(UINT, UINT, CWnd*)
     if (m_shown)
         SetModified(TRUE);
 }
+
+std::vector<FaxFieldControl> CUserPropertiesFaxClientGeneral::FieldControls() const
+{
+    return {{"RefreshTime", IDC_FAXCLIENT_REFRESH}};
+}

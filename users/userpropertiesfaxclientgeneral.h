@@ -11,6 +11,7 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    std::vector<FaxFieldControl> FieldControls() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     void WriteFields(FaxClientSettingsRecord& settings) const override;
     void OnHScroll(UINT code, UINT pos, CWnd* bar);

@@ -79,3 +79,14 @@ BOOL CUserPropertiesFaxClientMisc::OnKillActive()
     }
     return TRUE;
 }
+
+std::vector<FaxFieldControl> CUserPropertiesFaxClientMisc::FieldControls() const
+{
+    std::vector<FaxFieldControl> fields = {{"ConfirmationCancel", kCheckIds[0]}, {"ConfirmationDelete", kCheckIds[1]},
+                                           {"ConfirmationReactivate", kCheckIds[2]}, {"ActionFailedMsg", kCheckIds[3]},
+                                           {"ActionFailedSound", kCheckIds[4]}};
+    fields.push_back({"ArchiveEnabled", IDC_FAXCLIENT_ARCHIVE});
+    // The interval is named by its check box, "Archive faxes after".
+    fields.push_back({"ArchiveInterval", IDC_FAXCLIENT_ARCHIVE});
+    return fields;
+}

@@ -204,3 +204,23 @@ BOOL CUserPropertiesFaxClientReporting::OnKillActive()
     }
     return TRUE;
 }
+
+std::vector<FaxFieldControl> CUserPropertiesFaxClientReporting::FieldControls() const
+{
+    return {{"KeepSent", IDC_FAXCLIENT_KEEP_SENT},
+            {"KeepFailed", IDC_FAXCLIENT_KEEP_FAILED},
+            {"SucceedConfirmationToEmailEnabled", IDC_FAXCLIENT_OK_MAIL},
+            {"SucceedConfirmationToEmailMode", IDC_FAXCLIENT_OK_MAIL_MODE},
+            {"SucceedConfirmationToEmailAttachmentFormat", IDC_FAXCLIENT_OK_MAIL_FORMAT},
+            {"SucceedConfirmationToPrinterEnabled", IDC_FAXCLIENT_OK_PRINTER},
+            {"SucceedConfirmationToPrinterMode", IDC_FAXCLIENT_OK_PRINTER_MODE},
+            {"SucceedConfirmationPrinterName", IDC_FAXCLIENT_OK_PRINTER_NAME},
+            {"SucceedConfirmationPrinterGateway", IDC_FAXCLIENT_OK_PRINTER_NAME},
+            {"FailedNotificationToEmailEnabled", IDC_FAXCLIENT_FAIL_MAIL},
+            {"FailedNotificationToEmailMode", IDC_FAXCLIENT_FAIL_MAIL_MODE},
+            {"FailedNotificationToEmailAttachmentFormat", IDC_FAXCLIENT_FAIL_MAIL_FORMAT},
+            {"FailedNotificationToPrinterEnabled", IDC_FAXCLIENT_FAIL_PRINTER},
+            {"FailedNotificationToPrinterMode", IDC_FAXCLIENT_FAIL_PRINTER_MODE},
+            {"FailedNotificationPrinterName", IDC_FAXCLIENT_FAIL_PRINTER_NAME},
+            {"FailedNotificationPrinterGateway", IDC_FAXCLIENT_FAIL_PRINTER_NAME}};
+}

@@ -16,6 +16,7 @@ public:
     BOOL OnKillActive() override;
 
 protected:
+    std::vector<FaxFieldControl> FieldControls() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     void WriteFields(FaxClientSettingsRecord& settings) const override;
     // The server's restrictions of what may be kept and sent (each 1 where nothing is restricted).

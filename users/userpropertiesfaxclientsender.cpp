@@ -5,7 +5,23 @@
 
 namespace {
 constexpr DWORD_PTR kOwnNumberItem = 1;
-}
+// The sender's texts: the store's field, the page's member and the control that shows it.
+struct SenderField {
+    const char* name;
+    CString FaxClientSettingsRecord::*member;
+    int controlId;
+};
+constexpr SenderField kSenderFields[] = {
+    {"StationID", &FaxClientSettingsRecord::StationID, IDC_FAXCLIENT_STATION_ID},
+    {"Company", &FaxClientSettingsRecord::Company, IDC_FAXCLIENT_COMPANY},
+    {"Address", &FaxClientSettingsRecord::Address, IDC_FAXCLIENT_COMPANY + 1},
+    {"Department", &FaxClientSettingsRecord::Department, IDC_FAXCLIENT_COMPANY + 2},
+    {"Name", &FaxClientSettingsRecord::Name, IDC_FAXCLIENT_COMPANY + 3},
+    {"Email", &FaxClientSettingsRecord::Email, IDC_FAXCLIENT_COMPANY + 4},
+    {"Phone", &FaxClientSettingsRecord::Phone, IDC_FAXCLIENT_COMPANY + 5},
+    {"Fax", &FaxClientSettingsRecord::Fax, IDC_FAXCLIENT_FAX},
+};
+} // namespace
 
 CUserPropertiesFaxClientSender::CUserPropertiesFaxClientSender() : CUserFaxClientPage(IDD_FAX_CLIENT_SENDER) {}
 
@@ -39,15 +55,19 @@ void CUserPropertiesFaxClientSender::DoDataExchange(CDataExchange* pDX)
 {
     CUserFaxClientPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FAXCLIENT_SENDER_NUMBER, m_ctlNumber);
-    CString* fields[] = {&m_settings.StationID, &m_settings.Company, &m_settings.Address, &m_settings.Department,
-                         &m_settings.Name,      &m_settings.Email,   &m_settings.Phone,   &m_settings.Fax};
-    const int ids[] = {IDC_FAXCLIENT_STATION_ID, IDC_FAXCLIENT_COMPANY,     IDC_FAXCLIENT_COMPANY + 1,
-                       IDC_FAXCLIENT_COMPANY + 2, IDC_FAXCLIENT_COMPANY + 3, IDC_FAXCLIENT_COMPANY + 4,
-                       IDC_FAXCLIENT_COMPANY + 5, IDC_FAXCLIENT_FAX};
-    for (int i = 0; i < 8; ++i) {
-        DDX_Text(pDX, ids[i], *fields[i]);
-        DDV_MaxChars(pDX, *fields[i], TextLimit);
+    for (const SenderField& f : kSenderFields) {
+        DDX_Text(pDX, f.controlId, m_settings.*f.member);
+        DDV_MaxChars(pDX, m_settings.*f.member, TextLimit);
     }
+}
+
+std::vector<FaxFieldControl> CUserPropertiesFaxClientSender::FieldControls() const
+{
+    std::vector<FaxFieldControl> fields;
+    for (const SenderField& f : kSenderFields)
+        fields.push_back({f.name, f.controlId});
+    fields.push_back({"InternalNumber", IDC_FAXCLIENT_SENDER_NUMBER});
+    return fields;
 }
 
 BOOL CUserPropertiesFaxClientSender::OnInitDialog()

@@ -15,6 +15,7 @@ public:
     BOOL OnKillActive() override;
 
 protected:
+    std::vector<FaxFieldControl> FieldControls() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     void WriteFields(FaxClientSettingsRecord& settings) const override;
 

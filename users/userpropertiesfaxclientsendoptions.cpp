@@ -135,3 +135,14 @@ BOOL CUserPropertiesFaxClientSendOptions::OnKillActive()
     }
     return TRUE;
 }
+
+std::vector<FaxFieldControl> CUserPropertiesFaxClientSendOptions::FieldControls() const
+{
+    return {{"Priority", IDC_FAXCLIENT_PRIORITY},
+            {"Cover", IDC_FAXCLIENT_COVER},
+            {"LetterHeadFirst", IDC_FAXCLIENT_LETTERHEAD_FIRST},
+            {"LetterHeadFollowing", IDC_FAXCLIENT_LETTERHEAD_NEXT},
+            {"RedialMode", IDC_FAXCLIENT_REDIAL_MODE},
+            {"RedialAttempts", IDC_FAXCLIENT_REDIAL_ATTEMPTS},
+            {"RedialInterval", IDC_FAXCLIENT_REDIAL_INTERVAL}};
+}

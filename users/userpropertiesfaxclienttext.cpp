@@ -112,3 +112,16 @@ void CUserPropertiesFaxClientText::OnReset()
 {
     OnDefaults();
 }
+
+std::vector<FaxFieldControl> CUserPropertiesFaxClientText::FieldControls() const
+{
+    // The font's parts are chosen with its button.
+    std::vector<FaxFieldControl> fields = {{"TextFontFace", IDC_FAXCLIENT_FONT},
+                                           {"TextFontSize", IDC_FAXCLIENT_FONT},
+                                           {"TextFontWeight", IDC_FAXCLIENT_FONT},
+                                           {"TextFontItalic", IDC_FAXCLIENT_FONT},
+                                           {"TextFontUnderline", IDC_FAXCLIENT_FONT}};
+    for (const char* margin : {"TextMarginLeft", "TextMarginTop", "TextMarginRight", "TextMarginBottom"})
+        fields.push_back({margin, kMarginIds[fields.size() - 5]});
+    return fields;
+}

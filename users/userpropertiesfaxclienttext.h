@@ -10,6 +10,7 @@ public:
     void OnReset() override;
 
 protected:
+    std::vector<FaxFieldControl> FieldControls() const override;
     void DoDataExchange(CDataExchange* pDX) override;
     void WriteFields(FaxClientSettingsRecord& settings) const override;
     void OnFont();

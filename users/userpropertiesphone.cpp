@@ -182,3 +182,19 @@ BOOL CUserPropertiesPhone::OnKillActive()
     }
     return result;
 }
+
+void CUserPropertiesPhone::OnSheetSaved()
+{
+    CRecordPage::OnSheetSaved();
+    if (!m_pUser)
+        return;
+    m_strGeneratedPin.Empty();
+    m_pin.TakeStored(m_pUser->LanPhonePin, this, Cds(), IDC_PHONE_PIN, 0);
+    if (GetSafeHwnd())
+        EnableControl(IDC_PHONE_REMOVE_PIN, m_pin.Stored());
+}
+
+int CUserPropertiesPhone::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("LanPhonePin") || field == QLatin1String("PINHash") ? IDC_PHONE_PIN : 0;
+}

@@ -31,6 +31,10 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+    // After a stored Apply the secret shows as stored and is not handed over again.
+    void OnSheetSaved() override;
+    // The secret, which no row of the table holds, is named by its edit's label in a refusal.
+    int ControlOfList(const QString& field) const override;
 
     // A hardware address as stored: upper case, six pairs of hex digits joined by "-". FALSE for
     // more than twelve digits or a character that is not one; *padded when zeros were put before.

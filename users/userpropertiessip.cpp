@@ -162,3 +162,18 @@ BOOL CUserPropertiesSIP::OnKillActive()
     }
     return TRUE;
 }
+
+void CUserPropertiesSIP::OnSheetSaved()
+{
+    CRecordPage::OnSheetSaved();
+    if (!m_pUser)
+        return;
+    m_password.TakeStored(m_pUser->SIPPassword, this, Cds(), IDC_SIP_PASSWORD, IDC_SIP_CONFIRM);
+    if (GetSafeHwnd())
+        EnableControls();
+}
+
+int CUserPropertiesSIP::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("SIPPassword") ? IDC_SIP_PASSWORD : 0;
+}

@@ -29,6 +29,10 @@ public:
     BOOL SaveToUserData(CUserData* user) override;
     BOOL OnInitDialog() override;
     BOOL OnKillActive() override;
+    // After a stored Apply the secret shows as stored and is not handed over again.
+    void OnSheetSaved() override;
+    // The secret, which no row of the table holds, is named by its edit's label in a refusal.
+    int ControlOfList(const QString& field) const override;
     void SetSipIdCheck(SipIdCheck check) { m_sipIdFree = std::move(check); }
 
     // The stored mode and the combo's index, both ways; -1 for a mode the combo does not hold.

@@ -1,5 +1,6 @@
 #include "users/usersecretfield.h"
 
+#include "console/basepropertypage.h"
 #include "platform/mfc/ui/edit.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
@@ -36,4 +37,15 @@ void CUserSecretField::ShowState(CWnd* page, CAccessCDS* access, int editId, int
     for (int id : {editId, confirmId})
         if (auto* edit = id ? static_cast<CEdit*>(page->GetDlgItem(id)) : nullptr)
             edit->SetCueBanner(state.GetString());
+}
+
+void CUserSecretField::TakeStored(const UserSecret& stored, CBasePropertyPage* page, CAccessCDS* access, int editId, int confirmId)
+{
+    Load(stored);
+    if (!page || !page->GetSafeHwnd())
+        return;
+    for (int id : {editId, confirmId})
+        if (id)
+            page->EmptyEdit(id);
+    ShowState(page, access, editId, confirmId);
 }

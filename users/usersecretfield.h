@@ -4,6 +4,7 @@
 #include "platform/mfc/cstring.h"
 
 class CAccessCDS;
+class CBasePropertyPage;
 class CWnd;
 struct UserSecret;
 
@@ -17,6 +18,10 @@ public:
     void Save(UserSecret& secret) const;
     // The state as the edits' cue text ("set" / "not set").
     void ShowState(CWnd* page, CAccessCDS* access, int editId, int confirmId) const;
+    // After a stored Apply: the secret as the store now holds it. What was typed was handed over
+    // once; the edits empty and show the state, and the next Apply hands nothing until typed anew.
+    // A rolled-back Apply does not come here, so what was typed is handed again.
+    void TakeStored(const UserSecret& stored, CBasePropertyPage* page, CAccessCDS* access, int editId, int confirmId);
 
     CString Typed;
     CString Confirm;

@@ -3,6 +3,7 @@
 #include "platform/rules/ruledesksession.h"
 #include "platform/mfc/ui/windowtitle.h"
 #include "platform/storeclient/cmuserenum.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -37,9 +38,10 @@ RuleDeskRedirection::RuleDeskRedirection(RuleDeskSession& session, QWidget* owne
     setWindowTitle(tr("Forwardings of %1").arg(session.UserName()));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    m_always = AddRow(grid, 0, tr("&Always"), QStringLiteral("always"));
-    m_busy = AddRow(grid, 1, tr("When &busy"), QStringLiteral("busy"));
-    m_noAnswer = AddRow(grid, 2, tr("On &no answer"), QStringLiteral("noAnswer"));
+    m_always = AddRow(grid, 0, tr("&Always"), QStringLiteral("always"), CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum);
+    m_busy = AddRow(grid, 1, tr("When &busy"), QStringLiteral("busy"), CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber);
+    m_noAnswer = AddRow(grid, 2, tr("On &no answer"), QStringLiteral("noAnswer"), CMUserEntry::FwdOnNoAnswer,
+                        CMUserEntry::FwdOnNoAnswerNumber);
     grid->addWidget(new QLabel(tr("after (seconds):"), this), 3, 0);
     m_timeout = new QSpinBox(this);
     m_timeout->setObjectName(QStringLiteral("noAnswerTimeout"));
@@ -55,9 +57,12 @@ RuleDeskRedirection::RuleDeskRedirection(RuleDeskSession& session, QWidget* owne
     qmfc::FitTitle(this);
 }
 
-RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line, const QString& label, const QString& name)
+RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line, const QString& label, const QString& name,
+                                                     int kindField, int numberField)
 {
     Row row;
+    row.kindField = kindField;
+    row.numberField = numberField;
     row.on = new QCheckBox(label, this);
     row.on->setObjectName(name + QStringLiteral("On"));
     row.toNumber = new QRadioButton(tr("to the number"), this);
@@ -79,48 +84,76 @@ RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line
     return row;
 }
 
+QString RuleDeskRedirection::Row::Target() const
+{
+    return toVoicemail->isChecked() ? kVoicemail : number->text().trimmed();
+}
+
 void RuleDeskRedirection::Load()
 {
     try {
         CMUserEnum users = m_session.Manager().GetUserEnum();
         users.AddUserToEnumByUserID(m_session.UserId());
         const CMUserEntry e = users.GetCurrentObject();
-        const auto fill = [&e](Row& row, int kindField, int numberField) {
-            const QString target = Text(e, numberField);
-            row.on->setChecked(e.GetValue(kindField).toInt() != 0);
+        for (Row* row : {&m_always, &m_busy, &m_noAnswer}) {
+            const QString target = Text(e, row->numberField);
+            row->on->setChecked(e.GetValue(row->kindField).toInt() != 0);
             const bool voicemail = target.compare(kVoicemail, Qt::CaseInsensitive) == 0;
-            row.toVoicemail->setChecked(voicemail);
-            row.toNumber->setChecked(!voicemail);
-            row.number->setText(voicemail ? QString() : target);
-        };
-        fill(m_always, CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum);
-        fill(m_busy, CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber);
-        fill(m_noAnswer, CMUserEntry::FwdOnNoAnswer, CMUserEntry::FwdOnNoAnswerNumber);
+            row->toVoicemail->setChecked(voicemail);
+            row->toNumber->setChecked(!voicemail);
+            row->number->setText(voicemail ? QString() : target);
+            row->shownOn = row->on->isChecked();
+            row->shownTarget = row->Target();
+        }
         m_timeout->setValue(e.GetValue(CMUserEntry::FwdOnNoAnswerTimeout).toInt());
+        m_shownTimeout = m_timeout->value();
+        m_asRead = e.Values();
     } catch (const std::exception& e) {
         QMessageBox::warning(this, windowTitle(), RuleDeskErrorText(e));
     }
 }
 
+QString RuleDeskRedirection::LabelOf(const QString& field) const
+{
+    const auto shown = [](const QString& text) { return QString(text).remove(u'&'); };
+    for (const Row* row : {&m_always, &m_busy, &m_noAnswer})
+        for (int f : {row->kindField, row->numberField})
+            if (field == QLatin1String(CMUserEntry::Definition().fields[static_cast<size_t>(f)].name))
+                return shown(row->on->text());
+    if (field == QLatin1String(CMUserEntry::Definition().fields[static_cast<size_t>(CMUserEntry::FwdOnNoAnswerTimeout)].name))
+        return shown(m_noAnswer.on->text()) + u' ' + tr("after (seconds):").chopped(1);
+    return {};
+}
+
 bool RuleDeskRedirection::Save(QString* error)
 {
+    // What could not be read is never written back.
+    if (m_asRead.isEmpty()) {
+        *error = tr("The forwardings could not be read, so they are not saved.");
+        return false;
+    }
     try {
         CMUserEnum users = m_session.Manager().GetUserEnum();
         users.AddUserToEnumByUserID(m_session.UserId());
         CMUserEntry e = users.GetCurrentObject();
-        const auto put = [&e](const Row& row, int kindField, int numberField) {
-            const QString target = row.toVoicemail->isChecked() ? kVoicemail : row.number->text().trimmed();
-            e.SetValue(kindField, row.on->isChecked() ? 1 : 0);
-            e.SetValue(numberField, target.isEmpty() ? QVariant() : QVariant(target));
-        };
-        put(m_always, CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum);
-        put(m_busy, CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber);
-        put(m_noAnswer, CMUserEntry::FwdOnNoAnswer, CMUserEntry::FwdOnNoAnswerNumber);
-        e.SetValue(CMUserEntry::FwdOnNoAnswerTimeout, m_timeout->value());
-        users.Update();
+        // Against what the window showed: only what the administrator changed is written, and a
+        // field another console changed since is refused rather than overwritten.
+        e.ReadAs(m_asRead);
+        for (const Row* row : {&m_always, &m_busy, &m_noAnswer}) {
+            if (row->on->isChecked() != row->shownOn)
+                e.Put(row->kindField, row->on->isChecked() ? 1 : 0);
+            const QString target = row->Target();
+            if (target != row->shownTarget)
+                e.Put(row->numberField, target.isEmpty() ? QVariant() : QVariant(target));
+        }
+        if (m_timeout->value() != m_shownTimeout)
+            e.Put(CMUserEntry::FwdOnNoAnswerTimeout, m_timeout->value());
+        if (e.get_IsDirty())
+            e.Update(FALSE);
         return true;
     } catch (const std::exception& e) {
-        *error = RuleDeskErrorText(e);
+        *error = ZConfigStore::CMZSqlMapper::NameRefusal(
+            RuleDeskErrorText(e), [this](const QString& field) { return LabelOf(field); }, tr("the forwardings of %1").arg(m_session.UserName()));
         return false;
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // RuleDeskRedirection: the window of a user's three forwardings (always, when busy, on no
 // answer): each on or off, to a number or to the voicemail, and the no-answer time-out. OK writes
-// them to the user in one store transaction; an administrator without the change right sees them
-// only.
+// in one store transaction only what the administrator changed since the window showed it, against
+// that read: a field another console changed meanwhile is refused, named by its label, with who
+// and when. An administrator without the change right sees them only.
 #include <QDialog>
+#include <QVariantList>
 
 class QCheckBox;
 class QLineEdit;
@@ -22,12 +24,24 @@ private:
         QRadioButton* toNumber = nullptr;
         QRadioButton* toVoicemail = nullptr;
         QLineEdit* number = nullptr;
+        // The store's fields of the row, and what the row showed when the window opened.
+        int kindField = 0;
+        int numberField = 0;
+        bool shownOn = false;
+        QString shownTarget;
+        // The target as the store takes it: the voicemail's marker, else the number typed.
+        QString Target() const;
     };
-    Row AddRow(class QGridLayout* grid, int line, const QString& label, const QString& name);
+    Row AddRow(class QGridLayout* grid, int line, const QString& label, const QString& name, int kindField, int numberField);
+    // The label of the row or box that shows a store field; empty for none.
+    QString LabelOf(const QString& field) const;
     void Load();
     bool Save(QString* error);
 
     RuleDeskSession& m_session;
     Row m_always, m_busy, m_noAnswer;
     QSpinBox* m_timeout = nullptr;
+    int m_shownTimeout = 0;
+    // The user's row as read when the window opened; empty when it could not be read.
+    QVariantList m_asRead;
 };

@@ -1,4 +1,6 @@
 #include "platform/storeclient/cmzsqlmapper.h"
+
+#include <QRegularExpression>
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmzheap.h"
 #include "platform/storeclient/cmztablecatalog.h"
@@ -570,6 +572,19 @@ QString CMZSqlMapper::SelectColumn(const CMSession& session, const CMZFieldDef& 
     if (session.Dialect() == CMStoreSchema::PostgreSQL && CMZIsConfidential(field.type))
         return QStringLiteral("CASE WHEN \"%1\" THEN '%2' END AS %3").arg(CMZSetFlagColumn(field.name), QLatin1String(SetMarker), column);
     return column;
+}
+
+QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item)
+{
+    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
+    const QRegularExpressionMatch match = refusal.match(text);
+    if (!match.hasMatch())
+        return text;
+    const QString shown = label ? label(match.captured(1)) : QString();
+    const QString part = QStringLiteral("The field %1 of %2 was changed by ")
+                             .arg(shown.isEmpty() ? match.captured(1) : u'"' + shown + u'"', item.isEmpty() ? match.captured(2) : item);
+    QString named = text;
+    return named.replace(match.capturedStart(), match.capturedLength(), part);
 }
 
 CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,

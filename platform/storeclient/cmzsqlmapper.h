@@ -61,6 +61,11 @@ public:
                                                   const QVariantList& row, const QString& list, const CMZTableDef* rows = nullptr,
                                                   const std::vector<CMZRowKey>& within = {});
 
+    // Such a refusal as the administrator reads it: the field named by label(field) (quoted; an
+    // empty label keeps the store's name) and the item by `item` (empty keeps the store's); any
+    // other text as it is.
+    static QString NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item);
+
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);
     static QVariant ToColumn(CMZFieldType type, const QVariant& value);

@@ -169,6 +169,14 @@ private:
             return done;
         };
         def.itemName = [] { return CString(L"meeting room Lobby"); };
+        // The room's Apply also writes its building, a record of another area.
+        def.ownArea = QStringLiteral("Room");
+        def.otherItem = [](const QString& area, const QString& name, const QString&, CString* item, CString* label) {
+            if (area != QLatin1String("Building")) return false;
+            *item = CString(QStringLiteral("building ") + name);
+            *label = L"Building name";
+            return true;
+        };
         return def;
     }
 
@@ -347,6 +355,35 @@ TEST_F(SheetControllerTest, ARefusalOfAFieldAnotherConsoleChangedNamesItsLabelAn
     EXPECT_EQ(Control<QLineEdit>("IDC_NAME")->text(), QStringLiteral("Hall"));
 }
 
+// A refusal is named as the record it refuses: the sheet's own by the sheet's label and item,
+// another record the save writes by that record, though its field bears the name of one of the
+// sheet's; a record nobody names keeps the store's words.
+TEST_F(SheetControllerTest, ARefusalNamesTheRecordItRefusesNotOnlyAFieldOfThatName)
+{
+    struct Case {
+        const char* item;
+        const char* named;
+    } const cases[] = {
+        {"Room: 7", "The field \"Name\" of meeting room Lobby"},
+        {"Building: North wing", "The field \"Building name\" of building North wing"},
+        {"Wing: East", "The field RoomName of Wing: East"},
+    };
+    ASSERT_EQ(OpenSheet(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        checks.clear();
+        Control<QLineEdit>("IDC_NAME")->setText(QStringLiteral("Hall"));
+        store.record.Name = L"Garden";
+        store.refuse = true;
+        store.refusal = CString(QStringLiteral("The field RoomName of %1 was changed by anna at 2026-12-16 01:00:00 after you "
+                                               "read it; reopen to see it. Nothing was saved.")
+                                    .arg(QLatin1String(c.item)));
+        Press(PSBTN_APPLYNOW);
+        ASSERT_EQ(checks.size(), 1);
+        EXPECT_TRUE(checks[0].contains(QString::fromLatin1(c.named) + QStringLiteral(" was changed by anna"))) << checks[0].toStdString();
+    }
+}
+
 // A modal sheet that a page opens over the sheet's data (the room's network settings) saves through
 // the sheet's controller: a refusal of one of its fields names the label its page shows, in a box of
 // the modal sheet's own.
@@ -488,7 +525,7 @@ TEST_F(SheetControllerTest, AnApplyIsOneTransactionAndOnlyAStoredOneIsTakenOver)
     EXPECT_EQ(store.storedRuns, 1) << "nothing is taken over from an Apply the store did not keep";
     EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
     ASSERT_EQ(checks.size(), 1);
-    EXPECT_EQ(checks[0], QStringLiteral("the store did not keep the change"));
+    EXPECT_EQ(checks[0], QStringLiteral("The store did not keep the changes, so nothing was stored:\nthe store did not keep the change"));
     EXPECT_TRUE(node->Sheet().IsOpen());
     EXPECT_EQ(name->text(), QStringLiteral("Garden"));
     EXPECT_EQ(node->OnPropertyChange(0), 0u);
@@ -520,7 +557,8 @@ TEST_F(SheetControllerTest, AnApplyIsOneTransactionAndOnlyAStoredOneIsTakenOver)
     EXPECT_EQ(store.transactions, 4);
     EXPECT_EQ(store.storedRuns, 1);
     ASSERT_FALSE(console.boxes.isEmpty());
-    EXPECT_EQ(console.boxes.last().text, QStringLiteral("the store did not keep the room"));
+    EXPECT_EQ(console.boxes.last().text,
+              QStringLiteral("The store did not keep the changes, so nothing was stored:\nthe store did not keep the room"));
 }
 
 // The binding tables of the room's pages.

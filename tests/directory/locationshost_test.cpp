@@ -397,6 +397,43 @@ TEST_P(LocationsHostTest, NumbersPageRefusalsKeepTheSheetAndStoreNothing)
     qmfc::SetModalDriver(nullptr);
 }
 
+// An Apply whose commit the store refuses stores nothing and says so, and the sheet goes on from
+// what it read: the same edit applied again stores exactly it, the new default included.
+TEST_P(LocationsHostTest, AnApplyRefusedAtTheCommitStoresNothingAndTheNextStoresTheEdit)
+{
+    const auto description = [&] {
+        return fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin});
+    };
+    const auto defaultLocation = [&] {
+        return fixture->Scalar(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Name\" = 'LocationID'")).toInt();
+    };
+    const int defaultBefore = defaultLocation();
+    ASSERT_NE(defaultBefore, berlin);
+    QStringList boxes;
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBerlinsSheet(&boxes, &sheet));
+    Type(sheet, IDC_LOCATION_DESCRIPTION, QStringLiteral("Head office"));
+    Check(sheet, IDC_LOCATION_DEFAULT, true);
+    fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("locations"), true);
+    Press(sheet, ID_APPLY_NOW);
+    fixture->Allow();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The store did not keep the changes, so nothing was stored"))) << boxes[0].toStdString();
+    EXPECT_EQ(OpenSheet(), sheet);
+    EXPECT_TRUE(description().toString().isEmpty()) << "nothing stored";
+    EXPECT_EQ(defaultLocation(), defaultBefore);
+
+    boxes.clear();
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(description().toString(), QStringLiteral("Head office"));
+    EXPECT_EQ(defaultLocation(), berlin);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin}).toString(),
+              QStringLiteral("Berlin"));
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
 // A save of the description alone leaves what nobody touched: a location without a time zone (the
 // time page says so) keeps none, and its prefixes, also a default prefix without prefix rows,
 // stay as stored.

@@ -236,6 +236,53 @@ TEST_P(ProfilesHostTest, FeatureProfileFromTheWizardAndItsPages)
     Click(sheet, IDCANCEL);
 }
 
+// A feature profile's Apply whose commit the store refuses stores nothing and says so; the same
+// sheet's next Apply stores exactly the edit, the new default included.
+TEST_P(ProfilesHostTest, AFeatureProfileApplyRefusedAtTheCommitStoresNothingAndTheNextStoresTheEdit)
+{
+    Scalar(QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\") VALUES ('Night', 'Night') RETURNING 1"));
+    const int id = FeatureProfileId(QStringLiteral("Night"));
+    ASSERT_GT(id, 0);
+    const auto description = [&] {
+        return Scalar(QStringLiteral("SELECT \"Description\" FROM \"feature_profiles\" WHERE \"FeatureProfileID\" = ?"), {id});
+    };
+    const auto defaultProfile = [&] {
+        return Scalar(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
+                                     "\"Subsection\" = 'Defaults' AND \"Name\" = 'FeatureProfileID'"))
+            .toInt();
+    };
+    const int defaultBefore = defaultProfile();
+    const HSCOPEITEM profiles = OpenChild(QStringLiteral("Feature Profiles"));
+    ASSERT_TRUE(profiles);
+    const HSCOPEITEM night = Child(profiles, QStringLiteral("Night"));
+    ASSERT_TRUE(night);
+    host->SelectScopeItem(night);
+    QApplication::processEvents();
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+    QApplication::processEvents();
+    QWidget* sheet = SheetWith(IDC_MAX_USERS);
+    ASSERT_TRUE(sheet);
+    Type(sheet, IDC_PROFILE_DESCRIPTION, QStringLiteral("Night shift"));
+    Check(sheet, IDC_PROFILE_DEFAULT, true);
+    fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("feature_profiles"), true);
+    Click(sheet, ID_APPLY_NOW);
+    fixture->Allow();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The store did not keep the changes, so nothing was stored"))) << boxes[0].toStdString();
+    EXPECT_TRUE(description().toString().isEmpty()) << "nothing stored";
+    EXPECT_EQ(defaultProfile(), defaultBefore);
+
+    boxes.clear();
+    Click(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(description().toString(), QStringLiteral("Night shift"));
+    EXPECT_EQ(defaultProfile(), id);
+    qmfc::SetModalDriver(nullptr);
+    Click(sheet, IDCANCEL);
+}
+
 TEST_P(ProfilesHostTest, DeletingAFeatureProfileInUse)
 {
     Scalar(QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\") VALUES ('Used', 'Used'), ('Spare', 'Spare') RETURNING 1"));

@@ -337,6 +337,26 @@ TEST_P(TrunkSheetHostTest, TheGroupIsReadOnceAndSavedAfterTheTrunk)
     EXPECT_GE(RowOf(QStringLiteral("DDI Berlin")), 0);
 }
 
+// Another console renamed the trunk group the trunk's Apply renames too: the refusal names the
+// trunk group and its name, not a field of the trunk.
+TEST_P(TrunkSheetHostTest, ARefusalOfTheGroupNamesTheGroupNotTheTrunk)
+{
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("S2M"));
+    ASSERT_TRUE(sheet);
+    Drive([](QWidget* w) { w->findChild<QLineEdit*>(QStringLiteral("IDC_TG_NAME"))->setText(QStringLiteral("DDI Berlin")); });
+    ASSERT_NO_FATAL_FAILURE(Click(sheet, "IDC_TRUNK_GROUP_OPEN"));
+    fixture->Scalar(QStringLiteral("UPDATE \"port_bundles\" SET \"Name\" = 'DDI Potsdam' WHERE \"PortBundleID\" = ? RETURNING 1"), {ddi});
+    Drive({});
+    sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+    RunEvents(100);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The field \"Name\" of trunk group DDI Potsdam was changed by "))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("of trunk S2M"))) << boxes[0].toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {ddi}).toString(),
+              QStringLiteral("DDI Potsdam"));
+    Close(sheet);
+}
+
 TEST_P(TrunkSheetHostTest, AGroupSavedTwiceFromTheSheetAddsItsReplacementOnce)
 {
     QPointer<QWidget> sheet = OpenSheet(QStringLiteral("S2M"));

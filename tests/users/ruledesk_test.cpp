@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -81,6 +82,76 @@ TEST_P(RuleDeskTest, TheForwardingsWindowsChangeShowsInTheRow)
     EXPECT_EQ(QString::fromWCharArray(text), QStringLiteral("777"));
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "FwdOnBusyNumber" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(),
               QStringLiteral("777"));
+}
+
+// The forwardings window writes only what was changed in it, against what it showed: another
+// console's change between its opening and OK stays, and the same field changed by both is
+// refused, named by its label, with nothing of the window stored.
+TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldChangedMeanwhile)
+{
+    struct Case {
+        const char* name;
+        const char* other;    // what the other console stores while the window is open
+        const char* refusal;  // the label the refusal names; null: stored
+        const char* always;   // DefaultFwd, FwdOnBusyNumber, FwdOnNoAnswerNumber afterwards
+        const char* busy;
+        const char* noAnswer;
+    } const cases[] = {
+        {"another forwarding switched off stays off", R"(UPDATE "users" SET "DefaultFwd" = 0 WHERE "UserID" = ?)", nullptr, "0",
+         "777", "300"},
+        {"another forwarding's number stays", R"(UPDATE "users" SET "FwdOnNoAnswerNumber" = '400' WHERE "UserID" = ?)", nullptr,
+         "1", "777", "400"},
+        {"the same number is refused", R"(UPDATE "users" SET "FwdOnBusyNumber" = '555' WHERE "UserID" = ?)", "When busy", "1", "555",
+         "300"},
+    };
+    Connect();
+    RuleDeskLibrary library;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "DefaultFwd" = 1, "DefaultFwdNum" = '100', "FwdOnBusy" = 0,
+                                          "FwdOnBusyNumber" = '200', "FwdOnNoAnswer" = 1, "FwdOnNoAnswerNumber" = '300'
+                                          WHERE "UserID" = ? RETURNING 1)"),
+                        {anna});
+        QStringList boxes;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                boxes << box->text();
+                box->reject();
+                return;
+            }
+            if (!window || window->objectName() != QStringLiteral("ruleDeskRedirection")) return;
+            // A refused OK leaves the window open: it is closed without a second try.
+            if (window->property("driven").toBool()) {
+                if (!boxes.isEmpty()) QMetaObject::invokeMethod(window, "reject", Qt::QueuedConnection);
+                return;
+            }
+            window->setProperty("driven", true);
+            fixture->Scalar(QString::fromLatin1(c.other) + QStringLiteral(" RETURNING 1"), {anna});
+            window->findChild<QCheckBox*>(QStringLiteral("busyOn"))->setChecked(true);
+            window->findChild<QLineEdit*>(QStringLiteral("busyNumber"))->setText(QStringLiteral("777"));
+            QMetaObject::invokeMethod(window, "accept", Qt::QueuedConnection);
+        });
+        timer.start(10);
+        folder->OnCommand(Value(anna), ID_USER_REDIRECTION, nullptr);
+        timer.stop();
+        if (c.refusal) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.refusal)))) << boxes[0].toStdString();
+            EXPECT_FALSE(boxes[0].contains(QStringLiteral("FwdOn"))) << boxes[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        }
+        const auto field = [&](const char* name) {
+            return fixture->Scalar(QStringLiteral(R"(SELECT "%1" FROM "users" WHERE "UserID" = ?)").arg(QLatin1String(name)), {anna}).toString();
+        };
+        EXPECT_EQ(field("DefaultFwd"), QString::fromLatin1(c.always));
+        EXPECT_EQ(field("DefaultFwdNum"), QStringLiteral("100"));
+        EXPECT_EQ(field("FwdOnBusyNumber"), QString::fromLatin1(c.busy));
+        EXPECT_EQ(field("FwdOnBusy"), c.refusal ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(field("FwdOnNoAnswerNumber"), QString::fromLatin1(c.noAnswer));
+    }
 }
 
 TEST_P(RuleDeskTest, TheMainPageKeepsTheSheetsUnappliedEditsAndTakesTheNewForwardings)

@@ -223,6 +223,71 @@ TEST_P(UserCommandsTest, TheRelationsSheetKeepsARemovalItsRefusedApplyDidNotStor
     EXPECT_EQ(parties(), 0u) << "OK stored the removal";
 }
 
+// A typed secret is handed to the store once: an Apply refused at the commit keeps it for the
+// next Apply, which stores it; the field then shows "set" and a later Apply or OK writes it no more.
+TEST_P(UserCommandsTest, ATypedSecretIsStoredOnceAndKeptOverARefusedApply)
+{
+    struct Case {
+        const char* name;
+        int page;            // the page of the administration sheet
+        int edit, confirm;   // the secret's edits (confirm 0: none)
+        const char* typed;
+        const char* column;  // the store's columns of the secret
+    } const cases[] = {
+        {"own password", 1, IDC_AUTH_PASSWORD, IDC_AUTH_CONFIRM, "Secret-pass-1", R"("QuadrelPassword")"},
+        {"desk phone PIN", 4, IDC_PHONE_PIN, 0, "480516", R"(COALESCE("LanPhonePin", '') || COALESCE("PINHash", ''))"},
+    };
+    fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "QuadrelLoginAllowed" = 1 WHERE "UserID" = ? RETURNING 1)"), {anna});
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stored = [&] {
+            return fixture->Scalar(QStringLiteral(R"(SELECT %1 FROM "users" WHERE "UserID" = ?)").arg(QLatin1String(c.column)), {anna})
+                .toString();
+        };
+        const QString before = stored();
+        QStringList refusal, later;
+        QString afterRefusal, afterApply;
+        CString shownAfterApply;
+        onModalSheet = [&](QWidget* w) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+            ASSERT_TRUE(sheet);
+            sheet->SetActivePage(c.page);
+            QApplication::processEvents();
+            CPropertyPage* page = sheet->GetPage(c.page);
+            ASSERT_TRUE(page && page->GetSafeHwnd());
+            for (int id : {c.edit, c.confirm})
+                if (id) page->SetDlgItemText(id, CString(QString::fromLatin1(c.typed)).GetString());
+            auto* apply = w->findChild<QPushButton*>(QStringLiteral("sheetApply"));
+            ASSERT_TRUE(apply && apply->isEnabled());
+            fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("users"), true);
+            qsizetype shown = boxes.size();
+            apply->click();
+            QApplication::processEvents();
+            fixture->Allow();
+            refusal = boxes.mid(shown);
+            afterRefusal = stored();
+            shown = boxes.size();
+            apply->click();
+            QApplication::processEvents();
+            afterApply = stored();
+            page->GetDlgItemText(c.edit, shownAfterApply);
+            later = boxes.mid(shown);
+        };
+        sheetAnswer = "sheetOk";
+        folder->OnCommand(Value(anna), ID_USER_ADMIN, nullptr);
+        onModalSheet = nullptr;
+        EXPECT_EQ(refusal.size(), 1) << "the refused Apply says so";
+        EXPECT_EQ(afterRefusal, before) << "the refused Apply stored nothing";
+        EXPECT_NE(afterApply, before) << "the next Apply stored the secret kept over the refusal";
+        EXPECT_TRUE(later.isEmpty()) << later.join(u'|').toStdString();
+        EXPECT_TRUE(shownAfterApply.IsEmpty()) << "the stored secret is shown as set, not as typed";
+        EXPECT_EQ(stored(), afterApply) << "OK after the stored Apply hands the secret no more";
+        EXPECT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        boxes.clear();
+    }
+}
+
 TEST_P(UserCommandsTest, AReadTheStoreRefusesOpensNoSheet)
 {
     Connect();

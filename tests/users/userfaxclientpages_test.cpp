@@ -10,6 +10,8 @@
 #include "users/userpropertiesfaxclientsender.h"
 #include "users/userpropertiesfaxclientsendoptions.h"
 #include "users/userpropertiesfaxclienttext.h"
+#include "console/bindingtable.h"
+#include "platform/storeclient/cmfaxclientlocalconfigentry.h"
 
 #include <QComboBox>
 #include <QSlider>
@@ -284,6 +286,32 @@ TEST_P(FaxClientPagesTest, WithoutSettingsNothingIsWritten)
     page.SetData(user.get(), &access);
     EXPECT_TRUE(page.SaveToUserData(user.get()));
     EXPECT_EQ(user->FaxClientSettings, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every field of the stored fax client settings that a page shows is named in a refusal by the
+// label of its control on that page, never by the store's name.
+TEST_P(FaxClientPagesTest, EveryStoredFieldIsNamedByItsLabel)
+{
+    auto user = WithSettings(FaxClientSettingsRecord{});
+    std::vector<CUserFaxClientPage*> pages = {NewPage<CUserPropertiesFaxClientGeneral>(), NewPage<LetterheadPage>(),
+                                              NewPage<CUserPropertiesFaxClientSender>(), NewPage<RestrictedReportingPage>(),
+                                              NewPage<CUserPropertiesFaxClientText>(), NewPage<CUserPropertiesFaxClientMisc>()};
+    for (CUserFaxClientPage* page : pages) page->SetData(user.get(), &access);
+    ASSERT_NO_FATAL_FAILURE(Show({pages[0], pages[1], pages[2], pages[3], pages[4], pages[5]}));
+    for (int i = 0; i < static_cast<int>(pages.size()); ++i) ASSERT_TRUE(sheet->SetActivePage(i));
+    for (const ZConfigStore::CMZFieldDef& field : ZConfigStore::ZFaxServer::CMFaxClientLocalConfigEntry::Definition().fields) {
+        const QString name = QString::fromLatin1(field.name);
+        if (name == QLatin1String("UserID")) continue;
+        SCOPED_TRACE(name.toStdString());
+        CString label;
+        for (CUserFaxClientPage* page : pages)
+            if (const int id = page->ControlOfList(name); id && label.IsEmpty()) label = CBindingTable::Label(page, id);
+        EXPECT_FALSE(label.IsEmpty());
+    }
 }
 
 } // namespace
