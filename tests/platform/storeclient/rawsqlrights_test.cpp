@@ -7,6 +7,8 @@
 #include "platform/storeclient/cmztablecatalog.h"
 #include <atomic>
 #include <barrier>
+#include <chrono>
+#include <iostream>
 #include <thread>
 
 using namespace ZConfigStore;
@@ -715,22 +717,237 @@ TEST_P(RawSqlRightsTest, AnOpenChangeOfTheAdministratorsIsNamedToWhoeverWaitsFor
 
 TEST_P(RawSqlRightsTest, AUsersWindowsAccountsGoWithItOnlyForWhoeverMayRemoveThem)
 {
-    // One user with a Windows account; the users' change right alone deletes users it cannot read
-    // by a statement that names no column.
+    // One user with a Windows account; the users' change right alone reaches no user it cannot
+    // read, even by a statement that names no column.
     for (const char* sql : {R"(DELETE FROM "signal_relations")", R"(DELETE FROM "stored_files" WHERE "UserID" = 700)",
                             R"(DELETE FROM "users" WHERE "UserID" = 700)", R"(INSERT INTO "users" ("UserID", "Name") VALUES (702, 'Uwe'))",
                             R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (702, 'S-1-22-1-7020'))"})
         RawExec(QString::fromLatin1(sql));
     const QString remove = QStringLiteral(R"(DELETE FROM "users")");
     const RawSqlResult refused = Attempt(AdminWith({1}), remove);
-    EXPECT_TRUE(refused.RefusedForRights()) << refused.Text();
-    EXPECT_TRUE(refused.error.databaseText().contains(QLatin1String("rights 0 and 1"))) << refused.Text();
-    // Whoever holds both removes the user with its accounts; a user without any needs no right 0.
+    EXPECT_TRUE(refused.Refused() && !refused.error.isValid()) << refused.Text();
+    // Whoever holds both removes the user with its accounts.
     const RawSqlResult removed = Attempt(AdminWith({0, 1}), QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 702)"));
     EXPECT_TRUE(removed.Wrote()) << removed.Text();
-    RawExec(QStringLiteral(R"(DELETE FROM "user_nt_accounts")"));
-    const RawSqlResult bare = Attempt(AdminWith({1}), remove);
-    EXPECT_TRUE(bare.Wrote()) << bare.Text();
+}
+
+} // namespace
+
+namespace {
+
+// A third transaction's row locks against the last-holder guard: one holder of the guarded rights
+// with three connections. The first reads the store (its snapshot); the second takes the other
+// profile's holding away and commits; the third holds rows of either table in some lock mode; then
+// the first takes its own holding. Whatever the isolation levels, lock modes and the way the other
+// holding went, a holder stays.
+class ThirdPartyLocksTest : public RawSqlRightsTest {
+protected:
+    struct Guard {
+        const char* what;
+        const char* rights;   // the rights of both holding profiles, as SQL
+        int taken;            // the right whose loss ends a holding
+        bool full;            // the keeper holds every right
+    };
+    static constexpr Guard Guards[] = {
+        {"right 17", "SELECT 17", 17, false},
+        {"every right", "SELECT generate_series(0, 56)", 5, true},
+    };
+    // The ways the other profile (201, its one member a-admin) stops holding.
+    static constexpr const char* Ways[][2] = {
+        {"the right taken", R"(SELECT quadrel_take_right(201, %R%))"},
+        {"the right's row changed", R"(UPDATE "admin_profile_roles" SET "AdminProfileID" = 106 WHERE "AdminProfileID" = 201 AND "Role" = %R%)"},
+        {"the administrator moved", R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "WindowsIdentitiy" = 'quadrel:a-admin')"},
+        {"the administrator removed", R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:a-admin')"},
+        {"the profile removed", R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = 201; )"
+                                R"(SELECT removed_profiles FROM quadrel_remove_admin_profile(201))"},
+    };
+    static constexpr const char* Levels[] = {"READ COMMITTED", "REPEATABLE READ", "SERIALIZABLE"};
+    static constexpr const char* Modes[] = {"UPDATE", "NO KEY UPDATE", "SHARE", "KEY SHARE"};
+    // Rows of either table the third holds: all but the one the first deletes.
+    static constexpr const char* Holds[] = {
+        R"(SELECT 1 FROM "admin_users" FOR %M%)",
+        R"(SELECT 1 FROM "admin_profile_roles" WHERE "AdminProfileID" <> %B% OR "Role" <> %R% FOR %M%)",
+    };
+
+    void SetUp() override
+    {
+        RawSqlRightsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The keepers first: the store's first administrator, who adds them, then leaves the full profile.
+        for (const Guard& g : Guards) {
+            const QString login = g.full ? FullAdmin() : AdminWith({17});
+            QSqlQuery q = RawSession()->Exec(QStringLiteral(R"(SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = ?)"),
+                                             {QStringLiteral("quadrel:") + login});
+            ASSERT_TRUE(q.next());
+            m_keepers.emplace(&g, std::pair{login, q.value(0).toString()});
+        }
+        RawExec(Sql(R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = %FULL%)"));
+        RawExec(QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (106, 'Empty'))"));
+        m_raw = RawSession();
+    }
+    void TearDown() override
+    {
+        m_raw.reset();
+        RawSqlRightsTest::TearDown();
+    }
+    // The keeper of the guard (its login) and its profile's key.
+    std::pair<QString, QString> Keeper(const Guard& g) { return m_keepers.at(&g); }
+    // Both profiles hold the guarded rights, each with its member; the other guard's keeper holds none.
+    void Prepare(const Guard& g, const QString& keeperProfile)
+    {
+        for (const QString& sql : {
+                 QStringLiteral(R"(UPDATE "admin_users" SET "AdminProfileID" = CASE WHEN "WindowsIdentitiy" = ? THEN %1 ELSE 101 END )"
+                                R"(WHERE "WindowsIdentitiy" IN ('quadrel:r17', 'quadrel:%2'))").arg(keeperProfile, FullAdmin()),
+                 QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (201, 'Keepers') ON CONFLICT DO NOTHING)"),
+                 QStringLiteral(R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" IN (201, 106))"),
+                 QStringLiteral(R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") SELECT p, r FROM (VALUES (201), (%1)) v(p), (%2) x(r) )"
+                                R"(ON CONFLICT DO NOTHING)").arg(keeperProfile, QLatin1String(g.rights)),
+                 QStringLiteral(R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy") VALUES (201, 'quadrel:a-admin') )"
+                                R"(ON CONFLICT ("WindowsIdentitiy") DO UPDATE SET "AdminProfileID" = 201)")})
+            m_raw->Exec(sql, sql.contains(u'?') ? QVariantList{QStringLiteral("quadrel:") + Keeper(g).first} : QVariantList()).finish();
+    }
+    bool Held(const Guard& g)
+    {
+        QSqlQuery q = m_raw->Exec(g.full ? QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM "admin_users" a JOIN "admin_profile_roles" r )"
+                                                          R"(ON r."AdminProfileID" = a."AdminProfileID" GROUP BY a."AdminUserID" HAVING COUNT(DISTINCT r."Role") = 57))")
+                                         : QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM "admin_users" a JOIN "admin_profile_roles" r )"
+                                                          R"(ON r."AdminProfileID" = a."AdminProfileID" WHERE r."Role" = 17))"));
+        return q.next() && q.value(0).toBool();
+    }
+    static QString Fill(const char* sql, const Guard& g, const QString& keeperProfile, const char* mode = "")
+    {
+        return QString::fromUtf8(sql)
+            .replace(QStringLiteral("%R%"), QString::number(g.taken))
+            .replace(QStringLiteral("%B%"), keeperProfile)
+            .replace(QStringLiteral("%M%"), QLatin1String(mode));
+    }
+    static bool Refused(const QSqlError& e)
+    {
+        return e.nativeErrorCode() == QLatin1String("42501") || e.nativeErrorCode() == QLatin1String("40001");
+    }
+
+    std::shared_ptr<CMSession> m_raw;
+    std::map<const Guard*, std::pair<QString, QString>> m_keepers;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ThirdPartyLocksTest, testing::Values(Backend::PostgreSQL), BackendName);
+
+TEST_P(ThirdPartyLocksTest, NoRowLockOfAThirdHidesARemovalCommittedSinceTheSnapshot)
+{
+    int rounds = 0, lost = 0;
+    for (const Guard& g : Guards) {
+        const auto [keeper, profile] = Keeper(g);
+        ASSERT_FALSE(profile.isEmpty()) << g.what;
+        OpenTransaction first(*m_location, keeper), second(*m_location, keeper), third(*m_location, keeper);
+        ASSERT_TRUE(first.IsOpen() && second.IsOpen() && third.IsOpen());
+        for (OpenTransaction* t : {&first, &second, &third})
+            t->Exec(QStringLiteral("ROLLBACK; SET lock_timeout = '2s'"));
+        for (const auto& [way, takes] : Ways)
+            for (const char* hold : Holds)
+                for (const char* mode : Modes)
+                    // A key-share lock lets a move of the administrator through: it may come first too.
+                    for (const bool early : {false, true}) {
+                        if (early && !(qstrcmp(mode, "KEY SHARE") == 0 && hold == Holds[0] && qstrcmp(way, "the administrator moved") == 0))
+                            continue;
+                        for (const char* firstLevel : Levels)
+                            for (const char* secondLevel : Levels) {
+                                const std::string label = std::string(g.what) + ", " + way + ", " + Fill(hold, g, profile, mode).toStdString() +
+                                                          (early ? " first" : "") + ", " + firstLevel + " against " + secondLevel;
+                                Prepare(g, profile);
+                                ++rounds;
+                                first.Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(firstLevel)));
+                                EXPECT_EQ(first.Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profile_roles")")), QString()) << label;
+                                third.Exec(QStringLiteral("BEGIN"));
+                                if (early)
+                                    EXPECT_EQ(third.Exec(Fill(hold, g, profile, mode)), QString()) << label;
+                                second.Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(secondLevel)));
+                                for (const QString& statement : Fill(takes, g, profile).split(QStringLiteral("; ")))
+                                    EXPECT_EQ(second.Exec(statement), QString()) << label;
+                                EXPECT_EQ(second.Exec(QStringLiteral("COMMIT")), QString()) << label;
+                                if (!early)
+                                    EXPECT_EQ(third.Exec(Fill(hold, g, profile, mode)), QString()) << label;
+                                QSqlError refused = first.Run(Fill(R"(SELECT quadrel_take_right(%B%, %R%))", g, profile));
+                                if (!refused.isValid())
+                                    refused = first.Run(QStringLiteral("COMMIT"));
+                                first.Exec(QStringLiteral("ROLLBACK"));
+                                third.Exec(QStringLiteral("ROLLBACK"));
+                                EXPECT_TRUE(Refused(refused)) << label << ": " << refused.text().toStdString();
+                                if (!Held(g)) {
+                                    ++lost;
+                                    ADD_FAILURE() << "nobody holds " << label;
+                                }
+                            }
+                    }
+    }
+    EXPECT_EQ(lost, 0) << "of " << rounds << " rounds";
+    std::cout << "[ third-party locks ] " << lost << " of " << rounds << " rounds lost\n";
+}
+
+TEST_P(ThirdPartyLocksTest, ARaceOfThreeTransactionsLeavesAHolder)
+{
+    using Clock = std::chrono::steady_clock;
+    for (const Guard& g : Guards)
+        for (const char* secondLevel : Levels) {
+            const auto [keeper, profile] = Keeper(g);
+            // The first reads the store; then the second takes the other holding away, the third
+            // holds rows of both tables for a moment, and the first takes its own, all at once.
+            std::barrier step(4);
+            std::atomic<bool> stop = false;
+            std::atomic<int> through = 0;
+            const QString own = Fill(R"(SELECT quadrel_take_right(%B%, %R%))", g, profile);
+            const QString other = Fill(Ways[0][1], g, profile);
+            const QString holdUsers = Fill(Holds[0], g, profile, "UPDATE"), holdRoles = Fill(Holds[1], g, profile, "UPDATE");
+            const auto run = [&](int who) {
+                OpenTransaction t(*m_location, keeper);
+                t.Run(QStringLiteral("ROLLBACK; SET lock_timeout = '2s'"));
+                for (int round = 0;; ++round) {
+                    step.arrive_and_wait();
+                    if (stop)
+                        break;
+                    if (who == 0) {
+                        t.Run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+                        t.Run(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profile_roles")"));
+                    }
+                    step.arrive_and_wait();
+                    if (who == 0) {
+                        if (!t.Run(own).isValid() && !t.Run(QStringLiteral("COMMIT")).isValid())
+                            ++through;
+                    } else if (who == 1) {
+                        t.Run(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(secondLevel)));
+                        if (!t.Run(other).isValid() && !t.Run(QStringLiteral("COMMIT")).isValid())
+                            ++through;
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::microseconds(round % 7 * 300));
+                        t.Run(QStringLiteral("BEGIN"));
+                        t.Run(round % 2 ? holdUsers : holdRoles);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                    t.Run(QStringLiteral("ROLLBACK"));
+                    step.arrive_and_wait();
+                }
+            };
+            std::thread a(run, 0), b(run, 1), c(run, 2);
+            int rounds = 0, lost = 0;
+            // Bounded in time as in rounds, so that the run stays short.
+            for (const auto end = Clock::now() + std::chrono::milliseconds(400); rounds < 200 && Clock::now() < end; ++rounds) {
+                Prepare(g, profile);
+                step.arrive_and_wait();
+                step.arrive_and_wait();
+                step.arrive_and_wait();
+                if (!Held(g))
+                    ++lost;
+            }
+            stop = true;
+            step.arrive_and_wait();
+            a.join();
+            b.join();
+            c.join();
+            EXPECT_EQ(lost, 0) << g.what << ", REPEATABLE READ against " << secondLevel << ", of " << rounds << " rounds";
+            EXPECT_GT(through.load(), 0) << g.what << ", " << secondLevel;
+            std::cout << "[ raced third-party locks ] " << g.what << ", REPEATABLE READ against " << secondLevel << ": " << lost << " of "
+                      << rounds << " rounds lost\n";
+        }
 }
 
 } // namespace
