@@ -787,24 +787,32 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
             continue;
         // An update tests the row before and after against the same rule, so that a right over one
         // kind of row never turns a row of another kind into its own; rows it may not change stay
-        // as they are (PostgreSQL leaves them out of the update, as it does for a delete).
+        // as they are (PostgreSQL leaves them out of the update, as it does for a delete). An update
+        // or delete reaches only rows the writer may read: PostgreSQL asks the read rule only of a
+        // statement that reads a column, so the write rules carry it themselves.
+        const QString readable = rule->select == QLatin1String("true") ? QString() : rule->select;
+        const auto seen = [&](const QString& condition) {
+            return readable.isEmpty() || condition.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(readable, condition);
+        };
         const struct {
-            const QString& condition;
+            QString condition, check;
             const char* command;
-            const char* clause;
         } policies[] = {
-            {rule->select, "SELECT", "USING (%1)"},
-            {rule->insert, "INSERT", "WITH CHECK (%1)"},
-            {rule->update, "UPDATE", "USING (%1) WITH CHECK (%1)"},
-            {rule->remove, "DELETE", "USING (%1)"},
+            {rule->select, {}, "SELECT"},
+            {{}, rule->insert, "INSERT"},
+            {seen(rule->update), rule->update, "UPDATE"},
+            {seen(rule->remove), {}, "DELETE"},
         };
         for (const auto& p : policies) {
-            if (p.condition.isEmpty())
+            if (p.condition.isEmpty() && p.check.isEmpty())
                 continue;
             const QString command = QLatin1String(p.command);
-            owner.Exec(QStringLiteral("CREATE POLICY quadrel_%1 ON %2 FOR %3 TO %4 ")
-                           .arg(command.toLower(), t, command, group) +
-                       QString::fromLatin1(p.clause).arg(p.condition));
+            QString clauses;
+            if (!p.condition.isEmpty())
+                clauses += QStringLiteral("USING (%1)").arg(p.condition);
+            if (!p.check.isEmpty())
+                clauses += QStringLiteral(" WITH CHECK (%1)").arg(p.check);
+            owner.Exec(QStringLiteral("CREATE POLICY quadrel_%1 ON %2 FOR %3 TO %4 %5").arg(command.toLower(), t, command, group, clauses));
             GrantCommand(owner, command, table, group);
         }
     }
