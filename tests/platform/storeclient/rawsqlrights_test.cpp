@@ -8,6 +8,8 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <QRegularExpression>
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
@@ -948,6 +950,114 @@ TEST_P(ThirdPartyLocksTest, ARaceOfThreeTransactionsLeavesAHolder)
             std::cout << "[ raced third-party locks ] " << g.what << ", REPEATABLE READ against " << secondLevel << ": " << lost << " of "
                       << rounds << " rounds lost\n";
         }
+}
+
+} // namespace
+
+namespace {
+
+// The rights a rule names.
+std::vector<int> RightsNamed(const QString& condition)
+{
+    static const QRegularExpression named(QStringLiteral(R"(quadrel_has_role\((\d+)\))"));
+    std::vector<int> rights;
+    for (auto it = named.globalMatch(condition); it.hasNext();) {
+        const int r = it.next().captured(1).toInt();
+        if (std::find(rights.begin(), rights.end(), r) == rights.end())
+            rights.push_back(r);
+    }
+    std::sort(rights.begin(), rights.end());
+    return rights;
+}
+
+// A statement that names no column is held to the read rule too: PostgreSQL asks a table's read
+// policy only of statements that read a column, so every narrow role of every table that is read
+// under a right tries to delete and to change all of its rows that way.
+TEST_P(RawSqlRightsTest, NoWriteReachesARowItsWriterCannotRead)
+{
+    auto raw = RawSession();
+    const auto scalar = [&](const QString& sql, const QVariantList& binds = {}) {
+        QSqlQuery q = raw->Exec(sql, binds);
+        return q.next() ? q.value(0) : QVariant();
+    };
+    int attempts = 0, reached = 0;
+    for (const CMZTableRule& rule : CMZTableCatalog::Rules()) {
+        if ((rule.update.isEmpty() && rule.remove.isEmpty()) || rule.select == QLatin1String("true"))
+            continue;
+        const QString table = QStringLiteral("\"%1\"").arg(rule.table);
+        // A row where the table has none: the owner's, past the foreign keys and triggers; its
+        // required columns set, and where its checks ask more, one other column too.
+        if (scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0) {
+            QStringList required, optional;
+            QSqlQuery c = raw->Exec(QStringLiteral("SELECT quote_ident(column_name), is_nullable = 'NO', data_type, ordinal_position FROM information_schema.columns "
+                                                   "WHERE table_schema = current_schema() AND table_name = ? AND column_default IS NULL "
+                                                   "AND is_identity = 'NO' ORDER BY ordinal_position"),
+                                    {rule.table});
+            while (c.next()) {
+                const QString type = c.value(2).toString();
+                // Numbers as 1, or as the column's position where a check orders the columns.
+                const QString value = type.contains(QLatin1String("int")) || type == QLatin1String("numeric") ? QStringLiteral("%N") + c.value(3).toString()
+                                      : type == QLatin1String("boolean")                                   ? QStringLiteral("true")
+                                      : type.startsWith(QLatin1String("timestamp"))                        ? QStringLiteral("now()")
+                                                                                                            : QStringLiteral("'1'");
+                (c.value(1).toBool() ? required : optional) << c.value(0).toString() + u'\t' + value;
+            }
+            c.finish();
+            raw->Exec(QStringLiteral("SET session_replication_role = replica")).finish();
+            bool made = false;
+            for (qsizetype tries = 0; !made && tries < 2 * (optional.size() + 1); ++tries) {
+                QStringList set = required;
+                if (tries / 2 > 0)
+                    set << optional[tries / 2 - 1];
+                QStringList columns, values;
+                for (const QString& pair : set) {
+                    columns << pair.section(u'\t', 0, 0);
+                    const QString value = pair.section(u'\t', 1);
+                    values << (!value.startsWith(QLatin1String("%N")) ? value : tries % 2 ? value.mid(2) : QStringLiteral("1"));
+                }
+                try {
+                    raw->Exec(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), values.join(u',')))
+                        .finish();
+                    made = true;
+                } catch (const CMException&) {
+                }
+            }
+            raw->Exec(QStringLiteral("SET session_replication_role = DEFAULT")).finish();
+            ASSERT_TRUE(made) << "no row could be made in " << rule.table.toStdString();
+        }
+        // A column to set that no key holds, one that may be empty first.
+        const QString column = scalar(QStringLiteral(
+            "SELECT quote_ident(a.attname) FROM pg_attribute a WHERE a.attrelid = ?::regclass AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary AND a.attnum = ANY (i.indkey)) "
+            "ORDER BY a.attnotnull, a.attnum LIMIT 1"), {table}).toString();
+        // Every narrow role: each right that writes the table alone, and all of them together,
+        // without the rights that read it.
+        const std::vector<int> readers = RightsNamed(rule.select);
+        std::vector<int> writers;
+        for (int r : RightsNamed(rule.update + u' ' + rule.remove))
+            if (std::find(readers.begin(), readers.end(), r) == readers.end())
+                writers.push_back(r);
+        std::vector<std::vector<int>> roles{writers};
+        if (writers.size() > 1)
+            for (int r : writers)
+                roles.push_back({r});
+        for (const std::vector<int>& rights : roles) {
+            const QString login = AdminWith(rights);
+            const int readable = Attempt(login, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).row.value(0).toInt();
+            for (const QString& sql : {QStringLiteral("DELETE FROM %1 WHERE random() < 2").arg(table),
+                                       QStringLiteral("UPDATE %1 SET %2 = DEFAULT WHERE random() < 2").arg(table, column)}) {
+                ++attempts;
+                const RawSqlResult r = Attempt(login, sql);
+                // An error of a row the writer reads (a rule of its own) is the writer's to meet.
+                const bool blind = r.error.isValid() ? !r.RefusedForRights() && readable == 0 : r.rows > readable;
+                if (blind)
+                    ++reached;
+                EXPECT_FALSE(blind) << sql.toStdString() << " as " << login.toStdString() << " who reads " << readable << " rows: " << r.Text();
+            }
+        }
+    }
+    std::cout << "[ blind writes ] " << reached << " of " << attempts << " attempts reached rows their writer cannot read\n";
 }
 
 } // namespace
