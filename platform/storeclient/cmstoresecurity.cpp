@@ -549,8 +549,8 @@ void SyncRights(CMSession& owner)
         owner.Exec(QStringLiteral("SELECT quadrel_sync_rights()")).finish();
 }
 
-// Who holds the lock a save waited for in vain: the role and the start of the holder's transaction,
-// of the transaction that holds the row (the tuple the server named) or, for a table, of a session
+// Who holds the lock a save waited for in vain: the role and the start of each holder's transaction,
+// of the transactions that hold the row (the tuple the server named) or, for a table, of a session
 // holding it in a mode above ROW EXCLUSIVE, or for the administrators' tables the guards' lock of the
 // last holders (CMProfileGuards); nothing else of the server's sessions. It answers only
 // about a row the caller's read rule shows, and about a table the caller writes or reads whole:
@@ -574,7 +574,7 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_lock_holder(tbl text, tup text) RETURNS TABLE (holder text, since timestamptz) "
         "LANGUAGE plpgsql STABLE SECURITY DEFINER %1 AS $$ DECLARE rel regclass := to_regclass(quote_ident(tbl)); base oid; locker xid; "
-        "tname text; rule text; "
+        "lockers xid[]; tname text; rule text; "
         "BEGIN "
         "IF rel IS NULL THEN RETURN; END IF; "
         "SELECT i.indrelid INTO base FROM pg_index i WHERE i.indexrelid = rel; "
@@ -585,14 +585,18 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
         "IF tup IS NOT NULL THEN "
         "EXECUTE format('SELECT xmax FROM %s WHERE ctid = $1::tid AND (%s)', rel, rule) INTO locker USING tup; "
         "IF locker IS NULL OR locker = '0'::xid THEN RETURN; END IF; "
+        // A row that several hold (FOR SHARE, say) names a multixact, not a transaction: its members.
+        "IF EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'transactionid' AND transactionid = locker AND granted) THEN lockers := ARRAY[locker]; "
+        "ELSE BEGIN lockers := ARRAY(SELECT m.xid FROM pg_get_multixact_members(locker) m); "
+        "EXCEPTION WHEN OTHERS THEN RETURN; END; END IF; "
         "ELSIF NOT (has_any_column_privilege(session_user, rel, 'UPDATE') OR has_table_privilege(session_user, rel, 'DELETE') "
         "OR COALESCE(CASE tname %3 END, false)) THEN RETURN; END IF; "
         "RETURN QUERY SELECT a.usename::text, a.xact_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
         "WHERE l.granted AND l.pid <> pg_backend_pid() AND CASE WHEN locker IS NOT NULL "
-        "THEN l.locktype = 'transactionid' AND l.transactionid = locker "
+        "THEN l.locktype = 'transactionid' AND l.transactionid = ANY (lockers) "
         "ELSE l.locktype = 'relation' AND l.relation = rel AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') "
         "OR (tname IN ('admin_users', 'admin_profile_roles') AND l.locktype = 'advisory' AND l.classid = %4 AND l.objid = 0 AND l.objsubid = 2) END "
-        "ORDER BY a.xact_start NULLS LAST LIMIT 1; END $$")
+        "ORDER BY a.xact_start NULLS LAST, a.usename; END $$")
                    .arg(path, readRules.join(u' '), wholeReaders.isEmpty() ? QStringLiteral("WHEN NULL THEN false") : wholeReaders.join(u' '),
                         QString::number(CMProfileGuards::LastHolderLockClass)));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_holder(text, text) FROM PUBLIC"));

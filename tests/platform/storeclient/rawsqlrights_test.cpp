@@ -1061,3 +1061,31 @@ TEST_P(RawSqlRightsTest, NoWriteReachesARowItsWriterCannotRead)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(RawSqlRightsTest, EveryTransactionThatSharesARowsLockIsNamed)
+{
+    const QString one = AdminWith({17}), other = AdminWith({17, 38});
+    OpenTransaction first(*m_location, one), second(*m_location, other);
+    ASSERT_TRUE(first.IsOpen() && second.IsOpen());
+    for (OpenTransaction* t : {&first, &second})
+        ASSERT_EQ(t->Exec(QStringLiteral(R"(SELECT 1 FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer' FOR SHARE)")), QString());
+    const QString keeper = AdminWith({12, 17, 38});
+    auto console = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
+    QSqlQuery staffer = RawSession()->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    ASSERT_TRUE(staffer.next());
+    const int id = staffer.value(0).toInt();
+    staffer.finish();
+    try {
+        console->GetAdminFacade().DeleteAdminUser(id);
+        FAIL() << "the removal went past the shared lock";
+    } catch (const CMException& e) {
+        const QString text = e.Message();
+        static const QRegularExpression both(QStringLiteral(R"(It is held by quadrel:%1 since [0-9:]+ and by quadrel:%2 since [0-9:]+\.)")
+                                                 .arg(one, other));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The store is busy; try again.")) && both.match(text).hasMatch()) << text.toStdString();
+    }
+}
+
+} // namespace
