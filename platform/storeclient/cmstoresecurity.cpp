@@ -371,6 +371,65 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
     }
 }
 
+// A row deleted by a foreign key's cascade passes by its table's rules. Each such deletion from a
+// table into one whose delete (or read) rule asks something else is asked it before the row goes,
+// while the row and the rows under it are still there to judge: (parent table, the checks of its
+// children). A child whose rows nobody deletes is the telephone server's own list about its parent
+// and goes with it.
+std::map<QString, QStringList> CascadeChecks(CMSession& s)
+{
+    const std::vector<CMZTableRule> rules = CMZTableCatalog::Rules();
+    const auto ruleOf = [&](const QString& table) -> const CMZTableRule* {
+        const auto it = std::find_if(rules.begin(), rules.end(), [&](const CMZTableRule& r) { return r.table == table; });
+        return it == rules.end() ? nullptr : &*it;
+    };
+    std::map<QString, QStringList> checks;
+    QSqlQuery q = s.Exec(QStringLiteral(
+        "SELECT p.relname, c.relname, (SELECT string_agg(format('%I.%I = OLD.%I', c.relname, ca.attname, pa.attname), ' AND ' ORDER BY k.n) "
+        "FROM unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(ck, pk, n) "
+        "JOIN pg_attribute ca ON ca.attrelid = con.conrelid AND ca.attnum = k.ck JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk) "
+        "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid JOIN pg_class p ON p.oid = con.confrelid "
+        "WHERE con.contype = 'f' AND con.confdeltype = 'c' AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, 2, con.conname"));
+    while (q.next()) {
+        const QString parent = q.value(0).toString(), child = q.value(1).toString();
+        const CMZTableRule *p = ruleOf(parent), *c = ruleOf(child);
+        if (!c || c->remove.isEmpty() || (p && p->remove == c->remove && p->select == c->select))
+            continue;
+        const QString may = c->select.isEmpty() ? QStringLiteral("false") : QStringLiteral("(%1) AND (%2)").arg(c->remove, c->select);
+        checks[parent] << QStringLiteral(
+                              "IF EXISTS (SELECT 1 FROM %1 WHERE %2 AND NOT COALESCE(%3, false)) THEN RAISE EXCEPTION USING ERRCODE = "
+                              "'insufficient_privilege', MESSAGE = %4; END IF; ")
+                              .arg(QuoteIdent(child), q.value(2).toString(), may,
+                                   QuoteLiteral(QStringLiteral("Removing this row of %1 would also remove rows of %2 that your rights do not let you "
+                                                               "read or remove.")
+                                                    .arg(parent, child)));
+    }
+    return checks;
+}
+
+// The cascades' checks, one trigger on each parent table (made anew: a cascade gone takes its check).
+void AskCascades(CMSession& owner, const QString& path)
+{
+    const QStringList stale = FirstColumn(owner, QStringLiteral("SELECT quote_ident(c.relname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                                "WHERE t.tgname = 'quadrel_cascades_ask' AND c.relnamespace = current_schema()::regnamespace"));
+    for (const QString& table : stale)
+        owner.Exec(QStringLiteral("DROP TRIGGER quadrel_cascades_ask ON %1").arg(table));
+    const std::map<QString, QStringList> cascades = CascadeChecks(owner);
+    QString body;
+    for (const auto& [parent, checks] : cascades)
+        body += QStringLiteral("%1 TG_TABLE_NAME = %2 THEN %3").arg(body.isEmpty() ? QStringLiteral("IF") : QStringLiteral("ELSIF"),
+                                                                   QuoteLiteral(parent), checks.join(QString()));
+    if (!body.isEmpty())
+        body += QStringLiteral("END IF; ");
+    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_cascades_ask() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$ "
+                              "BEGIN IF quadrel_acts_as_owner() THEN RETURN OLD; END IF; %2RETURN OLD; END $$")
+                   .arg(path, body));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_cascades_ask() FROM PUBLIC"));
+    for (const auto& [parent, checks] : cascades)
+        owner.Exec(QStringLiteral("CREATE TRIGGER quadrel_cascades_ask BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION quadrel_cascades_ask()")
+                       .arg(QuoteIdent(parent)));
+}
+
 // Nobody stops the others: a table-wide UPDATE or DELETE would also let a session LOCK the table in
 // any mode, so the administrators' group holds neither. A table the log-on and the row policies
 // read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other
@@ -417,6 +476,7 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
                 grants[right].emplace_back(QStringLiteral("DELETE"), t);
     }
     CreateOwnerDeletes(owner, path, group, rules);
+    AskCascades(owner, path);
 
     if (present.contains(QStringLiteral("change_log"))) {
         const QStringList logColumns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = '\"change_log\"'::regclass "
@@ -951,6 +1011,12 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
     static const char* const cascades[][2] = {{"user_nt_accounts", "quadrel_windows_accounts_go"}};
     problems << CMProfileGuards::MissingTriggers(s, cascades, std::size(cascades),
                                                  QStringLiteral("asks the rights to remove a user's Windows accounts of their cascade"));
+    const QStringList asking = FirstColumn(s, QStringLiteral("SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                             "WHERE t.tgname = 'quadrel_cascades_ask' AND c.relnamespace = current_schema()::regnamespace"));
+    for (const auto& [parent, checks] : CascadeChecks(s))
+        if (!asking.contains(parent))
+            problems << QStringLiteral("table %1 lacks the trigger quadrel_cascades_ask that asks the rights of the rows its deletion "
+                                       "cascades into").arg(parent);
     return problems;
 }
 

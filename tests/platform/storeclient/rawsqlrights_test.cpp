@@ -1064,6 +1064,79 @@ TEST_P(RawSqlRightsTest, NoWriteReachesARowItsWriterCannotRead)
 
 namespace {
 
+// A row that goes by a foreign key's cascade asks the rights its own table asks: whoever may remove
+// the parent still needs the rights to read and remove what goes with it.
+TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
+{
+    for (const char* sql : {
+             R"(INSERT INTO "users" ("UserID", "Name") VALUES (710, 'Sys'), (711, 'Book'), (712, 'Called'), (713, 'Numbered'), (714, 'Routed'))",
+             R"(INSERT INTO "stored_files" ("FileID", "Name", "UserID", "SystemFile") VALUES ('f-710', 'voice.wav', 710, 1))",
+             R"(INSERT INTO "user_phonebook_entries" ("UserID", "Name", "Number") VALUES (711, 'Mum', '0301'))",
+             R"(INSERT INTO "signal_relations" ("SigRelID", "GroupId", "LocalGroupId", "SignalToUserId", "LocalSignalToUserId", "Type") )"
+             R"(VALUES (32, 9, 9, 712, 712, 1))",
+             R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (22, '713', 713))",
+             R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (22, '+4930713'))",
+             R"(INSERT INTO "port_bundles" ("PortBundleID", "Name") VALUES (81, 'Carrier'))",
+             R"(INSERT INTO "locations" ("LocationID", "Name") VALUES (61, 'Lyon'))",
+             R"(INSERT INTO "routed_numbers" ("PortBundleID", "UserRestriction") VALUES (81, 714))",
+             R"(INSERT INTO "routed_numbers" ("PortBundleID", "LocationRestriction") VALUES (81, 61))",
+         })
+        RawExec(QString::fromUtf8(sql));
+    const struct {
+        const char* what;
+        const char* sql;
+        std::vector<int> refused;   // may remove and read the parent, not what goes with it
+        std::vector<int> allowed;
+        const char* child;          // the table the refusal names
+    } cases[] = {
+        {"a user's system file", R"(DELETE FROM "users" WHERE "UserID" = 710)", {0, 1}, {0, 1, 26}, "stored_files"},
+        {"a user's own phonebook", R"(DELETE FROM "users" WHERE "UserID" = 711)", {0, 1}, {0, 1, 9, 10}, "user_phonebook_entries"},
+        {"a group's relation to a user", R"(DELETE FROM "users" WHERE "UserID" = 712)", {0, 1}, {0, 1, 4}, "signal_relations"},
+        {"a route restricted to a user", R"(DELETE FROM "users" WHERE "UserID" = 714)", {0, 1}, {0, 1, 11, 12}, "routed_numbers"},
+        {"a route restricted to a location", R"(DELETE FROM "locations" WHERE "LocationID" = 61)", {19}, {11, 12, 19}, "routed_numbers"},
+        // A user's number and its public number are the user's to remove, two cascades down.
+        {"a user's number with its public number", R"(DELETE FROM "users" WHERE "UserID" = 713)", {}, {0, 1}, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (!c.refused.empty()) {
+            const RawSqlResult r = Attempt(AdminWith(c.refused), QString::fromUtf8(c.sql));
+            EXPECT_TRUE(r.RefusedForRights()) << c.what << ": " << r.Text();
+            EXPECT_TRUE(r.error.databaseText().contains(QLatin1String(c.child))) << c.what << ": " << r.Text();
+        }
+        const RawSqlResult r = Attempt(AdminWith(c.allowed), QString::fromUtf8(c.sql));
+        EXPECT_TRUE(r.Wrote()) << c.what << ": " << r.Text();
+    }
+
+    // The console's own removal of a user rests on the cascade: with the rights it goes, without
+    // them the store's refusal reads as a security exception.
+    for (const auto& [rights, goes] : {std::pair{std::vector<int>{0, 1}, false}, std::pair{std::vector<int>{0, 1, 26}, true}}) {
+        const QString login = AdminWith(rights);
+        auto m = Connect(QStringLiteral("pbx1"), login, QStringLiteral("pw-") + login);
+        ZUsers::CMUserEnum users = m->GetUserEnum();
+        users.ExecuteFoldedNameFilter(L"Sys");
+        ASSERT_EQ(users.get_PrimaryCollection().get_Count(), 1);
+        users.get_PrimaryCollection().RemoveAt(0);
+        if (goes)
+            EXPECT_NO_THROW(users.Update());
+        else
+            EXPECT_THROW(users.Update(), CMZSecurityException);
+    }
+
+    // A store without a cascade's check is named, and its set-up makes it again.
+    auto s = RawSession();
+    RawExec(QStringLiteral(R"(DROP TRIGGER quadrel_cascades_ask ON "users")"));
+    const QStringList problems = CMStoreSecurity::Audit(*s);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QLatin1String("users")) && problems[0].contains(QLatin1String("quadrel_cascades_ask"))) << problems[0].toStdString();
+    CMStoreSecurity::BecomeOwner(*s);
+    CMStoreSecurity::ApplyPolicies(*s);
+    EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
+}
+
+} // namespace
+
+namespace {
+
 TEST_P(RawSqlRightsTest, EveryTransactionThatSharesARowsLockIsNamed)
 {
     const QString one = AdminWith({17}), other = AdminWith({17, 38});
