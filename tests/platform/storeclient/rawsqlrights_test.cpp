@@ -1162,3 +1162,28 @@ TEST_P(RawSqlRightsTest, EveryTransactionThatSharesARowsLockIsNamed)
 }
 
 } // namespace
+
+namespace {
+
+// A store set up by an earlier build, whose write rules leave out the read rule and whose cascades
+// ask nothing, gets this build's rules at its upgrade by the database administrator.
+TEST_P(RawSqlRightsTest, AnUpgradeBringsAnEarlierStoresWriteRulesUnderItsReadRules)
+{
+    RawExec(QStringLiteral(R"(INSERT INTO "phonebook_entries" ("EntryID", "Name", "Number") VALUES (42, 'Hidden', '0302'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "UserID", "SystemFile") VALUES ('f-700', 'voice.wav', 700, 1))"));
+    RawExec(QStringLiteral(R"(DELETE FROM "signal_relations")"));
+    RawExec(QStringLiteral(R"(DROP POLICY quadrel_delete ON "phonebook_entries")"));
+    RawExec(QStringLiteral(R"(CREATE POLICY quadrel_delete ON "phonebook_entries" FOR DELETE TO "%1" USING ((SELECT quadrel_has_role(8))))")
+                .arg(CMStoreSecurity::GroupRole(m_location->database)));
+    RawExec(QStringLiteral(R"(DROP TRIGGER quadrel_cascades_ask ON "users")"));
+    const QString blind = QStringLiteral(R"(DELETE FROM "phonebook_entries" WHERE random() < 2)");
+    const QString user = QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 700)");
+    ASSERT_TRUE(Attempt(AdminWith({8}), blind).Wrote());
+    ASSERT_TRUE(Attempt(AdminWith({0, 1}), user).Wrote());
+    CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+    const RawSqlResult deleted = Attempt(AdminWith({8}), blind);
+    EXPECT_TRUE(deleted.Refused() && !deleted.error.isValid()) << deleted.Text();
+    EXPECT_TRUE(Attempt(AdminWith({0, 1}), user).RefusedForRights());
+}
+
+} // namespace
