@@ -697,23 +697,39 @@ namespace {
 
 TEST_P(RawSqlRightsTest, AnOpenChangeOfTheAdministratorsIsNamedToWhoeverWaitsForIt)
 {
-    const QString holder = AdminWith({17});
-    OpenTransaction open(*m_location, holder);
-    ASSERT_TRUE(open.IsOpen());
-    ASSERT_EQ(open.Exec(QStringLiteral(R"(UPDATE "admin_users" SET "AdminProfileID" = "AdminProfileID" WHERE "WindowsIdentitiy" = 'quadrel:eng')")),
-              QString());
+    const QString one = AdminWith({17}), other = AdminWith({17, 38});
     const QString keeper = AdminWith({12, 17, 38});
     auto console = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
     QSqlQuery staffer = RawSession()->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
     ASSERT_TRUE(staffer.next());
     const int id = staffer.value(0).toInt();
     staffer.finish();
-    try {
-        console->GetAdminFacade().DeleteAdminUser(id);
-        FAIL() << "the removal went past the open change";
-    } catch (const CMException& e) {
-        const QString text = e.Message();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The store is busy; try again. It is held by quadrel:%1 since ").arg(holder))) << text.toStdString();
+    const struct {
+        const char* what;
+        std::vector<QString> holders;
+        const char* sql;
+    } cases[] = {
+        {"an open change of another administrator", {one},
+         R"(UPDATE "admin_users" SET "AdminProfileID" = "AdminProfileID" WHERE "WindowsIdentitiy" = 'quadrel:eng')"},
+        // Several that share the row's lock are each named.
+        {"the row held by two", {one, other}, R"(SELECT 1 FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer' FOR SHARE)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<OpenTransaction>> open;
+        QStringList named;
+        for (const QString& holder : c.holders) {
+            open.push_back(std::make_unique<OpenTransaction>(*m_location, holder));
+            ASSERT_TRUE(open.back()->IsOpen()) << c.what;
+            ASSERT_EQ(open.back()->Exec(QString::fromUtf8(c.sql)), QString()) << c.what;
+            named << QStringLiteral("by quadrel:%1 since [0-9: -]+").arg(holder);
+        }
+        const QRegularExpression expected(QStringLiteral(R"(^The store is busy; try again\. It is held %1\.)").arg(named.join(QStringLiteral(" and "))));
+        try {
+            console->GetAdminFacade().DeleteAdminUser(id);
+            ADD_FAILURE() << c.what << ": the removal went past it";
+        } catch (const CMException& e) {
+            EXPECT_TRUE(expected.match(e.Message()).hasMatch()) << c.what << ": " << e.Message().toStdString();
+        }
     }
 }
 
@@ -1131,34 +1147,6 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
     CMStoreSecurity::BecomeOwner(*s);
     CMStoreSecurity::ApplyPolicies(*s);
     EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
-}
-
-} // namespace
-
-namespace {
-
-TEST_P(RawSqlRightsTest, EveryTransactionThatSharesARowsLockIsNamed)
-{
-    const QString one = AdminWith({17}), other = AdminWith({17, 38});
-    OpenTransaction first(*m_location, one), second(*m_location, other);
-    ASSERT_TRUE(first.IsOpen() && second.IsOpen());
-    for (OpenTransaction* t : {&first, &second})
-        ASSERT_EQ(t->Exec(QStringLiteral(R"(SELECT 1 FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer' FOR SHARE)")), QString());
-    const QString keeper = AdminWith({12, 17, 38});
-    auto console = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
-    QSqlQuery staffer = RawSession()->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
-    ASSERT_TRUE(staffer.next());
-    const int id = staffer.value(0).toInt();
-    staffer.finish();
-    try {
-        console->GetAdminFacade().DeleteAdminUser(id);
-        FAIL() << "the removal went past the shared lock";
-    } catch (const CMException& e) {
-        const QString text = e.Message();
-        static const QRegularExpression both(QStringLiteral(R"(It is held by quadrel:%1 since [0-9:]+ and by quadrel:%2 since [0-9:]+\.)")
-                                                 .arg(one, other));
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The store is busy; try again.")) && both.match(text).hasMatch()) << text.toStdString();
-    }
 }
 
 } // namespace
