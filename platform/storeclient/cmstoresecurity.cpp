@@ -652,7 +652,9 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
         "ELSIF NOT (has_any_column_privilege(session_user, rel, 'UPDATE') OR has_table_privilege(session_user, rel, 'DELETE') "
         "OR COALESCE(CASE tname %3 END, false)) THEN RETURN; END IF; "
         "RETURN QUERY SELECT a.usename::text, a.xact_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-        "WHERE l.granted AND l.pid <> pg_backend_pid() AND CASE WHEN locker IS NOT NULL "
+        // Table and advisory locks are the database's own (the server lists every database's).
+        "WHERE l.granted AND l.pid <> pg_backend_pid() AND (l.locktype = 'transactionid' OR l.database = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database())) AND CASE WHEN locker IS NOT NULL "
         "THEN l.locktype = 'transactionid' AND l.transactionid = ANY (lockers) "
         "ELSE l.locktype = 'relation' AND l.relation = rel AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') "
         "OR (tname IN ('admin_users', 'admin_profile_roles') AND l.locktype = 'advisory' AND l.classid = %4 AND l.objid = 0 AND l.objsubid = 2) END "
