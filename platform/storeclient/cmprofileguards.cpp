@@ -42,18 +42,23 @@ QString BeforeStatement(const char* table, const QString& columns, bool updated)
 // Past the lock, a transaction that reads one snapshot throughout (REPEATABLE READ, SERIALIZABLE)
 // would still count holders that another has taken away since. It locks the rows that make the
 // holders it sees instead: a row changed or removed by a transaction committed since its snapshot
-// raises a serialization failure, so its count stands for the store as committed. A row a waiting
-// transaction has changed but not committed is passed over: that one is judged after this one. In
-// READ COMMITTED each statement past the lock reads what is committed already.
+// raises a serialization failure, so its count stands for the store as committed. Each table is
+// locked on its own: a row passed over because another transaction holds it is one nobody has
+// removed (a removed row can be held by nobody), and never hides a row of the other table that
+// was. A row a waiting transaction has changed but not committed is passed over: that one is judged
+// after this one. Passing over rather than waiting, the guard never waits for a transaction that
+// waits for its lock. In READ COMMITTED each statement past the lock reads what is committed already.
 QString LockHolderRows()
 {
+    const QString holderProfiles = QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profile_roles\" GROUP BY \"AdminProfileID\" "
+                                                  "HAVING COUNT(DISTINCT \"Role\") = %1 OR bool_or(\"Role\" = %2)")
+                                       .arg(QString::number(CMRoleLast - CMRoleFirst + 1), QString::number(CMRoleAdminProfiles));
     return QStringLiteral(
                "IF current_setting('transaction_isolation') <> 'read committed' THEN "
-               "PERFORM 1 FROM \"admin_users\" a JOIN \"admin_profile_roles\" r ON r.\"AdminProfileID\" = a.\"AdminProfileID\" "
-               "WHERE a.\"AdminProfileID\" IN (SELECT \"AdminProfileID\" FROM \"admin_profile_roles\" GROUP BY \"AdminProfileID\" "
-               "HAVING COUNT(DISTINCT \"Role\") = %1 OR bool_or(\"Role\" = %2)) FOR SHARE OF a, r SKIP LOCKED; "
+               "PERFORM 1 FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" IN (%1) FOR SHARE SKIP LOCKED; "
+               "PERFORM 1 FROM \"admin_users\" WHERE \"AdminProfileID\" IN (%1) FOR SHARE SKIP LOCKED; "
                "END IF")
-        .arg(QString::number(CMRoleLast - CMRoleFirst + 1), QString::number(CMRoleAdminProfiles));
+        .arg(holderProfiles);
 }
 
 } // namespace

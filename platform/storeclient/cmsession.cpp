@@ -803,22 +803,33 @@ QString CMSession::LockHolderText(const QSqlError& error, const QString& stateme
     }
     QSqlQuery q(Db());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT h.holder, h.since FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS t(name, n), "
-                                  "LATERAL quadrel_lock_holder(t.name, ?) h ORDER BY t.n LIMIT 1")))
+    if (!q.prepare(QStringLiteral("SELECT h.holder, h.since, t.n FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS t(name, n), "
+                                  "LATERAL quadrel_lock_holder(t.name, ?) h ORDER BY t.n")))
         return QString();
     q.addBindValue(tables.join(u','));
     q.addBindValue(row.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(row));
-    if (!q.exec() || !q.next())
+    if (!q.exec())
         return QString();
-    const QString role = q.value(0).toString();
-    const QString identity = CMStoreSecurity::IdentityOfRole(Db().databaseName(), role);
-    QString answer = QStringLiteral(" It is held by %1").arg(identity.isEmpty() ? role : identity);
-    if (!q.value(1).isNull()) {
-        const QDateTime since = q.value(1).toDateTime().toLocalTime();
-        answer += QStringLiteral(" since %1").arg(since.date() == QDate::currentDate() ? since.toString(QStringLiteral("HH:mm:ss"))
-                                                                                      : since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    // Every holder of the first table that has one: several transactions may share a row's lock.
+    QStringList holders;
+    QVariant table;
+    while (q.next() && (table.isNull() || q.value(2) == table)) {
+        table = q.value(2);
+        const QString role = q.value(0).toString();
+        const QString identity = CMStoreSecurity::IdentityOfRole(Db().databaseName(), role);
+        QString holder = QStringLiteral("by %1").arg(identity.isEmpty() ? role : identity);
+        if (!q.value(1).isNull()) {
+            const QDateTime since = q.value(1).toDateTime().toLocalTime();
+            holder += QStringLiteral(" since %1").arg(since.date() == QDate::currentDate() ? since.toString(QStringLiteral("HH:mm:ss"))
+                                                                                          : since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+        if (!holders.contains(holder))
+            holders << holder;
     }
-    return answer + u'.';
+    if (holders.isEmpty())
+        return QString();
+    const QString last = holders.takeLast();
+    return QStringLiteral(" It is held ") + (holders.isEmpty() ? last : holders.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last) + u'.';
 }
 
 void CMSession::Begin()

@@ -371,6 +371,65 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
     }
 }
 
+// A row deleted by a foreign key's cascade passes by its table's rules. Each such deletion from a
+// table into one whose delete (or read) rule asks something else is asked it before the row goes,
+// while the row and the rows under it are still there to judge: (parent table, the checks of its
+// children). A child whose rows nobody deletes is the telephone server's own list about its parent
+// and goes with it.
+std::map<QString, QStringList> CascadeChecks(CMSession& s)
+{
+    const std::vector<CMZTableRule> rules = CMZTableCatalog::Rules();
+    const auto ruleOf = [&](const QString& table) -> const CMZTableRule* {
+        const auto it = std::find_if(rules.begin(), rules.end(), [&](const CMZTableRule& r) { return r.table == table; });
+        return it == rules.end() ? nullptr : &*it;
+    };
+    std::map<QString, QStringList> checks;
+    QSqlQuery q = s.Exec(QStringLiteral(
+        "SELECT p.relname, c.relname, (SELECT string_agg(format('%I.%I = OLD.%I', c.relname, ca.attname, pa.attname), ' AND ' ORDER BY k.n) "
+        "FROM unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(ck, pk, n) "
+        "JOIN pg_attribute ca ON ca.attrelid = con.conrelid AND ca.attnum = k.ck JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk) "
+        "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid JOIN pg_class p ON p.oid = con.confrelid "
+        "WHERE con.contype = 'f' AND con.confdeltype = 'c' AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, 2, con.conname"));
+    while (q.next()) {
+        const QString parent = q.value(0).toString(), child = q.value(1).toString();
+        const CMZTableRule *p = ruleOf(parent), *c = ruleOf(child);
+        if (!c || c->remove.isEmpty() || (p && p->remove == c->remove && p->select == c->select))
+            continue;
+        const QString may = c->select.isEmpty() ? QStringLiteral("false") : QStringLiteral("(%1) AND (%2)").arg(c->remove, c->select);
+        checks[parent] << QStringLiteral(
+                              "IF EXISTS (SELECT 1 FROM %1 WHERE %2 AND NOT COALESCE(%3, false)) THEN RAISE EXCEPTION USING ERRCODE = "
+                              "'insufficient_privilege', MESSAGE = %4; END IF; ")
+                              .arg(QuoteIdent(child), q.value(2).toString(), may,
+                                   QuoteLiteral(QStringLiteral("Removing this row of %1 would also remove rows of %2 that your rights do not let you "
+                                                               "read or remove.")
+                                                    .arg(parent, child)));
+    }
+    return checks;
+}
+
+// The cascades' checks, one trigger on each parent table (made anew: a cascade gone takes its check).
+void AskCascades(CMSession& owner, const QString& path)
+{
+    const QStringList stale = FirstColumn(owner, QStringLiteral("SELECT quote_ident(c.relname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                                "WHERE t.tgname = 'quadrel_cascades_ask' AND c.relnamespace = current_schema()::regnamespace"));
+    for (const QString& table : stale)
+        owner.Exec(QStringLiteral("DROP TRIGGER quadrel_cascades_ask ON %1").arg(table));
+    const std::map<QString, QStringList> cascades = CascadeChecks(owner);
+    QString body;
+    for (const auto& [parent, checks] : cascades)
+        body += QStringLiteral("%1 TG_TABLE_NAME = %2 THEN %3").arg(body.isEmpty() ? QStringLiteral("IF") : QStringLiteral("ELSIF"),
+                                                                   QuoteLiteral(parent), checks.join(QString()));
+    if (!body.isEmpty())
+        body += QStringLiteral("END IF; ");
+    owner.Exec(QStringLiteral("CREATE OR REPLACE FUNCTION quadrel_cascades_ask() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$ "
+                              "BEGIN IF quadrel_acts_as_owner() THEN RETURN OLD; END IF; %2RETURN OLD; END $$")
+                   .arg(path, body));
+    owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_cascades_ask() FROM PUBLIC"));
+    for (const auto& [parent, checks] : cascades)
+        owner.Exec(QStringLiteral("CREATE TRIGGER quadrel_cascades_ask BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION quadrel_cascades_ask()")
+                       .arg(QuoteIdent(parent)));
+}
+
 // Nobody stops the others: a table-wide UPDATE or DELETE would also let a session LOCK the table in
 // any mode, so the administrators' group holds neither. A table the log-on and the row policies
 // read is deleted from only through the owner's functions of CreateOwnerDeletes; on any other
@@ -417,6 +476,7 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
                 grants[right].emplace_back(QStringLiteral("DELETE"), t);
     }
     CreateOwnerDeletes(owner, path, group, rules);
+    AskCascades(owner, path);
 
     if (present.contains(QStringLiteral("change_log"))) {
         const QStringList logColumns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = '\"change_log\"'::regclass "
@@ -549,8 +609,8 @@ void SyncRights(CMSession& owner)
         owner.Exec(QStringLiteral("SELECT quadrel_sync_rights()")).finish();
 }
 
-// Who holds the lock a save waited for in vain: the role and the start of the holder's transaction,
-// of the transaction that holds the row (the tuple the server named) or, for a table, of a session
+// Who holds the lock a save waited for in vain: the role and the start of each holder's transaction,
+// of the transactions that hold the row (the tuple the server named) or, for a table, of a session
 // holding it in a mode above ROW EXCLUSIVE, or for the administrators' tables the guards' lock of the
 // last holders (CMProfileGuards); nothing else of the server's sessions. It answers only
 // about a row the caller's read rule shows, and about a table the caller writes or reads whole:
@@ -574,7 +634,7 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_lock_holder(tbl text, tup text) RETURNS TABLE (holder text, since timestamptz) "
         "LANGUAGE plpgsql STABLE SECURITY DEFINER %1 AS $$ DECLARE rel regclass := to_regclass(quote_ident(tbl)); base oid; locker xid; "
-        "tname text; rule text; "
+        "lockers xid[]; tname text; rule text; "
         "BEGIN "
         "IF rel IS NULL THEN RETURN; END IF; "
         "SELECT i.indrelid INTO base FROM pg_index i WHERE i.indexrelid = rel; "
@@ -585,14 +645,20 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
         "IF tup IS NOT NULL THEN "
         "EXECUTE format('SELECT xmax FROM %s WHERE ctid = $1::tid AND (%s)', rel, rule) INTO locker USING tup; "
         "IF locker IS NULL OR locker = '0'::xid THEN RETURN; END IF; "
+        // A row that several hold (FOR SHARE, say) names a multixact, not a transaction: its members.
+        "IF EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'transactionid' AND transactionid = locker AND granted) THEN lockers := ARRAY[locker]; "
+        "ELSE BEGIN lockers := ARRAY(SELECT m.xid FROM pg_get_multixact_members(locker) m); "
+        "EXCEPTION WHEN OTHERS THEN RETURN; END; END IF; "
         "ELSIF NOT (has_any_column_privilege(session_user, rel, 'UPDATE') OR has_table_privilege(session_user, rel, 'DELETE') "
         "OR COALESCE(CASE tname %3 END, false)) THEN RETURN; END IF; "
         "RETURN QUERY SELECT a.usename::text, a.xact_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-        "WHERE l.granted AND l.pid <> pg_backend_pid() AND CASE WHEN locker IS NOT NULL "
-        "THEN l.locktype = 'transactionid' AND l.transactionid = locker "
+        // Table and advisory locks are the database's own (the server lists every database's).
+        "WHERE l.granted AND l.pid <> pg_backend_pid() AND (l.locktype = 'transactionid' OR l.database = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database())) AND CASE WHEN locker IS NOT NULL "
+        "THEN l.locktype = 'transactionid' AND l.transactionid = ANY (lockers) "
         "ELSE l.locktype = 'relation' AND l.relation = rel AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') "
         "OR (tname IN ('admin_users', 'admin_profile_roles') AND l.locktype = 'advisory' AND l.classid = %4 AND l.objid = 0 AND l.objsubid = 2) END "
-        "ORDER BY a.xact_start NULLS LAST LIMIT 1; END $$")
+        "ORDER BY a.xact_start NULLS LAST, a.usename; END $$")
                    .arg(path, readRules.join(u' '), wholeReaders.isEmpty() ? QStringLiteral("WHEN NULL THEN false") : wholeReaders.join(u' '),
                         QString::number(CMProfileGuards::LastHolderLockClass)));
     owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION quadrel_lock_holder(text, text) FROM PUBLIC"));
@@ -787,24 +853,32 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
             continue;
         // An update tests the row before and after against the same rule, so that a right over one
         // kind of row never turns a row of another kind into its own; rows it may not change stay
-        // as they are (PostgreSQL leaves them out of the update, as it does for a delete).
+        // as they are (PostgreSQL leaves them out of the update, as it does for a delete). An update
+        // or delete reaches only rows the writer may read: PostgreSQL asks the read rule only of a
+        // statement that reads a column, so the write rules carry it themselves.
+        const QString readable = rule->select == QLatin1String("true") ? QString() : rule->select;
+        const auto seen = [&](const QString& condition) {
+            return readable.isEmpty() || condition.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(readable, condition);
+        };
         const struct {
-            const QString& condition;
+            QString condition, check;
             const char* command;
-            const char* clause;
         } policies[] = {
-            {rule->select, "SELECT", "USING (%1)"},
-            {rule->insert, "INSERT", "WITH CHECK (%1)"},
-            {rule->update, "UPDATE", "USING (%1) WITH CHECK (%1)"},
-            {rule->remove, "DELETE", "USING (%1)"},
+            {rule->select, {}, "SELECT"},
+            {{}, rule->insert, "INSERT"},
+            {seen(rule->update), rule->update, "UPDATE"},
+            {seen(rule->remove), {}, "DELETE"},
         };
         for (const auto& p : policies) {
-            if (p.condition.isEmpty())
+            if (p.condition.isEmpty() && p.check.isEmpty())
                 continue;
             const QString command = QLatin1String(p.command);
-            owner.Exec(QStringLiteral("CREATE POLICY quadrel_%1 ON %2 FOR %3 TO %4 ")
-                           .arg(command.toLower(), t, command, group) +
-                       QString::fromLatin1(p.clause).arg(p.condition));
+            QString clauses;
+            if (!p.condition.isEmpty())
+                clauses += QStringLiteral("USING (%1)").arg(p.condition);
+            if (!p.check.isEmpty())
+                clauses += QStringLiteral(" WITH CHECK (%1)").arg(p.check);
+            owner.Exec(QStringLiteral("CREATE POLICY quadrel_%1 ON %2 FOR %3 TO %4 %5").arg(command.toLower(), t, command, group, clauses));
             GrantCommand(owner, command, table, group);
         }
     }
@@ -939,6 +1013,12 @@ QStringList CMStoreSecurity::Audit(CMSession& s)
     static const char* const cascades[][2] = {{"user_nt_accounts", "quadrel_windows_accounts_go"}};
     problems << CMProfileGuards::MissingTriggers(s, cascades, std::size(cascades),
                                                  QStringLiteral("asks the rights to remove a user's Windows accounts of their cascade"));
+    const QStringList asking = FirstColumn(s, QStringLiteral("SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                             "WHERE t.tgname = 'quadrel_cascades_ask' AND c.relnamespace = current_schema()::regnamespace"));
+    for (const auto& [parent, checks] : CascadeChecks(s))
+        if (!asking.contains(parent))
+            problems << QStringLiteral("table %1 lacks the trigger quadrel_cascades_ask that asks the rights of the rows its deletion "
+                                       "cascades into").arg(parent);
     return problems;
 }
 

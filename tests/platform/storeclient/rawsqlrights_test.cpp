@@ -7,6 +7,10 @@
 #include "platform/storeclient/cmztablecatalog.h"
 #include <atomic>
 #include <barrier>
+#include <chrono>
+#include <QRegularExpression>
+#include <algorithm>
+#include <iostream>
 #include <thread>
 
 using namespace ZConfigStore;
@@ -693,44 +697,481 @@ namespace {
 
 TEST_P(RawSqlRightsTest, AnOpenChangeOfTheAdministratorsIsNamedToWhoeverWaitsForIt)
 {
-    const QString holder = AdminWith({17});
-    OpenTransaction open(*m_location, holder);
-    ASSERT_TRUE(open.IsOpen());
-    ASSERT_EQ(open.Exec(QStringLiteral(R"(UPDATE "admin_users" SET "AdminProfileID" = "AdminProfileID" WHERE "WindowsIdentitiy" = 'quadrel:eng')")),
-              QString());
+    const QString one = AdminWith({17}), other = AdminWith({17, 38});
     const QString keeper = AdminWith({12, 17, 38});
     auto console = Connect(QStringLiteral("pbx1"), keeper, QStringLiteral("pw-") + keeper);
     QSqlQuery staffer = RawSession()->Exec(QStringLiteral(R"(SELECT "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
     ASSERT_TRUE(staffer.next());
     const int id = staffer.value(0).toInt();
     staffer.finish();
-    try {
-        console->GetAdminFacade().DeleteAdminUser(id);
-        FAIL() << "the removal went past the open change";
-    } catch (const CMException& e) {
-        const QString text = e.Message();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The store is busy; try again. It is held by quadrel:%1 since ").arg(holder))) << text.toStdString();
+    const struct {
+        const char* what;
+        std::vector<QString> holders;
+        const char* sql;
+    } cases[] = {
+        {"an open change of another administrator", {one},
+         R"(UPDATE "admin_users" SET "AdminProfileID" = "AdminProfileID" WHERE "WindowsIdentitiy" = 'quadrel:eng')"},
+        // Several that share the row's lock are each named.
+        {"the row held by two", {one, other}, R"(SELECT 1 FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer' FOR SHARE)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<OpenTransaction>> open;
+        QStringList named;
+        for (const QString& holder : c.holders) {
+            open.push_back(std::make_unique<OpenTransaction>(*m_location, holder));
+            ASSERT_TRUE(open.back()->IsOpen()) << c.what;
+            ASSERT_EQ(open.back()->Exec(QString::fromUtf8(c.sql)), QString()) << c.what;
+            named << QStringLiteral("by quadrel:%1 since [0-9: -]+").arg(holder);
+        }
+        const QRegularExpression expected(QStringLiteral(R"(^The store is busy; try again\. It is held %1\.)").arg(named.join(QStringLiteral(" and "))));
+        try {
+            console->GetAdminFacade().DeleteAdminUser(id);
+            ADD_FAILURE() << c.what << ": the removal went past it";
+        } catch (const CMException& e) {
+            EXPECT_TRUE(expected.match(e.Message()).hasMatch()) << c.what << ": " << e.Message().toStdString();
+        }
     }
 }
 
 TEST_P(RawSqlRightsTest, AUsersWindowsAccountsGoWithItOnlyForWhoeverMayRemoveThem)
 {
-    // One user with a Windows account; the users' change right alone deletes users it cannot read
-    // by a statement that names no column.
+    // One user with a Windows account; the users' change right alone reaches no user it cannot
+    // read, even by a statement that names no column.
     for (const char* sql : {R"(DELETE FROM "signal_relations")", R"(DELETE FROM "stored_files" WHERE "UserID" = 700)",
                             R"(DELETE FROM "users" WHERE "UserID" = 700)", R"(INSERT INTO "users" ("UserID", "Name") VALUES (702, 'Uwe'))",
                             R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (702, 'S-1-22-1-7020'))"})
         RawExec(QString::fromLatin1(sql));
     const QString remove = QStringLiteral(R"(DELETE FROM "users")");
     const RawSqlResult refused = Attempt(AdminWith({1}), remove);
-    EXPECT_TRUE(refused.RefusedForRights()) << refused.Text();
-    EXPECT_TRUE(refused.error.databaseText().contains(QLatin1String("rights 0 and 1"))) << refused.Text();
-    // Whoever holds both removes the user with its accounts; a user without any needs no right 0.
+    EXPECT_TRUE(refused.Refused() && !refused.error.isValid()) << refused.Text();
+    // Whoever holds both removes the user with its accounts.
     const RawSqlResult removed = Attempt(AdminWith({0, 1}), QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 702)"));
     EXPECT_TRUE(removed.Wrote()) << removed.Text();
-    RawExec(QStringLiteral(R"(DELETE FROM "user_nt_accounts")"));
-    const RawSqlResult bare = Attempt(AdminWith({1}), remove);
-    EXPECT_TRUE(bare.Wrote()) << bare.Text();
+}
+
+} // namespace
+
+namespace {
+
+// A third transaction's row locks against the last-holder guard: one holder of the guarded rights
+// with three connections. The first reads the store (its snapshot); the second takes the other
+// profile's holding away and commits; the third holds rows of either table in some lock mode; then
+// the first takes its own holding. Whatever the isolation levels, lock modes and the way the other
+// holding went, a holder stays.
+class ThirdPartyLocksTest : public RawSqlRightsTest {
+protected:
+    struct Guard {
+        const char* what;
+        const char* rights;   // the rights of both holding profiles, as SQL
+        int taken;            // the right whose loss ends a holding
+        bool full;            // the keeper holds every right
+    };
+    static constexpr Guard Guards[] = {
+        {"right 17", "SELECT 17", 17, false},
+        {"every right", "SELECT generate_series(0, 56)", 5, true},
+    };
+    // The ways the other profile (201, its one member a-admin) stops holding.
+    static constexpr const char* Ways[][2] = {
+        {"the right taken", R"(SELECT quadrel_take_right(201, %R%))"},
+        {"the right's row changed", R"(UPDATE "admin_profile_roles" SET "AdminProfileID" = 106 WHERE "AdminProfileID" = 201 AND "Role" = %R%)"},
+        {"the administrator moved", R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "WindowsIdentitiy" = 'quadrel:a-admin')"},
+        {"the administrator removed", R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:a-admin')"},
+        {"the profile removed", R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = 201; )"
+                                R"(SELECT removed_profiles FROM quadrel_remove_admin_profile(201))"},
+    };
+    static constexpr const char* Levels[] = {"READ COMMITTED", "REPEATABLE READ", "SERIALIZABLE"};
+    static constexpr const char* Modes[] = {"UPDATE", "NO KEY UPDATE", "SHARE", "KEY SHARE"};
+    // Rows of either table the third holds: all but the one the first deletes.
+    static constexpr const char* Holds[] = {
+        R"(SELECT 1 FROM "admin_users" FOR %M%)",
+        R"(SELECT 1 FROM "admin_profile_roles" WHERE "AdminProfileID" <> %B% OR "Role" <> %R% FOR %M%)",
+    };
+
+    void SetUp() override
+    {
+        RawSqlRightsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The keepers first: the store's first administrator, who adds them, then leaves the full profile.
+        for (const Guard& g : Guards) {
+            const QString login = g.full ? FullAdmin() : AdminWith({17});
+            QSqlQuery q = RawSession()->Exec(QStringLiteral(R"(SELECT "AdminProfileID" FROM "admin_users" WHERE "WindowsIdentitiy" = ?)"),
+                                             {QStringLiteral("quadrel:") + login});
+            ASSERT_TRUE(q.next());
+            m_keepers.emplace(&g, std::pair{login, q.value(0).toString()});
+        }
+        RawExec(Sql(R"(UPDATE "admin_users" SET "AdminProfileID" = 101 WHERE "AdminProfileID" = %FULL%)"));
+        RawExec(QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (106, 'Empty'))"));
+        m_raw = RawSession();
+    }
+    void TearDown() override
+    {
+        m_raw.reset();
+        RawSqlRightsTest::TearDown();
+    }
+    // The keeper of the guard (its login) and its profile's key.
+    std::pair<QString, QString> Keeper(const Guard& g) { return m_keepers.at(&g); }
+    // Both profiles hold the guarded rights, each with its member; the other guard's keeper holds none.
+    void Prepare(const Guard& g, const QString& keeperProfile)
+    {
+        for (const QString& sql : {
+                 QStringLiteral(R"(UPDATE "admin_users" SET "AdminProfileID" = CASE WHEN "WindowsIdentitiy" = ? THEN %1 ELSE 101 END )"
+                                R"(WHERE "WindowsIdentitiy" IN ('quadrel:r17', 'quadrel:%2'))").arg(keeperProfile, FullAdmin()),
+                 QStringLiteral(R"(INSERT INTO "admin_profiles" ("AdminProfileID", "Name") VALUES (201, 'Keepers') ON CONFLICT DO NOTHING)"),
+                 QStringLiteral(R"(DELETE FROM "admin_profile_roles" WHERE "AdminProfileID" IN (201, 106))"),
+                 QStringLiteral(R"(INSERT INTO "admin_profile_roles" ("AdminProfileID", "Role") SELECT p, r FROM (VALUES (201), (%1)) v(p), (%2) x(r) )"
+                                R"(ON CONFLICT DO NOTHING)").arg(keeperProfile, QLatin1String(g.rights)),
+                 QStringLiteral(R"(INSERT INTO "admin_users" ("AdminProfileID", "WindowsIdentitiy") VALUES (201, 'quadrel:a-admin') )"
+                                R"(ON CONFLICT ("WindowsIdentitiy") DO UPDATE SET "AdminProfileID" = 201)")})
+            m_raw->Exec(sql, sql.contains(u'?') ? QVariantList{QStringLiteral("quadrel:") + Keeper(g).first} : QVariantList()).finish();
+    }
+    bool Held(const Guard& g)
+    {
+        QSqlQuery q = m_raw->Exec(g.full ? QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM "admin_users" a JOIN "admin_profile_roles" r )"
+                                                          R"(ON r."AdminProfileID" = a."AdminProfileID" GROUP BY a."AdminUserID" HAVING COUNT(DISTINCT r."Role") = 57))")
+                                         : QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM "admin_users" a JOIN "admin_profile_roles" r )"
+                                                          R"(ON r."AdminProfileID" = a."AdminProfileID" WHERE r."Role" = 17))"));
+        return q.next() && q.value(0).toBool();
+    }
+    static QString Fill(const char* sql, const Guard& g, const QString& keeperProfile, const char* mode = "")
+    {
+        return QString::fromUtf8(sql)
+            .replace(QStringLiteral("%R%"), QString::number(g.taken))
+            .replace(QStringLiteral("%B%"), keeperProfile)
+            .replace(QStringLiteral("%M%"), QLatin1String(mode));
+    }
+    static bool Refused(const QSqlError& e)
+    {
+        return e.nativeErrorCode() == QLatin1String("42501") || e.nativeErrorCode() == QLatin1String("40001");
+    }
+
+    std::shared_ptr<CMSession> m_raw;
+    std::map<const Guard*, std::pair<QString, QString>> m_keepers;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ThirdPartyLocksTest, testing::Values(Backend::PostgreSQL), BackendName);
+
+TEST_P(ThirdPartyLocksTest, NoRowLockOfAThirdHidesARemovalCommittedSinceTheSnapshot)
+{
+    int rounds = 0, lost = 0;
+    for (const Guard& g : Guards) {
+        const auto [keeper, profile] = Keeper(g);
+        ASSERT_FALSE(profile.isEmpty()) << g.what;
+        OpenTransaction first(*m_location, keeper), second(*m_location, keeper), third(*m_location, keeper);
+        ASSERT_TRUE(first.IsOpen() && second.IsOpen() && third.IsOpen());
+        for (OpenTransaction* t : {&first, &second, &third})
+            t->Exec(QStringLiteral("ROLLBACK; SET lock_timeout = '2s'"));
+        for (const auto& [way, takes] : Ways)
+            for (const char* hold : Holds)
+                for (const char* mode : Modes)
+                    // A key-share lock lets a move of the administrator through: it may come first too.
+                    for (const bool early : {false, true}) {
+                        if (early && !(qstrcmp(mode, "KEY SHARE") == 0 && hold == Holds[0] && qstrcmp(way, "the administrator moved") == 0))
+                            continue;
+                        for (const char* firstLevel : Levels)
+                            for (const char* secondLevel : Levels) {
+                                const std::string label = std::string(g.what) + ", " + way + ", " + Fill(hold, g, profile, mode).toStdString() +
+                                                          (early ? " first" : "") + ", " + firstLevel + " against " + secondLevel;
+                                Prepare(g, profile);
+                                ++rounds;
+                                first.Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(firstLevel)));
+                                EXPECT_EQ(first.Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profile_roles")")), QString()) << label;
+                                third.Exec(QStringLiteral("BEGIN"));
+                                if (early)
+                                    EXPECT_EQ(third.Exec(Fill(hold, g, profile, mode)), QString()) << label;
+                                second.Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(secondLevel)));
+                                for (const QString& statement : Fill(takes, g, profile).split(QStringLiteral("; ")))
+                                    EXPECT_EQ(second.Exec(statement), QString()) << label;
+                                EXPECT_EQ(second.Exec(QStringLiteral("COMMIT")), QString()) << label;
+                                if (!early)
+                                    EXPECT_EQ(third.Exec(Fill(hold, g, profile, mode)), QString()) << label;
+                                QSqlError refused = first.Run(Fill(R"(SELECT quadrel_take_right(%B%, %R%))", g, profile));
+                                if (!refused.isValid())
+                                    refused = first.Run(QStringLiteral("COMMIT"));
+                                first.Exec(QStringLiteral("ROLLBACK"));
+                                third.Exec(QStringLiteral("ROLLBACK"));
+                                EXPECT_TRUE(Refused(refused)) << label << ": " << refused.text().toStdString();
+                                if (!Held(g)) {
+                                    ++lost;
+                                    ADD_FAILURE() << "nobody holds " << label;
+                                }
+                            }
+                    }
+    }
+    EXPECT_EQ(lost, 0) << "of " << rounds << " rounds";
+    std::cout << "[ third-party locks ] " << lost << " of " << rounds << " rounds lost\n";
+}
+
+TEST_P(ThirdPartyLocksTest, ARaceOfThreeTransactionsLeavesAHolder)
+{
+    using Clock = std::chrono::steady_clock;
+    for (const Guard& g : Guards)
+        for (const char* secondLevel : Levels) {
+            const auto [keeper, profile] = Keeper(g);
+            // The first reads the store; then the second takes the other holding away, the third
+            // holds rows of both tables for a moment, and the first takes its own, all at once.
+            std::barrier step(4);
+            std::atomic<bool> stop = false;
+            std::atomic<int> through = 0;
+            const QString own = Fill(R"(SELECT quadrel_take_right(%B%, %R%))", g, profile);
+            const QString other = Fill(Ways[0][1], g, profile);
+            const QString holdUsers = Fill(Holds[0], g, profile, "UPDATE"), holdRoles = Fill(Holds[1], g, profile, "UPDATE");
+            const auto run = [&](int who) {
+                OpenTransaction t(*m_location, keeper);
+                t.Run(QStringLiteral("ROLLBACK; SET lock_timeout = '2s'"));
+                for (int round = 0;; ++round) {
+                    step.arrive_and_wait();
+                    if (stop)
+                        break;
+                    if (who == 0) {
+                        t.Run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+                        t.Run(QStringLiteral(R"(SELECT COUNT(*) FROM "admin_profile_roles")"));
+                    }
+                    step.arrive_and_wait();
+                    if (who == 0) {
+                        if (!t.Run(own).isValid() && !t.Run(QStringLiteral("COMMIT")).isValid())
+                            ++through;
+                    } else if (who == 1) {
+                        t.Run(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(secondLevel)));
+                        if (!t.Run(other).isValid() && !t.Run(QStringLiteral("COMMIT")).isValid())
+                            ++through;
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::microseconds(round % 7 * 300));
+                        t.Run(QStringLiteral("BEGIN"));
+                        t.Run(round % 2 ? holdUsers : holdRoles);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                    t.Run(QStringLiteral("ROLLBACK"));
+                    step.arrive_and_wait();
+                }
+            };
+            std::thread a(run, 0), b(run, 1), c(run, 2);
+            int rounds = 0, lost = 0;
+            // Bounded in time as in rounds, so that the run stays short.
+            for (const auto end = Clock::now() + std::chrono::milliseconds(400); rounds < 200 && Clock::now() < end; ++rounds) {
+                Prepare(g, profile);
+                step.arrive_and_wait();
+                step.arrive_and_wait();
+                step.arrive_and_wait();
+                if (!Held(g))
+                    ++lost;
+            }
+            stop = true;
+            step.arrive_and_wait();
+            a.join();
+            b.join();
+            c.join();
+            EXPECT_EQ(lost, 0) << g.what << ", REPEATABLE READ against " << secondLevel << ", of " << rounds << " rounds";
+            EXPECT_GT(through.load(), 0) << g.what << ", " << secondLevel;
+            std::cout << "[ raced third-party locks ] " << g.what << ", REPEATABLE READ against " << secondLevel << ": " << lost << " of "
+                      << rounds << " rounds lost\n";
+        }
+}
+
+} // namespace
+
+namespace {
+
+// The rights a rule names.
+std::vector<int> RightsNamed(const QString& condition)
+{
+    static const QRegularExpression named(QStringLiteral(R"(quadrel_has_role\((\d+)\))"));
+    std::vector<int> rights;
+    for (auto it = named.globalMatch(condition); it.hasNext();) {
+        const int r = it.next().captured(1).toInt();
+        if (std::find(rights.begin(), rights.end(), r) == rights.end())
+            rights.push_back(r);
+    }
+    std::sort(rights.begin(), rights.end());
+    return rights;
+}
+
+// A statement that names no column is held to the read rule too: PostgreSQL asks a table's read
+// policy only of statements that read a column, so every narrow role of every table that is read
+// under a right tries to delete and to change all of its rows that way.
+TEST_P(RawSqlRightsTest, NoWriteReachesARowItsWriterCannotRead)
+{
+    auto raw = RawSession();
+    const auto scalar = [&](const QString& sql, const QVariantList& binds = {}) {
+        QSqlQuery q = raw->Exec(sql, binds);
+        return q.next() ? q.value(0) : QVariant();
+    };
+    int attempts = 0, reached = 0;
+    for (const CMZTableRule& rule : CMZTableCatalog::Rules()) {
+        if ((rule.update.isEmpty() && rule.remove.isEmpty()) || rule.select == QLatin1String("true"))
+            continue;
+        const QString table = QStringLiteral("\"%1\"").arg(rule.table);
+        // A row where the table has none: the owner's, past the foreign keys and triggers; its
+        // required columns set, and where its checks ask more, one other column too.
+        if (scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0) {
+            QStringList required, optional;
+            QSqlQuery c = raw->Exec(QStringLiteral("SELECT quote_ident(column_name), is_nullable = 'NO', data_type, ordinal_position FROM information_schema.columns "
+                                                   "WHERE table_schema = current_schema() AND table_name = ? AND column_default IS NULL "
+                                                   "AND is_identity = 'NO' ORDER BY ordinal_position"),
+                                    {rule.table});
+            while (c.next()) {
+                const QString type = c.value(2).toString();
+                // Numbers as 1, or as the column's position where a check orders the columns.
+                const QString value = type.contains(QLatin1String("int")) || type == QLatin1String("numeric") ? QStringLiteral("%N") + c.value(3).toString()
+                                      : type == QLatin1String("boolean")                                   ? QStringLiteral("true")
+                                      : type.startsWith(QLatin1String("timestamp"))                        ? QStringLiteral("now()")
+                                                                                                            : QStringLiteral("'1'");
+                (c.value(1).toBool() ? required : optional) << c.value(0).toString() + u'\t' + value;
+            }
+            c.finish();
+            raw->Exec(QStringLiteral("SET session_replication_role = replica")).finish();
+            bool made = false;
+            for (qsizetype tries = 0; !made && tries < 2 * (optional.size() + 1); ++tries) {
+                QStringList set = required;
+                if (tries / 2 > 0)
+                    set << optional[tries / 2 - 1];
+                QStringList columns, values;
+                for (const QString& pair : set) {
+                    columns << pair.section(u'\t', 0, 0);
+                    const QString value = pair.section(u'\t', 1);
+                    values << (!value.startsWith(QLatin1String("%N")) ? value : tries % 2 ? value.mid(2) : QStringLiteral("1"));
+                }
+                try {
+                    raw->Exec(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), values.join(u',')))
+                        .finish();
+                    made = true;
+                } catch (const CMException&) {
+                }
+            }
+            raw->Exec(QStringLiteral("SET session_replication_role = DEFAULT")).finish();
+            ASSERT_TRUE(made) << "no row could be made in " << rule.table.toStdString();
+        }
+        // A column to set that no key holds, one that may be empty first.
+        const QString column = scalar(QStringLiteral(
+            "SELECT quote_ident(a.attname) FROM pg_attribute a WHERE a.attrelid = ?::regclass AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary AND a.attnum = ANY (i.indkey)) "
+            "ORDER BY a.attnotnull, a.attnum LIMIT 1"), {table}).toString();
+        // Every narrow role: each right that writes the table alone, and all of them together,
+        // without the rights that read it.
+        const std::vector<int> readers = RightsNamed(rule.select);
+        std::vector<int> writers;
+        for (int r : RightsNamed(rule.update + u' ' + rule.remove))
+            if (std::find(readers.begin(), readers.end(), r) == readers.end())
+                writers.push_back(r);
+        std::vector<std::vector<int>> roles{writers};
+        if (writers.size() > 1)
+            for (int r : writers)
+                roles.push_back({r});
+        for (const std::vector<int>& rights : roles) {
+            const QString login = AdminWith(rights);
+            const int readable = Attempt(login, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).row.value(0).toInt();
+            for (const QString& sql : {QStringLiteral("DELETE FROM %1 WHERE random() < 2").arg(table),
+                                       QStringLiteral("UPDATE %1 SET %2 = DEFAULT WHERE random() < 2").arg(table, column)}) {
+                ++attempts;
+                const RawSqlResult r = Attempt(login, sql);
+                // An error of a row the writer reads (a rule of its own) is the writer's to meet.
+                const bool blind = r.error.isValid() ? !r.RefusedForRights() && readable == 0 : r.rows > readable;
+                if (blind)
+                    ++reached;
+                EXPECT_FALSE(blind) << sql.toStdString() << " as " << login.toStdString() << " who reads " << readable << " rows: " << r.Text();
+            }
+        }
+    }
+    std::cout << "[ blind writes ] " << reached << " of " << attempts << " attempts reached rows their writer cannot read\n";
+}
+
+} // namespace
+
+namespace {
+
+// A row that goes by a foreign key's cascade asks the rights its own table asks: whoever may remove
+// the parent still needs the rights to read and remove what goes with it.
+TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
+{
+    for (const char* sql : {
+             R"(INSERT INTO "users" ("UserID", "Name") VALUES (710, 'Sys'), (711, 'Book'), (712, 'Called'), (713, 'Numbered'), (714, 'Routed'))",
+             R"(INSERT INTO "stored_files" ("FileID", "Name", "UserID", "SystemFile") VALUES ('f-710', 'voice.wav', 710, 1))",
+             R"(INSERT INTO "user_phonebook_entries" ("UserID", "Name", "Number") VALUES (711, 'Mum', '0301'))",
+             R"(INSERT INTO "signal_relations" ("SigRelID", "GroupId", "LocalGroupId", "SignalToUserId", "LocalSignalToUserId", "Type") )"
+             R"(VALUES (32, 9, 9, 712, 712, 1))",
+             R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (22, '713', 713))",
+             R"(INSERT INTO "public_numbers" ("InternalNumberID", "Number") VALUES (22, '+4930713'))",
+             R"(INSERT INTO "port_bundles" ("PortBundleID", "Name") VALUES (81, 'Carrier'))",
+             R"(INSERT INTO "locations" ("LocationID", "Name") VALUES (61, 'Lyon'))",
+             R"(INSERT INTO "routed_numbers" ("PortBundleID", "UserRestriction") VALUES (81, 714))",
+             R"(INSERT INTO "routed_numbers" ("PortBundleID", "LocationRestriction") VALUES (81, 61))",
+         })
+        RawExec(QString::fromUtf8(sql));
+    const struct {
+        const char* what;
+        const char* sql;
+        std::vector<int> refused;   // may remove and read the parent, not what goes with it
+        std::vector<int> allowed;
+        const char* child;          // the table the refusal names
+    } cases[] = {
+        {"a user's system file", R"(DELETE FROM "users" WHERE "UserID" = 710)", {0, 1}, {0, 1, 26}, "stored_files"},
+        {"a user's own phonebook", R"(DELETE FROM "users" WHERE "UserID" = 711)", {0, 1}, {0, 1, 9, 10}, "user_phonebook_entries"},
+        {"a group's relation to a user", R"(DELETE FROM "users" WHERE "UserID" = 712)", {0, 1}, {0, 1, 4}, "signal_relations"},
+        {"a route restricted to a user", R"(DELETE FROM "users" WHERE "UserID" = 714)", {0, 1}, {0, 1, 11, 12}, "routed_numbers"},
+        {"a route restricted to a location", R"(DELETE FROM "locations" WHERE "LocationID" = 61)", {19}, {11, 12, 19}, "routed_numbers"},
+        // A user's number and its public number are the user's to remove, two cascades down.
+        {"a user's number with its public number", R"(DELETE FROM "users" WHERE "UserID" = 713)", {}, {0, 1}, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (!c.refused.empty()) {
+            const RawSqlResult r = Attempt(AdminWith(c.refused), QString::fromUtf8(c.sql));
+            EXPECT_TRUE(r.RefusedForRights()) << c.what << ": " << r.Text();
+            EXPECT_TRUE(r.error.databaseText().contains(QLatin1String(c.child))) << c.what << ": " << r.Text();
+        }
+        const RawSqlResult r = Attempt(AdminWith(c.allowed), QString::fromUtf8(c.sql));
+        EXPECT_TRUE(r.Wrote()) << c.what << ": " << r.Text();
+    }
+
+    // The console's own removal of a user rests on the cascade: with the rights it goes, without
+    // them the store's refusal reads as a security exception.
+    for (const auto& [rights, goes] : {std::pair{std::vector<int>{0, 1}, false}, std::pair{std::vector<int>{0, 1, 26}, true}}) {
+        const QString login = AdminWith(rights);
+        auto m = Connect(QStringLiteral("pbx1"), login, QStringLiteral("pw-") + login);
+        ZUsers::CMUserEnum users = m->GetUserEnum();
+        users.ExecuteFoldedNameFilter(L"Sys");
+        ASSERT_EQ(users.get_PrimaryCollection().get_Count(), 1);
+        users.get_PrimaryCollection().RemoveAt(0);
+        if (goes)
+            EXPECT_NO_THROW(users.Update());
+        else
+            EXPECT_THROW(users.Update(), CMZSecurityException);
+    }
+
+    // A store without a cascade's check is named, and its set-up makes it again.
+    auto s = RawSession();
+    RawExec(QStringLiteral(R"(DROP TRIGGER quadrel_cascades_ask ON "users")"));
+    const QStringList problems = CMStoreSecurity::Audit(*s);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QLatin1String("users")) && problems[0].contains(QLatin1String("quadrel_cascades_ask"))) << problems[0].toStdString();
+    CMStoreSecurity::BecomeOwner(*s);
+    CMStoreSecurity::ApplyPolicies(*s);
+    EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// A store set up by an earlier build, whose write rules leave out the read rule and whose cascades
+// ask nothing, gets this build's rules at its upgrade by the database administrator.
+TEST_P(RawSqlRightsTest, AnUpgradeBringsAnEarlierStoresWriteRulesUnderItsReadRules)
+{
+    RawExec(QStringLiteral(R"(INSERT INTO "phonebook_entries" ("EntryID", "Name", "Number") VALUES (42, 'Hidden', '0302'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "stored_files" ("FileID", "Name", "UserID", "SystemFile") VALUES ('f-700', 'voice.wav', 700, 1))"));
+    RawExec(QStringLiteral(R"(DELETE FROM "signal_relations")"));
+    RawExec(QStringLiteral(R"(DROP POLICY quadrel_delete ON "phonebook_entries")"));
+    RawExec(QStringLiteral(R"(CREATE POLICY quadrel_delete ON "phonebook_entries" FOR DELETE TO "%1" USING ((SELECT quadrel_has_role(8))))")
+                .arg(CMStoreSecurity::GroupRole(m_location->database)));
+    RawExec(QStringLiteral(R"(DROP TRIGGER quadrel_cascades_ask ON "users")"));
+    const QString blind = QStringLiteral(R"(DELETE FROM "phonebook_entries" WHERE random() < 2)");
+    const QString user = QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 700)");
+    ASSERT_TRUE(Attempt(AdminWith({8}), blind).Wrote());
+    ASSERT_TRUE(Attempt(AdminWith({0, 1}), user).Wrote());
+    CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+    const RawSqlResult deleted = Attempt(AdminWith({8}), blind);
+    EXPECT_TRUE(deleted.Refused() && !deleted.error.isValid()) << deleted.Text();
+    EXPECT_TRUE(Attempt(AdminWith({0, 1}), user).RefusedForRights());
 }
 
 } // namespace
