@@ -210,7 +210,7 @@ TEST_P(ProfilesTest, ASaveKeepsTheRulesNobodyChanged)
         c.edit(read);
         ASSERT_TRUE(access.UpdateAccessProfile(profile, &read, TRUE)) << Error();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), SaveWatch::ColumnNames(c.columns));
     }
 }
 
