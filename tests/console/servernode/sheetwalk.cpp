@@ -1,5 +1,9 @@
 #include "sheetwalk.h"
 
+#include "platform/mfc/ui/wnd.h"
+#include <QDateTimeEdit>
+#include <QSet>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -475,7 +479,7 @@ int ValueCount(QWidget* w, int row)
     if (qobject_cast<QCheckBox*>(w) || CheckRow(w, row)) return 2;
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return static_cast<int>(RadioGroup(radio).size());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? 3 : combo->count();
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QSpinBox*>(w) ||
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QSpinBox*>(w) || qobject_cast<QDateTimeEdit*>(w) ||
         qobject_cast<QmfcIPAddress*>(w) || qobject_cast<QAbstractSlider*>(w))
         return 3;
     return 0;
@@ -504,6 +508,7 @@ QString ValueOf(QWidget* w, int row)
     if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->toPlainText();
     if (auto* spin = qobject_cast<QSpinBox*>(w)) return QString::number(spin->value());
     if (auto* slider = qobject_cast<QAbstractSlider*>(w)) return QString::number(slider->value());
+    if (auto* time = qobject_cast<QDateTimeEdit*>(w)) return time->text();
     if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
         std::uint32_t a = 0;
         return ip->address(&a) > 0 ? QString::number(a) : QString();
@@ -543,6 +548,12 @@ void Change(QWidget* w, int step, int row)
         }
     } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         spin->setValue(spin->value() + step <= spin->maximum() ? spin->value() + step : spin->value() - step);
+    } else if (auto* time = qobject_cast<QDateTimeEdit*>(w)) {
+        // A time a step later (or earlier at the end of its range), in its first section.
+        time->setCurrentSectionIndex(0);
+        const QString was = time->text();
+        time->stepBy(step);
+        if (time->text() == was) time->stepBy(-step);
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
         slider->setValue(slider->value() + step <= slider->maximum() ? slider->value() + step : slider->value() - step);
     } else if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
@@ -597,6 +608,30 @@ void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int ro
         edit->setText(QString::number(71 + filled++));
     }
     QApplication::processEvents();
+}
+
+std::vector<UnboundControl> UnboundControls(CBasePropertyPage* page)
+{
+    std::vector<UnboundControl> out;
+    auto* form = page ? static_cast<QWidget*>(page->GetSafeHwnd()) : nullptr;
+    if (!form) return out;
+    QSet<QWidget*> taken;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const int id = qmfc::ControlId(w);
+        if (id <= 0 || qmfc::ControlOf(w) != w || qobject_cast<QLabel*>(w) || taken.contains(w)) continue;
+        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            for (QRadioButton* other : RadioGroup(radio)) taken << other;
+        }
+        const std::string name = w->objectName().toStdString();
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int row = 0; row < list->count(); ++row)
+                if (CheckRow(list, row)) out.push_back({id, name, row});
+            continue;
+        }
+        if (ValueCount(w, 0) < 2) continue;
+        out.push_back({id, name, 0});
+    }
+    return out;
 }
 
 } // namespace sheetwalk
