@@ -16,15 +16,19 @@
 #include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/wnd.h"
 #include "server/filesselectiondlg.h"
+#include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
 
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTabBar>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -68,6 +72,14 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/GroupCheck", {QStringLiteral("GroupRestriction")}},
         {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
         {"routing record/UserID", {QStringLiteral("UserRestriction")}},
+        {"link/RemoteStandbyServer", {QStringLiteral("RemoteKelvaneStandByServer")}},
+        // A link that no longer goes to a remote server keeps no remote servers.
+        {"link/LinkType", {QStringLiteral("RemoteServer"), QStringLiteral("RemoteKelvaneStandByServer")}},
+        // The console log-on switched off takes its password with it.
+        {"user/QuadrelLoginAllowed", {QStringLiteral("QuadrelPassword")}},
+        // Item 66 switched off takes item 65, which depends on it, along.
+        {"user/ClientItem66", {QStringLiteral("user_client_config.Data item 65")}},
+        {"MaximumNumbersOfConferenceRooms", {QStringLiteral("Setting: Server/Config/MaximumNumbersOfConferenceRooms")}},
         {"feature profile/MaxUsersText", {QStringLiteral("MaxUsers")}},
         {"routing record/GroupID", {QStringLiteral("GroupRestriction")}},
         {"routing record/LocationID", {QStringLiteral("LocationRestriction")}},
@@ -152,6 +164,8 @@ const std::map<std::string, std::string>& CannotEdit()
     static const std::string location = "the trunk group's location is the location node it is listed under: the page shows it and offers no other";
     static const std::string kNoFaxPrinters = "a server of type one has no fax printers: the page offers none and keeps the switch off";
     static const std::map<std::string, std::string> cannot = {
+        {"server/MaximumNumbersOfConferenceRooms", elsewhere},
+        {"server with its firmware, rates and phone controller/MaximumNumbersOfConferenceRooms", elsewhere},
         {"server/RecDTMFOn", elsewhere}, {"server/RecDTMFOff", elsewhere}, {"server/RecAutoNumbers", elsewhere}, {"server/SMTPUser", elsewhere},
         {"server with its firmware, rates and phone controller/RecDTMFOn", elsewhere},
         {"server with its firmware, rates and phone controller/RecDTMFOff", elsewhere},
@@ -161,6 +175,11 @@ const std::map<std::string, std::string>& CannotEdit()
         {"server with its firmware, rates and phone controller/ReportingServerAddress", "walked in the sheet of \"server\""},
         {"trunk group/ID", location}, {"SIP provider trunk group/ID", location}, {"ENUM trunk group/ID", location},
         {"SIP gateway trunk group/ID", location},
+        {"link/RemoteStandbyServer", "a server of type one has no standby server: the page hides the field"},
+        {"group/MemberCalls", "offered only while a group's calls go to all members at once, when its time-out is not: the seeded group "
+                              "calls one member after another, so that the time-out is walked"},
+        {"user/IDC_RECORD_FOLDER", "typed with its switch: the walk of IDC_RECORD_FOLDER_DEFAULT turns the default off and types the folder"},
+        {"user/IDC_LINEKEY_TIMEOUT", "typed with its switch: the walk of IDC_LINEKEY_TIMEOUT_ON turns it on and types the time-out"},
         {"user/ADOwner", "taken from the account picker, whose dialog the walk does not drive: no control takes a typed value"},
         {"fax channel/ReservedNumbers", "offered for a channel reserved for its numbers: walked in \"fax channel with reserved numbers\""},
         {"fax channel with reserved numbers/DefaultNumbers", "offered for a channel not reserved: walked in \"fax channel\""},
@@ -186,6 +205,8 @@ const std::map<std::string, std::string>& Selectors()
         {"IDC_URLKEY_KEYS", "chooses which URL key the page shows"},
         {"IDC_HOTKEY_FUNCTIONS", "chooses which function's hot key the page shows"},
         {"IDC_HOTKEY_CAPTURE", "takes the key combination pressed, not a typed text"},
+        {"IDC_PHONE_MODEL", "chooses the phone model of the export to a file, which stores nothing"},
+        {"IDC_PHONE_EXPORT_NAME_KEYS", "an option of the export to a file, which stores nothing"},
     };
     return selectors;
 }
@@ -237,6 +258,8 @@ const std::map<std::string, QStringList>& OddValues()
         {"user",
          {QStringLiteral("UPDATE \"users\" SET \"Comment\" = '', \"SIPAuthMode\" = 9, \"MaxRedialListLen\" = 9999 WHERE \"UserID\" = "
                          "(SELECT MAX(\"UserID\") FROM \"users\")"),
+          // The user's own kinds of log-on device, so that each of them is walked.
+          QStringLiteral("UPDATE \"users\" SET \"LoginDeviceType\" = 2 WHERE \"UserID\" = (SELECT MAX(\"UserID\") FROM \"users\")"),
           // Fax client settings of the user's own, so that an edit of one of them changes that
           // column alone (a user without any gets them made when the sheet opens).
           // Confirmations and failure notices by mail on, so that their modes and formats are walked.
@@ -247,7 +270,11 @@ const std::map<std::string, QStringList>& OddValues()
                          "VALUES ('Setup', 'Update', 'FaxConfig', '1')")}},
         // Recording on and the mail server asking for a log-on: the fields they enable are walked here.
         {"server with its own reporting",
-         {QStringLiteral("UPDATE \"global_config\" SET \"RecEnabled\" = 1, \"UseSMTPAuthentication\" = 1, \"SMTPUser\" = 'mailer'")}},
+         {QStringLiteral("UPDATE \"global_config\" SET \"RecEnabled\" = 1, \"RecAutoNumbers\" = '100', \"UseSMTPAuthentication\" = 1, "
+                         "\"SMTPUser\" = 'mailer'"),
+          // A limit of conference rooms.
+          QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                         "VALUES ('Server', 'Config', 'MaximumNumbersOfConferenceRooms', '10')")}},
         // The calling number used for numbers outside the ranges, so that it can be edited; a link
         // to a remote server with its servers.
         {"ISDN trunk", {TrunkCallingNumber("S2M")}},
@@ -256,8 +283,9 @@ const std::map<std::string, QStringList>& OddValues()
         {"SIP gateway trunk", {TrunkCallingNumber("Gateway")}},
         {"link",
          {TrunkCallingNumber("Hamburg"), QStringLiteral("UPDATE \"ports\" SET \"LinkType\" = 0, \"RemoteServer\" = 'pbx2.example.com', "
-                                                         "\"RemoteStandbyServer\" = 'pbx3.example.com' WHERE \"Name\" = 'Hamburg'")}},
-        {"group", {QStringLiteral("UPDATE \"groups\" SET \"Comment\" = '' WHERE \"Name\" = 'Sales team'")}},
+                                                         "\"RemoteKelvaneStandByServer\" = 'pbx3.example.com' WHERE \"Name\" = 'Hamburg'")}},
+        // Calls offered one member after another, so that the time-out can be edited.
+        {"group", {QStringLiteral("UPDATE \"groups\" SET \"Comment\" = '', \"CallingType\" = 1 WHERE \"Name\" = 'Sales team'")}},
         {"trunk group",
          {TrunkGroupOdd("Lines", false).front(),
           // Rights profiles to choose the group's from.
@@ -277,6 +305,8 @@ const std::map<std::string, QStringList>& OddValues()
           // A second user and group to choose as the record's source.
           QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Night team')"),
           QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT 'Ben Kraus', MIN(\"LocationID\") FROM \"locations\""),
+          // Monday to Wednesday, 9:00 to 17:00, in place of every day all day.
+          QStringLiteral("DELETE FROM \"time_slices\""),
           QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
                          "SELECT \"RoutedNumbersEntryID\", d.n, 540, 1020 FROM \"routed_numbers\", (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL "
                          "SELECT 3) d")}},
@@ -303,7 +333,9 @@ const std::map<std::string, QStringList>& KeptSet()
     static const std::map<std::string, QStringList> kept = {
         // A SIP log-on that authenticates needs its name and password.
         {"user",
-         {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.SIPPassword"), QStringLiteral("users.H323Alias")}},
+         {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.SIPPassword"), QStringLiteral("users.H323Alias"),
+          // The console log-on on, so that its password is walked.
+          QStringLiteral("users.QuadrelLoginAllowed"), QStringLiteral("users.QuadrelPassword")}},
         // The printers of the journal and the confirmations and the log file's folder and name: the
         // switches that need them are walked from off to on.
         {"fax server",
@@ -487,7 +519,11 @@ protected:
             where = row.substr(0, modal);
         auto& [all, failing] = perSheet[where];
         ++all;
-        if (!passed) ++failing;
+        ++rows;
+        if (!passed) {
+            ++failing;
+            ++failed;
+        }
     }
     qint64 LastLogged() { return fixture->Scalar(QStringLiteral("SELECT COALESCE(MAX(\"ID\"), 0) FROM \"change_log\"")).toLongLong(); }
     std::vector<Logged> LoggedSince(qint64 id)
@@ -515,6 +551,21 @@ protected:
                 QSqlQuery q(session->Db());
                 EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
             }
+        // The user's client configuration as another writer leaves it: no skin named.
+        if (what == "user") {
+            QSqlQuery q(session->Db());
+            q.exec(QStringLiteral("SELECT \"UserID\", \"Data\" FROM \"user_client_config\" WHERE \"UserID\" = (SELECT MAX(\"UserID\") FROM \"users\")"));
+            ASSERT_TRUE(q.next()) << "the user has no client configuration";
+            const QVariant user = q.value(0);
+            CClientConfig config;
+            ASSERT_EQ(config.ReadFromBlob(q.value(1).toByteArray()), S_OK);
+            q.finish();
+            config.ClientItem28.Set(CString());
+            q.prepare(QStringLiteral("UPDATE \"user_client_config\" SET \"Data\" = ? WHERE \"UserID\" = ?"));
+            q.addBindValue(config.ToBlob());
+            q.addBindValue(user);
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
         seeded = Take();
         logMark = LastLogged();
     }
@@ -525,7 +576,9 @@ protected:
     bool Judge(const std::string& row, const QStringList& columns, bool saved, bool mustStore = false)
     {
         const StoreSnapshot now = Take();
-        const std::vector<StoreChange> changes = ItemChanges(DiffStores(shape, seeded, now), now);
+        const StoreSnapshot& from = baseline ? *baseline : seeded;
+        const std::vector<StoreChange> changes = SplitClientConfig(DiffStores(shape, from, now), shape, from, now);
+        baseline = nullptr;
         lastChanges = changes;
         const std::vector<Logged> logged = LoggedSince(logMark);
         const auto ours = [&](const QString& name) {
@@ -697,7 +750,9 @@ protected:
         if (title.contains(QLatin1String("Fax"), Qt::CaseInsensitive)) return {QStringLiteral("fax_client_settings.*")};
         if (title.contains(QLatin1String("Number"), Qt::CaseInsensitive))
             return {QStringLiteral("internal_numbers.*"), QStringLiteral("public_numbers.*")};
-        return {QLatin1String(kClientConfigData), QLatin1String(kClientConfig)};
+        // The keys and skins pages keep the client's options in the configuration record and a
+        // few in the user's own columns.
+        return {QLatin1String(kClientConfigData), QLatin1String(kClientConfig), QStringLiteral("users.*")};
     }
 
     // The field's columns, and the members of the other fields of the page whose controls the edit
@@ -728,6 +783,7 @@ protected:
 
     void WalkSheet(const SheetKind& kind);
     void WalkFileAttributes();
+    void WalkForwardings();
 
     std::shared_ptr<ZConfigStore::CMSession> session;
     // The column the walk typed into and what it typed, for the next Judge.
@@ -735,6 +791,9 @@ protected:
     // The store after the edit's Apply, and whether the Apply after it (no edit) was saved.
     std::optional<StoreSnapshot> firstApply;
     bool againSaved = false;
+    // What the next Judge compares with where it is not the seeded store (another console's
+    // change made while the window was open).
+    const StoreSnapshot* baseline = nullptr;
     // What the last Judge found changed.
     std::vector<StoreChange> lastChanges;
     // Rows and failing rows per sheet, modal sheet, dialog and wizard, in the order walked.
@@ -778,10 +837,6 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         logMark = LastLogged();
     }
     const std::string sheet = kind.what;
-    const auto count = [&](bool passed) {
-        ++rows;
-        if (!passed) ++failed;
-    };
 
     // An Apply without an edit, of the sheet and of each modal sheet its pages open.
     {
@@ -790,7 +845,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         ASSERT_TRUE(c.Open(node, item()));
         const bool saved = c.Apply();
         c.Close();
-        count(Judge(sheet + " / (no edit)", {}, saved));
+        Judge(sheet + " / (no edit)", {}, saved);
     }
     // The modal sheets, by their titles.
     std::map<int, std::string> modalTitles;
@@ -812,7 +867,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             const std::string row = sheet + " / " + modalName(static_cast<int>(s)) + (apply ? " / (no edit)" : " / (opened and cancelled)");
             SCOPED_TRACE(row);
             currentModal = true;
-            count(Judge(row, OpeningWrites(modalName(static_cast<int>(s))), saved));
+            Judge(row, OpeningWrites(modalName(static_cast<int>(s))), saved);
         }
 
     // The field's edit as the administrator makes it: the control given another value and what
@@ -820,14 +875,29 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
     const auto edit = [&](const Field& f, CBasePropertyPage* page, QWidget* w, QStringList* columns) {
         if (!page || !w) return false;
         // What the administrator cannot change is not a row.
-        const auto* line = qobject_cast<QLineEdit*>(w);
+        auto* line = qobject_cast<QLineEdit*>(w);
         if (!w->isEnabled() || (line && line->isReadOnly())) return false;
         const int values = ValueCount(w, f.row);
         if (values < 2 || qobject_cast<QLabel*>(w)) return false;
         // The texts of the page, to tell what the change made required.
         std::map<QLineEdit*, QString> texts;
         for (QLineEdit* e : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) texts[e] = e->text();
-        ChangeWithWhatItNeeds(page, w, 1, f.row, true);
+        // A number held outside what may be typed (a stored odd value) is typed anew; a number
+        // chosen from an editable list is typed as digits.
+        auto* combo = qobject_cast<QComboBox*>(w);
+        bool retyped = false;
+        if (f.unbound && line && line->text().toInt() > 90) {
+            Type(line, QStringLiteral("12"));
+            retyped = true;
+        } else if (f.unbound && combo && combo->isEditable()) {
+            combo->setEditText(QStringLiteral("71"));
+            retyped = true;
+        }
+        if (!retyped) ChangeWithWhatItNeeds(page, w, 1, f.row, true);
+        // A folder made required is typed as a full path.
+        if (auto* folder = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QLineEdit*>(QStringLiteral("IDC_RECORD_FOLDER"));
+            folder && folder != w && folder->isEnabled() && texts[folder] != folder->text())
+            folder->setText(QStringLiteral("/home/calls"));
         // A secret typed is typed again into its confirmation.
         if (f.member.rfind("secret ", 0) == 0 && line) {
             QString confirm = line->objectName();
@@ -865,6 +935,14 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // A page without a binding table: its field is one column or item of what the page keeps.
             unbound = f.unbound && f.member.rfind("secret ", 0) != 0;
             if (unbound) columns = UnboundColumns(modalName(f.subSheet));
+            // A control named after its item stands for that item.
+            if (static const QRegularExpression item(QStringLiteral("_ITEM(\\d+)$"));
+                unbound && item.match(QString::fromStdString(f.member)).hasMatch())
+                columns = {QStringLiteral("user_client_config.Data item ") + item.match(QString::fromStdString(f.member)).captured(1),
+                           QLatin1String(kClientConfig)};
+            // The call list's length takes its switch along.
+            if (unbound && f.member == "IDC_CALLER_LIST_LENGTH")
+                columns = {QStringLiteral("users.MaxPhoneCallListLen"), QStringLiteral("users.EnablePhoneCallList")};
             if (unbound && Selectors().count(f.member)) return;
             typed.reset();
             if (!edit(f, page, w, &columns)) return;
@@ -894,14 +972,12 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                       << std::endl;
             ADD_FAILURE() << row << ": not walked (not editable in the seeded state) and no reason why it cannot be edited";
             Count(row, false);
-            count(false);
             continue;
         }
         bool passed = false;
         {
             SCOPED_TRACE(row);
             passed = Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member));
-            count(passed);
         }
         // The first field of the sheet and of each modal sheet that stores: its Apply refused at the
         // commit, then applied again.
@@ -937,8 +1013,156 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         });
         fixture->Allow();
         c.Close();
-        count(JudgeRefused(refusedRow, edited, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected));
+        JudgeRefused(refusedRow, edited, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
     }
+    // The user's forwardings, in the rule editor library's window the sheet's button opens.
+    if (std::string(kind.what) == "user") WalkForwardings();
+}
+
+// The rule editor library's Forwardings window over the user: each of its controls changed alone,
+// then OK; and OK refused at the commit, then OK again.
+void OneEditOneColumnTest::WalkForwardings()
+{
+    CRuleDeskLauncher::SetLibraryFolder(CString(QStringLiteral(QUADREL_RULES_DIR)));
+    const int user = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+    CAccessCDS* access = consoles[0].node->GetAccessCDS();
+    const wchar_t* server = nullptr;
+    access->GetServerName(&server);
+    const CString serverName(server ? server : L"");
+    // Runs the window with `act` once it shows; its boxes are noted and closed.
+    const auto run = [&](const std::function<void(QDialog*)>& act) {
+        bool shown = false;
+        QTimer window, box;
+        QObject::connect(&box, &QTimer::timeout, [&] {
+            if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back({b->text(), nullptr});
+                b->accept();
+            }
+        });
+        QObject::connect(&window, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (shown || !d || d->objectName() != QLatin1String("ruleDeskRedirection")) return;
+            shown = true;
+            act(d);
+            if (d->isVisible()) d->reject();
+        });
+        box.start(10);
+        window.start(10);
+        const bool ran = CRuleDeskLauncher::Run(CRuleDeskLauncher::Window::Redirection, serverName, access->GetLoginUserName(), user, {});
+        EXPECT_TRUE(ran && shown) << "the Forwardings window did not run";
+    };
+    // OK as the administrator presses it: whether the window closed (stored).
+    const auto ok = [](QDialog* d) {
+        d->accept();
+        QApplication::processEvents();
+        return !d->isVisible();
+    };
+    struct Forwarding {
+        const char* name;
+        const char* kind;
+        const char* number;
+    };
+    const Forwarding forwardings[] = {{"always", "DefaultFwd", "DefaultFwdNum"},
+                                      {"busy", "FwdOnBusy", "FwdOnBusyNumber"},
+                                      {"noAnswer", "FwdOnNoAnswer", "FwdOnNoAnswerNumber"}};
+    // A control's edit: what it stands for; a forwarding switched on to a number gets one typed.
+    const auto change = [&](QDialog* d, const Forwarding& f, const QString& control, QStringList* columns) {
+        QWidget* w = d->findChild<QWidget*>(control);
+        if (!w || !w->isEnabled()) return false;
+        Change(w, 1);
+        auto* number = d->findChild<QLineEdit*>(QLatin1String(f.name) + QStringLiteral("Number"));
+        auto* toNumber = d->findChild<QRadioButton*>(QLatin1String(f.name) + QStringLiteral("ToNumber"));
+        auto* on = d->findChild<QCheckBox*>(QLatin1String(f.name) + QStringLiteral("On"));
+        if (w != number && on && on->isChecked() && toNumber && toNumber->isChecked() && number && number->text().isEmpty()) {
+            number->setText(QStringLiteral("71"));
+            *columns << QString::fromLatin1(f.number);
+        }
+        if (w == number) typed = std::pair{QString::fromLatin1(f.number), number->text()};
+        return true;
+    };
+    const std::string sheet = "user / Forwardings";
+    currentModal = true;
+    {
+        bool saved = false;
+        run([&](QDialog* d) { saved = ok(d); });
+        Judge(sheet + " / (no edit)", {}, saved);
+    }
+    bool refusedOnce = false;
+    for (const Forwarding& f : forwardings)
+        for (const char* part : {"On", "ToNumber", "Number"}) {
+            const QString control = QLatin1String(f.name) + QLatin1String(part);
+            const std::string row = sheet + " / " + control.toStdString();
+            QStringList columns{QString::fromLatin1(std::strcmp(part, "On") == 0 ? f.kind : f.number)};
+            bool edited = false, saved = false;
+            boxes.clear();
+            typed.reset();
+            // While the window is open another console switches the other forwardings on to a
+            // number and sets the time-out: the window keeps them.
+            StoreSnapshot concurrent;
+            run([&](QDialog* d) {
+                for (const Forwarding& other : forwardings)
+                    if (&other != &f)
+                        fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"%1\" = 1, \"%2\" = '555' WHERE \"UserID\" = ?")
+                                            .arg(QLatin1String(other.kind), QLatin1String(other.number)),
+                                        {user});
+                fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"FwdOnNoAnswerTimeout\" = 25 WHERE \"UserID\" = ?"), {user});
+                concurrent = Take();
+                edited = change(d, f, control, &columns);
+                if (edited) saved = ok(d);
+            });
+            baseline = &concurrent;
+            if (!edited) {
+                std::cout << "[ row FAIL ] " << row << " | not editable in the seeded state" << std::endl;
+                ADD_FAILURE() << row << ": not editable";
+                Count(row, false);
+                continue;
+            }
+            bool passed = false;
+            {
+                SCOPED_TRACE(row);
+                passed = Judge(row, columns, saved, true);
+            }
+            if (!passed || lastChanges.empty() || refusedOnce) continue;
+            refusedOnce = true;
+            const std::vector<StoreChange> expected = lastChanges;
+            const std::string refusedRow = row + " / commit refused (UPDATE users), then OK again";
+            SCOPED_TRACE(refusedRow);
+            bool firstSaved = true, secondSaved = false;
+            QString said;
+            StoreSnapshot afterFirst;
+            std::vector<Logged> loggedFirst;
+            QStringList ignored;
+            edited = false;
+            boxes.clear();
+            run([&](QDialog* d) {
+                if (!change(d, f, control, &ignored)) return;
+                typed.reset();
+                edited = true;
+                fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("users"), true);
+                firstSaved = ok(d);
+                fixture->Allow();
+                said = Boxes();
+                afterFirst = Take();
+                loggedFirst = LoggedSince(logMark);
+                boxes.clear();
+                if (!firstSaved) secondSaved = ok(d);
+            });
+            fixture->Allow();
+            JudgeRefused(refusedRow, edited, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+        }
+    {
+        const std::string row = sheet + " / noAnswerTimeout";
+        bool saved = false;
+        run([&](QDialog* d) {
+            if (QWidget* w = d->findChild<QWidget*>(QStringLiteral("noAnswerTimeout"))) {
+                Change(w, 1);
+                saved = ok(d);
+            }
+        });
+        SCOPED_TRACE(row);
+        Judge(row, {QStringLiteral("FwdOnNoAnswerTimeout")}, saved, true);
+    }
+    CRuleDeskLauncher::SetLibraryFolder(CString());
 }
 
 void OneEditOneColumnTest::WalkFileAttributes()
@@ -988,8 +1212,7 @@ void OneEditOneColumnTest::WalkFileAttributes()
     {
         SCOPED_TRACE(sheet + " / no edit");
         const bool saved = run([](QWidget*) {}) && boxes.empty();
-        ++rows;
-        if (!Judge(sheet + " / (no edit)", {}, saved)) ++failed;
+        Judge(sheet + " / (no edit)", {}, saved);
     }
     for (const DialogField& f : kFileAttributes) {
         const std::string row = sheet + " / " + f.member;
@@ -1002,8 +1225,7 @@ void OneEditOneColumnTest::WalkFileAttributes()
             changed = true;
         }) && boxes.empty();
         if (!changed) continue;
-        ++rows;
-        if (!Judge(row, {QString::fromLatin1(f.member)}, saved, true)) ++failed;
+        Judge(row, {QString::fromLatin1(f.member)}, saved, true);
     }
 }
 

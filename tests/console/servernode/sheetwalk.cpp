@@ -2,6 +2,7 @@
 
 #include "platform/mfc/ui/wnd.h"
 #include <QDateTimeEdit>
+#include "platform/mfc/ui/datetimewidget.h"
 #include <QSet>
 
 #include <algorithm>
@@ -474,8 +475,16 @@ QListWidgetItem* CheckRow(QWidget* w, int row)
 }
 
 // How many values the control (or its row) can be given; 0 for a kind the test does not know.
+// A date and time control is its editor.
+static QWidget* Editor(QWidget* w)
+{
+    auto* dateTime = dynamic_cast<QmfcDateTime*>(w);
+    return dateTime ? dateTime->editor() : w;
+}
+
 int ValueCount(QWidget* w, int row)
 {
+    w = Editor(w);
     if (qobject_cast<QCheckBox*>(w) || CheckRow(w, row)) return 2;
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return static_cast<int>(RadioGroup(radio).size());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? 3 : combo->count();
@@ -495,6 +504,7 @@ bool IsChoice(QWidget* w, int row)
 
 QString ValueOf(QWidget* w, int row)
 {
+    w = Editor(w);
     if (auto* check = qobject_cast<QCheckBox*>(w)) return QString::number(check->checkState());
     if (QListWidgetItem* item = CheckRow(w, row)) return QString::number(item->checkState());
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
@@ -529,6 +539,7 @@ void Type(QWidget* w, const QString& text)
 // Gives the control (or its row) its `step`th other value (1 or 2) as the administrator would.
 void Change(QWidget* w, int step, int row)
 {
+    w = Editor(w);
     if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->click();
     } else if (QListWidgetItem* item = CheckRow(w, row)) {
