@@ -21,6 +21,7 @@
 
 #include <QItemSelectionModel>
 #include <QTimer>
+#include <QListWidget>
 #include <QTabBar>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -784,6 +785,8 @@ protected:
     void WalkSheet(const SheetKind& kind);
     void WalkFileAttributes();
     void WalkForwardings();
+    void WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
+                           const QStringList& columns, const QString& defaultSetting);
 
     std::shared_ptr<ZConfigStore::CMSession> session;
     // The column the walk typed into and what it typed, for the next Judge.
@@ -799,6 +802,8 @@ protected:
     // Rows and failing rows per sheet, modal sheet, dialog and wizard, in the order walked.
     std::map<std::string, std::pair<int, int>> perSheet;
     bool currentModal = false;
+    // The sheet kind being walked.
+    const char* kindName = "";
     StoreShape shape;
     StoreSnapshot seeded;
     qint64 logMark = 0;
@@ -837,6 +842,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         logMark = LastLogged();
     }
     const std::string sheet = kind.what;
+    kindName = kind.what;
 
     // An Apply without an edit, of the sheet and of each modal sheet its pages open.
     {
@@ -1017,6 +1023,107 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
     }
     // The user's forwardings, in the rule editor library's window the sheet's button opens.
     if (std::string(kind.what) == "user") WalkForwardings();
+    // The new-profile wizards beside their profiles' sheets: a profile that is made the default.
+    const auto wizardButton = [](QWidget* window, int id) {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible())
+                if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                    button->click();
+                    qmfc::ProcessPending();
+                    return;
+                }
+        if (auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id))) button->click();
+        qmfc::ProcessPending();
+    };
+    const auto wizardType = [](QWidget* window, int id, const QString& text) {
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (qmfc::ControlId(e) == id && e->isVisible()) e->setText(text);
+        qmfc::ProcessPending();
+    };
+    const auto wizardCheck = [](QWidget* window, int id) {
+        for (QCheckBox* b : window->findChildren<QCheckBox*>())
+            if (qmfc::ControlId(b) == id && b->isVisible() && !b->isChecked()) b->click();
+        qmfc::ProcessPending();
+    };
+    if (std::string(kind.what) == "feature profile")
+        WalkProfileWizard(ChildOf<CScopePaneFeaturesProfiles>(c.node.get()), IDS_FEATURE_PROFILE_NEW, "New Feature Profile wizard",
+                          [&](QWidget* window) {
+                              wizardType(window, IDC_PROFILE_NAME, QStringLiteral("Hall"));
+                              wizardType(window, IDC_PROFILE_DESCRIPTION, QStringLiteral("Hall staff"));
+                              wizardCheck(window, IDC_PROFILE_DEFAULT);
+                              wizardButton(window, ID_WIZNEXT);
+                              if (auto* list = window->findChild<QListWidget*>(); list && list->count() > 0)
+                                  list->item(0)->setCheckState(Qt::Checked);
+                              qmfc::ProcessPending();
+                              wizardButton(window, ID_WIZFINISH);
+                          },
+                          {QStringLiteral("feature_profiles"), QStringLiteral("feature_profile_entries"),
+                           QStringLiteral("Setting: Server/Defaults/FeatureProfileID")},
+                          QStringLiteral("FeatureProfileID"));
+    if (std::string(kind.what) == "rights profile")
+        WalkProfileWizard(ChildOf<CScopePaneRightProfiles>(c.node.get()), IDS_RIGHTS_PROFILE_NEW, "New Rights Profile wizard",
+                          [&](QWidget* window) {
+                              wizardType(window, IDC_RIGHTS_PROFILE_NAME, QStringLiteral("Hall"));
+                              wizardCheck(window, IDC_PROFILE_DEFAULT);
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardButton(window, ID_WIZFINISH);
+                          },
+                          {QStringLiteral("access_profiles"), QStringLiteral("access_profile_items"),
+                           QStringLiteral("Setting: Server/Defaults/CallAccessProfileID")},
+                          QStringLiteral("CallAccessProfileID"));
+}
+
+// A new-profile wizard run to its finish: it adds the profile and makes it the default, nothing
+// else; its finish refused at the commit of the default's write stores nothing and says so, and
+// the wizard run again stores what the first run stores.
+void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name,
+                                             const std::function<void(QWidget*)>& fill, const QStringList& columns,
+                                             const QString& defaultSetting)
+{
+    ASSERT_TRUE(profiles);
+    currentModal = true;
+    const std::string sheet = std::string(kindName) + " / " + name;
+    // The node's boxes go to the console.
+    auto& consoleBoxes = consoles[0].console.boxes;
+    const auto run = [&] {
+        bool ran = false;
+        onWizard = [&](QWidget* window) {
+            ran = true;
+            fill(window);
+        };
+        boxes.clear();
+        notes.clear();
+        consoleBoxes.clear();
+        profiles->OnCommand(0, command, nullptr);
+        QApplication::processEvents();
+        onWizard = nullptr;
+        for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
+        consoleBoxes.clear();
+        EXPECT_TRUE(ran) << "the wizard did not run";
+        return ran && boxes.empty();
+    };
+    const bool saved = run();
+    if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
+    const std::vector<StoreChange> expected = lastChanges;
+    // The default is a setting: refused where it would be added or changed.
+    const bool held = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
+                                                     "\"Subsection\" = 'Defaults' AND \"Name\" = ?"),
+                                      {defaultSetting})
+                          .toInt() > 0;
+    const QString change = held ? QStringLiteral("UPDATE") : QStringLiteral("INSERT");
+    const std::string refusedRow = sheet + " / finish refused at the default's commit (" + change.toStdString() + " global_config_items), then run again";
+    SCOPED_TRACE(refusedRow);
+    fixture->Refuse(change, QStringLiteral("global_config_items"), true);
+    const bool firstSaved = run();
+    fixture->Allow();
+    const QString said = Boxes();
+    const StoreSnapshot afterFirst = Take();
+    const std::vector<Logged> loggedFirst = LoggedSince(logMark);
+    // What the refused run kept is taken away, so that the second run starts from the seed.
+    const QStringList errors = RestoreStore(*session, shape, seeded, afterFirst);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const bool secondSaved = run();
+    JudgeRefused(refusedRow, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
 }
 
 // The rule editor library's Forwardings window over the user: each of its controls changed alone,
@@ -1180,8 +1287,9 @@ void OneEditOneColumnTest::WalkFileAttributes()
         kFileAttributesKind);
     if (::testing::Test::HasFatalFailure()) return;
     CAccessCDS* access = consoles[0].node->GetAccessCDS();
-    // Opens the file store, selects the file, opens its attributes and runs `edit` there before OK.
-    const auto run = [&](const std::function<void(QWidget*)>& edit) {
+    // Opens the file store, selects the file, opens its attributes and runs `edit` there before OK;
+    // `between`, where given, runs next and the attributes are opened and edited once more.
+    const auto run = [&](const std::function<void(QWidget*)>& edit, const std::function<void()>& between = {}) {
         bool edited = false;
         onDialog = [&](QWidget* window) {
             if (qmfc::FindControl(window, serverids::IDC_UPLOAD_BROWSE)) {
@@ -1200,6 +1308,11 @@ void OneEditOneColumnTest::WalkFileAttributes()
             qmfc::ProcessPending();
             qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_FILES_PROPERTIES))->click();
             qmfc::ProcessPending();
+            if (between) {
+                between();
+                qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_FILES_PROPERTIES))->click();
+                qmfc::ProcessPending();
+            }
             qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))->click();
         };
         CFilesSelectionDlg dialog;
@@ -1209,6 +1322,7 @@ void OneEditOneColumnTest::WalkFileAttributes()
         return edited;
     };
     const std::string sheet = kFileAttributesKind;
+    bool refused = false;
     {
         SCOPED_TRACE(sheet + " / no edit");
         const bool saved = run([](QWidget*) {}) && boxes.empty();
@@ -1225,7 +1339,30 @@ void OneEditOneColumnTest::WalkFileAttributes()
             changed = true;
         }) && boxes.empty();
         if (!changed) continue;
-        Judge(row, {QString::fromLatin1(f.member)}, saved, true);
+        if (!Judge(row, {QString::fromLatin1(f.member)}, saved, true) || refused || lastChanges.empty()) continue;
+        // The first field that stores: its OK refused at the commit, then the same edit again in
+        // the same file list.
+        refused = true;
+        const std::vector<StoreChange> expected = lastChanges;
+        const std::string refusedRow = row + " / commit refused (UPDATE stored_files), then OK again";
+        SCOPED_TRACE(refusedRow);
+        QString said;
+        StoreSnapshot afterFirst;
+        std::vector<Logged> loggedFirst;
+        boxes.clear();
+        fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("stored_files"), true);
+        const auto edit = [&](QWidget* window) {
+            if (QWidget* w = qmfc::FindControl(window, f.controlId)) Change(w, 1);
+        };
+        const bool edited = run(edit, [&] {
+            fixture->Allow();
+            said = Boxes();
+            afterFirst = Take();
+            loggedFirst = LoggedSince(logMark);
+            boxes.clear();
+        });
+        fixture->Allow();
+        JudgeRefused(refusedRow, edited, said.isEmpty(), said, afterFirst, loggedFirst, boxes.empty(), expected);
     }
 }
 

@@ -326,6 +326,10 @@ protected:
                 }
                 return;
             }
+            if (kind == qmfc::ModalKind::Wizard && onWizard) {
+                onWizard(w);
+                return;
+            }
             if (kind == qmfc::ModalKind::Dialog && onDialog && !qobject_cast<QMessageBox*>(w)) {
                 onDialog(w);
                 return;
@@ -483,6 +487,8 @@ protected:
     std::function<void(CPropertySheet&)> onSheet;
     // What the test does in a modal dialog (not a sheet, not a box) while it runs.
     std::function<void(QWidget*)> onDialog;
+    // What the test does in a wizard while it runs.
+    std::function<void(QWidget*)> onWizard;
 };
 
 } // namespace sheetwalk
