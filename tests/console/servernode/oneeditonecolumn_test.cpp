@@ -28,6 +28,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 #include <cctype>
 #include <cstring>
 #include <iostream>
@@ -259,6 +261,9 @@ const std::map<std::string, QStringList>& OddValues()
         {"user",
          {QStringLiteral("UPDATE \"users\" SET \"Comment\" = '', \"SIPAuthMode\" = 9, \"MaxRedialListLen\" = 9999 WHERE \"UserID\" = "
                          "(SELECT MAX(\"UserID\") FROM \"users\")"),
+          // A member of a group, so that a user made from her copies the membership.
+          QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") SELECT \"GroupID\", (SELECT MAX(\"UserID\") FROM \"users\") "
+                         "FROM \"groups\" WHERE \"Name\" = 'Sales team'"),
           // The user's own kinds of log-on device, so that each of them is walked.
           QStringLiteral("UPDATE \"users\" SET \"LoginDeviceType\" = 2 WHERE \"UserID\" = (SELECT MAX(\"UserID\") FROM \"users\")"),
           // Fax client settings of the user's own, so that an edit of one of them changes that
@@ -785,6 +790,7 @@ protected:
     void WalkSheet(const SheetKind& kind);
     void WalkFileAttributes();
     void WalkForwardings();
+    void WalkNewUserWizard(CFolder* users);
     void WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
                            const QStringList& columns, const QString& defaultSetting);
 
@@ -1022,7 +1028,10 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         JudgeRefused(refusedRow, edited, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
     }
     // The user's forwardings, in the rule editor library's window the sheet's button opens.
-    if (std::string(kind.what) == "user") WalkForwardings();
+    if (std::string(kind.what) == "user") {
+        WalkForwardings();
+        WalkNewUserWizard(node);
+    }
     // The new-profile wizards beside their profiles' sheets: a profile that is made the default.
     const auto wizardButton = [](QWidget* window, int id) {
         for (QWidget* w : window->findChildren<QWidget*>())
@@ -1071,6 +1080,117 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                           {QStringLiteral("access_profiles"), QStringLiteral("access_profile_items"),
                            QStringLiteral("Setting: Server/Defaults/CallAccessProfileID")},
                           QStringLiteral("CallAccessProfileID"));
+}
+
+// The new-user wizard to its finish, the user's settings copied from the seeded user (a member of
+// a group): it adds the user with the group membership; its finish refused at the commit of the
+// membership stores nothing and says so, and the wizard run again stores what the first run stores.
+void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
+{
+    ASSERT_TRUE(users);
+    currentModal = true;
+    const std::string sheet = "user / New User wizard";
+    const auto press = [](QWidget* window, int id) {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible())
+                if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                    button->click();
+                    qmfc::ProcessPending();
+                    return true;
+                }
+        return false;
+    };
+    auto& consoleBoxes = consoles[0].console.boxes;
+    bool finished = false;
+    const auto run = [&] {
+        finished = false;
+        onWizard = [&](QWidget* window) {
+            for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                if (qmfc::ControlId(e) == userids::IDC_NU_NAME) e->setText(QStringLiteral("Carl Weber"));
+            qmfc::ProcessPending();
+            // Next through the pages as they come, to the settings page.
+            for (int page = 0; page < 20; ++page) {
+                QWidget* templates = nullptr;
+                for (QWidget* w : window->findChildren<QComboBox*>())
+                    if (qmfc::ControlId(w) == userids::IDC_NU_TEMPLATE && w->isVisible()) templates = w;
+                if (templates) {
+                    press(window, userids::IDC_NU_OPTION_COPY);
+                    auto* combo = qobject_cast<QComboBox*>(templates);
+                    combo->setCurrentIndex(combo->findText(QStringLiteral("Anna Berger")));
+                    qmfc::ProcessPending();
+                    finished = press(window, ID_WIZFINISH);
+                    if (auto* finish = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH)); !finished && finish) {
+                        finish->click();
+                        finished = true;
+                    }
+                    qmfc::ProcessPending();
+                    return;
+                }
+                // The number page wants a number: the next free one.
+                for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                    if (qmfc::ControlId(e) == userids::IDC_NU_NUMBER && e->isVisible() && e->text().isEmpty()) {
+                        press(window, userids::IDC_NU_NEXT_FREE);
+                        if (e->text().isEmpty()) e->setText(QStringLiteral("180"));
+                    }
+                // The log-on page: the running account's, without a password of its own.
+                for (QCheckBox* b : window->findChildren<QCheckBox*>())
+                    if (b->isVisible() && (qmfc::ControlId(b) == userids::IDC_NU_WIN_LOGON) != b->isChecked() &&
+                        (qmfc::ControlId(b) == userids::IDC_NU_WIN_LOGON || qmfc::ControlId(b) == userids::IDC_NU_PWD_LOGON))
+                        b->click();
+                for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                    if (qmfc::ControlId(e) == userids::IDC_NU_ACCOUNT && e->isVisible() && e->text().isEmpty())
+                        e->setText(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
+                qmfc::ProcessPending();
+                if (!press(window, ID_WIZNEXT)) {
+                    if (auto* next = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZNEXT))) next->click();
+                    qmfc::ProcessPending();
+                }
+            }
+        };
+        boxes.clear();
+        notes.clear();
+        consoleBoxes.clear();
+        users->OnCommand(0, userids::ID_NEW_USER, nullptr);
+        QApplication::processEvents();
+        onWizard = nullptr;
+        for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
+        consoleBoxes.clear();
+        return finished && boxes.empty();
+    };
+    const bool saved = run();
+    ASSERT_TRUE(finished) << "the new-user wizard was not finished";
+    // What the finish adds: the user's rows, the group membership among them.
+    const StoreSnapshot now = Take();
+    std::vector<StoreChange> expected = SplitClientConfig(DiffStores(shape, seeded, now), shape, seeded, now);
+    const bool member = std::any_of(expected.begin(), expected.end(), [](const StoreChange& c) {
+        return c.kind == StoreChange::Added && c.table == QLatin1String("group_members");
+    });
+    QStringList added;
+    for (const StoreChange& c : expected) added << c.Text();
+    const std::string row = sheet + " / finish, copying Anna Berger";
+    const bool passed = saved && member;
+    Count(row, passed);
+    std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row << " | " << (saved ? "" : "not saved: " + Boxes().toStdString() + " | ")
+              << (member ? "" : "no group membership copied | ") << added.join(QStringLiteral("; ")).left(300).toStdString() << std::endl;
+    EXPECT_TRUE(passed) << row;
+    {
+        const QStringList errors = RestoreStore(*session, shape, seeded, now);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        logMark = LastLogged();
+    }
+    if (!passed) return;
+    const std::string refusedRow = sheet + " / finish refused at the commit of the group membership (INSERT group_members), then run again";
+    SCOPED_TRACE(refusedRow);
+    fixture->Refuse(QStringLiteral("INSERT"), QStringLiteral("group_members"), true);
+    const bool firstSaved = run();
+    fixture->Allow();
+    const QString said = Boxes();
+    const StoreSnapshot afterFirst = Take();
+    const std::vector<Logged> loggedFirst = LoggedSince(logMark);
+    const QStringList errors = RestoreStore(*session, shape, seeded, afterFirst);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const bool secondSaved = run();
+    JudgeRefused(refusedRow, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
 }
 
 // A new-profile wizard run to its finish: it adds the profile and makes it the default, nothing
