@@ -747,6 +747,47 @@ protected:
         return passed;
     }
 
+    // A wizard's finish with the commit of `change` to `table` refused, then the wizard run again
+    // from the seeded store: the refused run stores nothing and says so, the second stores `expected`.
+    void JudgeRefusedRerun(const std::string& row, const QString& change, const QString& table, const std::function<bool()>& run,
+                           const std::vector<StoreChange>& expected)
+    {
+        SCOPED_TRACE(row);
+        fixture->Refuse(change, table, true);
+        const bool firstSaved = run();
+        fixture->Allow();
+        const QString said = Boxes();
+        const StoreSnapshot afterFirst = Take();
+        const std::vector<Logged> loggedFirst = LoggedSince(logMark);
+        // What the refused run kept is taken away, so that the second run starts from the seed.
+        const QStringList errors = RestoreStore(*session, shape, seeded, afterFirst);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        const bool secondSaved = run();
+        JudgeRefused(row, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+    }
+
+    // Runs a node's command that opens a wizard, `drive` in the wizard; the boxes the node shows go
+    // to the console and are noted. Whether the wizard ran and no box was shown.
+    bool RunWizardCommand(CFolder* node, UINT command, const std::function<void(QWidget*)>& drive)
+    {
+        bool ran = false;
+        onWizard = [&](QWidget* window) {
+            ran = true;
+            drive(window);
+        };
+        auto& consoleBoxes = consoles[0].console.boxes;
+        boxes.clear();
+        notes.clear();
+        consoleBoxes.clear();
+        node->OnCommand(0, command, nullptr);
+        QApplication::processEvents();
+        onWizard = nullptr;
+        for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
+        consoleBoxes.clear();
+        EXPECT_TRUE(ran) << "the wizard did not run";
+        return ran && boxes.empty();
+    }
+
     // What a field of a modal sheet without a binding table stands for, by the sheet's title: one
     // item of the client configuration (keys, skins and tones), one column of the user's fax client
     // settings, one column of the user's numbers.
@@ -1100,11 +1141,10 @@ void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
                 }
         return false;
     };
-    auto& consoleBoxes = consoles[0].console.boxes;
     bool finished = false;
     const auto run = [&] {
         finished = false;
-        onWizard = [&](QWidget* window) {
+        return RunWizardCommand(users, userids::ID_NEW_USER, [&](QWidget* window) {
             for (QLineEdit* e : window->findChildren<QLineEdit*>())
                 if (qmfc::ControlId(e) == userids::IDC_NU_NAME) e->setText(QStringLiteral("Carl Weber"));
             qmfc::ProcessPending();
@@ -1146,16 +1186,7 @@ void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
                     qmfc::ProcessPending();
                 }
             }
-        };
-        boxes.clear();
-        notes.clear();
-        consoleBoxes.clear();
-        users->OnCommand(0, userids::ID_NEW_USER, nullptr);
-        QApplication::processEvents();
-        onWizard = nullptr;
-        for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
-        consoleBoxes.clear();
-        return finished && boxes.empty();
+        }) && finished;
     };
     const bool saved = run();
     ASSERT_TRUE(finished) << "the new-user wizard was not finished";
@@ -1179,18 +1210,8 @@ void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
         logMark = LastLogged();
     }
     if (!passed) return;
-    const std::string refusedRow = sheet + " / finish refused at the commit of the group membership (INSERT group_members), then run again";
-    SCOPED_TRACE(refusedRow);
-    fixture->Refuse(QStringLiteral("INSERT"), QStringLiteral("group_members"), true);
-    const bool firstSaved = run();
-    fixture->Allow();
-    const QString said = Boxes();
-    const StoreSnapshot afterFirst = Take();
-    const std::vector<Logged> loggedFirst = LoggedSince(logMark);
-    const QStringList errors = RestoreStore(*session, shape, seeded, afterFirst);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    const bool secondSaved = run();
-    JudgeRefused(refusedRow, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+    JudgeRefusedRerun(sheet + " / finish refused at the commit of the group membership (INSERT group_members), then run again",
+                      QStringLiteral("INSERT"), QStringLiteral("group_members"), run, expected);
 }
 
 // A new-profile wizard run to its finish: it adds the profile and makes it the default, nothing
@@ -1203,25 +1224,7 @@ void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, co
     ASSERT_TRUE(profiles);
     currentModal = true;
     const std::string sheet = std::string(kindName) + " / " + name;
-    // The node's boxes go to the console.
-    auto& consoleBoxes = consoles[0].console.boxes;
-    const auto run = [&] {
-        bool ran = false;
-        onWizard = [&](QWidget* window) {
-            ran = true;
-            fill(window);
-        };
-        boxes.clear();
-        notes.clear();
-        consoleBoxes.clear();
-        profiles->OnCommand(0, command, nullptr);
-        QApplication::processEvents();
-        onWizard = nullptr;
-        for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
-        consoleBoxes.clear();
-        EXPECT_TRUE(ran) << "the wizard did not run";
-        return ran && boxes.empty();
-    };
+    const auto run = [&] { return RunWizardCommand(profiles, command, fill); };
     const bool saved = run();
     if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
     const std::vector<StoreChange> expected = lastChanges;
@@ -1231,19 +1234,8 @@ void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, co
                                       {defaultSetting})
                           .toInt() > 0;
     const QString change = held ? QStringLiteral("UPDATE") : QStringLiteral("INSERT");
-    const std::string refusedRow = sheet + " / finish refused at the default's commit (" + change.toStdString() + " global_config_items), then run again";
-    SCOPED_TRACE(refusedRow);
-    fixture->Refuse(change, QStringLiteral("global_config_items"), true);
-    const bool firstSaved = run();
-    fixture->Allow();
-    const QString said = Boxes();
-    const StoreSnapshot afterFirst = Take();
-    const std::vector<Logged> loggedFirst = LoggedSince(logMark);
-    // What the refused run kept is taken away, so that the second run starts from the seed.
-    const QStringList errors = RestoreStore(*session, shape, seeded, afterFirst);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    const bool secondSaved = run();
-    JudgeRefused(refusedRow, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+    JudgeRefusedRerun(sheet + " / finish refused at the default's commit (" + change.toStdString() + " global_config_items), then run again",
+                      change, QStringLiteral("global_config_items"), run, expected);
 }
 
 // The rule editor library's Forwardings window over the user: each of its controls changed alone,
