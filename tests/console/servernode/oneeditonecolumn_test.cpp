@@ -1,15 +1,23 @@
 // One edit, one column: every field of every sheet the two-consoles test walks (as the pages'
-// binding tables name them, with the modal sheets the pages open), and the stored file's
-// attributes dialog, on an object whose rows hold NULL in every nullable column and odd stored
-// values. One field is changed and applied: the store then differs only in that field's columns
-// (no other column, no row added, removed or moved under another key), and the change log names
-// only that field's columns; an edit that stores nothing fails but for the few fields that store
-// only with others. An Apply without an edit writes nothing. Each field is one row of the
-// table, printed with what it wrote beyond its columns; the store is put back between rows.
+// binding tables name them, with the modal sheets the pages open and the controls of their pages
+// without a binding table, the secrets kept beside the tables), the stored file's attributes
+// dialog, the rule editor's Forwardings window and the new-user and new-profile wizards, on an
+// object whose rows hold NULL in every nullable column and odd stored values, with the switches
+// that enable other fields switched on in the seed. One field is changed and applied: the store
+// then differs only in that field's columns (no other column, no row added, removed or moved under
+// another key), the client configuration compared item by item, the typed text is what the column
+// holds, an Apply after it without an edit writes nothing, and the change log names only that
+// field's columns; an edit that stores nothing fails but for the few fields that store only with
+// others. An Apply without an edit writes nothing. The first storing field of each sheet, modal
+// sheet, dialog and wizard is applied once more with its commit refused, then again: the first
+// stores nothing and says so, the second stores the edit. A field the seeded sheet does not let the
+// walk change fails unless the table names why it cannot be edited; a table whose read fails fails
+// the row. Each field is one row, printed with what it wrote beyond its columns, and the rows are
+// counted per sheet, modal sheet, dialog and wizard; the store is put back between rows.
 //
-// A field's columns: those named as its member, in any table, and the few a control stands for
-// beside it (AlsoColumns; a user's client option is the client configuration record); where an edit
-// makes other fields required, what the walk types into them is theirs too.
+// A field's columns: those named as its member in the object's own tables (or named with their
+// table), and the few a control stands for beside it (AlsoColumns); where an edit makes other
+// fields required, what the walk types into them is theirs too.
 #include "sheetwalk.h"
 #include "storesnapshot.h"
 
@@ -846,7 +854,7 @@ protected:
     const StoreSnapshot* baseline = nullptr;
     // What the last Judge found changed.
     std::vector<StoreChange> lastChanges;
-    // Rows and failing rows per sheet, modal sheet, dialog and wizard, in the order walked.
+    // Rows and failing rows per sheet, modal sheet, dialog and wizard, by name.
     std::map<std::string, std::pair<int, int>> perSheet;
     bool currentModal = false;
     // The sheet kind being walked.
