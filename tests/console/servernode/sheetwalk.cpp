@@ -2,6 +2,7 @@
 
 #include "platform/mfc/ui/wnd.h"
 #include <QDateTimeEdit>
+#include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/datetimewidget.h"
 #include <QSet>
 
@@ -482,9 +483,17 @@ static QWidget* Editor(QWidget* w)
     return dateTime ? dateTime->editor() : w;
 }
 
+// The rows of a list control with check boxes: its check state, as the administrator ticks it.
+static QModelIndex ListCheck(QWidget* w, int row)
+{
+    auto* list = qobject_cast<QmfcListView*>(w);
+    return list && list->checkBoxes() && row < list->model()->rowCount() ? list->model()->index(row, 0) : QModelIndex();
+}
+
 int ValueCount(QWidget* w, int row)
 {
     w = Editor(w);
+    if (ListCheck(w, row).isValid()) return 2;
     if (qobject_cast<QCheckBox*>(w) || CheckRow(w, row)) return 2;
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return static_cast<int>(RadioGroup(radio).size());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? 3 : combo->count();
@@ -505,6 +514,7 @@ bool IsChoice(QWidget* w, int row)
 QString ValueOf(QWidget* w, int row)
 {
     w = Editor(w);
+    if (const QModelIndex check = ListCheck(w, row); check.isValid()) return check.data(Qt::CheckStateRole).toString();
     if (auto* check = qobject_cast<QCheckBox*>(w)) return QString::number(check->checkState());
     if (QListWidgetItem* item = CheckRow(w, row)) return QString::number(item->checkState());
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
@@ -540,6 +550,12 @@ void Type(QWidget* w, const QString& text)
 void Change(QWidget* w, int step, int row)
 {
     w = Editor(w);
+    if (const QModelIndex check = ListCheck(w, row); check.isValid()) {
+        const bool on = check.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const_cast<QAbstractItemModel*>(check.model())->setData(check, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        QApplication::processEvents();
+        return;
+    }
     if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->click();
     } else if (QListWidgetItem* item = CheckRow(w, row)) {
@@ -637,6 +653,10 @@ std::vector<UnboundControl> UnboundControls(CBasePropertyPage* page)
         if (auto* list = qobject_cast<QListWidget*>(w)) {
             for (int row = 0; row < list->count(); ++row)
                 if (CheckRow(list, row)) out.push_back({id, name, row});
+            continue;
+        }
+        if (auto* list = qobject_cast<QmfcListView*>(w)) {
+            for (int row = 0; list->checkBoxes() && row < list->model()->rowCount(); ++row) out.push_back({id, name, row});
             continue;
         }
         if (ValueCount(w, 0) < 2) continue;
