@@ -755,6 +755,29 @@ protected:
         return passed;
     }
 
+    // Another console's change of an item of the user's client configuration record that none of
+    // `columns` names (item 100, else 101): the store after it is `concurrent`. False where the user
+    // has no record.
+    bool ChangeAnotherItem(const QStringList& columns)
+    {
+        const int tag = columns.contains(QStringLiteral("user_client_config.Data item 100")) ? 101 : 100;
+        QSqlQuery q(session->Db());
+        q.exec(QStringLiteral("SELECT \"UserID\", \"Data\" FROM \"user_client_config\" WHERE \"UserID\" = (SELECT MAX(\"UserID\") FROM \"users\")"));
+        if (!q.next()) return false;
+        const QVariant user = q.value(0);
+        CClientConfig config;
+        if (config.ReadFromBlob(q.value(1).toByteArray()) != S_OK) return false;
+        q.finish();
+        int& item = tag == 100 ? config.ClientItem100 : config.ClientItem101;
+        item = item == 7 ? 8 : 7;
+        q.prepare(QStringLiteral("UPDATE \"user_client_config\" SET \"Data\" = ? WHERE \"UserID\" = ?"));
+        q.addBindValue(config.ToBlob());
+        q.addBindValue(user);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        concurrent = Take();
+        return true;
+    }
+
     // A wizard's finish with the commit of `change` to `table` refused, then the wizard run again
     // from the seeded store: the refused run stores nothing and says so, the second stores `expected`.
     void JudgeRefusedRerun(const std::string& row, const QString& change, const QString& table, const std::function<bool()>& run,
@@ -852,6 +875,7 @@ protected:
     // What the next Judge compares with where it is not the seeded store (another console's
     // change made while the window was open).
     const StoreSnapshot* baseline = nullptr;
+    StoreSnapshot concurrent;
     // What the last Judge found changed.
     std::vector<StoreChange> lastChanges;
     // Rows and failing rows per sheet, modal sheet, dialog and wizard, by name.
@@ -1010,6 +1034,10 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             boxes.clear();
             notes.clear();
             walked = true;
+            // A field of the client configuration: another console changes another item of the
+            // record meanwhile, and the Apply keeps it.
+            if (std::any_of(columns.begin(), columns.end(), [](const QString& c) { return c.startsWith(QLatin1String(kClientConfigData)); }))
+                if (ChangeAnotherItem(columns)) baseline = &concurrent;
             saved = Save(page);
             // Applied again without another edit, the sheet writes nothing more.
             if (saved) {
