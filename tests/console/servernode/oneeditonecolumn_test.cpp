@@ -967,6 +967,14 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         // The texts of the page, to tell what the change made required.
         std::map<QLineEdit*, QString> texts;
         for (QLineEdit* e : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) texts[e] = e->text();
+        // Another key than the first: chosen in the page's list first.
+        if (QComboBox* keys = f.unbound && f.row > 0 ? KeyChoice(w) : nullptr) {
+            if (f.row >= keys->count()) return false;
+            keys->setCurrentIndex(f.row);
+            emit keys->activated(f.row);
+            qmfc::ProcessPending();
+            if (!w->isEnabled()) return false;
+        }
         // A number held outside what may be typed (a stored odd value) is typed anew; a number
         // chosen from an editable list is typed as digits.
         auto* combo = qobject_cast<QComboBox*>(w);

@@ -662,7 +662,23 @@ std::vector<UnboundControl> UnboundControls(CBasePropertyPage* page)
         if (ValueCount(w, 0) < 2) continue;
         out.push_back({id, name, 0});
     }
+    // A page of keys shows one key at a time, chosen in its "…_KEYS" list: every other key is
+    // walked by its title (`row`: the key's place in that list).
+    for (const auto* keys : form->findChildren<QComboBox*>())
+        if (keys->objectName().endsWith(QLatin1String("_KEYS")))
+            if (auto* title = form->findChild<QLineEdit*>(keys->objectName().chopped(4) + QStringLiteral("TITLE")))
+                for (int key = 1; key < keys->count(); ++key) out.push_back({qmfc::ControlId(title), title->objectName().toStdString(), key});
     return out;
+}
+
+QComboBox* KeyChoice(QWidget* control)
+{
+    QWidget* form = control ? control->window() : nullptr;
+    const QString name = control ? control->objectName() : QString();
+    if (!form || !name.endsWith(QLatin1String("_TITLE"))) return nullptr;
+    for (QComboBox* keys : form->findChildren<QComboBox*>())
+        if (keys->objectName() == name.chopped(5) + QStringLiteral("KEYS") && keys->isVisible()) return keys;
+    return nullptr;
 }
 
 } // namespace sheetwalk

@@ -278,6 +278,8 @@ struct UnboundControl {
 // Every control of such a page the administrator can give a value: switches, choices, texts,
 // numbers and the rows of check lists; of a set of options the first.
 std::vector<UnboundControl> UnboundControls(CBasePropertyPage* page);
+// The list that chooses the key whose title `control` is (null: none).
+QComboBox* KeyChoice(QWidget* control);
 
 // A store with an administrator holding every right, two consoles connected to it, and the modal hook
 // answering what the sheets ask. A test's SetUp calls SetUpWalk and its TearDown TearDownWalk.
