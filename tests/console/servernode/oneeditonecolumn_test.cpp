@@ -146,6 +146,7 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"FTPServerName", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
         {"FTPUserName", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
         {"FTPFirmwarePath", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
+        {"FTPPassword", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
         // A period typed where no phone controller is stored adds one; its minutes are of the same
         // column (only the phone controller page names these members).
         {"Period", {QStringLiteral("phone_controllers")}},
@@ -238,6 +239,7 @@ const std::map<int, const char*>& TypedSecrets()
         {userids::IDC_AUTH_PASSWORD, "QuadrelPassword"},
         {userids::IDC_SIP_PASSWORD, "SIPPassword"},
         {userids::IDC_PHONE_PIN, "LanPhonePin"},
+        {serverids::IDC_FIRMWARE_PASSWORD, "FTPPassword"},
     };
     return secrets;
 }
@@ -998,7 +1000,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             if (auto* again = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QLineEdit*>(confirm); again && again != line)
                 again->setText(line->text());
             if (const auto column = TypedSecrets().find(qmfc::ControlId(w)); column != TypedSecrets().end())
-                *columns = QStringList{QString::fromLatin1(column->second)};
+                *columns = ColumnsOf(kind.what, column->second);
         }
         for (const auto& [e, text] : texts) {
             if (e == w || e->text() == text) continue;
