@@ -787,12 +787,14 @@ TEST_F(ServerPagesTest, PagesLeftAloneKeepWhatTheyHold)
         c.hold(held);
         CServerSettingsPage* page = c.make();
         page->LoadConfig(&held, &access);
+        // No box from showing the page to saving it: neither a question nor a refusal.
+        boxes.clear();
         Show(page);
         sheet->SetActivePage(0);
         QApplication::processEvents();
-        boxes.clear();
         ServerSettingsRecord out = held;
         ASSERT_TRUE(page->SaveConfig(&out)) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(boxes, QStringList()) << "the page said something though nothing was edited";
         EXPECT_EQ(out.SIPAuthMode, held.SIPAuthMode);
         EXPECT_EQ(out.StunServerPort, held.StunServerPort);
         EXPECT_EQ(out.HoldmusicVolume, held.HoldmusicVolume);

@@ -212,7 +212,7 @@ TEST_P(AccessFaxTest, AChannelSaveWritesOnlyTheEditedField)
         c.edit(read);
         ASSERT_TRUE(access.SetFaxChannelInfo(id, &read)) << access.GetLastErrorText().q().toStdString();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), SaveWatch::ColumnNames(c.columns));
     }
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Name" FROM "fax_channels" WHERE "ChannelID" = ?)"), {id}).toString(), QStringLiteral("Fax 2"));
 }

@@ -346,7 +346,7 @@ TEST_P(FilesStoreTest, AttributesSavedAgainstWhatWasReadWriteOnlyTheEditedField)
         c.edit(edited);
         ASSERT_TRUE(access.ModifyFileAttributes(&edited, &read)) << access.LastErrorText.q().toStdString();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), SaveWatch::ColumnNames(c.columns));
         store.Scalar(QStringLiteral(R"(UPDATE "stored_files" SET "Description" = '', "Hidden" = 5 RETURNING 1)"));
     }
 }

@@ -292,7 +292,7 @@ TEST_P(GroupsTest, ASaveWritesOnlyTheEditedFieldOfARowWithNulls)
         c.edit(data);
         ASSERT_EQ(data.Save(), 0) << access.GetLastErrorText().q().toStdString();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), SaveWatch::ColumnNames(c.columns));
         store.Scalar(QStringLiteral(R"(UPDATE "groups" SET "Name" = 'Hunt', "CallingTimeout" = NULL, "AllowMemCalls" = NULL WHERE "GroupID" = ? RETURNING 1)"),
                      {group});
     }

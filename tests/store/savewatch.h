@@ -64,6 +64,18 @@ public:
         return list;
     }
 
+    // The change log's names for those cells: each "table.column" by its column, as the change log
+    // names it without its table.
+    static QStringList ColumnNames(const QStringList& cells)
+    {
+        QSet<QString> names;
+        for (const QString& cell : cells)
+            names << cell.section(u'.', 1);
+        QStringList list(names.begin(), names.end());
+        list.sort();
+        return list;
+    }
+
 private:
     // table/key/column -> value
     QMap<QString, QVariant> Cells() const

@@ -412,7 +412,7 @@ TEST_P(ServerStoreTest, PhoneControllerSaveWritesOnlyTheEditedField)
         c.edit(read);
         ASSERT_EQ(access.SetPhoneControllerConfiguration(&read), 0) << access.LastErrorText.q().toStdString();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), SaveWatch::ColumnNames(c.columns));
     }
     EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "StartTime" FROM "phone_controllers")")).isNull());
 }

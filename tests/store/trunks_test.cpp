@@ -253,7 +253,7 @@ TEST_P(TrunkAccessTest, ASaveWritesOnlyTheEditedFieldOfARowWithNullsAndOddValues
         c.edit(r);
         ASSERT_TRUE(access.UpdateTrunkGroup(id, &r)) << access.GetLastErrorText().q().toStdString();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), SaveWatch::ColumnNames(c.columns));
         store.Scalar(QStringLiteral(R"(UPDATE "port_bundles" SET "Description" = NULL, "SIPProxyPort" = NULL, "SIPRealm" = NULL WHERE "PortBundleID" = ? RETURNING 1)"),
                      {id});
     }

@@ -747,7 +747,7 @@ TEST_P(UserDataTest, ASaveWritesOnlyTheEditedFieldOfARowWithNullsAndOddValues)
         c.edit(*user);
         ASSERT_EQ(user->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
         EXPECT_EQ(watch.Changed(), c.columns);
-        EXPECT_EQ(watch.Logged().size(), c.columns.size()) << watch.Logged().join(u',').toStdString();
+        EXPECT_EQ(watch.Logged(), SaveWatch::ColumnNames(c.columns));
         // Saved again unedited, the record goes on from what it stored.
         watch.Start();
         ASSERT_EQ(user->Save(), S_OK);

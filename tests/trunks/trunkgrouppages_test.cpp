@@ -257,22 +257,6 @@ TEST_F(TrunkGroupPagesTest, AStoredIntervalOutsideTheRangeIsKept)
     }
 }
 
-TEST_F(TrunkGroupPagesTest, ListPageChoosesByIdAndKeepsAnUnknownOne)
-{
-    // Without a store the list is empty: the record's location stays as it was.
-    CTrunkGroupPropLocationPage page;
-    TrunkGroupRecord record;
-    record.LocationID = 17;
-    record.LocationName = L"Potsdam";
-    page.LoadFromRecord(record, nullptr, FALSE);
-    ASSERT_NO_FATAL_FAILURE(Show({&page}));
-    // The page hands back only what was edited, into the sheet's record.
-    TrunkGroupRecord out = record;
-    ASSERT_TRUE(page.SaveToRecord(out));
-    EXPECT_EQ(out.LocationID, 17);
-    EXPECT_EQ(out.LocationName, CString(L"Potsdam"));
-}
-
 class ProviderPagesTest : public TrunkGroupPagesTest {
 protected:
     void SetUp() override
@@ -292,6 +276,59 @@ protected:
     StoreFixture store;
     CAccessCDS access;
 };
+
+// The location page over a store with two locations: a stored location is shown by its ID (the
+// name the record carries may be old), an ID the list does not hold shows no choice and stays
+// while left alone, and an entry chosen hands its ID and name into the sheet's record.
+TEST_F(ProviderPagesTest, ListPageChoosesByIdAndKeepsAnUnknownOne)
+{
+    int ids[2] = {};
+    const wchar_t* names[2] = {L"Potsdam", L"Leipzig"};
+    for (int i = 0; i < 2; ++i) {
+        LocationRecord l;
+        access.InitLocationRecord(&l);
+        l.Name = names[i];
+        l.CountryCode = L"49";
+        l.AreaCode = L"331";
+        ASSERT_TRUE(access.AddLocation(&l)) << access.GetLastErrorText().q().toStdString();
+        ids[i] = l.LocationID;
+    }
+    struct Case {
+        const char* name;
+        int stored;
+        const wchar_t* storedName;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"stored by its ID under an old name", ids[0], L"Old name", QStringLiteral("Potsdam")},
+        {"an ID the list does not hold", 1000017, L"Gone", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrunkGroupPropLocationPage page;
+        TrunkGroupRecord record;
+        record.LocationID = c.stored;
+        record.LocationName = c.storedName;
+        page.LoadFromRecord(record, &access, FALSE);
+        ASSERT_NO_FATAL_FAILURE(Show({&page}));
+        QComboBox* combo = Combo(&page, IDC_TG_LOCATION);
+        ASSERT_TRUE(combo);
+        ASSERT_GE(combo->findText(QStringLiteral("Leipzig")), 0) << "the list is read from the store";
+        EXPECT_EQ(combo->currentText(), c.shown);
+        // Left alone, the record keeps its location; the name is the one of its ID where the list
+        // holds it.
+        TrunkGroupRecord out = record;
+        ASSERT_TRUE(page.SaveToRecord(out)) << LastBox().toStdString();
+        EXPECT_EQ(out.LocationID, c.stored);
+        EXPECT_EQ(out.LocationName.q(), c.shown.isEmpty() ? QString::fromWCharArray(c.storedName) : c.shown);
+        // Another entry chosen: its ID and its name.
+        Choose(combo, combo->findText(QStringLiteral("Leipzig")));
+        ASSERT_TRUE(page.SaveToRecord(out)) << LastBox().toStdString();
+        EXPECT_EQ(out.LocationID, ids[1]);
+        EXPECT_EQ(out.LocationName, CString(L"Leipzig"));
+        sheet.reset();
+    }
+}
 
 TEST_F(ProviderPagesTest, CustomProvidersAreListedOnceAndGoWhenAProfileIsChosen)
 {

@@ -1,30 +1,48 @@
 // One edit, one column: every field of every sheet the two-consoles test walks (as the pages'
-// binding tables name them, with the modal sheets the pages open), and the stored file's
-// attributes dialog, on an object whose rows hold NULL in every nullable column and odd stored
-// values. One field is changed and applied: the store then differs only in that field's columns
-// (no other column, no row added, removed or moved under another key), and the change log names
-// only that field's columns; an edit that stores nothing fails but for the few fields that store
-// only with others. An Apply without an edit writes nothing. Each field is one row of the
-// table, printed with what it wrote beyond its columns; the store is put back between rows.
+// binding tables name them, with the modal sheets the pages open and the controls of their pages
+// without a binding table, the secrets kept beside the tables), the stored file's attributes
+// dialog, the rule editor's Forwardings window and the new-user and new-profile wizards, on an
+// object whose rows hold NULL in every nullable column and odd stored values, with the switches
+// that enable other fields switched on in the seed. One field is changed and applied: the store
+// then differs only in that field's columns (no other column, no row added, removed or moved under
+// another key), the client configuration compared item by item, the typed text is what the column
+// holds, an Apply after it without an edit writes nothing, and the change log names only that
+// field's columns; an edit that stores nothing fails but for the few fields that store only with
+// others. An Apply without an edit writes nothing. The first storing field of each sheet, modal
+// sheet, dialog and wizard is applied once more with its commit refused, then again: the first
+// stores nothing and says so, the second stores the edit. A field the seeded sheet does not let the
+// walk change fails unless the table names why it cannot be edited; a table whose read fails fails
+// the row. Each field is one row, printed with what it wrote beyond its columns, and the rows are
+// counted per sheet, modal sheet, dialog and wizard; the store is put back between rows.
 //
-// A field's columns: those named as its member, in any table, and the few a control stands for
-// beside it (AlsoColumns; a user's client option is the client configuration record); where an edit
-// makes other fields required, what the walk types into them is theirs too.
+// A field's columns: those named as its member in the object's own tables (or named with their
+// table), and the few a control stands for beside it (AlsoColumns); where an edit makes other
+// fields required, what the walk types into them is theirs too.
 #include "sheetwalk.h"
 #include "storesnapshot.h"
 
 #include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/wnd.h"
 #include "server/filesselectiondlg.h"
+#include "users/ruledesklauncher.h"
+#include "clientcfg/clientconfig.h"
 
 #include <QItemSelectionModel>
+#include <QTimer>
+#include <QListWidget>
 #include <QTabBar>
+#include <QRegularExpression>
 #include <QSqlError>
+#include <QtEndian>
 
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 #include <cctype>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -52,7 +70,7 @@ const std::map<std::string, QStringList>& AlsoColumns()
         // A feature profile's features are rows of their own.
         {"Features", {QStringLiteral("feature_profile_entries")}},
         // The intrusion numbers are rows of their own, and the client reads them from its configuration.
-        {"IntrusionNumbers", {QStringLiteral("user_intrusion_numbers"), QStringLiteral("user_client_config.Data")}},
+        {"IntrusionNumbers", {QStringLiteral("user_intrusion_numbers"), QStringLiteral("user_client_config.Data"), QStringLiteral("user_client_config")}},
         // A moved routing record takes its time conditions along, added anew too.
         {"routing record/PortBundleID", {QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}},
         // The routing record's kind and filters, and the switches of its source conditions.
@@ -64,6 +82,31 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/UserCheck", {QStringLiteral("UserRestriction")}},
         {"routing record/GroupCheck", {QStringLiteral("GroupRestriction")}},
         {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
+        {"routing record/UserID", {QStringLiteral("UserRestriction")}},
+        {"link/RemoteStandbyServer", {QStringLiteral("RemoteKelvaneStandByServer")}},
+        // A link that no longer goes to a remote server keeps no remote servers.
+        {"link/LinkType", {QStringLiteral("RemoteServer"), QStringLiteral("RemoteKelvaneStandByServer")}},
+        // The console log-on switched off takes its password with it.
+        {"user/QuadrelLoginAllowed", {QStringLiteral("QuadrelPassword")}},
+        // Item 66 switched off takes item 65, which depends on it, along.
+        {"user/ClientItem66", {QStringLiteral("user_client_config.Data item 65")}},
+        {"MaximumNumbersOfConferenceRooms", {QStringLiteral("Setting: Server/Config/MaximumNumbersOfConferenceRooms")}},
+        {"feature profile/MaxUsersText", {QStringLiteral("MaxUsers")}},
+        {"routing record/GroupID", {QStringLiteral("GroupRestriction")}},
+        {"routing record/LocationID", {QStringLiteral("LocationRestriction")}},
+        // The days and the window are the record's time slices: a day is a slice added or
+        // removed, the window's ends the slices' own columns.
+        {"routing record/DaysCheck", {QStringLiteral("time_slices")}},
+        {"routing record/WindowCheck", {QStringLiteral("time_slices")}},
+        {"routing record/Day0", {QStringLiteral("time_slices")}},
+        {"routing record/Day1", {QStringLiteral("time_slices")}},
+        {"routing record/Day2", {QStringLiteral("time_slices")}},
+        {"routing record/Day3", {QStringLiteral("time_slices")}},
+        {"routing record/Day4", {QStringLiteral("time_slices")}},
+        {"routing record/Day5", {QStringLiteral("time_slices")}},
+        {"routing record/Day6", {QStringLiteral("time_slices")}},
+        {"routing record/Start", {QStringLiteral("time_slices.StartMinOfDay")}},
+        {"routing record/End", {QStringLiteral("time_slices.EndMinOfDay")}},
         // A location's default switch is a setting; its limit switch is the limit; its prefixes are
         // rows, and the first of them is the location's default prefix.
         {"location/IsDefault", {QStringLiteral("Setting: Server/Defaults/LocationID")}},
@@ -103,6 +146,7 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"FTPServerName", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
         {"FTPUserName", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
         {"FTPFirmwarePath", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
+        {"FTPPassword", {QStringLiteral("global_config.FirmwareUpdateEnabled")}},
         // A period typed where no phone controller is stored adds one; its minutes are of the same
         // column (only the phone controller page names these members).
         {"Period", {QStringLiteral("phone_controllers")}},
@@ -123,6 +167,70 @@ const std::set<std::string>& StoresNothing()
     return nothing;
 }
 
+// Fields the walk leaves alone, each with the reason it cannot be edited at all ("kind/member").
+// Every other field the seeded sheet does not let the walk change fails its row.
+const std::map<std::string, std::string>& CannotEdit()
+{
+    static const std::string elsewhere = "walked in the sheet of \"server with its own reporting\", whose seed switches it on";
+    static const std::string reporting = "walked in the sheet of \"server\": a server that is its own reporting server has no address to type";
+    static const std::string location = "the trunk group's location is the location node it is listed under: the page shows it and offers no other";
+    static const std::string kNoFaxPrinters = "a server of type one has no fax printers: the page offers none and keeps the switch off";
+    static const std::map<std::string, std::string> cannot = {
+        {"server/MaximumNumbersOfConferenceRooms", elsewhere},
+        {"server with its firmware, rates and phone controller/MaximumNumbersOfConferenceRooms", elsewhere},
+        {"server/RecDTMFOn", elsewhere}, {"server/RecDTMFOff", elsewhere}, {"server/RecAutoNumbers", elsewhere}, {"server/SMTPUser", elsewhere},
+        {"server with its firmware, rates and phone controller/RecDTMFOn", elsewhere},
+        {"server with its firmware, rates and phone controller/RecDTMFOff", elsewhere},
+        {"server with its firmware, rates and phone controller/RecAutoNumbers", elsewhere},
+        {"server with its firmware, rates and phone controller/SMTPUser", elsewhere},
+        {"server with its own reporting/ReportingServerAddress", reporting},
+        {"server with its firmware, rates and phone controller/ReportingServerAddress", "walked in the sheet of \"server\""},
+        {"trunk group/ID", location}, {"SIP provider trunk group/ID", location}, {"ENUM trunk group/ID", location},
+        {"SIP gateway trunk group/ID", location},
+        {"link/RemoteStandbyServer", "a server of type one has no standby server: the page hides the field"},
+        {"group/MemberCalls", "offered only while a group's calls go to all members at once, when its time-out is not: the seeded group "
+                              "calls one member after another, so that the time-out is walked"},
+        {"user/IDC_RECORD_FOLDER", "typed with its switch: the walk of IDC_RECORD_FOLDER_DEFAULT turns the default off and types the folder"},
+        {"user/IDC_LINEKEY_TIMEOUT", "typed with its switch: the walk of IDC_LINEKEY_TIMEOUT_ON turns it on and types the time-out"},
+        {"user/ADOwner", "taken from the account picker, whose dialog the walk does not drive: no control takes a typed value"},
+        {"fax channel/ReservedNumbers", "offered for a channel reserved for its numbers: walked in \"fax channel with reserved numbers\""},
+        {"fax channel with reserved numbers/DefaultNumbers", "offered for a channel not reserved: walked in \"fax channel\""},
+        {"fax channel/ReservedNumbers", "offered for a channel reserved for its numbers: walked in \"fax channel with reserved numbers\""},
+        {"fax channel with reserved numbers/DefaultNumbers", "offered for a channel not reserved: walked in \"fax channel\""},
+        {"user/IDC_FAXCLIENT_OK_PRINTER", kNoFaxPrinters},
+        {"user/IDC_FAXCLIENT_OK_PRINTER_MODE", kNoFaxPrinters},
+        {"user/IDC_FAXCLIENT_FAIL_PRINTER", kNoFaxPrinters},
+        {"user/IDC_FAXCLIENT_FAIL_PRINTER_MODE", kNoFaxPrinters},
+        {"routing record/BlockFilter", "the route filter's column (NumberFilter) when the record blocks: the seeded record routes, and the "
+                                       "route filter is walked"},
+    };
+    return cannot;
+}
+
+// Controls of pages without a binding table that hold no value of their own: they choose which
+// key or function the page shows, or take a key pressed (not typed).
+const std::map<std::string, std::string>& Selectors()
+{
+    static const std::map<std::string, std::string> selectors = {
+        {"IDC_NAMEKEY_KEYS", "chooses which name key the page shows"},
+        {"IDC_LINEKEY_KEYS", "chooses which line key the page shows"},
+        {"IDC_URLKEY_KEYS", "chooses which URL key the page shows"},
+        {"IDC_HOTKEY_FUNCTIONS", "chooses which function's hot key the page shows"},
+        {"IDC_HOTKEY_CAPTURE", "takes the key combination pressed, not a typed text"},
+        {"IDC_PHONE_MODEL", "chooses the phone model of the export to a file, which stores nothing"},
+        {"IDC_PHONE_EXPORT_NAME_KEYS", "an option of the export to a file, which stores nothing"},
+    };
+    return selectors;
+}
+
+// Members whose stored form is not the typed text by design: a MAC address stored with its
+// dashes, a period typed in hours and stored in seconds.
+const std::set<std::string>& StoredInAnotherForm()
+{
+    static const std::set<std::string> other = {"AutoLoginPhone", "Period", "PeriodMinutes"};
+    return other;
+}
+
 // Passwords a page keeps outside its binding table, by their control: what the walk types into one
 // that an edit made required (a log-on turned on) is that edit's.
 const std::map<int, const char*>& TypedSecrets()
@@ -130,6 +238,8 @@ const std::map<int, const char*>& TypedSecrets()
     static const std::map<int, const char*> secrets = {
         {userids::IDC_AUTH_PASSWORD, "QuadrelPassword"},
         {userids::IDC_SIP_PASSWORD, "SIPPassword"},
+        {userids::IDC_PHONE_PIN, "LanPhonePin"},
+        {serverids::IDC_FIRMWARE_PASSWORD, "FTPPassword"},
     };
     return secrets;
 }
@@ -146,6 +256,13 @@ QStringList TrunkGroupOdd(const char* group, bool sipOn = true)
     return odd;
 }
 
+// A trunk that takes a calling number of its own for numbers outside its ranges.
+QString TrunkCallingNumber(const char* trunk)
+{
+    return QStringLiteral("UPDATE \"ports\" SET \"NonMatchingNumberBehavior\" = 2, \"NonMatchingNumberCallingNumber\" = '0301' WHERE \"Name\" = '%1'")
+        .arg(QLatin1String(trunk));
+}
+
 // What the one-edit table stores beside the sheets' own rows: odd values the writers must keep
 // (written after the NULLs, with the store's owner), per sheet kind.
 const std::map<std::string, QStringList>& OddValues()
@@ -154,12 +271,41 @@ const std::map<std::string, QStringList>& OddValues()
         {"user",
          {QStringLiteral("UPDATE \"users\" SET \"Comment\" = '', \"SIPAuthMode\" = 9, \"MaxRedialListLen\" = 9999 WHERE \"UserID\" = "
                          "(SELECT MAX(\"UserID\") FROM \"users\")"),
+          // A member of a group, so that a user made from her copies the membership.
+          QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") SELECT \"GroupID\", (SELECT MAX(\"UserID\") FROM \"users\") "
+                         "FROM \"groups\" WHERE \"Name\" = 'Sales team'"),
+          // The user's own kinds of log-on device, so that each of them is walked.
+          QStringLiteral("UPDATE \"users\" SET \"LoginDeviceType\" = 2 WHERE \"UserID\" = (SELECT MAX(\"UserID\") FROM \"users\")"),
+          // Fax client settings of the user's own, so that an edit of one of them changes that
+          // column alone (a user without any gets them made when the sheet opens).
+          // Confirmations and failure notices by mail on, so that their modes and formats are walked.
+          QStringLiteral("INSERT INTO \"fax_client_settings\" (\"UserID\", \"SucceedConfirmationToEmailEnabled\", \"SucceedConfirmationToEmailMode\", "
+                         "\"FailedNotificationToEmailEnabled\", \"FailedNotificationToEmailMode\") SELECT MAX(\"UserID\"), 1, 1, 1, 1 FROM \"users\""),
           // The fax server set up, so that the user's fax client sheet is offered.
           QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
                          "VALUES ('Setup', 'Update', 'FaxConfig', '1')")}},
-        {"group", {QStringLiteral("UPDATE \"groups\" SET \"Comment\" = '' WHERE \"Name\" = 'Sales team'")}},
+        // Recording on and the mail server asking for a log-on: the fields they enable are walked here.
+        {"server with its own reporting",
+         {QStringLiteral("UPDATE \"global_config\" SET \"RecEnabled\" = 1, \"RecAutoNumbers\" = '100', \"UseSMTPAuthentication\" = 1, "
+                         "\"SMTPUser\" = 'mailer'"),
+          // A limit of conference rooms.
+          QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                         "VALUES ('Server', 'Config', 'MaximumNumbersOfConferenceRooms', '10')")}},
+        // The calling number used for numbers outside the ranges, so that it can be edited; a link
+        // to a remote server with its servers.
+        {"ISDN trunk", {TrunkCallingNumber("S2M")}},
+        {"analogue trunk", {TrunkCallingNumber("Analogue")}},
+        {"SIP provider trunk", {TrunkCallingNumber("Account")}},
+        {"SIP gateway trunk", {TrunkCallingNumber("Gateway")}},
+        {"link",
+         {TrunkCallingNumber("Hamburg"), QStringLiteral("UPDATE \"ports\" SET \"LinkType\" = 0, \"RemoteServer\" = 'pbx2.example.com', "
+                                                         "\"RemoteKelvaneStandByServer\" = 'pbx3.example.com' WHERE \"Name\" = 'Hamburg'")}},
+        // Calls offered one member after another, so that the time-out can be edited.
+        {"group", {QStringLiteral("UPDATE \"groups\" SET \"Comment\" = '', \"CallingType\" = 1 WHERE \"Name\" = 'Sales team'")}},
         {"trunk group",
          {TrunkGroupOdd("Lines", false).front(),
+          // Rights profiles to choose the group's from.
+          QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Day calls'), ('All calls')"),
           QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Description\") SELECT \"PortBundleID\", '0*', "
                          "NULL FROM \"port_bundles\" WHERE \"Name\" = 'Lines'"),
           QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Prefix\") SELECT \"PortBundleID\", ' 0* ', '' "
@@ -167,8 +313,19 @@ const std::map<std::string, QStringList>& OddValues()
         {"SIP provider trunk group", TrunkGroupOdd("Provider group")},
         {"ENUM trunk group", TrunkGroupOdd("Enum group")},
         {"SIP gateway trunk group", TrunkGroupOdd("Gateway group")},
+        // Every source and time condition on, so that each of their fields is walked.
         {"routing record",
-         {QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = '@*.example.com', \"Prefix\" = ''")}},
+         {QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = '@*.example.com', \"Prefix\" = '', \"SourceNumberRestriction\" = '1*', "
+                         "\"UserRestriction\" = (SELECT MAX(\"UserID\") FROM \"users\"), \"GroupRestriction\" = (SELECT MIN(\"GroupID\") FROM \"groups\"), "
+                         "\"LocationRestriction\" = (SELECT MIN(\"LocationID\") FROM \"locations\")"),
+          // A second user and group to choose as the record's source.
+          QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Night team')"),
+          QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT 'Ben Kraus', MIN(\"LocationID\") FROM \"locations\""),
+          // Monday to Wednesday, 9:00 to 17:00, in place of every day all day.
+          QStringLiteral("DELETE FROM \"time_slices\""),
+          QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
+                         "SELECT \"RoutedNumbersEntryID\", d.n, 540, 1020 FROM \"routed_numbers\", (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL "
+                         "SELECT 3) d")}},
         {"rights profile",
          {QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\", \"PublicAccessPrefix\") "
                          "SELECT \"ProfileID\", r.p, r.d, r.x FROM \"access_profiles\", (SELECT '*' AS p, 0 AS d, '' AS x UNION ALL "
@@ -192,22 +349,126 @@ const std::map<std::string, QStringList>& KeptSet()
     static const std::map<std::string, QStringList> kept = {
         // A SIP log-on that authenticates needs its name and password.
         {"user",
-         {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.SIPPassword"), QStringLiteral("users.H323Alias")}},
+         {QStringLiteral("users.SIPUserID"), QStringLiteral("users.SIPUserName"), QStringLiteral("users.SIPPassword"), QStringLiteral("users.H323Alias"),
+          // The console log-on on, so that its password is walked.
+          QStringLiteral("users.QuadrelLoginAllowed"), QStringLiteral("users.QuadrelPassword")}},
         // The printers of the journal and the confirmations and the log file's folder and name: the
         // switches that need them are walked from off to on.
         {"fax server",
          {QStringLiteral("fax_server_config.JournalPrinterName"), QStringLiteral("fax_server_config.TxConfAllToPrinterName"),
-          QStringLiteral("fax_server_config.ActivityLogPath"), QStringLiteral("fax_server_config.ActivityLogFileName")}},
+          QStringLiteral("fax_server_config.ActivityLogPath"), QStringLiteral("fax_server_config.ActivityLogFileName"),
+          // The confirmations by mail and printer and the log file on: the fields they enable are walked.
+          QStringLiteral("fax_server_config.TxConfAllToEmailEnabled"), QStringLiteral("fax_server_config.TxConfAllToEmailAddress"),
+          QStringLiteral("fax_server_config.TxConfAllToEmailMode"), QStringLiteral("fax_server_config.TxConfAllToPrinterEnabled"),
+          QStringLiteral("fax_server_config.ActivityLogType")}},
+        // A channel reserved for its numbers.
+        {"fax channel with reserved numbers", {QStringLiteral("fax_channels.ReservationMode"), QStringLiteral("fax_channels.ReservedNumbers")}},
         // The recordings' folder and the voicemail sender: switching recording on or typing a mail
         // server asks for them, and their boxes are always open, so the walk does not fill them.
         {"server with its own reporting", {QStringLiteral("global_config.RecFolder"), QStringLiteral("global_config.VoiceMailSenderAddress")}},
         // A feature profile's shown name: without it the sheet takes no save at all.
-        {"feature profile", {QStringLiteral("feature_profiles.DisplayName")}},
+        {"feature profile", {QStringLiteral("feature_profiles.DisplayName"), QStringLiteral("feature_profiles.MaxUsers")}},
         {"stored file attributes", {QStringLiteral("stored_files.Content")}},
         // A SIP provider's proxy: without it the group's sheet takes no save at all.
         {"SIP provider trunk group", {QStringLiteral("port_bundles.SIPProxyName")}},
     };
     return kept;
+}
+
+// The tables of the object a sheet kind edits: a field's column named alone is one of theirs.
+QStringList HomeTables(const std::string& kind)
+{
+    static const std::map<std::string, QStringList> home = {
+        {"group", {QStringLiteral("groups")}},
+        {"location", {QStringLiteral("locations")}},
+        {"user", {QStringLiteral("users"), QStringLiteral("user_client_config"), QStringLiteral("fax_client_settings")}},
+        {"routing record", {QStringLiteral("routed_numbers")}},
+        {"fax server", {QStringLiteral("fax_server_config")}},
+        {"fax channel", {QStringLiteral("fax_channels")}},
+        {"fax channel with reserved numbers", {QStringLiteral("fax_channels")}},
+        {"feature profile", {QStringLiteral("feature_profiles")}},
+        {"rights profile", {QStringLiteral("access_profiles")}},
+        {"phonebook entry", {QStringLiteral("phonebook_entries")}},
+        {"stored file attributes", {QStringLiteral("stored_files")}},
+    };
+    if (const auto found = home.find(kind); found != home.end()) return found->second;
+    // A trunk group's pages also write its members; a trunk is a port.
+    if (kind.find("trunk group") != std::string::npos) return {QStringLiteral("port_bundles"), QStringLiteral("ports")};
+    if (kind.find("trunk") != std::string::npos || kind == "link") return {QStringLiteral("ports")};
+    // The server's sheets: its settings, its phone controller and rates.
+    return {QStringLiteral("global_config"), QStringLiteral("phone_controllers"), QStringLiteral("phone_controller_ranges"),
+            QStringLiteral("lcr_rates")};
+}
+
+// The user's client configuration record and its items, each its own column to the table: an
+// item is named "user_client_config.Data item <tag>".
+constexpr char kClientConfig[] = "user_client_config";
+constexpr char kClientConfigData[] = "user_client_config.Data";
+
+// The items of a stored record by tag (their bytes), as the record's reader takes them apart:
+// version, size, header and count, then tag, length and value each. Empty for a record of an older
+// layout or one that cannot be read: it is compared whole.
+std::map<int, QByteArray> ClientItems(const QByteArray& record)
+{
+    std::map<int, QByteArray> items;
+    const auto at = [&](qsizetype pos) { return qFromLittleEndian<qint32>(record.constData() + pos); };
+    if (record.size() < 16 || at(0) != 8) return items;
+    qsizetype pos = 16;
+    for (int i = 0; i < at(12); ++i) {
+        if (pos + 8 > record.size()) return {};
+        const int tag = at(pos), length = at(pos + 4);
+        if (length < 0 || pos + 8 + length > record.size()) return {};
+        items[tag] = record.mid(pos + 8, length);
+        pos += 8 + length;
+    }
+    return items;
+}
+
+// The changes with the client configuration record's taken apart by item: a changed record gives
+// one cell per item that differs, a record added one per item that differs from the record the
+// console reads where none is stored (the row itself only when none differs).
+std::vector<StoreChange> SplitClientConfig(const std::vector<StoreChange>& changes, const StoreShape& shape, const StoreSnapshot& before,
+                                           const StoreSnapshot& after)
+{
+    std::vector<StoreChange> out;
+    const int data = static_cast<int>(shape.tables.at(QLatin1String(kClientConfig)).columns.indexOf(QStringLiteral("Data")));
+    const auto record = [&](const StoreSnapshot& from, const QString& key) {
+        const auto& rows = from.RowsOf(QLatin1String(kClientConfig));
+        const auto row = rows.find(key);
+        return row == rows.end() ? QByteArray() : row->second.value(data).toByteArray();
+    };
+    static const QByteArray unstored = [] {
+        CClientConfig config;
+        config.SetDefaults();
+        return config.ToBlob();
+    }();
+    for (const StoreChange& c : changes) {
+        const bool cell = c.kind == StoreChange::Cell && c.column == QLatin1String("Data");
+        if (c.table != QLatin1String(kClientConfig) || !(cell || c.kind == StoreChange::Added)) {
+            out.push_back(c);
+            continue;
+        }
+        const std::map<int, QByteArray> was = ClientItems(cell ? record(before, c.key) : unstored);
+        const std::map<int, QByteArray> is = ClientItems(record(after, c.key));
+        if (was.empty() || is.empty()) {
+            out.push_back(c);
+            continue;
+        }
+        std::set<int> tags;
+        for (const auto& item : was) tags.insert(item.first);
+        for (const auto& item : is) tags.insert(item.first);
+        bool any = false;
+        for (int tag : tags) {
+            const auto a = was.find(tag), b = is.find(tag);
+            const QString x = a == was.end() ? QStringLiteral("none") : QString::fromLatin1(a->second.toHex().left(24));
+            const QString y = b == is.end() ? QStringLiteral("none") : QString::fromLatin1(b->second.toHex().left(24));
+            if (a != was.end() && b != is.end() && a->second == b->second) continue;
+            out.push_back({StoreChange::Cell, c.table, c.key, QStringLiteral("Data item %1").arg(tag), x, y});
+            any = true;
+        }
+        if (!any && c.kind == StoreChange::Added) out.push_back(c);
+    }
+    return out;
 }
 
 // The stored file the attributes dialog edits, with odd values: a culture of NULL, empty texts and
@@ -261,6 +522,25 @@ protected:
     void TearDown() override { TearDownWalk(); }
 
     StoreSnapshot Take() { return StoreSnapshot::Take(*session, shape); }
+    std::vector<StoreChange> ItemChanges(const std::vector<StoreChange>& changes, const StoreSnapshot& now) const
+    {
+        return SplitClientConfig(changes, shape, seeded, now);
+    }
+    // Counts a row, for the table's lines per sheet, modal sheet, dialog and wizard (the row's
+    // name up to its page).
+    void Count(const std::string& row, bool passed)
+    {
+        std::string where = row.substr(0, row.find(" / "));
+        if (const std::size_t modal = row.find(" / ", where.size() + 3); modal != std::string::npos && currentModal)
+            where = row.substr(0, modal);
+        auto& [all, failing] = perSheet[where];
+        ++all;
+        ++rows;
+        if (!passed) {
+            ++failing;
+            ++failed;
+        }
+    }
     qint64 LastLogged() { return fixture->Scalar(QStringLiteral("SELECT COALESCE(MAX(\"ID\"), 0) FROM \"change_log\"")).toLongLong(); }
     std::vector<Logged> LoggedSince(qint64 id)
     {
@@ -287,6 +567,21 @@ protected:
                 QSqlQuery q(session->Db());
                 EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
             }
+        // The user's client configuration as another writer leaves it: no skin named.
+        if (what == "user") {
+            QSqlQuery q(session->Db());
+            q.exec(QStringLiteral("SELECT \"UserID\", \"Data\" FROM \"user_client_config\" WHERE \"UserID\" = (SELECT MAX(\"UserID\") FROM \"users\")"));
+            ASSERT_TRUE(q.next()) << "the user has no client configuration";
+            const QVariant user = q.value(0);
+            CClientConfig config;
+            ASSERT_EQ(config.ReadFromBlob(q.value(1).toByteArray()), S_OK);
+            q.finish();
+            config.ClientItem28.Set(CString());
+            q.prepare(QStringLiteral("UPDATE \"user_client_config\" SET \"Data\" = ? WHERE \"UserID\" = ?"));
+            q.addBindValue(config.ToBlob());
+            q.addBindValue(user);
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
         seeded = Take();
         logMark = LastLogged();
     }
@@ -297,14 +592,34 @@ protected:
     bool Judge(const std::string& row, const QStringList& columns, bool saved, bool mustStore = false)
     {
         const StoreSnapshot now = Take();
-        const std::vector<StoreChange> changes = DiffStores(shape, seeded, now);
+        const StoreSnapshot& from = baseline ? *baseline : seeded;
+        const std::vector<StoreChange> changes = SplitClientConfig(DiffStores(shape, from, now), shape, from, now);
+        baseline = nullptr;
+        lastChanges = changes;
         const std::vector<Logged> logged = LoggedSince(logMark);
         const auto ours = [&](const QString& name) {
             return std::any_of(columns.begin(), columns.end(), [&](const QString& c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
         };
+        // A column named alone is one of the object's own tables; any other is named with its table.
+        const QStringList home = HomeTables(row.substr(0, row.find(" / ")));
+        const auto oursColumn = [&](const QString& table, const QString& column) {
+            return ours(table + u'.' + column) || (home.contains(table) && ours(column));
+        };
         // A shared store keeps beside a secret whether it is set ("…Set"): it goes with the secret.
+        // A client configuration item is the field's where the field names it, or names the whole
+        // record (one field's edit may then change one item, any).
+        // "table.*": any one column of the table (a page without a binding table).
+        int anyItem = 0;
+        std::map<QString, QSet<QString>> anyColumn;
         const auto oursCell = [&](const StoreChange& c) {
-            return ours(c.column) || ours(c.table + u'.' + c.column) || (c.column.endsWith(QLatin1String("Set")) && ours(c.column.chopped(3)));
+            if (c.table == QLatin1String(kClientConfig) && c.column.startsWith(QLatin1String("Data item ")))
+                return oursColumn(c.table, c.column) || (ours(QLatin1String(kClientConfigData)) && ++anyItem == 1);
+            if (ours(c.table + QStringLiteral(".*"))) {
+                QSet<QString>& written = anyColumn[c.table];
+                written << c.column;
+                if (written.size() == 1) return true;
+            }
+            return oursColumn(c.table, c.column) || (c.column.endsWith(QLatin1String("Set")) && oursColumn(c.table, c.column.chopped(3)));
         };
         // A row of the settings table is the setting it holds, named as the change log names it.
         const auto setting = [&](const StoreChange& c) {
@@ -327,6 +642,8 @@ protected:
                 stored << c.Text();
                 tablesWritten.insert(c.table);
                 if (c.kind == StoreChange::Cell) cellsWritten << c.column.toLower();
+                // The change log names the record, not its items.
+                if (c.column.startsWith(QLatin1String("Data item "))) cellsWritten << QStringLiteral("data");
             } else {
                 unexpected << (c.kind == StoreChange::Cell ? QStringLiteral("%1 %2 -> %3").arg(c.Text(), c.before, c.after) : c.Text());
             }
@@ -351,9 +668,32 @@ protected:
             }
         }
         loggedOther.removeDuplicates();
+        // What was typed is what the store holds: the field's own column, as typed or without the
+        // blanks at its ends.
+        QString typedOther;
+        if (typed) {
+            for (const StoreChange& c : changes)
+                if (c.kind == StoreChange::Cell && home.contains(c.table) && c.column.compare(typed->first, Qt::CaseInsensitive) == 0 &&
+                    c.after != u'\'' + typed->second + u'\'' && c.after != u'\'' + typed->second.trimmed() + u'\'')
+                    typedOther = QStringLiteral("%1.%2 holds %3, typed '%4'").arg(c.table, c.column, c.after, typed->second);
+            typed.reset();
+        }
+        // What an Apply without another edit wrote after the edit's.
+        QStringList again;
+        if (firstApply) {
+            if (!againSaved) again << QStringLiteral("not saved: ") + Boxes();
+            for (const StoreChange& c : SplitClientConfig(DiffStores(shape, *firstApply, now), shape, *firstApply, now))
+                again << (c.kind == StoreChange::Cell ? QStringLiteral("%1 %2 -> %3").arg(c.Text(), c.before, c.after) : c.Text());
+            firstApply.reset();
+        }
         const bool storedNothing = mustStore && stored.isEmpty() && boxes.empty();
-        const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty() && !storedNothing;
+        const bool passed = saved && unexpected.isEmpty() && loggedOther.isEmpty() && !storedNothing && typedOther.isEmpty() &&
+                            now.unread.isEmpty() && again.isEmpty();
+        Count(row, passed);
         std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row;
+        if (!now.unread.isEmpty()) std::cout << " | could not read: " << now.unread.join(QStringLiteral("; ")).toStdString();
+        if (!typedOther.isEmpty()) std::cout << " | " << typedOther.toStdString();
+        if (!again.isEmpty()) std::cout << " | the next Apply without an edit: " << again.join(QStringLiteral("; ")).toStdString();
         if (!saved) std::cout << " | not saved: " << Boxes().toStdString() << " (boxes: " << notes.join(QStringLiteral(" / ")).toStdString() << ")";
         if (!unexpected.isEmpty()) std::cout << " | also wrote: " << unexpected.join(QStringLiteral("; ")).toStdString();
         if (!loggedOther.isEmpty()) std::cout << " | change log also names: " << loggedOther.join(QStringLiteral("; ")).toStdString();
@@ -365,12 +705,134 @@ protected:
         EXPECT_TRUE(unexpected.isEmpty()) << row << ": wrote beyond " << (columns.isEmpty() ? QStringLiteral("nothing") : columns.join(u','))
                                           .toStdString() << ": " << unexpected.join(QStringLiteral("; ")).toStdString();
         EXPECT_TRUE(loggedOther.isEmpty()) << row << ": the change log names " << loggedOther.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(typedOther.isEmpty()) << row << ": " << typedOther.toStdString();
+        EXPECT_TRUE(again.isEmpty()) << row << ": the next Apply without an edit: " << again.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(now.unread.isEmpty()) << row << ": tables could not be read: " << now.unread.join(QStringLiteral("; ")).toStdString();
         const QStringList errors = RestoreStore(*session, shape, seeded, now);
         EXPECT_TRUE(errors.isEmpty()) << "the store could not be put back: " << errors.join(u'\n').toStdString();
         logMark = LastLogged();
         boxes.clear();
         notes.clear();
         return passed;
+    }
+
+    // A refused commit, then Apply again: the first Apply stores nothing and says so, the second
+    // stores what the same edit stores unrefused.
+    bool JudgeRefused(const std::string& row, bool edited, bool firstSaved, const QString& said, const StoreSnapshot& afterFirst,
+                      const std::vector<Logged>& loggedFirst, bool secondSaved, const std::vector<StoreChange>& expected)
+    {
+        const StoreSnapshot now = Take();
+        const auto texts = [](const std::vector<StoreChange>& changes) {
+            QStringList out;
+            // A row added anew gets another key after a rollback: rows count by their table.
+            for (const StoreChange& c : changes)
+                out << (c.kind == StoreChange::Cell ? c.Text() + QStringLiteral(" -> ") + c.after
+                                                    : c.table + (c.kind == StoreChange::Added ? QStringLiteral(": row added") : QStringLiteral(": row removed")));
+            out.sort();
+            return out;
+        };
+        QStringList wrong;
+        if (!edited) wrong << QStringLiteral("the field could not be edited again");
+        if (firstSaved) wrong << QStringLiteral("the refused Apply reported success");
+        if (said.isEmpty()) wrong << QStringLiteral("the refused Apply said nothing");
+        const QStringList keptFirst = texts(ItemChanges(DiffStores(shape, seeded, afterFirst), afterFirst));
+        if (!keptFirst.isEmpty()) wrong << QStringLiteral("the refused Apply stored ") + keptFirst.join(QStringLiteral("; "));
+        if (!loggedFirst.empty()) wrong << QStringLiteral("the refused Apply was logged (%1 entries)").arg(loggedFirst.size());
+        if (!secondSaved) wrong << QStringLiteral("the second Apply was not saved: ") + Boxes();
+        const QStringList want = texts(expected), got = texts(ItemChanges(DiffStores(shape, seeded, now), now));
+        if (secondSaved && got != want)
+            wrong << QStringLiteral("the second Apply stored [%1], the edit stores [%2]").arg(got.join(QStringLiteral("; ")), want.join(QStringLiteral("; ")));
+        const bool passed = wrong.isEmpty();
+        Count(row, passed);
+        std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row;
+        if (!passed) std::cout << " | " << wrong.join(QStringLiteral(" | ")).toStdString();
+        else std::cout << " | said: " << said.left(120).simplified().toStdString();
+        std::cout << std::endl;
+        EXPECT_TRUE(passed) << row << ": " << wrong.join(QStringLiteral("; ")).toStdString();
+        const QStringList errors = RestoreStore(*session, shape, seeded, now);
+        EXPECT_TRUE(errors.isEmpty()) << "the store could not be put back: " << errors.join(u'\n').toStdString();
+        logMark = LastLogged();
+        boxes.clear();
+        notes.clear();
+        return passed;
+    }
+
+    // Another console's change of an item of the user's client configuration record that none of
+    // `columns` names (item 100, else 101): the store after it is `concurrent`. False where the user
+    // has no record.
+    bool ChangeAnotherItem(const QStringList& columns)
+    {
+        const int tag = columns.contains(QStringLiteral("user_client_config.Data item 100")) ? 101 : 100;
+        QSqlQuery q(session->Db());
+        q.exec(QStringLiteral("SELECT \"UserID\", \"Data\" FROM \"user_client_config\" WHERE \"UserID\" = (SELECT MAX(\"UserID\") FROM \"users\")"));
+        if (!q.next()) return false;
+        const QVariant user = q.value(0);
+        CClientConfig config;
+        if (config.ReadFromBlob(q.value(1).toByteArray()) != S_OK) return false;
+        q.finish();
+        int& item = tag == 100 ? config.ClientItem100 : config.ClientItem101;
+        item = item == 7 ? 8 : 7;
+        q.prepare(QStringLiteral("UPDATE \"user_client_config\" SET \"Data\" = ? WHERE \"UserID\" = ?"));
+        q.addBindValue(config.ToBlob());
+        q.addBindValue(user);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        concurrent = Take();
+        return true;
+    }
+
+    // A wizard's finish with the commit of `change` to `table` refused, then the wizard run again
+    // from the seeded store: the refused run stores nothing and says so, the second stores `expected`.
+    void JudgeRefusedRerun(const std::string& row, const QString& change, const QString& table, const std::function<bool()>& run,
+                           const std::vector<StoreChange>& expected)
+    {
+        SCOPED_TRACE(row);
+        fixture->Refuse(change, table, true);
+        const bool firstSaved = run();
+        fixture->Allow();
+        const QString said = Boxes();
+        const StoreSnapshot afterFirst = Take();
+        const std::vector<Logged> loggedFirst = LoggedSince(logMark);
+        // What the refused run kept is taken away, so that the second run starts from the seed.
+        const QStringList errors = RestoreStore(*session, shape, seeded, afterFirst);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        const bool secondSaved = run();
+        JudgeRefused(row, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+    }
+
+    // Runs a node's command that opens a wizard, `drive` in the wizard; the boxes the node shows go
+    // to the console and are noted. Whether the wizard ran and no box was shown.
+    bool RunWizardCommand(CFolder* node, UINT command, const std::function<void(QWidget*)>& drive)
+    {
+        bool ran = false;
+        onWizard = [&](QWidget* window) {
+            ran = true;
+            drive(window);
+        };
+        auto& consoleBoxes = consoles[0].console.boxes;
+        boxes.clear();
+        notes.clear();
+        consoleBoxes.clear();
+        node->OnCommand(0, command, nullptr);
+        QApplication::processEvents();
+        onWizard = nullptr;
+        for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
+        consoleBoxes.clear();
+        EXPECT_TRUE(ran) << "the wizard did not run";
+        return ran && boxes.empty();
+    }
+
+    // What a field of a modal sheet without a binding table stands for, by the sheet's title: one
+    // item of the client configuration (keys, skins and tones), one column of the user's fax client
+    // settings, one column of the user's numbers.
+    static QStringList UnboundColumns(const std::string& modal)
+    {
+        const QString title = QString::fromStdString(modal);
+        if (title.contains(QLatin1String("Fax"), Qt::CaseInsensitive)) return {QStringLiteral("fax_client_settings.*")};
+        if (title.contains(QLatin1String("Number"), Qt::CaseInsensitive))
+            return {QStringLiteral("internal_numbers.*"), QStringLiteral("public_numbers.*")};
+        // The keys and skins pages keep the client's options in the configuration record and a
+        // few in the user's own columns.
+        return {QLatin1String(kClientConfigData), QLatin1String(kClientConfig), QStringLiteral("users.*")};
     }
 
     // The field's columns, and the members of the other fields of the page whose controls the edit
@@ -380,8 +842,10 @@ protected:
         QStringList columns{QString::fromStdString(member)};
         for (const std::string& key : {what + "/" + member, member})
             if (const auto also = AlsoColumns().find(key); also != AlsoColumns().end()) columns << also->second;
-        // The user's client options live in one record of the client configuration.
-        if (member.rfind("ClientItem", 0) == 0) columns << QStringLiteral("user_client_config.Data");
+        // A user's client option is an item of the client configuration record.
+        if (member.rfind("ClientItem", 0) == 0)
+            columns << QStringLiteral("user_client_config.Data item %1").arg(QString::fromStdString(member.substr(10)))
+                    << QLatin1String(kClientConfig);
         // A SIP provider's SIP settings changed by hand make the group's provider a custom one.
         if (what == "SIP provider trunk group" && (member.rfind("SIP", 0) == 0 || member == "DTMFMode"))
             columns << QStringLiteral("port_bundles.ProviderSettingsName") << QStringLiteral("port_bundles.CustomProviderSettingsEnabled");
@@ -399,8 +863,28 @@ protected:
 
     void WalkSheet(const SheetKind& kind);
     void WalkFileAttributes();
+    void WalkForwardings();
+    void WalkNewUserWizard(CFolder* users);
+    void WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
+                           const QStringList& columns, const QString& defaultSetting);
 
     std::shared_ptr<ZConfigStore::CMSession> session;
+    // The column the walk typed into and what it typed, for the next Judge.
+    std::optional<std::pair<QString, QString>> typed;
+    // The store after the edit's Apply, and whether the Apply after it (no edit) was saved.
+    std::optional<StoreSnapshot> firstApply;
+    bool againSaved = false;
+    // What the next Judge compares with where it is not the seeded store (another console's
+    // change made while the window was open).
+    const StoreSnapshot* baseline = nullptr;
+    StoreSnapshot concurrent;
+    // What the last Judge found changed.
+    std::vector<StoreChange> lastChanges;
+    // Rows and failing rows per sheet, modal sheet, dialog and wizard, by name.
+    std::map<std::string, std::pair<int, int>> perSheet;
+    bool currentModal = false;
+    // The sheet kind being walked.
+    const char* kindName = "";
     StoreShape shape;
     StoreSnapshot seeded;
     qint64 logMark = 0;
@@ -439,18 +923,16 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         logMark = LastLogged();
     }
     const std::string sheet = kind.what;
-    const auto count = [&](bool passed) {
-        ++rows;
-        if (!passed) ++failed;
-    };
+    kindName = kind.what;
 
     // An Apply without an edit, of the sheet and of each modal sheet its pages open.
     {
         SCOPED_TRACE(sheet + " / no edit");
+        currentModal = false;
         ASSERT_TRUE(c.Open(node, item()));
         const bool saved = c.Apply();
         c.Close();
-        count(Judge(sheet + " / (no edit)", {}, saved));
+        Judge(sheet + " / (no edit)", {}, saved);
     }
     // The modal sheets, by their titles.
     std::map<int, std::string> modalTitles;
@@ -471,49 +953,481 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             c.Close();
             const std::string row = sheet + " / " + modalName(static_cast<int>(s)) + (apply ? " / (no edit)" : " / (opened and cancelled)");
             SCOPED_TRACE(row);
-            count(Judge(row, OpeningWrites(modalName(static_cast<int>(s))), saved));
+            currentModal = true;
+            Judge(row, OpeningWrites(modalName(static_cast<int>(s))), saved);
         }
 
+    // The field's edit as the administrator makes it: the control given another value and what
+    // that makes required filled in; false where the administrator cannot change it.
+    const auto edit = [&](const Field& f, CBasePropertyPage* page, QWidget* w, QStringList* columns) {
+        if (!page || !w) return false;
+        // What the administrator cannot change is not a row.
+        auto* line = qobject_cast<QLineEdit*>(w);
+        if (!w->isEnabled() || (line && line->isReadOnly())) return false;
+        const int values = ValueCount(w, f.row);
+        if (values < 2 || qobject_cast<QLabel*>(w)) return false;
+        // The texts of the page, to tell what the change made required.
+        std::map<QLineEdit*, QString> texts;
+        for (QLineEdit* e : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) texts[e] = e->text();
+        // Another key than the first: chosen in the page's list first.
+        if (QComboBox* keys = f.unbound && f.row > 0 ? KeyChoice(w) : nullptr) {
+            if (f.row >= keys->count()) return false;
+            keys->setCurrentIndex(f.row);
+            emit keys->activated(f.row);
+            qmfc::ProcessPending();
+            if (!w->isEnabled()) return false;
+        }
+        // A number held outside what may be typed (a stored odd value) is typed anew; a number
+        // chosen from an editable list is typed as digits.
+        auto* combo = qobject_cast<QComboBox*>(w);
+        bool retyped = false;
+        if (f.unbound && line && line->text().toInt() > 90) {
+            Type(line, QStringLiteral("12"));
+            retyped = true;
+        } else if (f.unbound && combo && combo->isEditable()) {
+            combo->setEditText(QStringLiteral("71"));
+            retyped = true;
+        }
+        if (!retyped) ChangeWithWhatItNeeds(page, w, 1, f.row, true);
+        // A folder made required is typed as a full path.
+        if (auto* folder = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QLineEdit*>(QStringLiteral("IDC_RECORD_FOLDER"));
+            folder && folder != w && folder->isEnabled() && texts[folder] != folder->text())
+            folder->setText(QStringLiteral("/home/calls"));
+        // A secret typed is typed again into its confirmation.
+        if (f.member.rfind("secret ", 0) == 0 && line) {
+            QString confirm = line->objectName();
+            confirm.replace(QLatin1String("PASSWORD"), QLatin1String("CONFIRM"));
+            if (auto* again = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QLineEdit*>(confirm); again && again != line)
+                again->setText(line->text());
+            if (const auto column = TypedSecrets().find(qmfc::ControlId(w)); column != TypedSecrets().end())
+                *columns = ColumnsOf(kind.what, column->second);
+        }
+        for (const auto& [e, text] : texts) {
+            if (e == w || e->text() == text) continue;
+            if (page->Bindings())
+                for (const CBindingTable::Row& r : page->Bindings()->Rows())
+                    if (r.controlId && page->GetDlgItemWidget(r.controlId) == e) *columns << ColumnsOf(kind.what, r.member);
+            for (const auto& [id, column] : TypedSecrets())
+                if (page->GetDlgItemWidget(id) == e) *columns << QString::fromLatin1(column);
+        }
+        // A text typed into a field of a binding table is what its column holds.
+        if (line && line->echoMode() == QLineEdit::Normal && !f.unbound && !StoredInAnotherForm().count(f.member))
+            typed = std::pair{QString::fromStdString(f.member), line->text()};
+        return true;
+    };
+    // The sheets and modal sheets whose commit was refused once already.
+    std::set<int> refused;
     for (const Field& f : fields) {
         ASSERT_TRUE(c.Open(node, item()));
         bool walked = false;
         bool saved = false;
         std::string row;
+        bool unbound = false;
         QStringList columns = ColumnsOf(kind.what, f.member);
         OnField(c, kind, f, [&](CBasePropertyPage* page, QWidget* w) {
             row = sheet + (f.subSheet >= 0 ? " / " + modalName(f.subSheet) : std::string()) + " / " +
                   PageName(page, f.page).toStdString() + " / " + f.member + (f.row ? " #" + std::to_string(f.row) : std::string());
-            if (!page || !w) return;
-            // What the administrator cannot change is not a row.
-            const auto* edit = qobject_cast<QLineEdit*>(w);
-            if (!w->isEnabled() || (edit && edit->isReadOnly())) return;
-            const int values = ValueCount(w, f.row);
-            if (values < 2 || qobject_cast<QLabel*>(w)) return;
-            // The texts of the page, to tell what the change made required.
-            std::map<QLineEdit*, QString> texts;
-            for (QLineEdit* e : static_cast<QWidget*>(page->GetSafeHwnd())->findChildren<QLineEdit*>()) texts[e] = e->text();
-            ChangeWithWhatItNeeds(page, w, 1, f.row, true);
-            for (const auto& [e, text] : texts) {
-                if (e == w || e->text() == text) continue;
-                if (page->Bindings())
-                    for (const CBindingTable::Row& r : page->Bindings()->Rows())
-                        if (r.controlId && page->GetDlgItemWidget(r.controlId) == e) columns << ColumnsOf(kind.what, r.member);
-                for (const auto& [id, column] : TypedSecrets())
-                    if (page->GetDlgItemWidget(id) == e) columns << QString::fromLatin1(column);
-            }
+            // A page without a binding table: its field is one column or item of what the page keeps.
+            unbound = f.unbound && f.member.rfind("secret ", 0) != 0;
+            if (unbound) columns = UnboundColumns(modalName(f.subSheet));
+            // A control named after its item stands for that item.
+            if (static const QRegularExpression item(QStringLiteral("_ITEM(\\d+)$"));
+                unbound && item.match(QString::fromStdString(f.member)).hasMatch())
+                columns = {QStringLiteral("user_client_config.Data item ") + item.match(QString::fromStdString(f.member)).captured(1),
+                           QLatin1String(kClientConfig)};
+            // The call list's length takes its switch along.
+            if (unbound && f.member == "IDC_CALLER_LIST_LENGTH")
+                columns = {QStringLiteral("users.MaxPhoneCallListLen"), QStringLiteral("users.EnablePhoneCallList")};
+            if (unbound && Selectors().count(f.member)) return;
+            typed.reset();
+            if (!edit(f, page, w, &columns)) return;
             boxes.clear();
             notes.clear();
             walked = true;
+            // A field of the client configuration: another console changes another item of the
+            // record meanwhile, and the Apply keeps it.
+            if (std::any_of(columns.begin(), columns.end(), [](const QString& c) { return c.startsWith(QLatin1String(kClientConfigData)); }))
+                if (ChangeAnotherItem(columns)) baseline = &concurrent;
             saved = Save(page);
+            // Applied again without another edit, the sheet writes nothing more.
+            if (saved) {
+                firstApply = Take();
+                againSaved = Save(page);
+            }
         });
         c.Close();
-        if (!walked) {
-            std::cout << "[ row --   ] " << row << " | not editable in this state" << std::endl;
+        currentModal = f.subSheet >= 0;
+        if (!walked && unbound && Selectors().count(f.member)) {
+            std::cout << "[ row --   ] " << row << " | holds no value: " << Selectors().at(f.member) << std::endl;
             continue;
         }
-        SCOPED_TRACE(row);
-        count(Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member)));
+        if (!walked) {
+            const std::string key = std::string(kind.what) + "/" + f.member;
+            if (const auto why = CannotEdit().find(key); why != CannotEdit().end()) {
+                std::cout << "[ row --   ] " << row << " | cannot be edited: " << why->second << std::endl;
+                continue;
+            }
+            std::cout << "[ row FAIL ] " << row << " | skipped: not editable in the seeded state, and no reason why it cannot be edited at all"
+                      << std::endl;
+            ADD_FAILURE() << row << ": not walked (not editable in the seeded state) and no reason why it cannot be edited";
+            Count(row, false);
+            continue;
+        }
+        bool passed = false;
+        {
+            SCOPED_TRACE(row);
+            passed = Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member));
+        }
+        // The first field of the sheet and of each modal sheet that stores: its Apply refused at the
+        // commit, then applied again.
+        if (!passed || lastChanges.empty() || refused.count(f.subSheet)) continue;
+        refused.insert(f.subSheet);
+        const std::vector<StoreChange> expected = lastChanges;
+        const StoreChange& first = expected.front();
+        const QString change = first.kind == StoreChange::Cell ? QStringLiteral("UPDATE") : first.kind == StoreChange::Added ? QStringLiteral("INSERT")
+                                                                                                                            : QStringLiteral("DELETE");
+        const std::string refusedRow = row + " / commit refused (" + change.toStdString() + " " + first.table.toStdString() + "), then Apply again";
+        SCOPED_TRACE(refusedRow);
+        ASSERT_TRUE(c.Open(node, item()));
+        bool edited = false, firstSaved = true, secondSaved = false;
+        QString said;
+        StoreSnapshot afterFirst;
+        std::vector<Logged> loggedFirst;
+        QStringList ignored = columns;
+        OnField(c, kind, f, [&](CBasePropertyPage* page, QWidget* w) {
+            if (!edit(f, page, w, &ignored)) return;
+            typed.reset();
+            edited = true;
+            boxes.clear();
+            notes.clear();
+            fixture->Refuse(change, first.table, true);
+            firstSaved = Save(page);
+            fixture->Allow();
+            said = Boxes();
+            afterFirst = Take();
+            loggedFirst = LoggedSince(logMark);
+            boxes.clear();
+            notes.clear();
+            secondSaved = Save(page);
+        });
+        fixture->Allow();
+        c.Close();
+        JudgeRefused(refusedRow, edited, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
     }
+    // The user's forwardings, in the rule editor library's window the sheet's button opens.
+    if (std::string(kind.what) == "user") {
+        WalkForwardings();
+        WalkNewUserWizard(node);
+    }
+    // The new-profile wizards beside their profiles' sheets: a profile that is made the default.
+    const auto wizardButton = [](QWidget* window, int id) {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible())
+                if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                    button->click();
+                    qmfc::ProcessPending();
+                    return;
+                }
+        if (auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id))) button->click();
+        qmfc::ProcessPending();
+    };
+    const auto wizardType = [](QWidget* window, int id, const QString& text) {
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (qmfc::ControlId(e) == id && e->isVisible()) e->setText(text);
+        qmfc::ProcessPending();
+    };
+    const auto wizardCheck = [](QWidget* window, int id) {
+        for (QCheckBox* b : window->findChildren<QCheckBox*>())
+            if (qmfc::ControlId(b) == id && b->isVisible() && !b->isChecked()) b->click();
+        qmfc::ProcessPending();
+    };
+    if (std::string(kind.what) == "feature profile")
+        WalkProfileWizard(ChildOf<CScopePaneFeaturesProfiles>(c.node.get()), IDS_FEATURE_PROFILE_NEW, "New Feature Profile wizard",
+                          [&](QWidget* window) {
+                              wizardType(window, IDC_PROFILE_NAME, QStringLiteral("Hall"));
+                              wizardType(window, IDC_PROFILE_DESCRIPTION, QStringLiteral("Hall staff"));
+                              wizardCheck(window, IDC_PROFILE_DEFAULT);
+                              wizardButton(window, ID_WIZNEXT);
+                              if (auto* list = window->findChild<QListWidget*>(); list && list->count() > 0)
+                                  list->item(0)->setCheckState(Qt::Checked);
+                              qmfc::ProcessPending();
+                              wizardButton(window, ID_WIZFINISH);
+                          },
+                          {QStringLiteral("feature_profiles"), QStringLiteral("feature_profile_entries"),
+                           QStringLiteral("Setting: Server/Defaults/FeatureProfileID")},
+                          QStringLiteral("FeatureProfileID"));
+    if (std::string(kind.what) == "rights profile")
+        WalkProfileWizard(ChildOf<CScopePaneRightProfiles>(c.node.get()), IDS_RIGHTS_PROFILE_NEW, "New Rights Profile wizard",
+                          [&](QWidget* window) {
+                              wizardType(window, IDC_RIGHTS_PROFILE_NAME, QStringLiteral("Hall"));
+                              wizardCheck(window, IDC_PROFILE_DEFAULT);
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardButton(window, ID_WIZFINISH);
+                          },
+                          {QStringLiteral("access_profiles"), QStringLiteral("access_profile_items"),
+                           QStringLiteral("Setting: Server/Defaults/CallAccessProfileID")},
+                          QStringLiteral("CallAccessProfileID"));
+}
+
+// The new-user wizard to its finish, the user's settings copied from the seeded user (a member of
+// a group): it adds the user with the group membership; its finish refused at the commit of the
+// membership stores nothing and says so, and the wizard run again stores what the first run stores.
+void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
+{
+    ASSERT_TRUE(users);
+    currentModal = true;
+    const std::string sheet = "user / New User wizard";
+    const auto press = [](QWidget* window, int id) {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible())
+                if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                    button->click();
+                    qmfc::ProcessPending();
+                    return true;
+                }
+        return false;
+    };
+    bool finished = false;
+    const auto run = [&] {
+        finished = false;
+        return RunWizardCommand(users, userids::ID_NEW_USER, [&](QWidget* window) {
+            for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                if (qmfc::ControlId(e) == userids::IDC_NU_NAME) e->setText(QStringLiteral("Carl Weber"));
+            qmfc::ProcessPending();
+            // Next through the pages as they come, to the settings page.
+            for (int page = 0; page < 20; ++page) {
+                QWidget* templates = nullptr;
+                for (QWidget* w : window->findChildren<QComboBox*>())
+                    if (qmfc::ControlId(w) == userids::IDC_NU_TEMPLATE && w->isVisible()) templates = w;
+                if (templates) {
+                    press(window, userids::IDC_NU_OPTION_COPY);
+                    auto* combo = qobject_cast<QComboBox*>(templates);
+                    combo->setCurrentIndex(combo->findText(QStringLiteral("Anna Berger")));
+                    qmfc::ProcessPending();
+                    finished = press(window, ID_WIZFINISH);
+                    if (auto* finish = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH)); !finished && finish) {
+                        finish->click();
+                        finished = true;
+                    }
+                    qmfc::ProcessPending();
+                    return;
+                }
+                // The number page wants a number: the next free one.
+                for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                    if (qmfc::ControlId(e) == userids::IDC_NU_NUMBER && e->isVisible() && e->text().isEmpty()) {
+                        press(window, userids::IDC_NU_NEXT_FREE);
+                        if (e->text().isEmpty()) e->setText(QStringLiteral("180"));
+                    }
+                // The log-on page: the running account's, without a password of its own.
+                for (QCheckBox* b : window->findChildren<QCheckBox*>())
+                    if (b->isVisible() && (qmfc::ControlId(b) == userids::IDC_NU_WIN_LOGON) != b->isChecked() &&
+                        (qmfc::ControlId(b) == userids::IDC_NU_WIN_LOGON || qmfc::ControlId(b) == userids::IDC_NU_PWD_LOGON))
+                        b->click();
+                for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                    if (qmfc::ControlId(e) == userids::IDC_NU_ACCOUNT && e->isVisible() && e->text().isEmpty())
+                        e->setText(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
+                qmfc::ProcessPending();
+                if (!press(window, ID_WIZNEXT)) {
+                    if (auto* next = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZNEXT))) next->click();
+                    qmfc::ProcessPending();
+                }
+            }
+        }) && finished;
+    };
+    const bool saved = run();
+    ASSERT_TRUE(finished) << "the new-user wizard was not finished";
+    // What the finish adds: the user's rows, the group membership among them.
+    const StoreSnapshot now = Take();
+    std::vector<StoreChange> expected = SplitClientConfig(DiffStores(shape, seeded, now), shape, seeded, now);
+    const bool member = std::any_of(expected.begin(), expected.end(), [](const StoreChange& c) {
+        return c.kind == StoreChange::Added && c.table == QLatin1String("group_members");
+    });
+    QStringList added;
+    for (const StoreChange& c : expected) added << c.Text();
+    const std::string row = sheet + " / finish, copying Anna Berger";
+    const bool passed = saved && member;
+    Count(row, passed);
+    std::cout << (passed ? "[ row ok   ] " : "[ row FAIL ] ") << row << " | " << (saved ? "" : "not saved: " + Boxes().toStdString() + " | ")
+              << (member ? "" : "no group membership copied | ") << added.join(QStringLiteral("; ")).left(300).toStdString() << std::endl;
+    EXPECT_TRUE(passed) << row;
+    {
+        const QStringList errors = RestoreStore(*session, shape, seeded, now);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        logMark = LastLogged();
+    }
+    if (!passed) return;
+    JudgeRefusedRerun(sheet + " / finish refused at the commit of the group membership (INSERT group_members), then run again",
+                      QStringLiteral("INSERT"), QStringLiteral("group_members"), run, expected);
+}
+
+// A new-profile wizard run to its finish: it adds the profile and makes it the default, nothing
+// else; its finish refused at the commit of the default's write stores nothing and says so, and
+// the wizard run again stores what the first run stores.
+void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name,
+                                             const std::function<void(QWidget*)>& fill, const QStringList& columns,
+                                             const QString& defaultSetting)
+{
+    ASSERT_TRUE(profiles);
+    currentModal = true;
+    const std::string sheet = std::string(kindName) + " / " + name;
+    const auto run = [&] { return RunWizardCommand(profiles, command, fill); };
+    const bool saved = run();
+    if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
+    const std::vector<StoreChange> expected = lastChanges;
+    // The default is a setting: refused where it would be added or changed.
+    const bool held = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
+                                                     "\"Subsection\" = 'Defaults' AND \"Name\" = ?"),
+                                      {defaultSetting})
+                          .toInt() > 0;
+    const QString change = held ? QStringLiteral("UPDATE") : QStringLiteral("INSERT");
+    JudgeRefusedRerun(sheet + " / finish refused at the default's commit (" + change.toStdString() + " global_config_items), then run again",
+                      change, QStringLiteral("global_config_items"), run, expected);
+}
+
+// The rule editor library's Forwardings window over the user: each of its controls changed alone,
+// then OK; and OK refused at the commit, then OK again.
+void OneEditOneColumnTest::WalkForwardings()
+{
+    CRuleDeskLauncher::SetLibraryFolder(CString(QStringLiteral(QUADREL_RULES_DIR)));
+    const int user = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+    CAccessCDS* access = consoles[0].node->GetAccessCDS();
+    const wchar_t* server = nullptr;
+    access->GetServerName(&server);
+    const CString serverName(server ? server : L"");
+    // Runs the window with `act` once it shows; its boxes are noted and closed.
+    const auto run = [&](const std::function<void(QDialog*)>& act) {
+        bool shown = false;
+        QTimer window, box;
+        QObject::connect(&box, &QTimer::timeout, [&] {
+            if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back({b->text(), nullptr});
+                b->accept();
+            }
+        });
+        QObject::connect(&window, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (shown || !d || d->objectName() != QLatin1String("ruleDeskRedirection")) return;
+            shown = true;
+            act(d);
+            if (d->isVisible()) d->reject();
+        });
+        box.start(10);
+        window.start(10);
+        const bool ran = CRuleDeskLauncher::Run(CRuleDeskLauncher::Window::Redirection, serverName, access->GetLoginUserName(), user, {});
+        EXPECT_TRUE(ran && shown) << "the Forwardings window did not run";
+    };
+    // OK as the administrator presses it: whether the window closed (stored).
+    const auto ok = [](QDialog* d) {
+        d->accept();
+        QApplication::processEvents();
+        return !d->isVisible();
+    };
+    struct Forwarding {
+        const char* name;
+        const char* kind;
+        const char* number;
+    };
+    const Forwarding forwardings[] = {{"always", "DefaultFwd", "DefaultFwdNum"},
+                                      {"busy", "FwdOnBusy", "FwdOnBusyNumber"},
+                                      {"noAnswer", "FwdOnNoAnswer", "FwdOnNoAnswerNumber"}};
+    // A control's edit: what it stands for; a forwarding switched on to a number gets one typed.
+    const auto change = [&](QDialog* d, const Forwarding& f, const QString& control, QStringList* columns) {
+        QWidget* w = d->findChild<QWidget*>(control);
+        if (!w || !w->isEnabled()) return false;
+        Change(w, 1);
+        auto* number = d->findChild<QLineEdit*>(QLatin1String(f.name) + QStringLiteral("Number"));
+        auto* toNumber = d->findChild<QRadioButton*>(QLatin1String(f.name) + QStringLiteral("ToNumber"));
+        auto* on = d->findChild<QCheckBox*>(QLatin1String(f.name) + QStringLiteral("On"));
+        if (w != number && on && on->isChecked() && toNumber && toNumber->isChecked() && number && number->text().isEmpty()) {
+            number->setText(QStringLiteral("71"));
+            *columns << QString::fromLatin1(f.number);
+        }
+        if (w == number) typed = std::pair{QString::fromLatin1(f.number), number->text()};
+        return true;
+    };
+    const std::string sheet = "user / Forwardings";
+    currentModal = true;
+    {
+        bool saved = false;
+        run([&](QDialog* d) { saved = ok(d); });
+        Judge(sheet + " / (no edit)", {}, saved);
+    }
+    bool refusedOnce = false;
+    for (const Forwarding& f : forwardings)
+        for (const char* part : {"On", "ToNumber", "Number"}) {
+            const QString control = QLatin1String(f.name) + QLatin1String(part);
+            const std::string row = sheet + " / " + control.toStdString();
+            QStringList columns{QString::fromLatin1(std::strcmp(part, "On") == 0 ? f.kind : f.number)};
+            bool edited = false, saved = false;
+            boxes.clear();
+            typed.reset();
+            // While the window is open another console switches the other forwardings on to a
+            // number and sets the time-out: the window keeps them.
+            StoreSnapshot concurrent;
+            run([&](QDialog* d) {
+                for (const Forwarding& other : forwardings)
+                    if (&other != &f)
+                        fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"%1\" = 1, \"%2\" = '555' WHERE \"UserID\" = ?")
+                                            .arg(QLatin1String(other.kind), QLatin1String(other.number)),
+                                        {user});
+                fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"FwdOnNoAnswerTimeout\" = 25 WHERE \"UserID\" = ?"), {user});
+                concurrent = Take();
+                edited = change(d, f, control, &columns);
+                if (edited) saved = ok(d);
+            });
+            baseline = &concurrent;
+            if (!edited) {
+                std::cout << "[ row FAIL ] " << row << " | not editable in the seeded state" << std::endl;
+                ADD_FAILURE() << row << ": not editable";
+                Count(row, false);
+                continue;
+            }
+            bool passed = false;
+            {
+                SCOPED_TRACE(row);
+                passed = Judge(row, columns, saved, true);
+            }
+            if (!passed || lastChanges.empty() || refusedOnce) continue;
+            refusedOnce = true;
+            const std::vector<StoreChange> expected = lastChanges;
+            const std::string refusedRow = row + " / commit refused (UPDATE users), then OK again";
+            SCOPED_TRACE(refusedRow);
+            bool firstSaved = true, secondSaved = false;
+            QString said;
+            StoreSnapshot afterFirst;
+            std::vector<Logged> loggedFirst;
+            QStringList ignored;
+            edited = false;
+            boxes.clear();
+            run([&](QDialog* d) {
+                if (!change(d, f, control, &ignored)) return;
+                typed.reset();
+                edited = true;
+                fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("users"), true);
+                firstSaved = ok(d);
+                fixture->Allow();
+                said = Boxes();
+                afterFirst = Take();
+                loggedFirst = LoggedSince(logMark);
+                boxes.clear();
+                if (!firstSaved) secondSaved = ok(d);
+            });
+            fixture->Allow();
+            JudgeRefused(refusedRow, edited, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+        }
+    {
+        const std::string row = sheet + " / noAnswerTimeout";
+        bool saved = false;
+        run([&](QDialog* d) {
+            if (QWidget* w = d->findChild<QWidget*>(QStringLiteral("noAnswerTimeout"))) {
+                Change(w, 1);
+                saved = ok(d);
+            }
+        });
+        SCOPED_TRACE(row);
+        Judge(row, {QStringLiteral("FwdOnNoAnswerTimeout")}, saved, true);
+    }
+    CRuleDeskLauncher::SetLibraryFolder(CString());
 }
 
 void OneEditOneColumnTest::WalkFileAttributes()
@@ -531,8 +1445,9 @@ void OneEditOneColumnTest::WalkFileAttributes()
         kFileAttributesKind);
     if (::testing::Test::HasFatalFailure()) return;
     CAccessCDS* access = consoles[0].node->GetAccessCDS();
-    // Opens the file store, selects the file, opens its attributes and runs `edit` there before OK.
-    const auto run = [&](const std::function<void(QWidget*)>& edit) {
+    // Opens the file store, selects the file, opens its attributes and runs `edit` there before OK;
+    // `between`, where given, runs next and the attributes are opened and edited once more.
+    const auto run = [&](const std::function<void(QWidget*)>& edit, const std::function<void()>& between = {}) {
         bool edited = false;
         onDialog = [&](QWidget* window) {
             if (qmfc::FindControl(window, serverids::IDC_UPLOAD_BROWSE)) {
@@ -551,6 +1466,11 @@ void OneEditOneColumnTest::WalkFileAttributes()
             qmfc::ProcessPending();
             qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_FILES_PROPERTIES))->click();
             qmfc::ProcessPending();
+            if (between) {
+                between();
+                qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_FILES_PROPERTIES))->click();
+                qmfc::ProcessPending();
+            }
             qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))->click();
         };
         CFilesSelectionDlg dialog;
@@ -560,11 +1480,11 @@ void OneEditOneColumnTest::WalkFileAttributes()
         return edited;
     };
     const std::string sheet = kFileAttributesKind;
+    bool refused = false;
     {
         SCOPED_TRACE(sheet + " / no edit");
         const bool saved = run([](QWidget*) {}) && boxes.empty();
-        ++rows;
-        if (!Judge(sheet + " / (no edit)", {}, saved)) ++failed;
+        Judge(sheet + " / (no edit)", {}, saved);
     }
     for (const DialogField& f : kFileAttributes) {
         const std::string row = sheet + " / " + f.member;
@@ -577,8 +1497,30 @@ void OneEditOneColumnTest::WalkFileAttributes()
             changed = true;
         }) && boxes.empty();
         if (!changed) continue;
-        ++rows;
-        if (!Judge(row, {QString::fromLatin1(f.member)}, saved, true)) ++failed;
+        if (!Judge(row, {QString::fromLatin1(f.member)}, saved, true) || refused || lastChanges.empty()) continue;
+        // The first field that stores: its OK refused at the commit, then the same edit again in
+        // the same file list.
+        refused = true;
+        const std::vector<StoreChange> expected = lastChanges;
+        const std::string refusedRow = row + " / commit refused (UPDATE stored_files), then OK again";
+        SCOPED_TRACE(refusedRow);
+        QString said;
+        StoreSnapshot afterFirst;
+        std::vector<Logged> loggedFirst;
+        boxes.clear();
+        fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("stored_files"), true);
+        const auto edit = [&](QWidget* window) {
+            if (QWidget* w = qmfc::FindControl(window, f.controlId)) Change(w, 1);
+        };
+        const bool edited = run(edit, [&] {
+            fixture->Allow();
+            said = Boxes();
+            afterFirst = Take();
+            loggedFirst = LoggedSince(logMark);
+            boxes.clear();
+        });
+        fixture->Allow();
+        JudgeRefused(refusedRow, edited, said.isEmpty(), said, afterFirst, loggedFirst, boxes.empty(), expected);
     }
 }
 
@@ -592,6 +1534,8 @@ TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
         ASSERT_TRUE(kind);
         WalkSheet(*kind);
     }
+    for (const auto& [where, counted] : perSheet)
+        std::cout << "[ sheet    ] " << where << ": " << counted.first - counted.second << " of " << counted.first << " rows hold" << std::endl;
     std::cout << "[ table    ] " << what << ": " << rows - failed << " of " << rows << " rows write only their field" << std::endl;
     EXPECT_GT(rows, 0);
 }

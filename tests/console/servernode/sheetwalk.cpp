@@ -1,5 +1,11 @@
 #include "sheetwalk.h"
 
+#include "platform/mfc/ui/wnd.h"
+#include <QDateTimeEdit>
+#include "platform/mfc/ui/listviewwidget.h"
+#include "platform/mfc/ui/datetimewidget.h"
+#include <QSet>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -470,12 +476,28 @@ QListWidgetItem* CheckRow(QWidget* w, int row)
 }
 
 // How many values the control (or its row) can be given; 0 for a kind the test does not know.
+// A date and time control is its editor.
+static QWidget* Editor(QWidget* w)
+{
+    auto* dateTime = dynamic_cast<QmfcDateTime*>(w);
+    return dateTime ? dateTime->editor() : w;
+}
+
+// The rows of a list control with check boxes: its check state, as the administrator ticks it.
+static QModelIndex ListCheck(QWidget* w, int row)
+{
+    auto* list = qobject_cast<QmfcListView*>(w);
+    return list && list->checkBoxes() && row < list->model()->rowCount() ? list->model()->index(row, 0) : QModelIndex();
+}
+
 int ValueCount(QWidget* w, int row)
 {
+    w = Editor(w);
+    if (ListCheck(w, row).isValid()) return 2;
     if (qobject_cast<QCheckBox*>(w) || CheckRow(w, row)) return 2;
     if (auto* radio = qobject_cast<QRadioButton*>(w)) return static_cast<int>(RadioGroup(radio).size());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable() ? 3 : combo->count();
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QSpinBox*>(w) ||
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QSpinBox*>(w) || qobject_cast<QDateTimeEdit*>(w) ||
         qobject_cast<QmfcIPAddress*>(w) || qobject_cast<QAbstractSlider*>(w))
         return 3;
     return 0;
@@ -491,6 +513,8 @@ bool IsChoice(QWidget* w, int row)
 
 QString ValueOf(QWidget* w, int row)
 {
+    w = Editor(w);
+    if (const QModelIndex check = ListCheck(w, row); check.isValid()) return check.data(Qt::CheckStateRole).toString();
     if (auto* check = qobject_cast<QCheckBox*>(w)) return QString::number(check->checkState());
     if (QListWidgetItem* item = CheckRow(w, row)) return QString::number(item->checkState());
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
@@ -504,6 +528,7 @@ QString ValueOf(QWidget* w, int row)
     if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->toPlainText();
     if (auto* spin = qobject_cast<QSpinBox*>(w)) return QString::number(spin->value());
     if (auto* slider = qobject_cast<QAbstractSlider*>(w)) return QString::number(slider->value());
+    if (auto* time = qobject_cast<QDateTimeEdit*>(w)) return time->text();
     if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
         std::uint32_t a = 0;
         return ip->address(&a) > 0 ? QString::number(a) : QString();
@@ -524,6 +549,13 @@ void Type(QWidget* w, const QString& text)
 // Gives the control (or its row) its `step`th other value (1 or 2) as the administrator would.
 void Change(QWidget* w, int step, int row)
 {
+    w = Editor(w);
+    if (const QModelIndex check = ListCheck(w, row); check.isValid()) {
+        const bool on = check.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const_cast<QAbstractItemModel*>(check.model())->setData(check, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        QApplication::processEvents();
+        return;
+    }
     if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->click();
     } else if (QListWidgetItem* item = CheckRow(w, row)) {
@@ -543,6 +575,12 @@ void Change(QWidget* w, int step, int row)
         }
     } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         spin->setValue(spin->value() + step <= spin->maximum() ? spin->value() + step : spin->value() - step);
+    } else if (auto* time = qobject_cast<QDateTimeEdit*>(w)) {
+        // A time a step later (or earlier at the end of its range), in its first section.
+        time->setCurrentSectionIndex(0);
+        const QString was = time->text();
+        time->stepBy(step);
+        if (time->text() == was) time->stepBy(-step);
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
         slider->setValue(slider->value() + step <= slider->maximum() ? slider->value() + step : slider->value() - step);
     } else if (auto* ip = qobject_cast<QmfcIPAddress*>(w)) {
@@ -597,6 +635,50 @@ void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int ro
         edit->setText(QString::number(71 + filled++));
     }
     QApplication::processEvents();
+}
+
+std::vector<UnboundControl> UnboundControls(CBasePropertyPage* page)
+{
+    std::vector<UnboundControl> out;
+    auto* form = page ? static_cast<QWidget*>(page->GetSafeHwnd()) : nullptr;
+    if (!form) return out;
+    QSet<QWidget*> taken;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const int id = qmfc::ControlId(w);
+        if (id <= 0 || qmfc::ControlOf(w) != w || qobject_cast<QLabel*>(w) || taken.contains(w)) continue;
+        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            for (QRadioButton* other : RadioGroup(radio)) taken << other;
+        }
+        const std::string name = w->objectName().toStdString();
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int row = 0; row < list->count(); ++row)
+                if (CheckRow(list, row)) out.push_back({id, name, row});
+            continue;
+        }
+        if (auto* list = qobject_cast<QmfcListView*>(w)) {
+            for (int row = 0; list->checkBoxes() && row < list->model()->rowCount(); ++row) out.push_back({id, name, row});
+            continue;
+        }
+        if (ValueCount(w, 0) < 2) continue;
+        out.push_back({id, name, 0});
+    }
+    // A page of keys shows one key at a time, chosen in its "…_KEYS" list: every other key is
+    // walked by its title (`row`: the key's place in that list).
+    for (const auto* keys : form->findChildren<QComboBox*>())
+        if (keys->objectName().endsWith(QLatin1String("_KEYS")))
+            if (auto* title = form->findChild<QLineEdit*>(keys->objectName().chopped(4) + QStringLiteral("TITLE")))
+                for (int key = 1; key < keys->count(); ++key) out.push_back({qmfc::ControlId(title), title->objectName().toStdString(), key});
+    return out;
+}
+
+QComboBox* KeyChoice(QWidget* control)
+{
+    QWidget* form = control ? control->window() : nullptr;
+    const QString name = control ? control->objectName() : QString();
+    if (!form || !name.endsWith(QLatin1String("_TITLE"))) return nullptr;
+    for (QComboBox* keys : form->findChildren<QComboBox*>())
+        if (keys->objectName() == name.chopped(5) + QStringLiteral("KEYS") && keys->isVisible()) return keys;
+    return nullptr;
 }
 
 } // namespace sheetwalk

@@ -49,6 +49,7 @@ namespace serverids {
 #include "platform/mfc/ui/ipaddresswidget.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "platform/mfc/ui/propertysheet.h"
+#include "platform/mfc/ui/wnd.h"
 #include "platform/res/resourcelibrary.h"
 // The store names its caption id like the console does; the test uses the store's under another name.
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
@@ -247,6 +248,9 @@ struct Field {
     std::string member;
     int subSheet = -1;
     int row = 0;
+    // Not a row of a binding table: a control of a page without one, or a secret the page keeps
+    // beside its table.
+    bool unbound = false;
 };
 
 QList<QRadioButton*> RadioGroup(QRadioButton* radio);
@@ -263,6 +267,19 @@ void Type(QWidget* w, const QString& text);
 void Change(QWidget* w, int step, int row = 0);
 // Changes the control and fills in what the change makes required (see its definition).
 void ChangeWithWhatItNeeds(CBasePropertyPage* page, QWidget* w, int step, int row, bool secrets = false);
+
+// A control of a page without a binding table, named by its form name (a check list's rows each
+// by the list's name and the row's place).
+struct UnboundControl {
+    int controlId;
+    std::string member;
+    int row = 0;
+};
+// Every control of such a page the administrator can give a value: switches, choices, texts,
+// numbers and the rows of check lists; of a set of options the first.
+std::vector<UnboundControl> UnboundControls(CBasePropertyPage* page);
+// The list that chooses the key whose title `control` is (null: none).
+QComboBox* KeyChoice(QWidget* control);
 
 // A store with an administrator holding every right, two consoles connected to it, and the modal hook
 // answering what the sheets ask. A test's SetUp calls SetUpWalk and its TearDown TearDownWalk.
@@ -311,6 +328,10 @@ protected:
                 }
                 return;
             }
+            if (kind == qmfc::ModalKind::Wizard && onWizard) {
+                onWizard(w);
+                return;
+            }
             if (kind == qmfc::ModalKind::Dialog && onDialog && !qobject_cast<QMessageBox*>(w)) {
                 onDialog(w);
                 return;
@@ -351,10 +372,24 @@ protected:
         std::vector<Field> fields;
         Console& c = consoles[0];
         if (!c.Open(target, item)) return fields;
-        const auto take = [&fields](CPropertySheet& sheet, int subSheet) {
+        const auto take = [&fields, everySubSheet](CPropertySheet& sheet, int subSheet) {
             for (int page = 0; page < sheet.GetPageCount(); ++page) {
                 auto* p = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(page));
+                // The modal sheets' pages without a binding table: their controls.
+                if (p && !p->Bindings() && everySubSheet && subSheet >= 0) {
+                    for (const UnboundControl& u : UnboundControls(p)) fields.push_back({page, u.controlId, u.member, subSheet, u.row, true});
+                    continue;
+                }
                 if (!p || !p->Bindings()) continue;
+                // The secrets a page keeps beside its table (a password, a PIN), without their confirmations.
+                if (everySubSheet)
+                    for (QLineEdit* e : static_cast<QWidget*>(p->GetSafeHwnd())->findChildren<QLineEdit*>()) {
+                        const int id = qmfc::ControlId(e);
+                        if (e->echoMode() == QLineEdit::Normal || id <= 0 || e->objectName().contains(QLatin1String("CONFIRM"))) continue;
+                        const auto& rows = p->Bindings()->Rows();
+                        if (std::none_of(rows.begin(), rows.end(), [id](const CBindingTable::Row& r) { return r.controlId == id; }))
+                            fields.push_back({page, id, "secret " + e->objectName().toStdString(), subSheet, 0, true});
+                    }
                 std::map<int, int> rows; // of each control so far
                 for (const CBindingTable::Row& row : p->Bindings()->Rows())
                     if (row.controlId && row.exchange && *row.member)
@@ -454,6 +489,8 @@ protected:
     std::function<void(CPropertySheet&)> onSheet;
     // What the test does in a modal dialog (not a sheet, not a box) while it runs.
     std::function<void(QWidget*)> onDialog;
+    // What the test does in a wizard while it runs.
+    std::function<void(QWidget*)> onWizard;
 };
 
 } // namespace sheetwalk

@@ -135,7 +135,10 @@ StoreSnapshot StoreSnapshot::Take(CMSession& session, const StoreShape& shape)
         auto& rows = snapshot.rows[name];
         QSqlQuery q(session.Db());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(Quoted(name)))) continue;
+        if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(Quoted(name)))) {
+            snapshot.unread << name + QStringLiteral(": ") + q.lastError().text();
+            continue;
+        }
         while (q.next()) {
             QVariantList row;
             for (int i = 0; i < t.columns.size(); ++i) row << q.value(i);

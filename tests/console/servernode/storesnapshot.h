@@ -36,6 +36,8 @@ struct StoreShape {
 struct StoreSnapshot {
     // Per table: rows by the text of their key.
     std::map<QString, std::map<QString, QVariantList>> rows;
+    // Tables whose read failed, with the store's text: their rows are not known.
+    QStringList unread;
 
     // The table's rows, or none.
     const std::map<QString, QVariantList>& RowsOf(const QString& table) const;
