@@ -5,6 +5,7 @@
 #include "storefixture.h"
 #include "../fixtures/pgrequired.h"
 
+#include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -15,6 +16,7 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "store/accesscds.h"
+#include "store/changelogwords.h"
 #include "store/credentialprompt.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,9 @@ class ChangeLogTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
     {
+        // The console's words for items and fields come from the resource library.
+        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+        CResourceLibrary::SetCurrent(library);
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
@@ -304,15 +309,15 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
     const struct {
         QString stored, shown;
     } cases[] = {
-        {QStringLiteral("Membership: %1, %2").arg(sales).arg(anna), QStringLiteral("Membership: Sales team, Anna Berger")},
-        {QStringLiteral("User Config: %1").arg(anna), QStringLiteral("User Config: Anna Berger")},
+        {QStringLiteral("Membership: %1, %2").arg(sales).arg(anna), QStringLiteral("Group member: Sales team, Anna Berger")},
+        {QStringLiteral("User Config: %1").arg(anna), QStringLiteral("Client configuration: Anna Berger")},
         {QStringLiteral("Global Config: 1"), QStringLiteral("Server settings")},
         // A user removed since keeps its key; a named row is shown as written.
-        {QStringLiteral("Membership: %1, 99999").arg(sales), QStringLiteral("Membership: Sales team, 99999")},
+        {QStringLiteral("Membership: %1, 99999").arg(sales), QStringLiteral("Group member: Sales team, 99999")},
         {QStringLiteral("User: 12"), QStringLiteral("User: 12")},
         // A list's row known by its own id: by what it belongs to and says; one removed keeps its id.
-        {QStringLiteral("Access Profile Item: %1").arg(rule), QStringLiteral("Access Profile Item: Standard, 0049*")},
-        {QStringLiteral("Access Profile Item: %1").arg(rule + 1000), QStringLiteral("Access Profile Item: %1").arg(rule + 1000)},
+        {QStringLiteral("Access Profile Item: %1").arg(rule), QStringLiteral("Rights rule: Standard, 0049*")},
+        {QStringLiteral("Access Profile Item: %1").arg(rule + 1000), QStringLiteral("Rights rule: %1").arg(rule + 1000)},
     };
     const QDate day = QDate::currentDate();
     for (const auto& c : cases)
@@ -327,6 +332,57 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
     for (const auto& c : cases)
         expected << c.shown;
     EXPECT_EQ(shown, expected);
+}
+
+TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
+{
+    // Entries as the store keeps them, old ones among them: the console's word for the row and
+    // each field's label; what the console has no word for stays as it is.
+    const struct {
+        QString item, before, after;
+        QString shownItem, shownBefore, shownAfter;
+    } cases[] = {
+        {QStringLiteral("Port Bundle: Potsdam B"), QStringLiteral("NumberFilter: 0*"), QStringLiteral("NumberFilter: 1*\nNoFurtherRetries: yes"),
+         QStringLiteral("Trunk group: Potsdam B"), QStringLiteral("Filter: 0*"), QStringLiteral("Filter: 1*\nNo further routing: yes")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("SIPPassword: (not set)\nSIPUserName: anna"),
+         QStringLiteral("SIPPassword: (set)\nComment: a: b"), QStringLiteral("User: Anna Berger"),
+         QStringLiteral("SIP password: (not set)\nSIP user name: anna"), QStringLiteral("SIP password: (set)\nComment: a: b")},
+        {QStringLiteral("Signal Relation: 23"), QString(), QStringLiteral("LocalUserId: 5"), QStringLiteral("Signal relation: 23"), QString(),
+         QStringLiteral("User: 5")},
+        {QStringLiteral("Global Config: 1"), QString(), QString(), QStringLiteral("Server settings"), QString(), QString()},
+        {QStringLiteral("Setting: Reporting/General/Day"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes"),
+         QStringLiteral("Setting: Reporting/General/Day"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes")},
+    };
+    const QDate day = QDate::currentDate();
+    for (const auto& c : cases)
+        Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                           "VALUES (?, 'someone', 1, ?, ?, ?)"),
+            {QDateTime(day, QTime(0, 0, 1)).toMSecsSinceEpoch(), c.item, c.before.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.before,
+             c.after.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.after});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
+                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_EQ(entries.size(), std::size(cases));
+    auto e = entries.begin();
+    for (const auto& c : cases) {
+        EXPECT_EQ(e->ItemName.q().toStdString(), c.shownItem.toStdString());
+        EXPECT_EQ(e->OriginalValue.q().toStdString(), c.shownBefore.toStdString());
+        EXPECT_EQ(e->ModifiedValue.q().toStdString(), c.shownAfter.toStdString());
+        ++e;
+    }
+}
+
+TEST(ChangeLogWords, FieldNamesSplitIntoWords)
+{
+    const struct {
+        const char* name;
+        const char* words;
+    } cases[] = {
+        {"SIPPassword", "SIP password"}, {"FirstName", "First name"}, {"UserID", "User ID"},
+        {"Comment", "Comment"},          {"PhoneMgr2Port", "Phone mgr2 port"}, {"FTPServerName", "FTP server name"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CChangeLogWords::SplitName(QLatin1String(c.name)), QLatin1String(c.words)) << c.name;
 }
 
 TEST_P(ChangeLogTest, KindNames)
