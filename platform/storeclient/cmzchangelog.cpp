@@ -6,6 +6,8 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include <algorithm>
+#include <map>
+#include <set>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QDateTime>
@@ -277,6 +279,105 @@ void CMZChangeLog::AppendRemoved(CMSession& session, const CMZTableDef& def, con
         entries.push_back({KindOfTable(def.table), ItemName(def, column), Describe(def, EveryField(def), column), QString()});
     }
     Append(session, entries);
+}
+
+namespace {
+
+struct CascadeLink {
+    const CMZTableDef* child;
+    int field;  // the child's field that holds the parent's key
+};
+
+// The tables whose rows go with a row of `def`: its children that go with their parent, and every
+// reference in the schema that cascades on delete (read from the database once per table).
+const std::vector<CascadeLink>& CascadesOf(CMSession& session, const CMZTableDef& def)
+{
+    static std::map<std::pair<int, const CMZTableDef*>, std::vector<CascadeLink>> known;
+    auto [it, first] = known.try_emplace({session.Dialect(), &def});
+    if (!first)
+        return it->second;
+    std::vector<CascadeLink>& links = it->second;
+    const auto add = [&](const CMZTableDef* child, int field) {
+        if (!child || field < 0)
+            return;
+        for (const CascadeLink& l : links)
+            if (l.child == child && l.field == field)
+                return;
+        links.push_back({child, field});
+    };
+    for (const CMZChildDef& link : def.children)
+        if (link.deletedWithParent)
+            add(&link.table(), link.parentField);
+    const QString sql = session.Dialect() == CMStoreSchema::SQLite
+        ? QStringLiteral("SELECT m.name, p.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) p "
+                         "WHERE m.type = 'table' AND p.\"table\" = ? AND p.on_delete = 'CASCADE'")
+        : QStringLiteral("SELECT cl.relname, a.attname FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid "
+                         "JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+                         "WHERE c.contype = 'f' AND c.confdeltype = 'c' AND t.relname = ? AND t.relnamespace = current_schema()::regnamespace");
+    QSqlQuery q = session.Exec(sql, {QString::fromLatin1(def.table)});
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        for (const CMZTableDef* child : CMZTableCatalog::Definitions())
+            if (table == QLatin1String(child->table))
+                add(child, child->FieldIndex(q.value(1).toString()));
+    }
+    q.finish();
+    return links;
+}
+
+} // namespace
+
+std::vector<CMZChangeLog::Entry> CMZChangeLog::RemovedWith(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                                           const QVariantList& keys)
+{
+    // Keys per statement: well inside what either database binds at once.
+    constexpr qsizetype KeysPerRead = 500;
+    std::vector<Entry> entries;
+    std::vector<std::pair<const CMZTableDef*, QVariantList>> level{{&def, keys}};
+    std::set<const CMZTableDef*> seen{&def};
+    while (!level.empty()) {
+        std::vector<std::pair<const CMZTableDef*, QVariantList>> next;
+        for (const auto& [parent, parentKeys] : level) {
+            if (parentKeys.isEmpty())
+                continue;
+            // A table may point at the row by several fields (a relation from or to a user): read once.
+            std::vector<std::pair<const CMZTableDef*, std::vector<int>>> tables;
+            for (const CascadeLink& link : CascadesOf(*session, *parent)) {
+                const auto at = std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.first == link.child; });
+                if (at != tables.end())
+                    at->second.push_back(link.field);
+                else
+                    tables.emplace_back(link.child, std::vector<int>{link.field});
+            }
+            for (const auto& [childDef, fields] : tables) {
+                const CMZTableDef& child = *childDef;
+                if (!seen.insert(&child).second || (child.viewRole >= 0 && !session->HasRole(child.viewRole)))
+                    continue;
+                QVariantList childKeys;
+                const bool oneKey = child.primaryKey.size() == 1;
+                for (qsizetype start = 0; start < parentKeys.size(); start += KeysPerRead) {
+                    const QVariantList part = parentKeys.mid(start, KeysPerRead);
+                    const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+                    QStringList where;
+                    QVariantList binds;
+                    for (int f : fields) {
+                        where << QStringLiteral("\"%1\" IN (%2)").arg(QLatin1String(child.fields[static_cast<size_t>(f)].name), marks);
+                        binds += part;
+                    }
+                    for (const QVariantList& row : ReadRows(session, child, where.join(QStringLiteral(" OR ")), binds)) {
+                        const auto column = [&](int f) { return row.value(f); };
+                        entries.push_back({KindOfTable(child.table), ItemName(child, column), Describe(child, EveryField(child), column), QString()});
+                        if (oneKey)
+                            childKeys << row.value(child.primaryKey[0]);
+                    }
+                }
+                if (oneKey)
+                    next.emplace_back(&child, childKeys);
+            }
+        }
+        level = std::move(next);
+    }
+    return entries;
 }
 
 void CMZChangeLog::AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,

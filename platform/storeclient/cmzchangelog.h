@@ -68,6 +68,11 @@ public:
                                               const QString& whereSql, const QVariantList& binds);
     static void AppendAdded(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
     static void AppendRemoved(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
+    // The entries of the rows that go when the rows of `def` with these keys are deleted: the rows of
+    // every table whose reference to them cascades (a user's relations, numbers and accounts), and
+    // theirs in turn, each table read once per level. Read before the delete; rows the
+    // administrator may not read are not named.
+    static std::vector<Entry> RemovedWith(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys);
     static void AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,
                               const std::vector<QVariantList>& after);
     // The kind and the item a named global item's change is logged under.

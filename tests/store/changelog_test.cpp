@@ -385,6 +385,39 @@ TEST(ChangeLogWords, FieldNamesSplitIntoWords)
         EXPECT_EQ(CChangeLogWords::SplitName(QLatin1String(c.name)), QLatin1String(c.words)) << c.name;
 }
 
+TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int bernd = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Bernd Wolf') RETURNING \"UserID\"")).toInt();
+    const int number = store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"UserID\", \"Number\") VALUES (?, '4711') "
+                                                   "RETURNING \"InternalNumberID\""),
+                                    {anna})
+                           .toInt();
+    store.Scalar(QStringLiteral("INSERT INTO \"public_numbers\" (\"InternalNumberID\", \"Number\") VALUES (?, '0301234') "
+                                "RETURNING \"PublicNumberID\""),
+                 {number});
+    // Bernd signals Anna: the relation goes with her though it is Bernd's.
+    SignalRelationRecord toAnna{0, bernd, 0, 1, anna, 0, 1, 2};
+    ASSERT_EQ(access.AddUserSignalRelation(&toAnna), 0);
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    QStringList items;
+    QString relation;
+    for (const LoggedEntry& e : Entries()) {
+        items << e.item;
+        if (e.item.startsWith(QStringLiteral("Signal Relation: ")))
+            relation = e.before;
+        EXPECT_TRUE(e.after.isEmpty()) << e.item.toStdString();
+    }
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front(), QStringLiteral("User: Anna Berger"));
+    EXPECT_TRUE(items.contains(QStringLiteral("Internal Number: 4711"))) << items.join(u'|').toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Public Number: 0301234"))) << items.join(u'|').toStdString();
+    EXPECT_TRUE(relation.contains(QStringLiteral("LocalSignalToUserId: %1").arg(anna))) << relation.toStdString();
+    EXPECT_TRUE(relation.contains(QStringLiteral("LocalUserId: %1").arg(bernd))) << relation.toStdString();
+    EXPECT_EQ(items.count(QStringLiteral("Internal Number: 4711")), 1) << "each removed row once";
+}
+
 TEST_P(ChangeLogTest, KindNames)
 {
     std::vector<CString> names;
