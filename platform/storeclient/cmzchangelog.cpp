@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmzchangelog.h"
 
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmpgarraystatement.h"
 #include "platform/storeclient/cmsession.h"
@@ -440,18 +441,37 @@ QVariant TextColumn(const QString& s)
 QString InsertInto(const CMSession& session)
 {
     return session.Dialect() == CMStoreSchema::SQLite
-        ? QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") ")
-        : QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") ");
+        ? QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\") ")
+        : QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\") ");
+}
+
+// The names the entries' items have now, for those whose items hold keys: each table they point to
+// read once for the batch. An item that names its row itself keeps no second name.
+void NameItems(CMSession& session, std::vector<CMZChangeLog::Entry>& entries)
+{
+    QStringList keyed;
+    for (const CMZChangeLog::Entry& e : entries)
+        if (e.shown.isEmpty() && CMChangeLogItemNames::Keyed(e.item))
+            keyed << e.item;
+    if (keyed.isEmpty())
+        return;
+    CMChangeLogItemNames names(session, keyed);
+    for (CMZChangeLog::Entry& e : entries)
+        if (e.shown.isEmpty() && CMChangeLogItemNames::Keyed(e.item))
+            if (QString shown = names.Named(e.item); shown != e.item)
+                e.shown = shown.left(CMZChangeLog::MaxEntryTextLength());
 }
 
 } // namespace
 
-void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& entries)
+void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& logged)
 {
+    std::vector<Entry> entries = logged;
+    NameItems(session, entries);
     const bool stamped = session.Dialect() == CMStoreSchema::SQLite;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString who = session.Identity();
-    const QString row = stamped ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
+    const QString row = stamped ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?)");
     for (size_t start = 0; start < entries.size(); start += ChangeLogBatch) {
         const size_t end = std::min(entries.size(), start + ChangeLogBatch);
         QStringList rows;
@@ -461,7 +481,7 @@ void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& entries)
             rows << row;
             if (stamped)
                 binds << now << TextColumn(who);
-            binds << e.kind << TextColumn(e.item) << TextColumn(e.before) << TextColumn(e.after);
+            binds << e.kind << TextColumn(e.item) << TextColumn(e.before) << TextColumn(e.after) << TextColumn(e.shown);
         }
         session.Exec(InsertInto(session) + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")), binds).finish();
     }
@@ -479,40 +499,54 @@ void CMZChangeLog::AppendBulk(CMSession& session, size_t count, const std::funct
     if (session.Dialect() == CMStoreSchema::SQLite) {
         QSqlQuery q(session.Db());
         q.setForwardOnly(true);
-        if (!q.prepare(InsertInto(session) + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")))
+        if (!q.prepare(InsertInto(session) + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?)")))
             session.ThrowDbError(q.lastError());
         // Who and when stay bound for every entry.
         q.bindValue(0, QDateTime::currentMSecsSinceEpoch());
         q.bindValue(1, TextColumn(session.Identity()));
-        for (size_t i = 0; i < count; ++i) {
-            const Entry e = entry(i);
-            q.bindValue(2, e.kind);
-            q.bindValue(3, TextColumn(e.item));
-            q.bindValue(4, TextColumn(e.before));
-            q.bindValue(5, TextColumn(e.after));
-            if (!q.exec())
-                session.ThrowDbError(q.lastError());
+        std::vector<Entry> batch;
+        for (size_t start = 0; start < count; start += BulkBatch) {
+            batch.clear();
+            for (size_t i = start; i < std::min(count, start + BulkBatch); ++i)
+                batch.push_back(entry(i));
+            NameItems(session, batch);
+            for (const Entry& e : batch) {
+                q.bindValue(2, e.kind);
+                q.bindValue(3, TextColumn(e.item));
+                q.bindValue(4, TextColumn(e.before));
+                q.bindValue(5, TextColumn(e.after));
+                q.bindValue(6, TextColumn(e.shown));
+                if (!q.exec())
+                    session.ThrowDbError(q.lastError());
+            }
         }
         return;
     }
     // The entries keep their order, so their IDs rise with it. Who and when are the database's,
     // worked out once for the statement rather than once per row as the columns' defaults are.
     CMPgArrayStatement statement(
-        session, QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"ChangedAt\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
-                                "SELECT (SELECT %1), (SELECT %2), k, i, o, m FROM unnest($1, $2, $3, $4) "
-                                "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord")
+        session, QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"ChangedAt\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\") "
+                                "SELECT (SELECT %1), (SELECT %2), k, i, o, m, n FROM unnest($1, $2, $3, $4, $5) "
+                                "WITH ORDINALITY AS v (k, i, o, m, n, ord) ORDER BY ord")
                      .arg(CMStoreSecurity::IdentitySql(), CMStoreSecurity::StampTimeSql()));
     std::vector<Entry> batch;
     for (size_t start = 0; start < count; start += BulkBatch) {
         batch.clear();
         for (size_t i = start; i < std::min(count, start + BulkBatch); ++i)
             batch.push_back(entry(i));
+        // Naming the items reads the store: the connection must be free of the batch before.
+        if (std::any_of(batch.begin(), batch.end(), [](const Entry& e) { return CMChangeLogItemNames::Keyed(e.item); })) {
+            if (statement.Running())
+                statement.Wait();
+            NameItems(session, batch);
+        }
         const qsizetype size = static_cast<qsizetype>(batch.size());
         const auto at = [&](qsizetype i) -> const Entry& { return batch[static_cast<size_t>(i)]; };
         statement.AddArray(CMPgArrayStatement::Type::Integer, size, [&](qsizetype i) { return QVariant(at(i).kind); });
         statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).item); });
         statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).before); });
         statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).after); });
+        statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).shown); });
         if (statement.Running())
             statement.Wait();
         statement.Send();

@@ -41,6 +41,8 @@ public:
         QString item;
         QString before;
         QString after;
+        // The item as the console names it when the entry is written; empty: the item says it.
+        QString shown;
     };
 
     // The area a table's writes belong to.

@@ -418,6 +418,43 @@ TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
     EXPECT_EQ(items.count(QStringLiteral("Internal Number: 4711")), 1) << "each removed row once";
 }
 
+TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    const int lines = store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('Lines') RETURNING \"PortBundleID\"")).toInt();
+    const int route = store.Scalar(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\") VALUES (?, '0*') "
+                                                  "RETURNING \"RoutedNumbersEntryID\""),
+                                   {lines})
+                          .toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const auto log = [&](const QString& item) {
+        ASSERT_NO_THROW(CMZChangeLog::Append(*access.Session(), CMZChangeLog::Entry{1, item, QString(), QStringLiteral("Comment: x")}));
+    };
+    const QString membership = QStringLiteral("Membership: %1, %2").arg(sales).arg(anna);
+    const QString routing = QStringLiteral("Routed Number: %1").arg(route);
+    log(membership);
+    // Four filter changes of one routing record, each logged as it was written.
+    for (const char* filter : {"1*", "2*", "3*", "4*"}) {
+        Raw(QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = ? WHERE \"RoutedNumbersEntryID\" = ?"), {QString::fromLatin1(filter), route});
+        log(routing);
+    }
+    Raw(QStringLiteral("UPDATE \"groups\" SET \"Name\" = 'Support' WHERE \"GroupID\" = ?"), {sales});
+    // An entry written before names were kept is named as the store names the row now.
+    AddEntryAt(QDateTime::currentDateTime(), 2, membership);
+    const QDate day = QDate::currentDate();
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
+                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    QStringList shown;
+    for (const ChangeLogRecord& e : entries)
+        shown << e.ItemName.q();
+    EXPECT_EQ(shown, QStringList({"Group member: Sales team, Anna Berger", "Routing record: Lines, 1*", "Routing record: Lines, 2*",
+                                  "Routing record: Lines, 3*", "Routing record: Lines, 4*", "Group member: Support, Anna Berger"}));
+    // The stored item stays what a later write looks its changes up by.
+    EXPECT_EQ(Entries().front().item, membership);
+}
+
 TEST_P(ChangeLogTest, KindNames)
 {
     std::vector<CString> names;
