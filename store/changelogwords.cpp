@@ -44,7 +44,9 @@ CChangeLogWords::CChangeLogWords()
     for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
         for (size_t i = 0; i < std::size(kAreas); ++i)
             if (std::strcmp(def->typeName, kAreas[i]) == 0)
-                if (const QString word = LoadText(IDS_CHANGELOG_AREA_FIRST + static_cast<UINT>(i)).q(); !word.isEmpty())
+                // Only words that differ: an item whose area reads right is handed on untouched.
+                if (const QString word = LoadText(IDS_CHANGELOG_AREA_FIRST + static_cast<UINT>(i)).q();
+                    !word.isEmpty() && word != CMZChangeLog::AreaName(*def))
                     m_areas.insert(CMZChangeLog::AreaName(*def), word);
         for (const CMZFieldDef& f : def->fields) {
             const QString name = QLatin1String(f.name);
