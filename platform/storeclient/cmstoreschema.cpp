@@ -1623,8 +1623,16 @@ void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 }
 
 // Each change-log entry keeps the name its item had when it was written.
-void Version27(QSqlDatabase& db, CMStoreSchema::Dialect, const QByteArray&)
+void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN IF NOT EXISTS "ItemShown" TEXT)"));
+        return;
+    }
+    QSqlQuery has(db);
+    if (has.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('change_log') WHERE name = 'ItemShown'")) && has.next())
+        return;
+    has.finish();
     Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN "ItemShown" TEXT)"));
 }
 
