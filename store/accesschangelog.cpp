@@ -1,6 +1,8 @@
 // The change log through the admin facade: its periods, the entries of a span of days (their items
-// named where the store keeps a number) and the names of the kinds of change.
+// named where the store keeps a number, items and fields in the console's words) and the names of
+// the kinds of change.
 #include "store/accesscds.h"
+#include "store/changelogwords.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmfeatureentry.h"
@@ -102,6 +104,7 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     std::vector<FeatureRecord> features;
     GetFeatureList(&features);
     const ConsoleItemNames names(features);
+    const CChangeLogWords words;
     return CaptureStandard([&] {
         EnsureAdminFacade();
         CString kindName;
@@ -121,14 +124,14 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                 }
                 // The entry's own texts are shared, not copied through the library's wide strings.
                 r.User = CString(e.m_user);
-                r.ItemName = CString(names.Named(e.m_itemName));
+                r.ItemName = CString(words.Item(names.Named(e.m_itemName)));
                 if (e.get_Kind() != kindOf) {
                     kindOf = e.get_Kind();
                     ConvertStoreString(&kindName, e.get_KindLocalizedPTR());
                 }
                 r.KindLocalized = kindName;
-                r.OriginalValue = CString(e.m_original);
-                r.ModifiedValue = CString(e.m_modified);
+                r.OriginalValue = CString(words.Lines(e.m_original));
+                r.ModifiedValue = CString(words.Lines(e.m_modified));
                 each(std::move(r));
             });
     }) ? TRUE : FALSE;

@@ -80,7 +80,7 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
     const QDate last(to.get_Year(), to.get_Month(), to.get_Day());
     CMChangeLogEntry e(KindNames(*s));
     CMChangeLogItemNames items(*s);
-    QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\" "
+    QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\" "
                                          "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
                           {LocalMidnight(first), LocalMidnight(last.addDays(1))});
     // The local offset is looked up once per hour of entries, not once per entry.
@@ -102,7 +102,9 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
         }
         e.m_user = q.value(1).toString();
         e.m_kind = q.value(2).toInt();
-        e.m_itemName = items.Named(q.value(3).toString());
+        // The name the item had when written; an entry written before names were kept is named now.
+        const QVariant shown = q.value(6);
+        e.m_itemName = shown.isNull() ? items.Named(q.value(3).toString()) : shown.toString();
         e.m_original = q.value(4).toString();
         e.m_modified = q.value(5).toString();
         each(e);

@@ -56,31 +56,40 @@ const CMZTableDef* NamedTableKeyedBy(const char* name)
 
 } // namespace
 
-CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(session)
+const std::vector<CMChangeLogItemNames::Area>& CMChangeLogItemNames::Areas()
 {
-    // Only tables without a name of their own write keys into their items.
-    for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
-        if (def->nameField >= 0)
-            continue;
-        Area area{CMZChangeLog::AreaName(*def) + QStringLiteral(": "), {}, {}};
-        if (qstrcmp(def->table, ServerSettingsTable) == 0)
-            area.whole = QStringLiteral("Server settings");
-        bool named = !area.whole.isEmpty();
-        for (int f : def->primaryKey) {
-            // A row's own generated id names no other table's row, whatever its field is called
-            // (a feature's entry and a phonebook entry both have an "EntryID").
-            const CMZFieldDef& key = def->fields[static_cast<size_t>(f)];
-            const CMZTableDef* target = key.autoKey ? nullptr : NamedTableKeyedBy(key.name);
-            area.keyOf.push_back(target != def ? target : nullptr);
-            named = named || area.keyOf.back();
+    static const std::vector<Area> areas = [] {
+        std::vector<Area> out;
+        // Only tables without a name of their own write keys into their items.
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+            if (def->nameField >= 0)
+                continue;
+            Area area{CMZChangeLog::AreaName(*def) + QStringLiteral(": "), {}, {}};
+            if (qstrcmp(def->table, ServerSettingsTable) == 0)
+                area.whole = QStringLiteral("Server settings");
+            bool named = !area.whole.isEmpty();
+            for (int f : def->primaryKey) {
+                // A row's own generated id names no other table's row, whatever its field is called
+                // (a feature's entry and a phonebook entry both have an "EntryID").
+                const CMZFieldDef& key = def->fields[static_cast<size_t>(f)];
+                const CMZTableDef* target = key.autoKey ? nullptr : NamedTableKeyedBy(key.name);
+                area.keyOf.push_back(target != def ? target : nullptr);
+                named = named || area.keyOf.back();
+            }
+            if (!named && IsDescribed(*def)) {
+                area.described = def;
+                named = true;
+            }
+            if (named)
+                out.push_back(std::move(area));
         }
-        if (!named && IsDescribed(*def)) {
-            area.described = def;
-            named = true;
-        }
-        if (named)
-            m_areas.push_back(std::move(area));
-    }
+        return out;
+    }();
+    return areas;
+}
+
+CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(session), m_areas(Areas())
+{
     // Read before the log itself: a shared store's connection runs one query at a time.
     for (const Area& area : m_areas) {
         for (const CMZTableDef* target : area.keyOf)
@@ -91,6 +100,55 @@ CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(sessi
     }
 }
 
+bool CMChangeLogItemNames::Keyed(const QString& item)
+{
+    for (const Area& area : Areas())
+        if (item.startsWith(area.prefix))
+            return area.whole.isEmpty();
+    return false;
+}
+
+CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session, const QStringList& items) : m_session(session), m_areas(Areas())
+{
+    for (const QString& item : items) {
+        for (const Area& area : m_areas) {
+            if (!item.startsWith(area.prefix))
+                continue;
+            const QStringList keys = item.mid(area.prefix.size()).split(QStringLiteral(", "));
+            bool number = false;
+            if (area.described) {
+                if (const qint64 id = keys.front().toLongLong(&number); number)
+                    m_wanted[area.described] << id;
+            } else if (keys.size() == static_cast<qsizetype>(area.keyOf.size())) {
+                for (qsizetype i = 0; i < keys.size(); ++i)
+                    if (const qint64 id = keys[i].toLongLong(&number); number && area.keyOf[static_cast<size_t>(i)])
+                        m_wanted[area.keyOf[static_cast<size_t>(i)]] << id;
+            }
+            break;
+        }
+    }
+    // The tables the wanted rows point to are read whole: they are the short lists that own them.
+    const auto wanted = m_wanted;
+    for (const auto& [def, keys] : wanted)
+        def->nameField >= 0 ? (void)NamesOf(*def) : (void)DescriptionsOf(*def);
+}
+
+std::pair<QString, QVariantList> CMChangeLogItemNames::WantedOnly(const CMZTableDef& def) const
+{
+    // A batch names few rows: bound one by one up to a bound, beyond it the table is read whole.
+    constexpr qsizetype Bound = 500;
+    const auto found = m_wanted.find(&def);
+    if (found == m_wanted.end() || found->second.size() > Bound)
+        return {};
+    QVariantList binds;
+    for (qint64 key : found->second)
+        binds << key;
+    return {QStringLiteral(" WHERE \"%1\" IN (%2)")
+                .arg(QLatin1String(def.fields[static_cast<size_t>(def.primaryKey[0])].name),
+                     QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            binds};
+}
+
 const QHash<qint64, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& def)
 {
     auto [it, first] = m_names.try_emplace(&def);
@@ -98,7 +156,8 @@ const QHash<qint64, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& d
     if (first && (def.viewRole < 0 || m_session.HasRole(def.viewRole))) {
         const QString key = QLatin1String(def.fields[static_cast<size_t>(def.primaryKey[0])].name);
         const QString name = QLatin1String(def.fields[static_cast<size_t>(def.nameField)].name);
-        QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\"").arg(key, name, QLatin1String(def.table)));
+        const auto [where, binds] = WantedOnly(def);
+        QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\"%4").arg(key, name, QLatin1String(def.table), where), binds);
         while (q.next())
             it->second.insert(q.value(0).toLongLong(), q.value(1).toString());
     }
@@ -139,7 +198,8 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
     QStringList cols{QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(key)].name))};
     for (const Part& p : parts)
         cols << QStringLiteral("\"%1\"").arg(QLatin1String(def.fields[static_cast<size_t>(p.field)].name));
-    QSqlQuery q = m_session.Exec(QStringLiteral("SELECT %1 FROM \"%2\"").arg(cols.join(QStringLiteral(", ")), QLatin1String(def.table)));
+    const auto [where, binds] = WantedOnly(def);
+    QSqlQuery q = m_session.Exec(QStringLiteral("SELECT %1 FROM \"%2\"%3").arg(cols.join(QStringLiteral(", ")), QLatin1String(def.table), where), binds);
     while (q.next()) {
         QStringList texts;
         for (int i = 0; i < static_cast<int>(parts.size()); ++i) {

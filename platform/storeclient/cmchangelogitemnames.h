@@ -7,7 +7,10 @@
 // is read, each kind of name read once per reading, so a removed user keeps showing its key.
 // Made before the log's own query runs.
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <map>
 #include <vector>
 
@@ -19,6 +22,11 @@ struct CMZTableDef;
 class CMChangeLogItemNames {
 public:
     explicit CMChangeLogItemNames(CMSession& session);
+    // Names for these items only, as an entry is written: each table they point to read once, for
+    // the keys they name (a shared store's connection must be free).
+    CMChangeLogItemNames(CMSession& session, const QStringList& items);
+    // Whether an item holds keys this names (no store call).
+    static bool Keyed(const QString& item);
     // The item with its keys named where the store knows them; any other item as it is.
     QString Named(const QString& item);
 
@@ -29,14 +37,18 @@ private:
         QString whole;                           // the item's text when the area is one row of its own
         const CMZTableDef* described = nullptr;  // a list's row keyed by its own id, named by its row
     };
-    // Names by key (as text) of a named table, read once.
+    static const std::vector<Area>& Areas();
+    // The condition and binds that read only the wanted rows of a table; none: the whole table.
+    std::pair<QString, QVariantList> WantedOnly(const CMZTableDef& def) const;
+    // Names by key (as text) of a named table, read once (only the wanted keys when some are).
     const QHash<qint64, QString>& NamesOf(const CMZTableDef& def);
     // What a list's row is, by its own key: the names of the rows it belongs to and its texts,
     // the table read once.
     const QHash<qint64, QString>& DescriptionsOf(const CMZTableDef& def);
 
     CMSession& m_session;
-    std::vector<Area> m_areas;
+    const std::vector<Area>& m_areas;
+    std::map<const CMZTableDef*, QList<qint64>> m_wanted;
     std::map<const CMZTableDef*, QHash<qint64, QString>> m_names;
     std::map<const CMZTableDef*, QHash<qint64, QString>> m_descriptions;
 };

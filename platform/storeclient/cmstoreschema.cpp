@@ -1622,6 +1622,20 @@ void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
 }
 
+// Each change-log entry keeps the name its item had when it was written.
+void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect == CMStoreSchema::PostgreSQL) {
+        Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN IF NOT EXISTS "ItemShown" TEXT)"));
+        return;
+    }
+    QSqlQuery has(db);
+    if (has.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('change_log') WHERE name = 'ItemShown'")) && has.next())
+        return;
+    has.finish();
+    Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN "ItemShown" TEXT)"));
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1647,6 +1661,7 @@ const Migration Migrations[] = {
     {22, nullptr, Version22},
     {23, nullptr, Version23},
     {24, nullptr, Version24},
+    {27, nullptr, Version27},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

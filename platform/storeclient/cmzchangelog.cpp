@@ -1,11 +1,14 @@
 #include "platform/storeclient/cmzchangelog.h"
 
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmpgarraystatement.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include <algorithm>
+#include <map>
+#include <set>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QDateTime>
@@ -279,6 +282,105 @@ void CMZChangeLog::AppendRemoved(CMSession& session, const CMZTableDef& def, con
     Append(session, entries);
 }
 
+namespace {
+
+struct CascadeLink {
+    const CMZTableDef* child;
+    int field;  // the child's field that holds the parent's key
+};
+
+// The tables whose rows go with a row of `def`: its children that go with their parent, and every
+// reference in the schema that cascades on delete (read from the database once per table).
+const std::vector<CascadeLink>& CascadesOf(CMSession& session, const CMZTableDef& def)
+{
+    static std::map<std::pair<int, const CMZTableDef*>, std::vector<CascadeLink>> known;
+    auto [it, first] = known.try_emplace({session.Dialect(), &def});
+    if (!first)
+        return it->second;
+    std::vector<CascadeLink>& links = it->second;
+    const auto add = [&](const CMZTableDef* child, int field) {
+        if (!child || field < 0)
+            return;
+        for (const CascadeLink& l : links)
+            if (l.child == child && l.field == field)
+                return;
+        links.push_back({child, field});
+    };
+    for (const CMZChildDef& link : def.children)
+        if (link.deletedWithParent)
+            add(&link.table(), link.parentField);
+    const QString sql = session.Dialect() == CMStoreSchema::SQLite
+        ? QStringLiteral("SELECT m.name, p.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) p "
+                         "WHERE m.type = 'table' AND p.\"table\" = ? AND p.on_delete = 'CASCADE'")
+        : QStringLiteral("SELECT cl.relname, a.attname FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid "
+                         "JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+                         "WHERE c.contype = 'f' AND c.confdeltype = 'c' AND t.relname = ? AND t.relnamespace = current_schema()::regnamespace");
+    QSqlQuery q = session.Exec(sql, {QString::fromLatin1(def.table)});
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        for (const CMZTableDef* child : CMZTableCatalog::Definitions())
+            if (table == QLatin1String(child->table))
+                add(child, child->FieldIndex(q.value(1).toString()));
+    }
+    q.finish();
+    return links;
+}
+
+} // namespace
+
+std::vector<CMZChangeLog::Entry> CMZChangeLog::RemovedWith(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                                           const QVariantList& keys)
+{
+    // Keys per statement: well inside what either database binds at once.
+    constexpr qsizetype KeysPerRead = 500;
+    std::vector<Entry> entries;
+    std::vector<std::pair<const CMZTableDef*, QVariantList>> level{{&def, keys}};
+    std::set<const CMZTableDef*> seen{&def};
+    while (!level.empty()) {
+        std::vector<std::pair<const CMZTableDef*, QVariantList>> next;
+        for (const auto& [parent, parentKeys] : level) {
+            if (parentKeys.isEmpty())
+                continue;
+            // A table may point at the row by several fields (a relation from or to a user): read once.
+            std::vector<std::pair<const CMZTableDef*, std::vector<int>>> tables;
+            for (const CascadeLink& link : CascadesOf(*session, *parent)) {
+                const auto at = std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.first == link.child; });
+                if (at != tables.end())
+                    at->second.push_back(link.field);
+                else
+                    tables.emplace_back(link.child, std::vector<int>{link.field});
+            }
+            for (const auto& [childDef, fields] : tables) {
+                const CMZTableDef& child = *childDef;
+                if (!seen.insert(&child).second || (child.viewRole >= 0 && !session->HasRole(child.viewRole)))
+                    continue;
+                QVariantList childKeys;
+                const bool oneKey = child.primaryKey.size() == 1;
+                for (qsizetype start = 0; start < parentKeys.size(); start += KeysPerRead) {
+                    const QVariantList part = parentKeys.mid(start, KeysPerRead);
+                    const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+                    QStringList where;
+                    QVariantList binds;
+                    for (int f : fields) {
+                        where << QStringLiteral("\"%1\" IN (%2)").arg(QLatin1String(child.fields[static_cast<size_t>(f)].name), marks);
+                        binds += part;
+                    }
+                    for (const QVariantList& row : ReadRows(session, child, where.join(QStringLiteral(" OR ")), binds)) {
+                        const auto column = [&](int f) { return row.value(f); };
+                        entries.push_back({KindOfTable(child.table), ItemName(child, column), Describe(child, EveryField(child), column), QString()});
+                        if (oneKey)
+                            childKeys << row.value(child.primaryKey[0]);
+                    }
+                }
+                if (oneKey)
+                    next.emplace_back(&child, childKeys);
+            }
+        }
+        level = std::move(next);
+    }
+    return entries;
+}
+
 void CMZChangeLog::AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,
                                  const std::vector<QVariantList>& after)
 {
@@ -339,18 +441,37 @@ QVariant TextColumn(const QString& s)
 QString InsertInto(const CMSession& session)
 {
     return session.Dialect() == CMStoreSchema::SQLite
-        ? QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") ")
-        : QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") ");
+        ? QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\") ")
+        : QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\") ");
+}
+
+// The names the entries' items have now, for those whose items hold keys: each table they point to
+// read once for the batch. An item that names its row itself keeps no second name.
+void NameItems(CMSession& session, std::vector<CMZChangeLog::Entry>& entries)
+{
+    QStringList keyed;
+    for (const CMZChangeLog::Entry& e : entries)
+        if (e.shown.isEmpty() && CMChangeLogItemNames::Keyed(e.item))
+            keyed << e.item;
+    if (keyed.isEmpty())
+        return;
+    CMChangeLogItemNames names(session, keyed);
+    for (CMZChangeLog::Entry& e : entries)
+        if (e.shown.isEmpty() && CMChangeLogItemNames::Keyed(e.item))
+            if (QString shown = names.Named(e.item); shown != e.item)
+                e.shown = shown.left(CMZChangeLog::MaxEntryTextLength());
 }
 
 } // namespace
 
-void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& entries)
+void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& logged)
 {
+    std::vector<Entry> entries = logged;
+    NameItems(session, entries);
     const bool stamped = session.Dialect() == CMStoreSchema::SQLite;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString who = session.Identity();
-    const QString row = stamped ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
+    const QString row = stamped ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?)");
     for (size_t start = 0; start < entries.size(); start += ChangeLogBatch) {
         const size_t end = std::min(entries.size(), start + ChangeLogBatch);
         QStringList rows;
@@ -360,7 +481,7 @@ void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& entries)
             rows << row;
             if (stamped)
                 binds << now << TextColumn(who);
-            binds << e.kind << TextColumn(e.item) << TextColumn(e.before) << TextColumn(e.after);
+            binds << e.kind << TextColumn(e.item) << TextColumn(e.before) << TextColumn(e.after) << TextColumn(e.shown);
         }
         session.Exec(InsertInto(session) + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")), binds).finish();
     }
@@ -378,40 +499,54 @@ void CMZChangeLog::AppendBulk(CMSession& session, size_t count, const std::funct
     if (session.Dialect() == CMStoreSchema::SQLite) {
         QSqlQuery q(session.Db());
         q.setForwardOnly(true);
-        if (!q.prepare(InsertInto(session) + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")))
+        if (!q.prepare(InsertInto(session) + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?)")))
             session.ThrowDbError(q.lastError());
         // Who and when stay bound for every entry.
         q.bindValue(0, QDateTime::currentMSecsSinceEpoch());
         q.bindValue(1, TextColumn(session.Identity()));
-        for (size_t i = 0; i < count; ++i) {
-            const Entry e = entry(i);
-            q.bindValue(2, e.kind);
-            q.bindValue(3, TextColumn(e.item));
-            q.bindValue(4, TextColumn(e.before));
-            q.bindValue(5, TextColumn(e.after));
-            if (!q.exec())
-                session.ThrowDbError(q.lastError());
+        std::vector<Entry> batch;
+        for (size_t start = 0; start < count; start += BulkBatch) {
+            batch.clear();
+            for (size_t i = start; i < std::min(count, start + BulkBatch); ++i)
+                batch.push_back(entry(i));
+            NameItems(session, batch);
+            for (const Entry& e : batch) {
+                q.bindValue(2, e.kind);
+                q.bindValue(3, TextColumn(e.item));
+                q.bindValue(4, TextColumn(e.before));
+                q.bindValue(5, TextColumn(e.after));
+                q.bindValue(6, TextColumn(e.shown));
+                if (!q.exec())
+                    session.ThrowDbError(q.lastError());
+            }
         }
         return;
     }
     // The entries keep their order, so their IDs rise with it. Who and when are the database's,
     // worked out once for the statement rather than once per row as the columns' defaults are.
     CMPgArrayStatement statement(
-        session, QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"ChangedAt\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
-                                "SELECT (SELECT %1), (SELECT %2), k, i, o, m FROM unnest($1, $2, $3, $4) "
-                                "WITH ORDINALITY AS v (k, i, o, m, ord) ORDER BY ord")
+        session, QStringLiteral("INSERT INTO \"change_log\" (\"Who\", \"ChangedAt\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\") "
+                                "SELECT (SELECT %1), (SELECT %2), k, i, o, m, n FROM unnest($1, $2, $3, $4, $5) "
+                                "WITH ORDINALITY AS v (k, i, o, m, n, ord) ORDER BY ord")
                      .arg(CMStoreSecurity::IdentitySql(), CMStoreSecurity::StampTimeSql()));
     std::vector<Entry> batch;
     for (size_t start = 0; start < count; start += BulkBatch) {
         batch.clear();
         for (size_t i = start; i < std::min(count, start + BulkBatch); ++i)
             batch.push_back(entry(i));
+        // Naming the items reads the store: the connection must be free of the batch before.
+        if (std::any_of(batch.begin(), batch.end(), [](const Entry& e) { return CMChangeLogItemNames::Keyed(e.item); })) {
+            if (statement.Running())
+                statement.Wait();
+            NameItems(session, batch);
+        }
         const qsizetype size = static_cast<qsizetype>(batch.size());
         const auto at = [&](qsizetype i) -> const Entry& { return batch[static_cast<size_t>(i)]; };
         statement.AddArray(CMPgArrayStatement::Type::Integer, size, [&](qsizetype i) { return QVariant(at(i).kind); });
         statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).item); });
         statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).before); });
         statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).after); });
+        statement.AddArray(CMPgArrayStatement::Type::Text, size, [&](qsizetype i) { return TextColumn(at(i).shown); });
         if (statement.Running())
             statement.Wait();
         statement.Send();

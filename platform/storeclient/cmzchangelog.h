@@ -41,6 +41,8 @@ public:
         QString item;
         QString before;
         QString after;
+        // The item as the console names it when the entry is written; empty: the item says it.
+        QString shown;
     };
 
     // The area a table's writes belong to.
@@ -68,6 +70,11 @@ public:
                                               const QString& whereSql, const QVariantList& binds);
     static void AppendAdded(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
     static void AppendRemoved(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
+    // The entries of the rows that go when the rows of `def` with these keys are deleted: the rows of
+    // every table whose reference to them cascades (a user's relations, numbers and accounts), and
+    // theirs in turn, each table read once per level. Read before the delete; rows the
+    // administrator may not read are not named.
+    static std::vector<Entry> RemovedWith(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys);
     static void AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,
                               const std::vector<QVariantList>& after);
     // The kind and the item a named global item's change is logged under.

@@ -192,6 +192,10 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     for (const CMZChildDef& link : def.children)
         if (link.deletedWithParent)
             links.push_back(&link);
+    // What goes with the row gets entries of its own, read while it is there.
+    std::vector<CMZChangeLog::Entry> removedWith;
+    if (def.primaryKey.size() == 1)
+        removedWith = CMZChangeLog::RemovedWith(session, def, {e->Column(def.primaryKey[0])});
     const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
     const bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
     QStringList parts;
@@ -234,10 +238,10 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     if (deleted == 0)
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
                                                    .arg(QLatin1String(def.typeName)));
-    // Children that go with their parent are named by the parent's entry.
     const auto column = [&](int f) { return e->Column(f); };
     log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, column),
                    CMZChangeLog::Describe(def, AllFields(def), column), QString()});
+    log.insert(log.end(), std::make_move_iterator(removedWith.begin()), std::make_move_iterator(removedWith.end()));
 }
 
 // The stored values of the changed fields, read before they are overwritten (for the change log).

@@ -144,8 +144,21 @@ TEST_P(ChangeLogNodeTest, RefreshAddsTheNewPeriodAndDropsTheOldest)
     EXPECT_FALSE(hasOldest);
 }
 
+// The console's words for the rows these tests log, as the resource library gives them.
+QHash<UINT, QString> LogWords(QHash<UINT, QString> more = {})
+{
+    more.insert(49800, QStringLiteral("User"));
+    more.insert(49813, QStringLiteral("Trunk group"));
+    more.insert(49818, QStringLiteral("Time slice"));
+    more.insert(49827, QStringLiteral("Feature"));
+    more.insert(49829, QStringLiteral("Administration right"));
+    more.insert(49840, QStringLiteral("File"));
+    return more;
+}
+
 TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
 {
+    InstallTestStrings(LogWords());
     AddEntry(1, 1, QStringLiteral("User: last month"));
     AddEntry(1, 9, QStringLiteral("File: last month"));
     AddEntry(0, 4, QStringLiteral("Port Bundle: this month"));
@@ -154,7 +167,7 @@ TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
     ASSERT_EQ(periods.size(), 2u);
     // An enumeration that stops early leaves the other node's entries its own.
     EXPECT_EQ(Items(periods[0], 1).size(), 1);
-    EXPECT_EQ(Items(periods[1]), QStringList({"Port Bundle: this month"}));
+    EXPECT_EQ(Items(periods[1]), QStringList({"Trunk group: this month"}));
     EXPECT_EQ(Items(periods[0]), QStringList({"User: last month", "File: last month"}));
 }
 
@@ -163,7 +176,7 @@ TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
 // for another table's.
 TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
 {
-    InstallTestStrings({{48754, QStringLiteral("Change log")}, {48700, QStringLiteral("View users")}});
+    InstallTestStrings(LogWords({{48754, QStringLiteral("Change log")}, {48700, QStringLiteral("View users")}}));
     const int helpdesk = fixture->AddProfile(QStringLiteral("Helpdesk"), {0, 54});
     const int standard = fixture->Scalar(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Standard') RETURNING "FeatureProfileID")")).toInt();
     const int fax = fixture->Scalar(QStringLiteral(R"(INSERT INTO "feature_profile_entries" ("FeatureProfileID", "FeatureID") )"
@@ -183,12 +196,12 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
     const struct {
         QString stored, shown;
     } cases[] = {
-        {QStringLiteral("Admin Profile Role: %1, 54").arg(helpdesk), QStringLiteral("Admin Profile Role: Helpdesk, Change log")},
-        {QStringLiteral("Admin Profile Role: %1, 0").arg(helpdesk), QStringLiteral("Admin Profile Role: Helpdesk, View users")},
-        {QStringLiteral("Admin Profile Role: %1, 2").arg(helpdesk), QStringLiteral("Admin Profile Role: Helpdesk, 2")},
+        {QStringLiteral("Admin Profile Role: %1, 54").arg(helpdesk), QStringLiteral("Administration right: Helpdesk, Change log")},
+        {QStringLiteral("Admin Profile Role: %1, 0").arg(helpdesk), QStringLiteral("Administration right: Helpdesk, View users")},
+        {QStringLiteral("Admin Profile Role: %1, 2").arg(helpdesk), QStringLiteral("Administration right: Helpdesk, 2")},
         {QStringLiteral("Feature: %1").arg(fax), QStringLiteral("Feature: Standard, Fax")},
         {QStringLiteral("Feature: %1").arg(fax + 1000), QStringLiteral("Feature: %1").arg(fax + 1000)},
-        {QStringLiteral("Time Slice: %1").arg(slice), QStringLiteral("Time Slice: Lines, Route 900, 900")},
+        {QStringLiteral("Time Slice: %1").arg(slice), QStringLiteral("Time slice: Lines, Route 900, 900")},
     };
     QStringList expected;
     for (const auto& c : cases) {
@@ -235,6 +248,7 @@ TEST_P(ChangeLogNodeTest, TheDateColumnSortsByDate)
 // An entry of several fields, which the list cuts to its first line, opens to be read whole.
 TEST_P(ChangeLogNodeTest, AnEntryOpensWhole)
 {
+    InstallTestStrings(LogWords());
     fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
                                    "VALUES (?, 'admin', 1, 'User: Anna', ?, ?) RETURNING \"ID\""),
                     {QDateTime::currentDateTime().toMSecsSinceEpoch(), QStringLiteral("Comment: old\nLocationID: 1"),
@@ -248,7 +262,7 @@ TEST_P(ChangeLogNodeTest, AnEntryOpensWhole)
     period->OnDoubleClick(record->value, &handled);
     EXPECT_TRUE(handled);
     ASSERT_EQ(console.boxes.size(), 1);
-    for (const char* line : {"User: Anna", "Comment: old\nLocationID: 1", "Comment: new\nLocationID: 2"})
+    for (const char* line : {"User: Anna", "Comment: old\nLocation ID: 1", "Comment: new\nLocation ID: 2"})
         EXPECT_TRUE(console.boxes[0].text.contains(QString::fromUtf8(line))) << console.boxes[0].text.toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "storefixture.h"
 #include "../fixtures/pgrequired.h"
 
+#include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -15,6 +16,7 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "store/accesscds.h"
+#include "store/changelogwords.h"
 #include "store/credentialprompt.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,9 @@ class ChangeLogTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
     {
+        // The console's words for items and fields come from the resource library.
+        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+        CResourceLibrary::SetCurrent(library);
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
@@ -304,15 +309,15 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
     const struct {
         QString stored, shown;
     } cases[] = {
-        {QStringLiteral("Membership: %1, %2").arg(sales).arg(anna), QStringLiteral("Membership: Sales team, Anna Berger")},
-        {QStringLiteral("User Config: %1").arg(anna), QStringLiteral("User Config: Anna Berger")},
+        {QStringLiteral("Membership: %1, %2").arg(sales).arg(anna), QStringLiteral("Group member: Sales team, Anna Berger")},
+        {QStringLiteral("User Config: %1").arg(anna), QStringLiteral("Client configuration: Anna Berger")},
         {QStringLiteral("Global Config: 1"), QStringLiteral("Server settings")},
         // A user removed since keeps its key; a named row is shown as written.
-        {QStringLiteral("Membership: %1, 99999").arg(sales), QStringLiteral("Membership: Sales team, 99999")},
+        {QStringLiteral("Membership: %1, 99999").arg(sales), QStringLiteral("Group member: Sales team, 99999")},
         {QStringLiteral("User: 12"), QStringLiteral("User: 12")},
         // A list's row known by its own id: by what it belongs to and says; one removed keeps its id.
-        {QStringLiteral("Access Profile Item: %1").arg(rule), QStringLiteral("Access Profile Item: Standard, 0049*")},
-        {QStringLiteral("Access Profile Item: %1").arg(rule + 1000), QStringLiteral("Access Profile Item: %1").arg(rule + 1000)},
+        {QStringLiteral("Access Profile Item: %1").arg(rule), QStringLiteral("Rights rule: Standard, 0049*")},
+        {QStringLiteral("Access Profile Item: %1").arg(rule + 1000), QStringLiteral("Rights rule: %1").arg(rule + 1000)},
     };
     const QDate day = QDate::currentDate();
     for (const auto& c : cases)
@@ -327,6 +332,127 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
     for (const auto& c : cases)
         expected << c.shown;
     EXPECT_EQ(shown, expected);
+}
+
+TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
+{
+    // Entries as the store keeps them, old ones among them: the console's word for the row and
+    // each field's label; what the console has no word for stays as it is.
+    const struct {
+        QString item, before, after;
+        QString shownItem, shownBefore, shownAfter;
+    } cases[] = {
+        {QStringLiteral("Port Bundle: Potsdam B"), QStringLiteral("NumberFilter: 0*"), QStringLiteral("NumberFilter: 1*\nNoFurtherRetries: yes"),
+         QStringLiteral("Trunk group: Potsdam B"), QStringLiteral("Filter: 0*"), QStringLiteral("Filter: 1*\nNo further routing: yes")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("SIPPassword: (not set)\nSIPUserName: anna"),
+         QStringLiteral("SIPPassword: (set)\nComment: a: b"), QStringLiteral("User: Anna Berger"),
+         QStringLiteral("SIP password: (not set)\nSIP user name: anna"), QStringLiteral("SIP password: (set)\nComment: a: b")},
+        {QStringLiteral("Signal Relation: 23"), QString(), QStringLiteral("LocalUserId: 5"), QStringLiteral("Signal relation: 23"), QString(),
+         QStringLiteral("User: 5")},
+        {QStringLiteral("Global Config: 1"), QString(), QString(), QStringLiteral("Server settings"), QString(), QString()},
+        {QStringLiteral("Setting: Reporting/General/Day"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes"),
+         QStringLiteral("Setting: Reporting/General/Day"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes")},
+    };
+    const QDate day = QDate::currentDate();
+    for (const auto& c : cases)
+        Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                           "VALUES (?, 'someone', 1, ?, ?, ?)"),
+            {QDateTime(day, QTime(0, 0, 1)).toMSecsSinceEpoch(), c.item, c.before.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.before,
+             c.after.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.after});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
+                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_EQ(entries.size(), std::size(cases));
+    auto e = entries.begin();
+    for (const auto& c : cases) {
+        EXPECT_EQ(e->ItemName.q().toStdString(), c.shownItem.toStdString());
+        EXPECT_EQ(e->OriginalValue.q().toStdString(), c.shownBefore.toStdString());
+        EXPECT_EQ(e->ModifiedValue.q().toStdString(), c.shownAfter.toStdString());
+        ++e;
+    }
+}
+
+TEST(ChangeLogWords, FieldNamesSplitIntoWords)
+{
+    const struct {
+        const char* name;
+        const char* words;
+    } cases[] = {
+        {"SIPPassword", "SIP password"}, {"FirstName", "First name"}, {"UserID", "User ID"},
+        {"Comment", "Comment"},          {"PhoneMgr2Port", "Phone mgr2 port"}, {"FTPServerName", "FTP server name"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CChangeLogWords::SplitName(QLatin1String(c.name)), QLatin1String(c.words)) << c.name;
+}
+
+TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int bernd = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Bernd Wolf') RETURNING \"UserID\"")).toInt();
+    const int number = store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"UserID\", \"Number\") VALUES (?, '4711') "
+                                                   "RETURNING \"InternalNumberID\""),
+                                    {anna})
+                           .toInt();
+    store.Scalar(QStringLiteral("INSERT INTO \"public_numbers\" (\"InternalNumberID\", \"Number\") VALUES (?, '0301234') "
+                                "RETURNING \"PublicNumberID\""),
+                 {number});
+    // Bernd signals Anna: the relation goes with her though it is Bernd's.
+    SignalRelationRecord toAnna{0, bernd, 0, 1, anna, 0, 1, 2};
+    ASSERT_EQ(access.AddUserSignalRelation(&toAnna), 0);
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    QStringList items;
+    QString relation;
+    for (const LoggedEntry& e : Entries()) {
+        items << e.item;
+        if (e.item.startsWith(QStringLiteral("Signal Relation: ")))
+            relation = e.before;
+        EXPECT_TRUE(e.after.isEmpty()) << e.item.toStdString();
+    }
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front(), QStringLiteral("User: Anna Berger"));
+    EXPECT_TRUE(items.contains(QStringLiteral("Internal Number: 4711"))) << items.join(u'|').toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Public Number: 0301234"))) << items.join(u'|').toStdString();
+    EXPECT_TRUE(relation.contains(QStringLiteral("LocalSignalToUserId: %1").arg(anna))) << relation.toStdString();
+    EXPECT_TRUE(relation.contains(QStringLiteral("LocalUserId: %1").arg(bernd))) << relation.toStdString();
+    EXPECT_EQ(items.count(QStringLiteral("Internal Number: 4711")), 1) << "each removed row once";
+}
+
+TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    const int lines = store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('Lines') RETURNING \"PortBundleID\"")).toInt();
+    const int route = store.Scalar(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\") VALUES (?, '0*') "
+                                                  "RETURNING \"RoutedNumbersEntryID\""),
+                                   {lines})
+                          .toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const auto log = [&](const QString& item) {
+        ASSERT_NO_THROW(CMZChangeLog::Append(*access.Session(), CMZChangeLog::Entry{1, item, QString(), QStringLiteral("Comment: x")}));
+    };
+    const QString membership = QStringLiteral("Membership: %1, %2").arg(sales).arg(anna);
+    const QString routing = QStringLiteral("Routed Number: %1").arg(route);
+    log(membership);
+    // Four filter changes of one routing record, each logged as it was written.
+    for (const char* filter : {"1*", "2*", "3*", "4*"}) {
+        Raw(QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = ? WHERE \"RoutedNumbersEntryID\" = ?"), {QString::fromLatin1(filter), route});
+        log(routing);
+    }
+    Raw(QStringLiteral("UPDATE \"groups\" SET \"Name\" = 'Support' WHERE \"GroupID\" = ?"), {sales});
+    // An entry written before names were kept is named as the store names the row now.
+    AddEntryAt(QDateTime::currentDateTime(), 2, membership);
+    const QDate day = QDate::currentDate();
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
+                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    QStringList shown;
+    for (const ChangeLogRecord& e : entries)
+        shown << e.ItemName.q();
+    EXPECT_EQ(shown, QStringList({"Group member: Sales team, Anna Berger", "Routing record: Lines, 1*", "Routing record: Lines, 2*",
+                                  "Routing record: Lines, 3*", "Routing record: Lines, 4*", "Group member: Support, Anna Berger"}));
+    // The stored item stays what a later write looks its changes up by.
+    EXPECT_EQ(Entries().front().item, membership);
 }
 
 TEST_P(ChangeLogTest, KindNames)

@@ -445,7 +445,8 @@ TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
         }
         EXPECT_EQ(CMStoreSchema::Version(db), 23);
         s->Exec(QStringLiteral("PRAGMA max_page_count = 1073741823")).finish();
-        EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect()), 1);
+        EXPECT_GE(CMStoreSchema::Upgrade(db, s->Dialect()), 1);
+        EXPECT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
         return;
     }
     CMStoreSecurity::BecomeOwner(*s);
