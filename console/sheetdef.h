@@ -68,6 +68,9 @@ struct SheetDef {
     OneWrite oneWrite;
     // The object as the console names it in a message ("server vm"); null: the node's name.
     std::function<CString()> itemName;
+    // The object's name in the sheet's title, where the list's first column does not name it;
+    // null: the title the console gave.
+    std::function<CString()> titleName;
 };
 
 // A page definition with typed functions: Page is the page class, Data the kind's SheetData.
