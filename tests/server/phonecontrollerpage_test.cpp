@@ -39,6 +39,16 @@ protected:
         CPBXServerPhoneController::s_now = [] { return QDateTime::currentSecsSinceEpoch(); };
         ServerDialogTest::TearDown();
     }
+    // A configured controller that runs no search, with the period in seconds.
+    static PBXPhoneCtrlConfig Stopped(int period)
+    {
+        PBXPhoneCtrlConfig config;
+        config.PhoneControllerID = 4;
+        config.Loaded = TRUE;
+        config.Period = period;
+        config.StartTime = CPBXServerPhoneController::NoStartMarker();
+        return config;
+    }
     // Runs the page in a sheet; `drive` works on the page while its window is shown.
     void RunPage(CPBXServerPhoneController* page, const std::function<void(QWidget*)>& drive)
     {
@@ -182,11 +192,7 @@ TEST_F(PhoneControllerPageTest, ThePeriodShowsItsHoursAndMinutesAndStaysUntilEdi
         {0, "0", "0", "1", nullptr, 3600},
     };
     for (const auto& c : cases) {
-        PBXPhoneCtrlConfig config;
-        config.PhoneControllerID = 4;
-        config.Loaded = TRUE;
-        config.Period = c.stored;
-        config.StartTime = CPBXServerPhoneController::NoStartMarker();
+        PBXPhoneCtrlConfig config = Stopped(c.stored);
         auto* page = new CPBXServerPhoneController;
         page->LoadControllerSettings(&config, &access);
         QString hours, minutes;
@@ -232,11 +238,7 @@ TEST_F(PhoneControllerPageTest, ThePeriodsUnitsFollowTheirNumbers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        PBXPhoneCtrlConfig config;
-        config.PhoneControllerID = 4;
-        config.Loaded = TRUE;
-        config.Period = c.stored;
-        config.StartTime = CPBXServerPhoneController::NoStartMarker();
+        PBXPhoneCtrlConfig config = Stopped(c.stored);
         auto* page = new CPBXServerPhoneController;
         page->LoadControllerSettings(&config, &access);
         QString shown;
