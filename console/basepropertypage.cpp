@@ -149,6 +149,7 @@ BOOL CBasePropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         } else if (header->code == PSN_SETACTIVE && !m_hSheetWnd) {
             CWnd* parent = GetParent();
             m_hSheetWnd = parent ? parent->GetSafeHwnd() : nullptr;
+            if (m_controller) m_controller->SheetShown(parent);
         }
     }
     return CPropertyPage::OnNotify(wParam, lParam, result);

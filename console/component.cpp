@@ -14,6 +14,7 @@
 #include "platform/win/module.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <cstring>
 
 namespace {
@@ -376,39 +377,81 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
     }
 }
 
-QStringList CComponent::SelectedRowTexts()
+QStringList CComponent::RowTexts(const FolderResultRecord* record)
 {
-    QStringList texts;
-    if (!m_resultData) return texts;
+    QStringList cells;
+    int count = 0;
+    FolderColumn* columns = nullptr;
+    if (!record || !record->owner || !record->owner->GetColumnTable(&count, &columns)) return cells;
+    for (int column = 0; column < std::max(count, 1); ++column) {
+        LPCWSTR text = nullptr;
+        cells << (record->owner->GetResultText(column, record->value, &text) && text ? QString::fromWCharArray(text) : QString());
+    }
+    return cells;
+}
+
+std::vector<QStringList> CComponent::SelectedRowTexts()
+{
+    std::vector<QStringList> rows;
+    if (!m_resultData) return rows;
     RESULTDATAITEM item;
     item.nIndex = -1;
     item.nState = LVIS_SELECTED;
     while (m_resultData->GetNextItem(&item) == S_OK && item.nIndex >= 0) {
         auto* record = item.bScopeItem ? nullptr : reinterpret_cast<FolderResultRecord*>(item.lParam);
-        LPCWSTR text = nullptr;
-        if (record && record->owner && record->owner->GetResultText(0, record->value, &text) && text)
-            texts << QString::fromWCharArray(text);
+        if (record) rows.push_back(RowTexts(record));
         item.nState = LVIS_SELECTED;
     }
-    return texts;
+    return rows;
 }
 
-void CComponent::SelectRowsByText(const QStringList& texts)
+void CComponent::SelectRowsByText(std::vector<QStringList> rows)
 {
-    if (texts.isEmpty() || !m_resultData) return;
+    if (rows.empty() || !m_resultData) return;
+    // Each row selected before selects one row again: the row that reads the same, else one that
+    // starts the same (changed meanwhile). A first column alone may stand in several rows (a
+    // routing record's priority).
+    const auto whole = [](const QStringList& texts) { return texts.join(QChar(0x1f)); };
+    QHash<QString, int> wanted;
+    for (const QStringList& row : rows) ++wanted[whole(row)];
+    struct Shown {
+        HRESULTITEM id;
+        QStringList texts;
+        bool chosen = false;
+    };
+    std::vector<Shown> shown;
     RESULTDATAITEM item;
     item.nIndex = -1;
     item.nState = 0;
-    bool focused = false;
     while (m_resultData->GetNextItem(&item) == S_OK && item.nIndex >= 0) {
-        auto* record = item.bScopeItem ? nullptr : reinterpret_cast<FolderResultRecord*>(item.lParam);
-        LPCWSTR text = nullptr;
-        if (record && record->owner && record->owner->GetResultText(0, record->value, &text) && text &&
-            texts.contains(QString::fromWCharArray(text))) {
-            m_resultData->ModifyItemState(0, item.itemID, focused ? LVIS_SELECTED : LVIS_SELECTED | LVIS_FOCUSED, 0);
-            focused = true;
-        }
+        if (auto* record = item.bScopeItem ? nullptr : reinterpret_cast<FolderResultRecord*>(item.lParam))
+            shown.push_back({item.itemID, RowTexts(record)});
         item.nState = 0;
+    }
+    for (Shown& row : shown) {
+        auto it = wanted.find(whole(row.texts));
+        if (it == wanted.end() || it.value() == 0) continue;
+        --it.value();
+        row.chosen = true;
+    }
+    QHash<QString, int> starts;
+    for (const QStringList& row : rows)
+        if (int& left = wanted[whole(row)]; left > 0 && !row.isEmpty()) {
+            --left;
+            ++starts[row.front()];
+        }
+    for (Shown& row : shown) {
+        if (row.chosen || row.texts.isEmpty()) continue;
+        auto it = starts.find(row.texts.front());
+        if (it == starts.end() || it.value() == 0) continue;
+        --it.value();
+        row.chosen = true;
+    }
+    bool focused = false;
+    for (const Shown& row : shown) {
+        if (!row.chosen) continue;
+        m_resultData->ModifyItemState(0, row.id, focused ? LVIS_SELECTED : LVIS_SELECTED | LVIS_FOCUSED, 0);
+        focused = true;
     }
 }
 
@@ -501,6 +544,11 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
     if (!selecting || !own) return S_OK;
     if (own->IsStaticRoot()) {
         ApplyVerbs(m_verb, FolderFlags::DefaultOpen);
+        // The root lists the servers: the status bar counts them, not what the node before showed.
+        if (m_console && m_root && !own->IsMultiSelect()) {
+            const CString status = CFolder::ItemCountText(m_root->GetServerCount());
+            m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
+        }
         return S_OK;
     }
     CFolder* node = nullptr;
@@ -521,12 +569,21 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
         hasStatus = node->GetStatusText(&status, static_cast<int>(values.size()), values.data());
     } else if (item == 0) {
         verbs = node->GetScopeVerbs();
-        hasStatus = node->GetStatusText(&status, FALSE, nullptr);
+        // A node picked as a row of the list shown (a location among the locations) leaves the
+        // list's count, not a count of the node's own list, which is not shown.
+        CFolder* parent = node->GetParent();
+        const bool row = m_shownScopeItem && node->m_scopeItem != m_shownScopeItem && parent && parent->m_scopeItem == m_shownScopeItem;
+        hasStatus = (row ? parent : node)->GetStatusText(&status, FALSE, nullptr);
     } else {
         verbs = node->GetResultVerbs(item);
         hasStatus = node->GetStatusText(&status, TRUE, &item);
     }
     ApplyVerbs(m_verb, verbs);
+    // A node selected without a text of its own empties the bar: another node's count never stays.
+    if (!hasStatus && item == 0 && !own->IsMultiSelect()) {
+        status.Empty();
+        hasStatus = TRUE;
+    }
     if (hasStatus && m_console) m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
     if (node->UsesOcxView() && m_owner && m_owner->GetSummaryControl()) m_owner->FillSummaryControl(node, true);
     return S_OK;
@@ -547,8 +604,8 @@ HRESULT CComponent::UpdateView(CFolder* node)
     if (m_updating || !node || !m_owner) return S_OK;
     m_updating = true;
     // A full reload puts new rows in; the rows the administrator had selected are selected again
-    // (known by their first column), so a refresh of the cycle never takes the selection away.
-    const QStringList selected = SelectedRowTexts();
+    // (known by their texts), so a refresh of the cycle never takes the selection away.
+    std::vector<QStringList> selected = SelectedRowTexts();
     FolderInsertion out;
     UINT flags = 0;
     do {
@@ -596,7 +653,7 @@ HRESULT CComponent::UpdateView(CFolder* node)
         hr = S_FALSE;
     } else {
         InsertResultItems(node, false);
-        SelectRowsByText(selected);
+        SelectRowsByText(std::move(selected));
     }
     // Rows come back in the node's order: the list keeps the order the administrator chose, also
     // through the refreshes of every cycle.

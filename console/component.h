@@ -99,8 +99,10 @@ private:
     HRESULT OnCutOrMove(LPDATAOBJECT cut);
     HRESULT InsertResultItems(CFolder* node, bool tellNode);
     // The first-column texts of the selected rows, and selecting the rows of such texts again.
-    QStringList SelectedRowTexts();
-    void SelectRowsByText(const QStringList& texts);
+    // A result row's texts as the list shows them, column by column.
+    static QStringList RowTexts(const FolderResultRecord* record);
+    std::vector<QStringList> SelectedRowTexts();
+    void SelectRowsByText(std::vector<QStringList> rows);
     void SortBySavedColumn(CFolder* node);
     void DeselectAll();
 

@@ -8,6 +8,7 @@
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/mmc/propertysheetprovider.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -74,6 +75,11 @@ BOOL CSheetController::CreatePage(int index, LPARAM param, LONG_PTR notifyHandle
     if (index == 0 && m_node) m_node->SetSheetPage(page);
     if (out) *out = handle;
     return TRUE;
+}
+
+void CSheetController::SheetShown(CWnd* sheet) const
+{
+    if (sheet && m_def.titleName) sheet->SetWindowText(CPropertySheetProvider::SheetTitle(m_def.titleName()).GetString());
 }
 
 CBasePropertyPage* CSheetController::FirstPage() const

@@ -16,6 +16,7 @@
 
 class CBasePropertyPage;
 class CFolder;
+class CWnd;
 using HPROPSHEETPAGE_VALUE = void*;
 
 class CSheetController {
@@ -46,6 +47,8 @@ public:
     bool Apply();
     // The page base hands the sheet's Apply and OK here; the first page of the sheet saves for all.
     bool OnPageApply(CBasePropertyPage* page);
+    // The page base tells of the sheet's window once it is shown: it takes the definition's title.
+    void SheetShown(CWnd* sheet) const;
     // What the node refreshes after the saves since the last call; 0 when nothing was saved.
     UINT TakeRefresh();
 

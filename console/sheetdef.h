@@ -77,6 +77,9 @@ struct SheetDef {
     // Names a refused record of another area from the store's area, name and field: *item as the
     // console names it, *label the field's label (empty keeps the store's). False keeps the text.
     std::function<bool(const QString& area, const QString& name, const QString& field, CString* item, CString* label)> otherItem;
+    // The object's name in the sheet's title, where the list's first column does not name it;
+    // null: the title the console gave.
+    std::function<CString()> titleName;
 };
 
 // A page definition with typed functions: Page is the page class, Data the kind's SheetData.

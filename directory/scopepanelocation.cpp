@@ -356,5 +356,6 @@ BOOL CScopePaneLocation::OnPasted(int count)
 
 BOOL CScopePaneLocation::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
 {
+    CreateChildren();
     return CScopePaneLocations::ChildCountStatusText(text, countOrItemFlag, static_cast<int>(m_children.size()));
 }

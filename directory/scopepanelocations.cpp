@@ -258,6 +258,8 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
 
 BOOL CScopePaneLocations::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
 {
+    // The locations the list shows, also when the node is selected before its children are made.
+    CreateChildren();
     return ChildCountStatusText(text, countOrItemFlag, static_cast<int>(m_children.size()));
 }
 

@@ -14,7 +14,7 @@ constexpr int kStunDefaultPort = 3478;
 constexpr int kPortDigits = 5;
 constexpr int kSkinNameChars = 128;
 
-// Any non-zero mode is authentication (index 1); it is stored back as 1.
+// Any non-zero mode is authentication (index 1); choosing it stores 1.
 void DDX_AuthIndex(CDataExchange* pDX, int id, int& mode)
 {
     const int shown = mode != 0 ? 1 : 0;
@@ -69,6 +69,10 @@ void CPBXServerCommonDialog::StoreMembers()
 {
     // Without a list the combo shows no real skin: the stored one stays.
     if (m_bSkinsListed) m_values.DefaultSkinFileName = m_strSkinName;
+    // A mode other than none shows as authentication. The list names the stored skin in its own
+    // case: only another skin is an edit.
+    const bool skinPicked = m_bSkinsListed && m_strSkinName.CompareNoCase(m_loaded.DefaultSkinFileName) != 0;
+    if (m_loaded.SIPAuthMode != 0) SaveShownOnEdit(&ServerSettingsRecord::SIPAuthMode, 1, skinPicked, {"DefaultSkinFileName"});
 }
 
 BOOL CPBXServerCommonDialog::OnInitDialog()

@@ -3,6 +3,7 @@
 #include "console/msgbox.h"
 #include "console/sheetcontroller.h"
 #include "console/util/hostaddress.h"
+#include "console/util/stringhelpers.h"
 #include "server/addeditphonectrliprange.h"
 #include "server/serverids.h"
 #include "store/accesscds.h"
@@ -59,6 +60,8 @@ ON_BN_CLICKED(IDC_PHONECTRL_DELETE, &CPBXServerPhoneController::OnDelete)
 ON_BN_CLICKED(IDC_PHONECTRL_START, &CPBXServerPhoneController::OnStart)
 ON_BN_CLICKED(IDC_PHONECTRL_STOP, &CPBXServerPhoneController::OnStop)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_PHONECTRL_RANGES, &CPBXServerPhoneController::OnListChanged)
+ON_EN_CHANGE(IDC_PHONECTRL_PERIOD, &CPBXServerPhoneController::OnPeriodChanged)
+ON_EN_CHANGE(IDC_PHONECTRL_PERIOD_MINUTES, &CPBXServerPhoneController::OnPeriodChanged)
 END_MESSAGE_MAP()
 
 CPBXServerPhoneController::CPBXServerPhoneController() : CRecordPage<PhoneControllerValues>(IDD_SERVER_PHONE_CONTROLLER)
@@ -115,9 +118,21 @@ BOOL CPBXServerPhoneController::OnInitDialog()
     for (const PBXPhoneCtrlIpAddressRange& range : m_ranges) AppendRow(range);
     FitColumns();
     UpdateStates();
+    OnPeriodChanged();
     int state1 = 0, state2 = 0, type = 0;
     if (m_access && m_access->GetIFBServerStateAndType(&state1, &state2, &type)) m_bStandby = type != 0;
     return TRUE;
+}
+
+void CPBXServerPhoneController::OnPeriodChanged()
+{
+    const auto count = [this](int id) {
+        CString text;
+        GetDlgItemText(id, text);
+        return text.q().trimmed().toInt();
+    };
+    SetDlgItemText(IDC_PHONECTRL_HOURS_UNIT, PeriodUnitText(PeriodUnit::Hour, count(IDC_PHONECTRL_PERIOD)).GetString());
+    SetDlgItemText(IDC_PHONECTRL_MINUTES_UNIT, PeriodUnitText(PeriodUnit::Minute, count(IDC_PHONECTRL_PERIOD_MINUTES)).GetString());
 }
 
 void CPBXServerPhoneController::FitColumns()

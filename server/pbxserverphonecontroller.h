@@ -56,6 +56,8 @@ protected:
     void OnStart();
     void OnStop();
     void OnListChanged(NMHDR* header, LRESULT* result);
+    // The units after the period's edits read as their numbers ask: 1 hour, 2 hours.
+    void OnPeriodChanged();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -4,9 +4,11 @@
 #include "server/serverids.h"
 #include "store/accesscds.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kAllSites = 0x7FFFFFFF;
-constexpr int kColumns = 2;
+constexpr int kServerColumnWidth = 180;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPBXServerPropConnectedSitesPage, CBasePropertyPage)
@@ -40,11 +42,8 @@ BOOL CPBXServerPropConnectedSitesPage::OnInitDialog()
 {
     CBasePropertyPage::OnInitDialog();
     m_ctlList.SetExtendedStyle(m_ctlList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    RECT client;
-    m_ctlList.GetClientRect(&client);
-    const int half = (client.right - client.left) / kColumns;
-    m_ctlList.InsertColumn(0, LoadText(IDS_SITES_COLUMN_SERVER).GetString(), LVCFMT_LEFT, half);
-    m_ctlList.InsertColumn(1, LoadText(IDS_SITES_COLUMN_CONFIRMED).GetString(), LVCFMT_LEFT, half);
+    m_ctlList.InsertColumn(0, LoadText(IDS_SITES_COLUMN_SERVER).GetString(), LVCFMT_LEFT);
+    m_ctlList.InsertColumn(1, LoadText(IDS_SITES_COLUMN_CONFIRMED).GetString(), LVCFMT_LEFT);
     FillList();
     return TRUE;
 }
@@ -55,13 +54,18 @@ void CPBXServerPropConnectedSitesPage::FillList()
     // Each site goes on top, so the list shows the store's order reversed.
     for (const ConnectedSiteRecord& site : m_sites) {
         if (m_marked.count(site.SiteID)) continue;
-        const int row = m_ctlList.InsertItem(0, site.MasterServer.GetString());
+        // A site without a server of its own is named by the site's name: no row stays blank.
+        const int row = m_ctlList.InsertItem(0, (site.MasterServer.IsEmpty() ? site.Name : site.MasterServer).GetString());
         // A site that never confirmed has no date to show.
         const CString confirmed =
             site.LastConfirmation.GetStatus() == COleDateTime::valid ? site.LastConfirmation.Format() : CString();
         m_ctlList.SetItemText(row, 1, confirmed.GetString());
         m_ctlList.SetItemData(row, static_cast<DWORD_PTR>(site.SiteID));
     }
+    // The servers as wide as their names ask, the confirmations taking the rest of the list.
+    m_ctlList.SetColumnWidth(0, LVSCW_AUTOSIZE);
+    m_ctlList.SetColumnWidth(0, std::max(m_ctlList.GetColumnWidth(0), kServerColumnWidth));
+    m_ctlList.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void CPBXServerPropConnectedSitesPage::OnRemove()

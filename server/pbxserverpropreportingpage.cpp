@@ -53,6 +53,12 @@ BOOL CPBXServerPropReportingPage::OnInitDialog()
     return CServerSettingsPage::OnInitDialog();
 }
 
+void CPBXServerPropReportingPage::StoreMembers()
+{
+    // A record without a day shows the first.
+    if (m_loaded.ReportDay < 1) SaveShownOnEdit(&ServerSettingsRecord::ReportDay, 1);
+}
+
 BOOL CPBXServerPropReportingPage::OnSetActive()
 {
     m_bPageShown = TRUE;

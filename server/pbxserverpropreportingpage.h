@@ -16,6 +16,7 @@ public:
     BOOL m_bPageShown = FALSE;
 
 protected:
+    void StoreMembers() override;
     void OnReports();
     void OnClients();
     DECLARE_MESSAGE_MAP()

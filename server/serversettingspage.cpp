@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <algorithm>
+
 CServerSettingsPage::CServerSettingsPage(UINT templateId) : CRecordPage<ServerSettingsRecord>(templateId) {}
 
 void CServerSettingsPage::LoadConfig(const ServerSettingsRecord* record, CAccessCDS* access)
@@ -28,6 +30,20 @@ bool CServerSettingsPage::SaveConfig(ServerSettingsRecord* record)
     StoreMembers();
     m_table.Copy(m_values, *record);
     return true;
+}
+
+void CServerSettingsPage::SaveShownOnEdit(int ServerSettingsRecord::*member, int shown, bool otherEdit,
+                                          std::initializer_list<std::string_view> notEdits)
+{
+    int& value = m_values.*member;
+    const int held = m_loaded.*member;
+    // Nothing to do when the page shows what is held or the administrator chose another value.
+    if (held == shown || (value != held && value != shown)) return;
+    value = held;
+    bool edited = otherEdit;
+    for (const std::string& changed : ChangedMembers())
+        edited = edited || std::find(notEdits.begin(), notEdits.end(), changed) == notEdits.end();
+    if (edited) value = shown;
 }
 
 void CServerSettingsPage::Refuse(CDataExchange* pDX, int controlId, UINT captionId, const CString& text, bool information)

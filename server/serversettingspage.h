@@ -7,6 +7,9 @@
 #include "console/recordpage.h"
 #include "store/serverrecords.h"
 
+#include <initializer_list>
+#include <string_view>
+
 class CAccessCDS;
 
 class CServerSettingsPage : public CRecordPage<ServerSettingsRecord> {
@@ -41,6 +44,11 @@ protected:
     void TakeSecretStored(CString ServerSettingsRecord::*member, int editId, CString* typed, bool* stored);
     virtual void LoadMembers() {}
     virtual void StoreMembers() {}
+    // A member the page shows as `shown` though the record holds another value: saved as shown
+    // once the page hands over an edit of any of its fields (or `otherEdit`, one the table does
+    // not see; members named in `notEdits` change without the administrator), else kept as held.
+    void SaveShownOnEdit(int ServerSettingsRecord::*member, int shown, bool otherEdit = false,
+                         std::initializer_list<std::string_view> notEdits = {});
 
     CAccessCDS* m_access = nullptr;
 };

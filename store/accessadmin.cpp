@@ -118,6 +118,7 @@ BOOL CAccessCDS::GetConnectedSites(std::vector<ConnectedSiteRecord>* out, int ma
             }
             r.MasterServer = StoreText(site.get_MasterServerPTR());
             r.StandbyServer = StoreText(site.get_StandbyServerPTR());
+            r.Name = StoreText(site.get_NamePTR());
             out->push_back(std::move(r));
         }
     }) ? TRUE : FALSE;

@@ -182,6 +182,7 @@ void InitTrunkGroupTypeNames()
 {
     auto& names = TypeNames();
     names.clear();
+    names[TRUNK_KIND_ANALOG] = LoadText(IDS_TRUNK_KIND_ANALOGUE);
     names[TRUNK_KIND_ISDN] = LoadText(IDS_TRUNK_KIND_ISDN);
     names[TRUNK_KIND_SIP_PROVIDER] = LoadText(IDS_TRUNK_KIND_SIP_PROVIDER);
     names[TRUNK_KIND_ENUM] = LoadText(IDS_TRUNK_KIND_ENUM);

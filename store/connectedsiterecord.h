@@ -9,4 +9,5 @@ struct ConnectedSiteRecord {
     COleDateTime LastConfirmation;
     CString MasterServer;
     CString StandbyServer;
+    CString Name;
 };

@@ -365,6 +365,9 @@ SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_ROUTING_RECORD).GetString(), name->GetString());
         return text;
     };
+    // The priority the list leads with names no record: the title names it as the console does
+    // elsewhere, by its trunk group and filter.
+    def.titleName = [this, item] { return RowInsert(item->row); };
     CAccessCDS* access = Access();
     def.pages = {
         RoutingPage<CRoutingRecordPropGeneralPage>(IDD_ROUTING_GENERAL, [access](auto& p, const RoutingRecord& r) {

@@ -196,6 +196,8 @@ constexpr UINT IDS_RIGHT_ROW_8 = 740, IDS_RIGHT_DESC_8 = 9646;
 constexpr UINT IDS_RIGHT_ROW_9 = 741, IDS_RIGHT_DESC_9 = 9647;
 constexpr UINT IDS_RIGHT_ROW_10 = 1082, IDS_RIGHT_DESC_10 = 1083;
 constexpr UINT IDS_RIGHT_DESC_11 = 1266;
+// A user who has no rights or feature profile.
+constexpr UINT IDS_RIGHTS_NO_PROFILE = 49705;
 // Controls of our own
 constexpr int IDC_AUTH_REMOVE_PASSWORD = 47450;
 constexpr int IDC_SIP_REMOVE_PASSWORD = 47451;

@@ -119,6 +119,7 @@ void CUserPropNumbersPage::DoDataExchange(CDataExchange* pDX)
 
 void CUserPropNumbersPage::FillLists()
 {
+    m_bFillingLists = true;
     m_ctlInternal.DeleteAllItems();
     m_ctlPublic.DeleteAllItems();
     const CString rowText = LoadText(IDS_NUMBERS_ROW_TEXT);
@@ -148,6 +149,7 @@ void CUserPropNumbersPage::FillLists()
     // The visibility column's text is longer than its heading.
     FitListColumnsToContents(m_ctlInternal);
     FitListColumnsToContents(m_ctlPublic);
+    m_bFillingLists = false;
 }
 
 BOOL CUserPropNumbersPage::MayAdd() const
@@ -164,8 +166,14 @@ void CUserPropNumbersPage::EnableButtons()
     EnableControl(IDC_NUMBERS_REMOVE_PUBLIC, m_ctlPublic.GetSelectedCount() > 0);
 }
 
-void CUserPropNumbersPage::OnListChanged(NMHDR*, LRESULT* result)
+void CUserPropNumbersPage::OnListChanged(NMHDR* header, LRESULT* result)
 {
+    // A number ticked or cleared for the phonebooks is an edit.
+    if (header && header->code == LVN_ITEMCHANGED && header->idFrom == IDC_NUMBERS_INTERNAL && !m_bFillingLists) {
+        const auto* item = reinterpret_cast<const NMLISTVIEW*>(header);
+        if ((item->uOldState ^ item->uNewState) & LVIS_STATEIMAGEMASK)
+            SetModified();
+    }
     EnableButtons();
     if (result)
         *result = 0;

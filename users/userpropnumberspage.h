@@ -61,6 +61,8 @@ private:
     const std::vector<_InternalNumberDef>* m_groupNumbers = nullptr;
     int m_nUserId = 0;
     BOOL m_bConference = FALSE;
+    // Set while the lists are filled: their checks are what the page holds, not an edit.
+    bool m_bFillingLists = false;
     CListCtrl m_ctlInternal;
     CListCtrl m_ctlPublic;
 };

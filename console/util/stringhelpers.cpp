@@ -342,3 +342,10 @@ CString* GetDocumentsFolder(CString* out)
     *out = folder.isEmpty() ? QStringLiteral("/") : folder;
     return out;
 }
+
+CString PeriodUnitText(PeriodUnit unit, int count)
+{
+    const bool one = count == 1;
+    if (unit == PeriodUnit::Hour) return LoadText(one ? IDS_PERIOD_HOUR : IDS_PERIOD_HOURS);
+    return LoadText(one ? IDS_PERIOD_MINUTE : IDS_PERIOD_MINUTES);
+}

@@ -5,6 +5,14 @@
 // Shown when the system has no text for an error code.
 constexpr UINT IDS_NO_SYSTEM_ERROR_TEXT = 9321;
 
+// The units of a period, named as they read after a count (1 hour, 2 hours).
+constexpr UINT IDS_PERIOD_HOUR = 49701;
+constexpr UINT IDS_PERIOD_HOURS = 49702;
+constexpr UINT IDS_PERIOD_MINUTE = 49703;
+constexpr UINT IDS_PERIOD_MINUTES = 49704;
+enum class PeriodUnit { Hour, Minute };
+CString PeriodUnitText(PeriodUnit unit, int count);
+
 // Results of CheckNumberInRange.
 enum NumberCheckResult : int {
     NUMBER_IN_RANGE = 0,

@@ -35,6 +35,11 @@ HRESULT CPropertySheetProvider::QueryInterface(REFIID iid, void** object)
     return S_OK;
 }
 
+CString CPropertySheetProvider::SheetTitle(const CString& name)
+{
+    return CString(QObject::tr("%1 Properties").arg(QString(name.q()).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+}
+
 HRESULT CPropertySheetProvider::CreatePropertySheet(LPCWSTR title, BOOL propertySheet, MMC_COOKIE cookie, LPDATAOBJECT dataObject, DWORD)
 {
     Discard();
@@ -42,8 +47,7 @@ HRESULT CPropertySheetProvider::CreatePropertySheet(LPCWSTR title, BOOL property
     m_building->title = title ? title : L"";
     // One title for a property sheet, however it was asked for (verb, menu or a summary link).
     // The object's name is shown as it is: its "&" is no mnemonic.
-    if (propertySheet)
-        m_building->title = CString(QObject::tr("%1 Properties").arg(QString(m_building->title.q()).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    if (propertySheet) m_building->title = SheetTitle(m_building->title);
     m_building->wizard = !propertySheet;
     m_building->cookie = cookie;
     m_building->object = dataObject;

@@ -23,6 +23,9 @@ public:
     CPropertySheetProvider(QWidget* owner, Deliver deliver);
     virtual ~CPropertySheetProvider();
 
+    // An object's property sheet's title: "<name> Properties", the name's "&" no mnemonic.
+    static CString SheetTitle(const CString& name);
+
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }

@@ -192,6 +192,35 @@ TEST_P(LocationsHostTest, APrefixClashNamesTheOtherLocation)
                               {hamburg}).toInt(), 1) << "its own prefix and a new one are saved";
 }
 
+// The status bar counts the list shown: the locations, also while one of them is picked as a row
+// and before the tree opened the node; a node without a count of its own leaves none of another;
+// the root counts its servers.
+TEST_P(LocationsHostTest, TheStatusBarCountsTheListShown)
+{
+    Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Hamburg') RETURNING \"LocationID\""));
+    HSCOPEITEM server = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    HSCOPEITEM locations = 0;
+    for (HSCOPEITEM c : host->ChildItems(server))
+        if (host->ScopeText(c) == QStringLiteral("Locations"))
+            locations = c;
+    ASSERT_TRUE(locations);
+    host->SelectScopeItem(locations);
+    QApplication::processEvents();
+    ASSERT_GE(host->ResultRowCount(), 2);
+    const QString listed = QStringLiteral("%1 items").arg(host->ResultRowCount());
+    EXPECT_EQ(host->StatusText().toStdString(), listed.toStdString());
+    host->SelectResultRows({0});
+    QApplication::processEvents();
+    EXPECT_EQ(host->StatusText().toStdString(), listed.toStdString()) << "a location picked in the list";
+    host->SelectScopeItem(server);
+    QApplication::processEvents();
+    EXPECT_EQ(host->StatusText().toStdString(), "") << "the server's summary counts nothing";
+    host->SelectScopeItem(host->RootItem());
+    QApplication::processEvents();
+    EXPECT_EQ(host->StatusText().toStdString(), "1 item");
+}
+
 TEST_P(LocationsHostTest, WizardPagesPasteAndDelete)
 {
     HSCOPEITEM server = 0;

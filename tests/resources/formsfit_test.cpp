@@ -2,6 +2,9 @@
 // the sheet fits a 1280 x 800 screen with its window frame, and no label, button or spin box is
 // narrower than its text asks for. The forms are found in the library's sources, so a new form is
 // checked without being named here.
+#include "platform/mfc/ui/listcolumnfit.h"
+#include "platform/mfc/ui/listctrl.h"
+#include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/propertypage.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/res/resourcelibrary.h"
@@ -113,6 +116,60 @@ TEST(FormsSheet, ASheetOfEveryFormFitsTheScreen)
     EXPECT_LE(window->width() + kWindowFrame.width(), kScreen.width());
     EXPECT_LE(window->height() + kWindowFrame.height(), kScreen.height());
     sheet.DestroyWindow();
+}
+
+// The forms that hold a list a page fills at run time and fits to its rows.
+std::vector<UINT> ListFormIds()
+{
+    FormsFit::SetUpTestSuite();
+    std::vector<UINT> ids;
+    for (const UINT id : FormIds()) {
+        CPropertyPage page(id);
+        CPropertySheet sheet(L"Sheet");
+        sheet.AddPage(&page);
+        if (sheet.Create() && sheet.GetWidget()->findChild<QmfcListView*>())
+            ids.push_back(id);
+        sheet.DestroyWindow();
+    }
+    return ids;
+}
+
+// A sheet standing against the screen's right edge, whose page's list is filled on its tab with
+// rows wider than the sheet (a trunk group's routing records): the sheet widens to show them and
+// stays whole on the screen, its buttons too.
+TEST(FormsSheet, ASheetWidenedByItsListStaysOnTheScreen)
+{
+    FormsFit::SetUpTestSuite();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const UINT id : ListFormIds()) {
+        SCOPED_TRACE(id);
+        CPropertyPage first(FormIds().front());
+        CPropertyPage listed(id);
+        CPropertySheet sheet(L"Sheet");
+        sheet.AddPage(&first);
+        sheet.AddPage(&listed);
+        ASSERT_TRUE(sheet.Create());
+        QWidget* window = sheet.GetWidget();
+        QApplication::processEvents();
+        window->move(screen.right() + 1 - window->frameGeometry().width(), screen.top());
+        QApplication::processEvents();
+        sheet.SetActivePage(1);
+        QApplication::processEvents();
+        CListCtrl list;
+        ASSERT_TRUE(list.Attach(window->findChild<QmfcListView*>()));
+        for (int c = 0; c < 4; ++c)
+            list.InsertColumn(c, L"Column", LVCFMT_LEFT, 40);
+        const int row = list.InsertItem(0, CString(QString(60, QLatin1Char('W'))).GetString());
+        for (int c = 1; c < 4; ++c)
+            list.SetItemText(row, c, CString(QString(30, QLatin1Char('W'))).GetString());
+        FitListColumnsToContents(list);
+        QApplication::processEvents();
+        list.Detach();
+        EXPECT_GT(window->width(), 900) << "widened to show the row";
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "the sheet runs off the screen: " << window->frameGeometry().x() << ","
+                                                              << window->frameGeometry().width();
+        sheet.DestroyWindow();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormsFit, ::testing::ValuesIn(FormIds()),

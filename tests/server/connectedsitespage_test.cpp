@@ -52,6 +52,29 @@ protected:
     bool answerYes = false;
 };
 
+// A site without a server of its own is named by its name, not left a blank row; the two columns
+// fill the list between them.
+TEST_F(ServerSitesPagesTest, EverySiteIsNamedAndTheColumnsFillTheList)
+{
+    AddSite(QStringLiteral("pbx-a"), QVariant(QMetaType::fromType<qlonglong>()));
+    store.Scalar(QStringLiteral("INSERT INTO \"connected_sites\" (\"SiteGUID\", \"Name\") VALUES (?, 'Warehouse') RETURNING 1"),
+                 {QString::fromStdWString(GuidToString(NewGuid()))});
+    auto* page = new CPBXServerPropConnectedSitesPage;
+    page->LoadSites(&access);
+    QStringList shown;
+    int columns = 0, room = 0;
+    RunPage(page, [&](QWidget* window) {
+        window->resize(900, 600);
+        qmfc::ProcessPending();
+        shown = Column(window, 0);
+        auto* list = window->findChild<QmfcListView*>(QStringLiteral("IDC_SITES_LIST"));
+        columns = list->reportView()->columnWidth(0) + list->reportView()->columnWidth(1);
+        room = list->reportView()->viewport()->width();
+    });
+    EXPECT_EQ(shown, QStringList({"Warehouse", "pbx-a"}));
+    EXPECT_GE(columns, room - 2) << "the columns use the list's whole width";
+}
+
 TEST_F(ServerSitesPagesTest, SitesShowNewestFirstAndRemovedOnesStayHidden)
 {
     const int first = AddSite(QStringLiteral("pbx-a"), QDateTime(QDate(2026, 12, 1), QTime(8, 0)).toMSecsSinceEpoch());

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeView>
@@ -37,6 +38,16 @@ protected:
     {
         CPBXServerPhoneController::s_now = [] { return QDateTime::currentSecsSinceEpoch(); };
         ServerDialogTest::TearDown();
+    }
+    // A configured controller that runs no search, with the period in seconds.
+    static PBXPhoneCtrlConfig Stopped(int period)
+    {
+        PBXPhoneCtrlConfig config;
+        config.PhoneControllerID = 4;
+        config.Loaded = TRUE;
+        config.Period = period;
+        config.StartTime = CPBXServerPhoneController::NoStartMarker();
+        return config;
     }
     // Runs the page in a sheet; `drive` works on the page while its window is shown.
     void RunPage(CPBXServerPhoneController* page, const std::function<void(QWidget*)>& drive)
@@ -181,11 +192,7 @@ TEST_F(PhoneControllerPageTest, ThePeriodShowsItsHoursAndMinutesAndStaysUntilEdi
         {0, "0", "0", "1", nullptr, 3600},
     };
     for (const auto& c : cases) {
-        PBXPhoneCtrlConfig config;
-        config.PhoneControllerID = 4;
-        config.Loaded = TRUE;
-        config.Period = c.stored;
-        config.StartTime = CPBXServerPhoneController::NoStartMarker();
+        PBXPhoneCtrlConfig config = Stopped(c.stored);
         auto* page = new CPBXServerPhoneController;
         page->LoadControllerSettings(&config, &access);
         QString hours, minutes;
@@ -212,6 +219,40 @@ TEST_F(PhoneControllerPageTest, ThePeriodShowsItsHoursAndMinutesAndStaysUntilEdi
         if (c.saved < 0) continue;
         EXPECT_EQ(out.Period, c.saved) << c.stored;
         EXPECT_EQ(changed != FALSE, c.saved != c.stored) << c.stored;
+    }
+}
+
+// The period reads as a sentence: "every 1 hour 30 minutes", "every 2 hours 1 minute", also while
+// the administrator types.
+TEST_F(PhoneControllerPageTest, ThePeriodsUnitsFollowTheirNumbers)
+{
+    const struct {
+        int stored;
+        const char* typedHours; // null: not edited
+        const char* typedMinutes;
+        const char* shown;
+    } cases[] = {
+        {5400, nullptr, nullptr, "1 hour 30 minutes"}, {7200, nullptr, nullptr, "2 hours 0 minutes"},
+        {3660, nullptr, nullptr, "1 hour 1 minute"},    {5400, "12", "1", "12 hours 1 minute"},
+        {7200, "1", nullptr, "1 hour 0 minutes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PBXPhoneCtrlConfig config = Stopped(c.stored);
+        auto* page = new CPBXServerPhoneController;
+        page->LoadControllerSettings(&config, &access);
+        QString shown;
+        RunPage(page, [&](QWidget* window) {
+            auto* hours = window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD"));
+            auto* minutes = window->findChild<QLineEdit*>(QStringLiteral("IDC_PHONECTRL_PERIOD_MINUTES"));
+            auto* hoursUnit = window->findChild<QLabel*>(QStringLiteral("IDC_PHONECTRL_HOURS_UNIT"));
+            auto* minutesUnit = window->findChild<QLabel*>(QStringLiteral("IDC_PHONECTRL_MINUTES_UNIT"));
+            ASSERT_TRUE(hours && minutes && hoursUnit && minutesUnit);
+            if (c.typedHours) hours->setText(QString::fromLatin1(c.typedHours));
+            if (c.typedMinutes) minutes->setText(QString::fromLatin1(c.typedMinutes));
+            shown = QStringList{hours->text(), hoursUnit->text(), minutes->text(), minutesUnit->text()}.join(u' ');
+        });
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
     }
 }
 

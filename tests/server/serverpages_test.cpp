@@ -167,7 +167,6 @@ TEST_F(ServerPagesTest, CommonPageSelectsTheExactSkinAndChecksThePort)
         }
         EXPECT_TRUE(boxes.isEmpty());
         EXPECT_EQ(out.StunServerPort, c.stored);
-        EXPECT_EQ(out.SIPAuthMode, 5) << "the held mode, shown as authentication and left alone, stays";
         EXPECT_EQ(out.DefaultSkinFileName.q(), QStringLiteral("blue.cab"));
     }
 }
@@ -806,5 +805,50 @@ TEST_F(ServerPagesTest, PagesLeftAloneKeepWhatTheyHold)
         EXPECT_EQ(out.ReportDay, held.ReportDay);
         EXPECT_EQ(out.RecDTMFOn, held.RecDTMFOn);
         EXPECT_EQ(out.RecCodec, held.RecCodec);
+    }
+}
+
+// A value the page shows in its own way (a day never set as the first, an authentication mode it
+// does not know as authentication) is saved as shown once the administrator edited the page,
+// whatever field the edit was; left alone it stays as held (above).
+TEST_F(ServerPagesTest, AnEditedPageSavesTheDayAndModeItShows)
+{
+    struct Case {
+        const char* page;
+        std::function<CServerSettingsPage*()> make;
+        const char* edit;
+        std::function<int(const ServerSettingsRecord&)> shownValue;
+        int saved;
+    };
+    const Case cases[] = {
+        {"reporting", [] { return static_cast<CServerSettingsPage*>(new CPBXServerPropReportingPage); }, "IDC_REPORTING_EMAIL",
+         [](const ServerSettingsRecord& r) { return r.ReportDay; }, 1},
+        {"common", [] { return static_cast<CServerSettingsPage*>(new CPBXServerCommonDialog); }, "IDC_COMMON_REALM",
+         [](const ServerSettingsRecord& r) { return r.SIPAuthMode; }, 1},
+    };
+    // The skin list names the stored skin in its own case: no edit of the administrator's.
+    AddFile(QStringLiteral("blue.cab"), QStringLiteral("Skins"), 64, 0, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ServerSettingsRecord held;
+        held.ReportDay = 0;
+        held.SIPAuthMode = 5;
+        held.DefaultSkinFileName = L"BLUE.cab";
+        CServerSettingsPage* page = c.make();
+        page->LoadConfig(&held, &access);
+        Show(page);
+        ServerSettingsRecord out = held;
+        ASSERT_TRUE(page->SaveConfig(&out));
+        EXPECT_EQ(c.shownValue(out), c.shownValue(held)) << "left as shown";
+        Type(c.edit, QStringLiteral("reports@example.org"));
+        out = held;
+        ASSERT_TRUE(page->SaveConfig(&out)) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(c.shownValue(out), c.saved);
+        // Put back as loaded: the page hands over no edit, and the held value is kept.
+        Type(c.edit, QString());
+        out = held;
+        ASSERT_TRUE(page->SaveConfig(&out));
+        EXPECT_EQ(c.shownValue(out), c.shownValue(held));
+        sheet->DestroyWindow();
     }
 }

@@ -365,4 +365,32 @@ TEST_P(RoutingTableHostTest, ARefreshUnderAnOpenSheetKeepsItsRow)
     sheet->close();
     RunEvents(50);
 }
+// A refresh selects again the row that was selected, and only it, though another row shows the
+// same priority (and the blocking rows none).
+TEST_P(RoutingTableHostTest, ARefreshSelectsTheSelectedRowAgainAndNoOther)
+{
+    AddRoute(sip, QStringLiteral("0044"), 500, {0}, 0, 1440);
+    AddRoute(isdn, QStringLiteral("0901"), 100, {0}, 0, 1440, false);
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    for (const QString& filter : {QStringLiteral("0049*"), QStringLiteral("0901*")}) {
+        SCOPED_TRACE(filter.toStdString());
+        host->SelectResultRows({RowOf(filter)});
+        QApplication::processEvents();
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        RunEvents(50);
+        EXPECT_EQ(host->SelectedResultRows(), QList<int>{RowOf(filter)});
+    }
+}
+
+// A record's sheet is titled by the record as the console names it, its trunk group and filter,
+// not by the priority the list leads with.
+TEST_P(RoutingTableHostTest, ARecordsSheetIsTitledByItsTrunkGroupAndFilter)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    QPointer<QWidget> sheet = OpenSheet(QStringLiteral("0049*"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("ISDN: 0049* Properties"));
+    sheet->close();
+    RunEvents(50);
+}
 } // namespace

@@ -677,11 +677,13 @@ TEST_F(ProviderPagesTest, ModalSheetShowsTheKindsPagesAndWritesOnlyIntoItsRecord
     EXPECT_TRUE(shown[0].contains(QStringLiteral("no longer in the store"))) << shown[0].toStdString();
 }
 
-TEST_F(TrunkGroupPagesTest, KindNamesLeaveTheAnalogueKindEmpty)
+// Every kind a trunk group can have is named, the analogue one too; an unknown kind is empty.
+TEST_F(TrunkGroupPagesTest, KindNamesNameEveryKind)
 {
+    EXPECT_EQ(GetTrunkGroupTypeName(1), CString(L"Analogue"));
     EXPECT_EQ(GetTrunkGroupTypeName(2), CString(L"ISDN"));
     EXPECT_EQ(GetTrunkGroupTypeName(16), CString(L"Link to another site"));
-    for (int kind : {1, 0, 64})
+    for (int kind : {0, 64})
         EXPECT_TRUE(GetTrunkGroupTypeName(kind).IsEmpty()) << kind;
 }
 

@@ -103,10 +103,14 @@ TEST_P(NumbersPageTest, CheckBoxHidesOnlyWhenItDiffers)
     QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
     QAbstractItemModel* model = internal->model();
     ASSERT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    auto* apply = static_cast<QWidget*>(sheet->GetSafeHwnd())->findChild<QPushButton*>(QStringLiteral("sheetApply"));
+    ASSERT_TRUE(apply);
+    EXPECT_FALSE(apply->isEnabled()) << "the lists filled with their checks are no edit";
     // Cleared and set again: nothing changes.
     model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
     model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
     model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_TRUE(apply->isEnabled()) << "a number taken from the phonebooks offers Apply";
     ASSERT_TRUE(page->OnKillActive());
     const auto& numbers = page->Numbers();
     const int first = Find(numbers, "100");

@@ -763,6 +763,35 @@ TEST_P(UserAdminPagesTest, RightsPageCarriesTheHiddenPositionAndClearsItem65)
     EXPECT_EQ(captions, QStringList{Text(IDS_APP_TITLE)});
 }
 
+// A user without a rights or feature profile reads so on the page (not a blank choice), and
+// saving without picking one keeps none; a user with profiles shows them.
+TEST_P(UserAdminPagesTest, RightsPageNamesTheProfilesAlsoWhenTheUserHasNone)
+{
+    const int profile = store.Scalar(QStringLiteral(R"(INSERT INTO "access_profiles" ("Name") VALUES ('Night') RETURNING "ProfileID")")).toInt();
+    const int features = store.Scalar(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Basic') RETURNING "FeatureProfileID")")).toInt();
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "ProfileID" = ?, "FeatureProfileID" = ? WHERE "UserID" = ? RETURNING 1)"),
+                 {profile, features, bernd});
+    const QString none = Text(IDS_RIGHTS_NO_PROFILE);
+    const struct {
+        int user;
+        QString rights;
+        QString features;
+    } cases[] = {{anna, none, none}, {bernd, QStringLiteral("Night"), QStringLiteral("Basic")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights.toStdString());
+        auto user = Loaded(c.user);
+        auto* page = NewPage<CUserPropertiesRights>();
+        ASSERT_TRUE(page->SetData(user.get(), &access));
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        EXPECT_EQ(qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_RIGHTS_PROFILE))->currentText(), c.rights);
+        EXPECT_EQ(qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_RIGHTS_FEATURE_PROFILE))->currentText(), c.features);
+        const int before = user->ProfileID;
+        ASSERT_TRUE(page->SaveToUserData(user.get()));
+        EXPECT_EQ(user->ProfileID, before);
+        sheet.reset();
+    }
+}
+
 TEST_P(UserAdminPagesTest, RightsPageOffersApplyForACheckNotForPickingARow)
 {
     auto user = Loaded(anna);

@@ -9,12 +9,32 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void QmfcDialogWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     reject();
+}
+
+void QmfcDialogWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QSize before = event->oldSize();
+    const QScreen* shownOn = screen();
+    if (!isVisible() || !shownOn || !before.isValid() ||
+        (event->size().width() <= before.width() && event->size().height() <= before.height()))
+        return;
+    const QRect room = shownOn->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width()));
+    const int y = std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top())
+        move(pos() + QPoint(x - frame.left(), y - frame.top()));
 }
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_nIDHelp(templateId), m_pParentWnd(parent) {}

@@ -1,6 +1,7 @@
 #pragma once
 // QmfcDialogWindow: the top-level window of a dialog or property sheet. Escape, the close box and
-// reject() go to the owner (OnCancel) instead of closing the window directly.
+// reject() go to the owner (OnCancel) instead of closing the window directly; grown, it stays on
+// its screen.
 #include <QDialog>
 #include <functional>
 
@@ -21,4 +22,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A shown window that grew (a page filled a list and asked for more room) moves back so that
+    // all of it stays on its screen.
+    void resizeEvent(QResizeEvent* event) override;
 };
