@@ -109,8 +109,9 @@ TEST_P(SkinSheetPagesTest, RecordingBoxChangedWritesOnlyItsItem)
         int held56, held57, held64;
         int want56, want57, want64;
     };
-    for (const Case c : {Case{"IDC_RECORD_ITEM64", 5, 0, 0, 5, 0, 1}, Case{"IDC_RECORD_ALLOWED", 0, 3, 0, 1, 1, 0},
-                         Case{"IDC_RECORD_ALLOWED", 5, 3, 0, 0, 0, 0}}) {
+    // Item 57 follows the recording box with any edit of the page; one already in step stays as held.
+    for (const Case c : {Case{"IDC_RECORD_ITEM64", 5, 0, 0, 5, 1, 1}, Case{"IDC_RECORD_ITEM64", 5, 3, 0, 5, 3, 1},
+                         Case{"IDC_RECORD_ALLOWED", 0, 3, 0, 1, 3, 0}, Case{"IDC_RECORD_ALLOWED", 5, 3, 0, 0, 0, 0}}) {
         SCOPED_TRACE(std::string(c.control) + " held " + std::to_string(c.held56));
         modalTitles.clear();
         Connect();
