@@ -230,10 +230,16 @@ CSheetController* CSheetController::OpenModal() const
 void CSheetController::NameChangedField(SheetMessage& failure) const
 {
     // The store's refusal names the field and the item as it stores them.
-    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
+    static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
     QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
     const QRegularExpressionMatch match = refusal.match(text);
     if (!match.hasMatch() || !m_def.read) return;
+    const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
+    // A field the store named by its label already (an item of a record kept in one field).
+    if (match.captured(1).startsWith(u'"')) {
+        failure.text = NameRefusal(CString(text), {}, item);
+        return;
+    }
     // The object read anew shows which of the fields the administrator changed another changed too.
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);
@@ -274,13 +280,12 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
                             : !unseen.empty()  ? &unseen.front()
                                                : nullptr;
     const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
-    const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
     failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
 }
 
 CString CSheetController::NameRefusal(const CString& text, const std::function<CString(const QString& field)>& label, const CString& item)
 {
-    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
+    static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
     QString named = text.q();
     const QRegularExpressionMatch match = refusal.match(named);
     if (!match.hasMatch()) return text;

@@ -350,7 +350,9 @@ QString LastChangeOfRows(const std::shared_ptr<CMSession>& session, const std::v
 
 QString RefusalText(const QString& field, const QString& item, const QString& who)
 {
-    return QStringLiteral("The field %1 of %2 was changed by %3 after you read it; reopen to see it. Nothing was saved.").arg(field, item, who);
+    // A field named in words (an item of a record kept in one field) is quoted as a label is.
+    const QString named = field.contains(u' ') ? u'"' + field + u'"' : field;
+    return QStringLiteral("The field %1 of %2 was changed by %3 after you read it; reopen to see it. Nothing was saved.").arg(named, item, who);
 }
 
 // A changed field that another connection changed after this entry read it: the write would undo
