@@ -164,6 +164,10 @@ TEST_P(SkinSheetPagesTest, LineKeyNumberPickedAppliedAndPickedBackIsStoredAsPick
         QComboBox* numbers = OnItsTab<QComboBox>(w, "IDC_LINEKEY_NUMBER_LIST");
         if (!numbers) numbers = OnItsTab<QComboBox>(w, "IDC_LINEKEY_NUMBER_EDIT");
         ASSERT_TRUE(numbers);
+        // The held entry ("205, Anna") is shown from its start, not cut at its front.
+        ASSERT_TRUE(numbers->lineEdit());
+        EXPECT_TRUE(numbers->currentText().startsWith(QStringLiteral("205")));
+        EXPECT_EQ(numbers->lineEdit()->cursorPosition(), 0);
         for (const char* pick : {"203", "205", "203"}) {
             SCOPED_TRACE(pick);
             const int entry = numbers->findText(QString::fromLatin1(pick), Qt::MatchStartsWith);
@@ -216,6 +220,12 @@ TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLe
         u.SetLineKeyCount(2);
         u.LineKeys[0]->Number = L"201";
         u.LineKeys[1]->Number = L"202";
+        // Keys with values: a page that shows them is no edit by itself.
+        u.SetNameKeyCount(2);
+        u.NameKeys[0]->DialNumber = L"201";
+        u.NameKeys[0]->Title = L"Anna";
+        u.SetUrlKeyCount(1);
+        u.UrlKeys[0]->CommandLine = L"https://example.com";
     }));
     ASSERT_EQ(OpenSheet(anna), 5);
     // Another console retitles line key 1 after the sheet read the user.
