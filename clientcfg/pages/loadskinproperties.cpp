@@ -87,6 +87,14 @@ BOOL CLoadSkinProperties::SaveUserData(CUserData* user)
     return TRUE;
 }
 
+CString CLoadSkinProperties::ShownName(const CString& stored)
+{
+    if (stored != ACCESS_SERVER_DEFAULT_SKIN) return stored;
+    CString text;
+    text.LoadString(IDS_SKIN_SERVER_DEFAULT);
+    return text;
+}
+
 void CLoadSkinProperties::OnSheetSaved()
 {
     m_shown = {AllowSkinChoice, AllowOwnSkins, SkinName};
@@ -183,9 +191,9 @@ BOOL CLoadSkinProperties::UpdateSkinData(BOOL read)
             m_pStore->GetFileList(&m_userSkins, &own);
         }
     }
-    CString suffix, defaultText;
+    CString suffix;
     suffix.LoadString(IDS_STANDARD_SUFFIX);
-    defaultText.LoadString(IDS_SKIN_SERVER_DEFAULT);
+    const CString defaultText = ShownName(ACCESS_SERVER_DEFAULT_SKIN);
     m_ctlSkins.ResetContent();
     int found = -1;
     for (FileRecord& f : m_userSkins) {

@@ -23,6 +23,9 @@ public:
     BOOL OnInitDialog() override;
     void OnSheetSaved() override;
     BOOL UpdateSkinData(BOOL read);
+    // A stored skin name as the console shows it: the server-default marker as the combo's
+    // entry for it, any other name itself.
+    static CString ShownName(const CString& stored);
 
     int IsServerSkin = 0;
     CString SkinName;
