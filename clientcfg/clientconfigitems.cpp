@@ -76,14 +76,14 @@ QByteArray ElementBytes(const T& element)
     return out;
 }
 
-// An element for the change log: its texts that say something, else that it is set.
+// An element for the change log: its texts that say something.
 template <class T>
 QString ElementText(const T& element)
 {
     QStringList texts;
     for (const ColumnDef<T>& def : T::Columns())
         if (def.textField && !(element.*def.textField).IsEmpty()) texts << (element.*def.textField).Get().q();
-    return texts.isEmpty() ? QStringLiteral("(set)") : texts.join(QStringLiteral(", "));
+    return texts.join(QStringLiteral(", "));
 }
 
 struct ScalarLabel {
