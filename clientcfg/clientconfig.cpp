@@ -122,6 +122,13 @@ void CClientConfig::CopyTo(CClientConfig* target) const
     t.PreservedItemCount = PreservedItemCount;
 }
 
+CString ClientCfgText(UINT id, const wchar_t* fallback)
+{
+    CString text;
+    if (!text.LoadString(id) || text.IsEmpty()) text = fallback;
+    return text;
+}
+
 // ---- saving guard ----
 
 namespace {
@@ -131,25 +138,19 @@ CClientConfig::NoticeHandler& noticeHandler()
     return handler;
 }
 
-CString loadText(UINT id, const wchar_t* fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty()) text = fallback;
-    return text;
-}
 
 CString listName(int tag)
 {
     switch (tag) {
-    case kTagLineKeys: return loadText(IDS_CLIENTCFG_LIST_LINEKEYS, L"line keys");
-    case kTagNameKeys: return loadText(IDS_CLIENTCFG_LIST_NAMEKEYS, L"name keys");
-    case kTagUrlKeys: return loadText(IDS_CLIENTCFG_LIST_URLKEYS, L"URL keys");
-    case kTagHotKeys: return loadText(IDS_CLIENTCFG_LIST_HOTKEYS, L"hot keys");
-    case kTagPhones: return loadText(IDS_CLIENTCFG_LIST_PHONES, L"phone settings");
-    case kTagRingingSounds: return loadText(IDS_CLIENTCFG_LIST_RINGINGSOUNDS, L"ringing sounds");
+    case kTagLineKeys: return ClientCfgText(IDS_CLIENTCFG_LIST_LINEKEYS, L"line keys");
+    case kTagNameKeys: return ClientCfgText(IDS_CLIENTCFG_LIST_NAMEKEYS, L"name keys");
+    case kTagUrlKeys: return ClientCfgText(IDS_CLIENTCFG_LIST_URLKEYS, L"URL keys");
+    case kTagHotKeys: return ClientCfgText(IDS_CLIENTCFG_LIST_HOTKEYS, L"hot keys");
+    case kTagPhones: return ClientCfgText(IDS_CLIENTCFG_LIST_PHONES, L"phone settings");
+    case kTagRingingSounds: return ClientCfgText(IDS_CLIENTCFG_LIST_RINGINGSOUNDS, L"ringing sounds");
     default: {
         CString text;
-        text.FormatMessage(loadText(IDS_CLIENTCFG_LIST_OTHER, L"item %1!d!").GetString(), tag);
+        text.FormatMessage(ClientCfgText(IDS_CLIENTCFG_LIST_OTHER, L"item %1!d!").GetString(), tag);
         return text;
     }
     }
@@ -186,18 +187,18 @@ BOOL CClientConfig::TakeSaveRefusalText(CString* text)
         if (m_noticeGiven) return FALSE;
         m_noticeGiven = true;
         if (state == WriteState::VersionTooNew)
-            message.FormatMessage(loadText(IDS_CLIENTCFG_VERSION_TOO_NEW,
+            message.FormatMessage(ClientCfgText(IDS_CLIENTCFG_VERSION_TOO_NEW,
                                            L"The client configuration of this user was written by a newer telephony "
                                            L"client (record version %1!d!). It is kept as it is; changes to it are "
                                            L"not saved.")
                                       .GetString(),
                                   Version);
         else
-            message = loadText(IDS_CLIENTCFG_UNREADABLE, L"The client configuration of this user is damaged. It is "
+            message = ClientCfgText(IDS_CLIENTCFG_UNREADABLE, L"The client configuration of this user is damaged. It is "
                                                          L"kept as it is; changes to it are not saved.");
         break;
     case WriteState::ItemTooLarge:
-        message.FormatMessage(loadText(IDS_CLIENTCFG_ITEM_TOO_LARGE,
+        message.FormatMessage(ClientCfgText(IDS_CLIENTCFG_ITEM_TOO_LARGE,
                                        L"The client configuration cannot be saved: the %1 take more room than the "
                                        L"telephony client reads. Remove some of them or shorten their texts.")
                                   .GetString(),

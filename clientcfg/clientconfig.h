@@ -14,6 +14,9 @@ namespace ClientConfigDetail {
 class Reader;
 }
 
+// A text of the resource library, or the fallback when the library has none (a reader used alone).
+CString ClientCfgText(UINT id, const wchar_t* fallback);
+
 struct ClientDateTime {
     int Year = 2000;
     int Month = 1;

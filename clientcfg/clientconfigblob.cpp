@@ -1,6 +1,7 @@
 // Reading and writing the stored byte string of the client configuration record.
 #include "clientcfg/clientcfg_ids.h"
 #include "clientcfg/clientconfig.h"
+#include "clientcfg/clientconfigwriter.h"
 
 #include <QtEndian>
 #include <climits>
@@ -60,6 +61,8 @@ private:
 } // namespace ClientConfigDetail
 
 using ClientConfigDetail::Reader;
+using ClientConfigDetail::PutInt;
+using ClientConfigDetail::PutText;
 
 namespace {
 
@@ -68,24 +71,6 @@ enum class ParseResult {
     BadShape, // the value does not have the form of its kind: what was read is kept, the rest dropped
     Corrupt,  // a count that cannot be right: the record is damaged
 };
-
-void putInt(QByteArray& out, qint32 v)
-{
-    char b[4];
-    qToLittleEndian<qint32>(v, b);
-    out.append(b, 4);
-}
-
-void putText(QByteArray& out, const CClientConfigString& text)
-{
-    const QString& s = text.Get().q();
-    for (QChar ch : s) {
-        char b[2];
-        qToLittleEndian<quint16>(ch.unicode(), b);
-        out.append(b, 2);
-    }
-    out.append("\0\0", 2);
-}
 
 // ---- lists ----
 
@@ -155,34 +140,13 @@ ParseResult readList(Reader& in, CClientConfigList<T>& list, int maxCount, int* 
         if (const ColumnDef<T>* def = findColumn<T>(subTag)) {
             if (readColumn(bytes, *def, list, budget) == ParseResult::Corrupt) return ParseResult::Corrupt;
         } else {
-            putInt(list.PreservedColumns, subTag);
-            putInt(list.PreservedColumns, length);
+            PutInt(list.PreservedColumns, subTag);
+            PutInt(list.PreservedColumns, length);
             list.PreservedColumns.append(reinterpret_cast<const char*>(bytes.At()), length);
             ++list.PreservedCount;
         }
     }
     return ParseResult::Ok;
-}
-
-template <class T>
-void writeList(QByteArray& out, const CClientConfigList<T>& list)
-{
-    const auto columns = T::Columns();
-    putInt(out, list.GetCount());
-    putInt(out, static_cast<qint32>(columns.size()) + list.PreservedCount);
-    for (const ColumnDef<T>& def : columns) {
-        putInt(out, def.subTag);
-        const qsizetype lengthAt = out.size();
-        putInt(out, 0);
-        for (int i = 0; i < list.GetCount(); ++i) {
-            const T& element = *list.GetAt(i);
-            if (def.intField) putInt(out, element.*def.intField);
-            else if (def.textField) putText(out, element.*def.textField);
-            else writeList(out, element.*def.listField);
-        }
-        qToLittleEndian<qint32>(static_cast<qint32>(out.size() - lengthAt - 4), out.data() + lengthAt);
-    }
-    out.append(list.PreservedColumns);
 }
 
 int maxCountOf(int tag)
@@ -296,8 +260,8 @@ HRESULT CClientConfig::ReadVersion8(Reader& in)
         }
         if (result == ParseResult::Corrupt) damaged = true;
         if (!known) {
-            putInt(PreservedItems, tag);
-            putInt(PreservedItems, length);
+            PutInt(PreservedItems, tag);
+            PutInt(PreservedItems, length);
             PreservedItems.append(reinterpret_cast<const char*>(in.At() - size), static_cast<qsizetype>(size));
             ++PreservedItemCount;
         }
@@ -396,16 +360,16 @@ bool CClientConfig::Serialise(QByteArray* out, int* oversizedTag) const
     o.clear();
     o.reserve(8192);
     *oversizedTag = 0;
-    putInt(o, kWrittenVersion);
-    putInt(o, 0); // total size, filled in below
-    putInt(o, HeaderValue);
-    putInt(o, kKnownItemCount + PreservedItemCount);
+    PutInt(o, kWrittenVersion);
+    PutInt(o, 0); // total size, filled in below
+    PutInt(o, HeaderValue);
+    PutInt(o, kKnownItemCount + PreservedItemCount);
 
     qsizetype lengthAt = 0;
     auto begin = [&](int tag) {
-        putInt(o, tag);
+        PutInt(o, tag);
         lengthAt = o.size();
-        putInt(o, 0);
+        PutInt(o, 0);
     };
     auto end = [&](int tag) {
         const qsizetype length = o.size() - lengthAt - 4;
@@ -415,27 +379,27 @@ bool CClientConfig::Serialise(QByteArray* out, int* oversizedTag) const
 
     for (const IntItem& item : IntItems()) {
         begin(item.tag);
-        putInt(o, this->*item.member);
+        PutInt(o, this->*item.member);
         end(item.tag);
     }
     for (const auto& [tag, t] : {std::pair{33, &ClientItem33}, std::pair{83, &ClientItem83}}) {
         begin(tag);
-        for (int v : {t->Year, t->Month, t->Day, t->Hour, t->Minute, t->Second}) putInt(o, v);
+        for (int v : {t->Year, t->Month, t->Day, t->Hour, t->Minute, t->Second}) PutInt(o, v);
         end(tag);
     }
     for (const auto& [tag, t] : {std::pair{98, &ClientItem98}, std::pair{99, &ClientItem99}}) {
         begin(tag);
-        for (int v : {t->Value1, t->Value2, t->Value3}) putInt(o, v);
+        for (int v : {t->Value1, t->Value2, t->Value3}) PutInt(o, v);
         end(tag);
     }
     for (const TextItem& item : TextItems()) {
         begin(item.tag);
-        putText(o, this->*item.member);
+        PutText(o, this->*item.member);
         end(item.tag);
     }
     auto list = [&](int tag, const auto& l) {
         begin(tag);
-        writeList(o, l);
+        ClientConfigDetail::WriteList(o, l);
         end(tag);
     };
     list(kTagProgKeys, ClientItem36);

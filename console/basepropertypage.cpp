@@ -90,11 +90,21 @@ void CBasePropertyPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CBasePropertyPage::OnInitDialog()
 {
+    const bool wasFilling = m_filling;
     m_filling = true;
     const BOOL result = CPropertyPage::OnInitDialog();
-    m_filling = false;
+    m_filling = wasFilling;
     if (m_fields) m_fields->ApplyReadOnly(this, m_fieldValues);
     return result;
+}
+
+bool CBasePropertyPage::CreatePageWindow(QWidget* container)
+{
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const bool created = CPropertyPage::CreatePageWindow(container);
+    m_filling = wasFilling;
+    return created;
 }
 
 void CBasePropertyPage::Refill()

@@ -35,6 +35,8 @@ public:
 
     BOOL OnApply() override;
     BOOL OnInitDialog() override;
+    // The page's whole start, its own OnInitDialog included, fills its controls: no Apply from it.
+    bool CreatePageWindow(QWidget* container) override;
     // Shows the page's values again without offering Apply.
     void Refill();
     // Empties an edit without offering Apply (a secret a stored Apply handed over).

@@ -239,7 +239,7 @@ CSheetController* CSheetController::OpenModal() const
 void CSheetController::NameChangedField(SheetMessage& failure) const
 {
     // The store's refusal names the field and the item as it stores them.
-    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
+    static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
     QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
     const QRegularExpressionMatch match = refusal.match(text);
     if (!match.hasMatch() || !m_def.read) return;
@@ -254,10 +254,17 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
             failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
         return;
     }
+    // The item as the console calls it (after a read anew, as it is now).
+    const auto itemName = [this] { return m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString()); };
     // The object read anew shows which of the fields the administrator changed another changed too.
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);
     if (!now) return;
+    // A field the store named by its label already (an item of a record kept in one field).
+    if (match.captured(1).startsWith(u'"')) {
+        failure.text = NameRefusal(CString(text), {}, itemName());
+        return;
+    }
     // Every field of the open pages (and of a modal sheet's, made from the same data) that both
     // this sheet and the store changed since the read; the one whose member bears the store's name
     // is named, else the first. A secret is never read back, so another's change of it shows only
@@ -294,8 +301,7 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
                             : !unseen.empty()  ? &unseen.front()
                                                : nullptr;
     const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
-    const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
-    failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
+    failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, itemName());
 }
 
 CString CSheetController::NameRefusal(const CString& text, const std::function<CString(const QString& field)>& label, const CString& item)

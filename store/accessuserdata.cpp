@@ -2,6 +2,7 @@
 // numbers, accounts, devices, substituted and intrusion numbers, forwardings, client configuration
 // record and fax client settings, each record area with one query whatever its number of items.
 #include "store/accesscds.h"
+#include "clientcfg/clientconfigitems.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "users/userdata.h"
@@ -106,6 +107,15 @@ QList<int> StoredIntrusionNumbers(const ZUsers::CMUserIntrusionNumberEntryCollec
         out << (intrusion.get_Item(i).IsInternalNumberIDNull() ? 0 : intrusion.get_Item(i).get_InternalNumberID());
     return out;
 }
+
+// The change log names a client configuration edit by the items it changed, as the console shows them.
+[[maybe_unused]] const bool kClientConfigDescribed = [] {
+    CMZChangeLog::SetFieldDescriber(ZUsers::CMUserConfigEntry::Definition(), ZUsers::CMUserConfigEntry::Data,
+                                    [](const QVariant& before, const QVariant& after, QStringList* was, QStringList* now) {
+                                        return CClientConfigItems::DescribeChange(before.toByteArray(), after.toByteArray(), was, now);
+                                    });
+    return true;
+}();
 
 // The only row of a child collection, as its values; empty when there is none.
 template <typename Collection> QVariantList RowValues(const Collection& rows)
@@ -404,34 +414,73 @@ int CAccessCDS::WriteUserConfigData(CMUserEntry* entry, CUserData* user)
 {
     if (!entry || !user || user->ClientConfigUnreadable)
         return 0;
-    const unsigned size = user->ClientConfig.GetBlobSize();
-    if (size == 0)
-        return 0;
     const QByteArray blob = user->ClientConfig.ToBlob();
+    if (blob.isEmpty())
+        return 0;
+    // The record in the form its read gives (item 6 numbered as the read numbers it), so that a
+    // record written here and read again compares item for item with what was written.
+    CClientConfig edited;
+    edited.ReadFromBlob(blob);
     const UserChildrenAsRead& read = user->ChildrenAsRead;
     const std::optional<QVariantList>& rowRead = read.clientConfig;
     ZUsers::CMUserConfigEntryCollection blobs = entry->get_UserConfigEntryCollection();
-    // Left as read: what another console made of the record meanwhile stays, and a user without
-    // one gets none until the configuration is edited.
-    if (rowRead && blob == read.clientConfigUnchanged)
-        return 0;
-    if (blobs.get_Count() == 0) {
+    const auto add = [&] {
         ZUsers::CMUserConfigEntry row;
         row.SetDefaultValues();
         blobs.Add(row);
-        row.SetValue(ZUsers::CMUserConfigEntry::Data, blob);
+        row.SetValue(ZUsers::CMUserConfigEntry::Data, edited.ToBlob());
+        return 1;
+    };
+    if (!rowRead) {
+        // A record never read goes by what is stored: written whole.
+        if (blobs.get_Count() == 0)
+            return add();
+        ZUsers::CMUserConfigEntry row = blobs.get_Item(0);
+        Put(row, ZUsers::CMUserConfigEntry::Data, edited.ToBlob());
         return 1;
     }
+    // What this sheet changed, item by item, against the record as it writes it unchanged.
+    const CClientConfigItems mine(edited);
+    const CClientConfigItems unchanged = CClientConfigItems::OfBlob(read.clientConfigUnchanged);
+    const std::vector<ClientConfigItemKey> changed = mine.ChangedFrom(unchanged);
+    // Left as read: a user without a record gets none until the configuration is edited.
+    if (changed.empty())
+        return 0;
+    if (blobs.get_Count() == 0)
+        return add();
     ZUsers::CMUserConfigEntry row = blobs.get_Item(0);
-    if (rowRead && rowRead->isEmpty()) {
-        // Another console made the record after this sheet read the user without one.
-        if (blob == row.GetValue(ZUsers::CMUserConfigEntry::Data).toByteArray())
-            return 0;
-        RefuseChangedList(row.Def(), row.Values(), QLatin1String(row.Def().fields[ZUsers::CMUserConfigEntry::Data].name));
+    const QByteArray storedNow = row.GetValue(ZUsers::CMUserConfigEntry::Data).toByteArray();
+    // The sheet's items go into the record as the store holds it now: what another console
+    // changed meanwhile stays, and an item both changed is refused by its label.
+    CClientConfig merged;
+    const bool readable = !storedNow.isEmpty() && SUCCEEDED(merged.ReadFromBlob(storedNow));
+    const auto refuse = [&](const ClientConfigItemKey& key) {
+        RefuseChangedList(row.Def(), row.Values(), CClientConfigItems::Label(key).q());
+    };
+    if (!readable) {
+        // Another console left a record this one cannot read: it is not overwritten unseen.
+        if (!storedNow.isEmpty())
+            refuse(changed.front());
+        merged.ReadFromBlob(read.clientConfigUnchanged);
     }
-    if (rowRead)
-        row.ReadAs(*rowRead);
-    Put(row, ZUsers::CMUserConfigEntry::Data, blob);
+    const CClientConfigItems now(merged);
+    // A user read without a record: what the sheet showed were the defaults it would write.
+    const QVariant dataRead = rowRead->isEmpty() ? QVariant() : rowRead->value(ZUsers::CMUserConfigEntry::Data);
+    const CClientConfigItems before = dataRead.isNull() ? unchanged : CClientConfigItems::OfBlob(dataRead.toByteArray());
+    for (const ClientConfigItemKey& key : changed) {
+        const QByteArray* theirs = now.Value(key);
+        const QByteArray* wasRead = before.Value(key);
+        const QByteArray* ours = mine.Value(key);
+        const auto same = [](const QByteArray* a, const QByteArray* b) { return a ? b && *a == *b : !b; };
+        if (!same(theirs, wasRead) && !same(theirs, ours))
+            refuse(key);
+    }
+    for (const ClientConfigItemKey& key : changed)
+        CClientConfigItems::CopyItem(edited, merged, key);
+    const QByteArray written = merged.ToBlob();
+    if (written.isEmpty() || written == storedNow)
+        return 0;
+    Put(row, ZUsers::CMUserConfigEntry::Data, written);
     return 1;
 }
 

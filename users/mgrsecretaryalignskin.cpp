@@ -1,5 +1,6 @@
 #include "users/mgrsecretaryalignskin.h"
 
+#include "clientcfg/pages/loadskinproperties.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "users/mgrsecretarywizard.h"
 #include "users/userdata.h"
@@ -16,7 +17,7 @@ void CMgrSecretaryAlignSkin::SetRecords(CUserData* manager, CUserData* secretary
 void CMgrSecretaryAlignSkin::ShowSkinOf(const CUserData* user)
 {
     m_skinName = user ? user->ClientConfig.ClientItem28.Get() : CString();
-    SetDlgItemText(IDC_MSW_SKIN_NAME, m_skinName.GetString());
+    SetDlgItemText(IDC_MSW_SKIN_NAME, CLoadSkinProperties::ShownName(m_skinName).GetString());
 }
 
 BOOL CMgrSecretaryAlignSkin::OnSetActive()

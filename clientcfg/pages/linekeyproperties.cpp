@@ -264,6 +264,10 @@ BOOL CLineKeyProperties::StoreShownKey(BOOL clearOtherMarks)
         if (selected >= 0 && combo->itemText(selected) == typed) {
             number = KeptOrListed(k, selected, m_ctlNumberEdit);
             foreign = 0;
+        } else if (typed.trimmed().isEmpty() && k.Number.IsEmpty()) {
+            // A key without a number, left empty (there may be no number to list), keeps none.
+            number.Empty();
+            foreign = 0;
         } else {
             number = CString(typed.trimmed());
             if (!IsLineNumber(number)) {

@@ -72,16 +72,32 @@ BOOL CLoadSkinProperties::LoadUserData(CUserData* user, CAccessCDS* store)
     AllowOwnSkins = user->ClientConfig.ClientItem22 ? TRUE : FALSE;
     AllowSkinChoice = user->ClientConfig.ClientItem23 ? TRUE : FALSE;
     SkinName = user->ClientConfig.ClientItem28.Get();
+    m_shown = {AllowSkinChoice, AllowOwnSkins, SkinName};
     return TRUE;
 }
 
 BOOL CLoadSkinProperties::SaveUserData(CUserData* user)
 {
     if (!user) return FALSE;
-    user->ClientConfig.ClientItem28.Set(SkinName);
-    user->ClientConfig.ClientItem23 = AllowSkinChoice;
-    user->ClientConfig.ClientItem22 = AllowOwnSkins;
+    // Only what the administrator changed since the page showed it: a switch stored as 5 shows
+    // ticked and stays 5, and a page only looked at writes nothing.
+    if (SkinName != m_shown.skin) user->ClientConfig.ClientItem28.Set(SkinName);
+    if ((AllowSkinChoice != 0) != (m_shown.choice != 0)) user->ClientConfig.ClientItem23 = AllowSkinChoice;
+    if ((AllowOwnSkins != 0) != (m_shown.own != 0)) user->ClientConfig.ClientItem22 = AllowOwnSkins;
     return TRUE;
+}
+
+CString CLoadSkinProperties::ShownName(const CString& stored)
+{
+    if (stored != ACCESS_SERVER_DEFAULT_SKIN) return stored;
+    CString text;
+    text.LoadString(IDS_SKIN_SERVER_DEFAULT);
+    return text;
+}
+
+void CLoadSkinProperties::OnSheetSaved()
+{
+    m_shown = {AllowSkinChoice, AllowOwnSkins, SkinName};
 }
 
 BOOL CLoadSkinProperties::MayWriteFiles() const
@@ -122,6 +138,7 @@ BOOL CLoadSkinProperties::OnInitDialog()
                      [this](quint64 serial, const QImage& image) { OnPreviewReady(serial, image); }, Qt::QueuedConnection);
     UpdateSkinData(FALSE);
     ShowPreview();
+    m_shown = {AllowSkinChoice, AllowOwnSkins, SkinName};
     return TRUE;
 }
 
@@ -174,10 +191,9 @@ BOOL CLoadSkinProperties::UpdateSkinData(BOOL read)
             m_pStore->GetFileList(&m_userSkins, &own);
         }
     }
-    CString suffix, standard, defaultText;
+    CString suffix;
     suffix.LoadString(IDS_STANDARD_SUFFIX);
-    standard.LoadString(IDS_STANDARD_SKIN);
-    defaultText.LoadString(IDS_SKIN_SERVER_DEFAULT);
+    const CString defaultText = ShownName(ACCESS_SERVER_DEFAULT_SKIN);
     m_ctlSkins.ResetContent();
     int found = -1;
     for (FileRecord& f : m_userSkins) {
@@ -197,19 +213,19 @@ BOOL CLoadSkinProperties::UpdateSkinData(BOOL read)
     m_ctlSkins.SetItemDataPtr(0, &m_defaultEntry);
     if (found >= 0) ++found;
     if (SkinName == ACCESS_SERVER_DEFAULT_SKIN) found = 0;
-    if (!AllowSkinChoice && (found < 0 || SkinName.IsEmpty())) {
-        int fallback = m_ctlSkins.FindStringExact(-1, (standard + L" " + suffix).GetString());
-        if (fallback < 0) fallback = m_ctlSkins.FindStringExact(-1, standard.GetString());
-        if (fallback < 0 && m_ctlSkins.GetCount() > 0) fallback = 0;
-        found = fallback;
+    // A name the lists do not hold (a skin deleted meanwhile, another writer's name) is shown as
+    // stored and kept until the administrator picks another; an empty one selects nothing.
+    if (found < 0 && !SkinName.IsEmpty()) {
+        m_keptEntry = FileRecord();
+        m_keptEntry.Name = SkinName;
+        m_keptEntry.Scope = kSkinServerScope;
+        found = m_ctlSkins.AddString(SkinName.GetString());
+        m_ctlSkins.SetItemDataPtr(found, &m_keptEntry);
     }
-    if (found < 0 && m_ctlSkins.GetCount() > 0) found = 0;
-    if (found < 0) {
+    if (found < 0)
         m_ctlSkins.SetCurSel(-1);
-        SkinName.Empty();
-    } else {
+    else
         TakeEntry(found);
-    }
     const BOOL editable = m_nEdit != 0;
     EnableControl(IDC_SKIN_COMBO, AllowSkinChoice || editable);
     EnableControl(IDC_SKIN_IMPORT, (AllowSkinChoice || editable) && MayWriteFiles());
@@ -221,7 +237,8 @@ void CLoadSkinProperties::ShowPreview()
 {
     ++m_serial;
     FileRecord skin;
-    if (const FileRecord* record = SelectedRecord()) skin = *record;
+    // A kept name has no file to show.
+    if (const FileRecord* record = SelectedRecord(); record && record != &m_keptEntry) skin = *record;
     if (skin.Name == ACCESS_SERVER_DEFAULT_SKIN && m_pUser) {
         // The server's default skin, found by its exact name among the server's skins.
         skin = FileRecord();

@@ -21,7 +21,11 @@ public:
     BOOL LoadUserData(CUserData* user, CAccessCDS* store);
     BOOL SaveUserData(CUserData* user);
     BOOL OnInitDialog() override;
+    void OnSheetSaved() override;
     BOOL UpdateSkinData(BOOL read);
+    // A stored skin name as the console shows it: the server-default marker as the combo's
+    // entry for it, any other name itself.
+    static CString ShownName(const CString& stored);
 
     int IsServerSkin = 0;
     CString SkinName;
@@ -52,6 +56,14 @@ private:
     std::list<FileRecord> m_serverSkins;
     std::list<FileRecord> m_userSkins;
     FileRecord m_defaultEntry;
+    // Behind the entry of a stored name the lists do not hold.
+    FileRecord m_keptEntry;
+    // The values as the page first showed them: a save writes only what differs.
+    struct Shown {
+        int choice = 0;
+        int own = 0;
+        CString skin;
+    } m_shown;
     CAccessCDS* m_pStore = nullptr;
     CComboBox m_ctlSkins;
     CButton m_btnDelete;

@@ -69,18 +69,22 @@ BOOL CRecordCallsProperties::SaveUserData()
     if (!m_pUser) return FALSE;
     CClientConfig& c = m_pUser->ClientConfig;
     // Each item is written only when it differs from what the record holds (a stored 5 shows as
-    // ticked and stays); item 57 copies the allowed box and is written with it.
+    // ticked and stays). Item 57 follows the recording box whenever the page hands over an edit
+    // (on a page that is not editable it is switched on), so a page left as shown writes nothing.
     const bool allowedChanged = (m_bAllowed != FALSE) != (c.ClientItem56 != 0);
+    const bool item64Changed = (m_bItem64 != FALSE) != (c.ClientItem64 != 0);
     const bool folderChanged = m_strFolder != c.ClientItem60.Get();
+    const auto follow57 = [&c](BOOL on) {
+        if ((c.ClientItem57 != 0) != (on != FALSE)) c.ClientItem57 = on;
+    };
     if (Editable()) {
-        if (allowedChanged) {
-            c.ClientItem56 = m_bAllowed;
-            c.ClientItem57 = m_bAllowed;
-        }
-        if ((m_bItem64 != FALSE) != (c.ClientItem64 != 0)) c.ClientItem64 = m_bItem64;
+        if (allowedChanged) c.ClientItem56 = m_bAllowed;
+        if (item64Changed) c.ClientItem64 = m_bItem64;
         if (folderChanged) c.ClientItem60.Set(m_strFolder);
+        if (allowedChanged || item64Changed || folderChanged) follow57(m_bAllowed);
     } else if (folderChanged && c.ClientItem64 == 0 && c.ClientItem56) {
         c.ClientItem60.Set(m_strFolder);
+        follow57(TRUE);
     }
     return TRUE;
 }

@@ -59,7 +59,58 @@ QString ChangeFieldLine(const CMZFieldDef& f, const QVariant& column)
     return QStringLiteral("%1: %2").arg(QLatin1String(f.name), ChangeValueText(f.type, column));
 }
 
+struct DescribedField {
+    const CMZTableDef* def;
+    int field;
+    CMZChangeLog::FieldDescriber describer;
+};
+
+std::vector<DescribedField>& DescribedFields()
+{
+    static std::vector<DescribedField> fields;
+    return fields;
+}
+
+const CMZChangeLog::FieldDescriber* DescriberOf(const CMZTableDef& def, int field)
+{
+    for (const DescribedField& d : DescribedFields())
+        if (d.def == &def && d.field == field)
+            return &d.describer;
+    return nullptr;
+}
+
+// The owner's lines of a described field, held to a share of what an entry's text may hold.
+bool DescribedLines(const CMZTableDef& def, int field, const QVariant& before, const QVariant& after, QStringList* was,
+                    QStringList* now)
+{
+    const CMZChangeLog::FieldDescriber* describer = DescriberOf(def, field);
+    QStringList oldLines, newLines;
+    if (!describer || !(*describer)(before, after, &oldLines, &newLines))
+        return false;
+    const qsizetype budget = CMZChangeLog::MaxEntryTextLength() / 2;
+    const auto take = [budget](const QStringList& lines, QStringList* out) {
+        qsizetype used = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            used += lines[i].size() + 1;
+            if (used > budget) {
+                out->append(QStringLiteral("… (%1 more)").arg(lines.size() - i));
+                return;
+            }
+            out->append(lines[i]);
+        }
+    };
+    take(oldLines, was);
+    take(newLines, now);
+    return true;
+}
+
 } // namespace
+
+void CMZChangeLog::SetFieldDescriber(const CMZTableDef& def, int field, FieldDescriber describer)
+{
+    std::erase_if(DescribedFields(), [&](const DescribedField& d) { return d.def == &def && d.field == field; });
+    DescribedFields().push_back({&def, field, std::move(describer)});
+}
 
 int CMZChangeLog::KindOfTable(const char* table)
 {
@@ -125,8 +176,12 @@ QString CMZChangeLog::ItemName(const CMZTableDef& def, const std::function<QVari
 QString CMZChangeLog::Describe(const CMZTableDef& def, const std::vector<int>& fields, const std::function<QVariant(int)>& column)
 {
     QStringList lines;
-    for (int f : fields)
+    for (int f : fields) {
+        QStringList unused;
+        if (!IsNullColumn(column(f)) && DescribedLines(def, f, QVariant(), column(f), &unused, &lines))
+            continue;
         lines << ChangeFieldLine(def.fields[static_cast<size_t>(f)], column(f));
+    }
     return lines.join(u'\n');
 }
 
@@ -145,6 +200,8 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
             now << Marked(field, IsNullColumn(n) ? "(removed)" : IsNullColumn(o) ? "(set)" : "(changed)");
             continue;
         }
+        if (field.type == CMZFieldType::Bytes && o.toByteArray() != n.toByteArray() && DescribedLines(def, f, o, n, &was, &now))
+            continue;
         const bool sameText = IsNullColumn(o) == IsNullColumn(n) && ChangeValueText(field.type, o) == ChangeValueText(field.type, n);
         // Bytes show their size only: new content of the same size is a change all the same.
         if (sameText && (field.type != CMZFieldType::Bytes || o.toByteArray() == n.toByteArray()))

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include "platform/storeclient/cmztabledef.h"
 
@@ -60,6 +61,12 @@ public:
     static void DescribeChange(const CMZTableDef& def, const std::vector<int>& fields,
                                const std::function<QVariant(int field)>& oldColumn,
                                const std::function<QVariant(int field)>& newColumn, QString* before, QString* after);
+    // A field the library shows only by its size (a record of another program kept as bytes) whose
+    // owner can say what changed in it: its own "Name: value" lines before and after (a null side:
+    // no value). False keeps the size. Set before the first write; one per table and field.
+    using FieldDescriber = std::function<bool(const QVariant& before, const QVariant& after, QStringList* was, QStringList* now)>;
+    static void SetFieldDescriber(const CMZTableDef& def, int field, FieldDescriber describer);
+
     // One "Name: value" line, for facade operations that write without a description.
     static QString Line(const QString& name, const QVariant& value);
 

@@ -356,7 +356,9 @@ QString LastChangeOfRows(const std::shared_ptr<CMSession>& session, const std::v
 
 QString RefusalText(const QString& field, const QString& item, const QString& who)
 {
-    return QStringLiteral("The field %1 of %2 was changed by %3 after you read it; reopen to see it. Nothing was saved.").arg(field, item, who);
+    // A field named in words (an item of a record kept in one field) is quoted as a label is.
+    const QString named = field.contains(u' ') ? u'"' + field + u'"' : field;
+    return QStringLiteral("The field %1 of %2 was changed by %3 after you read it; reopen to see it. Nothing was saved.").arg(named, item, who);
 }
 
 // A changed field that another connection changed after this entry read it: the write would undo
@@ -580,7 +582,7 @@ QString CMZSqlMapper::SelectColumn(const CMSession& session, const CMZFieldDef& 
 
 QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item)
 {
-    static const QRegularExpression refusal(QStringLiteral("The field (\\S+) of (.+?) was changed by "));
+    static const QRegularExpression refusal(QStringLiteral("The field (\"[^\"]+\"|\\S+) of (.+?) was changed by "));
     const QRegularExpressionMatch match = refusal.match(text);
     if (!match.hasMatch())
         return text;

@@ -9,6 +9,7 @@
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
+#include "clientcfg/clientconfigitems.h"
 #include "store/accesscds.h"
 #include "users/userdata.h"
 
@@ -615,8 +616,8 @@ TEST_P(UserDataTest, TwoConsolesKeepTheChildRowsAndListsTheOtherChanged)
         std::function<QVariant(int user)> stored;
     };
     const Area areas[] = {
-        {"client configuration not stored yet", "The field Data of ", [](int) {}, changeConfig, storedConfig},
-        {"client configuration", "The field Data of ", [&](int user) { ASSERT_EQ(Loaded(user)->Save(), S_OK); }, changeConfig,
+        {"client configuration not stored yet", "The field \"Client list 52, entry 1\" of ", [](int) {}, changeConfig, storedConfig},
+        {"client configuration", "The field \"Client list 52, entry 1\" of ", [&](int user) { ASSERT_EQ(Loaded(user)->Save(), S_OK); }, changeConfig,
          storedConfig},
         {"fax client settings", "The field Name of ", [&](int user) { ASSERT_TRUE(access.WriteDefaultFaxClientSettings(user)); },
          [](CUserData& d, bool mine) { d.FaxClientSettings->Name = mine ? L"mine" : L"theirs"; },
@@ -757,4 +758,77 @@ TEST_P(UserDataTest, ASaveWritesOnlyTheEditedFieldOfARowWithNullsAndOddValues)
     }
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT "SIPAuthMode" FROM "users" WHERE "UserID" = ?)"), {anna}), 9);
     EXPECT_TRUE(Value(QStringLiteral(R"(SELECT "QuadrelLoginAllowed" FROM "users" WHERE "UserID" = ?)"), {anna}).isNull());
+}
+
+// Two consoles on one user's client configuration: each writes only the items it changed (a record
+// the console itself made included), the other's items stay, the same item changed by both is
+// refused by its label, and the change log names the items.
+TEST_P(UserDataTest, TheClientConfigurationIsComparedAndMergedItemByItem)
+{
+    using Key = ClientConfigItemKey;
+    UserDataProbe other;
+    CString account;
+    ASSERT_EQ(other.Connect(CString(kDataServer), account), 0);
+    const int user = Id(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Clara') RETURNING "UserID")"));
+    const auto stored = [&] {
+        return CClientConfigItems::OfBlob(
+            Value(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {user}).toByteArray());
+    };
+    const auto lastLogged = [&](const char* line) {
+        const QVariant id = Value(QStringLiteral(R"(SELECT MAX("ID") FROM "change_log" WHERE "ModifiedValue" LIKE ?)"),
+                                  {QStringLiteral("%%1%").arg(QLatin1String(line))});
+        const auto text = [&](const char* column) {
+            return Value(QStringLiteral(R"(SELECT "%1" FROM "change_log" WHERE "ID" = ?)").arg(QLatin1String(column)), {id})
+                .toString()
+                .toStdString();
+        };
+        return std::pair{text("OriginalValue"), text("ModifiedValue")};
+    };
+    {
+        // The console makes the record: three line keys and two name keys.
+        auto made = Loaded(user);
+        made->SetLineKeyCount(3);
+        for (int i = 0; i < 3; ++i) made->LineKeys[static_cast<size_t>(i)]->Number = CString(QString::number(201 + i));
+        made->SetNameKeyCount(2);
+        made->NameKeys[0]->DialNumber = L"301";
+        ASSERT_EQ(made->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    }
+    const CClientConfigItems created = stored();
+    ASSERT_TRUE(created.Value({4, 2}));
+    // Written in the form its read gives (the name keys' commands numbered as read numbers them).
+    const QByteArray madeBlob = Value(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {user}).toByteArray();
+    CClientConfig reread;
+    ASSERT_EQ(reread.ReadFromBlob(madeBlob), S_OK);
+    EXPECT_TRUE(reread.ToBlob() == madeBlob);
+    auto mine = Loaded(user);
+    auto theirs = LoadedUser(other, user);
+
+    // The other console changes line key 1 and a right; this one line key 2: both are stored, each
+    // write holding only its own items.
+    theirs->LineKeys[0]->Title = L"theirs";
+    theirs->ClientConfig.ClientItem87 = 0;
+    ASSERT_EQ(theirs->Save(), S_OK) << other.GetLastErrorText().q().toStdString();
+    const CClientConfigItems afterTheirs = stored();
+    EXPECT_EQ(afterTheirs.ChangedFrom(created), (std::vector<Key>{{4, 0}, {87, Key::kWhole}}));
+    mine->LineKeys[1]->Title = L"mine";
+    ASSERT_EQ(mine->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    const CClientConfigItems afterMine = stored();
+    EXPECT_EQ(afterMine.ChangedFrom(afterTheirs), (std::vector<Key>{{4, 1}}));
+    using Logged = std::pair<std::string, std::string>;
+    EXPECT_EQ(lastLogged("Line key 2:"), Logged("Line key 2: 202", "Line key 2: 202, mine"));
+    EXPECT_EQ(lastLogged("Edit URL keys:"),
+              Logged("Line key 1: 201\nEdit URL keys: 1", "Line key 1: 201, theirs\nEdit URL keys: 0"));
+
+    // Both change line key 3: the later save is refused naming it, and stores nothing.
+    theirs->LineKeys[2]->Title = L"theirs too";
+    ASSERT_EQ(theirs->Save(), S_OK) << other.GetLastErrorText().q().toStdString();
+    const CClientConfigItems both = stored();
+    mine->LineKeys[2]->Title = L"mine too";
+    mine->ClientConfig.ClientItem88 = 0;
+    EXPECT_EQ(mine->Save(), E_FAIL);
+    const QString refusal = access.GetLastErrorText().q();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The field \"Line key 3\" of ")) && refusal.contains(QStringLiteral(" was changed by ")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("Data"))) << refusal.toStdString();
+    EXPECT_TRUE(stored().ChangedFrom(both).empty());
 }

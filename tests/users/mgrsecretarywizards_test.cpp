@@ -4,6 +4,7 @@
 #include "userpagesfixture.h"
 #include "../directory/pagedriving.h"
 
+#include "clientcfg/pages/clientpageids.h"
 #include "directory/relationdata.h"
 #include "users/mgrsecretaryselectmgr.h"
 #include "users/mgrsecretarywizard.h"
@@ -322,45 +323,50 @@ TEST_P(MgrSecretaryWizardTest, SkinCopiedFromAUserFileOrTakenAsShared)
 
 TEST_P(MgrSecretaryWizardTest, EqualSkinsShowNoSkinLine)
 {
-    auto secretary = Loaded(anna);
-    secretary->ClientConfig.ClientItem28.Set(CString(L"Blue"));
-    ASSERT_EQ(secretary->Save(), S_OK);
-    auto manager = Loaded(bernd);
-    manager->ClientConfig.ClientItem28.Set(CString(L"Blue"));
-    ASSERT_EQ(manager->Save(), S_OK);
-    const std::vector<UserSelectionEntry> entries = {Entry(bernd, "Bernd")};
-    QStringList lines;
-    bool radiosEnabled = true;
-    QString skin;
-    onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
-        if (kind != qmfc::ModalKind::Wizard)
-            return;
-        Press(w, ID_WIZNEXT);
-        for (int id : {IDC_MSW_NAME_KEYS, IDC_MSW_FORWARDING, IDC_MSW_VOICEMAIL, IDC_MSW_SKIN})
-            Press(w, id);
-        Press(w, ID_WIZNEXT);
-        radiosEnabled = PageControl(w, IDC_MSW_SKIN_TO_SECRETARY)->isEnabled() || PageControl(w, IDC_MSW_SKIN_TO_MANAGER)->isEnabled();
-        skin = qobject_cast<QLabel*>(PageControl(w, IDC_MSW_SKIN_NAME))->text();
-        Press(w, ID_WIZNEXT);
-        for (int id : IDC_MSW_LINE_TEXTS)
-            if (QString t = qobject_cast<QLabel*>(PageControl(w, id))->text(); !t.isEmpty())
-                lines << t;
-        // Back from the summary with only relations and the skin chosen: the skin page, then the intro.
-        Press(w, ID_WIZBACK);
-        EXPECT_TRUE(PageControl(w, IDC_MSW_SKIN_NAME));
-        Press(w, ID_WIZBACK);
-        EXPECT_TRUE(PageControl(w, IDC_MSW_SKIN));
-        Press(w, IDCANCEL);
-    };
-    MgrSecretaryWizard wizard;
-    EXPECT_FALSE(wizard.Run(nullptr, secretary.get(), &access, nullptr, &entries, TRUE));
-    EXPECT_FALSE(radiosEnabled);
-    EXPECT_EQ(skin, QStringLiteral("Blue"));
-    CString managerLine, secretaryLine;
-    managerLine.FormatMessage(IDS_MSW_LINE_MANAGER, L"Bernd");
-    secretaryLine.FormatMessage(IDS_MSW_LINE_SECRETARY, L"Anna");
-    EXPECT_EQ(lines, (QStringList{managerLine.q(), secretaryLine.q(), Text(IDS_MSW_LINE_RELATIONS)}));
-    EXPECT_EQ(Relations(), 0) << "a cancelled wizard changes nothing";
+    // The server-default marker shows as the skin page's entry for it.
+    for (const auto& [stored, shown] : {std::pair{CString(L"Blue"), QStringLiteral("Blue")},
+                                        std::pair{CString(ACCESS_SERVER_DEFAULT_SKIN), Text(IDS_SKIN_SERVER_DEFAULT)}}) {
+        SCOPED_TRACE(stored.q().toStdString());
+        auto secretary = Loaded(anna);
+        secretary->ClientConfig.ClientItem28.Set(stored);
+        ASSERT_EQ(secretary->Save(), S_OK);
+        auto manager = Loaded(bernd);
+        manager->ClientConfig.ClientItem28.Set(stored);
+        ASSERT_EQ(manager->Save(), S_OK);
+        const std::vector<UserSelectionEntry> entries = {Entry(bernd, "Bernd")};
+        QStringList lines;
+        bool radiosEnabled = true;
+        QString skin;
+        onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
+            if (kind != qmfc::ModalKind::Wizard)
+                return;
+            Press(w, ID_WIZNEXT);
+            for (int id : {IDC_MSW_NAME_KEYS, IDC_MSW_FORWARDING, IDC_MSW_VOICEMAIL, IDC_MSW_SKIN})
+                Press(w, id);
+            Press(w, ID_WIZNEXT);
+            radiosEnabled = PageControl(w, IDC_MSW_SKIN_TO_SECRETARY)->isEnabled() || PageControl(w, IDC_MSW_SKIN_TO_MANAGER)->isEnabled();
+            skin = qobject_cast<QLabel*>(PageControl(w, IDC_MSW_SKIN_NAME))->text();
+            Press(w, ID_WIZNEXT);
+            for (int id : IDC_MSW_LINE_TEXTS)
+                if (QString t = qobject_cast<QLabel*>(PageControl(w, id))->text(); !t.isEmpty())
+                    lines << t;
+            // Back from the summary with only relations and the skin chosen: the skin page, then the intro.
+            Press(w, ID_WIZBACK);
+            EXPECT_TRUE(PageControl(w, IDC_MSW_SKIN_NAME));
+            Press(w, ID_WIZBACK);
+            EXPECT_TRUE(PageControl(w, IDC_MSW_SKIN));
+            Press(w, IDCANCEL);
+        };
+        MgrSecretaryWizard wizard;
+        EXPECT_FALSE(wizard.Run(nullptr, secretary.get(), &access, nullptr, &entries, TRUE));
+        EXPECT_FALSE(radiosEnabled);
+        EXPECT_EQ(skin, shown);
+        CString managerLine, secretaryLine;
+        managerLine.FormatMessage(IDS_MSW_LINE_MANAGER, L"Bernd");
+        secretaryLine.FormatMessage(IDS_MSW_LINE_SECRETARY, L"Anna");
+        EXPECT_EQ(lines, (QStringList{managerLine.q(), secretaryLine.q(), Text(IDS_MSW_LINE_RELATIONS)}));
+        EXPECT_EQ(Relations(), 0) << "a cancelled wizard changes nothing";
+    }
 }
 
 TEST_P(MgrSecretaryWizardTest, AnUnreadableUserKeepsTheSelectionAndTheSameUserIsNotReadAgain)

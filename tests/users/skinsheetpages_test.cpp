@@ -4,6 +4,7 @@
 #include "loadeduser.h"
 #include "usernodefixture.h"
 
+#include "clientcfg/clientcfg_ids.h"
 #include "clientcfg/linekeysetting.h"
 
 #include <QCheckBox>
@@ -46,12 +47,19 @@ protected:
     // Opens the Skins and Tones sheet from the console sheet; `drive` runs while it is open.
     void InSkinsSheet(std::function<void(QWidget*)> drive)
     {
+        boxes.clear();
         ASSERT_EQ(OpenSheet(anna), 5);
         onModalSheet = std::move(drive);
         Press(IDC_USER_SKINS_SHEET);
         ASSERT_EQ(modalTitles.size(), 1);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     }
+    // Anna's stored client configuration (null without one) and the change log's size.
+    QVariant StoredConfig()
+    {
+        return fixture->Scalar(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {anna});
+    }
+    int Logged() { return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, SkinSheetPagesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -109,8 +117,9 @@ TEST_P(SkinSheetPagesTest, RecordingBoxChangedWritesOnlyItsItem)
         int held56, held57, held64;
         int want56, want57, want64;
     };
-    for (const Case c : {Case{"IDC_RECORD_ITEM64", 5, 0, 0, 5, 0, 1}, Case{"IDC_RECORD_ALLOWED", 0, 3, 0, 1, 1, 0},
-                         Case{"IDC_RECORD_ALLOWED", 5, 3, 0, 0, 0, 0}}) {
+    // Item 57 follows the recording box with any edit of the page; one already in step stays as held.
+    for (const Case c : {Case{"IDC_RECORD_ITEM64", 5, 0, 0, 5, 1, 1}, Case{"IDC_RECORD_ITEM64", 5, 3, 0, 5, 3, 1},
+                         Case{"IDC_RECORD_ALLOWED", 0, 3, 0, 1, 3, 0}, Case{"IDC_RECORD_ALLOWED", 5, 3, 0, 0, 0, 0}}) {
         SCOPED_TRACE(std::string(c.control) + " held " + std::to_string(c.held56));
         modalTitles.clear();
         Connect();
@@ -155,6 +164,10 @@ TEST_P(SkinSheetPagesTest, LineKeyNumberPickedAppliedAndPickedBackIsStoredAsPick
         QComboBox* numbers = OnItsTab<QComboBox>(w, "IDC_LINEKEY_NUMBER_LIST");
         if (!numbers) numbers = OnItsTab<QComboBox>(w, "IDC_LINEKEY_NUMBER_EDIT");
         ASSERT_TRUE(numbers);
+        // The held entry ("205, Anna") is shown from its start, not cut at its front.
+        ASSERT_TRUE(numbers->lineEdit());
+        EXPECT_TRUE(numbers->currentText().startsWith(QStringLiteral("205")));
+        EXPECT_EQ(numbers->lineEdit()->cursorPosition(), 0);
         for (const char* pick : {"203", "205", "203"}) {
             SCOPED_TRACE(pick);
             const int entry = numbers->findText(QString::fromLatin1(pick), Qt::MatchStartsWith);
@@ -168,6 +181,88 @@ TEST_P(SkinSheetPagesTest, LineKeyNumberPickedAppliedAndPickedBackIsStoredAsPick
             EXPECT_EQ(stored->LineKeys[0]->Number.q().toStdString(), pick);
         }
     });
+}
+
+TEST_P(SkinSheetPagesTest, TheSkinTabVisitedAndOkWritesNothing)
+{
+    // Without a record, then with an empty, an unknown and the server-default skin name.
+    for (const wchar_t* skin : {static_cast<const wchar_t*>(nullptr), L"", L"Gone.cab", ACCESS_SERVER_DEFAULT_SKIN}) {
+        SCOPED_TRACE(skin ? CString(skin).q().toStdString() : std::string("no client configuration"));
+        modalTitles.clear();
+        Connect();
+        if (skin) ASSERT_NO_FATAL_FAILURE(Store([skin](CUserData& u) {
+            u.ClientConfig.ClientItem28.Set(skin);
+            u.ClientConfig.ClientItem54 = 1; // a record is stored, whatever the default skin name
+        }));
+        const QVariant before = StoredConfig();
+        ASSERT_EQ(before.isNull(), skin == nullptr);
+        const int logged = Logged();
+        InSkinsSheet([&](QWidget* w) {
+            auto* skins = OnItsTab<QComboBox>(w, "IDC_SKIN_COMBO");
+            ASSERT_TRUE(skins);
+            if (skin)
+                EXPECT_EQ(skins->currentText(),
+                          CString(skin) != ACCESS_SERVER_DEFAULT_SKIN ? QString::fromWCharArray(skin) : skins->itemText(0));
+        });
+        EXPECT_EQ(StoredConfig(), before);
+        EXPECT_EQ(Logged(), logged);
+    }
+}
+
+TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLeavesNothingToApply)
+{
+    for (const char* n : {"201", "202"})
+        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
+                        {QString::fromLatin1(n), anna});
+    InstallTestStrings({{IDS_CLIENTITEM_LINEKEY, QStringLiteral("Line key %1!d!")}});
+    Connect();
+    ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
+        u.SetLineKeyCount(2);
+        u.LineKeys[0]->Number = L"201";
+        u.LineKeys[1]->Number = L"202";
+        // Keys with values: a page that shows them is no edit by itself.
+        u.SetNameKeyCount(2);
+        u.NameKeys[0]->DialNumber = L"201";
+        u.NameKeys[0]->Title = L"Anna";
+        u.SetUrlKeyCount(1);
+        u.UrlKeys[0]->CommandLine = L"https://example.com";
+    }));
+    ASSERT_EQ(OpenSheet(anna), 5);
+    // Another console retitles line key 1 after the sheet read the user.
+    ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) { u.LineKeys[0]->Title = L"theirs"; }));
+    const QVariant theirs = StoredConfig();
+    sheetAnswer = "sheetCancel";
+    onModalSheet = [&](QWidget* w) {
+        auto* title = OnItsTab<QLineEdit>(w, "IDC_LINEKEY_TITLE");
+        ASSERT_TRUE(title);
+        title->setText(QStringLiteral("mine"));
+        qmfc::ProcessPending();
+        ApplyModal(w);
+    };
+    Press(IDC_USER_KEYS_SHEET);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The field \"Line key 1\" of ")) && boxes[0].contains(QStringLiteral(" was changed by ")))
+        << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Data"))) << boxes[0].toStdString();
+    EXPECT_EQ(StoredConfig(), theirs);
+    // Opened again after Cancel, neither sheet offers Apply before an edit.
+    boxes.clear();
+    for (const int sheet : {IDC_USER_KEYS_SHEET, IDC_USER_SKINS_SHEET}) {
+        SCOPED_TRACE(sheet);
+        bool applyOffered = true;
+        onModalSheet = [&](QWidget* w) {
+            for (QTabBar* tabs = w->findChild<QTabBar*>(); tabs && tabs->currentIndex() + 1 < tabs->count();) {
+                tabs->setCurrentIndex(tabs->currentIndex() + 1);
+                QApplication::processEvents();
+            }
+            auto* apply = w->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+            applyOffered = apply && apply->isEnabled();
+        };
+        Press(sheet);
+        EXPECT_FALSE(applyOffered);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(StoredConfig(), theirs);
 }
 
 } // namespace

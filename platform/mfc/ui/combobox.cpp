@@ -98,6 +98,9 @@ int CComboBox::SetCurSel(int index)
         return CB_ERR;
     }
     c->setCurrentIndex(index);
+    // An edit field shows a chosen entry from its start, as a long entry is read.
+    if (QLineEdit* edit = c->lineEdit())
+        edit->setCursorPosition(0);
     return index;
 }
 

@@ -99,7 +99,7 @@ TEST_P(GeneralClientPagesTest, RecordingFolderIsCheckedForItsFormOnly)
     ASSERT_TRUE(page->SaveToUserData(user.get()));
     auto again = SavedAndReloaded(*user);
     EXPECT_EQ(again->ClientConfig.ClientItem60.Get().q(), missing);
-    EXPECT_EQ(again->ClientConfig.ClientItem57, 0) << "the allowed box was left: its copy stays as held";
+    EXPECT_EQ(again->ClientConfig.ClientItem57, 1) << "item 57 follows the recording box with the page's edit";
 }
 
 TEST_P(GeneralClientPagesTest, RecordingOffClearsAutomaticRecording)

@@ -152,18 +152,34 @@ TEST_P(SkinPageTest, ANameFromTheStoreNeverLeavesTheCache)
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 1);
 }
 
-TEST_P(SkinPageTest, WithoutChoiceTheStandardSkinIsSelected)
+TEST_P(SkinPageTest, AStoredNameTheListsDoNotHoldIsShownAsItIsAndKept)
 {
     ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("StandardSkin.cab"), 0, MakeCabinet(QStringLiteral("s.cab"), Qt::green)));
-    ASSERT_NO_FATAL_FAILURE(AddSkin(QStringLiteral("Blue.cab"), 0, MakeCabinet(QStringLiteral("b.cab"), Qt::blue)));
-    auto user = WithSkin(L"Gone.cab", false);
-    auto* page = Shown(user.get());
-    EXPECT_EQ(page->SkinName, CString(L"StandardSkin.cab"));
-    EXPECT_EQ(page->IsServerSkin, 1);
-    EXPECT_EQ(Combo(page)->itemText(0), Text(IDS_SKIN_SERVER_DEFAULT));
-    ASSERT_TRUE(page->OnKillActive());
-    ASSERT_TRUE(page->SaveToUserData(user.get()));
-    EXPECT_EQ(SavedAndReloaded(*user)->ClientConfig.ClientItem28.Get(), CString(L"StandardSkin.cab"));
+    struct Case {
+        const wchar_t* stored;
+        bool choice;
+        const char* shown;
+    };
+    for (const Case c : {Case{L"Gone.cab", false, "Gone.cab"}, Case{L"Gone.cab", true, "Gone.cab"}, Case{L"", true, ""},
+                         Case{L"", false, ""}}) {
+        SCOPED_TRACE(CString(c.stored).q().toStdString() + (c.choice ? " with choice" : " without choice"));
+        auto user = WithSkin(c.stored, c.choice);
+        auto* page = Shown(user.get());
+        EXPECT_EQ(page->SkinName, CString(c.stored));
+        EXPECT_EQ(Combo(page)->currentText().toStdString(), c.shown);
+        EXPECT_EQ(Combo(page)->itemText(0), Text(IDS_SKIN_SERVER_DEFAULT));
+        ASSERT_TRUE(page->OnKillActive());
+        ASSERT_TRUE(page->SaveToUserData(user.get()));
+        EXPECT_EQ(SavedAndReloaded(*user)->ClientConfig.ClientItem28.Get(), CString(c.stored));
+        // Picked by the administrator, the standard skin replaces it.
+        const int standard = Combo(page)->findText(QStringLiteral("StandardSkin.cab"), Qt::MatchStartsWith);
+        ASSERT_GE(standard, 0);
+        Combo(page)->setCurrentIndex(standard);
+        emit Combo(page)->activated(standard);
+        qmfc::ProcessPending();
+        ASSERT_TRUE(page->SaveToUserData(user.get()));
+        EXPECT_EQ(SavedAndReloaded(*user)->ClientConfig.ClientItem28.Get(), CString(L"StandardSkin.cab"));
+    }
 }
 
 TEST_P(SkinPageTest, AnImportUnderAnOwnNameAsksAndReplacesIt)

@@ -1,0 +1,87 @@
+// The record item by item: what differs between two records, an item copied from one into another,
+// and the names the console gives the items.
+#include "blobbuilder.h"
+#include "clientcfg/clientconfigitems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Key = ClientConfigItemKey;
+
+// A record read from a stored one that holds an item of another writer (tag 200).
+void ReadWithForeignItem(CClientConfig& c, int foreignValue)
+{
+    ASSERT_EQ(c.ReadFromBlob(version8({{56, BlobBuilder().i(1).bytes}, {200, BlobBuilder().i(foreignValue).bytes}})), S_OK);
+    c.ClientItem4.SetSize(2);
+    c.ClientItem4.GetAt(0)->Number.Set(L"201");
+    c.ClientItem4.GetAt(1)->Number.Set(L"202");
+}
+
+TEST(ClientConfigItems, EachChangedItemCopiedAloneMakesTheOtherRecord)
+{
+    CClientConfig from, to;
+    ReadWithForeignItem(from, 7);
+    ReadWithForeignItem(to, 7);
+    const int names = to.ClientItem6.GetCount();
+    from.ClientItem56 = 0;
+    from.ClientItem60.Set(L"/srv/calls");
+    from.ClientItem4.GetAt(1)->Title.Set(L"Front desk");
+    from.ClientItem6.SetSize(names + 1);
+    from.ClientItem6.GetAt(names)->DialNumber.Set(L"301");
+    ASSERT_EQ(from.ReadFromBlob(from.ToBlob()), S_OK); // as a read gives it
+
+    const std::vector<Key> changed = CClientConfigItems(from).ChangedFrom(CClientConfigItems(to));
+    EXPECT_EQ(changed, (std::vector<Key>{{4, 1}, {6, Key::kCount}, {6, names}, {56, Key::kWhole}, {60, Key::kWhole}}));
+    for (const Key& key : changed) CClientConfigItems::CopyItem(from, to, key);
+    EXPECT_EQ(to.ToBlob(), from.ToBlob());
+
+    // A list made shorter drops the elements past its count.
+    CClientConfig none;
+    none.ClientItem6.SetSize(0);
+    CClientConfigItems::CopyItem(none, to, {6, Key::kCount});
+    EXPECT_EQ(to.ClientItem6.GetCount(), 0);
+}
+
+TEST(ClientConfigItems, AnotherWritersItemIsComparedAndCopiedAsItIs)
+{
+    CClientConfig base, other;
+    ReadWithForeignItem(base, 7);
+    ReadWithForeignItem(other, 8);
+    EXPECT_EQ(CClientConfigItems(other).ChangedFrom(CClientConfigItems(base)), (std::vector<Key>{{200, Key::kWhole}}));
+    CClientConfigItems::CopyItem(other, base, {200, Key::kWhole});
+    EXPECT_EQ(base.ToBlob(), other.ToBlob());
+}
+
+TEST(ClientConfigItems, ItemsAreNamedAsTheConsoleShowsThem)
+{
+    struct Case {
+        Key key;
+        const char* label;
+    };
+    for (const Case& c : {Case{{4, 1}, "Line key 2"}, Case{{4, Key::kCount}, "Number of line keys"},
+                          Case{{45, 0}, "URL key 1"}, Case{{87, Key::kWhole}, "Edit URL keys"},
+                          Case{{28, Key::kWhole}, "Skin"}, Case{{7, Key::kWhole}, "Client setting 7"},
+                          Case{{80, 2}, "Client list 80, entry 3"}, Case{{200, Key::kWhole}, "Client setting 200 of another program"}})
+        EXPECT_EQ(CClientConfigItems::Label(c.key).q().toStdString(), c.label);
+}
+
+TEST(ClientConfigItems, AChangeIsDescribedByItsItems)
+{
+    CClientConfig before, after;
+    after.ClientItem55 = 120;
+    after.ClientItem4.GetAt(0)->Number.Set(L"201");
+    after.ClientItem4.SetSize(before.ClientItem4.GetCount() + 1);
+    const QString added = QStringLiteral("Line key %1: ").arg(before.ClientItem4.GetCount() + 1);
+    QStringList was, now;
+    ASSERT_TRUE(CClientConfigItems::DescribeChange(before.ToBlob(), after.ToBlob(), &was, &now));
+    EXPECT_EQ(was, (QStringList{QStringLiteral("Number of line keys: %1").arg(before.ClientItem4.GetCount()),
+                                QStringLiteral("Line key 1: "), added + QStringLiteral("(none)"),
+                                QStringLiteral("Time window for grouping (seconds): 60")}));
+    EXPECT_EQ(now, (QStringList{QStringLiteral("Number of line keys: %1").arg(after.ClientItem4.GetCount()),
+                                QStringLiteral("Line key 1: 201"), added, QStringLiteral("Time window for grouping (seconds): 120")}));
+    // A record the console cannot read keeps the library's own description.
+    EXPECT_FALSE(CClientConfigItems::DescribeChange(QByteArray("\x09\0\0\0", 4), after.ToBlob(), &was, &now));
+}
+
+} // namespace
