@@ -505,7 +505,7 @@ void CMSession::LogOnAsDatabaseRole(int mode)
     {
         QSqlQuery q = Exec(QStringLiteral("SELECT session_user, current_database(), to_regprocedure(?) IS NOT NULL, "
                                           "to_regclass('store_schema') IS NOT NULL"),
-                           {QLatin1String(CMStoreSecurity::SetUpMark)});
+                           {CMStoreSecurity::SetUpMark()});
         q.next();
         role = q.value(0).toString();
         database = q.value(1).toString();
@@ -515,8 +515,9 @@ void CMSession::LogOnAsDatabaseRole(int mode)
     }
     if (isStore && !setUp)
         throw CMException(QStringLiteral("SchemaVersionException"),
-                          QStringLiteral("The store of server %1 is not set up for sharing yet: a database administrator runs "
-                                         "\"quadrel-store upgrade %1 --admin-url URL\" first.")
+                          QStringLiteral("The store of server %1 is not set up for this version of the console, or its last set-up "
+                                         "did not finish: a database administrator runs \"quadrel-store upgrade %1 --admin-url URL\" "
+                                         "again to complete it.")
                               .arg(m_serverName));
     if (isStore) {
         QSqlQuery q = Exec(QStringLiteral("SELECT pg_has_role(session_user, ?, 'MEMBER')"), {CMStoreSecurity::GroupRole(database)});
@@ -742,8 +743,15 @@ void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
     const auto usedUp = m_dialect == CMStoreSchema::PostgreSQL
         ? (error.nativeErrorCode() == QLatin1String("2200H") ? sequence.match(error.databaseText()) : QRegularExpressionMatch())
         : marked.match(error.databaseText() + u' ' + error.driverText());
-    if (usedUp.hasMatch())
-        throw CMUserDbException(CMErrCheck, CMStoreSchema::NumberingUsedUpText(usedUp.captured(1)));
+    // The bound's check of a key given by hand reads the same; its own text names a constraint.
+    static const QRegularExpression held(QStringLiteral(R"re("quadrel_key_held_(\w+)")re"));
+    const auto heldKey = m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("23514")
+        ? held.match(error.databaseText())
+        : QRegularExpressionMatch();
+    if (usedUp.hasMatch() || heldKey.hasMatch())
+        throw CMUserDbException(CMErrCheck, CMStoreSchema::NumberingUsedUpText(
+                                                usedUp.hasMatch() ? usedUp.captured(1) : heldKey.captured(1),
+                                                m_dialect == CMStoreSchema::SQLite ? QFileInfo(Db().databaseName()).owner() : QString()));
     CMErr code = CMErrUnknown;
     if (m_dialect == CMStoreSchema::PostgreSQL) {
         code = PostgresCode(error.nativeErrorCode());

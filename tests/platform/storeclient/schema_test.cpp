@@ -2,6 +2,7 @@
 #include "storefixture.h"
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include "platform/storeclient/cmsecretbox.h"
@@ -275,12 +276,14 @@ TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
         }
     }
     auto m = Connect();
-    const auto refused = [](const char* table, const std::function<void()>& add) {
+    // A file store's sentence names the file's owner, who can set the numbering back.
+    const QString owner = pg ? QString() : QFileInfo(m_location->path).owner();
+    const auto refused = [&](const char* table, const std::function<void()>& add) {
         try {
             add();
             ADD_FAILURE() << table << ": an addition past the highest key went through";
         } catch (const CMException& e) {
-            EXPECT_EQ(e.Message().toStdString(), CMStoreSchema::NumberingUsedUpText(QLatin1String(table)).toStdString());
+            EXPECT_EQ(e.Message().toStdString(), CMStoreSchema::NumberingUsedUpText(QLatin1String(table), owner).toStdString());
         }
     };
 
@@ -445,11 +448,13 @@ TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
         }
         EXPECT_EQ(CMStoreSchema::Version(db), 23);
         s->Exec(QStringLiteral("PRAGMA max_page_count = 1073741823")).finish();
-        EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect()), 1);
+        EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect()), CMStoreSchema::CurrentVersion() - 23);
         return;
     }
     CMStoreSecurity::BecomeOwner(*s);
     CMStoreSecurity::ApplyPolicies(*s);
+    // As an earlier build left it: without this build's mark.
+    s->Exec(QStringLiteral("DROP FUNCTION ") + CMStoreSecurity::SetUpMark());
     // A function the set-up cannot make again stops its step.
     s->Exec(QStringLiteral("DROP FUNCTION quadrel_pin_hash_taken(text)"));
     s->Exec(QStringLiteral("CREATE FUNCTION quadrel_pin_hash_taken(text) RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$"));
@@ -461,13 +466,24 @@ TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
         FAIL() << "the roles and policies were set up";
     } catch (const CMException& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
-            "The store of pbx1 has schema version 24, but setting up its database roles, rights and row security policies did not "
-            "finish, so nothing of that step was kept. Run \"quadrel-store upgrade pbx1 --admin-url URL\" again to complete it. (")))
+            "The store of pbx1 has schema version %1, but setting up its database roles, rights and row security policies did not "
+            "finish, so nothing of that step was kept. Run \"quadrel-store upgrade pbx1 --admin-url URL\" again to complete it. (")
+                                               .arg(CMStoreSchema::CurrentVersion())))
             << e.Message().toStdString();
+    }
+    // Its console is not let in on the rules of the earlier set-up.
+    try {
+        Connect()->GetAdminFacade().HasRole(17);
+        ADD_FAILURE() << "a store whose set-up did not finish took a log-on";
+    } catch (const CMException& e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "The store of server pbx1 is not set up for this version of the console, or its last set-up did not finish: a database "
+                  "administrator runs \"quadrel-store upgrade pbx1 --admin-url URL\" again to complete it.");
     }
     RawExec(QStringLiteral("DROP FUNCTION quadrel_pin_hash_taken(text)"));
     const CMStoreSetup::Result again = CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
     EXPECT_EQ(again.migrations, 0);
     auto after = RawSession();
     EXPECT_EQ(CMStoreSecurity::Audit(*after), QStringList());
+    EXPECT_TRUE(CMStoreSecurity::IsSetUp(*after));
 }

@@ -149,7 +149,12 @@ void StoreTest::RawExec(const QString& sql)
 
 QString StoreTest::StoreText()
 {
-    auto session = RawSession();
+    return StoreText(*RawSession());
+}
+
+QString StoreTest::StoreText(CMSession& s)
+{
+    CMSession* session = &s;
     // Neither the catalog nor a table promises an order: a trigger made and dropped can move a
     // table in the list, so tables and rows are sorted.
     QStringList tables = session->Db().tables();

@@ -40,6 +40,7 @@ protected:
     void RawExec(const QString& sql);
     std::shared_ptr<ZConfigStore::CMSession> RawSession();
     QString StoreText();   // every row of the store's tables, as text
+    QString StoreText(ZConfigStore::CMSession& s);
 
     QTemporaryDir m_dir;
     std::optional<ZConfigStore::CMStoreLocation> m_location;
