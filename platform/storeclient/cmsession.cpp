@@ -685,6 +685,8 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
     RequireOwnThread();
     RequireConnection();
+    if (m_aborted)
+        throw CMException(QStringLiteral("TransactionAbortedException"), QStringLiteral("A part of the change failed, so none of it was stored."));
     ++m_statements;
     QSqlQuery q(Db());
     q.setForwardOnly(true);
@@ -727,8 +729,30 @@ void CMSession::CheckText(const QString& text, const QString& what, qsizetype ma
                                 QStringLiteral("%1 is longer than the store allows (at most %2 characters).").arg(what).arg(maxLength));
 }
 
+bool CMSession::ResumeAfterFailure()
+{
+    if (!m_open || !Db().isOpen())
+        return false;
+    if (m_dialect != CMStoreSchema::PostgreSQL || m_depth <= 0 || m_aborted)
+        return true;
+    if (!m_openSavepoints.empty())
+        return QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_openSavepoints.back());
+    if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK")) || !QSqlQuery(Db()).exec(QStringLiteral("BEGIN")))
+        return false;
+    m_rollbackOnly = true;
+    m_aborted = true;
+    return true;
+}
+
 void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
 {
+    // The failed transaction is made usable before anything else here: statements still held
+    // (the failed one among them) free their prepared forms on the server as they go, which an
+    // aborted transaction refuses. The transaction control statements end it themselves.
+    static const QRegularExpression control(QStringLiteral(R"(^\s*(COMMIT|ROLLBACK|RELEASE|SAVEPOINT|BEGIN)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!control.match(statement).hasMatch())
+        ResumeAfterFailure();
     // The server's own refusal (a privilege or a row security policy) reads like the library's.
     if (m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("42501"))
         throw CMZSecurityException(RightsRefusalText(error.databaseText()));
@@ -799,16 +823,8 @@ QString CMSession::LockHolderText(const QSqlError& error, const QString& stateme
                 tables << name;
         }
     }
-    if (tables.isEmpty() || !m_open)
+    if (tables.isEmpty() || !m_open || !ResumeAfterFailure())
         return QString();
-    if (!m_openSavepoints.empty()) {
-        if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_openSavepoints.back()))
-            return QString();
-    } else if (m_depth > 0) {
-        if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK")) || !QSqlQuery(Db()).exec(QStringLiteral("BEGIN")))
-            return QString();
-        m_rollbackOnly = true;
-    }
     QSqlQuery q(Db());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT h.holder, h.since FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS t(name, n), "
@@ -834,6 +850,7 @@ void CMSession::Begin()
     if (m_depth == 0) {
         m_undo.clear();
         m_rollbackOnly = false;
+        m_aborted = false;
         Exec(m_dialect == CMStoreSchema::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
     ++m_depth;
@@ -884,6 +901,7 @@ void CMSession::Rollback()
         (*it)();
     m_undo.clear();
     m_rollbackOnly = false;
+    m_aborted = false;
 }
 
 void CMSession::RunInSavepoint(const std::function<void()>& step)
