@@ -149,17 +149,19 @@ TEST_P(KeysUpgradeTest, RowsPastTheBoundTakeFreeKeysWithEveryReference)
         CMEditablePhonebookEnum e = m->GetEditablePhonebookEnum();
         e.ExecuteFilter();
         CMEditablePhonebookPrimaryCollection coll = e.get_PrimaryCollection();
-        CMEditablePhonebookEntry entry;
-        entry.set_Name(L"Later");
-        entry.set_Number(L"04");
-        coll.Add(entry);
-        entry.Update();
-        EXPECT_EQ(entry.get_EntryID(), 43);
+        EXPECT_EQ(AddPhonebookEntry(coll, L"Later", L"04").get_EntryID(), 43);
         m.reset();
         CMStoreSetup::RemoveAdministrator(QStringLiteral("pbx1"), QStringLiteral("quadrel:far"), pg ? m_adminLocation : std::nullopt);
         auto s = RawSession();
         EXPECT_EQ(Value(*s, QStringLiteral(R"(SELECT COUNT(*) FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:far')")), QStringLiteral("0"));
         EXPECT_EQ(Value(*s, QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = 701)")), QStringLiteral("reached"));
+        // A key past the bound given by hand is refused in the used-up sentence, not in the check's own words.
+        try {
+            s->Exec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (%1, 'Past'))").arg(Top + 1));
+            ADD_FAILURE() << "a key past the bound was taken";
+        } catch (const CMUserDbException& e) {
+            EXPECT_EQ(e.Message(), CMStoreSchema::NumberingUsedUpText(QStringLiteral("users"), pg ? QString() : QFileInfo(m_location->path).owner()));
+        }
     }
 }
 

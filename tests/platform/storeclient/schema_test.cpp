@@ -332,19 +332,8 @@ TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
     CMEditablePhonebookEnum e = m->GetEditablePhonebookEnum();
     e.ExecuteFilter();
     CMEditablePhonebookPrimaryCollection coll = e.get_PrimaryCollection();
-    CMEditablePhonebookEntry entry;
-    entry.set_Name(L"Edge");
-    entry.set_Number(L"0301");
-    coll.Add(entry);
-    entry.Update();
-    EXPECT_EQ(entry.get_EntryID(), top);
-    refused("phonebook_entries", [&] {
-        CMEditablePhonebookEntry past;
-        past.set_Name(L"Past");
-        past.set_Number(L"0302");
-        coll.Add(past);
-        past.Update();
-    });
+    EXPECT_EQ(AddPhonebookEntry(coll, L"Edge", L"0301").get_EntryID(), top);
+    refused("phonebook_entries", [&] { AddPhonebookEntry(coll, L"Past", L"0302"); });
     e.ExecuteFilter();
     coll = e.get_PrimaryCollection();
     ASSERT_EQ(coll.get_Count(), 1);

@@ -23,6 +23,17 @@ QString Take(wchar_t* text)
     return s;
 }
 
+ZAdmin::CMEditablePhonebookEntry AddPhonebookEntry(ZAdmin::CMEditablePhonebookPrimaryCollection& coll, const wchar_t* name,
+                                                   const wchar_t* number)
+{
+    ZAdmin::CMEditablePhonebookEntry entry;
+    entry.set_Name(name);
+    entry.set_Number(number);
+    coll.Add(entry);
+    entry.Update();
+    return entry;
+}
+
 ZAdmin::CMAdminProfileEntry NewProfile(ZAdmin::CMAdminProfilePrimaryCollection& coll, const QString& name,
                                        std::initializer_list<int> roles)
 {

@@ -16,6 +16,9 @@ std::string BackendName(const testing::TestParamInfo<Backend>& info);
 
 // A text the library handed out, given back ("<null>" for none).
 QString Take(wchar_t* text);
+// A phonebook entry added to the collection and stored on its own.
+ZConfigStore::ZAdmin::CMEditablePhonebookEntry AddPhonebookEntry(ZConfigStore::ZAdmin::CMEditablePhonebookPrimaryCollection& coll,
+                                                                 const wchar_t* name, const wchar_t* number);
 // A new administration profile in the collection, with roles (stored by the next Update).
 ZConfigStore::ZAdmin::CMAdminProfileEntry NewProfile(ZConfigStore::ZAdmin::CMAdminProfilePrimaryCollection& coll,
                                                      const QString& name, std::initializer_list<int> roles = {});
