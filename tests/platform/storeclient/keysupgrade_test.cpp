@@ -80,14 +80,9 @@ TEST_P(KeysUpgradeTest, RowsPastTheBoundTakeFreeKeysWithEveryReference)
         }
         const QString me = pg ? m_location->user : CMSession::CurrentAccountName();
         {
-            auto s = RawSession();
-            QSqlDatabase db = s->Db();
-            CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
-            if (pg) {
-                CMStoreSecurity::BecomeOwner(*s);
-                CMStoreSecurity::ApplyPolicies(*s);
-            }
+            auto s = EarlierStore(23);
             SeedRowsPastTheBound(*s, me);
+            QSqlDatabase db = s->Db();
             CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), from);
         }
         CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), QString(), false});

@@ -351,12 +351,8 @@ TEST_P(SchemaTest, AnUpgradeFromSchema23BoundsTheNumberingAndTakesTheTablesOwnKe
     const bool pg = GetParam() == Backend::PostgreSQL;
     const qint64 top = CMStoreSchema::MaxKey;
     {
-        auto s = RawSession();
-        QSqlDatabase db = s->Db();
-        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
+        auto s = EarlierStore(23);
         if (pg) {
-            CMStoreSecurity::BecomeOwner(*s);
-            CMStoreSecurity::ApplyPolicies(*s);
             // The functions as the earlier build made them.
             for (const char* sql : {
                      "DROP FUNCTION quadrel_admin_id() CASCADE",
@@ -417,9 +413,8 @@ TEST_P(SchemaTest, AnUpgradeFromSchema23BoundsTheNumberingAndTakesTheTablesOwnKe
 TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
 {
     const bool pg = GetParam() == Backend::PostgreSQL;
-    auto s = RawSession();
+    auto s = EarlierStore(23);
     QSqlDatabase db = s->Db();
-    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
     if (!pg) {
         QSqlQuery pages = s->Exec(QStringLiteral("PRAGMA page_count"));
         ASSERT_TRUE(pages.next());
@@ -440,10 +435,6 @@ TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
         EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect()), CMStoreSchema::CurrentVersion() - 23);
         return;
     }
-    CMStoreSecurity::BecomeOwner(*s);
-    CMStoreSecurity::ApplyPolicies(*s);
-    // As an earlier build left it: without this build's mark.
-    s->Exec(QStringLiteral("DROP FUNCTION ") + CMStoreSecurity::SetUpMark());
     // A function the set-up cannot make again stops its step.
     s->Exec(QStringLiteral("DROP FUNCTION quadrel_pin_hash_taken(text)"));
     s->Exec(QStringLiteral("CREATE FUNCTION quadrel_pin_hash_taken(text) RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$"));

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QUuid>
 #include "platform/storeclient/cmlogonthrottle.h"
+#include "platform/storeclient/cmstoresecurity.h"
 #include "../../fixtures/pgtestdatabase.h"
 
 using namespace ZConfigStore;
@@ -150,6 +151,19 @@ std::shared_ptr<CMSession> StoreTest::RawSession()
 {
     // On PostgreSQL the superuser: the administrators' roles are held to the policies.
     return CMSession::Open(m_adminLocation ? *m_adminLocation : *m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
+}
+
+std::shared_ptr<CMSession> StoreTest::EarlierStore(int version)
+{
+    auto s = RawSession();
+    QSqlDatabase db = s->Db();
+    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), version);
+    if (s->Dialect() == CMStoreSchema::PostgreSQL) {
+        CMStoreSecurity::BecomeOwner(*s);
+        CMStoreSecurity::ApplyPolicies(*s);
+        s->Exec(QStringLiteral("DROP FUNCTION ") + CMStoreSecurity::SetUpMark());
+    }
+    return s;
 }
 
 void StoreTest::RawExec(const QString& sql)

@@ -39,6 +39,9 @@ protected:
     // A store account that is an administrator with a profile of exactly these roles.
     void AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles,
                           const QString& server = QStringLiteral("pbx1"));
+    // A raw session on a store of an earlier schema version; on PostgreSQL set up under the shared
+    // rules as an earlier build left it (without this build's set-up mark), going on as the owner.
+    std::shared_ptr<ZConfigStore::CMSession> EarlierStore(int version);
     // Runs SQL on the store without the library's checks (to set up what a test needs).
     void RawExec(const QString& sql);
     std::shared_ptr<ZConfigStore::CMSession> RawSession();
