@@ -1669,8 +1669,9 @@ void Version26(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     QHash<QString, QString> mapOf;   // table -> (old, new) of its rows past the bound
     std::vector<std::tuple<QString, QString, qint64>> moved;   // table, key, highest new key
     for (const auto& [table, key] : KeyColumns(db, dialect)) {
-        const auto counts = Rows(db, QStringLiteral(R"(SELECT COALESCE(SUM(CASE WHEN "%2" > %3 THEN 1 ELSE 0 END), 0), )"
-                                                    R"(COALESCE(MAX(CASE WHEN "%2" <= %3 THEN "%2" END), 0) FROM "%1")")
+        // Both over the key's index.
+        const auto counts = Rows(db, QStringLiteral(R"(SELECT (SELECT COUNT(*) FROM "%1" WHERE "%2" > %3), )"
+                                                    R"((SELECT COALESCE(MAX("%2"), 0) FROM "%1" WHERE "%2" <= %3))")
                                          .arg(table, key, bound));
         const qint64 past = counts.at(0).at(0).toLongLong(), base = counts.at(0).at(1).toLongLong();
         if (past == 0)
