@@ -124,7 +124,7 @@ CMAdminUserPrimaryCollection CMAdminFacade::GetAdminUsersView() const
     return CMAdminUserPrimaryCollection(CMZSqlMapper::Select(SessionOrThrow(), CMAdminUserEntry::Definition(), QString(), {}));
 }
 
-int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
+qint64 CMAdminFacade::AddAdminUser(const wchar_t* accountName, qint64 adminProfileId)
 {
     auto s = SessionOrThrow();
     const QString account = FromWide(accountName).trimmed();
@@ -138,9 +138,9 @@ int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
     const QString sid = s->HasRole(CMRoleUsersChange) ? SidOf(account) : QString();
     QSqlQuery q = s->Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?) "
                                          "RETURNING \"AdminUserID\""),
-                          {adminProfileId > 0 ? QVariant(adminProfileId) : QVariant(QMetaType::fromType<int>()), account,
+                          {adminProfileId > 0 ? QVariant(adminProfileId) : QVariant(QMetaType::fromType<qint64>()), account,
                            sid.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(sid)});
-    const int id = q.next() ? q.value(0).toInt() : -1;
+    const qint64 id = q.next() ? q.value(0).toLongLong() : -1;
     q.finish();
     CMZChangeLog::AppendAdded(*s, CMAdminUserEntry::Definition(),
                               CMZChangeLog::ReadRows(s, CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {id}));
@@ -148,7 +148,7 @@ int CMAdminFacade::AddAdminUser(const wchar_t* accountName, int adminProfileId)
     return id;
 }
 
-int CMAdminFacade::DeleteAdminUser(int adminUserId)
+int CMAdminFacade::DeleteAdminUser(qint64 adminUserId)
 {
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleAdminProfiles);

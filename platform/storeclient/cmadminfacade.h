@@ -58,8 +58,8 @@ public:
     // Administrators in AdminUserID order.
     CMAdminUserPrimaryCollection GetAdminUsersView() const;
     // Makes an account an administrator with the profile; the new AdminUserID, or negative.
-    int AddAdminUser(const wchar_t* accountName, int adminProfileId);
-    int DeleteAdminUser(int adminUserId);
+    qint64 AddAdminUser(const wchar_t* accountName, qint64 adminProfileId);
+    int DeleteAdminUser(qint64 adminUserId);
     // Administration profiles in AdminProfileID order, with their roles.
     CMAdminProfilePrimaryCollection GetAdminProfilesView() const;
 

@@ -26,7 +26,8 @@ public:
     // The store refused what was asked, for a reason its message gives the administrator (a
     // right, a rule, a name taken, a change by another console): an everyday answer, not a fault,
     // so its trace is the message without the stack trace.
-    virtual bool IsRefusal() const { return false; }
+    // A record that is not there (another console removed it) is such an answer too.
+    virtual bool IsRefusal() const { return m_typeName == QLatin1String("ObjectNotFoundException"); }
     const char* what() const noexcept override { return m_what.constData(); }
 
 protected:

@@ -12,10 +12,10 @@
 namespace ZConfigStore {
 namespace {
 
-int IntOf(CMSession& session, const QString& sql, const QVariantList& binds)
+qint64 IntOf(CMSession& session, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = session.Exec(sql, binds);
-    return q.next() ? q.value(0).toInt() : 0;
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 bool Changes(const CMZEntryData& e, int field)
@@ -23,27 +23,27 @@ bool Changes(const CMZEntryData& e, int field)
     return e.state == CMZEntryData::New ? !e.values[static_cast<size_t>(field)].IsNull() : e.values[static_cast<size_t>(field)].dirty;
 }
 
-int KeyOf(const CMZEntryData& e, int field)
+qint64 KeyOf(const CMZEntryData& e, int field)
 {
-    return e.values[static_cast<size_t>(field)].IsNull() ? 0 : e.Value(field).toInt();
+    return e.values[static_cast<size_t>(field)].IsNull() ? 0 : e.Value(field).toLongLong();
 }
 
 // The stored value of a column of the row with that key, 0 when null or absent.
-int Stored(CMSession& session, const char* table, const char* column, const char* keyColumn, int key)
+qint64 Stored(CMSession& session, const char* table, const char* column, const char* keyColumn, qint64 key)
 {
     return IntOf(session, QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?")
                               .arg(QLatin1String(column), QLatin1String(table), QLatin1String(keyColumn)),
                  {key});
 }
 
-int DefaultAdminProfile(CMSession& session)
+qint64 DefaultAdminProfile(CMSession& session)
 {
     QSqlQuery q = session.Exec(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
                                               "\"Subsection\" = 'Defaults' AND \"Name\" = 'AdminProfileID'"));
-    return q.next() ? q.value(0).toInt() : 0;
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-void RefuseInUse(CMSession& session, const QString& usersSql, const QString& trunksSql, int key, const QString& what)
+void RefuseInUse(CMSession& session, const QString& usersSql, const QString& trunksSql, qint64 key, const QString& what)
 {
     const bool users = IntOf(session, usersSql, {key}) > 0;
     const bool trunks = !trunksSql.isEmpty() && IntOf(session, trunksSql, {key}) > 0;
@@ -56,9 +56,9 @@ void CheckUser(CMSession& session, const CMZEntryData& e)
 {
     using ZUsers::CMUserEntry;
     const bool isNew = e.state == CMZEntryData::New;
-    const int userId = isNew ? 0 : KeyOf(e, CMUserEntry::UserID);
+    const qint64 userId = isNew ? 0 : KeyOf(e, CMUserEntry::UserID);
     if (Changes(e, CMUserEntry::AdminProfileID)) {
-        const int profile = KeyOf(e, CMUserEntry::AdminProfileID);
+        const qint64 profile = KeyOf(e, CMUserEntry::AdminProfileID);
         // A new user gets the server's default profile from its configuration, not from the
         // administrator's choice; every other assignment hands on rights and is checked.
         const bool unchanged = !isNew && Stored(session, "users", "AdminProfileID", "UserID", userId) == profile;
@@ -66,7 +66,7 @@ void CheckUser(CMSession& session, const CMZEntryData& e)
             CMProfileRules::RequireProfileWithinRights(session, profile);
     }
     if (Changes(e, CMUserEntry::FeatureProfileID)) {
-        const int profile = KeyOf(e, CMUserEntry::FeatureProfileID);
+        const qint64 profile = KeyOf(e, CMUserEntry::FeatureProfileID);
         if (profile > 0)
             CMProfileRules::RequireFeatureProfileRoom(session, profile, userId);
     }
@@ -87,7 +87,7 @@ void RequireOwnUsersRight(CMSession& session, const CMZEntryData& e)
 
 } // namespace
 
-void CMProfileRules::RequireProfileWithinRights(CMSession& session, int adminProfileId)
+void CMProfileRules::RequireProfileWithinRights(CMSession& session, qint64 adminProfileId)
 {
     QSqlQuery q = session.Exec(QStringLiteral("SELECT \"Role\" FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = ?"), {adminProfileId});
     while (q.next()) {
@@ -98,7 +98,7 @@ void CMProfileRules::RequireProfileWithinRights(CMSession& session, int adminPro
     }
 }
 
-void CMProfileRules::RequireFeatureProfileRoom(CMSession& session, int featureProfileId, int userId)
+void CMProfileRules::RequireFeatureProfileRoom(CMSession& session, qint64 featureProfileId, qint64 userId)
 {
     if (session.Dialect() == CMStoreSchema::PostgreSQL)
         session.Exec(QStringLiteral("SELECT quadrel_lock_feature_profile(?)"), {featureProfileId}).finish();
@@ -109,7 +109,7 @@ void CMProfileRules::RequireFeatureProfileRoom(CMSession& session, int featurePr
     const int maxUsers = limit.value(0).toInt();
     limit.finish();
     // A user who already has the profile keeps the place they hold.
-    const int others = IntOf(session,
+    const qint64 others = IntOf(session,
                              QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"FeatureProfileID\" = ? AND \"UserID\" <> ?"),
                              {featureProfileId, userId});
     const bool already = userId > 0 && Stored(session, "users", "FeatureProfileID", "UserID", userId) == featureProfileId;

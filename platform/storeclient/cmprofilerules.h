@@ -15,9 +15,9 @@ public:
     static void BeforeWrite(CMSession& session, const CMZEntryData& entry, bool removing);
     // Throws CMZSecurityException when the administration profile holds a role the logged-on
     // administrator lacks.
-    static void RequireProfileWithinRights(CMSession& session, int adminProfileId);
+    static void RequireProfileWithinRights(CMSession& session, qint64 adminProfileId);
     // Throws CMUserDbException (CMErrLimitReached) when the user may not join the feature profile.
-    static void RequireFeatureProfileRoom(CMSession& session, int featureProfileId, int userId);
+    static void RequireFeatureProfileRoom(CMSession& session, qint64 featureProfileId, qint64 userId);
 
     // Advisory-lock class of the feature-profile limit on PostgreSQL: assignments to one profile
     // wait for each other, so two administrators cannot both take its last place. Taken only

@@ -505,7 +505,7 @@ void CMSession::LogOnAsDatabaseRole(int mode)
     {
         QSqlQuery q = Exec(QStringLiteral("SELECT session_user, current_database(), to_regprocedure(?) IS NOT NULL, "
                                           "to_regclass('store_schema') IS NOT NULL"),
-                           {QLatin1String(CMStoreSecurity::SetUpMark)});
+                           {CMStoreSecurity::SetUpMark()});
         q.next();
         role = q.value(0).toString();
         database = q.value(1).toString();
@@ -515,8 +515,9 @@ void CMSession::LogOnAsDatabaseRole(int mode)
     }
     if (isStore && !setUp)
         throw CMException(QStringLiteral("SchemaVersionException"),
-                          QStringLiteral("The store of server %1 is not set up for sharing yet: a database administrator runs "
-                                         "\"quadrel-store upgrade %1 --admin-url URL\" first.")
+                          QStringLiteral("The store of server %1 is not set up for this version of the console, or its last set-up "
+                                         "did not finish: a database administrator runs \"quadrel-store upgrade %1 --admin-url URL\" "
+                                         "again to complete it.")
                               .arg(m_serverName));
     if (isStore) {
         QSqlQuery q = Exec(QStringLiteral("SELECT pg_has_role(session_user, ?, 'MEMBER')"), {CMStoreSecurity::GroupRole(database)});
@@ -684,6 +685,8 @@ QSqlQuery CMSession::Exec(const QString& sql, const QVariantList& binds)
         throw CMException(QStringLiteral("ObjectDisposedException"), QStringLiteral("The connection to the store is closed."));
     RequireOwnThread();
     RequireConnection();
+    if (m_aborted)
+        throw CMException(QStringLiteral("TransactionAbortedException"), QStringLiteral("A part of the change failed, so none of it was stored."));
     ++m_statements;
     QSqlQuery q(Db());
     q.setForwardOnly(true);
@@ -726,8 +729,30 @@ void CMSession::CheckText(const QString& text, const QString& what, qsizetype ma
                                 QStringLiteral("%1 is longer than the store allows (at most %2 characters).").arg(what).arg(maxLength));
 }
 
+bool CMSession::ResumeAfterFailure()
+{
+    if (!m_open || !Db().isOpen())
+        return false;
+    if (m_dialect != CMStoreSchema::PostgreSQL || m_depth <= 0 || m_aborted)
+        return true;
+    if (!m_openSavepoints.empty())
+        return QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_openSavepoints.back());
+    if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK")) || !QSqlQuery(Db()).exec(QStringLiteral("BEGIN")))
+        return false;
+    m_rollbackOnly = true;
+    m_aborted = true;
+    return true;
+}
+
 void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
 {
+    // The failed transaction is made usable before anything else here: statements still held
+    // (the failed one among them) free their prepared forms on the server as they go, which an
+    // aborted transaction refuses. The transaction control statements end it themselves.
+    static const QRegularExpression control(QStringLiteral(R"(^\s*(COMMIT|ROLLBACK|RELEASE|SAVEPOINT|BEGIN)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!control.match(statement).hasMatch())
+        ResumeAfterFailure();
     // The server's own refusal (a privilege or a row security policy) reads like the library's.
     if (m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("42501"))
         throw CMZSecurityException(RightsRefusalText(error.databaseText()));
@@ -742,8 +767,15 @@ void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
     const auto usedUp = m_dialect == CMStoreSchema::PostgreSQL
         ? (error.nativeErrorCode() == QLatin1String("2200H") ? sequence.match(error.databaseText()) : QRegularExpressionMatch())
         : marked.match(error.databaseText() + u' ' + error.driverText());
-    if (usedUp.hasMatch())
-        throw CMUserDbException(CMErrCheck, CMStoreSchema::NumberingUsedUpText(usedUp.captured(1)));
+    // The bound's check of a key given by hand reads the same; its own text names a constraint.
+    static const QRegularExpression held(QStringLiteral(R"re("quadrel_key_held_(\w+)")re"));
+    const auto heldKey = m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("23514")
+        ? held.match(error.databaseText())
+        : QRegularExpressionMatch();
+    if (usedUp.hasMatch() || heldKey.hasMatch())
+        throw CMUserDbException(CMErrCheck, CMStoreSchema::NumberingUsedUpText(
+                                                usedUp.hasMatch() ? usedUp.captured(1) : heldKey.captured(1),
+                                                m_dialect == CMStoreSchema::SQLite ? QFileInfo(Db().databaseName()).owner() : QString()));
     CMErr code = CMErrUnknown;
     if (m_dialect == CMStoreSchema::PostgreSQL) {
         code = PostgresCode(error.nativeErrorCode());
@@ -791,16 +823,8 @@ QString CMSession::LockHolderText(const QSqlError& error, const QString& stateme
                 tables << name;
         }
     }
-    if (tables.isEmpty() || !m_open)
+    if (tables.isEmpty() || !m_open || !ResumeAfterFailure())
         return QString();
-    if (!m_openSavepoints.empty()) {
-        if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_openSavepoints.back()))
-            return QString();
-    } else if (m_depth > 0) {
-        if (!QSqlQuery(Db()).exec(QStringLiteral("ROLLBACK")) || !QSqlQuery(Db()).exec(QStringLiteral("BEGIN")))
-            return QString();
-        m_rollbackOnly = true;
-    }
     QSqlQuery q(Db());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT h.holder, h.since, t.n FROM unnest(string_to_array(?, ',')) WITH ORDINALITY AS t(name, n), "
@@ -837,6 +861,7 @@ void CMSession::Begin()
     if (m_depth == 0) {
         m_undo.clear();
         m_rollbackOnly = false;
+        m_aborted = false;
         Exec(m_dialect == CMStoreSchema::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
     ++m_depth;
@@ -887,6 +912,7 @@ void CMSession::Rollback()
         (*it)();
     m_undo.clear();
     m_rollbackOnly = false;
+    m_aborted = false;
 }
 
 void CMSession::RunInSavepoint(const std::function<void()>& step)

@@ -155,6 +155,10 @@ private:
     [[noreturn]] void ThrowMissingKey() const;
     [[noreturn]] void ThrowLost() const;
     void RequireOwnThread() const;
+    // After a failed statement of a PostgreSQL transaction: rolls back to the innermost savepoint,
+    // or ends the transaction and begins one that only its rollback may end (m_aborted). Whether
+    // the connection takes a statement now.
+    bool ResumeAfterFailure();
     QString m_connectionName;
     QThread* m_thread = nullptr; // the thread that opened the connection
     int m_logOnMode = 0;
@@ -174,6 +178,7 @@ private:
     int m_savepoints = 0;
     std::vector<QString> m_openSavepoints;   // the savepoints of RunInSavepoint, innermost last
     bool m_rollbackOnly = false;
+    bool m_aborted = false;   // the transaction stands in for one a statement failed in
     std::vector<std::function<void()>> m_undo;
 };
 

@@ -6,6 +6,9 @@
 #include "platform/storeclient/cmztabledef.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QSet>
 #include <algorithm>
@@ -442,6 +445,9 @@ const char* const Version5Tables[] = {
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect);
 void Run(QSqlDatabase& db, const QString& sql);
+std::vector<QVariantList> Rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
+// Every store-assigned key but the change log's (which is read by no key): table and column.
+std::vector<std::pair<QString, QString>> KeyColumns(QSqlDatabase& db, CMStoreSchema::Dialect dialect);
 
 // The users' administration view: every list joined in one grouped query per list, never a
 // sub-query per row. Lists keep the order of their keys. From version 21 a user's file size is the
@@ -1483,7 +1489,9 @@ void Version21(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
             SELECT MAX("ID") INTO top FROM "change_log";
             EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %s', seq) INTO given;
             IF top > given THEN
-                PERFORM setval(seq, top);
+                -- Rolled back with the step, as setval is not.
+                EXECUTE format('ALTER SEQUENCE %s RESTART WITH %s', seq, top);
+                PERFORM nextval(seq);
             END IF;
         END $$)"));
 }
@@ -1588,10 +1596,16 @@ void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                          AND NOT a.attisdropped AND c.relname <> 'change_log' LOOP
                     EXECUTE format('SELECT last_value FROM %s', r.seq) INTO top;
                     IF top > %1 THEN
+                        -- RESTART, unlike setval, is rolled back with the step; the nextval marks the
+                        -- highest key in use as given, and goes with the restart.
                         EXECUTE format('SELECT MAX(%I) FROM %I WHERE %I <= %1', r.attname, r.relname, r.attname) INTO top;
-                        PERFORM setval(r.seq, COALESCE(top, 1), top IS NOT NULL);
+                        EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET MAXVALUE %1 RESTART WITH %s', r.relname, r.attname, COALESCE(top, 1));
+                        IF top IS NOT NULL THEN
+                            PERFORM nextval(r.seq);
+                        END IF;
+                    ELSE
+                        EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET MAXVALUE %1', r.relname, r.attname);
                     END IF;
-                    EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET MAXVALUE %1', r.relname, r.attname);
                     EXECUTE format('ALTER TABLE %I DROP CONSTRAINT IF EXISTS %I, ADD CONSTRAINT %I CHECK (%I <= %1) NOT VALID', r.relname,
                                    'quadrel_key_held_' || r.relname, 'quadrel_key_held_' || r.relname, r.attname);
                 END LOOP;
@@ -1599,21 +1613,7 @@ void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         return;
     }
     // SQLite numbers past the bound unasked: a trigger refuses the row, with the table it names.
-    QSqlQuery tables(db);
-    if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%' AND name <> 'change_log'")))
-        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be read: %1").arg(tables.lastError().text()));
-    QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
-    tables.finish();
-    for (const QString& table : names) {
-        QSqlQuery info(db);
-        QString key;
-        if (info.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE pk = 1").arg(table)) && info.next())
-            key = info.value(0).toString();
-        info.finish();
-        if (key.isEmpty())
-            continue;
+    for (const auto& [table, key] : KeyColumns(db, dialect)) {
         Run(db, QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS "quadrel_key_held_%1" AFTER INSERT ON "%1" WHEN NEW."%2" > %3 )"
                                R"(BEGIN SELECT RAISE(ABORT, '%4%1'); END)")
                     .arg(table, key, max, QLatin1String(CMStoreSchema::NumberingUsedUpMark)));
@@ -1623,7 +1623,7 @@ void Version24(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 }
 
 // Each change-log entry keeps the name its item had when it was written.
-void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+void Version26(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     if (dialect == CMStoreSchema::PostgreSQL) {
         Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN IF NOT EXISTS "ItemShown" TEXT)"));
@@ -1634,6 +1634,159 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         return;
     has.finish();
     Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN "ItemShown" TEXT)"));
+// Columns that hold a store-assigned key without a foreign key: a row's key in the parent's
+// numbering, where the condition holds; a column that follows another takes the same key in the
+// same statement (a local relation's party is its local party too, by a check).
+struct HeldKey {
+    const char* table;
+    const char* column;
+    const char* parent;
+    const char* condition;
+};
+const HeldKey HeldKeys[] = {
+    {"published_items", "ItemID", "groups", R"("ItemType" = 1)"},
+    {"fax_jobs", "OwnerID", "users", R"("OwnerType" = 1)"},
+    {"server_requests", "TargetID", "users", R"("Kind" = 1)"},
+    {"server_requests", "TargetID", "ports", R"("Kind" = 2)"},
+    {"server_requests", "TargetID", "fax_jobs", R"("Kind" = 4)"},
+    {"server_requests", "TargetID", "fax_channels", R"("Kind" = 5)"},
+};
+const std::pair<const char*, const char*> FollowingColumns[] = {
+    {"LocalUserId", "UserId"}, {"LocalGroupId", "GroupId"}, {"LocalSignalToUserId", "SignalToUserId"}, {"LocalSignalToGroupId", "SignalToGroupId"},
+};
+// The server's defaults, keys kept as text among the items.
+const std::pair<const char*, const char*> DefaultKeyItems[] = {
+    {"AdminProfileID", "admin_profiles"}, {"LocationID", "locations"}, {"FeatureProfileID", "feature_profiles"}, {"CallAccessProfileID", "access_profiles"},
+};
+
+// Rows an earlier build numbered past CMStoreSchema::MaxKey take the free keys above the highest
+// below it, in their order, and every reference follows: the foreign keys the database knows and the
+// columns of HeldKeys. The numbering goes on after them, and (shared store) the bound's check then
+// holds for every row, so no row stays out of the console's reach. Nothing is changed when too few
+// keys are free.
+void Version25(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    const QString bound = QString::number(CMStoreSchema::MaxKey);
+    // The bound's checks that older rows were not held to would refuse every change of such a row
+    // (its references too): they go while the rows move and come back checked against every row.
+    std::vector<QVariantList> heldChecks;   // table, constraint, definition
+    if (pg) {
+        heldChecks = Rows(db, QStringLiteral("SELECT c.relname, con.conname, replace(pg_get_constraintdef(con.oid), ' NOT VALID', '') "
+                                             "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid WHERE con.conname LIKE "
+                                             "'quadrel\\_key\\_held\\_%' AND NOT con.convalidated AND c.relnamespace = current_schema()::regnamespace"));
+        for (const QVariantList& c : heldChecks)
+            Run(db, QStringLiteral(R"(ALTER TABLE "%1" DROP CONSTRAINT "%2")").arg(c.at(0).toString(), c.at(1).toString()));
+    }
+    QHash<QString, QString> mapOf;   // table -> (old, new) of its rows past the bound
+    std::vector<std::tuple<QString, QString, qint64>> moved;   // table, key, highest new key
+    for (const auto& [table, key] : KeyColumns(db, dialect)) {
+        // Both over the key's index.
+        const auto counts = Rows(db, QStringLiteral(R"(SELECT (SELECT COUNT(*) FROM "%1" WHERE "%2" > %3), )"
+                                                    R"((SELECT COALESCE(MAX("%2"), 0) FROM "%1" WHERE "%2" <= %3))")
+                                         .arg(table, key, bound));
+        const qint64 past = counts.at(0).at(0).toLongLong(), base = counts.at(0).at(1).toLongLong();
+        if (past == 0)
+            continue;
+        if (base + past >= CMStoreSchema::MaxKey)
+            throw CMUserDbException(CMErrSchema, QStringLiteral("The store holds %1 %2 numbered past %3, the highest number the console can hold, "
+                                                                "and too few numbers below it are free for them, so nothing was changed. "
+                                                                "Remove those numbered highest below it, or some of these, and upgrade again.")
+                                                     .arg(past)
+                                                     .arg(CMStoreSchema::TableInWords(table))
+                                                     .arg(bound));
+        mapOf.insert(table, QStringLiteral(R"((SELECT "%2" AS "old", %3 + ROW_NUMBER() OVER (ORDER BY "%2") AS "new" FROM "%1" WHERE "%2" > %4))")
+                                .arg(table, key)
+                                .arg(base)
+                                .arg(bound));
+        moved.emplace_back(table, key, base + past);
+    }
+    if (!moved.empty()) {
+        // Every statement that carries a key: table, what it sets, which rows, the parent's map.
+        struct Carry { QString table, set, where, parent; };
+        std::vector<Carry> carries;
+        const auto refs = Rows(db, pg ? QStringLiteral("SELECT c.relname, a.attname, p.relname, con.conname, con.condeferrable FROM pg_constraint con "
+                                                       "JOIN pg_class c ON c.oid = con.conrelid JOIN pg_class p ON p.oid = con.confrelid "
+                                                       "JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = con.conkey[1] "
+                                                       "WHERE con.contype = 'f' AND cardinality(con.conkey) = 1 "
+                                                       "AND c.relnamespace = current_schema()::regnamespace")
+                                      : QStringLiteral("SELECT m.name, f.\"from\", f.\"table\", '', 1 FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                                                       "WHERE m.type = 'table'"));
+        QSet<QString> touched;
+        QStringList deferred;
+        for (const QVariantList& r : refs) {
+            const QString table = r.at(0).toString(), column = r.at(1).toString(), parent = r.at(2).toString();
+            if (!mapOf.contains(parent))
+                continue;
+            QString set = QStringLiteral(R"("%1" = m."new")").arg(column);
+            for (const auto& [local, follows] : FollowingColumns)
+                if (column == QLatin1String(local))
+                    set += QStringLiteral(R"(, "%1" = m."new")").arg(QLatin1String(follows));
+            carries.push_back({table, set, QStringLiteral(R"("%1"."%2" = m."old")").arg(table, column), parent});
+            touched.insert(table);
+            if (pg && !r.at(4).toBool()) {
+                deferred << QStringLiteral(R"("%1" ALTER CONSTRAINT "%2")").arg(table, r.at(3).toString());
+            }
+        }
+        for (const HeldKey& h : HeldKeys) {
+            const QString parent = QLatin1String(h.parent), table = QLatin1String(h.table);
+            if (!mapOf.contains(parent))
+                continue;
+            carries.push_back({table, QStringLiteral(R"("%1" = m."new")").arg(QLatin1String(h.column)),
+                               QStringLiteral(R"("%1"."%2" = m."old" AND %3)").arg(table, QLatin1String(h.column), QLatin1String(h.condition)), parent});
+            touched.insert(table);
+        }
+        for (const auto& [name, parent] : DefaultKeyItems) {
+            if (!mapOf.contains(QLatin1String(parent)))
+                continue;
+            carries.push_back({QStringLiteral("global_config_items"), QStringLiteral(R"("Value" = CAST(m."new" AS TEXT))"),
+                               QStringLiteral(R"("Section" = 'Server' AND "Subsection" = 'Defaults' AND "Name" = '%1' AND "Value" = CAST(m."old" AS TEXT))")
+                                   .arg(QLatin1String(name)),
+                               QLatin1String(parent)});
+            touched.insert(QStringLiteral("global_config_items"));
+        }
+        for (const auto& [table, key, top] : moved) {
+            carries.push_back({table, QStringLiteral(R"("%1" = m."new")").arg(key), QStringLiteral(R"("%1"."%2" = m."old")").arg(table, key), table});
+            touched.insert(table);
+        }
+        // The references and keys change one statement at a time: their foreign keys are checked at
+        // the end (SQLite: after the step), and the store's own triggers, which judge an
+        // administrator's change, do not fire for the set-up's renumbering.
+        QStringList triggers;
+        if (pg) {
+            for (const QString& c : deferred)
+                Run(db, QStringLiteral("ALTER TABLE %1 DEFERRABLE INITIALLY DEFERRED").arg(c));
+            for (const QVariantList& t : Rows(db, QStringLiteral("SELECT c.relname, t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                                                 "WHERE NOT t.tgisinternal AND t.tgenabled = 'O' AND c.relnamespace = current_schema()::regnamespace "
+                                                                 "AND c.relname = ANY (string_to_array(?, ','))"),
+                                             {QStringList(touched.begin(), touched.end()).join(u',')}))
+                triggers << QStringLiteral(R"("%1" %3 TRIGGER "%2")").arg(t.at(0).toString(), t.at(1).toString());
+            for (const QString& t : triggers)
+                Run(db, QStringLiteral("ALTER TABLE ") + t.arg(QStringLiteral("DISABLE")));
+        }
+        for (const Carry& c : carries)
+            Run(db, QStringLiteral(R"(UPDATE "%1" SET %2 FROM %3 AS m WHERE %4)").arg(c.table, c.set, mapOf.value(c.parent), c.where));
+        // The foreign keys checked now: no table is changed further while their checks wait.
+        if (pg)
+            Run(db, QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
+        for (const auto& [table, key, top] : moved) {
+            if (pg) {
+                Run(db, QStringLiteral(R"(ALTER TABLE "%1" ALTER COLUMN "%2" RESTART WITH %3)").arg(table, key).arg(top));
+                Run(db, QStringLiteral(R"(SELECT nextval(pg_get_serial_sequence('"%1"', '%2')))").arg(table, key));
+            } else {
+                Run(db, QStringLiteral("UPDATE sqlite_sequence SET seq = %2 WHERE name = '%1' AND seq < %2").arg(table).arg(top));
+            }
+        }
+        if (pg) {
+            for (const QString& t : triggers)
+                Run(db, QStringLiteral("ALTER TABLE ") + t.arg(QStringLiteral("ENABLE")));
+            for (const QString& c : deferred)
+                Run(db, QStringLiteral("ALTER TABLE %1 NOT DEFERRABLE").arg(c));
+        }
+    }
+    // The bound's check, held by every row now.
+    for (const QVariantList& c : heldChecks)
+        Run(db, QStringLiteral(R"(ALTER TABLE "%1" ADD CONSTRAINT "%2" %3)").arg(c.at(0).toString(), c.at(1).toString(), c.at(2).toString()));
 }
 
 const Migration Migrations[] = {
@@ -1661,7 +1814,8 @@ const Migration Migrations[] = {
     {22, nullptr, Version22},
     {23, nullptr, Version23},
     {24, nullptr, Version24},
-    {27, nullptr, Version27},
+    {25, nullptr, Version25, true},
+    {26, nullptr, Version26},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -1675,11 +1829,63 @@ QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
     return sql;
 }
 
+CMStoreSchema::StatementHook& Hook()
+{
+    static CMStoreSchema::StatementHook hook;
+    return hook;
+}
+
+[[noreturn]] void ThrowUnreadable(const QSqlQuery& q)
+{
+    throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be read: %1").arg(q.lastError().text()));
+}
+
+std::vector<QVariantList> Rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds)
+{
+    if (Hook())
+        Hook()(sql, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        ThrowUnreadable(q);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        ThrowUnreadable(q);
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::pair<QString, QString>> KeyColumns(QSqlDatabase& db, CMStoreSchema::Dialect dialect)
+{
+    const auto rows = Rows(db, dialect == CMStoreSchema::PostgreSQL
+                                   ? QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                                    "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                                                    "AND a.attidentity <> '' AND NOT a.attisdropped AND c.relname <> 'change_log' ORDER BY c.relname")
+                                   : QStringLiteral("SELECT m.name, i.name FROM sqlite_master m, pragma_table_info(m.name) i WHERE m.type = 'table' "
+                                                    "AND m.sql LIKE '%AUTOINCREMENT%' AND m.name <> 'change_log' AND i.pk = 1 ORDER BY m.name"));
+    std::vector<std::pair<QString, QString>> keys;
+    for (const QVariantList& r : rows)
+        keys.emplace_back(r.at(0).toString(), r.at(1).toString());
+    return keys;
+}
+
 void Run(QSqlDatabase& db, const QString& sql)
 {
+    if (Hook())
+        Hook()(sql, false);
     QSqlQuery q(db);
-    if (q.exec(sql))
+    if (q.exec(sql)) {
+        if (Hook())
+            Hook()(sql, true);
         return;
+    }
     // SQLite's "database or disk is full" (SQLITE_FULL) says nothing of what to do.
     constexpr int SqliteFull = 13;
     bool numeric = false;
@@ -1699,6 +1905,33 @@ bool HasVersionTable(QSqlDatabase& db)
     return q.next();
 }
 
+// The version of a store whose upgrade step was cut off, read on the step's connection or, once
+// that is lost, on a new one with the same settings; -1 when the store cannot be asked.
+int VersionAfterCut(QSqlDatabase& db)
+{
+    if (db.isOpen()) {
+        try {
+            return CMStoreSchema::Version(db);
+        } catch (const CMException&) {
+            // A connection the driver still holds open, though the server has gone.
+        }
+    }
+    int version = -1;
+    const QString name = QStringLiteral("quadrel-upgrade-check-%1").arg(reinterpret_cast<quintptr>(&db));
+    {
+        QSqlDatabase again = QSqlDatabase::cloneDatabase(db, name);
+        if (again.open()) {
+            try {
+                version = CMStoreSchema::Version(again);
+            } catch (const CMException&) {
+            }
+            again.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return version;
+}
+
 [[noreturn]] void ThrowNewer(int version)
 {
     throw CMException(QStringLiteral("SchemaVersionException"),
@@ -1710,21 +1943,47 @@ bool HasVersionTable(QSqlDatabase& db)
 
 } // namespace
 
-QString CMStoreSchema::NumberingUsedUpText(const QString& table)
+QString CMStoreSchema::TableInWords(const QString& table)
 {
-    static const std::pair<const char*, const char*> named[] = {
-        {"admin_users", "administrators"}, {"users", "users"}, {"phonebook_entries", "phonebook entries"}, {"groups", "groups"},
-        {"locations", "locations"}, {"admin_profiles", "administration profiles"}, {"user_nt_accounts", "Windows accounts of users"},
+    static const QHash<QString, QString> named = {
+        {"admin_profiles", "administration profiles"}, {"admin_users", "administrators"}, {"store_accounts", "store accounts"},
+        {"connected_sites", "connected sites"}, {"firmware", "firmware entries"}, {"phone_controllers", "phone controllers"},
+        {"phone_controller_ranges", "address ranges of phone controllers"}, {"locations", "locations"}, {"access_profiles", "rights profiles"},
+        {"feature_profiles", "feature profiles"}, {"groups", "groups"}, {"server_requests", "requests to the server"},
+        {"internal_numbers", "internal numbers"}, {"public_numbers", "public numbers"}, {"users", "users"},
+        {"user_nt_accounts", "Windows accounts of users"}, {"substituted_numbers", "substituted numbers"},
+        {"user_intrusion_numbers", "intrusion numbers"}, {"fax_forwardings", "fax forwardings"}, {"fax_printers", "fax printers"},
+        {"port_bundles", "trunk groups"}, {"routed_numbers", "routing records"}, {"time_slices", "time slices of routing records"},
+        {"phonebook_entries", "phonebook entries"}, {"signal_relations", "relations between users and groups"},
+        {"public_access_prefixes", "public access prefixes"}, {"access_profile_items", "rules of rights profiles"},
+        {"feature_profile_entries", "features of feature profiles"}, {"ports", "trunks"}, {"port_number_ranges", "number ranges of trunks"},
+        {"published_items", "published items of trunks"}, {"line_out_number_replacements", "number replacements of trunk groups"},
+        {"provider_profiles", "provider profiles"}, {"number_profiles", "number format profiles"}, {"fax_channels", "fax channels"},
+        {"fax_jobs", "fax jobs"}, {"user_phonebook_entries", "entries of users' phonebooks"}, {"stored_files", "stored files"},
+        {"change_log", "change log entries"},
     };
-    QString what = QStringLiteral("the records of table %1").arg(table);
-    for (const auto& [t, words] : named)
-        if (table == QLatin1String(t))
-            what = QLatin1String(words);
+    // A sequence keeps the name of the table it was made for (published_items_v11).
+    static const QRegularExpression renamed(QStringLiteral("_v\\d+$"));
+    QString name = table;
+    name.remove(renamed);
+    return named.value(name, name.replace(u'_', u' '));
+}
+
+QString CMStoreSchema::NumberingUsedUpText(const QString& table, const QString& fileOwner)
+{
+    const QString who = fileOwner.isEmpty() ? QStringLiteral("The store's database administrator")
+                                            : QStringLiteral("The owner of the store's file (%1)").arg(fileOwner);
     return QStringLiteral("The store has no number left for new %1: their numbering has reached %2, the highest the console can "
-                          "hold, so nothing was added. The store's database administrator can set that numbering back to the "
-                          "highest number in use, since the numbers of additions that were undone are free.")
-        .arg(what)
-        .arg(MaxKey);
+                          "hold, so nothing was added. %3 can set that numbering back to the highest number in use, since the "
+                          "numbers of additions that were undone are free.")
+        .arg(TableInWords(table))
+        .arg(MaxKey)
+        .arg(who);
+}
+
+void CMStoreSchema::SetStatementHook(StatementHook hook)
+{
+    Hook() = std::move(hook);
 }
 
 int CMStoreSchema::CurrentVersion()
@@ -1745,17 +2004,20 @@ int CMStoreSchema::Version(QSqlDatabase& db)
 int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& key, int upTo)
 {
     int ran = 0;
+    // Steps the store has already are not begun again (each still re-reads the version it runs from).
+    const int start = Version(db);
     for (const Migration& m : Migrations) {
         if (upTo > 0 && m.version > upTo)
             break;
+        if (m.version <= start)
+            continue;
         // SQLite's foreign key switch works only outside a transaction.
         const bool keysOff = m.rebuildsTables && dialect == SQLite;
-        if (keysOff)
-            Run(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-        // Each step re-reads the version inside its own transaction, so two upgraders cannot both run it.
-        Run(db, dialect == SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-        int from = -1;   // the version the store stays at when the step is cut off
         try {
+            if (keysOff)
+                Run(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+            // Each step re-reads the version inside its own transaction, so two upgraders cannot both run it.
+            Run(db, dialect == SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
             if (dialect == PostgreSQL)
                 Run(db, QStringLiteral("SELECT pg_advisory_xact_lock(7004)"));
             const int version = Version(db);
@@ -1767,7 +2029,6 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
                     Run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
                 continue;
             }
-            from = version;
             if (version == 0)
                 Run(db, QStringLiteral("CREATE TABLE \"store_schema\" (\"version\" INTEGER NOT NULL)"));
             for (const char* const* s = m.statements; s && *s; ++s)
@@ -1793,13 +2054,29 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
                 if (keysOff)
                     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
             }
-            if (from < 0)
+            if (x.TypeName() == QLatin1String("SchemaVersionException"))
                 throw;
-            const QString text = QStringLiteral("The upgrade of the store to schema version %1 did not finish, so the store stayed at "
-                                                "version %2 and nothing of that step was kept. %3")
-                                     .arg(m.version)
-                                     .arg(from)
-                                     .arg(x.Message());
+            // The step's COMMIT may have gone through before its answer was lost: the store says.
+            const int now = VersionAfterCut(db);
+            QString text;
+            if (now >= m.version)
+                text = QStringLiteral("The answer to the upgrade of the store to schema version %1 was lost, but the store had stored that "
+                                      "step: it is at version %2. Run \"quadrel-store upgrade\" again to complete the upgrade. %3")
+                           .arg(m.version)
+                           .arg(now)
+                           .arg(x.Message());
+            else if (now >= 0)
+                text = QStringLiteral("The upgrade of the store to schema version %1 did not finish, so the store stayed at "
+                                      "version %2 and nothing of that step was kept. %3")
+                           .arg(m.version)
+                           .arg(now)
+                           .arg(x.Message());
+            else
+                text = QStringLiteral("The upgrade of the store to schema version %1 did not finish, and the store could not be asked "
+                                      "again which version it is at; each step is stored whole or not at all. Run \"quadrel-store "
+                                      "upgrade\" again: it goes on from the version the store is at. %2")
+                           .arg(m.version)
+                           .arg(x.Message());
             if (const auto* db = dynamic_cast<const CMUserDbException*>(&x))
                 throw CMUserDbException(db->get_ErrorCode(), text);
             throw CMException(x.TypeName(), text);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace ZConfigStore {
 
@@ -14,7 +15,10 @@ public:
     // it is told; SQLite's refusal names the table after the mark.
     static constexpr qint64 MaxKey = 2147483647;
     static constexpr const char* NumberingUsedUpMark = "quadrel numbering used up: ";
-    static QString NumberingUsedUpText(const QString& table);
+    // fileOwner: the account owning an SQLite store's file, who answers for it; empty for a shared store.
+    static QString NumberingUsedUpText(const QString& table, const QString& fileOwner = QString());
+    // What the console calls a table's records ("trunk groups").
+    static QString TableInWords(const QString& table);
     static int CurrentVersion();
     // 0 for an empty database.
     static int Version(QSqlDatabase& db);
@@ -27,6 +31,10 @@ public:
     static void Check(QSqlDatabase& db);
     // A description of tables and columns, to compare schemas.
     static QString Describe(QSqlDatabase& db, Dialect dialect);
+    // For tests that cut an upgrade short: called with each statement an upgrade step sends, before
+    // it is sent and (after = true) once it went through; a throw stands for the cut.
+    using StatementHook = std::function<void(const QString& statement, bool after)>;
+    static void SetStatementHook(StatementHook hook);
 };
 
 } // namespace ZConfigStore

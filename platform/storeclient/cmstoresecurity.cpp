@@ -719,9 +719,14 @@ QString CMStoreSecurity::IdentityOfRole(const QString& database, const QString& 
     return {};
 }
 
+QString CMStoreSecurity::SetUpMark()
+{
+    return QStringLiteral("quadrel_set_up_%1()").arg(CMStoreSchema::CurrentVersion());
+}
+
 bool CMStoreSecurity::IsSetUp(CMSession& s)
 {
-    QSqlQuery q = s.Exec(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"), {QLatin1String(SetUpMark)});
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"), {SetUpMark()});
     return q.next() && q.value(0).toBool();
 }
 
@@ -896,6 +901,13 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
     GrantWritesByRight(owner, path, db, group, OwnerRole(db));
     BoundTexts(owner);
     CreateLockHolderFunction(owner, path, group, OwnerRole(db));
+    // Last: the mark of a whole set-up, the earlier builds' marks gone.
+    owner.Exec(QStringLiteral("DO $$ DECLARE f regprocedure; BEGIN FOR f IN SELECT p.oid::regprocedure FROM pg_proc p "
+                              "WHERE p.pronamespace = current_schema()::regnamespace AND p.proname LIKE 'quadrel\\_set\\_up\\_%' LOOP "
+                              "EXECUTE 'DROP FUNCTION ' || f; END LOOP; END $$"));
+    owner.Exec(QStringLiteral("CREATE FUNCTION %1 RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT %2'")
+                   .arg(SetUpMark())
+                   .arg(CMStoreSchema::CurrentVersion()));
 }
 
 void CMStoreSecurity::GrantCommand(CMSession& owner, const QString& command, const QString& table, const QString& group)

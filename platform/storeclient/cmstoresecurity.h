@@ -35,9 +35,9 @@ public:
 
     // Whether the store was set up under these rules, by this build (SetUpMark exists).
     static bool IsSetUp(CMSession& s);
-    // A function only the set-up of this build makes (an owner's delete): a store without it was
-    // set up by an earlier build, whose console deletes this one's library no longer sends.
-    static constexpr const char* SetUpMark = "quadrel_remove_admin(bigint)";
+    // A function the set-up of this schema version makes last, in the set-up's transaction: a store
+    // without it was set up by an earlier build, or its last set-up did not finish.
+    static QString SetUpMark();
 
     // On a database administrator's session: creates the owner and group roles when missing,
     // hands every object of the schema to the owner and goes on as the owner (SET ROLE).

@@ -104,34 +104,34 @@ std::unique_ptr<CMLibManager> FileStoreManager(const QString& server, const std:
     return m;
 }
 
-int ProfileId(CMSession& s, const QString& profile, const QString& server)
+qint64 ProfileId(CMSession& s, const QString& profile, const QString& server)
 {
     if (profile.isEmpty()) {
         QSqlQuery q = s.Exec(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
                                             "\"Subsection\" = 'Defaults' AND \"Name\" = 'AdminProfileID'"));
-        return q.next() ? q.value(0).toInt() : 0;
+        return q.next() ? q.value(0).toLongLong() : 0;
     }
     QSqlQuery q = s.Exec(QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = ?"), {profile});
     if (!q.next())
         Fail(QStringLiteral("Server %1 has no administration profile \"%2\".").arg(server, profile));
-    return q.value(0).toInt();
+    return q.value(0).toLongLong();
 }
 
-int InsertAdministrator(CMSession& s, const QString& identity, int profileId)
+qint64 InsertAdministrator(CMSession& s, const QString& identity, qint64 profileId)
 {
     const passwd* pw = identity.startsWith(SetupAccountPrefix) ? nullptr : ::getpwnam(identity.toLocal8Bit().constData());
     QSqlQuery q = s.Exec(QStringLiteral("INSERT INTO \"admin_users\" (\"AdminProfileID\", \"WindowsIdentitiy\", \"SID\") VALUES (?, ?, ?) "
                                         "RETURNING \"AdminUserID\""),
-                         {profileId > 0 ? QVariant(profileId) : QVariant(QMetaType::fromType<int>()), identity,
+                         {profileId > 0 ? QVariant(profileId) : QVariant(QMetaType::fromType<qint64>()), identity,
                           pw ? QVariant(QStringLiteral("S-1-22-1-%1").arg(pw->pw_uid)) : QVariant(QMetaType::fromType<QString>())});
-    const int id = q.next() ? q.value(0).toInt() : -1;
+    const qint64 id = q.next() ? q.value(0).toLongLong() : -1;
     q.finish();
     return id;
 }
 
 // The change-log entries of the set-up tool's own writes, as the console writes them: an
 // administrator added or removed, a store account's password set.
-std::vector<QVariantList> AdministratorRows(const std::shared_ptr<CMSession>& s, int adminUserId)
+std::vector<QVariantList> AdministratorRows(const std::shared_ptr<CMSession>& s, qint64 adminUserId)
 {
     return CMZChangeLog::ReadRows(s, ZAdmin::CMAdminUserEntry::Definition(), QStringLiteral("\"AdminUserID\" = ?"), {adminUserId});
 }
@@ -143,10 +143,10 @@ void LogStoreAccountPassword(CMSession& s, const QString& login, bool hadOne)
                          hadOne ? QStringLiteral("Password: (changed)") : QStringLiteral("Password: (set)"));
 }
 
-int AdministratorId(CMSession& s, const QString& identity)
+qint64 AdministratorId(CMSession& s, const QString& identity)
 {
     QSqlQuery q = s.Exec(QStringLiteral("SELECT \"AdminUserID\" FROM \"admin_users\" WHERE \"WindowsIdentitiy\" = ?"), {identity});
-    return q.next() ? q.value(0).toInt() : -1;
+    return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 void FirstAdministrator(CMSession& s, const QString& serverName, const QString& me, CMStoreSetup::Result& result)
@@ -164,12 +164,12 @@ void FirstAdministrator(CMSession& s, const QString& serverName, const QString& 
         Fail(QStringLiteral("The store of %1 already has administrators, and %2 is not one of them; "
                             "one of them can add this account with \"quadrel-store add-admin\".")
                  .arg(serverName, me));
-    int profile = -1;
+    qint64 profile = -1;
     {
         QSqlQuery q = s.Exec(QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = ?"),
                              {CMStoreSetup::FullProfileName});
         if (q.next())
-            profile = q.value(0).toInt();
+            profile = q.value(0).toLongLong();
     }
     if (profile < 0) {
         QSqlQuery q = s.Exec(QStringLiteral("INSERT INTO \"admin_profiles\" (\"Name\", \"DisplayName\", \"Description\", \"Hidden\") "
@@ -177,7 +177,7 @@ void FirstAdministrator(CMSession& s, const QString& serverName, const QString& 
                              {CMStoreSetup::FullProfileName, CMStoreSetup::FullProfileName,
                               QStringLiteral("Every right of the administration console.")});
         q.next();
-        profile = q.value(0).toInt();
+        profile = q.value(0).toLongLong();
     }
     s.Exec(QStringLiteral("DELETE FROM \"admin_profile_roles\" WHERE \"AdminProfileID\" = ?"), {profile});
     for (int role = CMRoleFirst; role <= CMRoleLast; ++role)
@@ -474,7 +474,7 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
     return result;
 }
 
-int CMStoreSetup::AddAdministrator(const QString& server, const QString& account, const QString& profile,
+qint64 CMStoreSetup::AddAdministrator(const QString& server, const QString& account, const QString& profile,
                                    const std::optional<CMStoreLocation>& adminUrl)
 {
     const QString identity = account.trimmed();
@@ -494,9 +494,9 @@ int CMStoreSetup::AddAdministrator(const QString& server, const QString& account
         } else if (!resolves) {
             Fail(QStringLiteral("There is no account %1 on this computer.").arg(identity));
         }
-        const int profileId = ProfileId(*s, profile, server);
+        const qint64 profileId = ProfileId(*s, profile, server);
         ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
-        const int id = admin.AddAdminUser(identity.toStdWString().c_str(), profileId);
+        const qint64 id = admin.AddAdminUser(identity.toStdWString().c_str(), profileId);
         if (id < 0)
             Fail(QStringLiteral("\"%1\" cannot be an administrator.").arg(account));
         return id;
@@ -513,7 +513,7 @@ int CMStoreSetup::AddAdministrator(const QString& server, const QString& account
     CMTransactionScope scope(s);
     if (AdministratorId(*s, identity) > 0)
         Fail(QStringLiteral("%1 is an administrator of %2 already.").arg(identity, server));
-    const int id = InsertAdministrator(*s, identity, ProfileId(*s, profile, server));
+    const qint64 id = InsertAdministrator(*s, identity, ProfileId(*s, profile, server));
     CMZChangeLog::AppendAdded(*s, ZAdmin::CMAdminUserEntry::Definition(), AdministratorRows(s, id));
     CMStoreSecurity::GrantAdministrator(*s, identity, QString());
     scope.Complete();
@@ -525,7 +525,7 @@ void CMStoreSetup::RemoveAdministrator(const QString& server, const QString& acc
     const DirectoryStore store = FindStore(server);
     if (store.location.kind == CMStoreLocation::SQLite) {
         const auto m = FileStoreManager(server, adminUrl);
-        const int id = AdministratorId(*m->Session(), account);
+        const qint64 id = AdministratorId(*m->Session(), account);
         if (id < 0)
             Fail(QStringLiteral("%1 is not an administrator of %2.").arg(account, server));
         ZAdmin::CMAdminFacade admin = m->GetAdminFacade();
@@ -534,7 +534,7 @@ void CMStoreSetup::RemoveAdministrator(const QString& server, const QString& acc
     }
     auto s = OpenForAdministration(server, store, adminUrl);
     CMTransactionScope scope(s);
-    const int id = AdministratorId(*s, account);
+    const qint64 id = AdministratorId(*s, account);
     if (id < 0)
         Fail(QStringLiteral("%1 is not an administrator of %2.").arg(account, server));
     const auto gone = AdministratorRows(s, id);
@@ -560,7 +560,7 @@ void CMStoreSetup::AddStoreAccount(const QString& server, const QString& login, 
     const QString identity = SetupAccountPrefix + login;
     CMTransactionScope scope(s);
     if (AdministratorId(*s, identity) < 0) {
-        const int id = InsertAdministrator(*s, identity, ProfileId(*s, profile, server));
+        const qint64 id = InsertAdministrator(*s, identity, ProfileId(*s, profile, server));
         CMZChangeLog::AppendAdded(*s, ZAdmin::CMAdminUserEntry::Definition(), AdministratorRows(s, id));
     }
     LogStoreAccountPassword(*s, login, CMStoreSecurity::RoleExists(*s, CMStoreSecurity::RoleOfIdentity(store.location.database, identity)));
@@ -587,10 +587,10 @@ void CMStoreSetup::AddStoreAccount(CMLibManager& manager, const QString& login, 
     scope.Complete();
 }
 
-int CMStoreSetup::FindAdminProfile(CMLibManager& manager, const QString& name)
+qint64 CMStoreSetup::FindAdminProfile(CMLibManager& manager, const QString& name)
 {
     QSqlQuery q = manager.Session()->Exec(QStringLiteral("SELECT \"AdminProfileID\" FROM \"admin_profiles\" WHERE \"Name\" = ?"), {name});
-    return q.next() ? q.value(0).toInt() : -1;
+    return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 void CMStoreSetup::ExportKey(const QString& server, const QString& file)

@@ -45,7 +45,7 @@ public:
     // profile (empty: the store's default). The account must exist: a store account, a Linux
     // account of this computer, or on PostgreSQL a database role. On PostgreSQL the database role
     // and the administrator row are made in one transaction. Returns the AdminUserID.
-    static int AddAdministrator(const QString& server, const QString& account, const QString& profile,
+    static qint64 AddAdministrator(const QString& server, const QString& account, const QString& profile,
                                 const std::optional<CMStoreLocation>& adminUrl);
     // Takes the administrator away (and on PostgreSQL their database role, see CMStoreSecurity).
     static void RemoveAdministrator(const QString& server, const QString& account,
@@ -58,7 +58,7 @@ public:
                                 const std::optional<CMStoreLocation>& adminUrl);
     static void AddStoreAccount(CMLibManager& manager, const QString& login, const QString& password);
     // The AdminProfileID of a profile by name (exact), or -1.
-    static int FindAdminProfile(CMLibManager& manager, const QString& name);
+    static qint64 FindAdminProfile(CMLibManager& manager, const QString& name);
     // A manager working as the owner of a shared PostgreSQL store (for filling it as the telephone
     // server would), through a database administrator's connection.
     static std::unique_ptr<CMLibManager> OwnerManager(const QString& server, const CMStoreLocation& adminUrl);

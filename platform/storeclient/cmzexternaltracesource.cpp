@@ -6,6 +6,9 @@ namespace ZConfigStore {
 namespace {
 
 Q_LOGGING_CATEGORY(lcStore, "quadrel.store")
+// The debug switch of stack frames on stderr (QT_LOGGING_RULES="quadrel.store.stacks.debug=true"):
+// off, a fault the console shows in a box is one line there.
+Q_LOGGING_CATEGORY(lcStacks, "quadrel.store.stacks", QtInfoMsg)
 
 QMutex sinkLock;
 CMZExternalTraceSource::Sink& SinkRef()
@@ -32,7 +35,14 @@ void CMZExternalTraceSource::Trace(const wchar_t* text1, const wchar_t* text2) c
 void CMZExternalTraceSource::TraceException(const wchar_t* label, const CMException& failure) const
 {
     const QString line = CMObject::FromWide(label) + QStringLiteral(" [") + failure.TypeName() + QStringLiteral("] ") + failure.Message();
-    Write(failure.IsRefusal() ? line : line + u'\n' + failure.StackTrace());
+    bool toSink = false;
+    {
+        QMutexLocker lock(&sinkLock);
+        toSink = bool(SinkRef());
+    }
+    // A fault's frames go to the console's trace, and to stderr only when asked for.
+    const bool frames = !failure.IsRefusal() && (toSink || lcStacks().isDebugEnabled());
+    Write(frames ? line + u'\n' + failure.StackTrace() : line);
 }
 
 void CMZExternalTraceSource::SetSink(Sink sink)

@@ -488,6 +488,7 @@ TEST_P(RawSqlRightsTest, AStoreSetUpByAnEarlierBuildGetsTheOwnersDeletesAtItsUpg
             if (f)
                 RawExec(QStringLiteral("DROP FUNCTION %1").arg(QLatin1String(f)));
     RawExec(QStringLiteral("CREATE FUNCTION quadrel_delete_rows(text, text[], text[], text[], text[]) RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$"));
+    RawExec(QStringLiteral("DROP FUNCTION ") + CMStoreSecurity::SetUpMark());
     // Its consoles are sent to the upgrade rather than meet a missing function at their first removal.
     EXPECT_ANY_THROW(Connect()->GetAdminFacade().GetAdminUsersView());
     CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);

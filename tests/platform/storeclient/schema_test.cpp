@@ -2,6 +2,7 @@
 #include "storefixture.h"
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include "platform/storeclient/cmsecretbox.h"
@@ -275,12 +276,14 @@ TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
         }
     }
     auto m = Connect();
-    const auto refused = [](const char* table, const std::function<void()>& add) {
+    // A file store's sentence names the file's owner, who can set the numbering back.
+    const QString owner = pg ? QString() : QFileInfo(m_location->path).owner();
+    const auto refused = [&](const char* table, const std::function<void()>& add) {
         try {
             add();
             ADD_FAILURE() << table << ": an addition past the highest key went through";
         } catch (const CMException& e) {
-            EXPECT_EQ(e.Message().toStdString(), CMStoreSchema::NumberingUsedUpText(QLatin1String(table)).toStdString());
+            EXPECT_EQ(e.Message().toStdString(), CMStoreSchema::NumberingUsedUpText(QLatin1String(table), owner).toStdString());
         }
     };
 
@@ -329,19 +332,8 @@ TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
     CMEditablePhonebookEnum e = m->GetEditablePhonebookEnum();
     e.ExecuteFilter();
     CMEditablePhonebookPrimaryCollection coll = e.get_PrimaryCollection();
-    CMEditablePhonebookEntry entry;
-    entry.set_Name(L"Edge");
-    entry.set_Number(L"0301");
-    coll.Add(entry);
-    entry.Update();
-    EXPECT_EQ(entry.get_EntryID(), top);
-    refused("phonebook_entries", [&] {
-        CMEditablePhonebookEntry past;
-        past.set_Name(L"Past");
-        past.set_Number(L"0302");
-        coll.Add(past);
-        past.Update();
-    });
+    EXPECT_EQ(AddPhonebookEntry(coll, L"Edge", L"0301").get_EntryID(), top);
+    refused("phonebook_entries", [&] { AddPhonebookEntry(coll, L"Past", L"0302"); });
     e.ExecuteFilter();
     coll = e.get_PrimaryCollection();
     ASSERT_EQ(coll.get_Count(), 1);
@@ -359,12 +351,8 @@ TEST_P(SchemaTest, AnUpgradeFromSchema23BoundsTheNumberingAndTakesTheTablesOwnKe
     const bool pg = GetParam() == Backend::PostgreSQL;
     const qint64 top = CMStoreSchema::MaxKey;
     {
-        auto s = RawSession();
-        QSqlDatabase db = s->Db();
-        CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
+        auto s = EarlierStore(23);
         if (pg) {
-            CMStoreSecurity::BecomeOwner(*s);
-            CMStoreSecurity::ApplyPolicies(*s);
             // The functions as the earlier build made them.
             for (const char* sql : {
                      "DROP FUNCTION quadrel_admin_id() CASCADE",
@@ -425,9 +413,8 @@ TEST_P(SchemaTest, AnUpgradeFromSchema23BoundsTheNumberingAndTakesTheTablesOwnKe
 TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
 {
     const bool pg = GetParam() == Backend::PostgreSQL;
-    auto s = RawSession();
+    auto s = EarlierStore(23);
     QSqlDatabase db = s->Db();
-    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), 23);
     if (!pg) {
         QSqlQuery pages = s->Exec(QStringLiteral("PRAGMA page_count"));
         ASSERT_TRUE(pages.next());
@@ -445,12 +432,9 @@ TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
         }
         EXPECT_EQ(CMStoreSchema::Version(db), 23);
         s->Exec(QStringLiteral("PRAGMA max_page_count = 1073741823")).finish();
-        EXPECT_GE(CMStoreSchema::Upgrade(db, s->Dialect()), 1);
-        EXPECT_EQ(CMStoreSchema::Version(db), CMStoreSchema::CurrentVersion());
+        EXPECT_EQ(CMStoreSchema::Upgrade(db, s->Dialect()), CMStoreSchema::CurrentVersion() - 23);
         return;
     }
-    CMStoreSecurity::BecomeOwner(*s);
-    CMStoreSecurity::ApplyPolicies(*s);
     // A function the set-up cannot make again stops its step.
     s->Exec(QStringLiteral("DROP FUNCTION quadrel_pin_hash_taken(text)"));
     s->Exec(QStringLiteral("CREATE FUNCTION quadrel_pin_hash_taken(text) RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$"));
@@ -462,13 +446,24 @@ TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
         FAIL() << "the roles and policies were set up";
     } catch (const CMException& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
-            "The store of pbx1 has schema version 24, but setting up its database roles, rights and row security policies did not "
-            "finish, so nothing of that step was kept. Run \"quadrel-store upgrade pbx1 --admin-url URL\" again to complete it. (")))
+            "The store of pbx1 has schema version %1, but setting up its database roles, rights and row security policies did not "
+            "finish, so nothing of that step was kept. Run \"quadrel-store upgrade pbx1 --admin-url URL\" again to complete it. (")
+                                               .arg(CMStoreSchema::CurrentVersion())))
             << e.Message().toStdString();
+    }
+    // Its console is not let in on the rules of the earlier set-up.
+    try {
+        Connect()->GetAdminFacade().HasRole(17);
+        ADD_FAILURE() << "a store whose set-up did not finish took a log-on";
+    } catch (const CMException& e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "The store of server pbx1 is not set up for this version of the console, or its last set-up did not finish: a database "
+                  "administrator runs \"quadrel-store upgrade pbx1 --admin-url URL\" again to complete it.");
     }
     RawExec(QStringLiteral("DROP FUNCTION quadrel_pin_hash_taken(text)"));
     const CMStoreSetup::Result again = CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
     EXPECT_EQ(again.migrations, 0);
     auto after = RawSession();
     EXPECT_EQ(CMStoreSecurity::Audit(*after), QStringList());
+    EXPECT_TRUE(CMStoreSecurity::IsSetUp(*after));
 }

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QUuid>
 #include "platform/storeclient/cmlogonthrottle.h"
+#include "platform/storeclient/cmstoresecurity.h"
 #include "../../fixtures/pgtestdatabase.h"
 
 using namespace ZConfigStore;
@@ -21,6 +22,17 @@ QString Take(wchar_t* text)
     const QString s = text ? QString::fromWCharArray(text) : QStringLiteral("<null>");
     CMObject::ReleaseString(text);
     return s;
+}
+
+ZAdmin::CMEditablePhonebookEntry AddPhonebookEntry(ZAdmin::CMEditablePhonebookPrimaryCollection& coll, const wchar_t* name,
+                                                   const wchar_t* number)
+{
+    ZAdmin::CMEditablePhonebookEntry entry;
+    entry.set_Name(name);
+    entry.set_Number(number);
+    coll.Add(entry);
+    entry.Update();
+    return entry;
 }
 
 ZAdmin::CMAdminProfileEntry NewProfile(ZAdmin::CMAdminProfilePrimaryCollection& coll, const QString& name,
@@ -141,6 +153,19 @@ std::shared_ptr<CMSession> StoreTest::RawSession()
     return CMSession::Open(m_adminLocation ? *m_adminLocation : *m_location, QString(), QStringLiteral("raw"), CMSession::Check::None);
 }
 
+std::shared_ptr<CMSession> StoreTest::EarlierStore(int version)
+{
+    auto s = RawSession();
+    QSqlDatabase db = s->Db();
+    CMStoreSchema::Upgrade(db, s->Dialect(), QByteArray(), version);
+    if (s->Dialect() == CMStoreSchema::PostgreSQL) {
+        CMStoreSecurity::BecomeOwner(*s);
+        CMStoreSecurity::ApplyPolicies(*s);
+        s->Exec(QStringLiteral("DROP FUNCTION ") + CMStoreSecurity::SetUpMark());
+    }
+    return s;
+}
+
 void StoreTest::RawExec(const QString& sql)
 {
     auto session = RawSession();
@@ -149,7 +174,12 @@ void StoreTest::RawExec(const QString& sql)
 
 QString StoreTest::StoreText()
 {
-    auto session = RawSession();
+    return StoreText(*RawSession());
+}
+
+QString StoreTest::StoreText(CMSession& s)
+{
+    CMSession* session = &s;
     // Neither the catalog nor a table promises an order: a trigger made and dropped can move a
     // table in the list, so tables and rows are sorted.
     QStringList tables = session->Db().tables();

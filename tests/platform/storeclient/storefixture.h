@@ -16,6 +16,9 @@ std::string BackendName(const testing::TestParamInfo<Backend>& info);
 
 // A text the library handed out, given back ("<null>" for none).
 QString Take(wchar_t* text);
+// A phonebook entry added to the collection and stored on its own.
+ZConfigStore::ZAdmin::CMEditablePhonebookEntry AddPhonebookEntry(ZConfigStore::ZAdmin::CMEditablePhonebookPrimaryCollection& coll,
+                                                                 const wchar_t* name, const wchar_t* number);
 // A new administration profile in the collection, with roles (stored by the next Update).
 ZConfigStore::ZAdmin::CMAdminProfileEntry NewProfile(ZConfigStore::ZAdmin::CMAdminProfilePrimaryCollection& coll,
                                                      const QString& name, std::initializer_list<int> roles = {});
@@ -36,10 +39,14 @@ protected:
     // A store account that is an administrator with a profile of exactly these roles.
     void AddAdministrator(const QString& login, const QString& password, const std::vector<int>& roles,
                           const QString& server = QStringLiteral("pbx1"));
+    // A raw session on a store of an earlier schema version; on PostgreSQL set up under the shared
+    // rules as an earlier build left it (without this build's set-up mark), going on as the owner.
+    std::shared_ptr<ZConfigStore::CMSession> EarlierStore(int version);
     // Runs SQL on the store without the library's checks (to set up what a test needs).
     void RawExec(const QString& sql);
     std::shared_ptr<ZConfigStore::CMSession> RawSession();
     QString StoreText();   // every row of the store's tables, as text
+    QString StoreText(ZConfigStore::CMSession& s);
 
     QTemporaryDir m_dir;
     std::optional<ZConfigStore::CMStoreLocation> m_location;
