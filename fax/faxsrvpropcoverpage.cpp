@@ -155,9 +155,11 @@ void CFaxSrvPropCoverPage::UploadFile(const FileGroup& group)
     record.Name = dialog.GetFileName();
     record.LocalPath = dialog.GetPathName();
     bool uploaded = false;
-    {
+    if (m_access) {
         CWaitCursor wait;
-        uploaded = m_access && m_access->UploadFile(&record, TRUE);
+        // The file and the fax server's request to read it are one write: neither stays without the other.
+        uploaded = m_access->RunAsOneWrite(
+            [&] { return m_access->UploadFile(&record, TRUE) && m_access->NotifyFaxServerSettings(0); }, nullptr);
     }
     if (!uploaded) {
         CString text;
@@ -166,7 +168,6 @@ void CFaxSrvPropCoverPage::UploadFile(const FileGroup& group)
         CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_FAX_CAPTION, text);
         return;
     }
-    m_access->NotifyFaxServerSettings(0);
     std::list<FileRecord>& files = FilesOf(group);
     files.push_back(record);
     FileRecord* added = &files.back();

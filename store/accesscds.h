@@ -315,7 +315,8 @@ public:
     // Writes what the record changed since its AsRead (refusing a field another console changed
     // since); AsRead then holds the settings as this save leaves them.
     BOOL SetFaxServerSettings(FaxServerSettingsRecord* settings);
-    void NotifyFaxServerSettings(int value);
+    // Asks the fax server to read its settings again; false when the request is not stored.
+    BOOL NotifyFaxServerSettings(int value);
     BOOL GetTransmitReportingRestrictions(int* first, int* second, int* third);
     // Channels. Names are saved trimmed; a name check the store could not run answers FALSE
     // with code 15 and the store's text, a taken name FALSE with code 4.

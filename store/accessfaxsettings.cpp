@@ -136,12 +136,12 @@ BOOL CAccessCDS::SetFaxServerSettings(FaxServerSettingsRecord* settings)
     return TRUE;
 }
 
-void CAccessCDS::NotifyFaxServerSettings(int value)
+BOOL CAccessCDS::NotifyFaxServerSettings(int value)
 {
-    CaptureStandard([&] {
+    return CaptureStandard([&] {
         EnsureFaxAdminFacade();
         m_faxAdminFacade.NotifyFaxServerSettings(value);
-    });
+    }) ? TRUE : FALSE;
 }
 
 BOOL CAccessCDS::GetTransmitReportingRestrictions(int* first, int* second, int* third)
