@@ -641,7 +641,12 @@ constexpr UINT IDS_NU_DEFAULT_RIGHTS = 8135;
 constexpr UINT IDS_NU_APP_TITLE = 714;
 constexpr UINT IDS_NU_PROFILE_FULL = 1170;
 constexpr UINT IDS_NU_NOT_CREATED = 8315;
-constexpr UINT IDS_NU_RELATIONS_NOT_COPIED = 47900;
+// A failed finish: nothing of the user stored, then the step that failed.
+constexpr UINT IDS_NU_NOTHING_STORED = 49300;
+constexpr UINT IDS_NU_STEP_CREATE = 49301;
+constexpr UINT IDS_NU_STEP_RELATIONS = 49302;
+constexpr UINT IDS_NU_STEP_GROUP = 49303;
+constexpr UINT IDS_NU_STEP_STORE = 49304;
 constexpr UINT IDS_NU_PUBLIC_NOT_SET = 47901;
 constexpr UINT IDS_NU_FILES_NOT_COPIED = 47902;
 constexpr UINT IDB_NU_TEMPLATE_IMAGES = 8185;
