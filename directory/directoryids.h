@@ -324,6 +324,11 @@ constexpr int IMG_FEATURE_PROFILE_ROW = 92;
 constexpr int IMG_FEATURE_PROFILE_DEFAULT_ROW = 94;
 constexpr UINT IDS_PROFILE_NAME_EMPTY = 47600;
 constexpr UINT IDS_PROFILE_GONE = 47601;
+// A failed finish of a new-profile wizard: nothing stored, then the step that failed.
+constexpr UINT IDS_PROFILE_NOTHING_STORED = 49310;
+constexpr UINT IDS_PROFILE_STEP_ADD = 49311;
+constexpr UINT IDS_PROFILE_STEP_DEFAULT = 49312;
+constexpr UINT IDS_PROFILE_STEP_STORE = 49313;
 constexpr int FeatureProfileNameChars = 50;
 // Rights profiles
 constexpr UINT IDS_RIGHTS_PROFILE_NEW = 8215;
