@@ -126,6 +126,10 @@ constexpr int IDC_IMPORT_BROWSE = 662;
 constexpr int IDC_IMPORT_CONTENT = 546;
 constexpr int IDC_IMPORT_ROWS = 664;
 constexpr int IDC_IMPORT_DELETE_ALL = 716;
+// What the deletion box does, as it is ticked now.
+constexpr int IDC_IMPORT_DELETE_TEXT = 49340;
+constexpr UINT IDS_IMPORT_DELETE_ON = 49340;
+constexpr UINT IDS_IMPORT_DELETE_OFF = 49341;
 constexpr int IDC_IMPORT_USE_AFFIX = 718;
 constexpr int IDC_IMPORT_AFFIX = 553;
 constexpr int IDC_IMPORT_MODE_UPDATE = 666;
