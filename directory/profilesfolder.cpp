@@ -1,7 +1,7 @@
 #include "directory/profilesfolder.h"
 
 #include "console/componentdata.h"
-#include "console/framedonewrite.h"
+#include "console/wizardwrite.h"
 #include "console/pbxserver.h"
 #include "console/sheetcontroller.h"
 #include "console/snapinrootstate.h"
@@ -59,12 +59,9 @@ bool CProfilesFolder::StoreNewProfile(const CString& name, const std::function<b
     if (!access)
         return false;
     const auto failed = [&name](UINT stepId, const CString& storeText) {
-        CString text;
-        text.FormatMessage(LoadText(IDS_PROFILE_NOTHING_STORED).GetString(), name.GetString());
-        text += L"\r\n" + LoadText(stepId);
-        if (!storeText.IsEmpty())
-            text += L"\r\n" + storeText;
-        return text;
+        CString what;
+        what.FormatMessage(LoadText(IDS_PROFILE_NOTHING_STORED).GetString(), name.GetString());
+        return NothingStoredText(what, LoadText(stepId), storeText);
     };
     BeginWaitCursor();
     const SheetSaveResult written = CSheetController::WriteOnce(

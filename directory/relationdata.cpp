@@ -258,13 +258,14 @@ int CRelationData::Save()
     };
     // The party of a refused write that another console removed is named, not the store's text.
     const auto nameGone = [&](const CRelationMember& m) {
-        if (IsLocalSite(m.PartySiteID) && Access->PartyExists(m.PartyID, !m.IsUser) == 0) {
-            CString text;
-            text.FormatMessage(LoadText(m.IsUser ? IDS_RELATION_USER_GONE : IDS_RELATION_GROUP_GONE).GetString(), m.Name.GetString());
-            Access->LastErrorText = text;
-        } else if (Access->PartyExists(OwnerID, OwnerKind == 2) == 0) {
-            Access->LastErrorText = LoadText(OwnerKind == 2 ? IDS_RELATION_OWNER_GROUP_GONE : IDS_RELATION_OWNER_USER_GONE);
-        }
+        const CString storeText = Access->LastErrorText;
+        CString named;
+        if (IsLocalSite(m.PartySiteID) && Access->PartyExists(m.PartyID, !m.IsUser) == 0)
+            named.FormatMessage(LoadText(m.IsUser ? IDS_RELATION_USER_GONE : IDS_RELATION_GROUP_GONE).GetString(), m.Name.GetString());
+        else if (Access->PartyExists(OwnerID, OwnerKind == 2) == 0)
+            named = LoadText(OwnerKind == 2 ? IDS_RELATION_OWNER_GROUP_GONE : IDS_RELATION_OWNER_USER_GONE);
+        // Without a better sentence the store's text stays.
+        Access->LastErrorText = named.IsEmpty() ? storeText : named;
     };
     const auto write = [&] {
         for (const CRelationMember& m : Members) {

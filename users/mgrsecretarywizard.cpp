@@ -4,6 +4,7 @@
 #include "console/consoleids.h"
 #include "console/msgbox.h"
 #include "console/propertysheetenh.h"
+#include "console/wizardwrite.h"
 #include "directory/relationdata.h"
 #include "platform/res/resourcelibrary.h"
 #include "store/accesscds.h"
@@ -371,13 +372,10 @@ BOOL MgrSecretaryWizard::BothExist(CAccessCDS* access, const CUserData& manager,
 CString MgrSecretaryWizard::NothingStoredText(UINT whatId, const CString& manager, const CString& secretary, UINT stepId,
                                              const CString& name, const CString& storeText)
 {
-    CString text, step;
-    text.FormatMessage(LoadText(whatId).GetString(), manager.GetString(), secretary.GetString());
+    CString what, step;
+    what.FormatMessage(LoadText(whatId).GetString(), manager.GetString(), secretary.GetString());
     step.FormatMessage(LoadText(stepId).GetString(), name.GetString());
-    text += L"\r\n" + step;
-    if (!storeText.IsEmpty())
-        text += L"\r\n" + storeText;
-    return text;
+    return ::NothingStoredText(what, step, storeText);
 }
 
 BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CString* name, std::vector<int>* ran)

@@ -3,7 +3,7 @@
 // that show the new user).
 #include "users/userfolder.h"
 
-#include "console/framedonewrite.h"
+#include "console/wizardwrite.h"
 #include "console/pbxserver.h"
 #include "console/sheetcontroller.h"
 #include "console/usercacheentry.h"
@@ -125,12 +125,7 @@ UINT CUserFolder::CreateNewUser(const NewUserRecord& record, const CString& temp
     // nothing of the user and says which step it was. A public number or a file that cannot be
     // set up is no such step: the user is created without it, and the administrator is told.
     const auto failed = [&name](UINT stepId, const CString& insert, const CString& storeText) {
-        CString step;
-        step.FormatMessage(LoadText(stepId).GetString(), insert.GetString());
-        CString text = NameText(IDS_NU_NOTHING_STORED, name) + L"\r\n" + step;
-        if (!storeText.IsEmpty())
-            text += L"\r\n" + storeText;
-        return text;
+        return NothingStoredText(NameText(IDS_NU_NOTHING_STORED, name), NameText(stepId, insert), storeText);
     };
     BeginWaitCursor();
     const SheetSaveResult written = CSheetController::WriteOnce(

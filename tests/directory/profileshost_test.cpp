@@ -13,6 +13,7 @@
 #include "console/folder.h"
 #include "console/userclip.h"
 #include <QTabBar>
+#include <functional>
 #include <map>
 #include <QAbstractItemView>
 
@@ -134,6 +135,28 @@ protected:
         view->setCurrentIndex(view->model()->index(row, 0));
         view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         qmfc::ProcessPending();
+    }
+    // Runs a new-profile wizard from the node's menu: `drive` gets the wizard's window; message
+    // boxes are answered with OK; their texts.
+    QStringList RunProfileWizard(HSCOPEITEM profiles, const QString& menu, const std::function<void(QWidget*)>& drive)
+    {
+        QStringList boxes;
+        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                boxes << box->text();
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            if (kind != qmfc::ModalKind::Wizard) {
+                qobject_cast<QDialog*>(window)->reject();
+                return;
+            }
+            drive(window);
+        });
+        EXPECT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(profiles), menu));
+        QApplication::processEvents();
+        qmfc::SetModalDriver(nullptr);
+        return boxes;
     }
     // The open sheet that shows the control.
     static QWidget* SheetWith(int id)
@@ -438,18 +461,8 @@ TEST_P(ProfilesHostTest, TheWizardRefusesANameAnotherProfileHas)
     Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Standard') RETURNING 1"));
     const HSCOPEITEM profiles = OpenChild(QStringLiteral("Rights Profiles"));
     ASSERT_TRUE(profiles);
-    QStringList boxes;
     bool stayed = false;
-    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (kind != qmfc::ModalKind::Wizard) {
-            qobject_cast<QDialog*>(window)->reject();
-            return;
-        }
+    const QStringList boxes = RunProfileWizard(profiles, QStringLiteral("New Rights Profile..."), [&](QWidget* window) {
         Type(window, IDC_RIGHTS_PROFILE_NAME, QStringLiteral("standard"));
         Click(window, ID_WIZNEXT);
         stayed = PageControl(window, IDC_RIGHTS_PROFILE_NAME) && PageControl(window, IDC_RIGHTS_PROFILE_NAME)->isVisible();
@@ -457,9 +470,6 @@ TEST_P(ProfilesHostTest, TheWizardRefusesANameAnotherProfileHas)
         Click(window, ID_WIZNEXT);
         Click(window, ID_WIZFINISH);
     });
-    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(profiles), QStringLiteral("New Rights Profile...")));
-    QApplication::processEvents();
-    qmfc::SetModalDriver(nullptr);
     EXPECT_TRUE(stayed);
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
     CString expected;
@@ -725,25 +735,12 @@ TEST_P(ProfilesHostTest, ARefusedFinishOfANewProfileStoresNothingAndSaysWhich)
         QApplication::processEvents();
         const int childrenBefore = static_cast<int>(host->ChildItems(profiles).size());
         fixture->Refuse(QString::fromLatin1(c.change), QString::fromLatin1(c.refusedTable), c.atCommit);
-        QStringList boxes;
-        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-            if (auto* box = qobject_cast<QMessageBox*>(window)) {
-                boxes << box->text();
-                box->button(QMessageBox::Ok)->click();
-                return;
-            }
-            if (kind != qmfc::ModalKind::Wizard) {
-                qobject_cast<QDialog*>(window)->reject();
-                return;
-            }
+        const QStringList boxes = RunProfileWizard(profiles, QString::fromLatin1(c.menu), [&](QWidget* window) {
             Type(window, c.nameControl, QStringLiteral("Office"));
             Check(window, IDC_PROFILE_DEFAULT, true);
             Click(window, ID_WIZNEXT);
             Click(window, ID_WIZFINISH);
         });
-        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(profiles), QString::fromLatin1(c.menu)));
-        QApplication::processEvents();
-        qmfc::SetModalDriver(nullptr);
         fixture->Allow();
         ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
         const QString head = QStringLiteral("The profile Office could not be created, and nothing of it was stored.\r\n") + LoadText(c.step).q();
