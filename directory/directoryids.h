@@ -126,6 +126,10 @@ constexpr int IDC_IMPORT_BROWSE = 662;
 constexpr int IDC_IMPORT_CONTENT = 546;
 constexpr int IDC_IMPORT_ROWS = 664;
 constexpr int IDC_IMPORT_DELETE_ALL = 716;
+// What the deletion box does, as it is ticked now.
+constexpr int IDC_IMPORT_DELETE_TEXT = 49340;
+constexpr UINT IDS_IMPORT_DELETE_ON = 49340;
+constexpr UINT IDS_IMPORT_DELETE_OFF = 49341;
 constexpr int IDC_IMPORT_USE_AFFIX = 718;
 constexpr int IDC_IMPORT_AFFIX = 553;
 constexpr int IDC_IMPORT_MODE_UPDATE = 666;
@@ -324,6 +328,11 @@ constexpr int IMG_FEATURE_PROFILE_ROW = 92;
 constexpr int IMG_FEATURE_PROFILE_DEFAULT_ROW = 94;
 constexpr UINT IDS_PROFILE_NAME_EMPTY = 47600;
 constexpr UINT IDS_PROFILE_GONE = 47601;
+// A failed finish of a new-profile wizard: nothing stored, then the step that failed.
+constexpr UINT IDS_PROFILE_NOTHING_STORED = 49310;
+constexpr UINT IDS_PROFILE_STEP_ADD = 49311;
+constexpr UINT IDS_PROFILE_STEP_DEFAULT = 49312;
+constexpr UINT IDS_PROFILE_STEP_STORE = 49313;
 constexpr int FeatureProfileNameChars = 50;
 // Rights profiles
 constexpr UINT IDS_RIGHTS_PROFILE_NEW = 8215;

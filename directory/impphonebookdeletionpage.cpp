@@ -15,7 +15,21 @@ BOOL CImpPhonebookDeletionPage::OnSetActive()
     const BOOL active = CBasePropertyPage::OnSetActive();
     if (CPropertySheet* sheet = GetSheet())
         sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    ShowWhatHappens();
     return active;
+}
+
+BOOL CImpPhonebookDeletionPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const BOOL handled = CBasePropertyPage::OnCommand(wParam, lParam);
+    if (LOWORD(wParam) == IDC_IMPORT_DELETE_ALL && HIWORD(wParam) == BN_CLICKED)
+        ShowWhatHappens();
+    return handled;
+}
+
+void CImpPhonebookDeletionPage::ShowWhatHappens()
+{
+    SetDlgItemText(IDC_IMPORT_DELETE_TEXT, LoadText(IsDlgButtonChecked(IDC_IMPORT_DELETE_ALL) ? IDS_IMPORT_DELETE_ON : IDS_IMPORT_DELETE_OFF).GetString());
 }
 
 BOOL CImpPhonebookDeletionPage::OnKillActive()

@@ -9,8 +9,11 @@ public:
     explicit CImpPhonebookDeletionPage(CImportPhonebookWizard* wizard);
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The text under the box says what the box does as it is ticked now.
+    void ShowWhatHappens();
     CImportPhonebookWizard* m_wizard;
     CRecordBinding<PhonebookImportChoices> m_table;
 };

@@ -8,6 +8,7 @@
 #include "platform/mfc/ui/waitcursor.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 CImpPhonebookFileSelectionPage::CImpPhonebookFileSelectionPage(CImportPhonebookWizard* wizard)
     : CBasePropertyPage(IDD_IMPORT_PHONEBOOK_FILE), m_wizard(wizard)
@@ -80,12 +81,30 @@ BOOL CImpPhonebookFileSelectionPage::OnCommand(WPARAM wParam, LPARAM lParam)
         // What was read no longer stands for a path typed over it.
         CString typed;
         GetDlgItemText(IDC_IMPORT_PATH, typed);
-        if (typed != m_wizard->m_path)
+        if (typed != m_wizard->m_path) {
             m_wizard->m_fileAccepted = FALSE;
+            ShowPreview();
+        }
         UpdateButtons();
         return TRUE;
     }
     return CBasePropertyPage::OnCommand(wParam, lParam);
+}
+
+void CImpPhonebookFileSelectionPage::ShowPreview()
+{
+    // The file a typed path names is shown at once; it is read again, with its questions, on Next.
+    const CString path = TypedPath();
+    if (path.IsEmpty() || !QFileInfo(path.q()).isFile()) {
+        SetDlgItemText(IDC_IMPORT_CONTENT, L"");
+        return;
+    }
+    CString message;
+    {
+        CWaitCursor wait;
+        m_wizard->ReadFile(path, &message);
+    }
+    SetDlgItemText(IDC_IMPORT_CONTENT, m_wizard->Reader().RawText().GetString());
 }
 
 void CImpPhonebookFileSelectionPage::Browse()
@@ -123,7 +142,9 @@ void CImpPhonebookFileSelectionPage::TakeFile(const CString& path)
         m_wizard->m_fileAccepted =
             MessageBox(message.GetString(), title.GetString(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     else if (!message.IsEmpty())
-        MessageBox(message.GetString(), title.GetString(), MB_OK | MB_ICONINFORMATION);
+        // A line that cannot be read is a fault of the file the administrator should mend.
+        MessageBox(message.GetString(), title.GetString(),
+                   MB_OK | (result == CPhonebookCsvReader::ReadUnparsable ? MB_ICONWARNING : MB_ICONINFORMATION));
     if (m_wizard->m_fileAccepted)
         m_wizard->m_listChanged = TRUE;
     UpdateButtons();

@@ -20,6 +20,8 @@ protected:
 
 private:
     void Browse();
+    // Shows the file a typed path names, or nothing while it names none.
+    void ShowPreview();
     // The path in the box: blanks trimmed, "~" the home folder, a relative path in the documents folder.
     CString TypedPath() const;
     void UpdateButtons();

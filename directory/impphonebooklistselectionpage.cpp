@@ -37,9 +37,9 @@ void CImpPhonebookListSelectionPage::Fill()
     CWaitCursor wait;
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
-    // Each row of the file goes in at the top, so the list shows the file from its end.
+    // In the file's order, as the administrator knows the file.
     const std::vector<ExportListItem>& rows = m_wizard->Reader().Rows();
-    for (size_t i = rows.size(); i-- > 0;)
+    for (size_t i = 0; i < rows.size(); ++i)
         m_list.AddRow(rows[i].Name, rows[i].Number, rows[i].Description, rows[i].Hidden, static_cast<LPARAM>(i));
     m_list.SetRedraw(TRUE);
     FitListColumnsToContents(m_list);

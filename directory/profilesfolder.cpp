@@ -1,7 +1,9 @@
 #include "directory/profilesfolder.h"
 
 #include "console/componentdata.h"
+#include "console/wizardwrite.h"
 #include "console/pbxserver.h"
+#include "console/sheetcontroller.h"
 #include "console/snapinrootstate.h"
 #include "directory/directoryids.h"
 #include "directory/profilenodedeletion.h"
@@ -49,6 +51,38 @@ UINT CProfilesFolder::OnCommand(LPARAM item, UINT command, FolderInsertion* out)
     if (command == m_texts.newCommand && Access() && CanWrite())
         return NewProfile(out);
     return flags;
+}
+
+bool CProfilesFolder::StoreNewProfile(const CString& name, const std::function<bool()>& add, const std::function<bool()>& makeDefault)
+{
+    CAccessCDS* access = Access();
+    if (!access)
+        return false;
+    const auto failed = [&name](UINT stepId, const CString& storeText) {
+        CString what;
+        what.FormatMessage(LoadText(IDS_PROFILE_NOTHING_STORED).GetString(), name.GetString());
+        return NothingStoredText(what, LoadText(stepId), storeText);
+    };
+    BeginWaitCursor();
+    const SheetSaveResult written = CSheetController::WriteOnce(
+        this,
+        [&] {
+            SheetSaveResult r;
+            r.failure.captionId = IDS_APP_TITLE;
+            if (!add())
+                r.failure.text = failed(IDS_PROFILE_STEP_ADD, access->GetLastErrorText());
+            else if (makeDefault && !makeDefault())
+                r.failure.text = failed(IDS_PROFILE_STEP_DEFAULT, access->GetLastErrorText());
+            else
+                r.saved = true;
+            return r;
+        },
+        FramedOneWrite(access->OneWriteHook(), [&](const CString& storeText) { return failed(IDS_PROFILE_STEP_STORE, storeText); }));
+    EndWaitCursor();
+    // The images of the former and the new default change.
+    if (written.saved && makeDefault)
+        UpdateChildItems();
+    return written.saved;
 }
 
 UINT CProfilesFolder::AddNewChild(CFolder* node, FolderInsertion* out)

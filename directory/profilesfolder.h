@@ -3,6 +3,7 @@
 // a menu item that starts the new-profile wizard, deleting profiles, and the status line.
 #include "console/serverchildfolder.h"
 
+#include <functional>
 #include <vector>
 
 class CAccessCDS;
@@ -45,6 +46,10 @@ protected:
     virtual bool DeleteInStore(CProfileUserFolder* node) = 0;
     // Appends the node; the console inserts it when the children are shown already.
     UINT AddNewChild(CFolder* node, FolderInsertion* out);
+    // The wizard's finish as one write: the profile named `name` added, then, with makeDefault,
+    // made the server's default. True once both are stored; else nothing of it is, and the box
+    // says which step failed and why.
+    bool StoreNewProfile(const CString& name, const std::function<bool()>& add, const std::function<bool()>& makeDefault);
 
 private:
     ProfilesFolderTexts m_texts;

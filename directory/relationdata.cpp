@@ -256,6 +256,17 @@ int CRelationData::Save()
             failure = result;
         return failure == 0;
     };
+    // The party of a refused write that another console removed is named, not the store's text.
+    const auto nameGone = [&](const CRelationMember& m) {
+        const CString storeText = Access->LastErrorText;
+        CString named;
+        if (IsLocalSite(m.PartySiteID) && Access->PartyExists(m.PartyID, !m.IsUser) == 0)
+            named.FormatMessage(LoadText(m.IsUser ? IDS_RELATION_USER_GONE : IDS_RELATION_GROUP_GONE).GetString(), m.Name.GetString());
+        else if (Access->PartyExists(OwnerID, OwnerKind == 2) == 0)
+            named = LoadText(OwnerKind == 2 ? IDS_RELATION_OWNER_GROUP_GONE : IDS_RELATION_OWNER_USER_GONE);
+        // Without a better sentence the store's text stays.
+        Access->LastErrorText = named.IsEmpty() ? storeText : named;
+    };
     const auto write = [&] {
         for (const CRelationMember& m : Members) {
             const int partyKind = m.IsUser ? 1 : 2;
@@ -274,14 +285,18 @@ int CRelationData::Save()
                         r.PartyID = m.PartyID, r.PartySiteID = m.PartySiteID, r.PartyKind = partyKind;
                         r.TargetID = OwnerID, r.TargetSiteID = OwnerSiteID, r.TargetKind = OwnerKind;
                     }
-                    if (!note(r.PartyKind == 2 ? Access->AddGroupSignalRelation(&r) : Access->AddUserSignalRelation(&r)))
+                    if (!note(r.PartyKind == 2 ? Access->AddGroupSignalRelation(&r) : Access->AddUserSignalRelation(&r))) {
+                        nameGone(m);
                         return false;
+                    }
                 } else {
                     const bool groupSide = FromOwner(bit) ? OwnerKind == 2 : !m.IsUser;
                     const int sideId = FromOwner(bit) ? OwnerID : m.PartyID;
                     if (!note(groupSide ? Access->DeleteGroupSignalRelation(sideId, relationId)
-                                        : Access->DeleteUserSignalRelation(sideId, relationId)))
+                                        : Access->DeleteUserSignalRelation(sideId, relationId))) {
+                        nameGone(m);
                         return false;
+                    }
                 }
             }
         }

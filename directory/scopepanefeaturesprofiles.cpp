@@ -53,19 +53,12 @@ UINT CScopePaneFeaturesProfiles::NewProfile(FolderInsertion* out)
     BOOL makeDefault = FALSE;
     if (!RunNewFeaturesProfileWizard(&record, &makeDefault, access))
         return 0;
-    BeginWaitCursor();
-    const BOOL added = access->AddFeatureProfile(&record);
-    EndWaitCursor();
-    if (!added) {
-        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    const bool stored = StoreNewProfile(
+        record.DisplayName.IsEmpty() ? record.Name : record.DisplayName, [&] { return access->AddFeatureProfile(&record) != FALSE; },
+        makeDefault ? std::function<bool()>([&] { return access->SetDefaultFeatureProfileID(record.FeatureProfileID) != FALSE; })
+                    : std::function<bool()>());
+    if (!stored)
         return 0;
-    }
-    if (makeDefault) {
-        if (access->SetDefaultFeatureProfileID(record.FeatureProfileID))
-            UpdateChildItems();
-        else
-            ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
-    }
     return AddNewChild(new CScopePaneFeaturesProfile(m_root, m_server, record), out);
 }
 

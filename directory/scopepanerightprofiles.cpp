@@ -66,19 +66,12 @@ UINT CScopePaneRightProfiles::NewProfile(FolderInsertion* out)
     wizard.Bind(access, &record);
     if (!wizard.Run())
         return 0;
-    BeginWaitCursor();
-    const BOOL added = access->AddAccessProfile(&record);
-    EndWaitCursor();
-    if (!added) {
-        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    const bool stored = StoreNewProfile(
+        record.Name, [&] { return access->AddAccessProfile(&record) != FALSE; },
+        wizard.MakeDefault() ? std::function<bool()>([&] { return access->SetDefaultCallAccessProfileID(record.ProfileID) != FALSE; })
+                             : std::function<bool()>());
+    if (!stored)
         return 0;
-    }
-    if (wizard.MakeDefault()) {
-        if (access->SetDefaultCallAccessProfileID(record.ProfileID))
-            UpdateChildItems();
-        else
-            ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
-    }
     record.Items.clear();
     return AddNewChild(new CScopePaneRightProfile(m_root, m_server, record), out);
 }

@@ -227,6 +227,10 @@ public:
     // How a group's calling timeout reads: a null as -1, "not set".
     static ZConfigStore::CMZReading GroupCallingTimeoutReading() { return ZConfigStore::CMZReading(QVariant(-1)); }
 
+    // Whether a user (or with group, a group) of this server is in the store: 1 yes, 0 no (another
+    // console removed it), -1 the store could not be asked (its text is the last error).
+    int PartyExists(int id, BOOL group);
+
     // A new user, all or nothing: 0 created (a public number that failed is left as the last
     // error, files that could not be set up as GetNewUserFilesFailure), 6 refused or failed with
     // nothing stored. *out receives the users-list row.

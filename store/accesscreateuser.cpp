@@ -7,6 +7,7 @@
 #include "platform/storeclient/cmsession.h"
 
 #include <climits>
+#include <utility>
 
 using namespace ZConfigStore;
 using ZConfigStore::ZUsers::CMUserEntry;
@@ -135,6 +136,9 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
     int newUserId = -1;
     int publicNumberError = ACCESS_ERROR_NONE;
     CString publicNumberText;
+    // The user records read and saved here die with this call: a rollback of a write around it
+    // must not give anything back to them.
+    const int outerDepth = std::exchange(m_oneWriteDepth, 0);
     const bool created = WriteInTransaction([&] {
         EnsureUserEnum();
         EnsureInternalNumberEnum();
@@ -306,6 +310,7 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         JoinNewUserGroups(e, in->GroupID);
         e.Update();
     });
+    m_oneWriteDepth = outerDepth;
     if (!created) {
         // Nothing of the user stayed, its files neither.
         m_newUserFilesFailed = false;
@@ -314,6 +319,11 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
             m_userEnum.Clear();
         return ACCESS_FAILED;
     }
+    // A write around this one rolled back leaves the enumerator holding a user the store does not.
+    OnOuterRollback([this] {
+        if (m_userEnum.get_ProxyValid())
+            m_userEnum.Clear();
+    });
     // The row for the users list; a name that cannot be read back stays empty.
     ValueListMap locations, profiles, featureProfiles;
     GetValueListMap(&locations, 6);

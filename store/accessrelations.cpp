@@ -204,7 +204,9 @@ int CAccessCDS::AddRelation(SignalRelationRecord* record, BOOL groupOwner)
 {
     if (!record)
         return ACCESS_FAILED;
-    if (!CaptureStandard([&] { StoreRelation(record, groupOwner); })) {
+    // In a savepoint: a refused relation (a party another console removed) leaves the write
+    // around it able to ask what is gone, on PostgreSQL too.
+    if (!RunStepThatMayFail([&] { return CaptureStandard([&] { StoreRelation(record, groupOwner); }); })) {
         // The cache may no longer match the store: read it again next time.
         m_relationsLoaded = FALSE;
         return ACCESS_FAILED;
@@ -212,6 +214,22 @@ int CAccessCDS::AddRelation(SignalRelationRecord* record, BOOL groupOwner)
     // An Apply rolled back after it leaves the cache unlike the store.
     OnOuterRollback([this] { m_relationsLoaded = FALSE; });
     return ACCESS_OK;
+}
+
+int CAccessCDS::PartyExists(int id, BOOL group)
+{
+    BOOL exists = FALSE;
+    const bool asked = CaptureStandard([&] {
+        if (group) {
+            EnsureGroupEnum();
+            exists = !m_groupEnum.AddUserToEnumByGroupID(id).IsNull();
+            return;
+        }
+        EnsureAdminFacade();
+        static const std::vector<int> idOnly{ZUsers::CMUserAdminView1Entry::UserID};
+        exists = !m_adminFacade.GetUserAdminView1Where(ZUsers::CMUserAdminView1Entry::UserID, id, idOnly).GetObjectByPrimaryKey(id).IsNull();
+    });
+    return asked ? (exists ? 1 : 0) : -1;
 }
 
 int CAccessCDS::AddUserSignalRelation(SignalRelationRecord* record)

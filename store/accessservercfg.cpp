@@ -595,6 +595,8 @@ BOOL CAccessCDS::SetDefaultFeatureProfileID(int id)
 {
     return CaptureStandard([&] {
         m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(id);
+        // A write around this one rolled back keeps the default as it was.
+        KeepForRollback(m_cache.DefaultFeatureProfileID);
         m_cache.DefaultFeatureProfileID = id;
     }) ? TRUE : FALSE;
 }
@@ -603,6 +605,8 @@ BOOL CAccessCDS::SetDefaultCallAccessProfileID(int id)
 {
     return CaptureStandard([&] {
         m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(id);
+        // A write around this one rolled back keeps the default as it was.
+        KeepForRollback(m_cache.DefaultCallAccessProfileID);
         m_cache.DefaultCallAccessProfileID = id;
     }) ? TRUE : FALSE;
 }

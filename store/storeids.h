@@ -104,3 +104,9 @@ constexpr int ACCESS_HIGHEST_ROLE = 56;
 // A name another location or profile has already, without regard to case (%1: that name).
 constexpr UINT IDS_LOCATION_NAME_TAKEN = 47559;
 constexpr UINT IDS_PROFILE_NAME_TAKEN = 47602;
+
+// A relation refused because another console removed one of its parties.
+constexpr UINT IDS_RELATION_USER_GONE = 49330;
+constexpr UINT IDS_RELATION_GROUP_GONE = 49331;
+constexpr UINT IDS_RELATION_OWNER_USER_GONE = 49332;
+constexpr UINT IDS_RELATION_OWNER_GROUP_GONE = 49333;

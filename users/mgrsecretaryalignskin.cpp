@@ -1,7 +1,7 @@
 #include "users/mgrsecretaryalignskin.h"
 
-#include "clientcfg/pages/loadskinproperties.h"
 #include "platform/mfc/ui/propertysheet.h"
+#include "store/storeids.h"
 #include "users/mgrsecretarywizard.h"
 #include "users/userdata.h"
 #include "users/userids.h"
@@ -17,7 +17,16 @@ void CMgrSecretaryAlignSkin::SetRecords(CUserData* manager, CUserData* secretary
 void CMgrSecretaryAlignSkin::ShowSkinOf(const CUserData* user)
 {
     m_skinName = user ? user->ClientConfig.ClientItem28.Get() : CString();
-    SetDlgItemText(IDC_MSW_SKIN_NAME, CLoadSkinProperties::ShownName(m_skinName).GetString());
+    CString shown = m_skinName;
+    // The server-default marker in words, with the skin it stands for now.
+    if (user && m_skinName == ACCESS_SERVER_DEFAULT_SKIN) {
+        const CString skin = user->ResolveSkinName(m_skinName);
+        if (skin.IsEmpty())
+            shown = LoadText(IDS_MSW_SKIN_SERVER_DEFAULT_UNKNOWN);
+        else
+            shown.FormatMessage(LoadText(IDS_MSW_SKIN_SERVER_DEFAULT).GetString(), skin.GetString());
+    }
+    SetDlgItemText(IDC_MSW_SKIN_NAME, shown.GetString());
 }
 
 BOOL CMgrSecretaryAlignSkin::OnSetActive()

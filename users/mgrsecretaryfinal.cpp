@@ -59,8 +59,14 @@ BOOL CMgrSecretaryFinal::OnSetActive()
         lines.push_back(LoadText(IDS_MSW_LINE_RELATIONS));
     }
     m_usedLines = static_cast<int>(lines.size());
-    for (int i = 0; i < LineCount; ++i)
-        SetLine(i, i < m_usedLines ? IDI_MSW_LINE_USED : IDI_MSW_LINE_EMPTY, i < m_usedLines ? lines[i] : CString());
+    for (int i = 0; i < LineCount; ++i) {
+        const bool used = i < m_usedLines;
+        SetLine(i, used ? IDI_MSW_LINE_USED : IDI_MSW_LINE_EMPTY, used ? lines[i] : CString());
+        // A line with nothing to say shows no icon either.
+        for (const int id : {IDC_MSW_LINE_ICONS[i], IDC_MSW_LINE_TEXTS[i]})
+            if (CWnd* control = GetDlgItem(id))
+                control->ShowWindow(used ? SW_SHOW : SW_HIDE);
+    }
     if (CPropertySheet* sheet = GetSheet())
         sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
     return shown;
@@ -100,7 +106,9 @@ BOOL CMgrSecretaryFinal::OnWizardFinish()
     }
     CMsgBox box(GetSheet() ? GetSheet()->GetSafeHwnd() : GetSafeHwnd());
     if (m_state != MgrSecretaryWizard::StepDone && captionId && textId)
-        box.ShowInfoFormat(captionId, textId, name.GetString());
+        box.ShowErrorIdText(captionId, MgrSecretaryWizard::NothingStoredText(IDS_MSW_NOT_PAIRED, m_manager ? m_manager->Name : CString(),
+                                                                             m_secretary ? m_secretary->Name : CString(), textId, name,
+                                                                             m_wizard->FailureText()));
     else
         box.ShowInfo(IDS_MSW_DONE_CAPTION, IDS_MSW_DONE);
     return CPropertyPage::OnWizardFinish();

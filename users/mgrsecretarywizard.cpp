@@ -4,6 +4,7 @@
 #include "console/consoleids.h"
 #include "console/msgbox.h"
 #include "console/propertysheetenh.h"
+#include "console/wizardwrite.h"
 #include "directory/relationdata.h"
 #include "platform/res/resourcelibrary.h"
 #include "store/accesscds.h"
@@ -348,9 +349,44 @@ BOOL MgrSecretaryWizard::RunStep(int* state, UINT* captionId, UINT* textId, CStr
     }
 }
 
+BOOL MgrSecretaryWizard::BothExist(CAccessCDS* access, const CUserData& manager, int managerId, const CUserData& secretary,
+                                   UINT* textId, CString* name, CString* storeText)
+{
+    if (!access)
+        return TRUE;
+    for (const auto& [user, id] : {std::pair{&manager, managerId}, std::pair{&secretary, secretary.UserID}}) {
+        const int exists = access->PartyExists(id, FALSE);
+        if (exists == 1)
+            continue;
+        if (textId)
+            *textId = exists == 0 ? IDS_MSW_USER_REMOVED : IDS_MSW_USER_UNCHECKED;
+        if (name)
+            *name = user->Name;
+        if (storeText)
+            *storeText = exists == 0 ? CString() : access->GetLastErrorText();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CString MgrSecretaryWizard::NothingStoredText(UINT whatId, const CString& manager, const CString& secretary, UINT stepId,
+                                             const CString& name, const CString& storeText)
+{
+    CString what, step;
+    what.FormatMessage(LoadText(whatId).GetString(), manager.GetString(), secretary.GetString());
+    step.FormatMessage(LoadText(stepId).GetString(), name.GetString());
+    return ::NothingStoredText(what, step, storeText);
+}
+
 BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CString* name, std::vector<int>* ran)
 {
     if (!state || !m_manager || !m_secretary)
+        return FALSE;
+    m_failureText.Empty();
+    // A user another console removed since the list was shown is named before anything is written.
+    if (captionId)
+        *captionId = IDS_APP_TITLE;
+    if (!BothExist(m_access, *m_manager, m_managerId, *m_secretary, textId, name, &m_failureText))
         return FALSE;
     std::vector<int> steps;
     // What both records held before Finish: nothing of the pair is stored after a failure, so
@@ -367,7 +403,8 @@ BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CStri
             steps.push_back(step);
         }
     };
-    const bool stored = m_access ? m_access->RunAsOneWrite(run, nullptr) : run();
+    CString commitText;
+    const bool stored = m_access ? m_access->RunAsOneWrite(run, &commitText) : run();
     if (!stored) {
         m_createdRelations.clear();
         m_manager->Assign(*managerBefore);
@@ -378,9 +415,12 @@ BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CStri
             if (captionId)
                 *captionId = IDS_APP_TITLE;
             if (textId)
-                *textId = IDS_USER_NOT_SAVED;
+                *textId = IDS_MSW_NOT_KEPT;
             if (name)
-                *name = m_manager->Name;
+                name->Empty();
+            m_failureText = commitText;
+        } else if (m_access) {
+            m_failureText = m_access->GetLastErrorText();
         }
         return FALSE;
     }

@@ -49,6 +49,16 @@ public:
     // (the manager's when the store refused the write as a whole) and gives both records back as
     // they were before.
     BOOL RunAll(int* state, UINT* captionId, UINT* textId, CString* name, std::vector<int>* ran);
+    // The store's text of the last failure of RunAll (empty when it gave none).
+    const CString& FailureText() const { return m_failureText; }
+    // FALSE, with the step's text id and the user's name, when the manager or the secretary is no
+    // longer in the store, or whether they are could not be asked (*storeText then says why).
+    static BOOL BothExist(CAccessCDS* access, const CUserData& manager, int managerId, const CUserData& secretary, UINT* textId,
+                          CString* name, CString* storeText);
+    // The box of a finish that stored nothing: what was not stored (whatId with the manager's and
+    // the secretary's names), the step that failed (stepId with name) and the store's text.
+    static CString NothingStoredText(UINT whatId, const CString& manager, const CString& secretary, UINT stepId, const CString& name,
+                                     const CString& storeText);
     // Gives the other user a copy of the skin file (none needed for a shared skin).
     BOOL CopySkinFile(BOOL managerToSecretary);
     // Key 0 dials number under title; unless replace, the keys move down one first (the last is
@@ -82,4 +92,5 @@ private:
     // The keys of the relations created: manager to secretary of types 1 and 2, then secretary to
     // manager (-1 where one failed); empty until created.
     std::vector<int> m_createdRelations;
+    CString m_failureText;
 };

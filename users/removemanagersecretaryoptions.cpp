@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mfc/ui/waitcursor.h"
 #include "store/accesscds.h"
+#include "users/mgrsecretarywizard.h"
 #include "users/userdata.h"
 #include "users/userids.h"
 
@@ -130,8 +131,25 @@ BOOL CRemoveManagerSecretaryOptions::OnWizardFinish()
     if (!m_manager || !m_secretary)
         return CPropertyPage::OnWizardFinish();
     UpdateData(TRUE);
+    const CPropertySheet* sheet = GetSheet();
+    CMsgBox box(sheet ? sheet->GetSafeHwnd() : GetSafeHwnd());
+    const auto refuse = [&](UINT stepId, const CString& name, const CString& storeText) {
+        box.ShowErrorIdText(IDS_APP_TITLE, MgrSecretaryWizard::NothingStoredText(IDS_RMS_NOT_DISSOLVED, m_manager->Name, m_secretary->Name,
+                                                                                stepId, name, storeText));
+        m_saved = FALSE;
+        return CPropertyPage::OnWizardFinish();
+    };
+    // A user another console removed since the wizard opened is named before anything is written.
+    UINT stepId = 0;
+    CString missing, why;
+    if (!MgrSecretaryWizard::BothExist(m_access, *m_manager, m_manager->UserID, *m_secretary, &stepId, &missing, &why))
+        return refuse(stepId, missing, why);
+    // What both records held before: nothing of a refused finish stays in them.
+    const std::unique_ptr<CUserData> managerBefore = m_manager->Copy();
+    const std::unique_ptr<CUserData> secretaryBefore = m_secretary->Copy();
     RemoveLinks();
     const CUserData* failed = nullptr;
+    CString commitText;
     {
         CWaitCursor wait;
         const auto save = [](CUserData* user) {
@@ -171,18 +189,19 @@ BOOL CRemoveManagerSecretaryOptions::OnWizardFinish()
         };
         // Both users and their relations are one write: a refused secretary leaves the manager
         // as stored too.
-        const bool stored = m_access ? m_access->RunAsOneWrite(saveBoth, nullptr) : saveBoth();
-        if (!stored && !failed)
-            failed = m_manager;
-        m_saved = failed ? FALSE : TRUE;
+        const bool stored = m_access ? m_access->RunAsOneWrite(saveBoth, &commitText) : saveBoth();
+        m_saved = stored ? TRUE : FALSE;
         if (m_saved) {
             m_relationsDeleted += deleted;
             m_relationsNotDeleted += notDeleted;
         }
     }
-    if (failed) {
-        CPropertySheet* sheet = GetSheet();
-        CMsgBox(sheet ? sheet->GetSafeHwnd() : GetSafeHwnd()).ShowInfoFormat(IDS_APP_TITLE, IDS_USER_NOT_SAVED, failed->Name.GetString());
+    if (!m_saved) {
+        m_manager->Assign(*managerBefore);
+        m_secretary->Assign(*secretaryBefore);
+        if (failed)
+            return refuse(IDS_USER_NOT_SAVED, failed->Name, m_access ? m_access->GetLastErrorText() : CString());
+        return refuse(IDS_MSW_NOT_KEPT, CString(), commitText);
     }
     return CPropertyPage::OnWizardFinish();
 }

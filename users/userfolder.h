@@ -210,8 +210,16 @@ private:
     UINT RunNewUserWizard(FolderInsertion* out);
     void RunExportWizard();
     // Creates the user of the new-user wizard's record and lists it; what the console inserts.
-    UINT CreateNewUser(const NewUserRecord& record, FolderInsertion* out);
-    void CopyTemplateGroups(int templateId, int newUserId);
+    // `templateName` names the template user in a failure.
+    UINT CreateNewUser(const NewUserRecord& record, const CString& templateName, FolderInsertion* out);
+    // A group list the template user is in; node is null where the group nodes were made only to
+    // read them.
+    struct TemplateGroup {
+        int id = 0;
+        CString name;
+        CUserFolder* node = nullptr;
+    };
+    std::vector<TemplateGroup> TemplateGroups(int templateId);
     // A fresh record of the user read for a command; null (the store's text shown) when the
     // store refused the read.
     std::unique_ptr<CUserData> ReadUser(UserItem* item);

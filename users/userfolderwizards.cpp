@@ -3,7 +3,9 @@
 // that show the new user).
 #include "users/userfolder.h"
 
+#include "console/wizardwrite.h"
 #include "console/pbxserver.h"
+#include "console/sheetcontroller.h"
 #include "console/usercacheentry.h"
 #include "directory/relationdata.h"
 #include "store/accesscds.h"
@@ -51,33 +53,32 @@ static int CopyTemplateRelations(CAccessCDS* access, int templateId, int newUser
     return target.Save();
 }
 
-void CUserFolder::CopyTemplateGroups(int templateId, int newUserId)
+std::vector<CUserFolder::TemplateGroup> CUserFolder::TemplateGroups(int templateId)
 {
-    CAccessCDS* access = Access();
+    std::vector<TemplateGroup> found;
     CPBXServer* server = GetServer();
     CFolder* groups = server ? server->GetChild(CPBXServer::SlotGroups) : nullptr;
-    if (!access || !groups)
-        return;
-    // The group nodes made for this walk go again afterwards.
+    if (!groups)
+        return found;
+    // The group nodes made for this walk go again afterwards: nobody shows their lists.
     const bool made = groups->GetFirstChild() == nullptr;
     if (made)
         groups->CreateChildren();
     for (CFolder* child = groups->GetFirstChild(); child; child = child->GetNextSibling()) {
         auto* group = dynamic_cast<CUserFolder*>(child);
-        // Every everyone group took the new user when it was created.
+        // Every everyone group takes the new user when it is created.
         if (!group || group->GetFolderKind() != kGroupList || group->TakesEveryUser())
             continue;
         if (!group->IsLoaded()) {
             group->m_loaded = true;
             group->ReloadUsers();
         }
-        if (!group->FindUserItemById(templateId) || group->FindUserItemById(newUserId))
-            continue;
-        if (access->AddGroupMember(group->GetFolderId(), newUserId, kAppendMember) == 0)
-            group->ReloadResultData(nullptr);
+        if (group->FindUserItemById(templateId))
+            found.push_back({group->GetFolderId(), group->m_displayName, made ? nullptr : group});
     }
     if (made)
         groups->DestroyChildren();
+    return found;
 }
 
 UINT CUserFolder::RunNewUserWizard(FolderInsertion* out)
@@ -103,41 +104,67 @@ UINT CUserFolder::RunNewUserWizard(FolderInsertion* out)
     MarkBusy(false);
     if (!finished)
         return 0;
-    return CreateNewUser(record, out);
+    CString templateName;
+    for (const UserSelectionEntry& u : users)
+        if (u.userId == record.TemplateUserID)
+            templateName = u.name;
+    return CreateNewUser(record, templateName, out);
 }
 
-UINT CUserFolder::CreateNewUser(const NewUserRecord& record, FolderInsertion* out)
+UINT CUserFolder::CreateNewUser(const NewUserRecord& record, const CString& templateName, FolderInsertion* out)
 {
     CAccessCDS* access = Access();
-    UserListRecord* row = nullptr;
-    BeginWaitCursor();
-    const int created = access->CreateUser(&record, &row);
-    // CreateUser leaves a failure of the public number set after a creation.
-    const CString publicNumberFailure = created == 0 && access->GetLastErrorCode() != 0 ? access->GetLastErrorText() : CString();
-    CString filesFailure;
-    const bool filesFailed = created == 0 && access->NewUserFilesFailed(&filesFailure);
-    int relations = 0;
-    CString relationsFailure;
-    if (created == 0 && row && record.TemplateUserID > 0) {
-        relations = CopyTemplateRelations(access, record.TemplateUserID, row->UserID);
-        if (relations)
-            relationsFailure = access->GetLastErrorText();
-        CopyTemplateGroups(record.TemplateUserID, row->UserID);
-    }
-    EndWaitCursor();
     const CString name(record.Name ? record.Name : L"");
-    if (created != 0 || !row) {
-        CString text = NameText(IDS_NU_NOT_CREATED, name);
-        const CString storeText = access->GetLastErrorText();
-        if (!storeText.IsEmpty())
-            text += L"\r\n" + storeText;
-        ShowErrorIdText(IDS_NU_APP_TITLE, text);
+    // The template's groups as stored before the write; their lists follow once it is stored.
+    const std::vector<TemplateGroup> groups = record.TemplateUserID > 0 ? TemplateGroups(record.TemplateUserID)
+                                                                         : std::vector<TemplateGroup>{};
+    UserListRecord* row = nullptr;
+    CString publicNumberFailure, filesFailure;
+    bool filesFailed = false;
+    // The user, the template's relations and its groups are one write: a step that fails stores
+    // nothing of the user and says which step it was. A public number or a file that cannot be
+    // set up is no such step: the user is created without it, and the administrator is told.
+    const auto failed = [&name](UINT stepId, const CString& insert, const CString& storeText) {
+        return NothingStoredText(NameText(IDS_NU_NOTHING_STORED, name), NameText(stepId, insert), storeText);
+    };
+    BeginWaitCursor();
+    const SheetSaveResult written = CSheetController::WriteOnce(
+        this,
+        [&] {
+            SheetSaveResult r;
+            r.failure.captionId = IDS_NU_APP_TITLE;
+            if (access->CreateUser(&record, &row) != 0 || !row) {
+                r.failure.text = failed(IDS_NU_STEP_CREATE, CString(), access->GetLastErrorText());
+                return r;
+            }
+            // CreateUser leaves a failure of the public number set after a creation.
+            if (access->GetLastErrorCode() != 0)
+                publicNumberFailure = access->GetLastErrorText();
+            filesFailed = access->NewUserFilesFailed(&filesFailure);
+            if (record.TemplateUserID > 0 && CopyTemplateRelations(access, record.TemplateUserID, row->UserID) != 0) {
+                r.failure.text = failed(IDS_NU_STEP_RELATIONS, templateName, access->GetLastErrorText());
+                return r;
+            }
+            for (const TemplateGroup& group : groups)
+                if (access->AddGroupMember(group.id, row->UserID, kAppendMember) != 0) {
+                    r.failure.text = failed(IDS_NU_STEP_GROUP, group.name, access->GetLastErrorText());
+                    return r;
+                }
+            r.saved = true;
+            return r;
+        },
+        FramedOneWrite(access->OneWriteHook(),
+                       [&](const CString& storeText) { return failed(IDS_NU_STEP_STORE, CString(), storeText); }));
+    EndWaitCursor();
+    if (!written.saved) {
         if (row)
             access->FreeUserRecord(row);
         return 0;
     }
-    // The user exists: it is listed whatever was not copied, and the administrator is told. The
-    // server's cache owns the row from here on.
+    for (const TemplateGroup& group : groups)
+        if (group.node)
+            group.node->ReloadResultData(nullptr);
+    // The server's cache owns the row from here on.
     if (CPBXServer* server = GetServer())
         server->CacheUser(row);
     UINT result = 0;
@@ -147,14 +174,13 @@ UINT CUserFolder::CreateNewUser(const NewUserRecord& record, FolderInsertion* ou
         result = FolderFlags::CmdInsertItem | FolderFlags::CmdSelectNewItem;
     }
     AddUserToMatchingLists(row);
-    // Each part that was not set up, with the store's text.
+    // Each part the user was created without, with the store's text.
     const struct {
         bool failed;
         UINT textId;
         const CString& storeText;
     } parts[] = {{!publicNumberFailure.IsEmpty(), IDS_NU_PUBLIC_NOT_SET, publicNumberFailure},
-                 {filesFailed, IDS_NU_FILES_NOT_COPIED, filesFailure},
-                 {relations != 0, IDS_NU_RELATIONS_NOT_COPIED, relationsFailure}};
+                 {filesFailed, IDS_NU_FILES_NOT_COPIED, filesFailure}};
     for (const auto& part : parts) {
         if (!part.failed)
             continue;

@@ -449,6 +449,15 @@ constexpr UINT IDS_MSW_LINE_SKIN_TO_SECRETARY = 8931;
 constexpr UINT IDS_MSW_LINE_SKIN_TO_MANAGER = 8932;
 constexpr UINT IDS_MSW_DONE_CAPTION = 8933;
 constexpr UINT IDS_MSW_DONE = 8934;
+// A finish that stored nothing: what was not stored, then the step that failed.
+constexpr UINT IDS_MSW_NOT_PAIRED = 49320;
+constexpr UINT IDS_RMS_NOT_DISSOLVED = 49321;
+constexpr UINT IDS_MSW_USER_REMOVED = 49322;
+constexpr UINT IDS_MSW_NOT_KEPT = 49323;
+constexpr UINT IDS_MSW_USER_UNCHECKED = 49324;
+// The server-default skin in words, with the skin it stands for and without.
+constexpr UINT IDS_MSW_SKIN_SERVER_DEFAULT = 49325;
+constexpr UINT IDS_MSW_SKIN_SERVER_DEFAULT_UNKNOWN = 49326;
 constexpr UINT IDI_MSW_LINE_USED = 334;
 constexpr UINT IDI_MSW_LINE_EMPTY = 8336;
 constexpr UINT IDI_MSW_LINE_DONE = 8329;
@@ -643,7 +652,12 @@ constexpr UINT IDS_NU_DEFAULT_RIGHTS = 8135;
 constexpr UINT IDS_NU_APP_TITLE = 714;
 constexpr UINT IDS_NU_PROFILE_FULL = 1170;
 constexpr UINT IDS_NU_NOT_CREATED = 8315;
-constexpr UINT IDS_NU_RELATIONS_NOT_COPIED = 47900;
+// A failed finish: nothing of the user stored, then the step that failed.
+constexpr UINT IDS_NU_NOTHING_STORED = 49300;
+constexpr UINT IDS_NU_STEP_CREATE = 49301;
+constexpr UINT IDS_NU_STEP_RELATIONS = 49302;
+constexpr UINT IDS_NU_STEP_GROUP = 49303;
+constexpr UINT IDS_NU_STEP_STORE = 49304;
 constexpr UINT IDS_NU_PUBLIC_NOT_SET = 47901;
 constexpr UINT IDS_NU_FILES_NOT_COPIED = 47902;
 constexpr UINT IDB_NU_TEMPLATE_IMAGES = 8185;

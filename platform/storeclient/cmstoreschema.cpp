@@ -1634,6 +1634,8 @@ void Version26(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         return;
     has.finish();
     Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN "ItemShown" TEXT)"));
+}
+
 // Columns that hold a store-assigned key without a foreign key: a row's key in the parent's
 // numbering, where the condition holds; a column that follows another takes the same key in the
 // same statement (a local relation's party is its local party too, by a check).

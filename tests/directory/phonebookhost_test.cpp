@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -409,7 +410,9 @@ TEST_P(PhonebookHostTest, ATypedPathIsReadWhenNextIsPressed)
         f.write(text);
     }
     QStringList boxes;
-    int listed = -1;
+    QList<QMessageBox::Icon> icons;
+    QStringList listed, previews, deletionTexts;
+    int modeAt = -1, modePageHeight = 0;
     RunWizardFromMenu(
         *host, phonebook, QStringLiteral("Import..."), QString(),
         [&](QWidget* window, const std::function<void()>& next) {
@@ -419,36 +422,66 @@ TEST_P(PhonebookHostTest, ATypedPathIsReadWhenNextIsPressed)
             ASSERT_TRUE(box);
             EXPECT_FALSE(box->isReadOnly());
             EXPECT_FALSE(nextButton->isEnabled()) << "no file yet";
+            const auto preview = [&] {
+                return qobject_cast<QPlainTextEdit*>(PageControl(window, IDC_IMPORT_CONTENT))->toPlainText().remove(u'\r').trimmed();
+            };
             for (const QString& refused : {missing, bad}) {
                 Type(window, IDC_IMPORT_PATH, refused);
+                previews << preview();
                 EXPECT_TRUE(nextButton->isEnabled()) << refused.toStdString();
                 next();
                 EXPECT_TRUE(box->isVisible()) << "the page stays for " << refused.toStdString();
                 EXPECT_FALSE(nextButton->isEnabled()) << "no Next for the refused " << refused.toStdString();
             }
+            // The preview follows a typed path at once, before Next.
             Type(window, IDC_IMPORT_PATH, QStringLiteral("  ") + good);
+            previews << preview();
             next();  // file
             ASSERT_FALSE(box->isVisible()) << "the rows page follows";
             if (auto* rows = PageControl(window, IDC_IMPORT_ROWS))
                 if (auto* view = rows->findChild<QAbstractItemView*>())
-                    listed = view->model()->rowCount();
+                    for (int i = 0; i < view->model()->rowCount(); ++i)
+                        listed << view->model()->index(i, 0).data().toString();
             next();  // rows
+            // The text under the box says what the box does, ticked or not.
+            const auto deletionText = [&] { return qobject_cast<QLabel*>(PageControl(window, IDC_IMPORT_DELETE_TEXT))->text(); };
+            deletionTexts << deletionText();
+            for (int i = 0; i < 2; ++i) {
+                qobject_cast<QAbstractButton*>(PageControl(window, IDC_IMPORT_DELETE_ALL))->click();
+                qmfc::ProcessPending();
+                deletionTexts << deletionText();
+            }
             next();  // deletion
             qobject_cast<QCheckBox*>(PageControl(window, IDC_IMPORT_USE_AFFIX))->setChecked(false);
             qmfc::ProcessPending();
             next();  // affix
+            // The options stand at the top of the page, as on the other pages.
+            if (QWidget* update = PageControl(window, IDC_IMPORT_MODE_UPDATE)) {
+                modeAt = update->y();
+                modePageHeight = update->parentWidget()->height();
+            }
             next();  // mode
             next();  // summary: the import runs
         },
         [&](QMessageBox* box) {
             boxes << box->text();
+            icons << box->icon();
             box->button(QMessageBox::Ok)->click();
         });
+    EXPECT_EQ(previews, (QStringList{QString(), QStringLiteral("Ann,1\nBob,"), QStringLiteral("Ann,1\nBob,2")}));
+    EXPECT_EQ(listed, (QStringList{"Ann", "Bob"})) << "in the file's order";
+    const QString kept = QStringLiteral("The entries of the phonebook are kept; the entries of the file are added to them.");
+    EXPECT_EQ(deletionTexts, (QStringList{kept,
+                                          QStringLiteral("Every entry of the phonebook is deleted before the file is imported. "
+                                                         "Nothing is deleted when the import fails."),
+                                          kept}));
+    EXPECT_GE(modeAt, 0);
+    EXPECT_LT(modeAt, modePageHeight / 3) << "options at " << modeAt << " of " << modePageHeight;
+    EXPECT_EQ(icons.value(1), QMessageBox::Warning) << "an unreadable line is a warning";
     ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
     EXPECT_TRUE(boxes[0].contains(missing) && boxes[0].contains(QStringLiteral("No such file"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Line 2 ")) && boxes[1].contains(QStringLiteral("The number is empty.")))
         << boxes[1].toStdString();
-    EXPECT_EQ(listed, 2);
     QStringList stored = StoredNames();
     stored.sort();
     EXPECT_EQ(stored, (QStringList{"Ann", "Bob"}));

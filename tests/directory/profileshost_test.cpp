@@ -13,6 +13,8 @@
 #include "console/folder.h"
 #include "console/userclip.h"
 #include <QTabBar>
+#include <functional>
+#include <map>
 #include <QAbstractItemView>
 
 #include <QAbstractButton>
@@ -133,6 +135,28 @@ protected:
         view->setCurrentIndex(view->model()->index(row, 0));
         view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         qmfc::ProcessPending();
+    }
+    // Runs a new-profile wizard from the node's menu: `drive` gets the wizard's window; message
+    // boxes are answered with OK; their texts.
+    QStringList RunProfileWizard(HSCOPEITEM profiles, const QString& menu, const std::function<void(QWidget*)>& drive)
+    {
+        QStringList boxes;
+        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                boxes << box->text();
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            if (kind != qmfc::ModalKind::Wizard) {
+                qobject_cast<QDialog*>(window)->reject();
+                return;
+            }
+            drive(window);
+        });
+        EXPECT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(profiles), menu));
+        QApplication::processEvents();
+        qmfc::SetModalDriver(nullptr);
+        return boxes;
     }
     // The open sheet that shows the control.
     static QWidget* SheetWith(int id)
@@ -484,18 +508,8 @@ TEST_P(ProfilesHostTest, TheWizardRefusesANameAnotherProfileHas)
     Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Standard') RETURNING 1"));
     const HSCOPEITEM profiles = OpenChild(QStringLiteral("Rights Profiles"));
     ASSERT_TRUE(profiles);
-    QStringList boxes;
     bool stayed = false;
-    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (kind != qmfc::ModalKind::Wizard) {
-            qobject_cast<QDialog*>(window)->reject();
-            return;
-        }
+    const QStringList boxes = RunProfileWizard(profiles, QStringLiteral("New Rights Profile..."), [&](QWidget* window) {
         Type(window, IDC_RIGHTS_PROFILE_NAME, QStringLiteral("standard"));
         Click(window, ID_WIZNEXT);
         stayed = PageControl(window, IDC_RIGHTS_PROFILE_NAME) && PageControl(window, IDC_RIGHTS_PROFILE_NAME)->isVisible();
@@ -503,9 +517,6 @@ TEST_P(ProfilesHostTest, TheWizardRefusesANameAnotherProfileHas)
         Click(window, ID_WIZNEXT);
         Click(window, ID_WIZFINISH);
     });
-    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(profiles), QStringLiteral("New Rights Profile...")));
-    QApplication::processEvents();
-    qmfc::SetModalDriver(nullptr);
     EXPECT_TRUE(stayed);
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
     CString expected;
@@ -724,3 +735,67 @@ TEST_P(ProfilesHostTest, AdministrationProfileMembers)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT \"AdminProfileID\" FROM \"users\" WHERE \"UserID\" = ?"), {bert}).toInt(), fallback);
 }
 } // namespace
+
+// A new profile's finish is one write: the store refusing the profile, its making the default or
+// the commit stores nothing of it, lists nothing new and says which step failed; both wizards.
+TEST_P(ProfilesHostTest, ARefusedFinishOfANewProfileStoresNothingAndSaysWhich)
+{
+    const struct {
+        const char* node;
+        const char* menu;
+        int nameControl;
+        const char* table;
+        const char* change;
+        const char* refusedTable;
+        bool atCommit;
+        UINT step;
+    } cases[] = {
+        {"Rights Profiles", "New Rights Profile...", IDC_RIGHTS_PROFILE_NAME, "access_profiles", "INSERT", "access_profiles", false, IDS_PROFILE_STEP_ADD},
+        {"Rights Profiles", "New Rights Profile...", IDC_RIGHTS_PROFILE_NAME, "access_profiles", "INSERT", "global_config_items", false, IDS_PROFILE_STEP_DEFAULT},
+        {"Rights Profiles", "New Rights Profile...", IDC_RIGHTS_PROFILE_NAME, "access_profiles", "INSERT", "access_profiles", true, IDS_PROFILE_STEP_STORE},
+        {"Feature Profiles", "New Feature Profile...", IDC_PROFILE_NAME, "feature_profiles", "INSERT", "feature_profiles", false, IDS_PROFILE_STEP_ADD},
+        {"Feature Profiles", "New Feature Profile...", IDC_PROFILE_NAME, "feature_profiles", "INSERT", "global_config_items", false, IDS_PROFILE_STEP_DEFAULT},
+        {"Feature Profiles", "New Feature Profile...", IDC_PROFILE_NAME, "feature_profiles", "INSERT", "feature_profiles", true, IDS_PROFILE_STEP_STORE},
+    };
+    const auto defaults = [this] {
+        QStringList values;
+        for (const char* name : {"CallAccessProfileID", "FeatureProfileID"})
+            values << Scalar(QStringLiteral("SELECT \"Value\" FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
+                                            "\"Subsection\" = 'Defaults' AND \"Name\" = ?"),
+                             {QString::fromLatin1(name)})
+                          .toString();
+        return values;
+    };
+    const QStringList defaultsBefore = defaults();
+    std::map<std::string, HSCOPEITEM> nodes;
+    HSCOPEITEM server = 0;
+    OpenServer(&server);
+    for (const char* name : {"Rights Profiles", "Feature Profiles"}) {
+        nodes[name] = Child(server, QString::fromLatin1(name));
+        ASSERT_TRUE(nodes[name]) << name;
+        host->ExpandScope(nodes[name]);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " refused at " + c.refusedTable + (c.atCommit ? " (commit)" : ""));
+        const HSCOPEITEM profiles = nodes[c.node];
+        host->SelectScopeItem(profiles);
+        QApplication::processEvents();
+        const int childrenBefore = static_cast<int>(host->ChildItems(profiles).size());
+        fixture->Refuse(QString::fromLatin1(c.change), QString::fromLatin1(c.refusedTable), c.atCommit);
+        const QStringList boxes = RunProfileWizard(profiles, QString::fromLatin1(c.menu), [&](QWidget* window) {
+            Type(window, c.nameControl, QStringLiteral("Office"));
+            Check(window, IDC_PROFILE_DEFAULT, true);
+            Click(window, ID_WIZNEXT);
+            Click(window, ID_WIZFINISH);
+        });
+        fixture->Allow();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        const QString head = QStringLiteral("The profile Office could not be created, and nothing of it was stored.\r\n") + LoadText(c.step).q();
+        EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+        EXPECT_GT(boxes[0].size(), head.size()) << "with the store's text";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"Name\" = 'Office'").arg(QString::fromLatin1(c.table))).toInt(), 0);
+        EXPECT_EQ(defaults(), defaultsBefore) << "no default was made";
+        EXPECT_EQ(static_cast<int>(host->ChildItems(profiles).size()), childrenBefore) << "nothing new is listed";
+        EXPECT_FALSE(Child(profiles, QStringLiteral("Office")));
+    }
+}

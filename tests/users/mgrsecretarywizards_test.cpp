@@ -11,6 +11,8 @@
 #include "users/removemgrsecretarywizard.h"
 #include "users/userfolder.h"
 #include "users/userids.h"
+#include "store/storeids.h"
+#include <QMessageBox>
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -126,7 +128,8 @@ TEST_P(MgrSecretaryWizardTest, ChooseManagerPairsBothUsersAndCreatesTheRelations
         EXPECT_FALSE(PageControl(w, IDC_MSW_MANAGER_REPLACE)->isEnabled()) << "Bernd's first key is empty";
         Press(w, IDC_MSW_SECRETARY_REPLACE);
         Press(w, ID_WIZNEXT);
-        EXPECT_EQ(qobject_cast<QLabel*>(PageControl(w, IDC_MSW_LINE_TEXTS[6]))->text(), QString());
+        EXPECT_FALSE(PageControl(w, IDC_MSW_LINE_TEXTS[6])) << "a line with nothing to say is not shown";
+        EXPECT_FALSE(PageControl(w, IDC_MSW_LINE_ICONS[6]));
         Press(w, ID_WIZFINISH);
     };
     MgrSecretaryWizard wizard;
@@ -167,8 +170,10 @@ TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)
     Between(wizard, *manager, *secretary);
     wizard.m_final.m_choices.relations = TRUE;
     wizard.m_final.m_choices.forwarding = TRUE;
-    // Another administrator deleted the secretary meanwhile.
-    store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {bernd});
+    // The secretary's save is refused: another user holds the SIP ID.
+    store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name", "SIPUserID") VALUES ('Carl', 'taken') RETURNING 1)"));
+    secretary->SIPLoginAllowed = TRUE;
+    secretary->SIPUserID = L"taken";
     const QString logBefore = store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toString();
     std::vector<int> ran{-1};
     int state = 0;
@@ -180,6 +185,7 @@ TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)
     EXPECT_EQ(caption, IDS_APP_TITLE);
     EXPECT_EQ(text, IDS_USER_NOT_SAVED);
     EXPECT_EQ(name, CString(L"Bernd"));
+    EXPECT_FALSE(wizard.FailureText().IsEmpty()) << "the store's reason";
     // The manager's save went back with the secretary's: no relation, no forwarding, no log entry.
     auto stored = Loaded(anna);
     EXPECT_FALSE(HasRelation(*stored, bernd, 2));
@@ -192,6 +198,59 @@ TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)
     EXPECT_EQ(manager->Save(), S_OK);
     EXPECT_FALSE(HasRelation(*Loaded(anna), bernd, 2));
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toString(), logBefore);
+}
+
+// Finish through the pages: a user another console removed after it was chosen is named before
+// anything is written, a commit the store refuses stores nothing; the box says what was not stored
+// and why, as an error.
+TEST_P(MgrSecretaryWizardTest, AFinishThatStoresNothingSaysWhatAndWhy)
+{
+    // Each case pairs Anna with a secretary of its own.
+    const struct {
+        const char* name;
+        const char* secretary;
+        std::function<void(int secretary)> meanwhile;
+        QString step;
+    } cases[] = {
+        {"secretary removed", "Carla",
+         [&](int id) { store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {id}); },
+         Format(IDS_MSW_USER_REMOVED, L"Carla").q()},
+        {"commit refused", "Dora", [&](int) { store.Refuse(QStringLiteral("INSERT"), QStringLiteral("signal_relations"), true); },
+         Text(IDS_MSW_NOT_KEPT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        icons.clear();
+        const int secretary = AddUser(QString::fromLatin1(c.secretary));
+        auto manager = Loaded(anna);
+        CRelationData relations(&access, TRUE);
+        relations.Load(anna);
+        const std::vector<UserSelectionEntry> entries = {Entry(secretary, c.secretary)};
+        onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
+            if (kind != qmfc::ModalKind::Wizard)
+                return;
+            Press(w, ID_WIZNEXT);  // the secretary, read
+            c.meanwhile(secretary);
+            Press(w, ID_WIZNEXT);  // name keys, forwarding, voicemail and relations
+            Press(w, ID_WIZNEXT);  // the name keys as offered
+            Press(w, ID_WIZFINISH);
+        };
+        MgrSecretaryWizard wizard;
+        EXPECT_TRUE(wizard.Run(nullptr, manager.get(), &access, &relations, &entries, FALSE));
+        store.Allow();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        const QString head = Format(IDS_MSW_NOT_PAIRED, L"Anna", CString(QString::fromLatin1(c.secretary))).q() + QStringLiteral("\r\n") + c.step;
+        EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+        for (const char* storeWords : {"There is no user", "foreign key", "23503"})
+            EXPECT_FALSE(boxes[0].contains(QString::fromLatin1(storeWords))) << boxes[0].toStdString();
+        ASSERT_EQ(icons.size(), 1);
+        EXPECT_EQ(icons[0], QMessageBox::Critical);
+        EXPECT_EQ(Relations(), 0);
+        EXPECT_FALSE(HasRelation(*Loaded(anna), secretary, 2));
+        EXPECT_EQ(Loaded(anna)->DefaultFwd, 0);
+        EXPECT_FALSE(HasRelation(*manager, secretary, 2)) << "the page's record keeps nothing of the pair";
+    }
 }
 
 // A relation the store refuses is left out; both users and the other relations are stored with
@@ -321,20 +380,26 @@ TEST_P(MgrSecretaryWizardTest, SkinCopiedFromAUserFileOrTakenAsShared)
     }
 }
 
+// Equal skins offer no choice and give no summary line; the lines left over show nothing, not even
+// an icon; the server-default marker is shown in words.
 TEST_P(MgrSecretaryWizardTest, EqualSkinsShowNoSkinLine)
 {
-    // The server-default marker shows as the skin page's entry for it.
-    for (const auto& [stored, shown] : {std::pair{CString(L"Blue"), QStringLiteral("Blue")},
-                                        std::pair{CString(ACCESS_SERVER_DEFAULT_SKIN), Text(IDS_SKIN_SERVER_DEFAULT)}}) {
-        SCOPED_TRACE(stored.q().toStdString());
+    const struct {
+        const wchar_t* stored;
+        QString shown;
+    } cases[] = {{L"Blue", QStringLiteral("Blue")}, {ACCESS_SERVER_DEFAULT_SKIN, Text(IDS_MSW_SKIN_SERVER_DEFAULT_UNKNOWN)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.stored).toStdString());
         auto secretary = Loaded(anna);
-        secretary->ClientConfig.ClientItem28.Set(stored);
+        secretary->ClientConfig.ClientItem28.Set(CString(c.stored));
         ASSERT_EQ(secretary->Save(), S_OK);
         auto manager = Loaded(bernd);
-        manager->ClientConfig.ClientItem28.Set(stored);
+        manager->ClientConfig.ClientItem28.Set(CString(c.stored));
         ASSERT_EQ(manager->Save(), S_OK);
+        secretary = Loaded(anna);
         const std::vector<UserSelectionEntry> entries = {Entry(bernd, "Bernd")};
         QStringList lines;
+        int hidden = 0;
         bool radiosEnabled = true;
         QString skin;
         onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
@@ -347,9 +412,14 @@ TEST_P(MgrSecretaryWizardTest, EqualSkinsShowNoSkinLine)
             radiosEnabled = PageControl(w, IDC_MSW_SKIN_TO_SECRETARY)->isEnabled() || PageControl(w, IDC_MSW_SKIN_TO_MANAGER)->isEnabled();
             skin = qobject_cast<QLabel*>(PageControl(w, IDC_MSW_SKIN_NAME))->text();
             Press(w, ID_WIZNEXT);
-            for (int id : IDC_MSW_LINE_TEXTS)
-                if (QString t = qobject_cast<QLabel*>(PageControl(w, id))->text(); !t.isEmpty())
-                    lines << t;
+            for (int line = 0; line < static_cast<int>(std::size(IDC_MSW_LINE_TEXTS)); ++line) {
+                auto* text = qobject_cast<QLabel*>(PageControl(w, IDC_MSW_LINE_TEXTS[line]));
+                if (text)
+                    lines << text->text();
+                // A line is shown whole or not at all.
+                EXPECT_EQ(!text, !PageControl(w, IDC_MSW_LINE_ICONS[line])) << line;
+                hidden += text ? 0 : 1;
+            }
             // Back from the summary with only relations and the skin chosen: the skin page, then the intro.
             Press(w, ID_WIZBACK);
             EXPECT_TRUE(PageControl(w, IDC_MSW_SKIN_NAME));
@@ -360,11 +430,12 @@ TEST_P(MgrSecretaryWizardTest, EqualSkinsShowNoSkinLine)
         MgrSecretaryWizard wizard;
         EXPECT_FALSE(wizard.Run(nullptr, secretary.get(), &access, nullptr, &entries, TRUE));
         EXPECT_FALSE(radiosEnabled);
-        EXPECT_EQ(skin, shown);
+        EXPECT_EQ(skin, c.shown);
         CString managerLine, secretaryLine;
         managerLine.FormatMessage(IDS_MSW_LINE_MANAGER, L"Bernd");
         secretaryLine.FormatMessage(IDS_MSW_LINE_SECRETARY, L"Anna");
         EXPECT_EQ(lines, (QStringList{managerLine.q(), secretaryLine.q(), Text(IDS_MSW_LINE_RELATIONS)}));
+        EXPECT_EQ(hidden, static_cast<int>(std::size(IDC_MSW_LINE_TEXTS)) - 3);
         EXPECT_EQ(Relations(), 0) << "a cancelled wizard changes nothing";
     }
 }
@@ -506,9 +577,11 @@ TEST_P(RemoveMgrSecretaryTest, AFailedManagerSaveChangesNothingElse)
     manager->SIPLoginAllowed = TRUE;
     manager->SIPUserID = L"taken";
     EXPECT_FALSE(Remove(*manager, *secretary, &relations));
-    CString expected;
-    expected.FormatMessage(IDS_USER_NOT_SAVED, L"Anna");
-    EXPECT_EQ(boxes, QStringList{expected.q()});
+    ASSERT_EQ(boxes.size(), 1);
+    const QString head = Format(IDS_RMS_NOT_DISSOLVED, L"Anna", L"Bernd").q() + QStringLiteral("\r\n") + Format(IDS_USER_NOT_SAVED, L"Anna").q();
+    EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+    EXPECT_GT(boxes[0].size(), head.size()) << "with the store's reason";
+    EXPECT_EQ(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     EXPECT_TRUE(HasRelation(*Loaded(bernd), anna, 1)) << "the secretary is not saved";
     EXPECT_EQ(Relations(), 4) << "no relation is deleted";
     ASSERT_EQ(relations.Members.size(), before.size());
@@ -529,15 +602,31 @@ TEST_P(RemoveMgrSecretaryTest, AFinishRefusedAtTheCommitLeavesThePairWhole)
     store.Refuse(QStringLiteral("DELETE"), QStringLiteral("signal_relations"), true);
     EXPECT_FALSE(Remove(*manager, *secretary, &relations));
     store.Allow();
-    CString expected;
-    expected.FormatMessage(IDS_USER_NOT_SAVED, L"Anna");
-    EXPECT_EQ(boxes, QStringList{expected.q()});
+    ASSERT_EQ(boxes.size(), 1);
+    const QString head = Format(IDS_RMS_NOT_DISSOLVED, L"Anna", L"Bernd").q() + QStringLiteral("\r\n") + Text(IDS_MSW_NOT_KEPT);
+    EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+    EXPECT_EQ(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     EXPECT_TRUE(HasRelation(*Loaded(anna), bernd, 2));
     EXPECT_TRUE(HasRelation(*Loaded(bernd), anna, 1));
     EXPECT_EQ(Relations(), 4);
     ASSERT_EQ(relations.Members.size(), before.size());
     EXPECT_EQ(relations.Members[0].StoredBits, before[0].StoredBits);
     EXPECT_FALSE(relations.Members[0].Removed);
+}
+
+// A user another console removed while the wizard was open is named at Finish; nothing is written.
+TEST_P(RemoveMgrSecretaryTest, ARemovedUserIsNamedAndNothingIsWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(Pair());
+    auto manager = Loaded(anna);
+    auto secretary = Loaded(bernd);
+    EXPECT_FALSE(Remove(*manager, *secretary, nullptr, [&](QWidget*) {
+        store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {bernd});
+    }));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], Format(IDS_RMS_NOT_DISSOLVED, L"Anna", L"Bernd").q() + QStringLiteral("\r\n") + Format(IDS_MSW_USER_REMOVED, L"Bernd").q());
+    EXPECT_EQ(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_EQ(Loaded(anna)->DefaultFwd, 1) << "the manager is not saved: its forwarding stays";
 }
 
 // A relation the store will not delete is left, unreported: the pair is still dissolved, and the

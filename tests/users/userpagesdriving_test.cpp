@@ -163,6 +163,8 @@ TEST_P(UserPagesDrivingTest, RelationsPageAddsAndRemovesPartiesWithTheNextApply)
 // stores both (the user's change compared with what the sheet read, not with the refused Apply).
 TEST_P(UserPagesDrivingTest, AnApplyWhoseRelationsFailStoresNothingAndTheNextStoresAll)
 {
+    InstallTestStrings({{IDS_USER_NOT_SAVED, QStringLiteral("%1 was not saved.")},
+                        {IDS_RELATION_USER_GONE, QStringLiteral("The user %1 was removed by another console.")}});
     const int bernd = AddUser(QStringLiteral("Bernd"), QString());
     const int dora = AddUser(QStringLiteral("Dora"), QString());
     Connect();
@@ -191,7 +193,12 @@ TEST_P(UserPagesDrivingTest, AnApplyWhoseRelationsFailStoresNothingAndTheNextSto
     };
 
     Apply();
-    EXPECT_EQ(boxes.size() + console.boxes.size(), 1) << boxes.join(u'|').toStdString();
+    ASSERT_EQ(boxes.size() + console.boxes.size(), 1) << boxes.join(u'|').toStdString();
+    // The refusal names the party another console removed, in the console's words.
+    const QString refusal = boxes.isEmpty() ? console.boxes.front().text : boxes.front();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("The user Dora was removed by another console"))) << refusal.toStdString();
+    for (const char* storeWords : {"foreign key", "FOREIGN KEY", "23503", "fkey"})
+        EXPECT_FALSE(refusal.contains(QString::fromLatin1(storeWords))) << refusal.toStdString();
     EXPECT_EQ(comment(), QString());
     EXPECT_EQ(relations(), 0);
     EXPECT_EQ(page->List().GetItemCount(), 2) << "the sheet keeps its input";

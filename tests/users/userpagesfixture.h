@@ -55,6 +55,7 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 boxes << box->text();
                 captions << box->windowTitle();
+                icons << box->icon();
                 const int answer = answers.empty() ? IDOK : answers.front();
                 if (!answers.empty())
                     answers.pop_front();
@@ -115,6 +116,7 @@ protected:
     int bernd = 0;
     QStringList boxes;
     QStringList captions;
+    QList<QMessageBox::Icon> icons;
     std::deque<int> answers;
     std::function<void(QWidget*, qmfc::ModalKind)> onDialog;
     // Pages outlive the sheet that shows them.

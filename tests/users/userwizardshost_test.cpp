@@ -481,24 +481,53 @@ TEST_P(NewUserHostTest, AFailedCreationSaysWhyAndListsNothing)
     // Another administrator takes the name while the wizard is open.
     const QStringList boxes = RunFromUsers(users, {}, [this] { AddUser(QStringLiteral("Zizo Dovaz")); });
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The user Zizo Dovaz could not be created.\r\n"))) << boxes[0].toStdString();
-    EXPECT_GT(boxes[0].size(), QStringLiteral("The user Zizo Dovaz could not be created.\r\n").size()) << "with the store's text";
+    const QString head = QStringLiteral("The user Zizo Dovaz could not be created, and nothing of it was stored.\r\nCreating the user failed.\r\n");
+    EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+    EXPECT_GT(boxes[0].size(), head.size()) << "with the store's text";
     EXPECT_EQ(Names(), (QStringList{"Anna", "Zora"})) << "the list is not changed";
 }
 
-TEST_P(NewUserHostTest, AFailedRelationCopyStillListsTheUserAndWarns)
+// The user, the template's relations and its groups are one write: a step the store refuses, or
+// its refusal of the commit, stores nothing of the user and says which step failed.
+TEST_P(NewUserHostTest, ARefusedStepOfTheFinishStoresNothingAndSaysWhich)
 {
+    const struct {
+        const char* name;
+        const char* change;
+        const char* table;
+        bool atCommit;
+        QString step;
+    } cases[] = {
+        {"relations", "INSERT", "signal_relations", false, QStringLiteral("Copying the relations of the template user Anna failed.")},
+        {"group", "INSERT", "group_members", false, QStringLiteral("Adding the user to the group Sales failed.")},
+        {"commit", "INSERT", "users", true, QStringLiteral("The store refused to keep the new user.")},
+    };
     RelateAnnaAndZora();
+    // Without an everyone group the creation itself adds no member: only the template's group does.
+    Id(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {everyone});
     const HSCOPEITEM users = OpenUsers();
     ASSERT_TRUE(users);
-    const QStringList boxes = RunFromUsers(users, QStringLiteral("Anna"), [this] {
-        fixture->Scalar(QStringLiteral(R"(ALTER TABLE "signal_relations" RENAME TO "signal_relations_gone")"));
-    });
-    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The user Zizo Dovaz was created, but the relations of the template user could not be copied.")))
-        << boxes[0].toStdString();
-    EXPECT_EQ(Names(), (QStringList{"Anna", "Zizo Dovaz", "Zora"})) << "the user that exists is listed";
-    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Zizo Dovaz')")), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture->Refuse(QString::fromLatin1(c.change), QString::fromLatin1(c.table), c.atCommit);
+        const QStringList boxes = RunFromUsers(users, QStringLiteral("Anna"), {});
+        fixture->Allow();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        const QString head = QStringLiteral("The user Zizo Dovaz could not be created, and nothing of it was stored.\r\n") + c.step;
+        EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+        EXPECT_GT(boxes[0].size(), head.size()) << "with the store's text";
+        EXPECT_EQ(Names(), (QStringList{"Anna", "Zora"})) << "nothing is listed";
+        EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Zizo Dovaz')")), 0);
+        EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '123')")), 0);
+        EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations")")), 2) << "only Anna's and Zora's";
+        EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "group_members")")), 1) << "only Anna in Sales";
+    }
+    // Allowed again, the same finish stores the user whole.
+    const QStringList boxes = RunFromUsers(users, QStringLiteral("Anna"), {});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(Names(), (QStringList{"Anna", "Zizo Dovaz", "Zora"}));
+    EXPECT_EQ(Relations(QStringLiteral("Zizo Dovaz"), QStringLiteral("Zora"), 1), 1);
+    EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "group_members")")), 2);
 }
 
 TEST_P(NewUserHostTest, AFailedFileCopyStillListsTheUserAndWarns)
