@@ -180,14 +180,14 @@ bool CSheetController::Apply()
 }
 
 SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write,
-                                            const OneWrite& oneWrite)
+                                            const OneWrite& oneWrite, bool framed)
 {
-    SheetSaveResult result = RunOneWrite(oneWrite, write);
+    SheetSaveResult result = RunOneWrite(oneWrite, write, framed);
     if (!result.saved) ShowFailure(node, result.failure);
     return result;
 }
 
-SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save)
+SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save, bool framed)
 {
     SheetSaveResult result;
     if (!oneWrite) {
@@ -205,7 +205,7 @@ SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const st
         if (!stored && (result.saved || !ran)) {
             if (!result.failure.captionId) result.failure.captionId = IDS_APP_TITLE;
             // Refused at the commit: the administrator learns that none of it was kept.
-            if (result.saved) result.failure.text.FormatMessage(LoadText(IDS_COMMIT_REFUSED).GetString(), error.GetString());
+            if (result.saved && !framed) result.failure.text.FormatMessage(LoadText(IDS_COMMIT_REFUSED).GetString(), error.GetString());
             else result.failure.text = error;
             result.saved = false;
             result.stored = nullptr;

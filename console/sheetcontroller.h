@@ -71,8 +71,9 @@ public:
 
     // The one write of a wizard or a modal dialog (or of a sheet): runs it inside `oneWrite` (one
     // store transaction) and shows a failure; the result as the write answered it.
+    // `framed`: the hook words a refused commit itself (FramedOneWrite), so its text is shown as it is.
     static SheetSaveResult WriteOnce(CFolder* node, const std::function<SheetSaveResult()>& write,
-                                     const OneWrite& oneWrite = {});
+                                     const OneWrite& oneWrite = {}, bool framed = false);
 
     // A store's refusal "The field F of I was changed by ..." with F named by `label` (the label of
     // the control that shows F, empty to keep F) and I by `item` (empty to keep I); any other text
@@ -81,7 +82,7 @@ public:
 
 private:
     // Runs a save inside its transaction; what follows a stored Apply runs once it is committed.
-    static SheetSaveResult RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save);
+    static SheetSaveResult RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save, bool framed = false);
     struct OpenPage {
         int defIndex = -1;
         CBasePropertyPage* page = nullptr;

@@ -77,7 +77,7 @@ bool CProfilesFolder::StoreNewProfile(const CString& name, const std::function<b
                 r.saved = true;
             return r;
         },
-        FramedOneWrite(access->OneWriteHook(), [&](const CString& storeText) { return failed(IDS_PROFILE_STEP_STORE, storeText); }));
+        FramedOneWrite(access->OneWriteHook(), [&](const CString& storeText) { return failed(IDS_PROFILE_STEP_STORE, storeText); }), true);
     EndWaitCursor();
     // The images of the former and the new default change.
     if (written.saved && makeDefault)

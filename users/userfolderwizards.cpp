@@ -154,7 +154,8 @@ UINT CUserFolder::CreateNewUser(const NewUserRecord& record, const CString& temp
             return r;
         },
         FramedOneWrite(access->OneWriteHook(),
-                       [&](const CString& storeText) { return failed(IDS_NU_STEP_STORE, CString(), storeText); }));
+                       [&](const CString& storeText) { return failed(IDS_NU_STEP_STORE, CString(), storeText); }),
+        true);
     EndWaitCursor();
     if (!written.saved) {
         if (row)

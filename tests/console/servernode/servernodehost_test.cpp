@@ -466,7 +466,7 @@ TEST_P(ServerNodeHostTest, ChangeLogRowsKeepOneLinesHeightWhateverTheSort)
         }
         values.sort();
         EXPECT_EQ(values, (QStringList{QStringLiteral("Comment: a|Comment: b"),
-                                       fields.join(QStringLiteral("; ")) + QStringLiteral("|Comment: new; LocationID: 2")}));
+                                       fields.join(QStringLiteral("; ")) + QStringLiteral("|Comment: new; Location ID: 2")}));
     }
     host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/changelog-host.png"));
 }
