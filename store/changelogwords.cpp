@@ -47,10 +47,10 @@ CChangeLogWords::CChangeLogWords()
                 // Only words that differ: an item whose area reads right is handed on untouched.
                 if (const QString word = LoadText(IDS_CHANGELOG_AREA_FIRST + static_cast<UINT>(i)).q();
                     !word.isEmpty() && word != CMZChangeLog::AreaName(*def))
-                    m_areas.insert(CMZChangeLog::AreaName(*def), word);
+                    Insert(m_areas, CMZChangeLog::AreaName(*def), word);
         for (const CMZFieldDef& f : def->fields) {
             const QString name = QLatin1String(f.name);
-            if (m_fields.contains(name))
+            if (m_fields.count(name))
                 continue;
             QString label;
             for (size_t i = 0; i < std::size(kFields) && label.isEmpty(); ++i)
@@ -59,9 +59,17 @@ CChangeLogWords::CChangeLogWords()
             if (label.isEmpty())
                 label = SplitName(name);
             if (label != name)
-                m_fields.insert(name, label);
+                Insert(m_fields, name, label);
         }
     }
+}
+
+void CChangeLogWords::Insert(Words& words, const QString& name, const QString& word)
+{
+    if (words.count(name))
+        return;
+    m_names.push_back(name);
+    words.emplace(QStringView(m_names.back()), word);
 }
 
 QString CChangeLogWords::SplitName(const QString& name)
@@ -94,12 +102,14 @@ QString CChangeLogWords::SplitName(const QString& name)
 
 QString CChangeLogWords::Item(const QString& item) const
 {
-    const qsizetype cut = item.indexOf(QLatin1String(": "));
-    const QString area = cut < 0 ? item : QString::fromRawData(item.constData(), cut);
-    const auto found = m_areas.constFind(area);
-    if (found == m_areas.cend())
+    // An area's name holds no colon: the first one ends it.
+    qsizetype cut = item.indexOf(u':');
+    if (cut >= 0 && (cut + 1 >= item.size() || item[cut + 1] != u' '))
+        cut = -1;
+    const auto found = m_areas.find(cut < 0 ? QStringView(item) : QStringView(item).left(cut));
+    if (found == m_areas.end())
         return item;
-    return cut < 0 ? *found : *found + item.mid(cut);
+    return cut < 0 ? found->second : found->second + item.mid(cut);
 }
 
 QString CChangeLogWords::Lines(const QString& lines) const
@@ -110,12 +120,12 @@ QString CChangeLogWords::Lines(const QString& lines) const
         qsizetype end = lines.indexOf(u'\n', start);
         if (end < 0)
             end = lines.size();
-        const qsizetype colon = lines.indexOf(QLatin1String(": "), start);
-        if (colon > start && colon < end) {
-            const auto found = m_fields.constFind(QString::fromRawData(lines.constData() + start, colon - start));
-            if (found != m_fields.cend()) {
+        const qsizetype colon = lines.indexOf(u':', start);
+        if (colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ') {
+            const auto found = m_fields.find(QStringView(lines).mid(start, colon - start));
+            if (found != m_fields.end()) {
                 out += QStringView(lines).mid(copied, start - copied);
-                out += *found;
+                out += found->second;
                 copied = colon;
             }
         }

@@ -4,8 +4,10 @@
 // find their entries by them); this puts the console's word for the row ("Trunk group: Potsdam B")
 // and for each field ("SIP password: (set)") in when the log is read. Anything it does not know
 // (a server setting, an item of a client configuration) stays as it is.
-#include <QHash>
 #include <QString>
+#include <QStringView>
+#include <deque>
+#include <unordered_map>
 
 class CChangeLogWords {
 public:
@@ -19,6 +21,21 @@ public:
     static QString SplitName(const QString& name);
 
 private:
-    QHash<QString, QString> m_areas;   // area as stored -> the console's word
-    QHash<QString, QString> m_fields;  // field as stored -> its label, where they differ
+    // Looked up once or twice for every entry of a long log: a short name's plain hash is much
+    // cheaper than QString's seeded one.
+    struct ViewHash {
+        size_t operator()(QStringView v) const noexcept
+        {
+            size_t h = 1469598103934665603ull;
+            for (QChar c : v)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return h;
+        }
+    };
+    using Words = std::unordered_map<QStringView, QString, ViewHash>;
+    void Insert(Words& words, const QString& name, const QString& word);
+
+    std::deque<QString> m_names;  // the keys' texts, which the views point into
+    Words m_areas;                // area as stored -> the console's word
+    Words m_fields;               // field as stored -> its label, where they differ
 };
