@@ -1,6 +1,8 @@
 #pragma once
 // Builds little-endian test records value by value.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtEndian>
 
