@@ -26,6 +26,7 @@
 #include "server/filesselectiondlg.h"
 #include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
+#include "clientcfg/clientconfigitems.h"
 
 #include <QItemSelectionModel>
 #include <QTimer>
@@ -405,30 +406,17 @@ QStringList HomeTables(const std::string& kind)
 constexpr char kClientConfig[] = "user_client_config";
 constexpr char kClientConfigData[] = "user_client_config.Data";
 
-// The items of a stored record by tag (their bytes), as the record's reader takes them apart:
-// version, size, header and count, then tag, length and value each. Empty for a record of an older
-// layout or one that cannot be read: it is compared whole.
-std::map<int, QByteArray> ClientItems(const QByteArray& record)
-{
-    std::map<int, QByteArray> items;
-    const auto at = [&](qsizetype pos) { return qFromLittleEndian<qint32>(record.constData() + pos); };
-    if (record.size() < 16 || at(0) != 8) return items;
-    qsizetype pos = 16;
-    for (int i = 0; i < at(12); ++i) {
-        if (pos + 8 > record.size()) return {};
-        const int tag = at(pos), length = at(pos + 4);
-        if (length < 0 || pos + 8 + length > record.size()) return {};
-        items[tag] = record.mid(pos + 8, length);
-        pos += 8 + length;
-    }
-    return items;
-}
+// The labels the change log names a record's changed items by, per record and item cell
+// ("<record key>|Data item <tag>").
+using ItemLabels = std::map<QString, QStringList>;
 
-// The changes with the client configuration record's taken apart by item: a changed record gives
-// one cell per item that differs, a record added one per item that differs from the record the
-// console reads where none is stored (the row itself only when none differs).
+// The changes with the client configuration record's taken apart as the console compares it: a
+// changed record gives one cell per item tag with a changed key (a list's count and elements are
+// one item), a record added one per item that differs from the record a new user gets (the row
+// itself only when none differs). A record that cannot be read is compared whole. `labels`, when
+// given, receives the labels of each cell's changed keys.
 std::vector<StoreChange> SplitClientConfig(const std::vector<StoreChange>& changes, const StoreShape& shape, const StoreSnapshot& before,
-                                           const StoreSnapshot& after)
+                                           const StoreSnapshot& after, ItemLabels* labels = nullptr)
 {
     std::vector<StoreChange> out;
     const int data = static_cast<int>(shape.tables.at(QLatin1String(kClientConfig)).columns.indexOf(QStringLiteral("Data")));
@@ -437,36 +425,32 @@ std::vector<StoreChange> SplitClientConfig(const std::vector<StoreChange>& chang
         const auto row = rows.find(key);
         return row == rows.end() ? QByteArray() : row->second.value(data).toByteArray();
     };
-    static const QByteArray unstored = [] {
-        CClientConfig config;
-        config.SetDefaults();
-        return config.ToBlob();
-    }();
+    static const CClientConfigItems unstored{CClientConfig()};
     for (const StoreChange& c : changes) {
         const bool cell = c.kind == StoreChange::Cell && c.column == QLatin1String("Data");
         if (c.table != QLatin1String(kClientConfig) || !(cell || c.kind == StoreChange::Added)) {
             out.push_back(c);
             continue;
         }
-        const std::map<int, QByteArray> was = ClientItems(cell ? record(before, c.key) : unstored);
-        const std::map<int, QByteArray> is = ClientItems(record(after, c.key));
-        if (was.empty() || is.empty()) {
+        const CClientConfigItems was = cell ? CClientConfigItems::OfBlob(record(before, c.key)) : unstored;
+        const CClientConfigItems is = CClientConfigItems::OfBlob(record(after, c.key));
+        if (!was.Readable() || !is.Readable()) {
             out.push_back(c);
             continue;
         }
-        std::set<int> tags;
-        for (const auto& item : was) tags.insert(item.first);
-        for (const auto& item : is) tags.insert(item.first);
-        bool any = false;
-        for (int tag : tags) {
-            const auto a = was.find(tag), b = is.find(tag);
-            const QString x = a == was.end() ? QStringLiteral("none") : QString::fromLatin1(a->second.toHex().left(24));
-            const QString y = b == is.end() ? QStringLiteral("none") : QString::fromLatin1(b->second.toHex().left(24));
-            if (a != was.end() && b != is.end() && a->second == b->second) continue;
-            out.push_back({StoreChange::Cell, c.table, c.key, QStringLiteral("Data item %1").arg(tag), x, y});
-            any = true;
+        const auto text = [](const CClientConfigItems& items, const ClientConfigItemKey& key) {
+            const QByteArray* v = items.Value(key);
+            return v ? QString::fromLatin1(v->toHex().left(24)) : QStringLiteral("none");
+        };
+        // Keys come in key order, so one tag's keys are adjacent.
+        int lastTag = -1;
+        for (const ClientConfigItemKey& key : is.ChangedFrom(was)) {
+            const QString column = QStringLiteral("Data item %1").arg(key.tag);
+            if (key.tag != lastTag) out.push_back({StoreChange::Cell, c.table, c.key, column, text(was, key), text(is, key)});
+            lastTag = key.tag;
+            if (labels) (*labels)[c.key + u'|' + column] << CClientConfigItems::Label(key).q();
         }
-        if (!any && c.kind == StoreChange::Added) out.push_back(c);
+        if (lastTag == -1 && c.kind == StoreChange::Added) out.push_back(c);
     }
     return out;
 }
@@ -593,7 +577,8 @@ protected:
     {
         const StoreSnapshot now = Take();
         const StoreSnapshot& from = baseline ? *baseline : seeded;
-        const std::vector<StoreChange> changes = SplitClientConfig(DiffStores(shape, from, now), shape, from, now);
+        ItemLabels itemLabels;
+        const std::vector<StoreChange> changes = SplitClientConfig(DiffStores(shape, from, now), shape, from, now, &itemLabels);
         baseline = nullptr;
         lastChanges = changes;
         const std::vector<Logged> logged = LoggedSince(logMark);
@@ -635,6 +620,9 @@ protected:
         std::set<QString> tablesWritten;
         // Columns of the field's that were written, by column name: the change log names them without their table.
         QSet<QString> cellsWritten;
+        // The client configuration items of the field's that were written: the change log names
+        // them by their labels.
+        QSet<QString> itemsWritten;
         for (const StoreChange& c : changes) {
             const QString named = setting(c);
             const bool fine = named.isEmpty() ? (c.kind == StoreChange::Cell ? oursCell(c) : ours(c.table)) : ours(named);
@@ -642,8 +630,8 @@ protected:
                 stored << c.Text();
                 tablesWritten.insert(c.table);
                 if (c.kind == StoreChange::Cell) cellsWritten << c.column.toLower();
-                // The change log names the record, not its items.
-                if (c.column.startsWith(QLatin1String("Data item "))) cellsWritten << QStringLiteral("data");
+                if (c.column.startsWith(QLatin1String("Data item ")))
+                    for (const QString& label : itemLabels[c.key + u'|' + c.column]) itemsWritten << label;
             } else {
                 unexpected << (c.kind == StoreChange::Cell ? QStringLiteral("%1 %2 -> %3").arg(c.Text(), c.before, c.after) : c.Text());
             }
@@ -660,7 +648,7 @@ protected:
             if (l.item.startsWith(QLatin1String("Setting: ")) && ours(l.item)) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
-                bool fine = ours(name) || cellsWritten.contains(name.toLower());
+                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(name);
                 if (!fine && wholeRow)
                     for (const QString& t : tablesWritten)
                         if (ours(t) && shape.tables.at(t).columns.contains(name, Qt::CaseInsensitive)) fine = true;
