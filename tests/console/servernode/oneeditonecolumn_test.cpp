@@ -91,6 +91,14 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"user/QuadrelLoginAllowed", {QStringLiteral("QuadrelPassword")}},
         // Item 66 switched off takes item 65, which depends on it, along.
         {"user/ClientItem66", {QStringLiteral("user_client_config.Data item 65")}},
+        // A cleared right clears the rights that need it: forwardings and rules need the client's
+        // own settings, rules need forwardings.
+        {"user/ClientItem90", {QStringLiteral("user_client_config.Data item 50"), QStringLiteral("user_client_config.Data item 68")}},
+        {"user/ClientItem50", {QStringLiteral("user_client_config.Data item 68")}},
+        // The recording page hands its recording switch over as item 57 too whenever it stores an
+        // edit; its folder switch stands for the folder it keeps.
+        {"user/IDC_RECORD_ITEM64", {QStringLiteral("user_client_config.Data item 57")}},
+        {"user/IDC_RECORD_FOLDER_DEFAULT", {QStringLiteral("user_client_config.Data item 60"), QStringLiteral("user_client_config.Data item 57")}},
         {"MaximumNumbersOfConferenceRooms", {QStringLiteral("Setting: Server/Config/MaximumNumbersOfConferenceRooms")}},
         {"feature profile/MaxUsersText", {QStringLiteral("MaxUsers")}},
         {"routing record/GroupID", {QStringLiteral("GroupRestriction")}},
@@ -1026,6 +1034,8 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // The call list's length takes its switch along.
             if (unbound && f.member == "IDC_CALLER_LIST_LENGTH")
                 columns = {QStringLiteral("users.MaxPhoneCallListLen"), QStringLiteral("users.EnablePhoneCallList")};
+            if (unbound)
+                if (const auto also = AlsoColumns().find(std::string(kind.what) + "/" + f.member); also != AlsoColumns().end()) columns << also->second;
             if (unbound && Selectors().count(f.member)) return;
             typed.reset();
             if (!edit(f, page, w, &columns)) return;
