@@ -104,9 +104,11 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/GroupID", {QStringLiteral("GroupRestriction")}},
         {"routing record/LocationID", {QStringLiteral("LocationRestriction")}},
         // The days and the window are the record's time slices: a day is a slice added or
-        // removed, the window's ends the slices' own columns.
+        // removed, the window's ends the slices' own columns (the window switched off makes each
+        // slice the whole day, in place).
         {"routing record/DaysCheck", {QStringLiteral("time_slices")}},
-        {"routing record/WindowCheck", {QStringLiteral("time_slices")}},
+        {"routing record/WindowCheck",
+         {QStringLiteral("time_slices"), QStringLiteral("time_slices.StartMinOfDay"), QStringLiteral("time_slices.EndMinOfDay")}},
         {"routing record/Day0", {QStringLiteral("time_slices")}},
         {"routing record/Day1", {QStringLiteral("time_slices")}},
         {"routing record/Day2", {QStringLiteral("time_slices")}},
@@ -116,11 +118,13 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/Day6", {QStringLiteral("time_slices")}},
         {"routing record/Start", {QStringLiteral("time_slices.StartMinOfDay")}},
         {"routing record/End", {QStringLiteral("time_slices.EndMinOfDay")}},
-        // A location's default switch is a setting; its limit switch is the limit; its prefixes are
-        // rows, and the first of them is the location's default prefix.
+        // A location's default switch is a setting; its limit and the limit's switch are one column; its prefixes are
+        // rows, each edited in place, and the first of them is the location's default prefix.
         {"location/IsDefault", {QStringLiteral("Setting: Server/Defaults/LocationID")}},
         {"location/LimitOn", {QStringLiteral("MaxInterlocationCalls")}},
-        {"location/PublicAccessPrefixes", {QStringLiteral("public_access_prefixes"), QStringLiteral("DefaultPublicAccessPrefix")}},
+        {"location/Limit", {QStringLiteral("MaxInterlocationCalls")}},
+        {"location/PublicAccessPrefixes",
+         {QStringLiteral("public_access_prefixes"), QStringLiteral("public_access_prefixes.Prefix"), QStringLiteral("DefaultPublicAccessPrefix")}},
         // A trunk group's rights and location pages name their choice "ID": the group's profile and location.
         {"trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
         {"SIP provider trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
@@ -277,6 +281,8 @@ QString TrunkCallingNumber(const char* trunk)
 const std::map<std::string, QStringList>& OddValues()
 {
     static const std::map<std::string, QStringList> odd = {
+        // A limit on calls to other locations, so that the limit's box is open and walked.
+        {"location", {QStringLiteral("UPDATE \"locations\" SET \"MaxInterlocationCalls\" = 4 WHERE \"Name\" = 'Potsdam'")}},
         {"user",
          {QStringLiteral("UPDATE \"users\" SET \"Comment\" = '', \"SIPAuthMode\" = 9, \"MaxRedialListLen\" = 9999 WHERE \"UserID\" = "
                          "(SELECT MAX(\"UserID\") FROM \"users\")"),
