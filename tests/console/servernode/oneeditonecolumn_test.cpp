@@ -1171,6 +1171,23 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                           {QStringLiteral("access_profiles"), QStringLiteral("access_profile_items"),
                            QStringLiteral("Setting: Server/Defaults/CallAccessProfileID")},
                           QStringLiteral("CallAccessProfileID"));
+    if (std::string(kind.what) == "location")
+        WalkProfileWizard(ChildOf<CScopePaneLocations>(c.node.get()), IDS_NEW_LOCATION, "New Location wizard",
+                          [&](QWidget* window) {
+                              wizardType(window, IDC_LOCATION_NAME, QStringLiteral("Hamburg"));
+                              wizardType(window, IDC_LOCATION_DESCRIPTION, QStringLiteral("Harbour office"));
+                              wizardCheck(window, IDC_LOCATION_DEFAULT);
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardType(window, IDC_LOCATION_COUNTRY, QStringLiteral("49"));
+                              wizardType(window, IDC_LOCATION_AREA, QStringLiteral("40"));
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardType(window, IDC_LOCATION_WIZARD_PREFIXES, QStringLiteral("7"));
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardButton(window, ID_WIZFINISH);
+                          },
+                          {QStringLiteral("locations"), QStringLiteral("public_access_prefixes"),
+                           QStringLiteral("Setting: Server/Defaults/LocationID")},
+                          QStringLiteral("LocationID"));
 }
 
 // The new-user wizard to its finish, the user's settings copied from the seeded user (a member of
@@ -1264,9 +1281,9 @@ void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
                       QStringLiteral("INSERT"), QStringLiteral("group_members"), run, expected);
 }
 
-// A new-profile wizard run to its finish: it adds the profile and makes it the default, nothing
-// else; its finish refused at the commit of the default's write stores nothing and says so, and
-// the wizard run again stores what the first run stores.
+// A wizard that adds a record and makes it the default (a new profile or location) run to its
+// finish: it adds the record and the default, nothing else; its finish refused at the commit of the
+// default's write stores nothing and says so, and the wizard run again stores what the first run stores.
 void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name,
                                              const std::function<void(QWidget*)>& fill, const QStringList& columns,
                                              const QString& defaultSetting)
