@@ -810,6 +810,11 @@ protected:
             ran = true;
             drive(window);
         };
+        // A wizard shown as a property sheet (the routing record's).
+        onSheet = [&](CPropertySheet& sheet) {
+            ran = true;
+            drive(sheet.GetWidget());
+        };
         auto& consoleBoxes = consoles[0].console.boxes;
         boxes.clear();
         notes.clear();
@@ -817,6 +822,7 @@ protected:
         node->OnCommand(0, command, nullptr);
         QApplication::processEvents();
         onWizard = nullptr;
+        onSheet = nullptr;
         for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
         consoleBoxes.clear();
         EXPECT_TRUE(ran) << "the wizard did not run";
@@ -869,6 +875,8 @@ protected:
     void WalkNewUserWizard(CFolder* users);
     void WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
                            const QStringList& columns, const QString& defaultSetting);
+    void WalkWizard(CFolder* node, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
+                    const QStringList& columns, const QString& change, const QString& table);
 
     std::shared_ptr<ZConfigStore::CMSession> session;
     // The column the walk typed into and what it typed, for the next Judge.
@@ -1171,6 +1179,29 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                           {QStringLiteral("access_profiles"), QStringLiteral("access_profile_items"),
                            QStringLiteral("Setting: Server/Defaults/CallAccessProfileID")},
                           QStringLiteral("CallAccessProfileID"));
+    if (std::string(kind.what) == "routing record")
+        WalkWizard(ChildOf<CScopePaneRoutingTable>(c.node.get()), ID_NEW_ROUTING_RECORD, "New Routing Record wizard",
+                   [&](QWidget* window) {
+                       auto* description = window->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_DESCRIPTION"));
+                       auto* filter = window->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_ROUTE_FILTER"));
+                       auto* dialog = qobject_cast<QDialog*>(window);
+                       // The sheet comes back after a refusal with what was entered: that showing is cancelled.
+                       if (!description || !filter || !description->text().isEmpty() || !filter->text().isEmpty()) {
+                           if (dialog) dialog->reject();
+                           return;
+                       }
+                       // Each typed on its own page, as the administrator types it.
+                       auto* tabs = window->findChild<QTabBar*>();
+                       for (auto [page, edit, text] : {std::tuple{0, description, QStringLiteral("Mobile")}, std::tuple{1, filter, QStringLiteral("0151")}}) {
+                           if (tabs) tabs->setCurrentIndex(page);
+                           qmfc::ProcessPending();
+                           edit->setText(text);
+                           qmfc::ProcessPending();
+                       }
+                       if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))) ok->click();
+                       qmfc::ProcessPending();
+                   },
+                   {QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}, QStringLiteral("INSERT"), QStringLiteral("routed_numbers"));
     if (std::string(kind.what) == "location")
         WalkProfileWizard(ChildOf<CScopePaneLocations>(c.node.get()), IDS_NEW_LOCATION, "New Location wizard",
                           [&](QWidget* window) {
@@ -1281,28 +1312,36 @@ void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
                       QStringLiteral("INSERT"), QStringLiteral("group_members"), run, expected);
 }
 
-// A wizard that adds a record and makes it the default (a new profile or location) run to its
-// finish: it adds the record and the default, nothing else; its finish refused at the commit of the
-// default's write stores nothing and says so, and the wizard run again stores what the first run stores.
+// A wizard that adds a record and makes it the default (a new profile or location): walked as
+// below, its finish refused at the commit of the default's write.
 void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name,
                                              const std::function<void(QWidget*)>& fill, const QStringList& columns,
                                              const QString& defaultSetting)
 {
-    ASSERT_TRUE(profiles);
-    currentModal = true;
-    const std::string sheet = std::string(kindName) + " / " + name;
-    const auto run = [&] { return RunWizardCommand(profiles, command, fill); };
-    const bool saved = run();
-    if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
-    const std::vector<StoreChange> expected = lastChanges;
     // The default is a setting: refused where it would be added or changed.
     const bool held = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
                                                      "\"Subsection\" = 'Defaults' AND \"Name\" = ?"),
                                       {defaultSetting})
                           .toInt() > 0;
-    const QString change = held ? QStringLiteral("UPDATE") : QStringLiteral("INSERT");
-    JudgeRefusedRerun(sheet + " / finish refused at the default's commit (" + change.toStdString() + " global_config_items), then run again",
-                      change, QStringLiteral("global_config_items"), run, expected);
+    WalkWizard(profiles, command, name, fill, columns, held ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), QStringLiteral("global_config_items"));
+}
+
+// A wizard run to its finish: it stores what `columns` name, nothing else; its finish refused at
+// the commit of `change` to `table` stores nothing and says so, and the wizard run again stores
+// what the first run stores.
+void OneEditOneColumnTest::WalkWizard(CFolder* node, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
+                                      const QStringList& columns, const QString& change, const QString& table)
+{
+    ASSERT_TRUE(node);
+    currentModal = true;
+    const std::string sheet = std::string(kindName) + " / " + name;
+    const auto run = [&] { return RunWizardCommand(node, command, fill); };
+    const bool saved = run();
+    if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
+    const std::vector<StoreChange> expected = lastChanges;
+    const std::string refused = table == QLatin1String("global_config_items") ? "the default's commit" : "the commit";
+    JudgeRefusedRerun(sheet + " / finish refused at " + refused + " (" + change.toStdString() + " " + table.toStdString() + "), then run again",
+                      change, table, run, expected);
 }
 
 // The rule editor library's Forwardings window over the user: each of its controls changed alone,
