@@ -1202,6 +1202,22 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                        qmfc::ProcessPending();
                    },
                    {QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}, QStringLiteral("INSERT"), QStringLiteral("routed_numbers"));
+    // Two channels (the count's second choice), each its own row: the finish refused at a
+    // channel's commit keeps neither.
+    if (std::string(kind.what) == "fax channel")
+        WalkWizard(ChildOf<CScopePaneFaxChannels>(ChildOf<CScopePaneFax>(c.node.get())), IDS_FAX_NEW_CHANNELS, "New Fax Channels wizard",
+                   [&](QWidget* window) {
+                       for (int page = 0; page < 8; ++page) {
+                           wizardType(window, IDC_FAX_CHANNEL_STATION, QStringLiteral("+49 331 200"));
+                           wizardType(window, IDC_FAX_CHANNEL_RESERVED, QStringLiteral("200"));
+                           if (auto* count = window->findChild<QComboBox*>(); count && count->isVisible() && count->count() > 1)
+                               count->setCurrentIndex(1);
+                           qmfc::ProcessPending();
+                           wizardButton(window, ID_WIZNEXT);
+                       }
+                       wizardButton(window, ID_WIZFINISH);
+                   },
+                   {QStringLiteral("fax_channels")}, QStringLiteral("INSERT"), QStringLiteral("fax_channels"));
     if (std::string(kind.what) == "location")
         WalkProfileWizard(ChildOf<CScopePaneLocations>(c.node.get()), IDS_NEW_LOCATION, "New Location wizard",
                           [&](QWidget* window) {
