@@ -26,6 +26,7 @@
 #include "server/filesselectiondlg.h"
 #include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
+#include "clientcfg/clientconfigitems.h"
 
 #include <QItemSelectionModel>
 #include <QTimer>
@@ -90,14 +91,24 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"user/QuadrelLoginAllowed", {QStringLiteral("QuadrelPassword")}},
         // Item 66 switched off takes item 65, which depends on it, along.
         {"user/ClientItem66", {QStringLiteral("user_client_config.Data item 65")}},
+        // A cleared right clears the rights that need it: forwardings and rules need the client's
+        // own settings, rules need forwardings.
+        {"user/ClientItem90", {QStringLiteral("user_client_config.Data item 50"), QStringLiteral("user_client_config.Data item 68")}},
+        {"user/ClientItem50", {QStringLiteral("user_client_config.Data item 68")}},
+        // The recording page hands its recording switch over as item 57 too whenever it stores an
+        // edit; its folder switch stands for the folder it keeps.
+        {"user/IDC_RECORD_ITEM64", {QStringLiteral("user_client_config.Data item 57")}},
+        {"user/IDC_RECORD_FOLDER_DEFAULT", {QStringLiteral("user_client_config.Data item 60"), QStringLiteral("user_client_config.Data item 57")}},
         {"MaximumNumbersOfConferenceRooms", {QStringLiteral("Setting: Server/Config/MaximumNumbersOfConferenceRooms")}},
         {"feature profile/MaxUsersText", {QStringLiteral("MaxUsers")}},
         {"routing record/GroupID", {QStringLiteral("GroupRestriction")}},
         {"routing record/LocationID", {QStringLiteral("LocationRestriction")}},
         // The days and the window are the record's time slices: a day is a slice added or
-        // removed, the window's ends the slices' own columns.
+        // removed, the window's ends the slices' own columns (the window switched off makes each
+        // slice the whole day, in place).
         {"routing record/DaysCheck", {QStringLiteral("time_slices")}},
-        {"routing record/WindowCheck", {QStringLiteral("time_slices")}},
+        {"routing record/WindowCheck",
+         {QStringLiteral("time_slices"), QStringLiteral("time_slices.StartMinOfDay"), QStringLiteral("time_slices.EndMinOfDay")}},
         {"routing record/Day0", {QStringLiteral("time_slices")}},
         {"routing record/Day1", {QStringLiteral("time_slices")}},
         {"routing record/Day2", {QStringLiteral("time_slices")}},
@@ -107,11 +118,13 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/Day6", {QStringLiteral("time_slices")}},
         {"routing record/Start", {QStringLiteral("time_slices.StartMinOfDay")}},
         {"routing record/End", {QStringLiteral("time_slices.EndMinOfDay")}},
-        // A location's default switch is a setting; its limit switch is the limit; its prefixes are
-        // rows, and the first of them is the location's default prefix.
+        // A location's default switch is a setting; its limit and the limit's switch are one column; its prefixes are
+        // rows, each edited in place, and the first of them is the location's default prefix.
         {"location/IsDefault", {QStringLiteral("Setting: Server/Defaults/LocationID")}},
         {"location/LimitOn", {QStringLiteral("MaxInterlocationCalls")}},
-        {"location/PublicAccessPrefixes", {QStringLiteral("public_access_prefixes"), QStringLiteral("DefaultPublicAccessPrefix")}},
+        {"location/Limit", {QStringLiteral("MaxInterlocationCalls")}},
+        {"location/PublicAccessPrefixes",
+         {QStringLiteral("public_access_prefixes"), QStringLiteral("public_access_prefixes.Prefix"), QStringLiteral("DefaultPublicAccessPrefix")}},
         // A trunk group's rights and location pages name their choice "ID": the group's profile and location.
         {"trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
         {"SIP provider trunk group/ID", {QStringLiteral("port_bundles.ProfileID"), QStringLiteral("port_bundles.LocationID")}},
@@ -268,6 +281,8 @@ QString TrunkCallingNumber(const char* trunk)
 const std::map<std::string, QStringList>& OddValues()
 {
     static const std::map<std::string, QStringList> odd = {
+        // A limit on calls to other locations, so that the limit's box is open and walked.
+        {"location", {QStringLiteral("UPDATE \"locations\" SET \"MaxInterlocationCalls\" = 4 WHERE \"Name\" = 'Potsdam'")}},
         {"user",
          {QStringLiteral("UPDATE \"users\" SET \"Comment\" = '', \"SIPAuthMode\" = 9, \"MaxRedialListLen\" = 9999 WHERE \"UserID\" = "
                          "(SELECT MAX(\"UserID\") FROM \"users\")"),
@@ -405,30 +420,17 @@ QStringList HomeTables(const std::string& kind)
 constexpr char kClientConfig[] = "user_client_config";
 constexpr char kClientConfigData[] = "user_client_config.Data";
 
-// The items of a stored record by tag (their bytes), as the record's reader takes them apart:
-// version, size, header and count, then tag, length and value each. Empty for a record of an older
-// layout or one that cannot be read: it is compared whole.
-std::map<int, QByteArray> ClientItems(const QByteArray& record)
-{
-    std::map<int, QByteArray> items;
-    const auto at = [&](qsizetype pos) { return qFromLittleEndian<qint32>(record.constData() + pos); };
-    if (record.size() < 16 || at(0) != 8) return items;
-    qsizetype pos = 16;
-    for (int i = 0; i < at(12); ++i) {
-        if (pos + 8 > record.size()) return {};
-        const int tag = at(pos), length = at(pos + 4);
-        if (length < 0 || pos + 8 + length > record.size()) return {};
-        items[tag] = record.mid(pos + 8, length);
-        pos += 8 + length;
-    }
-    return items;
-}
+// The labels the change log names a record's changed items by, per record and item cell
+// ("<record key>|Data item <tag>").
+using ItemLabels = std::map<QString, QStringList>;
 
-// The changes with the client configuration record's taken apart by item: a changed record gives
-// one cell per item that differs, a record added one per item that differs from the record the
-// console reads where none is stored (the row itself only when none differs).
+// The changes with the client configuration record's taken apart as the console compares it: a
+// changed record gives one cell per item tag with a changed key (a list's count and elements are
+// one item), a record added one per item that differs from the record a new user gets (the row
+// itself only when none differs). A record that cannot be read is compared whole. `labels`, when
+// given, receives the labels of each cell's changed keys.
 std::vector<StoreChange> SplitClientConfig(const std::vector<StoreChange>& changes, const StoreShape& shape, const StoreSnapshot& before,
-                                           const StoreSnapshot& after)
+                                           const StoreSnapshot& after, ItemLabels* labels = nullptr)
 {
     std::vector<StoreChange> out;
     const int data = static_cast<int>(shape.tables.at(QLatin1String(kClientConfig)).columns.indexOf(QStringLiteral("Data")));
@@ -437,36 +439,32 @@ std::vector<StoreChange> SplitClientConfig(const std::vector<StoreChange>& chang
         const auto row = rows.find(key);
         return row == rows.end() ? QByteArray() : row->second.value(data).toByteArray();
     };
-    static const QByteArray unstored = [] {
-        CClientConfig config;
-        config.SetDefaults();
-        return config.ToBlob();
-    }();
+    static const CClientConfigItems unstored{CClientConfig()};
     for (const StoreChange& c : changes) {
         const bool cell = c.kind == StoreChange::Cell && c.column == QLatin1String("Data");
         if (c.table != QLatin1String(kClientConfig) || !(cell || c.kind == StoreChange::Added)) {
             out.push_back(c);
             continue;
         }
-        const std::map<int, QByteArray> was = ClientItems(cell ? record(before, c.key) : unstored);
-        const std::map<int, QByteArray> is = ClientItems(record(after, c.key));
-        if (was.empty() || is.empty()) {
+        const CClientConfigItems was = cell ? CClientConfigItems::OfBlob(record(before, c.key)) : unstored;
+        const CClientConfigItems is = CClientConfigItems::OfBlob(record(after, c.key));
+        if (!was.Readable() || !is.Readable()) {
             out.push_back(c);
             continue;
         }
-        std::set<int> tags;
-        for (const auto& item : was) tags.insert(item.first);
-        for (const auto& item : is) tags.insert(item.first);
-        bool any = false;
-        for (int tag : tags) {
-            const auto a = was.find(tag), b = is.find(tag);
-            const QString x = a == was.end() ? QStringLiteral("none") : QString::fromLatin1(a->second.toHex().left(24));
-            const QString y = b == is.end() ? QStringLiteral("none") : QString::fromLatin1(b->second.toHex().left(24));
-            if (a != was.end() && b != is.end() && a->second == b->second) continue;
-            out.push_back({StoreChange::Cell, c.table, c.key, QStringLiteral("Data item %1").arg(tag), x, y});
-            any = true;
+        const auto text = [](const CClientConfigItems& items, const ClientConfigItemKey& key) {
+            const QByteArray* v = items.Value(key);
+            return v ? QString::fromLatin1(v->toHex().left(24)) : QStringLiteral("none");
+        };
+        // Keys come in key order, so one tag's keys are adjacent.
+        int lastTag = -1;
+        for (const ClientConfigItemKey& key : is.ChangedFrom(was)) {
+            const QString column = QStringLiteral("Data item %1").arg(key.tag);
+            if (key.tag != lastTag) out.push_back({StoreChange::Cell, c.table, c.key, column, text(was, key), text(is, key)});
+            lastTag = key.tag;
+            if (labels) (*labels)[c.key + u'|' + column] << CClientConfigItems::Label(key).q();
         }
-        if (!any && c.kind == StoreChange::Added) out.push_back(c);
+        if (lastTag == -1 && c.kind == StoreChange::Added) out.push_back(c);
     }
     return out;
 }
@@ -593,7 +591,8 @@ protected:
     {
         const StoreSnapshot now = Take();
         const StoreSnapshot& from = baseline ? *baseline : seeded;
-        const std::vector<StoreChange> changes = SplitClientConfig(DiffStores(shape, from, now), shape, from, now);
+        ItemLabels itemLabels;
+        const std::vector<StoreChange> changes = SplitClientConfig(DiffStores(shape, from, now), shape, from, now, &itemLabels);
         baseline = nullptr;
         lastChanges = changes;
         const std::vector<Logged> logged = LoggedSince(logMark);
@@ -635,6 +634,9 @@ protected:
         std::set<QString> tablesWritten;
         // Columns of the field's that were written, by column name: the change log names them without their table.
         QSet<QString> cellsWritten;
+        // The client configuration items of the field's that were written: the change log names
+        // them by their labels.
+        QSet<QString> itemsWritten;
         for (const StoreChange& c : changes) {
             const QString named = setting(c);
             const bool fine = named.isEmpty() ? (c.kind == StoreChange::Cell ? oursCell(c) : ours(c.table)) : ours(named);
@@ -642,8 +644,8 @@ protected:
                 stored << c.Text();
                 tablesWritten.insert(c.table);
                 if (c.kind == StoreChange::Cell) cellsWritten << c.column.toLower();
-                // The change log names the record, not its items.
-                if (c.column.startsWith(QLatin1String("Data item "))) cellsWritten << QStringLiteral("data");
+                if (c.column.startsWith(QLatin1String("Data item ")))
+                    for (const QString& label : itemLabels[c.key + u'|' + c.column]) itemsWritten << label;
             } else {
                 unexpected << (c.kind == StoreChange::Cell ? QStringLiteral("%1 %2 -> %3").arg(c.Text(), c.before, c.after) : c.Text());
             }
@@ -660,7 +662,7 @@ protected:
             if (l.item.startsWith(QLatin1String("Setting: ")) && ours(l.item)) continue;
             const bool wholeRow = l.before.isEmpty() || l.after.isEmpty();
             for (const QString& name : names) {
-                bool fine = ours(name) || cellsWritten.contains(name.toLower());
+                bool fine = ours(name) || cellsWritten.contains(name.toLower()) || itemsWritten.contains(name);
                 if (!fine && wholeRow)
                     for (const QString& t : tablesWritten)
                         if (ours(t) && shape.tables.at(t).columns.contains(name, Qt::CaseInsensitive)) fine = true;
@@ -808,6 +810,11 @@ protected:
             ran = true;
             drive(window);
         };
+        // A wizard shown as a property sheet (the routing record's).
+        onSheet = [&](CPropertySheet& sheet) {
+            ran = true;
+            drive(sheet.GetWidget());
+        };
         auto& consoleBoxes = consoles[0].console.boxes;
         boxes.clear();
         notes.clear();
@@ -815,6 +822,7 @@ protected:
         node->OnCommand(0, command, nullptr);
         QApplication::processEvents();
         onWizard = nullptr;
+        onSheet = nullptr;
         for (const auto& box : consoleBoxes) boxes.push_back({box.text, nullptr});
         consoleBoxes.clear();
         EXPECT_TRUE(ran) << "the wizard did not run";
@@ -867,6 +875,8 @@ protected:
     void WalkNewUserWizard(CFolder* users);
     void WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
                            const QStringList& columns, const QString& defaultSetting);
+    void WalkWizard(CFolder* node, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
+                    const QStringList& columns, const QString& change, const QString& table);
 
     std::shared_ptr<ZConfigStore::CMSession> session;
     // The column the walk typed into and what it typed, for the next Judge.
@@ -1038,6 +1048,8 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             // The call list's length takes its switch along.
             if (unbound && f.member == "IDC_CALLER_LIST_LENGTH")
                 columns = {QStringLiteral("users.MaxPhoneCallListLen"), QStringLiteral("users.EnablePhoneCallList")};
+            if (unbound)
+                if (const auto also = AlsoColumns().find(std::string(kind.what) + "/" + f.member); also != AlsoColumns().end()) columns << also->second;
             if (unbound && Selectors().count(f.member)) return;
             typed.reset();
             if (!edit(f, page, w, &columns)) return;
@@ -1167,6 +1179,62 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                           {QStringLiteral("access_profiles"), QStringLiteral("access_profile_items"),
                            QStringLiteral("Setting: Server/Defaults/CallAccessProfileID")},
                           QStringLiteral("CallAccessProfileID"));
+    if (std::string(kind.what) == "routing record")
+        WalkWizard(ChildOf<CScopePaneRoutingTable>(c.node.get()), ID_NEW_ROUTING_RECORD, "New Routing Record wizard",
+                   [&](QWidget* window) {
+                       auto* description = window->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_DESCRIPTION"));
+                       auto* filter = window->findChild<QLineEdit*>(QStringLiteral("IDC_ROUTING_ROUTE_FILTER"));
+                       auto* dialog = qobject_cast<QDialog*>(window);
+                       // The sheet comes back after a refusal with what was entered: that showing is cancelled.
+                       if (!description || !filter || !description->text().isEmpty() || !filter->text().isEmpty()) {
+                           if (dialog) dialog->reject();
+                           return;
+                       }
+                       // Each typed on its own page, as the administrator types it.
+                       auto* tabs = window->findChild<QTabBar*>();
+                       for (auto [page, edit, text] : {std::tuple{0, description, QStringLiteral("Mobile")}, std::tuple{1, filter, QStringLiteral("0151")}}) {
+                           if (tabs) tabs->setCurrentIndex(page);
+                           qmfc::ProcessPending();
+                           edit->setText(text);
+                           qmfc::ProcessPending();
+                       }
+                       if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))) ok->click();
+                       qmfc::ProcessPending();
+                   },
+                   {QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}, QStringLiteral("INSERT"), QStringLiteral("routed_numbers"));
+    // Two channels (the count's second choice), each its own row: the finish refused at a
+    // channel's commit keeps neither.
+    if (std::string(kind.what) == "fax channel")
+        WalkWizard(ChildOf<CScopePaneFaxChannels>(ChildOf<CScopePaneFax>(c.node.get())), IDS_FAX_NEW_CHANNELS, "New Fax Channels wizard",
+                   [&](QWidget* window) {
+                       for (int page = 0; page < 8; ++page) {
+                           wizardType(window, IDC_FAX_CHANNEL_STATION, QStringLiteral("+49 331 200"));
+                           wizardType(window, IDC_FAX_CHANNEL_RESERVED, QStringLiteral("200"));
+                           if (auto* count = window->findChild<QComboBox*>(); count && count->isVisible() && count->count() > 1)
+                               count->setCurrentIndex(1);
+                           qmfc::ProcessPending();
+                           wizardButton(window, ID_WIZNEXT);
+                       }
+                       wizardButton(window, ID_WIZFINISH);
+                   },
+                   {QStringLiteral("fax_channels")}, QStringLiteral("INSERT"), QStringLiteral("fax_channels"));
+    if (std::string(kind.what) == "location")
+        WalkProfileWizard(ChildOf<CScopePaneLocations>(c.node.get()), IDS_NEW_LOCATION, "New Location wizard",
+                          [&](QWidget* window) {
+                              wizardType(window, IDC_LOCATION_NAME, QStringLiteral("Hamburg"));
+                              wizardType(window, IDC_LOCATION_DESCRIPTION, QStringLiteral("Harbour office"));
+                              wizardCheck(window, IDC_LOCATION_DEFAULT);
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardType(window, IDC_LOCATION_COUNTRY, QStringLiteral("49"));
+                              wizardType(window, IDC_LOCATION_AREA, QStringLiteral("40"));
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardType(window, IDC_LOCATION_WIZARD_PREFIXES, QStringLiteral("7"));
+                              wizardButton(window, ID_WIZNEXT);
+                              wizardButton(window, ID_WIZFINISH);
+                          },
+                          {QStringLiteral("locations"), QStringLiteral("public_access_prefixes"),
+                           QStringLiteral("Setting: Server/Defaults/LocationID")},
+                          QStringLiteral("LocationID"));
 }
 
 // The new-user wizard to its finish, the user's settings copied from the seeded user (a member of
@@ -1260,28 +1328,36 @@ void OneEditOneColumnTest::WalkNewUserWizard(CFolder* users)
                       QStringLiteral("INSERT"), QStringLiteral("group_members"), run, expected);
 }
 
-// A new-profile wizard run to its finish: it adds the profile and makes it the default, nothing
-// else; its finish refused at the commit of the default's write stores nothing and says so, and
-// the wizard run again stores what the first run stores.
+// A wizard that adds a record and makes it the default (a new profile or location): walked as
+// below, its finish refused at the commit of the default's write.
 void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name,
                                              const std::function<void(QWidget*)>& fill, const QStringList& columns,
                                              const QString& defaultSetting)
 {
-    ASSERT_TRUE(profiles);
-    currentModal = true;
-    const std::string sheet = std::string(kindName) + " / " + name;
-    const auto run = [&] { return RunWizardCommand(profiles, command, fill); };
-    const bool saved = run();
-    if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
-    const std::vector<StoreChange> expected = lastChanges;
     // The default is a setting: refused where it would be added or changed.
     const bool held = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"global_config_items\" WHERE \"Section\" = 'Server' AND "
                                                      "\"Subsection\" = 'Defaults' AND \"Name\" = ?"),
                                       {defaultSetting})
                           .toInt() > 0;
-    const QString change = held ? QStringLiteral("UPDATE") : QStringLiteral("INSERT");
-    JudgeRefusedRerun(sheet + " / finish refused at the default's commit (" + change.toStdString() + " global_config_items), then run again",
-                      change, QStringLiteral("global_config_items"), run, expected);
+    WalkWizard(profiles, command, name, fill, columns, held ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), QStringLiteral("global_config_items"));
+}
+
+// A wizard run to its finish: it stores what `columns` name, nothing else; its finish refused at
+// the commit of `change` to `table` stores nothing and says so, and the wizard run again stores
+// what the first run stores.
+void OneEditOneColumnTest::WalkWizard(CFolder* node, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
+                                      const QStringList& columns, const QString& change, const QString& table)
+{
+    ASSERT_TRUE(node);
+    currentModal = true;
+    const std::string sheet = std::string(kindName) + " / " + name;
+    const auto run = [&] { return RunWizardCommand(node, command, fill); };
+    const bool saved = run();
+    if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
+    const std::vector<StoreChange> expected = lastChanges;
+    const std::string refused = table == QLatin1String("global_config_items") ? "the default's commit" : "the commit";
+    JudgeRefusedRerun(sheet + " / finish refused at " + refused + " (" + change.toStdString() + " " + table.toStdString() + "), then run again",
+                      change, table, run, expected);
 }
 
 // The rule editor library's Forwardings window over the user: each of its controls changed alone,
