@@ -4,7 +4,9 @@
 #include "console/coreids.h"
 #include "console/coreimages.h"
 #include "console/pbxserver.h"
+#include "console/sheetcontroller.h"
 #include "console/snapinrootstate.h"
+#include "console/wizardwrite.h"
 #include "directory/directoryids.h"
 #include "directory/newgroupwizard.h"
 #include "directory/scopepaneusergroup.h"
@@ -147,25 +149,35 @@ UINT CScopePaneUserGroups::NewGroup(FolderInsertion* out)
     record.NumberCount = static_cast<int>(numbers.size());
     record.Numbers = numbers.empty() ? nullptr : numbers.data();
     GroupListRecord* created = nullptr;
+    // The group and its members are one write: a member the store refuses leaves no group behind.
+    const auto failed = [&values](UINT stepId, const CString& storeText) {
+        CString what;
+        what.FormatMessage(LoadText(IDS_GROUP_NOTHING_STORED).GetString(), values.Name.GetString());
+        return NothingStoredText(what, LoadText(stepId), storeText);
+    };
     BeginWaitCursor();
-    const int added = access->AddGroup(&record, &created);
+    const SheetSaveResult written = CSheetController::WriteOnce(
+        this,
+        [&] {
+            SheetSaveResult r;
+            r.failure.captionId = IDS_APP_TITLE;
+            if (access->AddGroup(&record, &created) != 0)
+                r.failure.text = failed(IDS_GROUP_STEP_ADD, access->GetLastErrorText());
+            else if (values.Members &&
+                     values.Members->AddMembersToStore(created ? created->GroupID : 0, created ? created->CallingType : 0) != 0)
+                r.failure.text = failed(IDS_GROUP_STEP_MEMBERS, access->GetLastErrorText());
+            else
+                r.saved = true;
+            return r;
+        },
+        FramedOneWrite(access->OneWriteHook(), [&](const CString& storeText) { return failed(IDS_GROUP_STEP_STORE, storeText); }), true);
     EndWaitCursor();
-    if (added != 0) {
-        CString text;
-        text.FormatMessage(IDS_GROUP_ADD_FAILED, values.Name.GetString());
-        ShowErrorIdText(IDS_APP_TITLE, text + L"\n" + access->GetLastErrorText());
+    if (!written.saved) {
+        access->FreeGroupListRecord(created);
         return 0;
     }
     UINT result = 0;
     const int groupId = created ? created->GroupID : 0;
-    BeginWaitCursor();
-    const int members = values.Members ? values.Members->AddMembersToStore(groupId, created ? created->CallingType : 0) : 0;
-    EndWaitCursor();
-    if (members != 0) {
-        CString text;
-        text.FormatMessage(IDS_GROUP_MEMBERS_FAILED, values.Name.GetString());
-        ShowErrorIdText(IDS_APP_TITLE, text + L"\n" + access->GetLastErrorText());
-    }
     if (m_childrenCreated && created) {
         access->LoadGroupView();
         auto* node = new CScopePaneUserGroup(groupId, m_root, m_server, created->IsEveryoneGroup);

@@ -310,6 +310,63 @@ TEST_P(GroupsHostTest, NewHuntGroupThroughTheWizardTakesItsSortedPlace)
     EXPECT_EQ(ChildNames(groups), (QStringList{"Alpha", "beta", "Beta2", "gamma"}));
 }
 
+// A new group and its members are one write: a refused member or a refused commit leaves no group,
+// says which step and lists nothing new; the same finish run again stores the group whole.
+TEST_P(GroupsHostTest, ARefusedFinishOfANewGroupStoresNothingAndSaysWhich)
+{
+    for (const char* name : {"Anna", "Bernd"})
+        AddUser(QString::fromLatin1(name));
+    const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
+    ASSERT_TRUE(groups);
+    host->ExpandScope(groups);
+    QApplication::processEvents();
+    const QStringList before = ChildNames(groups);
+    const auto finish = [&](QStringList* boxes) {
+        qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+            if (kind != qmfc::ModalKind::Wizard) {
+                NoteBoxesChooseAll(boxes, window, kind);
+                return;
+            }
+            Type(window, IDC_NEW_GROUP_NAME, QStringLiteral("Beta2"));
+            Click(window, ID_WIZNEXT);
+            Click(window, ID_WIZNEXT);
+            Click(window, ID_WIZNEXT);
+            Click(window, IDC_GROUP_MEMBER_ADD);
+            Click(window, ID_WIZFINISH);
+        });
+        QMenu* menu = host->BuildScopeContextMenu(groups);
+        ASSERT_TRUE(CConsoleHost::TriggerMenuPath(menu, QStringLiteral("New Group...")));
+        QApplication::processEvents();
+        qmfc::SetModalDriver(nullptr);
+    };
+    const QString beta2 = QStringLiteral(R"(SELECT COUNT(*) FROM "groups" WHERE "Name" = 'Beta2')");
+    const struct {
+        const char* table;
+        bool atCommit;
+        UINT step;
+    } cases[] = {{"group_members", false, IDS_GROUP_STEP_MEMBERS}, {"groups", true, IDS_GROUP_STEP_STORE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        QStringList boxes;
+        fixture->Refuse(QStringLiteral("INSERT"), QString::fromLatin1(c.table), c.atCommit);
+        finish(&boxes);
+        fixture->Allow();
+        EXPECT_EQ(Int(beta2), 0);
+        EXPECT_EQ(ChildNames(groups), before);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        CString what;
+        what.FormatMessage(LoadText(IDS_GROUP_NOTHING_STORED).GetString(), L"Beta2");
+        EXPECT_TRUE(boxes[0].startsWith(what.q())) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(LoadText(c.step).q())) << boxes[0].toStdString();
+    }
+    QStringList boxes;
+    finish(&boxes);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    const int id = Int(QStringLiteral(R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Beta2')"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Members(id), QStringLiteral("Anna:0,Bernd:0"));
+}
+
 TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
 {
     const int anna = AddUser(QStringLiteral("Anna"));
