@@ -5,6 +5,7 @@
 #include "console/coreids.h"
 #include "console/pbxserver.h"
 #include "console/snapinrootstate.h"
+#include "console/wizardwrite.h"
 #include "directory/directoryids.h"
 #include "directory/locationwizard.h"
 #include "directory/scopepanelocation.h"
@@ -130,7 +131,9 @@ UINT CScopePaneLocations::NewLocation(FolderInsertion* out)
     wizard.GetRecord(&created);
     // The location and, when asked, the default in one write: a failure leaves neither.
     if (!access->AddLocation(&created, wizard.IsDefaultChosen())) {
-        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        CString what;
+        what.FormatMessage(LoadText(IDS_LOCATION_NOTHING_STORED).GetString(), created.Name.GetString());
+        ShowErrorIdText(IDS_APP_TITLE, NothingStoredText(what, access->GetLastErrorText(), CString()));
         return 0;
     }
     if (wizard.IsDefaultChosen() && m_root && m_root->m_owner)

@@ -159,6 +159,42 @@ TEST_P(LocationsHostTest, ARefusedPrefixNamesTheLocationAndTheReason)
     qmfc::SetModalDriver(nullptr);
 }
 
+// A new location the store does not keep says so in the console's words, with the store's text
+// after them, and lists nothing new.
+TEST_P(LocationsHostTest, ANewLocationTheStoreRefusesSaysNothingWasStored)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    const HSCOPEITEM locations = Child(server, QStringLiteral("Locations"));
+    ASSERT_TRUE(locations);
+    QStringList boxes;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->buttons().first()->click();
+            return;
+        }
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        Type(window, IDC_LOCATION_NAME, QStringLiteral("Hamburg"));
+        Press(window, ID_WIZNEXT);
+        Press(window, ID_WIZNEXT);
+        Type(window, IDC_LOCATION_WIZARD_PREFIXES, QStringLiteral("7"));
+        for (int page = 0; page < 4; ++page)
+            Press(window, ID_WIZNEXT);
+        Press(window, ID_WIZFINISH);
+    });
+    fixture->Refuse(QStringLiteral("INSERT"), QStringLiteral("locations"), true);
+    ASSERT_TRUE(CConsoleHost::TriggerMenuPath(host->BuildScopeContextMenu(locations), QStringLiteral("New Location...")));
+    QApplication::processEvents();
+    fixture->Allow();
+    qmfc::SetModalDriver(nullptr);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "locations" WHERE "Name" = 'Hamburg')")).toInt(), 0);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    CString what;
+    what.FormatMessage(LoadText(IDS_LOCATION_NOTHING_STORED).GetString(), L"Hamburg");
+    EXPECT_TRUE(boxes[0].startsWith(what.q())) << boxes[0].toStdString();
+}
+
 // On a location's own sheet its own prefixes are no clash, also one another location shares (the
 // administrator did not type it); a new prefix another location has names that location.
 TEST_P(LocationsHostTest, APrefixClashNamesTheOtherLocation)
