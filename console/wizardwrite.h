@@ -1,10 +1,13 @@
 #pragma once
 // A wizard's finish as one write, in the wizard's words: what a failure did not store, which step
 // failed, then the store's own text.
+#include "console/consoleids.h"
+#include "console/sheetcontroller.h"
 #include "console/sheetdef.h"
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 // The box of a finish that stored nothing: what was not stored, the step that failed, and the
 // store's text when it gave one, each on a line of its own.
@@ -36,4 +39,32 @@ inline OneWrite FramedOneWrite(OneWrite inner, std::function<CString(const CStri
             *error = frame(text);
         return stored;
     };
+}
+
+// One step of a finish: the text that names it and what it does (false: it failed).
+struct FinishStep {
+    UINT stepId;
+    std::function<bool()> run;
+};
+
+// A finish of steps run in order as one write through `hook`: the first step that fails names
+// itself after `what` with the store's text (`storeText`), and a commit the store refuses names
+// `storeStepId`; nothing of it is stored then. The result as WriteOnce answers it.
+inline SheetSaveResult WriteFinish(CFolder* node, OneWrite hook, const CString& what, const std::vector<FinishStep>& steps,
+                                   UINT storeStepId, const std::function<CString()>& storeText)
+{
+    return CSheetController::WriteOnce(
+        node,
+        [&] {
+            SheetSaveResult r;
+            r.failure.captionId = IDS_APP_TITLE;
+            for (const FinishStep& step : steps)
+                if (!step.run()) {
+                    r.failure.text = NothingStoredText(what, LoadText(step.stepId), storeText());
+                    return r;
+                }
+            r.saved = true;
+            return r;
+        },
+        FramedOneWrite(std::move(hook), [&](const CString& text) { return NothingStoredText(what, LoadText(storeStepId), text); }), true);
 }

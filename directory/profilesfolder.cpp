@@ -58,26 +58,13 @@ bool CProfilesFolder::StoreNewProfile(const CString& name, const std::function<b
     CAccessCDS* access = Access();
     if (!access)
         return false;
-    const auto failed = [&name](UINT stepId, const CString& storeText) {
-        CString what;
-        what.FormatMessage(LoadText(IDS_PROFILE_NOTHING_STORED).GetString(), name.GetString());
-        return NothingStoredText(what, LoadText(stepId), storeText);
-    };
+    CString what;
+    what.FormatMessage(LoadText(IDS_PROFILE_NOTHING_STORED).GetString(), name.GetString());
     BeginWaitCursor();
-    const SheetSaveResult written = CSheetController::WriteOnce(
-        this,
-        [&] {
-            SheetSaveResult r;
-            r.failure.captionId = IDS_APP_TITLE;
-            if (!add())
-                r.failure.text = failed(IDS_PROFILE_STEP_ADD, access->GetLastErrorText());
-            else if (makeDefault && !makeDefault())
-                r.failure.text = failed(IDS_PROFILE_STEP_DEFAULT, access->GetLastErrorText());
-            else
-                r.saved = true;
-            return r;
-        },
-        FramedOneWrite(access->OneWriteHook(), [&](const CString& storeText) { return failed(IDS_PROFILE_STEP_STORE, storeText); }), true);
+    const SheetSaveResult written = WriteFinish(
+        this, access->OneWriteHook(), what,
+        {{IDS_PROFILE_STEP_ADD, add}, {IDS_PROFILE_STEP_DEFAULT, [&] { return !makeDefault || makeDefault(); }}},
+        IDS_PROFILE_STEP_STORE, [access] { return access->GetLastErrorText(); });
     EndWaitCursor();
     // The images of the former and the new default change.
     if (written.saved && makeDefault)

@@ -150,27 +150,18 @@ UINT CScopePaneUserGroups::NewGroup(FolderInsertion* out)
     record.Numbers = numbers.empty() ? nullptr : numbers.data();
     GroupListRecord* created = nullptr;
     // The group and its members are one write: a member the store refuses leaves no group behind.
-    const auto failed = [&values](UINT stepId, const CString& storeText) {
-        CString what;
-        what.FormatMessage(LoadText(IDS_GROUP_NOTHING_STORED).GetString(), values.Name.GetString());
-        return NothingStoredText(what, LoadText(stepId), storeText);
-    };
+    CString what;
+    what.FormatMessage(LoadText(IDS_GROUP_NOTHING_STORED).GetString(), values.Name.GetString());
     BeginWaitCursor();
-    const SheetSaveResult written = CSheetController::WriteOnce(
-        this,
-        [&] {
-            SheetSaveResult r;
-            r.failure.captionId = IDS_APP_TITLE;
-            if (access->AddGroup(&record, &created) != 0)
-                r.failure.text = failed(IDS_GROUP_STEP_ADD, access->GetLastErrorText());
-            else if (values.Members &&
-                     values.Members->AddMembersToStore(created ? created->GroupID : 0, created ? created->CallingType : 0) != 0)
-                r.failure.text = failed(IDS_GROUP_STEP_MEMBERS, access->GetLastErrorText());
-            else
-                r.saved = true;
-            return r;
-        },
-        FramedOneWrite(access->OneWriteHook(), [&](const CString& storeText) { return failed(IDS_GROUP_STEP_STORE, storeText); }), true);
+    const SheetSaveResult written = WriteFinish(
+        this, access->OneWriteHook(), what,
+        {{IDS_GROUP_STEP_ADD, [&] { return access->AddGroup(&record, &created) == 0; }},
+         {IDS_GROUP_STEP_MEMBERS,
+          [&] {
+              return !values.Members ||
+                     values.Members->AddMembersToStore(created ? created->GroupID : 0, created ? created->CallingType : 0) == 0;
+          }}},
+        IDS_GROUP_STEP_STORE, [access] { return access->GetLastErrorText(); });
     EndWaitCursor();
     if (!written.saved) {
         access->FreeGroupListRecord(created);
