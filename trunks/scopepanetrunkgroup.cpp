@@ -419,7 +419,7 @@ UINT CScopePaneTrunkGroup::NewTrunk(FolderInsertion* out, UINT result)
     if (!wizard.Run() || !wizard.Finish(&record))
         return result;
     if (!access->AddPort(&record)) {
-        ShowErrorIdText(IDS_ERROR_CAPTION, access->GetLastErrorText());
+        ShowErrorIdText(IDS_ERROR_CAPTION, NotCreatedText(IDS_TRUNK_NOTHING_STORED, record.Name, access->GetLastErrorText()));
         return result;
     }
     auto item = std::make_unique<TrunkResultItem>();

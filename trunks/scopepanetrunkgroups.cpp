@@ -126,7 +126,9 @@ UINT CScopePaneTrunkGroups::NewTrunkGroup(FolderInsertion* out, UINT result)
     TrunkGroupRecord created;
     switch (CTrunkGroupWizard::CreateTrunkGroup(access, m_locationId, &created)) {
     case CTrunkGroupWizard::Outcome::Cancelled: return result;
-    case CTrunkGroupWizard::Outcome::Failed: ShowErrorIdText(IDS_ERROR_CAPTION, access->GetLastErrorText()); return result;
+    case CTrunkGroupWizard::Outcome::Failed:
+        ShowErrorIdText(IDS_ERROR_CAPTION, NotCreatedText(IDS_TRUNK_GROUP_NOTHING_STORED, created.Name, access->GetLastErrorText()));
+        return result;
     case CTrunkGroupWizard::Outcome::Added: break;
     }
     int count = 0;

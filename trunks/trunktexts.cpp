@@ -1,6 +1,7 @@
 #include "trunks/trunktexts.h"
 
 #include "console/coreids.h"
+#include "console/wizardwrite.h"
 
 CString WithoutTabs(CString text)
 {
@@ -45,4 +46,11 @@ CString DeleteFailureText(UINT textId, const CString& item, const CString& store
     if (several)
         text += LoadText(IDS_DELETE_GO_ON);
     return text;
+}
+
+CString NotCreatedText(UINT textId, const CString& name, const CString& storeText)
+{
+    CString what;
+    what.FormatMessage(LoadText(textId), WithoutTabs(name).GetString());
+    return NothingStoredText(what, WithoutTabs(storeText), CString());
 }

@@ -14,3 +14,6 @@ BOOL FillMenuEntry(LPCWSTR* text, LPCWSTR* statusText, long* command, long* flag
 // The failure of one of the items being deleted: the resource string formatted with the item,
 // the store's text on the next line and, when several are deleted, the question to go on.
 CString DeleteFailureText(UINT textId, const CString& item, const CString& storeText, bool several);
+// A new trunk group or trunk the store did not keep: the resource string formatted with its name,
+// which says that nothing of it was stored, then the store's text on a line of its own.
+CString NotCreatedText(UINT textId, const CString& name, const CString& storeText);

@@ -5,6 +5,7 @@
 #include "store/accesscds.h"
 #include "trunks/trunkgroupwizard.h"
 #include "trunks/trunkids.h"
+#include "trunks/trunktexts.h"
 #include "trunks/trunkwizard.h"
 
 CTrunkWizardGroupPage::CTrunkWizardGroupPage(CTrunkWizard* wizard)
@@ -81,7 +82,8 @@ void CTrunkWizardGroupPage::NewTrunkGroup()
     case CTrunkGroupWizard::Outcome::Cancelled: return;
     case CTrunkGroupWizard::Outcome::Failed:
         // The administrator learns why; the page stays as it was.
-        CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_ERROR_CAPTION, access->GetLastErrorText());
+        CMsgBox(GetSafeHwnd())
+            .ShowErrorIdText(IDS_ERROR_CAPTION, NotCreatedText(IDS_TRUNK_GROUP_NOTHING_STORED, created.Name, access->GetLastErrorText()));
         return;
     case CTrunkGroupWizard::Outcome::Added: break;
     }
