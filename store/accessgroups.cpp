@@ -249,6 +249,9 @@ int CAccessCDS::AddGroup(const GroupRecord* in, GroupListRecord** out)
             SignalRelationRecord self{0, key, 0, 2, key, 0, 2, kind};
             StoreRelation(&self, TRUE);
         }
+        // A finish rolled back leaves them in the cache but not in the store, where a group made
+        // next may get the same key.
+        OnOuterRollback([this] { m_relationsLoaded = FALSE; });
 
         if (in->NumberCount > 0 && in->Numbers) {
             ZUsers::CMInternalNumberEntry number;

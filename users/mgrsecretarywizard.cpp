@@ -388,6 +388,10 @@ BOOL MgrSecretaryWizard::RunAll(int* state, UINT* captionId, UINT* textId, CStri
         *captionId = IDS_APP_TITLE;
     if (!BothExist(m_access, *m_manager, m_managerId, *m_secretary, textId, name, &m_failureText))
         return FALSE;
+    // The relations as the store holds them now: an addition the access object's cache still
+    // knows but another console removed would otherwise not be written.
+    if (m_access && m_final.m_choices.relations)
+        m_access->LoadAllSignalRelations(TRUE);
     std::vector<int> steps;
     // What both records held before Finish: nothing of the pair is stored after a failure, so
     // nothing of it stays in them either, where a later save of the page's user would store half.

@@ -79,6 +79,9 @@ BOOL RemoveMgrSecretaryWizard::FindLinks()
     // Exact, as the setup wizard wrote it.
     o.m_managerKeyFound = !m_secretary->Name.IsEmpty() && firstTitle(m_manager) == m_secretary->Name;
     o.m_secretaryKeyFound = !m_manager->Name.IsEmpty() && firstTitle(m_secretary) == m_manager->Name;
+    // The pair's relations as the store holds them now, not as a cache read before another console
+    // changed them: their keys are what Finish deletes.
+    m_access->LoadAllSignalRelations(TRUE);
     SignalRelationRecord r;
     for (BOOL more = m_access->GetSignalRelation(0, 0, &r, TRUE); more; more = m_access->GetSignalRelation(0, 0, &r, FALSE)) {
         if (r.PartyKind != kPartyKindUser || r.TargetKind != kPartyKindUser)
