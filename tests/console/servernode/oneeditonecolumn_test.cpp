@@ -1,7 +1,7 @@
 // One edit, one column: every field of every sheet the two-consoles test walks (as the pages'
 // binding tables name them, with the modal sheets the pages open and the controls of their pages
 // without a binding table, the secrets kept beside the tables), the stored file's attributes
-// dialog, the rule editor's Forwardings window and the new-user and new-profile wizards, on an
+// dialog, the rule editor's Forwardings window and every wizard, on an
 // object whose rows hold NULL in every nullable column and odd stored values, with the switches
 // that enable other fields switched on in the seed. One field is changed and applied: the store
 // then differs only in that field's columns (no other column, no row added, removed or moved under
@@ -680,6 +680,20 @@ protected:
                     typedOther = QStringLiteral("%1.%2 holds %3, typed '%4'").arg(c.table, c.column, c.after, typed->second);
             typed.reset();
         }
+        // What a wizard was given is what a row its finish added holds.
+        for (const auto& [where, value] : held) {
+            const QString table = where.section(u'.', 0, 0);
+            const auto columnsOf = shape.tables.find(table);
+            const int at = columnsOf == shape.tables.end() ? -1 : static_cast<int>(columnsOf->second.columns.indexOf(where.section(u'.', 1)));
+            QStringList holds;
+            for (const StoreChange& c : changes)
+                if (const auto r = now.RowsOf(table).find(c.key); c.kind == StoreChange::Added && c.table == table && r != now.RowsOf(table).end())
+                    holds << r->second.value(at).toString();
+            if (!holds.contains(value))
+                typedOther += QStringLiteral("%1%2 holds [%3], given '%4'").arg(typedOther.isEmpty() ? QString() : QStringLiteral("; "), where,
+                                                                                 holds.join(u','), value);
+        }
+        held.clear();
         // What an Apply without another edit wrote after the edit's.
         QStringList again;
         if (firstApply) {
@@ -720,8 +734,10 @@ protected:
 
     // A refused commit, then Apply again: the first Apply stores nothing and says so, the second
     // stores what the same edit stores unrefused.
+    // `says`: the start of what the refused Apply must say (empty: any text).
     bool JudgeRefused(const std::string& row, bool edited, bool firstSaved, const QString& said, const StoreSnapshot& afterFirst,
-                      const std::vector<Logged>& loggedFirst, bool secondSaved, const std::vector<StoreChange>& expected)
+                      const std::vector<Logged>& loggedFirst, bool secondSaved, const std::vector<StoreChange>& expected,
+                      const QString& says = {})
     {
         const StoreSnapshot now = Take();
         const auto texts = [](const std::vector<StoreChange>& changes) {
@@ -737,6 +753,7 @@ protected:
         if (!edited) wrong << QStringLiteral("the field could not be edited again");
         if (firstSaved) wrong << QStringLiteral("the refused Apply reported success");
         if (said.isEmpty()) wrong << QStringLiteral("the refused Apply said nothing");
+        else if (!said.startsWith(says)) wrong << QStringLiteral("the refused Apply said \"%1\", not first \"%2\"").arg(said.simplified(), says);
         const QStringList keptFirst = texts(ItemChanges(DiffStores(shape, seeded, afterFirst), afterFirst));
         if (!keptFirst.isEmpty()) wrong << QStringLiteral("the refused Apply stored ") + keptFirst.join(QStringLiteral("; "));
         if (!loggedFirst.empty()) wrong << QStringLiteral("the refused Apply was logged (%1 entries)").arg(loggedFirst.size());
@@ -785,7 +802,7 @@ protected:
     // A wizard's finish with the commit of `change` to `table` refused, then the wizard run again
     // from the seeded store: the refused run stores nothing and says so, the second stores `expected`.
     void JudgeRefusedRerun(const std::string& row, const QString& change, const QString& table, const std::function<bool()>& run,
-                           const std::vector<StoreChange>& expected)
+                           const std::vector<StoreChange>& expected, const QString& says = {})
     {
         SCOPED_TRACE(row);
         fixture->Refuse(change, table, true);
@@ -798,7 +815,7 @@ protected:
         const QStringList errors = RestoreStore(*session, shape, seeded, afterFirst);
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         const bool secondSaved = run();
-        JudgeRefused(row, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+        JudgeRefused(row, true, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected, says);
     }
 
     // Runs a node's command that opens a wizard, `drive` in the wizard; the boxes the node shows go
@@ -875,12 +892,27 @@ protected:
     void WalkNewUserWizard(CFolder* users);
     void WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
                            const QStringList& columns, const QString& defaultSetting);
+    // What a wizard was given: what the rows its finish adds hold ("table.column" and the value as
+    // text), and the start of the box of a finish the store refused (empty: any text).
+    struct WizardGiven {
+        std::vector<std::pair<QString, QString>> holds;
+        QString says;
+    };
     void WalkWizard(CFolder* node, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
-                    const QStringList& columns, const QString& change, const QString& table);
+                    const QStringList& columns, const QString& change, const QString& table, const WizardGiven& given = {});
+    void WalkFinish(const std::string& name, const std::function<bool()>& run, const QStringList& columns, const QString& change,
+                    const QString& table, const WizardGiven& given);
+    void WalkAddingWizards(Console& c, const SheetKind& kind);
+    void WalkTrunkGroupWizard(CFolder* groups);
+    void WalkTrunkWizard(CFolder* group, const QString& trunk, const WizardGiven& given);
+    void WalkNewGroupWizard(CFolder* groups);
+    void WalkManagerSecretaryWizards(Console& c, const SheetKind& kind);
 
     std::shared_ptr<ZConfigStore::CMSession> session;
     // The column the walk typed into and what it typed, for the next Judge.
     std::optional<std::pair<QString, QString>> typed;
+    // What the rows a wizard's finish adds must hold, for the next Judge.
+    std::vector<std::pair<QString, QString>> held;
     // The store after the edit's Apply, and whether the Apply after it (no edit) was saved.
     std::optional<StoreSnapshot> firstApply;
     bool againSaved = false;
@@ -1235,6 +1267,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                           {QStringLiteral("locations"), QStringLiteral("public_access_prefixes"),
                            QStringLiteral("Setting: Server/Defaults/LocationID")},
                           QStringLiteral("LocationID"));
+    WalkAddingWizards(c, kind);
 }
 
 // The new-user wizard to its finish, the user's settings copied from the seeded user (a member of
@@ -1346,18 +1379,341 @@ void OneEditOneColumnTest::WalkProfileWizard(CFolder* profiles, UINT command, co
 // the commit of `change` to `table` stores nothing and says so, and the wizard run again stores
 // what the first run stores.
 void OneEditOneColumnTest::WalkWizard(CFolder* node, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
-                                      const QStringList& columns, const QString& change, const QString& table)
+                                      const QStringList& columns, const QString& change, const QString& table, const WizardGiven& given)
 {
     ASSERT_TRUE(node);
+    WalkFinish(name, [&] { return RunWizardCommand(node, command, fill); }, columns, change, table, given);
+}
+
+// A wizard's finish that `run` runs: walked as above, what it was given held by what it added.
+void OneEditOneColumnTest::WalkFinish(const std::string& name, const std::function<bool()>& run, const QStringList& columns,
+                                      const QString& change, const QString& table, const WizardGiven& given)
+{
     currentModal = true;
     const std::string sheet = std::string(kindName) + " / " + name;
-    const auto run = [&] { return RunWizardCommand(node, command, fill); };
     const bool saved = run();
+    held = given.holds;
     if (!Judge(sheet + " / finish", columns, saved, true) || lastChanges.empty()) return;
     const std::vector<StoreChange> expected = lastChanges;
     const std::string refused = table == QLatin1String("global_config_items") ? "the default's commit" : "the commit";
     JudgeRefusedRerun(sheet + " / finish refused at " + refused + " (" + change.toStdString() + " " + table.toStdString() + "), then run again",
-                      change, table, run, expected);
+                      change, table, run, expected, given.says);
+}
+// The control of that id on the wizard page shown (ids repeat across a wizard's pages), else the
+// wizard's own button of that id.
+QWidget* ShownControl(QWidget* window, int id)
+{
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qmfc::ControlId(w) == id && qmfc::ControlOf(w) == w && w->isVisible()) return w;
+    return id == ID_WIZNEXT || id == ID_WIZFINISH ? qmfc::FindControl(window, id) : nullptr;
+}
+
+bool ClickShown(QWidget* window, int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(ShownControl(window, id));
+    if (!button || !button->isEnabled() || !button->isVisible()) return false;
+    button->click();
+    qmfc::ProcessPending();
+    return true;
+}
+
+void TypeIfEmpty(QWidget* window, int id, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(ShownControl(window, id)); edit && edit->text().isEmpty()) {
+        edit->setText(text);
+        qmfc::ProcessPending();
+    }
+}
+
+void ChooseShown(QWidget* window, int id, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(ShownControl(window, id));
+    const int index = combo ? combo->findText(text) : -1;
+    if (index < 0 || index == combo->currentIndex()) return;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    qmfc::ProcessPending();
+}
+
+void CheckShown(QWidget* window, int id)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(ShownControl(window, id)); box && box->isEnabled() && !box->isChecked()) {
+        box->click();
+        qmfc::ProcessPending();
+    }
+}
+
+// Each page filled as `fill` fills it, Next while it is offered, then Finish.
+void FillToFinish(QWidget* window, const std::function<void(QWidget*)>& fill)
+{
+    for (int page = 0; page < 20; ++page) {
+        fill(window);
+        if (!ClickShown(window, ID_WIZNEXT)) break;
+    }
+    ClickShown(window, ID_WIZFINISH);
+}
+
+QString Formatted(UINT id, const CString& first, const CString& second = CString())
+{
+    CString text;
+    text.FormatMessage(LoadText(id).GetString(), first.GetString(), second.GetString());
+    return text.q();
+}
+
+// The wizards that add what they were given (trunk groups, trunks, groups, a manager/secretary pair
+// and its removal), beside the sheets of what they add.
+void OneEditOneColumnTest::WalkAddingWizards(Console& c, const SheetKind& kind)
+{
+    const std::string what = kind.what;
+    const auto key = [&](const char* sql, const char* name) { return fixture->Scalar(QString::fromLatin1(sql), {QString::fromLatin1(name)}).toString(); };
+    if (what == "trunk group") {
+        WalkTrunkGroupWizard(ChildOf<CScopePaneTrunkGroups>(c.node.get()));
+        // A new group refreshes the location's groups: the kind's node is made anew.
+        WalkTrunkWizard(kind.node(*c.node), QStringLiteral("S0 2"),
+                        {{{QStringLiteral("ports.Name"), QStringLiteral("S0 2")},
+                          {QStringLiteral("ports.PortBundleID"), key("SELECT \"PortBundleID\" FROM \"port_bundles\" WHERE \"Name\" = ?", "Lines")},
+                          {QStringLiteral("port_number_ranges.TailNumberStart"), QStringLiteral("100")},
+                          {QStringLiteral("port_number_ranges.TailNumberEnd"), QStringLiteral("199")}},
+                         Formatted(IDS_TRUNK_NOTHING_STORED, L"S0 2")});
+    }
+    if (what == "SIP provider trunk group")
+        WalkTrunkWizard(kind.node(*c.node), QStringLiteral("Account 2"),
+                        {{{QStringLiteral("ports.Name"), QStringLiteral("Account 2")},
+                          {QStringLiteral("ports.PortBundleID"), key("SELECT \"PortBundleID\" FROM \"port_bundles\" WHERE \"Name\" = ?", "Provider group")},
+                          {QStringLiteral("ports.SIPUserID"), QStringLiteral("4930123")},
+                          {QStringLiteral("port_number_ranges.TailNumberStart"), QStringLiteral("100")},
+                          {QStringLiteral("port_number_ranges.HeadNumber"), QStringLiteral("trunk")},
+                          {QStringLiteral("port_number_ranges.Realm"), QStringLiteral("@sip.example.net")}},
+                         Formatted(IDS_TRUNK_NOTHING_STORED, L"Account 2")});
+    if (what == "user") {
+        WalkNewGroupWizard(ChildOf<CScopePaneUserGroups>(c.node.get()));
+        WalkManagerSecretaryWizards(c, kind);
+    }
+}
+
+// The new-trunk-group wizard of the server's trunk groups, a kind at a time: the finish adds the
+// group of the kind and provider chosen, with the routing record typed, the rights profile and the
+// location chosen and what the kind's own pages were given.
+void OneEditOneColumnTest::WalkTrunkGroupWizard(CFolder* groups)
+{
+    ASSERT_TRUE(groups);
+    const QString profile = fixture->Scalar(QStringLiteral("SELECT \"ProfileID\" FROM \"access_profiles\" WHERE \"Name\" = 'All calls'")).toString();
+    const QString location = fixture->Scalar(QStringLiteral("SELECT \"LocationID\" FROM \"locations\" WHERE \"Name\" = 'Potsdam'")).toString();
+    struct Kind {
+        int kind;
+        const char* provider;
+        // What the kind's own pages are given, by control, and what the group then holds.
+        std::vector<std::pair<int, const char*>> typed;
+        std::vector<std::pair<const char*, const char*>> holds;
+    };
+    const Kind kinds[] = {
+        {TRUNK_KIND_ISDN, "ISDN connection with multiple numbers", {}, {{"ProviderID", "genericIsdnMsn"}}},
+        {TRUNK_KIND_SIP_PROVIDER, "SIP provider (registration)", {}, {{"ProviderID", "genericSip"}}},
+        {TRUNK_KIND_SIP_PROVIDER,
+         "<Custom settings>",
+         {{IDC_TGW_REGISTRAR_NAME, "reg.example.net"}, {IDC_TGW_PROXY, "proxy.example.net"}, {IDC_TGW_STUN_SERVER, "stun.example.net"}},
+         {{"ProviderID", "Custom"}, {"SIPRegistrarName", "reg.example.net"}, {"SIPProxyName", "proxy.example.net"},
+          {"SIPSTUNServerName", "stun.example.net"}}},
+        {TRUNK_KIND_ENUM, nullptr, {{IDC_TGW_REALM, "e164.example.net"}, {IDC_TGW_STUN_SERVER, "stun.example.net"}},
+         {{"SIPRealm", "e164.example.net"}, {"SIPSTUNServerName", "stun.example.net"}}},
+    };
+    for (const Kind& k : kinds) {
+        const QString kindName = GetTrunkGroupTypeName(k.kind).q();
+        WizardGiven given{{{QStringLiteral("port_bundles.Name"), QStringLiteral("Harbour")},
+                           {QStringLiteral("port_bundles.Description"), QStringLiteral("Harbour lines")},
+                           {QStringLiteral("port_bundles.PortBundleType"), QString::number(k.kind)},
+                           {QStringLiteral("port_bundles.ProfileID"), profile},
+                           {QStringLiteral("port_bundles.LocationID"), location},
+                           // "0049*" typed: the prefix, stored without its star.
+                           {QStringLiteral("routed_numbers.NumberFilter"), QStringLiteral("0049")}},
+                          Formatted(IDS_TRUNK_GROUP_NOTHING_STORED, L"Harbour")};
+        for (const auto& [column, value] : k.holds) given.holds.emplace_back(QStringLiteral("port_bundles.") + QLatin1String(column), QLatin1String(value));
+        const std::string name = "New Trunk Group wizard, " + kindName.toStdString() + (k.provider ? std::string(", ") + k.provider : std::string());
+        WalkWizard(groups, ID_NEW_TRUNK_GROUP, name,
+                   [&](QWidget* window) {
+                       FillToFinish(window, [&](QWidget* w) {
+                           TypeIfEmpty(w, IDC_TGW_NAME, QStringLiteral("Harbour"));
+                           TypeIfEmpty(w, IDC_TGW_DESCRIPTION, QStringLiteral("Harbour lines"));
+                           ChooseShown(w, IDC_TGW_KIND, kindName);
+                           if (k.provider) ChooseShown(w, IDC_TGW_PROVIDER, QLatin1String(k.provider));
+                           ChooseShown(w, IDC_TGW_PROFILE, QStringLiteral("All calls"));
+                           ChooseShown(w, IDC_TGW_LOCATION, QStringLiteral("Potsdam"));
+                           // The routing page: the numbers typed (its edit has the id of the proxy's).
+                           if (ClickShown(w, IDC_TGW_ROUTE_CHOICES[1])) {
+                               TypeIfEmpty(w, IDC_TGW_ROUTE_NUMBERS, QStringLiteral("0049*"));
+                               return;
+                           }
+                           for (const auto& [id, text] : k.typed) TypeIfEmpty(w, id, QLatin1String(text));
+                       });
+                   },
+                   // The routing record's times: every day, a slice each.
+                   {QStringLiteral("port_bundles"), QStringLiteral("routed_numbers"), QStringLiteral("time_slices")}, QStringLiteral("INSERT"),
+                   QStringLiteral("port_bundles"), given);
+    }
+}
+
+// The new-trunk wizard of a trunk group: the finish adds the trunk with the numbers, the SIP
+// account and addresses its group's kind asks for.
+void OneEditOneColumnTest::WalkTrunkWizard(CFolder* group, const QString& trunk, const WizardGiven& given)
+{
+    ASSERT_TRUE(group);
+    WalkWizard(group, ID_NEW_TRUNK, "New Trunk wizard",
+               [&](QWidget* window) {
+                   FillToFinish(window, [&](QWidget* w) {
+                       TypeIfEmpty(w, IDC_TW_NAME, trunk);
+                       TypeIfEmpty(w, IDC_TW_SIP_USER_ID, QStringLiteral("4930123"));
+                       TypeIfEmpty(w, IDC_TW_SIP_PASSWORD, QStringLiteral("s3cret"));
+                       // The number page's country and area codes have the ids of the address page's user and domain.
+                       if (ShownControl(w, IDC_TW_START)) {
+                           TypeIfEmpty(w, IDC_TW_START, QStringLiteral("100"));
+                           TypeIfEmpty(w, IDC_TW_END, QStringLiteral("199"));
+                       } else {
+                           TypeIfEmpty(w, IDC_TW_URI_USER, QStringLiteral("trunk"));
+                           TypeIfEmpty(w, IDC_TW_URI_DOMAIN, QStringLiteral("sip.example.net"));
+                       }
+                   });
+               },
+               {QStringLiteral("ports"), QStringLiteral("port_number_ranges")}, QStringLiteral("INSERT"), QStringLiteral("ports"), given);
+}
+
+// The new-group wizard with a number and the seeded user as its member: one write, so a commit the
+// store refuses at the membership keeps no group.
+void OneEditOneColumnTest::WalkNewGroupWizard(CFolder* groups)
+{
+    ASSERT_TRUE(groups);
+    const QString member = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toString();
+    bool added = false;
+    onDialog = [&](QWidget* picker) {
+        if (auto* view = picker->findChild<QAbstractItemView*>()) view->selectAll();
+        qmfc::ProcessPending();
+        added = ClickShown(picker, IDOK);
+    };
+    WalkWizard(groups, IDS_GROUP_NEW, "New Group wizard",
+               [&](QWidget* window) {
+                   added = false;
+                   FillToFinish(window, [&](QWidget* w) {
+                       TypeIfEmpty(w, IDC_NEW_GROUP_NAME, QStringLiteral("Hall team"));
+                       TypeIfEmpty(w, IDC_NEW_GROUP_NUMBER, QStringLiteral("160"));
+                       if (!added) ClickShown(w, IDC_GROUP_MEMBER_ADD);
+                   });
+               },
+               // A new group's relations with itself, of both kinds, come with it.
+               {QStringLiteral("groups"), QStringLiteral("internal_numbers"), QStringLiteral("group_members"), QStringLiteral("signal_relations")},
+               QStringLiteral("INSERT"),
+               QStringLiteral("group_members"),
+               {{{QStringLiteral("groups.Name"), QStringLiteral("Hall team")},
+                 {QStringLiteral("internal_numbers.Number"), QStringLiteral("160")},
+                 {QStringLiteral("group_members.UserID"), member}},
+                Formatted(IDS_GROUP_NOTHING_STORED, L"Hall team")});
+    onDialog = nullptr;
+}
+
+// The manager/secretary wizards of a user's page, over a second user made the page's user, the
+// manager: the setup pairs him with the seeded user as secretary (forwardings, voicemail, name
+// keys, her skin file copied to him, the relations); the removal dissolves the pair again.
+void OneEditOneColumnTest::WalkManagerSecretaryWizards(Console& c, const SheetKind& kind)
+{
+    const StoreSnapshot original = seeded;
+    CAccessCDS& access = *c.node->GetAccessCDS();
+    const int secretary = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+    // Her skin is a file of her own.
+    {
+        QSqlQuery q(session->Db());
+        q.exec(QStringLiteral("SELECT \"Data\" FROM \"user_client_config\" WHERE \"UserID\" = %1").arg(secretary));
+        ASSERT_TRUE(q.next());
+        CClientConfig config;
+        ASSERT_EQ(config.ReadFromBlob(q.value(0).toByteArray()), S_OK);
+        q.finish();
+        config.ClientItem28.Set(CString(L"Red.cab"));
+        q.prepare(QStringLiteral("UPDATE \"user_client_config\" SET \"Data\" = ? WHERE \"UserID\" = ?"));
+        q.addBindValue(config.ToBlob());
+        q.addBindValue(secretary);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        q.prepare(QStringLiteral("INSERT INTO \"stored_files\" (\"FileID\", \"Name\", \"Category\", \"Scope\", \"UserID\", \"SystemFile\", \"FileSize\", "
+                                 "\"Content\") VALUES ('{6F1D0C52-5A4E-4B1E-9F3A-00000000A002}', 'Red.cab', 'Skins', 1, ?, 0, 3, ?)"));
+        q.addBindValue(secretary);
+        q.addBindValue(QByteArray("abc"));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    NewUserRecord r;
+    r.Name = L"Bernd Vogel";
+    r.LocationID = fixture->Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
+    r.InternalNumber = L"151";
+    UserListRecord* row = nullptr;
+    ASSERT_EQ(access.CreateUser(&r, &row), 0) << access.GetLastErrorText().q().toStdString();
+    access.FreeUserRecord(row);
+    // The users' list read again, with him.
+    for (Console& k : consoles) k.Reconnect();
+    CFolder* node = kind.node(*c.node);
+    ASSERT_TRUE(node);
+    seeded = Take();
+    logMark = LastLogged();
+    // Opens his sheet and presses the page's button; `drive` runs in the wizard it opens.
+    const auto press = [&](int button, const std::function<void(QWidget*)>& drive) {
+        bool ran = false;
+        boxes.clear();
+        notes.clear();
+        if (!c.Open(node, kind.resultItem(node, *fixture))) return false;
+        onWizard = [&](QWidget* w) {
+            ran = true;
+            drive(w);
+        };
+        for (int page = 0; page < c.sheet->GetPageCount(); ++page)
+            if (c.Control(page, button)) {
+                c.sheet->SetActivePage(page);
+                QApplication::processEvents();
+                c.Press(page, button);
+                break;
+            }
+        onWizard = nullptr;
+        c.Close();
+        EXPECT_TRUE(ran) << "the wizard of button " << button << " did not run";
+        return ran && boxes.empty();
+    };
+    // The forwardings that the pair sets and the removal resets, with the client's items for them.
+    QStringList forwardings{QStringLiteral("users.DefaultFwd"),       QStringLiteral("users.DefaultFwdNum"),    QStringLiteral("users.FwdOnBusy"),
+                            QStringLiteral("users.FwdOnBusyNumber"),   QStringLiteral("users.FwdOnNoAnswer"),    QStringLiteral("users.FwdOnNoAnswerNumber")};
+    for (int item : {8, 9, 10, 11, 14, 16, 17, 18, 19, 20, 47}) forwardings << QStringLiteral("user_client_config.Data item %1").arg(item);
+    // The name keys (item 6) and the pair's entries (item 53).
+    forwardings << QStringLiteral("user_client_config.Data item 6") << QStringLiteral("user_client_config.Data item 53");
+    const auto pairUp = [&] {
+        return press(userids::IDC_MGR_ADD_SECRETARY, [](QWidget* window) {
+            FillToFinish(window, [](QWidget* w) {
+                CheckShown(w, userids::IDC_MSW_SKIN);
+                // Her skin to him: he has none.
+                if (auto* toManager = qobject_cast<QAbstractButton*>(ShownControl(w, userids::IDC_MSW_SKIN_TO_MANAGER)); toManager && !toManager->isChecked())
+                    ClickShown(w, userids::IDC_MSW_SKIN_TO_MANAGER);
+            });
+        });
+    };
+    WalkFinish("manager/secretary wizard", pairUp,
+               forwardings + QStringList{QStringLiteral("user_client_config.Data item 28"), QStringLiteral("stored_files"), QStringLiteral("signal_relations")},
+               QStringLiteral("INSERT"), QStringLiteral("signal_relations"),
+               {{{QStringLiteral("stored_files.Name"), QStringLiteral("Red.cab")}, {QStringLiteral("signal_relations.UserId"), QString::number(secretary)}},
+                Formatted(userids::IDS_MSW_NOT_PAIRED, L"Bernd Vogel", L"Anna Berger")});
+    // The pair as the setup stores it is where the removal starts.
+    if (pairUp()) {
+        seeded = Take();
+        logMark = LastLogged();
+        WalkFinish("manager/secretary removal wizard",
+                   [&] {
+                       return press(userids::IDC_MGR_REMOVE_SECRETARY, [](QWidget* window) {
+                           FillToFinish(window, [](QWidget* w) {
+                               for (int id : {userids::IDC_RMS_FORWARDINGS, userids::IDC_RMS_MANAGER_KEY, userids::IDC_RMS_SECRETARY_KEY,
+                                              userids::IDC_RMS_RELATIONS})
+                                   CheckShown(w, id);
+                           });
+                       });
+                   },
+                   forwardings + QStringList{QStringLiteral("signal_relations")}, QStringLiteral("DELETE"), QStringLiteral("signal_relations"),
+                   {{}, Formatted(userids::IDS_RMS_NOT_DISSOLVED, L"Bernd Vogel", L"Anna Berger")});
+    } else {
+        ADD_FAILURE() << "the pair could not be set up for its removal: " << Boxes().toStdString();
+    }
+    const QStringList errors = RestoreStore(*session, shape, original, Take());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    seeded = original;
+    logMark = LastLogged();
 }
 
 // The rule editor library's Forwardings window over the user: each of its controls changed alone,
