@@ -1399,6 +1399,7 @@ void OneEditOneColumnTest::WalkFinish(const std::string& name, const std::functi
     JudgeRefusedRerun(sheet + " / finish refused at " + refused + " (" + change.toStdString() + " " + table.toStdString() + "), then run again",
                       change, table, run, expected, given.says);
 }
+
 // The control of that id on the wizard page shown (ids repeat across a wizard's pages), else the
 // wizard's own button of that id.
 QWidget* ShownControl(QWidget* window, int id)
