@@ -318,7 +318,11 @@ UINT CScopePaneAdminProfile::Paste(LPARAM, void* copy, BOOL queryOnly, LONG_PTR*
     const BOOL moved = access->SetUserAdminProfile(userId, m_record.AdminProfileID);
     EndWaitCursor();
     if (!moved) {
-        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        LPCWSTR shown = nullptr;
+        GetDisplayName(&shown);
+        CPBXServer* server = GetServer();
+        ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_ADMIN_PROFILE_NOTHING_STORED, server ? server->FindCachedUser(userId) : nullptr,
+                                                              CString(shown ? shown : L""), access->GetLastErrorText()));
         return 0;
     }
     m_removedItem = 0;
