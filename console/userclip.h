@@ -1,6 +1,7 @@
 #pragma once
 // UserClipRecord: a user copied from a users list, as every list that takes pasted users reads
 // it: 16 bytes {size, kind 1, source, user ID}. Allocated with std::malloc (the console frees it).
+#include "console/nothingstoredtext.h"
 #include "console/usercacheentry.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
@@ -32,10 +33,5 @@ inline int UserIdOfClip(const void* copy)
 // line of its own.
 inline CString PasteNothingStoredText(UINT textId, const UserCacheEntry* user, const CString& target, const CString& storeText)
 {
-    const CString name = user && user->row && user->row->Name ? CString(user->row->Name) : CString();
-    CString text;
-    text.FormatMessage(LoadText(textId).GetString(), name.GetString(), target.GetString());
-    if (!storeText.IsEmpty())
-        text += L"\r\n" + storeText;
-    return text;
+    return NothingStoredBoxText(textId, user && user->row && user->row->Name ? CString(user->row->Name) : CString(), target, storeText);
 }

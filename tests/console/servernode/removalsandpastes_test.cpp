@@ -305,19 +305,6 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
     };
 }
 
-// What of `changes` the case may not change.
-static QStringList Unasked(const std::vector<StoreChange>& changes, const QStringList& may)
-{
-    QStringList out;
-    for (const StoreChange& c : changes) {
-        const QString as = c.kind == StoreChange::Cell      ? c.table + u'.' + c.column
-                           : c.kind == StoreChange::Removed ? u'-' + c.table
-                                                            : u'+' + c.table;
-        if (!may.contains(as)) out << c.Text() + QStringLiteral(" (") + c.before + QStringLiteral(" -> ") + c.after + u')';
-    }
-    return out;
-}
-
 void RemovalsAndPastesTest::Run(const StepCase& c)
 {
     SCOPED_TRACE(c.what);
@@ -336,7 +323,7 @@ void RemovalsAndPastesTest::Run(const StepCase& c)
     fixture->Refuse(QString::fromLatin1(c.refuseChange), QString::fromLatin1(c.refuseTable), true);
     const QStringList failed = Step(c);
     fixture->Allow();
-    const QStringList refused = Unasked(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)), {});
+    const QStringList refused = ChangesNotIn(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)), {});
     EXPECT_TRUE(refused.isEmpty()) << "a refused commit left: " << refused.join(u'|').toStdString();
     EXPECT_EQ(Logged(), logged) << "a refused commit logged a change";
     // One box, in the console's words first; the store's text may follow, never a name of its own.
@@ -352,7 +339,7 @@ void RemovalsAndPastesTest::Run(const StepCase& c)
     EXPECT_TRUE(again.isEmpty()) << again.join(u'|').toStdString();
     EXPECT_TRUE(c.done()) << "the step did not do what was asked";
     const std::vector<StoreChange> changes = DiffStores(shape, before, StoreSnapshot::Take(*session, shape));
-    const QStringList unasked = Unasked(changes, c.may);
+    const QStringList unasked = ChangesNotIn(changes, c.may);
     EXPECT_TRUE(unasked.isEmpty()) << "wrote what was not asked: " << unasked.join(u'|').toStdString();
     EXPECT_GT(Logged(), logged) << "the step logged nothing";
     std::cout << "[ step     ] " << c.what << ": " << changes.size() << " change(s), refused commit " << (refused.isEmpty() ? "kept nothing" : "kept some")
@@ -401,7 +388,7 @@ TEST_P(RemovalsAndPastesTest, APasteOverAnotherConsolesMoveWritesItsColumnOnly)
         const QStringList failed = Step(paste);
         EXPECT_TRUE(failed.isEmpty()) << failed.join(u'|').toStdString();
         EXPECT_EQ(UserKey(c.column), KeyOf(c.table, c.idColumn, "Callers"));
-        const QStringList unasked = Unasked(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)),
+        const QStringList unasked = ChangesNotIn(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)),
                                             {QStringLiteral("users.") + QLatin1String(c.column)});
         EXPECT_TRUE(unasked.isEmpty()) << unasked.join(u'|').toStdString();
     }

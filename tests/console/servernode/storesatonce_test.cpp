@@ -5,6 +5,11 @@
 
 #include "fax/faxids.h"
 
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+
 #include <QFileDialog>
 #include <QTemporaryDir>
 
@@ -35,16 +40,31 @@ protected:
         f.close();
         session = fixture->RawSession();
         shape = StoreShape::Read(*session, {QStringLiteral("change_log")});
-        // Every file dialog chooses the test's file; every box is noted and closed.
+        // Every file dialog chooses the test's file; every box is noted and closed (a question
+        // answered yes where the test says so); a modal sheet is the test's while it runs.
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind kind) {
             if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-                dialog->setDirectory(folder.path());
+                dialog->setDirectory(QFileInfo(file).absolutePath());
                 dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(file).fileName());
                 QMetaObject::invokeMethod(dialog, "accept");
                 return;
             }
-            if (auto* box = qobject_cast<QMessageBox*>(w)) boxes.push_back({box->text(), box->parentWidget()});
-            if (kind != qmfc::ModalKind::PropertySheet) qobject_cast<QDialog*>(w)->reject();
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && answerYes && box->button(QMessageBox::Yes)) {
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            if (box) boxes.push_back({box->text(), box->parentWidget()});
+            if (kind == qmfc::ModalKind::PropertySheet) {
+                auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+                if (sheet && onSheet) {
+                    for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->SetActivePage(i);
+                    QApplication::processEvents();
+                    onSheet(*sheet);
+                }
+                return;
+            }
+            qobject_cast<QDialog*>(w)->reject();
         });
     }
     void TearDown() override { TearDownWalk(); }
@@ -59,10 +79,10 @@ protected:
         ASSERT_TRUE(node) << kind.what;
         ASSERT_TRUE(consoles[0].Open(node, kind.resultItem ? kind.resultItem(node, *fixture) : LPARAM(0))) << kind.what;
     }
-    // Presses the button of the open sheet, wherever its page is.
-    bool Press(const char* button)
+    // Presses the button of the open sheet (or of `window`), wherever its page is.
+    bool Press(const char* button, QWidget* window = nullptr)
     {
-        QWidget* window = consoles[0].Window();
+        if (!window) window = consoles[0].Window();
         for (auto* b : window->findChildren<QAbstractButton*>(QLatin1String(button))) {
             if (!b->isEnabled()) continue;
             b->click();
@@ -78,8 +98,50 @@ protected:
         return out;
     }
 
+    // Chooses the entry of that text in the list of that form name, as the administrator does.
+    static bool Choose(QWidget* window, const char* list, const QString& text)
+    {
+        for (auto* combo : window->findChildren<QComboBox*>(QLatin1String(list))) {
+            const int at = combo->findText(text, Qt::MatchStartsWith);
+            if (at < 0 || !combo->isEnabled()) continue;
+            combo->setCurrentIndex(at);
+            emit combo->activated(at);
+            QApplication::processEvents();
+            return true;
+        }
+        return false;
+    }
+    // A file of the test's own in the folder: `bytes` written as they are.
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return f.fileName();
+    }
+    // A second of silence as the server plays it: 8000 Hz, 16 bits, one channel.
+    QString WriteWave(const QString& name)
+    {
+        const QByteArray samples(16000, '\0');
+        QByteArray wav("RIFF");
+        const auto add32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
+        const auto add16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2); };
+        add32(36 + samples.size());
+        wav += "WAVEfmt ";
+        add32(16);
+        add16(1);
+        add16(1);
+        add32(8000);
+        add32(16000);
+        add16(2);
+        add16(16);
+        wav += "data";
+        add32(samples.size());
+        return Write(name, wav + samples);
+    }
+
     QTemporaryDir folder;
     QString file;
+    bool answerYes = false;
     std::set<std::string> prepared;
     std::shared_ptr<ZConfigStore::CMSession> session;
     StoreShape shape;
@@ -137,6 +199,120 @@ TEST_P(StoresAtOnceTest, ARefusedPressStoresNothingAndSaysWhy)
     ASSERT_TRUE(Press("IDC_FAX_COVER_UPLOAD"));
     EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
     EXPECT_FALSE(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)).empty());
+}
+
+// A press that stores or removes a file at once, on the sheet of a kind (or in the modal sheet its
+// first page's button opens): what the administrator does, the file the file dialog chooses, the
+// change whose commit the store refuses, what the press may change ("+table", "-table",
+// "table.column") and whether it did what was asked.
+struct FilePress {
+    const char* what;
+    const char* kind;
+    int subSheet;
+    std::function<bool(QWidget*)> act;
+    std::function<QString()> file;
+    const char* refuseChange;
+    const char* refuseTable;
+    QStringList may;
+    std::function<bool()> done;
+};
+
+// Refused at the commit, the press stores nothing, logs nothing and says in the console's words what
+// was not stored or removed; pressed again, it stores exactly that.
+TEST_P(StoresAtOnceTest, ARefusedFilePressStoresNothingAndTheNextStoresIt)
+{
+    answerYes = true;
+    const auto stored = [this](const char* name) {
+        return [this, name] {
+            return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\" WHERE \"Name\" = ?"), {QString::fromLatin1(name)}).toInt();
+        };
+    };
+    const auto isStored = [stored](const char* name) { return [f = stored(name)] { return f() == 1; }; };
+    const auto isGone = [stored](const char* name) { return [f = stored(name)] { return f() == 0; }; };
+    const QStringList upload = {QStringLiteral("+stored_files")};
+    const QStringList removal = {QStringLiteral("-stored_files")};
+    // A bitmap and a skin cabinet of the test's own.
+    const auto bitmap = [this] {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString path = folder.filePath(QStringLiteral("Blue.bmp"));
+        EXPECT_TRUE(image.save(path, "BMP"));
+        return path;
+    };
+    const auto cabinet = [this, bitmap] {
+        const QString cab = folder.filePath(QStringLiteral("Office.cab"));
+        if (!QFile::exists(cab)) EXPECT_EQ(QProcess::execute(QStringLiteral("gcab"), {QStringLiteral("-c"), QStringLiteral("-n"), cab, bitmap()}), 0);
+        return cab;
+    };
+    const FilePress cases[] = {
+        {"server sound upload", "server", 0, [this](QWidget* w) { return Press("IDC_HOLD_MUSIC_UPLOAD", w); },
+         [this] { return WriteWave(QStringLiteral("Waiting.wav")); }, "INSERT", "stored_files", upload, isStored("Waiting.wav")},
+        {"server sound removal", "server", 0,
+         [this](QWidget* w) { return Choose(w, "IDC_HOLD_MUSIC_FILE", QStringLiteral("Waiting.wav")) && Press("IDC_HOLD_MUSIC_DELETE", w); }, {},
+         "DELETE", "stored_files", removal, isGone("Waiting.wav")},
+        // The upload is one write with the fax server's request to read it.
+        {"fax cover page upload", "fax server", 0, [this](QWidget* w) { return Press("IDC_FAX_COVER_UPLOAD", w); },
+         [this] { return folder.filePath(QStringLiteral("cover.txt")); }, "INSERT", "stored_files",
+         {QStringLiteral("+stored_files"), QStringLiteral("+server_requests")}, isStored("cover.txt")},
+        {"fax cover page removal", "fax server", 0,
+         [this](QWidget* w) { return Choose(w, "IDC_FAX_COVER_FILE", QStringLiteral("cover.txt")) && Press("IDC_FAX_COVER_DELETE", w); }, {},
+         "DELETE", "stored_files", removal, isGone("cover.txt")},
+        {"skin import", "user", userids::IDC_USER_SKINS_SHEET, [this](QWidget* w) { return Press("IDC_SKIN_IMPORT", w); }, cabinet,
+         "INSERT", "stored_files", upload, isStored("Office.cab")},
+        {"skin removal", "user", userids::IDC_USER_SKINS_SHEET,
+         [this](QWidget* w) { return Choose(w, "IDC_SKIN_COMBO", QStringLiteral("Office.cab")) && Press("IDC_SKIN_DELETE", w); }, {}, "DELETE",
+         "stored_files", removal, isGone("Office.cab")},
+        {"key image import", "user", userids::IDC_USER_KEYS_SHEET, [this](QWidget* w) { return Press("IDC_NAMEKEY_IMPORT", w); }, bitmap,
+         "INSERT", "stored_files", upload, isStored("Blue.bmp")},
+        {"key image removal", "user", userids::IDC_USER_KEYS_SHEET,
+         [this](QWidget* w) { return Choose(w, "IDC_NAMEKEY_IMAGES", QStringLiteral("Blue.bmp")) && Press("IDC_NAMEKEY_DELETE_IMAGE", w); }, {},
+         "DELETE", "stored_files", removal, isGone("Blue.bmp")},
+    };
+    for (const FilePress& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SheetKind* kind = SheetNamed(c.kind);
+        ASSERT_TRUE(kind);
+        if (c.file) file = c.file();
+        ASSERT_NO_FATAL_FAILURE(Open(*kind));
+        // The press in the sheet, or in the modal sheet while it runs; the boxes it showed.
+        const auto press = [&] {
+            boxes.clear();
+            bool pressed = false;
+            if (!c.subSheet) {
+                pressed = c.act(consoles[0].Window());
+            } else {
+                onSheet = [&](CPropertySheet& sheet) { pressed = c.act(static_cast<QWidget*>(sheet.GetSafeHwnd())); };
+                consoles[0].Press(0, c.subSheet);
+                onSheet = nullptr;
+            }
+            EXPECT_TRUE(pressed) << "the press found nothing to press";
+            QStringList texts;
+            for (const Box& b : boxes) texts << b.text;
+            return texts;
+        };
+        const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+        const int logged = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt();
+        fixture->Refuse(QLatin1String(c.refuseChange), QLatin1String(c.refuseTable), true);
+        const QStringList refused = press();
+        fixture->Allow();
+        const QStringList kept = Texts(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)));
+        EXPECT_TRUE(kept.isEmpty()) << "a refused commit left: " << kept.join(u'|').toStdString();
+        EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(), logged) << "a refused commit logged a change";
+        // One box, in the console's words first: the store's text only after them.
+        ASSERT_EQ(refused.size(), 1) << refused.join(u'|').toStdString();
+        const QString firstLine = refused[0].section(u'\n', 0, 0);
+        for (const char* raw : {"refused by the test", "constraint", "FOREIGN KEY", "COMMIT", "The store refused", "The record is still"})
+            EXPECT_FALSE(firstLine.contains(QLatin1String(raw), Qt::CaseInsensitive)) << refused[0].toStdString();
+        std::cout << "[ refused  ] " << c.what << ": " << refused[0].toStdString() << std::endl;
+        // Again, on the same sheet.
+        const QStringList again = press();
+        EXPECT_TRUE(again.isEmpty()) << again.join(u'|').toStdString();
+        EXPECT_TRUE(c.done()) << "the press did not do what was asked";
+        const QStringList unasked = ChangesNotIn(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)), c.may);
+        EXPECT_TRUE(unasked.isEmpty()) << "wrote what was not asked: " << unasked.join(u'|').toStdString();
+        EXPECT_GT(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(), logged) << "the press logged nothing";
+        consoles[0].Close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoresAtOnceTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
