@@ -6,11 +6,16 @@
 #include "fax/faxids.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
+
+#include <deque>
 #include <QTemporaryDir>
 
 namespace {
@@ -55,6 +60,12 @@ protected:
                 return;
             }
             if (box) boxes.push_back({box->text(), box->parentWidget()});
+            if (kind == qmfc::ModalKind::Dialog && !box && !dialogSteps.empty()) {
+                const auto step = std::move(dialogSteps.front());
+                dialogSteps.pop_front();
+                step(w);
+                return;
+            }
             if (kind == qmfc::ModalKind::PropertySheet) {
                 auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
                 if (sheet && onSheet) {
@@ -98,6 +109,19 @@ protected:
         return out;
     }
 
+    // Opens the ringing sound dialog of a new ringing row on the sheet's page, does `act` in it and
+    // cancels it; whether `act` found what to press.
+    bool InRingingDialog(QWidget* sheet, const std::function<bool(QWidget*)>& act)
+    {
+        bool acted = false;
+        dialogSteps.push_back([&](QWidget* d) {
+            acted = act(d);
+            Close(d, QDialogButtonBox::Cancel);
+        });
+        const bool opened = Press("IDC_RINGING_ADD", sheet);
+        dialogSteps.clear();
+        return opened && acted;
+    }
     // Chooses the entry of that text in the list of that form name, as the administrator does.
     static bool Choose(QWidget* window, const char* list, const QString& text)
     {
@@ -139,9 +163,26 @@ protected:
         return Write(name, wav + samples);
     }
 
+    // The control of that form name in a dialog.
+    static QWidget* ControlIn(QWidget* w, const char* name) { return w->findChild<QWidget*>(QLatin1String(name)); }
+    static bool ClickIn(QWidget* w, const char* name)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(ControlIn(w, name));
+        if (!b || !b->isEnabled()) return false;
+        b->click();
+        QApplication::processEvents();
+        return true;
+    }
+    static void Close(QWidget* w, QDialogButtonBox::StandardButton button)
+    {
+        if (auto* buttons = w->findChild<QDialogButtonBox*>(); buttons && buttons->button(button)) buttons->button(button)->click();
+    }
+
     QTemporaryDir folder;
     QString file;
     bool answerYes = false;
+    // What the test does in each modal dialog (not a box, not a file dialog) in turn.
+    std::deque<std::function<void(QWidget*)>> dialogSteps;
     std::set<std::string> prepared;
     std::shared_ptr<ZConfigStore::CMSession> session;
     StoreShape shape;
@@ -222,6 +263,10 @@ struct FilePress {
 TEST_P(StoresAtOnceTest, ARefusedFilePressStoresNothingAndTheNextStoresIt)
 {
     answerYes = true;
+    // A recording the store refused is kept on this computer: in the test's folder.
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    const auto restore = qScopeGuard([&temp] { temp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temp); });
     const auto stored = [this](const char* name) {
         return [this, name] {
             return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\" WHERE \"Name\" = ?"), {QString::fromLatin1(name)}).toInt();
@@ -262,6 +307,36 @@ TEST_P(StoresAtOnceTest, ARefusedFilePressStoresNothingAndTheNextStoresIt)
         {"skin removal", "user", userids::IDC_USER_SKINS_SHEET,
          [this](QWidget* w) { return Choose(w, "IDC_SKIN_COMBO", QStringLiteral("Office.cab")) && Press("IDC_SKIN_DELETE", w); }, {}, "DELETE",
          "stored_files", removal, isGone("Office.cab")},
+        // The ringing sound dialog of a new ringing row, cancelled afterwards: what it stored stays.
+        {"ringing sound import", "user", userids::IDC_USER_SKINS_SHEET,
+         [this](QWidget* w) { return InRingingDialog(w, [](QWidget* d) { return ClickIn(d, "IDC_SOUND_IMPORT"); }); },
+         [this] { return WriteWave(QStringLiteral("Ring.wav")); }, "INSERT", "stored_files", upload, isStored("Ring.wav")},
+        {"ringing sound removal", "user", userids::IDC_USER_SKINS_SHEET,
+         [this](QWidget* w) {
+             return InRingingDialog(w, [this](QWidget* d) {
+                 auto* files = qobject_cast<QComboBox*>(ControlIn(d, "IDC_SOUND_FILES"));
+                 const int at = files ? files->findText(QStringLiteral("Ring.wav"), Qt::MatchStartsWith) : -1;
+                 if (at < 0) return false;
+                 files->setCurrentIndex(at);
+                 emit files->activated(at);
+                 QApplication::processEvents();
+                 return ClickIn(d, "IDC_SOUND_DELETE");
+             });
+         },
+         {}, "DELETE", "stored_files", removal, isGone("Ring.wav")},
+        {"ringing sound recording", "user", userids::IDC_USER_SKINS_SHEET,
+         [this](QWidget* w) {
+             return InRingingDialog(w, [this](QWidget* d) {
+                 // The recording's name, then its start confirmed.
+                 dialogSteps.push_back([](QWidget* q) {
+                     if (auto* name = qobject_cast<QLineEdit*>(ControlIn(q, "IDC_OVERWRITE_FILE_NAME"))) name->setText(QStringLiteral("Mine"));
+                     Close(q, QDialogButtonBox::Ok);
+                 });
+                 dialogSteps.push_back([](QWidget* q) { Close(q, QDialogButtonBox::Ok); });
+                 return ClickIn(d, "IDC_SOUND_RECORD") && ClickIn(d, "IDC_SOUND_STOP");
+             });
+         },
+         {}, "INSERT", "stored_files", upload, isStored("Mine.wav")},
         {"key image import", "user", userids::IDC_USER_KEYS_SHEET, [this](QWidget* w) { return Press("IDC_NAMEKEY_IMPORT", w); }, bitmap,
          "INSERT", "stored_files", upload, isStored("Blue.bmp")},
         {"key image removal", "user", userids::IDC_USER_KEYS_SHEET,
