@@ -4,6 +4,7 @@
 #include "storesnapshot.h"
 
 #include "fax/faxids.h"
+#include "platform/mfc/ui/listviewwidget.h"
 
 #include <QImage>
 #include <QScopeGuard>
@@ -55,7 +56,8 @@ protected:
                 return;
             }
             auto* box = qobject_cast<QMessageBox*>(w);
-            if (box && answerYes && box->button(QMessageBox::Yes)) {
+            // A question, not a failure that asks whether to go on.
+            if (box && answerYes && box->button(QMessageBox::Yes) && box->icon() != QMessageBox::Critical) {
                 box->button(QMessageBox::Yes)->click();
                 return;
             }
@@ -109,6 +111,25 @@ protected:
         return out;
     }
 
+    // Opens the file store from the server's files page, does `act` in it and closes it; whether
+    // `act` found what to press. Its list shows the server's own files.
+    bool InFileStore(QWidget* sheet, const std::function<bool(QWidget*)>& act)
+    {
+        bool acted = false;
+        dialogSteps.push_back([&](QWidget* d) {
+            if (auto* scope = qobject_cast<QComboBox*>(qmfc::FindControl(d, serverids::IDC_FILES_SCOPE))) {
+                scope->setCurrentIndex(3);
+                emit scope->activated(3);
+                QApplication::processEvents();
+            }
+            acted = act(d);
+            Close(d, QDialogButtonBox::Ok);
+            if (d->isVisible()) qobject_cast<QDialog*>(d)->reject();
+        });
+        const bool opened = Press("IDC_SERVER_FILES_OPEN", sheet);
+        dialogSteps.clear();
+        return opened && acted;
+    }
     // Opens the ringing sound dialog of a new ringing row on the sheet's page, does `act` in it and
     // cancels it; whether `act` found what to press.
     bool InRingingDialog(QWidget* sheet, const std::function<bool(QWidget*)>& act)
@@ -307,6 +328,37 @@ TEST_P(StoresAtOnceTest, ARefusedFilePressStoresNothingAndTheNextStoresIt)
         {"skin removal", "user", userids::IDC_USER_SKINS_SHEET,
          [this](QWidget* w) { return Choose(w, "IDC_SKIN_COMBO", QStringLiteral("Office.cab")) && Press("IDC_SKIN_DELETE", w); }, {}, "DELETE",
          "stored_files", removal, isGone("Office.cab")},
+        // The file store's upload (a long operation, one write a file) and removal.
+        {"file upload operation", "server", 0,
+         [this](QWidget* w) {
+             return InFileStore(w, [this](QWidget* d) {
+                 bool chosen = false;
+                 dialogSteps.push_front([&chosen](QWidget* upload) {
+                     chosen = qmfc::FindControl(upload, serverids::IDC_UPLOAD_BROWSE) != nullptr;
+                     if (auto* browse = qobject_cast<QAbstractButton*>(qmfc::FindControl(upload, serverids::IDC_UPLOAD_BROWSE))) browse->click();
+                     // Hold music.
+                     if (auto* category = qobject_cast<QComboBox*>(qmfc::FindControl(upload, serverids::IDC_UPLOAD_CATEGORY))) category->setCurrentIndex(4);
+                     if (auto* ok = qobject_cast<QAbstractButton*>(qmfc::FindControl(upload, IDOK))) ok->click();
+                 });
+                 return ClickIn(d, "IDC_FILES_UPLOAD") && chosen;
+             });
+         },
+         [this] { return WriteWave(QStringLiteral("Lobby.wav")); }, "INSERT", "stored_files", upload, isStored("Lobby.wav")},
+        {"stored file removal", "server", 0,
+         [this](QWidget* w) {
+             return InFileStore(w, [](QWidget* d) {
+                 auto* list = qobject_cast<QmfcListView*>(qmfc::FindControl(d, serverids::IDC_FILES_LIST));
+                 bool selected = false;
+                 for (int row = 0; list && row < list->model()->rowCount(); ++row)
+                     if (list->model()->text(row, 0) == QLatin1String("Lobby.wav")) {
+                         list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                         selected = true;
+                     }
+                 qmfc::ProcessPending();
+                 return selected && ClickIn(d, "IDC_FILES_DELETE");
+             });
+         },
+         {}, "DELETE", "stored_files", removal, isGone("Lobby.wav")},
         // The ringing sound dialog of a new ringing row, cancelled afterwards: what it stored stays.
         {"ringing sound import", "user", userids::IDC_USER_SKINS_SHEET,
          [this](QWidget* w) { return InRingingDialog(w, [](QWidget* d) { return ClickIn(d, "IDC_SOUND_IMPORT"); }); },
