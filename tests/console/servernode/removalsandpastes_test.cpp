@@ -10,6 +10,13 @@
 #include "directory/scopepaneadminprofile.h"
 #include "directory/scopepaneadminprofiles.h"
 #include "directory/scopepanenumbermappings.h"
+#include "store/filerecords.h"
+#include "users/ruledesklauncher.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
@@ -173,6 +180,36 @@ protected:
         for (const Box& b : boxes) failures << b.text;
         return failures;
     }
+    // The rule editor's scripts window over the user: `act` once it shows, then closed; its boxes
+    // are noted as the failures.
+    void InRuleEditor(const std::function<void(QDialog*)>& act)
+    {
+        CRuleDeskLauncher::SetLibraryFolder(CString(QStringLiteral(QUADREL_RULES_DIR)));
+        CAccessCDS* access = consoles[0].node->GetAccessCDS();
+        const wchar_t* server = nullptr;
+        access->GetServerName(&server);
+        bool shown = false;
+        QTimer window, box;
+        QObject::connect(&box, &QTimer::timeout, [this] {
+            if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back({b->text(), nullptr});
+                b->accept();
+            }
+        });
+        QObject::connect(&window, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (shown || !d || d->objectName() != QLatin1String("ruleDeskScripts")) return;
+            shown = true;
+            act(d);
+            if (d->isVisible()) d->reject();
+        });
+        box.start(10);
+        window.start(10);
+        const bool ran = CRuleDeskLauncher::Run(CRuleDeskLauncher::Window::Rules, CString(server ? server : L""), access->GetLoginUserName(), UserId(), {});
+        CRuleDeskLauncher::SetLibraryFolder(CString());
+        EXPECT_TRUE(ran && shown) << "the rule editor did not run";
+    }
+
     std::vector<StepCase> Cases();
     // Runs the case: refused at the commit, then again.
     void Run(const StepCase& c);
@@ -181,6 +218,7 @@ protected:
     StoreShape shape;
     std::set<std::string> prepared;
     int adminProfile = 0;
+    QTemporaryDir folder;
 };
 
 std::vector<StepCase> RemovalsAndPastesTest::Cases()
@@ -225,6 +263,32 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
          [this](Console& c) { PasteUser(c, [&] { return AdminProfile(c, Key(QStringLiteral("SELECT MIN(\"AdminProfileID\") FROM \"admin_profiles\" WHERE \"Name\" = 'Callers'"))); }); },
          userMoved("AdminProfileID", "admin_profiles", "AdminProfileID", "Callers")},
         // Removals: the rows and what the database cascades.
+        {"removal of a rule script", "user",
+         [this](CAccessCDS& a, StoreFixture&) {
+             QFile script(folder.filePath(QStringLiteral("Evening.rule")));
+             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+             script.write("forward to 150\n");
+             script.close();
+             FileRecord r;
+             r.Scope = 1;
+             r.Category = L"CallRoutingScripts";
+             r.UserID = UserId();
+             r.Name = L"Evening.rule";
+             r.LocalPath = CString(script.fileName());
+             ASSERT_TRUE(a.UploadFile(&r, TRUE)) << a.GetLastErrorText().q().toStdString();
+         },
+         "DELETE", "stored_files", {QStringLiteral("-stored_files")},
+         [this](Console&) {
+             InRuleEditor([](QDialog* d) {
+                 auto* list = d->findChild<QListWidget*>(QStringLiteral("scripts"));
+                 const auto found = list ? list->findItems(QStringLiteral("Evening.rule"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+                 ASSERT_EQ(found.size(), 1);
+                 list->setCurrentItem(found.front());
+                 d->findChild<QPushButton*>(QStringLiteral("delete"))->click();
+                 QApplication::processEvents();
+             });
+         },
+         [this] { return Count("stored_files", "\"Name\" = 'Evening.rule'") == 0; }},
         {"removal of an administrator account", "user", admins, "DELETE", "admin_users", {QStringLiteral("-admin_users")},
          [this](Console& c) { CScopePaneAdminProfile* p = AdminProfile(c, adminProfile); Delete(p, MemberRow(p, 1)); },
          [this] { return Count("admin_users", "\"AdminProfileID\" = ?", {adminProfile}) == 0; }},
