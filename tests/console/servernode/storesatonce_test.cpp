@@ -69,12 +69,7 @@ protected:
                 return;
             }
             if (kind == qmfc::ModalKind::PropertySheet) {
-                auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
-                if (sheet && onSheet) {
-                    for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->SetActivePage(i);
-                    QApplication::processEvents();
-                    onSheet(*sheet);
-                }
+                OnModalSheet(w);
                 return;
             }
             qobject_cast<QDialog*>(w)->reject();
