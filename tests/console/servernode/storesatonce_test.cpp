@@ -30,6 +30,10 @@ struct ButtonCase {
     const char* kind;
     const char* button;
     QStringList chosen;
+    // The file the file dialog chooses, when not the cover page.
+    std::function<QString()> file = {};
+    // The button of the sheet's first page whose modal sheet holds the button (0: the sheet's own).
+    int subSheet = 0;
 };
 
 class StoresAtOnceTest : public ::testing::TestWithParam<StoreFixture::Backend>, protected SheetWalkFixture {
@@ -194,6 +198,22 @@ protected:
         if (auto* buttons = w->findChild<QDialogButtonBox*>(); buttons && buttons->button(button)) buttons->button(button)->click();
     }
 
+    // A bitmap and a skin cabinet of the test's own.
+    QString Bitmap()
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString path = folder.filePath(QStringLiteral("Blue.bmp"));
+        EXPECT_TRUE(image.save(path, "BMP"));
+        return path;
+    }
+    QString Cabinet()
+    {
+        const QString cab = folder.filePath(QStringLiteral("Office.cab"));
+        if (!QFile::exists(cab)) EXPECT_EQ(QProcess::execute(QStringLiteral("gcab"), {QStringLiteral("-c"), QStringLiteral("-n"), cab, Bitmap()}), 0);
+        return cab;
+    }
+
     QTemporaryDir folder;
     QString file;
     bool answerYes = false;
@@ -210,27 +230,52 @@ TEST_P(StoresAtOnceTest, ApressIsOneWriteAndTheApplyAfterItWritesItNotAgain)
         {"fax cover page upload", "fax server", "IDC_FAX_COVER_UPLOAD", {QStringLiteral("fax_server_config.CoverPageFile")}},
         {"phone controller Start", "server with its firmware, rates and phone controller", "IDC_PHONECTRL_START", {}},
         {"phone controller Stop", "server with its firmware, rates and phone controller", "IDC_PHONECTRL_STOP", {}},
+        {"server sound upload", "server", "IDC_HOLD_MUSIC_UPLOAD", {QStringLiteral("global_config.HoldMusicFile")},
+         [this] { return WriteWave(QStringLiteral("Waiting.wav")); }},
+        // The skin imported is the skin chosen: the Apply writes that choice alone.
+        {"skin import", "user", "IDC_SKIN_IMPORT", {QStringLiteral("user_client_config.Data")}, [this] { return Cabinet(); },
+         userids::IDC_USER_SKINS_SHEET},
+        {"key image import", "user", "IDC_NAMEKEY_IMPORT", {}, [this] { return Bitmap(); }, userids::IDC_USER_KEYS_SHEET},
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.what);
         const SheetKind* kind = SheetNamed(c.kind);
         ASSERT_TRUE(kind);
         boxes.clear();
+        if (c.file) file = c.file();
         ASSERT_NO_FATAL_FAILURE(Open(*kind));
-        const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
-        ASSERT_TRUE(Press(c.button)) << c.button;
-        const StoreSnapshot pressed = StoreSnapshot::Take(*session, shape);
-        EXPECT_FALSE(DiffStores(shape, before, pressed).empty()) << "the press stored nothing";
-        EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
-        const int logged = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt();
-        EXPECT_TRUE(consoles[0].Apply()) << Boxes().toStdString();
-        EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt() - logged, c.chosen.size())
-            << "the change log gets the choice alone";
-        const QStringList again = Texts(DiffStores(shape, pressed, StoreSnapshot::Take(*session, shape)));
         QStringList unexpected;
-        for (const QString& t : again)
-            if (!c.chosen.contains(t)) unexpected << t;
-        EXPECT_TRUE(unexpected.isEmpty()) << "the Apply without an edit wrote: " << unexpected.join(u'|').toStdString();
+        // The press and the Apply in the sheet, or in the modal sheet while it runs.
+        const auto pressAndApply = [&](QWidget* window, const std::function<bool()>& apply) {
+            const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+            ASSERT_TRUE(Press(c.button, window)) << c.button;
+            const StoreSnapshot pressed = StoreSnapshot::Take(*session, shape);
+            EXPECT_FALSE(DiffStores(shape, before, pressed).empty()) << "the press stored nothing";
+            EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+            const int logged = fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt();
+            EXPECT_TRUE(apply()) << Boxes().toStdString();
+            EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt() - logged, c.chosen.size())
+                << "the change log gets the choice alone";
+            for (const QString& t : Texts(DiffStores(shape, pressed, StoreSnapshot::Take(*session, shape))))
+                if (!c.chosen.contains(t)) unexpected << t;
+            EXPECT_TRUE(unexpected.isEmpty()) << "the Apply without an edit wrote: " << unexpected.join(u'|').toStdString();
+        };
+        if (!c.subSheet) {
+            pressAndApply(consoles[0].Window(), [this] { return consoles[0].Apply(); });
+        } else {
+            bool ran = false;
+            onSheet = [&](CPropertySheet& sheet) {
+                ran = true;
+                pressAndApply(static_cast<QWidget*>(sheet.GetSafeHwnd()), [&sheet] {
+                    const bool saved = sheet.SendMessage(PSM_APPLY) != 0;
+                    QApplication::processEvents();
+                    return saved;
+                });
+            };
+            consoles[0].Press(0, c.subSheet);
+            onSheet = nullptr;
+            EXPECT_TRUE(ran) << "the modal sheet did not run";
+        }
         consoles[0].Close();
         std::cout << "[ button   ] " << c.what << ": " << (unexpected.isEmpty() ? "Apply writes nothing more" : "Apply writes again") << std::endl;
     }
@@ -292,19 +337,8 @@ TEST_P(StoresAtOnceTest, ARefusedFilePressStoresNothingAndTheNextStoresIt)
     const auto isGone = [stored](const char* name) { return [f = stored(name)] { return f() == 0; }; };
     const QStringList upload = {QStringLiteral("+stored_files")};
     const QStringList removal = {QStringLiteral("-stored_files")};
-    // A bitmap and a skin cabinet of the test's own.
-    const auto bitmap = [this] {
-        QImage image(16, 16, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        const QString path = folder.filePath(QStringLiteral("Blue.bmp"));
-        EXPECT_TRUE(image.save(path, "BMP"));
-        return path;
-    };
-    const auto cabinet = [this, bitmap] {
-        const QString cab = folder.filePath(QStringLiteral("Office.cab"));
-        if (!QFile::exists(cab)) EXPECT_EQ(QProcess::execute(QStringLiteral("gcab"), {QStringLiteral("-c"), QStringLiteral("-n"), cab, bitmap()}), 0);
-        return cab;
-    };
+    const auto bitmap = [this] { return Bitmap(); };
+    const auto cabinet = [this] { return Cabinet(); };
     const FilePress cases[] = {
         {"server sound upload", "server", 0, [this](QWidget* w) { return Press("IDC_HOLD_MUSIC_UPLOAD", w); },
          [this] { return WriteWave(QStringLiteral("Waiting.wav")); }, "INSERT", "stored_files", upload, isStored("Waiting.wav")},
