@@ -458,6 +458,24 @@ TEST_P(RemovalsAndPastesTest, APasteOverAnotherConsolesMoveWritesItsColumnOnly)
     }
 }
 
+// A user leaves an administration profile for the server's default one: where the server names none,
+// the removal stores nothing and says why.
+TEST_P(RemovalsAndPastesTest, AUserLeavesAnAdministrationProfileOnlyForTheDefault)
+{
+    SheetNamed("user")->prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    adminProfile = fixture->AddProfile(QStringLiteral("Clerks"), {});
+    fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"AdminProfileID\" = ? WHERE \"Name\" = 'Anna Berger'"), {adminProfile});
+    for (Console& console : consoles) console.Reconnect();
+    const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+    StepCase removal{"removal of a user without a default profile", nullptr, {}, "", "", {},
+                     [this](Console& c) { CScopePaneAdminProfile* p = AdminProfile(c, adminProfile); Delete(p, MemberRow(p, 0)); }, {}};
+    const QStringList failed = Step(removal);
+    EXPECT_TRUE(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)).empty());
+    ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
+    EXPECT_TRUE(failed[0].contains(LoadText(IDS_ADMIN_MEMBER_NO_DEFAULT).q())) << failed[0].toStdString();
+    EXPECT_EQ(UserKey("AdminProfileID"), adminProfile);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RemovalsAndPastesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 
