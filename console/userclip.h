@@ -1,7 +1,11 @@
 #pragma once
 // UserClipRecord: a user copied from a users list, as every list that takes pasted users reads
 // it: 16 bytes {size, kind 1, source, user ID}. Allocated with std::malloc (the console frees it).
+#include "console/nothingstoredtext.h"
+#include "console/usercacheentry.h"
+#include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
+#include "store/userrecords.h"
 
 #include <cstdlib>
 
@@ -22,4 +26,12 @@ inline int UserIdOfClip(const void* copy)
     if (!copy || *static_cast<const DWORD*>(copy) < sizeof(UserClipRecord)) return 0;
     const auto* clip = static_cast<const UserClipRecord*>(copy);
     return clip->kind == USER_CLIP_KIND ? clip->userId : 0;
+}
+
+// The box of a user pasted onto a node that the store did not keep: `textId` formatted with the
+// user's name (%1) and the node's (%2), saying that nothing was stored, then the store's text on a
+// line of its own.
+inline CString PasteNothingStoredText(UINT textId, const UserCacheEntry* user, const CString& target, const CString& storeText)
+{
+    return NothingStoredBoxText(textId, user && user->row && user->row->Name ? CString(user->row->Name) : CString(), target, storeText);
 }

@@ -197,6 +197,14 @@ constexpr UINT IDS_GROUP_STEP_MEMBERS = 49952;
 constexpr UINT IDS_GROUP_STEP_STORE = 49953;
 // A new location that the store did not keep.
 constexpr UINT IDS_LOCATION_NOTHING_STORED = 49954;
+// A user pasted onto a node that the store did not keep (the user's name, the node's).
+constexpr UINT IDS_PASTE_LOCATION_NOTHING_STORED = 50100;
+constexpr UINT IDS_PASTE_GROUP_NOTHING_STORED = 50101;
+constexpr UINT IDS_PASTE_RIGHTS_PROFILE_NOTHING_STORED = 50102;
+constexpr UINT IDS_PASTE_FEATURE_PROFILE_NOTHING_STORED = 50103;
+constexpr UINT IDS_PASTE_ADMIN_PROFILE_NOTHING_STORED = 50104;
+// A user taken out of an administration profile while the server names no default to fall back to.
+constexpr UINT IDS_ADMIN_MEMBER_NO_DEFAULT = 50105;
 constexpr UINT IDS_GROUP_MEMBER_REMOVE_ONE = 8944;
 constexpr UINT IDS_GROUP_MEMBER_REMOVE_MANY = 1107;
 constexpr UINT IDS_GROUP_MEMBER_REMOVE_CAPTION = 8902;

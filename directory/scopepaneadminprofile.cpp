@@ -189,8 +189,12 @@ UINT CScopePaneAdminProfile::OnDelete(int count, LPARAM* items)
         // A user of the default profile stays where it is.
         if (row->kind == 0 && IsDefault())
             continue;
+        // Without a default to fall back to, a user cannot leave: said, not tried.
+        const bool noFallback = row->kind == 0 && fallback <= 0;
         BeginWaitCursor();
-        const BOOL ok = row->kind == 1 ? access->DeleteAdminUser(row->memberId) : access->SetUserAdminProfile(row->memberId, fallback);
+        const BOOL ok = noFallback ? FALSE
+                        : row->kind == 1 ? access->DeleteAdminUser(row->memberId)
+                                         : access->SetUserAdminProfile(row->memberId, fallback);
         EndWaitCursor();
         if (ok) {
             row->live = false;
@@ -202,7 +206,7 @@ UINT CScopePaneAdminProfile::OnDelete(int count, LPARAM* items)
             continue;
         CString text;
         text.FormatMessage(IDS_ADMIN_MEMBER_REMOVE_FAILED, row->name.GetString());
-        text += L"\n" + access->GetLastErrorText();
+        text += L"\n" + (noFallback ? LoadText(IDS_ADMIN_MEMBER_NO_DEFAULT) : access->GetLastErrorText());
         const int answer = ReportFailedDeletion(this, IDS_ADMIN_MEMBER_REMOVE_CAPTION, text, count > 1);
         cancelled = answer == IDCANCEL;
         report = answer != IDNO;
@@ -318,7 +322,11 @@ UINT CScopePaneAdminProfile::Paste(LPARAM, void* copy, BOOL queryOnly, LONG_PTR*
     const BOOL moved = access->SetUserAdminProfile(userId, m_record.AdminProfileID);
     EndWaitCursor();
     if (!moved) {
-        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        LPCWSTR shown = nullptr;
+        GetDisplayName(&shown);
+        CPBXServer* server = GetServer();
+        ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_ADMIN_PROFILE_NOTHING_STORED, server ? server->FindCachedUser(userId) : nullptr,
+                                                              CString(shown ? shown : L""), access->GetLastErrorText()));
         return 0;
     }
     m_removedItem = 0;

@@ -1,5 +1,7 @@
 #include "directory/scopepanefeaturesprofile.h"
 
+#include "console/pbxserver.h"
+#include "console/userclip.h"
 #include "directory/directoryids.h"
 #include "directory/featuresprofilesheetdef.h"
 #include "platform/com/unknwn.h"
@@ -101,7 +103,9 @@ bool CScopePaneFeaturesProfile::AssignUser(int userId)
     }
     if (access->SetUserFeatureProfile(userId, Id()))
         return true;
-    ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    CPBXServer* server = GetServer();
+    ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_FEATURE_PROFILE_NOTHING_STORED, server ? server->FindCachedUser(userId) : nullptr,
+                                                          Name(), access->GetLastErrorText()));
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "console/pbxserverids.h"
 #include "console/snapinrootstate.h"
 #include "console/usercacheentry.h"
+#include "console/userclip.h"
 #include "directory/directoryids.h"
 #include "directory/locationsheetdef.h"
 #include "directory/scopepanelocations.h"
@@ -306,8 +307,11 @@ UINT CScopePaneLocation::Paste(LPARAM, void* copy, BOOL queryOnly, LONG_PTR* ite
     BeginWaitCursor();
     const BOOL moved = access->SetUserLocation(userId, m_record.LocationID);
     EndWaitCursor();
-    if (!moved)
+    if (!moved) {
+        ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_LOCATION_NOTHING_STORED, m_server ? m_server->FindCachedUser(userId) : nullptr,
+                                                              m_record.Name, access->GetLastErrorText()));
         return 0;
+    }
     UINT result = FolderFlags::PasteAccepted | (m_resultPaneShown ? FolderFlags::PasteReselect : 0);
     m_removedShownRow = false;
     m_removedItemId = 0;

@@ -1,5 +1,7 @@
 #include "directory/scopepanerightprofile.h"
 
+#include "console/pbxserver.h"
+#include "console/userclip.h"
 #include "directory/directoryids.h"
 #include "directory/rightsprofilesheetdef.h"
 #include "platform/com/unknwn.h"
@@ -84,7 +86,9 @@ bool CScopePaneRightProfile::AssignUser(int userId)
         return false;
     if (access->SetUserProfile(userId, Id()))
         return true;
-    ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    CPBXServer* server = GetServer();
+    ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_RIGHTS_PROFILE_NOTHING_STORED, server ? server->FindCachedUser(userId) : nullptr,
+                                                          Name(), access->GetLastErrorText()));
     return false;
 }
 

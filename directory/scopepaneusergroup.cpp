@@ -3,6 +3,7 @@
 #include "console/componentdata.h"
 #include "console/pbxserver.h"
 #include "console/snapinrootstate.h"
+#include "console/userclip.h"
 #include "directory/directoryids.h"
 #include "directory/groupcallingtype.h"
 #include "directory/groupsheetdef.h"
@@ -310,7 +311,11 @@ UINT CScopePaneUserGroup::Paste(LPARAM, void* copy, BOOL queryOnly, LONG_PTR*)
     BeginWaitCursor();
     const int added = access->AddGroupMember(GroupID(), userId, INT_MIN);
     EndWaitCursor();
-    if (added != 0)
+    if (added != 0) {
+        CPBXServer* server = GetServer();
+        ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_GROUP_NOTHING_STORED, server ? server->FindCachedUser(userId) : nullptr,
+                                                              Name(), access->GetLastErrorText()));
         return 0;
+    }
     return m_resultPaneShown ? FolderFlags::PasteAccepted | FolderFlags::PasteReselect : FolderFlags::PasteAccepted;
 }

@@ -82,6 +82,12 @@ void CAccessCDS::OnStandardFailure()
 
 void CAccessCDS::OnMessageBoxFailure()
 {
+    OnQuietFailure();
+    CAccessMessageBox::Show(LastErrorText);
+}
+
+void CAccessCDS::OnQuietFailure()
+{
     try {
         throw;
     } catch (const CMException& e) {
@@ -94,7 +100,6 @@ void CAccessCDS::OnMessageBoxFailure()
         LastErrorCode = ACCESS_ERROR_STORE;
         LastErrorText.Empty();
     }
-    CAccessMessageBox::Show(LastErrorText);
 }
 
 void CAccessCDS::OnUserDbFailure(UINT refusedTextId)

@@ -523,6 +523,8 @@ protected:
     // Handlers of the patterns; each must be called inside a catch block.
     void OnStandardFailure();
     void OnMessageBoxFailure();
+    // The failure recorded as OnMessageBoxFailure records it, without the box: for a caller that words it.
+    void OnQuietFailure();
     void OnUserDbFailure(UINT refusedTextId);
     void OnSummaryFailure(int code);
     void OnMessageBoxOnlyFailure();

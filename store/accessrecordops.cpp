@@ -169,13 +169,16 @@ BOOL CAccessCDS::IsExistingInternalNumber(const CString* number)
 
 BOOL CAccessCDS::DeletePublicNumberEntry(int publicNumberId)
 {
-    BOOL result = FALSE;
-    CaptureWithMessageBox([&] {
+    // Its callers say what was not removed, then this failure's text: a box here would show the
+    // store's text alone before theirs.
+    try {
         EnsurePublicNumberEnum();
         m_publicNumberEnum.DeletePublicNumberEntry(publicNumberId);
-        result = TRUE;
-    });
-    return result;
+        return TRUE;
+    } catch (...) {
+        OnQuietFailure();
+    }
+    return FALSE;
 }
 
 CString NormalizedNumberFilter(const CString& filter)

@@ -321,7 +321,13 @@ UINT CUserFolder::Paste(LPARAM, void* copy, BOOL queryOnly, LONG_PTR* itemIdToRe
     const BOOL moved = access->SetUserLocation(userId, m_folderId);
     EndWaitCursor();
     if (!moved) {
-        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+        // The location is this list's parent node.
+        LPCWSTR location = nullptr;
+        if (CFolder* parent = GetParent())
+            parent->GetDisplayName(&location);
+        CPBXServer* server = GetServer();
+        ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_USER_LOCATION_NOTHING_STORED, server ? server->FindCachedUser(userId) : nullptr,
+                                                              CString(location ? location : L""), access->GetLastErrorText()));
         return 0;
     }
     MoveUserToLocation(userId);

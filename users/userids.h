@@ -345,6 +345,8 @@ constexpr UINT IDS_DELETE_CONFERENCE_USER = 9524;
 constexpr UINT IDS_DELETE_USER_LOGGED_ON = 9977;
 constexpr UINT IDS_DELETE_USER_PROTECTED = 1283;
 constexpr UINT IDS_DELETE_USER_FAILED = 1095;
+// A user pasted onto a location's users that the store did not keep: the location node's text.
+constexpr UINT IDS_PASTE_USER_LOCATION_NOTHING_STORED = 50100;
 // The devices page
 constexpr int IDC_DEVICE_LIST = 627;
 constexpr UINT IDS_DEVICE_COLUMN_PROGRAM = 9573;

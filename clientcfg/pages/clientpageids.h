@@ -95,6 +95,9 @@ constexpr UINT IDS_EMPTY_CAPTION = 33291;
 constexpr UINT IDS_EMPTY_PATTERN = 33292;
 constexpr UINT IDS_IMPORT_REASON = 40141;
 constexpr UINT IDS_CONFIRM_DELETE_FILE = 40144;
+// A file of the user's the store did not remove or did not keep (its name).
+constexpr UINT IDS_FILE_NOT_DELETED = 50110;
+constexpr UINT IDS_FILE_NOT_IMPORTED = 50111;
 constexpr UINT IDS_STANDARD_SUFFIX = 40146;
 constexpr UINT IDS_NEW_RING_SOUND = 40164;
 constexpr UINT IDS_NAME_IS_OWN = 40165;

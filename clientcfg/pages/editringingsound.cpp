@@ -8,6 +8,7 @@
 #include "console/directorypickercall.h"
 #include "console/controls/filedialogex.h"
 #include "console/msgbox.h"
+#include "console/nothingstoredtext.h"
 #include "console/util/stringhelpers.h"
 #include "platform/audio/serverwaveconvert.h"
 #include "platform/mfc/ui/bitmap.h"
@@ -416,7 +417,7 @@ void CEditRingingSound::OnDeleteFile()
         QFile::remove(pending->record.LocalPath.q());
         m_recordings.erase(pending);
     } else if (!m_pAccess->DeleteFile(record)) {
-        CMsgBox(GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, m_pAccess->GetLastErrorText());
+        CMsgBox(GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, m_strSoundFile, CString(), m_pAccess->GetLastErrorText()));
         return;
     }
     m_strSoundFile.Empty();

@@ -5,6 +5,7 @@
 #include "console/consoleids.h"
 #include "console/controls/filedialogex.h"
 #include "console/msgbox.h"
+#include "console/nothingstoredtext.h"
 #include "console/util/stringhelpers.h"
 #include "platform/mfc/ui/bitmap.h"
 #include "platform/mfc/ui/waitcursor.h"
@@ -113,7 +114,7 @@ bool CKeyImageList::Import(const wchar_t* profileSection)
         uploaded = m_store->UploadFile(&upload, TRUE);
     }
     if (!uploaded) {
-        CMsgBox(m_page->GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, m_store->GetLastErrorText());
+        CMsgBox(m_page->GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_IMPORTED, upload.Name, CString(), m_store->GetLastErrorText()));
         return false;
     }
     ImageName = upload.Name;
@@ -132,7 +133,7 @@ bool CKeyImageList::Delete()
     CMsgBox box(m_page->GetSafeHwnd());
     if (!box.AskYesNoIdText(IDS_APP_TITLE, question, TRUE)) return false;
     if (!m_store->DeleteFile(record)) {
-        box.ShowWarningIdText(IDS_APP_TITLE, m_store->GetLastErrorText());
+        box.ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, ImageName, CString(), m_store->GetLastErrorText()));
         return false;
     }
     ImageName.Empty();

@@ -168,7 +168,8 @@ bool RuleDeskScripts::Delete(int row)
     try {
         m_session.Manager().GetFilesFacade().DeleteQuadrelFile(fileId);
     } catch (const std::exception& e) {
-        Fail(RuleDeskErrorText(e));
+        // What was not removed first, then the store's text.
+        Fail(tr("The script \"%1\" was not deleted, and nothing was removed.").arg(item->text()) + u'\n' + RuleDeskErrorText(e));
         return false;
     }
     Refill();

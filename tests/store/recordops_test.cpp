@@ -356,15 +356,16 @@ TEST_P(RecordOpsStoreTest, DeletePublicNumberEntry)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(access.LastErrorCode, 0);
 
-    // Gone already (another administrator): refused with the store's message, not a success.
+    // Gone already (another administrator): refused with the store's message, not a success; the
+    // caller shows it after its own words.
     EXPECT_FALSE(access.DeletePublicNumberEntry(first));
     EXPECT_EQ(access.LastErrorCode, 15);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], access.LastErrorText.q());
+    EXPECT_FALSE(access.LastErrorText.IsEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(PublicNumberStored(second));
 }
 
-TEST_P(RecordOpsStoreTest, DeletePublicNumberEntryWithoutTheRightShowsTheRefusal)
+TEST_P(RecordOpsStoreTest, DeletePublicNumberEntryWithoutTheRightLeavesTheRefusalToItsCaller)
 {
     const int internal = AddInternalNumber(QStringLiteral("201"), anna);
     const int number = AddPublicNumber(QStringLiteral("+49301234201"), internal);
@@ -383,9 +384,8 @@ TEST_P(RecordOpsStoreTest, DeletePublicNumberEntryWithoutTheRightShowsTheRefusal
 
     EXPECT_FALSE(nora.DeletePublicNumberEntry(number));
     EXPECT_EQ(nora.LastErrorCode, 15);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_FALSE(boxes[0].isEmpty());
-    EXPECT_EQ(boxes[0], nora.LastErrorText.q());
+    EXPECT_FALSE(nora.LastErrorText.IsEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(nora.LastStackTrace.IsEmpty());
     EXPECT_TRUE(traces.isEmpty()) << traces.join(u'\n').toStdString();
     EXPECT_TRUE(PublicNumberStored(number));

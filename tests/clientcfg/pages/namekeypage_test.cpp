@@ -139,8 +139,11 @@ TEST_P(NameKeyPageTest, AnImageGoneFromTheStoreIsClearedAndAFailedDeleteIsShown)
     store.DropTable(QStringLiteral("stored_files"));
     answers = {IDYES};
     Click(page, IDC_NAMEKEY_DELETE_IMAGE);
-    ASSERT_EQ(boxes.size(), 2) << "the question, then the store's text";
-    EXPECT_EQ(boxes[1], access.GetLastErrorText().q());
+    ASSERT_EQ(boxes.size(), 2) << "the question, then what was not removed";
+    CString notDeleted;
+    notDeleted.FormatMessage(LoadText(IDS_FILE_NOT_DELETED).GetString(), L"anna.bmp");
+    EXPECT_TRUE(boxes[1].startsWith(notDeleted.q())) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith(access.GetLastErrorText().q())) << "the store's text after it";
     EXPECT_EQ(images->currentText(), QStringLiteral("anna.bmp")) << "nothing changed";
 }
 

@@ -318,14 +318,8 @@ protected:
                                        "\"MailServer\" = 'mail.example.com', \"VoiceMailSenderAddress\" = 'pbx@example.com'"));
         CAccessMessageBox::SetHandler([this](const CString& text) { boxes.push_back({text.q(), nullptr}); });
         qmfc::SetModalDriver([this](QWidget* w, qmfc::ModalKind kind) {
-            // A modal sheet is the test's while it runs; the driver's layer cancels it afterwards.
             if (kind == qmfc::ModalKind::PropertySheet) {
-                auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
-                if (sheet && onSheet) {
-                    for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->SetActivePage(i);
-                    QApplication::processEvents();
-                    onSheet(*sheet);
-                }
+                OnModalSheet(w);
                 return;
             }
             if (kind == qmfc::ModalKind::Wizard && onWizard) {
@@ -352,6 +346,16 @@ protected:
             qobject_cast<QDialog*>(w)->accept();
         });
         for (Console& c : consoles) c.Connect();
+    }
+    // A modal sheet is the test's (`onSheet`) while it runs, every page shown once; the driver's
+    // layer cancels it afterwards.
+    void OnModalSheet(QWidget* w)
+    {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+        if (!sheet || !onSheet) return;
+        for (int i = 0; i < sheet->GetPageCount(); ++i) sheet->SetActivePage(i);
+        QApplication::processEvents();
+        onSheet(*sheet);
     }
     void TearDownWalk()
     {

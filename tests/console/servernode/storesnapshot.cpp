@@ -273,3 +273,15 @@ QStringList NullRows(CMSession& session, const StoreShape& shape, const StoreSna
     }
     return set;
 }
+
+QStringList ChangesNotIn(const std::vector<StoreChange>& changes, const QStringList& may)
+{
+    QStringList out;
+    for (const StoreChange& c : changes) {
+        const QString as = c.kind == StoreChange::Cell      ? c.table + u'.' + c.column
+                           : c.kind == StoreChange::Removed ? u'-' + c.table
+                                                            : u'+' + c.table;
+        if (!may.contains(as)) out << c.Text() + QStringLiteral(" (") + c.before + QStringLiteral(" -> ") + c.after + u')';
+    }
+    return out;
+}

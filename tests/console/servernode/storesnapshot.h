@@ -59,6 +59,9 @@ struct StoreChange {
 };
 
 std::vector<StoreChange> DiffStores(const StoreShape& shape, const StoreSnapshot& before, const StoreSnapshot& after);
+// The texts (with before and after) of the changes that `may` does not name: "-table" rows removed,
+// "+table" rows added, "table.column" cells.
+QStringList ChangesNotIn(const std::vector<StoreChange>& changes, const QStringList& may);
 // Writes `to` back where `now` differs from it; what could not be written back, as texts.
 QStringList RestoreStore(ZConfigStore::CMSession& session, const StoreShape& shape, const StoreSnapshot& to, const StoreSnapshot& now);
 // Sets each nullable column of the rows that `changes` added or changed to NULL, one statement a
