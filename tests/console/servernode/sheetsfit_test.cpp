@@ -5,6 +5,7 @@
 #include "sheetwalk.h"
 
 #include "cuttext.h"
+#include "directory/scopepanenumbermappings.h"
 
 #include <QFile>
 #include <QScreen>
@@ -186,7 +187,7 @@ protected:
     {
         // A number page offers the next free number.
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if (b->objectName().endsWith(QLatin1String("NEXT_FREE")) && b->isVisible() && b->isEnabled()) b->click();
+            if (b->objectName().toUpper().remove(u'_').endsWith(QLatin1String("NEXTFREE")) && b->isVisible() && b->isEnabled()) b->click();
         qmfc::ProcessPending();
         int n = 0;
         for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
@@ -296,6 +297,8 @@ TEST_F(SheetsFit, EveryWizardKeepsEveryPageOnTheScreenWithItsTextsWhole)
     WalkWizard(QStringLiteral("New Rights Profile"), Command(ChildOf<CScopePaneRightProfiles>(&s), IDS_RIGHTS_PROFILE_NEW));
     WalkWizard(QStringLiteral("New Routing Record"), Command(ChildOf<CScopePaneRoutingTable>(&s), ID_NEW_ROUTING_RECORD));
     WalkWizard(QStringLiteral("New Fax Channels"), Command(ChildOf<CScopePaneFaxChannels>(ChildOf<CScopePaneFax>(&s)), IDS_FAX_NEW_CHANNELS));
+    WalkWizard(QStringLiteral("New Number Mapping"), Command(ChildOf<CScopePaneNumberMappings>(&s), IDS_NM_NEW_MAPPING));
+    WalkWizard(QStringLiteral("New Number Range"), Command(ChildOf<CScopePaneNumberMappings>(&s), IDS_NM_NEW_RANGE));
     WalkWizard(QStringLiteral("New Phonebook Entry"), Command(ChildOf<CPhonebookFolder>(&s), IDS_PHONEBOOK_NEW_ENTRY));
     WalkWizard(QStringLiteral("Import Phonebook"), Command(ChildOf<CPhonebookFolder>(&s), IDS_PHONEBOOK_IMPORT));
     WalkWizard(QStringLiteral("Export Phonebook"), Command(ChildOf<CPhonebookFolder>(&s), IDS_PHONEBOOK_EXPORT));
