@@ -342,6 +342,15 @@ TEST_F(SheetsFit, EveryWizardKeepsEveryPageOnTheScreenWithItsTextsWhole)
     // The manager/secretary pair set up to its end, then dissolved.
     WalkWizard(QStringLiteral("Manager/Secretary setup"), UserButton(userids::IDC_MGR_ADD_SECRETARY), {}, true);
     for (Console& c : consoles) c.Reconnect();
+    // The pair as the user's sheet shows it.
+    {
+        Console& c = consoles[0];
+        const SheetKind& user = *SheetNamed("user");
+        CFolder* users = user.node(*c.node);
+        ASSERT_TRUE(c.Open(users, user.resultItem(users, *fixture)));
+        CheckTabs(*c.sheet, QStringLiteral("user of a pair"));
+        c.Close();
+    }
     WalkWizard(QStringLiteral("Manager/Secretary removal"), UserButton(userids::IDC_MGR_REMOVE_SECRETARY));
     EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
 }
