@@ -94,6 +94,10 @@ protected:
                                             std::pair{"phonebook_entries", "Name"}, std::pair{"fax_channels", "Name"},
                                             std::pair{"feature_profiles", "DisplayName"}})
             fixture->Scalar(QStringLiteral("UPDATE \"%1\" SET \"%2\" = \"%2\" || ?").arg(QLatin1String(table), QLatin1String(column)), {Long(QString())});
+        // Every group's members: the long-named users.
+        fixture->Scalar(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") SELECT g.\"GroupID\", u.\"UserID\" "
+                                       "FROM \"groups\" g, \"users\" u WHERE u.\"Name\" LIKE 'Maximiliane%' AND NOT EXISTS (SELECT 1 FROM "
+                                       "\"group_members\" m WHERE m.\"GroupID\" = g.\"GroupID\" AND m.\"UserID\" = u.\"UserID\")"));
         std::vector<int> bundles;
         {
             QSqlQuery groups(fixture->RawSession()->Db());
