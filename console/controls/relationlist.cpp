@@ -6,6 +6,17 @@
 #include <QCheckBox>
 #include <QLabel>
 
+namespace {
+// A row's text in its label: one longer than the row (a long party name) is shortened in its
+// middle, so that its start and its kind stay readable, and is shown whole as the row's tip.
+void ShowText(QLabel* label, const QString& text)
+{
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+} // namespace
+
 CRelationList::CRelationList() = default;
 
 CRelationList::~CRelationList()
@@ -47,9 +58,9 @@ int CRelationList::AddItem(CWnd* page, const CString& text)
     box->show();
     auto* label = new QLabel(list);
     label->setTextFormat(Qt::PlainText);
-    label->setText(text.q());
     label->setGeometry(row.rect.left, row.rect.top - 1, std::max(0, static_cast<int>(row.rect.right - row.rect.left)),
                        kRowPitch - 2);
+    ShowText(label, text.q());
     label->show();
     row.pCheckBox = new CButton;
     row.pCheckBox->Attach(box);
@@ -74,7 +85,7 @@ void CRelationList::SetItemText(int index, const CString& text)
     RelationListElement& row = m_rows[static_cast<std::size_t>(index)];
     row.text = text;
     if (row.label)
-        row.label->setText(text.q());
+        ShowText(row.label, text.q());
     Invalidate(FALSE);
 }
 

@@ -8,20 +8,14 @@
 #include "platform/mfc/ui/propertypage.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/res/resourcelibrary.h"
+#include "cuttext.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The smallest screen the console is used on, less what a window manager puts around a window.
-constexpr QSize kScreen(1280, 800);
-constexpr QSize kWindowFrame(8, 40);
 
 std::vector<UINT> FormIds()
 {
@@ -30,29 +24,6 @@ std::vector<UINT> FormIds()
         ids.push_back(name.chopped(3).toUInt());
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-// What of a control is cut at its size: its text wants more width than it has.
-QString CutText(const QWidget* w)
-{
-    if (!w->isVisibleTo(w->window()) || w->width() <= 0)
-        return {};
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(w)) {
-        if (label->wordWrap() || label->text().isEmpty())
-            return {};
-        text = label->text();
-    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-        text = button->text();
-    } else if (qobject_cast<const QAbstractSpinBox*>(w)) {
-        text = QStringLiteral("spin box");
-    } else {
-        return {};
-    }
-    const int wanted = w->sizeHint().width();
-    if (w->width() >= wanted)
-        return {};
-    return QStringLiteral("%1 \"%2\" is %3 pixels wide of %4").arg(w->objectName(), text).arg(w->width()).arg(wanted);
 }
 
 class FormsFit : public ::testing::TestWithParam<UINT> {
@@ -90,10 +61,7 @@ TEST_P(FormsFit, AsASheetPageItFitsTheScreenAndShowsItsTextsWhole)
     QApplication::processEvents();
     EXPECT_LE(natural.width() + kWindowFrame.width(), kScreen.width()) << "form " << id;
     EXPECT_LE(natural.height() + kWindowFrame.height(), kScreen.height()) << "form " << id;
-    QStringList cut;
-    for (const QWidget* w : window->findChildren<QWidget*>())
-        if (const QString why = CutText(w); !why.isEmpty())
-            cut << why;
+    const QStringList cut = CutTexts(window);
     EXPECT_TRUE(cut.isEmpty()) << "form " << id << ": " << cut.join(QStringLiteral("; ")).toStdString();
     sheet.DestroyWindow();
 }

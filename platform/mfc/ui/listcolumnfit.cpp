@@ -3,10 +3,24 @@
 #include "platform/mfc/ui/listctrl.h"
 #include "platform/mfc/ui/listviewwidget.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
+
+namespace {
+// What a window manager puts around a window at least, left and right: as a sheet's largest size.
+constexpr int kLeastFrameWidth = 8;
+
+void forgetSizes(QLayoutItem* item)
+{
+    item->invalidate();
+    if (QLayout* layout = item->layout())
+        for (int i = 0; QLayoutItem* child = layout->itemAt(i); ++i)
+            forgetSizes(child);
+}
+} // namespace
 
 void FitListColumnsToContents(CListCtrl& list)
 {
@@ -28,11 +42,17 @@ void FitListColumnsToContents(CListCtrl& list)
         return;
     // The layouts between the list and its window learn its new width now, not when their
     // requests come round: the window's least size is read at once.
-    for (QWidget* w = v; w && w != window; w = w->parentWidget())
+    // A page not shown yet (a wizard's next) is hidden, and a hidden widget tells its parent's
+    // layout nothing: each layout on the way forgets the sizes it holds of its items.
+    for (QWidget* w = v; w && w != window; w = w->parentWidget()) {
         w->updateGeometry();
+        if (QLayout* layout = w->parentWidget()->layout())
+            forgetSizes(layout);
+    }
     int need = window->minimumSizeHint().width();
     if (const QScreen* screen = window->screen()) {
-        const int room = screen->availableGeometry().width() - (window->frameGeometry().width() - window->width());
+        // The frame as the window manager draws it, at least as wide as the sheets allow for.
+        const int room = screen->availableGeometry().width() - std::max(window->frameGeometry().width() - window->width(), kLeastFrameWidth);
         if (need > room) {
             v->setMinimumWidth(std::max(0, wanted - (need - room)));
             need = room;

@@ -291,6 +291,9 @@ QWidget* CPropertySheet::MakeSlot(Entry& entry)
     slot->setProperty("qmfcContainer", true);
     auto* layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
+    // In the sheet before the page initialises: a list it fits to its rows then widens the sheet's
+    // window, within the screen, not a window of its own.
+    m_stack->addWidget(slot);
     const UINT templateId = entry.page ? entry.page->m_nIDTemplate : 0;
     QString error;
     QWidget* form = entry.page ? entry.page->LoadPageForm(slot, &error) : qmfc::LoadForm(templateId, slot, &error);
@@ -307,7 +310,6 @@ QWidget* CPropertySheet::MakeSlot(Entry& entry)
     if (entry.page && !(entry.page->m_psp.dwFlags & PSP_USETITLE))
         entry.page->m_psp.strTitle = form->windowTitle();
     entry.slot = slot;
-    m_stack->addWidget(slot);
     return slot;
 }
 

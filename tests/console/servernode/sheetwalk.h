@@ -109,8 +109,8 @@ struct Console {
         node->CreateChildren();
     }
     // Opens the sheet of the node (item 0) or of one of its result items and shows every page
-    // once, so that each has its controls.
-    bool Open(CFolder* target, LPARAM item = 0)
+    // once, so that each has its controls; `placed` is handed the window before that.
+    bool Open(CFolder* target, LPARAM item = 0, const std::function<void(QWidget*)>& placed = {})
     {
         if (!target) return false;
         sheet = std::make_unique<CPropertySheet>(L"Properties");
@@ -125,6 +125,7 @@ struct Console {
             ++pages;
         }
         if (pages == 0 || !sheet->Create()) return false;
+        if (placed) placed(Window());
         for (int i = 0; i < pages; ++i) sheet->SetActivePage(i);
         QApplication::processEvents();
         return true;
