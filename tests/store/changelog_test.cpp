@@ -418,6 +418,33 @@ TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
     EXPECT_EQ(items.count(QStringLiteral("Internal Number: 4711")), 1) << "each removed row once";
 }
 
+TEST_P(ChangeLogTest, ARemovedSiteLogsItsPartiesInWords)
+{
+    const int site = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);
+    Raw(QStringLiteral("INSERT INTO \"external_parties\" (\"SiteID\", \"Kind\", \"PartyID\", \"Name\") VALUES (?, 0, 7, 'Remote Rita'), "
+                       "(?, 1, 3, 'Remote Desk')"),
+        {site, site});
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    ASSERT_TRUE(access.DeleteConnectedSite(site)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("external_parties")), 0);
+    const QDate day = QDate::currentDate();
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
+                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    QStringList shown;
+    QString rita;
+    for (const ChangeLogRecord& e : entries) {
+        shown << e.ItemName.q();
+        if (e.ItemName.q().endsWith(QStringLiteral("Remote Rita")))
+            rita = e.OriginalValue.q();
+        EXPECT_TRUE(e.ModifiedValue.IsEmpty()) << e.ItemName.q().toStdString();
+    }
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"Connected site: Branch", "Party of a connected site: Remote Desk", "Party of a connected site: Remote Rita"}));
+    EXPECT_TRUE(rita.contains(QStringLiteral("Party ID: 7"))) << rita.toStdString();
+    EXPECT_TRUE(rita.contains(QStringLiteral("Site ID: %1").arg(site))) << rita.toStdString();
+}
+
 TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
 {
     const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
