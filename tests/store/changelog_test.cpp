@@ -109,6 +109,13 @@ protected:
         }
     }
     QString Identity() { return access.Session()->Identity(); }
+    // Today's entries as the console reads them.
+    bool Today(std::list<ChangeLogRecord>* entries)
+    {
+        const QDate day = QDate::currentDate();
+        const COleDateTime today(day.year(), day.month(), day.day(), 0, 0, 0);
+        return access.GetChangeLog(today, today, entries);
+    }
 
     StoreFixture store;
     ChangeLogProbe access;
@@ -323,8 +330,7 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
     for (const auto& c : cases)
         AddEntryAt(QDateTime(day, QTime(0, 0, 1)), 1, c.stored);
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     QStringList shown;
     for (const ChangeLogRecord& e : entries)
         shown << e.ItemName.q();
@@ -360,8 +366,7 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
             {QDateTime(day, QTime(0, 0, 1)).toMSecsSinceEpoch(), c.item, c.before.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.before,
              c.after.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.after});
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     ASSERT_EQ(entries.size(), std::size(cases));
     auto e = entries.begin();
     for (const auto& c : cases) {
@@ -437,10 +442,8 @@ TEST_P(ChangeLogTest, WhatGoesWithADeletedUserIsNamedAsItWas)
     const quint64 before = access.Statements();
     ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
     const quint64 statements = access.Statements() - before;
-    const QDate day = QDate::currentDate();
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     QStringList shown;
     for (const ChangeLogRecord& e : entries)
         shown << e.ItemName.q();
@@ -471,10 +474,8 @@ TEST_P(ChangeLogTest, ARemovedSiteLogsItsPartiesInWords)
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     ASSERT_TRUE(access.DeleteConnectedSite(site)) << access.GetLastErrorText().q().toStdString();
     EXPECT_EQ(Count(QStringLiteral("external_parties")), 0);
-    const QDate day = QDate::currentDate();
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     QStringList shown;
     QString rita;
     for (const ChangeLogRecord& e : entries) {
@@ -513,10 +514,8 @@ TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
     Raw(QStringLiteral("UPDATE \"groups\" SET \"Name\" = 'Support' WHERE \"GroupID\" = ?"), {sales});
     // An entry written before names were kept is named as the store names the row now.
     AddEntryAt(QDateTime::currentDateTime(), 2, membership);
-    const QDate day = QDate::currentDate();
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     QStringList shown;
     for (const ChangeLogRecord& e : entries)
         shown << e.ItemName.q();
