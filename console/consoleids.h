@@ -21,3 +21,8 @@ constexpr UINT IDS_FILTER_SEVERAL_ATS = 47337;
 constexpr UINT IDS_FILTER_NO_DOMAIN = 47338;
 constexpr UINT IDS_FILTER_OTHER_SCHEME = 49200;
 constexpr UINT IDS_FILTER_DOMAIN_PATTERN = 49201;
+// Records of an object that its sheet writes besides the object's own, as a refusal names them
+// ("%1": the object).
+constexpr UINT IDS_SHEET_RECORD_CLIENT_CONFIG = 50201;
+constexpr UINT IDS_SHEET_RECORD_FAX_CLIENT = 50202;
+constexpr UINT IDS_SHEET_RECORD_MEMBERS = 50203;

@@ -243,19 +243,28 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
     QString text = (failure.text.IsEmpty() && failure.textId ? LoadText(failure.textId) : failure.text).q();
     const QRegularExpressionMatch match = refusal.match(text);
     if (!match.hasMatch() || !m_def.read) return;
-    // Another record the save writes (a trunk's group): named as that record, never by the sheet's
-    // item nor by the label of a field of the sheet's own that bears the same name.
     const QString storeItem = match.captured(2);
     const qsizetype colon = storeItem.indexOf(QLatin1String(": "));
-    if (!m_def.ownArea.isEmpty() && (colon < 0 || storeItem.left(colon) != m_def.ownArea)) {
+    const QString area = colon > 0 ? storeItem.left(colon) : storeItem;
+    // A record of the object's own that the save writes besides the object (a user's client
+    // configuration): named by its words, which name the object; its field as the object's are.
+    const auto other = std::ranges::find(m_def.otherRecords, area, &SheetDef::OtherRecord::area);
+    // Another record the save writes (a trunk's group): named as that record, never by the sheet's
+    // item nor by the label of a field of the sheet's own that bears the same name.
+    if (!m_def.ownArea.isEmpty() && area != m_def.ownArea && other == m_def.otherRecords.end()) {
         CString item, label;
-        if (colon > 0 && m_def.otherItem &&
-            m_def.otherItem(storeItem.left(colon), storeItem.mid(colon + 2), match.captured(1), &item, &label))
+        if (colon > 0 && m_def.otherItem && m_def.otherItem(area, storeItem.mid(colon + 2), match.captured(1), &item, &label))
             failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
         return;
     }
     // The item as the console calls it (after a read anew, as it is now).
-    const auto itemName = [this] { return m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString()); };
+    const auto itemName = [this, other] {
+        const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
+        if (other == m_def.otherRecords.end()) return item;
+        CString named;
+        named.FormatMessage(LoadText(other->nameId).GetString(), item.GetString());
+        return named;
+    };
     // The object read anew shows which of the fields the administrator changed another changed too.
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);

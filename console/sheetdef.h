@@ -77,6 +77,15 @@ struct SheetDef {
     // Names a refused record of another area from the store's area, name and field: *item as the
     // console names it, *label the field's label (empty keeps the store's). False keeps the text.
     std::function<bool(const QString& area, const QString& name, const QString& field, CString* item, CString* label)> otherItem;
+    // Records that belong to the object and that the save writes besides its own (a user's client
+    // configuration, a server's phone controller), by the store's area: a refusal of one names it
+    // by its words, whose "%1" is the object as `itemName` names it ("the fax client settings of
+    // user Anna Berger"); the field by the label of the control that shows it, as for the object's own.
+    struct OtherRecord {
+        QString area;
+        UINT nameId;
+    };
+    std::vector<OtherRecord> otherRecords;
     // The object's name in the sheet's title, where the list's first column does not name it;
     // null: the title the console gave.
     std::function<CString()> titleName;

@@ -60,7 +60,7 @@ int CGroupData::Load(int groupId)
     UserListRecord* row = nullptr;
     for (BOOL more = Access->GetFirstGroupMember(groupId, &row); more; more = Access->GetNextGroupMember(&row)) {
         CGroupMember member(row->Name, row->UserID);
-        member.Position = row->Position;
+        member.Position = member.ReadPosition = row->Position;
         Members.push_back(member);
         Access->FreeUserRecord(row);
         row = nullptr;
@@ -175,6 +175,8 @@ void CGroupData::AfterSave()
         CGroupMember& m = Members[i];
         if (m.New && !m.Deleted)
             MemberIndex[m.UserID] = static_cast<int>(i);
+        if ((m.New || m.Changed) && !m.Deleted)
+            m.ReadPosition = m.Position;
         m.New = FALSE;
         m.Changed = FALSE;
     }

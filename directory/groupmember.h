@@ -12,6 +12,9 @@ public:
     int UserID = 0;
     // Place in the calling order; written only for a member marked changed or new.
     int Position = 0;
+    // The place the store held when the sheet read the member (-1: not read, a new member): what
+    // another console's move meanwhile is told by.
+    int ReadPosition = -1;
     BOOL New = FALSE;
     BOOL Deleted = FALSE;
     BOOL Changed = FALSE;

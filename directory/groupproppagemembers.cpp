@@ -145,6 +145,11 @@ void CGroupPropPageMembers::RemoveSelected()
     SetModified(TRUE);
 }
 
+int CGroupPropPageMembers::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("Position") ? IDC_GROUP_MEMBERS : 0;
+}
+
 void CGroupPropPageMembers::MoveSelected(int delta)
 {
     if (!m_group || !m_list.GetSafeHwnd() || m_list.GetSelectedCount() != 1)

@@ -17,6 +17,8 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     void OnSheetSaved() override { Rebuild(0); }
+    // A member's place in the order is shown by the list.
+    int ControlOfList(const QString& field) const override;
 
     // The chosen users become new members at the end of the list.
     void AddMembers(const CArray<SelectionListElement>& chosen);

@@ -1,5 +1,7 @@
 #include "directory/groupsheetdef.h"
 
+#include "console/consoleids.h"
+
 #include "directory/directoryids.h"
 #include "directory/groupproppagemembers.h"
 #include "directory/groupproppagerelations.h"
@@ -69,5 +71,7 @@ SheetDef MakeGroupSheetDef(CScopePaneUserGroup* node)
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_GROUP).GetString(), node->Name().GetString());
         return text;
     };
+    // The members' order, written with the group.
+    def.otherRecords = {{QStringLiteral("Membership"), IDS_SHEET_RECORD_MEMBERS}};
     return def;
 }

@@ -263,5 +263,7 @@ SheetDef MakeServerSheetDef(CPBXServer* server)
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_SERVER).GetString(), server->GetServerName().GetString());
         return text;
     };
+    // The phone controller is a record of its own, saved with the server's settings.
+    def.otherRecords = {{QStringLiteral("Phone Controller"), IDS_PHONECTRL_ITEM}};
     return def;
 }

@@ -142,6 +142,13 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
                 added.set_Position(m.Position);
                 stored.emplace(m.UserID, added);
             } else if (m.Changed && !m.Deleted && it != stored.end()) {
+                // Compared with the place the sheet read, not the one stored now: another
+                // console's move of the member meanwhile is refused, not overwritten.
+                if (m.ReadPosition >= 0) {
+                    QVariantList read = it->second.Values();
+                    read[ZUsers::CMMembershipEntry::Position] = m.ReadPosition;
+                    it->second.ReadAs(read);
+                }
                 it->second.Put(ZUsers::CMMembershipEntry::Position, m.Position, CMZReading::Typed());
             }
         }

@@ -5,6 +5,7 @@
 #include "platform/storeclient/cmztablecatalog.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace ZConfigStore;
 
@@ -26,6 +27,20 @@ constexpr const char* kAreas[] = {
     "CMFaxServerConfigEntry", "CMFaxChannelEntry", "CMFaxJobEntry", "CMFaxPrinterEntry",
     "CMFaxClientLocalConfigEntry", "CMFaxServiceStateEntry",
 };
+// Words of tables described after the block above was full.
+constexpr std::pair<const char*, UINT> kMoreAreas[] = {{"CMExternalPartyEntry", 50200}};
+
+// The string of an entry class's word; 0: none.
+UINT AreaWordId(const char* typeName)
+{
+    for (size_t i = 0; i < std::size(kAreas); ++i)
+        if (std::strcmp(typeName, kAreas[i]) == 0)
+            return IDS_CHANGELOG_AREA_FIRST + static_cast<UINT>(i);
+    for (const auto& [name, id] : kMoreAreas)
+        if (std::strcmp(typeName, name) == 0)
+            return id;
+    return 0;
+}
 
 // Fields whose words alone are not what the console's pages call them.
 constexpr UINT IDS_CHANGELOG_FIELD_FIRST = 49850;
@@ -42,12 +57,10 @@ constexpr const char* kFields[] = {
 CChangeLogWords::CChangeLogWords()
 {
     for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
-        for (size_t i = 0; i < std::size(kAreas); ++i)
-            if (std::strcmp(def->typeName, kAreas[i]) == 0)
-                // Only words that differ: an item whose area reads right is handed on untouched.
-                if (const QString word = LoadText(IDS_CHANGELOG_AREA_FIRST + static_cast<UINT>(i)).q();
-                    !word.isEmpty() && word != CMZChangeLog::AreaName(*def))
-                    Insert(m_areas, CMZChangeLog::AreaName(*def), word);
+        // Only words that differ: an item whose area reads right is handed on untouched.
+        if (const UINT id = AreaWordId(def->typeName); id != 0)
+            if (const QString word = LoadText(id).q(); !word.isEmpty() && word != CMZChangeLog::AreaName(*def))
+                Insert(m_areas, CMZChangeLog::AreaName(*def), word);
         for (const CMZFieldDef& f : def->fields) {
             const QString name = QLatin1String(f.name);
             if (m_fields.count(name))

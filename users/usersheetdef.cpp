@@ -127,5 +127,8 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_USER).GetString(), name.GetString());
         return text;
     };
+    // The user's own records that its sheets write with the user.
+    def.otherRecords = {{QStringLiteral("User Config"), IDS_SHEET_RECORD_CLIENT_CONFIG},
+                        {QStringLiteral("Fax Client Local Config"), IDS_SHEET_RECORD_FAX_CLIENT}};
     return def;
 }

@@ -190,14 +190,12 @@ int CMAdminFacade::DeleteConnectedSite(int siteId)
     // The local site is part of this server and stays.
     const auto gone = CMZChangeLog::ReadRows(s, CMConnectedSiteEntry::Definition(),
                                              QStringLiteral("\"ConnectedQuadrelID\" = ? AND \"IsLocalSite\" = 0"), {siteId});
-    // The site's rows elsewhere go with it: each gets an entry of its own.
-    const auto removedWith = gone.empty() ? std::vector<CMZChangeLog::Entry>() : CMZChangeLog::RemovedWith(s, CMConnectedSiteEntry::Definition(), {siteId});
+    // The site's rows elsewhere go with it: each gets an entry of its own, named while they are there.
+    const auto entries = CMZChangeLog::Removal(s, CMConnectedSiteEntry::Definition(), gone);
     const int n = s->Exec(QStringLiteral("DELETE FROM \"connected_sites\" WHERE \"ConnectedQuadrelID\" = ? AND \"IsLocalSite\" = 0"), {siteId})
                       .numRowsAffected();
-    if (n > 0) {
-        CMZChangeLog::AppendRemoved(*s, CMConnectedSiteEntry::Definition(), gone);
-        CMZChangeLog::Append(*s, removedWith);
-    }
+    if (n > 0)
+        CMZChangeLog::Append(*s, entries);
     scope.Complete();
     return n > 0 ? 0 : -1;
 }

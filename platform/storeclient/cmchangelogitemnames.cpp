@@ -14,7 +14,10 @@ const char* const ServerSettingsTable = "global_config";
 
 // The configuration lists whose rows are known only by their own id: each is short, so it is
 // read whole once when the log is read.
-const char* const DescribedTables[] = {"routed_numbers", "time_slices", "access_profile_items", "feature_profile_entries"};
+const char* const DescribedTables[] = {"routed_numbers", "time_slices", "access_profile_items", "feature_profile_entries",
+                                       "signal_relations"};
+// Named by its two parties rather than by its fields.
+const char* const RelationsTable = "signal_relations";
 
 bool IsDescribed(const CMZTableDef& def)
 {
@@ -133,7 +136,7 @@ CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session, const QStringList
         def->nameField >= 0 ? (void)NamesOf(*def) : (void)DescriptionsOf(*def);
 }
 
-std::pair<QString, QVariantList> CMChangeLogItemNames::WantedOnly(const CMZTableDef& def) const
+std::pair<QString, QVariantList> CMChangeLogItemNames::WantedOnly(const CMZTableDef& def, const QString& qualifier) const
 {
     // A batch names few rows: bound one by one up to a bound, beyond it the table is read whole.
     constexpr qsizetype Bound = 500;
@@ -143,9 +146,9 @@ std::pair<QString, QVariantList> CMChangeLogItemNames::WantedOnly(const CMZTable
     QVariantList binds;
     for (qint64 key : found->second)
         binds << key;
-    return {QStringLiteral(" WHERE \"%1\" IN (%2)")
+    return {QStringLiteral(" WHERE %3\"%1\" IN (%2)")
                 .arg(QLatin1String(def.fields[static_cast<size_t>(def.primaryKey[0])].name),
-                     QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                     QStringList(binds.size(), QStringLiteral("?")).join(QStringLiteral(", ")), qualifier),
             binds};
 }
 
@@ -168,6 +171,8 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
 {
     if (const auto done = m_descriptions.find(&def); done != m_descriptions.end())
         return done->second;
+    if (qstrcmp(def.table, RelationsTable) == 0)
+        return RelationsOf(def);
     // What the row says: the rows it belongs to by their names (or descriptions) and its texts.
     struct Part {
         int field;
@@ -212,6 +217,46 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
         if (!texts.isEmpty())
             out.insert(q.value(0).toLongLong(), texts.join(QStringLiteral(", ")));
     }
+    return out;
+}
+
+const QHash<qint64, QString>& CMChangeLogItemNames::RelationsOf(const CMZTableDef& def)
+{
+    QHash<qint64, QString>& out = m_descriptions[&def];
+    if (def.viewRole >= 0 && !m_session.HasRole(def.viewRole))
+        return out;
+    // Each party by its name: one of this server from its users or groups (where the administrator
+    // may read them), one of a connected site by the name that site gave it; else by its ID.
+    const auto readable = [&](const CMZTableDef* named) { return named && (named->viewRole < 0 || m_session.HasRole(named->viewRole)); };
+    const bool users = readable(NamedTableKeyedBy("UserID")), groups = readable(NamedTableKeyedBy("GroupID"));
+    QStringList names, joins;
+    const auto party = [&](const QString& to) {
+        const QString p = QStringLiteral("p%1").arg(names.size());
+        QStringList found;
+        if (users) {
+            joins << QStringLiteral("LEFT JOIN \"users\" %1u ON %1u.\"UserID\" = r.\"Local%2UserId\"").arg(p, to);
+            found << p + QStringLiteral("u.\"Name\"");
+        }
+        if (groups) {
+            joins << QStringLiteral("LEFT JOIN \"groups\" %1g ON %1g.\"GroupID\" = r.\"Local%2GroupId\"").arg(p, to);
+            found << p + QStringLiteral("g.\"Name\"");
+        }
+        joins << QStringLiteral("LEFT JOIN \"external_parties\" %1e ON r.\"Local%2UserId\" IS NULL AND r.\"Local%2GroupId\" IS NULL "
+                                "AND %1e.\"SiteID\" = r.\"%2SiteId\" AND %1e.\"Kind\" = CASE WHEN r.\"%2UserId\" IS NULL THEN 1 ELSE 0 END "
+                                "AND %1e.\"PartyID\" = COALESCE(r.\"%2UserId\", r.\"%2GroupId\")")
+                     .arg(p, to);
+        found << p + QStringLiteral("e.\"Name\"") << QStringLiteral("CAST(r.\"%1UserId\" AS TEXT)").arg(to)
+              << QStringLiteral("CAST(r.\"%1GroupId\" AS TEXT)").arg(to);
+        names << QStringLiteral("COALESCE(%1)").arg(found.join(QStringLiteral(", ")));
+    };
+    party(QString());
+    party(QStringLiteral("SignalTo"));
+    const auto [where, binds] = WantedOnly(def, QStringLiteral("r."));
+    QSqlQuery q = m_session.Exec(QStringLiteral("SELECT r.\"SigRelID\", %1 FROM \"signal_relations\" r %2%3")
+                                     .arg(names.join(QStringLiteral(", ")), joins.join(u' '), where),
+                                 binds);
+    while (q.next())
+        out.insert(q.value(0).toLongLong(), q.value(1).toString() + QStringLiteral(", ") + q.value(2).toString());
     return out;
 }
 

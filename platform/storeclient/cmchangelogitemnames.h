@@ -2,7 +2,7 @@
 // CMChangeLogItemNames: a change-log item of a row without a name of its own ("Membership: 3, 16")
 // as the administrator knows it ("Membership: Sales team, Anna Berger"); a row of a configuration
 // list known only by its own id ("Access Profile Item: 6") by what it belongs to and says
-// ("Access Profile Item: Standard, 0049*"). The entries keep the keys
+// ("Access Profile Item: Standard, 0049*"), a signal relation by its two parties. The entries keep the keys
 // they were written with (a later write finds its item by them); the names are put in as the log
 // is read, each kind of name read once per reading, so a removed user keeps showing its key.
 // Made before the log's own query runs.
@@ -39,12 +39,15 @@ private:
     };
     static const std::vector<Area>& Areas();
     // The condition and binds that read only the wanted rows of a table; none: the whole table.
-    std::pair<QString, QVariantList> WantedOnly(const CMZTableDef& def) const;
+    // The key's column is qualified by `qualifier` ("r.") where the query joins other tables.
+    std::pair<QString, QVariantList> WantedOnly(const CMZTableDef& def, const QString& qualifier = QString()) const;
     // Names by key (as text) of a named table, read once (only the wanted keys when some are).
     const QHash<qint64, QString>& NamesOf(const CMZTableDef& def);
     // What a list's row is, by its own key: the names of the rows it belongs to and its texts,
     // the table read once.
     const QHash<qint64, QString>& DescriptionsOf(const CMZTableDef& def);
+    // A signal relation by its two parties ("Anna Berger, Sales team"), the table read once.
+    const QHash<qint64, QString>& RelationsOf(const CMZTableDef& def);
 
     CMSession& m_session;
     const std::vector<Area>& m_areas;

@@ -329,14 +329,41 @@ void CMZChangeLog::AppendAdded(CMSession& session, const CMZTableDef& def, const
     Append(session, entries);
 }
 
+namespace {
+
+CMZChangeLog::Entry RemovedEntry(const CMZTableDef& def, const QVariantList& row)
+{
+    const auto column = [&](int f) { return row.value(f); };
+    return {CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, column),
+            CMZChangeLog::Describe(def, EveryField(def), column), QString()};
+}
+
+} // namespace
+
 void CMZChangeLog::AppendRemoved(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows)
 {
     std::vector<Entry> entries;
-    for (const QVariantList& row : rows) {
-        const auto column = [&](int f) { return row.value(f); };
-        entries.push_back({KindOfTable(def.table), ItemName(def, column), Describe(def, EveryField(def), column), QString()});
-    }
+    for (const QVariantList& row : rows)
+        entries.push_back(RemovedEntry(def, row));
     Append(session, entries);
+}
+
+std::vector<CMZChangeLog::Entry> CMZChangeLog::Removal(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                                       const std::vector<QVariantList>& rows)
+{
+    std::vector<Entry> entries;
+    QVariantList keys;
+    for (const QVariantList& row : rows) {
+        entries.push_back(RemovedEntry(def, row));
+        if (def.primaryKey.size() == 1)
+            keys << row.value(def.primaryKey[0]);
+    }
+    if (!keys.isEmpty()) {
+        std::vector<Entry> with = RemovedWith(session, def, keys);
+        entries.insert(entries.end(), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
+    }
+    NameNow(*session, entries);
+    return entries;
 }
 
 namespace {
@@ -423,8 +450,7 @@ std::vector<CMZChangeLog::Entry> CMZChangeLog::RemovedWith(const std::shared_ptr
                         binds += part;
                     }
                     for (const QVariantList& row : ReadRows(session, child, where.join(QStringLiteral(" OR ")), binds)) {
-                        const auto column = [&](int f) { return row.value(f); };
-                        entries.push_back({KindOfTable(child.table), ItemName(child, column), Describe(child, EveryField(child), column), QString()});
+                        entries.push_back(RemovedEntry(child, row));
                         if (oneKey)
                             childKeys << row.value(child.primaryKey[0]);
                     }
@@ -502,9 +528,10 @@ QString InsertInto(const CMSession& session)
         : QStringLiteral("INSERT INTO \"change_log\" (\"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\") ");
 }
 
-// The names the entries' items have now, for those whose items hold keys: each table they point to
-// read once for the batch. An item that names its row itself keeps no second name.
-void NameItems(CMSession& session, std::vector<CMZChangeLog::Entry>& entries)
+} // namespace
+
+// Only items that hold keys are named: an item that names its row itself keeps no second name.
+void CMZChangeLog::NameNow(CMSession& session, std::vector<Entry>& entries)
 {
     QStringList keyed;
     for (const CMZChangeLog::Entry& e : entries)
@@ -519,12 +546,10 @@ void NameItems(CMSession& session, std::vector<CMZChangeLog::Entry>& entries)
                 e.shown = shown.left(CMZChangeLog::MaxEntryTextLength());
 }
 
-} // namespace
-
 void CMZChangeLog::Append(CMSession& session, const std::vector<Entry>& logged)
 {
     std::vector<Entry> entries = logged;
-    NameItems(session, entries);
+    NameNow(session, entries);
     const bool stamped = session.Dialect() == CMStoreSchema::SQLite;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString who = session.Identity();
@@ -566,7 +591,7 @@ void CMZChangeLog::AppendBulk(CMSession& session, size_t count, const std::funct
             batch.clear();
             for (size_t i = start; i < std::min(count, start + BulkBatch); ++i)
                 batch.push_back(entry(i));
-            NameItems(session, batch);
+            NameNow(session, batch);
             for (const Entry& e : batch) {
                 q.bindValue(2, e.kind);
                 q.bindValue(3, TextColumn(e.item));
@@ -595,7 +620,7 @@ void CMZChangeLog::AppendBulk(CMSession& session, size_t count, const std::funct
         if (std::any_of(batch.begin(), batch.end(), [](const Entry& e) { return CMChangeLogItemNames::Keyed(e.item); })) {
             if (statement.Running())
                 statement.Wait();
-            NameItems(session, batch);
+            NameNow(session, batch);
         }
         const qsizetype size = static_cast<qsizetype>(batch.size());
         const auto at = [&](qsizetype i) -> const Entry& { return batch[static_cast<size_t>(i)]; };

@@ -77,6 +77,11 @@ public:
                                               const QString& whereSql, const QVariantList& binds);
     static void AppendAdded(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
     static void AppendRemoved(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& rows);
+    // The entries of rows about to be removed (as AppendRemoved writes them) followed by those of
+    // what goes with them (RemovedWith), named while all of it is still there (NameNow): made before
+    // the delete, appended after it.
+    static std::vector<Entry> Removal(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
+                                      const std::vector<QVariantList>& rows);
     // The entries of the rows that go when the rows of `def` with these keys are deleted: the rows of
     // every table whose reference to them cascades (a user's relations, numbers and accounts), and
     // theirs in turn, each table read once per level. Read before the delete; rows the
@@ -111,6 +116,11 @@ public:
     // row of the widest table with every field at its bound, each line marked as changed. A shared
     // store holds each text of an entry to it.
     static int MaxEntryTextLength();
+
+    // Puts in the names the entries' items stand for now (each table they point to read once). An
+    // entry is named when it is appended; a delete names its entries before its rows go, so that an
+    // entry about a row the same write removes keeps what the row was called.
+    static void NameNow(CMSession& session, std::vector<Entry>& entries);
 
     // Appends inside the caller's open transaction; throws what the store throws when it cannot.
     static void Append(CMSession& session, const Entry& entry);

@@ -178,7 +178,7 @@ std::vector<int> AllFields(const CMZTableDef& def)
     return fields;
 }
 
-void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole, ChangeLog& log)
+void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole)
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def, ownerRole, e.get());
@@ -192,10 +192,6 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     for (const CMZChildDef& link : def.children)
         if (link.deletedWithParent)
             links.push_back(&link);
-    // What goes with the row gets entries of its own, read while it is there.
-    std::vector<CMZChangeLog::Entry> removedWith;
-    if (def.primaryKey.size() == 1)
-        removedWith = CMZChangeLog::RemovedWith(session, def, {e->Column(def.primaryKey[0])});
     const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
     const bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
     QStringList parts;
@@ -238,10 +234,21 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     if (deleted == 0)
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
                                                    .arg(QLatin1String(def.typeName)));
-    const auto column = [&](int f) { return e->Column(f); };
-    log.push_back({CMZChangeLog::KindOfTable(def.table), CMZChangeLog::ItemName(def, column),
-                   CMZChangeLog::Describe(def, AllFields(def), column), QString()});
-    log.insert(log.end(), std::make_move_iterator(removedWith.begin()), std::make_move_iterator(removedWith.end()));
+}
+
+// The entries of a collection's removed rows and of what goes with them, made and named before
+// any of them goes: one read per table for the whole collection.
+ChangeLog RemovalEntries(const std::shared_ptr<CMSession>& session, const std::vector<std::shared_ptr<CMZEntryData>>& removed)
+{
+    const CMZTableDef& def = *removed.front()->def;
+    std::vector<QVariantList> rows;
+    for (const auto& e : removed) {
+        QVariantList row;
+        for (int f : AllFields(def))
+            row << e->Column(f);
+        rows.push_back(row);
+    }
+    return CMZChangeLog::Removal(session, def, rows);
 }
 
 // The stored values of the changed fields, read before they are overwritten (for the change log).
@@ -513,8 +520,10 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
 {
     if (!c.removed.empty()) {
         const auto removed = c.removed;
+        ChangeLog entries = RemovalEntries(session, removed);
         for (const auto& e : removed)
-            DeleteRow(session, e, ownerRole, log);
+            DeleteRow(session, e, ownerRole);
+        log.insert(log.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
         c.removed.clear();
         std::weak_ptr<CMZCollectionData> weak = c.weak_from_this();
         session->OnRollback([weak, removed] {

@@ -6,6 +6,7 @@
 #include "platform/storeclient/cmadminuserentry.h"
 #include "platform/storeclient/cmactivecallentry.h"
 #include "platform/storeclient/cmconnectedsiteentry.h"
+#include "platform/storeclient/cmexternalpartyentry.h"
 #include "platform/storeclient/cmeditablephonebookentry.h"
 #include "platform/storeclient/cmcurrentuserdeviceentry.h"
 #include "platform/storeclient/cmfaxclientlocalconfigentry.h"
@@ -54,6 +55,7 @@ const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
         &ZAdmin::CMAdminUserEntry::Definition(),
         &ZAdmin::CMActiveCallEntry::Definition(),
         &ZAdmin::CMConnectedSiteEntry::Definition(),
+        &ZAdmin::CMExternalPartyEntry::Definition(),
         &ZAdmin::CMEditablePhonebookEntry::Definition(),
         &ZAdmin::CMFirmwareEntry::Definition(),
         &ZAdmin::CMGlobalConfigEntry::Definition(),
@@ -285,7 +287,6 @@ std::vector<CMZTableRule> CMZTableCatalog::Rules()
         {QStringLiteral("signal_relations"), everyone, relationOwner, relationOwner, relationOwner},
         // The client features the server offers: its own list.
         {QStringLiteral("features"), everyone, {}, {}, {}},
-        {QStringLiteral("external_parties"), everyone, {}, {}, {}},
     };
 
     std::map<QString, QStringList> ownerWrites;

@@ -109,6 +109,13 @@ protected:
         }
     }
     QString Identity() { return access.Session()->Identity(); }
+    // Today's entries as the console reads them.
+    bool Today(std::list<ChangeLogRecord>* entries)
+    {
+        const QDate day = QDate::currentDate();
+        const COleDateTime today(day.year(), day.month(), day.day(), 0, 0, 0);
+        return access.GetChangeLog(today, today, entries);
+    }
 
     StoreFixture store;
     ChangeLogProbe access;
@@ -323,8 +330,7 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
     for (const auto& c : cases)
         AddEntryAt(QDateTime(day, QTime(0, 0, 1)), 1, c.stored);
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     QStringList shown;
     for (const ChangeLogRecord& e : entries)
         shown << e.ItemName.q();
@@ -360,8 +366,7 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
             {QDateTime(day, QTime(0, 0, 1)).toMSecsSinceEpoch(), c.item, c.before.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.before,
              c.after.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : c.after});
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     ASSERT_EQ(entries.size(), std::size(cases));
     auto e = entries.begin();
     for (const auto& c : cases) {
@@ -418,6 +423,73 @@ TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
     EXPECT_EQ(items.count(QStringLiteral("Internal Number: 4711")), 1) << "each removed row once";
 }
 
+// The rows a user's deletion takes along are named by what they were, the user among them, though
+// the same write removes the user.
+TEST_P(ChangeLogTest, WhatGoesWithADeletedUserIsNamedAsItWas)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int bernd = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Bernd Wolf') RETURNING \"UserID\"")).toInt();
+    const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
+    const int site = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);
+    Raw(QStringLiteral("INSERT INTO \"external_parties\" (\"SiteID\", \"Kind\", \"PartyID\", \"Name\") VALUES (?, 0, 7, 'Remote Rita')"), {site});
+    Raw(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") VALUES (?, ?)"), {sales, anna});
+    SignalRelationRecord toAnna{0, bernd, 0, 1, anna, 0, 1, 2};
+    SignalRelationRecord toRita{0, anna, 0, 1, 7, site, 1, 2};
+    SignalRelationRecord toSales{0, anna, 0, 1, sales, 0, 2, 1};
+    for (SignalRelationRecord* r : {&toAnna, &toRita, &toSales})
+        ASSERT_EQ(access.AddUserSignalRelation(r), 0) << access.GetLastErrorText().q().toStdString();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const quint64 before = access.Statements();
+    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    const quint64 statements = access.Statements() - before;
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    QStringList shown;
+    for (const ChangeLogRecord& e : entries)
+        shown << e.ItemName.q();
+    for (const char* item : {"User: Anna Berger", "Group member: Sales team, Anna Berger", "Signal relation: Bernd Wolf, Anna Berger",
+                             "Signal relation: Anna Berger, Remote Rita", "Signal relation: Anna Berger, Sales team"})
+        EXPECT_EQ(shown.count(QLatin1String(item)), 1) << item << " in " << shown.join(u'|').toStdString();
+
+    // A second user with as many rows costs no more statements: names are read per table, not per row.
+    const int clara = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Clara Roth') RETURNING \"UserID\"")).toInt();
+    Raw(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") VALUES (?, ?)"), {sales, clara});
+    SignalRelationRecord toClara{0, bernd, 0, 1, clara, 0, 1, 1};
+    SignalRelationRecord toBernd{0, clara, 0, 1, bernd, 0, 1, 1};
+    SignalRelationRecord claraToRita{0, clara, 0, 1, 7, site, 1, 1};
+    SignalRelationRecord claraToSales{0, clara, 0, 1, sales, 0, 2, 2};
+    for (SignalRelationRecord* r : {&toClara, &toBernd, &claraToRita, &claraToSales})
+        ASSERT_EQ(access.AddUserSignalRelation(r), 0) << access.GetLastErrorText().q().toStdString();
+    const quint64 start = access.Statements();
+    ASSERT_EQ(access.DeleteUser(clara), 0) << access.GetLastErrorText().q().toStdString();
+    EXPECT_LE(access.Statements() - start, statements);
+}
+
+TEST_P(ChangeLogTest, ARemovedSiteLogsItsPartiesInWords)
+{
+    const int site = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);
+    Raw(QStringLiteral("INSERT INTO \"external_parties\" (\"SiteID\", \"Kind\", \"PartyID\", \"Name\") VALUES (?, 0, 7, 'Remote Rita'), "
+                       "(?, 1, 3, 'Remote Desk')"),
+        {site, site});
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    ASSERT_TRUE(access.DeleteConnectedSite(site)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("external_parties")), 0);
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    QStringList shown;
+    QString rita;
+    for (const ChangeLogRecord& e : entries) {
+        shown << e.ItemName.q();
+        if (e.ItemName.q().endsWith(QStringLiteral("Remote Rita")))
+            rita = e.OriginalValue.q();
+        EXPECT_TRUE(e.ModifiedValue.IsEmpty()) << e.ItemName.q().toStdString();
+    }
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"Connected site: Branch", "Party of a connected site: Remote Desk", "Party of a connected site: Remote Rita"}));
+    EXPECT_TRUE(rita.contains(QStringLiteral("Party ID: 7"))) << rita.toStdString();
+    EXPECT_TRUE(rita.contains(QStringLiteral("Site ID: %1").arg(site))) << rita.toStdString();
+}
+
 TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
 {
     const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
@@ -442,10 +514,8 @@ TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
     Raw(QStringLiteral("UPDATE \"groups\" SET \"Name\" = 'Support' WHERE \"GroupID\" = ?"), {sales});
     // An entry written before names were kept is named as the store names the row now.
     AddEntryAt(QDateTime::currentDateTime(), 2, membership);
-    const QDate day = QDate::currentDate();
     std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0),
-                                    COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0), &entries));
+    ASSERT_TRUE(Today(&entries));
     QStringList shown;
     for (const ChangeLogRecord& e : entries)
         shown << e.ItemName.q();

@@ -7,6 +7,7 @@
 // sheet's data (a user's administration) is walked the same way while it runs.
 #include "sheetwalk.h"
 #include "trunks/trunkrangespage.h"
+#include "platform/mfc/ui/listviewwidget.h"
 
 #include <QLineEdit>
 
@@ -100,7 +101,9 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                     EXPECT_FALSE(Save(page));
                     ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
                     const QString text = boxes[0].text;
-                    EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), kind.item.arg(name))))
+                    const auto other = kind.recordOf.find(f.member);
+                    const QString record = other != kind.recordOf.end() ? other->second : kind.item.arg(name);
+                    EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), record)))
                         << text.toStdString();
                     // The box is the sheet's that holds the field, and the sheet keeps the input.
                     EXPECT_EQ(boxes[0].owner, static_cast<QWidget*>(page->m_hSheetWnd));
@@ -360,6 +363,104 @@ TEST_P(SheetsTwoConsolesTest, AModalSheetCancelledAfterARefusalLeavesItsOpenerAs
     }
     first.Close();
     first.node.reset();
+}
+
+// A record that a sheet writes besides its object's own (a user's fax client settings and client
+// configuration, the server's phone controller, a group's members in their order): the other
+// console changed the same field of it first, so this console's Apply is refused naming that record
+// as the console calls it, and the other console's value stays.
+TEST_P(SheetsTwoConsolesTest, ARefusalOfARecordBesidesTheObjectsOwnNamesThatRecord)
+{
+    const struct Case {
+        const char* sheet;
+        int button;          // the modal sheet that shows the field; 0: the sheet itself
+        const char* control;
+        const char* record;
+        const char* stored;  // the field's value in the store
+    } cases[] = {
+        {"user", userids::IDC_USER_FAX_CLIENT_SHEET, "IDC_FAXCLIENT_DEPARTMENT", "the fax client settings of user Anna Berger",
+         R"(SELECT "Department" FROM "fax_client_settings")"},
+        {"user", userids::IDC_USER_SKINS_SHEET, "IDC_CALLER_LIST_SECONDS", "the client configuration of user Anna Berger",
+         R"(SELECT "Data" FROM "user_client_config")"},
+        {"server with its firmware, rates and phone controller", 0, "IDC_PHONECTRL_PERIOD", "the phone controller",
+         R"(SELECT "Period" FROM "phone_controllers")"},
+        // A hunt group's members move: each console moves another member into the same place.
+        {"group", 0, "IDC_GROUP_MEMBERS", "the members of group Sales team",
+         R"(SELECT "Position" FROM "group_members" m JOIN "users" u ON u."UserID" = m."UserID" WHERE u."Name" = 'Member A')"},
+    };
+    // The fax server set up, so that a console connected since offers the user's fax client sheet.
+    fixture->SetGlobalItem(QStringLiteral("Setup"), QStringLiteral("Update"), QStringLiteral("FaxConfig"), QStringLiteral("1"));
+    // A control's `step`th other value; a member list's row `step` - 1 moved one place down.
+    const auto change = [](CBasePropertyPage* page, QWidget* w, int step) {
+        auto* list = qobject_cast<QmfcListView*>(w);
+        if (!list) return Change(w, step);
+        const QModelIndex row = list->model()->index(step - 1, 0);
+        list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QApplication::processEvents();
+        auto* spin = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QSpinBox*>(QStringLiteral("IDC_GROUP_MEMBER_SPIN"));
+        ASSERT_TRUE(spin);
+        spin->stepDown();
+    };
+    const auto edit = [&](Console& c, const Case& k, int step) {
+        if (k.button) return EditInModal(c, k.button, k.control, step);
+        for (int i = 0; i < c.sheet->GetPageCount(); ++i)
+            if (CBasePropertyPage* page = c.Page(i))
+                if (QWidget* w = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QWidget*>(QLatin1String(k.control))) {
+                    c.sheet->SetActivePage(i);
+                    QApplication::processEvents();
+                    change(page, w, step);
+                    return Save(page);
+                }
+        ADD_FAILURE() << "no " << k.control;
+        return false;
+    };
+    std::string prepared;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.control);
+        const SheetKind& kind = *SheetNamed(k.sheet);
+        if (prepared != k.sheet) {
+            kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+            if (std::string(k.sheet) == "group") {
+                fixture->Scalar(QStringLiteral(R"(UPDATE "groups" SET "CallingType" = 2 WHERE "Name" = 'Sales team' RETURNING 1)"));
+                int position = 0;
+                for (const char* name : {"Member A", "Member B", "Member C"}) {
+                    const QVariant user = fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES (?) RETURNING "UserID")"),
+                                                          {QString::fromLatin1(name)});
+                    fixture->Scalar(QStringLiteral(R"(INSERT INTO "group_members" ("GroupID", "UserID", "Position") )"
+                                                   R"(SELECT "GroupID", ?, ? FROM "groups" WHERE "Name" = 'Sales team' RETURNING 1)"),
+                                    {user, position++});
+                }
+            }
+            for (Console& c : consoles) c.Reconnect();
+            prepared = k.sheet;
+        }
+        Console& mine = consoles[0];
+        Console& their = consoles[1];
+        CFolder* mineNode = kind.node(*mine.node);
+        CFolder* theirNode = kind.node(*their.node);
+        ASSERT_TRUE(mineNode && theirNode);
+        const auto item = [&](CFolder* node) { return kind.resultItem ? kind.resultItem(node, *fixture) : 0; };
+        const auto stored = [&] { return fixture->Scalar(QString::fromLatin1(k.stored)); };
+        // The record is there before both sheets read it (the first save of a user's fax client settings makes it).
+        boxes.clear();
+        ASSERT_TRUE(their.Open(theirNode, item(theirNode)));
+        ASSERT_TRUE(edit(their, k, 1)) << Boxes().toStdString();
+        their.Close();
+        ASSERT_FALSE(stored().isNull());
+        ASSERT_TRUE(mine.Open(mineNode, item(mineNode)) && their.Open(theirNode, item(theirNode)));
+        ASSERT_TRUE(edit(their, k, 1)) << Boxes().toStdString();
+        const QVariant theirs = stored();
+        EXPECT_FALSE(edit(mine, k, 2));
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        const QString text = boxes[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("The field \"")) &&
+                    text.contains(QStringLiteral("\" of %1 was changed by ").arg(QLatin1String(k.record))))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Data"))) << text.toStdString();
+        EXPECT_EQ(stored(), theirs);
+        mine.Close();
+        their.Close();
+    }
 }
 
 // A trunk group's sheet holds the group's routing records. Its save leaves a record another

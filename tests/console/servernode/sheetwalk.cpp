@@ -197,8 +197,12 @@ void SetUpFax(StoreFixture& store)
 
 const std::vector<SheetKind>& AllSheets()
 {
+    // The server's sheet saves its phone controller with its settings: a record of its own.
+    const std::map<std::string, QString> controller{{"Period", QStringLiteral("the phone controller")},
+                                                    {"PeriodMinutes", QStringLiteral("the phone controller")}};
     static const std::vector<SheetKind> kSheets = {
-    {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
+    {"server", {}, [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, {},
+     false, {}, true, controller},
     // The server its own reporting server: the reporting page is offered, with an address to change.
     {"server with its own reporting",
      [](CAccessCDS&, StoreFixture& store) {
@@ -208,7 +212,8 @@ const std::vector<SheetKind>& AllSheets()
                                          "VALUES ('Reporting', 'Reseller', ?, ?)"),
                           {QString::fromLatin1(name), QString::fromLatin1(value)});
      },
-     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
+     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, {}, false, {},
+     true, controller},
     {"group",
      [](CAccessCDS& a, StoreFixture&) {
          GroupRecord r{};
@@ -330,7 +335,8 @@ const std::vector<SheetKind>& AllSheets()
                                      "\"PhoneMgr\", \"Flags\") SELECT MIN(\"PhoneControllerID\"), '10.0.0.1', '10.0.0.50', 'pbx', 0 "
                                      "FROM \"phone_controllers\""));
      },
-     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, {}, true},
+     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, {}, true, {}, true,
+     controller},
     {"routing record",
      [](CAccessCDS& a, StoreFixture& store) { AddRoutedGroup(a, store, L"Routes", L"Route 900", L"sip:route@example.com"); },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneRoutingTable>(&s); },

@@ -224,6 +224,9 @@ struct SheetKind {
     std::vector<CheckList> checkLists = {};
     // Walked by the two-consoles test too (the others only by the one-edit table).
     bool twoConsoles = true;
+    // Fields of a record the sheet writes besides the object's own, by member: that record as a
+    // refusal names it (a server's phone controller).
+    std::map<std::string, QString> recordOf = {};
 };
 
 // Every sheet kind the tests open, in the order they are walked.

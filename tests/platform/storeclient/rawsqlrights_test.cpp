@@ -2,6 +2,7 @@
 // on only by whoever holds it, a right over one kind of row reaches no other kind, and nobody takes
 // away the last administrator who holds every right or the members' right 17.
 #include "rolesqltest.h"
+#include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmztablecatalog.h"
@@ -1138,6 +1139,19 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
         else
             EXPECT_THROW(users.Update(), CMZSecurityException);
     }
+
+    // A connected site's parties are the telephone server's list: no right writes them, yet they go
+    // with their site for whoever may remove it.
+    RawExec(QStringLiteral(R"(INSERT INTO "connected_sites" ("ConnectedQuadrelID", "SiteGUID", "Name", "IsLocalSite", "LinkType") )"
+                           R"(VALUES (91, '{6f0d1c7e-0000-4000-8000-000000000091}', 'Branch', 0, 1))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "external_parties" ("SiteID", "Kind", "PartyID", "Name") VALUES (91, 0, 7, 'Remote Rita'))"));
+    const QString everyRight = FullAdmin();
+    for (const char* sql : {R"(INSERT INTO "external_parties" ("SiteID", "Kind", "PartyID", "Name") VALUES (91, 1, 3, 'Desk'))",
+                            R"(UPDATE "external_parties" SET "Name" = 'Rita Remote')", R"(DELETE FROM "external_parties")"}) {
+        const RawSqlResult r = Attempt(everyRight, QString::fromUtf8(sql));
+        EXPECT_TRUE(r.RefusedForRights() || (!r.error.isValid() && r.rows == 0)) << sql << ": " << r.Text();
+    }
+    EXPECT_TRUE(Attempt(AdminWith({CMRoleServerProperties}), QStringLiteral(R"(DELETE FROM "connected_sites" WHERE "ConnectedQuadrelID" = 91)")).Wrote());
 
     // A store without a cascade's check is named, and its set-up makes it again.
     auto s = RawSession();
