@@ -56,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 class CUserData;
 class CGroupData;
@@ -230,6 +231,8 @@ public:
     // Whether a user (or with group, a group) of this server is in the store: 1 yes, 0 no (another
     // console removed it), -1 the store could not be asked (its text is the last error).
     int PartyExists(int id, BOOL group);
+    // The keys of every user the store holds now, read in one query; FALSE when it could not be asked.
+    BOOL ExistingUsers(std::unordered_set<int>* ids);
 
     // A new user, all or nothing: 0 created (a public number that failed is left as the last
     // error, files that could not be set up as GetNewUserFilesFailure), 6 refused or failed with
@@ -718,6 +721,8 @@ public:
     // ---- trunk groups ----
     // A record another administrator deleted: the store's "not found" failure, naming it.
     [[noreturn]] static void ThrowMissing(const QString& what);
+    // "The routing record \"Night route\"": by its description, else its filter.
+    static QString RoutingRecordText(const RoutingRecord& record);
     // The trunk-group view: with locationId -1 every group by name, else that location's groups.
     int LoadTrunkGroupView(int* count, int locationId);
     // One row of the cached view (by index, or by PortBundleID) into the view's fields.
@@ -899,6 +904,9 @@ private:
     void ReadLocalSite();
     void ReadRightsMask();
     static CString MessageOf(const ZConfigStore::CMException& e);
+    // A write refused for a record it refers to that is gone, or for one still in use, in the
+    // console's words; the store's own text (tables, constraints) is not shown.
+    static CString ForeignKeyText(const QString& storeText);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);
 
     CString m_serverName;

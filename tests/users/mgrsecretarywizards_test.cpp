@@ -162,6 +162,32 @@ TEST_P(MgrSecretaryWizardTest, ChooseManagerPairsBothUsersAndCreatesTheRelations
     EXPECT_EQ(relations.Members[0].StoredBits, 15);
 }
 
+// The node's list still holds a user another console deleted: the wizard offers only the users
+// the store holds when it opens.
+TEST_P(MgrSecretaryWizardTest, AUserDeletedElsewhereIsNotOffered)
+{
+    const int carl = AddUser(QStringLiteral("Carl"));
+    const int dora = AddUser(QStringLiteral("Dora"));
+    const std::vector<UserSelectionEntry> entries = {Entry(bernd, "Bernd"), Entry(carl, "Carl"), Entry(dora, "Dora")};
+    store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {carl});
+    auto manager = Loaded(anna);
+    CRelationData relations(&access, TRUE);
+    relations.Load(anna);
+    QStringList offered;
+    onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        auto* list = PageControl(w, IDC_MSW_USERS)->findChild<QAbstractItemView*>();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            offered << list->model()->index(i, 0).data().toString();
+    };
+    MgrSecretaryWizard wizard;
+    EXPECT_FALSE(wizard.Run(nullptr, manager.get(), &access, &relations, &entries, FALSE));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"Bernd", "Dora"}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
 TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)
 {
     auto manager = Loaded(anna);
