@@ -34,7 +34,8 @@ CAccessCDS::~CAccessCDS() = default;
 CString CAccessCDS::MessageOf(const CMException& e)
 {
     if (const auto* refused = dynamic_cast<const CMUserDbException*>(&e); refused && refused->get_ErrorCode() == CMErrForeignKey)
-        return ForeignKeyText(e.Message());
+        if (CString words = ForeignKeyText(e.Message()); !words.IsEmpty())
+            return words;
     CString text;
     return *ConvertStoreString(&text, e.get_MessagePTR());
 }

@@ -905,7 +905,8 @@ private:
     void ReadRightsMask();
     static CString MessageOf(const ZConfigStore::CMException& e);
     // A write refused for a record it refers to that is gone, or for one still in use, in the
-    // console's words; the store's own text (tables, constraints) is not shown.
+    // console's words; the store's own text (tables, constraints) is not shown. Empty without the
+    // console's strings.
     static CString ForeignKeyText(const QString& storeText);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);
 
