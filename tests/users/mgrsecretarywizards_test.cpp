@@ -68,6 +68,15 @@ protected:
         wizard.m_managerId = manager.UserID;
         wizard.m_secretary = &secretary;
     }
+    // The users the selection page of the running wizard offers.
+    static QStringList Offered(QWidget* wizard)
+    {
+        QStringList names;
+        auto* list = PageControl(wizard, IDC_MSW_USERS)->findChild<QAbstractItemView*>();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            names << list->model()->index(i, 0).data().toString();
+        return names;
+    }
     static bool HasRelation(const CUserData& user, int id, int kind)
     {
         for (const auto& r : user.SpecialRelations)
@@ -119,9 +128,7 @@ TEST_P(MgrSecretaryWizardTest, ChooseManagerPairsBothUsersAndCreatesTheRelations
     onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
         if (kind != qmfc::ModalKind::Wizard)
             return;
-        auto* list = PageControl(w, IDC_MSW_USERS)->findChild<QAbstractItemView*>();
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            offered << list->model()->index(i, 0).data().toString();
+        offered = Offered(w);
         Press(w, ID_WIZNEXT);  // Bernd, selected first
         Press(w, ID_WIZNEXT);  // name keys, forwarding, voicemail and relations
         EXPECT_TRUE(PageControl(w, IDC_MSW_SECRETARY_REPLACE)->isEnabled()) << "Anna has a first key";
@@ -177,9 +184,7 @@ TEST_P(MgrSecretaryWizardTest, AUserDeletedElsewhereIsNotOffered)
     onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
         if (kind != qmfc::ModalKind::Wizard)
             return;
-        auto* list = PageControl(w, IDC_MSW_USERS)->findChild<QAbstractItemView*>();
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            offered << list->model()->index(i, 0).data().toString();
+        offered = Offered(w);
     };
     MgrSecretaryWizard wizard;
     EXPECT_FALSE(wizard.Run(nullptr, manager.get(), &access, &relations, &entries, FALSE));
