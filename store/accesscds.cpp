@@ -49,6 +49,12 @@ CString Sentence(UINT id, const QString& word)
 }
 } // namespace
 
+CString CAccessCDS::ReferredGoneText(const QString& table)
+{
+    const QString word = CChangeLogWords::RowWord(table);
+    return word.isEmpty() ? CString() : Sentence(IDS_STORE_REFERRED_GONE, word);
+}
+
 CString CAccessCDS::ForeignKeyText(const QString& storeText)
 {
     // The server names the table of the missing record, or of the record that still uses this
@@ -56,8 +62,8 @@ CString CAccessCDS::ForeignKeyText(const QString& storeText)
     static const QRegularExpression missing(QStringLiteral(R"re(is not present in table "(\w+)")re"));
     static const QRegularExpression using_(QStringLiteral(R"re(is still referenced from table "(\w+)")re"));
     if (const auto m = missing.match(storeText); m.hasMatch())
-        if (const QString word = CChangeLogWords::RowWord(m.captured(1)); !word.isEmpty())
-            return Sentence(IDS_STORE_REFERRED_GONE, word);
+        if (const CString text = ReferredGoneText(m.captured(1)); !text.IsEmpty())
+            return text;
     if (const auto m = using_.match(storeText); m.hasMatch())
         if (const QString word = CChangeLogWords::RowWord(m.captured(1)); !word.isEmpty())
             return Sentence(IDS_STORE_STILL_USED_BY, word);

@@ -889,7 +889,11 @@ private:
                                                   const QString& description, bool hide)>;
     BOOL ReadPhonebookRows(const PhonebookRowReader& each);
     // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
-    BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change);
+    // `referred`: the table of the record the change names, said gone when the store refuses it.
+    BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change, const char* referred = nullptr);
+    // Runs a write whose one reference the store may refuse is to a row of `table`: that refusal
+    // says the row is gone, in the console's words, on either database.
+    template <typename F> static void ReferringTo(const char* table, F&& write);
     BOOL SetUserKey(int userId, int field, int key);
     void ReadUserNames(ValueListMap* out, const QList<int>& userIds);
     // The everyone groups and the requested one, each joined once, by the position rule.
@@ -908,6 +912,8 @@ private:
     // console's words; the store's own text (tables, constraints) is not shown. Empty without the
     // console's strings.
     static CString ForeignKeyText(const QString& storeText);
+    // "The location this change refers to is no longer in the store; …" for a row of that table.
+    static CString ReferredGoneText(const QString& table);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);
 
     CString m_serverName;
@@ -1018,6 +1024,18 @@ template <typename F> bool CAccessCDS::CaptureStandard(F&& block)
         OnStandardFailure();
     }
     return false;
+}
+
+template <typename F> void CAccessCDS::ReferringTo(const char* table, F&& write)
+{
+    try {
+        write();
+    } catch (const ZConfigStore::CMUserDbException& refused) {
+        const CString gone = refused.get_ErrorCode() == ZConfigStore::CMErrForeignKey ? ReferredGoneText(QLatin1String(table)) : CString();
+        if (gone.IsEmpty())
+            throw;
+        throw ZConfigStore::CMUserDbException(ZConfigStore::CMErrNotFound, gone.q());
+    }
 }
 
 template <typename F> bool CAccessCDS::CaptureWithMessageBox(F&& block)

@@ -241,21 +241,23 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         r.UserID = owner;
         return mine.AddNumberMapping(&r) != FALSE;
     };
+    // `gone`: what the refusal names as gone, on either database (null: what it can say).
     const struct {
         const char* what;
         std::function<bool()> call;
+        const char* gone = nullptr;
     } kCalls[] = {
-        {"a deleted user pasted onto a location", [&] { return mine.SetUserLocation(gone, location) != FALSE; }},
-        {"a user pasted onto a deleted location", [&] { return mine.SetUserLocation(kept, goneLocation) != FALSE; }},
-        {"a user pasted onto a deleted rights profile", [&] { return mine.SetUserProfile(kept, rightsId) != FALSE; }},
-        {"a user pasted onto a deleted feature profile", [&] { return mine.SetUserFeatureProfile(kept, feature.FeatureProfileID) != FALSE; }},
-        {"a deleted user pasted onto a rights profile", [&] { return mine.SetUserProfile(gone, keptRightsId) != FALSE; }},
-        {"a user added to a deleted group", [&] { return mine.AddGroupMember(goneGroup, kept, 0) == 0; }},
-        {"a deleted user added to a group", [&] { return mine.AddGroupMember(keptGroup, gone, 0) == 0; }},
+        {"a deleted user pasted onto a location", [&] { return mine.SetUserLocation(gone, location) != FALSE; }, "The user "},
+        {"a user pasted onto a deleted location", [&] { return mine.SetUserLocation(kept, goneLocation) != FALSE; }, "The location "},
+        {"a user pasted onto a deleted rights profile", [&] { return mine.SetUserProfile(kept, rightsId) != FALSE; }, "The rights profile "},
+        {"a user pasted onto a deleted feature profile", [&] { return mine.SetUserFeatureProfile(kept, feature.FeatureProfileID) != FALSE; }, "The feature profile "},
+        {"a deleted user pasted onto a rights profile", [&] { return mine.SetUserProfile(gone, keptRightsId) != FALSE; }, "The user "},
+        {"a user added to a deleted group", [&] { return mine.AddGroupMember(goneGroup, kept, 0) == 0; }, "The group "},
+        {"a deleted user added to a group", [&] { return mine.AddGroupMember(keptGroup, gone, 0) == 0; }, "The user "},
         {"a relation to a deleted user", [&] { return relation(kept, gone, 1); }},
         {"a relation of a deleted user", [&] { return relation(gone, kept, 1); }},
         {"a relation to a deleted group", [&] { return relation(kept, goneGroup, 2); }},
-        {"a number mapped to a deleted user", [&] { return mapping(gone); }},
+        {"a number mapped to a deleted user", [&] { return mapping(gone); }, "The user "},
         {"a deleted user deleted", [&] { return mine.DeleteUser(gone) == 0; }},
         {"a deleted group deleted", [&] { return mine.DeleteGroup(goneGroup) == 0; }},
         {"a deleted location deleted", [&] { return mine.DeleteLocation(goneLocation) != FALSE; }},
@@ -270,6 +272,7 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         std::printf("[%s] %s: %s\n", c.what, done ? "done" : "refused", qPrintable(text));
         if (done) continue;
         EXPECT_FALSE(text.isEmpty());
+        if (c.gone) EXPECT_TRUE(text.startsWith(QLatin1String(c.gone))) << text.toStdString();
         EXPECT_TRUE(StoreWordsIn(text).isEmpty()) << StoreWordsIn(text).join(u' ').toStdString() << " in: " << text.toStdString();
     }
 }
