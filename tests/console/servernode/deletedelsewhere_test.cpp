@@ -193,6 +193,7 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         return id;
     };
     SheetNamed("location")->prepare(theirs, *fixture);
+    SheetNamed("ISDN trunk")->prepare(theirs, *fixture);
     const int gone = user(L"Clara Schmidt", L"160");
     const int kept = user(L"David Wolf", L"161");
     const int goneGroup = group(L"Night shift");
@@ -262,6 +263,9 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         {"a deleted group deleted", [&] { return mine.DeleteGroup(goneGroup) == 0; }},
         {"a deleted location deleted", [&] { return mine.DeleteLocation(goneLocation) != FALSE; }},
         {"a deleted feature profile deleted", [&] { return mine.DeleteFeatureProfile(feature.FeatureProfileID) != FALSE; }},
+        // Not a deletion elsewhere: a record still in use, refused as such.
+        {"a trunk group with a trunk deleted",
+         [&] { return mine.DeleteTrunkGroup(int(Key(*fixture, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = (SELECT MAX("PortID") FROM "ports"))"))) != FALSE; }},
         {"a deleted rights profile deleted", [&] { return mine.DeleteAccessProfile(rightsId) != FALSE; }},
     };
     for (const auto& c : kCalls) {
