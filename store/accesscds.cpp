@@ -6,6 +6,10 @@
 #include "platform/components/localserver.h"
 
 #include "platform/storeclient/cmzsecurityexception.h"
+#include "store/changelogwords.h"
+#include "store/storeids.h"
+
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -29,8 +33,41 @@ CAccessCDS::~CAccessCDS() = default;
 
 CString CAccessCDS::MessageOf(const CMException& e)
 {
+    if (const auto* refused = dynamic_cast<const CMUserDbException*>(&e); refused && refused->get_ErrorCode() == CMErrForeignKey)
+        if (CString words = ForeignKeyText(e.Message()); !words.IsEmpty())
+            return words;
     CString text;
     return *ConvertStoreString(&text, e.get_MessagePTR());
+}
+
+namespace {
+CString Sentence(UINT id, const QString& word)
+{
+    CString text;
+    text.FormatMessage(id, CString(word).GetString());
+    return text;
+}
+} // namespace
+
+CString CAccessCDS::ReferredGoneText(const QString& table)
+{
+    const QString word = CChangeLogWords::RowWord(table);
+    return word.isEmpty() ? CString() : Sentence(IDS_STORE_REFERRED_GONE, word);
+}
+
+CString CAccessCDS::ForeignKeyText(const QString& storeText)
+{
+    // The server names the table of the missing record, or of the record that still uses this
+    // one; SQLite names neither, and its text says nothing more than the sentence.
+    static const QRegularExpression missing(QStringLiteral(R"re(is not present in table "(\w+)")re"));
+    static const QRegularExpression using_(QStringLiteral(R"re(is still referenced from table "(\w+)")re"));
+    if (const auto m = missing.match(storeText); m.hasMatch())
+        if (const CString text = ReferredGoneText(m.captured(1)); !text.IsEmpty())
+            return text;
+    if (const auto m = using_.match(storeText); m.hasMatch())
+        if (const QString word = CChangeLogWords::RowWord(m.captured(1)); !word.isEmpty())
+            return Sentence(IDS_STORE_STILL_USED_BY, word);
+    return LoadText(IDS_STORE_REFERENCE_CHANGED);
 }
 
 CString CAccessCDS::SummaryOf(const CMZBaseException& e)

@@ -56,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 class CUserData;
 class CGroupData;
@@ -230,6 +231,8 @@ public:
     // Whether a user (or with group, a group) of this server is in the store: 1 yes, 0 no (another
     // console removed it), -1 the store could not be asked (its text is the last error).
     int PartyExists(int id, BOOL group);
+    // The keys of every user the store holds now, read in one query; FALSE when it could not be asked.
+    BOOL ExistingUsers(std::unordered_set<int>* ids);
 
     // A new user, all or nothing: 0 created (a public number that failed is left as the last
     // error, files that could not be set up as GetNewUserFilesFailure), 6 refused or failed with
@@ -720,6 +723,8 @@ public:
     // ---- trunk groups ----
     // A record another administrator deleted: the store's "not found" failure, naming it.
     [[noreturn]] static void ThrowMissing(const QString& what);
+    // "The routing record \"Night route\"": by its description, else its filter.
+    static QString RoutingRecordText(const RoutingRecord& record);
     // The trunk-group view: with locationId -1 every group by name, else that location's groups.
     int LoadTrunkGroupView(int* count, int locationId);
     // One row of the cached view (by index, or by PortBundleID) into the view's fields.
@@ -886,7 +891,11 @@ private:
                                                   const QString& description, bool hide)>;
     BOOL ReadPhonebookRows(const PhonebookRowReader& each);
     // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
-    BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change);
+    // `referred`: the table of the record the change names, said gone when the store refuses it.
+    BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change, const char* referred = nullptr);
+    // Runs a write whose one reference the store may refuse is to a row of `table`: that refusal
+    // says the row is gone, in the console's words, on either database.
+    template <typename F> static void ReferringTo(const char* table, F&& write);
     BOOL SetUserKey(int userId, int field, int key);
     void ReadUserNames(ValueListMap* out, const QList<int>& userIds);
     // The everyone groups and the requested one, each joined once, by the position rule.
@@ -901,6 +910,12 @@ private:
     void ReadLocalSite();
     void ReadRightsMask();
     static CString MessageOf(const ZConfigStore::CMException& e);
+    // A write refused for a record it refers to that is gone, or for one still in use, in the
+    // console's words; the store's own text (tables, constraints) is not shown. Empty without the
+    // console's strings.
+    static CString ForeignKeyText(const QString& storeText);
+    // "The location this change refers to is no longer in the store; …" for a row of that table.
+    static CString ReferredGoneText(const QString& table);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);
 
     CString m_serverName;
@@ -1011,6 +1026,18 @@ template <typename F> bool CAccessCDS::CaptureStandard(F&& block)
         OnStandardFailure();
     }
     return false;
+}
+
+template <typename F> void CAccessCDS::ReferringTo(const char* table, F&& write)
+{
+    try {
+        write();
+    } catch (const ZConfigStore::CMUserDbException& refused) {
+        const CString gone = refused.get_ErrorCode() == ZConfigStore::CMErrForeignKey ? ReferredGoneText(QLatin1String(table)) : CString();
+        if (gone.IsEmpty())
+            throw;
+        throw ZConfigStore::CMUserDbException(ZConfigStore::CMErrNotFound, gone.q());
+    }
 }
 
 template <typename F> bool CAccessCDS::CaptureWithMessageBox(F&& block)

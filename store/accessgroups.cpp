@@ -368,7 +368,8 @@ int CAccessCDS::AddGroupMember(int groupId, int userId, int position)
         member.set_GroupID(groupId);
         member.set_UserID(userId);
         member.set_Position(p);
-        group.Update(TRUE);
+        // The group was found above: a refused reference is the user.
+        ReferringTo("users", [&] { group.Update(TRUE); });
     });
     return added ? ACCESS_OK : ACCESS_FAILED;
 }

@@ -156,7 +156,8 @@ BOOL CAccessCDS::AddNumberMapping(NumberMappingRecord* record)
         pub.set_Number(number.GetString());
         entry.get_PublicNumberEntryCollection().Add(pub);
         m_internalNumberEnum.get_PrimaryCollection().Add(entry);
-        m_internalNumberEnum.Update();
+        // The new rows refer to the owner alone.
+        ReferringTo("users", [&] { m_internalNumberEnum.Update(); });
         internalId = entry.get_InternalNumberID();
         publicId = pub.get_PublicNumberID();
     });

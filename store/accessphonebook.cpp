@@ -113,7 +113,7 @@ CMEditablePhonebookEntry CAccessCDS::PhonebookEntryOrThrow(int entryId)
     one.ExecuteIDFilter(entryId);
     CMEditablePhonebookEntry entry = one.GetObjectByPrimaryKey(entryId);
     if (entry.IsNull())
-        ThrowMissing(QStringLiteral("The phonebook entry %1").arg(entryId));
+        ThrowMissing(QStringLiteral("The phonebook entry"));
     return entry;
 }
 

@@ -80,7 +80,7 @@ CMPortEntry PortOrThrow(const CMPortBundleEntry& group, int portId)
     CMPortEntry port = group.get_PortEntryCollection().GetObjectByPrimaryKey(portId);
     if (port.IsNull())
         throw CMUserDbException(CMErrNotFound,
-                                QStringLiteral("The trunk %1 is no longer in the store; another administrator may have deleted it.").arg(portId));
+                                QStringLiteral("The trunk is no longer in the store; another administrator may have deleted it."));
     return port;
 }
 

@@ -289,7 +289,7 @@ BOOL CAccessCDS::GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL 
         m_accessProfileEnum.ExecuteIDFilter(profileId);
         CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store; another administrator may have deleted it."));
         AccessProfileEntryToRecord(&entry, out);
         out->Items.clear();
         out->AsRead = entry.Values();
@@ -335,7 +335,7 @@ void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* re
     m_accessProfileEnum.ExecuteIDFilter(profileId);
     CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
     if (!entry.get_ProxyValid())
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
+        throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store; another administrator may have deleted it."));
     if (!record->AsRead.isEmpty())
         entry.ReadAs(record->AsRead);
     saved->ItemsAsRead = record->ItemsAsRead;
@@ -397,7 +397,7 @@ BOOL CAccessCDS::DeleteAccessProfile(int profileId)
         CMAccessProfilePrimaryCollection profiles = m_accessProfileEnum.get_PrimaryCollection();
         const CMAccessProfileEntry entry = profiles.GetObjectByPrimaryKey(profileId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store."));
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store; another administrator may have deleted it."));
         profiles.Remove(entry);
         m_accessProfileEnum.Update();
     }) ? TRUE : FALSE;
@@ -540,7 +540,7 @@ QVariantList CAccessCDS::WriteFeatureProfile(int featureProfileId, const Feature
     m_featureProfileEnum.ExecuteFilter(featureProfileId);
     CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);
     if (!entry.get_ProxyValid())
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store."));
+        throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store; another administrator may have deleted it."));
     if (!record->AsRead.isEmpty())
         entry.ReadAs(record->AsRead);
     FeatureProfileRecordToEntry(&entry, record);
@@ -597,7 +597,7 @@ BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId)
         CMFeatureProfilePrimaryCollection profiles = m_featureProfileEnum.get_PrimaryCollection();
         const CMFeatureProfileEntry entry = profiles.GetObjectByPrimaryKey(featureProfileId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store."));
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store; another administrator may have deleted it."));
         profiles.Remove(entry);
         m_featureProfileEnum.Update();
     }) ? TRUE : FALSE;
@@ -642,7 +642,7 @@ BOOL CAccessCDS::CheckFeatureProfileUserLimit(int featureProfileId, int userId, 
             m_featureProfileEnum.ExecuteFilter(featureProfileId);
             const CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);
             if (!entry.get_ProxyValid())
-                throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store."));
+                throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store; another administrator may have deleted it."));
             if (entry.get_IsMaxUsersNull())
                 answered = true;
             else

@@ -232,6 +232,19 @@ int CAccessCDS::PartyExists(int id, BOOL group)
     return asked ? (exists ? 1 : 0) : -1;
 }
 
+BOOL CAccessCDS::ExistingUsers(std::unordered_set<int>* ids)
+{
+    ids->clear();
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        static const std::vector<int> idOnly{ZUsers::CMUserAdminView1Entry::UserID};
+        // No key field: every row, of the key alone.
+        const auto view = m_adminFacade.GetUserAdminView1Where(-1, 0, idOnly);
+        for (int i = 0; i < view.get_Count(); ++i)
+            ids->insert(view.get_Item(i).get_UserID());
+    }) ? TRUE : FALSE;
+}
+
 int CAccessCDS::AddUserSignalRelation(SignalRelationRecord* record)
 {
     return AddRelation(record, FALSE);

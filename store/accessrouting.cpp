@@ -20,9 +20,10 @@ namespace {
 
 constexpr int kAutomaticPriority = 1001;
 
-QString TrunkGroupText(int id)
+// The group is gone: the sheet's own sentence before this names it as the console does.
+QString TrunkGroupText()
 {
-    return QStringLiteral("The trunk group %1").arg(id);
+    return QStringLiteral("The trunk group");
 }
 
 // The fields a routed number and its routing-table row share, from either entry.
@@ -41,9 +42,10 @@ template <typename Entry, typename Out> void CopyRoutedNumberFields(Entry& entry
     out->SourceNumberRestriction = CAccessCDS::StoreText(entry.get_SourceNumberRestrictionPTR());
 }
 
-QString RoutedNumberText(int id)
+// Deleted by its key alone: the list it was chosen in names it.
+QString RoutedNumberText()
 {
-    return QStringLiteral("The routing record %1").arg(id);
+    return QStringLiteral("The routing record");
 }
 
 // A time slice as a save compares it: day, first minute and end (0 being the end of the day), its
@@ -146,6 +148,12 @@ void WriteSliceEdit(CMTimeSliceEntryCollection& slices, const std::list<TimeSlic
 
 } // namespace
 
+QString CAccessCDS::RoutingRecordText(const RoutingRecord& record)
+{
+    const CString& name = record.Description.IsEmpty() ? record.NumberFilter : record.Description;
+    return name.IsEmpty() ? RoutedNumberText() : QStringLiteral("The routing record \"%1\"").arg(name.q());
+}
+
 void CAccessCDS::ThrowMissing(const QString& what)
 {
     throw CMUserDbException(CMErrNotFound,
@@ -157,7 +165,7 @@ CMPortBundleEntry CAccessCDS::TrunkGroupOrThrow(CMPortBundleEnum& groups, int id
     groups.ExecuteIDFilter(id);
     CMPortBundleEntry group = groups.GetObjectByPrimaryKey(id);
     if (group.IsNull())
-        ThrowMissing(TrunkGroupText(id));
+        ThrowMissing(TrunkGroupText());
     return group;
 }
 
@@ -328,7 +336,7 @@ BOOL CAccessCDS::ModifyRoutedNumber(RoutingRecord* record)
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, saved.PortBundleID);
         CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(saved.RoutedNumbersEntryID);
         if (entry.IsNull())
-            ThrowMissing(RoutedNumberText(saved.RoutedNumbersEntryID));
+            ThrowMissing(RoutingRecordText(saved));
         if (!RoutingRecordToEntry(&entry, &saved))
             RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("TimeSlices"));
         group.Update(true);
@@ -350,7 +358,7 @@ BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId)
         CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
         CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
-            ThrowMissing(RoutedNumberText(routedNumberId));
+            ThrowMissing(RoutedNumberText());
         numbers.Remove(entry);
         group.Update(true);
     });
@@ -383,7 +391,7 @@ BOOL CAccessCDS::GetRoutingRecord(int routedNumberId, int portBundleId, RoutingR
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
         CMRoutedNumberEntry entry = group.get_RoutedNumberEntryCollection().GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
-            ThrowMissing(RoutedNumberText(routedNumberId));
+            ThrowMissing(RoutedNumberText());
         RoutedNumberEntryToRecord(&entry, out, StoreText(group.get_NamePTR()));
         HoldRoutedNumberAsRead(entry, out);
         result = TRUE;
@@ -401,7 +409,7 @@ BOOL CAccessCDS::GetRoutingTableRecord(int routedNumberId, RoutingTableRow* out)
         const CMRoutingTableAdminView1PrimaryCollection view = m_adminFacade.GetRoutingTableAdminView1(routedNumberId);
         CMRoutingTableAdminView1Entry entry = view.GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
-            ThrowMissing(RoutedNumberText(routedNumberId));
+            ThrowMissing(RoutedNumberText());
         result = RoutingTableEntryToRow(&entry, out);
     });
     return result;

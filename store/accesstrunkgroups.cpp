@@ -54,7 +54,7 @@ void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what
     } else {
         item = items.GetObjectByPrimaryKey(id);
         if (item.IsNull())
-            CAccessCDS::ThrowMissing(what.arg(id));
+            CAccessCDS::ThrowMissing(what);
         if (action == EditAction::Remove) {
             items.Remove(item);
             return;
@@ -323,7 +323,7 @@ std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbe
     CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
     for (size_t at = 0; at < r.RoutedNumbers.size(); ++at) {
         const RoutingRecord& number = r.RoutedNumbers[at];
-        ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, QStringLiteral("The routing record %1"),
+        ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, CAccessCDS::RoutingRecordText(number),
                                             [&](CMRoutedNumberEntry& item) {
                                                 if (item.get_IsNew())
                                                     added.emplace_back(at, item);
@@ -379,7 +379,7 @@ CAccessCDS::ReplacementsSaved CAccessCDS::WriteLineOutNumberReplacements(CMPortB
                               &CMPortBundleLineOutNumReplEntry::Definition());
         if (save == ListSave::Write) {
             if (stored.IsNull())
-                ThrowMissing(QStringLiteral("The number replacement %1").arg(r.ID));
+                ThrowMissing(QStringLiteral("A number replacement of the trunk group"));
             if (r.Deleted)
                 items.Remove(stored);
             else

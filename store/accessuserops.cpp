@@ -9,7 +9,7 @@
 using namespace ZConfigStore;
 using ZConfigStore::ZUsers::CMUserEntry;
 
-BOOL CAccessCDS::WithUserEntry(int userId, const std::function<void(CMUserEntry&)>& change)
+BOOL CAccessCDS::WithUserEntry(int userId, const std::function<void(CMUserEntry&)>& change, const char* referred)
 {
     if (userId <= 0)
         return FALSE;
@@ -19,7 +19,10 @@ BOOL CAccessCDS::WithUserEntry(int userId, const std::function<void(CMUserEntry&
         m_userEnum.AddUserToEnumByUserID(userId);
         CMUserEntry e = m_userEnum.GetCurrentObject();
         change(e);
-        m_userEnum.Update();
+        if (referred)
+            ReferringTo(referred, [&] { m_userEnum.Update(); });
+        else
+            m_userEnum.Update();
     }) ? TRUE : FALSE;
 }
 
@@ -27,7 +30,12 @@ BOOL CAccessCDS::SetUserKey(int userId, int field, int key)
 {
     if (key <= 0)
         return FALSE;
-    return WithUserEntry(userId, [&](CMUserEntry& e) { e.SetValue(field, key); });
+    // The record the key names, for a refusal that says which is gone (SQLite does not name it).
+    const char* table = field == CMUserEntry::LocationID         ? "locations"
+                      : field == CMUserEntry::ProfileID          ? "access_profiles"
+                      : field == CMUserEntry::FeatureProfileID   ? "feature_profiles"
+                                                                 : "admin_profiles";
+    return WithUserEntry(userId, [&](CMUserEntry& e) { e.SetValue(field, key); }, table);
 }
 
 BOOL CAccessCDS::SetUserLocation(int userId, int locationId) { return SetUserKey(userId, CMUserEntry::LocationID, locationId); }

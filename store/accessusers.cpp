@@ -129,7 +129,7 @@ BOOL CAccessCDS::GetUser(int userId, UserListRecord** out)
         const CMUserAdminView1Entry entry = view.GetObjectByPrimaryKey(userId);
         if (entry.IsNull()) {
             LastErrorCode = ACCESS_ERROR_STORE;
-            LastErrorText.Format(L"There is no user with the ID %d.", userId);
+            LastErrorText = L"The user is no longer in the store; another administrator may have deleted it.";
             return;
         }
         FillUserListRecord(&entry, record);

@@ -77,6 +77,23 @@ CChangeLogWords::CChangeLogWords()
     }
 }
 
+QString CChangeLogWords::RowWord(const QString& table)
+{
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+        if (table != QLatin1String(def->table))
+            continue;
+        for (size_t i = 0; i < std::size(kAreas); ++i)
+            if (std::strcmp(def->typeName, kAreas[i]) == 0) {
+                QString word = LoadText(IDS_CHANGELOG_AREA_FIRST + static_cast<UINT>(i)).q();
+                // "Phone PIN" stays so; "Trunk group" reads "trunk group" within a sentence.
+                if (word.size() > 1 && word[1].isLower())
+                    word[0] = word[0].toLower();
+                return word;
+            }
+    }
+    return QString();
+}
+
 void CChangeLogWords::Insert(Words& words, const QString& name, const QString& word)
 {
     if (words.count(name))

@@ -17,6 +17,9 @@ public:
     // The lines with their fields' labels.
     QString Lines(const QString& lines) const;
 
+    // The console's word for a row of the store's table, in lower case within a sentence ("trunk
+    // group" for "port_bundles"); empty for a table it has no word for.
+    static QString RowWord(const QString& table);
     // "SIP password" of "SIPPassword": the name's words, acronyms kept, the others in lower case.
     static QString SplitName(const QString& name);
 

@@ -110,3 +110,7 @@ constexpr UINT IDS_RELATION_USER_GONE = 49330;
 constexpr UINT IDS_RELATION_GROUP_GONE = 49331;
 constexpr UINT IDS_RELATION_OWNER_USER_GONE = 49332;
 constexpr UINT IDS_RELATION_OWNER_GROUP_GONE = 49333;
+// A write the store refused for a record it refers to or that refers to it.
+constexpr UINT IDS_STORE_REFERRED_GONE = 50150;
+constexpr UINT IDS_STORE_STILL_USED_BY = 50151;
+constexpr UINT IDS_STORE_REFERENCE_CHANGED = 50152;

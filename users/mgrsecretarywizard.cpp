@@ -44,6 +44,15 @@ BOOL MgrSecretaryWizard::Run(CWnd* parent, CUserData* pageUser, CAccessCDS* acce
         return FALSE;
     m_access = access;
     m_entries = entries;
+    // The node's list may still hold users another console deleted: only those the store holds
+    // when the wizard opens are offered. Unasked, the list stays, and Next and Finish refuse them.
+    if (std::unordered_set<int> existing; entries && access && access->ExistingUsers(&existing)) {
+        m_offered.clear();
+        for (const UserSelectionEntry& e : *entries)
+            if (e.userId == -1 || existing.count(e.userId))
+                m_offered.push_back(e);
+        m_entries = &m_offered;
+    }
     m_relations = relations;
     m_mode = mode;
     if (mode) {
@@ -55,7 +64,7 @@ BOOL MgrSecretaryWizard::Run(CWnd* parent, CUserData* pageUser, CAccessCDS* acce
     m_select = std::make_unique<CMgrSecretarySelectMgr>(mode ? IDS_MSW_CHOOSE_MANAGER_TITLE : IDS_MSW_CHOOSE_SECRETARY_TITLE,
                                                         mode ? IDS_MSW_CHOOSE_MANAGER_SUBTITLE : IDS_MSW_CHOOSE_SECRETARY_SUBTITLE,
                                                         mode);
-    m_select->SetEntries(entries, pageUser->UserID);
+    m_select->SetEntries(m_entries, pageUser->UserID);
     m_select->SetWizard(this);
 
     QPixmap watermark, header;

@@ -93,4 +93,6 @@ private:
     // manager (-1 where one failed); empty until created.
     std::vector<int> m_createdRelations;
     CString m_failureText;
+    // The entries offered: those of the node's list that the store held when the wizard opened.
+    std::vector<UserSelectionEntry> m_offered;
 };

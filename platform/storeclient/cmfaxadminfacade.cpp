@@ -69,7 +69,7 @@ CMFaxChannelPrimaryCollection CMFaxAdminFacade::EnumFaxChannels() const
 
 CMFaxChannelEntry CMFaxAdminFacade::GetFaxChannelInfo(int channelId) const
 {
-    return SingleEntry<CMFaxChannelEntry>(SessionOrThrow(), "ChannelID", channelId, QStringLiteral("The fax channel is no longer in the store."));
+    return SingleEntry<CMFaxChannelEntry>(SessionOrThrow(), "ChannelID", channelId, QStringLiteral("The fax channel is no longer in the store; another administrator may have deleted it."));
 }
 
 void CMFaxAdminFacade::UpdateFaxChannel(CMFaxChannelEntry& entry)
@@ -99,7 +99,7 @@ void CMFaxAdminFacade::DeleteFaxChannel(int channelId)
     auto found = CMZSqlMapper::Select(s, CMFaxChannelEntry::Definition(), QStringLiteral("\"ChannelID\" = ?"), {channelId});
     CMFaxChannelPrimaryCollection channels(found);
     if (channels.get_Count() == 0)
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The fax channel is no longer in the store."));
+        throw CMUserDbException(CMErrNotFound, QStringLiteral("The fax channel is no longer in the store; another administrator may have deleted it."));
     channels.RemoveAt(0);
     CMZSqlMapper::Store(s, *found);
 }

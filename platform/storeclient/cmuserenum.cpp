@@ -48,7 +48,11 @@ void CMUserEnum::AddUserToEnumByAutoLoginPhone(const wchar_t* phone)
 void CMUserEnum::AddUserToEnumByUserID(int userId)
 {
     ExecuteFieldFilter(CMUserEntry::UserID, userId, CMOrderByList());
-    RequireOne(QStringLiteral("with the ID %1").arg(userId));
+    // Asked for by its key, the user was known: it is gone, and the caller names it.
+    if (Count() == 0)
+        throw CMException(QStringLiteral("ObjectNotFoundException"),
+                          QStringLiteral("The user is no longer in the store; another administrator may have deleted it."));
+    MoveFirst();
 }
 
 void CMUserEnum::ExecuteFoldedNameFilter(const wchar_t* name)

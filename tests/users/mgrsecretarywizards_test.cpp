@@ -68,6 +68,15 @@ protected:
         wizard.m_managerId = manager.UserID;
         wizard.m_secretary = &secretary;
     }
+    // The users the selection page of the running wizard offers.
+    static QStringList Offered(QWidget* wizard)
+    {
+        QStringList names;
+        auto* list = PageControl(wizard, IDC_MSW_USERS)->findChild<QAbstractItemView*>();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            names << list->model()->index(i, 0).data().toString();
+        return names;
+    }
     static bool HasRelation(const CUserData& user, int id, int kind)
     {
         for (const auto& r : user.SpecialRelations)
@@ -119,9 +128,7 @@ TEST_P(MgrSecretaryWizardTest, ChooseManagerPairsBothUsersAndCreatesTheRelations
     onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
         if (kind != qmfc::ModalKind::Wizard)
             return;
-        auto* list = PageControl(w, IDC_MSW_USERS)->findChild<QAbstractItemView*>();
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            offered << list->model()->index(i, 0).data().toString();
+        offered = Offered(w);
         Press(w, ID_WIZNEXT);  // Bernd, selected first
         Press(w, ID_WIZNEXT);  // name keys, forwarding, voicemail and relations
         EXPECT_TRUE(PageControl(w, IDC_MSW_SECRETARY_REPLACE)->isEnabled()) << "Anna has a first key";
@@ -160,6 +167,30 @@ TEST_P(MgrSecretaryWizardTest, ChooseManagerPairsBothUsersAndCreatesTheRelations
     ASSERT_EQ(relations.Members.size(), 1u);
     EXPECT_EQ(relations.Members[0].PartyID, bernd);
     EXPECT_EQ(relations.Members[0].StoredBits, 15);
+}
+
+// The node's list still holds a user another console deleted: the wizard offers only the users
+// the store holds when it opens.
+TEST_P(MgrSecretaryWizardTest, AUserDeletedElsewhereIsNotOffered)
+{
+    const int carl = AddUser(QStringLiteral("Carl"));
+    const int dora = AddUser(QStringLiteral("Dora"));
+    const std::vector<UserSelectionEntry> entries = {Entry(bernd, "Bernd"), Entry(carl, "Carl"), Entry(dora, "Dora")};
+    store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {carl});
+    auto manager = Loaded(anna);
+    CRelationData relations(&access, TRUE);
+    relations.Load(anna);
+    QStringList offered;
+    onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
+        if (kind != qmfc::ModalKind::Wizard)
+            return;
+        offered = Offered(w);
+    };
+    MgrSecretaryWizard wizard;
+    EXPECT_FALSE(wizard.Run(nullptr, manager.get(), &access, &relations, &entries, FALSE));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"Bernd", "Dora"}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
 TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)

@@ -1,0 +1,284 @@
+// Two consoles on one store: the second deletes a record whose sheet the first has open, then the
+// first edits it and applies. The first is refused in a box that says the record is gone in the
+// console's words: no table or column of the store, no constraint, no state code of the database.
+#include "sheetwalk.h"
+#include "platform/storeclient/cmztablecatalog.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+using namespace sheetwalk;
+
+// The store's own words that no box may show: its tables, the columns whose names are not words
+// ("LocalUserId", "PortBundleID"), and what the database says of itself.
+QStringList StoreWordsIn(const QString& text)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> words;
+        static const QRegularExpression notAWord(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|_"));
+        for (const ZConfigStore::CMZTableDef* def : ZConfigStore::CMZTableCatalog::Definitions()) {
+            words << QLatin1String(def->table);
+            for (const auto& f : def->fields)
+                if (notAWord.match(QLatin1String(f.name)).hasMatch()) words << QLatin1String(f.name);
+        }
+        return words;
+    }();
+    static const QRegularExpression token(QStringLiteral("[A-Za-z_]+"));
+    static const QRegularExpression database(QStringLiteral(
+        R"((constraint|SQLSTATE|violates|ERROR:|DETAIL:|FOREIGN KEY|UNIQUE|_fkey|_pkey|\((\d{5}|[0-9A-Z]{5})\)|The field [^"]))"));
+    QStringList found;
+    for (auto it = token.globalMatch(text); it.hasNext();)
+        if (const QString t = it.next().captured(); t.contains(u'_') || t != t.toLower() ? names.contains(t) : false) found << t;
+    for (auto it = database.globalMatch(text); it.hasNext();) found << it.next().captured();
+    return found;
+}
+
+// A record the other console deletes, by the sheet kind it has, through that console's access
+// layer as its node's delete does.
+struct Deletion {
+    const char* kind;
+    std::function<bool(CAccessCDS&, StoreFixture&)> remove;
+    // The node whose sheet is opened, where it is not the kind's.
+    std::function<CFolder*(CPBXServer&)> node = {};
+};
+
+qint64 Key(StoreFixture& s, const char* sql, const QVariantList& binds = {})
+{
+    return s.Scalar(QString::fromLatin1(sql), binds).toLongLong();
+}
+
+const std::vector<Deletion>& Deletions()
+{
+    static const std::vector<Deletion> kDeletions = {
+        {"group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteGroup(int(Key(s, R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Sales team')"))) == 0; }},
+        {"trunk group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteTrunkGroup(int(Key(s, R"(SELECT "PortBundleID" FROM "port_bundles" WHERE "Name" = 'Lines')"))) != FALSE; }},
+        {"ISDN trunk",
+         [](CAccessCDS& a, StoreFixture& s) {
+             const qint64 port = Key(s, R"(SELECT MAX("PortID") FROM "ports")");
+             return a.DeletePort(int(port), int(Key(s, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = ?)", {port}))) != FALSE;
+         }},
+        {"user", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteUser(int(Key(s, R"(SELECT MAX("UserID") FROM "users")"))) == 0; }},
+        {"routing record",
+         [](CAccessCDS& a, StoreFixture& s) {
+             const qint64 route = Key(s, R"(SELECT "RoutedNumbersEntryID" FROM "routed_numbers" WHERE "Description" = 'Route 900')");
+             return a.DeleteRoutedNumber(int(route), int(Key(s, R"(SELECT "PortBundleID" FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)", {route}))) !=
+                 FALSE;
+         }},
+        {"fax channel", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteFaxChannel(int(Key(s, R"(SELECT "ChannelID" FROM "fax_channels" WHERE "Name" = 'Line 1')"))) != FALSE; }},
+        {"feature profile", [](CAccessCDS& a, StoreFixture&) { return a.DeleteFeatureProfile(g_featureProfile) != FALSE; }},
+        {"rights profile",
+         [](CAccessCDS& a, StoreFixture& s) { return a.DeleteAccessProfile(int(Key(s, R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')"))) != FALSE; }},
+        {"phonebook entry",
+         [](CAccessCDS& a, StoreFixture& s) { return a.DeletePhonebookEntry(int(Key(s, R"(SELECT MAX("EntryID") FROM "phonebook_entries")"))) == 0; }},
+        {"location",
+         [](CAccessCDS& a, StoreFixture& s) {
+             const qint64 location = Key(s, R"(SELECT "LocationID" FROM "locations" WHERE "Name" = 'Potsdam')");
+             // The trunk groups other rows of the table made there go first: a location in use is kept.
+             while (const qint64 group = Key(s, R"(SELECT MIN("PortBundleID") FROM "port_bundles" WHERE "LocationID" = ?)", {location}))
+                 if (!a.DeleteTrunkGroup(int(group))) return false;
+             return a.DeleteLocation(int(location)) != FALSE;
+         },
+         // Potsdam, not the first of the locations other rows of the table made.
+         [](CPBXServer& s) -> CFolder* {
+             auto* locations = ChildOf<CScopePaneLocations>(&s);
+             if (!locations) return nullptr;
+             locations->CreateChildren();
+             CFolderChildList list = locations->GetChildList();
+             for (int i = 0; i < list.GetCount(); ++i)
+                 if (auto* node = dynamic_cast<CScopePaneLocation*>(list.GetAt(i)); node && node->Record().Name == CString(L"Potsdam")) return node;
+             return nullptr;
+         }},
+    };
+    return kDeletions;
+}
+
+class DeletedElsewhereTest : public ::testing::TestWithParam<StoreFixture::Backend>, protected SheetWalkFixture {
+protected:
+    void SetUp() override { SetUpWalk(GetParam()); }
+    void TearDown() override { TearDownWalk(); }
+
+    // Every text shown so far, boxes and questions alike, each with the store words it holds.
+    void ExpectConsoleWords()
+    {
+        QStringList texts = notes;
+        for (const Box& b : boxes) texts << b.text;
+        for (const QString& t : texts) EXPECT_TRUE(StoreWordsIn(t).isEmpty()) << StoreWordsIn(t).join(u' ').toStdString() << " in: " << t.toStdString();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, DeletedElsewhereTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+TEST(StoreWords, AreFoundInADatabasesTextAndNotInTheConsoles)
+{
+    EXPECT_FALSE(StoreWordsIn(QStringLiteral("violates foreign key constraint \"signal_relations_LocalUserId_fkey\" (23503)")).isEmpty());
+    EXPECT_FALSE(StoreWordsIn(QStringLiteral("The field Data of user Clara was changed by x")).isEmpty());
+    EXPECT_FALSE(StoreWordsIn(QStringLiteral("Key (PortBundleID)=(4) is not present")).isEmpty());
+    EXPECT_TRUE(StoreWordsIn(QStringLiteral("The field \"Name\" of user Clara was changed by another console. Nothing was saved.")).isEmpty());
+    EXPECT_TRUE(StoreWordsIn(QStringLiteral("The user Anna Berger is no longer in the store; another administrator may have deleted it.")).isEmpty());
+}
+
+// Each sheet: its name (or first text) edited and applied after the other console deleted the record.
+TEST_P(DeletedElsewhereTest, ASheetsApplyAfterTheOtherConsoleDeletedItsRecordSaysSoInTheConsolesWords)
+{
+    // The location first: the trunk group is made in it, and deleted before it.
+    SheetNamed("location")->prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    for (const Deletion& d : Deletions()) {
+        SCOPED_TRACE(d.kind);
+        const SheetKind* kind = SheetNamed(d.kind);
+        ASSERT_TRUE(kind);
+        if (kind->prepare && std::string(d.kind) != "location") kind->prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+        for (Console& c : consoles) c.Reconnect();
+        Console& first = consoles[0];
+        Console& second = consoles[1];
+        CFolder* node = d.node ? d.node(*first.node) : kind->node(*first.node);
+        ASSERT_TRUE(node);
+        const auto item = [&] { return kind->resultItem ? kind->resultItem(node, *fixture) : 0; };
+        std::vector<Field> fields = Fields(*kind, node, item());
+        const auto named = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+            return kind->nameMember ? f.member == kind->nameMember : f.subSheet < 0;
+        });
+        ASSERT_NE(named, fields.end());
+        ASSERT_TRUE(first.Open(node, item()));
+        ASSERT_TRUE(d.remove(*second.node->GetAccessCDS(), *fixture)) << second.node->GetAccessCDS()->GetLastErrorText().q().toStdString();
+        boxes.clear();
+        notes.clear();
+        bool saved = true;
+        OnField(first, *kind, *named, [&](CBasePropertyPage* page, QWidget* w) {
+            ASSERT_TRUE(page && w);
+            Type(w, QStringLiteral("Renamed %1").arg(QLatin1String(d.kind)));
+            saved = Save(page);
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        for (const Box& b : boxes) std::printf("[%s] %s\n", d.kind, qPrintable(b.text));
+        ExpectConsoleWords();
+        first.Close();
+        boxes.clear();
+        notes.clear();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a console's nodes and dialogs ask of the store (a paste onto a profile, a location or a
+// group, a member or a relation added, a mapping made, a record deleted) after the other console
+// deleted a record it names: refused or done, a refusal says so in the console's words.
+TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefusedInTheConsolesWords)
+{
+    CAccessCDS& mine = *consoles[0].node->GetAccessCDS();
+    CAccessCDS& theirs = *consoles[1].node->GetAccessCDS();
+    const auto user = [&](const wchar_t* name, const wchar_t* number) {
+        NewUserRecord r;
+        r.Name = name;
+        r.LocationID = int(Key(*fixture, R"(SELECT MIN("LocationID") FROM "locations")"));
+        r.InternalNumber = number;
+        UserListRecord* row = nullptr;
+        EXPECT_EQ(theirs.CreateUser(&r, &row), 0) << theirs.GetLastErrorText().q().toStdString();
+        const int id = row ? row->UserID : 0;
+        if (row) theirs.FreeUserRecord(row);
+        return id;
+    };
+    const auto group = [&](const wchar_t* name) {
+        GroupRecord r{};
+        r.Name = const_cast<wchar_t*>(name);
+        GroupListRecord* added = nullptr;
+        EXPECT_EQ(theirs.AddGroup(&r, &added), 0) << theirs.GetLastErrorText().q().toStdString();
+        const int id = added ? added->GroupID : 0;
+        theirs.FreeGroupListRecord(added);
+        return id;
+    };
+    SheetNamed("location")->prepare(theirs, *fixture);
+    SheetNamed("ISDN trunk")->prepare(theirs, *fixture);
+    const int gone = user(L"Clara Schmidt", L"160");
+    const int kept = user(L"David Wolf", L"161");
+    const int goneGroup = group(L"Night shift");
+    const int keptGroup = group(L"Day shift");
+    const int location = int(Key(*fixture, R"(SELECT "LocationID" FROM "locations" WHERE "Name" = 'Potsdam')"));
+    LocationRecord other;
+    theirs.InitLocationRecord(&other);
+    other.Name = L"Cottbus";
+    other.CountryCode = L"49";
+    other.AreaCode = L"355";
+    ASSERT_TRUE(theirs.AddLocation(&other)) << theirs.GetLastErrorText().q().toStdString();
+    const int goneLocation = int(Key(*fixture, R"(SELECT "LocationID" FROM "locations" WHERE "Name" = 'Cottbus')"));
+    FeatureProfileRecord feature;
+    feature.Name = feature.DisplayName = L"Office";
+    ASSERT_TRUE(theirs.AddFeatureProfile(&feature)) << theirs.GetLastErrorText().q().toStdString();
+    AccessProfileRecord rights;
+    rights.Name = L"Night calls";
+    ASSERT_TRUE(theirs.AddAccessProfile(&rights)) << theirs.GetLastErrorText().q().toStdString();
+    const int rightsId = int(Key(*fixture, R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')"));
+    AccessProfileRecord keptRights;
+    keptRights.Name = L"Day calls";
+    ASSERT_TRUE(theirs.AddAccessProfile(&keptRights)) << theirs.GetLastErrorText().q().toStdString();
+    const int keptRightsId = int(Key(*fixture, R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Day calls')"));
+    // This console has read them all (its caches hold them), then the other deletes them.
+    ASSERT_EQ(mine.PartyExists(gone, FALSE), 1);
+    ASSERT_EQ(mine.PartyExists(goneGroup, TRUE), 1);
+    ASSERT_EQ(theirs.DeleteUser(gone), 0) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(theirs.DeleteGroup(goneGroup), 0) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteLocation(goneLocation)) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteFeatureProfile(feature.FeatureProfileID)) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteAccessProfile(rightsId)) << theirs.GetLastErrorText().q().toStdString();
+
+    const auto relation = [&](int party, int target, int targetKind) {
+        SignalRelationRecord r;
+        r.PartyID = party;
+        r.PartyKind = 1;
+        r.TargetID = target;
+        r.TargetKind = targetKind;
+        r.RelationKind = 1;
+        return mine.AddUserSignalRelation(&r) == 0;
+    };
+    const auto mapping = [&](int owner) {
+        NumberMappingRecord r;
+        r.PublicNumber = L"+49 331 7000";
+        r.InternalNumber = L"170";
+        r.UserID = owner;
+        return mine.AddNumberMapping(&r) != FALSE;
+    };
+    // `gone`: what the refusal names as gone, on either database (null: what it can say).
+    const struct {
+        const char* what;
+        std::function<bool()> call;
+        const char* gone = nullptr;
+    } kCalls[] = {
+        {"a deleted user pasted onto a location", [&] { return mine.SetUserLocation(gone, location) != FALSE; }, "The user "},
+        {"a user pasted onto a deleted location", [&] { return mine.SetUserLocation(kept, goneLocation) != FALSE; }, "The location "},
+        {"a user pasted onto a deleted rights profile", [&] { return mine.SetUserProfile(kept, rightsId) != FALSE; }, "The rights profile "},
+        {"a user pasted onto a deleted feature profile", [&] { return mine.SetUserFeatureProfile(kept, feature.FeatureProfileID) != FALSE; }, "The feature profile "},
+        {"a deleted user pasted onto a rights profile", [&] { return mine.SetUserProfile(gone, keptRightsId) != FALSE; }, "The user "},
+        {"a user added to a deleted group", [&] { return mine.AddGroupMember(goneGroup, kept, 0) == 0; }, "The group "},
+        {"a deleted user added to a group", [&] { return mine.AddGroupMember(keptGroup, gone, 0) == 0; }, "The user "},
+        {"a relation to a deleted user", [&] { return relation(kept, gone, 1); }},
+        {"a relation of a deleted user", [&] { return relation(gone, kept, 1); }},
+        {"a relation to a deleted group", [&] { return relation(kept, goneGroup, 2); }},
+        {"a number mapped to a deleted user", [&] { return mapping(gone); }, "The user "},
+        {"a deleted user deleted", [&] { return mine.DeleteUser(gone) == 0; }},
+        {"a deleted group deleted", [&] { return mine.DeleteGroup(goneGroup) == 0; }},
+        {"a deleted location deleted", [&] { return mine.DeleteLocation(goneLocation) != FALSE; }},
+        {"a deleted feature profile deleted", [&] { return mine.DeleteFeatureProfile(feature.FeatureProfileID) != FALSE; }},
+        // Not a deletion elsewhere: a record still in use, refused as such.
+        {"a trunk group with a trunk deleted",
+         [&] { return mine.DeleteTrunkGroup(int(Key(*fixture, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = (SELECT MAX("PortID") FROM "ports"))"))) != FALSE; }},
+        {"a deleted rights profile deleted", [&] { return mine.DeleteAccessProfile(rightsId) != FALSE; }},
+    };
+    for (const auto& c : kCalls) {
+        SCOPED_TRACE(c.what);
+        mine.LastErrorText.Empty();
+        const bool done = c.call();
+        const QString text = mine.GetLastErrorText().q();
+        std::printf("[%s] %s: %s\n", c.what, done ? "done" : "refused", qPrintable(text));
+        if (done) continue;
+        EXPECT_FALSE(text.isEmpty());
+        if (c.gone) EXPECT_TRUE(text.startsWith(QLatin1String(c.gone))) << text.toStdString();
+        EXPECT_TRUE(StoreWordsIn(text).isEmpty()) << StoreWordsIn(text).join(u' ').toStdString() << " in: " << text.toStdString();
+    }
+}
+
+} // namespace
