@@ -85,6 +85,7 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
         {"routing record/UserID", {QStringLiteral("UserRestriction")}},
         {"link/RemoteStandbyServer", {QStringLiteral("RemoteKelvaneStandByServer")}},
+        {"link trunk on a server of type two/RemoteStandbyServer", {QStringLiteral("RemoteKelvaneStandByServer")}},
         // A link that no longer goes to a remote server keeps no remote servers.
         {"link/LinkType", {QStringLiteral("RemoteServer"), QStringLiteral("RemoteKelvaneStandByServer")}},
         // The console log-on switched off takes its password with it.
@@ -167,6 +168,7 @@ const std::map<std::string, QStringList>& AlsoColumns()
         // A group's switches and its time-out, by the group's columns.
         {"group/Everyone", {QStringLiteral("IsEveryoneGroup"), QStringLiteral("InternalName")}},
         {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
+        {"group calling all members at once/MemberCalls", {QStringLiteral("AllowMemCalls")}},
         {"group/Timeout", {QStringLiteral("CallingTimeout")}},
     };
     return also;
@@ -187,7 +189,7 @@ const std::map<std::string, std::string>& CannotEdit()
     static const std::string elsewhere = "walked in the sheet of \"server with its own reporting\", whose seed switches it on";
     static const std::string reporting = "walked in the sheet of \"server\": a server that is its own reporting server has no address to type";
     static const std::string location = "the trunk group's location is the location node it is listed under: the page shows it and offers no other";
-    static const std::string kNoFaxPrinters = "a server of type one has no fax printers: the page offers none and keeps the switch off";
+    static const std::string kNoFaxPrinters = "a server of type one has no fax printers: walked in \"user on a server of type two\"";
     static const std::map<std::string, std::string> cannot = {
         {"server/MaximumNumbersOfConferenceRooms", elsewhere},
         {"server with its firmware, rates and phone controller/MaximumNumbersOfConferenceRooms", elsewhere},
@@ -200,9 +202,9 @@ const std::map<std::string, std::string>& CannotEdit()
         {"server with its firmware, rates and phone controller/ReportingServerAddress", "walked in the sheet of \"server\""},
         {"trunk group/ID", location}, {"SIP provider trunk group/ID", location}, {"ENUM trunk group/ID", location},
         {"SIP gateway trunk group/ID", location},
-        {"link/RemoteStandbyServer", "a server of type one has no standby server: the page hides the field"},
-        {"group/MemberCalls", "offered only while a group's calls go to all members at once, when its time-out is not: the seeded group "
-                              "calls one member after another, so that the time-out is walked"},
+        {"link/RemoteStandbyServer", "a server of type one has no standby server: walked in \"link trunk on a server of type two\""},
+        {"group/MemberCalls", "offered only while a group's calls go to all members at once, when its time-out is not: walked in "
+                              "\"group calling all members at once\""},
         {"user/IDC_RECORD_FOLDER", "typed with its switch: the walk of IDC_RECORD_FOLDER_DEFAULT turns the default off and types the folder"},
         {"user/IDC_LINEKEY_TIMEOUT", "typed with its switch: the walk of IDC_LINEKEY_TIMEOUT_ON turns it on and types the time-out"},
         {"user/ADOwner", "taken from the account picker, whose dialog the walk does not drive: no control takes a typed value"},
@@ -275,6 +277,10 @@ QString TrunkCallingNumber(const char* trunk)
     return QStringLiteral("UPDATE \"ports\" SET \"NonMatchingNumberBehavior\" = 2, \"NonMatchingNumberCallingNumber\" = '0301' WHERE \"Name\" = '%1'")
         .arg(QLatin1String(trunk));
 }
+
+// A server of another type than one.
+const QString kServerTypeTwo = QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                                              "VALUES ('Server', 'Config', 'ServerType', '2')");
 
 // What the one-edit table stores beside the sheets' own rows: odd values the writers must keep
 // (written after the NULLs, with the store's owner), per sheet kind.
@@ -352,6 +358,18 @@ const std::map<std::string, QStringList>& OddValues()
         {"fax channel", {QStringLiteral("UPDATE \"fax_channels\" SET \"Description\" = '' WHERE \"Name\" = 'Line 1'")}},
         {"phonebook entry", {QStringLiteral("UPDATE \"phonebook_entries\" SET \"Description\" = '' WHERE \"Name\" = 'Reception'")}},
         {"stored file attributes", {QStringLiteral("UPDATE \"stored_files\" SET \"Description\" = '', \"Category\" = ''")}},
+        // A server of another type than one: its fax printers (three to choose from), the user's
+        // confirmations and failure notices going to the first; a link to a remote server with its standby.
+        {"user on a server of type two",
+         {kServerTypeTwo,
+          QStringLiteral("INSERT INTO \"fax_printers\" (\"Name\", \"Gateway\") VALUES ('Office', ''), ('Hall', ''), ('Store', '')"),
+          QStringLiteral("INSERT INTO \"fax_client_settings\" (\"UserID\", \"SucceedConfirmationToPrinterEnabled\", \"SucceedConfirmationToPrinterMode\", "
+                         "\"SucceedConfirmationPrinterName\", \"SucceedConfirmationPrinterGateway\", \"FailedNotificationToPrinterEnabled\", "
+                         "\"FailedNotificationToPrinterMode\", \"FailedNotificationPrinterName\", \"FailedNotificationPrinterGateway\") "
+                         "SELECT MAX(\"UserID\"), 1, 1, 'Office', '', 1, 1, 'Office', '' FROM \"users\"")}},
+        {"link trunk on a server of type two",
+         {kServerTypeTwo, QStringLiteral("UPDATE \"ports\" SET \"LinkType\" = 0, \"RemoteServer\" = 'pbx2.example.com', "
+                                         "\"RemoteKelvaneStandByServer\" = 'pbx3.example.com' WHERE \"Name\" = 'Bremen'")}},
     };
     return odd;
 }
@@ -395,6 +413,8 @@ QStringList HomeTables(const std::string& kind)
 {
     static const std::map<std::string, QStringList> home = {
         {"group", {QStringLiteral("groups")}},
+        {"group calling all members at once", {QStringLiteral("groups")}},
+        {"user on a server of type two", {QStringLiteral("users"), QStringLiteral("user_client_config"), QStringLiteral("fax_client_settings")}},
         {"location", {QStringLiteral("locations")}},
         {"user", {QStringLiteral("users"), QStringLiteral("user_client_config"), QStringLiteral("fax_client_settings")}},
         {"routing record", {QStringLiteral("routed_numbers")}},
@@ -1028,6 +1048,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
     // The sheets and modal sheets whose commit was refused once already.
     std::set<int> refused;
     for (const Field& f : fields) {
+        if (!kind.onlyFields.empty() && std::find(kind.onlyFields.begin(), kind.onlyFields.end(), f.member) == kind.onlyFields.end()) continue;
         ASSERT_TRUE(c.Open(node, item()));
         bool walked = false;
         bool saved = false;

@@ -223,6 +223,9 @@ struct SheetKind {
     std::vector<CheckList> checkLists = {};
     // Walked by the two-consoles test too (the others only by the one-edit table).
     bool twoConsoles = true;
+    // The fields the one-edit table walks (empty: every field): a kind that repeats another in a
+    // seeded state of its own walks only what that state enables.
+    std::vector<std::string> onlyFields = {};
 };
 
 // Every sheet kind the tests open, in the order they are walked.
