@@ -24,6 +24,7 @@
 #include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/wnd.h"
 #include "server/filesselectiondlg.h"
+#include "server/viewregisteredsystemsdlg.h"
 #include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
 #include "clientcfg/clientconfigitems.h"
@@ -1621,6 +1622,162 @@ void OneEditOneColumnTest::WalkFileAttributes()
     }
 }
 
+// ---- Writing dialogs outside the sheets ----------------------------------------------------
+// The dialogs and pages that write through buttons and lists rather than a binding table: each of
+// their writes is one row, judged as a field's edit (only its columns or rows, other rows keeping
+// their keys), then refused at the commit and done again.
+
+// The lines per sheet, modal sheet, dialog and wizard, and the table's total.
+void PrintTable(const std::string& what, const std::map<std::string, std::pair<int, int>>& perSheet, int rows, int failed)
+{
+    for (const auto& [where, counted] : perSheet)
+        std::cout << "[ sheet    ] " << where << ": " << counted.first - counted.second << " of " << counted.first << " rows hold" << std::endl;
+    std::cout << "[ table    ] " << what << ": " << rows - failed << " of " << rows << " rows write only their field" << std::endl;
+}
+
+const char kRegisteredSystems[] = "registered systems dialog";
+const char kNewPhonebookEntry[] = "new phonebook entry dialog";
+
+class OneEditOneColumnDialogTest : public OneEditOneColumnTest {
+protected:
+    // Seeds the store as `add` leaves it (its rows as written: the dialogs' own rows hold the NULLs
+    // they are given there) and connects the consoles anew.
+    void SeedDialog(const std::string& what, const std::function<void()>& add)
+    {
+        add();
+        Seed({}, what);
+        for (Console& c : consoles) c.Reconnect();
+        // A dialog's rows are counted under its name.
+        currentModal = false;
+    }
+    // One write of a dialog: `run` does it from the seeded store (whether it went through without
+    // a box); it writes only `columns`, then with the commit of `change` to `table` refused it
+    // stores nothing and says so, and done again it stores what it stored.
+    void WalkWrite(const std::string& row, const QStringList& columns, const std::function<bool()>& run, const QString& change,
+                   const QString& table)
+    {
+        SCOPED_TRACE(row);
+        boxes.clear();
+        notes.clear();
+        const bool saved = run();
+        if (!Judge(row, columns, saved, true) || lastChanges.empty()) return;
+        const std::vector<StoreChange> expected = lastChanges;
+        boxes.clear();
+        // What the refused write said: the console's sentence first, the store's reason after it.
+        QString said;
+        int runs = 0;
+        const std::string refusedRow = row + " / commit refused (" + change.toStdString() + " " + table.toStdString() + "), then again";
+        JudgeRefusedRerun(refusedRow, change, table,
+                          [&] {
+                              const bool done = run();
+                              if (runs++ == 0) said = Boxes();
+                              return done;
+                          },
+                          expected);
+        const QString first = said.section(u'\n', 0, 0);
+        EXPECT_FALSE(first.contains(QLatin1String("constraint"), Qt::CaseInsensitive) || first.contains(QLatin1String("still in use")))
+            << refusedRow << ": the box opens with the store's text: " << said.toStdString();
+    }
+    void WalkRegisteredSystems();
+    void WalkNewPhonebookEntry();
+};
+
+// The reporting clients the registered systems dialog lists: one active, one deactivated, and the
+// server's own; the button deactivates (from a chosen day) or reactivates the one chosen.
+void OneEditOneColumnDialogTest::WalkRegisteredSystems()
+{
+    SeedDialog(kRegisteredSystems, [&] {
+        for (const char* sql : {"INSERT INTO \"reporting_clients\" (\"ClientID\", \"Name\", \"Status\") VALUES ('{00000000-0000-0000-0000-0000000000A1}', 'Branch Kiel', 0)",
+                                "INSERT INTO \"reporting_clients\" (\"ClientID\", \"Name\", \"Status\", \"DeactivationDate\") VALUES "
+                                "('{00000000-0000-0000-0000-0000000000A2}', 'Branch Ulm', 1, 1700000000000)",
+                                "INSERT INTO \"reporting_clients\" (\"ClientID\", \"Name\", \"Status\", \"IsServer\") VALUES "
+                                "('{00000000-0000-0000-0000-0000000000A3}', 'pbx', 0, 1)"}) {
+            QSqlQuery q(session->Db());
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+        }
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    CAccessCDS* access = consoles[0].node->GetAccessCDS();
+    // Opens the dialog, chooses the client and presses its button; the deactivation asked for is
+    // from the day the date control shows. Whether it went through without a box.
+    const auto press = [&](const QString& client) {
+        boxes.clear();
+        bool pressed = false;
+        onDialog = [&](QWidget* window) {
+            if (qmfc::FindControl(window, serverids::IDC_DEACTIVATE_DATE)) {
+                if (auto* day = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_DEACTIVATE_FROM_DATE))) day->click();
+                qmfc::ProcessPending();
+                qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))->click();
+                qmfc::ProcessPending();
+                return;
+            }
+            auto* list = qobject_cast<QmfcListView*>(qmfc::FindControl(window, serverids::IDC_CLIENTS_LIST));
+            ASSERT_TRUE(list);
+            list->selectionModel()->clearSelection();
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->text(r, 0) == client)
+                    list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            qmfc::ProcessPending();
+            auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_CLIENTS_DEACTIVATION));
+            if (!button || !button->isEnabled()) return;
+            pressed = true;
+            button->click();
+            qmfc::ProcessPending();
+        };
+        CViewRegisteredSystemsDlg dialog;
+        dialog.m_pAccess = access;
+        dialog.DoModal();
+        onDialog = nullptr;
+        return pressed && boxes.empty();
+    };
+    const std::string sheet = kRegisteredSystems;
+    const QStringList column{QStringLiteral("reporting_clients.DeactivationDate")};
+    WalkWrite(sheet + " / Deactivate Branch Kiel", column, [&] { return press(QStringLiteral("Branch Kiel")); }, QStringLiteral("UPDATE"),
+              QStringLiteral("reporting_clients"));
+    WalkWrite(sheet + " / Reactivate Branch Ulm", column, [&] { return press(QStringLiteral("Branch Ulm")); }, QStringLiteral("UPDATE"),
+              QStringLiteral("reporting_clients"));
+}
+
+// The phonebook's new entry dialog to its finish: it adds the entry, nothing else.
+void OneEditOneColumnDialogTest::WalkNewPhonebookEntry()
+{
+    SeedDialog(kNewPhonebookEntry, [&] {
+        PhonebookRecord r;
+        r.Name = const_cast<wchar_t*>(L"Reception");
+        r.Number = const_cast<wchar_t*>(L"200");
+        EXPECT_EQ(consoles[0].node->GetAccessCDS()->AddPhonebookEntry(&r), S_OK);
+    });
+    auto* phonebook = ChildOf<CPhonebookFolder>(consoles[0].node.get());
+    ASSERT_TRUE(phonebook);
+    const auto run = [&] {
+        return RunWizardCommand(phonebook, IDS_PHONEBOOK_NEW_ENTRY, [&](QWidget* window) {
+            for (auto [name, text] : {std::pair{"name", "Porter"}, std::pair{"number", "201"}, std::pair{"description", "Gate"}})
+                if (auto* e = window->findChild<QLineEdit*>(QLatin1String(name))) e->setText(QString::fromLatin1(text));
+            qmfc::ProcessPending();
+            if (auto* finish = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))) finish->click();
+            qmfc::ProcessPending();
+        });
+    };
+    WalkWrite(std::string(kNewPhonebookEntry) + " / finish", {QStringLiteral("phonebook_entries")}, run, QStringLiteral("INSERT"),
+              QStringLiteral("phonebook_entries"));
+}
+
+TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
+{
+    const std::string& what = std::get<1>(GetParam());
+    if (what == kRegisteredSystems) WalkRegisteredSystems();
+    if (what == kNewPhonebookEntry) WalkNewPhonebookEntry();
+    PrintTable(what, perSheet, rows, failed);
+    EXPECT_GT(rows, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, OneEditOneColumnDialogTest,
+                         ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                                            ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry))),
+                         [](const auto& info) { return TestName(info.param); });
+
+// ---- end of the writing dialogs -------------------------------------------------------------
+
 TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
 {
     const std::string& what = std::get<1>(GetParam());
@@ -1631,9 +1788,7 @@ TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
         ASSERT_TRUE(kind);
         WalkSheet(*kind);
     }
-    for (const auto& [where, counted] : perSheet)
-        std::cout << "[ sheet    ] " << where << ": " << counted.first - counted.second << " of " << counted.first << " rows hold" << std::endl;
-    std::cout << "[ table    ] " << what << ": " << rows - failed << " of " << rows << " rows write only their field" << std::endl;
+    PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
 
