@@ -20,11 +20,13 @@
 // fields required, what the walk types into them is theirs too.
 #include "sheetwalk.h"
 #include "storesnapshot.h"
+#include "../../directory/pagedriving.h"
 
 #include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/wnd.h"
 #include "server/filesselectiondlg.h"
 #include "server/viewregisteredsystemsdlg.h"
+#include "directory/scopepanenumbermappings.h"
 #include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
 #include "clientcfg/clientconfigitems.h"
@@ -824,7 +826,7 @@ protected:
 
     // Runs a node's command that opens a wizard, `drive` in the wizard; the boxes the node shows go
     // to the console and are noted. Whether the wizard ran and no box was shown.
-    bool RunWizardCommand(CFolder* node, UINT command, const std::function<void(QWidget*)>& drive)
+    bool RunWizardCommand(CFolder* node, UINT command, const std::function<void(QWidget*)>& drive, LPARAM item = 0)
     {
         bool ran = false;
         onWizard = [&](QWidget* window) {
@@ -840,7 +842,7 @@ protected:
         boxes.clear();
         notes.clear();
         consoleBoxes.clear();
-        node->OnCommand(0, command, nullptr);
+        node->OnCommand(item, command, nullptr);
         QApplication::processEvents();
         onWizard = nullptr;
         onSheet = nullptr;
@@ -1637,6 +1639,7 @@ void PrintTable(const std::string& what, const std::map<std::string, std::pair<i
 
 const char kRegisteredSystems[] = "registered systems dialog";
 const char kNewPhonebookEntry[] = "new phonebook entry dialog";
+const char kNumberMappings[] = "number mapping dialogs";
 
 class OneEditOneColumnDialogTest : public OneEditOneColumnTest {
 protected:
@@ -1680,6 +1683,7 @@ protected:
     }
     void WalkRegisteredSystems();
     void WalkNewPhonebookEntry();
+    void WalkNumberMappings();
 };
 
 // The reporting clients the registered systems dialog lists: one active, one deactivated, and the
@@ -1762,18 +1766,139 @@ void OneEditOneColumnDialogTest::WalkNewPhonebookEntry()
               QStringLiteral("phonebook_entries"));
 }
 
+// The number mappings' dialogs over a trunk whose range holds +49 30 555 5100 to 5119, with two
+// mappings (110 and 111): a new mapping, a new range of two, and a mapping's public number changed
+// in place. The others keep their rows and keys.
+void OneEditOneColumnDialogTest::WalkNumberMappings()
+{
+    SeedDialog(kNumberMappings, [&] {
+        CAccessCDS& a = *consoles[0].node->GetAccessCDS();
+        TrunkGroupRecord g;
+        a.InitTrunkGroupRecord(&g);
+        g.Name = L"Mapped lines";
+        g.PortBundleType = TRUNK_KIND_ISDN;
+        g.LocationID = fixture->Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
+        ASSERT_TRUE(a.AddTrunkGroup(&g)) << a.GetLastErrorText().q().toStdString();
+        TrunkRecord r;
+        r.PortBundleID = g.PortBundleID;
+        r.Name = L"Mapped S2M";
+        r.Host = L"pbx";
+        r.CAPIController = 1;
+        ASSERT_TRUE(a.AddPort(&r)) << a.GetLastErrorText().q().toStdString();
+        fixture->Scalar(QStringLiteral("INSERT INTO \"port_number_ranges\" (\"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
+                                       "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\") VALUES (?, 0, '49', '30', '5555', '100', '119')"),
+                        {r.PortID});
+        fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT 'Ben Kraus', MIN(\"LocationID\") FROM \"locations\""));
+        for (auto [internal, external] : {std::pair{L"110", L"+49305555100"}, std::pair{L"111", L"+49305555111"}}) {
+            NumberMappingRecord m;
+            m.InternalNumber = internal;
+            m.PublicNumber = external;
+            ASSERT_TRUE(a.AddNumberMapping(&m)) << a.GetLastErrorText().q().toStdString();
+        }
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    auto* node = ChildOf<CScopePaneNumberMappings>(consoles[0].node.get());
+    ASSERT_TRUE(node);
+    // Chooses the entry of a list of public numbers that ends with `tail`.
+    const auto choose = [](QWidget* window, int id, const QString& tail) {
+        auto* combo = qobject_cast<QComboBox*>(PageControl(window, id));
+        ASSERT_TRUE(combo) << id;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).remove(u' ').endsWith(tail)) {
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+            }
+        qmfc::ProcessPending();
+    };
+    const auto finish = [](QWidget* window) {
+        for (int step = 0; step < 3 && !PageControl(window, ID_WIZFINISH); ++step) Press(window, ID_WIZNEXT);
+        // The user the numbers go to, where the wizard asks for one.
+        if (auto* users = qobject_cast<QmfcListView*>(PageControl(window, IDC_NM_USER_LIST)); users && users->model()->rowCount() > 0) {
+            users->selectionModel()->select(users->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            qmfc::ProcessPending();
+        }
+        Press(window, ID_WIZFINISH);
+    };
+    const std::string sheet = kNumberMappings;
+    const QStringList rowsOfNumbers{QStringLiteral("internal_numbers"), QStringLiteral("public_numbers")};
+    WalkWrite(sheet + " / New Number Mapping", rowsOfNumbers,
+              [&] {
+                  return RunWizardCommand(node, IDS_NM_NEW_MAPPING, [&](QWidget* window) {
+                      Type(window, IDC_NM_NUMBER, QStringLiteral("112"));
+                      Press(window, ID_WIZNEXT);
+
+                      choose(window, IDC_NM_PUBLIC_COMBO, QStringLiteral("5112"));
+                      finish(window);
+                  });
+              },
+              QStringLiteral("INSERT"), QStringLiteral("public_numbers"));
+    WalkWrite(sheet + " / New Range", rowsOfNumbers,
+              [&] {
+                  return RunWizardCommand(node, IDS_NM_NEW_RANGE, [&](QWidget* window) {
+                      Type(window, IDC_NM_NUMBER, QStringLiteral("113"));
+                      Type(window, IDC_NM_LAST_NUMBER, QStringLiteral("114"));
+                      Press(window, ID_WIZNEXT);
+                      choose(window, IDC_NM_RANGE_PUBLIC_COMBO, QStringLiteral("5113"));
+                      finish(window);
+                  });
+              },
+              QStringLiteral("INSERT"), QStringLiteral("internal_numbers"));
+    // The mapping of 110, listed anew for each run.
+    const auto mappingOf110 = [&]() -> LPARAM {
+        UINT_PTR cursor = 0;
+        FolderResultRecord* row = nullptr;
+        LPARAM found = 0;
+        while (node->GetNextResultItem(&cursor, &row, nullptr))
+            if (auto* m = static_cast<NumberMappingRow*>(row); m->record.InternalNumber == CString(L"110")) found = reinterpret_cast<LPARAM>(row);
+        return found;
+    };
+    WalkWrite(sheet + " / Change Number Mapping (110 to +49 30 555 5110)", {QStringLiteral("public_numbers.Number")},
+              [&] {
+                  const LPARAM item = mappingOf110();
+                  EXPECT_TRUE(item) << "no mapping of 110 listed";
+                  return RunWizardCommand(node, IDS_NM_CHANGE_MAPPING, [&](QWidget* window) {
+                      Press(window, ID_WIZNEXT);
+                      choose(window, IDC_NM_PUBLIC_COMBO, QStringLiteral("5110"));
+                      finish(window);
+                  }, item);
+              },
+              QStringLiteral("UPDATE"), QStringLiteral("public_numbers"));
+    // Another console moves the mapping to another public number while this one's dialog is open:
+    // the change is refused naming the public number, and the other console's number stays.
+    {
+        const std::string row = sheet + " / Change Number Mapping after another console changed it";
+        const LPARAM item = mappingOf110();
+        boxes.clear();
+        const bool saved = RunWizardCommand(node, IDS_NM_CHANGE_MAPPING, [&](QWidget* window) {
+            fixture->Scalar(QStringLiteral("UPDATE \"public_numbers\" SET \"Number\" = '+49305555118' WHERE \"Number\" = '+49305555100'"));
+            concurrent = Take();
+            Press(window, ID_WIZNEXT);
+            choose(window, IDC_NM_PUBLIC_COMBO, QStringLiteral("5110"));
+            finish(window);
+        }, item);
+        baseline = &concurrent;
+        const QString said = Boxes();
+        SCOPED_TRACE(row);
+        Judge(row, {}, !saved && said.contains(QLatin1String("Public number")) && said.contains(QLatin1String("110")));
+        EXPECT_TRUE(said.contains(QLatin1String("changed"))) << row << ": " << said.toStdString();
+        std::cout << "[ said     ] " << row << ": " << said.simplified().toStdString() << std::endl;
+    }
+}
+
 TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 {
     const std::string& what = std::get<1>(GetParam());
     if (what == kRegisteredSystems) WalkRegisteredSystems();
     if (what == kNewPhonebookEntry) WalkNewPhonebookEntry();
+    if (what == kNumberMappings) WalkNumberMappings();
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, OneEditOneColumnDialogTest,
                          ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
-                                            ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry))),
+                                            ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry),
+                                                              std::string(kNumberMappings))),
                          [](const auto& info) { return TestName(info.param); });
 
 // ---- end of the writing dialogs -------------------------------------------------------------
