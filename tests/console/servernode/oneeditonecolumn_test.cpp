@@ -1640,6 +1640,7 @@ void PrintTable(const std::string& what, const std::map<std::string, std::pair<i
 const char kRegisteredSystems[] = "registered systems dialog";
 const char kNewPhonebookEntry[] = "new phonebook entry dialog";
 const char kNumberMappings[] = "number mapping dialogs";
+const char kRelationsAndMembers[] = "relations and members pages";
 
 class OneEditOneColumnDialogTest : public OneEditOneColumnTest {
 protected:
@@ -1681,9 +1682,92 @@ protected:
         EXPECT_FALSE(first.contains(QLatin1String("constraint"), Qt::CaseInsensitive) || first.contains(QLatin1String("still in use")))
             << refusedRow << ": the box opens with the store's text: " << said.toStdString();
     }
+    // An edit on a page of a sheet through its buttons and the dialogs they open, then Apply: judged
+    // as a field's edit (`meanwhile`, where given, is another console's change made before the
+    // Apply, which the Apply keeps); then the same edit with the commit of `change` to `table`
+    // refused, and Apply again on the same sheet.
+    void WalkPageEdit(const std::string& row, const QStringList& columns, const std::function<bool()>& open, const std::function<bool()>& edit,
+                      const QString& change, const QString& table, const std::function<void()>& meanwhile = {})
+    {
+        SCOPED_TRACE(row);
+        Console& c = consoles[0];
+        ASSERT_TRUE(open());
+        boxes.clear();
+        notes.clear();
+        const bool edited = edit();
+        if (meanwhile) {
+            meanwhile();
+            concurrent = Take();
+            baseline = &concurrent;
+        }
+        const bool saved = edited && c.Apply() && boxes.empty();
+        if (saved) {
+            firstApply = Take();
+            againSaved = c.Apply();
+        }
+        c.Close();
+        if (!Judge(row, columns, saved, true) || lastChanges.empty()) return;
+        const std::vector<StoreChange> expected = lastChanges;
+        const std::string refusedRow = row + " / commit refused (" + change.toStdString() + " " + table.toStdString() + "), then Apply again";
+        ASSERT_TRUE(open());
+        boxes.clear();
+        const bool again = edit();
+        fixture->Refuse(change, table, true);
+        const bool firstSaved = c.Apply();
+        fixture->Allow();
+        const QString said = Boxes();
+        const StoreSnapshot afterFirst = Take();
+        const std::vector<Logged> loggedFirst = LoggedSince(logMark);
+        boxes.clear();
+        const bool secondSaved = c.Apply() && boxes.empty();
+        c.Close();
+        JudgeRefused(refusedRow, again, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+    }
+    // The next modal dialog chooses the row of that name in its list and says OK (a picker).
+    void PickNext(const QString& name)
+    {
+        onDialog = [this, name](QWidget* window) {
+            auto* list = window->findChild<QmfcListView*>();
+            ASSERT_TRUE(list);
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->text(r, 0) == name)
+                    list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            qmfc::ProcessPending();
+            if (auto* ok = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))) ok->click();
+            qmfc::ProcessPending();
+            onDialog = nullptr;
+        };
+    }
+    // The page of the open sheet that holds the control, shown (-1: none).
+    int PageWith(Console& c, int controlId)
+    {
+        for (int page = 0; page < c.sheet->GetPageCount(); ++page)
+            if (c.Control(page, controlId)) {
+                c.sheet->SetActivePage(page);
+                QApplication::processEvents();
+                return page;
+            }
+        return -1;
+    }
+    // Selects the row of that name in a list of the open sheet's page and presses the button.
+    bool SelectAndPress(Console& c, int page, int listId, const QString& name, int button)
+    {
+        auto* list = qobject_cast<QmfcListView*>(c.Control(page, listId));
+        if (!list) return false;
+        bool found = false;
+        list->selectionModel()->clearSelection();
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->text(r, 0) == name) {
+                list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                found = true;
+            }
+        qmfc::ProcessPending();
+        return found && c.Press(page, button);
+    }
     void WalkRegisteredSystems();
     void WalkNewPhonebookEntry();
     void WalkNumberMappings();
+    void WalkRelationsAndMembers();
 };
 
 // The reporting clients the registered systems dialog lists: one active, one deactivated, and the
@@ -1885,12 +1969,100 @@ void OneEditOneColumnDialogTest::WalkNumberMappings()
     }
 }
 
+// A group's members and relations pages and a user's relations page: the parties added by their
+// picker dialog and removed. The group "Sales team" has Anna and Ben as members and relations with
+// Anna both ways; Anna has a relation to Carl and Dora one to her.
+void OneEditOneColumnDialogTest::WalkRelationsAndMembers()
+{
+    std::map<QString, int> user;
+    int group = 0;
+    SeedDialog(kRelationsAndMembers, [&] {
+        CAccessCDS& a = *consoles[0].node->GetAccessCDS();
+        GroupRecord g{};
+        g.Name = const_cast<wchar_t*>(L"Sales team");
+        GroupListRecord* added = nullptr;
+        ASSERT_EQ(a.AddGroup(&g, &added), 0) << a.GetLastErrorText().q().toStdString();
+        group = added->GroupID;
+        a.FreeGroupListRecord(added);
+        // Anna last: the user sheet's item is the newest user.
+        for (const char* name : {"Ben Kraus", "Carl Weber", "Dora Lang", "Anna Berger"}) {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT ?, MIN(\"LocationID\") FROM \"locations\""),
+                            {QString::fromLatin1(name)});
+            user[QString::fromLatin1(name).section(u' ', 0, 0)] =
+                fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+        }
+        for (const char* name : {"Anna", "Ben"})
+            fixture->Scalar(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") VALUES (?, ?)"), {group, user[QLatin1String(name)]});
+        const auto relate = [&](bool fromGroup, int from, bool toGroup, int to, int type) {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"signal_relations\" (\"%1\", \"%2\", \"%3\", \"%4\", \"Type\") VALUES (?, ?, ?, ?, ?)")
+                                .arg(fromGroup ? QLatin1String("GroupId") : QLatin1String("UserId"),
+                                     fromGroup ? QLatin1String("LocalGroupId") : QLatin1String("LocalUserId"),
+                                     toGroup ? QLatin1String("SignalToGroupId") : QLatin1String("SignalToUserId"),
+                                     toGroup ? QLatin1String("LocalSignalToGroupId") : QLatin1String("LocalSignalToUserId")),
+                            {from, from, to, to, type});
+        };
+        relate(true, group, false, user["Anna"], 1);
+        relate(false, user["Anna"], true, group, 2);
+        relate(false, user["Anna"], false, user["Carl"], 1);
+        relate(false, user["Dora"], false, user["Anna"], 2);
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    Console& c = consoles[0];
+    const auto openGroup = [&] { return c.Open(GroupNamed(*c.node, L"Sales team")); };
+    const SheetKind& users = *SheetNamed("user");
+    const auto openUser = [&] {
+        CFolder* node = users.node(*c.node);
+        return c.Open(node, users.resultItem(node, *fixture));
+    };
+    // Adds the party through the page's picker dialog.
+    const auto add = [&](int button, const QString& name) {
+        const int page = PageWith(c, button);
+        PickNext(name);
+        const bool pressed = page >= 0 && c.Press(page, button);
+        onDialog = nullptr;
+        return pressed;
+    };
+    const auto remove = [&](int listId, int button, const QString& name) {
+        const int page = PageWith(c, listId);
+        return page >= 0 && SelectAndPress(c, page, listId, name, button);
+    };
+    // Another console relates Ben to the group (or to Anna) meanwhile: the Apply keeps it.
+    const auto benRelates = [&](bool toGroup) {
+        return [&, toGroup] {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"signal_relations\" (\"UserId\", \"LocalUserId\", \"%1\", \"%2\", \"Type\") VALUES (?, ?, ?, ?, 1)")
+                                .arg(toGroup ? QLatin1String("SignalToGroupId") : QLatin1String("SignalToUserId"),
+                                     toGroup ? QLatin1String("LocalSignalToGroupId") : QLatin1String("LocalSignalToUserId")),
+                            {user["Ben"], user["Ben"], toGroup ? group : user["Anna"], toGroup ? group : user["Anna"]});
+        };
+    };
+    const QStringList relations{QStringLiteral("signal_relations")};
+    const QStringList members{QStringLiteral("group_members")};
+    const std::string groupSheet = std::string(kRelationsAndMembers) + " / group Sales team";
+    WalkPageEdit(groupSheet + " / Members / add Carl Weber", members, openGroup, [&] { return add(IDC_GROUP_MEMBER_ADD, QStringLiteral("Carl Weber")); },
+                 QStringLiteral("INSERT"), QStringLiteral("group_members"));
+    WalkPageEdit(groupSheet + " / Members / remove Ben Kraus", members, openGroup,
+                 [&] { return remove(IDC_GROUP_MEMBERS, IDC_GROUP_MEMBER_REMOVE, QStringLiteral("Ben Kraus")); }, QStringLiteral("DELETE"),
+                 QStringLiteral("group_members"));
+    WalkPageEdit(groupSheet + " / Relations / add Dora Lang", relations, openGroup, [&] { return add(IDC_RELATION_ADD, QStringLiteral("Dora Lang")); },
+                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"), benRelates(true));
+    WalkPageEdit(groupSheet + " / Relations / remove Anna Berger", relations, openGroup,
+                 [&] { return remove(IDC_RELATION_PARTIES, IDC_RELATION_REMOVE, QStringLiteral("Anna Berger")); }, QStringLiteral("DELETE"),
+                 QStringLiteral("signal_relations"), benRelates(true));
+    const std::string userSheet = std::string(kRelationsAndMembers) + " / user Anna Berger";
+    WalkPageEdit(userSheet + " / Relations / add Ben Kraus", relations, openUser, [&] { return add(IDC_RELATION_ADD, QStringLiteral("Ben Kraus")); },
+                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"));
+    WalkPageEdit(userSheet + " / Relations / remove Carl Weber", relations, openUser,
+                 [&] { return remove(IDC_RELATION_PARTIES, IDC_RELATION_REMOVE, QStringLiteral("Carl Weber")); }, QStringLiteral("DELETE"),
+                 QStringLiteral("signal_relations"), benRelates(false));
+}
+
 TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 {
     const std::string& what = std::get<1>(GetParam());
     if (what == kRegisteredSystems) WalkRegisteredSystems();
     if (what == kNewPhonebookEntry) WalkNewPhonebookEntry();
     if (what == kNumberMappings) WalkNumberMappings();
+    if (what == kRelationsAndMembers) WalkRelationsAndMembers();
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
@@ -1898,7 +2070,7 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 INSTANTIATE_TEST_SUITE_P(Dialogs, OneEditOneColumnDialogTest,
                          ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                                             ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry),
-                                                              std::string(kNumberMappings))),
+                                                              std::string(kNumberMappings), std::string(kRelationsAndMembers))),
                          [](const auto& info) { return TestName(info.param); });
 
 // ---- end of the writing dialogs -------------------------------------------------------------

@@ -158,6 +158,17 @@ LPARAM FirstItemWithSheet(CFolder* node)
     return found;
 }
 
+CFolder* GroupNamed(CPBXServer& s, const wchar_t* name)
+{
+    auto* groups = ChildOf<CScopePaneUserGroups>(&s);
+    if (!groups) return nullptr;
+    groups->CreateChildren();
+    const CFolderChildList list = groups->GetChildList();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (auto* node = dynamic_cast<CScopePaneUserGroup*>(list.GetAt(i)); node && node->Name() == CString(name)) return node;
+    return nullptr;
+}
+
 // The routing record's trunk group, with the record.
 int AddRoutedGroup(CAccessCDS& a, StoreFixture& store, const wchar_t* group, const wchar_t* description, const wchar_t* filter)
 {
@@ -456,15 +467,7 @@ const std::vector<SheetKind>& AllSheets()
          EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
          a.FreeGroupListRecord(added);
      },
-     [](CPBXServer& s) -> CFolder* {
-         auto* groups = ChildOf<CScopePaneUserGroups>(&s);
-         if (!groups) return nullptr;
-         groups->CreateChildren();
-         const CFolderChildList list = groups->GetChildList();
-         for (int i = 0; i < list.GetCount(); ++i)
-             if (auto* node = dynamic_cast<CScopePaneUserGroup*>(list.GetAt(i)); node && node->Name() == CString(L"Ring all")) return node;
-         return nullptr;
-     },
+     [](CPBXServer& s) -> CFolder* { return GroupNamed(s, L"Ring all"); },
      QStringLiteral("group %1"), QStringLiteral("Ring all"), "Name", {}, {}, {}, {}, false, {}, false, {"MemberCalls"}},
     {"user on a server of type two", {}, [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },
      QStringLiteral("user %1"), QStringLiteral("Anna Berger"), "Name",
