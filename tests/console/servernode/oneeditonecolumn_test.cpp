@@ -27,6 +27,8 @@
 #include "server/filesselectiondlg.h"
 #include "server/viewregisteredsystemsdlg.h"
 #include "directory/scopepanenumbermappings.h"
+#include "directory/scopepaneadminprofile.h"
+#include "directory/scopepaneadminprofiles.h"
 #include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
 #include "clientcfg/clientconfigitems.h"
@@ -1641,6 +1643,7 @@ const char kRegisteredSystems[] = "registered systems dialog";
 const char kNewPhonebookEntry[] = "new phonebook entry dialog";
 const char kNumberMappings[] = "number mapping dialogs";
 const char kRelationsAndMembers[] = "relations and members pages";
+const char kAdminProfileMembers[] = "administration profile members page";
 
 class OneEditOneColumnDialogTest : public OneEditOneColumnTest {
 protected:
@@ -1768,6 +1771,7 @@ protected:
     void WalkNewPhonebookEntry();
     void WalkNumberMappings();
     void WalkRelationsAndMembers();
+    void WalkAdminProfileMembers();
 };
 
 // The reporting clients the registered systems dialog lists: one active, one deactivated, and the
@@ -2056,6 +2060,86 @@ void OneEditOneColumnDialogTest::WalkRelationsAndMembers()
                  QStringLiteral("signal_relations"), benRelates(false));
 }
 
+// The members page of the administration profile "Helpdesk" (Anna Berger and the store account
+// helper; Guests is the default profile, Ben Kraus's): users added by the picker dialog, an account
+// by the account picker, and members removed (a user goes back to the default profile).
+void OneEditOneColumnDialogTest::WalkAdminProfileMembers()
+{
+    std::map<QString, int> user;
+    int helpdesk = 0, guests = 0;
+    SeedDialog(kAdminProfileMembers, [&] {
+        helpdesk = fixture->AddProfile(QStringLiteral("Helpdesk"), {0});
+        guests = fixture->AddProfile(QStringLiteral("Guests"), {0});
+        fixture->SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Defaults"), QStringLiteral("AdminProfileID"), QString::number(guests));
+        for (auto [name, profile] : {std::pair{"Anna Berger", helpdesk}, std::pair{"Ben Kraus", guests}}) {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\", \"AdminProfileID\") SELECT ?, MIN(\"LocationID\"), ? "
+                                           "FROM \"locations\""),
+                            {QString::fromLatin1(name), profile});
+            user[QString::fromLatin1(name)] = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+        }
+        fixture->AddStoreAccount(QStringLiteral("helper"), QStringLiteral("pw-helper-7"), helpdesk);
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    Console& c = consoles[0];
+    const auto open = [&] {
+        auto* profiles = ChildOf<CScopePaneAdminProfiles>(c.node.get());
+        if (!profiles) return false;
+        profiles->CreateChildren();
+        const CFolderChildList list = profiles->GetChildList();
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (auto* node = dynamic_cast<CScopePaneAdminProfile*>(list.GetAt(i)); node && node->Record().Name == CString(L"Helpdesk"))
+                return c.Open(node);
+        return false;
+    };
+    const auto remove = [&](const QString& name) {
+        const int page = PageWith(c, IDC_ADMIN_MEMBER_LIST);
+        return page >= 0 && SelectAndPress(c, page, IDC_ADMIN_MEMBER_LIST, name, IDC_MEMBER_REMOVE);
+    };
+    const std::string sheet = std::string(kAdminProfileMembers) + " / Helpdesk / Members";
+    const QStringList profileOfUser{QStringLiteral("users.AdminProfileID")};
+    WalkPageEdit(sheet + " / add users: Ben Kraus", profileOfUser, open,
+                 [&] {
+                     const int page = PageWith(c, IDC_MEMBER_ADD_USERS);
+                     PickNext(QStringLiteral("Ben Kraus"));
+                     const bool pressed = page >= 0 && c.Press(page, IDC_MEMBER_ADD_USERS);
+                     onDialog = nullptr;
+                     return pressed;
+                 },
+                 QStringLiteral("UPDATE"), QStringLiteral("users"));
+    WalkPageEdit(sheet + " / remove Anna Berger", profileOfUser, open, [&] { return remove(QStringLiteral("Anna Berger")); }, QStringLiteral("UPDATE"),
+                 QStringLiteral("users"));
+    WalkPageEdit(sheet + " / remove quadrel:helper", {QStringLiteral("admin_users")}, open, [&] { return remove(QStringLiteral("quadrel:helper")); },
+                 QStringLiteral("DELETE"), QStringLiteral("admin_users"));
+    WalkPageEdit(sheet + " / add accounts: daemon", {QStringLiteral("admin_users")}, open,
+                 [&] {
+                     const int page = PageWith(c, IDC_MEMBER_ADD_ACCOUNTS);
+                     onDialog = [](QWidget* window) {
+                         if (auto* filter = window->findChild<QLineEdit*>(QStringLiteral("accountFilter"))) filter->setText(QStringLiteral("daemon"));
+                         if (auto* picker = qobject_cast<QDialog*>(window)) picker->accept();
+                     };
+                     const bool pressed = page >= 0 && c.Press(page, IDC_MEMBER_ADD_ACCOUNTS);
+                     onDialog = nullptr;
+                     return pressed;
+                 },
+                 QStringLiteral("INSERT"), QStringLiteral("admin_users"));
+    // Another console moves Anna to the default profile's neighbour while the sheet is open; this
+    // one removes her: she stays where the other console put her, and nothing else is written.
+    {
+        const std::string row = sheet + " / remove Anna Berger after another console moved her";
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(open());
+        boxes.clear();
+        const bool removed = remove(QStringLiteral("Anna Berger"));
+        const int all = fixture->Scalar(QStringLiteral("SELECT MIN(\"AdminProfileID\") FROM \"admin_profiles\"")).toInt();
+        fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"AdminProfileID\" = ? WHERE \"UserID\" = ?"), {all, user["Anna Berger"]});
+        concurrent = Take();
+        baseline = &concurrent;
+        const bool saved = removed && c.Apply();
+        c.Close();
+        Judge(row, {}, saved);
+    }
+}
+
 TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 {
     const std::string& what = std::get<1>(GetParam());
@@ -2063,6 +2147,7 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
     if (what == kNewPhonebookEntry) WalkNewPhonebookEntry();
     if (what == kNumberMappings) WalkNumberMappings();
     if (what == kRelationsAndMembers) WalkRelationsAndMembers();
+    if (what == kAdminProfileMembers) WalkAdminProfileMembers();
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
@@ -2070,7 +2155,8 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 INSTANTIATE_TEST_SUITE_P(Dialogs, OneEditOneColumnDialogTest,
                          ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                                             ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry),
-                                                              std::string(kNumberMappings), std::string(kRelationsAndMembers))),
+                                                              std::string(kNumberMappings), std::string(kRelationsAndMembers),
+                                                              std::string(kAdminProfileMembers))),
                          [](const auto& info) { return TestName(info.param); });
 
 // ---- end of the writing dialogs -------------------------------------------------------------
