@@ -29,6 +29,7 @@
 #include "directory/scopepanenumbermappings.h"
 #include "directory/scopepaneadminprofile.h"
 #include "directory/scopepaneadminprofiles.h"
+#include "fax/scopepanefaxforwardings.h"
 #include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
 #include "clientcfg/clientconfigitems.h"
@@ -1644,6 +1645,7 @@ const char kNewPhonebookEntry[] = "new phonebook entry dialog";
 const char kNumberMappings[] = "number mapping dialogs";
 const char kRelationsAndMembers[] = "relations and members pages";
 const char kAdminProfileMembers[] = "administration profile members page";
+const char kFaxForwarding[] = "fax forwarding sheet";
 
 class OneEditOneColumnDialogTest : public OneEditOneColumnTest {
 protected:
@@ -1689,8 +1691,9 @@ protected:
     // as a field's edit (`meanwhile`, where given, is another console's change made before the
     // Apply, which the Apply keeps); then the same edit with the commit of `change` to `table`
     // refused, and Apply again on the same sheet.
+    // `rowChanges`: how many rows the edit adds or removes (every other row keeps its key).
     void WalkPageEdit(const std::string& row, const QStringList& columns, const std::function<bool()>& open, const std::function<bool()>& edit,
-                      const QString& change, const QString& table, const std::function<void()>& meanwhile = {})
+                      const QString& change, const QString& table, int rowChanges, const std::function<void()>& meanwhile = {})
     {
         SCOPED_TRACE(row);
         Console& c = consoles[0];
@@ -1711,6 +1714,14 @@ protected:
         c.Close();
         if (!Judge(row, columns, saved, true) || lastChanges.empty()) return;
         const std::vector<StoreChange> expected = lastChanges;
+        const auto rowsMoved = std::count_if(expected.begin(), expected.end(), [](const StoreChange& ch) { return ch.kind != StoreChange::Cell; });
+        if (rowsMoved != rowChanges) {
+            std::cout << "[ row FAIL ] " << row << " | " << rowsMoved << " rows added or removed where the edit adds or removes " << rowChanges
+                      << ": other rows re-added under new keys" << std::endl;
+            ADD_FAILURE() << row << ": " << rowsMoved << " rows added or removed, not " << rowChanges;
+            ++failed;
+            ++perSheet[row.substr(0, row.find(" / "))].second;
+        }
         const std::string refusedRow = row + " / commit refused (" + change.toStdString() + " " + table.toStdString() + "), then Apply again";
         ASSERT_TRUE(open());
         boxes.clear();
@@ -1772,6 +1783,7 @@ protected:
     void WalkNumberMappings();
     void WalkRelationsAndMembers();
     void WalkAdminProfileMembers();
+    void WalkFaxForwarding();
 };
 
 // The reporting clients the registered systems dialog lists: one active, one deactivated, and the
@@ -2043,21 +2055,21 @@ void OneEditOneColumnDialogTest::WalkRelationsAndMembers()
     const QStringList members{QStringLiteral("group_members")};
     const std::string groupSheet = std::string(kRelationsAndMembers) + " / group Sales team";
     WalkPageEdit(groupSheet + " / Members / add Carl Weber", members, openGroup, [&] { return add(IDC_GROUP_MEMBER_ADD, QStringLiteral("Carl Weber")); },
-                 QStringLiteral("INSERT"), QStringLiteral("group_members"));
+                 QStringLiteral("INSERT"), QStringLiteral("group_members"), 1);
     WalkPageEdit(groupSheet + " / Members / remove Ben Kraus", members, openGroup,
                  [&] { return remove(IDC_GROUP_MEMBERS, IDC_GROUP_MEMBER_REMOVE, QStringLiteral("Ben Kraus")); }, QStringLiteral("DELETE"),
-                 QStringLiteral("group_members"));
+                 QStringLiteral("group_members"), 1);
     WalkPageEdit(groupSheet + " / Relations / add Dora Lang", relations, openGroup, [&] { return add(IDC_RELATION_ADD, QStringLiteral("Dora Lang")); },
-                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"), benRelates(true));
+                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"), 2, benRelates(true));
     WalkPageEdit(groupSheet + " / Relations / remove Anna Berger", relations, openGroup,
                  [&] { return remove(IDC_RELATION_PARTIES, IDC_RELATION_REMOVE, QStringLiteral("Anna Berger")); }, QStringLiteral("DELETE"),
-                 QStringLiteral("signal_relations"), benRelates(true));
+                 QStringLiteral("signal_relations"), 2, benRelates(true));
     const std::string userSheet = std::string(kRelationsAndMembers) + " / user Anna Berger";
     WalkPageEdit(userSheet + " / Relations / add Ben Kraus", relations, openUser, [&] { return add(IDC_RELATION_ADD, QStringLiteral("Ben Kraus")); },
-                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"));
+                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"), 2);
     WalkPageEdit(userSheet + " / Relations / remove Carl Weber", relations, openUser,
                  [&] { return remove(IDC_RELATION_PARTIES, IDC_RELATION_REMOVE, QStringLiteral("Carl Weber")); }, QStringLiteral("DELETE"),
-                 QStringLiteral("signal_relations"), benRelates(false));
+                 QStringLiteral("signal_relations"), 1, benRelates(false));
 }
 
 // The members page of the administration profile "Helpdesk" (Anna Berger and the store account
@@ -2105,11 +2117,11 @@ void OneEditOneColumnDialogTest::WalkAdminProfileMembers()
                      onDialog = nullptr;
                      return pressed;
                  },
-                 QStringLiteral("UPDATE"), QStringLiteral("users"));
+                 QStringLiteral("UPDATE"), QStringLiteral("users"), 0);
     WalkPageEdit(sheet + " / remove Anna Berger", profileOfUser, open, [&] { return remove(QStringLiteral("Anna Berger")); }, QStringLiteral("UPDATE"),
-                 QStringLiteral("users"));
+                 QStringLiteral("users"), 0);
     WalkPageEdit(sheet + " / remove quadrel:helper", {QStringLiteral("admin_users")}, open, [&] { return remove(QStringLiteral("quadrel:helper")); },
-                 QStringLiteral("DELETE"), QStringLiteral("admin_users"));
+                 QStringLiteral("DELETE"), QStringLiteral("admin_users"), 1);
     WalkPageEdit(sheet + " / add accounts: daemon", {QStringLiteral("admin_users")}, open,
                  [&] {
                      const int page = PageWith(c, IDC_MEMBER_ADD_ACCOUNTS);
@@ -2121,7 +2133,7 @@ void OneEditOneColumnDialogTest::WalkAdminProfileMembers()
                      onDialog = nullptr;
                      return pressed;
                  },
-                 QStringLiteral("INSERT"), QStringLiteral("admin_users"));
+                 QStringLiteral("INSERT"), QStringLiteral("admin_users"), 1);
     // Another console moves Anna to the default profile's neighbour while the sheet is open; this
     // one removes her: she stays where the other console put her, and nothing else is written.
     {
@@ -2140,6 +2152,115 @@ void OneEditOneColumnDialogTest::WalkAdminProfileMembers()
     }
 }
 
+// A user's fax forwarding sheet (the forwardings node's row of Anna Berger, with the fax numbers
+// 500 and 501, forwarded to her fax client and to a@example.com): a forwarding added and one removed
+// in its Forwardings dialog, a fax number added through its wizard (150: within the server's
+// internal number range) and one removed.
+void OneEditOneColumnDialogTest::WalkFaxForwarding()
+{
+    SeedDialog(kFaxForwarding, [&] {
+        SetUpFax(*fixture);
+        fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT 'Anna Berger', MIN(\"LocationID\") FROM \"locations\""));
+        const int anna = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+        for (const char* number : {"500", "501"})
+            fixture->Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"IsFaxNumber\", \"UserID\") VALUES (?, 1, ?)"),
+                            {QString::fromLatin1(number), anna});
+        fixture->Scalar(QStringLiteral("INSERT INTO \"fax_forwardings\" (\"UserID\", \"Position\", \"Type\", \"Data\", \"Address\") VALUES "
+                                       "(?, 0, 0, NULL, NULL), (?, 1, 1, 'PDF', 'a@example.com')"),
+                        {anna, anna});
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    Console& c = consoles[0];
+    const auto open = [&] {
+        CFolder* node = ChildOf<CScopePaneFaxForwardings>(ChildOf<CScopePaneFax>(c.node.get()));
+        return c.Open(node, FirstItemWithSheet(node));
+    };
+    // The Forwardings dialog with `act` done in it, then OK.
+    const auto forwardings = [&](const std::function<void(QWidget*)>& act) {
+        bool ran = false;
+        onDialog = [&](QWidget* window) {
+            ran = true;
+            act(window);
+            qmfc::ProcessPending();
+            if (auto* ok = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))) ok->click();
+            qmfc::ProcessPending();
+        };
+        const bool pressed = c.Press(0, userids::IDC_FAXNUMBERS_FORWARDINGS);
+        onDialog = nullptr;
+        return pressed && ran;
+    };
+    const auto press = [](QWidget* window, int id) {
+        if (auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id)); button && button->isEnabled()) button->click();
+        qmfc::ProcessPending();
+    };
+    const std::string sheet = std::string(kFaxForwarding) + " / Anna Berger";
+    const QStringList forwardingRows{QStringLiteral("fax_forwardings")};
+    WalkPageEdit(sheet + " / Forwardings / add b@example.com", forwardingRows, open,
+                 [&] {
+                     return forwardings([&](QWidget* window) {
+                         if (auto* address = qobject_cast<QLineEdit*>(qmfc::FindControl(window, userids::IDC_FAXFWD_ADDRESS)))
+                             address->setText(QStringLiteral("b@example.com"));
+                         qmfc::ProcessPending();
+                         press(window, userids::IDC_FAXFWD_ADD_MAIL);
+                     });
+                 },
+                 QStringLiteral("INSERT"), QStringLiteral("fax_forwardings"), 1,
+                 // Another console's change of another field of the user meanwhile is kept.
+                 [&] { fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"Comment\" = 'Desk 4' WHERE \"Name\" = 'Anna Berger'")); });
+    // Another console changes the same forwardings meanwhile: the Apply is refused naming them.
+    {
+        const std::string row = sheet + " / Forwardings / add c@example.com after another console changed them";
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(open());
+        boxes.clear();
+        const bool edited = forwardings([&](QWidget* window) {
+            if (auto* address = qobject_cast<QLineEdit*>(qmfc::FindControl(window, userids::IDC_FAXFWD_ADDRESS)))
+                address->setText(QStringLiteral("c@example.com"));
+            qmfc::ProcessPending();
+            press(window, userids::IDC_FAXFWD_ADD_MAIL);
+        });
+        fixture->Scalar(QStringLiteral("UPDATE \"fax_forwardings\" SET \"Address\" = 'd@example.com' WHERE \"Address\" = 'a@example.com'"));
+        concurrent = Take();
+        baseline = &concurrent;
+        const bool saved = edited && consoles[0].Apply();
+        const QString said = Boxes();
+        c.Close();
+        std::cout << "[ said     ] " << row << ": " << said.simplified().toStdString() << std::endl;
+        Judge(row, {}, edited && !saved && said.contains(QLatin1String("\"Forwardings\" of user Anna Berger was changed")));
+    }
+    WalkPageEdit(sheet + " / Forwardings / remove a@example.com", forwardingRows, open,
+                 [&] {
+                     return forwardings([&](QWidget* window) {
+                         auto* mails = qobject_cast<QmfcListView*>(qmfc::FindControl(window, userids::IDC_FAXFWD_MAILS));
+                         if (!mails) return;
+                         for (int r = 0; r < mails->model()->rowCount(); ++r)
+                             if (mails->model()->text(r, 0) == QLatin1String("a@example.com"))
+                                 mails->selectionModel()->select(mails->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                         qmfc::ProcessPending();
+                         press(window, userids::IDC_FAXFWD_REMOVE_MAIL);
+                     });
+                 },
+                 QStringLiteral("DELETE"), QStringLiteral("fax_forwardings"), 1);
+    const QStringList numberRows{QStringLiteral("internal_numbers")};
+    WalkPageEdit(sheet + " / remove fax number 501", numberRows, open,
+                 [&] { return SelectAndPress(c, 0, userids::IDC_NUMBERS_INTERNAL, QStringLiteral("501"), userids::IDC_NUMBERS_REMOVE); },
+                 QStringLiteral("DELETE"), QStringLiteral("internal_numbers"), 1);
+    WalkPageEdit(sheet + " / add fax number 150", numberRows, open,
+                 [&] {
+                     bool ran = false;
+                     onWizard = [&](QWidget* window) {
+                         ran = true;
+                         Type(window, IDC_NM_NUMBER, QStringLiteral("150"));
+                         Press(window, ID_WIZNEXT);
+                         Press(window, ID_WIZFINISH);
+                     };
+                     const bool pressed = c.Press(0, userids::IDC_NUMBERS_ADD);
+                     onWizard = nullptr;
+                     return pressed && ran;
+                 },
+                 QStringLiteral("INSERT"), QStringLiteral("internal_numbers"), 1);
+}
+
 TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 {
     const std::string& what = std::get<1>(GetParam());
@@ -2148,6 +2269,7 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
     if (what == kNumberMappings) WalkNumberMappings();
     if (what == kRelationsAndMembers) WalkRelationsAndMembers();
     if (what == kAdminProfileMembers) WalkAdminProfileMembers();
+    if (what == kFaxForwarding) WalkFaxForwarding();
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
@@ -2156,7 +2278,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, OneEditOneColumnDialogTest,
                          ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                                             ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry),
                                                               std::string(kNumberMappings), std::string(kRelationsAndMembers),
-                                                              std::string(kAdminProfileMembers))),
+                                                              std::string(kAdminProfileMembers), std::string(kFaxForwarding))),
                          [](const auto& info) { return TestName(info.param); });
 
 // ---- end of the writing dialogs -------------------------------------------------------------
