@@ -1640,6 +1640,21 @@ void PrintTable(const std::string& what, const std::map<std::string, std::pair<i
     std::cout << "[ table    ] " << what << ": " << rows - failed << " of " << rows << " rows write only their field" << std::endl;
 }
 
+// Selects the rows of a list whose first column reads `name` (and no other); whether one did.
+bool SelectNamed(QmfcListView* list, const QString& name)
+{
+    if (!list) return false;
+    bool found = false;
+    list->selectionModel()->clearSelection();
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->model()->text(r, 0) == name) {
+            list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            found = true;
+        }
+    qmfc::ProcessPending();
+    return found;
+}
+
 const char kRegisteredSystems[] = "registered systems dialog";
 const char kNewPhonebookEntry[] = "new phonebook entry dialog";
 const char kNumberMappings[] = "number mapping dialogs";
@@ -1741,12 +1756,7 @@ protected:
     void PickNext(const QString& name)
     {
         onDialog = [this, name](QWidget* window) {
-            auto* list = window->findChild<QmfcListView*>();
-            ASSERT_TRUE(list);
-            for (int r = 0; r < list->model()->rowCount(); ++r)
-                if (list->model()->text(r, 0) == name)
-                    list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            qmfc::ProcessPending();
+            ASSERT_TRUE(SelectNamed(window->findChild<QmfcListView*>(), name));
             if (auto* ok = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))) ok->click();
             qmfc::ProcessPending();
             onDialog = nullptr;
@@ -1766,17 +1776,7 @@ protected:
     // Selects the row of that name in a list of the open sheet's page and presses the button.
     bool SelectAndPress(Console& c, int page, int listId, const QString& name, int button)
     {
-        auto* list = qobject_cast<QmfcListView*>(c.Control(page, listId));
-        if (!list) return false;
-        bool found = false;
-        list->selectionModel()->clearSelection();
-        for (int r = 0; r < list->model()->rowCount(); ++r)
-            if (list->model()->text(r, 0) == name) {
-                list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                found = true;
-            }
-        qmfc::ProcessPending();
-        return found && c.Press(page, button);
+        return SelectNamed(qobject_cast<QmfcListView*>(c.Control(page, listId)), name) && c.Press(page, button);
     }
     void WalkRegisteredSystems();
     void WalkNewPhonebookEntry();
@@ -1815,13 +1815,7 @@ void OneEditOneColumnDialogTest::WalkRegisteredSystems()
                 qmfc::ProcessPending();
                 return;
             }
-            auto* list = qobject_cast<QmfcListView*>(qmfc::FindControl(window, serverids::IDC_CLIENTS_LIST));
-            ASSERT_TRUE(list);
-            list->selectionModel()->clearSelection();
-            for (int r = 0; r < list->model()->rowCount(); ++r)
-                if (list->model()->text(r, 0) == client)
-                    list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            qmfc::ProcessPending();
+            ASSERT_TRUE(SelectNamed(qobject_cast<QmfcListView*>(qmfc::FindControl(window, serverids::IDC_CLIENTS_LIST)), client));
             auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_CLIENTS_DEACTIVATION));
             if (!button || !button->isEnabled()) return;
             pressed = true;
@@ -2231,12 +2225,7 @@ void OneEditOneColumnDialogTest::WalkFaxForwarding()
     WalkPageEdit(sheet + " / Forwardings / remove a@example.com", forwardingRows, open,
                  [&] {
                      return forwardings([&](QWidget* window) {
-                         auto* mails = qobject_cast<QmfcListView*>(qmfc::FindControl(window, userids::IDC_FAXFWD_MAILS));
-                         if (!mails) return;
-                         for (int r = 0; r < mails->model()->rowCount(); ++r)
-                             if (mails->model()->text(r, 0) == QLatin1String("a@example.com"))
-                                 mails->selectionModel()->select(mails->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                         qmfc::ProcessPending();
+                         SelectNamed(qobject_cast<QmfcListView*>(qmfc::FindControl(window, userids::IDC_FAXFWD_MAILS)), QStringLiteral("a@example.com"));
                          press(window, userids::IDC_FAXFWD_REMOVE_MAIL);
                      });
                  },
