@@ -1988,12 +1988,8 @@ void OneEditOneColumnDialogTest::WalkRelationsAndMembers()
     int group = 0;
     SeedDialog(kRelationsAndMembers, [&] {
         CAccessCDS& a = *consoles[0].node->GetAccessCDS();
-        GroupRecord g{};
-        g.Name = const_cast<wchar_t*>(L"Sales team");
-        GroupListRecord* added = nullptr;
-        ASSERT_EQ(a.AddGroup(&g, &added), 0) << a.GetLastErrorText().q().toStdString();
-        group = added->GroupID;
-        a.FreeGroupListRecord(added);
+        group = AddGroupNamed(a, L"Sales team");
+        ASSERT_GT(group, 0);
         // Anna last: the user sheet's item is the newest user.
         for (const char* name : {"Ben Kraus", "Carl Weber", "Dora Lang", "Anna Berger"}) {
             fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT ?, MIN(\"LocationID\") FROM \"locations\""),

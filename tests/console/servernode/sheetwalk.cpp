@@ -158,6 +158,17 @@ LPARAM FirstItemWithSheet(CFolder* node)
     return found;
 }
 
+int AddGroupNamed(CAccessCDS& a, const wchar_t* name)
+{
+    GroupRecord r{};
+    r.Name = const_cast<wchar_t*>(name);
+    GroupListRecord* added = nullptr;
+    EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
+    const int id = added ? added->GroupID : 0;
+    a.FreeGroupListRecord(added);
+    return id;
+}
+
 CFolder* GroupNamed(CPBXServer& s, const wchar_t* name)
 {
     auto* groups = ChildOf<CScopePaneUserGroups>(&s);
@@ -221,13 +232,7 @@ const std::vector<SheetKind>& AllSheets()
      },
      [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr},
     {"group",
-     [](CAccessCDS& a, StoreFixture&) {
-         GroupRecord r{};
-         r.Name = const_cast<wchar_t*>(L"Sales team");
-         GroupListRecord* added = nullptr;
-         EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
-         a.FreeGroupListRecord(added);
-     },
+     [](CAccessCDS& a, StoreFixture&) { AddGroupNamed(a, L"Sales team"); },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneUserGroup>(ChildOf<CScopePaneUserGroups>(&s)); },
      QStringLiteral("group %1"), QStringLiteral("Sales team"), "Name"},
     {"location",
@@ -460,13 +465,7 @@ const std::vector<SheetKind>& AllSheets()
     // each only those fields): a group whose calls go to all members at once offers its member calls,
     // a server of another type than one its fax printers and a link's standby server.
     {"group calling all members at once",
-     [](CAccessCDS& a, StoreFixture&) {
-         GroupRecord r{};
-         r.Name = const_cast<wchar_t*>(L"Ring all");
-         GroupListRecord* added = nullptr;
-         EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
-         a.FreeGroupListRecord(added);
-     },
+     [](CAccessCDS& a, StoreFixture&) { AddGroupNamed(a, L"Ring all"); },
      [](CPBXServer& s) -> CFolder* { return GroupNamed(s, L"Ring all"); },
      QStringLiteral("group %1"), QStringLiteral("Ring all"), "Name", {}, {}, {}, {}, false, {}, false, {"MemberCalls"}},
     {"user on a server of type two", {}, [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },

@@ -236,6 +236,8 @@ const SheetKind* SheetNamed(const std::string& what);
 // The feature profile a kind adds, found by its key.
 extern int g_featureProfile;
 CFolder* FeatureProfileNode(CPBXServer& s);
+// A group of that name added; its key (0: refused).
+int AddGroupNamed(CAccessCDS& a, const wchar_t* name);
 // The node of the group of that name (null: none).
 CFolder* GroupNamed(CPBXServer& s, const wchar_t* name);
 // The first row of a node's result list that has a sheet, the list read first.
