@@ -62,11 +62,15 @@ SheetDef MakeAdminProfileSheetDef(CScopePaneAdminProfile* node)
             result.failure = SheetMessage{IDS_APP_TITLE, 0, access->GetLastErrorText()};
             return result;
         }
-        // What was written is now the store's: the list starts again from it.
-        ReadMembers(node, d, nullptr);
-        node->MembersChanged();
         result.saved = true;
         result.refresh = FolderFlags::PropRefresh | FolderFlags::PropSelect;
+        // Once committed, what was written is the store's: the list starts again from it. A commit
+        // the store refuses leaves the changes pending, for the next Apply.
+        result.stored = [node, &d] {
+            ReadMembers(node, d, nullptr);
+            node->MembersChanged();
+            return 0u;
+        };
         return result;
     };
     return def;

@@ -456,6 +456,10 @@ constexpr UINT IDS_NM_NEXT_FREE_CAPTION = 9458;
 constexpr UINT IDS_NM_NO_NEXT_FREE = 9456;
 constexpr UINT IDS_NM_NOT_ON_TRUNK = 1075;
 constexpr UINT IDS_NM_PUBLIC_OWNED = 1079;
+// What a refused write of the number mappings' dialogs did not store
+constexpr UINT IDS_NM_MAPPING_NOT_STORED = 50052;
+constexpr UINT IDS_NM_RANGE_NOT_STORED = 50053;
+constexpr UINT IDS_NM_CHANGE_NOT_STORED = 50054;
 constexpr UINT IDS_NM_USER_COLUMN_NAME = 8140;
 constexpr UINT IDS_NM_USER_COLUMN_DESCRIPTION = 8130;
 constexpr UINT IDS_NM_CONFERENCE_ROOMS = 1169;

@@ -4,6 +4,7 @@
 #include "console/consoleids.h"
 #include "console/pbxserver.h"
 #include "console/pbxserverids.h"
+#include "console/sheetcontroller.h"
 #include "directory/addnumbermappingwizard.h"
 #include "directory/directoryids.h"
 #include "platform/com/unknwn.h"
@@ -199,11 +200,18 @@ UINT CScopePaneNumberMappings::OnDoubleClick(LPARAM item, BOOL* handled)
     return OnCommand(item, IDS_NM_CHANGE_MAPPING, nullptr);
 }
 
-void CScopePaneNumberMappings::ShowStoreFailure()
+void CScopePaneNumberMappings::ShowStoreFailure(UINT notStoredId, const NumberMappingRecord* mapping)
 {
+    // What was not stored in the console's words, then the store's reason where it gave one; a
+    // mapping's public number another console changed is named as this list names it.
+    CString text = LoadText(notStoredId);
     CAccessCDS* access = Access();
-    if (access && access->GetLastErrorCode() != 0 && !access->GetLastErrorText().IsEmpty())
-        ShowErrorIdText(IDS_APP_TITLE, access->GetLastErrorText());
+    CString reason = access ? access->GetLastErrorText() : CString();
+    if (mapping)
+        reason = CSheetController::NameRefusal(reason, [](const QString&) { return LoadText(IDS_NM_COLUMN_PUBLIC); }, Arrow(*mapping));
+    if (!reason.IsEmpty())
+        text += L"\n" + reason;
+    ShowErrorIdText(IDS_APP_TITLE, text);
 }
 
 UINT CScopePaneNumberMappings::NewMapping(FolderInsertion* out)
@@ -219,7 +227,7 @@ UINT CScopePaneNumberMappings::NewMapping(FolderInsertion* out)
     const BOOL added = access->AddNumberMapping(&record);
     EndWaitCursor();
     if (!added) {
-        ShowStoreFailure();
+        ShowStoreFailure(IDS_NM_MAPPING_NOT_STORED);
         return 0;
     }
     NumberMappingRecord stored;
@@ -251,7 +259,7 @@ UINT CScopePaneNumberMappings::NewRange()
     const BOOL added = access->AddInternalNumberWithPublicNumber(&first, &last, visible, &firstPublic, userId);
     EndWaitCursor();
     if (!added) {
-        ShowStoreFailure();
+        ShowStoreFailure(IDS_NM_RANGE_NOT_STORED);
         return 0;
     }
     m_loaded = false;
@@ -278,10 +286,10 @@ UINT CScopePaneNumberMappings::ChangeMapping(NumberMappingRow* row)
         return 0;
     const int oldPublicNumberId = row->record.PublicNumberID;
     BeginWaitCursor();
-    const BOOL changed = access->AddPublicNumbersToInternalNumber(wizard.m_target, &oldPublicNumberId);
+    const BOOL changed = access->AddPublicNumbersToInternalNumber(wizard.m_target, &oldPublicNumberId, &row->record.PublicNumber);
     EndWaitCursor();
     if (!changed) {
-        ShowStoreFailure();
+        ShowStoreFailure(IDS_NM_CHANGE_NOT_STORED, &row->record);
         return 0;
     }
     m_loaded = false;

@@ -51,7 +51,8 @@ private:
     UINT NewRange();
     UINT ChangeMapping(NumberMappingRow* row);
     // The store's failure under caption 714, when it left a code and a text.
-    void ShowStoreFailure();
+    // A refused write: what was not stored, then the store's reason.
+    void ShowStoreFailure(UINT notStoredId, const NumberMappingRecord* mapping = nullptr);
 
     std::list<NumberMappingRow> m_rows;
     // The rows of the listing before, until the console has let go of them.

@@ -44,6 +44,18 @@ SheetDef MakeFaxForwardingSheetDef(CScopePaneFaxForwardings* node)
             return page.SaveToUserData(&d.user) != FALSE;
         }));
     def.oneWrite = OneWriteOf(node);
+    // The sheet's item is the user whose faxes it forwards.
+    def.itemName = [node] {
+        CString name;
+        if (CAccessCDS* access = node->Access()) {
+            CUserData user;
+            if (access->GetUserData(node->SheetUserID(), &user))
+                name = user.Name;
+        }
+        CString text;
+        text.FormatMessage(LoadText(IDS_FAX_SHEET_ITEM_USER).GetString(), name.GetString());
+        return text;
+    };
     def.save = [node](SheetData& data) {
         auto& d = static_cast<FaxForwardingSheetData&>(data);
         SheetSaveResult result;

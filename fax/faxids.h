@@ -255,5 +255,7 @@ constexpr UINT IDS_FAX_CYCLE_RANGE = 9027;
 constexpr int FAX_CYCLE_MIN = 5;
 constexpr int FAX_CYCLE_MAX = 100;
 constexpr UINT IDS_FAX_FORWARDING_NOT_SAVED = 47759;
+// A user as a refusal names the record ("user %1"; the users' sheets use the same text).
+constexpr UINT IDS_FAX_SHEET_ITEM_USER = 8965;
 // The user's fax numbers page, which the forwardings node shows.
 constexpr UINT IDD_FAX_USER_FAX_NUMBERS = 10005;

@@ -208,7 +208,12 @@ void CViewRegisteredSystemsDlg::OnDeactivation()
         if (ok) box.ShowInfo(IDS_REPORTING_CAPTION, IDS_CLIENTS_REACTIVATED);
     }
     if (!ok) {
-        box.ShowErrorIdText(IDS_REPORTING_CAPTION, m_pAccess->GetLastErrorText());
+        // What was not stored in the console's words, then the store's reason.
+        CString text;
+        text.FormatMessage(LoadText(setting ? IDS_CLIENTS_DEACTIVATION_NOT_STORED : IDS_CLIENTS_REACTIVATION_NOT_STORED).GetString(),
+                           client->Name.GetString());
+        if (const CString reason = m_pAccess->GetLastErrorText(); !reason.IsEmpty()) text += L"\n" + reason;
+        box.ShowErrorIdText(IDS_REPORTING_CAPTION, text);
         return;
     }
     WriteRow(row, *client);

@@ -299,7 +299,10 @@ public:
                                            const CString* firstPublic, int userId);
     // Moves a mapping's public number: the target's first public number, when new, replaces the
     // old one in one transaction; a target without public numbers deletes the old one.
-    BOOL AddPublicNumbersToInternalNumber(const _InternalNumberDef* target, const int* oldPublicNumberId);
+    // Changes a mapping's public number in place; `oldPublicNumber`, where given, is the number as
+    // shown, and a row another console changed since is refused.
+    BOOL AddPublicNumbersToInternalNumber(const _InternalNumberDef* target, const int* oldPublicNumberId,
+                                          const CString* oldPublicNumber = nullptr);
     // The index of the first number no internal number has; -1 when all are taken or on a failure.
     int FindFirstUnusedNumber(const CStringArray* numbers);
     BOOL GetUnusedNumbers(const CStringArray* in, CStringArray* out);

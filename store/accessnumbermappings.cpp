@@ -255,7 +255,8 @@ void CAccessCDS::SetNumberBlockError(int check)
     LastErrorText.FormatMessage(format, ACCESS_MAX_NUMBER_BLOCK);
 }
 
-BOOL CAccessCDS::AddPublicNumbersToInternalNumber(const _InternalNumberDef* target, const int* oldPublicNumberId)
+BOOL CAccessCDS::AddPublicNumbersToInternalNumber(const _InternalNumberDef* target, const int* oldPublicNumberId,
+                                                  const CString* oldPublicNumber)
 {
     LastErrorCode = ACCESS_ERROR_NONE;
     if (!target)
@@ -269,25 +270,29 @@ BOOL CAccessCDS::AddPublicNumbersToInternalNumber(const _InternalNumberDef* targ
         return FALSE;
     const CString number = Normalized(first.Number);
     bool owned = false;
-    // The old number goes and the new one comes in one transaction: a failed add keeps the old.
+    // The mapping's public number row takes the new number in place (its key and the rest of it
+    // stay); a number another console changed since it was shown is refused, not overwritten.
     const bool done = WriteInTransaction([&] {
         if (PublicNumberOwned(number)) {
             owned = true;
             return;
         }
-        EnsurePublicNumberEnum();
-        m_publicNumberEnum.DeletePublicNumberEntry(*oldPublicNumberId);
         EnsureInternalNumberEnum();
         m_internalNumberEnum.ExecuteIDFilter(target->InternalNumberID);
         const CMInternalNumberPrimaryCollection numbers = m_internalNumberEnum.get_PrimaryCollection();
         if (!numbers.ContainsObjectByPrimaryKey(target->InternalNumberID))
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The internal number no longer exists."));
+            throw CMUserDbException(CMErrNotFound, LoadText(IDS_MAPPING_INTERNAL_NUMBER_GONE).q());
         CMInternalNumberEntry entry = numbers.GetObjectByPrimaryKey(target->InternalNumberID);
-        CMPublicNumberEntry pub;
-        pub.SetDefaultValues();
-        pub.set_Hide(first.Hide != 0);
-        pub.set_Number(number.GetString());
-        entry.get_PublicNumberEntryCollection().Add(pub);
+        CMPublicNumberEntryCollection publics = entry.get_PublicNumberEntryCollection();
+        if (!publics.ContainsObjectByPrimaryKey(*oldPublicNumberId))
+            throw CMUserDbException(CMErrNotFound, LoadText(IDS_MAPPING_PUBLIC_NUMBER_GONE).q());
+        CMPublicNumberEntry pub = publics.GetObjectByPrimaryKey(*oldPublicNumberId);
+        if (oldPublicNumber) {
+            QVariantList shown = pub.Values();
+            shown[CMPublicNumberEntry::Number] = oldPublicNumber->q();
+            pub.ReadAs(shown);
+        }
+        pub.Put(CMPublicNumberEntry::Number, number.q());
         m_internalNumberEnum.Update();
     });
     if (!done)

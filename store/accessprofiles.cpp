@@ -731,12 +731,16 @@ BOOL CAccessCDS::ApplyAdminProfileMembers(int adminProfileId, const std::list<Ad
     return WriteInTransaction([&] {
         EnsureAdminFacade();
         EnsureUserEnum();
-        const auto moveUser = [&](int userId, int profileId) {
+        // `from`: the profile the user must still be in (0: any); a user another console moved to
+        // another profile meanwhile stays there.
+        const auto moveUser = [&](int userId, int profileId, int from) {
             if (profileId <= 0)
                 throw CMUserDbException(CMErrInvalidValue, QStringLiteral("The server has no default administration profile."));
             m_userEnum.Clear();
             m_userEnum.AddUserToEnumByUserID(userId);
             CMUserEntry user = m_userEnum.GetCurrentObject();
+            if (from > 0 && (user.IsNull() || user.get_AdminProfileID() != from))
+                return;
             user.set_AdminProfileID(profileId);
             m_userEnum.Update();
         };
@@ -746,12 +750,13 @@ BOOL CAccessCDS::ApplyAdminProfileMembers(int adminProfileId, const std::list<Ad
                     throw CMUserDbException(CMErrInvalidValue,
                                             QStringLiteral("The account %1 could not be made an administrator.").arg(c.Name.q()));
             } else if (c.State == Change::Add) {
-                moveUser(c.ID, adminProfileId);
+                moveUser(c.ID, adminProfileId, 0);
             } else if (c.State == Change::Remove && c.MemberKind == Change::Account) {
                 // An administrator another console removed already is removed.
                 m_adminFacade.DeleteAdminUser(c.ID);
             } else if (c.State == Change::Remove) {
-                moveUser(c.ID, fallback);
+                // A user another console moved away already is left where they are now.
+                moveUser(c.ID, fallback, adminProfileId);
             }
         }
     }) ? TRUE : FALSE;

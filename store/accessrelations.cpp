@@ -167,10 +167,17 @@ void CAccessCDS::StoreRelation(SignalRelationRecord* record, BOOL groupOwner)
     if (!m_relationsLoaded)
         ReadRelationCache();
     EnsureAdminFacade();
-    const auto cached = m_relationKeys.find(KeyOf(*record));
-    if (cached != m_relationKeys.end()) {
-        record->SigRelID = cached->second;
-        return;
+    if (const auto cached = m_relationKeys.find(KeyOf(*record)); cached != m_relationKeys.end()) {
+        // The cache may hold a relation another console removed since: only one the store still
+        // holds is taken for the one asked for, else it is added anew.
+        const int id = cached->second;
+        const ZUsers::CMSignalRelationPrimaryCollection stored =
+            groupOwner ? m_adminFacade.GetGroupSignalRelations(record->PartyID, true) : m_adminFacade.GetUsersSignalRelations(record->PartyID, true);
+        if (stored.ContainsObjectByPrimaryKey(id)) {
+            record->SigRelID = id;
+            return;
+        }
+        RemoveCachedSignalRelation(id);
     }
     CMSignalRelationEntry entry;
     entry.SetDefaultValues();

@@ -83,6 +83,50 @@ QList<QVariantList> StoredForwardings(const ZUsers::CMFaxForwardingEntryCollecti
     return out;
 }
 
+// Writes the list of forwardings into the stored rows: a forwarding the store holds already keeps
+// its row (and key), only moved to its place; the others take the rows left over in place; only
+// what is still missing is added, and what is still left over removed.
+void WriteForwardings(ZUsers::CMFaxForwardingEntryCollection& fax, const std::vector<const _FaxForwardingDef*>& forwardings,
+                      const QList<QVariantList>& items, int userId)
+{
+    using F = ZUsers::CMFaxForwardingEntry;
+    const QList<QVariantList> stored = StoredForwardings(fax);
+    std::vector<F> rows;
+    for (int r = 0; r < fax.get_Count(); ++r)
+        rows.push_back(fax.get_Item(r));
+    std::vector<bool> used(rows.size(), false);
+    std::vector<int> rowOf(forwardings.size(), -1);
+    for (std::size_t i = 0; i < forwardings.size(); ++i)
+        for (std::size_t r = 0; r < rows.size() && rowOf[i] < 0; ++r)
+            if (!used[r] && stored[static_cast<int>(r)] == items[static_cast<int>(i)]) {
+                rowOf[i] = static_cast<int>(r);
+                used[r] = true;
+            }
+    std::size_t spare = 0;
+    for (std::size_t i = 0; i < forwardings.size(); ++i) {
+        while (rowOf[i] < 0 && spare < rows.size())
+            if (!used[spare++]) {
+                rowOf[i] = static_cast<int>(spare - 1);
+                used[spare - 1] = true;
+            }
+    }
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
+        if (!used[static_cast<std::size_t>(r)])
+            fax.RemoveAt(r);
+    for (std::size_t i = 0; i < forwardings.size(); ++i) {
+        F row = rowOf[i] >= 0 ? rows[static_cast<std::size_t>(rowOf[i])] : F();
+        if (rowOf[i] < 0) {
+            row.SetDefaultValues();
+            fax.Add(row);
+            row.set_UserID(userId);
+        }
+        PutInt(row, F::Position, static_cast<int>(i));
+        PutInt(row, F::Type, forwardings[i]->Type);
+        PutTextOrNull(row, F::Data, forwardings[i]->Data);
+        PutTextOrNull(row, F::Address, forwardings[i]->Address);
+    }
+}
+
 // Windows accounts compare without regard to case or order.
 QStringList AccountSet(QStringList accounts)
 {
@@ -716,20 +760,8 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
         if (forwardingSave == ListSave::Refuse)
             RefuseChangedList(U::Definition(), e.Values(), QStringLiteral("FaxForwardings"));
         childrenSaved.faxForwardings = forwardingItems;
-        if (forwardingSave == ListSave::Write) {
-            fax.RemoveAll();
-            int position = 0;
-            for (const _FaxForwardingDef* f : forwardings) {
-                ZUsers::CMFaxForwardingEntry added;
-                added.SetDefaultValues();
-                fax.Add(added);
-                added.set_UserID(user->UserID);
-                added.set_Position(position++);
-                added.set_Type(f->Type);
-                PutTextOrNull(added, ZUsers::CMFaxForwardingEntry::Data, f->Data);
-                PutTextOrNull(added, ZUsers::CMFaxForwardingEntry::Address, f->Address);
-            }
-        }
+        if (forwardingSave == ListSave::Write)
+            WriteForwardings(fax, forwardings, forwardingItems, user->UserID);
 
         m_userEnum.Update();
         TraceSource.Trace(L"SetUserData", L"Frist Update done");

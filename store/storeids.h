@@ -38,6 +38,9 @@ constexpr UINT IDS_FEATURE_PROFILE_FULL = 1170;
 // A location that users or trunk groups still use; a public number that already has an owner
 constexpr UINT IDS_LOCATION_IN_USE = 8142;
 constexpr UINT IDS_PUBLIC_NUMBER_OWNED = 1054;
+// A mapping whose numbers another console removed meanwhile
+constexpr UINT IDS_MAPPING_INTERNAL_NUMBER_GONE = 50055;
+constexpr UINT IDS_MAPPING_PUBLIC_NUMBER_GONE = 50056;
 // Blocks of new numbers that cannot be made
 constexpr UINT IDS_NUMBER_BLOCK_NOT_DIGITS = 47550;
 constexpr UINT IDS_NUMBER_BLOCK_WIDTHS_DIFFER = 47551;

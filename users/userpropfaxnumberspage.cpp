@@ -49,6 +49,11 @@ BOOL CUserPropFaxNumbersPage::OnInitDialog()
     return TRUE;
 }
 
+int CUserPropFaxNumbersPage::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("FaxForwardings") ? IDC_FAXNUMBERS_FORWARDINGS : CUserPropNumbersPage::ControlOfList(field);
+}
+
 BOOL CUserPropFaxNumbersPage::MayAdd() const
 {
     return CUserPropNumbersPage::MayAdd() && FaxSetUp();

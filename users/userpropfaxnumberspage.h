@@ -13,6 +13,8 @@ public:
     // to the fax client.
     BOOL SaveToUserData(CUserData* user) override;
     BOOL OnInitDialog() override;
+    // A refusal of the forwardings names them by the button that opens their dialog.
+    int ControlOfList(const QString& field) const override;
     const std::vector<_FaxForwardingDef>& Forwardings() const { return m_forwardings; }
 
 protected:

@@ -319,7 +319,7 @@ TEST_P(GroupsTest, AFailedSaveLeavesTheGroupAsItWas)
     EXPECT_EQ(Numbers(group), QStringLiteral("700/0"));
 }
 
-TEST_P(GroupsTest, RelationKindsAndADuplicateAddMakesNoStoreCall)
+TEST_P(GroupsTest, RelationKindsAndADuplicateAddAddsNoRow)
 {
     const int anna = AddUser(QStringLiteral("Anna"));
     const int bernd = AddUser(QStringLiteral("Bernd"));
@@ -333,15 +333,18 @@ TEST_P(GroupsTest, RelationKindsAndADuplicateAddMakesNoStoreCall)
     EXPECT_EQ(read[0].RelationKind, 1);
     EXPECT_EQ(read[0].PartyID, anna);
 
-    // The cache holds it: a second add answers its key without asking the store, so a row removed
-    // behind the access object's back is not written again.
+    // Held in the cache and in the store: a second add answers its key and adds no row.
+    SignalRelationRecord same{0, anna, 0, 1, bernd, 0, 1, 1};
+    ASSERT_EQ(access.AddUserSignalRelation(&same), 0);
+    EXPECT_EQ(same.SigRelID, r.SigRelID);
+    EXPECT_EQ(RelationCount(), 1);
+    // Removed behind the access object's back (another console): the cache no longer answers for
+    // it, and the add stores it again rather than reporting a relation the store does not hold.
     Int(QStringLiteral(R"(DELETE FROM "signal_relations" WHERE "SigRelID" = ? RETURNING 1)"), {r.SigRelID});
     SignalRelationRecord again{0, anna, 0, 1, bernd, 0, 1, 1};
     ASSERT_EQ(access.AddUserSignalRelation(&again), 0);
-    EXPECT_EQ(again.SigRelID, r.SigRelID);
-    EXPECT_EQ(RelationCount(), 0);
-    // After a reload it is stored again.
-    ASSERT_TRUE(access.LoadAllSignalRelations(TRUE));
+    EXPECT_NE(again.SigRelID, r.SigRelID);
+    EXPECT_EQ(RelationCount(), 1);
     ASSERT_EQ(access.AddUserSignalRelation(&again), 0);
     EXPECT_EQ(RelationCount(), 1);
 }

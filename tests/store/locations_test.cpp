@@ -84,17 +84,17 @@ protected:
         EXPECT_TRUE(access.AddLocation(&r, makeDefault)) << access.GetLastErrorText().q().toStdString();
         return r;
     }
-    // Makes the next insert of a row with this number into the table fail.
-    void FailInsertOf(const QString& table, const QString& number)
+    // Makes the next insert (or update, as `event` says) of a row with this number into the table fail.
+    void FailInsertOf(const QString& table, const QString& number, const QString& event = QStringLiteral("INSERT"))
     {
         if (GetParam() == StoreFixture::SQLite) {
-            store.Scalar(QStringLiteral("CREATE TRIGGER \"fail_%1\" BEFORE INSERT ON \"%1\" WHEN NEW.\"Number\" = '%2' "
-                                        "BEGIN SELECT RAISE(ABORT, 'injected failure'); END").arg(table, number));
+            store.Scalar(QStringLiteral("CREATE TRIGGER \"fail_%1\" BEFORE %3 ON \"%1\" WHEN NEW.\"Number\" = '%2' "
+                                        "BEGIN SELECT RAISE(ABORT, 'injected failure'); END").arg(table, number, event));
         } else {
             store.Scalar(QStringLiteral("CREATE FUNCTION fail_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                         "IF NEW.\"Number\" = '%2' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $$")
                              .arg(table, number));
-            store.Scalar(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON \"%1\" FOR EACH ROW EXECUTE FUNCTION fail_%1()").arg(table));
+            store.Scalar(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE %2 ON \"%1\" FOR EACH ROW EXECUTE FUNCTION fail_%1()").arg(table, event));
         }
     }
 
@@ -512,7 +512,7 @@ TEST_P(LocationAccessTest, FailedBlockOrMoveLeavesTheStoreAsItWas)
 
     const int number = AddNumber(QStringLiteral("400"), anna);
     const int old = AddPublic(QStringLiteral("+4930400"), number);
-    FailInsertOf(QStringLiteral("public_numbers"), QStringLiteral("+4930401"));
+    FailInsertOf(QStringLiteral("public_numbers"), QStringLiteral("+4930401"), QStringLiteral("UPDATE"));
     _InternalNumberDef target;
     target.InternalNumberID = number;
     target.PublicNumbers.push_back({L"+4930401", 0, number, 0, NUMBER_STATE_NEW});
@@ -522,7 +522,11 @@ TEST_P(LocationAccessTest, FailedBlockOrMoveLeavesTheStoreAsItWas)
     target.PublicNumbers.front().Number = L"+4930402";
     ASSERT_TRUE(access.AddPublicNumbersToInternalNumber(&target, &old));
     EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+4930400'")), 0);
-    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+4930402' AND \"InternalNumberID\" = %1").arg(number)), 1);
+    // In place: the row keeps its key.
+    EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+4930402' AND \"InternalNumberID\" = %1 AND \"PublicNumberID\" = %2")
+                                                          .arg(number)
+                                                          .arg(old)),
+              1);
 
     std::list<_PublicNumberDef> publics;
     ASSERT_TRUE(access.GetPublicNumbersOfInternalNumber(number, &publics));

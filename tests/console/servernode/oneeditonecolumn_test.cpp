@@ -20,10 +20,16 @@
 // fields required, what the walk types into them is theirs too.
 #include "sheetwalk.h"
 #include "storesnapshot.h"
+#include "../../directory/pagedriving.h"
 
 #include "platform/mfc/ui/listviewwidget.h"
 #include "platform/mfc/ui/wnd.h"
 #include "server/filesselectiondlg.h"
+#include "server/viewregisteredsystemsdlg.h"
+#include "directory/scopepanenumbermappings.h"
+#include "directory/scopepaneadminprofile.h"
+#include "directory/scopepaneadminprofiles.h"
+#include "fax/scopepanefaxforwardings.h"
 #include "users/ruledesklauncher.h"
 #include "clientcfg/clientconfig.h"
 #include "clientcfg/clientconfigitems.h"
@@ -85,6 +91,7 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"routing record/LocationCheck", {QStringLiteral("LocationRestriction")}},
         {"routing record/UserID", {QStringLiteral("UserRestriction")}},
         {"link/RemoteStandbyServer", {QStringLiteral("RemoteKelvaneStandByServer")}},
+        {"link trunk on a server of type two/RemoteStandbyServer", {QStringLiteral("RemoteKelvaneStandByServer")}},
         // A link that no longer goes to a remote server keeps no remote servers.
         {"link/LinkType", {QStringLiteral("RemoteServer"), QStringLiteral("RemoteKelvaneStandByServer")}},
         // The console log-on switched off takes its password with it.
@@ -167,6 +174,7 @@ const std::map<std::string, QStringList>& AlsoColumns()
         // A group's switches and its time-out, by the group's columns.
         {"group/Everyone", {QStringLiteral("IsEveryoneGroup"), QStringLiteral("InternalName")}},
         {"group/MemberCalls", {QStringLiteral("AllowMemCalls")}},
+        {"group calling all members at once/MemberCalls", {QStringLiteral("AllowMemCalls")}},
         {"group/Timeout", {QStringLiteral("CallingTimeout")}},
     };
     return also;
@@ -187,7 +195,7 @@ const std::map<std::string, std::string>& CannotEdit()
     static const std::string elsewhere = "walked in the sheet of \"server with its own reporting\", whose seed switches it on";
     static const std::string reporting = "walked in the sheet of \"server\": a server that is its own reporting server has no address to type";
     static const std::string location = "the trunk group's location is the location node it is listed under: the page shows it and offers no other";
-    static const std::string kNoFaxPrinters = "a server of type one has no fax printers: the page offers none and keeps the switch off";
+    static const std::string kNoFaxPrinters = "a server of type one has no fax printers: walked in \"user on a server of type two\"";
     static const std::map<std::string, std::string> cannot = {
         {"server/MaximumNumbersOfConferenceRooms", elsewhere},
         {"server with its firmware, rates and phone controller/MaximumNumbersOfConferenceRooms", elsewhere},
@@ -200,9 +208,9 @@ const std::map<std::string, std::string>& CannotEdit()
         {"server with its firmware, rates and phone controller/ReportingServerAddress", "walked in the sheet of \"server\""},
         {"trunk group/ID", location}, {"SIP provider trunk group/ID", location}, {"ENUM trunk group/ID", location},
         {"SIP gateway trunk group/ID", location},
-        {"link/RemoteStandbyServer", "a server of type one has no standby server: the page hides the field"},
-        {"group/MemberCalls", "offered only while a group's calls go to all members at once, when its time-out is not: the seeded group "
-                              "calls one member after another, so that the time-out is walked"},
+        {"link/RemoteStandbyServer", "a server of type one has no standby server: walked in \"link trunk on a server of type two\""},
+        {"group/MemberCalls", "offered only while a group's calls go to all members at once, when its time-out is not: walked in "
+                              "\"group calling all members at once\""},
         {"user/IDC_RECORD_FOLDER", "typed with its switch: the walk of IDC_RECORD_FOLDER_DEFAULT turns the default off and types the folder"},
         {"user/IDC_LINEKEY_TIMEOUT", "typed with its switch: the walk of IDC_LINEKEY_TIMEOUT_ON turns it on and types the time-out"},
         {"user/ADOwner", "taken from the account picker, whose dialog the walk does not drive: no control takes a typed value"},
@@ -275,6 +283,10 @@ QString TrunkCallingNumber(const char* trunk)
     return QStringLiteral("UPDATE \"ports\" SET \"NonMatchingNumberBehavior\" = 2, \"NonMatchingNumberCallingNumber\" = '0301' WHERE \"Name\" = '%1'")
         .arg(QLatin1String(trunk));
 }
+
+// A server of another type than one.
+const QString kServerTypeTwo = QStringLiteral("INSERT INTO \"global_config_items\" (\"Section\", \"Subsection\", \"Name\", \"Value\") "
+                                              "VALUES ('Server', 'Config', 'ServerType', '2')");
 
 // What the one-edit table stores beside the sheets' own rows: odd values the writers must keep
 // (written after the NULLs, with the store's owner), per sheet kind.
@@ -352,6 +364,18 @@ const std::map<std::string, QStringList>& OddValues()
         {"fax channel", {QStringLiteral("UPDATE \"fax_channels\" SET \"Description\" = '' WHERE \"Name\" = 'Line 1'")}},
         {"phonebook entry", {QStringLiteral("UPDATE \"phonebook_entries\" SET \"Description\" = '' WHERE \"Name\" = 'Reception'")}},
         {"stored file attributes", {QStringLiteral("UPDATE \"stored_files\" SET \"Description\" = '', \"Category\" = ''")}},
+        // A server of another type than one: its fax printers (three to choose from), the user's
+        // confirmations and failure notices going to the first; a link to a remote server with its standby.
+        {"user on a server of type two",
+         {kServerTypeTwo,
+          QStringLiteral("INSERT INTO \"fax_printers\" (\"Name\", \"Gateway\") VALUES ('Office', ''), ('Hall', ''), ('Store', '')"),
+          QStringLiteral("INSERT INTO \"fax_client_settings\" (\"UserID\", \"SucceedConfirmationToPrinterEnabled\", \"SucceedConfirmationToPrinterMode\", "
+                         "\"SucceedConfirmationPrinterName\", \"SucceedConfirmationPrinterGateway\", \"FailedNotificationToPrinterEnabled\", "
+                         "\"FailedNotificationToPrinterMode\", \"FailedNotificationPrinterName\", \"FailedNotificationPrinterGateway\") "
+                         "SELECT MAX(\"UserID\"), 1, 1, 'Office', '', 1, 1, 'Office', '' FROM \"users\"")}},
+        {"link trunk on a server of type two",
+         {kServerTypeTwo, QStringLiteral("UPDATE \"ports\" SET \"LinkType\" = 0, \"RemoteServer\" = 'pbx2.example.com', "
+                                         "\"RemoteKelvaneStandByServer\" = 'pbx3.example.com' WHERE \"Name\" = 'Bremen'")}},
     };
     return odd;
 }
@@ -395,6 +419,8 @@ QStringList HomeTables(const std::string& kind)
 {
     static const std::map<std::string, QStringList> home = {
         {"group", {QStringLiteral("groups")}},
+        {"group calling all members at once", {QStringLiteral("groups")}},
+        {"user on a server of type two", {QStringLiteral("users"), QStringLiteral("user_client_config"), QStringLiteral("fax_client_settings")}},
         {"location", {QStringLiteral("locations")}},
         {"user", {QStringLiteral("users"), QStringLiteral("user_client_config"), QStringLiteral("fax_client_settings")}},
         {"routing record", {QStringLiteral("routed_numbers")}},
@@ -820,7 +846,7 @@ protected:
 
     // Runs a node's command that opens a wizard, `drive` in the wizard; the boxes the node shows go
     // to the console and are noted. Whether the wizard ran and no box was shown.
-    bool RunWizardCommand(CFolder* node, UINT command, const std::function<void(QWidget*)>& drive)
+    bool RunWizardCommand(CFolder* node, UINT command, const std::function<void(QWidget*)>& drive, LPARAM item = 0)
     {
         bool ran = false;
         onWizard = [&](QWidget* window) {
@@ -836,7 +862,7 @@ protected:
         boxes.clear();
         notes.clear();
         consoleBoxes.clear();
-        node->OnCommand(0, command, nullptr);
+        node->OnCommand(item, command, nullptr);
         QApplication::processEvents();
         onWizard = nullptr;
         onSheet = nullptr;
@@ -1060,6 +1086,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
     // The sheets and modal sheets whose commit was refused once already.
     std::set<int> refused;
     for (const Field& f : fields) {
+        if (!kind.onlyFields.empty() && std::find(kind.onlyFields.begin(), kind.onlyFields.end(), f.member) == kind.onlyFields.end()) continue;
         ASSERT_TRUE(c.Open(node, item()));
         bool walked = false;
         bool saved = false;
@@ -1957,6 +1984,647 @@ void OneEditOneColumnTest::WalkFileAttributes()
     }
 }
 
+// ---- Writing dialogs outside the sheets ----------------------------------------------------
+// The dialogs and pages that write through buttons and lists rather than a binding table: each of
+// their writes is one row, judged as a field's edit (only its columns or rows, other rows keeping
+// their keys), then refused at the commit and done again.
+
+// The lines per sheet, modal sheet, dialog and wizard, and the table's total.
+void PrintTable(const std::string& what, const std::map<std::string, std::pair<int, int>>& perSheet, int rows, int failed)
+{
+    for (const auto& [where, counted] : perSheet)
+        std::cout << "[ sheet    ] " << where << ": " << counted.first - counted.second << " of " << counted.first << " rows hold" << std::endl;
+    std::cout << "[ table    ] " << what << ": " << rows - failed << " of " << rows << " rows write only their field" << std::endl;
+}
+
+// Selects the rows of a list whose first column reads `name` (and no other); whether one did.
+bool SelectNamed(QmfcListView* list, const QString& name)
+{
+    if (!list) return false;
+    bool found = false;
+    list->selectionModel()->clearSelection();
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->model()->text(r, 0) == name) {
+            list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            found = true;
+        }
+    qmfc::ProcessPending();
+    return found;
+}
+
+const char kRegisteredSystems[] = "registered systems dialog";
+const char kNewPhonebookEntry[] = "new phonebook entry dialog";
+const char kNumberMappings[] = "number mapping dialogs";
+const char kRelationsAndMembers[] = "relations and members pages";
+const char kAdminProfileMembers[] = "administration profile members page";
+const char kFaxForwarding[] = "fax forwarding sheet";
+
+class OneEditOneColumnDialogTest : public OneEditOneColumnTest {
+protected:
+    // Seeds the store as `add` leaves it (its rows as written: the dialogs' own rows hold the NULLs
+    // they are given there) and connects the consoles anew.
+    void SeedDialog(const std::string& what, const std::function<void()>& add)
+    {
+        add();
+        Seed({}, what);
+        for (Console& c : consoles) c.Reconnect();
+        // A dialog's rows are counted under its name.
+        currentModal = false;
+    }
+    // One write of a dialog: `run` does it from the seeded store (whether it went through without
+    // a box); it writes only `columns`, then with the commit of `change` to `table` refused it
+    // stores nothing and says so, and done again it stores what it stored.
+    void WalkWrite(const std::string& row, const QStringList& columns, const std::function<bool()>& run, const QString& change,
+                   const QString& table)
+    {
+        SCOPED_TRACE(row);
+        boxes.clear();
+        notes.clear();
+        const bool saved = run();
+        if (!Judge(row, columns, saved, true) || lastChanges.empty()) return;
+        const std::vector<StoreChange> expected = lastChanges;
+        boxes.clear();
+        // What the refused write said: the console's sentence first, the store's reason after it.
+        QString said;
+        int runs = 0;
+        const std::string refusedRow = row + " / commit refused (" + change.toStdString() + " " + table.toStdString() + "), then again";
+        JudgeRefusedRerun(refusedRow, change, table,
+                          [&] {
+                              const bool done = run();
+                              if (runs++ == 0) said = Boxes();
+                              return done;
+                          },
+                          expected);
+        const QString first = said.section(u'\n', 0, 0);
+        EXPECT_FALSE(first.contains(QLatin1String("constraint"), Qt::CaseInsensitive) || first.contains(QLatin1String("still in use")))
+            << refusedRow << ": the box opens with the store's text: " << said.toStdString();
+    }
+    // An edit on a page of a sheet through its buttons and the dialogs they open, then Apply: judged
+    // as a field's edit (`meanwhile`, where given, is another console's change made before the
+    // Apply, which the Apply keeps); then the same edit with the commit of `change` to `table`
+    // refused, and Apply again on the same sheet.
+    // `rowChanges`: how many rows the edit adds or removes (every other row keeps its key).
+    void WalkPageEdit(const std::string& row, const QStringList& columns, const std::function<bool()>& open, const std::function<bool()>& edit,
+                      const QString& change, const QString& table, int rowChanges, const std::function<void()>& meanwhile = {})
+    {
+        SCOPED_TRACE(row);
+        Console& c = consoles[0];
+        ASSERT_TRUE(open());
+        boxes.clear();
+        notes.clear();
+        const bool edited = edit();
+        if (meanwhile) {
+            meanwhile();
+            concurrent = Take();
+            baseline = &concurrent;
+        }
+        const bool saved = edited && c.Apply() && boxes.empty();
+        if (saved) {
+            firstApply = Take();
+            againSaved = c.Apply();
+        }
+        c.Close();
+        if (!Judge(row, columns, saved, true) || lastChanges.empty()) return;
+        const std::vector<StoreChange> expected = lastChanges;
+        const auto rowsMoved = std::count_if(expected.begin(), expected.end(), [](const StoreChange& ch) { return ch.kind != StoreChange::Cell; });
+        if (rowsMoved != rowChanges) {
+            std::cout << "[ row FAIL ] " << row << " | " << rowsMoved << " rows added or removed where the edit adds or removes " << rowChanges
+                      << ": other rows re-added under new keys" << std::endl;
+            ADD_FAILURE() << row << ": " << rowsMoved << " rows added or removed, not " << rowChanges;
+            ++failed;
+            ++perSheet[row.substr(0, row.find(" / "))].second;
+        }
+        const std::string refusedRow = row + " / commit refused (" + change.toStdString() + " " + table.toStdString() + "), then Apply again";
+        ASSERT_TRUE(open());
+        boxes.clear();
+        const bool again = edit();
+        fixture->Refuse(change, table, true);
+        const bool firstSaved = c.Apply();
+        fixture->Allow();
+        const QString said = Boxes();
+        const StoreSnapshot afterFirst = Take();
+        const std::vector<Logged> loggedFirst = LoggedSince(logMark);
+        boxes.clear();
+        const bool secondSaved = c.Apply() && boxes.empty();
+        c.Close();
+        JudgeRefused(refusedRow, again, firstSaved, said, afterFirst, loggedFirst, secondSaved, expected);
+    }
+    // The next modal dialog chooses the row of that name in its list and says OK (a picker).
+    void PickNext(const QString& name)
+    {
+        onDialog = [this, name](QWidget* window) {
+            ASSERT_TRUE(SelectNamed(window->findChild<QmfcListView*>(), name));
+            if (auto* ok = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))) ok->click();
+            qmfc::ProcessPending();
+            onDialog = nullptr;
+        };
+    }
+    // The page of the open sheet that holds the control, shown (-1: none).
+    int PageWith(Console& c, int controlId)
+    {
+        for (int page = 0; page < c.sheet->GetPageCount(); ++page)
+            if (c.Control(page, controlId)) {
+                c.sheet->SetActivePage(page);
+                QApplication::processEvents();
+                return page;
+            }
+        return -1;
+    }
+    // Selects the row of that name in a list of the open sheet's page and presses the button.
+    bool SelectAndPress(Console& c, int page, int listId, const QString& name, int button)
+    {
+        return SelectNamed(qobject_cast<QmfcListView*>(c.Control(page, listId)), name) && c.Press(page, button);
+    }
+    void WalkRegisteredSystems();
+    void WalkNewPhonebookEntry();
+    void WalkNumberMappings();
+    void WalkRelationsAndMembers();
+    void WalkAdminProfileMembers();
+    void WalkFaxForwarding();
+};
+
+// The reporting clients the registered systems dialog lists: one active, one deactivated, and the
+// server's own; the button deactivates (from a chosen day) or reactivates the one chosen.
+void OneEditOneColumnDialogTest::WalkRegisteredSystems()
+{
+    SeedDialog(kRegisteredSystems, [&] {
+        for (const char* sql : {"INSERT INTO \"reporting_clients\" (\"ClientID\", \"Name\", \"Status\") VALUES ('{00000000-0000-0000-0000-0000000000A1}', 'Branch Kiel', 0)",
+                                "INSERT INTO \"reporting_clients\" (\"ClientID\", \"Name\", \"Status\", \"DeactivationDate\") VALUES "
+                                "('{00000000-0000-0000-0000-0000000000A2}', 'Branch Ulm', 1, 1700000000000)",
+                                "INSERT INTO \"reporting_clients\" (\"ClientID\", \"Name\", \"Status\", \"IsServer\") VALUES "
+                                "('{00000000-0000-0000-0000-0000000000A3}', 'pbx', 0, 1)"}) {
+            QSqlQuery q(session->Db());
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+        }
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    CAccessCDS* access = consoles[0].node->GetAccessCDS();
+    // Opens the dialog, chooses the client and presses its button; the deactivation asked for is
+    // from the day the date control shows. Whether it went through without a box.
+    const auto press = [&](const QString& client) {
+        boxes.clear();
+        bool pressed = false;
+        onDialog = [&](QWidget* window) {
+            if (qmfc::FindControl(window, serverids::IDC_DEACTIVATE_DATE)) {
+                if (auto* day = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_DEACTIVATE_FROM_DATE))) day->click();
+                qmfc::ProcessPending();
+                qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))->click();
+                qmfc::ProcessPending();
+                return;
+            }
+            ASSERT_TRUE(SelectNamed(qobject_cast<QmfcListView*>(qmfc::FindControl(window, serverids::IDC_CLIENTS_LIST)), client));
+            auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, serverids::IDC_CLIENTS_DEACTIVATION));
+            if (!button || !button->isEnabled()) return;
+            pressed = true;
+            button->click();
+            qmfc::ProcessPending();
+        };
+        CViewRegisteredSystemsDlg dialog;
+        dialog.m_pAccess = access;
+        dialog.DoModal();
+        onDialog = nullptr;
+        return pressed && boxes.empty();
+    };
+    const std::string sheet = kRegisteredSystems;
+    const QStringList column{QStringLiteral("reporting_clients.DeactivationDate")};
+    WalkWrite(sheet + " / Deactivate Branch Kiel", column, [&] { return press(QStringLiteral("Branch Kiel")); }, QStringLiteral("UPDATE"),
+              QStringLiteral("reporting_clients"));
+    WalkWrite(sheet + " / Reactivate Branch Ulm", column, [&] { return press(QStringLiteral("Branch Ulm")); }, QStringLiteral("UPDATE"),
+              QStringLiteral("reporting_clients"));
+}
+
+// The phonebook's new entry dialog to its finish: it adds the entry, nothing else.
+void OneEditOneColumnDialogTest::WalkNewPhonebookEntry()
+{
+    SeedDialog(kNewPhonebookEntry, [&] {
+        PhonebookRecord r;
+        r.Name = const_cast<wchar_t*>(L"Reception");
+        r.Number = const_cast<wchar_t*>(L"200");
+        EXPECT_EQ(consoles[0].node->GetAccessCDS()->AddPhonebookEntry(&r), S_OK);
+    });
+    auto* phonebook = ChildOf<CPhonebookFolder>(consoles[0].node.get());
+    ASSERT_TRUE(phonebook);
+    const auto run = [&] {
+        return RunWizardCommand(phonebook, IDS_PHONEBOOK_NEW_ENTRY, [&](QWidget* window) {
+            for (auto [name, text] : {std::pair{"name", "Porter"}, std::pair{"number", "201"}, std::pair{"description", "Gate"}})
+                if (auto* e = window->findChild<QLineEdit*>(QLatin1String(name))) e->setText(QString::fromLatin1(text));
+            qmfc::ProcessPending();
+            if (auto* finish = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, ID_WIZFINISH))) finish->click();
+            qmfc::ProcessPending();
+        });
+    };
+    WalkWrite(std::string(kNewPhonebookEntry) + " / finish", {QStringLiteral("phonebook_entries")}, run, QStringLiteral("INSERT"),
+              QStringLiteral("phonebook_entries"));
+}
+
+// The number mappings' dialogs over a trunk whose range holds +49 30 555 5100 to 5119, with two
+// mappings (110 and 111): a new mapping, a new range of two, and a mapping's public number changed
+// in place. The others keep their rows and keys.
+void OneEditOneColumnDialogTest::WalkNumberMappings()
+{
+    SeedDialog(kNumberMappings, [&] {
+        CAccessCDS& a = *consoles[0].node->GetAccessCDS();
+        TrunkGroupRecord g;
+        a.InitTrunkGroupRecord(&g);
+        g.Name = L"Mapped lines";
+        g.PortBundleType = TRUNK_KIND_ISDN;
+        g.LocationID = fixture->Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
+        ASSERT_TRUE(a.AddTrunkGroup(&g)) << a.GetLastErrorText().q().toStdString();
+        TrunkRecord r;
+        r.PortBundleID = g.PortBundleID;
+        r.Name = L"Mapped S2M";
+        r.Host = L"pbx";
+        r.CAPIController = 1;
+        ASSERT_TRUE(a.AddPort(&r)) << a.GetLastErrorText().q().toStdString();
+        fixture->Scalar(QStringLiteral("INSERT INTO \"port_number_ranges\" (\"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
+                                       "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\") VALUES (?, 0, '49', '30', '5555', '100', '119')"),
+                        {r.PortID});
+        fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT 'Ben Kraus', MIN(\"LocationID\") FROM \"locations\""));
+        for (auto [internal, external] : {std::pair{L"110", L"+49305555100"}, std::pair{L"111", L"+49305555111"}}) {
+            NumberMappingRecord m;
+            m.InternalNumber = internal;
+            m.PublicNumber = external;
+            ASSERT_TRUE(a.AddNumberMapping(&m)) << a.GetLastErrorText().q().toStdString();
+        }
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    auto* node = ChildOf<CScopePaneNumberMappings>(consoles[0].node.get());
+    ASSERT_TRUE(node);
+    // Chooses the entry of a list of public numbers that ends with `tail`.
+    const auto choose = [](QWidget* window, int id, const QString& tail) {
+        auto* combo = qobject_cast<QComboBox*>(PageControl(window, id));
+        ASSERT_TRUE(combo) << id;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).remove(u' ').endsWith(tail)) {
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+            }
+        qmfc::ProcessPending();
+    };
+    const auto finish = [](QWidget* window) {
+        for (int step = 0; step < 3 && !PageControl(window, ID_WIZFINISH); ++step) Press(window, ID_WIZNEXT);
+        // The user the numbers go to, where the wizard asks for one.
+        if (auto* users = qobject_cast<QmfcListView*>(PageControl(window, IDC_NM_USER_LIST)); users && users->model()->rowCount() > 0) {
+            users->selectionModel()->select(users->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            qmfc::ProcessPending();
+        }
+        Press(window, ID_WIZFINISH);
+    };
+    const std::string sheet = kNumberMappings;
+    const QStringList rowsOfNumbers{QStringLiteral("internal_numbers"), QStringLiteral("public_numbers")};
+    WalkWrite(sheet + " / New Number Mapping", rowsOfNumbers,
+              [&] {
+                  return RunWizardCommand(node, IDS_NM_NEW_MAPPING, [&](QWidget* window) {
+                      Type(window, IDC_NM_NUMBER, QStringLiteral("112"));
+                      Press(window, ID_WIZNEXT);
+
+                      choose(window, IDC_NM_PUBLIC_COMBO, QStringLiteral("5112"));
+                      finish(window);
+                  });
+              },
+              QStringLiteral("INSERT"), QStringLiteral("public_numbers"));
+    WalkWrite(sheet + " / New Range", rowsOfNumbers,
+              [&] {
+                  return RunWizardCommand(node, IDS_NM_NEW_RANGE, [&](QWidget* window) {
+                      Type(window, IDC_NM_NUMBER, QStringLiteral("113"));
+                      Type(window, IDC_NM_LAST_NUMBER, QStringLiteral("114"));
+                      Press(window, ID_WIZNEXT);
+                      choose(window, IDC_NM_RANGE_PUBLIC_COMBO, QStringLiteral("5113"));
+                      finish(window);
+                  });
+              },
+              QStringLiteral("INSERT"), QStringLiteral("internal_numbers"));
+    // The mapping of 110, listed anew for each run.
+    const auto mappingOf110 = [&]() -> LPARAM {
+        UINT_PTR cursor = 0;
+        FolderResultRecord* row = nullptr;
+        LPARAM found = 0;
+        while (node->GetNextResultItem(&cursor, &row, nullptr))
+            if (auto* m = static_cast<NumberMappingRow*>(row); m->record.InternalNumber == CString(L"110")) found = reinterpret_cast<LPARAM>(row);
+        return found;
+    };
+    WalkWrite(sheet + " / Change Number Mapping (110 to +49 30 555 5110)", {QStringLiteral("public_numbers.Number")},
+              [&] {
+                  const LPARAM item = mappingOf110();
+                  EXPECT_TRUE(item) << "no mapping of 110 listed";
+                  return RunWizardCommand(node, IDS_NM_CHANGE_MAPPING, [&](QWidget* window) {
+                      Press(window, ID_WIZNEXT);
+                      choose(window, IDC_NM_PUBLIC_COMBO, QStringLiteral("5110"));
+                      finish(window);
+                  }, item);
+              },
+              QStringLiteral("UPDATE"), QStringLiteral("public_numbers"));
+    // Another console moves the mapping to another public number while this one's dialog is open:
+    // the change is refused naming the public number, and the other console's number stays.
+    {
+        const std::string row = sheet + " / Change Number Mapping after another console changed it";
+        const LPARAM item = mappingOf110();
+        boxes.clear();
+        const bool saved = RunWizardCommand(node, IDS_NM_CHANGE_MAPPING, [&](QWidget* window) {
+            fixture->Scalar(QStringLiteral("UPDATE \"public_numbers\" SET \"Number\" = '+49305555118' WHERE \"Number\" = '+49305555100'"));
+            concurrent = Take();
+            Press(window, ID_WIZNEXT);
+            choose(window, IDC_NM_PUBLIC_COMBO, QStringLiteral("5110"));
+            finish(window);
+        }, item);
+        baseline = &concurrent;
+        const QString said = Boxes();
+        SCOPED_TRACE(row);
+        Judge(row, {}, !saved && said.contains(QLatin1String("Public number")) && said.contains(QLatin1String("110")));
+        EXPECT_TRUE(said.contains(QLatin1String("changed"))) << row << ": " << said.toStdString();
+        std::cout << "[ said     ] " << row << ": " << said.simplified().toStdString() << std::endl;
+    }
+}
+
+// A group's members and relations pages and a user's relations page: the parties added by their
+// picker dialog and removed. The group "Sales team" has Anna and Ben as members and relations with
+// Anna both ways; Anna has a relation to Carl and Dora one to her.
+void OneEditOneColumnDialogTest::WalkRelationsAndMembers()
+{
+    std::map<QString, int> user;
+    int group = 0;
+    SeedDialog(kRelationsAndMembers, [&] {
+        CAccessCDS& a = *consoles[0].node->GetAccessCDS();
+        group = AddGroupNamed(a, L"Sales team");
+        ASSERT_GT(group, 0);
+        // Anna last: the user sheet's item is the newest user.
+        for (const char* name : {"Ben Kraus", "Carl Weber", "Dora Lang", "Anna Berger"}) {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT ?, MIN(\"LocationID\") FROM \"locations\""),
+                            {QString::fromLatin1(name)});
+            user[QString::fromLatin1(name).section(u' ', 0, 0)] =
+                fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+        }
+        for (const char* name : {"Anna", "Ben"})
+            fixture->Scalar(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") VALUES (?, ?)"), {group, user[QLatin1String(name)]});
+        const auto relate = [&](bool fromGroup, int from, bool toGroup, int to, int type) {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"signal_relations\" (\"%1\", \"%2\", \"%3\", \"%4\", \"Type\") VALUES (?, ?, ?, ?, ?)")
+                                .arg(fromGroup ? QLatin1String("GroupId") : QLatin1String("UserId"),
+                                     fromGroup ? QLatin1String("LocalGroupId") : QLatin1String("LocalUserId"),
+                                     toGroup ? QLatin1String("SignalToGroupId") : QLatin1String("SignalToUserId"),
+                                     toGroup ? QLatin1String("LocalSignalToGroupId") : QLatin1String("LocalSignalToUserId")),
+                            {from, from, to, to, type});
+        };
+        relate(true, group, false, user["Anna"], 1);
+        relate(false, user["Anna"], true, group, 2);
+        relate(false, user["Anna"], false, user["Carl"], 1);
+        relate(false, user["Dora"], false, user["Anna"], 2);
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    Console& c = consoles[0];
+    const auto openGroup = [&] { return c.Open(GroupNamed(*c.node, L"Sales team")); };
+    const SheetKind& users = *SheetNamed("user");
+    const auto openUser = [&] {
+        CFolder* node = users.node(*c.node);
+        return c.Open(node, users.resultItem(node, *fixture));
+    };
+    // Adds the party through the page's picker dialog.
+    const auto add = [&](int button, const QString& name) {
+        const int page = PageWith(c, button);
+        PickNext(name);
+        const bool pressed = page >= 0 && c.Press(page, button);
+        onDialog = nullptr;
+        return pressed;
+    };
+    const auto remove = [&](int listId, int button, const QString& name) {
+        const int page = PageWith(c, listId);
+        return page >= 0 && SelectAndPress(c, page, listId, name, button);
+    };
+    // Another console relates Ben to the group (or to Anna) meanwhile: the Apply keeps it.
+    const auto benRelates = [&](bool toGroup) {
+        return [&, toGroup] {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"signal_relations\" (\"UserId\", \"LocalUserId\", \"%1\", \"%2\", \"Type\") VALUES (?, ?, ?, ?, 1)")
+                                .arg(toGroup ? QLatin1String("SignalToGroupId") : QLatin1String("SignalToUserId"),
+                                     toGroup ? QLatin1String("LocalSignalToGroupId") : QLatin1String("LocalSignalToUserId")),
+                            {user["Ben"], user["Ben"], toGroup ? group : user["Anna"], toGroup ? group : user["Anna"]});
+        };
+    };
+    const QStringList relations{QStringLiteral("signal_relations")};
+    const QStringList members{QStringLiteral("group_members")};
+    const std::string groupSheet = std::string(kRelationsAndMembers) + " / group Sales team";
+    WalkPageEdit(groupSheet + " / Members / add Carl Weber", members, openGroup, [&] { return add(IDC_GROUP_MEMBER_ADD, QStringLiteral("Carl Weber")); },
+                 QStringLiteral("INSERT"), QStringLiteral("group_members"), 1);
+    WalkPageEdit(groupSheet + " / Members / remove Ben Kraus", members, openGroup,
+                 [&] { return remove(IDC_GROUP_MEMBERS, IDC_GROUP_MEMBER_REMOVE, QStringLiteral("Ben Kraus")); }, QStringLiteral("DELETE"),
+                 QStringLiteral("group_members"), 1);
+    WalkPageEdit(groupSheet + " / Relations / add Dora Lang", relations, openGroup, [&] { return add(IDC_RELATION_ADD, QStringLiteral("Dora Lang")); },
+                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"), 2, benRelates(true));
+    WalkPageEdit(groupSheet + " / Relations / remove Anna Berger", relations, openGroup,
+                 [&] { return remove(IDC_RELATION_PARTIES, IDC_RELATION_REMOVE, QStringLiteral("Anna Berger")); }, QStringLiteral("DELETE"),
+                 QStringLiteral("signal_relations"), 2, benRelates(true));
+    const std::string userSheet = std::string(kRelationsAndMembers) + " / user Anna Berger";
+    WalkPageEdit(userSheet + " / Relations / add Ben Kraus", relations, openUser, [&] { return add(IDC_RELATION_ADD, QStringLiteral("Ben Kraus")); },
+                 QStringLiteral("INSERT"), QStringLiteral("signal_relations"), 2);
+    WalkPageEdit(userSheet + " / Relations / remove Carl Weber", relations, openUser,
+                 [&] { return remove(IDC_RELATION_PARTIES, IDC_RELATION_REMOVE, QStringLiteral("Carl Weber")); }, QStringLiteral("DELETE"),
+                 QStringLiteral("signal_relations"), 1, benRelates(false));
+}
+
+// The members page of the administration profile "Helpdesk" (Anna Berger and the store account
+// helper; Guests is the default profile, Ben Kraus's): users added by the picker dialog, an account
+// by the account picker, and members removed (a user goes back to the default profile).
+void OneEditOneColumnDialogTest::WalkAdminProfileMembers()
+{
+    std::map<QString, int> user;
+    int helpdesk = 0, guests = 0;
+    SeedDialog(kAdminProfileMembers, [&] {
+        helpdesk = fixture->AddProfile(QStringLiteral("Helpdesk"), {0});
+        guests = fixture->AddProfile(QStringLiteral("Guests"), {0});
+        fixture->SetGlobalItem(QStringLiteral("Server"), QStringLiteral("Defaults"), QStringLiteral("AdminProfileID"), QString::number(guests));
+        for (auto [name, profile] : {std::pair{"Anna Berger", helpdesk}, std::pair{"Ben Kraus", guests}}) {
+            fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\", \"AdminProfileID\") SELECT ?, MIN(\"LocationID\"), ? "
+                                           "FROM \"locations\""),
+                            {QString::fromLatin1(name), profile});
+            user[QString::fromLatin1(name)] = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+        }
+        fixture->AddStoreAccount(QStringLiteral("helper"), QStringLiteral("pw-helper-7"), helpdesk);
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    Console& c = consoles[0];
+    const auto open = [&] {
+        auto* profiles = ChildOf<CScopePaneAdminProfiles>(c.node.get());
+        if (!profiles) return false;
+        profiles->CreateChildren();
+        const CFolderChildList list = profiles->GetChildList();
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (auto* node = dynamic_cast<CScopePaneAdminProfile*>(list.GetAt(i)); node && node->Record().Name == CString(L"Helpdesk"))
+                return c.Open(node);
+        return false;
+    };
+    const auto remove = [&](const QString& name) {
+        const int page = PageWith(c, IDC_ADMIN_MEMBER_LIST);
+        return page >= 0 && SelectAndPress(c, page, IDC_ADMIN_MEMBER_LIST, name, IDC_MEMBER_REMOVE);
+    };
+    const std::string sheet = std::string(kAdminProfileMembers) + " / Helpdesk / Members";
+    const QStringList profileOfUser{QStringLiteral("users.AdminProfileID")};
+    WalkPageEdit(sheet + " / add users: Ben Kraus", profileOfUser, open,
+                 [&] {
+                     const int page = PageWith(c, IDC_MEMBER_ADD_USERS);
+                     PickNext(QStringLiteral("Ben Kraus"));
+                     const bool pressed = page >= 0 && c.Press(page, IDC_MEMBER_ADD_USERS);
+                     onDialog = nullptr;
+                     return pressed;
+                 },
+                 QStringLiteral("UPDATE"), QStringLiteral("users"), 0);
+    WalkPageEdit(sheet + " / remove Anna Berger", profileOfUser, open, [&] { return remove(QStringLiteral("Anna Berger")); }, QStringLiteral("UPDATE"),
+                 QStringLiteral("users"), 0);
+    WalkPageEdit(sheet + " / remove quadrel:helper", {QStringLiteral("admin_users")}, open, [&] { return remove(QStringLiteral("quadrel:helper")); },
+                 QStringLiteral("DELETE"), QStringLiteral("admin_users"), 1);
+    WalkPageEdit(sheet + " / add accounts: daemon", {QStringLiteral("admin_users")}, open,
+                 [&] {
+                     const int page = PageWith(c, IDC_MEMBER_ADD_ACCOUNTS);
+                     onDialog = [](QWidget* window) {
+                         if (auto* filter = window->findChild<QLineEdit*>(QStringLiteral("accountFilter"))) filter->setText(QStringLiteral("daemon"));
+                         if (auto* picker = qobject_cast<QDialog*>(window)) picker->accept();
+                     };
+                     const bool pressed = page >= 0 && c.Press(page, IDC_MEMBER_ADD_ACCOUNTS);
+                     onDialog = nullptr;
+                     return pressed;
+                 },
+                 QStringLiteral("INSERT"), QStringLiteral("admin_users"), 1);
+    // Another console moves Anna to the default profile's neighbour while the sheet is open; this
+    // one removes her: she stays where the other console put her, and nothing else is written.
+    {
+        const std::string row = sheet + " / remove Anna Berger after another console moved her";
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(open());
+        boxes.clear();
+        const bool removed = remove(QStringLiteral("Anna Berger"));
+        const int all = fixture->Scalar(QStringLiteral("SELECT MIN(\"AdminProfileID\") FROM \"admin_profiles\"")).toInt();
+        fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"AdminProfileID\" = ? WHERE \"UserID\" = ?"), {all, user["Anna Berger"]});
+        concurrent = Take();
+        baseline = &concurrent;
+        const bool saved = removed && c.Apply();
+        c.Close();
+        Judge(row, {}, saved);
+    }
+}
+
+// A user's fax forwarding sheet (the forwardings node's row of Anna Berger, with the fax numbers
+// 500 and 501, forwarded to her fax client and to a@example.com): a forwarding added and one removed
+// in its Forwardings dialog, a fax number added through its wizard (150: within the server's
+// internal number range) and one removed.
+void OneEditOneColumnDialogTest::WalkFaxForwarding()
+{
+    SeedDialog(kFaxForwarding, [&] {
+        SetUpFax(*fixture);
+        fixture->Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") SELECT 'Anna Berger', MIN(\"LocationID\") FROM \"locations\""));
+        const int anna = fixture->Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt();
+        for (const char* number : {"500", "501"})
+            fixture->Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"Number\", \"IsFaxNumber\", \"UserID\") VALUES (?, 1, ?)"),
+                            {QString::fromLatin1(number), anna});
+        fixture->Scalar(QStringLiteral("INSERT INTO \"fax_forwardings\" (\"UserID\", \"Position\", \"Type\", \"Data\", \"Address\") VALUES "
+                                       "(?, 0, 0, NULL, NULL), (?, 1, 1, 'PDF', 'a@example.com')"),
+                        {anna, anna});
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    Console& c = consoles[0];
+    const auto open = [&] {
+        CFolder* node = ChildOf<CScopePaneFaxForwardings>(ChildOf<CScopePaneFax>(c.node.get()));
+        return c.Open(node, FirstItemWithSheet(node));
+    };
+    // The Forwardings dialog with `act` done in it, then OK.
+    const auto forwardings = [&](const std::function<void(QWidget*)>& act) {
+        bool ran = false;
+        onDialog = [&](QWidget* window) {
+            ran = true;
+            act(window);
+            qmfc::ProcessPending();
+            if (auto* ok = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, IDOK))) ok->click();
+            qmfc::ProcessPending();
+        };
+        const bool pressed = c.Press(0, userids::IDC_FAXNUMBERS_FORWARDINGS);
+        onDialog = nullptr;
+        return pressed && ran;
+    };
+    const auto press = [](QWidget* window, int id) {
+        if (auto* button = qobject_cast<QAbstractButton*>(qmfc::FindControl(window, id)); button && button->isEnabled()) button->click();
+        qmfc::ProcessPending();
+    };
+    const std::string sheet = std::string(kFaxForwarding) + " / Anna Berger";
+    const QStringList forwardingRows{QStringLiteral("fax_forwardings")};
+    WalkPageEdit(sheet + " / Forwardings / add b@example.com", forwardingRows, open,
+                 [&] {
+                     return forwardings([&](QWidget* window) {
+                         if (auto* address = qobject_cast<QLineEdit*>(qmfc::FindControl(window, userids::IDC_FAXFWD_ADDRESS)))
+                             address->setText(QStringLiteral("b@example.com"));
+                         qmfc::ProcessPending();
+                         press(window, userids::IDC_FAXFWD_ADD_MAIL);
+                     });
+                 },
+                 QStringLiteral("INSERT"), QStringLiteral("fax_forwardings"), 1,
+                 // Another console's change of another field of the user meanwhile is kept.
+                 [&] { fixture->Scalar(QStringLiteral("UPDATE \"users\" SET \"Comment\" = 'Desk 4' WHERE \"Name\" = 'Anna Berger'")); });
+    // Another console changes the same forwardings meanwhile: the Apply is refused naming them.
+    {
+        const std::string row = sheet + " / Forwardings / add c@example.com after another console changed them";
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(open());
+        boxes.clear();
+        const bool edited = forwardings([&](QWidget* window) {
+            if (auto* address = qobject_cast<QLineEdit*>(qmfc::FindControl(window, userids::IDC_FAXFWD_ADDRESS)))
+                address->setText(QStringLiteral("c@example.com"));
+            qmfc::ProcessPending();
+            press(window, userids::IDC_FAXFWD_ADD_MAIL);
+        });
+        fixture->Scalar(QStringLiteral("UPDATE \"fax_forwardings\" SET \"Address\" = 'd@example.com' WHERE \"Address\" = 'a@example.com'"));
+        concurrent = Take();
+        baseline = &concurrent;
+        const bool saved = edited && consoles[0].Apply();
+        const QString said = Boxes();
+        c.Close();
+        std::cout << "[ said     ] " << row << ": " << said.simplified().toStdString() << std::endl;
+        Judge(row, {}, edited && !saved && said.contains(QLatin1String("\"Forwardings\" of user Anna Berger was changed")));
+    }
+    WalkPageEdit(sheet + " / Forwardings / remove a@example.com", forwardingRows, open,
+                 [&] {
+                     return forwardings([&](QWidget* window) {
+                         SelectNamed(qobject_cast<QmfcListView*>(qmfc::FindControl(window, userids::IDC_FAXFWD_MAILS)), QStringLiteral("a@example.com"));
+                         press(window, userids::IDC_FAXFWD_REMOVE_MAIL);
+                     });
+                 },
+                 QStringLiteral("DELETE"), QStringLiteral("fax_forwardings"), 1);
+    const QStringList numberRows{QStringLiteral("internal_numbers")};
+    WalkPageEdit(sheet + " / remove fax number 501", numberRows, open,
+                 [&] { return SelectAndPress(c, 0, userids::IDC_NUMBERS_INTERNAL, QStringLiteral("501"), userids::IDC_NUMBERS_REMOVE); },
+                 QStringLiteral("DELETE"), QStringLiteral("internal_numbers"), 1);
+    WalkPageEdit(sheet + " / add fax number 150", numberRows, open,
+                 [&] {
+                     bool ran = false;
+                     onWizard = [&](QWidget* window) {
+                         ran = true;
+                         Type(window, IDC_NM_NUMBER, QStringLiteral("150"));
+                         Press(window, ID_WIZNEXT);
+                         Press(window, ID_WIZFINISH);
+                     };
+                     const bool pressed = c.Press(0, userids::IDC_NUMBERS_ADD);
+                     onWizard = nullptr;
+                     return pressed && ran;
+                 },
+                 QStringLiteral("INSERT"), QStringLiteral("internal_numbers"), 1);
+}
+
+TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
+{
+    const std::string& what = std::get<1>(GetParam());
+    if (what == kRegisteredSystems) WalkRegisteredSystems();
+    if (what == kNewPhonebookEntry) WalkNewPhonebookEntry();
+    if (what == kNumberMappings) WalkNumberMappings();
+    if (what == kRelationsAndMembers) WalkRelationsAndMembers();
+    if (what == kAdminProfileMembers) WalkAdminProfileMembers();
+    if (what == kFaxForwarding) WalkFaxForwarding();
+    PrintTable(what, perSheet, rows, failed);
+    EXPECT_GT(rows, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, OneEditOneColumnDialogTest,
+                         ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                                            ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry),
+                                                              std::string(kNumberMappings), std::string(kRelationsAndMembers),
+                                                              std::string(kAdminProfileMembers), std::string(kFaxForwarding))),
+                         [](const auto& info) { return TestName(info.param); });
+
+// ---- end of the writing dialogs -------------------------------------------------------------
+
 TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
 {
     const std::string& what = std::get<1>(GetParam());
@@ -1967,9 +2635,7 @@ TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
         ASSERT_TRUE(kind);
         WalkSheet(*kind);
     }
-    for (const auto& [where, counted] : perSheet)
-        std::cout << "[ sheet    ] " << where << ": " << counted.first - counted.second << " of " << counted.first << " rows hold" << std::endl;
-    std::cout << "[ table    ] " << what << ": " << rows - failed << " of " << rows << " rows write only their field" << std::endl;
+    PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
 

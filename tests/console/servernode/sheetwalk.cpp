@@ -158,6 +158,28 @@ LPARAM FirstItemWithSheet(CFolder* node)
     return found;
 }
 
+int AddGroupNamed(CAccessCDS& a, const wchar_t* name)
+{
+    GroupRecord r{};
+    r.Name = const_cast<wchar_t*>(name);
+    GroupListRecord* added = nullptr;
+    EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
+    const int id = added ? added->GroupID : 0;
+    a.FreeGroupListRecord(added);
+    return id;
+}
+
+CFolder* GroupNamed(CPBXServer& s, const wchar_t* name)
+{
+    auto* groups = ChildOf<CScopePaneUserGroups>(&s);
+    if (!groups) return nullptr;
+    groups->CreateChildren();
+    const CFolderChildList list = groups->GetChildList();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (auto* node = dynamic_cast<CScopePaneUserGroup*>(list.GetAt(i)); node && node->Name() == CString(name)) return node;
+    return nullptr;
+}
+
 // The routing record's trunk group, with the record.
 int AddRoutedGroup(CAccessCDS& a, StoreFixture& store, const wchar_t* group, const wchar_t* description, const wchar_t* filter)
 {
@@ -215,13 +237,7 @@ const std::vector<SheetKind>& AllSheets()
      [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, {}, false, {},
      true, controller},
     {"group",
-     [](CAccessCDS& a, StoreFixture&) {
-         GroupRecord r{};
-         r.Name = const_cast<wchar_t*>(L"Sales team");
-         GroupListRecord* added = nullptr;
-         EXPECT_EQ(a.AddGroup(&r, &added), 0) << a.GetLastErrorText().q().toStdString();
-         a.FreeGroupListRecord(added);
-     },
+     [](CAccessCDS& a, StoreFixture&) { AddGroupNamed(a, L"Sales team"); },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneUserGroup>(ChildOf<CScopePaneUserGroups>(&s)); },
      QStringLiteral("group %1"), QStringLiteral("Sales team"), "Name"},
     {"location",
@@ -451,6 +467,27 @@ const std::vector<SheetKind>& AllSheets()
     TrunkGroupSheet("SIP provider trunk group", TRUNK_KIND_SIP_PROVIDER, L"Provider group"),
     TrunkGroupSheet("ENUM trunk group", TRUNK_KIND_ENUM, L"Enum group"),
     TrunkGroupSheet("SIP gateway trunk group", TRUNK_KIND_SIP_GATEWAY, L"Gateway group"),
+    // Seeded states that enable fields the kinds above cannot offer (walked by the one-edit table,
+    // each only those fields): a group whose calls go to all members at once offers its member calls,
+    // a server of another type than one its fax printers and a link's standby server.
+    {"group calling all members at once",
+     [](CAccessCDS& a, StoreFixture&) { AddGroupNamed(a, L"Ring all"); },
+     [](CPBXServer& s) -> CFolder* { return GroupNamed(s, L"Ring all"); },
+     QStringLiteral("group %1"), QStringLiteral("Ring all"), "Name", {}, {}, {}, {}, false, {}, false, {"MemberCalls"}},
+    {"user on a server of type two", {}, [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },
+     QStringLiteral("user %1"), QStringLiteral("Anna Berger"), "Name",
+     [](CFolder* users, StoreFixture& store) {
+         return UserItemOf(users, store.Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt());
+     },
+     {{0, userids::IDC_USER_FAX_CLIENT_SHEET, false}}, {}, {}, false, {}, false,
+     {"IDC_FAXCLIENT_OK_PRINTER", "IDC_FAXCLIENT_OK_PRINTER_MODE", "IDC_FAXCLIENT_OK_PRINTER_NAME", "IDC_FAXCLIENT_FAIL_PRINTER",
+      "IDC_FAXCLIENT_FAIL_PRINTER_MODE", "IDC_FAXCLIENT_FAIL_PRINTER_NAME"}},
+    [] {
+        SheetKind link = TrunkSheet("link trunk on a server of type two", TRUNK_KIND_LINK, L"Bremen");
+        link.twoConsoles = false;
+        link.onlyFields = {"RemoteStandbyServer"};
+        return link;
+    }(),
     };
     return kSheets;
 }

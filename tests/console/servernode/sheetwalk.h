@@ -227,6 +227,9 @@ struct SheetKind {
     // Fields of a record the sheet writes besides the object's own, by member: that record as a
     // refusal names it (a server's phone controller).
     std::map<std::string, QString> recordOf = {};
+    // The fields the one-edit table walks (empty: every field): a kind that repeats another in a
+    // seeded state of its own walks only what that state enables.
+    std::vector<std::string> onlyFields = {};
 };
 
 // Every sheet kind the tests open, in the order they are walked.
@@ -237,6 +240,10 @@ const SheetKind* SheetNamed(const std::string& what);
 // The feature profile a kind adds, found by its key.
 extern int g_featureProfile;
 CFolder* FeatureProfileNode(CPBXServer& s);
+// A group of that name added; its key (0: refused).
+int AddGroupNamed(CAccessCDS& a, const wchar_t* name);
+// The node of the group of that name (null: none).
+CFolder* GroupNamed(CPBXServer& s, const wchar_t* name);
 // The first row of a node's result list that has a sheet, the list read first.
 LPARAM FirstItemWithSheet(CFolder* node);
 // The routing record's trunk group, with the record; the record's key.
