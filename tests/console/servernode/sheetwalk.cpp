@@ -473,13 +473,13 @@ const std::vector<SheetKind>& AllSheets()
     {"group calling all members at once",
      [](CAccessCDS& a, StoreFixture&) { AddGroupNamed(a, L"Ring all"); },
      [](CPBXServer& s) -> CFolder* { return GroupNamed(s, L"Ring all"); },
-     QStringLiteral("group %1"), QStringLiteral("Ring all"), "Name", {}, {}, {}, {}, false, {}, false, {"MemberCalls"}},
+     QStringLiteral("group %1"), QStringLiteral("Ring all"), "Name", {}, {}, {}, {}, false, {}, false, {}, {"MemberCalls"}},
     {"user on a server of type two", {}, [](CPBXServer& s) -> CFolder* { return ChildOf<CUserFolder>(&s); },
      QStringLiteral("user %1"), QStringLiteral("Anna Berger"), "Name",
      [](CFolder* users, StoreFixture& store) {
          return UserItemOf(users, store.Scalar(QStringLiteral("SELECT MAX(\"UserID\") FROM \"users\"")).toInt());
      },
-     {{0, userids::IDC_USER_FAX_CLIENT_SHEET, false}}, {}, {}, false, {}, false,
+     {{0, userids::IDC_USER_FAX_CLIENT_SHEET, false}}, {}, {}, false, {}, false, {},
      {"IDC_FAXCLIENT_OK_PRINTER", "IDC_FAXCLIENT_OK_PRINTER_MODE", "IDC_FAXCLIENT_OK_PRINTER_NAME", "IDC_FAXCLIENT_FAIL_PRINTER",
       "IDC_FAXCLIENT_FAIL_PRINTER_MODE", "IDC_FAXCLIENT_FAIL_PRINTER_NAME"}},
     [] {
