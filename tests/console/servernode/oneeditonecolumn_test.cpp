@@ -1166,9 +1166,9 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             SCOPED_TRACE(row);
             passed = Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member));
         }
-        // The first field of the sheet and of each modal sheet that stores: its Apply refused at the
-        // commit, then applied again.
-        if (!passed || lastChanges.empty() || refused.count(f.subSheet)) continue;
+        // The first field of the sheet and of each modal sheet that stores, and each field a picker
+        // gives: its Apply refused at the commit, then applied again.
+        if (!passed || lastChanges.empty() || (refused.count(f.subSheet) && !PickerButtons().count(f.member))) continue;
         refused.insert(f.subSheet);
         const std::vector<StoreChange> expected = lastChanges;
         const StoreChange& first = expected.front();
