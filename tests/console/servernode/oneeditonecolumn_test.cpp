@@ -187,10 +187,15 @@ const std::map<std::string, QStringList>& AlsoColumns()
     return also;
 }
 
-// Fields a page shows in a label and takes from the picker its button opens, by member: the button.
-const std::map<std::string, int>& PickerButtons()
+// Fields a page shows in a label and takes from the picker its button opens, by member: the button
+// and the column the pick is stored in.
+struct Picker {
+    int button;
+    const char* column;
+};
+const std::map<std::string, Picker>& PickerButtons()
 {
-    static const std::map<std::string, int> buttons = {{"ADOwner", userids::IDC_ADMIN_CHOOSE_ACCOUNT}};
+    static const std::map<std::string, Picker> buttons = {{"ADOwner", {userids::IDC_ADMIN_CHOOSE_ACCOUNT, "ADOwnerSID"}}};
     return buttons;
 }
 
@@ -1048,7 +1053,7 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         if (!w->isEnabled() || (line && line->isReadOnly())) return false;
         // A label that shows what a dialog of the page picks: picked anew there.
         if (const auto picker = PickerButtons().find(f.member); qobject_cast<QLabel*>(w) && picker != PickerButtons().end())
-            return PickAccount(page, picker->second, qobject_cast<QLabel*>(w));
+            return PickAccount(page, picker->second.button, qobject_cast<QLabel*>(w));
         const int values = ValueCount(w, f.row);
         if (values < 2 || qobject_cast<QLabel*>(w)) return false;
         // The texts of the page, to tell what the change made required.
@@ -1165,6 +1170,10 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         {
             SCOPED_TRACE(row);
             passed = Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member));
+            // What was picked is stored in the field's own column, not only beside it.
+            if (const auto picker = PickerButtons().find(f.member); passed && picker != PickerButtons().end())
+                EXPECT_TRUE(std::ranges::any_of(lastChanges, [&](const StoreChange& ch) { return ch.column == QLatin1String(picker->second.column); }))
+                    << row << ": the pick was not stored in " << picker->second.column;
         }
         // The first field of the sheet and of each modal sheet that stores, and each field a picker
         // gives: its Apply refused at the commit, then applied again.
