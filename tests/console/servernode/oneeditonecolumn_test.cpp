@@ -35,7 +35,12 @@
 #include "clientcfg/clientconfigitems.h"
 
 #include <QItemSelectionModel>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QFile>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QListView>
 #include <QListWidget>
 #include <QTabBar>
 #include <QRegularExpression>
@@ -94,6 +99,8 @@ const std::map<std::string, QStringList>& AlsoColumns()
         {"link trunk on a server of type two/RemoteStandbyServer", {QStringLiteral("RemoteKelvaneStandByServer")}},
         // A link that no longer goes to a remote server keeps no remote servers.
         {"link/LinkType", {QStringLiteral("RemoteServer"), QStringLiteral("RemoteKelvaneStandByServer")}},
+        // The account that owns the user may also log on with it: it joins the user's Windows accounts.
+        {"user/ADOwner", {QStringLiteral("ADOwnerSID"), QStringLiteral("WindowsLoginAllowed"), QStringLiteral("user_nt_accounts")}},
         // The console log-on switched off takes its password with it.
         {"user/QuadrelLoginAllowed", {QStringLiteral("QuadrelPassword")}},
         // Item 66 switched off takes item 65, which depends on it, along.
@@ -180,6 +187,18 @@ const std::map<std::string, QStringList>& AlsoColumns()
     return also;
 }
 
+// Fields a page shows in a label and takes from the picker its button opens, by member: the button
+// and the column the pick is stored in.
+struct Picker {
+    int button;
+    const char* column;
+};
+const std::map<std::string, Picker>& PickerButtons()
+{
+    static const std::map<std::string, Picker> buttons = {{"ADOwner", {userids::IDC_ADMIN_CHOOSE_ACCOUNT, "ADOwnerSID"}}};
+    return buttons;
+}
+
 // Fields whose edit alone stores nothing ("kind/member"): the time page's switches change the store
 // only with the days or hours they enable. Every other edit must store something.
 const std::set<std::string>& StoresNothing()
@@ -213,7 +232,6 @@ const std::map<std::string, std::string>& CannotEdit()
                               "\"group calling all members at once\""},
         {"user/IDC_RECORD_FOLDER", "typed with its switch: the walk of IDC_RECORD_FOLDER_DEFAULT turns the default off and types the folder"},
         {"user/IDC_LINEKEY_TIMEOUT", "typed with its switch: the walk of IDC_LINEKEY_TIMEOUT_ON turns it on and types the time-out"},
-        {"user/ADOwner", "taken from the account picker, whose dialog the walk does not drive: no control takes a typed value"},
         {"fax channel/ReservedNumbers", "offered for a channel reserved for its numbers: walked in \"fax channel with reserved numbers\""},
         {"fax channel with reserved numbers/DefaultNumbers", "offered for a channel not reserved: walked in \"fax channel\""},
         {"fax channel/ReservedNumbers", "offered for a channel reserved for its numbers: walked in \"fax channel with reserved numbers\""},
@@ -915,6 +933,7 @@ protected:
     void WalkSheet(const SheetKind& kind);
     void WalkFileAttributes();
     void WalkForwardings();
+    bool PickAccount(CBasePropertyPage* page, int button, QLabel* shown);
     void WalkNewUserWizard(CFolder* users);
     void WalkProfileWizard(CFolder* profiles, UINT command, const std::string& name, const std::function<void(QWidget*)>& fill,
                            const QStringList& columns, const QString& defaultSetting);
@@ -1032,6 +1051,9 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         // What the administrator cannot change is not a row.
         auto* line = qobject_cast<QLineEdit*>(w);
         if (!w->isEnabled() || (line && line->isReadOnly())) return false;
+        // A label that shows what a dialog of the page picks: picked anew there.
+        if (const auto picker = PickerButtons().find(f.member); qobject_cast<QLabel*>(w) && picker != PickerButtons().end())
+            return PickAccount(page, picker->second.button, qobject_cast<QLabel*>(w));
         const int values = ValueCount(w, f.row);
         if (values < 2 || qobject_cast<QLabel*>(w)) return false;
         // The texts of the page, to tell what the change made required.
@@ -1148,10 +1170,14 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         {
             SCOPED_TRACE(row);
             passed = Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member));
+            // What was picked is stored in the field's own column, not only beside it.
+            if (const auto picker = PickerButtons().find(f.member); passed && picker != PickerButtons().end())
+                EXPECT_TRUE(std::ranges::any_of(lastChanges, [&](const StoreChange& ch) { return ch.column == QLatin1String(picker->second.column); }))
+                    << row << ": the pick was not stored in " << picker->second.column;
         }
-        // The first field of the sheet and of each modal sheet that stores: its Apply refused at the
-        // commit, then applied again.
-        if (!passed || lastChanges.empty() || refused.count(f.subSheet)) continue;
+        // The first field of the sheet and of each modal sheet that stores, and each field a picker
+        // gives: its Apply refused at the commit, then applied again.
+        if (!passed || lastChanges.empty() || (refused.count(f.subSheet) && !PickerButtons().count(f.member))) continue;
         refused.insert(f.subSheet);
         const std::vector<StoreChange> expected = lastChanges;
         const StoreChange& first = expected.front();
@@ -1486,6 +1512,36 @@ QString Formatted(UINT id, const CString& first, const CString& second = CString
     CString text;
     text.FormatMessage(LoadText(id).GetString(), first.GetString(), second.GetString());
     return text.q();
+}
+
+// The running account picked in the account picker that the page's button opens, as an
+// administrator picks it: its name typed to narrow the list, its row chosen, OK. Whether the label
+// shows it then.
+bool OneEditOneColumnTest::PickAccount(CBasePropertyPage* page, int button, QLabel* shown)
+{
+    const QString account = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    bool picked = false;
+    onDialog = [&](QWidget* window) {
+        auto* filter = window->findChild<QLineEdit*>(QStringLiteral("accountFilter"));
+        auto* list = window->findChild<QListView*>(QStringLiteral("accountList"));
+        auto* buttons = window->findChild<QDialogButtonBox*>();
+        if (!filter || !list || !buttons) return;
+        filter->setText(account);
+        QApplication::processEvents();
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (const QModelIndex i = list->model()->index(r, 0); i.data().toString() == account) {
+                list->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+                picked = true;
+                break;
+            }
+        buttons->button(QDialogButtonBox::Ok)->click();
+        QApplication::processEvents();
+    };
+    auto* press = qobject_cast<QAbstractButton*>(page->GetDlgItemWidget(button));
+    if (press && press->isEnabled()) press->click();
+    qmfc::ProcessPending();
+    onDialog = nullptr;
+    return picked && shown->text().contains(account);
 }
 
 // The wizards that add what they were given (trunk groups, trunks, groups, a manager/secretary pair
@@ -2014,6 +2070,7 @@ bool SelectNamed(QmfcListView* list, const QString& name)
 
 const char kRegisteredSystems[] = "registered systems dialog";
 const char kNewPhonebookEntry[] = "new phonebook entry dialog";
+const char kImportPhonebook[] = "phonebook import wizard";
 const char kNumberMappings[] = "number mapping dialogs";
 const char kRelationsAndMembers[] = "relations and members pages";
 const char kAdminProfileMembers[] = "administration profile members page";
@@ -2137,6 +2194,7 @@ protected:
     }
     void WalkRegisteredSystems();
     void WalkNewPhonebookEntry();
+    void WalkImportPhonebook();
     void WalkNumberMappings();
     void WalkRelationsAndMembers();
     void WalkAdminProfileMembers();
@@ -2215,6 +2273,115 @@ void OneEditOneColumnDialogTest::WalkNewPhonebookEntry()
     };
     WalkWrite(std::string(kNewPhonebookEntry) + " / finish", {QStringLiteral("phonebook_entries")}, run, QStringLiteral("INSERT"),
               QStringLiteral("phonebook_entries"));
+}
+
+// The phonebook import wizard over Reception (200) and Porter (201, "Gate") with a file of
+// Reception (300) and Kitchen (310), the existing entries kept or deleted first and each way with
+// an existing name, to its finish: the phonebook then holds exactly what that import leaves, and
+// only deleted entries are gone. Refused at the commit, the import stores and logs nothing and
+// says in the console's words that nothing was imported; run again, it imports exactly.
+void OneEditOneColumnDialogTest::WalkImportPhonebook()
+{
+    SeedDialog(kImportPhonebook, [&] {
+        for (auto [name, number, description] : {std::tuple{L"Reception", L"200", L""}, std::tuple{L"Porter", L"201", L"Gate"}}) {
+            PhonebookRecord r;
+            r.Name = const_cast<wchar_t*>(name);
+            r.Number = const_cast<wchar_t*>(number);
+            if (*description) r.Description = const_cast<wchar_t*>(description);
+            EXPECT_EQ(consoles[0].node->GetAccessCDS()->AddPhonebookEntry(&r), S_OK);
+        }
+    });
+    auto* phonebook = ChildOf<CPhonebookFolder>(consoles[0].node.get());
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("phonebook.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString shown = LoadText(IDS_PHONEBOOK_SHOWN).q();
+        file.write(QStringLiteral("Reception;300;Front desk;%1\r\nKitchen;310;;%1\r\n").arg(shown).toUtf8());
+    }
+    const auto entries = [&] {
+        QStringList rows;
+        QSqlQuery q(session->Db());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT \"Name\", \"Number\", \"Description\" FROM \"phonebook_entries\" ORDER BY \"Name\"")));
+        while (q.next()) rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()).trimmed();
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        bool deleteAll;
+        int mode;  // the existing name updated, added anew under a numbered name, skipped
+        const char* refused;
+        QStringList leaves;
+    };
+    const Case cases[] = {
+        {"existing entries kept, an existing name updated", false, 0, "UPDATE",
+         {QStringLiteral("Kitchen 310"), QStringLiteral("Porter 201 Gate"), QStringLiteral("Reception 300 Front desk")}},
+        {"existing entries kept, an existing name added anew", false, 1, "INSERT",
+         {QStringLiteral("Kitchen 310"), QStringLiteral("Porter 201 Gate"), QStringLiteral("Reception 200"), QStringLiteral("Reception (2) 300 Front desk")}},
+        {"existing entries kept, an existing name skipped", false, 2, "INSERT",
+         {QStringLiteral("Kitchen 310"), QStringLiteral("Porter 201 Gate"), QStringLiteral("Reception 200")}},
+        {"existing entries deleted first", true, 0, "DELETE", {QStringLiteral("Kitchen 310"), QStringLiteral("Reception 300 Front desk")}},
+    };
+    const QString failed = LoadText(IDS_PHONEBOOK_IMPORT_FAILED).q();
+    const QString says = failed + u'\n' + Formatted(IDS_PHONEBOOK_NOTHING_IMPORTED, CString()).trimmed();
+    for (const Case& c : cases) {
+        // The wizard from its first page to Finish, the affix switched off; what its completion
+        // page says of a failed import is what it said.
+        const auto run = [&] {
+            QString title;
+            QStringList lines;
+            const bool ran = RunWizardCommand(phonebook, IDS_PHONEBOOK_IMPORT, [&](QWidget* window) {
+                FillToFinish(window, [&](QWidget* w) {
+                    TypeIfEmpty(w, IDC_IMPORT_PATH, csv);
+                    for (auto [id, on] : {std::pair{IDC_IMPORT_DELETE_ALL, c.deleteAll}, std::pair{IDC_IMPORT_USE_AFFIX, false},
+                                          std::pair{IDC_IMPORT_MODE_UPDATE + c.mode, true}})
+                        if (auto* b = qobject_cast<QAbstractButton*>(ShownControl(w, id)); b && b->isChecked() != on) {
+                            b->click();
+                            qmfc::ProcessPending();
+                        }
+                    if (auto* shown = qobject_cast<QLabel*>(ShownControl(w, IDC_IMPORT_COMPLETION_TITLE))) title = shown->text();
+                    if (auto* list = qobject_cast<QListWidget*>(ShownControl(w, IDC_IMPORT_STATUS))) {
+                        lines.clear();
+                        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text().trimmed();
+                    }
+                });
+            });
+            if (title.isEmpty()) {
+                boxes.push_back({QStringLiteral("the wizard did not reach its completion page"), nullptr});
+                return false;
+            }
+            if (title == failed) {
+                boxes.push_back({QStringList{title, lines.join(u'\n')}.join(u'\n'), nullptr});
+                return false;
+            }
+            const QStringList holds = entries();
+            const auto removed = std::ranges::count_if(DiffStores(shape, seeded, Take()), [](const StoreChange& ch) { return ch.kind == StoreChange::Removed; });
+            if (holds != c.leaves || removed != (c.deleteAll ? 2 : 0)) {
+                boxes.push_back({QStringLiteral("the phonebook holds [%1] with %2 entries removed, the import leaves [%3] with %4")
+                                     .arg(holds.join(QStringLiteral("; ")))
+                                     .arg(removed)
+                                     .arg(c.leaves.join(QStringLiteral("; ")))
+                                     .arg(c.deleteAll ? 2 : 0),
+                                 nullptr});
+                return false;
+            }
+            return ran;
+        };
+        const std::string row = std::string(kImportPhonebook) + " / " + c.name;
+        SCOPED_TRACE(row);
+        boxes.clear();
+        notes.clear();
+        // Rows added and removed; the entry of an existing name updated in place.
+        QStringList columns{QStringLiteral("phonebook_entries")};
+        if (!c.deleteAll && c.mode == 0) columns << QStringLiteral("phonebook_entries.Number") << QStringLiteral("phonebook_entries.Description");
+        if (!Judge(row + " / finish", columns, run(), true) || lastChanges.empty()) continue;
+        const std::vector<StoreChange> expected = lastChanges;
+        const QString change = QString::fromLatin1(c.refused);
+        JudgeRefusedRerun(row + " / finish refused at the commit (" + c.refused + " phonebook_entries), then run again", change,
+                          QStringLiteral("phonebook_entries"), run, expected, says);
+    }
 }
 
 // The number mappings' dialogs over a trunk whose range holds +49 30 555 5100 to 5119, with two
@@ -2608,6 +2775,7 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
     const std::string& what = std::get<1>(GetParam());
     if (what == kRegisteredSystems) WalkRegisteredSystems();
     if (what == kNewPhonebookEntry) WalkNewPhonebookEntry();
+    if (what == kImportPhonebook) WalkImportPhonebook();
     if (what == kNumberMappings) WalkNumberMappings();
     if (what == kRelationsAndMembers) WalkRelationsAndMembers();
     if (what == kAdminProfileMembers) WalkAdminProfileMembers();
@@ -2618,7 +2786,7 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, OneEditOneColumnDialogTest,
                          ::testing::Combine(::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
-                                            ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry),
+                                            ::testing::Values(std::string(kRegisteredSystems), std::string(kNewPhonebookEntry), std::string(kImportPhonebook),
                                                               std::string(kNumberMappings), std::string(kRelationsAndMembers),
                                                               std::string(kAdminProfileMembers), std::string(kFaxForwarding))),
                          [](const auto& info) { return TestName(info.param); });
