@@ -6,6 +6,7 @@
 // without changes keeps the first console's value. A modal sheet that a page's button opens over the
 // sheet's data (a user's administration) is walked the same way while it runs.
 #include "sheetwalk.h"
+#include "trunks/trunkgroupproproutingrecordspage.h"
 #include "trunks/trunkrangespage.h"
 #include "platform/mfc/ui/listviewwidget.h"
 
@@ -505,6 +506,90 @@ TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSh
     EXPECT_EQ(stored("Description").toString(), QStringLiteral("their route"));
     EXPECT_FALSE(stored("Enabled").toBool());
     EXPECT_EQ(logged(), logBefore + 1);
+}
+
+// A trunk group's sheet writes its routing records too. A record's field the other console changed
+// first, in the routing table's sheet, is refused naming the routing record as the routing table
+// names it (its group and filter) and the field by its column on the Routing Records tab; the other
+// console's value stays. A record the other console deleted is named so too.
+TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord)
+{
+    const struct Case {
+        const char* control;  // in the routing record's sheet
+        const char* column;
+        const char* refusal;  // null: the other console deletes the record
+    } cases[] = {
+        {"IDC_ROUTING_RETRIES", "Retries", "The field \"Retries\" of routing record ISDN Berlin: 900* was changed by "},
+        {"IDC_ROUTING_PRIORITY", "Priority", "The field \"Priority\" of routing record ISDN Berlin: 900* was changed by "},
+        {"IDC_ROUTING_DESCRIPTION", "Description", "The field \"Description\" of routing record ISDN Berlin: 900* was changed by "},
+        {"IDC_ROUTING_DESCRIPTION", "Description", nullptr},
+    };
+    const int route = AddRoutedGroup(*consoles[0].node->GetAccessCDS(), *fixture, L"ISDN Berlin", L"900 Route", L"900*");
+    ASSERT_GT(route, 0);
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    CFolder* group = ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(mine.node.get()));
+    CFolder* routing = ChildOf<CScopePaneRoutingTable>(their.node.get());
+    ASSERT_TRUE(group && routing);
+    // The control of that name in a sheet, its page made the active one.
+    const auto control = [](CPropertySheet& sheet, const char* name) -> QWidget* {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(i)); page && page->GetSafeHwnd())
+                if (QWidget* w = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QWidget*>(QLatin1String(name))) {
+                    sheet.SetActivePage(i);
+                    QApplication::processEvents();
+                    return w;
+                }
+        return nullptr;
+    };
+    const auto stored = [&](const char* column) {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?").arg(QLatin1String(column)),
+                               {route});
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.control);
+        ASSERT_TRUE(mine.Open(group));
+        if (k.refusal) {
+            ASSERT_TRUE(their.Open(routing, FirstItemWithSheet(routing)));
+            QWidget* theirs = control(*their.sheet, k.control);
+            ASSERT_TRUE(theirs);
+            Change(theirs, 1);
+            ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
+            their.Close();
+        } else {
+            const int bundle = fixture->Scalar(QStringLiteral("SELECT \"PortBundleID\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"),
+                                               {route}).toInt();
+            ASSERT_TRUE(their.node->GetAccessCDS()->DeleteRoutedNumber(route, bundle));
+        }
+        const QVariant theirValue = stored(k.column);
+
+        // This console edits the same field of the record on the group's Routing Records tab.
+        CTrunkGroupPropRoutingRecordsPage* page = nullptr;
+        for (int i = 0; i < mine.sheet->GetPageCount() && !page; ++i)
+            if ((page = dynamic_cast<CTrunkGroupPropRoutingRecordsPage*>(mine.Page(i)))) mine.sheet->SetActivePage(i);
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->List().GetItemCount(), 1);
+        page->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        bool edited = false;
+        onSheet = [&](CPropertySheet& sheet) {
+            if (QWidget* w = control(sheet, k.control)) {
+                Change(w, 2);
+                edited = true;
+            }
+            static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+        };
+        page->EditRecord();
+        onSheet = nullptr;
+        ASSERT_TRUE(edited);
+        boxes.clear();
+        EXPECT_FALSE(mine.Apply());
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        const QString refusal = k.refusal ? QLatin1String(k.refusal)
+                                          : QStringLiteral("The routing record ISDN Berlin: 900* is no longer in the store");
+        EXPECT_TRUE(boxes[0].text.contains(refusal)) << boxes[0].text.toStdString();
+        EXPECT_EQ(stored(k.column), theirValue);
+        mine.Close();
+    }
 }
 
 // A trunk's Apply is one transaction. This console deletes the trunk's number range and renames
