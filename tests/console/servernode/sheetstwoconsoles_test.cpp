@@ -10,6 +10,7 @@
 #include "trunks/trunkrangespage.h"
 #include "platform/mfc/ui/listviewwidget.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -588,6 +589,76 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
                                           : QStringLiteral("The routing record ISDN Berlin: 900* is no longer in the store");
         EXPECT_TRUE(boxes[0].text.contains(refusal)) << boxes[0].text.toStdString();
         EXPECT_EQ(stored(k.column), theirValue);
+        mine.Close();
+    }
+}
+
+// A profile's default box writes a setting of the server's. Ticked while the server's default is
+// as the sheet read it, the profile becomes the default; ticked after the other console chose
+// another default, it is refused naming the box by its label, and the other console's choice stays.
+// A sheet that showed its profile as the default (the box then locked) leaves the other console's
+// later choice alone when it saves another field.
+TEST_P(SheetsTwoConsolesTest, AProfilesDefaultIsNotChosenOverTheOtherConsolesChoice)
+{
+    const struct Kind {
+        const char* sheet;
+        const char* setting;
+        const char* profile;  // the profile the sheet shows, by its key
+        const char* other;    // another profile, added; its key
+        bool (*choose)(CAccessCDS*, int);  // the other console chooses the default
+    } kinds[] = {
+        {"rights profile", "CallAccessProfileID", R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')",
+         R"(INSERT INTO "access_profiles" ("Name") VALUES ('Other calls') RETURNING "ProfileID")",
+         [](CAccessCDS* a, int id) { return a->SetDefaultCallAccessProfileID(id) != FALSE; }},
+        {"feature profile", "FeatureProfileID", R"(SELECT "FeatureProfileID" FROM "feature_profiles" WHERE "Name" = 'Office')",
+         R"(INSERT INTO "feature_profiles" ("Name", "DisplayName") VALUES ('Other', 'Other') RETURNING "FeatureProfileID")",
+         [](CAccessCDS* a, int id) { return a->SetDefaultFeatureProfileID(id) != FALSE; }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.sheet);
+        const SheetKind& kind = *SheetNamed(k.sheet);
+        kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+        const QString profile = fixture->Scalar(QLatin1String(k.profile)).toString();
+        const QString other = fixture->Scalar(QLatin1String(k.other)).toString();
+        for (Console& c : consoles) c.Reconnect();
+        Console& mine = consoles[0];
+        Console& their = consoles[1];
+        CFolder* node = kind.node(*mine.node);
+        ASSERT_TRUE(node);
+        const auto stored = [&] {
+            return fixture->Scalar(QStringLiteral(R"(SELECT "Value" FROM "global_config_items" WHERE "Section" = 'Server' AND )"
+                                                  R"("Subsection" = 'Defaults' AND "Name" = ?)"), {QLatin1String(k.setting)}).toString();
+        };
+        const auto box = [&] { return qobject_cast<QCheckBox*>(mine.Control(0, IDC_PROFILE_DEFAULT)); };
+        // The other console chooses another default after this sheet read the server's: the tick is refused.
+        ASSERT_TRUE(mine.Open(node));
+        ASSERT_TRUE(box() && !box()->isChecked() && box()->isEnabled());
+        ASSERT_TRUE(k.choose(their.node->GetAccessCDS(), other.toInt()));
+        box()->click();
+        boxes.clear();
+        EXPECT_FALSE(mine.Apply());
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("The field \"Default profile for new users\" of the server's settings was changed by ")))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(stored(), other);
+        mine.Close();
+        // Read anew, with nothing changed since: the tick is stored.
+        ASSERT_TRUE(mine.Open(node));
+        ASSERT_TRUE(box() && !box()->isChecked());
+        box()->click();
+        boxes.clear();
+        EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+        EXPECT_EQ(stored(), profile);
+        // The box shows the default now and is locked; the other console chooses another, and this
+        // sheet's save of another field keeps that choice.
+        EXPECT_TRUE(box()->isChecked());
+        ASSERT_TRUE(k.choose(their.node->GetAccessCDS(), other.toInt()));
+        QWidget* description = mine.Window()->findChild<QWidget*>(QStringLiteral("IDC_PROFILE_DESCRIPTION"));
+        if (!description) description = mine.Window()->findChild<QWidget*>(QStringLiteral("IDC_RIGHTS_PROFILE_DESCRIPTION"));
+        ASSERT_TRUE(description);
+        Type(description, QStringLiteral("changed here"));
+        EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+        EXPECT_EQ(stored(), other);
         mine.Close();
     }
 }
