@@ -465,18 +465,29 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfARecordBesidesTheObjectsOwnNamesThatReco
     }
 }
 
+// A trunk group "ISDN Berlin" with one routing record (filter 900*): its key, the group's node in
+// the first console and the routing table's in the second.
+struct RoutedGroupNodes {
+    int route;
+    CFolder* group;
+    CFolder* routing;
+};
+static RoutedGroupNodes RoutedGroupOfTwo(Console& first, Console& second, StoreFixture& store)
+{
+    const int route = AddRoutedGroup(*first.node->GetAccessCDS(), store, L"ISDN Berlin", L"900 Route", L"900*");
+    return {route, ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(first.node.get())),
+            ChildOf<CScopePaneRoutingTable>(second.node.get())};
+}
+
 // A trunk group's sheet holds the group's routing records. Its save leaves a record another
 // console's routing record sheet changed meanwhile as that console left it and writes only the
 // group's own field.
 TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSheetChangedThem)
 {
-    const int route = AddRoutedGroup(*consoles[0].node->GetAccessCDS(), *fixture, L"ISDN Berlin", L"900 Route", L"900*");
-    ASSERT_GT(route, 0);
     Console& mine = consoles[0];
     Console& their = consoles[1];
-    CFolder* group = ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(mine.node.get()));
-    CFolder* routing = ChildOf<CScopePaneRoutingTable>(their.node.get());
-    ASSERT_TRUE(group && routing);
+    const auto [route, group, routing] = RoutedGroupOfTwo(mine, their, *fixture);
+    ASSERT_TRUE(route > 0 && group && routing);
     const auto stored = [&](const char* column) {
         return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?").arg(QLatin1String(column)),
                                {route});
@@ -525,13 +536,10 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
         {"IDC_ROUTING_DESCRIPTION", "Description", "The field \"Description\" of routing record ISDN Berlin: 900* was changed by "},
         {"IDC_ROUTING_DESCRIPTION", "Description", nullptr},
     };
-    const int route = AddRoutedGroup(*consoles[0].node->GetAccessCDS(), *fixture, L"ISDN Berlin", L"900 Route", L"900*");
-    ASSERT_GT(route, 0);
     Console& mine = consoles[0];
     Console& their = consoles[1];
-    CFolder* group = ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(mine.node.get()));
-    CFolder* routing = ChildOf<CScopePaneRoutingTable>(their.node.get());
-    ASSERT_TRUE(group && routing);
+    const auto [route, group, routing] = RoutedGroupOfTwo(mine, their, *fixture);
+    ASSERT_TRUE(route > 0 && group && routing);
     // The control of that name in a sheet, its page made the active one.
     const auto control = [](CPropertySheet& sheet, const char* name) -> QWidget* {
         for (int i = 0; i < sheet.GetPageCount(); ++i)
