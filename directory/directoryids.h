@@ -590,3 +590,5 @@ constexpr UINT IDS_SHEET_ITEM_GROUP = 8961;
 constexpr UINT IDS_SHEET_ITEM_LOCATION = 8962;
 constexpr UINT IDS_SHEET_ITEM_RIGHTS_PROFILE = 47617;
 constexpr UINT IDS_SHEET_ITEM_FEATURE_PROFILE = 47618;
+// The server's settings, among them its default profiles, as a refusal names them.
+constexpr UINT IDS_SHEET_RECORD_SERVER_SETTINGS = 50300;

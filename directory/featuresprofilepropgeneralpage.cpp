@@ -104,3 +104,8 @@ void CFeaturesProfilePropGeneralPage::DoDataExchange(CDataExchange* pDX)
     if (m_access->GetFeatureProfileUserCounts(&ids, &counts) && counts.size() == 1 && limit.q().toInt() < counts[0])
         RefusePageInput(this, pDX, IDC_MAX_USERS, IDS_APP_TITLE, IDS_MAX_USERS_BELOW_COUNT);
 }
+
+int CFeaturesProfilePropGeneralPage::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("FeatureProfileID") ? IDC_PROFILE_DEFAULT : 0;
+}

@@ -29,6 +29,8 @@ public:
     // right to change feature profiles the sheet's OK is disabled.
     CFeaturesProfilePropGeneralPage(CAccessCDS* access, BOOL canWrite);
     BOOL OnInitDialog() override;
+    // The server's default feature profile, a setting of the server's, is shown by the default box.
+    int ControlOfList(const QString& field) const override;
 
     // Which text refuses a typed limit: 0 none, else the message's id.
     static UINT MaxUsersRefusal(const CString& text);

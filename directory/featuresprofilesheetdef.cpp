@@ -35,7 +35,8 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
             if (r.FeatureProfileID == node->Record().FeatureProfileID) {
                 auto d = std::make_unique<Data>();
                 d->record = std::move(r);
-                d->general = FeatureProfileGeneralValues::Of(d->record, access->GetDefaultFeatureProfileID());
+                // Shown as the server held it at this read, which the save compares with.
+                d->general = FeatureProfileGeneralValues::Of(d->record, d->record.DefaultAsRead.value_or(QVariant()).toInt());
                 d->features = d->record.Features;
                 return d;
             }
@@ -67,6 +68,8 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
         d.record.Features = d.features;
         return node->Save(d.record, d.general.IsNewDefault(), [&d] { d.general.WasDefault = d.general.IsDefault; });
     };
+    // Its default is a setting of the server's, written with the profile.
+    def.otherRecords = {{QStringLiteral("Setting"), IDS_SHEET_RECORD_SERVER_SETTINGS}};
     def.itemName = [node] {
         CString text;
         // By the name the console shows it by.

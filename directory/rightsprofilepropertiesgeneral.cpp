@@ -34,3 +34,8 @@ void CRightsProfilePropertiesGeneral::DoDataExchange(CDataExchange* pDX)
     if (m_values.Name.IsEmpty())
         RefusePageInput(this, pDX, IDC_RIGHTS_PROFILE_NAME, IDS_INPUT_ERROR, IDS_PROFILE_NAME_EMPTY);
 }
+
+int CRightsProfilePropertiesGeneral::ControlOfList(const QString& field) const
+{
+    return field == QLatin1String("CallAccessProfileID") ? IDC_PROFILE_DEFAULT : 0;
+}

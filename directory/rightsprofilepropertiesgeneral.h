@@ -17,6 +17,8 @@ public:
     // canWrite: without the right to change rights profiles the sheet's OK is disabled.
     explicit CRightsProfilePropertiesGeneral(BOOL canWrite);
     BOOL OnInitDialog() override;
+    // The server's default rights profile, a setting of the server's, is shown by the default box.
+    int ControlOfList(const QString& field) const override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

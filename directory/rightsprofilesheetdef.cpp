@@ -32,7 +32,8 @@ SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
         }
         d->general.Name = d->record.Name;
         d->general.Description = d->record.Description;
-        d->general.IsDefault = d->general.WasDefault = node->IsDefault();
+        // Shown as the server held it at this read, which the save compares with.
+        d->general.IsDefault = d->general.WasDefault = d->record.DefaultAsRead.value_or(QVariant()).toInt() == node->Id();
         return d;
     };
     def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesGeneral, Data>(
@@ -52,6 +53,8 @@ SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
         d.record.Description = d.general.Description;
         return node->Save(d.record, d.general.IsNewDefault(), [&d] { d.general.WasDefault = d.general.IsDefault; });
     };
+    // Its default is a setting of the server's, written with the profile.
+    def.otherRecords = {{QStringLiteral("Setting"), IDS_SHEET_RECORD_SERVER_SETTINGS}};
     def.itemName = [node] {
         CString text;
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_RIGHTS_PROFILE).GetString(), node->Name().GetString());

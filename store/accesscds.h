@@ -727,7 +727,7 @@ public:
     // A record another administrator deleted: the store's "not found" failure, naming it.
     [[noreturn]] static void ThrowMissing(const QString& what);
     // "The routing record \"Night route\"": by its description, else its filter.
-    static QString RoutingRecordText(const RoutingRecord& record);
+    static QString RoutingRecordText(const RoutingRecord& record, const CString& groupName = CString());
     // The trunk-group view: with locationId -1 every group by name, else that location's groups.
     int LoadTrunkGroupView(int* count, int locationId);
     // One row of the cached view (by index, or by PortBundleID) into the view's fields.

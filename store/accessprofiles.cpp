@@ -293,6 +293,7 @@ BOOL CAccessCDS::GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL 
         AccessProfileEntryToRecord(&entry, out);
         out->Items.clear();
         out->AsRead = entry.Values();
+        out->DefaultAsRead = m_libManager.GetGlobalConfigItems().DefaultCallAccessProfileAsRead();
         out->ItemsAsRead.reset();
         if (withItems) {
             ReadAccessProfileItems(&entry, &out->Items);
@@ -376,13 +377,18 @@ BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, AccessProfileRecor
     AccessProfileRecord saved;
     const BOOL ok = WriteInTransaction([&] {
         WriteAccessProfile(profileId, record, TRUE, &saved);
-        if (makeDefault)
+        // The default is the server's: not chosen over another console's choice made since the read.
+        if (makeDefault && record->DefaultAsRead)
+            m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(profileId, *record->DefaultAsRead);
+        else if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefaultCallAccessProfileID(profileId);
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(record->AsRead, record->ItemsAsRead, m_cache.DefaultCallAccessProfileID);
+        KeepForRollback(record->AsRead, record->ItemsAsRead, record->DefaultAsRead, m_cache.DefaultCallAccessProfileID);
         record->AsRead = saved.AsRead;
         record->ItemsAsRead = saved.ItemsAsRead;
+        if (makeDefault && record->DefaultAsRead)
+            record->DefaultAsRead = profileId;
     }
     if (ok && makeDefault)
         m_cache.DefaultCallAccessProfileID = profileId;
@@ -473,6 +479,7 @@ BOOL CAccessCDS::GetFeatureProfiles(std::vector<FeatureProfileRecord>* out)
             m_featureProfileEnum.ExecuteAllFilter();
             const CMFeatureProfilePrimaryCollection profiles = m_featureProfileEnum.get_PrimaryCollection();
             out->reserve(static_cast<size_t>(profiles.get_Count()));
+            const QVariant defaultProfile = m_libManager.GetGlobalConfigItems().DefaultFeatureProfileAsRead();
             for (int i = 0; i < profiles.get_Count(); ++i) {
                 const CMFeatureProfileEntry entry = profiles.get_Item(i);
                 FeatureProfileRecord record;
@@ -482,6 +489,7 @@ BOOL CAccessCDS::GetFeatureProfiles(std::vector<FeatureProfileRecord>* out)
                 record.Description = entry.get_IsDescriptionNull() ? CString() : StoreText(entry.get_DescriptionPTR());
                 record.MaxUsers = entry.get_IsMaxUsersNull() ? FeatureProfileRecord::NoLimit : entry.get_MaxUsers();
                 record.AsRead = entry.Values();
+                record.DefaultAsRead = defaultProfile;
                 const CMFeatureEntryCollection features = entry.get_FeatureEntryCollection();
                 record.FeaturesAsRead.emplace();
                 for (int f = 0; f < features.get_Count(); ++f) {
@@ -577,12 +585,17 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
     QVariantList asSaved;
     const BOOL ok = WriteInTransaction([&] {
         asSaved = WriteFeatureProfile(featureProfileId, record);
-        if (makeDefault)
+        // The default is the server's: not chosen over another console's choice made since the read.
+        if (makeDefault && record->DefaultAsRead)
+            m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId, *record->DefaultAsRead);
+        else if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefaultFeatureProfileID(featureProfileId);
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(record->AsRead, record->FeaturesAsRead, m_cache.DefaultFeatureProfileID);
+        KeepForRollback(record->AsRead, record->FeaturesAsRead, record->DefaultAsRead, m_cache.DefaultFeatureProfileID);
         KeepFeatureProfileAsSaved(record, asSaved);
+        if (makeDefault && record->DefaultAsRead)
+            record->DefaultAsRead = featureProfileId;
     }
     if (ok && makeDefault)
         m_cache.DefaultFeatureProfileID = featureProfileId;

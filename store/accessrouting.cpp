@@ -148,8 +148,12 @@ void WriteSliceEdit(CMTimeSliceEntryCollection& slices, const std::list<TimeSlic
 
 } // namespace
 
-QString CAccessCDS::RoutingRecordText(const RoutingRecord& record)
+// Named as the routing table titles it, by its trunk group and filter, where the group is known.
+QString CAccessCDS::RoutingRecordText(const RoutingRecord& record, const CString& groupName)
 {
+    const CString& group = record.PortBundleName.IsEmpty() ? groupName : record.PortBundleName;
+    if (!group.IsEmpty())
+        return QStringLiteral("The routing record %1: %2").arg(group.q(), record.NumberFilter.q());
     const CString& name = record.Description.IsEmpty() ? record.NumberFilter : record.Description;
     return name.IsEmpty() ? RoutedNumberText() : QStringLiteral("The routing record \"%1\"").arg(name.q());
 }

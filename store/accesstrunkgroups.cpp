@@ -41,7 +41,7 @@ EditAction EditActionOf(int id, BOOL deleted)
 }
 
 // One item of a group's list by its edit state: removed, written into its stored entry, or added
-// as a new one (write fills the entry). A stored item that is gone is a failure.
+// as a new one (write fills the entry). A stored item that is gone is a failure naming it by `what`.
 template <typename Entry, typename Collection, typename Write>
 void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what, Write write)
 {
@@ -323,23 +323,23 @@ std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbe
     CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
     for (size_t at = 0; at < r.RoutedNumbers.size(); ++at) {
         const RoutingRecord& number = r.RoutedNumbers[at];
-        ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, CAccessCDS::RoutingRecordText(number),
+        ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, CAccessCDS::RoutingRecordText(number, r.Name),
                                             [&](CMRoutedNumberEntry& item) {
                                                 if (item.get_IsNew())
                                                     added.emplace_back(at, item);
                                                 const QVariantList stored = item.get_IsNew() ? QVariantList() : item.Values();
                                                 RoutingRecord copy = number;
-                                                bool kept = RoutingRecordToEntry(&item, &copy);
+                                                // Refused as the routed number's own: its field, or its time slices.
+                                                if (!RoutingRecordToEntry(&item, &copy))
+                                                    RefuseChangedList(item.Def(), stored, QStringLiteral("TimeSlices"));
                                                 // A field of the record that this sheet and another console both
-                                                // changed since the read: the group's list of them is refused.
+                                                // changed since the read.
                                                 const QVariantList mine = item.Values();
                                                 if (number.AsRead.size() == stored.size() && mine.size() == stored.size())
-                                                    for (qsizetype f = 0; kept && f < mine.size(); ++f)
-                                                        kept = SaveOfList(mine[f], std::optional(number.AsRead[f]), stored[f]) != ListSave::Refuse;
-                                                // Who changed the record's time slices counts too.
-                                                if (!kept)
-                                                    RefuseChangedList(entry.Def(), entry.Values(), QStringLiteral("RoutedNumbers"), nullptr,
-                                                                      {{&item.Def(), item.get_RoutedNumbersEntryID()}});
+                                                    for (qsizetype f = 0; f < mine.size(); ++f)
+                                                        if (SaveOfList(mine[f], std::optional(number.AsRead[f]), stored[f]) == ListSave::Refuse)
+                                                            RefuseChangedList(item.Def(), stored,
+                                                                              QString::fromLatin1(item.Def().fields[static_cast<size_t>(f)].name));
                                                 // A new group's routed number applies all week unless it says otherwise.
                                                 if (adding && item.get_TimeSliceEntryCollection().get_Count() == 0)
                                                     AddWholeWeek(item);

@@ -16,6 +16,8 @@
 #include "trunks/trunkkinds.h"
 #include "trunks/trunktexts.h"
 
+#include <algorithm>
+
 namespace {
 
 struct TrunkGroupSheetData : SheetData {
@@ -37,6 +39,20 @@ void Link(TrunkGroupSheetData& d)
         d.select->LinkSipPage(d.sip);
         d.sip->LinkSelectPage(d.select);
     }
+}
+
+// A routing record's field by the column of the Routing Records tab that shows it; empty: none.
+CString RoutingRecordFieldLabel(const QString& field)
+{
+    static const std::pair<const char*, UINT> kColumns[] = {
+        {"Priority", IDS_COLUMN_PRIORITY},  {"GrantAccess", IDS_COLUMN_ACCESS},  {"NumberFilter", IDS_COLUMN_NUMBER_FILTER},
+        {"TimeSlices", IDS_COLUMN_DAYS},    {"Prefix", IDS_COLUMN_PREFIX},       {"Retries", IDS_COLUMN_RETRIES},
+        {"NoFurtherRetries", IDS_COLUMN_RETRIES}, {"Description", IDS_COLUMN_DESCRIPTION},
+    };
+    for (const auto& [name, id] : kColumns)
+        if (field == QLatin1String(name))
+            return LoadText(id);
+    return {};
 }
 
 } // namespace
@@ -139,6 +155,21 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
         CString text;
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK_GROUP).GetString(), node->GetRecord().Name.GetString());
         return text;
+    };
+    // The group's Apply also writes its routing records: a refusal of one names it as the routing
+    // table does, by the group and its filter, and the field by its column on the Routing Records tab.
+    def.ownArea = QStringLiteral("Port Bundle");
+    def.otherItem = [node](const QString& area, const QString& name, const QString& field, CString* named, CString* label) {
+        if (area != QLatin1String("Routed Number"))
+            return false;
+        const TrunkGroupRecord& group = node->GetRecord();
+        const auto number = std::ranges::find(group.RoutedNumbers, name.toInt(), &RoutingRecord::RoutedNumbersEntryID);
+        if (number == group.RoutedNumbers.end())
+            return false;
+        named->FormatMessage(LoadText(IDS_SHEET_ITEM_ROUTING_RECORD).GetString(),
+                             WithoutTabs(group.Name + L": " + number->NumberFilter).GetString());
+        *label = RoutingRecordFieldLabel(field);
+        return true;
     };
     return def;
 }

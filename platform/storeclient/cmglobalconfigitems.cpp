@@ -136,6 +136,16 @@ void CMGlobalConfigItems::set_DefaultCallAccessProfileID(int id)
 {
     Write(SessionOrThrow(), Server, Defaults, L"CallAccessProfileID", id, CMRoleRightsProfilesChange);
 }
+QVariant CMGlobalConfigItems::DefaultFeatureProfileAsRead() const { return ReadItem(Server, Defaults, L"FeatureProfileID"); }
+void CMGlobalConfigItems::set_DefaultFeatureProfileID(int id, const QVariant& asRead)
+{
+    WriteItemAsRead(Server, Defaults, L"FeatureProfileID", id, asRead, CMRoleFeatureProfilesChange);
+}
+QVariant CMGlobalConfigItems::DefaultCallAccessProfileAsRead() const { return ReadItem(Server, Defaults, L"CallAccessProfileID"); }
+void CMGlobalConfigItems::set_DefaultCallAccessProfileID(int id, const QVariant& asRead)
+{
+    WriteItemAsRead(Server, Defaults, L"CallAccessProfileID", id, asRead, CMRoleRightsProfilesChange);
+}
 int CMGlobalConfigItems::get_DefaultAdminProfileID() const { return ReadGlobalConfigIntItem(Server, Defaults, L"AdminProfileID", 0); }
 void CMGlobalConfigItems::set_DefaultAdminProfileID(int id) { WriteGlobalConfigItem(Server, Defaults, L"AdminProfileID", id); }
 int CMGlobalConfigItems::get_ServerType() const { return ReadGlobalConfigIntItem(Server, Config, L"ServerType", 1); }

@@ -33,6 +33,12 @@ public:
     void set_DefaultFeatureProfileID(int id);
     int get_DefaultCallAccessProfileID() const;
     void set_DefaultCallAccessProfileID(int id);
+    // The default profiles as stored (null: none), and written as WriteItemAsRead writes: refused
+    // when another connection chose another default since `asRead`.
+    QVariant DefaultFeatureProfileAsRead() const;
+    void set_DefaultFeatureProfileID(int id, const QVariant& asRead);
+    QVariant DefaultCallAccessProfileAsRead() const;
+    void set_DefaultCallAccessProfileID(int id, const QVariant& asRead);
     int get_DefaultAdminProfileID() const;
     void set_DefaultAdminProfileID(int id);
     int get_ServerType() const;

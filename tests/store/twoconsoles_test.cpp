@@ -673,7 +673,7 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_FALSE(mine.UpdateTrunkGroup(groupId, &changed));
         const QString refusal = mine.GetLastErrorText().q();
-        EXPECT_TRUE(refusal.contains(QLatin1String("The field RoutedNumbers of ")) && NamesWhoAndWhen(refusal)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String("The field Description of Routed Number: ")) && NamesWhoAndWhen(refusal)) << refusal.toStdString();
         EXPECT_EQ(stored("Description", routes[0]).toString(), QStringLiteral("their route"));
     }
 

@@ -6,9 +6,11 @@
 // without changes keeps the first console's value. A modal sheet that a page's button opens over the
 // sheet's data (a user's administration) is walked the same way while it runs.
 #include "sheetwalk.h"
+#include "trunks/trunkgroupproproutingrecordspage.h"
 #include "trunks/trunkrangespage.h"
 #include "platform/mfc/ui/listviewwidget.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -463,18 +465,29 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfARecordBesidesTheObjectsOwnNamesThatReco
     }
 }
 
+// A trunk group "ISDN Berlin" with one routing record (filter 900*): its key, the group's node in
+// the first console and the routing table's in the second.
+struct RoutedGroupNodes {
+    int route;
+    CFolder* group;
+    CFolder* routing;
+};
+static RoutedGroupNodes RoutedGroupOfTwo(Console& first, Console& second, StoreFixture& store)
+{
+    const int route = AddRoutedGroup(*first.node->GetAccessCDS(), store, L"ISDN Berlin", L"900 Route", L"900*");
+    return {route, ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(first.node.get())),
+            ChildOf<CScopePaneRoutingTable>(second.node.get())};
+}
+
 // A trunk group's sheet holds the group's routing records. Its save leaves a record another
 // console's routing record sheet changed meanwhile as that console left it and writes only the
 // group's own field.
 TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSheetChangedThem)
 {
-    const int route = AddRoutedGroup(*consoles[0].node->GetAccessCDS(), *fixture, L"ISDN Berlin", L"900 Route", L"900*");
-    ASSERT_GT(route, 0);
     Console& mine = consoles[0];
     Console& their = consoles[1];
-    CFolder* group = ChildOf<CScopePaneTrunkGroup>(ChildOf<CScopePaneTrunkGroups>(mine.node.get()));
-    CFolder* routing = ChildOf<CScopePaneRoutingTable>(their.node.get());
-    ASSERT_TRUE(group && routing);
+    const auto [route, group, routing] = RoutedGroupOfTwo(mine, their, *fixture);
+    ASSERT_TRUE(route > 0 && group && routing);
     const auto stored = [&](const char* column) {
         return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?").arg(QLatin1String(column)),
                                {route});
@@ -505,6 +518,157 @@ TEST_P(SheetsTwoConsolesTest, ATrunkGroupsRoutingRecordsAreWrittenOnlyWhereItsSh
     EXPECT_EQ(stored("Description").toString(), QStringLiteral("their route"));
     EXPECT_FALSE(stored("Enabled").toBool());
     EXPECT_EQ(logged(), logBefore + 1);
+}
+
+// A trunk group's sheet writes its routing records too. A record's field the other console changed
+// first, in the routing table's sheet, is refused naming the routing record as the routing table
+// names it (its group and filter) and the field by its column on the Routing Records tab; the other
+// console's value stays. A record the other console deleted is named so too.
+TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord)
+{
+    const struct Case {
+        const char* control;  // in the routing record's sheet
+        const char* column;
+        const char* refusal;  // null: the other console deletes the record
+    } cases[] = {
+        {"IDC_ROUTING_RETRIES", "Retries", "The field \"Retries\" of routing record ISDN Berlin: 900* was changed by "},
+        {"IDC_ROUTING_PRIORITY", "Priority", "The field \"Priority\" of routing record ISDN Berlin: 900* was changed by "},
+        {"IDC_ROUTING_DESCRIPTION", "Description", "The field \"Description\" of routing record ISDN Berlin: 900* was changed by "},
+        {"IDC_ROUTING_DESCRIPTION", "Description", nullptr},
+    };
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    const auto [route, group, routing] = RoutedGroupOfTwo(mine, their, *fixture);
+    ASSERT_TRUE(route > 0 && group && routing);
+    // The control of that name in a sheet, its page made the active one.
+    const auto control = [](CPropertySheet& sheet, const char* name) -> QWidget* {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(i)); page && page->GetSafeHwnd())
+                if (QWidget* w = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QWidget*>(QLatin1String(name))) {
+                    sheet.SetActivePage(i);
+                    QApplication::processEvents();
+                    return w;
+                }
+        return nullptr;
+    };
+    const auto stored = [&](const char* column) {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?").arg(QLatin1String(column)),
+                               {route});
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.control);
+        ASSERT_TRUE(mine.Open(group));
+        if (k.refusal) {
+            ASSERT_TRUE(their.Open(routing, FirstItemWithSheet(routing)));
+            QWidget* theirs = control(*their.sheet, k.control);
+            ASSERT_TRUE(theirs);
+            Change(theirs, 1);
+            ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
+            their.Close();
+        } else {
+            const int bundle = fixture->Scalar(QStringLiteral("SELECT \"PortBundleID\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"),
+                                               {route}).toInt();
+            ASSERT_TRUE(their.node->GetAccessCDS()->DeleteRoutedNumber(route, bundle));
+        }
+        const QVariant theirValue = stored(k.column);
+
+        // This console edits the same field of the record on the group's Routing Records tab.
+        CTrunkGroupPropRoutingRecordsPage* page = nullptr;
+        for (int i = 0; i < mine.sheet->GetPageCount() && !page; ++i)
+            if ((page = dynamic_cast<CTrunkGroupPropRoutingRecordsPage*>(mine.Page(i)))) mine.sheet->SetActivePage(i);
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->List().GetItemCount(), 1);
+        page->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        bool edited = false;
+        onSheet = [&](CPropertySheet& sheet) {
+            if (QWidget* w = control(sheet, k.control)) {
+                Change(w, 2);
+                edited = true;
+            }
+            static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+        };
+        page->EditRecord();
+        onSheet = nullptr;
+        ASSERT_TRUE(edited);
+        boxes.clear();
+        EXPECT_FALSE(mine.Apply());
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        const QString refusal = k.refusal ? QLatin1String(k.refusal)
+                                          : QStringLiteral("The routing record ISDN Berlin: 900* is no longer in the store");
+        EXPECT_TRUE(boxes[0].text.contains(refusal)) << boxes[0].text.toStdString();
+        EXPECT_EQ(stored(k.column), theirValue);
+        mine.Close();
+    }
+}
+
+// A profile's default box writes a setting of the server's. Ticked while the server's default is
+// as the sheet read it, the profile becomes the default; ticked after the other console chose
+// another default, it is refused naming the box by its label, and the other console's choice stays.
+// A sheet that showed its profile as the default (the box then locked) leaves the other console's
+// later choice alone when it saves another field.
+TEST_P(SheetsTwoConsolesTest, AProfilesDefaultIsNotChosenOverTheOtherConsolesChoice)
+{
+    const struct Kind {
+        const char* sheet;
+        const char* setting;
+        const char* profile;  // the profile the sheet shows, by its key
+        const char* other;    // another profile, added; its key
+        bool (*choose)(CAccessCDS*, int);  // the other console chooses the default
+    } kinds[] = {
+        {"rights profile", "CallAccessProfileID", R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')",
+         R"(INSERT INTO "access_profiles" ("Name") VALUES ('Other calls') RETURNING "ProfileID")",
+         [](CAccessCDS* a, int id) { return a->SetDefaultCallAccessProfileID(id) != FALSE; }},
+        {"feature profile", "FeatureProfileID", R"(SELECT "FeatureProfileID" FROM "feature_profiles" WHERE "Name" = 'Office')",
+         R"(INSERT INTO "feature_profiles" ("Name", "DisplayName") VALUES ('Other', 'Other') RETURNING "FeatureProfileID")",
+         [](CAccessCDS* a, int id) { return a->SetDefaultFeatureProfileID(id) != FALSE; }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.sheet);
+        const SheetKind& kind = *SheetNamed(k.sheet);
+        kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+        const QString profile = fixture->Scalar(QLatin1String(k.profile)).toString();
+        const QString other = fixture->Scalar(QLatin1String(k.other)).toString();
+        for (Console& c : consoles) c.Reconnect();
+        Console& mine = consoles[0];
+        Console& their = consoles[1];
+        CFolder* node = kind.node(*mine.node);
+        ASSERT_TRUE(node);
+        const auto stored = [&] {
+            return fixture->Scalar(QStringLiteral(R"(SELECT "Value" FROM "global_config_items" WHERE "Section" = 'Server' AND )"
+                                                  R"("Subsection" = 'Defaults' AND "Name" = ?)"), {QLatin1String(k.setting)}).toString();
+        };
+        const auto box = [&] { return qobject_cast<QCheckBox*>(mine.Control(0, IDC_PROFILE_DEFAULT)); };
+        // The other console chooses another default after this sheet read the server's: the tick is refused.
+        ASSERT_TRUE(mine.Open(node));
+        ASSERT_TRUE(box() && !box()->isChecked() && box()->isEnabled());
+        ASSERT_TRUE(k.choose(their.node->GetAccessCDS(), other.toInt()));
+        box()->click();
+        boxes.clear();
+        EXPECT_FALSE(mine.Apply());
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("The field \"Default profile for new users\" of the server's settings was changed by ")))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(stored(), other);
+        mine.Close();
+        // Read anew, with nothing changed since: the tick is stored.
+        ASSERT_TRUE(mine.Open(node));
+        ASSERT_TRUE(box() && !box()->isChecked());
+        box()->click();
+        boxes.clear();
+        EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+        EXPECT_EQ(stored(), profile);
+        // The box shows the default now and is locked; the other console chooses another, and this
+        // sheet's save of another field keeps that choice.
+        EXPECT_TRUE(box()->isChecked());
+        ASSERT_TRUE(k.choose(their.node->GetAccessCDS(), other.toInt()));
+        QWidget* description = mine.Window()->findChild<QWidget*>(QStringLiteral("IDC_PROFILE_DESCRIPTION"));
+        if (!description) description = mine.Window()->findChild<QWidget*>(QStringLiteral("IDC_RIGHTS_PROFILE_DESCRIPTION"));
+        ASSERT_TRUE(description);
+        Type(description, QStringLiteral("changed here"));
+        EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+        EXPECT_EQ(stored(), other);
+        mine.Close();
+    }
 }
 
 // A trunk's Apply is one transaction. This console deletes the trunk's number range and renames
