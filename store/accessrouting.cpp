@@ -150,6 +150,10 @@ void WriteSliceEdit(CMTimeSliceEntryCollection& slices, const std::list<TimeSlic
 
 QString CAccessCDS::RoutingRecordText(const RoutingRecord& record)
 {
+    // Named as the routing table, its sheet's title and its delete question name it: by trunk group
+    // and filter, not by a description the administrator may just have edited.
+    if (!record.PortBundleName.IsEmpty() && !record.NumberFilter.IsEmpty())
+        return QStringLiteral("The routing record %1: %2").arg(record.PortBundleName.q(), record.NumberFilter.q());
     const CString& name = record.Description.IsEmpty() ? record.NumberFilter : record.Description;
     return name.IsEmpty() ? RoutedNumberText() : QStringLiteral("The routing record \"%1\"").arg(name.q());
 }

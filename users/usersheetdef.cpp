@@ -31,10 +31,11 @@ CRelationData* ConsoleRelations(UserSheetData& d)
     return static_cast<UserConsoleSheetData&>(d).relations.get();
 }
 
+// The user as the console lists it; a name just typed on the sheet names no stored user.
 CString UserName(const UserCacheEntry* entry, const CUserData* user)
 {
-    if (user && !user->Name.IsEmpty()) return user->Name;
-    return CString(entry && entry->row && entry->row->Name ? entry->row->Name : L"");
+    if (entry && entry->row && entry->row->Name && *entry->row->Name) return CString(entry->row->Name);
+    return user ? user->Name : CString();
 }
 } // namespace
 
