@@ -466,6 +466,8 @@ SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, PhonebookEntryVal
     changed.Hide = values.Visible ? FALSE : TRUE;
     changed.Self = &changed;
     if (access->ModifyPhonebookEntry(row->record->EntryID, &changed, &values.AsRead) != 0) {
+        // The entry as the list shows it, not as just typed.
+        result.failure.text.FormatMessage(IDS_PHONEBOOK_ENTRY_SAVE_FAILED, row->record->Name ? row->record->Name : L"");
         const CString storeText = access->GetLastErrorText();
         if (!storeText.IsEmpty())
             result.failure.text += L"\n\n" + storeText;

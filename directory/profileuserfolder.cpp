@@ -103,8 +103,12 @@ SheetSaveResult CProfileUserFolder::Saved(bool madeDefault, std::function<void()
 SheetSaveResult CProfileUserFolder::Failed() const
 {
     SheetSaveResult result;
-    if (CAccessCDS* access = Access())
-        result.failure = SheetMessage{IDS_APP_TITLE, 0, access->GetLastErrorText()};
+    if (CAccessCDS* access = Access()) {
+        // Named as the console lists it, then the store's reason.
+        CString text;
+        text.FormatMessage(IDS_PROFILE_SAVE_FAILED, Name().GetString());
+        result.failure = SheetMessage{IDS_APP_TITLE, 0, text + L"\n\n" + access->GetLastErrorText()};
+    }
     return result;
 }
 

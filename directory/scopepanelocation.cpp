@@ -224,7 +224,8 @@ SheetSaveResult CScopePaneLocation::Save(LocationRecord& record, LocationValues&
     const bool newDefault = values.IsNewDefault();
     if (!access->UpdateLocation(record.LocationID, &record, newDefault ? TRUE : FALSE)) {
         result.failure.captionId = IDS_APP_TITLE;
-        result.failure.text = LoadText(IDS_LOCATION_SAVE_FAILED) + L"\n" + access->GetLastErrorText();
+        result.failure.text.FormatMessage(IDS_LOCATION_SAVE_FAILED, m_record.Name.GetString());
+        result.failure.text += L"\n" + access->GetLastErrorText();
         return result;
     }
     result.saved = true;

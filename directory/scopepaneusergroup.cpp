@@ -264,7 +264,9 @@ SheetSaveResult CScopePaneUserGroup::Save(GroupSheetData& data)
     const bool saved = data.group->Save() == 0 && data.relations->Save() == 0;
     EndWaitCursor();
     if (!saved) {
-        result.failure = SheetMessage{IDS_APP_TITLE, 0, LoadText(IDS_GROUP_SAVE_FAILED) + L"\n\n" + access->GetLastErrorText()};
+        CString text;
+        text.FormatMessage(IDS_GROUP_SAVE_FAILED, m_name.GetString());
+        result.failure = SheetMessage{IDS_APP_TITLE, 0, text + L"\n\n" + access->GetLastErrorText()};
         return result;
     }
     result.saved = true;

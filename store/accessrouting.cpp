@@ -148,11 +148,12 @@ void WriteSliceEdit(CMTimeSliceEntryCollection& slices, const std::list<TimeSlic
 
 } // namespace
 
-// Named as the routing table titles it, by its trunk group and filter, where the group is known.
+// Named as the routing table, its sheet's title and its delete question name it: by trunk group and
+// filter, not by a description the administrator may just have edited.
 QString CAccessCDS::RoutingRecordText(const RoutingRecord& record, const CString& groupName)
 {
     const CString& group = record.PortBundleName.IsEmpty() ? groupName : record.PortBundleName;
-    if (!group.IsEmpty())
+    if (!group.IsEmpty() && !record.NumberFilter.IsEmpty())
         return QStringLiteral("The routing record %1: %2").arg(group.q(), record.NumberFilter.q());
     const CString& name = record.Description.IsEmpty() ? record.NumberFilter : record.Description;
     return name.IsEmpty() ? RoutedNumberText() : QStringLiteral("The routing record \"%1\"").arg(name.q());

@@ -133,7 +133,8 @@ SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)
         if (!access)
             return result;
         if (!access->UpdateTrunkGroup(data.record.PortBundleID, &data.record)) {
-            result.failure.text.FormatMessage(LoadText(IDS_SAVE_GROUP_FAILED), WithoutTabs(data.record.Name).GetString());
+            // Named as the console lists it, not by a name just typed on the sheet.
+            result.failure.text.FormatMessage(LoadText(IDS_SAVE_GROUP_FAILED), WithoutTabs(node->GetRecord().Name).GetString());
             result.failure.text += L"\n" + WithoutTabs(access->GetLastErrorText());
             return result;
         }

@@ -40,14 +40,14 @@ bool AnyRangeChange(const std::vector<NumberRangeRecord>& ranges)
     return std::any_of(ranges.begin(), ranges.end(), [](const NumberRangeRecord& r) { return r.ID < 0 || r.Deleted; });
 }
 
-// A failed save's text: which trunk, then the store's reason. A question the administrator
-// declined says nothing more.
-CString NotSaved(const TrunkRecord& record, CAccessCDS* access)
+// A failed save's text: which trunk (as the console lists it, not by a name just typed on the
+// sheet), then the store's reason. A question the administrator declined says nothing more.
+CString NotSaved(const TrunkResultItem& item, CAccessCDS* access)
 {
     if (access->GetLastErrorText().IsEmpty())
         return CString();
     CString text;
-    text.FormatMessage(LoadText(IDS_SAVE_TRUNK_FAILED).GetString(), WithoutTabs(record.Name).GetString());
+    text.FormatMessage(LoadText(IDS_SAVE_TRUNK_FAILED).GetString(), WithoutTabs(item.record.Name).GetString());
     return text + L"\n\n" + WithoutTabs(access->GetLastErrorText());
 }
 
@@ -134,7 +134,7 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         if (rangesChanged) {
             std::list<int> changed;
             if (!access->SaveTrunkNumberRanges(record.PortBundleID, record.PortID, record.NumberRanges, &changed)) {
-                result.failure.text = NotSaved(record, access);
+                result.failure.text = NotSaved(*item, access);
                 return result;
             }
             changedNumbers.insert(changed.begin(), changed.end());
@@ -145,7 +145,7 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         const bool saved = access->UpdatePort(&record);
         record.PublishedItemIDs = published;
         if (!saved) {
-            result.failure.text = NotSaved(record, access);
+            result.failure.text = NotSaved(*item, access);
             return result;
         }
         auto* general = sheet ? dynamic_cast<CTrunkPropGeneralPage*>(sheet->Page(IDD_TRUNK_GENERAL)) : nullptr;
@@ -153,7 +153,7 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         if (groupChanged) {
             general->GetGroupRecord(&data.group);
             if (data.group.PortBundleID != -1 && !access->UpdateTrunkGroup(data.group.PortBundleID, &data.group)) {
-                result.failure.text.FormatMessage(LoadText(IDS_SAVE_TRUNK_GROUP_FAILED), WithoutTabs(record.Name).GetString(),
+                result.failure.text.FormatMessage(LoadText(IDS_SAVE_TRUNK_GROUP_FAILED), WithoutTabs(item->record.Name).GetString(),
                                                   WithoutTabs(data.group.Name).GetString());
                 result.failure.text += L"\n\n" + WithoutTabs(access->GetLastErrorText());
                 return result;

@@ -36,6 +36,14 @@
 
 namespace {
 
+// A user as a refusal in a sheet names it ("user Anna Berger").
+CString RefusalItem(const CString& name)
+{
+    CString item;
+    item.FormatMessage(LoadText(IDS_SHEET_ITEM_USER).GetString(), name.GetString());
+    return item;
+}
+
 // MF-style state of a menu item that cannot be chosen.
 constexpr long kItemGrayed = 3;
 // A menu entry that opens a submenu carries this bit beside the submenu's id.
@@ -330,17 +338,18 @@ void CUserFolder::RunRelationSheet(UserItem* item)
     CUserPropRelationSheet sheet(IDS_RELATIONS_SHEET, nullptr, name.GetString(), &relations, access);
     // Saved on OK and on every Apply, then, once the Apply is stored, read again so that the next
     // save starts from the store; a refused commit leaves the edits for another Apply.
-    sheet.SetSave([this, access, &relations, &name](UserSheetData&) {
+    sheet.SetSave([this, access, &relations, &name](UserSheetData&, SheetMessage* failure) {
         BeginWaitCursor();
         const int saved = relations.Save();
         EndWaitCursor();
         // None was stored: the sheet keeps what the administrator set, for another Apply.
         if (saved != 0) {
-            ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_RELATIONS_NOT_SAVED, name) + L"\n\n" + access->GetLastErrorText());
+            *failure = SheetMessage{IDS_APP_TITLE, 0, NameText(IDS_RELATIONS_NOT_SAVED, name) + L"\n\n" + access->GetLastErrorText()};
             return false;
         }
         return true;
     });
+    sheet.SetItemName([name] { return RefusalItem(name); });
     sheet.SetStored([this, &relations] {
         BeginWaitCursor();
         relations.Reload();
@@ -443,12 +452,14 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
     }
     UINT result = 0;
     // Saves the record on OK and on every Apply; a refused save keeps the sheet open.
-    const auto saveUser = [this, item, access, &result](UserSheetData& d) {
+    // The user as the list names it, not by a name just typed on the sheet.
+    const CString listed = NameOf(item);
+    const auto saveUser = [this, item, access, &result, listed](UserSheetData& d, SheetMessage* failure) {
         BeginWaitCursor();
         const HRESULT saved = d.user->Save();
         EndWaitCursor();
         if (FAILED(saved)) {
-            ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_USER_NOT_SAVED, d.user->Name) + L"\n\n" + access->GetLastErrorText());
+            *failure = SheetMessage{IDS_APP_TITLE, 0, NameText(IDS_USER_NOT_SAVED, listed) + L"\n\n" + access->GetLastErrorText()};
             return false;
         }
         UpdateRowFromUserData(item->entry, *d.user);
@@ -463,9 +474,9 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
         break;
     case ID_USER_NUMBERS:
         sheet = std::make_unique<CUserPropNumberSheet>(IDS_NUMBERS_SHEET, nullptr, user.get(), access);
-        sheet->SetSave([this, item, saveUser](UserSheetData& d) {
+        sheet->SetSave([this, item, saveUser](UserSheetData& d, SheetMessage* failure) {
             OfferLogOff(item);
-            return saveUser(d);
+            return saveUser(d, failure);
         });
         break;
     case ID_USER_KEYS:
@@ -478,10 +489,10 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
         break;
     case ID_USER_FAX_CLIENT:
         sheet = std::make_unique<CUserPropFaxClientSheet>(IDS_FAX_CLIENT_SHEET, nullptr, user.get(), access);
-        sheet->SetSave([this, access](UserSheetData& d) {
+        sheet->SetSave([access, listed](UserSheetData& d, SheetMessage* failure) {
             if (access->SetFaxClientLocalSettings(d.user))
                 return true;
-            ShowErrorIdText(IDS_APP_TITLE, NameText(IDS_USER_NOT_SAVED, d.user->Name) + L"\n\n" + access->GetLastErrorText());
+            *failure = SheetMessage{IDS_APP_TITLE, 0, NameText(IDS_USER_NOT_SAVED, listed) + L"\n\n" + access->GetLastErrorText()};
             return false;
         });
         break;
@@ -499,6 +510,7 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
         break;
     default: return 0;
     }
+    sheet->SetItemName([listed] { return RefusalItem(listed); });
     MarkBusy(true);
     sheet->DoModal();
     MarkBusy(false);

@@ -66,7 +66,7 @@ void CUserPropertiesMain::RunSheet(CUserPropSheet& sheet)
 {
     // The modal sheet edits the console sheet's record: its Apply and OK save the record at once,
     // through the console sheet (with what its other pages hold), as every Apply does.
-    sheet.SetSave([this](UserSheetData&) { return !m_controller || m_controller->Apply(); });
+    sheet.SetSave([this](UserSheetData&, SheetMessage*) { return !m_controller || m_controller->Apply(); });
     sheet.SetOpener(m_controller);
     sheet.DoModal();
 }

@@ -54,8 +54,10 @@ INT_PTR CUserPropSheet::DoModal()
     def.save = [this](SheetData& data) {
         auto& d = static_cast<UserSheetData&>(data);
         AfterWriteBack(d);
-        // The opener shows its own failure (with the store's text).
-        SheetSaveResult result{HandBack(d), {}, 0, {}};
+        // The opener shows its own failure; a save from the context menu hands its text to the
+        // controller, which names a refused field by its label.
+        SheetSaveResult result;
+        result.saved = HandBack(d, &result.failure);
         // Stored: the copy goes on from the record as saved (what it read, the numbers' keys).
         const bool renewCopy = m_pUser && d.user;
         if (result.saved && (renewCopy || m_stored))
@@ -66,6 +68,7 @@ INT_PTR CUserPropSheet::DoModal()
             };
         return result;
     };
+    def.itemName = m_itemName;
     // The pages' messages go through the opener, so the controller has no node of its own.
     m_controller = std::make_unique<CSheetController>(nullptr, std::move(def));
     HPROPSHEETPAGE_VALUE handle = nullptr;
@@ -78,9 +81,9 @@ INT_PTR CUserPropSheet::DoModal()
     return result;
 }
 
-bool CUserPropSheet::HandBack(UserSheetData& d)
+bool CUserPropSheet::HandBack(UserSheetData& d, SheetMessage* failure)
 {
-    if (!m_pUser || !d.user) return !m_save || m_save(d);
+    if (!m_pUser || !d.user) return !m_save || m_save(d, failure);
     // The opener's record as it was, for a save that fails: a refused change must not stay in it.
     const std::unique_ptr<CUserData> before = m_save ? m_pUser->Copy() : nullptr;
     m_pUser->Assign(*d.user);
@@ -89,7 +92,7 @@ bool CUserPropSheet::HandBack(UserSheetData& d)
     opener.user = m_pUser;
     opener.access = d.access;
     opener.folder = d.folder;
-    if (!m_save(opener)) {
+    if (!m_save(opener, failure)) {
         m_pUser->Assign(*before);
         return false;
     }

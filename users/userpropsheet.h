@@ -21,8 +21,13 @@ class CSheetController;
 class CUserPropSheet : public CPropertySheet {
 public:
     ~CUserPropSheet() override;
-    // What OK and Apply do after the write-back; false keeps the sheet open. Null: nothing more.
-    void SetSave(std::function<bool(UserSheetData&)> save) { m_save = std::move(save); }
+    // What OK and Apply do after the write-back; false keeps the sheet open, and what the save
+    // puts in failure is shown over the sheet with a refused field named by its label. Null:
+    // nothing more.
+    using Save = std::function<bool(UserSheetData&, SheetMessage* failure)>;
+    void SetSave(Save save) { m_save = std::move(save); }
+    // The user as a refusal names it (the console's words for the item), e.g. "user Anna Berger".
+    void SetItemName(std::function<CString()> itemName) { m_itemName = std::move(itemName); }
     // What follows a save once the Apply around it is stored (not when its commit is refused).
     void SetStored(std::function<void()> stored) { m_stored = std::move(stored); }
     // The console sheet's controller this sheet saves through (null: none): while this sheet
@@ -53,9 +58,10 @@ protected:
 private:
     // Hands the copy the pages edited back into the opener's record and runs the save; a failed
     // save leaves the record as it was. False when the save failed.
-    bool HandBack(UserSheetData& d);
+    bool HandBack(UserSheetData& d, SheetMessage* failure);
 
-    std::function<bool(UserSheetData&)> m_save;
+    Save m_save;
+    std::function<CString()> m_itemName;
     std::function<void()> m_stored;
     CSheetController* m_opener = nullptr;
     std::unique_ptr<CSheetController> m_controller;

@@ -31,7 +31,7 @@ CRelationData* ConsoleRelations(UserSheetData& d)
     return static_cast<UserConsoleSheetData&>(d).relations.get();
 }
 
-// The user as the list names it, not as the sheet's edit may have renamed it.
+// The user as the console lists it; a name just typed on the sheet names no stored user.
 CString UserName(const UserCacheEntry* entry, const CUserData* user)
 {
     if (entry && entry->row && entry->row->Name && *entry->row->Name) return CString(entry->row->Name);

@@ -147,6 +147,39 @@ TEST_P(UserCommandsTest, AContextMenuSheetSavesOnOkAndWritesNothingOnCancel)
     EXPECT_EQ(console.boxes.last().text, QStringLiteral("S%1").arg(IDS_FAX_USER_NO_SHEET));
 }
 
+// A sheet of the list's menu refused at Apply: the field another console changed is named by its
+// label and the user as the list names it, not as the store names the row.
+TEST_P(UserCommandsTest, AContextMenuSheetNamesAFieldAnotherConsoleChangedByItsLabel)
+{
+    InstallTestStrings({{IDS_USER_NOT_SAVED, QStringLiteral("The user %1 could not be saved.")}, {IDS_SHEET_ITEM_USER, QStringLiteral("user %1")}});
+    Connect();
+    const QString listed = fixture->Scalar(QStringLiteral(R"(SELECT "Name" FROM "users" WHERE "UserID" = ?)"), {anna}).toString();
+    QStringList shown;
+    onModalSheet = [&](QWidget* w) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+        ASSERT_TRUE(sheet);
+        CPropertyPage* page = sheet->GetPage(0);
+        ASSERT_TRUE(page && page->GetSafeHwnd());
+        // Another console changes the comment after this sheet read the user.
+        fixture->Scalar(QStringLiteral(R"(UPDATE "users" SET "Comment" = 'theirs' WHERE "UserID" = ? RETURNING 1)"), {anna});
+        page->SetDlgItemText(IDC_ADMIN_COMMENT, L"mine");
+        page->SetDlgItemText(IDC_ADMIN_NAME, L"Typed name");
+        auto* apply = w->findChild<QPushButton*>(QStringLiteral("sheetApply"));
+        ASSERT_TRUE(apply && apply->isEnabled());
+        const qsizetype before = boxes.size();
+        apply->click();
+        QApplication::processEvents();
+        shown = boxes.mid(before);
+    };
+    sheetAnswer = "sheetCancel";
+    folder->OnCommand(Value(anna), ID_USER_ADMIN, nullptr);
+    onModalSheet = nullptr;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("The user %1 could not be saved.").arg(listed))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("The field \"Comment\" of user %1 was changed by ").arg(listed))) << shown[0].toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("theirs"));
+}
+
 TEST_P(UserCommandsTest, TheRelationsSheetSavesOnOkAndWritesNothingOnCancel)
 {
     InstallTestStrings({{IDS_RELATIONS_SHEET, QStringLiteral("Relations of %1")}});

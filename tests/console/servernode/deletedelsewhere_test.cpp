@@ -40,6 +40,9 @@ QStringList StoreWordsIn(const QString& text)
 struct Deletion {
     const char* kind;
     std::function<bool(CAccessCDS&, StoreFixture&)> remove;
+    // The record's name as the console lists it, read before it is deleted: the refusal names it so,
+    // not by the name just typed on the sheet. Null where the box names no single record.
+    const char* shownSql = nullptr;
     // The node whose sheet is opened, where it is not the kind's.
     std::function<CFolder*(CPBXServer&)> node = {};
 };
@@ -52,26 +55,36 @@ qint64 Key(StoreFixture& s, const char* sql, const QVariantList& binds = {})
 const std::vector<Deletion>& Deletions()
 {
     static const std::vector<Deletion> kDeletions = {
-        {"group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteGroup(int(Key(s, R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Sales team')"))) == 0; }},
-        {"trunk group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteTrunkGroup(int(Key(s, R"(SELECT "PortBundleID" FROM "port_bundles" WHERE "Name" = 'Lines')"))) != FALSE; }},
+        {"group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteGroup(int(Key(s, R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Sales team')"))) == 0; },
+         R"(SELECT "Name" FROM "groups" WHERE "Name" = 'Sales team')"},
+        {"trunk group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteTrunkGroup(int(Key(s, R"(SELECT "PortBundleID" FROM "port_bundles" WHERE "Name" = 'Lines')"))) != FALSE; },
+         R"(SELECT "Name" FROM "port_bundles" WHERE "Name" = 'Lines')"},
         {"ISDN trunk",
          [](CAccessCDS& a, StoreFixture& s) {
              const qint64 port = Key(s, R"(SELECT MAX("PortID") FROM "ports")");
              return a.DeletePort(int(port), int(Key(s, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = ?)", {port}))) != FALSE;
-         }},
-        {"user", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteUser(int(Key(s, R"(SELECT MAX("UserID") FROM "users")"))) == 0; }},
+         },
+         R"(SELECT "Name" FROM "ports" WHERE "PortID" = (SELECT MAX("PortID") FROM "ports"))"},
+        {"user", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteUser(int(Key(s, R"(SELECT MAX("UserID") FROM "users")"))) == 0; },
+         R"(SELECT "Name" FROM "users" WHERE "UserID" = (SELECT MAX("UserID") FROM "users"))"},
         {"routing record",
          [](CAccessCDS& a, StoreFixture& s) {
              const qint64 route = Key(s, R"(SELECT "RoutedNumbersEntryID" FROM "routed_numbers" WHERE "Description" = 'Route 900')");
              return a.DeleteRoutedNumber(int(route), int(Key(s, R"(SELECT "PortBundleID" FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)", {route}))) !=
                  FALSE;
-         }},
+         },
+         // The routing table's name of a record: its trunk group and filter.
+         R"(SELECT b."Name" || ': ' || r."NumberFilter" FROM "routed_numbers" r JOIN "port_bundles" b ON b."PortBundleID" = r."PortBundleID"
+            WHERE r."Description" = 'Route 900')"},
         {"fax channel", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteFaxChannel(int(Key(s, R"(SELECT "ChannelID" FROM "fax_channels" WHERE "Name" = 'Line 1')"))) != FALSE; }},
-        {"feature profile", [](CAccessCDS& a, StoreFixture&) { return a.DeleteFeatureProfile(g_featureProfile) != FALSE; }},
+        {"feature profile", [](CAccessCDS& a, StoreFixture&) { return a.DeleteFeatureProfile(g_featureProfile) != FALSE; },
+         R"(SELECT "Name" FROM "feature_profiles" WHERE "FeatureProfileID" = (SELECT MAX("FeatureProfileID") FROM "feature_profiles"))"},
         {"rights profile",
-         [](CAccessCDS& a, StoreFixture& s) { return a.DeleteAccessProfile(int(Key(s, R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')"))) != FALSE; }},
+         [](CAccessCDS& a, StoreFixture& s) { return a.DeleteAccessProfile(int(Key(s, R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')"))) != FALSE; },
+         R"(SELECT "Name" FROM "access_profiles" WHERE "Name" = 'Night calls')"},
         {"phonebook entry",
-         [](CAccessCDS& a, StoreFixture& s) { return a.DeletePhonebookEntry(int(Key(s, R"(SELECT MAX("EntryID") FROM "phonebook_entries")"))) == 0; }},
+         [](CAccessCDS& a, StoreFixture& s) { return a.DeletePhonebookEntry(int(Key(s, R"(SELECT MAX("EntryID") FROM "phonebook_entries")"))) == 0; },
+         R"(SELECT "Name" FROM "phonebook_entries" WHERE "EntryID" = (SELECT MAX("EntryID") FROM "phonebook_entries"))"},
         {"location",
          [](CAccessCDS& a, StoreFixture& s) {
              const qint64 location = Key(s, R"(SELECT "LocationID" FROM "locations" WHERE "Name" = 'Potsdam')");
@@ -80,6 +93,7 @@ const std::vector<Deletion>& Deletions()
                  if (!a.DeleteTrunkGroup(int(group))) return false;
              return a.DeleteLocation(int(location)) != FALSE;
          },
+         R"(SELECT "Name" FROM "locations" WHERE "Name" = 'Potsdam')",
          // Potsdam, not the first of the locations other rows of the table made.
          [](CPBXServer& s) -> CFolder* {
              auto* locations = ChildOf<CScopePaneLocations>(&s);
@@ -142,6 +156,8 @@ TEST_P(DeletedElsewhereTest, ASheetsApplyAfterTheOtherConsoleDeletedItsRecordSay
         });
         ASSERT_NE(named, fields.end());
         ASSERT_TRUE(first.Open(node, item()));
+        const QString shown = d.shownSql ? fixture->Scalar(QString::fromLatin1(d.shownSql)).toString() : QString();
+        ASSERT_TRUE(!d.shownSql || !shown.isEmpty());
         ASSERT_TRUE(d.remove(*second.node->GetAccessCDS(), *fixture)) << second.node->GetAccessCDS()->GetLastErrorText().q().toStdString();
         boxes.clear();
         notes.clear();
@@ -153,7 +169,10 @@ TEST_P(DeletedElsewhereTest, ASheetsApplyAfterTheOtherConsoleDeletedItsRecordSay
         });
         EXPECT_FALSE(saved);
         EXPECT_EQ(boxes.size(), 1u) << Boxes().toStdString();
-        for (const Box& b : boxes) std::printf("[%s] %s\n", d.kind, qPrintable(b.text));
+        for (const Box& b : boxes) {
+            std::printf("[%s] %s\n", d.kind, qPrintable(b.text));
+            if (!shown.isEmpty()) EXPECT_TRUE(b.text.contains(shown)) << "names the record otherwise than " << shown.toStdString();
+        }
         ExpectConsoleWords();
         first.Close();
         boxes.clear();
