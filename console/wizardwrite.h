@@ -2,22 +2,13 @@
 // A wizard's finish as one write, in the wizard's words: what a failure did not store, which step
 // failed, then the store's own text.
 #include "console/consoleids.h"
+#include "console/nothingstoredtext.h"
 #include "console/sheetcontroller.h"
 #include "console/sheetdef.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
-
-// The box of a finish that stored nothing: what was not stored, the step that failed, and the
-// store's text when it gave one, each on a line of its own.
-inline CString NothingStoredText(const CString& what, const CString& step, const CString& storeText)
-{
-    CString text = what + L"\r\n" + step;
-    if (!storeText.IsEmpty())
-        text += L"\r\n" + storeText;
-    return text;
-}
 
 // The one write, whose failure outside the wizard's own steps (the store refused the commit, or
 // the transaction could not begin) is framed too: `frame` turns the store's text, empty when it

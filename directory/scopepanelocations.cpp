@@ -133,7 +133,7 @@ UINT CScopePaneLocations::NewLocation(FolderInsertion* out)
     if (!access->AddLocation(&created, wizard.IsDefaultChosen())) {
         CString what;
         what.FormatMessage(LoadText(IDS_LOCATION_NOTHING_STORED).GetString(), created.Name.GetString());
-        ShowErrorIdText(IDS_APP_TITLE, NothingStoredText(what, access->GetLastErrorText(), CString()));
+        ShowErrorIdText(IDS_APP_TITLE, NothingStoredText(what, CString(), access->GetLastErrorText()));
         return 0;
     }
     if (wizard.IsDefaultChosen() && m_root && m_root->m_owner)

@@ -52,5 +52,5 @@ CString NotCreatedText(UINT textId, const CString& name, const CString& storeTex
 {
     CString what;
     what.FormatMessage(LoadText(textId), WithoutTabs(name).GetString());
-    return NothingStoredText(what, WithoutTabs(storeText), CString());
+    return NothingStoredText(what, CString(), WithoutTabs(storeText));
 }
