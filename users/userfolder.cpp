@@ -730,8 +730,12 @@ BOOL CUserFolder::GetStatusText(CString* text, int countOrItemFlag, const LPARAM
         } else {
             when = m_context.locked;
         }
+        CString numbers(OrEmpty(r.InternalNumbers));
+        numbers.Trim();
+        if (numbers.IsEmpty())
+            numbers = LoadText(IDS_STATUS_NO_INTERNAL_NUMBERS);
         *text = LoadText(IDS_COLUMN_NAME) + L": " + CString(OrEmpty(r.Name)) + L", " + LoadText(IDS_COLUMN_INTERNAL_NUMBERS) +
-                L": " + CString(OrEmpty(r.InternalNumbers)) + L", " + LoadText(IDS_COLUMN_LOGIN_TIME) + L": " + when;
+                L": " + numbers + L", " + LoadText(IDS_COLUMN_LOGIN_TIME) + L": " + when;
         return TRUE;
     }
     text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, m_count);

@@ -29,6 +29,7 @@ constexpr UINT IDS_COLUMN_FAX_FORWARDING = 1375;
 constexpr UINT IDS_USER_UNLOCKED = 9539;
 constexpr UINT IDS_USER_LOCKED = 9540; // also the login time of a user who is not logged on
 constexpr UINT IDS_FWD_VOICEMAIL = 8591;
+constexpr UINT IDS_STATUS_NO_INTERNAL_NUMBERS = 50500; // the status bar's numbers of a user without any
 // Standard file names a user's client settings fall back to
 constexpr UINT IDS_STANDARD_SKIN = 40148;
 constexpr UINT IDS_DEFAULT_GREETING = 40162;

@@ -115,6 +115,27 @@ TEST_P(UserFolderStoreTest, FindsItemsAndShowsForwardingsByName)
     EXPECT_EQ(status.q(), QStringLiteral("2 of 2 items selected"));
 }
 
+// One selected user in the status bar: a user without internal numbers reads "none", not an
+// empty place before the next comma.
+TEST_P(UserFolderStoreTest, StatusTextOfOneUserNamesTheNumbersOrNone)
+{
+    const int carl = AddUser(QStringLiteral("Carl"), QString());
+    Number(QStringLiteral("101"), anna);
+    Enumerate();
+    const struct {
+        int user;
+        const char* name;
+        const char* numbers;
+    } cases[] = {{anna, "Anna", "100, 101"}, {carl, "Carl", "S50500"}};
+    for (const auto& c : cases) {
+        const UserItem* item = folder->FindUserItemById(c.user);
+        ASSERT_TRUE(item) << c.name;
+        CString status;
+        ASSERT_TRUE(folder->GetStatusText(&status, 1, &item->value));
+        EXPECT_EQ(status.q(), QStringLiteral("S8140: %1, S8131: %2, S8190: S9540").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.numbers)));
+    }
+}
+
 TEST_P(UserFolderStoreTest, AccountsByNameAndLogOnTimesInTheListsFormSortedByTime)
 {
     // A SID the system knows shows its account; one it does not know shows as stored.
