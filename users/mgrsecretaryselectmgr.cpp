@@ -45,12 +45,13 @@ BOOL CMgrSecretarySelectMgr::OnInitDialog()
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m_list.InsertColumn(0, LoadText(IDS_MSW_COLUMN_USER).GetString(), LVCFMT_LEFT, r.right - r.left - scrollBar - kColumnMargin);
     if (m_entries) {
-        for (const UserSelectionEntry& e : *m_entries) {
+        // In the users list's name order, whichever of the pair is chosen.
+        for (const UserSelectionEntry* e : CUserFolder::InNameOrder(*m_entries)) {
             // Fax users cannot be paired; -1 marks a user already paired with the page's user.
-            if (e.faxType != 0 || e.userId == -1 || e.userId == m_excludedId)
+            if (e->faxType != 0 || e->userId == -1 || e->userId == m_excludedId)
                 continue;
-            m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, 0, e.name.GetString(), 0, 0, kUserImage,
-                              static_cast<LPARAM>(e.userId));
+            m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, m_list.GetItemCount(), e->name.GetString(), 0, 0, kUserImage,
+                              static_cast<LPARAM>(e->userId));
         }
     }
     if (m_list.GetItemCount() > 0)

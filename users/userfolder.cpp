@@ -14,6 +14,7 @@
 #include "platform/win/timeformat.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cwchar>
 
 namespace {
@@ -615,7 +616,31 @@ int CompareNames(const UserItem& a, const UserItem& b)
         return aWhole == bWhole ? 0 : aWhole ? -1 : 1;
     return a.foldedName.compare(b.foldedName);
 }
+
+// The name column's order: all-digit names by their value, the others folded.
+int CompareNameKeys(const UserItem& a, const UserItem& b)
+{
+    if (a.nameIsNumber && b.nameIsNumber)
+        return a.nameValue < b.nameValue ? -1 : a.nameValue > b.nameValue ? 1 : 0;
+    return CompareNames(a, b);
+}
 } // namespace
+
+std::vector<const UserSelectionEntry*> CUserFolder::InNameOrder(const std::vector<UserSelectionEntry>& entries)
+{
+    // Each name's key taken once, as a row's is.
+    std::vector<UserItem> keys(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        TakeNameKey(&keys[i], entries[i].name.GetString());
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return CompareNameKeys(keys[a], keys[b]) < 0; });
+    std::vector<const UserSelectionEntry*> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order)
+        sorted.push_back(&entries[i]);
+    return sorted;
+}
 
 BOOL CUserFolder::CompareRecords(int column, const FolderResultRecord& record1, const FolderResultRecord& record2, int* result)
 {
@@ -636,10 +661,7 @@ BOOL CUserFolder::CompareRecords(int column, const FolderResultRecord& record1, 
         return TRUE;
     }
     if (column == ColName) {
-        if (a.nameIsNumber && b.nameIsNumber)
-            *result = a.nameValue < b.nameValue ? -1 : a.nameValue > b.nameValue ? 1 : 0;
-        else
-            *result = CompareNames(a, b);
+        *result = CompareNameKeys(a, b);
         return TRUE;
     }
     return FALSE;

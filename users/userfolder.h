@@ -139,6 +139,8 @@ public:
     BOOL IsSipUserIdFree(const CString* id, CUserData* editing, CString* owner);
     // The listed users, in list order (the list is read first when it never was); their count.
     int GetUserSelectionEntries(std::vector<UserSelectionEntry>* out);
+    // The entries in the order of the list's name column.
+    static std::vector<const UserSelectionEntry*> InNameOrder(const std::vector<UserSelectionEntry>& entries);
     // Marks the console busy for the connection watchdog while a modal window runs.
     void MarkBusy(bool busy);
     // Walks over every node below the server node after a user was deleted, created, pasted into

@@ -193,6 +193,30 @@ TEST_P(MgrSecretaryWizardTest, AUserDeletedElsewhereIsNotOffered)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
+// Both lists, of managers and of secretaries, in the users list's name order (without regard to
+// case, all-digit names by their value), whatever order the node hands them in.
+TEST_P(MgrSecretaryWizardTest, BothUserListsAreInNameOrder)
+{
+    std::vector<UserSelectionEntry> entries;
+    for (const char* name : {"carl", "10", "Dora", "\xc3\x84rni", "9", "Bernd"}) {
+        UserSelectionEntry e;
+        e.name = CString(QString::fromUtf8(name));
+        e.userId = std::string_view(name) == "Bernd" ? bernd : AddUser(e.name.q());
+        entries.push_back(e);
+    }
+    auto user = Loaded(anna);
+    for (BOOL chooseManager : {TRUE, FALSE}) {
+        QStringList offered;
+        onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
+            if (kind == qmfc::ModalKind::Wizard)
+                offered = Offered(w);
+        };
+        MgrSecretaryWizard wizard;
+        EXPECT_FALSE(wizard.Run(nullptr, user.get(), &access, nullptr, &entries, chooseManager));
+        EXPECT_EQ(offered, (QStringList{"9", "10", "Bernd", "carl", "Dora", QString::fromUtf8("\xc3\x84rni")})) << chooseManager;
+    }
+}
+
 TEST_P(MgrSecretaryWizardTest, AFailedSaveStoresNothingOfThePair)
 {
     auto manager = Loaded(anna);
