@@ -14,9 +14,18 @@ void CMgrSecretaryAlignSkin::SetRecords(CUserData* manager, CUserData* secretary
     m_secretary = secretary;
 }
 
+namespace {
+// A user without a skin of their own has the server's default, as with the marker.
+CString SkinOf(const CUserData* user)
+{
+    const CString stored = user ? user->ClientConfig.ClientItem28.Get() : CString();
+    return user && stored.IsEmpty() ? CString(ACCESS_SERVER_DEFAULT_SKIN) : stored;
+}
+} // namespace
+
 void CMgrSecretaryAlignSkin::ShowSkinOf(const CUserData* user)
 {
-    m_skinName = user ? user->ClientConfig.ClientItem28.Get() : CString();
+    m_skinName = SkinOf(user);
     CString shown = m_skinName;
     // The server-default marker in words, with the skin it stands for now.
     if (user && m_skinName == ACCESS_SERVER_DEFAULT_SKIN) {
@@ -39,7 +48,7 @@ BOOL CMgrSecretaryAlignSkin::OnSetActive()
     SetDlgItemText(IDC_MSW_SKIN_TO_SECRETARY, caption.GetString());
     caption.FormatMessage(IDS_MSW_SKIN_TO_MANAGER, secretary.GetString(), manager.GetString());
     SetDlgItemText(IDC_MSW_SKIN_TO_MANAGER, caption.GetString());
-    m_skinsEqual = m_manager && m_secretary && m_manager->ClientConfig.ClientItem28 == m_secretary->ClientConfig.ClientItem28;
+    m_skinsEqual = m_manager && m_secretary && SkinOf(m_manager) == SkinOf(m_secretary);
     for (int id : {IDC_MSW_SKIN_TO_SECRETARY, IDC_MSW_SKIN_TO_MANAGER})
         if (CWnd* radio = GetDlgItem(id))
             radio->EnableWindow(!m_skinsEqual);

@@ -436,20 +436,25 @@ TEST_P(MgrSecretaryWizardTest, SkinCopiedFromAUserFileOrTakenAsShared)
 }
 
 // Equal skins offer no choice and give no summary line; the lines left over show nothing, not even
-// an icon; the server-default marker is shown in words.
+// an icon; the server-default marker is shown in words, and so is no skin of one's own, which is
+// the server's default too.
 TEST_P(MgrSecretaryWizardTest, EqualSkinsShowNoSkinLine)
 {
     const struct {
-        const wchar_t* stored;
+        const wchar_t* secretarySkin;
+        const wchar_t* managerSkin;
         QString shown;
-    } cases[] = {{L"Blue", QStringLiteral("Blue")}, {ACCESS_SERVER_DEFAULT_SKIN, Text(IDS_MSW_SKIN_SERVER_DEFAULT_UNKNOWN)}};
+    } cases[] = {{L"Blue", L"Blue", QStringLiteral("Blue")},
+                 {ACCESS_SERVER_DEFAULT_SKIN, ACCESS_SERVER_DEFAULT_SKIN, Text(IDS_MSW_SKIN_SERVER_DEFAULT_UNKNOWN)},
+                 {L"", L"", Text(IDS_MSW_SKIN_SERVER_DEFAULT_UNKNOWN)},
+                 {L"", ACCESS_SERVER_DEFAULT_SKIN, Text(IDS_MSW_SKIN_SERVER_DEFAULT_UNKNOWN)}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(QString::fromWCharArray(c.stored).toStdString());
+        SCOPED_TRACE(QString::fromWCharArray(c.secretarySkin).toStdString() + " / " + QString::fromWCharArray(c.managerSkin).toStdString());
         auto secretary = Loaded(anna);
-        secretary->ClientConfig.ClientItem28.Set(CString(c.stored));
+        secretary->ClientConfig.ClientItem28.Set(CString(c.secretarySkin));
         ASSERT_EQ(secretary->Save(), S_OK);
         auto manager = Loaded(bernd);
-        manager->ClientConfig.ClientItem28.Set(CString(c.stored));
+        manager->ClientConfig.ClientItem28.Set(CString(c.managerSkin));
         ASSERT_EQ(manager->Save(), S_OK);
         secretary = Loaded(anna);
         const std::vector<UserSelectionEntry> entries = {Entry(bernd, "Bernd")};
