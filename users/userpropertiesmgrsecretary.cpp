@@ -74,7 +74,7 @@ BOOL CUserPropertiesMgrSecretary::OnInitDialog()
     return TRUE;
 }
 
-void CUserPropertiesMgrSecretary::Fill(CListCtrl& list, int kind)
+void CUserPropertiesMgrSecretary::Fill(CListCtrl& list, int kind, const std::unordered_set<int>* existing)
 {
     if (!m_pUser || !m_selection)
         return;
@@ -86,6 +86,8 @@ void CUserPropertiesMgrSecretary::Fill(CListCtrl& list, int kind)
         if (relations[i].Kind != kind)
             continue;
         // The last relation ends up first; a relation to a user who is gone shows no row.
+        if (existing && !existing->count(relations[i].UserID))
+            continue;
         for (const UserSelectionEntry& e : entries) {
             if (e.userId != relations[i].UserID)
                 continue;
@@ -192,6 +194,7 @@ void CUserPropertiesMgrSecretary::RunRemoval(BOOL pageUserIsSecretary)
     if (!read) {
         SheetBox().ShowErrorIdText(IDS_APP_TITLE, CUserFolder::NameText(IDS_USER_NOT_READ, list.GetItemText(row, 0)) + L"\n\n" +
                                                       access->GetLastErrorText());
+        ShowStoredRelations();
         return;
     }
     if (m_busy)
@@ -201,8 +204,10 @@ void CUserPropertiesMgrSecretary::RunRemoval(BOOL pageUserIsSecretary)
                                              : wizard.Run(GetParent(), &other, m_pUser, access, m_relations, FALSE);
     if (m_busy)
         m_busy(false);
-    if (removed || wizard.SaveFailed())
+    if (removed)
         Refresh();
+    else if (wizard.SaveFailed())
+        ShowStoredRelations();
 }
 
 void CUserPropertiesMgrSecretary::Refresh()
@@ -212,8 +217,22 @@ void CUserPropertiesMgrSecretary::Refresh()
         m_pUser->SkipLocalHotKeyTest = TRUE;
         m_pUser->Load();
     }
-    Fill(m_ctlManagers, ManagerKind);
-    Fill(m_ctlSecretaries, SecretaryKind);
+    ShowStoredRelations();
+}
+
+void CUserPropertiesMgrSecretary::ShowStoredRelations()
+{
+    // The node's list may still hold a user another console deleted; without an answer from the
+    // store the list is shown as the node has it.
+    std::unordered_set<int> existing;
+    CAccessCDS* access = Cds();
+    bool asked = false;
+    if (access) {
+        CWaitCursor wait;
+        asked = access->ExistingUsers(&existing);
+    }
+    Fill(m_ctlManagers, ManagerKind, asked ? &existing : nullptr);
+    Fill(m_ctlSecretaries, SecretaryKind, asked ? &existing : nullptr);
     SetButtonStates();
 }
 

@@ -8,6 +8,7 @@
 #include "users/usersheetdata.h"
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class CRelationData;
@@ -48,7 +49,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Fill(CListCtrl& list, int kind);
+    // The user's relations of that kind to the users the node lists (and, when given, the store holds).
+    void Fill(CListCtrl& list, int kind, const std::unordered_set<int>* existing = nullptr);
     void SetButtonStates();
     // While the sheet holds changes not yet applied, pairing would lose or save them: asks to apply first.
     BOOL SheetHasUnappliedChanges() const;
@@ -58,6 +60,9 @@ private:
     void RunRemoval(BOOL pageUserIsSecretary);
     // After a wizard: the page's user as the store holds it, and both lists.
     void Refresh();
+    // Both lists from the record as it is, without the users the store no longer holds: after a
+    // refused wizard, whose records were put back as they were read, the other pages' edits stay.
+    void ShowStoredRelations();
 
     SelectionSource m_selection;
     BusyMark m_busy;

@@ -429,4 +429,65 @@ TEST_P(MgrSecretaryPageTest, AddingAndRemovingASecretaryThroughTheWizards)
     EXPECT_TRUE(Loaded(bernd)->SpecialRelations.empty());
 }
 
+// Another console deleted the secretary: the removal is refused, whether the click finds the
+// secretary gone or Finish does, and the page then lists what the store holds, without reading
+// the page's user again (what the record holds stays).
+TEST_P(MgrSecretaryPageTest, ARefusedRemovalShowsTheSecretaryGoneAndKeepsTheRecord)
+{
+    enum class Deleted { BeforeTheClick, BeforeFinish };
+    std::vector<std::unique_ptr<CUserData>> records; // as long as the pages that show them
+    for (Deleted when : {Deleted::BeforeTheClick, Deleted::BeforeFinish}) {
+        SCOPED_TRACE(when == Deleted::BeforeTheClick ? "deleted before the click" : "deleted before Finish");
+        const int secretary = AddUser(when == Deleted::BeforeTheClick ? QStringLiteral("Carl") : QStringLiteral("Dora"));
+        records.push_back(Loaded(anna));
+        CUserData* user = records.back().get();
+        auto* page = NewPage<CUserPropertiesMgrSecretary>();
+        ASSERT_TRUE(page->SetData(user, &access));
+        // The node's list, not yet refreshed: it still holds the deleted secretary.
+        page->SetSelectionSource([&](std::vector<UserSelectionEntry>* out) {
+            for (int id : {anna, secretary}) {
+                UserSelectionEntry e;
+                e.userId = id;
+                e.name = CString(QStringLiteral("User %1").arg(id));
+                out->push_back(e);
+            }
+        });
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+            if (kind != qmfc::ModalKind::Wizard)
+                return;
+            Press(w, ID_WIZNEXT);
+            Press(w, IDC_MSW_NAME_KEYS);
+            Press(w, ID_WIZNEXT);
+            Press(w, ID_WIZFINISH);
+        };
+        Click(page, IDC_MGR_ADD_SECRETARY);
+        QAbstractItemView* secretaries = View(page, IDC_MGR_SECRETARIES);
+        ASSERT_EQ(secretaries->model()->rowCount(), 1) << boxes.join(u'|').toStdString();
+
+        const auto deleteSecretary = [&] {
+            store.Scalar(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = ? RETURNING 1)"), {secretary});
+            user->Comment = L"not yet applied";
+        };
+        if (when == Deleted::BeforeTheClick)
+            deleteSecretary();
+        onDialog = [&](QWidget* w, qmfc::ModalKind kind) {
+            if (kind != qmfc::ModalKind::Wizard)
+                return;
+            Press(w, ID_WIZNEXT);
+            if (when == Deleted::BeforeFinish)
+                deleteSecretary();
+            Press(w, ID_WIZFINISH);
+        };
+        boxes.clear();
+        Click(page, IDC_MGR_REMOVE_SECRETARY);
+        EXPECT_EQ(boxes.size(), 1) << "the refusal";
+        EXPECT_EQ(secretaries->model()->rowCount(), 0) << "the deleted secretary is not listed";
+        EXPECT_TRUE(page->GetDlgItemWidget(IDC_MGR_ADD_SECRETARY)->isEnabled());
+        EXPECT_EQ(user->Comment, CString(L"not yet applied")) << "the record is not read again";
+        boxes.clear();
+        onDialog = nullptr;
+    }
+}
+
 } // namespace
