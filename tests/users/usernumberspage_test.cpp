@@ -347,7 +347,38 @@ TEST_P(FaxForwardingDialogTest, AddressesTable)
     }
 }
 
-using MgrSecretaryPageTest = UserPagesTest;
+class MgrSecretaryPageTest : public UserPagesTest {
+protected:
+    // The page over the user's record, shown, with the users the node lists.
+    CUserPropertiesMgrSecretary* ShownPage(CUserData* user, std::vector<std::pair<int, QString>> listed)
+    {
+        auto* page = NewPage<CUserPropertiesMgrSecretary>();
+        EXPECT_TRUE(page->SetData(user, &access));
+        page->SetSelectionSource([listed](std::vector<UserSelectionEntry>* out) {
+            for (const auto& [id, name] : listed) {
+                UserSelectionEntry e;
+                e.userId = id;
+                e.name = CString(name);
+                out->push_back(e);
+            }
+        });
+        Show({page});
+        return page;
+    }
+    // Pairs the page's user with the first user the wizard offers as secretary, without name keys.
+    void AddSecretary(CUserPropertiesMgrSecretary* page)
+    {
+        onDialog = [](QWidget* w, qmfc::ModalKind kind) {
+            if (kind != qmfc::ModalKind::Wizard)
+                return;
+            Press(w, ID_WIZNEXT);
+            Press(w, IDC_MSW_NAME_KEYS);
+            Press(w, ID_WIZNEXT);
+            Press(w, ID_WIZFINISH);
+        };
+        Click(page, IDC_MGR_ADD_SECRETARY);
+    }
+};
 INSTANTIATE_TEST_SUITE_P(Backends, MgrSecretaryPageTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 
@@ -388,26 +419,9 @@ TEST_P(MgrSecretaryPageTest, ManagersInReverseOrderOneSecretaryAndApplyFirst)
 TEST_P(MgrSecretaryPageTest, AddingAndRemovingASecretaryThroughTheWizards)
 {
     auto user = Loaded(anna);
-    auto* page = NewPage<CUserPropertiesMgrSecretary>();
-    ASSERT_TRUE(page->SetData(user.get(), &access));
-    page->SetSelectionSource([this](std::vector<UserSelectionEntry>* out) {
-        for (const auto& [id, name] : {std::pair{anna, "Anna"}, std::pair{bernd, "Bernd"}}) {
-            UserSelectionEntry e;
-            e.userId = id;
-            e.name = CString(QString::fromLatin1(name));
-            out->push_back(e);
-        }
-    });
-    ASSERT_NO_FATAL_FAILURE(Show({page}));
-    onDialog = [](QWidget* w, qmfc::ModalKind kind) {
-        if (kind != qmfc::ModalKind::Wizard)
-            return;
-        Press(w, ID_WIZNEXT);
-        Press(w, IDC_MSW_NAME_KEYS);
-        Press(w, ID_WIZNEXT);
-        Press(w, ID_WIZFINISH);
-    };
-    Click(page, IDC_MGR_ADD_SECRETARY);
+    CUserPropertiesMgrSecretary* page = ShownPage(user.get(), {{anna, QStringLiteral("Anna")}, {bernd, QStringLiteral("Bernd")}});
+    ASSERT_FALSE(HasFailure());
+    AddSecretary(page);
     EXPECT_EQ(boxes, QStringList{Text(IDS_MSW_DONE)});
     QAbstractItemView* secretaries = View(page, IDC_MGR_SECRETARIES);
     ASSERT_EQ(secretaries->model()->rowCount(), 1);
@@ -441,27 +455,10 @@ TEST_P(MgrSecretaryPageTest, ARefusedRemovalShowsTheSecretaryGoneAndKeepsTheReco
         const int secretary = AddUser(when == Deleted::BeforeTheClick ? QStringLiteral("Carl") : QStringLiteral("Dora"));
         records.push_back(Loaded(anna));
         CUserData* user = records.back().get();
-        auto* page = NewPage<CUserPropertiesMgrSecretary>();
-        ASSERT_TRUE(page->SetData(user, &access));
         // The node's list, not yet refreshed: it still holds the deleted secretary.
-        page->SetSelectionSource([&](std::vector<UserSelectionEntry>* out) {
-            for (int id : {anna, secretary}) {
-                UserSelectionEntry e;
-                e.userId = id;
-                e.name = CString(QStringLiteral("User %1").arg(id));
-                out->push_back(e);
-            }
-        });
-        ASSERT_NO_FATAL_FAILURE(Show({page}));
-        onDialog = [](QWidget* w, qmfc::ModalKind kind) {
-            if (kind != qmfc::ModalKind::Wizard)
-                return;
-            Press(w, ID_WIZNEXT);
-            Press(w, IDC_MSW_NAME_KEYS);
-            Press(w, ID_WIZNEXT);
-            Press(w, ID_WIZFINISH);
-        };
-        Click(page, IDC_MGR_ADD_SECRETARY);
+        CUserPropertiesMgrSecretary* page = ShownPage(user, {{anna, QStringLiteral("Anna")}, {secretary, QStringLiteral("Secretary")}});
+        ASSERT_FALSE(HasFailure());
+        AddSecretary(page);
         QAbstractItemView* secretaries = View(page, IDC_MGR_SECRETARIES);
         ASSERT_EQ(secretaries->model()->rowCount(), 1) << boxes.join(u'|').toStdString();
 
