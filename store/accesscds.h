@@ -335,9 +335,10 @@ public:
     // Writes what the record changed since its AsRead, as SetFaxServerSettings does.
     virtual BOOL SetFaxChannelInfo(int channelId, FaxChannelRecord* record);
     // Writes the channels (each by its ChannelID, as SetFaxChannelInfo does) in one transaction:
-    // all of them or none. When one cannot be written, none is; `notWritten` names every such
-    // channel, the last error holds the first one's text, and each record keeps its AsRead.
-    BOOL SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CString* notWritten);
+    // all of them or none. When one cannot be written, none is; `notWritten` holds the key of every
+    // such channel in order (the console names them as it lists them), the last error holds the
+    // first one's text, and each record keeps its AsRead.
+    BOOL SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, std::vector<int>* notWritten);
     BOOL AddFaxChannel(FaxChannelRecord* record);
     BOOL DeleteFaxChannel(int channelId);
     BOOL IsFaxChannelNameUnique(int channelId, const CString& name);
