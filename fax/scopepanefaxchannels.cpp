@@ -288,20 +288,23 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelReco
     for (FaxChannelRecord& target : written)
         TakeSharedValues(target, values);
     // One Apply, one transaction: a channel that cannot be written leaves every channel as it was.
-    CString refused;
-    if (!access->SetFaxChannelsInfo(&written, &refused)) {
-        result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), refused.GetString());
+    std::vector<int> refusedIds;
+    if (!access->SetFaxChannelsInfo(&written, &refusedIds)) {
+        // Each channel as the list names it, not by a name just typed on the sheet.
+        QStringList refused;
+        for (int id : refusedIds) {
+            const auto row = std::ranges::find(m_rows, id, [](const FaxChannelRow& r) { return r.channel.ChannelID; });
+            const auto record = std::ranges::find(written, id, &FaxChannelRecord::ChannelID);
+            refused << (row != m_rows.end() ? row->channel.Name : record != written.end() ? record->Name : CString()).q();
+        }
+        result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), CString(refused.join(u", ")).GetString());
         CString why = access->GetLastErrorText();
         // Another channel's refusal names that channel, not the field of this sheet it resembles.
-        const CString& own = written.front().Name;
-        const bool ownRefused = refused == own || refused.Left(own.GetLength() + 2) == own + L", ";
-        if (!ownRefused) {
+        if (!refusedIds.empty() && refusedIds.front() != channelId) {
             // The store's text is the first refused channel's.
             static const QRegularExpression field(QStringLiteral("The field \\S+ of .+? was changed by "));
-            const int comma = refused.Find(L", ");
             CString changedBy;
-            changedBy.FormatMessage(LoadText(IDS_FAX_CHANNEL_CHANGED_BY).GetString(),
-                                    (comma < 0 ? refused : refused.Left(comma)).GetString());
+            changedBy.FormatMessage(LoadText(IDS_FAX_CHANNEL_CHANGED_BY).GetString(), CString(refused.front()).GetString());
             QString text = why.q();
             why = CString(text.replace(field, changedBy.q() + u' '));
         }

@@ -335,9 +335,10 @@ public:
     // Writes what the record changed since its AsRead, as SetFaxServerSettings does.
     virtual BOOL SetFaxChannelInfo(int channelId, FaxChannelRecord* record);
     // Writes the channels (each by its ChannelID, as SetFaxChannelInfo does) in one transaction:
-    // all of them or none. When one cannot be written, none is; `notWritten` names every such
-    // channel, the last error holds the first one's text, and each record keeps its AsRead.
-    BOOL SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CString* notWritten);
+    // all of them or none. When one cannot be written, none is; `notWritten` holds the key of every
+    // such channel in order (the console names them as it lists them), the last error holds the
+    // first one's text, and each record keeps its AsRead.
+    BOOL SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, std::vector<int>* notWritten);
     BOOL AddFaxChannel(FaxChannelRecord* record);
     BOOL DeleteFaxChannel(int channelId);
     BOOL IsFaxChannelNameUnique(int channelId, const CString& name);
@@ -500,7 +501,8 @@ protected:
     // The trunk group with its key, read alone; missing ones are a failure.
     static ZConfigStore::ZPortBundle::CMPortBundleEntry TrunkGroupOrThrow(ZConfigStore::ZPortBundle::CMPortBundleEnum& groups, int id);
     void WriteSipSettings(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
-    // The group's routed numbers as the sheet left them; answers the added ones (their place in the
+    // The group's routed numbers the sheet added, changed or removed; one left as the sheet read it
+    // is neither looked up nor written. Answers the added and changed ones (their place in the
     // record's list and their entries, which hold their keys once the group is updated).
     std::vector<std::pair<size_t, ZConfigStore::ZPortBundle::CMRoutedNumberEntry>>
     WriteRoutedNumbers(ZConfigStore::ZPortBundle::CMPortBundleEntry& entry, const TrunkGroupRecord& record, bool adding);
@@ -689,6 +691,9 @@ public:
     // the slices since the read. An end minute of 0 is written (and left in the record) as 1440;
     // restrictions of 0 are stored as none. The record's keys and trunk-group name are not written.
     bool RoutingRecordToEntry(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* record);
+    // Whether the record still holds what it was read with (AsRead and TimeSlicesAsRead), compared
+    // as a record: a record never read counts as changed.
+    bool RoutingRecordLeftAlone(const RoutingRecord& record);
     // The record's AsRead and TimeSlicesAsRead from the entry as read or just stored.
     static void HoldRoutedNumberAsRead(const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry, RoutingRecord* record);
     int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,

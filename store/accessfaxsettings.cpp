@@ -294,11 +294,11 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
     return TRUE;
 }
 
-BOOL CAccessCDS::SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CString* notWritten)
+BOOL CAccessCDS::SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, std::vector<int>* notWritten)
 {
     if (!StartFaxCall(channels) || !StartFaxCall(notWritten))
         return FALSE;
-    notWritten->Empty();
+    notWritten->clear();
     CString firstText;
     int firstCode = ACCESS_ERROR_NONE;
     // One write: a channel that fails leaves every channel as it was, and each record keeps what it
@@ -319,13 +319,13 @@ BOOL CAccessCDS::SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, CSt
             }
             if (written)
                 continue;
-            *notWritten += notWritten->IsEmpty() ? c.Name : CString(L", ") + c.Name;
+            notWritten->push_back(c.ChannelID);
             if (firstCode == ACCESS_ERROR_NONE) {
                 firstText = LastErrorText;
                 firstCode = LastErrorCode != ACCESS_ERROR_NONE ? LastErrorCode : ACCESS_ERROR_STORE;
             }
         }
-        return notWritten->IsEmpty();
+        return notWritten->empty();
     }, nullptr);
     if (saved)
         return TRUE;

@@ -239,6 +239,26 @@ bool CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord*
     return true;
 }
 
+bool CAccessCDS::RoutingRecordLeftAlone(const RoutingRecord& record)
+{
+    if (record.AsRead.size() != static_cast<qsizetype>(CMRoutedNumberEntry::Definition().fields.size()) || !record.TimeSlicesAsRead)
+        return false;
+    if (SliceKeys(record.TimeSlices) != SliceKeys(*record.TimeSlicesAsRead))
+        return false;
+    // The row as read, through the same reading the sheet's record came from.
+    CMRoutedNumberEntry read;
+    for (qsizetype f = 0; f < record.AsRead.size(); ++f)
+        if (!record.AsRead[f].isNull())
+            read.SetValue(static_cast<int>(f), record.AsRead[f]);
+    RoutingRecord asRead;
+    RoutedNumberEntryToRecord(&read, &asRead, record.PortBundleName);
+    RoutingRecord mine = record;
+    mine.AsRead.clear();
+    mine.TimeSlicesAsRead.reset();
+    mine.TimeSlices = asRead.TimeSlices;
+    return mine == asRead;
+}
+
 void CAccessCDS::HoldRoutedNumberAsRead(const CMRoutedNumberEntry& entry, RoutingRecord* record)
 {
     record->AsRead = entry.Values();

@@ -41,7 +41,8 @@ EditAction EditActionOf(int id, BOOL deleted)
 }
 
 // One item of a group's list by its edit state: removed, written into its stored entry, or added
-// as a new one (write fills the entry). A stored item that is gone is a failure naming it by `what`.
+// as a new one (write fills the entry). A stored item that is gone is a failure naming it by `what`,
+// unless it was removed here too.
 template <typename Entry, typename Collection, typename Write>
 void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what, Write write)
 {
@@ -53,11 +54,16 @@ void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what
         item.SetDefaultValues();
     } else {
         item = items.GetObjectByPrimaryKey(id);
-        if (item.IsNull())
-            CAccessCDS::ThrowMissing(what);
+        // Removed here and already gone from the store: as the administrator wanted.
         if (action == EditAction::Remove) {
-            items.Remove(item);
+            if (!item.IsNull())
+                items.Remove(item);
             return;
+        }
+        if (item.IsNull()) {
+            CString text;
+            text.FormatMessage(LoadText(IDS_ROUTING_RECORD_GONE_FROM_GROUP).GetString(), CString(what).GetString());
+            throw CMUserDbException(CMErrNotFound, text.q());
         }
     }
     write(item);
@@ -126,6 +132,21 @@ const ProviderField kProviderFields[] = {
     {CMPortBundleEntry::OutBoundCalledNumberConversion, &TrunkGroupRecord::OutBoundCalledNumberConversion, &ProviderShown::conversion},
     {CMPortBundleEntry::OutBoundCallingNumberConversion, &TrunkGroupRecord::OutBoundCallingNumberConversion, &ProviderShown::conversion},
 };
+
+// A provider field as the page shows it: where the group stores none, null or empty, what the page
+// shows there (`reading` reads a null so).
+QString ProviderFieldAsShown(const CMPortBundleEntry& e, int field, const CMZReading& reading)
+{
+    const QString read = e.Read(field, reading).toString();
+    return read.isEmpty() ? reading.Read(CMZFieldType::Text, QVariant()).toString() : read;
+}
+// Puts a provider field the administrator changed from what the page showed; one left alone stays
+// as stored, an empty one too.
+void PutProviderField(CMPortBundleEntry& e, int field, const QString& value, const CMZReading& reading)
+{
+    if (value != ProviderFieldAsShown(e, field, reading))
+        e.Put(field, value, reading);
+}
 
 void AddWholeWeek(CMRoutedNumberEntry& number)
 {
@@ -319,14 +340,16 @@ void CAccessCDS::WriteSipSettings(CMPortBundleEntry& entry, const TrunkGroupReco
 std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbers(CMPortBundleEntry& entry, const TrunkGroupRecord& r,
                                                                                     bool adding)
 {
-    std::vector<std::pair<size_t, CMRoutedNumberEntry>> added;
+    std::vector<std::pair<size_t, CMRoutedNumberEntry>> written;
     CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
     for (size_t at = 0; at < r.RoutedNumbers.size(); ++at) {
         const RoutingRecord& number = r.RoutedNumbers[at];
+        // Left alone: another console's change or deletion of it meanwhile is no concern of this save.
+        if (!adding && number.RoutedNumbersEntryID > 0 && !number.Deleted && RoutingRecordLeftAlone(number))
+            continue;
         ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, CAccessCDS::RoutingRecordText(number, r.Name),
                                             [&](CMRoutedNumberEntry& item) {
-                                                if (item.get_IsNew())
-                                                    added.emplace_back(at, item);
+                                                written.emplace_back(at, item);
                                                 const QVariantList stored = item.get_IsNew() ? QVariantList() : item.Values();
                                                 RoutingRecord copy = number;
                                                 // Refused as the routed number's own: its field, or its time slices.
@@ -345,7 +368,7 @@ std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbe
                                                     AddWholeWeek(item);
                                             });
     }
-    return added;
+    return written;
 }
 
 CAccessCDS::ReplacementsSaved CAccessCDS::WriteLineOutNumberReplacements(CMPortBundleEntry& entry, const TrunkGroupRecord& record)
@@ -465,13 +488,13 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         const ProviderShown shown = ProviderAsShown(GetProviderProfiles(entry.get_PortBundleType()), NumberProfiles(),
                                                     entry.get_PortBundleType(), entry.Read(CMPortBundleEntry::ProviderID, {}).toString());
         for (const ProviderField& f : kProviderFields)
-            entry.Put(f.field, (record->*f.member).q(), CMZReading(QVariant(shown.*f.shown)));
-        entry.Put(CMPortBundleEntry::ProviderSettingsName, record->ProviderSettingsName.q(),
-                  CMZReading(record->CustomProviderSettingsEnabled ? QVariant() : QVariant(shown.settingsName)));
+            PutProviderField(entry, f.field, (record->*f.member).q(), CMZReading(QVariant(shown.*f.shown)));
+        PutProviderField(entry, CMPortBundleEntry::ProviderSettingsName, record->ProviderSettingsName.q(),
+                         CMZReading(record->CustomProviderSettingsEnabled ? QVariant() : QVariant(shown.settingsName)));
         entry.set_MasterPBXPublicAccessPrefix(record->MasterPBXPublicAccessPrefix);
 
         replacementsSaved = WriteLineOutNumberReplacements(entry, *record);
-        const auto numbersAdded = WriteRoutedNumbers(entry, *record, false);
+        const auto numbersWritten = WriteRoutedNumbers(entry, *record, false);
         if (record->ProfileID > 0)
             entry.set_ProfileID(record->ProfileID);
         else
@@ -486,19 +509,19 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         for (const auto& [at, item] : replacementsSaved.added)
             replacementsSaved.list[at].ID = replacementsSaved.asRead[at].ID = item.get_EntryID();
         // An added routed number goes on under its key, so that the same list saved again does
-        // not add it twice; a removed one is gone from the list.
-        for (const auto& [at, item] : numbersAdded) {
+        // not add it twice; a written one from what it wrote, one left alone from what was read of
+        // it; a removed one is gone from the list.
+        for (const auto& [at, item] : numbersWritten) {
             RoutingRecord& number = numbersAsSaved[at];
-            number.RoutedNumbersEntryID = item.get_RoutedNumbersEntryID();
-            number.PortBundleID = portBundleId;
-            for (TimeSliceRecord& s : number.TimeSlices)
-                s.RoutedNumbersEntryID = number.RoutedNumbersEntryID;
+            if (number.RoutedNumbersEntryID <= 0) {
+                number.RoutedNumbersEntryID = item.get_RoutedNumbersEntryID();
+                number.PortBundleID = portBundleId;
+                for (TimeSliceRecord& s : number.TimeSlices)
+                    s.RoutedNumbersEntryID = number.RoutedNumbersEntryID;
+            }
+            HoldRoutedNumberAsRead(item, &number);
         }
         std::erase_if(numbersAsSaved, [](const RoutingRecord& number) { return number.Deleted; });
-        CMRoutedNumberEntryCollection numbers = entry.get_RoutedNumberEntryCollection();
-        for (RoutingRecord& number : numbersAsSaved)
-            if (number.RoutedNumbersEntryID > 0)
-                HoldRoutedNumberAsRead(numbers.GetObjectByPrimaryKey(number.RoutedNumbersEntryID), &number);
     }) ? TRUE : FALSE;
     // The next save goes on from what this one read and wrote, not from what others wrote since.
     if (done) {
@@ -593,9 +616,9 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
         out->PortBundleID = id;
         const ProviderShown shown = ProviderAsShown(GetProviderProfiles(out->PortBundleType), NumberProfiles(), out->PortBundleType, out->ProviderID.q());
         for (const ProviderField& f : kProviderFields)
-            out->*f.member = CString(e.Read(f.field, CMZReading(QVariant(shown.*f.shown))).toString());
+            out->*f.member = CString(ProviderFieldAsShown(e, f.field, CMZReading(QVariant(shown.*f.shown))));
         if (!out->CustomProviderSettingsEnabled)
-            out->ProviderSettingsName = CString(e.Read(CMPortBundleEntry::ProviderSettingsName, CMZReading(QVariant(shown.settingsName))).toString());
+            out->ProviderSettingsName = CString(ProviderFieldAsShown(e, CMPortBundleEntry::ProviderSettingsName, CMZReading(QVariant(shown.settingsName))));
         out->LineOutNumberReplacements.clear();
         const CMPortBundleLineOutNumReplEntryCollection replacements = e.GetLineOutNumRepls();
         for (int i = 0; i < replacements.get_Count(); ++i) {

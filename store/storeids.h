@@ -41,6 +41,8 @@ constexpr UINT IDS_PUBLIC_NUMBER_OWNED = 1054;
 // A mapping whose numbers another console removed meanwhile
 constexpr UINT IDS_MAPPING_INTERNAL_NUMBER_GONE = 50055;
 constexpr UINT IDS_MAPPING_PUBLIC_NUMBER_GONE = 50056;
+// A routing record a trunk group's sheet changed, which another console deleted meanwhile
+constexpr UINT IDS_ROUTING_RECORD_GONE_FROM_GROUP = 50550;
 // Blocks of new numbers that cannot be made
 constexpr UINT IDS_NUMBER_BLOCK_NOT_DIGITS = 47550;
 constexpr UINT IDS_NUMBER_BLOCK_WIDTHS_DIFFER = 47551;

@@ -931,6 +931,30 @@ TEST_P(FaxNodesHostTest, ApplyToAllAsksBeforeReplacingAReservationAndRefusesACha
     Click(sheet, IDCANCEL);
 }
 
+// A refused Apply names the channel as the list names it, not by the name just typed on the sheet.
+TEST_P(FaxNodesHostTest, ARefusedApplyNamesTheChannelAsTheListNamesIt)
+{
+    AddChannel(QStringLiteral("Alpha"));
+    ASSERT_TRUE(OpenChild(QStringLiteral("Fax Channels")));
+    QWidget* sheet = OpenRowSheet(RowOf(QStringLiteral("Alpha")), IDC_FAX_CHANNEL_NAME);
+    ASSERT_TRUE(sheet);
+    // Another console gives the channel a station ID of its own once the sheet is open.
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_channels\" SET \"StationID\" = 'their station' WHERE \"Name\" = 'Alpha'"));
+    Type(sheet, IDC_FAX_CHANNEL_NAME, QStringLiteral("Renamed"));
+    sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+    qmfc::ProcessPending();
+    Type(sheet, IDC_FAX_CHANNEL_STATION, QStringLiteral("new station"));
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    Click(sheet, ID_APPLY_NOW);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].section(u'\n', 0, 0).contains(QStringLiteral("Alpha could not be written"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Renamed"))) << boxes[0].toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"StationID\" FROM \"fax_channels\" WHERE \"Name\" = 'Alpha'")).toString(),
+              QStringLiteral("their station"));
+    Click(sheet, IDCANCEL);
+}
+
 TEST_P(FaxNodesHostTest, ForwardingSheetWritesTheUserOneSheetAtATime)
 {
     const auto addUser = [&](const char* name, const char* number) {

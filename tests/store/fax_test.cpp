@@ -282,17 +282,17 @@ TEST_P(AccessFaxTest, ChannelsOfOneApplyAreWrittenAllOrNone)
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        CString refused;
+        std::vector<int> refused;
         EXPECT_FALSE(failing.SetFaxChannelsInfo(&channels, &refused));
-        EXPECT_EQ(refused, CString(L"C"));
+        EXPECT_EQ(refused, std::vector<int>{failing.failing});
         EXPECT_EQ(failing.GetLastErrorText(), CString(L"the channel could not be saved"));
         EXPECT_EQ(stations(), 0);
         for (size_t i = 0; i < channels.size(); ++i)
             EXPECT_EQ(channels[i].AsRead, read[i]) << "a channel's next save goes on from what its sheet read";
     }
-    CString refused;
+    std::vector<int> refused;
     EXPECT_TRUE(access.SetFaxChannelsInfo(&channels, &refused)) << access.GetLastErrorText().q().toStdString();
-    EXPECT_TRUE(refused.IsEmpty());
+    EXPECT_TRUE(refused.empty());
     EXPECT_EQ(stations(), 3);
 }
 

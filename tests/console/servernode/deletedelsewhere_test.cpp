@@ -76,7 +76,8 @@ const std::vector<Deletion>& Deletions()
          // The routing table's name of a record: its trunk group and filter.
          R"(SELECT b."Name" || ': ' || r."NumberFilter" FROM "routed_numbers" r JOIN "port_bundles" b ON b."PortBundleID" = r."PortBundleID"
             WHERE r."Description" = 'Route 900')"},
-        {"fax channel", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteFaxChannel(int(Key(s, R"(SELECT "ChannelID" FROM "fax_channels" WHERE "Name" = 'Line 1')"))) != FALSE; }},
+        {"fax channel", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteFaxChannel(int(Key(s, R"(SELECT "ChannelID" FROM "fax_channels" WHERE "Name" = 'Line 1')"))) != FALSE; },
+         R"(SELECT "Name" FROM "fax_channels" WHERE "Name" = 'Line 1')"},
         {"feature profile", [](CAccessCDS& a, StoreFixture&) { return a.DeleteFeatureProfile(g_featureProfile) != FALSE; },
          R"(SELECT "Name" FROM "feature_profiles" WHERE "FeatureProfileID" = (SELECT MAX("FeatureProfileID") FROM "feature_profiles"))"},
         {"rights profile",

@@ -6,6 +6,7 @@
 // without changes keeps the first console's value. A modal sheet that a page's button opens over the
 // sheet's data (a user's administration) is walked the same way while it runs.
 #include "sheetwalk.h"
+#include "storesnapshot.h"
 #include "trunks/trunkgroupproproutingrecordspage.h"
 #include "trunks/trunkrangespage.h"
 #include "platform/mfc/ui/listviewwidget.h"
@@ -479,6 +480,19 @@ static RoutedGroupNodes RoutedGroupOfTwo(Console& first, Console& second, StoreF
             ChildOf<CScopePaneRoutingTable>(second.node.get())};
 }
 
+// The control of that name in a sheet, its page made the active one.
+static QWidget* ControlNamed(CPropertySheet& sheet, const char* name)
+{
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(i)); page && page->GetSafeHwnd())
+            if (QWidget* w = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QWidget*>(QLatin1String(name))) {
+                sheet.SetActivePage(i);
+                QApplication::processEvents();
+                return w;
+            }
+    return nullptr;
+}
+
 // A trunk group's sheet holds the group's routing records. Its save leaves a record another
 // console's routing record sheet changed meanwhile as that console left it and writes only the
 // group's own field.
@@ -540,17 +554,7 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
     Console& their = consoles[1];
     const auto [route, group, routing] = RoutedGroupOfTwo(mine, their, *fixture);
     ASSERT_TRUE(route > 0 && group && routing);
-    // The control of that name in a sheet, its page made the active one.
-    const auto control = [](CPropertySheet& sheet, const char* name) -> QWidget* {
-        for (int i = 0; i < sheet.GetPageCount(); ++i)
-            if (auto* page = dynamic_cast<CBasePropertyPage*>(sheet.GetPage(i)); page && page->GetSafeHwnd())
-                if (QWidget* w = static_cast<QWidget*>(page->GetSafeHwnd())->findChild<QWidget*>(QLatin1String(name))) {
-                    sheet.SetActivePage(i);
-                    QApplication::processEvents();
-                    return w;
-                }
-        return nullptr;
-    };
+    const auto control = ControlNamed;
     const auto stored = [&](const char* column) {
         return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?").arg(QLatin1String(column)),
                                {route});
@@ -599,6 +603,89 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
         EXPECT_EQ(stored(k.column), theirValue);
         mine.Close();
     }
+}
+
+// A routing record another console deleted while the group's sheet is open stops only an Apply that
+// edits it: an Apply of the group's description alone stores exactly that column. An Apply that
+// edits the deleted record is refused, saying it is gone and how to go on, and so is every Apply
+// while the sheet keeps that edit; once the record is removed from the sheet, the rest is stored.
+TEST_P(SheetsTwoConsolesTest, ARoutingRecordDeletedElsewhereStopsOnlyTheApplyThatEditsIt)
+{
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    const auto [route, group, routing] = RoutedGroupOfTwo(mine, their, *fixture);
+    ASSERT_TRUE(route > 0 && group && routing);
+    CAccessCDS& theirs = *their.node->GetAccessCDS();
+    const int bundle = fixture->Scalar(QStringLiteral("SELECT \"PortBundleID\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"),
+                                       {route}).toInt();
+    RoutingRecord second;
+    InitRoutingRecord(&second);
+    second.NumberFilter = L"901*";
+    ASSERT_TRUE(theirs.AddRoutingRecord(&second, bundle)) << theirs.GetLastErrorText().q().toStdString();
+    const auto session = fixture->RawSession();
+    const StoreShape shape = StoreShape::Read(*session, {QStringLiteral("change_log")});
+    ASSERT_TRUE(mine.Open(group));
+    CTrunkGroupPropRoutingRecordsPage* records = nullptr;
+    int general = -1;
+    for (int i = 0; i < mine.sheet->GetPageCount(); ++i) {
+        if (!records) records = dynamic_cast<CTrunkGroupPropRoutingRecordsPage*>(mine.Page(i));
+        if (mine.Control(i, IDC_TG_DESCRIPTION)) general = i;
+    }
+    ASSERT_TRUE(records && general >= 0);
+    // The group's description typed and applied: what the Apply stored, or the box that refused it.
+    const auto applyDescription = [&](const QString& text, std::vector<StoreChange>* changes) {
+        const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+        mine.sheet->SetActivePage(general);
+        Type(mine.Control(general, IDC_TG_DESCRIPTION), text);
+        boxes.clear();
+        const bool saved = mine.Apply();
+        *changes = DiffStores(shape, before, StoreSnapshot::Take(*session, shape));
+        return saved;
+    };
+    // What an Apply stored, one "table.column" a change, with its values where it was not all.
+    const auto texts = [](const std::vector<StoreChange>& changes) {
+        QStringList out;
+        for (const StoreChange& c : changes) out << c.Text();
+        return out.join(u' ').toStdString();
+    };
+    const auto values = [](const std::vector<StoreChange>& changes) {
+        QStringList out;
+        for (const StoreChange& c : changes) out << QStringLiteral("%1: %2 -> %3").arg(c.Text(), c.before, c.after);
+        return out.join(u'\n').toStdString();
+    };
+    std::vector<StoreChange> changes;
+
+    ASSERT_TRUE(theirs.DeleteRoutedNumber(route, bundle)) << theirs.GetLastErrorText().q().toStdString();
+    EXPECT_TRUE(applyDescription(QStringLiteral("only the description"), &changes)) << Boxes().toStdString();
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+    EXPECT_EQ(texts(changes), "port_bundles.Description") << values(changes);
+    ASSERT_EQ(records->List().GetItemCount(), 1) << "the list shows the records as stored now";
+
+    // The other record is deleted too, after this sheet changed its description.
+    ASSERT_TRUE(theirs.DeleteRoutedNumber(second.RoutedNumbersEntryID, bundle)) << theirs.GetLastErrorText().q().toStdString();
+    records->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    onSheet = [&](CPropertySheet& sheet) {
+        if (QWidget* w = ControlNamed(sheet, "IDC_ROUTING_DESCRIPTION")) Type(w, QStringLiteral("mine"));
+        static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+    };
+    records->EditRecord();
+    onSheet = nullptr;
+    for (const char* description : {"refused once", "refused again"}) {
+        SCOPED_TRACE(description);
+        EXPECT_FALSE(applyDescription(QLatin1String(description), &changes));
+        ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("The routing record ISDN Berlin: 901* is no longer in the store")))
+            << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Remove it from the trunk group's routing records"))) << boxes[0].text.toStdString();
+        EXPECT_TRUE(changes.empty()) << values(changes);
+    }
+    // Removed from the sheet: the Apply stores the description, and nothing else.
+    records->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    records->DeleteRecords();
+    EXPECT_TRUE(applyDescription(QStringLiteral("stored at last"), &changes)) << Boxes().toStdString();
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+    EXPECT_EQ(texts(changes), "port_bundles.Description") << values(changes);
+    EXPECT_EQ(records->List().GetItemCount(), 0);
 }
 
 // A profile's default box writes a setting of the server's. Ticked while the server's default is
