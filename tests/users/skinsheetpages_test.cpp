@@ -265,4 +265,61 @@ TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLe
     EXPECT_EQ(StoredConfig(), theirs);
 }
 
+// Choosing which name, line or URL key a page shows is no edit: it offers no Apply and OK stores
+// nothing; a title typed for the key chosen then is an edit.
+TEST_P(SkinSheetPagesTest, PickingTheKeyAPageShowsOffersNoApply)
+{
+    for (const char* n : {"201", "202"})
+        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
+                        {QString::fromLatin1(n), anna});
+    Connect();
+    ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
+        u.SetNameKeyCount(2);
+        u.NameKeys[0]->DialNumber = L"201";
+        u.NameKeys[1]->DialNumber = L"202";
+        u.NameKeys[1]->Title = L"Bernd";
+        u.SetLineKeyCount(2);
+        u.LineKeys[0]->Number = L"201";
+        u.LineKeys[1]->Number = L"299";
+        u.SetUrlKeyCount(2);
+        u.UrlKeys[0]->CommandLine = L"https://example.com";
+        u.UrlKeys[1]->CommandLine = L"https://example.org";
+    }));
+    const QVariant before = StoredConfig();
+    const int logged = Logged();
+    const struct {
+        const char* picker;
+        const char* title;
+    } pages[] = {{"IDC_NAMEKEY_KEYS", "IDC_NAMEKEY_TITLE"}, {"IDC_LINEKEY_KEYS", "IDC_LINEKEY_TITLE"}, {"IDC_URLKEY_KEYS", "IDC_URLKEY_TITLE"}};
+    ASSERT_EQ(OpenSheet(anna), 5);
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.picker);
+        for (const bool typed : {false, true}) {
+            bool applyOffered = !typed;
+            sheetAnswer = typed ? "sheetCancel" : "sheetOk";
+            onModalSheet = [&](QWidget* w) {
+                auto* keys = OnItsTab<QComboBox>(w, p.picker);
+                ASSERT_TRUE(keys);
+                ASSERT_GE(keys->count(), 2);
+                keys->setCurrentIndex(1);
+                emit keys->activated(1);
+                qmfc::ProcessPending();
+                if (typed) {
+                    auto* title = w->findChild<QLineEdit*>(QLatin1String(p.title));
+                    ASSERT_TRUE(title);
+                    title->setText(QStringLiteral("mine"));
+                    qmfc::ProcessPending();
+                }
+                auto* apply = w->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+                applyOffered = apply && apply->isEnabled();
+            };
+            Press(IDC_USER_KEYS_SHEET);
+            EXPECT_EQ(applyOffered, typed);
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(StoredConfig(), before);
+    EXPECT_EQ(Logged(), logged);
+}
+
 } // namespace
