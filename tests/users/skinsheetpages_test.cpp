@@ -60,6 +60,13 @@ protected:
         return fixture->Scalar(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {anna});
     }
     int Logged() { return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); }
+    // Internal numbers of Anna's, for her keys to name.
+    void AddNumbers(std::initializer_list<const char*> numbers)
+    {
+        for (const char* n : numbers)
+            fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
+                            {QString::fromLatin1(n), anna});
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, SkinSheetPagesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -147,9 +154,7 @@ TEST_P(SkinSheetPagesTest, RecordingBoxChangedWritesOnlyItsItem)
 
 TEST_P(SkinSheetPagesTest, LineKeyNumberPickedAppliedAndPickedBackIsStoredAsPickedBack)
 {
-    for (const char* n : {"201", "202", "203", "204", "205"})
-        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
-                        {QString::fromLatin1(n), anna});
+    AddNumbers({"201", "202", "203", "204", "205"});
     Connect();
     ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
         u.LineKeyCount = 2;
@@ -211,9 +216,7 @@ TEST_P(SkinSheetPagesTest, TheSkinTabVisitedAndOkWritesNothing)
 
 TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLeavesNothingToApply)
 {
-    for (const char* n : {"201", "202"})
-        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
-                        {QString::fromLatin1(n), anna});
+    AddNumbers({"201", "202"});
     InstallTestStrings({{IDS_CLIENTITEM_LINEKEY, QStringLiteral("Line key %1!d!")}});
     Connect();
     ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
@@ -269,9 +272,7 @@ TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLe
 // nothing; a title typed for the key chosen then is an edit.
 TEST_P(SkinSheetPagesTest, PickingTheKeyAPageShowsOffersNoApply)
 {
-    for (const char* n : {"201", "202"})
-        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
-                        {QString::fromLatin1(n), anna});
+    AddNumbers({"201", "202"});
     Connect();
     ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
         u.SetNameKeyCount(2);
