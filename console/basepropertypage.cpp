@@ -82,6 +82,11 @@ void CBasePropertyPage::DeclareDialogButtons(std::initializer_list<int> ids)
     m_dialogButtons.insert(m_dialogButtons.end(), ids.begin(), ids.end());
 }
 
+void CBasePropertyPage::DeclareItemPickers(std::initializer_list<int> ids)
+{
+    m_itemPickers.insert(m_itemPickers.end(), ids.begin(), ids.end());
+}
+
 void CBasePropertyPage::DoDataExchange(CDataExchange* pDX)
 {
     CPropertyPage::DoDataExchange(pDX);
@@ -140,6 +145,15 @@ BOOL CBasePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
     const WORD code = HIWORD(wParam);
     const bool dialogButton =
         code == BN_CLICKED && std::ranges::find(m_dialogButtons, static_cast<int>(LOWORD(wParam))) != m_dialogButtons.end();
+    const bool itemPicked =
+        code == CBN_SELCHANGE && std::ranges::find(m_itemPickers, static_cast<int>(LOWORD(wParam))) != m_itemPickers.end();
+    if (itemPicked) {
+        const bool wasFilling = m_filling;
+        m_filling = true;
+        const BOOL handled = CPropertyPage::OnCommand(wParam, lParam);
+        m_filling = wasFilling;
+        return handled;
+    }
     if ((m_fields || m_applyOnChange) && !m_filling && !dialogButton && !IsCheckListSelection(code, lParam) &&
         (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE || code == CBN_EDITCHANGE || code == CLBN_CHKCHANGE))
         SetModified(TRUE);

@@ -88,6 +88,9 @@ protected:
     // Buttons that open a dialog, a wizard, a test or a question: their click offers no Apply, so
     // Cancel leaves the page unchanged; their handler offers it once the answer changed something.
     void DeclareDialogButtons(std::initializer_list<int> ids);
+    // Combo boxes that choose which item of a list the page shows (a key), not a value: picking
+    // one offers no Apply, and what the page shows then is filled, not edited.
+    void DeclareItemPickers(std::initializer_list<int> ids);
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -100,6 +103,7 @@ private:
     bool m_filling = false;
     bool m_applyOnChange = false;
     std::vector<int> m_dialogButtons;
+    std::vector<int> m_itemPickers;
 };
 
 // Sends the topic to this process's console main window (message 2166); E_UNEXPECTED without one.

@@ -23,7 +23,10 @@ const wchar_t* const kGroupCalls = L"groupcalls";
 constexpr int kLineKeyCountEditMax = 9999;
 } // namespace
 
-CLineKeyProperties::CLineKeyProperties() : CUserPropertyPage(IDD_LINE_KEYS) {}
+CLineKeyProperties::CLineKeyProperties() : CUserPropertyPage(IDD_LINE_KEYS)
+{
+    DeclareItemPickers({IDC_LINEKEY_KEYS});
+}
 
 BOOL CLineKeyProperties::IsLineNumber(const CString& text)
 {

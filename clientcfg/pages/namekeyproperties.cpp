@@ -34,6 +34,7 @@ const wchar_t* const kNameKeySection = L"NameKeyProperties";
 CNameKeyProperties::CNameKeyProperties() : CUserPropertyPage(IDD_NAME_KEYS)
 {
     DeclareDialogButtons({IDC_NAMEKEY_IMPORT, IDC_NAMEKEY_DELETE_IMAGE, IDC_NAMEKEY_PICKER});
+    DeclareItemPickers({IDC_NAMEKEY_KEYS});
 }
 
 BOOL CNameKeyProperties::SetData(CUserData* user, CAccessServer* access)

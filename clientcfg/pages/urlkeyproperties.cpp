@@ -26,6 +26,7 @@ constexpr int kUrlKeyCountEditMax = 9999;
 CUrlKeyProperties::CUrlKeyProperties() : CUserPropertyPage(IDD_URL_KEYS)
 {
     DeclareDialogButtons({IDC_URLKEY_IMPORT, IDC_URLKEY_DELETE_IMAGE, IDC_URLKEY_BROWSE});
+    DeclareItemPickers({IDC_URLKEY_KEYS});
 }
 
 BOOL CUrlKeyProperties::SetData(CUserData* user, CAccessServer* access)

@@ -60,6 +60,13 @@ protected:
         return fixture->Scalar(QStringLiteral(R"(SELECT "Data" FROM "user_client_config" WHERE "UserID" = ?)"), {anna});
     }
     int Logged() { return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); }
+    // Internal numbers of Anna's, for her keys to name.
+    void AddNumbers(std::initializer_list<const char*> numbers)
+    {
+        for (const char* n : numbers)
+            fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
+                            {QString::fromLatin1(n), anna});
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, SkinSheetPagesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -147,9 +154,7 @@ TEST_P(SkinSheetPagesTest, RecordingBoxChangedWritesOnlyItsItem)
 
 TEST_P(SkinSheetPagesTest, LineKeyNumberPickedAppliedAndPickedBackIsStoredAsPickedBack)
 {
-    for (const char* n : {"201", "202", "203", "204", "205"})
-        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
-                        {QString::fromLatin1(n), anna});
+    AddNumbers({"201", "202", "203", "204", "205"});
     Connect();
     ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
         u.LineKeyCount = 2;
@@ -211,9 +216,7 @@ TEST_P(SkinSheetPagesTest, TheSkinTabVisitedAndOkWritesNothing)
 
 TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLeavesNothingToApply)
 {
-    for (const char* n : {"201", "202"})
-        fixture->Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "IsFaxNumber") VALUES (?, ?, 0) RETURNING 1)"),
-                        {QString::fromLatin1(n), anna});
+    AddNumbers({"201", "202"});
     InstallTestStrings({{IDS_CLIENTITEM_LINEKEY, QStringLiteral("Line key %1!d!")}});
     Connect();
     ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
@@ -263,6 +266,61 @@ TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLe
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(StoredConfig(), theirs);
+}
+
+// Choosing which name, line or URL key a page shows is no edit: it offers no Apply and OK stores
+// nothing; a title typed for the key chosen then is an edit.
+TEST_P(SkinSheetPagesTest, PickingTheKeyAPageShowsOffersNoApply)
+{
+    AddNumbers({"201", "202"});
+    Connect();
+    ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) {
+        u.SetNameKeyCount(2);
+        u.NameKeys[0]->DialNumber = L"201";
+        u.NameKeys[1]->DialNumber = L"202";
+        u.NameKeys[1]->Title = L"Bernd";
+        u.SetLineKeyCount(2);
+        u.LineKeys[0]->Number = L"201";
+        u.LineKeys[1]->Number = L"299";
+        u.SetUrlKeyCount(2);
+        u.UrlKeys[0]->CommandLine = L"https://example.com";
+        u.UrlKeys[1]->CommandLine = L"https://example.org";
+    }));
+    const QVariant before = StoredConfig();
+    const int logged = Logged();
+    const struct {
+        const char* picker;
+        const char* title;
+    } pages[] = {{"IDC_NAMEKEY_KEYS", "IDC_NAMEKEY_TITLE"}, {"IDC_LINEKEY_KEYS", "IDC_LINEKEY_TITLE"}, {"IDC_URLKEY_KEYS", "IDC_URLKEY_TITLE"}};
+    ASSERT_EQ(OpenSheet(anna), 5);
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.picker);
+        for (const bool typed : {false, true}) {
+            bool applyOffered = !typed;
+            sheetAnswer = typed ? "sheetCancel" : "sheetOk";
+            onModalSheet = [&](QWidget* w) {
+                auto* keys = OnItsTab<QComboBox>(w, p.picker);
+                ASSERT_TRUE(keys);
+                ASSERT_GE(keys->count(), 2);
+                keys->setCurrentIndex(1);
+                emit keys->activated(1);
+                qmfc::ProcessPending();
+                if (typed) {
+                    auto* title = w->findChild<QLineEdit*>(QLatin1String(p.title));
+                    ASSERT_TRUE(title);
+                    title->setText(QStringLiteral("mine"));
+                    qmfc::ProcessPending();
+                }
+                auto* apply = w->findChild<QAbstractButton*>(QStringLiteral("sheetApply"));
+                applyOffered = apply && apply->isEnabled();
+            };
+            Press(IDC_USER_KEYS_SHEET);
+            EXPECT_EQ(applyOffered, typed);
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(StoredConfig(), before);
+    EXPECT_EQ(Logged(), logged);
 }
 
 } // namespace
