@@ -348,13 +348,24 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
         return S_OK;
     }
     case MMCN_DBLCLICK: return OnDoubleClick(dataObject);
-    case MMCN_DELETE: return OnResultDelete(dataObject);
+    case MMCN_DELETE: {
+        const HRESULT hr = OnResultDelete(dataObject);
+        ShowListCount();
+        return hr;
+    }
     case MMCN_PROPERTY_CHANGE: OnResultPropertyChange(param); return S_OK;
     case MMCN_CONTEXTHELP: return OnContextHelp(dataObject);
     case MMCN_QUERY_PASTE: return OnQueryPaste(dataObject, reinterpret_cast<LPDATAOBJECT>(arg));
-    case MMCN_PASTE:
-        return OnPaste(dataObject, reinterpret_cast<LPDATAOBJECT>(arg), reinterpret_cast<LPDATAOBJECT*>(param));
-    case MMCN_CUTORMOVE: return OnCutOrMove(reinterpret_cast<LPDATAOBJECT>(arg));
+    case MMCN_PASTE: {
+        const HRESULT hr = OnPaste(dataObject, reinterpret_cast<LPDATAOBJECT>(arg), reinterpret_cast<LPDATAOBJECT*>(param));
+        ShowListCount();
+        return hr;
+    }
+    case MMCN_CUTORMOVE: {
+        const HRESULT hr = OnCutOrMove(reinterpret_cast<LPDATAOBJECT>(arg));
+        ShowListCount();
+        return hr;
+    }
     case MMCN_INITOCX:
         if (m_owner && !m_owner->GetSummaryControl() && param) {
             CComPtr<IDispatch> control;
@@ -487,6 +498,10 @@ HRESULT CComponent::OnShow(LPDATAOBJECT dataObject, BOOL showing, HSCOPEITEM ite
                                   &answer);
         return S_FALSE;
     }
+    if (showing) {
+        m_rootShown = own->IsStaticRoot();
+        m_shownCookie = m_rootShown ? 0 : own->GetCookie();
+    }
     if (own->IsStaticRoot()) {
         if (showing) {
             m_resultData->SetViewMode(StyleFromViewMode(m_root->m_rootViewMode == 0 ? 4 : m_root->m_rootViewMode));
@@ -545,10 +560,7 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
     if (own->IsStaticRoot()) {
         ApplyVerbs(m_verb, FolderFlags::DefaultOpen);
         // The root lists the servers: the status bar counts them, not what the node before showed.
-        if (m_console && m_root && !own->IsMultiSelect()) {
-            const CString status = CFolder::ItemCountText(m_root->GetServerCount());
-            m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
-        }
+        if (!own->IsMultiSelect()) ShowListCount();
         return S_OK;
     }
     CFolder* node = nullptr;
@@ -587,6 +599,25 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
     if (hasStatus && m_console) m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
     if (node->UsesOcxView() && m_owner && m_owner->GetSummaryControl()) m_owner->FillSummaryControl(node, true);
     return S_OK;
+}
+
+void CComponent::ShowListCount()
+{
+    if (!m_console || !m_root) return;
+    CString status;
+    if (m_rootShown) {
+        status = CFolder::ItemCountText(m_root->GetServerCount());
+    } else {
+        RESULTDATAITEM selected;
+        selected.mask = RDI_STATE;
+        selected.nIndex = -1;
+        selected.nState = LVIS_SELECTED;
+        // A selected row keeps the text its selection gave.
+        if (m_resultData && m_resultData->GetNextItem(&selected) == S_OK) return;
+        CFolder* node = m_root->FindFolder(reinterpret_cast<void*>(m_shownCookie));
+        if (!node || !node->GetStatusText(&status, FALSE, nullptr)) status.Empty();
+    }
+    m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
 }
 
 HRESULT CComponent::OnRefresh(LPDATAOBJECT dataObject)
@@ -666,6 +697,7 @@ HRESULT CComponent::UpdateView(CFolder* node)
         }
     }
     m_updating = false;
+    ShowListCount();
     return hr;
 }
 
