@@ -14,6 +14,7 @@
 #include "platform/win/module.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QHash>
 #include <cstring>
 
@@ -428,6 +429,7 @@ void CComponent::SelectRowsByText(std::vector<QStringList> rows)
     struct Shown {
         HRESULTITEM id;
         QStringList texts;
+        bool selected = false;
         bool chosen = false;
     };
     std::vector<Shown> shown;
@@ -436,7 +438,7 @@ void CComponent::SelectRowsByText(std::vector<QStringList> rows)
     item.nState = 0;
     while (m_resultData->GetNextItem(&item) == S_OK && item.nIndex >= 0) {
         if (auto* record = item.bScopeItem ? nullptr : reinterpret_cast<FolderResultRecord*>(item.lParam))
-            shown.push_back({item.itemID, RowTexts(record)});
+            shown.push_back({item.itemID, RowTexts(record), (item.nState & LVIS_SELECTED) != 0});
         item.nState = 0;
     }
     for (Shown& row : shown) {
@@ -458,8 +460,11 @@ void CComponent::SelectRowsByText(std::vector<QStringList> rows)
         --it.value();
         row.chosen = true;
     }
+    // Rows kept through a reload may show other records now: only what differs changes.
+    if (std::all_of(shown.begin(), shown.end(), [](const Shown& row) { return row.chosen == row.selected; })) return;
     bool focused = false;
     for (const Shown& row : shown) {
+        if (row.selected && !row.chosen) m_resultData->ModifyItemState(0, row.id, 0, LVIS_SELECTED);
         if (!row.chosen) continue;
         m_resultData->ModifyItemState(0, row.id, focused ? LVIS_SELECTED : LVIS_SELECTED | LVIS_FOCUSED, 0);
         focused = true;
@@ -634,8 +639,8 @@ HRESULT CComponent::UpdateView(CFolder* node)
 {
     if (m_updating || !node || !m_owner) return S_OK;
     m_updating = true;
-    // A full reload puts new rows in; the rows the administrator had selected are selected again
-    // (known by their texts), so a refresh of the cycle never takes the selection away.
+    // The rows the administrator had selected are selected again after the reload (known by
+    // their texts), so a refresh of the cycle never takes the selection away nor moves it.
     std::vector<QStringList> selected = SelectedRowTexts();
     FolderInsertion out;
     UINT flags = 0;
@@ -680,6 +685,9 @@ HRESULT CComponent::UpdateView(CFolder* node)
                 }
             }
         }
+        // A node may keep a row and show another record in it (rows reused in order): the
+        // selection follows what was selected, not the row.
+        SelectRowsByText(std::move(selected));
     } else if (FAILED(m_resultData->DeleteAllRsltItems())) {
         hr = S_FALSE;
     } else {

@@ -138,6 +138,28 @@ TEST_P(ListCountHostTest, TheCountFollowsADeleteARefreshAndAReturn)
     }
 }
 
+// Another console deletes a selected user; after a refresh the rows still selected are the ones
+// the administrator chose, though the list keeps its rows and shows other users in them, so that
+// a following Delete never reaches another user.
+TEST_P(ListCountHostTest, ARefreshKeepsTheSelectionOnTheUsersSelected)
+{
+    Show(Item({"Users"}));
+    const int rows = host->ResultRowCount();
+    ASSERT_GE(rows, 3);
+    const QString kept = host->ResultText(0, 0), gone = host->ResultText(rows - 1, 0);
+    host->SelectResultRows({0, rows - 1});
+    RunEvents(50);
+    fixture->Scalar(QStringLiteral("DELETE FROM \"users\" WHERE \"Name\" = ?"), {gone});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    RunEvents(50);
+    EXPECT_EQ(host->ResultRowCount(), rows - 1);
+    QStringList selected;
+    for (int r : host->SelectedResultRows())
+        selected << host->ResultText(r, 0);
+    EXPECT_EQ(selected.join(u'|').toStdString(), kept.toStdString());
+    EXPECT_EQ(host->StatusText().left(kept.size() + 6).toStdString(), ("Name: " + kept).toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ListCountHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
 
