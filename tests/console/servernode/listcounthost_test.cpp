@@ -4,26 +4,21 @@
 // another node picked and this one again. The count always matches the rows the list shows.
 #include "servernodehostfixture.h"
 #include "demostoretool.h"
-#include "../../fixtures/pgrequired.h"
 
 #include "platform/mfc/ui/modalhook.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTemporaryDir>
 
 namespace {
 
-class ListCountHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+class ListCountHostTest : public DemoStoreHostTest {
 protected:
     void SetUp() override
     {
-        const QStringList demo = DemoToolArguments(GetParam());
-        if (demo.isEmpty())
-            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
-        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
-        ASSERT_TRUE(toolTemp.isValid());
-        ASSERT_NO_FATAL_FAILURE(RunDemoTool(QStringLiteral(QUADREL_STORE_TOOL), demo, toolTemp.path()));
+        DemoStoreHostTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         // The demo's profiles are all in use: one of each kind that can go.
         fixture->Scalar(QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\") VALUES ('Spare', 'Spare')"));
         fixture->Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Spare')"));
@@ -74,7 +69,6 @@ protected:
         return (rows == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(rows)).toStdString();
     }
 
-    QTemporaryDir toolTemp;
     HSCOPEITEM server = 0;
 };
 
