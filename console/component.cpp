@@ -687,7 +687,7 @@ HRESULT CComponent::UpdateView(CFolder* node)
         }
         // A node may keep a row and show another record in it (rows reused in order): the
         // selection follows what was selected, not the row.
-        SelectRowsByText(std::move(selected));
+        if (!selected.empty() && SelectedRowTexts() != selected) SelectRowsByText(std::move(selected));
     } else if (FAILED(m_resultData->DeleteAllRsltItems())) {
         hr = S_FALSE;
     } else {
