@@ -14,6 +14,7 @@
 #include "platform/win/module.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QHash>
 #include <cstring>
 
@@ -348,13 +349,24 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
         return S_OK;
     }
     case MMCN_DBLCLICK: return OnDoubleClick(dataObject);
-    case MMCN_DELETE: return OnResultDelete(dataObject);
+    case MMCN_DELETE: {
+        const HRESULT hr = OnResultDelete(dataObject);
+        ShowListCount();
+        return hr;
+    }
     case MMCN_PROPERTY_CHANGE: OnResultPropertyChange(param); return S_OK;
     case MMCN_CONTEXTHELP: return OnContextHelp(dataObject);
     case MMCN_QUERY_PASTE: return OnQueryPaste(dataObject, reinterpret_cast<LPDATAOBJECT>(arg));
-    case MMCN_PASTE:
-        return OnPaste(dataObject, reinterpret_cast<LPDATAOBJECT>(arg), reinterpret_cast<LPDATAOBJECT*>(param));
-    case MMCN_CUTORMOVE: return OnCutOrMove(reinterpret_cast<LPDATAOBJECT>(arg));
+    case MMCN_PASTE: {
+        const HRESULT hr = OnPaste(dataObject, reinterpret_cast<LPDATAOBJECT>(arg), reinterpret_cast<LPDATAOBJECT*>(param));
+        ShowListCount();
+        return hr;
+    }
+    case MMCN_CUTORMOVE: {
+        const HRESULT hr = OnCutOrMove(reinterpret_cast<LPDATAOBJECT>(arg));
+        ShowListCount();
+        return hr;
+    }
     case MMCN_INITOCX:
         if (m_owner && !m_owner->GetSummaryControl() && param) {
             CComPtr<IDispatch> control;
@@ -417,6 +429,7 @@ void CComponent::SelectRowsByText(std::vector<QStringList> rows)
     struct Shown {
         HRESULTITEM id;
         QStringList texts;
+        bool selected = false;
         bool chosen = false;
     };
     std::vector<Shown> shown;
@@ -425,7 +438,7 @@ void CComponent::SelectRowsByText(std::vector<QStringList> rows)
     item.nState = 0;
     while (m_resultData->GetNextItem(&item) == S_OK && item.nIndex >= 0) {
         if (auto* record = item.bScopeItem ? nullptr : reinterpret_cast<FolderResultRecord*>(item.lParam))
-            shown.push_back({item.itemID, RowTexts(record)});
+            shown.push_back({item.itemID, RowTexts(record), (item.nState & LVIS_SELECTED) != 0});
         item.nState = 0;
     }
     for (Shown& row : shown) {
@@ -447,8 +460,11 @@ void CComponent::SelectRowsByText(std::vector<QStringList> rows)
         --it.value();
         row.chosen = true;
     }
+    // Rows kept through a reload may show other records now: only what differs changes.
+    if (std::all_of(shown.begin(), shown.end(), [](const Shown& row) { return row.chosen == row.selected; })) return;
     bool focused = false;
     for (const Shown& row : shown) {
+        if (row.selected && !row.chosen) m_resultData->ModifyItemState(0, row.id, 0, LVIS_SELECTED);
         if (!row.chosen) continue;
         m_resultData->ModifyItemState(0, row.id, focused ? LVIS_SELECTED : LVIS_SELECTED | LVIS_FOCUSED, 0);
         focused = true;
@@ -486,6 +502,10 @@ HRESULT CComponent::OnShow(LPDATAOBJECT dataObject, BOOL showing, HSCOPEITEM ite
             m_console->MessageBox(L"Unknown data object.\nNot set up to be an extension", L"CComponent::OnShow", 0,
                                   &answer);
         return S_FALSE;
+    }
+    if (showing) {
+        m_rootShown = own->IsStaticRoot();
+        m_shownCookie = m_rootShown ? 0 : own->GetCookie();
     }
     if (own->IsStaticRoot()) {
         if (showing) {
@@ -545,10 +565,7 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
     if (own->IsStaticRoot()) {
         ApplyVerbs(m_verb, FolderFlags::DefaultOpen);
         // The root lists the servers: the status bar counts them, not what the node before showed.
-        if (m_console && m_root && !own->IsMultiSelect()) {
-            const CString status = CFolder::ItemCountText(m_root->GetServerCount());
-            m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
-        }
+        if (!own->IsMultiSelect()) ShowListCount();
         return S_OK;
     }
     CFolder* node = nullptr;
@@ -589,6 +606,25 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
     return S_OK;
 }
 
+void CComponent::ShowListCount()
+{
+    if (!m_console || !m_root) return;
+    CString status;
+    if (m_rootShown) {
+        status = CFolder::ItemCountText(m_root->GetServerCount());
+    } else {
+        RESULTDATAITEM selected;
+        selected.mask = RDI_STATE;
+        selected.nIndex = -1;
+        selected.nState = LVIS_SELECTED;
+        // A selected row keeps the text its selection gave.
+        if (m_resultData && m_resultData->GetNextItem(&selected) == S_OK) return;
+        CFolder* node = m_root->FindFolder(reinterpret_cast<void*>(m_shownCookie));
+        if (!node || !node->GetStatusText(&status, FALSE, nullptr)) status.Empty();
+    }
+    m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
+}
+
 HRESULT CComponent::OnRefresh(LPDATAOBJECT dataObject)
 {
     CDataObject* own = CDataObject::FromDataObject(dataObject);
@@ -603,8 +639,8 @@ HRESULT CComponent::UpdateView(CFolder* node)
 {
     if (m_updating || !node || !m_owner) return S_OK;
     m_updating = true;
-    // A full reload puts new rows in; the rows the administrator had selected are selected again
-    // (known by their texts), so a refresh of the cycle never takes the selection away.
+    // The rows the administrator had selected are selected again after the reload (known by
+    // their texts), so a refresh of the cycle never takes the selection away nor moves it.
     std::vector<QStringList> selected = SelectedRowTexts();
     FolderInsertion out;
     UINT flags = 0;
@@ -649,6 +685,9 @@ HRESULT CComponent::UpdateView(CFolder* node)
                 }
             }
         }
+        // A node may keep a row and show another record in it (rows reused in order): the
+        // selection follows what was selected, not the row.
+        if (!selected.empty() && SelectedRowTexts() != selected) SelectRowsByText(std::move(selected));
     } else if (FAILED(m_resultData->DeleteAllRsltItems())) {
         hr = S_FALSE;
     } else {
@@ -666,6 +705,7 @@ HRESULT CComponent::UpdateView(CFolder* node)
         }
     }
     m_updating = false;
+    ShowListCount();
     return hr;
 }
 

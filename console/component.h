@@ -81,6 +81,9 @@ public:
     bool StartRefreshWorker(CFolder* node);
     void StopRefreshWorker();
     void SetStatusProgress(const CString& text, int percent);
+    // Counts the list shown in the status bar again while none of its rows is selected: a
+    // delete, paste or refresh changes the list after the selection was announced.
+    void ShowListCount();
 
 private:
     // The node and item value a data object stands for; item -2 for a multi-selection.
@@ -119,6 +122,8 @@ private:
     CComponentData* m_owner = nullptr;
     SnapinRootState* m_root = nullptr;
     HSCOPEITEM m_shownScopeItem = 0;
+    MMC_COOKIE m_shownCookie = 0; // the node shown, looked up again since it may be gone
+    bool m_rootShown = false;
     bool m_updating = false;
     CString m_displayText; // text handed out by GetDisplayInfo
 };

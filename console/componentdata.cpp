@@ -350,6 +350,8 @@ HRESULT CComponentData::OnScopeDelete(LPDATAOBJECT dataObject)
     if (node->GetNodeType() == NODETYPE_SERVER) StopRefreshWorkers();
     const HRESULT hr = m_nameSpace->DeleteItem(node->m_scopeItem, TRUE);
     delete node; // leaves its parent's child list and the registry
+    // The console showed the parent's list while the node was still in it.
+    ShowListCounts();
     return hr;
 }
 
@@ -975,7 +977,14 @@ HRESULT CComponentData::Command(long commandId, LPDATAOBJECT dataObject)
     if (((flags & FolderFlags::CmdSelectNode) || ((flags & FolderFlags::CmdInsertItem) && !m_viewResultData)) &&
         m_console)
         m_console->SelectScopeItem(node->m_scopeItem);
+    // A list that got an item while shown (selecting its node again does not announce it anew).
+    ShowListCounts();
     return hr;
+}
+
+void CComponentData::ShowListCounts()
+{
+    for (CComponent* view : m_views) view->ShowListCount();
 }
 
 HRESULT CComponentData::CreatePropertyPages(LPPROPERTYSHEETCALLBACK callback, LONG_PTR handle, LPDATAOBJECT dataObject)

@@ -107,6 +107,8 @@ public:
     IConsole2* GetConsole() const { return m_console; }
     IConsoleNameSpace2* GetNameSpace() const { return m_nameSpace; }
     const std::vector<CComponent*>& Views() const { return m_views; }
+    // Each view counts its list shown again (see CComponent::ShowListCount).
+    void ShowListCounts();
     void ViewDestroyed(CComponent* view);
     // Stops the refresh worker of every view (a server node is going away).
     void StopRefreshWorkers();

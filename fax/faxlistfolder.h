@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 
+#include <iterator>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 template <typename Row>
@@ -211,7 +213,8 @@ protected:
         CAccessCDS* access = Access();
         if (!access || count <= 0 || !items || !CanWrite() || !AskYesNoIdText(d.captionId, d.question, TRUE))
             return keepAll();
-        bool report = true, cancelled = false, deleted = false;
+        bool report = true, cancelled = false;
+        std::unordered_set<const Row*> deleted;
         for (int i = 0; i < count; ++i) {
             Row* row = RowOf(items[i]);
             const LPARAM slot = items[i];
@@ -223,7 +226,7 @@ protected:
             EndWaitCursor();
             if (gone) {
                 items[i] = slot;
-                deleted = true;
+                deleted.insert(row);
                 continue;
             }
             if (!report)
@@ -237,7 +240,17 @@ protected:
             else if (answer == IDNO)
                 report = false;
         }
-        return deleted ? FolderFlags::DeleteItems : 0;
+        if (deleted.empty())
+            return 0;
+        // Deleted rows leave the list (and its count) at once; they go first when the next
+        // reading retires rows, as the console no longer shows them.
+        for (auto it = m_rows.begin(); it != m_rows.end();) {
+            const auto next = std::next(it);
+            if (deleted.count(&*it))
+                m_retired.splice(m_retired.begin(), m_rows, it);
+            it = next;
+        }
+        return FolderFlags::DeleteItems;
     }
 
     // Reads the rows anew (the list is empty when called).

@@ -12,7 +12,10 @@
 #include "trunks/trunkids.h"
 #include "trunks/trunktexts.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -305,7 +308,7 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
     if (!AskYesNoIdText(IDS_DELETE_ROUTING_CAPTION, question, TRUE))
         return 0;
 
-    int deleted = 0;
+    std::unordered_set<const RoutingTableItem*> deleted;
     bool report = true;
     for (int i = 0; i < count; ++i) {
         const LPARAM value = items[i];
@@ -317,7 +320,7 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
         const BOOL ok = access->DeleteRoutedNumber(item->row.RoutedNumbersEntryID, item->row.PortBundleID);
         EndWaitCursor();
         if (ok) {
-            ++deleted;
+            deleted.insert(item);
             items[i] = value;
             continue;
         }
@@ -333,7 +336,14 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
         if (count > 1 && answer == IDNO)
             report = false;
     }
-    return deleted > 0 ? FolderFlags::DeleteItems : 0;
+    if (deleted.empty())
+        return 0;
+    // Deleted records leave the list (and its count) at once; the console still holds their
+    // items until it has taken their rows away.
+    auto listed = std::stable_partition(m_items.begin(), m_items.end(), [&](const auto& i) { return !deleted.count(i.get()); });
+    std::move(listed, m_items.end(), std::back_inserter(m_detached));
+    m_items.erase(listed, m_items.end());
+    return FolderFlags::DeleteItems;
 }
 
 int CScopePaneRoutingTable::GetResultPageCount(LPARAM item)

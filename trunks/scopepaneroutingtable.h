@@ -55,7 +55,8 @@ private:
     CString RowInsert(const RoutingTableRow& row) const;
 
     std::vector<std::unique_ptr<RoutingTableItem>> m_items;
-    // Items of open sheets whose records a refresh no longer listed.
+    // Items no longer listed that the console or an open sheet may still hold: deleted here, or
+    // of open sheets whose records a refresh no longer listed.
     std::vector<std::unique_ptr<RoutingTableItem>> m_detached;
     BOOL m_loaded = FALSE;
     CString m_text;

@@ -38,7 +38,7 @@ public:
     ~ScopedDriver() { qmfc::SetModalDriver(nullptr); }
 };
 
-class ServerSheetHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+class ServerSheetHostTest : public DemoStoreHostTest {
 protected:
     // Notes the texts of message boxes and cancels every window. A PostgreSQL server's disk is
     // not this computer's: that its call-record folder goes unchecked is said, and not noted.
@@ -49,15 +49,6 @@ protected:
                 *boxes << box->text();
             qobject_cast<QDialog*>(window)->reject();
         };
-    }
-    void SetUp() override
-    {
-        const QStringList demo = DemoToolArguments(GetParam());
-        if (demo.isEmpty())
-            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
-        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
-        ASSERT_TRUE(toolTemp.isValid());
-        ASSERT_NO_FATAL_FAILURE(RunDemoTool(QStringLiteral(QUADREL_STORE_TOOL), demo, toolTemp.path()));
     }
     QWidget* OpenSheet() { return OpenServerSheet(&server); }
     // Activates the page whose tab reads `title`; false when the sheet has none.
@@ -133,7 +124,6 @@ protected:
     QString Value(const QString& sql) { return fixture->Scalar(sql).toString(); }
 
     HSCOPEITEM server = 0;
-    QTemporaryDir toolTemp;
 };
 
 TEST_P(ServerSheetHostTest, OneChangeOnEveryPageComesBackAndNothingElseChanges)

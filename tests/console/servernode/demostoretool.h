@@ -30,3 +30,27 @@ inline void RunDemoTool(const QString& tool, const QStringList& arguments, const
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
+
+#ifdef QUADREL_STORE_TOOL
+#include "servernodehostfixture.h"
+#include "../../fixtures/pgrequired.h"
+
+#include <QTemporaryDir>
+
+// The console host over the store "pbx" filled with the tool's demo data, on each back end; a
+// PostgreSQL case without a server skips.
+class DemoStoreHostTest : public ServerNodeHostFixture, public ::testing::WithParamInterface<StoreFixture::Backend> {
+protected:
+    void SetUp() override
+    {
+        const QStringList demo = DemoToolArguments(GetParam());
+        if (demo.isEmpty())
+            QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL and QUADREL_TEST_PG_ADMIN_URL are not set: no PostgreSQL server to test against");
+        ASSERT_NO_FATAL_FAILURE(StartHost(GetParam()));
+        ASSERT_TRUE(toolTemp.isValid());
+        ASSERT_NO_FATAL_FAILURE(RunDemoTool(QStringLiteral(QUADREL_STORE_TOOL), demo, toolTemp.path()));
+    }
+
+    QTemporaryDir toolTemp;
+};
+#endif

@@ -1,0 +1,160 @@
+// The status bar's count of the list shown, in the demo store through the console host with the
+// real module, after what an administrator does to a list: the Delete verb (the Delete key and the
+// menus run it) on a row of the list or on the node picked in the tree, answered Yes; a refresh;
+// another node picked and this one again. The count always matches the rows the list shows.
+#include "servernodehostfixture.h"
+#include "demostoretool.h"
+
+#include "platform/mfc/ui/modalhook.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+class ListCountHostTest : public DemoStoreHostTest {
+protected:
+    void SetUp() override
+    {
+        DemoStoreHostTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // The demo's profiles are all in use: one of each kind that can go.
+        fixture->Scalar(QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\", \"DisplayName\") VALUES ('Spare', 'Spare')"));
+        fixture->Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Spare')"));
+        ASSERT_NO_FATAL_FAILURE(OpenServer(&server));
+    }
+    // The node at this path of texts below the server; 0 when there is none.
+    HSCOPEITEM Item(const QStringList& path)
+    {
+        HSCOPEITEM item = server;
+        for (const QString& text : path) {
+            host->ExpandScope(item);
+            QApplication::processEvents();
+            HSCOPEITEM found = 0;
+            for (HSCOPEITEM c : host->ChildItems(item))
+                if (host->ScopeText(c) == text)
+                    found = c;
+            if (!found)
+                return 0;
+            item = found;
+        }
+        return item;
+    }
+    void Show(HSCOPEITEM item)
+    {
+        host->SelectScopeItem(item);
+        RunEvents(50);
+    }
+    int RowOf(const QString& text) const
+    {
+        for (int r = 0; r < host->ResultRowCount(); ++r)
+            if (host->ResultText(r, 0) == text)
+                return r;
+        return -1;
+    }
+    QStringList Column() const
+    {
+        QStringList texts;
+        for (int r = 0; r < host->ResultRowCount(); ++r)
+            texts << host->ResultText(r, 0);
+        return texts;
+    }
+    // The text the bar shows for the list: its count, or none for a node that counts nothing.
+    std::string Listed(bool counts = true) const
+    {
+        if (!counts)
+            return {};
+        const int rows = host->ResultRowCount();
+        return (rows == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(rows)).toStdString();
+    }
+
+    HSCOPEITEM server = 0;
+};
+
+TEST_P(ListCountHostTest, TheCountFollowsADeleteARefreshAndAReturn)
+{
+    struct Case {
+        QStringList list; // the node whose list is shown, below the server
+        QString row;      // the row deleted, by its first column
+        bool inTree;      // deleted as the node picked in the tree rather than as a row of the list
+        bool counts = true;
+    };
+    const Case cases[] = {
+        {{"Groups"}, "Sales team", false},
+        {{"Groups"}, "Hotline", true},
+        {{"Locations"}, "Potsdam", true},
+        {{"Routing Table"}, "600", false},
+        {{"Phonebook"}, "", false},
+        {{"Number Mappings"}, "", false},
+        {{"Users"}, "", false},
+        {{"Trunks"}, "Old system", false},
+        // The trunk groups node shows no count.
+        {{"Trunk Groups"}, "SIP gateway", false, false},
+        {{"Feature Profiles"}, "Spare", true},
+        {{"Rights Profiles"}, "Spare", false},
+        {{"Fax Server", "Fax Channels"}, "", false},
+        {{"Fax Server", "Archived Fax Documents"}, "", false},
+        {{"Trunk Groups", "ISDN Berlin"}, "S2M 2", false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = (c.list.join(u'/') + QStringLiteral(": ") + c.row + (c.inTree ? " in the tree" : "")).toStdString();
+        SCOPED_TRACE(what);
+        const HSCOPEITEM list = Item(c.list);
+        ASSERT_TRUE(list);
+        Show(list);
+        ASSERT_EQ(host->StatusText().toStdString(), Listed(c.counts));
+        const int before = host->ResultRowCount();
+        const int row = c.row.isEmpty() ? before - 1 : RowOf(c.row);
+        ASSERT_GE(row, 0) << Column().join(u'|').toStdString();
+        const QString deleted = host->ResultText(row, 0);
+        if (c.inTree)
+            Show(Item(c.list + QStringList{deleted}));
+        else
+            host->SelectResultRows({row});
+        RunEvents(50);
+        QStringList boxes;
+        AnswerBoxes(&boxes, QMessageBox::Yes);
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+        RunEvents(50);
+        qmfc::SetModalDriver(nullptr);
+        ASSERT_EQ(host->SelectedScopeItem(), list) << boxes.join(u'|').toStdString();
+        ASSERT_EQ(host->ResultRowCount(), before - 1) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(RowOf(deleted), -1);
+        EXPECT_EQ(host->StatusText().toStdString(), Listed(c.counts)) << "after the delete";
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        RunEvents(50);
+        EXPECT_EQ(host->ResultRowCount(), before - 1);
+        EXPECT_EQ(host->StatusText().toStdString(), Listed(c.counts)) << "after a refresh";
+        Show(server);
+        Show(list);
+        EXPECT_EQ(host->StatusText().toStdString(), Listed(c.counts)) << "picked again";
+    }
+}
+
+// Another console deletes a selected user; after a refresh the rows still selected are the ones
+// the administrator chose, though the list keeps its rows and shows other users in them, so that
+// a following Delete never reaches another user.
+TEST_P(ListCountHostTest, ARefreshKeepsTheSelectionOnTheUsersSelected)
+{
+    Show(Item({"Users"}));
+    const int rows = host->ResultRowCount();
+    ASSERT_GE(rows, 3);
+    const QString kept = host->ResultText(0, 0), gone = host->ResultText(rows - 1, 0);
+    host->SelectResultRows({0, rows - 1});
+    RunEvents(50);
+    fixture->Scalar(QStringLiteral("DELETE FROM \"users\" WHERE \"Name\" = ?"), {gone});
+    ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+    RunEvents(50);
+    EXPECT_EQ(host->ResultRowCount(), rows - 1);
+    QStringList selected;
+    for (int r : host->SelectedResultRows())
+        selected << host->ResultText(r, 0);
+    EXPECT_EQ(selected.join(u'|').toStdString(), kept.toStdString());
+    EXPECT_EQ(host->StatusText().left(kept.size() + 6).toStdString(), ("Name: " + kept).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ListCountHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
+                         [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace
