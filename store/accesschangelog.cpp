@@ -5,6 +5,7 @@
 #include "store/changelogwords.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmfeatureentry.h"
 #include "platform/storeclient/cmzchangelog.h"
 
@@ -105,6 +106,11 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     GetFeatureList(&features);
     const ConsoleItemNames names(features);
     const CChangeLogWords words;
+    // The keys of other rows in the entry being read, by the names the store's reading knows.
+    const CMChangeLogItemNames* rowNames = nullptr;
+    const CChangeLogWords::RowName rowName = [&rowNames](const CMZTableDef& table, qint64 key) {
+        return rowNames ? rowNames->RowName(table, key) : QString();
+    };
     return CaptureStandard([&] {
         EnsureAdminFacade();
         CString kindName;
@@ -130,8 +136,9 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                     ConvertStoreString(&kindName, e.get_KindLocalizedPTR());
                 }
                 r.KindLocalized = kindName;
-                r.OriginalValue = CString(words.Lines(e.m_original));
-                r.ModifiedValue = CString(words.Lines(e.m_modified));
+                rowNames = e.m_rowNames;
+                r.OriginalValue = CString(words.Lines(e.m_original, e.m_itemName, rowName));
+                r.ModifiedValue = CString(words.Lines(e.m_modified, e.m_itemName, rowName));
                 each(std::move(r));
             });
     }) ? TRUE : FALSE;

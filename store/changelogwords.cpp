@@ -1,6 +1,7 @@
 #include "store/changelogwords.h"
 
 #include "platform/mfc/cstring.h"
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 
@@ -51,28 +52,77 @@ constexpr const char* kFields[] = {
     "LocationRestriction", "SourceNumberRestriction", "NoFurtherRetries", "GrantAccess", "PINHash",
     "LanPhonePin", "QuadrelPassword", "FeatureProfileID",
 };
+// Labels told after the block above was full, and labels the console's lists and pages show already.
+constexpr std::pair<const char*, UINT> kMoreFields[] = {
+    {"ADOwnerSID", 50451}, {"AutoLoginPhone", 50452}, {"AutoLogin", 50453},
+    {"QuadrelLoginAllowed", 50454}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
+    {"DelRedialListOnExit", 50457}, {"DelPhoneCallListOnExit", 50458}, {"DelPhoneCBListOnExit", 50459},
+    {"FwdSecCall", 50460}, {"MaxRedialListLen", 50461}, {"MaxPhoneCallListLen", 50462},
+    {"DefaultFwd", 50463}, {"DefaultFwdNum", 50464}, {"FwdOnBusy", 50465},
+    {"FwdOnBusyNumber", 50466}, {"FwdOnNoAnswer", 50467}, {"FwdOnNoAnswerNumber", 50468},
+    {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50471},
+    {"EndMinOfDay", 50472}, {"MaxInterlocationCalls", 50473}, {"CallingTimeout", 50474},
+    {"AllowMemCalls", 50475}, {"MaxCalls", 50476}, {"MaxIncommingCalls", 50477},
+    {"MaxOutgoingCalls", 50478}, {"CAPIController", 50479}, {"NonMatchingNumberBehavior", 50480},
+    {"NonMatchingNumberCallingNumber", 50481}, {"EnableCallRecording", 50482}, {"InBoundCalledNumberConversion", 50483},
+    {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485}, {"OutBoundCallingNumberConversion", 50486},
+    {"MasterPBXPublicAccessPrefix", 50487}, {"SIPSTUNEnable", 50488}, {"SIPSTUNServerName", 50489},
+    {"SIPSTUNServerPort", 50490}, {"SIPProxyName", 50491}, {"SIPProxyPort", 50492},
+    {"SIPRealm", 50493}, {"DTMFMode", 50494}, {"SIPRegistrarEnable", 50495},
+    {"SIPRegistrarInterval", 50496}, {"SIPRegistrarName", 50497}, {"SIPRegistrarPort", 50498},
+    {"MaxUsers", 50499}, {"InternationalCallPrefix", 817}, {"LongDistCallPrefix", 816},
+    {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901}, {"PortBundleType", 832},
+    {"ProviderSettingsName", 954}, {"H323Alias", 8851}, {"EMailAddress", 1284},
+    {"SIPAuthMode", 719}, {"ExchangeMailbox", 8879}, {"NTAccount", 49809},
+    {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
+};
+
+// A row's own key, where it names nothing else.
+constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
+
+// The label the console gives a field wherever it stands; empty: none of its own.
+QString FieldLabel(const char* name)
+{
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (std::strcmp(name, kFields[i]) == 0)
+            return LoadText(IDS_CHANGELOG_FIELD_FIRST + static_cast<UINT>(i)).q();
+    for (const auto& [field, id] : kMoreFields)
+        if (std::strcmp(name, field) == 0)
+            return LoadText(id).q();
+    return QString();
+}
 
 } // namespace
 
 CChangeLogWords::CChangeLogWords()
 {
+    const QString ownKey = LoadText(IDS_CHANGELOG_OWN_KEY).q();
     for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+        const QString area = CMZChangeLog::AreaName(*def);
         // Only words that differ: an item whose area reads right is handed on untouched.
         if (const UINT id = AreaWordId(def->typeName); id != 0)
-            if (const QString word = LoadText(id).q(); !word.isEmpty() && word != CMZChangeLog::AreaName(*def))
-                Insert(m_areas, CMZChangeLog::AreaName(*def), word);
-        for (const CMZFieldDef& f : def->fields) {
+            if (const QString word = LoadText(id).q(); !word.isEmpty() && word != area)
+                Insert(m_areas, area, word);
+        m_names.push_back(area);
+        Table& table = m_tables[QStringView(m_names.back())];
+        for (int i = 0; i < static_cast<int>(def->fields.size()); ++i) {
+            const CMZFieldDef& f = def->fields[static_cast<size_t>(i)];
             const QString name = QLatin1String(f.name);
-            if (m_fields.count(name))
-                continue;
-            QString label;
-            for (size_t i = 0; i < std::size(kFields) && label.isEmpty(); ++i)
-                if (std::strcmp(f.name, kFields[i]) == 0)
-                    label = LoadText(IDS_CHANGELOG_FIELD_FIRST + static_cast<UINT>(i)).q();
+            const CMZTableDef* target = CMChangeLogItemNames::Target(*def, i);
+            QString label = FieldLabel(f.name);
+            // Where the field has no label of its own, its words; a key of another row is that
+            // row's word, and the row's own key plainly its ID.
             if (label.isEmpty())
                 label = SplitName(name);
-            if (label != name)
+            if (!m_fields.count(name) && label != name)
                 Insert(m_fields, name, label);
+            if (def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target)
+                label = ownKey;
+            else if (target && FieldLabel(f.name).isEmpty())
+                if (const UINT id = AreaWordId(target->typeName); id != 0)
+                    label = LoadText(id).q();
+            m_names.push_back(name);
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target});
         }
     }
 }
@@ -164,5 +214,49 @@ QString CChangeLogWords::Lines(const QString& lines) const
     if (copied == 0)
         return lines;
     out += QStringView(lines).mid(copied);
+    return out;
+}
+
+QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
+{
+    const qsizetype cut = item.indexOf(QStringLiteral(": "));
+    const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
+    if (table == m_tables.end())
+        return Lines(lines);
+    QString out;
+    out.reserve(lines.size() + 16);
+    for (qsizetype start = 0; start <= lines.size();) {
+        qsizetype end = lines.indexOf(u'\n', start);
+        if (end < 0)
+            end = lines.size();
+        if (start > 0)
+            out += u'\n';
+        const QStringView line = QStringView(lines).mid(start, end - start);
+        const qsizetype colon = line.indexOf(u':');
+        const bool field = colon > 0 && line.mid(colon).startsWith(QLatin1String(": "));
+        const auto found = field ? table->second.fields.find(line.left(colon)) : table->second.fields.end();
+        if (found == table->second.fields.end()) {
+            // A line the table has no field of (a facade's own, an older entry's): its label anywhere.
+            const auto any = field ? m_fields.find(line.left(colon)) : m_fields.end();
+            if (any != m_fields.end()) {
+                out += any->second;
+                out += line.mid(colon);
+            } else {
+                out += line;
+            }
+        } else {
+            const Field& field = found->second;
+            QStringView value = line.mid(colon + 2);
+            QString name;
+            bool number = false;
+            if (field.target && rowName)
+                if (const qint64 key = value.toLongLong(&number); number)
+                    name = rowName(*field.target, key);
+            out += field.label;
+            out += QLatin1String(": ");
+            out += name.isEmpty() ? value : QStringView(name);
+        }
+        start = end + 1;
+    }
     return out;
 }

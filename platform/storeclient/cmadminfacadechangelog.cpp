@@ -67,7 +67,11 @@ CMChangeLogPeriodList CMAdminFacade::GetChangeLogPeriods() const
 CMChangeLogCollection CMAdminFacade::GetChangeLog(const CMZDateTime& from, const CMZDateTime& to) const
 {
     CMChangeLogCollection out;
-    ReadChangeLog(from, to, [&](const CMChangeLogEntry& e) { out.Add(e); });
+    ReadChangeLog(from, to, [&](const CMChangeLogEntry& e) {
+        CMChangeLogEntry kept = e;
+        kept.m_rowNames = nullptr;
+        out.Add(kept);
+    });
     return out;
 }
 
@@ -80,9 +84,14 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
     const QDate last(to.get_Year(), to.get_Month(), to.get_Day());
     CMChangeLogEntry e(KindNames(*s));
     CMChangeLogItemNames items(*s);
+    items.ReadTargets();
+    e.m_rowNames = &items;
     QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\" "
                                          "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
                           {LocalMidnight(first), LocalMidnight(last.addDays(1))});
+    // All entries are read before the first is handed on: a key in an entry may name a row that a
+    // later entry of the listing removed, and is named by what that entry says of it.
+    std::vector<CMChangeLogEntry> read;
     // The local offset is looked up once per hour of entries, not once per entry.
     qint64 offsetHour = -1;
     qint64 offsetMs = 0;
@@ -107,8 +116,12 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
         e.m_itemName = shown.isNull() ? items.Named(q.value(3).toString()) : shown.toString();
         e.m_original = q.value(4).toString();
         e.m_modified = q.value(5).toString();
-        each(e);
+        items.Learn(q.value(3).toString(), e.m_itemName, e.m_original, e.m_modified);
+        read.push_back(e);
     }
+    q.finish();
+    for (const CMChangeLogEntry& entry : read)
+        each(entry);
 }
 
 CMChangeLogEntry CMAdminFacade::NewChangeLogEntry() const

@@ -5,6 +5,9 @@
 #include "platform/storeclient/cmztablecatalog.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <QStringList>
 
 namespace ZConfigStore {
@@ -57,7 +60,140 @@ const CMZTableDef* NamedTableKeyedBy(const char* name)
     return nullptr;
 }
 
+const CMZTableDef* TableNamed(const char* table)
+{
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+        if (qstrcmp(def->table, table) == 0)
+            return def;
+    return nullptr;
+}
+
+// Fields whose names do not say which table's key they hold.
+const std::pair<const char*, const char*> ReferenceFields[] = {
+    {"LocalUserId", "users"},
+    {"LocalSignalToUserId", "users"},
+    {"UserRestriction", "users"},
+    {"LocalGroupId", "groups"},
+    {"LocalSignalToGroupId", "groups"},
+    {"GroupRestriction", "groups"},
+    {"LocationRestriction", "locations"},
+    {"InternalNumberIDForUndeliverableCalls", "internal_numbers"},
+    {"ProfileID", "access_profiles"},
+    {"SiteID", "connected_sites"},
+    {"SiteId", "connected_sites"},
+    {"SignalToSiteId", "connected_sites"},
+    {"RequestedBy", "admin_users"},
+};
+
+// The value of `field` in the lines of an entry ("Name: Anna" -> "Anna"); false when no line names it.
+bool LineValue(const QString& lines, const char* field, QStringView* value)
+{
+    const QString head = QLatin1String(field) + QStringLiteral(": ");
+    for (qsizetype at = lines.indexOf(head); at >= 0; at = lines.indexOf(head, at + 1)) {
+        if (at > 0 && lines[at - 1] != u'\n')
+            continue;
+        const qsizetype start = at + head.size();
+        qsizetype end = lines.indexOf(u'\n', start);
+        if (end < 0)
+            end = lines.size();
+        *value = QStringView(lines).mid(start, end - start);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+const CMZTableDef* CMChangeLogItemNames::Target(const CMZTableDef& def, int field)
+{
+    const CMZFieldDef& f = def.fields[static_cast<size_t>(field)];
+    if (f.autoKey || CMZIsConfidential(f.type))
+        return nullptr;
+    const CMZTableDef* target = nullptr;
+    for (const auto& [name, table] : ReferenceFields)
+        if (qstrcmp(f.name, name) == 0)
+            target = TableNamed(table);
+    if (!target)
+        target = NamedTableKeyedBy(f.name);
+    if (!target)
+        target = DescribedTableKeyedBy(f.name);
+    return target != &def ? target : nullptr;
+}
+
+void CMChangeLogItemNames::ReadTargets()
+{
+    static const std::vector<const CMZTableDef*> targets = [] {
+        std::vector<const CMZTableDef*> out;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            for (int f = 0; f < static_cast<int>(def->fields.size()); ++f)
+                if (const CMZTableDef* t = Target(*def, f); t && std::find(out.begin(), out.end(), t) == out.end())
+                    out.push_back(t);
+        return out;
+    }();
+    for (const CMZTableDef* t : targets)
+        t->nameField >= 0 ? (void)NamesOf(*t) : (void)DescriptionsOf(*t);
+}
+
+void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, const QString& before, const QString& after)
+{
+    // A list's row: its item names it by its own id, and was shown as what it said then.
+    if (shown != item)
+        for (const Area& area : m_areas)
+            if (area.described && item.startsWith(area.prefix) && shown.startsWith(area.prefix)) {
+                bool number = false;
+                if (const qint64 id = QStringView(item).mid(area.prefix.size()).toLongLong(&number); number)
+                    m_learned[area.described].insert(id, shown.mid(area.prefix.size()));
+                return;
+            }
+    // Named tables with a key of one field, by their area's name: looked up for every entry read.
+    struct ViewHash {
+        size_t operator()(QStringView v) const noexcept { return qHash(v); }
+    };
+    static const std::deque<QString> areas = [] {
+        std::deque<QString> out;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            out.push_back(CMZChangeLog::AreaName(*def));
+        return out;
+    }();
+    static const std::unordered_map<QStringView, const CMZTableDef*, ViewHash> named = [] {
+        std::unordered_map<QStringView, const CMZTableDef*, ViewHash> out;
+        size_t i = 0;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+            if (def->nameField >= 0 && def->primaryKey.size() == 1)
+                out.emplace(QStringView(areas[i]), def);
+            ++i;
+        }
+        return out;
+    }();
+    const qsizetype cut = item.indexOf(QStringLiteral(": "));
+    const auto found = cut > 0 ? named.find(QStringView(item).left(cut)) : named.end();
+    if (found == named.end())
+        return;
+    const CMZTableDef* def = found->second;
+    const char* keyField = def->fields[static_cast<size_t>(def->primaryKey[0])].name;
+    const char* nameField = def->fields[static_cast<size_t>(def->nameField)].name;
+    // What the row was called last: the entry's new name, else the one it had.
+    for (const QString* lines : {&after, &before}) {
+        QStringView key, name;
+        bool number = false;
+        if (LineValue(*lines, keyField, &key) && LineValue(*lines, nameField, &name))
+            if (const qint64 id = key.toLongLong(&number); number && !name.isEmpty()) {
+                m_learned[def].insert(id, name.toString());
+                return;
+            }
+    }
+}
+
+QString CMChangeLogItemNames::RowName(const CMZTableDef& target, qint64 key) const
+{
+    const auto& read = target.nameField >= 0 ? m_names : m_descriptions;
+    if (const auto table = read.find(&target); table != read.end())
+        if (const auto found = table->second.constFind(key); found != table->second.cend())
+            return *found;
+    if (const auto table = m_learned.find(&target); table != m_learned.end())
+        return table->second.value(key);
+    return QString();
+}
 
 const std::vector<CMChangeLogItemNames::Area>& CMChangeLogItemNames::Areas()
 {
