@@ -116,11 +116,11 @@ CChangeLogWords::CChangeLogWords()
                 label = SplitName(name);
             if (!m_fields.count(name) && label != name)
                 Insert(m_fields, name, label);
-            if (def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target)
+            if (def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target && !ownKey.isEmpty())
                 label = ownKey;
             else if (target && FieldLabel(f.name).isEmpty())
-                if (const UINT id = AreaWordId(target->typeName); id != 0)
-                    label = LoadText(id).q();
+                if (const QString word = LoadText(AreaWordId(target->typeName)).q(); !word.isEmpty())
+                    label = word;
             m_names.push_back(name);
             table.fields.emplace(QStringView(m_names.back()), Field{label, target});
         }
