@@ -223,40 +223,40 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
     if (table == m_tables.end())
         return Lines(lines);
+    const auto& fields = table->second.fields;
     QString out;
-    out.reserve(lines.size() + 16);
-    for (qsizetype start = 0; start <= lines.size();) {
+    qsizetype copied = 0;  // lines up to here are in out already
+    for (qsizetype start = 0; start < lines.size();) {
         qsizetype end = lines.indexOf(u'\n', start);
         if (end < 0)
             end = lines.size();
-        if (start > 0)
-            out += u'\n';
-        const QStringView line = QStringView(lines).mid(start, end - start);
-        const qsizetype colon = line.indexOf(u':');
-        const bool field = colon > 0 && line.mid(colon).startsWith(QLatin1String(": "));
-        const auto found = field ? table->second.fields.find(line.left(colon)) : table->second.fields.end();
-        if (found == table->second.fields.end()) {
-            // A line the table has no field of (a facade's own, an older entry's): its label anywhere.
-            const auto any = field ? m_fields.find(line.left(colon)) : m_fields.end();
-            if (any != m_fields.end()) {
-                out += any->second;
-                out += line.mid(colon);
-            } else {
-                out += line;
+        const qsizetype colon = lines.indexOf(u':', start);
+        if (colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ') {
+            const QStringView name = QStringView(lines).mid(start, colon - start);
+            const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
+            QString label, named;
+            if (const auto found = fields.find(name); found != fields.end()) {
+                label = found->second.label;
+                bool number = false;
+                if (found->second.target && rowName)
+                    if (const qint64 key = value.toLongLong(&number); number)
+                        named = rowName(*found->second.target, key);
+            } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
+                // A line the table has no field of (a facade's own, an older entry's): its label anywhere.
+                label = any->second;
             }
-        } else {
-            const Field& field = found->second;
-            QStringView value = line.mid(colon + 2);
-            QString name;
-            bool number = false;
-            if (field.target && rowName)
-                if (const qint64 key = value.toLongLong(&number); number)
-                    name = rowName(*field.target, key);
-            out += field.label;
-            out += QLatin1String(": ");
-            out += name.isEmpty() ? value : QStringView(name);
+            if (!label.isNull() && (label != name || !named.isEmpty())) {
+                out += QStringView(lines).mid(copied, start - copied);
+                out += label;
+                out += QLatin1String(": ");
+                out += named.isEmpty() ? value : QStringView(named);
+                copied = end;
+            }
         }
         start = end + 1;
     }
+    if (copied == 0)
+        return lines;
+    out += QStringView(lines).mid(copied);
     return out;
 }

@@ -86,12 +86,18 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
     CMChangeLogItemNames items(*s);
     items.ReadTargets();
     e.m_rowNames = &items;
+    const QVariantList span{LocalMidnight(first), LocalMidnight(last.addDays(1))};
+    // A key in an entry may name a row the store no longer has: the removals of the listing say
+    // what such rows were called, read first (a shared store's connection runs one query at a time).
+    QSqlQuery removed = s->Exec(QStringLiteral("SELECT \"ItemName\", \"ItemShown\", \"OriginalValue\" FROM \"change_log\" WHERE \"ChangedAt\" >= ? "
+                                               "AND \"ChangedAt\" < ? AND \"ModifiedValue\" IS NULL AND \"OriginalValue\" IS NOT NULL"),
+                                span);
+    while (removed.next())
+        items.Learn(removed.value(0).toString(), removed.value(1).toString(), removed.value(2).toString());
+    removed.finish();
     QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\" "
                                          "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
-                          {LocalMidnight(first), LocalMidnight(last.addDays(1))});
-    // All entries are read before the first is handed on: a key in an entry may name a row that a
-    // later entry of the listing removed, and is named by what that entry says of it.
-    std::vector<CMChangeLogEntry> read;
+                          span);
     // The local offset is looked up once per hour of entries, not once per entry.
     qint64 offsetHour = -1;
     qint64 offsetMs = 0;
@@ -116,12 +122,8 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
         e.m_itemName = shown.isNull() ? items.Named(q.value(3).toString()) : shown.toString();
         e.m_original = q.value(4).toString();
         e.m_modified = q.value(5).toString();
-        items.Learn(q.value(3).toString(), e.m_itemName, e.m_original, e.m_modified);
-        read.push_back(e);
+        each(e);
     }
-    q.finish();
-    for (const CMChangeLogEntry& entry : read)
-        each(entry);
 }
 
 CMChangeLogEntry CMAdminFacade::NewChangeLogEntry() const

@@ -6,8 +6,6 @@
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <deque>
-#include <unordered_map>
 #include <QStringList>
 
 namespace ZConfigStore {
@@ -134,7 +132,7 @@ void CMChangeLogItemNames::ReadTargets()
         t->nameField >= 0 ? (void)NamesOf(*t) : (void)DescriptionsOf(*t);
 }
 
-void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, const QString& before, const QString& after)
+void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, const QString& lines)
 {
     // A list's row: its item names it by its own id, and was shown as what it said then.
     if (shown != item)
@@ -145,43 +143,28 @@ void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, cons
                     m_learned[area.described].insert(id, shown.mid(area.prefix.size()));
                 return;
             }
-    // Named tables with a key of one field, by their area's name: looked up for every entry read.
-    struct ViewHash {
-        size_t operator()(QStringView v) const noexcept { return qHash(v); }
-    };
-    static const std::deque<QString> areas = [] {
-        std::deque<QString> out;
+    // Named tables with a key of one field, by their items' prefix.
+    static const std::vector<std::pair<QString, const CMZTableDef*>> named = [] {
+        std::vector<std::pair<QString, const CMZTableDef*>> out;
         for (const CMZTableDef* def : CMZTableCatalog::Definitions())
-            out.push_back(CMZChangeLog::AreaName(*def));
-        return out;
-    }();
-    static const std::unordered_map<QStringView, const CMZTableDef*, ViewHash> named = [] {
-        std::unordered_map<QStringView, const CMZTableDef*, ViewHash> out;
-        size_t i = 0;
-        for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
             if (def->nameField >= 0 && def->primaryKey.size() == 1)
-                out.emplace(QStringView(areas[i]), def);
-            ++i;
-        }
+                out.emplace_back(CMZChangeLog::AreaName(*def) + QStringLiteral(": "), def);
         return out;
     }();
-    const qsizetype cut = item.indexOf(QStringLiteral(": "));
-    const auto found = cut > 0 ? named.find(QStringView(item).left(cut)) : named.end();
+    const auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return item.startsWith(n.first); });
     if (found == named.end())
         return;
     const CMZTableDef* def = found->second;
-    const char* keyField = def->fields[static_cast<size_t>(def->primaryKey[0])].name;
+    // A removed row's entry lists its key first.
+    const QLatin1String keyField(def->fields[static_cast<size_t>(def->primaryKey[0])].name);
     const char* nameField = def->fields[static_cast<size_t>(def->nameField)].name;
-    // What the row was called last: the entry's new name, else the one it had.
-    for (const QString* lines : {&after, &before}) {
-        QStringView key, name;
-        bool number = false;
-        if (LineValue(*lines, keyField, &key) && LineValue(*lines, nameField, &name))
-            if (const qint64 id = key.toLongLong(&number); number && !name.isEmpty()) {
-                m_learned[def].insert(id, name.toString());
-                return;
-            }
-    }
+    if (!lines.startsWith(keyField) || !QStringView(lines).mid(keyField.size()).startsWith(QLatin1String(": ")))
+        return;
+    QStringView key, name;
+    bool number = false;
+    if (LineValue(lines, keyField.data(), &key) && LineValue(lines, nameField, &name))
+        if (const qint64 id = key.toLongLong(&number); number && !name.isEmpty())
+            m_learned[def].insert(id, name.toString());
 }
 
 QString CMChangeLogItemNames::RowName(const CMZTableDef& target, qint64 key) const

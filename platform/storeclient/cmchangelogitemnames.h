@@ -35,10 +35,10 @@ public:
     static const CMZTableDef* Target(const CMZTableDef& def, int field);
     // Reads the names of every table a field points to, for RowName (before the log's own query).
     void ReadTargets();
-    // Keeps the name of the row an entry is about (a named table's by its key and name lines, a
-    // list's row by the item it was shown as), so that a key of a row the store no longer has (a
-    // user deleted with its relations) is still named by the entries of the same reading.
-    void Learn(const QString& item, const QString& shown, const QString& before, const QString& after);
+    // Keeps the name a removed row had, from its removal's entry (a named table's row by its key
+    // and name lines, a list's row by the item it was shown as), so that a key of a row the store no
+    // longer has (a user deleted with its relations) is still named.
+    void Learn(const QString& item, const QString& shown, const QString& lines);
     // The name of the row of `target` with this key: as the store names it now, else as the entries
     // read so far named it; empty when neither does. Reads nothing.
     QString RowName(const CMZTableDef& target, qint64 key) const;
