@@ -109,16 +109,15 @@ CChangeLogWords::CChangeLogWords()
             const CMZFieldDef& f = def->fields[static_cast<size_t>(i)];
             const QString name = QLatin1String(f.name);
             const CMZTableDef* target = CMChangeLogItemNames::Target(*def, i);
-            QString label = FieldLabel(f.name);
-            // Where the field has no label of its own, its words; a key of another row is that
-            // row's word, and the row's own key plainly its ID.
-            if (label.isEmpty())
-                label = SplitName(name);
+            const QString own = FieldLabel(f.name);
+            QString label = own.isEmpty() ? SplitName(name) : own;
             if (!m_fields.count(name) && label != name)
                 Insert(m_fields, name, label);
+            // Within its table a row's own key is plainly its ID, and a key of another row without a
+            // label of its own that row's word.
             if (def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target && !ownKey.isEmpty())
                 label = ownKey;
-            else if (target && FieldLabel(f.name).isEmpty())
+            else if (target && own.isEmpty())
                 if (const QString word = LoadText(AreaWordId(target->typeName)).q(); !word.isEmpty())
                     label = word;
             m_names.push_back(name);
@@ -194,36 +193,18 @@ QString CChangeLogWords::Item(const QString& item) const
 
 QString CChangeLogWords::Lines(const QString& lines) const
 {
-    QString out;
-    qsizetype copied = 0;  // lines up to here are in out already
-    for (qsizetype start = 0; start < lines.size();) {
-        qsizetype end = lines.indexOf(u'\n', start);
-        if (end < 0)
-            end = lines.size();
-        const qsizetype colon = lines.indexOf(u':', start);
-        if (colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ') {
-            const auto found = m_fields.find(QStringView(lines).mid(start, colon - start));
-            if (found != m_fields.end()) {
-                out += QStringView(lines).mid(copied, start - copied);
-                out += found->second;
-                copied = colon;
-            }
-        }
-        start = end + 1;
-    }
-    if (copied == 0)
-        return lines;
-    out += QStringView(lines).mid(copied);
-    return out;
+    return Relabel(lines, nullptr, RowName());
 }
 
 QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
 {
     const qsizetype cut = item.indexOf(QStringLiteral(": "));
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
-    if (table == m_tables.end())
-        return Lines(lines);
-    const auto& fields = table->second.fields;
+    return Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
+}
+
+QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const RowName& rowName) const
+{
     QString out;
     qsizetype copied = 0;  // lines up to here are in out already
     for (qsizetype start = 0; start < lines.size();) {
@@ -235,14 +216,16 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
             const QStringView name = QStringView(lines).mid(start, colon - start);
             const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
             QString label, named;
-            if (const auto found = fields.find(name); found != fields.end()) {
+            const auto found = table ? table->fields.find(name) : decltype(table->fields)::const_iterator();
+            if (table && found != table->fields.end()) {
                 label = found->second.label;
                 bool number = false;
                 if (found->second.target && rowName)
                     if (const qint64 key = value.toLongLong(&number); number)
                         named = rowName(*found->second.target, key);
             } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
-                // A line the table has no field of (a facade's own, an older entry's): its label anywhere.
+                // A line of no table known or not of its table (a facade's own, an older entry's):
+                // the field's label wherever it stands.
                 label = any->second;
             }
             if (!label.isNull() && (label != name || !named.isEmpty())) {

@@ -60,4 +60,5 @@ private:
         std::unordered_map<QStringView, Field, ViewHash> fields;
     };
     std::unordered_map<QStringView, Table, ViewHash> m_tables;  // by the area's name as stored
+    QString Relabel(const QString& lines, const Table* table, const RowName& rowName) const;
 };
