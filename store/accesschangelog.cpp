@@ -113,8 +113,8 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     };
     return CaptureStandard([&] {
         EnsureAdminFacade();
-        CString kindName;
-        int kindOf = -1;
+        // The kinds' names, each converted once: entries of many kinds follow one another.
+        QHash<int, CString> kindNames;
         m_adminFacade.ReadChangeLog(
             CMZDateTime(from.GetYear(), from.GetMonth(), from.GetDay()), CMZDateTime(to.GetYear(), to.GetMonth(), to.GetDay()),
             [&](const CMChangeLogEntry& e) {
@@ -131,11 +131,12 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                 // The entry's own texts are shared, not copied through the library's wide strings.
                 r.User = CString(e.m_user);
                 r.ItemName = CString(words.Item(names.Named(e.m_itemName)));
-                if (e.get_Kind() != kindOf) {
-                    kindOf = e.get_Kind();
-                    ConvertStoreString(&kindName, e.get_KindLocalizedPTR());
+                auto kind = kindNames.find(e.get_Kind());
+                if (kind == kindNames.end()) {
+                    kind = kindNames.insert(e.get_Kind(), CString());
+                    ConvertStoreString(&kind.value(), e.get_KindLocalizedPTR());
                 }
-                r.KindLocalized = kindName;
+                r.KindLocalized = kind.value();
                 rowNames = e.m_rowNames;
                 r.OriginalValue = CString(words.Lines(e.m_original, e.m_itemName, rowName));
                 r.ModifiedValue = CString(words.Lines(e.m_modified, e.m_itemName, rowName));

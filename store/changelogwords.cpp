@@ -198,7 +198,8 @@ QString CChangeLogWords::Lines(const QString& lines) const
 
 QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
 {
-    const qsizetype cut = item.indexOf(QStringLiteral(": "));
+    // An area's name holds no colon: the first one ends it.
+    const qsizetype cut = item.indexOf(u':');
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
     return Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
 }

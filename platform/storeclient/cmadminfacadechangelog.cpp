@@ -101,6 +101,7 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
     // The local offset is looked up once per hour of entries, not once per entry.
     qint64 offsetHour = -1;
     qint64 offsetMs = 0;
+    const QTimeZone utc = QTimeZone::utc();
     while (q.next()) {
         const QVariant at = q.value(0);
         if (at.isNull()) {
@@ -113,7 +114,7 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
                 offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc()) * 1000;
             }
             // Fields of local time, kept as the store's date type keeps them.
-            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(ms + offsetMs, QTimeZone::utc()));
+            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(ms + offsetMs, utc));
         }
         e.m_user = q.value(1).toString();
         e.m_kind = q.value(2).toInt();

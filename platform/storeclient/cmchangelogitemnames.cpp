@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <unordered_map>
 #include <QStringList>
 
 namespace ZConfigStore {
@@ -135,14 +136,13 @@ void CMChangeLogItemNames::ReadTargets()
 void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, const QString& lines)
 {
     // A list's row: its item names it by its own id, and was shown as what it said then.
-    if (shown != item)
-        for (const Area& area : m_areas)
-            if (area.described && item.startsWith(area.prefix) && shown.startsWith(area.prefix)) {
-                bool number = false;
-                if (const qint64 id = QStringView(item).mid(area.prefix.size()).toLongLong(&number); number)
-                    m_learned[area.described].insert(id, shown.mid(area.prefix.size()));
-                return;
-            }
+    if (const Area* area = AreaOf(item); area && area->described) {
+        bool number = false;
+        if (const qint64 id = QStringView(item).mid(area->prefix.size()).toLongLong(&number);
+            number && shown != item && shown.startsWith(area->prefix))
+            m_learned[area->described].insert(id, shown.mid(area->prefix.size()));
+        return;
+    }
     // Named tables with a key of one field, by their items' prefix.
     static const std::vector<std::pair<QString, const CMZTableDef*>> named = [] {
         std::vector<std::pair<QString, const CMZTableDef*>> out;
@@ -222,12 +222,29 @@ CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(sessi
     }
 }
 
+const CMChangeLogItemNames::Area* CMChangeLogItemNames::AreaOf(const QString& item)
+{
+    // Looked up for every entry a listing names: by the area's name, which ends at the first colon.
+    struct ViewHash {
+        size_t operator()(QStringView v) const noexcept { return qHash(v); }
+    };
+    static const std::unordered_map<QStringView, const Area*, ViewHash> byName = [] {
+        std::unordered_map<QStringView, const Area*, ViewHash> out;
+        for (const Area& area : Areas())
+            out.emplace(QStringView(area.prefix).chopped(2), &area);
+        return out;
+    }();
+    const qsizetype cut = item.indexOf(u':');
+    if (cut <= 0 || !QStringView(item).mid(cut).startsWith(QLatin1String(": ")))
+        return nullptr;
+    const auto found = byName.find(QStringView(item).left(cut));
+    return found != byName.end() ? found->second : nullptr;
+}
+
 bool CMChangeLogItemNames::Keyed(const QString& item)
 {
-    for (const Area& area : Areas())
-        if (item.startsWith(area.prefix))
-            return area.whole.isEmpty();
-    return false;
+    const Area* area = AreaOf(item);
+    return area && area->whole.isEmpty();
 }
 
 CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session, const QStringList& items) : m_session(session), m_areas(Areas())
@@ -381,35 +398,34 @@ const QHash<qint64, QString>& CMChangeLogItemNames::RelationsOf(const CMZTableDe
 
 QString CMChangeLogItemNames::Named(const QString& item)
 {
-    for (const Area& area : m_areas) {
-        if (!item.startsWith(area.prefix))
-            continue;
-        if (!area.whole.isEmpty())
-            return area.whole;
-        if (area.described) {
-            const QHash<qint64, QString>& rows = m_descriptions[area.described];
-            bool number = false;
-            const qint64 id = item.mid(area.prefix.size()).toLongLong(&number);
-            const auto found = number ? rows.constFind(id) : rows.cend();
-            return found != rows.cend() ? area.prefix + *found : item;
-        }
-        QStringList keys = item.mid(area.prefix.size()).split(QStringLiteral(", "));
-        if (keys.size() != static_cast<qsizetype>(area.keyOf.size()))
-            return item;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const CMZTableDef* target = area.keyOf[static_cast<size_t>(i)];
-            bool number = false;
-            const qint64 id = keys[i].toLongLong(&number);
-            if (!target || !number)
-                continue;
-            const QHash<qint64, QString>& names = NamesOf(*target);
-            const auto found = names.constFind(id);
-            if (found != names.cend())
-                keys[i] = *found;
-        }
-        return area.prefix + keys.join(QStringLiteral(", "));
+    const Area* of = AreaOf(item);
+    if (!of)
+        return item;
+    const Area& area = *of;
+    if (!area.whole.isEmpty())
+        return area.whole;
+    if (area.described) {
+        const QHash<qint64, QString>& rows = m_descriptions[area.described];
+        bool number = false;
+        const qint64 id = item.mid(area.prefix.size()).toLongLong(&number);
+        const auto found = number ? rows.constFind(id) : rows.cend();
+        return found != rows.cend() ? area.prefix + *found : item;
     }
-    return item;
+    QStringList keys = item.mid(area.prefix.size()).split(QStringLiteral(", "));
+    if (keys.size() != static_cast<qsizetype>(area.keyOf.size()))
+        return item;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const CMZTableDef* target = area.keyOf[static_cast<size_t>(i)];
+        bool number = false;
+        const qint64 id = keys[i].toLongLong(&number);
+        if (!target || !number)
+            continue;
+        const QHash<qint64, QString>& names = NamesOf(*target);
+        const auto found = names.constFind(id);
+        if (found != names.cend())
+            keys[i] = *found;
+    }
+    return area.prefix + keys.join(QStringLiteral(", "));
 }
 
 } // namespace ZConfigStore

@@ -51,6 +51,8 @@ private:
         const CMZTableDef* described = nullptr;  // a list's row keyed by its own id, named by its row
     };
     static const std::vector<Area>& Areas();
+    // The area of an item ("Membership: 3, 16"), or null.
+    static const Area* AreaOf(const QString& item);
     // The condition and binds that read only the wanted rows of a table; none: the whole table.
     // The key's column is qualified by `qualifier` ("r.") where the query joins other tables.
     std::pair<QString, QVariantList> WantedOnly(const CMZTableDef& def, const QString& qualifier = QString()) const;
