@@ -2,8 +2,10 @@
 // CChangeLogWords: a change-log entry in the console's words. The store keeps an item as
 // "Area: name" and its values as "Field: value" lines under the library's own names (later writes
 // find their entries by them); this puts the console's word for the row ("Trunk group: Potsdam B")
-// and for each field ("SIP password: (set)") in when the log is read. Anything it does not know
-// (a server setting, an item of a client configuration) stays as it is.
+// and for each field ("SIP password: (set)") in when the log is read, each field as the console's
+// pages and lists label it in its table, and a key of another row by that row's name ("Location:
+// Berlin") where the reading knows it. Anything it does not know (a server setting, an item of a
+// client configuration) stays as it is.
 #include <QString>
 #include <QStringView>
 #include <deque>

@@ -108,15 +108,22 @@ const CMZTableDef* CMChangeLogItemNames::Target(const CMZTableDef& def, int fiel
     const CMZFieldDef& f = def.fields[static_cast<size_t>(field)];
     if (f.autoKey || CMZIsConfidential(f.type))
         return nullptr;
+    // A row's own key of one field points elsewhere only by its name (a user's client
+    // configuration by the user's ID).
+    const bool ownKey = def.primaryKey.size() == 1 && def.primaryKey[0] == field;
     const CMZTableDef* target = nullptr;
     for (const auto& [name, table] : ReferenceFields)
-        if (qstrcmp(f.name, name) == 0)
+        if (!ownKey && qstrcmp(f.name, name) == 0)
             target = TableNamed(table);
     if (!target)
         target = NamedTableKeyedBy(f.name);
     if (!target)
         target = DescribedTableKeyedBy(f.name);
-    return target != &def ? target : nullptr;
+    // A key is a number: a text of the same name (a number profile's) is not one.
+    const auto number = [](CMZFieldType t) { return t == CMZFieldType::Int || t == CMZFieldType::Int64; };
+    if (!target || target == &def || !number(f.type) || !number(target->fields[static_cast<size_t>(target->primaryKey[0])].type))
+        return nullptr;
+    return target;
 }
 
 void CMChangeLogItemNames::ReadTargets()

@@ -6,6 +6,7 @@
 #include "../fixtures/pgrequired.h"
 
 #include "platform/res/resourcelibrary.h"
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -390,6 +391,36 @@ TEST(ChangeLogWords, FieldNamesSplitIntoWords)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CChangeLogWords::SplitName(QLatin1String(c.name)), QLatin1String(c.words)) << c.name;
+}
+
+// Which table a field's value is the key of: by the field's name, or as the schema ties it where
+// the name does not say; a row's own key, and a text of a key's name, point nowhere.
+TEST(ChangeLogWords, FieldsThatHoldKeysOfOtherRows)
+{
+    const auto table = [](const char* name) -> const CMZTableDef* {
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            if (qstrcmp(def->table, name) == 0)
+                return def;
+        return nullptr;
+    };
+    const struct {
+        const char* table;
+        const char* field;
+        const char* target;  // null: none
+    } cases[] = {
+        {"users", "LocationID", "locations"},          {"users", "ProfileID", "access_profiles"},
+        {"users", "UserID", nullptr},                  {"user_client_config", "UserID", "users"},
+        {"number_profiles", "ProfileID", nullptr},     {"time_slices", "RoutedNumbersEntryID", "routed_numbers"},
+        {"routed_numbers", "UserRestriction", "users"}, {"signal_relations", "LocalSignalToGroupId", "groups"},
+        {"signal_relations", "UserId", nullptr},       {"public_numbers", "InternalNumberID", "internal_numbers"},
+        {"locations", "InternalNumberIDForUndeliverableCalls", "internal_numbers"},
+    };
+    for (const auto& c : cases) {
+        const CMZTableDef* def = table(c.table);
+        ASSERT_TRUE(def) << c.table;
+        const CMZTableDef* target = CMChangeLogItemNames::Target(*def, def->FieldIndex(QLatin1String(c.field)));
+        EXPECT_EQ(target, c.target ? table(c.target) : nullptr) << c.table << "." << c.field;
+    }
 }
 
 TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
