@@ -5,6 +5,7 @@
 #include "store/changelogwords.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmfeatureentry.h"
 #include "platform/storeclient/cmzchangelog.h"
 
@@ -105,10 +106,15 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     GetFeatureList(&features);
     const ConsoleItemNames names(features);
     const CChangeLogWords words;
+    // The keys of other rows in the entry being read, by the names the store's reading knows.
+    const CMChangeLogItemNames* rowNames = nullptr;
+    const CChangeLogWords::RowName rowName = [&rowNames](const CMZTableDef& table, qint64 key) {
+        return rowNames ? rowNames->RowName(table, key) : QString();
+    };
     return CaptureStandard([&] {
         EnsureAdminFacade();
-        CString kindName;
-        int kindOf = -1;
+        // The kinds' names, each converted once: entries of many kinds follow one another.
+        QHash<int, CString> kindNames;
         m_adminFacade.ReadChangeLog(
             CMZDateTime(from.GetYear(), from.GetMonth(), from.GetDay()), CMZDateTime(to.GetYear(), to.GetMonth(), to.GetDay()),
             [&](const CMChangeLogEntry& e) {
@@ -125,13 +131,15 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                 // The entry's own texts are shared, not copied through the library's wide strings.
                 r.User = CString(e.m_user);
                 r.ItemName = CString(words.Item(names.Named(e.m_itemName)));
-                if (e.get_Kind() != kindOf) {
-                    kindOf = e.get_Kind();
-                    ConvertStoreString(&kindName, e.get_KindLocalizedPTR());
+                auto kind = kindNames.find(e.get_Kind());
+                if (kind == kindNames.end()) {
+                    kind = kindNames.insert(e.get_Kind(), CString());
+                    ConvertStoreString(&kind.value(), e.get_KindLocalizedPTR());
                 }
-                r.KindLocalized = kindName;
-                r.OriginalValue = CString(words.Lines(e.m_original));
-                r.ModifiedValue = CString(words.Lines(e.m_modified));
+                r.KindLocalized = kind.value();
+                rowNames = e.m_rowNames;
+                r.OriginalValue = CString(words.Lines(e.m_original, e.m_itemName, rowName));
+                r.ModifiedValue = CString(words.Lines(e.m_modified, e.m_itemName, rowName));
                 each(std::move(r));
             });
     }) ? TRUE : FALSE;

@@ -1,6 +1,7 @@
 #include "store/changelogwords.h"
 
 #include "platform/mfc/cstring.h"
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 
@@ -51,28 +52,76 @@ constexpr const char* kFields[] = {
     "LocationRestriction", "SourceNumberRestriction", "NoFurtherRetries", "GrantAccess", "PINHash",
     "LanPhonePin", "QuadrelPassword", "FeatureProfileID",
 };
+// Labels told after the block above was full, and labels the console's lists and pages show already.
+constexpr std::pair<const char*, UINT> kMoreFields[] = {
+    {"ADOwnerSID", 50451}, {"AutoLoginPhone", 50452}, {"AutoLogin", 50453},
+    {"QuadrelLoginAllowed", 50454}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
+    {"DelRedialListOnExit", 50457}, {"DelPhoneCallListOnExit", 50458}, {"DelPhoneCBListOnExit", 50459},
+    {"FwdSecCall", 50460}, {"MaxRedialListLen", 50461}, {"MaxPhoneCallListLen", 50462},
+    {"DefaultFwd", 50463}, {"DefaultFwdNum", 50464}, {"FwdOnBusy", 50465},
+    {"FwdOnBusyNumber", 50466}, {"FwdOnNoAnswer", 50467}, {"FwdOnNoAnswerNumber", 50468},
+    {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50471},
+    {"EndMinOfDay", 50472}, {"MaxInterlocationCalls", 50473}, {"CallingTimeout", 50474},
+    {"AllowMemCalls", 50475}, {"MaxCalls", 50476}, {"MaxIncommingCalls", 50477},
+    {"MaxOutgoingCalls", 50478}, {"CAPIController", 50479}, {"NonMatchingNumberBehavior", 50480},
+    {"NonMatchingNumberCallingNumber", 50481}, {"EnableCallRecording", 50482}, {"InBoundCalledNumberConversion", 50483},
+    {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485}, {"OutBoundCallingNumberConversion", 50486},
+    {"MasterPBXPublicAccessPrefix", 50487}, {"SIPSTUNEnable", 50488}, {"SIPSTUNServerName", 50489},
+    {"SIPSTUNServerPort", 50490}, {"SIPProxyName", 50491}, {"SIPProxyPort", 50492},
+    {"SIPRealm", 50493}, {"DTMFMode", 50494}, {"SIPRegistrarEnable", 50495},
+    {"SIPRegistrarInterval", 50496}, {"SIPRegistrarName", 50497}, {"SIPRegistrarPort", 50498},
+    {"MaxUsers", 50499}, {"InternationalCallPrefix", 817}, {"LongDistCallPrefix", 816},
+    {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901}, {"PortBundleType", 832},
+    {"ProviderSettingsName", 954}, {"H323Alias", 8851}, {"EMailAddress", 1284},
+    {"SIPAuthMode", 719}, {"ExchangeMailbox", 8879}, {"NTAccount", 49809},
+    {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
+};
+
+// A row's own key, where it names nothing else.
+constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
+
+// The label the console gives a field wherever it stands; empty: none of its own.
+QString FieldLabel(const char* name)
+{
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        if (std::strcmp(name, kFields[i]) == 0)
+            return LoadText(IDS_CHANGELOG_FIELD_FIRST + static_cast<UINT>(i)).q();
+    for (const auto& [field, id] : kMoreFields)
+        if (std::strcmp(name, field) == 0)
+            return LoadText(id).q();
+    return QString();
+}
 
 } // namespace
 
 CChangeLogWords::CChangeLogWords()
 {
+    const QString ownKey = LoadText(IDS_CHANGELOG_OWN_KEY).q();
     for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+        const QString area = CMZChangeLog::AreaName(*def);
         // Only words that differ: an item whose area reads right is handed on untouched.
         if (const UINT id = AreaWordId(def->typeName); id != 0)
-            if (const QString word = LoadText(id).q(); !word.isEmpty() && word != CMZChangeLog::AreaName(*def))
-                Insert(m_areas, CMZChangeLog::AreaName(*def), word);
-        for (const CMZFieldDef& f : def->fields) {
+            if (const QString word = LoadText(id).q(); !word.isEmpty() && word != area)
+                Insert(m_areas, area, word);
+        m_names.push_back(area);
+        Table& table = m_tables[QStringView(m_names.back())];
+        for (int i = 0; i < static_cast<int>(def->fields.size()); ++i) {
+            const CMZFieldDef& f = def->fields[static_cast<size_t>(i)];
             const QString name = QLatin1String(f.name);
-            if (m_fields.count(name))
-                continue;
-            QString label;
-            for (size_t i = 0; i < std::size(kFields) && label.isEmpty(); ++i)
-                if (std::strcmp(f.name, kFields[i]) == 0)
-                    label = LoadText(IDS_CHANGELOG_FIELD_FIRST + static_cast<UINT>(i)).q();
-            if (label.isEmpty())
-                label = SplitName(name);
-            if (label != name)
+            const CMZTableDef* target = CMChangeLogItemNames::Target(*def, i);
+            const QString own = FieldLabel(f.name);
+            QString label = own.isEmpty() ? SplitName(name) : own;
+            if (!m_fields.count(name) && label != name)
                 Insert(m_fields, name, label);
+            // Within its table a row's own key is plainly its ID, and a key of another row without a
+            // label of its own that row's word.
+            if (def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target && !ownKey.isEmpty())
+                label = ownKey;
+            else if (target && own.isEmpty())
+                if (const QString word = LoadText(AreaWordId(target->typeName)).q(); !word.isEmpty())
+                    label = word;
+            m_names.push_back(name);
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target});
         }
     }
 }
@@ -144,6 +193,19 @@ QString CChangeLogWords::Item(const QString& item) const
 
 QString CChangeLogWords::Lines(const QString& lines) const
 {
+    return Relabel(lines, nullptr, RowName());
+}
+
+QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
+{
+    // An area's name holds no colon: the first one ends it.
+    const qsizetype cut = item.indexOf(u':');
+    const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
+    return Relabel(lines, table != m_tables.end() ? &table->second : nullptr, rowName);
+}
+
+QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const RowName& rowName) const
+{
     QString out;
     qsizetype copied = 0;  // lines up to here are in out already
     for (qsizetype start = 0; start < lines.size();) {
@@ -152,11 +214,27 @@ QString CChangeLogWords::Lines(const QString& lines) const
             end = lines.size();
         const qsizetype colon = lines.indexOf(u':', start);
         if (colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ') {
-            const auto found = m_fields.find(QStringView(lines).mid(start, colon - start));
-            if (found != m_fields.end()) {
+            const QStringView name = QStringView(lines).mid(start, colon - start);
+            const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
+            QString label, named;
+            const auto found = table ? table->fields.find(name) : decltype(table->fields)::const_iterator();
+            if (table && found != table->fields.end()) {
+                label = found->second.label;
+                bool number = false;
+                if (found->second.target && rowName)
+                    if (const qint64 key = value.toLongLong(&number); number)
+                        named = rowName(*found->second.target, key);
+            } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
+                // A line of no table known or not of its table (a facade's own, an older entry's):
+                // the field's label wherever it stands.
+                label = any->second;
+            }
+            if (!label.isNull() && (label != name || !named.isEmpty())) {
                 out += QStringView(lines).mid(copied, start - copied);
-                out += found->second;
-                copied = colon;
+                out += label;
+                out += QLatin1String(": ");
+                out += named.isEmpty() ? value : QStringView(named);
+                copied = end;
             }
         }
         start = end + 1;

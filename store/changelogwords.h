@@ -2,12 +2,19 @@
 // CChangeLogWords: a change-log entry in the console's words. The store keeps an item as
 // "Area: name" and its values as "Field: value" lines under the library's own names (later writes
 // find their entries by them); this puts the console's word for the row ("Trunk group: Potsdam B")
-// and for each field ("SIP password: (set)") in when the log is read. Anything it does not know
-// (a server setting, an item of a client configuration) stays as it is.
+// and for each field ("SIP password: (set)") in when the log is read, each field as the console's
+// pages and lists label it in its table, and a key of another row by that row's name ("Location:
+// Berlin") where the reading knows it. Anything it does not know (a server setting, an item of a
+// client configuration) stays as it is.
 #include <QString>
 #include <QStringView>
 #include <deque>
+#include <functional>
 #include <unordered_map>
+
+namespace ZConfigStore {
+struct CMZTableDef;
+}
 
 class CChangeLogWords {
 public:
@@ -16,6 +23,12 @@ public:
     QString Item(const QString& item) const;
     // The lines with their fields' labels.
     QString Lines(const QString& lines) const;
+    // The name of the row of a table with this key; empty: not known.
+    using RowName = std::function<QString(const ZConfigStore::CMZTableDef& table, qint64 key)>;
+    // The lines of an entry about a row of the item's table: each field by the label the console
+    // gives it in that table (the row's own key plainly "ID"), a key of another row by that row's
+    // name where `rowName` knows it.
+    QString Lines(const QString& lines, const QString& item, const RowName& rowName) const;
 
     // The console's word for a row of the store's table, in lower case within a sentence ("trunk
     // group" for "port_bundles"); empty for a table it has no word for.
@@ -41,4 +54,13 @@ private:
     std::deque<QString> m_names;  // the keys' texts, which the views point into
     Words m_areas;                // area as stored -> the console's word
     Words m_fields;               // field as stored -> its label, where they differ
+    struct Field {
+        QString label;
+        const ZConfigStore::CMZTableDef* target;  // the table whose key it holds, or null
+    };
+    struct Table {
+        std::unordered_map<QStringView, Field, ViewHash> fields;
+    };
+    std::unordered_map<QStringView, Table, ViewHash> m_tables;  // by the area's name as stored
+    QString Relabel(const QString& lines, const Table* table, const RowName& rowName) const;
 };

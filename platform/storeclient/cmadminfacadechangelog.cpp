@@ -67,7 +67,11 @@ CMChangeLogPeriodList CMAdminFacade::GetChangeLogPeriods() const
 CMChangeLogCollection CMAdminFacade::GetChangeLog(const CMZDateTime& from, const CMZDateTime& to) const
 {
     CMChangeLogCollection out;
-    ReadChangeLog(from, to, [&](const CMChangeLogEntry& e) { out.Add(e); });
+    ReadChangeLog(from, to, [&](const CMChangeLogEntry& e) {
+        CMChangeLogEntry kept = e;
+        kept.m_rowNames = nullptr;
+        out.Add(kept);
+    });
     return out;
 }
 
@@ -80,12 +84,24 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
     const QDate last(to.get_Year(), to.get_Month(), to.get_Day());
     CMChangeLogEntry e(KindNames(*s));
     CMChangeLogItemNames items(*s);
+    items.ReadTargets();
+    e.m_rowNames = &items;
+    const QVariantList span{LocalMidnight(first), LocalMidnight(last.addDays(1))};
+    // A key in an entry may name a row the store no longer has: the removals of the listing say
+    // what such rows were called, read first (a shared store's connection runs one query at a time).
+    QSqlQuery removed = s->Exec(QStringLiteral("SELECT \"ItemName\", \"ItemShown\", \"OriginalValue\" FROM \"change_log\" WHERE \"ChangedAt\" >= ? "
+                                               "AND \"ChangedAt\" < ? AND \"ModifiedValue\" IS NULL AND \"OriginalValue\" IS NOT NULL"),
+                                span);
+    while (removed.next())
+        items.Learn(removed.value(0).toString(), removed.value(1).toString(), removed.value(2).toString());
+    removed.finish();
     QSqlQuery q = s->Exec(QStringLiteral("SELECT \"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\", \"ItemShown\" "
                                          "FROM \"change_log\" WHERE \"ChangedAt\" >= ? AND \"ChangedAt\" < ? ORDER BY \"ChangedAt\", \"ID\""),
-                          {LocalMidnight(first), LocalMidnight(last.addDays(1))});
+                          span);
     // The local offset is looked up once per hour of entries, not once per entry.
     qint64 offsetHour = -1;
     qint64 offsetMs = 0;
+    const QTimeZone utc = QTimeZone::utc();
     while (q.next()) {
         const QVariant at = q.value(0);
         if (at.isNull()) {
@@ -98,7 +114,7 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
                 offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc()) * 1000;
             }
             // Fields of local time, kept as the store's date type keeps them.
-            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(ms + offsetMs, QTimeZone::utc()));
+            e.m_date = CMZDateTime(QDateTime::fromMSecsSinceEpoch(ms + offsetMs, utc));
         }
         e.m_user = q.value(1).toString();
         e.m_kind = q.value(2).toInt();

@@ -8,6 +8,10 @@
 #include "platform/storeclient/cmzdatetime.h"
 #include "platform/storeclient/cmzlist.h"
 
+namespace ZConfigStore {
+class CMChangeLogItemNames;
+}
+
 namespace ZConfigStore::ZAdmin {
 
 class CMChangeLogEntry {
@@ -36,6 +40,9 @@ public:
     QString m_user, m_itemName, m_original, m_modified;
     int m_kind = 0;
     std::shared_ptr<const QMap<int, QString>> m_kindNames;
+    // The names of the rows the entry's values hold keys of, while the entry is handed to a
+    // reader (ReadChangeLog); null otherwise.
+    const CMChangeLogItemNames* m_rowNames = nullptr;
 };
 
 class CMChangeLogCollection : public CMZList<CMChangeLogEntry> {};

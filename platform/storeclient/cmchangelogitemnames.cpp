@@ -5,6 +5,8 @@
 #include "platform/storeclient/cmztablecatalog.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <unordered_map>
 #include <QStringList>
 
 namespace ZConfigStore {
@@ -57,7 +59,131 @@ const CMZTableDef* NamedTableKeyedBy(const char* name)
     return nullptr;
 }
 
+const CMZTableDef* TableNamed(const char* table)
+{
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+        if (qstrcmp(def->table, table) == 0)
+            return def;
+    return nullptr;
+}
+
+// Fields whose names do not say which table's key they hold.
+const std::pair<const char*, const char*> ReferenceFields[] = {
+    {"LocalUserId", "users"},
+    {"LocalSignalToUserId", "users"},
+    {"UserRestriction", "users"},
+    {"LocalGroupId", "groups"},
+    {"LocalSignalToGroupId", "groups"},
+    {"GroupRestriction", "groups"},
+    {"LocationRestriction", "locations"},
+    {"InternalNumberIDForUndeliverableCalls", "internal_numbers"},
+    {"ProfileID", "access_profiles"},
+    {"SiteID", "connected_sites"},
+    {"SiteId", "connected_sites"},
+    {"SignalToSiteId", "connected_sites"},
+    {"RequestedBy", "admin_users"},
+};
+
+// The value of `field` in the lines of an entry ("Name: Anna" -> "Anna"); false when no line names it.
+bool LineValue(const QString& lines, const char* field, QStringView* value)
+{
+    const QString head = QLatin1String(field) + QStringLiteral(": ");
+    for (qsizetype at = lines.indexOf(head); at >= 0; at = lines.indexOf(head, at + 1)) {
+        if (at > 0 && lines[at - 1] != u'\n')
+            continue;
+        const qsizetype start = at + head.size();
+        qsizetype end = lines.indexOf(u'\n', start);
+        if (end < 0)
+            end = lines.size();
+        *value = QStringView(lines).mid(start, end - start);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+const CMZTableDef* CMChangeLogItemNames::Target(const CMZTableDef& def, int field)
+{
+    const CMZFieldDef& f = def.fields[static_cast<size_t>(field)];
+    if (f.autoKey || CMZIsConfidential(f.type))
+        return nullptr;
+    // A row's own key of one field points elsewhere only by its name (a user's client
+    // configuration by the user's ID).
+    const bool ownKey = def.primaryKey.size() == 1 && def.primaryKey[0] == field;
+    const CMZTableDef* target = nullptr;
+    for (const auto& [name, table] : ReferenceFields)
+        if (!ownKey && qstrcmp(f.name, name) == 0)
+            target = TableNamed(table);
+    if (!target)
+        target = NamedTableKeyedBy(f.name);
+    if (!target)
+        target = DescribedTableKeyedBy(f.name);
+    // A key is a number: a text of the same name (a number profile's) is not one.
+    const auto number = [](CMZFieldType t) { return t == CMZFieldType::Int || t == CMZFieldType::Int64; };
+    if (!target || target == &def || !number(f.type) || !number(target->fields[static_cast<size_t>(target->primaryKey[0])].type))
+        return nullptr;
+    return target;
+}
+
+void CMChangeLogItemNames::ReadTargets()
+{
+    static const std::vector<const CMZTableDef*> targets = [] {
+        std::vector<const CMZTableDef*> out;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            for (int f = 0; f < static_cast<int>(def->fields.size()); ++f)
+                if (const CMZTableDef* t = Target(*def, f); t && std::find(out.begin(), out.end(), t) == out.end())
+                    out.push_back(t);
+        return out;
+    }();
+    for (const CMZTableDef* t : targets)
+        t->nameField >= 0 ? (void)NamesOf(*t) : (void)DescriptionsOf(*t);
+}
+
+void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, const QString& lines)
+{
+    // A list's row: its item names it by its own id, and was shown as what it said then.
+    if (const Area* area = AreaOf(item); area && area->described) {
+        bool number = false;
+        if (const qint64 id = QStringView(item).mid(area->prefix.size()).toLongLong(&number);
+            number && shown != item && shown.startsWith(area->prefix))
+            m_learned[area->described].insert(id, shown.mid(area->prefix.size()));
+        return;
+    }
+    // Named tables with a key of one field, by their items' prefix.
+    static const std::vector<std::pair<QString, const CMZTableDef*>> named = [] {
+        std::vector<std::pair<QString, const CMZTableDef*>> out;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            if (def->nameField >= 0 && def->primaryKey.size() == 1)
+                out.emplace_back(CMZChangeLog::AreaName(*def) + QStringLiteral(": "), def);
+        return out;
+    }();
+    const auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return item.startsWith(n.first); });
+    if (found == named.end())
+        return;
+    const CMZTableDef* def = found->second;
+    // A removed row's entry lists its key first.
+    const QLatin1String keyField(def->fields[static_cast<size_t>(def->primaryKey[0])].name);
+    const char* nameField = def->fields[static_cast<size_t>(def->nameField)].name;
+    if (!lines.startsWith(keyField) || !QStringView(lines).mid(keyField.size()).startsWith(QLatin1String(": ")))
+        return;
+    QStringView key, name;
+    bool number = false;
+    if (LineValue(lines, keyField.data(), &key) && LineValue(lines, nameField, &name))
+        if (const qint64 id = key.toLongLong(&number); number && !name.isEmpty())
+            m_learned[def].insert(id, name.toString());
+}
+
+QString CMChangeLogItemNames::RowName(const CMZTableDef& target, qint64 key) const
+{
+    const auto& read = target.nameField >= 0 ? m_names : m_descriptions;
+    if (const auto table = read.find(&target); table != read.end())
+        if (const auto found = table->second.constFind(key); found != table->second.cend())
+            return *found;
+    if (const auto table = m_learned.find(&target); table != m_learned.end())
+        return table->second.value(key);
+    return QString();
+}
 
 const std::vector<CMChangeLogItemNames::Area>& CMChangeLogItemNames::Areas()
 {
@@ -103,12 +229,29 @@ CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session) : m_session(sessi
     }
 }
 
+const CMChangeLogItemNames::Area* CMChangeLogItemNames::AreaOf(const QString& item)
+{
+    // Looked up for every entry a listing names: by the area's name, which ends at the first colon.
+    struct ViewHash {
+        size_t operator()(QStringView v) const noexcept { return qHash(v); }
+    };
+    static const std::unordered_map<QStringView, const Area*, ViewHash> byName = [] {
+        std::unordered_map<QStringView, const Area*, ViewHash> out;
+        for (const Area& area : Areas())
+            out.emplace(QStringView(area.prefix).chopped(2), &area);
+        return out;
+    }();
+    const qsizetype cut = item.indexOf(u':');
+    if (cut <= 0 || !QStringView(item).mid(cut).startsWith(QLatin1String(": ")))
+        return nullptr;
+    const auto found = byName.find(QStringView(item).left(cut));
+    return found != byName.end() ? found->second : nullptr;
+}
+
 bool CMChangeLogItemNames::Keyed(const QString& item)
 {
-    for (const Area& area : Areas())
-        if (item.startsWith(area.prefix))
-            return area.whole.isEmpty();
-    return false;
+    const Area* area = AreaOf(item);
+    return area && area->whole.isEmpty();
 }
 
 CMChangeLogItemNames::CMChangeLogItemNames(CMSession& session, const QStringList& items) : m_session(session), m_areas(Areas())
@@ -262,35 +405,34 @@ const QHash<qint64, QString>& CMChangeLogItemNames::RelationsOf(const CMZTableDe
 
 QString CMChangeLogItemNames::Named(const QString& item)
 {
-    for (const Area& area : m_areas) {
-        if (!item.startsWith(area.prefix))
-            continue;
-        if (!area.whole.isEmpty())
-            return area.whole;
-        if (area.described) {
-            const QHash<qint64, QString>& rows = m_descriptions[area.described];
-            bool number = false;
-            const qint64 id = item.mid(area.prefix.size()).toLongLong(&number);
-            const auto found = number ? rows.constFind(id) : rows.cend();
-            return found != rows.cend() ? area.prefix + *found : item;
-        }
-        QStringList keys = item.mid(area.prefix.size()).split(QStringLiteral(", "));
-        if (keys.size() != static_cast<qsizetype>(area.keyOf.size()))
-            return item;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const CMZTableDef* target = area.keyOf[static_cast<size_t>(i)];
-            bool number = false;
-            const qint64 id = keys[i].toLongLong(&number);
-            if (!target || !number)
-                continue;
-            const QHash<qint64, QString>& names = NamesOf(*target);
-            const auto found = names.constFind(id);
-            if (found != names.cend())
-                keys[i] = *found;
-        }
-        return area.prefix + keys.join(QStringLiteral(", "));
+    const Area* of = AreaOf(item);
+    if (!of)
+        return item;
+    const Area& area = *of;
+    if (!area.whole.isEmpty())
+        return area.whole;
+    if (area.described) {
+        const QHash<qint64, QString>& rows = m_descriptions[area.described];
+        bool number = false;
+        const qint64 id = item.mid(area.prefix.size()).toLongLong(&number);
+        const auto found = number ? rows.constFind(id) : rows.cend();
+        return found != rows.cend() ? area.prefix + *found : item;
     }
-    return item;
+    QStringList keys = item.mid(area.prefix.size()).split(QStringLiteral(", "));
+    if (keys.size() != static_cast<qsizetype>(area.keyOf.size()))
+        return item;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const CMZTableDef* target = area.keyOf[static_cast<size_t>(i)];
+        bool number = false;
+        const qint64 id = keys[i].toLongLong(&number);
+        if (!target || !number)
+            continue;
+        const QHash<qint64, QString>& names = NamesOf(*target);
+        const auto found = names.constFind(id);
+        if (found != names.cend())
+            keys[i] = *found;
+    }
+    return area.prefix + keys.join(QStringLiteral(", "));
 }
 
 } // namespace ZConfigStore

@@ -30,6 +30,19 @@ public:
     // The item with its keys named where the store knows them; any other item as it is.
     QString Named(const QString& item);
 
+    // The table a field's value is the key of (a user's location, a routing record's trunk group),
+    // named or described here; null for the row's own key and for values that name no row.
+    static const CMZTableDef* Target(const CMZTableDef& def, int field);
+    // Reads the names of every table a field points to, for RowName (before the log's own query).
+    void ReadTargets();
+    // Keeps the name a removed row had, from its removal's entry (a named table's row by its key
+    // and name lines, a list's row by the item it was shown as), so that a key of a row the store no
+    // longer has (a user deleted with its relations) is still named.
+    void Learn(const QString& item, const QString& shown, const QString& lines);
+    // The name of the row of `target` with this key: as the store names it now, else as the entries
+    // read so far named it; empty when neither does. Reads nothing.
+    QString RowName(const CMZTableDef& target, qint64 key) const;
+
 private:
     struct Area {
         QString prefix;                          // "Membership: "
@@ -38,6 +51,8 @@ private:
         const CMZTableDef* described = nullptr;  // a list's row keyed by its own id, named by its row
     };
     static const std::vector<Area>& Areas();
+    // The area of an item ("Membership: 3, 16"), or null.
+    static const Area* AreaOf(const QString& item);
     // The condition and binds that read only the wanted rows of a table; none: the whole table.
     // The key's column is qualified by `qualifier` ("r.") where the query joins other tables.
     std::pair<QString, QVariantList> WantedOnly(const CMZTableDef& def, const QString& qualifier = QString()) const;
@@ -54,6 +69,7 @@ private:
     std::map<const CMZTableDef*, QList<qint64>> m_wanted;
     std::map<const CMZTableDef*, QHash<qint64, QString>> m_names;
     std::map<const CMZTableDef*, QHash<qint64, QString>> m_descriptions;
+    std::map<const CMZTableDef*, QHash<qint64, QString>> m_learned;
 };
 
 } // namespace ZConfigStore

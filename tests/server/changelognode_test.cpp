@@ -248,11 +248,12 @@ TEST_P(ChangeLogNodeTest, TheDateColumnSortsByDate)
 // An entry of several fields, which the list cuts to its first line, opens to be read whole.
 TEST_P(ChangeLogNodeTest, AnEntryOpensWhole)
 {
-    InstallTestStrings(LogWords());
+    InstallTestStrings(LogWords({{49822, QStringLiteral("Location")}}));
+    // Locations the store does not hold: their keys stay as written.
     fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
                                    "VALUES (?, 'admin', 1, 'User: Anna', ?, ?) RETURNING \"ID\""),
-                    {QDateTime::currentDateTime().toMSecsSinceEpoch(), QStringLiteral("Comment: old\nLocationID: 1"),
-                     QStringLiteral("Comment: new\nLocationID: 2")});
+                    {QDateTime::currentDateTime().toMSecsSinceEpoch(), QStringLiteral("Comment: old\nLocationID: 9001"),
+                     QStringLiteral("Comment: new\nLocationID: 9002")});
     node->CreateChildren();
     CScopePaneChangeLogPeriod* period = Periods().back();
     UINT_PTR cursor = 0;
@@ -262,7 +263,7 @@ TEST_P(ChangeLogNodeTest, AnEntryOpensWhole)
     period->OnDoubleClick(record->value, &handled);
     EXPECT_TRUE(handled);
     ASSERT_EQ(console.boxes.size(), 1);
-    for (const char* line : {"User: Anna", "Comment: old\nLocation ID: 1", "Comment: new\nLocation ID: 2"})
+    for (const char* line : {"User: Anna", "Comment: old\nLocation: 9001", "Comment: new\nLocation: 9002"})
         EXPECT_TRUE(console.boxes[0].text.contains(QString::fromUtf8(line))) << console.boxes[0].text.toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "../fixtures/pgrequired.h"
 
 #include "platform/res/resourcelibrary.h"
+#include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmglobalconfigenum.h"
 #include "platform/storeclient/cmlibmanager.h"
 #include "platform/storeclient/cmlogonthrottle.h"
@@ -15,6 +16,7 @@
 #include "platform/storeclient/cmuserentry.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/credentialprompt.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -390,6 +393,36 @@ TEST(ChangeLogWords, FieldNamesSplitIntoWords)
         EXPECT_EQ(CChangeLogWords::SplitName(QLatin1String(c.name)), QLatin1String(c.words)) << c.name;
 }
 
+// Which table a field's value is the key of: by the field's name, or as the schema ties it where
+// the name does not say; a row's own key, and a text of a key's name, point nowhere.
+TEST(ChangeLogWords, FieldsThatHoldKeysOfOtherRows)
+{
+    const auto table = [](const char* name) -> const CMZTableDef* {
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            if (qstrcmp(def->table, name) == 0)
+                return def;
+        return nullptr;
+    };
+    const struct {
+        const char* table;
+        const char* field;
+        const char* target;  // null: none
+    } cases[] = {
+        {"users", "LocationID", "locations"},          {"users", "ProfileID", "access_profiles"},
+        {"users", "UserID", nullptr},                  {"user_client_config", "UserID", "users"},
+        {"number_profiles", "ProfileID", nullptr},     {"time_slices", "RoutedNumbersEntryID", "routed_numbers"},
+        {"routed_numbers", "UserRestriction", "users"}, {"signal_relations", "LocalSignalToGroupId", "groups"},
+        {"signal_relations", "UserId", nullptr},       {"public_numbers", "InternalNumberID", "internal_numbers"},
+        {"locations", "InternalNumberIDForUndeliverableCalls", "internal_numbers"},
+    };
+    for (const auto& c : cases) {
+        const CMZTableDef* def = table(c.table);
+        ASSERT_TRUE(def) << c.table;
+        const CMZTableDef* target = CMChangeLogItemNames::Target(*def, def->FieldIndex(QLatin1String(c.field)));
+        EXPECT_EQ(target, c.target ? table(c.target) : nullptr) << c.table << "." << c.field;
+    }
+}
+
 TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
 {
     const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
@@ -487,7 +520,99 @@ TEST_P(ChangeLogTest, ARemovedSiteLogsItsPartiesInWords)
     shown.sort();
     EXPECT_EQ(shown, QStringList({"Connected site: Branch", "Party of a connected site: Remote Desk", "Party of a connected site: Remote Rita"}));
     EXPECT_TRUE(rita.contains(QStringLiteral("Party ID: 7"))) << rita.toStdString();
-    EXPECT_TRUE(rita.contains(QStringLiteral("Site ID: %1").arg(site))) << rita.toStdString();
+    EXPECT_TRUE(rita.startsWith(QStringLiteral("Connected site: Branch\n"))) << rita.toStdString();
+}
+
+// Rows deleted with what goes with them, read as the console shows them: each field by the label
+// the console's pages and lists give it, and a key of another row by that row's name, also where
+// the same deletion or an earlier one of the listing removed the row.
+TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
+{
+    const int berlin = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\", \"SystemTimeZoneID\") VALUES ('Berlin', 'W. Europe Standard Time') "
+                                                   "RETURNING \"LocationID\"")).toInt();
+    const int standard = store.Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Standard') RETURNING \"ProfileID\"")).toInt();
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\", \"ProfileID\", \"FwdOnBusy\") "
+                                                 "VALUES ('Anna Berger', ?, ?, 1) RETURNING \"UserID\""),
+                                  {berlin, standard}).toInt();
+    const int bernd = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Bernd Wolf') RETURNING \"UserID\"")).toInt();
+    const int number = store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"UserID\", \"Number\") VALUES (?, '4711') "
+                                                   "RETURNING \"InternalNumberID\""), {anna}).toInt();
+    Raw(QStringLiteral("INSERT INTO \"public_numbers\" (\"InternalNumberID\", \"Number\") VALUES (?, '0301234')"), {number});
+    SignalRelationRecord toAnna{0, bernd, 0, 1, anna, 0, 1, 2};
+    ASSERT_EQ(access.AddUserSignalRelation(&toAnna), 0) << access.GetLastErrorText().q().toStdString();
+    const int lines = store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"LocationID\", \"SIPProxyName\") "
+                                                  "VALUES ('Potsdam B', ?, 'proxy.example.net') RETURNING \"PortBundleID\""), {berlin}).toInt();
+    const auto route = [&](const char* filter, const QVariant& user) {
+        return store.Scalar(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"UserRestriction\", \"LocationRestriction\") "
+                                           "VALUES (?, ?, ?, ?) RETURNING \"RoutedNumbersEntryID\""),
+                            {lines, QString::fromLatin1(filter), user, berlin}).toInt();
+    };
+    const int byDay = route("0*", QVariant(QMetaType::fromType<int>()));
+    route("1*", anna);
+    route("2*", QVariant(QMetaType::fromType<int>()));
+    Raw(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") VALUES (?, 1, 480, 1020)"),
+        {byDay});
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    ASSERT_TRUE(access.DeleteRoutedNumber(byDay, lines)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteTrunkGroup(lines)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteLocation(berlin)) << access.GetLastErrorText().q().toStdString();
+
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    // What the removed rows' entries say, each by the start of its item.
+    const struct {
+        const char* item;
+        QString line;
+    } cases[] = {
+        {"User: Anna Berger", QStringLiteral("ID: %1").arg(anna)},
+        {"User: Anna Berger", QStringLiteral("Location: Berlin")},
+        {"User: Anna Berger", QStringLiteral("Rights profile: Standard")},
+        {"User: Anna Berger", QStringLiteral("Forward when busy: 1")},
+        {"Internal number: 4711", QStringLiteral("User: Anna Berger")},
+        {"Public number: 0301234", QStringLiteral("Internal number: 4711")},
+        {"Signal relation: ", QStringLiteral("User: Bernd Wolf")},
+        {"Signal relation: ", QStringLiteral("Signalled user: Anna Berger")},
+        {"Routing record: Potsdam B, 0*", QStringLiteral("Trunk group: Potsdam B")},
+        {"Routing record: Potsdam B, 0*", QStringLiteral("Only for location: Berlin")},
+        {"Routing record: Potsdam B, 1*", QStringLiteral("Only for user: Anna Berger")},
+        {"Routing record: Potsdam B, 2*", QStringLiteral("Trunk group: Potsdam B")},
+        {"Time slice: ", QStringLiteral("Routing record: Potsdam B, 0*")},
+        {"Time slice: ", QStringLiteral("From (minute of the day): 480")},
+        {"Trunk group: Potsdam B", QStringLiteral("Location: Berlin")},
+        {"Trunk group: Potsdam B", QStringLiteral("Proxy: proxy.example.net")},
+        {"Location: Berlin", QStringLiteral("ID: %1").arg(berlin)},
+        {"Location: Berlin", QStringLiteral("Time zone: W. Europe Standard Time")},
+    };
+    for (const auto& c : cases) {
+        bool found = false;
+        QStringList items;
+        for (const ChangeLogRecord& e : entries) {
+            items << e.ItemName.q();
+            if (e.ItemName.q().startsWith(QLatin1String(c.item)) && e.OriginalValue.q().split(u'\n').contains(c.line))
+                found = true;
+        }
+        EXPECT_TRUE(found) << c.item << " with " << c.line.toStdString() << " among " << items.join(u'|').toStdString();
+    }
+
+    // No line shows a column's split words where the console has a label for it, and no key of a
+    // named row is left as "... ID: <number>".
+    const CChangeLogWords words;
+    QStringList split;
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+        for (const CMZFieldDef& f : def->fields) {
+            const QString name = QLatin1String(f.name);
+            const QString label = words.Lines(name + QStringLiteral(": x")).chopped(3);
+            if (const QString words = CChangeLogWords::SplitName(name); label != words)
+                split << words;
+        }
+    const QRegularExpression numberedKey(QStringLiteral("^.+ ID: \\d+$"));
+    for (const ChangeLogRecord& e : entries)
+        for (const QString& line : e.OriginalValue.q().split(u'\n')) {
+            const QString label = line.left(line.indexOf(QStringLiteral(": ")));
+            EXPECT_FALSE(split.contains(label)) << e.ItemName.q().toStdString() << ": " << line.toStdString();
+            EXPECT_FALSE(numberedKey.match(line).hasMatch()) << e.ItemName.q().toStdString() << ": " << line.toStdString();
+        }
 }
 
 TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)

@@ -445,7 +445,7 @@ TEST_P(ServerNodeHostTest, ChangeLogRowsKeepOneLinesHeightWhateverTheSort)
     for (int i = 1; i <= 8; ++i) fields << QStringLiteral("Field%1: value %1").arg(i);
     fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
                                    "VALUES (?, 'admin', 1, 'User: Anna', ?, ?), (?, 'admin', 1, 'User: Bob', 'Comment: a', 'Comment: b') RETURNING 1"),
-                    {now - 60000, fields.join(u'\n'), QStringLiteral("Comment: new\r\nLocationID: 2"), now});
+                    {now - 60000, fields.join(u'\n'), QStringLiteral("Comment: new\r\nLocationID: 9002"), now});
     const HSCOPEITEM log = OpenServerChild(QStringLiteral("Change Log"));
     ASSERT_TRUE(log);
     ASSERT_TRUE(host->ExpandScope(log));
@@ -466,7 +466,7 @@ TEST_P(ServerNodeHostTest, ChangeLogRowsKeepOneLinesHeightWhateverTheSort)
         }
         values.sort();
         EXPECT_EQ(values, (QStringList{QStringLiteral("Comment: a|Comment: b"),
-                                       fields.join(QStringLiteral("; ")) + QStringLiteral("|Comment: new; Location ID: 2")}));
+                                       fields.join(QStringLiteral("; ")) + QStringLiteral("|Comment: new; Location: 9002")}));
     }
     host->grab().save(QStringLiteral(QUADREL_TEST_OUTPUT "/changelog-host.png"));
 }
