@@ -5,6 +5,7 @@
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -60,8 +61,8 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"FwdSecCall", 50460}, {"MaxRedialListLen", 50461}, {"MaxPhoneCallListLen", 50462},
     {"DefaultFwd", 50463}, {"DefaultFwdNum", 50464}, {"FwdOnBusy", 50465},
     {"FwdOnBusyNumber", 50466}, {"FwdOnNoAnswer", 50467}, {"FwdOnNoAnswerNumber", 50468},
-    {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50471},
-    {"EndMinOfDay", 50472}, {"MaxInterlocationCalls", 50473}, {"CallingTimeout", 50474},
+    {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
+    {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473}, {"CallingTimeout", 50474},
     {"AllowMemCalls", 50475}, {"MaxCalls", 50476}, {"MaxIncommingCalls", 50477},
     {"MaxOutgoingCalls", 50478}, {"CAPIController", 50479}, {"NonMatchingNumberBehavior", 50480},
     {"NonMatchingNumberCallingNumber", 50481}, {"EnableCallRecording", 50482}, {"InBoundCalledNumberConversion", 50483},
@@ -75,7 +76,76 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"ProviderSettingsName", 954}, {"H323Alias", 8851}, {"EMailAddress", 1284},
     {"SIPAuthMode", 719}, {"ExchangeMailbox", 8879}, {"NTAccount", 49809},
     {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
+    // What the server, fax, trunk and user pages call the rest, a page's own words where it has them.
+    {"NumberRangeStart", 50802}, {"NumberRangeEnd", 50803}, {"DefaultVoiceMailFile", 50804},
+    {"LCREnabled", 50805}, {"LCROwnProviderRateId", 50806}, {"MailServer", 50807},
+    {"VoiceMailSenderAddress", 50808}, {"HoldMusicFile", 50809}, {"HoldmusicVolume", 50810},
+    {"LogCDRMode", 50811}, {"CDRFileFolder", 9054}, {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
+    {"CDRDBConn", 50814}, {"DefaultSkinFileName", 50815}, {"ChargingUnitCurrency", 50816},
+    {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818}, {"LoginDeviceType", 50819}, {"RecFolder", 50820},
+    {"RecCodec", 50821}, {"RecDirections", 50822}, {"RecEnabled", 50823}, {"RecDTMFOn", 50824},
+    {"RecDTMFOff", 50825}, {"RecAll", 50826}, {"RecAutoNumbers", 50827}, {"VoicemailRetrievalDefaultSSL", 50828},
+    {"SmtpPort", 50829}, {"UseSMTPAuthentication", 50830}, {"SMTPUser", 50831}, {"SMTPPassword", 50832},
+    {"StunServer", 50489}, {"StunServerPort", 50490}, {"FirmwareUpdateEnabled", 50833}, {"FTPServerName", 50834},
+    {"FTPFirmwarePath", 50835}, {"SuppressOwnNumber", 50836}, {"SecondCallEnabled", 50837},
+    {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839}, {"VoicemailGreetingFile", 50840},
+    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"WindowsLoginAllowed", 50844},
+    {"H323LoginAllowed", 50845}, {"SIPLoginAllowed", 50846}, {"ExchangeMailboxID", 50847}, {"FaxType", 50848},
+    {"Locked", 50849}, {"IsEveryoneGroup", 50850}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
+    {"TailNumberStart", 50852}, {"TailNumberEnd", 50853}, {"ProviderID", 954},
+    {"CustomProviderSettingsEnabled", 50854}, {"Inbound_Called_NumberFormat", 50483},
+    {"Inbound_Calling_NumberFormat", 50484}, {"Outbound_Called_NumberFormat", 50485},
+    {"Outbound_Calling_NumberFormat", 50486}, {"UseRegistration", 50495}, {"ReRegistrationTimeout", 50496},
+    {"Stun", 50489}, {"DtmfMode", 50494}, {"PhoneID", 9616}, {"FirmwareVersion", 9618}, {"BeginAddress", 9594},
+    {"EndAddress", 9595}, {"PhoneMgr", 9596}, {"FallbackPhoneMgr", 9622}, {"PhoneControllerID", 49834},
+    {"Period", 50855}, {"LastConfirmation", 1390}, {"ConnectedQuadrelID", 50856},
+    {"FeatureID", 49827}, {"LastModificationUTC", 987}, {"SystemFile", 985}, {"QueueScanInterval", 50858},
+    {"CoverPageFile", 50859}, {"CoverGraphicHeader", 50860}, {"CoverGraphicFooter", 50861},
+    {"CoverFontFace", 50862}, {"CoverFontSize", 50863}, {"CoverFontWeight", 50864}, {"CoverFontItalic", 50865},
+    {"CoverFontUnderline", 50866}, {"CoverMarginLeft", 50867}, {"CoverMarginTop", 50868},
+    {"CoverMarginRight", 50869}, {"CoverMarginBottom", 50870}, {"JournalIncomingEnabled", 50871},
+    {"JournalOutgoingEnabled", 50872}, {"JournalScheduleType", 50873}, {"JournalScheduleData", 50874},
+    {"JournalPrinterName", 50875}, {"JournalPrinterGateway", 50876}, {"Bps", 50877}, {"DBLevel", 50878},
+    {"FaxHeader", 50879}, {"FaxHeaderFontFace", 50880}, {"FaxHeaderFontSize", 50881},
+    {"FaxHeaderFontWeight", 50882}, {"FaxHeaderFontItalic", 50883}, {"FaxHeaderFontUnderline", 50884},
+    {"TxConfAllowKeepInSentFaxesFolder", 50885}, {"TxConfAllowKeepInErrorFaxesFolder", 50886},
+    {"TxConfAllowAttachEntireFax", 50887}, {"TxConfAllToEmailEnabled", 50888},
+    {"TxConfAllToEmailAddress", 50889}, {"TxConfAllToEmailMode", 50890},
+    {"TxConfAllToEmailAttachmentFormat", 50891}, {"TxConfAllToPrinterEnabled", 50892},
+    {"TxConfAllToPrinterMode", 50893}, {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
+    {"ActivityLogType", 50896}, {"ActivityLogPath", 50897}, {"ActivityLogFileName", 50898},
+    {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"SendMode", 50901}, {"ReceiveMode", 50902},
+    {"ReservationMode", 50903}, {"ReservedNumbers", 50904}, {"DefaultNumbers", 50905}, {"StatusString", 50906},
+    {"RefreshTime", 50907}, {"InternalNumber", 50908}, {"Email", 1243}, {"Cover", 50909},
+    {"LetterHeadFirst", 50910}, {"LetterHeadFollowing", 50911}, {"RedialMode", 50912}, {"RedialAttempts", 50913},
+    {"RedialInterval", 50914}, {"KeepSent", 50915}, {"KeepFailed", 50916},
+    {"SucceedConfirmationToEmailEnabled", 50917}, {"SucceedConfirmationToEmailMode", 50918},
+    {"SucceedConfirmationToEmailAttachmentFormat", 50919}, {"SucceedConfirmationToPrinterEnabled", 50920},
+    {"SucceedConfirmationToPrinterMode", 50921}, {"SucceedConfirmationPrinterName", 50922},
+    {"SucceedConfirmationPrinterGateway", 50923}, {"FailedNotificationToEmailEnabled", 50924},
+    {"FailedNotificationToEmailMode", 50925}, {"FailedNotificationToEmailAttachmentFormat", 50926},
+    {"FailedNotificationToPrinterEnabled", 50927}, {"FailedNotificationToPrinterMode", 50928},
+    {"FailedNotificationPrinterName", 50929}, {"FailedNotificationPrinterGateway", 50930},
+    {"TextFontFace", 50931}, {"TextFontSize", 50932}, {"TextFontWeight", 50933}, {"TextFontItalic", 50934},
+    {"TextFontUnderline", 50935}, {"TextMarginLeft", 50936}, {"TextMarginTop", 50937},
+    {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"ConfirmationCancel", 50940},
+    {"ConfirmationDelete", 50941}, {"ConfirmationReactivate", 50942}, {"ActionFailedMsg", 50943},
+    {"ActionFailedSound", 50944}, {"ArchiveEnabled", 50945}, {"ArchiveInterval", 50946}, {"OwnerID", 50947},
+    {"TargetID", 1399}, {"SID", 50948}, {"ItemID", 1271},
 };
+
+// Minutes of the day the pages show as a clock time.
+constexpr const char* kClockFields[] = {"StartMinOfDay", "EndMinOfDay"};
+
+// "08:00" of 480; empty for what is no minute of a day.
+QString ClockTime(QStringView value)
+{
+    bool number = false;
+    const int minutes = value.toInt(&number);
+    if (!number || minutes < 0 || minutes > 24 * 60)
+        return QString();
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
+}
 
 // A row's own key, where it names nothing else.
 constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
@@ -121,7 +191,9 @@ CChangeLogWords::CChangeLogWords()
                 if (const QString word = LoadText(AreaWordId(target->typeName)).q(); !word.isEmpty())
                     label = word;
             m_names.push_back(name);
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target});
+            const bool clock = std::any_of(std::begin(kClockFields), std::end(kClockFields),
+                                           [&](const char* c) { return std::strcmp(f.name, c) == 0; });
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, clock});
         }
     }
 }
@@ -216,24 +288,26 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
         if (colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ') {
             const QStringView name = QStringView(lines).mid(start, colon - start);
             const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
-            QString label, named;
+            QString label, shown;
             const auto found = table ? table->fields.find(name) : decltype(table->fields)::const_iterator();
             if (table && found != table->fields.end()) {
                 label = found->second.label;
+                if (found->second.clock)
+                    shown = ClockTime(value);
                 bool number = false;
                 if (found->second.target && rowName)
                     if (const qint64 key = value.toLongLong(&number); number)
-                        named = rowName(*found->second.target, key);
+                        shown = rowName(*found->second.target, key);
             } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
                 // A line of no table known or not of its table (a facade's own, an older entry's):
                 // the field's label wherever it stands.
                 label = any->second;
             }
-            if (!label.isNull() && (label != name || !named.isEmpty())) {
+            if (!label.isNull() && (label != name || !shown.isEmpty())) {
                 out += QStringView(lines).mid(copied, start - copied);
                 out += label;
                 out += QLatin1String(": ");
-                out += named.isEmpty() ? value : QStringView(named);
+                out += shown.isEmpty() ? value : QStringView(shown);
                 copied = end;
             }
         }

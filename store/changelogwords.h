@@ -57,6 +57,7 @@ private:
     struct Field {
         QString label;
         const ZConfigStore::CMZTableDef* target;  // the table whose key it holds, or null
+        bool clock = false;                        // minutes of the day, shown as a clock time
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;

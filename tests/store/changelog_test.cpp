@@ -64,13 +64,18 @@ struct LoggedEntry {
     int kind = 0;
 };
 
+// The console's words for items and fields come from the resource library.
+void UseConsoleWords()
+{
+    static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
+    CResourceLibrary::SetCurrent(library);
+}
+
 class ChangeLogTest : public ::testing::TestWithParam<StoreFixture::Backend> {
 protected:
     void SetUp() override
     {
-        // The console's words for items and fields come from the resource library.
-        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-        CResourceLibrary::SetCurrent(library);
+        UseConsoleWords();
         if (GetParam() == StoreFixture::PostgreSQL && StoreFixture::PostgresUrl().isEmpty())
             QUADREL_SKIP_WITHOUT_PG("QUADREL_TEST_PG_URL is not set: no PostgreSQL server for this test");
         ASSERT_TRUE(store.CreateAdministered(GetParam(), kServer)) << store.error().toStdString();
@@ -393,6 +398,58 @@ TEST(ChangeLogWords, FieldNamesSplitIntoWords)
         EXPECT_EQ(CChangeLogWords::SplitName(QLatin1String(c.name)), QLatin1String(c.words)) << c.name;
 }
 
+// A field of each area by the label its page gives it, whatever its column is called; a time
+// window's ends as the clock times the page shows.
+TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
+{
+    UseConsoleWords();
+    const CChangeLogWords words;
+    const struct {
+        const char* item;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"Global Config: 1", "LCREnabled: 1\nSmtpPort: 25", "Use least cost routing: 1\nMail server port: 25"},
+        {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 3", "STUN server: stun.example.net\nRecording directions: 3"},
+        {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 3", "First internal number: 100\nLog-on devices: 3"},
+        {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (seconds): 10\nTransmission level: 2"},
+        {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
+        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 2", "Keep sent faxes: 1\nLeft margin (cm): 2"},
+        {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: 2"},
+        {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
+        {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
+        {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
+         "Log on with Windows accounts: 1\nAccept a second call while on the phone: 0"},
+        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: 0\nLog-on devices: 5"},
+        {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
+        {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
+}
+
+// No field that holds a key reads as its column's name ("Provider ID"): each has the row's word or
+// a label, but for the few the pages themselves call an ID.
+TEST(ChangeLogWords, NoFieldReadsAsItsKeyColumn)
+{
+    UseConsoleWords();
+    const CChangeLogWords words;
+    // The pages' own "SIP user ID" and "Station ID"; a party's number on the other site.
+    const QStringList pagesSayID = {QStringLiteral("SIPUserID"), QStringLiteral("StationID"), QStringLiteral("SenderStationID"),
+                                    QStringLiteral("RecipientStationID"), QStringLiteral("PartyID")};
+    const QRegularExpression key(QStringLiteral("[a-z0-9](ID|Id)$"));
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions()) {
+        const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
+        for (const CMZFieldDef& f : def->fields) {
+            const QString name = QLatin1String(f.name);
+            if (!key.match(name).hasMatch() || pagesSayID.contains(name))
+                continue;
+            const QString label = words.Lines(name + QStringLiteral(": 1"), item, nullptr).chopped(3);
+            EXPECT_NE(label.toStdString(), CChangeLogWords::SplitName(name).toStdString()) << def->table << "." << f.name;
+        }
+    }
+}
+
 // Which table a field's value is the key of: by the field's name, or as the schema ties it where
 // the name does not say; a row's own key, and a text of a key's name, point nowhere.
 TEST(ChangeLogWords, FieldsThatHoldKeysOfOtherRows)
@@ -578,7 +635,8 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         {"Routing record: Potsdam B, 1*", QStringLiteral("Only for user: Anna Berger")},
         {"Routing record: Potsdam B, 2*", QStringLiteral("Trunk group: Potsdam B")},
         {"Time slice: ", QStringLiteral("Routing record: Potsdam B, 0*")},
-        {"Time slice: ", QStringLiteral("From (minute of the day): 480")},
+        {"Time slice: ", QStringLiteral("From: 08:00")},
+        {"Time slice: ", QStringLiteral("To: 17:00")},
         {"Trunk group: Potsdam B", QStringLiteral("Location: Berlin")},
         {"Trunk group: Potsdam B", QStringLiteral("Proxy: proxy.example.net")},
         {"Location: Berlin", QStringLiteral("ID: %1").arg(berlin)},
@@ -598,14 +656,18 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
     // No line shows a column's split words where the console has a label for it, and no key of a
     // named row is left as "... ID: <number>".
     const CChangeLogWords words;
-    QStringList split;
+    QStringList split, labels;
     for (const CMZTableDef* def : CMZTableCatalog::Definitions())
         for (const CMZFieldDef& f : def->fields) {
             const QString name = QLatin1String(f.name);
             const QString label = words.Lines(name + QStringLiteral(": x")).chopped(3);
+            labels << words.Lines(name + QStringLiteral(": x"), CMZChangeLog::AreaName(*def), nullptr).chopped(3);
             if (const QString words = CChangeLogWords::SplitName(name); label != words)
                 split << words;
         }
+    // Words that are a field's label in its table ("Internal number") say nothing wrong.
+    for (const QString& label : labels)
+        split.removeAll(label);
     const QRegularExpression numberedKey(QStringLiteral("^.+ ID: \\d+$"));
     for (const ChangeLogRecord& e : entries)
         for (const QString& line : e.OriginalValue.q().split(u'\n')) {
