@@ -727,7 +727,10 @@ HRESULT CComponent::UpdateView(CFolder* node)
     if (hr == S_OK && node->m_resultPaneShown) SortBySavedColumn(node);
     if (m_console) {
         if (flags & FolderFlags::ReloadSelectNode) {
+            const bool shown = node->m_scopeItem == m_shownScopeItem;
             m_console->SelectScopeItem(node->m_scopeItem);
+            // The list shown anew keeps the rows selected, as a reload in place does.
+            if (shown) SelectRowsByText(selected);
         } else if (flags & FolderFlags::ReloadSelectOther) {
             if (CFolder* other = m_root->FindFolder(out.object)) m_console->SelectScopeItem(other->m_scopeItem);
         }

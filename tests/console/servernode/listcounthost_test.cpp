@@ -213,6 +213,41 @@ TEST_P(ListCountHostTest, ASheetLeavesTheBarToTheRowSelected)
     }
 }
 
+// F5 keeps the rows selected, also where the list is shown anew (the phonebook), and the bar
+// keeps their text.
+TEST_P(ListCountHostTest, ARefreshKeepsTheRowsSelected)
+{
+    struct Case {
+        QStringList list;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {{"Phonebook"}, {2}},
+        {{"Phonebook"}, {1, 3}},
+        {{"Number Mappings"}, {0}},
+        {{"Routing Table"}, {1}},
+        {{"Trunks"}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.join(u'/').toStdString());
+        Show(Item(c.list));
+        ASSERT_GT(host->ResultRowCount(), c.rows.back());
+        QStringList chosen;
+        for (int r : c.rows)
+            chosen << host->ResultText(r, 0);
+        host->SelectResultRows(c.rows);
+        RunEvents(50);
+        const QString shown = host->StatusText();
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        RunEvents(50);
+        QStringList selected;
+        for (int r : host->SelectedResultRows())
+            selected << host->ResultText(r, 0);
+        EXPECT_EQ(selected.join(u'|').toStdString(), chosen.join(u'|').toStdString());
+        EXPECT_EQ(host->StatusText().toStdString(), shown.toStdString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ListCountHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
 
