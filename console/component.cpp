@@ -417,7 +417,7 @@ std::vector<QStringList> CComponent::SelectedRowTexts()
     return rows;
 }
 
-void CComponent::SelectRowsByText(std::vector<QStringList> rows)
+void CComponent::SelectRowsByText(const std::vector<QStringList>& rows)
 {
     if (rows.empty() || !m_resultData) return;
     // Each row selected before selects one row again: the row that reads the same, else one that
@@ -571,30 +571,19 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
     CFolder* node = nullptr;
     LPARAM item = 0;
     if (!FindNodeAndItem(own, &node, &item)) return S_OK;
-    CString status;
-    DWORD verbs = 0;
-    BOOL hasStatus = FALSE;
-    if (own->IsMultiSelect()) {
-        std::vector<LPARAM> values;
+    std::vector<LPARAM> values;
+    if (own->IsMultiSelect())
         for (int i = 0; i < own->GetSelectedCount(); ++i) {
             MMC_COOKIE c = 0;
             own->GetSelected(i, &c);
             FolderResultRecord* r = FindRecord(c);
             values.push_back(r ? r->value : c);
         }
-        verbs = node->GetResultVerbs(kMultiSelectItem);
-        hasStatus = node->GetStatusText(&status, static_cast<int>(values.size()), values.data());
-    } else if (item == 0) {
-        verbs = node->GetScopeVerbs();
-        // A node picked as a row of the list shown (a location among the locations) leaves the
-        // list's count, not a count of the node's own list, which is not shown.
-        CFolder* parent = node->GetParent();
-        const bool row = m_shownScopeItem && node->m_scopeItem != m_shownScopeItem && parent && parent->m_scopeItem == m_shownScopeItem;
-        hasStatus = (row ? parent : node)->GetStatusText(&status, FALSE, nullptr);
-    } else {
-        verbs = node->GetResultVerbs(item);
-        hasStatus = node->GetStatusText(&status, TRUE, &item);
-    }
+    const DWORD verbs = own->IsMultiSelect() ? node->GetResultVerbs(kMultiSelectItem)
+                        : item == 0          ? node->GetScopeVerbs()
+                                             : node->GetResultVerbs(item);
+    CString status;
+    BOOL hasStatus = SelectionStatus(node, item, values, &status);
     ApplyVerbs(m_verb, verbs);
     // A node selected without a text of its own empties the bar: another node's count never stays.
     if (!hasStatus && item == 0 && !own->IsMultiSelect()) {
@@ -606,6 +595,45 @@ HRESULT CComponent::OnSelect(LPDATAOBJECT dataObject, LPARAM arg)
     return S_OK;
 }
 
+BOOL CComponent::SelectionStatus(CFolder* node, LPARAM item, const std::vector<LPARAM>& values, CString* status)
+{
+    if (item == kMultiSelectItem) return node->GetStatusText(status, static_cast<int>(values.size()), values.data());
+    if (item != 0) return node->GetStatusText(status, TRUE, &item);
+    // A node picked as a row of the list shown (a location among the locations) leaves the
+    // list's count, not a count of the node's own list, which is not shown.
+    CFolder* parent = node->GetParent();
+    const bool row = m_shownScopeItem && node->m_scopeItem != m_shownScopeItem && parent && parent->m_scopeItem == m_shownScopeItem;
+    return (row ? parent : node)->GetStatusText(status, FALSE, nullptr);
+}
+
+bool CComponent::SelectedInList(CFolder** node, LPARAM* item, std::vector<LPARAM>* values)
+{
+    *node = nullptr;
+    *item = 0;
+    values->clear();
+    if (!m_resultData || !m_root) return false;
+    RESULTDATAITEM selected;
+    selected.nIndex = -1;
+    selected.nState = LVIS_SELECTED;
+    while (m_resultData->GetNextItem(&selected) == S_OK && selected.nIndex >= 0) {
+        CFolder* folder = selected.bScopeItem ? m_root->FindFolder(reinterpret_cast<void*>(selected.lParam)) : nullptr;
+        FolderResultRecord* record = folder ? nullptr : FindRecord(selected.lParam);
+        if (!folder && !record) return false;
+        if (values->empty()) {
+            *node = folder ? folder : record->owner;
+            *item = folder ? 0 : record->value;
+        }
+        values->push_back(folder ? selected.lParam : record->value);
+        selected.nState = LVIS_SELECTED;
+    }
+    if (values->size() > 1) {
+        // Several rows speak through the list's node, as a multi-selection does.
+        if (*item == 0 && (*node)->GetParent()) *node = (*node)->GetParent();
+        *item = kMultiSelectItem;
+    }
+    return *node != nullptr;
+}
+
 void CComponent::ShowListCount()
 {
     if (!m_console || !m_root) return;
@@ -613,14 +641,14 @@ void CComponent::ShowListCount()
     if (m_rootShown) {
         status = CFolder::ItemCountText(m_root->GetServerCount());
     } else {
-        RESULTDATAITEM selected;
-        selected.mask = RDI_STATE;
-        selected.nIndex = -1;
-        selected.nState = LVIS_SELECTED;
-        // A selected row keeps the text its selection gave.
-        if (m_resultData && m_resultData->GetNextItem(&selected) == S_OK) return;
-        CFolder* node = m_root->FindFolder(reinterpret_cast<void*>(m_shownCookie));
-        if (!node || !node->GetStatusText(&status, FALSE, nullptr)) status.Empty();
+        // Selected rows show their own text again, read anew (a save may have renamed the record);
+        // without a selection, or where the rows give none, the list's count.
+        CFolder* node = nullptr;
+        LPARAM item = 0;
+        std::vector<LPARAM> values;
+        const bool selected = SelectedInList(&node, &item, &values) && SelectionStatus(node, item, values, &status);
+        node = selected ? nullptr : m_root->FindFolder(reinterpret_cast<void*>(m_shownCookie));
+        if (!selected && (!node || !node->GetStatusText(&status, FALSE, nullptr))) status.Empty();
     }
     m_console->SetStatusText(const_cast<LPOLESTR>(status.GetString()));
 }
@@ -641,7 +669,7 @@ HRESULT CComponent::UpdateView(CFolder* node)
     m_updating = true;
     // The rows the administrator had selected are selected again after the reload (known by
     // their texts), so a refresh of the cycle never takes the selection away nor moves it.
-    std::vector<QStringList> selected = SelectedRowTexts();
+    const std::vector<QStringList> selected = SelectedRowTexts();
     FolderInsertion out;
     UINT flags = 0;
     do {
@@ -687,19 +715,22 @@ HRESULT CComponent::UpdateView(CFolder* node)
         }
         // A node may keep a row and show another record in it (rows reused in order): the
         // selection follows what was selected, not the row.
-        if (!selected.empty() && SelectedRowTexts() != selected) SelectRowsByText(std::move(selected));
+        if (!selected.empty() && SelectedRowTexts() != selected) SelectRowsByText(selected);
     } else if (FAILED(m_resultData->DeleteAllRsltItems())) {
         hr = S_FALSE;
     } else {
         InsertResultItems(node, false);
-        SelectRowsByText(std::move(selected));
+        SelectRowsByText(selected);
     }
     // Rows come back in the node's order: the list keeps the order the administrator chose, also
     // through the refreshes of every cycle.
     if (hr == S_OK && node->m_resultPaneShown) SortBySavedColumn(node);
     if (m_console) {
         if (flags & FolderFlags::ReloadSelectNode) {
+            const bool shown = node->m_scopeItem == m_shownScopeItem;
             m_console->SelectScopeItem(node->m_scopeItem);
+            // The list shown anew keeps the rows selected, as a reload in place does.
+            if (shown) SelectRowsByText(selected);
         } else if (flags & FolderFlags::ReloadSelectOther) {
             if (CFolder* other = m_root->FindFolder(out.object)) m_console->SelectScopeItem(other->m_scopeItem);
         }
@@ -822,6 +853,8 @@ void CComponent::OnResultPropertyChange(LPARAM param)
             SortBySavedColumn(owner);
         }
         if (flags & FolderFlags::ItemDelete) m_resultData->DeleteItem(id, 0);
+        // A save may have renamed the selected row: its text is read again.
+        ShowListCount();
         if (!(flags & FolderFlags::ItemSelectNode)) return;
     }
     if (m_console) m_console->SelectScopeItem(owner->m_scopeItem);
@@ -1057,6 +1090,8 @@ HRESULT CComponent::CreatePropertyPages(LPPROPERTYSHEETCALLBACK callback, LONG_P
         if (hr != S_OK) break;
     }
     SetStatusProgress(status, kProgressCleared);
+    // The sheet leaves the bar to the row it was opened for.
+    ShowListCount();
     owner->EndWaitCursor();
     return hr;
 }

@@ -81,8 +81,8 @@ public:
     bool StartRefreshWorker(CFolder* node);
     void StopRefreshWorker();
     void SetStatusProgress(const CString& text, int percent);
-    // Counts the list shown in the status bar again while none of its rows is selected: a
-    // delete, paste or refresh changes the list after the selection was announced.
+    // Shows the list's count in the status bar again, or the text of the rows selected: a delete,
+    // paste, refresh, sheet or save changes the list or the bar after the selection was announced.
     void ShowListCount();
 
 private:
@@ -92,6 +92,10 @@ private:
     FolderResultRecord* FindRecord(MMC_COOKIE cookie, const CFolder* liveOwner = nullptr);
     HRESULT OnShow(LPDATAOBJECT dataObject, BOOL showing, HSCOPEITEM item);
     HRESULT OnSelect(LPDATAOBJECT dataObject, LPARAM arg);
+    // The bar's text for a selection: several rows (item -2, their values), one record, or a node.
+    BOOL SelectionStatus(CFolder* node, LPARAM item, const std::vector<LPARAM>& values, CString* status);
+    // The rows selected in the list shown, as FindNodeAndItem answers for a data object of them.
+    bool SelectedInList(CFolder** node, LPARAM* item, std::vector<LPARAM>* values);
     HRESULT OnRefresh(LPDATAOBJECT dataObject);
     HRESULT OnDoubleClick(LPDATAOBJECT dataObject);
     HRESULT OnResultDelete(LPDATAOBJECT dataObject);
@@ -105,7 +109,7 @@ private:
     // A result row's texts as the list shows them, column by column.
     static QStringList RowTexts(const FolderResultRecord* record);
     std::vector<QStringList> SelectedRowTexts();
-    void SelectRowsByText(std::vector<QStringList> rows);
+    void SelectRowsByText(const std::vector<QStringList>& rows);
     void SortBySavedColumn(CFolder* node);
     void DeselectAll();
 

@@ -7,7 +7,10 @@
 
 #include "platform/mfc/ui/modalhook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QMessageBox>
 
 namespace {
@@ -152,6 +155,97 @@ TEST_P(ListCountHostTest, ARefreshKeepsTheSelectionOnTheUsersSelected)
         selected << host->ResultText(r, 0);
     EXPECT_EQ(selected.join(u'|').toStdString(), kept.toStdString());
     EXPECT_EQ(host->StatusText().left(kept.size() + 6).toStdString(), ("Name: " + kept).toStdString());
+}
+
+// A sheet opened on a selected row and closed (Cancel, OK, or Apply then OK) leaves the bar to that
+// row as before it opened, with the name a save gave it; a node picked as a row leaves the count.
+TEST_P(ListCountHostTest, ASheetLeavesTheBarToTheRowSelected)
+{
+    enum Close { Cancel, Ok, ApplyOk };
+    struct Case {
+        QStringList list; // the node whose list is shown, below the server
+        int row;          // the row whose sheet opens
+        Close close;
+        QString renamed = {}; // the name typed on the sheet's first page before it closes
+    };
+    const Case cases[] = {
+        {{"Users"}, 1, Cancel},
+        {{"Phonebook"}, 2, Ok},
+        {{"Routing Table"}, 0, ApplyOk},
+        {{"Trunks"}, 0, Cancel},
+        {{"Locations"}, 0, Cancel},
+        {{"Phonebook"}, 0, ApplyOk, QStringLiteral("Aaa renamed entry")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.list.join(u'/') + QStringLiteral(" row %1, close %2 ").arg(c.row).arg(c.close) + c.renamed).toStdString());
+        Show(Item(c.list));
+        ASSERT_GT(host->ResultRowCount(), c.row);
+        const QString name = host->ResultText(c.row, 0);
+        host->SelectResultRows({c.row});
+        RunEvents(50);
+        const QString shown = host->StatusText();
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+        RunEvents(50);
+        QWidget* sheet = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
+                sheet = w;
+        ASSERT_TRUE(sheet);
+        if (!c.renamed.isEmpty()) {
+            QLineEdit* edit = nullptr;
+            for (QLineEdit* e : sheet->findChildren<QLineEdit*>())
+                if (e->text() == name)
+                    edit = e;
+            ASSERT_TRUE(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, c.renamed);
+        }
+        if (c.close == ApplyOk)
+            sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+        RunEvents(50);
+        sheet->findChild<QAbstractButton*>(c.close == Cancel ? QStringLiteral("sheetCancel") : QStringLiteral("sheetOk"))->click();
+        RunEvents(50);
+        ASSERT_EQ(host->SelectedResultRows().size(), 1);
+        const QString now = c.renamed.isEmpty() ? name : c.renamed;
+        EXPECT_EQ(host->ResultText(host->SelectedResultRows().front(), 0).toStdString(), now.toStdString());
+        EXPECT_EQ(host->StatusText().toStdString(), QString(shown).replace(name, now).toStdString());
+    }
+}
+
+// F5 keeps the rows selected, also where the list is shown anew (the phonebook), and the bar
+// keeps their text.
+TEST_P(ListCountHostTest, ARefreshKeepsTheRowsSelected)
+{
+    struct Case {
+        QStringList list;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {{"Phonebook"}, {2}},
+        {{"Phonebook"}, {1, 3}},
+        {{"Number Mappings"}, {0}},
+        {{"Routing Table"}, {1}},
+        {{"Trunks"}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.join(u'/').toStdString());
+        Show(Item(c.list));
+        ASSERT_GT(host->ResultRowCount(), c.rows.back());
+        QStringList chosen;
+        for (int r : c.rows)
+            chosen << host->ResultText(r, 0);
+        host->SelectResultRows(c.rows);
+        RunEvents(50);
+        const QString shown = host->StatusText();
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        RunEvents(50);
+        QStringList selected;
+        for (int r : host->SelectedResultRows())
+            selected << host->ResultText(r, 0);
+        EXPECT_EQ(selected.join(u'|').toStdString(), chosen.join(u'|').toStdString());
+        EXPECT_EQ(host->StatusText().toStdString(), shown.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ListCountHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
