@@ -33,9 +33,12 @@ CAccessCDS::~CAccessCDS() = default;
 
 CString CAccessCDS::MessageOf(const CMException& e)
 {
-    if (const auto* refused = dynamic_cast<const CMUserDbException*>(&e); refused && refused->get_ErrorCode() == CMErrForeignKey)
+    if (const auto* refused = dynamic_cast<const CMUserDbException*>(&e); refused && refused->get_ErrorCode() == CMErrForeignKey) {
+        if (CString words = StillUsedText(*refused); !words.IsEmpty())
+            return words;
         if (CString words = ForeignKeyText(e.Message()); !words.IsEmpty())
             return words;
+    }
     CString text;
     return *ConvertStoreString(&text, e.get_MessagePTR());
 }
@@ -53,6 +56,22 @@ CString CAccessCDS::ReferredGoneText(const QString& table)
 {
     const QString word = CChangeLogWords::RowWord(table);
     return word.isEmpty() ? CString() : Sentence(IDS_STORE_REFERRED_GONE, word);
+}
+
+CString CAccessCDS::StillUsedText(const CMUserDbException& refused)
+{
+    const QString use = LoadText(IDS_STORE_USE).q();
+    QStringList uses;
+    for (const CMZUse& u : refused.UsedBy())
+        if (const QString word = CChangeLogWords::RowWord(u.table); !word.isEmpty())
+            uses << use.arg(word, u.name).trimmed();
+    if (uses.isEmpty() || use.isEmpty())
+        return CString();
+    if (refused.MoreUses() > 0)
+        uses << LoadText(IDS_STORE_MORE_USES).q().arg(refused.MoreUses());
+    const QString last = uses.takeLast();
+    const QString list = uses.isEmpty() ? last : LoadText(IDS_STORE_LAST_OF_LIST).q().arg(uses.join(QStringLiteral(", ")), last);
+    return Sentence(IDS_STORE_STILL_USED_BY_RECORDS, list);
 }
 
 CString CAccessCDS::ForeignKeyText(const QString& storeText)
@@ -147,6 +166,9 @@ void CAccessCDS::OnUserDbFailure(UINT refusedTextId)
         LastErrorCode = MapUserDbErrorCode(e.get_ErrorCode());
         if (LastErrorCode != 1 || !LastErrorText.LoadString(refusedTextId))
             LastErrorText = MessageOf(e);
+        // The operation's refusal, then the records that keep it where the store named them.
+        else if (const CString uses = StillUsedText(e); !uses.IsEmpty())
+            LastErrorText += L"\n" + uses;
     } catch (...) {
         OnStandardFailure();
     }

@@ -922,6 +922,9 @@ private:
     // console's words; the store's own text (tables, constraints) is not shown. Empty without the
     // console's strings.
     static CString ForeignKeyText(const QString& storeText);
+    // "It is still used by the trunk ISDN 1 and 2 more. …" for a deletion the store refused for
+    // the records that use the row; empty where it named none.
+    static CString StillUsedText(const ZConfigStore::CMUserDbException& refused);
     // "The location this change refers to is no longer in the store; …" for a row of that table.
     static CString ReferredGoneText(const QString& table);
     static CString SummaryOf(const ZConfigStore::CMZBaseException& e);

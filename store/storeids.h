@@ -119,3 +119,8 @@ constexpr UINT IDS_RELATION_OWNER_GROUP_GONE = 49333;
 constexpr UINT IDS_STORE_REFERRED_GONE = 50150;
 constexpr UINT IDS_STORE_STILL_USED_BY = 50151;
 constexpr UINT IDS_STORE_REFERENCE_CHANGED = 50152;
+// A deletion refused for the records that still use it: "the user Anna Berger and 2 more".
+constexpr UINT IDS_STORE_STILL_USED_BY_RECORDS = 50700;
+constexpr UINT IDS_STORE_USE = 50701;
+constexpr UINT IDS_STORE_LAST_OF_LIST = 50702;
+constexpr UINT IDS_STORE_MORE_USES = 50703;

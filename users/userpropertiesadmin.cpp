@@ -147,6 +147,8 @@ BOOL CUserPropertiesAdmin::OnInitDialog()
         ValueListMap map;
         if (Cds() && Cds()->GetValueListMap(&map, kAdminProfileList))
             FillCombo(*profiles, map, -1);
+        ShowNone(*locations, m_values.LocationID);
+        ShowNone(*profiles, m_values.AdminProfileID);
     }
     // The lists are there now: they show the user's values.
     Refill();

@@ -203,10 +203,8 @@ BOOL CUserPropertiesRights::OnInitDialog()
         if (cds->GetValueListMap(&m_featureProfiles, kFeatureProfileList))
             FillCombo(m_ctlFeatureProfiles, m_featureProfiles, -1);
     }
-    // A user without a profile shows so, not a blank choice; the entry keeps none.
-    for (auto [combo, id] : {std::pair{&m_ctlRightsProfiles, m_values.ProfileID}, std::pair{&m_ctlFeatureProfiles, m_values.FeatureProfileID}})
-        if (id == 0 && FindComboItemByData(combo, 0, FALSE) < 0)
-            combo->SetItemData(combo->InsertString(0, LoadText(IDS_RIGHTS_NO_PROFILE).GetString()), 0);
+    ShowNone(m_ctlRightsProfiles, m_values.ProfileID);
+    ShowNone(m_ctlFeatureProfiles, m_values.FeatureProfileID);
     // The rows and lists are there now: they show the user's values.
     Refill();
     OnSelectFeatureProfile();

@@ -2,7 +2,9 @@
 
 #include "platform/mfc/ui/combobox.h"
 #include "platform/mfc/ui/propertysheet.h"
+#include "console/controls/listhelpers.h"
 #include "store/accesscds.h"
+#include "users/userids.h"
 
 CUserPropertyPage::CUserPropertyPage(UINT templateId) : CBasePropertyPage(templateId)
 {
@@ -45,6 +47,12 @@ BOOL CUserPropertyPage::QuerySiblings(int code, CString* text)
             return TRUE;
     }
     return FALSE;
+}
+
+void CUserPropertyPage::ShowNone(CComboBox& combo, int id)
+{
+    if (id == 0 && FindComboItemByData(&combo, 0, FALSE) < 0)
+        combo.SetItemData(combo.InsertString(0, LoadText(IDS_RIGHTS_NO_PROFILE).GetString()), 0);
 }
 
 void CUserPropertyPage::FillCombo(CComboBox& combo, const ValueListMap& map, int selectedId)

@@ -33,6 +33,8 @@ protected:
     // Adds every item of a value list (text, and its ID as item data) and selects the one whose
     // ID is selectedId, if any.
     static void FillCombo(class CComboBox& combo, const ValueListMap& map, int selectedId);
+    // A user without one (ID 0) reads "(none)" in the list, not a blank choice; the item keeps 0.
+    static void ShowNone(class CComboBox& combo, int id);
     // A control object bound to the page's form; null before the page has its window.
     template <typename Control>
     static Control* Bound(Control& control)

@@ -43,15 +43,6 @@ qint64 DefaultAdminProfile(CMSession& session)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-void RefuseInUse(CMSession& session, const QString& usersSql, const QString& trunksSql, qint64 key, const QString& what)
-{
-    const bool users = IntOf(session, usersSql, {key}) > 0;
-    const bool trunks = !trunksSql.isEmpty() && IntOf(session, trunksSql, {key}) > 0;
-    if (users || trunks)
-        throw CMUserDbException(CMErrForeignKey, QStringLiteral("The %1 is still used by %2 and cannot be deleted.")
-                                                     .arg(what, users ? QStringLiteral("users") : QStringLiteral("trunk groups")));
-}
-
 void CheckUser(CMSession& session, const CMZEntryData& e)
 {
     using ZUsers::CMUserEntry;
@@ -128,13 +119,6 @@ void CMProfileRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool
             RequireProfileWithinRights(session, KeyOf(e, ZAdmin::CMAdminUserEntry::AdminProfileID));
         if (!removing)
             RequireOwnUsersRight(session, e);
-    } else if (removing && e.def == &ZUsers::CMAccessProfileEntry::Definition()) {
-        RefuseInUse(session, QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"ProfileID\" = ?"),
-                    QStringLiteral("SELECT COUNT(*) FROM \"port_bundles\" WHERE \"ProfileID\" = ?"),
-                    KeyOf(e, ZUsers::CMAccessProfileEntry::ProfileID), QStringLiteral("rights profile"));
-    } else if (removing && e.def == &ZUsers::CMFeatureProfileEntry::Definition()) {
-        RefuseInUse(session, QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"FeatureProfileID\" = ?"), QString(),
-                    KeyOf(e, ZUsers::CMFeatureProfileEntry::FeatureProfileID), QStringLiteral("feature profile"));
     }
 }
 

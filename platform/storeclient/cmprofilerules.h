@@ -1,7 +1,7 @@
 #pragma once
 // What the store holds true of profiles on every write through the library, in the transaction of
-// the write: a feature profile takes no more users than its limit, an administrator hands on only
-// the rights they hold, and a profile still in use is not deleted.
+// the write: a feature profile takes no more users than its limit, and an administrator hands on
+// only the rights they hold. A profile still in use is kept from deletion by CMZInUse.
 #include <memory>
 
 namespace ZConfigStore {

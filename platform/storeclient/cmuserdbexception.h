@@ -2,6 +2,8 @@
 // The database refused a write; the code says why. Catch it before CMZBaseException.
 #include "platform/storeclient/cmzbaseexception.h"
 
+#include <vector>
+
 namespace ZConfigStore {
 
 enum CMErr : int {
@@ -24,11 +26,26 @@ enum CMErr : int {
     CMErrFileTooLarge = 16,   // the store's file may grow no larger on this system
 };
 
+// A record that keeps another from being deleted: its table and its name (empty where it has none).
+struct CMZUse {
+    QString table;
+    QString name;
+};
+
 class CMUserDbException : public CMZBaseException {
 public:
     CMUserDbException(CMErr code, const QString& message)
         : CMZBaseException(message, message, QStringLiteral("UserDbException")), m_code(code) {}
+    // A deletion refused for the records that still use the row: the first few, and how many more.
+    CMUserDbException(const QString& message, std::vector<CMZUse> usedBy, qint64 moreUses)
+        : CMUserDbException(CMErrForeignKey, message)
+    {
+        m_usedBy = std::move(usedBy);
+        m_moreUses = moreUses;
+    }
     CMErr get_ErrorCode() const { return m_code; }
+    const std::vector<CMZUse>& UsedBy() const { return m_usedBy; }
+    qint64 MoreUses() const { return m_moreUses; }
     // A write refused for what it would store; a lost connection, a full disk or a store that does
     // not fit is a fault.
     bool IsRefusal() const override
@@ -50,6 +67,8 @@ public:
 
 private:
     CMErr m_code;
+    std::vector<CMZUse> m_usedBy;
+    qint64 m_moreUses = 0;
 };
 
 } // namespace ZConfigStore

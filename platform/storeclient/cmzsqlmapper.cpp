@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmzheap.h"
+#include "platform/storeclient/cmzinuse.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmsession.h"
@@ -183,6 +184,8 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def, ownerRole, e.get());
     CMProfileRules::BeforeWrite(*session, *e, true);
+    if (def.primaryKey.size() == 1)
+        CMZInUse::RefuseIfUsed(*session, def, e->Column(def.primaryKey[0]));
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
     // must not take away the right to delete the profile half-way), and the keys at its end. A

@@ -380,10 +380,17 @@ TEST_P(LocationAccessTest, LocationInUseIsRefused)
     LocationRecord empty = Added(L"Empty");
     store.Scalar(QStringLiteral("UPDATE \"users\" SET \"LocationID\" = ?"), {berlin.LocationID});
     store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"LocationID\") VALUES ('ISDN', ?)"), {hamburg.LocationID});
-    for (int id : {berlin.LocationID, hamburg.LocationID}) {
-        EXPECT_FALSE(access.DeleteLocation(id));
+    // The refusal, then what keeps the location.
+    const struct {
+        int id;
+        const char* uses;
+    } cases[] = {{berlin.LocationID, "the user "}, {hamburg.LocationID, "the trunk group ISDN."}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(access.DeleteLocation(c.id));
         EXPECT_EQ(access.GetLastErrorCode(), 1);
-        EXPECT_EQ(access.GetLastErrorText(), Text(IDS_LOCATION_IN_USE));
+        const QString text = access.GetLastErrorText().q();
+        EXPECT_TRUE(text.startsWith(Text(IDS_LOCATION_IN_USE).q() + u'\n')) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("It is still used by ") + QLatin1String(c.uses))) << text.toStdString();
     }
     EXPECT_TRUE(access.DeleteLocation(empty.LocationID));
     EXPECT_EQ(Count(QStringLiteral("locations")), 2);

@@ -372,9 +372,13 @@ TEST_P(ProfilesTest, ProfilesInUseAreNotDeleted)
     store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"ProfileID\") VALUES ('Anna', ?) RETURNING 1"), {byUser.ProfileID});
     CString inUse;
     inUse.LoadString(IDS_ACCESS_PROFILE_IN_USE);
-    for (int id : {byTrunk.ProfileID, byUser.ProfileID}) {
+    for (const auto& [id, uses] : {std::pair{byTrunk.ProfileID, "the trunk group "}, std::pair{byUser.ProfileID, "the user Anna."}}) {
         EXPECT_FALSE(access.DeleteAccessProfile(id));
         EXPECT_EQ(access.GetLastErrorCode(), 1);
+        // The refusal, then what keeps the profile.
+        const QString text = access.GetLastErrorText().q();
+        EXPECT_TRUE(text.startsWith(inUse.q() + u'\n') && text.contains(QStringLiteral("It is still used by ") + QLatin1String(uses)))
+            << text.toStdString();
         EXPECT_EQ(Count(QStringLiteral("access_profiles"), QStringLiteral("\"ProfileID\" = ?"), {id}), 1);
     }
     EXPECT_TRUE(access.DeleteAccessProfile(unused.ProfileID)) << Error();

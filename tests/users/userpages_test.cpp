@@ -207,6 +207,42 @@ TEST_P(UserAdminPagesTest, LocationOutsideTheListAndProfilesAreKeptFaxTypeGoesBa
     EXPECT_TRUE(user->Locked);
 }
 
+// A user without a location or administration profile (as some of the demo users) reads so on
+// the page, as on the Rights page, and saving leaves both as they are; a user with them shows them.
+TEST_P(UserAdminPagesTest, AdministrationPageNamesLocationAndProfileAlsoWhenTheUserHasNone)
+{
+    const int berlin = store.Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Berlin') RETURNING "LocationID")")).toInt();
+    store.Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Aachen') RETURNING "LocationID")"));
+    const int helpdesk = store.AddProfile(QStringLiteral("Helpdesk"), {});
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "LocationID" = NULL, "AdminProfileID" = NULL WHERE "UserID" = ? RETURNING 1)"), {anna});
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "LocationID" = ?, "AdminProfileID" = ? WHERE "UserID" = ? RETURNING 1)"), {berlin, helpdesk, bernd});
+    const QString none = Text(IDS_RIGHTS_NO_PROFILE);
+    const struct {
+        int user;
+        QString location;
+        QString profile;
+    } cases[] = {{anna, none, none}, {bernd, QStringLiteral("Berlin"), QStringLiteral("Helpdesk")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        auto user = Loaded(c.user);
+        const int location = user->LocationID, profile = user->AdminProfileID;
+        auto* page = NewPage<CUserPropertiesAdmin>();
+        ASSERT_TRUE(page->SetData(user.get(), &access));
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        auto* locations = qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_ADMIN_LOCATION));
+        auto* profiles = qobject_cast<QComboBox*>(page->GetDlgItemWidget(IDC_ADMIN_ADMIN_PROFILE));
+        ASSERT_TRUE(locations && profiles);
+        EXPECT_EQ(locations->currentText(), c.location);
+        EXPECT_EQ(profiles->currentText(), c.profile);
+        EXPECT_EQ(locations->findText(none) >= 0, c.location == none) << "(none) is offered only to a user without one";
+        ASSERT_TRUE(page->OnKillActive());
+        ASSERT_TRUE(page->SaveToUserData(user.get()));
+        EXPECT_EQ(user->LocationID, location);
+        EXPECT_EQ(user->AdminProfileID, profile);
+        sheet.reset();
+    }
+}
+
 TEST_P(UserAdminPagesTest, ConferenceUserKeepsNameAndFaxType)
 {
     auto user = Loaded(anna);

@@ -2,38 +2,10 @@
 // first edits it and applies. The first is refused in a box that says the record is gone in the
 // console's words: no table or column of the store, no constraint, no state code of the database.
 #include "sheetwalk.h"
-#include "platform/storeclient/cmztablecatalog.h"
-
-#include <QRegularExpression>
-#include <QSet>
 
 namespace {
 
 using namespace sheetwalk;
-
-// The store's own words that no box may show: its tables, the columns whose names are not words
-// ("LocalUserId", "PortBundleID"), and what the database says of itself.
-QStringList StoreWordsIn(const QString& text)
-{
-    static const QSet<QString> names = [] {
-        QSet<QString> words;
-        static const QRegularExpression notAWord(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|_"));
-        for (const ZConfigStore::CMZTableDef* def : ZConfigStore::CMZTableCatalog::Definitions()) {
-            words << QLatin1String(def->table);
-            for (const auto& f : def->fields)
-                if (notAWord.match(QLatin1String(f.name)).hasMatch()) words << QLatin1String(f.name);
-        }
-        return words;
-    }();
-    static const QRegularExpression token(QStringLiteral("[A-Za-z_]+"));
-    static const QRegularExpression database(QStringLiteral(
-        R"((constraint|SQLSTATE|violates|ERROR:|DETAIL:|FOREIGN KEY|UNIQUE|_fkey|_pkey|\((\d{5}|[0-9A-Z]{5})\)|The field [^"]))"));
-    QStringList found;
-    for (auto it = token.globalMatch(text); it.hasNext();)
-        if (const QString t = it.next().captured(); t.contains(u'_') || t != t.toLower() ? names.contains(t) : false) found << t;
-    for (auto it = database.globalMatch(text); it.hasNext();) found << it.next().captured();
-    return found;
-}
 
 // A record the other console deletes, by the sheet kind it has, through that console's access
 // layer as its node's delete does.

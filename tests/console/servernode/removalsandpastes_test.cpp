@@ -130,6 +130,24 @@ protected:
         QApplication::processEvents();
     }
     static void DeleteNode(CFolder* parent, CFolder* node) { Delete(parent, reinterpret_cast<LPARAM>(node)); }
+    // Deletes the location Potsdam.
+    static void DeleteLocation(Console& c)
+    {
+        auto* locations = ChildOf<CScopePaneLocations>(c.node.get());
+        DeleteNode(locations, Named<CScopePaneLocation>(locations, QStringLiteral("Potsdam")));
+    }
+    // Deletes the trunk group of that name under the location it belongs to.
+    static void DeleteTrunkGroup(Console& c, const char* name)
+    {
+        auto* locations = ChildOf<CScopePaneLocations>(c.node.get());
+        locations->CreateChildren();
+        const CFolderChildList places = locations->GetChildList();
+        for (int i = 0; i < places.GetCount(); ++i) {
+            auto* groups = ChildOf<CScopePaneTrunkGroups>(places.GetAt(i));
+            if (auto* group = Named<CScopePaneTrunkGroup>(groups, QString::fromLatin1(name))) return DeleteNode(groups, group);
+        }
+        ADD_FAILURE() << "no trunk group " << name;
+    }
     // The kind's node and result item on the console.
     LPARAM ItemOf(Console& c, const char* kind, CFolder** node)
     {
@@ -163,6 +181,12 @@ protected:
         for (int i = 0; i < list.GetCount(); ++i)
             if (auto* node = dynamic_cast<Node*>(list.GetAt(i)); node && node->Name() == CString(QString::fromLatin1(name))) return node;
         return nullptr;
+    }
+    template <typename Node, typename Folder>
+    static void DeleteProfile(Console& c, const char* name)
+    {
+        auto* profiles = ChildOf<Folder>(c.node.get());
+        DeleteNode(profiles, ProfileNamed<Node>(profiles, name));
     }
 
     // Runs the step on the first console, every question answered yes; the failure boxes it showed
@@ -321,30 +345,14 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
          [this] { return Count("ports", "\"Name\" = 'S2M'") == 0; }},
         {"removal of a trunk group", "trunk group", {}, "DELETE", "port_bundles",
          {QStringLiteral("-port_bundles"), QStringLiteral("-ports"), QStringLiteral("-routed_numbers"), QStringLiteral("-time_slices")},
-         [](Console& c) {
-             // Under the location it belongs to.
-             auto* locations = ChildOf<CScopePaneLocations>(c.node.get());
-             locations->CreateChildren();
-             const CFolderChildList places = locations->GetChildList();
-             for (int i = 0; i < places.GetCount(); ++i) {
-                 auto* groups = ChildOf<CScopePaneTrunkGroups>(places.GetAt(i));
-                 if (auto* lines = Named<CScopePaneTrunkGroup>(groups, QStringLiteral("Lines"))) return DeleteNode(groups, lines);
-             }
-             ADD_FAILURE() << "no trunk group Lines";
-         },
+         [](Console& c) { DeleteTrunkGroup(c, "Lines"); },
          [this] { return Count("port_bundles", "\"Name\" = 'Lines'") == 0; }},
         {"removal of a rights profile", "rights profile", {}, "DELETE", "access_profiles", {QStringLiteral("-access_profiles"), QStringLiteral("-access_profile_items")},
-         [](Console& c) {
-             auto* profiles = ChildOf<CScopePaneRightProfiles>(c.node.get());
-             DeleteNode(profiles, ProfileNamed<CScopePaneRightProfile>(profiles, "Night calls"));
-         },
+         [](Console& c) { DeleteProfile<CScopePaneRightProfile, CScopePaneRightProfiles>(c, "Night calls"); },
          [this] { return Count("access_profiles", "\"Name\" = 'Night calls'") == 0; }},
         {"removal of a feature profile", "feature profile", {}, "DELETE", "feature_profiles",
          {QStringLiteral("-feature_profiles"), QStringLiteral("-feature_profile_entries")},
-         [](Console& c) {
-             auto* profiles = ChildOf<CScopePaneFeaturesProfiles>(c.node.get());
-             DeleteNode(profiles, ProfileNamed<CScopePaneFeaturesProfile>(profiles, "Office"));
-         },
+         [](Console& c) { DeleteProfile<CScopePaneFeaturesProfile, CScopePaneFeaturesProfiles>(c, "Office"); },
          [this] { return Count("feature_profiles", "\"Name\" = 'Office'") == 0; }},
         // Its internal numbers go with it, and their public numbers and relations.
         {"removal of a group", "group", {}, "DELETE", "groups",
@@ -356,11 +364,7 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
          },
          [this] { return Count("groups", "\"Name\" = 'Sales team'") == 0; }},
         {"removal of a location", "location", {}, "DELETE", "locations", {QStringLiteral("-locations"), QStringLiteral("-public_access_prefixes")},
-         [](Console& c) {
-             auto* locations = ChildOf<CScopePaneLocations>(c.node.get());
-             DeleteNode(locations, Named<CScopePaneLocation>(locations, QStringLiteral("Potsdam")));
-         },
-         [this] { return Count("locations", "\"Name\" = 'Potsdam'") == 0; }},
+         DeleteLocation, [this] { return Count("locations", "\"Name\" = 'Potsdam'") == 0; }},
         {"removal of a user", "user", {}, "DELETE", "users",
          {QStringLiteral("-users"), QStringLiteral("-internal_numbers"), QStringLiteral("-user_intrusion_numbers"), QStringLiteral("-user_nt_accounts"),
           QStringLiteral("-group_members"), QStringLiteral("-user_client_config"), QStringLiteral("-mailboxes"), QStringLiteral("-public_numbers")},
@@ -474,6 +478,67 @@ TEST_P(RemovalsAndPastesTest, AUserLeavesAnAdministrationProfileOnlyForTheDefaul
     ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
     EXPECT_TRUE(failed[0].contains(LoadText(IDS_ADMIN_MEMBER_NO_DEFAULT).q())) << failed[0].toStdString();
     EXPECT_EQ(UserKey("AdminProfileID"), adminProfile);
+}
+
+// A record still in use is kept, and the box names what uses it in the console's words, on either
+// database: whether a reference of the store keeps it or a rule the store holds beyond its keys.
+TEST_P(RemovalsAndPastesTest, ADeletionOfARecordStillInUseNamesWhatUsesIt)
+{
+    const auto id = [](const char* table, const char* column, const char* name) {
+        return QStringLiteral("(SELECT \"%2\" FROM \"%1\" WHERE \"Name\" = '%3')")
+            .arg(QLatin1String(table), QLatin1String(column), QLatin1String(name));
+    };
+    const struct {
+        const char* what;
+        QStringList uses;  // statements that make the uses
+        std::function<void(Console&)> step;
+        const char* shown;  // the box's first line
+        const char* usedBy;
+        const char* table;  // where the record is kept
+        const char* name;
+    } cases[] = {
+        {"trunk group with a trunk", {}, [](Console& c) { DeleteTrunkGroup(c, "S2M lines"); }, "S2M lines", "the trunk S2M.", "port_bundles",
+         "S2M lines"},
+        {"trunk group in a rights profile's rule",
+         {QStringLiteral("UPDATE \"access_profile_items\" SET \"PortBundleID\" = %1 WHERE \"ProfileID\" = %2")
+              .arg(id("port_bundles", "PortBundleID", "Lines"), id("access_profiles", "ProfileID", "Night calls"))},
+         [](Console& c) { DeleteTrunkGroup(c, "Lines"); }, "Lines", "the rights profile Night calls.", "port_bundles", "Lines"},
+        {"location of a user and a trunk group",
+         {QStringLiteral("UPDATE \"users\" SET \"LocationID\" = %1 WHERE \"Name\" = 'Anna Berger'").arg(id("locations", "LocationID", "Potsdam")),
+          QStringLiteral("UPDATE \"port_bundles\" SET \"LocationID\" = %1 WHERE \"Name\" = 'Lines'").arg(id("locations", "LocationID", "Potsdam"))},
+         DeleteLocation, "Potsdam", "the trunk group Lines and the user Anna Berger.", "locations", "Potsdam"},
+        // The reference of a trunk group clears; the store keeps the profile for it all the same.
+        {"rights profile of a user and a trunk group",
+         {QStringLiteral("UPDATE \"users\" SET \"ProfileID\" = %1 WHERE \"Name\" = 'Anna Berger'").arg(id("access_profiles", "ProfileID", "Callers")),
+          QStringLiteral("UPDATE \"port_bundles\" SET \"ProfileID\" = %1 WHERE \"Name\" = 'S2M lines'").arg(id("access_profiles", "ProfileID", "Callers"))},
+         [](Console& c) { DeleteProfile<CScopePaneRightProfile, CScopePaneRightProfiles>(c, "Callers"); }, "Callers",
+         "the trunk group S2M lines and the user Anna Berger.", "access_profiles", "Callers"},
+        {"feature profile of more users than are named",
+         [&] {
+             QStringList add;
+             for (const char* user : {"Emil Nagel", "Ben Kurz", "Dora Maier", "Carla Lenz"})
+                 add << QStringLiteral("INSERT INTO \"users\" (\"Name\", \"FeatureProfileID\") VALUES ('%1', %2)")
+                            .arg(QLatin1String(user), id("feature_profiles", "FeatureProfileID", "Office"));
+             return add;
+         }(),
+         [](Console& c) { DeleteProfile<CScopePaneFeaturesProfile, CScopePaneFeaturesProfiles>(c, "Office"); }, "Office",
+         "the user Ben Kurz, the user Carla Lenz, the user Dora Maier and 1 more.", "feature_profiles", "Office"},
+    };
+    CAccessCDS& access = *consoles[0].node->GetAccessCDS();
+    for (const char* kind : {"user", "location", "trunk group", "ISDN trunk", "rights profile", "feature profile"}) SheetNamed(kind)->prepare(access, *fixture);
+    for (const auto& c : cases)
+        for (const QString& sql : c.uses) fixture->Scalar(sql);
+    for (Console& console : consoles) console.Reconnect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList failed = Step({c.what, nullptr, {}, "", "", {}, c.step, {}});
+        EXPECT_EQ(Count(c.table, "\"Name\" = ?", {QString::fromLatin1(c.name)}), 1) << "the record was deleted";
+        ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
+        std::cout << "[ in use   ] " << c.what << ": " << failed[0].toStdString() << std::endl;
+        EXPECT_TRUE(failed[0].section(u'\n', 0, 0).contains(QLatin1String(c.shown))) << failed[0].toStdString();
+        EXPECT_TRUE(failed[0].contains(QStringLiteral("It is still used by ") + QLatin1String(c.usedBy))) << failed[0].toStdString();
+        EXPECT_TRUE(StoreWordsIn(failed[0]).isEmpty()) << StoreWordsIn(failed[0]).join(u' ').toStdString() << " in: " << failed[0].toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RemovalsAndPastesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),

@@ -250,6 +250,9 @@ LPARAM FirstItemWithSheet(CFolder* node);
 int AddRoutedGroup(CAccessCDS& a, StoreFixture& store, const wchar_t* group, const wchar_t* description, const wchar_t* filter);
 // The fax server set up, once: a console connected since offers its node.
 void SetUpFax(StoreFixture& store);
+// The store's own words that no box may show: its tables, the columns whose names are not words
+// ("LocalUserId", "PortBundleID"), and what the database says of itself.
+QStringList StoreWordsIn(const QString& text);
 
 // A field of a page, as its binding table names it: of the sheet, or of the modal sheet `subSheet`.
 // Where several rows share a control (the rows of a check list), `row` is the field's place among them.
