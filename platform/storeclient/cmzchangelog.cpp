@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmzinuse.h"
 
 #include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmstoresecurity.h"
@@ -393,20 +394,10 @@ const std::vector<CascadeLink>& CascadesOf(CMSession& session, const CMZTableDef
     for (const CMZChildDef& link : def.children)
         if (link.deletedWithParent)
             add(&link.table(), link.parentField);
-    const QString sql = session.Dialect() == CMStoreSchema::SQLite
-        ? QStringLiteral("SELECT m.name, p.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) p "
-                         "WHERE m.type = 'table' AND p.\"table\" = ? AND p.on_delete = 'CASCADE'")
-        : QStringLiteral("SELECT cl.relname, a.attname FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid "
-                         "JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
-                         "WHERE c.contype = 'f' AND c.confdeltype = 'c' AND t.relname = ? AND t.relnamespace = current_schema()::regnamespace");
-    QSqlQuery q = session.Exec(sql, {QString::fromLatin1(def.table)});
-    while (q.next()) {
-        const QString table = q.value(0).toString();
+    for (const auto& [table, column] : CMZInUse::ReferencesTo(session, def.table, CMZInUse::OnDelete::Cascade))
         for (const CMZTableDef* child : CMZTableCatalog::Definitions())
             if (table == QLatin1String(child->table))
-                add(child, child->FieldIndex(q.value(1).toString()));
-    }
-    q.finish();
+                add(child, child->FieldIndex(column));
     return links;
 }
 

@@ -97,17 +97,8 @@ const std::vector<Use>& UsesOf(CMSession& session, const CMZTableDef& def)
         QString sql = NamesSql(*child, column, &namedBy);
         uses.push_back({child, column, std::move(sql), namedBy});
     };
-    const QString sql = session.Dialect() == CMStoreSchema::SQLite
-        ? QStringLiteral("SELECT m.name, p.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) p "
-                         "WHERE m.type = 'table' AND p.\"table\" = ? AND p.on_delete IN ('NO ACTION', 'RESTRICT') ORDER BY 1, 2")
-        : QStringLiteral("SELECT cl.relname, a.attname FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid "
-                         "JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
-                         "WHERE c.contype = 'f' AND c.confdeltype IN ('a', 'r') AND t.relname = ? "
-                         "AND t.relnamespace = current_schema()::regnamespace ORDER BY 1, 2");
-    QSqlQuery q = session.Exec(sql, {QString::fromLatin1(def.table)});
-    while (q.next())
-        add(q.value(0).toString(), q.value(1).toString());
-    q.finish();
+    for (const auto& [table, column] : CMZInUse::ReferencesTo(session, def.table, CMZInUse::OnDelete::Refuse))
+        add(table, column);
     for (const Rule& r : kRules)
         if (qstrcmp(r.table, def.table) == 0)
             add(QLatin1String(r.child), QLatin1String(r.column));
@@ -119,6 +110,26 @@ const std::vector<Use>& UsesOf(CMSession& session, const CMZTableDef& def)
 }
 
 } // namespace
+
+std::vector<std::pair<QString, QString>> CMZInUse::ReferencesTo(CMSession& session, const char* table, OnDelete rule)
+{
+    const bool refuse = rule == OnDelete::Refuse;
+    const QString sql = session.Dialect() == CMStoreSchema::SQLite
+        ? QStringLiteral("SELECT m.name, p.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) p "
+                         "WHERE m.type = 'table' AND p.\"table\" = ? AND p.on_delete IN (%1) ORDER BY 1, 2")
+              .arg(refuse ? QStringLiteral("'NO ACTION', 'RESTRICT'") : QStringLiteral("'CASCADE'"))
+        : QStringLiteral("SELECT cl.relname, a.attname FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid "
+                         "JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+                         "WHERE c.contype = 'f' AND c.confdeltype IN (%1) AND t.relname = ? "
+                         "AND t.relnamespace = current_schema()::regnamespace ORDER BY 1, 2")
+              .arg(refuse ? QStringLiteral("'a', 'r'") : QStringLiteral("'c'"));
+    std::vector<std::pair<QString, QString>> refs;
+    QSqlQuery q = session.Exec(sql, {QString::fromLatin1(table)});
+    while (q.next())
+        refs.emplace_back(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    return refs;
+}
 
 void CMZInUse::RefuseIfUsed(CMSession& session, const CMZTableDef& def, const QVariant& key)
 {
