@@ -336,8 +336,14 @@ QString CChangeLogWords::Lines(const QString& lines) const
 QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
 {
     if (item.startsWith(kSettingPrefix)) {
-        const auto setting = m_settings.find(QStringView(item).mid(kSettingPrefix.size()));
-        return Relabel(lines, setting != m_settings.end() ? &setting->second.line : nullptr, rowName);
+        const QStringView path = QStringView(item).mid(kSettingPrefix.size());
+        if (const auto setting = m_settings.find(path); setting != m_settings.end())
+            return Relabel(lines, &setting->second.line, rowName);
+        // Its one line under the words of its name, as the item names it.
+        const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (!name.isEmpty() && lines.startsWith(name) && QStringView(lines).mid(name.size()).startsWith(QLatin1String(": ")))
+            return SplitName(name.toString()).append(QStringView(lines).mid(name.size()));
+        return lines;
     }
     // An area's name holds no colon: the first one ends it.
     const qsizetype cut = item.indexOf(u':');

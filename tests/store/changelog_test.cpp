@@ -392,8 +392,10 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
         {QStringLiteral("Setting: Server/Defaults/LocationID"), QStringLiteral("LocationID: %1").arg(berlin),
          QStringLiteral("LocationID: 99999"), QStringLiteral("Server setting: Default location"),
          QStringLiteral("Default location: Berlin"), QStringLiteral("Default location: 99999")},
-        {QStringLiteral("Setting: Standby/State/RemoteServer"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes"),
-         QStringLiteral("Server setting: Remote server"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes")},
+        {QStringLiteral("Setting: Standby/State/RemoteServer"), QStringLiteral("RemoteServer: pbx-a"), QStringLiteral("RemoteServer: pbx-b"),
+         QStringLiteral("Server setting: Remote server"), QStringLiteral("Remote server: pbx-a"), QStringLiteral("Remote server: pbx-b")},
+        {QStringLiteral("Setting: Server/Config/HQXClientID"), QString(), QStringLiteral("Other: x"),
+         QStringLiteral("Server setting: HQX client ID"), QString(), QStringLiteral("Other: x")},
     };
     const QDate day = QDate::currentDate();
     for (const auto& c : cases)
