@@ -244,10 +244,13 @@ CChangeLogWords::CChangeLogWords()
     }
     m_settingWord = LoadText(IDS_CHANGELOG_SERVER_SETTING).q();
     for (const SettingLabel& s : kSettings) {
+        QString label = LoadText(s.label).q();
+        if (label.isEmpty())
+            continue;
         const QString path = QLatin1String(s.path);
         m_names.push_back(path);
         Setting& setting = m_settings[QStringView(m_names.back())];
-        setting.label = LoadText(s.label).q();
+        setting.label = std::move(label);
         m_names.push_back(path.mid(path.lastIndexOf(u'/') + 1));
         setting.line.fields.emplace(QStringView(m_names.back()),
                                     Field{setting.label, s.target ? TableNamed(s.target) : nullptr, Shown::AsStored});
@@ -313,9 +316,7 @@ QString CChangeLogWords::Item(const QString& item) const
         // By its page's label; one no page shows by the words of its name.
         const QStringView path = QStringView(item).mid(kSettingPrefix.size());
         const auto found = m_settings.find(path);
-        const QString label = found != m_settings.end() && !found->second.label.isEmpty()
-            ? found->second.label
-            : SplitName(path.mid(path.lastIndexOf(u'/') + 1).toString());
+        const QString label = found != m_settings.end() ? found->second.label : SplitName(path.mid(path.lastIndexOf(u'/') + 1).toString());
         return m_settingWord + QLatin1String(": ") + label;
     }
     // An area's name holds no colon: the first one ends it.
