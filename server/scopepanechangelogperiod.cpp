@@ -302,9 +302,11 @@ BOOL CScopePaneChangeLogPeriod::GetStatusText(CString* text, int countOrItemFlag
             return FALSE;
         const wchar_t* const* cells = row->cells;
         *text = LoadText(IDS_CHANGE_LOG_COLUMN_ITEM) + L": " + cells[2] + L", " + LoadText(IDS_CHANGE_LOG_COLUMN_KIND) + L": " + cells[3];
-        if (*cells[4] || *cells[5])
-            *text += L", " + LoadText(IDS_CHANGE_LOG_COLUMN_ORIGINAL) + L": " + cells[4] + L", " + LoadText(IDS_CHANGE_LOG_COLUMN_MODIFIED) +
-                     L": " + cells[5];
+        // A value the entry does not have (none before an addition, none after a removal) is left out.
+        if (*cells[4])
+            *text += L", " + LoadText(IDS_CHANGE_LOG_COLUMN_ORIGINAL) + L": " + cells[4];
+        if (*cells[5])
+            *text += L", " + LoadText(IDS_CHANGE_LOG_COLUMN_MODIFIED) + L": " + cells[5];
         return TRUE;
     }
     text->Format(IDS_CHANGE_LOG_SELECTED, countOrItemFlag, EntryCount());

@@ -136,6 +136,51 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
 
 // Minutes of the day the pages show as a clock time.
 constexpr const char* kClockFields[] = {"StartMinOfDay", "EndMinOfDay"};
+// A time slice's day, 0 Sunday to 6 Saturday, by the name the routing record's pages give it.
+constexpr const char* kDayField = "DayOfWeek";
+constexpr UINT IDS_SUNDAY = 943;
+constexpr UINT IDS_MONDAY = 937;
+
+// The server's settings kept as items under a path: the word for such an item, and each by the
+// label of the page that shows it (a default by the row it names).
+constexpr UINT IDS_CHANGELOG_SERVER_SETTING = 50950;
+const QString kSettingPrefix = QStringLiteral("Setting: ");
+struct SettingLabel {
+    const char* path;
+    UINT label;
+    const char* target;  // the table whose key the setting holds, or null
+};
+constexpr SettingLabel kSettings[] = {
+    {"Server/Config/PublicServerIPAddress", 50951, nullptr},
+    {"Server/Config/MaximumNumbersOfConferenceRooms", 50952, nullptr},
+    {"Server/MEM/WaitForHashOnConnect", 50953, nullptr},
+    {"Setup/Update/FaxConfig", 50954, nullptr},
+    {"Server/Defaults/LocationID", 50955, "locations"},
+    {"Server/Defaults/CallAccessProfileID", 50956, "access_profiles"},
+    {"Server/Defaults/FeatureProfileID", 50957, "feature_profiles"},
+    {"Server/Defaults/AdminProfileID", 50958, "admin_profiles"},
+    {"Reporting/Report/Day", 50959, nullptr},
+    {"Reporting/Reseller/EMail", 50960, nullptr},
+    {"Reporting/Reseller/ID", 50961, nullptr},
+};
+
+const CMZTableDef* TableNamed(const char* table)
+{
+    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+        if (std::strcmp(def->table, table) == 0)
+            return def;
+    return nullptr;
+}
+
+// "Sunday" of 0; empty for what is no day.
+QString DayName(QStringView value)
+{
+    bool number = false;
+    const int day = value.toInt(&number);
+    if (!number || day < 0 || day > 6)
+        return QString();
+    return LoadText(day == 0 ? IDS_SUNDAY : IDS_MONDAY + static_cast<UINT>(day) - 1).q();
+}
 
 // "08:00" of 480; empty for what is no minute of a day.
 QString ClockTime(QStringView value)
@@ -193,8 +238,22 @@ CChangeLogWords::CChangeLogWords()
             m_names.push_back(name);
             const bool clock = std::any_of(std::begin(kClockFields), std::end(kClockFields),
                                            [&](const char* c) { return std::strcmp(f.name, c) == 0; });
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, clock});
+            const Shown shown = clock ? Shown::Clock : std::strcmp(f.name, kDayField) == 0 ? Shown::Day : Shown::AsStored;
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown});
         }
+    }
+    m_settingWord = LoadText(IDS_CHANGELOG_SERVER_SETTING).q();
+    for (const SettingLabel& s : kSettings) {
+        QString label = LoadText(s.label).q();
+        if (label.isEmpty())
+            continue;
+        const QString path = QLatin1String(s.path);
+        m_names.push_back(path);
+        Setting& setting = m_settings[QStringView(m_names.back())];
+        setting.label = std::move(label);
+        m_names.push_back(path.mid(path.lastIndexOf(u'/') + 1));
+        setting.line.fields.emplace(QStringView(m_names.back()),
+                                    Field{setting.label, s.target ? TableNamed(s.target) : nullptr, Shown::AsStored});
     }
 }
 
@@ -253,6 +312,13 @@ QString CChangeLogWords::SplitName(const QString& name)
 
 QString CChangeLogWords::Item(const QString& item) const
 {
+    if (item.startsWith(kSettingPrefix) && !m_settingWord.isEmpty()) {
+        // By its page's label; one no page shows by the words of its name.
+        const QStringView path = QStringView(item).mid(kSettingPrefix.size());
+        const auto found = m_settings.find(path);
+        const QString label = found != m_settings.end() ? found->second.label : SplitName(path.mid(path.lastIndexOf(u'/') + 1).toString());
+        return m_settingWord + QLatin1String(": ") + label;
+    }
     // An area's name holds no colon: the first one ends it.
     qsizetype cut = item.indexOf(u':');
     if (cut >= 0 && (cut + 1 >= item.size() || item[cut + 1] != u' '))
@@ -270,6 +336,16 @@ QString CChangeLogWords::Lines(const QString& lines) const
 
 QString CChangeLogWords::Lines(const QString& lines, const QString& item, const RowName& rowName) const
 {
+    if (item.startsWith(kSettingPrefix)) {
+        const QStringView path = QStringView(item).mid(kSettingPrefix.size());
+        if (const auto setting = m_settings.find(path); setting != m_settings.end())
+            return Relabel(lines, &setting->second.line, rowName);
+        // Its one line under the words of its name, as the item names it.
+        const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (!name.isEmpty() && lines.startsWith(name) && QStringView(lines).mid(name.size()).startsWith(QLatin1String(": ")))
+            return SplitName(name.toString()).append(QStringView(lines).mid(name.size()));
+        return lines;
+    }
     // An area's name holds no colon: the first one ends it.
     const qsizetype cut = item.indexOf(u':');
     const auto table = m_tables.find(cut > 0 ? QStringView(item).left(cut) : QStringView(item));
@@ -292,8 +368,10 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
             const auto found = table ? table->fields.find(name) : decltype(table->fields)::const_iterator();
             if (table && found != table->fields.end()) {
                 label = found->second.label;
-                if (found->second.clock)
+                if (found->second.shown == Shown::Clock)
                     shown = ClockTime(value);
+                else if (found->second.shown == Shown::Day)
+                    shown = DayName(value);
                 bool number = false;
                 if (found->second.target && rowName)
                     if (const qint64 key = value.toLongLong(&number); number)

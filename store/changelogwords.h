@@ -4,8 +4,8 @@
 // find their entries by them); this puts the console's word for the row ("Trunk group: Potsdam B")
 // and for each field ("SIP password: (set)") in when the log is read, each field as the console's
 // pages and lists label it in its table, and a key of another row by that row's name ("Location:
-// Berlin") where the reading knows it. Anything it does not know (a server setting, an item of a
-// client configuration) stays as it is.
+// Berlin") where the reading knows it; a server setting kept under a path by its page's label. Anything
+// it does not know (an item of a client configuration) stays as it is.
 #include <QString>
 #include <QStringView>
 #include <deque>
@@ -54,14 +54,21 @@ private:
     std::deque<QString> m_names;  // the keys' texts, which the views point into
     Words m_areas;                // area as stored -> the console's word
     Words m_fields;               // field as stored -> its label, where they differ
+    enum class Shown { AsStored, Clock, Day };  // a value as stored, minutes of the day as a clock time, a day by its name
     struct Field {
         QString label;
         const ZConfigStore::CMZTableDef* target;  // the table whose key it holds, or null
-        bool clock = false;                        // minutes of the day, shown as a clock time
+        Shown shown = Shown::AsStored;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
     };
     std::unordered_map<QStringView, Table, ViewHash> m_tables;  // by the area's name as stored
+    struct Setting {
+        QString label;  // as its page labels it
+        Table line;     // its one line, under the setting's name
+    };
+    QString m_settingWord;
+    std::unordered_map<QStringView, Setting, ViewHash> m_settings;  // by the setting's path
     QString Relabel(const QString& lines, const Table* table, const RowName& rowName) const;
 };

@@ -12,14 +12,22 @@
 namespace ZConfigStore {
 namespace {
 
-const char* const ServerSettingsTable = "global_config";
+// Tables of one row: an item of theirs is the area alone ("Server settings").
+const char* const OneRowTables[] = {"global_config", "fax_server_config"};
 
 // The configuration lists whose rows are known only by their own id: each is short, so it is
 // read whole once when the log is read.
 const char* const DescribedTables[] = {"routed_numbers", "time_slices", "access_profile_items", "feature_profile_entries",
-                                       "signal_relations"};
+                                       "signal_relations", "published_items", "port_number_ranges", "substituted_numbers",
+                                       "user_intrusion_numbers", "line_out_number_replacements", "fax_forwardings",
+                                       "phone_controller_ranges"};
 // Named by its two parties rather than by its fields.
 const char* const RelationsTable = "signal_relations";
+// Named by its trunk and its numbers as the number lists show them.
+const char* const NumberRangesTable = "port_number_ranges";
+// Keys of other rows that a list's row is known by, where the field's name does not say whose
+// (a trunk publishes groups only).
+const std::pair<const char*, const char*> DescribingKeys[] = {{"published_items.ItemID", "groups"}};
 
 bool IsDescribed(const CMZTableDef& def)
 {
@@ -194,8 +202,9 @@ const std::vector<CMChangeLogItemNames::Area>& CMChangeLogItemNames::Areas()
             if (def->nameField >= 0)
                 continue;
             Area area{CMZChangeLog::AreaName(*def) + QStringLiteral(": "), {}, {}};
-            if (qstrcmp(def->table, ServerSettingsTable) == 0)
-                area.whole = QStringLiteral("Server settings");
+            for (const char* table : OneRowTables)
+                if (qstrcmp(def->table, table) == 0)
+                    area.whole = CMZChangeLog::AreaName(*def);
             bool named = !area.whole.isEmpty();
             for (int f : def->primaryKey) {
                 // A row's own generated id names no other table's row, whatever its field is called
@@ -316,6 +325,8 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
         return done->second;
     if (qstrcmp(def.table, RelationsTable) == 0)
         return RelationsOf(def);
+    if (qstrcmp(def.table, NumberRangesTable) == 0)
+        return NumberRangesOf(def);
     // What the row says: the rows it belongs to by their names (or descriptions) and its texts.
     struct Part {
         int field;
@@ -330,6 +341,9 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
         // The row's owner by the relation that makes it its own, else a table keyed by the field's name.
         const CMZTableDef* owner = OwnerOf(def, f);
         const CMZTableDef* named = owner && owner->nameField >= 0 ? owner : NamedTableKeyedBy(field.name);
+        for (const auto& [column, table] : DescribingKeys)
+            if (QLatin1String(column) == QLatin1String(def.table) + u'.' + QLatin1String(field.name))
+                named = TableNamed(table);
         const CMZTableDef* described = owner && IsDescribed(*owner) ? owner : DescribedTableKeyedBy(field.name);
         // The tables it points to are read first: one query at a time.
         if (named && named != &def)
@@ -357,6 +371,40 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
             const QHash<qint64, QString>* names = parts[static_cast<size_t>(i)].names;
             texts << (names ? names->value(value.toLongLong(), value.toString()) : value.toString());
         }
+        if (!texts.isEmpty())
+            out.insert(q.value(0).toLongLong(), texts.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+const QHash<qint64, QString>& CMChangeLogItemNames::NumberRangesOf(const CMZTableDef& def)
+{
+    const CMZTableDef* ports = TableNamed("ports");
+    // The trunks first: one query at a time.
+    const QHash<qint64, QString>& trunks = NamesOf(*ports);
+    QHash<qint64, QString>& out = m_descriptions[&def];
+    if (def.viewRole >= 0 && !m_session.HasRole(def.viewRole))
+        return out;
+    const auto [where, binds] = WantedOnly(def);
+    QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"PortNumberRangeID\", \"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
+                                                "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\", \"Realm\" FROM \"%1\"%2")
+                                     .arg(QLatin1String(def.table), where),
+                                 binds);
+    while (q.next()) {
+        // As the number lists show a range: "sip:" and its address, or "+" and its numbers with
+        // the span of their extensions.
+        const QString head = q.value(5).toString(), first = q.value(6).toString(), last = q.value(7).toString();
+        QString numbers;
+        if (q.value(2).toInt() == 1)
+            numbers = QStringLiteral("sip:") + head + q.value(8).toString();
+        else if (q.value(2).toInt() == 0)
+            numbers = u'+' + q.value(3).toString() + q.value(4).toString() + head +
+                      (first != last ? QStringLiteral(" (%1 - %2)").arg(first, last) : first);
+        QStringList texts;
+        const QString trunk = trunks.value(q.value(1).toLongLong());
+        for (const QString& text : {trunk, numbers})
+            if (!text.isEmpty())
+                texts << text;
         if (!texts.isEmpty())
             out.insert(q.value(0).toLongLong(), texts.join(QStringLiteral(", ")));
     }

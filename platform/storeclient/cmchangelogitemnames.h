@@ -2,7 +2,8 @@
 // CMChangeLogItemNames: a change-log item of a row without a name of its own ("Membership: 3, 16")
 // as the administrator knows it ("Membership: Sales team, Anna Berger"); a row of a configuration
 // list known only by its own id ("Access Profile Item: 6") by what it belongs to and says
-// ("Access Profile Item: Standard, 0049*"), a signal relation by its two parties. The entries keep the keys
+// ("Access Profile Item: Standard, 0049*"), a signal relation by its two parties, a table of one
+// row ("Global Config: 1") by its area alone. The entries keep the keys
 // they were written with (a later write finds its item by them); the names are put in as the log
 // is read, each kind of name read once per reading, so a removed user keeps showing its key.
 // Made before the log's own query runs.
@@ -63,6 +64,8 @@ private:
     const QHash<qint64, QString>& DescriptionsOf(const CMZTableDef& def);
     // A signal relation by its two parties ("Anna Berger, Sales team"), the table read once.
     const QHash<qint64, QString>& RelationsOf(const CMZTableDef& def);
+    // A trunk's number range by its trunk and its numbers ("Potsdam 1, +4930301 (100 - 199)"), the table read once.
+    const QHash<qint64, QString>& NumberRangesOf(const CMZTableDef& def);
 
     CMSession& m_session;
     const std::vector<Area>& m_areas;

@@ -267,6 +267,44 @@ TEST_P(ChangeLogNodeTest, AnEntryOpensWhole)
         EXPECT_TRUE(console.boxes[0].text.contains(QString::fromUtf8(line))) << console.boxes[0].text.toStdString();
 }
 
+// The status bar of one selected entry names only the values the entry has: an addition has no
+// original value, a removal no modified one.
+TEST_P(ChangeLogNodeTest, TheStatusTextLeavesOutAValueTheEntryDoesNotHave)
+{
+    InstallTestStrings(LogWords({{IDS_CHANGE_LOG_COLUMN_ITEM, QStringLiteral("Item")}, {IDS_CHANGE_LOG_COLUMN_KIND, QStringLiteral("Kind")},
+                                 {IDS_CHANGE_LOG_COLUMN_ORIGINAL, QStringLiteral("Original value")},
+                                 {IDS_CHANGE_LOG_COLUMN_MODIFIED, QStringLiteral("Modified value")}}));
+    const struct {
+        const char* original;  // null: none
+        const char* modified;
+        const char* shown;     // after the item and the kind
+    } cases[] = {
+        {nullptr, "Comment: new", ", Modified value: Comment: new"},
+        {"Comment: old", nullptr, ", Original value: Comment: old"},
+        {"Comment: old", "Comment: new", ", Original value: Comment: old, Modified value: Comment: new"},
+        {nullptr, nullptr, ""},
+    };
+    const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    for (const auto& c : cases)
+        fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", \"ModifiedValue\") "
+                                       "VALUES (?, 'admin', 1, 'User: Anna', ?, ?) RETURNING \"ID\""),
+                        {at, c.original ? QVariant(QString::fromUtf8(c.original)) : QVariant(QMetaType::fromType<QString>()),
+                         c.modified ? QVariant(QString::fromUtf8(c.modified)) : QVariant(QMetaType::fromType<QString>())});
+    node->CreateChildren();
+    CScopePaneChangeLogPeriod* period = Periods().back();
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(period->GetNextResultItem(&cursor, &record, nullptr));
+        LPCWSTR kind = nullptr;
+        period->GetResultText(3, record->value, &kind);
+        CString text;
+        ASSERT_TRUE(period->GetStatusText(&text, 1, &record->value));
+        EXPECT_EQ(text.q().toStdString(), (QStringLiteral("Item: User: Anna, Kind: ") + QString::fromWCharArray(kind) +
+                                           QString::fromUtf8(c.shown)).toStdString());
+    }
+}
+
 TEST_P(ChangeLogNodeTest, KindFilterMatchesWholeNamesWithoutRegardToCase)
 {
     AddEntry(0, 9, QStringLiteral("File: a"));

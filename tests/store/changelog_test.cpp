@@ -321,12 +321,33 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
                                                  "VALUES (?, '0049*', 1) RETURNING \"ProfileItemID\""),
                                   {standard})
                          .toInt();
+    // A trunk's published group and its number ranges, by the trunk and the group or the numbers.
+    const int isdn = store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN') RETURNING \"PortBundleID\"")).toInt();
+    const int trunk = store.Scalar(QStringLiteral("INSERT INTO \"ports\" (\"PortBundleID\", \"Name\") VALUES (?, 'S2M 1') RETURNING \"PortID\""), {isdn}).toInt();
+    const int published = store.Scalar(QStringLiteral("INSERT INTO \"published_items\" (\"PortID\", \"ItemType\", \"ItemID\") VALUES (?, 1, ?) "
+                                                      "RETURNING \"PublishedItemID\""),
+                                       {trunk, sales})
+                              .toInt();
+    const auto range = [&](int type, const char* cc, const char* head, const char* first, const char* last, const char* realm) {
+        return store.Scalar(QStringLiteral("INSERT INTO \"port_number_ranges\" (\"PortID\", \"NumberType\", \"CountryCode\", \"AreaCode\", "
+                                           "\"HeadNumber\", \"TailNumberStart\", \"TailNumberEnd\", \"Realm\") VALUES (?, ?, ?, '30', ?, ?, ?, ?) "
+                                           "RETURNING \"PortNumberRangeID\""),
+                            {trunk, type, cc, head, first, last, realm})
+            .toInt();
+    };
+    const int ddi = range(0, "49", "1234", "200", "299", nullptr), msn = range(0, "49", "", "5550", "5550", nullptr);
+    const int sip = range(1, nullptr, "office", nullptr, nullptr, "@example.net");
     const struct {
         QString stored, shown;
     } cases[] = {
         {QStringLiteral("Membership: %1, %2").arg(sales).arg(anna), QStringLiteral("Group member: Sales team, Anna Berger")},
         {QStringLiteral("User Config: %1").arg(anna), QStringLiteral("Client configuration: Anna Berger")},
         {QStringLiteral("Global Config: 1"), QStringLiteral("Server settings")},
+        {QStringLiteral("Fax Server Config: 1"), QStringLiteral("Fax server settings")},
+        {QStringLiteral("Published Item: %1").arg(published), QStringLiteral("Published group: S2M 1, Sales team")},
+        {QStringLiteral("Port Number Range: %1").arg(ddi), QStringLiteral("Trunk number range: S2M 1, +49301234 (200 - 299)")},
+        {QStringLiteral("Port Number Range: %1").arg(msn), QStringLiteral("Trunk number range: S2M 1, +49305550")},
+        {QStringLiteral("Port Number Range: %1").arg(sip), QStringLiteral("Trunk number range: S2M 1, sip:office@example.net")},
         // A user removed since keeps its key; a named row is shown as written.
         {QStringLiteral("Membership: %1, 99999").arg(sales), QStringLiteral("Group member: Sales team, 99999")},
         {QStringLiteral("User: 12"), QStringLiteral("User: 12")},
@@ -352,6 +373,7 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
 {
     // Entries as the store keeps them, old ones among them: the console's word for the row and
     // each field's label; what the console has no word for stays as it is.
+    const int berlin = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\"")).toInt();
     const struct {
         QString item, before, after;
         QString shownItem, shownBefore, shownAfter;
@@ -364,8 +386,16 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
         {QStringLiteral("Signal Relation: 23"), QString(), QStringLiteral("LocalUserId: 5"), QStringLiteral("Signal relation: 23"), QString(),
          QStringLiteral("User: 5")},
         {QStringLiteral("Global Config: 1"), QString(), QString(), QStringLiteral("Server settings"), QString(), QString()},
-        {QStringLiteral("Setting: Reporting/General/Day"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes"),
-         QStringLiteral("Setting: Reporting/General/Day"), QStringLiteral("Day: 1"), QStringLiteral("Recording on: yes")},
+        // A server setting by its page's label, a default by the row it names; one no page shows by its name's words.
+        {QStringLiteral("Setting: Server/Config/PublicServerIPAddress"), QString(), QStringLiteral("PublicServerIPAddress: 203.0.113.10"),
+         QStringLiteral("Server setting: Public address"), QString(), QStringLiteral("Public address: 203.0.113.10")},
+        {QStringLiteral("Setting: Server/Defaults/LocationID"), QStringLiteral("LocationID: %1").arg(berlin),
+         QStringLiteral("LocationID: 99999"), QStringLiteral("Server setting: Default location"),
+         QStringLiteral("Default location: Berlin"), QStringLiteral("Default location: 99999")},
+        {QStringLiteral("Setting: Standby/State/RemoteServer"), QStringLiteral("RemoteServer: pbx-a"), QStringLiteral("RemoteServer: pbx-b"),
+         QStringLiteral("Server setting: Remote server"), QStringLiteral("Remote server: pbx-a"), QStringLiteral("Remote server: pbx-b")},
+        {QStringLiteral("Setting: Server/Config/HQXClientID"), QString(), QStringLiteral("Other: x"),
+         QStringLiteral("Server setting: HQX client ID"), QString(), QStringLiteral("Other: x")},
     };
     const QDate day = QDate::currentDate();
     for (const auto& c : cases)
@@ -399,7 +429,7 @@ TEST(ChangeLogWords, FieldNamesSplitIntoWords)
 }
 
 // A field of each area by the label its page gives it, whatever its column is called; a time
-// window's ends as the clock times the page shows.
+// window's ends as the clock times the page shows, its day by name.
 TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
 {
     UseConsoleWords();
@@ -423,6 +453,9 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: 0\nLog-on devices: 5"},
         {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
+        {"Time Slice: 7", "DayOfWeek: 0\nStartMinOfDay: 480", "Day of week: Sunday\nFrom: 08:00"},
+        {"Time Slice: 7", "DayOfWeek: 6", "Day of week: Saturday"},
+        {"Time Slice: 7", "DayOfWeek: 7", "Day of week: 7"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
