@@ -135,7 +135,8 @@ HRESULT CConsoleHost::SetItem(LPSCOPEDATAITEM item)
     if (!it) return E_INVALIDARG;
     m_scopeModel->Apply(it, *item);
     emit m_scopeModel->dataChanged(it->index(), it->index());
-    if (it->parent() && m_scopeModel->IdOf(it->parent()) == m_shown) m_resultModel->UpdateRow(0);
+    // The shown node lists its children as its leading rows: theirs are drawn again, whichever is this one.
+    if (it->parent() && m_scopeModel->IdOf(it->parent()) == m_shown) m_resultModel->UpdateRows(0, it->parent()->rowCount() - 1);
     return S_OK;
 }
 

@@ -105,10 +105,12 @@ CResultModel::Item* CResultModel::Find(HRESULTITEM id)
     return row < 0 ? nullptr : &m_items[static_cast<size_t>(row)];
 }
 
-void CResultModel::UpdateRow(int row)
+void CResultModel::UpdateRows(int first, int last)
 {
-    if (row < 0 || row >= Count()) return;
-    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
+    first = std::max(first, 0);
+    last = std::min(last, Count() - 1);
+    if (first > last) return;
+    emit dataChanged(index(first, 0), index(last, std::max(0, columnCount() - 1)));
 }
 
 void CResultModel::Sort(const std::function<int(const Item&, const Item&)>& compare, bool descending)

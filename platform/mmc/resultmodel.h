@@ -43,7 +43,9 @@ public:
     const Item* ItemAt(int row) const { return row >= 0 && row < Count() ? &m_items[static_cast<size_t>(row)] : nullptr; }
     Item* Find(HRESULTITEM id);
     int Count() const { return static_cast<int>(m_items.size()); }
-    void UpdateRow(int row);
+    void UpdateRow(int row) { UpdateRows(row, row); }
+    // Rows first..last are drawn again; the range is clipped to the list.
+    void UpdateRows(int first, int last);
     // Stable sort by a comparison that answers <0, 0, >0.
     void Sort(const std::function<int(const Item&, const Item&)>& compare, bool descending);
 

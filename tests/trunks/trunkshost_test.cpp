@@ -11,6 +11,7 @@
 #include "trunks/trunkimages.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -483,6 +484,82 @@ TEST_P(TrunkGroupSheetHostTest, AGroupWithAnOpenSheetIsNotDeleted)
     if (sheet)
         sheet->close();
     RunEvents(50);
+}
+
+} // namespace
+
+namespace {
+
+// A group edited from a list: its row reads the new texts and is redrawn at once, in the server's
+// list and in a location's.
+TEST_P(TrunkGroupSheetHostTest, ARowEditedFromTheListIsRedrawnWithItsNewTexts)
+{
+    const int berlin = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\""));
+    fixture->Scalar(QStringLiteral("UPDATE \"port_bundles\" SET \"LocationID\" = ? WHERE \"PortBundleID\" IN (?, ?)"), {berlin, isdn, link});
+    QStringList boxes;
+    AnswerBoxes(&boxes, QMessageBox::Ok);
+    struct Case {
+        bool underLocation;
+        QString group, name, description;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("SIP\tprovider"), QStringLiteral("SIP Berlin"), QStringLiteral("calls out")},
+        {true, QStringLiteral("Link"), QStringLiteral("Link Berlin"), QStringLiteral("to Hamburg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group.toStdString());
+        HSCOPEITEM list = 0;
+        if (c.underLocation) {
+            HSCOPEITEM locations = 0;
+            ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("Locations"), &locations));
+            host->ExpandScope(locations);
+            QApplication::processEvents();
+            HSCOPEITEM location = 0;
+            for (HSCOPEITEM child : host->ChildItems(locations))
+                if (host->ScopeText(child) == QStringLiteral("Berlin"))
+                    location = child;
+            ASSERT_TRUE(location);
+            host->ExpandScope(location);
+            QApplication::processEvents();
+            for (HSCOPEITEM child : host->ChildItems(location))
+                if (host->ScopeText(child) == QStringLiteral("Trunk Groups"))
+                    list = child;
+            ASSERT_TRUE(list);
+            host->SelectScopeItem(list);
+            QApplication::processEvents();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("Trunk Groups"), &list));
+        }
+        const int row = RowOf(c.group);
+        ASSERT_GT(row, 0) << "a row below the first";
+        host->SelectResultRows({row});
+        QApplication::processEvents();
+        QPointer<QWidget> sheet = ConsoleSheetSteps::OpenProperties(host.get());
+        ASSERT_TRUE(sheet);
+        auto* view = qobject_cast<QAbstractItemView*>(host->ResultWidget());
+        ASSERT_TRUE(view);
+        // The rows the list was told to draw again.
+        QList<std::pair<int, int>> redrawn;
+        const QMetaObject::Connection watch = QObject::connect(
+            view->model(), &QAbstractItemModel::dataChanged,
+            [&redrawn](const QModelIndex& top, const QModelIndex& bottom) { redrawn.push_back({top.row(), bottom.row()}); });
+        ASSERT_NO_FATAL_FAILURE(Edit(sheet, "IDC_TG_NAME", c.name));
+        ASSERT_NO_FATAL_FAILURE(Edit(sheet, "IDC_TG_DESCRIPTION", c.description));
+        sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+        RunEvents(100);
+        bool rowRedrawn = false;
+        for (const auto& [top, bottom] : redrawn)
+            rowRedrawn = rowRedrawn || (top <= row && row <= bottom);
+        QObject::disconnect(watch);
+        EXPECT_TRUE(rowRedrawn) << "the list beside the sheet shows the saved row";
+        EXPECT_EQ(host->ResultText(row, 0), c.name);
+        EXPECT_EQ(host->ResultText(row, 1), c.description);
+        sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+        RunEvents(100);
+        EXPECT_FALSE(sheet);
+        EXPECT_EQ(host->ResultText(RowOf(c.name), 1), c.description);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 } // namespace
