@@ -1,6 +1,7 @@
 // Trunk groups and trunks through the console host with the real module and a real store (SQLite,
 // and PostgreSQL when QUADREL_TEST_PG_URL is set): the lists with their columns, images and status
-// texts, the rights, forced log-off, and deleting groups and trunks with their questions.
+// texts, the rights, forced log-off, deleting groups and trunks with their questions, and a group
+// edited from its list.
 #include "servernodehostfixture.h"
 #include "../../fixtures/pgrequired.h"
 
@@ -78,6 +79,17 @@ protected:
         }
         *item = ConsoleSheetSteps::SelectChild(host.get(), server, name);
         ASSERT_TRUE(*item) << name.toStdString();
+    }
+    // The child of that name under the parent, expanded first; 0 when there is none.
+    HSCOPEITEM ChildNamed(HSCOPEITEM parent, const QString& name)
+    {
+        host->ExpandScope(parent);
+        QApplication::processEvents();
+        HSCOPEITEM found = 0;
+        for (HSCOPEITEM child : host->ChildItems(parent))
+            if (host->ScopeText(child) == name)
+                found = child;
+        return found;
     }
     int RowOf(const QString& name) const
     {
@@ -173,10 +185,7 @@ TEST_P(TrunksHostTest, ListsGroupsAndTrunksWithTheirColumnsImagesAndStatus)
     EXPECT_EQ(host->StatusText(), QStringLiteral("2 of 4 items selected"));
 
     // A group's own node lists its trunks.
-    HSCOPEITEM isdnNode = 0;
-    for (HSCOPEITEM child : host->ChildItems(groups))
-        if (host->ScopeText(child) == QStringLiteral("ISDN"))
-            isdnNode = child;
+    const HSCOPEITEM isdnNode = ChildNamed(groups, QStringLiteral("ISDN"));
     ASSERT_TRUE(isdnNode);
     host->SelectScopeItem(isdnNode);
     QApplication::processEvents();
@@ -351,12 +360,7 @@ protected:
     {
         HSCOPEITEM groups = 0;
         Open(QStringLiteral("Trunk Groups"), &groups);
-        host->ExpandScope(groups);
-        QApplication::processEvents();
-        HSCOPEITEM node = 0;
-        for (HSCOPEITEM child : host->ChildItems(groups))
-            if (host->ScopeText(child) == name)
-                node = child;
+        const HSCOPEITEM node = ChildNamed(groups, name);
         if (!node)
             return nullptr;
         host->SelectScopeItem(node);
@@ -512,18 +516,9 @@ TEST_P(TrunkGroupSheetHostTest, ARowEditedFromTheListIsRedrawnWithItsNewTexts)
         if (c.underLocation) {
             HSCOPEITEM locations = 0;
             ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("Locations"), &locations));
-            host->ExpandScope(locations);
-            QApplication::processEvents();
-            HSCOPEITEM location = 0;
-            for (HSCOPEITEM child : host->ChildItems(locations))
-                if (host->ScopeText(child) == QStringLiteral("Berlin"))
-                    location = child;
+            const HSCOPEITEM location = ChildNamed(locations, QStringLiteral("Berlin"));
             ASSERT_TRUE(location);
-            host->ExpandScope(location);
-            QApplication::processEvents();
-            for (HSCOPEITEM child : host->ChildItems(location))
-                if (host->ScopeText(child) == QStringLiteral("Trunk Groups"))
-                    list = child;
+            list = ChildNamed(location, QStringLiteral("Trunk Groups"));
             ASSERT_TRUE(list);
             host->SelectScopeItem(list);
             QApplication::processEvents();
