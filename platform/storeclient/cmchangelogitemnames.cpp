@@ -12,8 +12,9 @@
 namespace ZConfigStore {
 namespace {
 
-// Tables of one row: an item of theirs is the area alone ("Server settings").
-const char* const OneRowTables[] = {"global_config", "fax_server_config"};
+// Tables of one row: an item of theirs is the area alone ("Server settings"); a server has one
+// phone controller.
+const char* const OneRowTables[] = {"global_config", "fax_server_config", "phone_controllers"};
 
 // The configuration lists whose rows are known only by their own id: each is short, so it is
 // read whole once when the log is read.

@@ -344,6 +344,7 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
         {QStringLiteral("User Config: %1").arg(anna), QStringLiteral("Client configuration: Anna Berger")},
         {QStringLiteral("Global Config: 1"), QStringLiteral("Server settings")},
         {QStringLiteral("Fax Server Config: 1"), QStringLiteral("Fax server settings")},
+        {QStringLiteral("Phone Controller: 3"), QStringLiteral("Phone controller")},
         {QStringLiteral("Published Item: %1").arg(published), QStringLiteral("Published group: S2M 1, Sales team")},
         {QStringLiteral("Port Number Range: %1").arg(ddi), QStringLiteral("Trunk number range: S2M 1, +49301234 (200 - 299)")},
         {QStringLiteral("Port Number Range: %1").arg(msn), QStringLiteral("Trunk number range: S2M 1, +49305550")},
