@@ -164,14 +164,6 @@ constexpr SettingLabel kSettings[] = {
     {"Reporting/Reseller/ID", 50961, nullptr},
 };
 
-const CMZTableDef* TableNamed(const char* table)
-{
-    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
-        if (std::strcmp(def->table, table) == 0)
-            return def;
-    return nullptr;
-}
-
 // "Sunday" of 0; empty for what is no day.
 QString DayName(QStringView value)
 {
@@ -253,7 +245,7 @@ CChangeLogWords::CChangeLogWords()
         setting.label = std::move(label);
         m_names.push_back(path.mid(path.lastIndexOf(u'/') + 1));
         setting.line.fields.emplace(QStringView(m_names.back()),
-                                    Field{setting.label, s.target ? TableNamed(s.target) : nullptr, Shown::AsStored});
+                                    Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored});
     }
 }
 

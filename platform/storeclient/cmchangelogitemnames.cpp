@@ -68,14 +68,6 @@ const CMZTableDef* NamedTableKeyedBy(const char* name)
     return nullptr;
 }
 
-const CMZTableDef* TableNamed(const char* table)
-{
-    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
-        if (qstrcmp(def->table, table) == 0)
-            return def;
-    return nullptr;
-}
-
 // Fields whose names do not say which table's key they hold.
 const std::pair<const char*, const char*> ReferenceFields[] = {
     {"LocalUserId", "users"},
@@ -123,7 +115,7 @@ const CMZTableDef* CMChangeLogItemNames::Target(const CMZTableDef& def, int fiel
     const CMZTableDef* target = nullptr;
     for (const auto& [name, table] : ReferenceFields)
         if (!ownKey && qstrcmp(f.name, name) == 0)
-            target = TableNamed(table);
+            target = CMZTableCatalog::Definition(QLatin1String(table));
     if (!target)
         target = NamedTableKeyedBy(f.name);
     if (!target)
@@ -344,7 +336,7 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
         const CMZTableDef* named = owner && owner->nameField >= 0 ? owner : NamedTableKeyedBy(field.name);
         for (const auto& [column, table] : DescribingKeys)
             if (QLatin1String(column) == QLatin1String(def.table) + u'.' + QLatin1String(field.name))
-                named = TableNamed(table);
+                named = CMZTableCatalog::Definition(QLatin1String(table));
         const CMZTableDef* described = owner && IsDescribed(*owner) ? owner : DescribedTableKeyedBy(field.name);
         // The tables it points to are read first: one query at a time.
         if (named && named != &def)
@@ -380,7 +372,7 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
 
 const QHash<qint64, QString>& CMChangeLogItemNames::NumberRangesOf(const CMZTableDef& def)
 {
-    const CMZTableDef* ports = TableNamed("ports");
+    const CMZTableDef* ports = CMZTableCatalog::Definition(QLatin1String("ports"));
     // The trunks first: one query at a time.
     const QHash<qint64, QString>& trunks = NamesOf(*ports);
     QHash<qint64, QString>& out = m_descriptions[&def];

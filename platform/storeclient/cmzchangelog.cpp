@@ -395,9 +395,8 @@ const std::vector<CascadeLink>& CascadesOf(CMSession& session, const CMZTableDef
         if (link.deletedWithParent)
             add(&link.table(), link.parentField);
     for (const auto& [table, column] : CMZInUse::ReferencesTo(session, def.table, CMZInUse::OnDelete::Cascade))
-        for (const CMZTableDef* child : CMZTableCatalog::Definitions())
-            if (table == QLatin1String(child->table))
-                add(child, child->FieldIndex(column));
+        if (const CMZTableDef* child = CMZTableCatalog::Definition(table))
+            add(child, child->FieldIndex(column));
     return links;
 }
 

@@ -36,14 +36,6 @@ constexpr Rule kRules[] = {
     {"access_profiles", "port_bundles", "ProfileID"},
 };
 
-const CMZTableDef* DefOf(const QString& table)
-{
-    for (const CMZTableDef* def : CMZTableCatalog::Definitions())
-        if (table == QLatin1String(def->table))
-            return def;
-    return nullptr;
-}
-
 // The names of the rows of `child` whose `column` holds the key, each once, in order, with how
 // many there are: by the row's own name, or by the named row it belongs to.
 QString NamesSql(const CMZTableDef& child, const QString& column, const char** namedBy)
@@ -83,7 +75,7 @@ const std::vector<Use>& UsesOf(CMSession& session, const CMZTableDef& def)
         return it->second;
     std::vector<Use>& uses = it->second;
     const auto add = [&](const QString& table, const QString& column) {
-        const CMZTableDef* child = DefOf(table);
+        const CMZTableDef* child = CMZTableCatalog::Definition(table);
         if (!child || child->FieldIndex(column) < 0)
             return;
         // Rows that go with the deleted one do not keep it.

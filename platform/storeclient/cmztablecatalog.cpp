@@ -46,6 +46,14 @@
 
 namespace ZConfigStore {
 
+const CMZTableDef* CMZTableCatalog::Definition(QAnyStringView table)
+{
+    for (const CMZTableDef* def : Definitions())
+        if (QAnyStringView::equal(table, QLatin1StringView(def->table)))
+            return def;
+    return nullptr;
+}
+
 const std::vector<const CMZTableDef*>& CMZTableCatalog::Definitions()
 {
     // A new entry class of a stored table is added here; the schema test names any table missing.

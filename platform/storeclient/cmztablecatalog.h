@@ -4,6 +4,7 @@
 // class. A PostgreSQL store's row security policies are made from here, so a table that is not
 // listed can be read at most and never written by an administrator.
 #include <vector>
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 #include "platform/storeclient/cmztabledef.h"
@@ -34,6 +35,8 @@ class CMZTableCatalog {
 public:
     // The definitions of the entry classes whose tables live in the store (views excluded).
     static const std::vector<const CMZTableDef*>& Definitions();
+    // The definition of the stored table of that name; null for none.
+    static const CMZTableDef* Definition(QAnyStringView table);
     // One rule per table: the definitions' roles, then the tables with rules of their own.
     static std::vector<CMZTableRule> Rules();
     // The condition "the administrator holds the role".
