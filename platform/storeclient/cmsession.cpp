@@ -8,6 +8,7 @@
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmlibpq.h"
 #include "platform/storeclient/cmzheap.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include <dlfcn.h>
 #include <pwd.h>
 #include <cerrno>
@@ -772,10 +773,22 @@ void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
     const auto heldKey = m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("23514")
         ? held.match(error.databaseText())
         : QRegularExpressionMatch();
-    if (usedUp.hasMatch() || heldKey.hasMatch())
+    if (usedUp.hasMatch() || heldKey.hasMatch()) {
+        const QString table = usedUp.hasMatch() ? usedUp.captured(1) : heldKey.captured(1);
+        // Whether a record holds the highest key, which no setting back of the numbering frees.
+        bool boundInUse = false;
+        const CMZTableDef* def = CMZTableCatalog::Definition(table);
+        if (def && def->HasAutoKey()) {
+            QSqlQuery q(Db());
+            boundInUse = q.exec(QStringLiteral(R"(SELECT 1 FROM "%1" WHERE "%2" = %3)")
+                                    .arg(table, QLatin1String(def->fields[def->primaryKey[0]].name))
+                                    .arg(CMStoreSchema::MaxKey))
+                && q.next();
+        }
         throw CMUserDbException(CMErrCheck, CMStoreSchema::NumberingUsedUpText(
-                                                usedUp.hasMatch() ? usedUp.captured(1) : heldKey.captured(1),
-                                                m_dialect == CMStoreSchema::SQLite ? QFileInfo(Db().databaseName()).owner() : QString()));
+                                                table, m_dialect == CMStoreSchema::SQLite ? QFileInfo(Db().databaseName()).owner() : QString(),
+                                                boundInUse));
+    }
     CMErr code = CMErrUnknown;
     if (m_dialect == CMStoreSchema::PostgreSQL) {
         code = PostgresCode(error.nativeErrorCode());

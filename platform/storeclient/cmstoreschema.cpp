@@ -1652,6 +1652,8 @@ const HeldKey HeldKeys[] = {
     {"server_requests", "TargetID", "ports", R"("Kind" = 2)"},
     {"server_requests", "TargetID", "fax_jobs", R"("Kind" = 4)"},
     {"server_requests", "TargetID", "fax_channels", R"("Kind" = 5)"},
+    {"signal_relations", "SiteId", "connected_sites", "1 = 1"},
+    {"signal_relations", "SignalToSiteId", "connected_sites", "1 = 1"},
 };
 const std::pair<const char*, const char*> FollowingColumns[] = {
     {"LocalUserId", "UserId"}, {"LocalGroupId", "GroupId"}, {"LocalSignalToUserId", "SignalToUserId"}, {"LocalSignalToGroupId", "SignalToGroupId"},
@@ -1661,11 +1663,51 @@ const std::pair<const char*, const char*> DefaultKeyItems[] = {
     {"AdminProfileID", "admin_profiles"}, {"LocationID", "locations"}, {"FeatureProfileID", "feature_profiles"}, {"CallAccessProfileID", "access_profiles"},
 };
 
+// The keys up to the bound that no row of the table holds and no row refers to (the columns of
+// HeldKeys, the server's defaults), at most `wanted` of them: those above the highest key in use
+// first, in their order, then those below it.
+std::vector<qint64> FreeKeys(QSqlDatabase& db, const QString& table, const QString& key, qint64 base, qint64 wanted)
+{
+    const QString bound = QString::number(CMStoreSchema::MaxKey);
+    QStringList taken{QStringLiteral(R"(SELECT "%2" AS "k" FROM "%1" WHERE "%2" BETWEEN 1 AND %3)").arg(table, key, bound)};
+    for (const HeldKey& h : HeldKeys)
+        if (table == QLatin1String(h.parent))
+            taken << QStringLiteral(R"(SELECT "%2" FROM "%1" WHERE %3 AND "%2" BETWEEN 1 AND %4)")
+                         .arg(QLatin1String(h.table), QLatin1String(h.column), QLatin1String(h.condition), bound);
+    for (const auto& [name, parent] : DefaultKeyItems) {
+        if (table != QLatin1String(parent))
+            continue;
+        for (const QVariantList& v : Rows(db, QStringLiteral(R"(SELECT "Value" FROM "global_config_items" WHERE "Section" = 'Server' )"
+                                                             R"(AND "Subsection" = 'Defaults' AND "Name" = ?)"),
+                                          {QString::fromLatin1(name)})) {
+            bool number = false;
+            const qint64 k = v.at(0).toString().toLongLong(&number);
+            if (number && k >= 1 && k <= CMStoreSchema::MaxKey)
+                taken << QStringLiteral("SELECT %1").arg(k);
+        }
+    }
+    // The gaps between the keys taken, with 0 and the bound's next as their ends.
+    const auto gaps = Rows(db, QStringLiteral(R"(SELECT "k", "n" FROM (SELECT "k", LEAD("k") OVER (ORDER BY "k") AS "n" FROM )"
+                                              R"((SELECT 0 AS "k" UNION SELECT %1 UNION %2) u) g WHERE "n" > "k" + 1 ORDER BY "k")")
+                                   .arg(CMStoreSchema::MaxKey + 1)
+                                   .arg(taken.join(QStringLiteral(" UNION "))));
+    std::vector<qint64> keys;
+    for (const bool above : {true, false})
+        for (const QVariantList& g : gaps) {
+            const qint64 from = g.at(0).toLongLong() + 1, to = g.at(1).toLongLong() - 1;
+            if ((from > base) != above)
+                continue;
+            for (qint64 k = from; k <= to && qint64(keys.size()) < wanted; ++k)
+                keys.push_back(k);
+        }
+    return keys;
+}
+
 // Rows an earlier build numbered past CMStoreSchema::MaxKey take the free keys above the highest
-// below it, in their order, and every reference follows: the foreign keys the database knows and the
-// columns of HeldKeys. The numbering goes on after them, and (shared store) the bound's check then
-// holds for every row, so no row stays out of the console's reach. Nothing is changed when too few
-// keys are free.
+// below it, in their order, then free keys below it, never a key that a row still refers to; and
+// every reference follows: the foreign keys the database knows and the columns of HeldKeys. The
+// numbering goes on after them, and (shared store) the bound's check then holds for every row, so no
+// row stays out of the console's reach. Nothing is changed when too few keys are free.
 void Version25(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     const bool pg = dialect == CMStoreSchema::PostgreSQL;
@@ -1681,7 +1723,7 @@ void Version25(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
             Run(db, QStringLiteral(R"(ALTER TABLE "%1" DROP CONSTRAINT "%2")").arg(c.at(0).toString(), c.at(1).toString()));
     }
     QHash<QString, QString> mapOf;   // table -> (old, new) of its rows past the bound
-    std::vector<std::tuple<QString, QString, qint64>> moved;   // table, key, highest new key
+    std::vector<std::tuple<QString, QString, qint64>> moved;   // table, key, where its numbering goes on
     for (const auto& [table, key] : KeyColumns(db, dialect)) {
         // Both over the key's index.
         const auto counts = Rows(db, QStringLiteral(R"(SELECT (SELECT COUNT(*) FROM "%1" WHERE "%2" > %3), )"
@@ -1690,18 +1732,21 @@ void Version25(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         const qint64 past = counts.at(0).at(0).toLongLong(), base = counts.at(0).at(1).toLongLong();
         if (past == 0)
             continue;
-        if (base + past >= CMStoreSchema::MaxKey)
+        const std::vector<qint64> keys = FreeKeys(db, table, key, base, past);
+        if (qint64(keys.size()) < past)
             throw CMUserDbException(CMErrSchema, QStringLiteral("The store holds %1 %2 numbered past %3, the highest number the console can hold, "
-                                                                "and too few numbers below it are free for them, so nothing was changed. "
-                                                                "Remove those numbered highest below it, or some of these, and upgrade again.")
+                                                                "and only %4 numbers below it are free for them, so nothing was changed: the "
+                                                                "console cannot number that many %2.")
                                                      .arg(past)
                                                      .arg(CMStoreSchema::TableInWords(table))
-                                                     .arg(bound));
-        mapOf.insert(table, QStringLiteral(R"((SELECT "%2" AS "old", %3 + ROW_NUMBER() OVER (ORDER BY "%2") AS "new" FROM "%1" WHERE "%2" > %4))")
-                                .arg(table, key)
-                                .arg(base)
-                                .arg(bound));
-        moved.emplace_back(table, key, base + past);
+                                                     .arg(bound)
+                                                     .arg(keys.size()));
+        QStringList pairs;
+        std::size_t i = 0;
+        for (const QVariantList& old : Rows(db, QStringLiteral(R"(SELECT "%2" FROM "%1" WHERE "%2" > %3 ORDER BY "%2")").arg(table, key, bound)))
+            pairs << QStringLiteral("(%1, %2)").arg(old.at(0).toLongLong()).arg(keys.at(i++));
+        mapOf.insert(table, QStringLiteral(R"((SELECT column1 AS "old", column2 AS "new" FROM (VALUES %1) v))").arg(pairs.join(QStringLiteral(", "))));
+        moved.emplace_back(table, key, std::max(base, *std::max_element(keys.begin(), keys.end())));
     }
     if (!moved.empty()) {
         // Every statement that carries a key: table, what it sets, which rows, the parent's map.
@@ -1902,8 +1947,10 @@ bool HasVersionTable(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     const bool pg = db.driverName() == QLatin1String("QPSQL");
-    q.exec(pg ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = 'store_schema'")
-              : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'store_schema'"));
+    // A store that cannot be asked has no version, not version 0.
+    if (!q.exec(pg ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = 'store_schema'")
+                   : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'store_schema'")))
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The store could not be asked which schema version it has."));
     return q.next();
 }
 
@@ -1971,21 +2018,32 @@ QString CMStoreSchema::TableInWords(const QString& table)
     return named.value(name, name.replace(u'_', u' '));
 }
 
-QString CMStoreSchema::NumberingUsedUpText(const QString& table, const QString& fileOwner)
+QString CMStoreSchema::NumberingUsedUpText(const QString& table, const QString& fileOwner, bool boundInUse)
 {
     const QString who = fileOwner.isEmpty() ? QStringLiteral("The store's database administrator")
                                             : QStringLiteral("The owner of the store's file (%1)").arg(fileOwner);
-    return QStringLiteral("The store has no number left for new %1: their numbering has reached %2, the highest the console can "
-                          "hold, so nothing was added. %3 can set that numbering back to the highest number in use, since the "
-                          "numbers of additions that were undone are free.")
-        .arg(TableInWords(table))
-        .arg(MaxKey)
-        .arg(who);
+    const QString head = QStringLiteral("The store has no number left for new %1: their numbering has reached %2, the highest the console can "
+                                        "hold, ").arg(TableInWords(table)).arg(MaxKey);
+    if (boundInUse)
+        return head + QStringLiteral("and that number is in use, so nothing was added. Once the record numbered %1 is removed, %2 can set "
+                                     "that numbering back to the highest number in use, since the numbers of additions that were undone "
+                                     "are free.")
+                          .arg(MaxKey)
+                          .arg(who.at(0).toLower() + who.mid(1));
+    return head + QStringLiteral("so nothing was added. %1 can set that numbering back to the highest number in use, since the numbers "
+                                 "of additions that were undone are free.")
+                      .arg(who);
 }
 
 void CMStoreSchema::SetStatementHook(StatementHook hook)
 {
     Hook() = std::move(hook);
+}
+
+void CMStoreSchema::PassToHook(const QString& statement, bool after)
+{
+    if (Hook())
+        Hook()(statement, after);
 }
 
 int CMStoreSchema::CurrentVersion()
@@ -2021,7 +2079,7 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
             // Each step re-reads the version inside its own transaction, so two upgraders cannot both run it.
             Run(db, dialect == SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
             if (dialect == PostgreSQL)
-                Run(db, QStringLiteral("SELECT pg_advisory_xact_lock(7004)"));
+                Run(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(UpgradeLock));
             const int version = Version(db);
             if (version > CurrentVersion())
                 ThrowNewer(version);

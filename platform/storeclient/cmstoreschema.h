@@ -16,7 +16,8 @@ public:
     static constexpr qint64 MaxKey = 2147483647;
     static constexpr const char* NumberingUsedUpMark = "quadrel numbering used up: ";
     // fileOwner: the account owning an SQLite store's file, who answers for it; empty for a shared store.
-    static QString NumberingUsedUpText(const QString& table, const QString& fileOwner = QString());
+    // boundInUse: a record holds MaxKey itself, so setting the numbering back alone frees nothing.
+    static QString NumberingUsedUpText(const QString& table, const QString& fileOwner = QString(), bool boundInUse = false);
     // What the console calls a table's records ("trunk groups").
     static QString TableInWords(const QString& table);
     static int CurrentVersion();
@@ -35,6 +36,10 @@ public:
     // it is sent and (after = true) once it went through; a throw stands for the cut.
     using StatementHook = std::function<void(const QString& statement, bool after)>;
     static void SetStatementHook(StatementHook hook);
+    // Tells the hook of a statement of the shared store's set-up step, which runs outside Upgrade.
+    static void PassToHook(const QString& statement, bool after);
+    // The advisory lock that one upgrader of a shared store holds for each step, so a second waits.
+    static constexpr int UpgradeLock = 7004;
 };
 
 } // namespace ZConfigStore

@@ -633,8 +633,8 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
     }
     owner.Exec(QStringLiteral(
         "CREATE OR REPLACE FUNCTION quadrel_lock_holder(tbl text, tup text) RETURNS TABLE (holder text, since timestamptz) "
-        "LANGUAGE plpgsql STABLE SECURITY DEFINER %1 AS $$ DECLARE rel regclass := to_regclass(quote_ident(tbl)); base oid; locker xid; "
-        "lockers xid[]; tname text; rule text; "
+        "LANGUAGE plpgsql VOLATILE SECURITY DEFINER %1 AS $$ DECLARE rel regclass := to_regclass(quote_ident(tbl)); base oid; locker xid; "
+        "again xid; lockers xid[]; members xid[]; tname text; rule text; "
         "BEGIN "
         "IF rel IS NULL THEN RETURN; END IF; "
         "SELECT i.indrelid INTO base FROM pg_index i WHERE i.indexrelid = rel; "
@@ -645,10 +645,21 @@ void CreateLockHolderFunction(CMSession& owner, const QString& path, const QStri
         "IF tup IS NOT NULL THEN "
         "EXECUTE format('SELECT xmax FROM %s WHERE ctid = $1::tid AND (%s)', rel, rule) INTO locker USING tup; "
         "IF locker IS NULL OR locker = '0'::xid THEN RETURN; END IF; "
-        // A row that several hold (FOR SHARE, say) names a multixact, not a transaction: its members.
-        "IF EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'transactionid' AND transactionid = locker AND granted) THEN lockers := ARRAY[locker]; "
-        "ELSE BEGIN lockers := ARRAY(SELECT m.xid FROM pg_get_multixact_members(locker) m); "
-        "EXCEPTION WHEN OTHERS THEN RETURN; END; END IF; "
+        // The row's lock number is a transaction's, or a multixact's where several hold the row (FOR
+        // SHARE, say); which, only the row's header tells, and the numbers of both kinds meet. So a
+        // holder is named only while the row is held (a lock tried and given back), its number the
+        // same, and exactly one reading of it has running holders.
+        "BEGIN EXECUTE format('SELECT 1 FROM %s WHERE ctid = $1::tid FOR UPDATE NOWAIT', rel) USING tup; "
+        "RAISE SQLSTATE 'QH001'; "
+        "EXCEPTION WHEN lock_not_available THEN NULL; WHEN OTHERS THEN RETURN; END; "
+        "EXECUTE format('SELECT xmax FROM %s WHERE ctid = $1::tid', rel) INTO again USING tup; "
+        "IF again IS DISTINCT FROM locker THEN RETURN; END IF; "
+        "IF EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'transactionid' AND transactionid = locker AND granted) THEN lockers := ARRAY[locker]; END IF; "
+        "BEGIN members := ARRAY(SELECT m.xid FROM pg_get_multixact_members(locker) m WHERE EXISTS (SELECT 1 FROM pg_locks l "
+        "WHERE l.locktype = 'transactionid' AND l.transactionid = m.xid AND l.granted)); "
+        "EXCEPTION WHEN OTHERS THEN members := '{}'; END; "
+        "IF cardinality(members) > 0 THEN IF lockers IS NOT NULL THEN RETURN; END IF; lockers := members; END IF; "
+        "IF lockers IS NULL THEN RETURN; END IF; "
         "ELSIF NOT (has_any_column_privilege(session_user, rel, 'UPDATE') OR has_table_privilege(session_user, rel, 'DELETE') "
         "OR COALESCE(CASE tname %3 END, false)) THEN RETURN; END IF; "
         "RETURN QUERY SELECT a.usename::text, a.xact_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "

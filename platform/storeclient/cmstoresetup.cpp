@@ -52,6 +52,13 @@ DirectoryStore FindStore(const QString& name)
     return {*entry, *where};
 }
 
+// The object id of the mark a whole set-up leaves, which each set-up makes anew; 0 for none.
+qint64 SetUpMarkId(CMSession& s)
+{
+    QSqlQuery q = s.Exec(QStringLiteral("SELECT COALESCE(to_regprocedure(?)::oid::bigint, 0)"), {CMStoreSecurity::SetUpMark()});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 // The role a console of this computer logs on as with the running account.
 QString RunningRole(const CMStoreLocation& where)
 {
@@ -256,6 +263,9 @@ void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result, const std::f
 {
     admin.Begin();
     try {
+        // A second upgrader waits here for the first: the set-up changes the database's and the roles'
+        // catalogue rows, which two transactions may not change at once.
+        admin.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(CMStoreSchema::UpgradeLock));
         CMStoreSecurity::BecomeOwner(admin);
         CMStoreSecurity::ApplyPolicies(admin);
         QSqlQuery q = admin.Exec(QStringLiteral("SELECT \"WindowsIdentitiy\" FROM \"admin_users\" ORDER BY \"AdminUserID\""));
@@ -279,7 +289,9 @@ void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result, const std::f
         }
         if (alsoInside)
             alsoInside();
+        CMStoreSchema::PassToHook(QStringLiteral("COMMIT"), false);
         admin.Commit();
+        CMStoreSchema::PassToHook(QStringLiteral("COMMIT"), true);
         result.notes << CMStoreSecurity::ServerNotes(admin);
     } catch (...) {
         admin.Rollback();
@@ -454,15 +466,43 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
     result.version = CMStoreSchema::Version(db);
     if (adminUrl) {
         // Its own transaction after the schema's: cut off, it keeps nothing and a rerun makes it whole.
+        const qint64 markBefore = SetUpMarkId(*session);
         try {
             SecurePostgres(*session, result);
         } catch (const CMException& x) {
-            const QString text = QStringLiteral("The store of %1 has schema version %2, but setting up its database roles, rights and row "
-                                                "security policies did not finish, so nothing of that step was kept. Run \"quadrel-store "
-                                                "upgrade %1 --admin-url URL\" again to complete it. (%3)")
-                                     .arg(name)
-                                     .arg(result.version)
-                                     .arg(x.Message());
+            // Its COMMIT may have gone through before its answer was lost: the store says, on a new
+            // connection. The connection's own "may have been stored" is answered by that.
+            int kept = -1;
+            try {
+                auto again = OpenAsDatabaseAdministrator(name, where, *adminUrl, store.entry.keyFile);
+                const qint64 mark = SetUpMarkId(*again);
+                kept = mark != 0 && mark != markBefore ? 1 : 0;
+            } catch (const CMException&) {
+            }
+            const QString why = x.TypeName() == QLatin1String("SocketException")
+                ? QStringLiteral("The connection to the store of server %1 was lost.").arg(name)
+                : x.Message();
+            const QString text = kept == 1
+                ? QStringLiteral("The answer to setting up the database roles, rights and row security policies of the store of %1 "
+                                 "was lost, but the store had stored that step: it is set up for schema version %2. Run "
+                                 "\"quadrel-store upgrade %1 --admin-url URL\" again to complete the upgrade. (%3)")
+                      .arg(name)
+                      .arg(result.version)
+                      .arg(why)
+                : kept == 0
+                ? QStringLiteral("The store of %1 has schema version %2, but setting up its database roles, rights and row "
+                                 "security policies did not finish, so nothing of that step was kept. Run \"quadrel-store "
+                                 "upgrade %1 --admin-url URL\" again to complete it. (%3)")
+                      .arg(name)
+                      .arg(result.version)
+                      .arg(why)
+                : QStringLiteral("The store of %1 has schema version %2, but setting up its database roles, rights and row "
+                                 "security policies did not finish, and the store could not be asked again whether that step was "
+                                 "kept; it is stored whole or not at all. Run \"quadrel-store upgrade %1 --admin-url URL\" again: "
+                                 "it completes what is missing. (%3)")
+                      .arg(name)
+                      .arg(result.version)
+                      .arg(why);
             if (const auto* db = dynamic_cast<const CMUserDbException*>(&x))
                 throw CMUserDbException(db->get_ErrorCode(), text);
             throw CMException(x.TypeName(), text);

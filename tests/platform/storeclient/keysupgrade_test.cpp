@@ -250,3 +250,48 @@ TEST_P(KeysUpgradeTest, AnUpgradeCutAtAnyStatementLeavesAWholeStoreAndSaysWhichV
         EXPECT_EQ(Value(*s, QStringLiteral("SELECT last_value || ':' || is_called FROM \"locations_LocationID_seq\"")), QStringLiteral("1:false"));
     }
 }
+
+// Renumbering never hands a moved row a key that a row still names (fax jobs and requests left by a
+// removed user, a relation's party at a removed site); where no key above the highest below the bound
+// is free (a user at the bound itself), it takes free keys below; and a relation's site follows its
+// site on SQLite, where the site columns can hold a key past the bound.
+TEST_P(KeysUpgradeTest, RenumberingTakesNoKeyARowStillNamesAndFreeKeysBelowWhereNoneAbove)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    {
+        auto s = EarlierStore(23);
+        const QString top = QString::number(Top), past = QString::number(Top + 1);
+        for (const QString& sql : {
+                 QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (700, 'Stefan'), (%1, 'Edge'), (%2, 'Past'))").arg(top, past),
+                 // Left keyed to the removed users 1 and 2.
+                 QStringLiteral(R"(INSERT INTO "fax_jobs" ("OwnerType", "OwnerID", "Status") VALUES (1, 1, 1))"),
+                 QStringLiteral(R"(INSERT INTO "server_requests" ("Kind", "TargetID", "RequestedAt") VALUES (1, 2, 0))"),
+                 QStringLiteral(R"(INSERT INTO "connected_sites" ("ConnectedQuadrelID", "SiteGUID") VALUES (5, 'near'), (%1, 'far'))").arg(past),
+                 // A party at the removed site 6.
+                 QStringLiteral(R"(INSERT INTO "signal_relations" ("UserId", "SiteId", "SignalToUserId", "Type") VALUES (700, 6, 700, 1))"),
+                 pg ? QString()
+                    : QStringLiteral(R"(INSERT INTO "signal_relations" ("UserId", "SignalToUserId", "SignalToSiteId", "Type", "LocalUserId") )"
+                                     R"(VALUES (700, 700, %1, 2, 700))").arg(past),
+             })
+            if (!sql.isEmpty())
+                s->Exec(sql);
+    }
+    CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), QString(), false});
+    const CMStoreSetup::Result r = CMStoreSetup::Upgrade(QStringLiteral("pbx1"), pg ? m_adminLocation : std::nullopt);
+    EXPECT_EQ(r.version, CMStoreSchema::CurrentVersion());
+    auto s = RawSession();
+    const struct {
+        const char* sql;
+        const char* expected;
+        bool sqliteOnly = false;
+    } cases[] = {
+        {R"(SELECT "UserID" FROM "users" WHERE "Name" = 'Past')", "3"},
+        {R"(SELECT "ConnectedQuadrelID" FROM "connected_sites" WHERE "SiteGUID" = 'far')", "7"},
+        {R"(SELECT "SiteId" FROM "signal_relations" WHERE "Type" = 1)", "6"},
+        {R"(SELECT "SignalToSiteId" FROM "signal_relations" WHERE "Type" = 2)", "7", true},
+    };
+    for (const auto& c : cases)
+        if (!pg || !c.sqliteOnly) {
+            EXPECT_EQ(Value(*s, QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
+        }
+}

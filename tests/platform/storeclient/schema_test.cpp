@@ -3,11 +3,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include <functional>
+#include <thread>
 
 using namespace ZConfigStore;
 
@@ -278,12 +280,15 @@ TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
     auto m = Connect();
     // A file store's sentence names the file's owner, who can set the numbering back.
     const QString owner = pg ? QString() : QFileInfo(m_location->path).owner();
-    const auto refused = [&](const char* table, const std::function<void()>& add) {
+    // While a record holds the highest key, setting the numbering back alone frees nothing: the
+    // sentence says to remove it first.
+    const auto refused = [&](const char* table, const std::function<void()>& add, bool boundInUse = true) {
         try {
             add();
             ADD_FAILURE() << table << ": an addition past the highest key went through";
         } catch (const CMException& e) {
-            EXPECT_EQ(e.Message().toStdString(), CMStoreSchema::NumberingUsedUpText(QLatin1String(table), owner).toStdString());
+            EXPECT_EQ(e.Message().toStdString(), CMStoreSchema::NumberingUsedUpText(QLatin1String(table), owner, boundInUse).toStdString());
+            EXPECT_EQ(e.Message().contains(QStringLiteral("Once the record numbered %1 is removed").arg(top)), boundInUse) << e.Message().toStdString();
         }
     };
 
@@ -327,6 +332,13 @@ TEST_P(SchemaTest, ANumberingAtTheHighestKeyRefusesTheNextAdditionInOneSentence)
     users.Update();
     users.ExecuteNameFilter(L"Edge");
     EXPECT_EQ(users.get_PrimaryCollection().get_Count(), 0);
+    refused("users", [&] {
+        ZUsers::CMUserEntry past;
+        past.SetDefaultValues();
+        past.set_Name(L"Past");
+        users.get_PrimaryCollection().Add(past);
+        users.Update();
+    }, false);
 
     // A phonebook entry.
     CMEditablePhonebookEnum e = m->GetEditablePhonebookEnum();
@@ -466,4 +478,155 @@ TEST_P(SchemaTest, AnUpgradeThatStopsSaysWhatStateTheStoreIsInAndWhatToDo)
     auto after = RawSession();
     EXPECT_EQ(CMStoreSecurity::Audit(*after), QStringList());
     EXPECT_TRUE(CMStoreSecurity::IsSetUp(*after));
+}
+
+// A store that cannot be asked its version (a file that is no database, a server connection that is
+// gone) is never taken for an empty one at version 0; an upgrade cut off where the store can no
+// longer be reached says so.
+TEST_P(SchemaTest, AStoreThatCannotBeAskedIsNeverAtVersionZero)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    const QString name = QStringLiteral("unreadable");
+    {
+        QSqlDatabase db;
+        if (pg) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(m_adminLocation->host);
+            db.setPort(m_adminLocation->port);
+            db.setDatabaseName(m_location->database);
+            db.setUserName(m_adminLocation->user);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery pid(db);
+            ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+            RawSession()->Exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value(0).toInt()});
+        } else {
+            QFile garbage(m_dir.path() + QStringLiteral("/garbage.db"));
+            ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(8192, 'x'));
+            garbage.close();
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(garbage.fileName());
+            ASSERT_TRUE(db.open());
+        }
+        try {
+            ADD_FAILURE() << "version " << CMStoreSchema::Version(db);
+        } catch (const CMException& e) {
+            EXPECT_EQ(e.Message().toStdString(), "The store could not be asked which schema version it has.");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!pg)
+        return;
+    // The upgrader's session ends and no new one is let in (a setting made from another database):
+    // the version cannot be read back.
+    auto watcher = RawSession();
+    auto s = EarlierStore(23);
+    QSqlQuery me = s->Exec(QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(me.next());
+    const int backend = me.value(0).toInt();
+    me.finish();
+    QSqlDatabase gate = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("gate"));
+    gate.setHostName(m_adminLocation->host);
+    gate.setPort(m_adminLocation->port);
+    gate.setUserName(m_adminLocation->user);
+    gate.setDatabaseName(QStringLiteral("postgres"));
+    ASSERT_TRUE(gate.open()) << gate.lastError().text().toStdString();
+    const auto letIn = [&](bool allow) {
+        QSqlQuery q(gate);
+        EXPECT_TRUE(q.exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(m_location->database, QLatin1String(allow ? "true" : "false"))))
+            << q.lastError().text().toStdString();
+    };
+    CMStoreSchema::SetStatementHook([&](const QString&, bool after) {
+        if (after)
+            return;
+        letIn(false);
+        watcher->Exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {backend});
+        throw CMException(QStringLiteral("SocketException"), QStringLiteral("The connection to the store was lost."));
+    });
+    QString message;
+    try {
+        QSqlDatabase db = s->Db();
+        CMStoreSchema::Upgrade(db, s->Dialect());
+    } catch (const CMException& e) {
+        message = e.Message();
+    }
+    CMStoreSchema::SetStatementHook(nullptr);
+    letIn(true);
+    gate.close();
+    gate = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("gate"));
+    EXPECT_TRUE(message.contains(QLatin1String("the store could not be asked again which version it is at"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QLatin1String("version 0"))) << message.toStdString();
+    QSqlDatabase db = watcher->Db();
+    EXPECT_EQ(CMStoreSchema::Version(db), 23);
+}
+
+// The shared store's set-up step cut just before its COMMIT keeps nothing and says so; with its
+// COMMIT through and the answer lost, the store is asked again on a new connection and the message
+// says it was stored. Neither says both.
+TEST_P(SchemaTest, ASetUpStepCutAtItsCommitSaysWhatTheStoreKept)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file store has no set-up step";
+    CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), QString(), false});
+    const struct {
+        bool afterCommit;
+        const char* says;
+        bool setUp;
+    } cuts[] = {
+        {true, "was lost, but the store had stored that step: it is set up for schema version", true},
+        {false, "did not finish, so nothing of that step was kept.", false},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.afterCommit ? "after" : "before");
+        EarlierStore(CMStoreSchema::CurrentVersion()).reset();
+        auto watcher = RawSession();
+        CMStoreSchema::SetStatementHook([&](const QString& sql, bool after) {
+            if (sql != QLatin1String("COMMIT") || after != c.afterCommit)
+                return;
+            watcher->Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                                         "AND pid <> pg_backend_pid()"));
+            throw CMException(QStringLiteral("SocketException"), QStringLiteral("The connection to the store of server pbx1 was lost while the "
+                                                                                "change was being stored; the change may have been stored; refresh to see."));
+        });
+        QString message;
+        try {
+            CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+        } catch (const CMException& e) {
+            message = e.Message();
+        }
+        CMStoreSchema::SetStatementHook(nullptr);
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("may have been stored"))) << message.toStdString();
+        EXPECT_NE(message.contains(QLatin1String("nothing of that step was kept")), c.setUp) << message.toStdString();
+        auto after = RawSession();
+        EXPECT_EQ(CMStoreSecurity::IsSetUp(*after), c.setUp);
+    }
+}
+
+// Two upgrades of one shared store started at once: the second waits for the first, and both finish.
+TEST_P(SchemaTest, TwoUpgradesOfASharedStoreAtOnceBothFinish)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file store's upgrades wait for each other in the file's lock";
+    CreateStore();
+    for (int round = 0; round < 3; ++round) {
+        QString failed[2];
+        std::thread upgraders[2];
+        for (int i = 0; i < 2; ++i)
+            upgraders[i] = std::thread([&, i] {
+                try {
+                    CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+                } catch (const CMException& e) {
+                    failed[i] = e.Message();
+                }
+            });
+        for (std::thread& t : upgraders)
+            t.join();
+        EXPECT_EQ(failed[0].toStdString() + failed[1].toStdString(), "") << "round " << round;
+    }
+    auto s = RawSession();
+    EXPECT_TRUE(CMStoreSecurity::IsSetUp(*s));
+    EXPECT_EQ(CMStoreSecurity::Audit(*s), QStringList());
 }

@@ -4,6 +4,7 @@
 #include "rolesqltest.h"
 #include "../../fixtures/pgtestdatabase.h"
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <set>
 #include "platform/storeclient/cmroles.h"
@@ -358,6 +359,110 @@ TEST_P(SharedStoreLocksTest, ASaveThatMeetsAHeldRowOrTableEndsBusyAndNamesTheHol
         users.Update();
         EXPECT_EQ(Entries(QStringLiteral("User: Stefan")), ++saves);
     }
+}
+
+// A row's leftover lock number (a transaction long ended) that a live multixact carries too: the
+// busy answer names nobody, not the multixact's members, who hold other rows.
+TEST_P(SharedStoreLocksTest, TheBusyAnswerNamesNoHolderOfAnotherRowWhoseMultixactNumberMeetsTheRows)
+{
+    const QString reader = AdminWith({CMRoleUsers});
+    RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (700, 'Stefan')"));
+    // Rows 0 to 2^14 - 1 to make multixacts with, -1 to read the next number with, -2 for the one that meets.
+    constexpr int Bits = 14;
+    RawExec(QStringLiteral("CREATE TABLE \"multixact_maker\" (\"id\" integer PRIMARY KEY)"));
+    RawExec(QStringLiteral("INSERT INTO \"multixact_maker\" SELECT generate_series(-2, %1)").arg((1 << Bits) - 1));
+    std::vector<QSqlDatabase> sessions;
+    const auto session = [&](std::size_t i) {
+        while (sessions.size() <= i) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("multixact-%1").arg(sessions.size()));
+            db.setHostName(m_adminLocation->host);
+            db.setPort(m_adminLocation->port);
+            db.setDatabaseName(m_location->database);
+            db.setUserName(m_adminLocation->user);
+            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+            sessions.push_back(db);
+        }
+        return sessions[i];
+    };
+    const auto exec = [](QSqlDatabase db, const QString& sql) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    // Sessions 0..k-1 share the rows below 2^k by the bits of their numbers: session j makes one
+    // multixact for each set of earlier sessions, 2^k - k - 1 in all. Each session takes its rows
+    // grouped by the earlier sessions that hold them, so the server's small cache of the sets it
+    // made finds each set again rather than making it twice.
+    const auto share = [&](int k) {
+        for (int j = 0; j < k; ++j) {
+            session(j).transaction();
+            exec(session(j), QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"multixact_maker\" WHERE \"id\" >= 0 AND \"id\" < %1 "
+                                            "AND \"id\" & %2 <> 0 ORDER BY \"id\" & %3, \"id\" FOR SHARE) t")
+                                 .arg(1 << k)
+                                 .arg(1 << j)
+                                 .arg((1 << j) - 1));
+        }
+    };
+    const auto endAll = [&](int k) {
+        for (int j = 0; j < k; ++j)
+            session(j).commit();
+    };
+    // The next multixact's number, read off one made on row -1.
+    const auto nextMultixact = [&] {
+        for (int j = 0; j < 2; ++j) {
+            session(j).transaction();
+            exec(session(j), QStringLiteral("SELECT 1 FROM \"multixact_maker\" WHERE \"id\" = -1 FOR SHARE"));
+        }
+        const quint32 made = exec(session(0), QStringLiteral("SELECT xmax::text FROM \"multixact_maker\" WHERE \"id\" = -1")).toUInt();
+        endAll(2);
+        return made + 1;
+    };
+    quint32 next = nextMultixact();
+    // The transactions' numbering ahead of the multixacts' (each subtransaction that writes takes a
+    // number), so that the leftover's number is one a multixact takes later.
+    const quint32 xid = exec(session(0), QStringLiteral("SELECT (txid_current() % 4294967296)::text")).toUInt();
+    if (xid < next + 2) {
+        exec(session(0), QStringLiteral("CREATE TEMPORARY TABLE numbers_taken (i integer)"));
+        exec(session(0), QStringLiteral("DO $$ BEGIN FOR i IN 1..%1 LOOP BEGIN INSERT INTO numbers_taken VALUES (i); "
+                                        "EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END $$").arg(next + 2 - xid));
+    }
+    // The leftover: a lock taken and ended.
+    session(0).transaction();
+    exec(session(0), QStringLiteral("SELECT 1 FROM \"users\" WHERE \"UserID\" = 700 FOR UPDATE"));
+    session(0).commit();
+    const quint32 leftover = exec(session(0), QStringLiteral("SELECT xmax::text FROM \"users\" WHERE \"UserID\" = 700")).toUInt();
+    const QString tuple = exec(session(0), QStringLiteral("SELECT ctid::text FROM \"users\" WHERE \"UserID\" = 700"));
+    ASSERT_LE(next, leftover) << "the leftover's number is behind the multixacts'";
+    // Each round makes 2^k - k - 1 and the reading one more, up to the leftover's number.
+    while (next < leftover) {
+        const quint32 gap = leftover - next;
+        if (gap >= 2) {
+            int k = 2;
+            while (k < Bits && (quint32(1) << (k + 1)) - quint32(k + 1) <= gap)
+                ++k;
+            share(k);
+            endAll(k);
+        }
+        next = nextMultixact();
+    }
+    ASSERT_EQ(next, leftover);
+    // Two sessions hold row -2 together, under the multixact of the leftover's number.
+    for (int j = 0; j < 2; ++j) {
+        session(j).transaction();
+        exec(session(j), QStringLiteral("SELECT 1 FROM \"multixact_maker\" WHERE \"id\" = -2 FOR SHARE"));
+    }
+    ASSERT_EQ(exec(session(2), QStringLiteral("SELECT xmax::text FROM \"multixact_maker\" WHERE \"id\" = -2")).toUInt(), leftover);
+    const RawSqlResult r = Attempt(reader, QStringLiteral("SELECT holder FROM quadrel_lock_holder('users', ?)"), {tuple});
+    EXPECT_FALSE(r.error.isValid()) << r.Text();
+    EXPECT_TRUE(r.row.isEmpty()) << "named " << r.row.value(0).toString().toStdString();
+    endAll(2);
+    for (QSqlDatabase& db : sessions)
+        db.close();
+    const int opened = int(sessions.size());
+    sessions.clear();
+    for (int i = 0; i < opened; ++i)
+        QSqlDatabase::removeDatabase(QStringLiteral("multixact-%1").arg(i));
+    RawExec(QStringLiteral("DROP TABLE \"multixact_maker\""));
 }
 
 TEST_P(SharedStoreLocksTest, AnUpgradedStoreNumbersItsEntriesPastEveryIdTaken)
