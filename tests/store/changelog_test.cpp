@@ -776,7 +776,6 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Calling type: Evenly by load")},
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Ring each member for (seconds): 25")},
         {QStringLiteral("Group: Sales desk"), QStringLiteral("Description: Front office")},
-        {QStringLiteral("Group: Sales desk"), QStringLiteral("Members may call each other through the group: no")},
         {QStringLiteral("Group member: Sales desk, Anna Berger"), QString()},
         {QStringLiteral("Group member: Sales desk, %1").arg(blank), QString()},
         {QStringLiteral("Routing record: ISDN Berlin: 0049*"), QStringLiteral("Description: National")},
