@@ -7,6 +7,8 @@
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -357,6 +359,15 @@ QString CChangeLogWords::SplitName(const QString& name)
 
 QString CChangeLogWords::Item(const QString& item) const
 {
+    // A stored name with line breaks reads on one line, as a list shows it.
+    if (item.contains(u'\n') || item.contains(u'\r')) {
+        static const QRegularExpression lineEnds(QStringLiteral("\\s*[\r\n]+\\s*"));
+        const qsizetype cut = item.indexOf(QLatin1String(": "));
+        const qsizetype start = cut < 0 ? 0 : cut + 2;
+        QString name = item.mid(start);
+        name.replace(lineEnds, QStringLiteral(" "));
+        return Item(item.left(start) + name.trimmed());
+    }
     if (item.startsWith(kSettingPrefix) && !m_settingWord.isEmpty()) {
         // By its page's label; one no page shows by the words of its name.
         const QStringView path = QStringView(item).mid(kSettingPrefix.size());

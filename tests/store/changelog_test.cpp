@@ -128,6 +128,15 @@ protected:
         return access.GetChangeLog(today, today, entries);
     }
 
+    // The entries' items as the console shows them.
+    static QStringList Items(const std::list<ChangeLogRecord>& entries)
+    {
+        QStringList items;
+        for (const ChangeLogRecord& e : entries)
+            items << e.ItemName.q();
+        return items;
+    }
+
     StoreFixture store;
     ChangeLogProbe access;
     QTemporaryDir folder;
@@ -364,9 +373,7 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
         AddEntryAt(QDateTime(day, QTime(0, 0, 1)), 1, c.stored);
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
-    QStringList shown;
-    for (const ChangeLogRecord& e : entries)
-        shown << e.ItemName.q();
+    const QStringList shown = Items(entries);
     QStringList expected;
     for (const auto& c : cases)
         expected << c.shown;
@@ -761,9 +768,7 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
 
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
-    QStringList items;
-    for (const ChangeLogRecord& e : entries)
-        items << e.ItemName.q();
+    const QStringList items = Items(entries);
     CString account;
     SidStringToAccountName(&account, CString(sid));
     ASSERT_FALSE(account.IsEmpty());
@@ -781,7 +786,7 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Routing record: ISDN Berlin: 0049*"), QStringLiteral("Description: National")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Monday"), QStringLiteral("From: 08:00")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
-        {QStringLiteral("User: Anna\nBerger"), QStringLiteral("Refuse a second call while on the phone: yes")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("Refuse a second call while on the phone: yes")},
         {QStringLiteral("User: %1").arg(blank), QString()},
         {QStringLiteral("Windows account: %1").arg(account.q()), QStringLiteral("User: Carla")},
         {QStringLiteral("Group member: Support, Anna Berger"), QString()},
