@@ -221,8 +221,9 @@ CClientConfigItems::CClientConfigItems(const CClientConfig& c)
         if (list.PreservedCount > 0)
             put({tag, Key::kOtherColumns}, list.PreservedColumns, QStringLiteral("%1 bytes").arg(list.PreservedColumns.size()));
     });
+    QMap<int, int> seen;
     for (const auto& [tag, value] : ForeignItems(c))
-        put({tag, Key::kWhole}, value, QStringLiteral("%1 bytes").arg(value.size()));
+        put({tag, Key::kWhole, ++seen[tag]}, value, QStringLiteral("%1 bytes").arg(value.size()));
 }
 
 CClientConfigItems CClientConfigItems::OfBlob(const QByteArray& blob)
@@ -273,6 +274,7 @@ CString CClientConfigItems::Label(const Key& key)
         if (key.index == Key::kCount) return ClientCfgText(l.count, l.countFallback);
         if (key.index >= 0) return Formatted(l.element, l.elementFallback, key.index + 1);
     }
+    if (key.foreign) return Formatted(IDS_CLIENTITEM_FOREIGN, L"Client setting %1!d! of another program", key.tag);
     if (key.tag == 0) return ClientCfgText(IDS_CLIENTITEM_HEADER, L"Client configuration header");
     if (key.index == Key::kCount) return Formatted(IDS_CLIENTITEM_OTHER_COUNT, L"Client list %1!d!, number of entries", key.tag);
     if (key.index == Key::kOtherColumns)
@@ -286,6 +288,10 @@ CString CClientConfigItems::Label(const Key& key)
 
 void CClientConfigItems::CopyItem(const CClientConfig& from, CClientConfig& to, const Key& key)
 {
+    if (key.foreign) {
+        CopyForeignItem(from, to, key);
+        return;
+    }
     if (key.tag == 0) {
         to.HeaderValue = from.HeaderValue;
         return;
@@ -326,11 +332,20 @@ void CClientConfigItems::CopyItem(const CClientConfig& from, CClientConfig& to, 
             else to.*s.triple = from.*s.triple;
             return;
         }
-    // An item of another writer: taken, replaced or dropped in its place.
+    CopyForeignItem(from, to, {key.tag, Key::kWhole, 1});
+}
+
+void CClientConfigItems::CopyForeignItem(const CClientConfig& from, CClientConfig& to, const Key& key)
+{
+    // An item of another writer: taken, replaced or dropped in its place, the nth of its tag.
     std::vector<std::pair<int, QByteArray>> items = ForeignItems(to);
     const auto source = ForeignItems(from);
-    const auto found = std::ranges::find(source, key.tag, &std::pair<int, QByteArray>::first);
-    const auto at = std::ranges::find(items, key.tag, &std::pair<int, QByteArray>::first);
+    const auto nth = [&key](auto& list) {
+        int n = 0;
+        return std::ranges::find_if(list, [&](const auto& item) { return item.first == key.tag && ++n == key.foreign; });
+    };
+    const auto found = nth(source);
+    const auto at = nth(items);
     if (found == source.end()) {
         if (at != items.end()) items.erase(at);
     } else if (at != items.end()) {

@@ -15,6 +15,9 @@ struct ClientConfigItemKey {
     static constexpr int kWhole = -1;        // a scalar item, or an item of another writer
     int tag = 0;                             // 0: the record's header value
     int index = kWhole;                      // an element's position, or one of the above
+    // An item of another writer: 1 + its place among that writer's items of its tag (a tag may
+    // stand twice, or be 0 like the header); 0 for the record's own items.
+    int foreign = 0;
     friend auto operator<=>(const ClientConfigItemKey&, const ClientConfigItemKey&) = default;
 };
 
@@ -47,6 +50,8 @@ public:
     static bool DescribeChange(const QByteArray& before, const QByteArray& after, QStringList* was, QStringList* now);
 
 private:
+    static void CopyForeignItem(const CClientConfig& from, CClientConfig& to, const Key& key);
+
     QMap<Key, QByteArray> m_values;
     QMap<Key, QString> m_texts;
     bool m_readable = true;

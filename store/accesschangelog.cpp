@@ -19,12 +19,6 @@ namespace {
 
 constexpr int ChangeLogKinds = 13;
 
-// The rights an administration profile gives, by number, with the text that names each; a right
-// without one is shown by its number.
-constexpr UINT IDS_ADMIN_RIGHT_FIRST = 48700;   // + the right's number
-constexpr int kNamedRights[] = {0,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                                17, 18, 19, 20, 26, 32, 33, 36, 38, 39, 41, 49, 54, 55, 56};
-
 // The parts of a logged item that the store keeps as a number or an id and names nowhere: the right
 // of an administration profile ("Admin Profile Role: Helpdesk, 0") and the feature of a feature
 // profile ("Feature: Standard, {...}"). Both lists are small: read once per listing.
@@ -34,8 +28,6 @@ public:
         : m_rolePrefix(CMZChangeLog::AreaName(CMAdminProfileRoleEntry::Definition()) + QStringLiteral(": ")),
           m_featurePrefix(CMZChangeLog::AreaName(ZUsers::CMFeatureEntry::Definition()) + QStringLiteral(": "))
     {
-        for (int right : kNamedRights)
-            m_rights.insert(right, LoadText(IDS_ADMIN_RIGHT_FIRST + right).q());
         for (const FeatureRecord& f : features)
             m_features.insert(QUuid(QString::fromStdWString(GuidToString(f.FeatureID))), f.Name.q());
     }
@@ -53,7 +45,7 @@ public:
         if (role) {
             bool number = false;
             const int right = last.toInt(&number);
-            name = number ? m_rights.value(right) : QString();
+            name = number ? CChangeLogWords::RightName(right) : QString();
         } else {
             name = m_features.value(QUuid(last));
         }
@@ -63,7 +55,6 @@ public:
 private:
     QString m_rolePrefix;
     QString m_featurePrefix;
-    QHash<int, QString> m_rights;
     QHash<QUuid, QString> m_features;
 };
 

@@ -7,17 +7,6 @@ using ZConfigStore::ZUsers::CMSignalRelationEntry;
 
 namespace {
 
-// The store's Type 2 is relation kind 1 and back.
-int KindOfType(int type)
-{
-    return type == 2 ? 1 : 2;
-}
-
-int TypeOfKind(int kind)
-{
-    return kind == 1 ? 2 : 1;
-}
-
 SignalRelationRecord RecordOf(const CMSignalRelationEntry& e)
 {
     SignalRelationRecord r;
@@ -38,7 +27,7 @@ SignalRelationRecord RecordOf(const CMSignalRelationEntry& e)
         r.TargetKind = 1;
     }
     r.TargetSiteID = e.get_SignalToSiteId();
-    r.RelationKind = KindOfType(e.get_Type());
+    r.RelationKind = RelationKindOfType(e.get_Type());
     return r;
 }
 
@@ -189,7 +178,7 @@ void CAccessCDS::StoreRelation(SignalRelationRecord* record, BOOL groupOwner)
         entry.SetGroupIdNull();
     }
     entry.set_SiteId(record->PartySiteID);
-    entry.set_Type(TypeOfKind(record->RelationKind));
+    entry.set_Type(RelationTypeOfKind(record->RelationKind));
     if (record->TargetKind == 2) {
         entry.SetSignalToUserIdNull();
         entry.set_SignalToGroupId(record->TargetID);

@@ -1,9 +1,13 @@
 #include "store/changelogwords.h"
+#include "store/pagefields.h"
 
+#include "console/controls/accountnames.h"
 #include "platform/mfc/cstring.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -62,8 +66,8 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"DefaultFwd", 50463}, {"DefaultFwdNum", 50464}, {"FwdOnBusy", 50465},
     {"FwdOnBusyNumber", 50466}, {"FwdOnNoAnswer", 50467}, {"FwdOnNoAnswerNumber", 50468},
     {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
-    {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473}, {"CallingTimeout", 50474},
-    {"AllowMemCalls", 50475}, {"MaxCalls", 50476}, {"MaxIncommingCalls", 50477},
+    {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473},
+    {"MaxCalls", 50476}, {"MaxIncommingCalls", 50477},
     {"MaxOutgoingCalls", 50478}, {"CAPIController", 50479}, {"NonMatchingNumberBehavior", 50480},
     {"NonMatchingNumberCallingNumber", 50481}, {"EnableCallRecording", 50482}, {"InBoundCalledNumberConversion", 50483},
     {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485}, {"OutBoundCallingNumberConversion", 50486},
@@ -87,11 +91,11 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"RecDTMFOff", 50825}, {"RecAll", 50826}, {"RecAutoNumbers", 50827}, {"VoicemailRetrievalDefaultSSL", 50828},
     {"SmtpPort", 50829}, {"UseSMTPAuthentication", 50830}, {"SMTPUser", 50831}, {"SMTPPassword", 50832},
     {"StunServer", 50489}, {"StunServerPort", 50490}, {"FirmwareUpdateEnabled", 50833}, {"FTPServerName", 50834},
-    {"FTPFirmwarePath", 50835}, {"SuppressOwnNumber", 50836}, {"SecondCallEnabled", 50837},
+    {"FTPFirmwarePath", 50835},
     {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839}, {"VoicemailGreetingFile", 50840},
     {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"WindowsLoginAllowed", 50844},
     {"H323LoginAllowed", 50845}, {"SIPLoginAllowed", 50846}, {"ExchangeMailboxID", 50847}, {"FaxType", 50848},
-    {"Locked", 50849}, {"IsEveryoneGroup", 50850}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
+    {"Locked", 50849}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
     {"TailNumberStart", 50852}, {"TailNumberEnd", 50853}, {"ProviderID", 954},
     {"CustomProviderSettingsEnabled", 50854}, {"Inbound_Called_NumberFormat", 50483},
     {"Inbound_Calling_NumberFormat", 50484}, {"Outbound_Called_NumberFormat", 50485},
@@ -131,8 +135,28 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"ConfirmationCancel", 50940},
     {"ConfirmationDelete", 50941}, {"ConfirmationReactivate", 50942}, {"ActionFailedMsg", 50943},
     {"ActionFailedSound", 50944}, {"ArchiveEnabled", 50945}, {"ArchiveInterval", 50946}, {"OwnerID", 50947},
-    {"TargetID", 1399}, {"SID", 50948}, {"ItemID", 1271},
+    {"TargetID", 1399}, {"SID", 50948}, {"ItemID", 1271}, {"Role", 50963},
 };
+
+// The rights an administration profile gives, by number, with the text that names each; a right
+// without one is shown by its number.
+constexpr UINT IDS_ADMIN_RIGHT_FIRST = 48700;   // + the right's number
+constexpr int kNamedRights[] = {0,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 26, 32, 33, 36, 38, 39, 41, 49, 54, 55, 56};
+constexpr const char* kRightField = "Role";
+// Fields that hold an account's SID, shown by the account's name.
+constexpr const char* kAccountFields[] = {"NTAccount", "SID"};
+// Items the store writes of what is no table's row, by the console's word.
+constexpr std::pair<const char*, UINT> kOtherAreas[] = {{"Store Account", 50962}};
+// A signal relation's parties: the fields that name one by its number and site, and the fields
+// that name it where it is one of this server's.
+const char* const kRelationTable = "signal_relations";
+constexpr std::pair<const char*, int> kRelationPartyFields[] = {
+    {"UserId", 1}, {"GroupId", 1}, {"SiteId", 1}, {"SignalToUserId", 2}, {"SignalToGroupId", 2}, {"SignalToSiteId", 2}};
+constexpr std::pair<const char*, int> kRelationLocalFields[] = {
+    {"LocalUserId", 1}, {"LocalGroupId", 1}, {"LocalSignalToUserId", 2}, {"LocalSignalToGroupId", 2}};
+// A time slice's item ends with its day's number.
+const QString kTimeSlicePrefix = QStringLiteral("Time Slice: ");
 
 // Minutes of the day the pages show as a clock time.
 constexpr const char* kClockFields[] = {"StartMinOfDay", "EndMinOfDay"};
@@ -212,17 +236,21 @@ CChangeLogWords::CChangeLogWords()
                 Insert(m_areas, area, word);
         m_names.push_back(area);
         Table& table = m_tables[QStringView(m_names.back())];
+        table.relation = std::strcmp(def->table, kRelationTable) == 0;
         for (int i = 0; i < static_cast<int>(def->fields.size()); ++i) {
             const CMZFieldDef& f = def->fields[static_cast<size_t>(i)];
             const QString name = QLatin1String(f.name);
             const CMZTableDef* target = CMChangeLogItemNames::Target(*def, i);
-            const QString own = FieldLabel(f.name);
+            // The page's own label where a page shows the field; else the log's word for it.
+            const CPageFields::Field page = CPageFields::Of(def->table, f.name);
+            const QString own = page.label.isEmpty() ? FieldLabel(f.name) : page.label;
             QString label = own.isEmpty() ? SplitName(name) : own;
             if (!m_fields.count(name) && label != name)
                 Insert(m_fields, name, label);
-            // Within its table a row's own key is plainly its ID, and a key of another row without a
-            // label of its own that row's word.
-            if (def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target && !ownKey.isEmpty())
+            // Within its table a row's own key is plainly its ID (and left out of its lines), and a
+            // key of another row without a label of its own that row's word.
+            const bool isOwnKey = def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target;
+            if (isOwnKey && !ownKey.isEmpty())
                 label = ownKey;
             else if (target && own.isEmpty())
                 if (const QString word = LoadText(AreaWordId(target->typeName)).q(); !word.isEmpty())
@@ -230,10 +258,25 @@ CChangeLogWords::CChangeLogWords()
             m_names.push_back(name);
             const bool clock = std::any_of(std::begin(kClockFields), std::end(kClockFields),
                                            [&](const char* c) { return std::strcmp(f.name, c) == 0; });
-            const Shown shown = clock ? Shown::Clock : std::strcmp(f.name, kDayField) == 0 ? Shown::Day : Shown::AsStored;
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown});
+            const bool account = std::any_of(std::begin(kAccountFields), std::end(kAccountFields),
+                                             [&](const char* c) { return std::strcmp(f.name, c) == 0; });
+            const Shown shown = clock                                ? Shown::Clock
+                                : std::strcmp(f.name, kDayField) == 0 ? Shown::Day
+                                : std::strcmp(f.name, kRightField) == 0 ? Shown::Right
+                                : account                             ? Shown::Account
+                                                                      : Shown::AsStored;
+            int party = 0;
+            if (std::strcmp(def->table, kRelationTable) == 0)
+                for (const auto& [name, which] : kRelationPartyFields)
+                    if (std::strcmp(f.name, name) == 0)
+                        party = which;
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page.shown, isOwnKey, party});
         }
     }
+    m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
+    for (const auto& [area, id] : kOtherAreas)
+        if (const QString word = LoadText(id).q(); !word.isEmpty())
+            Insert(m_areas, QLatin1String(area), word);
     m_settingWord = LoadText(IDS_CHANGELOG_SERVER_SETTING).q();
     for (const SettingLabel& s : kSettings) {
         QString label = LoadText(s.label).q();
@@ -247,6 +290,18 @@ CChangeLogWords::CChangeLogWords()
         setting.line.fields.emplace(QStringView(m_names.back()),
                                     Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored});
     }
+}
+
+QString CChangeLogWords::RightName(int right)
+{
+    if (std::find(std::begin(kNamedRights), std::end(kNamedRights), right) == std::end(kNamedRights))
+        return QString();
+    return LoadText(IDS_ADMIN_RIGHT_FIRST + static_cast<UINT>(right)).q();
+}
+
+QString CChangeLogWords::AccountName(const QString& sid) const
+{
+    return SidListToAccountNames(CString(sid), &m_accounts).q();
 }
 
 QString CChangeLogWords::RowWord(const QString& table)
@@ -304,6 +359,15 @@ QString CChangeLogWords::SplitName(const QString& name)
 
 QString CChangeLogWords::Item(const QString& item) const
 {
+    // A stored name with line breaks reads on one line, as a list shows it.
+    if (item.contains(u'\n') || item.contains(u'\r')) {
+        static const QRegularExpression lineEnds(QStringLiteral("\\s*[\r\n]+\\s*"));
+        const qsizetype cut = item.indexOf(QLatin1String(": "));
+        const qsizetype start = cut < 0 ? 0 : cut + 2;
+        QString name = item.mid(start);
+        name.replace(lineEnds, QStringLiteral(" "));
+        return Item(item.left(start) + name.trimmed());
+    }
     if (item.startsWith(kSettingPrefix) && !m_settingWord.isEmpty()) {
         // By its page's label; one no page shows by the words of its name.
         const QStringView path = QStringView(item).mid(kSettingPrefix.size());
@@ -318,7 +382,16 @@ QString CChangeLogWords::Item(const QString& item) const
     const auto found = m_areas.find(cut < 0 ? QStringView(item) : QStringView(item).left(cut));
     if (found == m_areas.end())
         return item;
-    return cut < 0 ? found->second : found->second + item.mid(cut);
+    QString rest = item.mid(cut);
+    // A time slice by its day's name; a Windows account by the account's name.
+    if (item.startsWith(kTimeSlicePrefix)) {
+        const qsizetype last = rest.lastIndexOf(QLatin1String(", "));
+        if (const QString day = last >= 0 ? DayName(QStringView(rest).mid(last + 2)) : QString(); !day.isEmpty())
+            rest = rest.left(last + 2) + day;
+    } else if (found->second == m_accountWord && rest.size() > 2) {
+        rest = QStringLiteral(": ") + AccountName(rest.mid(2));
+    }
+    return cut < 0 ? found->second : found->second + rest;
 }
 
 QString CChangeLogWords::Lines(const QString& lines) const
@@ -346,6 +419,16 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
 
 QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const RowName& rowName) const
 {
+    // Which parties of a signal relation are this server's: their own lines name them.
+    bool local[3] = {false, false, false};
+    if (table && table->relation)
+        for (const auto& [name, which] : kRelationLocalFields) {
+            const QString head = QLatin1String(name) + QStringLiteral(": ");
+            const qsizetype at = lines.startsWith(head) ? 0 : lines.indexOf(u'\n' + head);
+            const qsizetype value = at < 0 ? -1 : at + (at > 0 ? 1 : 0) + head.size();
+            if (value >= 0 && value < lines.size() && lines[value] != u'\n')
+                local[which] = true;
+        }
     QString out;
     qsizetype copied = 0;  // lines up to here are in out already
     for (qsizetype start = 0; start < lines.size();) {
@@ -360,10 +443,26 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
             const auto found = table ? table->fields.find(name) : decltype(table->fields)::const_iterator();
             if (table && found != table->fields.end()) {
                 label = found->second.label;
+                if (found->second.ownKey || local[found->second.party]) {
+                    // A row's own key says nothing its item does not, nor a party's number and site
+                    // what its own line says: the line is left out.
+                    out += QStringView(lines).mid(copied, start - copied);
+                    copied = end < lines.size() ? end + 1 : end;
+                    if (copied == end && out.endsWith(u'\n'))
+                        out.chop(1);
+                    start = end + 1;
+                    continue;
+                }
                 if (found->second.shown == Shown::Clock)
                     shown = ClockTime(value);
                 else if (found->second.shown == Shown::Day)
                     shown = DayName(value);
+                else if (found->second.shown == Shown::Right)
+                    shown = RightName(value.toInt());
+                else if (found->second.shown == Shown::Account && !value.isEmpty())
+                    shown = AccountName(value.toString());
+                else if (found->second.page != CPageFields::Shown::AsStored)
+                    shown = CPageFields::Value(found->second.page, value);
                 bool number = false;
                 if (found->second.target && rowName)
                     if (const qint64 key = value.toLongLong(&number); number)
@@ -383,7 +482,7 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
         }
         start = end + 1;
     }
-    if (copied == 0)
+    if (copied == 0 && out.isEmpty())
         return lines;
     out += QStringView(lines).mid(copied);
     return out;

@@ -6,6 +6,9 @@
 // pages and lists label it in its table, and a key of another row by that row's name ("Location:
 // Berlin") where the reading knows it; a server setting kept under a path by its page's label. Anything
 // it does not know (an item of a client configuration) stays as it is.
+#include "store/pagefields.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <deque>
@@ -35,6 +38,8 @@ public:
     static QString RowWord(const QString& table);
     // "SIP password" of "SIPPassword": the name's words, acronyms kept, the others in lower case.
     static QString SplitName(const QString& name);
+    // The name of an administration right; empty for a number that names none.
+    static QString RightName(int right);
 
 private:
     // Looked up once or twice for every entry of a long log: a short name's plain hash is much
@@ -54,14 +59,22 @@ private:
     std::deque<QString> m_names;  // the keys' texts, which the views point into
     Words m_areas;                // area as stored -> the console's word
     Words m_fields;               // field as stored -> its label, where they differ
-    enum class Shown { AsStored, Clock, Day };  // a value as stored, minutes of the day as a clock time, a day by its name
+    // A value as stored, minutes of the day as a clock time, a day by its name, an administration
+    // right by its name, an account's SID by the account's name.
+    enum class Shown { AsStored, Clock, Day, Right, Account };
     struct Field {
         QString label;
         const ZConfigStore::CMZTableDef* target;  // the table whose key it holds, or null
         Shown shown = Shown::AsStored;
+        CPageFields::Shown page = CPageFields::Shown::AsStored;  // as the page that shows it reads it
+        bool ownKey = false;                                     // the row's own key
+        // A signal relation's party (1) or the party it signals (2) by its number and site: said
+        // again by the party's own line where it is one of this server's.
+        int party = 0;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
+        bool relation = false;  // a signal relation's lines
     };
     std::unordered_map<QStringView, Table, ViewHash> m_tables;  // by the area's name as stored
     struct Setting {
@@ -71,4 +84,8 @@ private:
     QString m_settingWord;
     std::unordered_map<QStringView, Setting, ViewHash> m_settings;  // by the setting's path
     QString Relabel(const QString& lines, const Table* table, const RowName& rowName) const;
+    // An account's name by its SID (a SID no account has as it stands), each SID looked up once.
+    QString AccountName(const QString& sid) const;
+    QString m_accountWord;                              // the word for a user's Windows account
+    mutable QHash<QString, QString> m_accounts;         // SID -> account name, as looked up
 };

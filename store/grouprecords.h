@@ -53,6 +53,10 @@ struct GroupRecord {
     QVariantList AsRead;   // the group's row as read (CMZEntry::Values)
 };
 
+// The store's relation Type 2 is relation kind 1 (the relations list's "Relation type 1") and back.
+inline int RelationKindOfType(int type) { return type == 2 ? 1 : 2; }
+inline int RelationTypeOfKind(int kind) { return kind == 1 ? 2 : 1; }
+
 // One signal relation between an owning party and the party it signals to.
 struct SignalRelationRecord {
     int SigRelID = 0;

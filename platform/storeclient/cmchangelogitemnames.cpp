@@ -22,6 +22,11 @@ const char* const DescribedTables[] = {"routed_numbers", "time_slices", "access_
                                        "signal_relations", "published_items", "port_number_ranges", "substituted_numbers",
                                        "user_intrusion_numbers", "line_out_number_replacements", "fax_forwardings",
                                        "phone_controller_ranges"};
+// A routing record as the routing table titles it: its trunk group and its filter.
+const char* const RoutingTable = "routed_numbers";
+// A time slice by its routing record and its day (as a number: the console names the day).
+const char* const TimeSlicesTable = "time_slices";
+const char* const DayField = "DayOfWeek";
 // Named by its two parties rather than by its fields.
 const char* const RelationsTable = "signal_relations";
 // Named by its trunk and its numbers as the number lists show them.
@@ -102,6 +107,14 @@ bool LineValue(const QString& lines, const char* field, QStringView* value)
     return false;
 }
 
+// A name as one line of the log: a stored line break reads as a space, none at either end.
+QString OneLine(QString name)
+{
+    name.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    name.replace(u'\n', u' ').replace(u'\r', u' ');
+    return name.trimmed();
+}
+
 } // namespace
 
 const CMZTableDef* CMChangeLogItemNames::Target(const CMZTableDef& def, int field)
@@ -163,16 +176,20 @@ void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, cons
     if (found == named.end())
         return;
     const CMZTableDef* def = found->second;
-    // A removed row's entry lists its key first.
+    // A removed row's entry lists its key first; its item holds the name whole (its line stops at
+    // a line break the name may hold).
     const QLatin1String keyField(def->fields[static_cast<size_t>(def->primaryKey[0])].name);
     const char* nameField = def->fields[static_cast<size_t>(def->nameField)].name;
     if (!lines.startsWith(keyField) || !QStringView(lines).mid(keyField.size()).startsWith(QLatin1String(": ")))
         return;
-    QStringView key, name;
+    QStringView key, nameLine;
     bool number = false;
-    if (LineValue(lines, keyField.data(), &key) && LineValue(lines, nameField, &name))
-        if (const qint64 id = key.toLongLong(&number); number && !name.isEmpty())
-            m_learned[def].insert(id, name.toString());
+    if (!LineValue(lines, keyField.data(), &key) || !LineValue(lines, nameField, &nameLine))
+        return;
+    const QString name = item.mid(found->first.size());
+    // An item without a name shows the key instead.
+    if (const qint64 id = key.toLongLong(&number); number && !name.isEmpty() && (!nameLine.isEmpty() || name != key))
+        m_learned[def].insert(id, OneLine(name));
 }
 
 QString CMChangeLogItemNames::RowName(const CMZTableDef& target, qint64 key) const
@@ -307,7 +324,8 @@ const QHash<qint64, QString>& CMChangeLogItemNames::NamesOf(const CMZTableDef& d
         const auto [where, binds] = WantedOnly(def);
         QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\"%4").arg(key, name, QLatin1String(def.table), where), binds);
         while (q.next())
-            it->second.insert(q.value(0).toLongLong(), q.value(1).toString());
+            if (const QString name = q.value(1).toString(); !name.isEmpty())
+                it->second.insert(q.value(0).toLongLong(), OneLine(name));
     }
     return it->second;
 }
@@ -327,10 +345,17 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
     };
     std::vector<Part> parts;
     const int key = def.primaryKey[0];
+    const bool routing = qstrcmp(def.table, RoutingTable) == 0, timeSlice = qstrcmp(def.table, TimeSlicesTable) == 0;
     for (int f = 0; f < static_cast<int>(def.fields.size()); ++f) {
         const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
         if (f == key || CMZIsConfidential(field.type))
             continue;
+        if (routing && qstrcmp(field.name, "PortBundleID") != 0 && qstrcmp(field.name, "NumberFilter") != 0)
+            continue;
+        if (timeSlice && qstrcmp(field.name, DayField) == 0) {
+            parts.push_back({f, nullptr});
+            continue;
+        }
         // The row's owner by the relation that makes it its own, else a table keyed by the field's name.
         const CMZTableDef* owner = OwnerOf(def, f);
         const CMZTableDef* named = owner && owner->nameField >= 0 ? owner : NamedTableKeyedBy(field.name);
@@ -365,7 +390,7 @@ const QHash<qint64, QString>& CMChangeLogItemNames::DescriptionsOf(const CMZTabl
             texts << (names ? names->value(value.toLongLong(), value.toString()) : value.toString());
         }
         if (!texts.isEmpty())
-            out.insert(q.value(0).toLongLong(), texts.join(QStringLiteral(", ")));
+            out.insert(q.value(0).toLongLong(), texts.join(routing ? QStringLiteral(": ") : QStringLiteral(", ")));
     }
     return out;
 }
@@ -440,7 +465,7 @@ const QHash<qint64, QString>& CMChangeLogItemNames::RelationsOf(const CMZTableDe
                                      .arg(names.join(QStringLiteral(", ")), joins.join(u' '), where),
                                  binds);
     while (q.next())
-        out.insert(q.value(0).toLongLong(), q.value(1).toString() + QStringLiteral(", ") + q.value(2).toString());
+        out.insert(q.value(0).toLongLong(), OneLine(q.value(1).toString()) + QStringLiteral(", ") + OneLine(q.value(2).toString()));
     return out;
 }
 
@@ -468,10 +493,10 @@ QString CMChangeLogItemNames::Named(const QString& item)
         const qint64 id = keys[i].toLongLong(&number);
         if (!target || !number)
             continue;
-        const QHash<qint64, QString>& names = NamesOf(*target);
-        const auto found = names.constFind(id);
-        if (found != names.cend())
-            keys[i] = *found;
+        NamesOf(*target);
+        // As the store names the row now, else as a removal read in this listing named it.
+        if (const QString name = RowName(*target, id); !name.isEmpty())
+            keys[i] = name;
     }
     return area.prefix + keys.join(QStringLiteral(", "));
 }

@@ -30,6 +30,12 @@ bool IsNullColumn(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
+// A row is named by its name where it has one; an empty name says nothing, so its key stands.
+bool Named(const QVariant& name)
+{
+    return !IsNullColumn(name) && !name.toString().isEmpty();
+}
+
 QString ChangeValueText(CMZFieldType type, const QVariant& column)
 {
     if (IsNullColumn(column))
@@ -129,7 +135,8 @@ int CMZChangeLog::KindOfTable(const char* table)
         return CMChangePhonebook;
     if (has("call") || has("request"))
         return CMChangeCallsRequests;
-    if (has("port_bundle") || has("trunk") || has("rout") || has("time_slice") || has("published") || has("lcr"))
+    // A trunk ("ports") and its number ranges go with its trunk group.
+    if (t.startsWith(QLatin1String("port")) || has("trunk") || has("rout") || has("time_slice") || has("published") || has("lcr"))
         return CMChangeTrunksRouting;
     if (has("number"))
         return CMChangeNumbers;
@@ -166,7 +173,7 @@ QString CMZChangeLog::AreaName(const CMZTableDef& def)
 QString CMZChangeLog::ItemName(const CMZTableDef& def, const std::function<QVariant(int)>& column)
 {
     QStringList parts;
-    if (def.nameField >= 0 && !IsNullColumn(column(def.nameField)))
+    if (def.nameField >= 0 && Named(column(def.nameField)))
         parts << column(def.nameField).toString();
     else
         for (int f : def.primaryKey)
@@ -258,7 +265,7 @@ CMZChangeLog::RowTexts::RowTexts(const CMZTableDef& def) : m_def(def), m_area(Ar
 
 QString CMZChangeLog::RowTexts::Item(const QVariant* row) const
 {
-    if (m_def.nameField >= 0 && !IsNullColumn(row[m_def.nameField]))
+    if (m_def.nameField >= 0 && Named(row[m_def.nameField]))
         return m_area + row[m_def.nameField].toString();
     QString item = m_area;
     for (size_t i = 0; i < m_def.primaryKey.size(); ++i) {

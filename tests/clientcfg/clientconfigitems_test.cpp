@@ -48,8 +48,8 @@ TEST(ClientConfigItems, AnotherWritersItemIsComparedAndCopiedAsItIs)
     CClientConfig base, other;
     ReadWithForeignItem(base, 7);
     ReadWithForeignItem(other, 8);
-    EXPECT_EQ(CClientConfigItems(other).ChangedFrom(CClientConfigItems(base)), (std::vector<Key>{{200, Key::kWhole}}));
-    CClientConfigItems::CopyItem(other, base, {200, Key::kWhole});
+    EXPECT_EQ(CClientConfigItems(other).ChangedFrom(CClientConfigItems(base)), (std::vector<Key>{{200, Key::kWhole, 1}}));
+    CClientConfigItems::CopyItem(other, base, {200, Key::kWhole, 1});
     EXPECT_EQ(base.ToBlob(), other.ToBlob());
 }
 
@@ -82,6 +82,38 @@ TEST(ClientConfigItems, AChangeIsDescribedByItsItems)
                                 QStringLiteral("Line key 1: 201"), added, QStringLiteral("Time window for grouping (seconds): 120")}));
     // A record the console cannot read keeps the library's own description.
     EXPECT_FALSE(CClientConfigItems::DescribeChange(QByteArray("\x09\0\0\0", 4), after.ToBlob(), &was, &now));
+}
+
+// Records as another writer may leave them: an item of tag 0 beside the header, and a tag that
+// stands twice. Each change is told, and copying what changed makes the other record.
+TEST(ClientConfigItems, ItemsOfAnotherWriterAreToldApartFromTheHeaderAndEachOther)
+{
+    const auto read = [](CClientConfig& c, int header, int first, int second) {
+        ASSERT_EQ(c.ReadFromBlob(version8({{0, BlobBuilder().i(5).bytes}, {200, BlobBuilder().i(first).bytes},
+                                           {200, BlobBuilder().i(second).bytes}},
+                                          header)),
+                  S_OK);
+    };
+    const struct {
+        int header, first, second;
+        const char* line;
+    } cases[] = {
+        {2, 7, 9, "Client configuration header: 2"},
+        {1, 8, 9, "Client setting 200 of another program: 4 bytes"},
+        {1, 7, 8, "Client setting 200 of another program: 4 bytes"},
+    };
+    for (const auto& c : cases) {
+        CClientConfig before, after, merged;
+        read(before, 1, 7, 9);
+        read(merged, 1, 7, 9);
+        read(after, c.header, c.first, c.second);
+        QStringList was, now;
+        ASSERT_TRUE(CClientConfigItems::DescribeChange(before.ToBlob(), after.ToBlob(), &was, &now));
+        EXPECT_EQ(now, QStringList{QString::fromLatin1(c.line)}) << c.line;
+        for (const Key& key : CClientConfigItems(after).ChangedFrom(CClientConfigItems(before)))
+            CClientConfigItems::CopyItem(after, merged, key);
+        EXPECT_EQ(merged.ToBlob(), after.ToBlob()) << c.line;
+    }
 }
 
 } // namespace

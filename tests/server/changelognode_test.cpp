@@ -176,14 +176,15 @@ TEST_P(ChangeLogNodeTest, EachPeriodNodeShowsItsOwnEntries)
 // for another table's.
 TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
 {
-    InstallTestStrings(LogWords({{48754, QStringLiteral("Change log")}, {48700, QStringLiteral("View users")}}));
+    InstallTestStrings(LogWords({{48754, QStringLiteral("Change log")}, {48700, QStringLiteral("View users")}, {937, QStringLiteral("Monday")}}));
     const int helpdesk = fixture->AddProfile(QStringLiteral("Helpdesk"), {0, 54});
     const int standard = fixture->Scalar(QStringLiteral(R"(INSERT INTO "feature_profiles" ("Name") VALUES ('Standard') RETURNING "FeatureProfileID")")).toInt();
     const int fax = fixture->Scalar(QStringLiteral(R"(INSERT INTO "feature_profile_entries" ("FeatureProfileID", "FeatureID") )"
                                                    R"(VALUES (?, '{48104511-F31B-4BD8-8701-D8642B986573}') RETURNING "EntryID")"),
                                     {standard})
                         .toInt();
-    // A time slice's own id is no phonebook entry's: it is named by its routing record.
+    // A time slice's own id is no phonebook entry's: it is named by its routing record, as the routing table
+    // titles it, and its day.
     const int lines = fixture->Scalar(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name") VALUES ('Lines') RETURNING "PortBundleID")")).toInt();
     const int route = fixture->Scalar(QStringLiteral(R"(INSERT INTO "routed_numbers" ("PortBundleID", "Description", "NumberFilter") )"
                                                      R"(VALUES (?, 'Route 900', '900') RETURNING "RoutedNumbersEntryID")"),
@@ -201,7 +202,7 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
         {QStringLiteral("Admin Profile Role: %1, 2").arg(helpdesk), QStringLiteral("Administration right: Helpdesk, 2")},
         {QStringLiteral("Feature: %1").arg(fax), QStringLiteral("Feature: Standard, Fax")},
         {QStringLiteral("Feature: %1").arg(fax + 1000), QStringLiteral("Feature: %1").arg(fax + 1000)},
-        {QStringLiteral("Time Slice: %1").arg(slice), QStringLiteral("Time slice: Lines, Route 900, 900")},
+        {QStringLiteral("Time Slice: %1").arg(slice), QStringLiteral("Time slice: Lines: 900, Monday")},
     };
     QStringList expected;
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
+#include "console/controls/accountnames.h"
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/credentialprompt.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace ZConfigStore;
 
@@ -123,6 +126,15 @@ protected:
         const QDate day = QDate::currentDate();
         const COleDateTime today(day.year(), day.month(), day.day(), 0, 0, 0);
         return access.GetChangeLog(today, today, entries);
+    }
+
+    // The entries' items as the console shows them.
+    static QStringList Items(const std::list<ChangeLogRecord>& entries)
+    {
+        QStringList items;
+        for (const ChangeLogRecord& e : entries)
+            items << e.ItemName.q();
+        return items;
     }
 
     StoreFixture store;
@@ -361,9 +373,7 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
         AddEntryAt(QDateTime(day, QTime(0, 0, 1)), 1, c.stored);
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
-    QStringList shown;
-    for (const ChangeLogRecord& e : entries)
-        shown << e.ItemName.q();
+    const QStringList shown = Items(entries);
     QStringList expected;
     for (const auto& c : cases)
         expected << c.shown;
@@ -450,7 +460,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
-         "Log on with Windows accounts: 1\nAccept a second call while on the phone: 0"},
+         "Log on with Windows accounts: 1\nRefuse a second call while on the phone: yes"},
         {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: 0\nLog-on devices: 5"},
         {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
@@ -478,7 +488,11 @@ TEST(ChangeLogWords, NoFieldReadsAsItsKeyColumn)
             const QString name = QLatin1String(f.name);
             if (!key.match(name).hasMatch() || pagesSayID.contains(name))
                 continue;
-            const QString label = words.Lines(name + QStringLiteral(": 1"), item, nullptr).chopped(3);
+            // A row's own key is left out of its lines.
+            const QString line = words.Lines(name + QStringLiteral(": 1"), item, nullptr);
+            if (line.isEmpty())
+                continue;
+            const QString label = line.chopped(3);
             EXPECT_NE(label.toStdString(), CChangeLogWords::SplitName(name).toStdString()) << def->table << "." << f.name;
         }
     }
@@ -656,7 +670,6 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         const char* item;
         QString line;
     } cases[] = {
-        {"User: Anna Berger", QStringLiteral("ID: %1").arg(anna)},
         {"User: Anna Berger", QStringLiteral("Location: Berlin")},
         {"User: Anna Berger", QStringLiteral("Rights profile: Standard")},
         {"User: Anna Berger", QStringLiteral("Forward when busy: 1")},
@@ -664,16 +677,15 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         {"Public number: 0301234", QStringLiteral("Internal number: 4711")},
         {"Signal relation: ", QStringLiteral("User: Bernd Wolf")},
         {"Signal relation: ", QStringLiteral("Signalled user: Anna Berger")},
-        {"Routing record: Potsdam B, 0*", QStringLiteral("Trunk group: Potsdam B")},
-        {"Routing record: Potsdam B, 0*", QStringLiteral("Only for location: Berlin")},
-        {"Routing record: Potsdam B, 1*", QStringLiteral("Only for user: Anna Berger")},
-        {"Routing record: Potsdam B, 2*", QStringLiteral("Trunk group: Potsdam B")},
-        {"Time slice: ", QStringLiteral("Routing record: Potsdam B, 0*")},
+        {"Routing record: Potsdam B: 0*", QStringLiteral("Trunk group: Potsdam B")},
+        {"Routing record: Potsdam B: 0*", QStringLiteral("Only for location: Berlin")},
+        {"Routing record: Potsdam B: 1*", QStringLiteral("Only for user: Anna Berger")},
+        {"Routing record: Potsdam B: 2*", QStringLiteral("Trunk group: Potsdam B")},
+        {"Time slice: Potsdam B: 0*, Monday", QStringLiteral("Routing record: Potsdam B: 0*")},
         {"Time slice: ", QStringLiteral("From: 08:00")},
         {"Time slice: ", QStringLiteral("To: 17:00")},
         {"Trunk group: Potsdam B", QStringLiteral("Location: Berlin")},
         {"Trunk group: Potsdam B", QStringLiteral("Proxy: proxy.example.net")},
-        {"Location: Berlin", QStringLiteral("ID: %1").arg(berlin)},
         {"Location: Berlin", QStringLiteral("Time zone: W. Europe Standard Time")},
     };
     for (const auto& c : cases) {
@@ -711,6 +723,98 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         }
 }
 
+// Entries of every kind read as the pages show their values: a time in the page's unit, a code by
+// its choice's words, a check box in the page's sense, rows by their names (one whose stored name
+// holds a line break or is empty too), a time slice by its day, an account by its name; no line of
+// a row's own key and no store name anywhere.
+TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
+{
+    const auto id = [&](const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); };
+    const int sales = id(QStringLiteral("INSERT INTO \"groups\" (\"Name\", \"Comment\", \"CallingType\", \"CallingTimeout\", \"AllowMemCalls\") "
+                                        "VALUES ('Sales desk', 'Front office', 1, 25000, 0) RETURNING \"GroupID\""));
+    const int support = id(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Support') RETURNING \"GroupID\""));
+    const int anna = id(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"SecondCallEnabled\") VALUES (?, 0) RETURNING \"UserID\""),
+                        {QStringLiteral("Anna\nBerger")});
+    const int carla = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?) RETURNING \"UserID\""), {QStringLiteral("\nCarla")});
+    const int blank = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('') RETURNING \"UserID\""));
+    for (int user : {anna, blank})
+        Raw(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") VALUES (?, ?)"), {sales, user});
+    SignalRelationRecord toAnna{0, carla, 0, 1, anna, 0, 1, 1};
+    ASSERT_EQ(access.AddUserSignalRelation(&toAnna), 0) << access.GetLastErrorText().q().toStdString();
+    const QString sid = QStringLiteral("S-1-22-1-%1").arg(getuid());
+    Raw(QStringLiteral("INSERT INTO \"user_nt_accounts\" (\"UserID\", \"NTAccount\") VALUES (?, ?)"), {carla, sid});
+    const int isdn = id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN Berlin') RETURNING \"PortBundleID\""));
+    const int route = id(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Description\") "
+                                        "VALUES (?, '0049*', 'National') RETURNING \"RoutedNumbersEntryID\""),
+                         {isdn});
+    for (int day : {1, 2})
+        Raw(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
+                           "VALUES (?, ?, 480, 1020)"),
+            {route, day});
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    ASSERT_EQ(access.DeleteGroup(sales), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteRoutedNumber(route, isdn)) << access.GetLastErrorText().q().toStdString();
+    for (int user : {anna, carla, blank})
+        ASSERT_EQ(access.DeleteUser(user), 0) << access.GetLastErrorText().q().toStdString();
+    // Entries written before names were kept, naming removed rows by their keys; entries of the
+    // set-up tool and of an administration profile's right.
+    const QDateTime now = QDateTime::currentDateTime();
+    AddEntryAt(now, 2, QStringLiteral("Membership: %1, %2").arg(support).arg(anna));
+    AddEntryAt(now, 2, QStringLiteral("Membership: %1, %2").arg(support).arg(carla));
+    AddEntryAt(now, 11, QStringLiteral("Store Account: bob"));
+    Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\") "
+                       "VALUES (?, 'someone', 11, 'Admin Profile Role: Helpdesk, 1', 'AdminProfileID: 3\nRole: 1')"),
+        {now.toMSecsSinceEpoch()});
+
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    const QStringList items = Items(entries);
+    CString account;
+    SidStringToAccountName(&account, CString(sid));
+    ASSERT_FALSE(account.IsEmpty());
+    const QString right = CChangeLogWords::RightName(1);
+    ASSERT_FALSE(right.isEmpty());
+    const struct {
+        QString item;  // the entry's item whole
+        QString line;  // one of its lines; empty: the item alone
+    } cases[] = {
+        {QStringLiteral("Group: Sales desk"), QStringLiteral("Calling type: Evenly by load")},
+        {QStringLiteral("Group: Sales desk"), QStringLiteral("Ring each member for (seconds): 25")},
+        {QStringLiteral("Group: Sales desk"), QStringLiteral("Description: Front office")},
+        {QStringLiteral("Group member: Sales desk, Anna Berger"), QString()},
+        {QStringLiteral("Group member: Sales desk, %1").arg(blank), QString()},
+        {QStringLiteral("Routing record: ISDN Berlin: 0049*"), QStringLiteral("Description: National")},
+        {QStringLiteral("Time slice: ISDN Berlin: 0049*, Monday"), QStringLiteral("From: 08:00")},
+        {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("Refuse a second call while on the phone: yes")},
+        {QStringLiteral("User: %1").arg(blank), QString()},
+        {QStringLiteral("Windows account: %1").arg(account.q()), QStringLiteral("User: Carla")},
+        {QStringLiteral("Group member: Support, Anna Berger"), QString()},
+        {QStringLiteral("Group member: Support, Carla"), QString()},
+        {QStringLiteral("Store account: bob"), QString()},
+        {QStringLiteral("Signal relation: Carla, Anna Berger"), QStringLiteral("Signalled user: Anna Berger")},
+        {QStringLiteral("Signal relation: Carla, Anna Berger"), QStringLiteral("Type: Relation type 1")},
+        {QStringLiteral("Administration right: Helpdesk, %1").arg(right), QStringLiteral("Right: %1").arg(right)},
+    };
+    for (const auto& c : cases) {
+        const bool found = std::any_of(entries.begin(), entries.end(), [&](const ChangeLogRecord& e) {
+            return e.ItemName.q() == c.item && (c.line.isEmpty() || e.OriginalValue.q().split(u'\n').contains(c.line));
+        });
+        EXPECT_TRUE(found) << c.item.toStdString() << " with " << c.line.toStdString() << " among " << items.join(u'|').toStdString();
+    }
+    // A relation of this server's users is told by their names, not again by number and site.
+    for (const ChangeLogRecord& e : entries)
+        if (e.ItemName.q().startsWith(QLatin1String("Signal relation: ")))
+            for (const QString& line : e.OriginalValue.q().split(u'\n'))
+                EXPECT_FALSE(line.contains(QLatin1String("on the site")) || line.contains(QLatin1String("site: ")))
+                    << line.toStdString();
+    // No entry names a field or an area as the store does, and none lists a row's own key.
+    const QRegularExpression storeName(QStringLiteral("(^|\n)(ID|[A-Za-z]*[a-z][A-Z][A-Za-z]*|[A-Z][a-z]+ [A-Z][a-z]+): "));
+    for (const ChangeLogRecord& e : entries)
+        for (const QString& text : {e.ItemName.q(), e.OriginalValue.q(), e.ModifiedValue.q()})
+            EXPECT_FALSE(storeName.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
+}
+
 TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
 {
     const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
@@ -740,8 +844,8 @@ TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
     QStringList shown;
     for (const ChangeLogRecord& e : entries)
         shown << e.ItemName.q();
-    EXPECT_EQ(shown, QStringList({"Group member: Sales team, Anna Berger", "Routing record: Lines, 1*", "Routing record: Lines, 2*",
-                                  "Routing record: Lines, 3*", "Routing record: Lines, 4*", "Group member: Support, Anna Berger"}));
+    EXPECT_EQ(shown, QStringList({"Group member: Sales team, Anna Berger", "Routing record: Lines: 1*", "Routing record: Lines: 2*",
+                                  "Routing record: Lines: 3*", "Routing record: Lines: 4*", "Group member: Support, Anna Berger"}));
     // The stored item stays what a later write looks its changes up by.
     EXPECT_EQ(Entries().front().item, membership);
 }
@@ -762,6 +866,7 @@ TEST(ChangeLogKinds, TablesBelongToTheirAreas)
     const std::pair<const char*, int> cases[] = {
         {"users", 1},          {"user_nt_accounts", 1},   {"group_members", 2},      {"groups", 2},
         {"internal_numbers", 3}, {"public_numbers", 3},   {"port_bundles", 4},       {"routed_numbers", 4},
+        {"ports", 4},          {"port_number_ranges", 4},
         {"time_slices", 4},    {"locations", 5},          {"public_access_prefixes", 5}, {"access_profiles", 6}, {"feature_profiles", 6},
         {"phonebook_entries", 7}, {"global_config", 8},   {"connected_sites", 8},    {"stored_files", 9},
         {"fax_client_settings", 10}, {"fax_printers", 10}, {"admin_users", 11},      {"admin_profiles", 11},
