@@ -4,9 +4,9 @@
 Every write of the store library appends its change log entries in its own transaction, through
 CMZChangeLog's Append functions: that is the library's one write path. The console's code, its
 access layer and the store library are parsed with libclang over the build's
-compile_commands.json; a function writes when its body calls (or takes the address of) a function
-that writes, down to that path, whatever its name and whatever the variable it is called through.
-A virtual function writes when one of its overriders does.
+compile_commands.json; a function of the access layer or the library writes when its body calls (or
+takes the address of) a function that writes, down to that path, whatever its name and whatever
+the variable it is called through; a virtual one writes when one of its overriders does.
 
 A write path is a call, from a function of the console's code, of a function of the access layer
 or of the store library that writes.
