@@ -130,9 +130,34 @@ def translation_units(build):
             wanted = in_dirs(folder.split("/CMakeFiles/")[0], WANTED)
         else:
             wanted = in_dirs(relative(source), WANTED)
-        if wanted and any(in_dirs(relative(m), WANTED) for m in members(entry)):
+        if wanted and any(in_dirs(relative(m), WANTED) and sees_writers(relative(m)) for m in members(entry)):
             units.append((source, flags(entry)))
     return units
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def sees_writers(rel, seen=None):
+    """Whether the file, through what it includes, sees a declaration of the access layer or the
+    store library: a unit that sees none cannot call them. An include not found in the tree counts
+    as one that does, but the files the build makes of a file's own class (its moc and form)."""
+    if in_dirs(rel, [ACCESS_DIR, LIBRARY_DIR]):
+        return True
+    seen = set() if seen is None else seen
+    if rel in seen:
+        return False
+    seen.add(rel)
+    path = ROOT / rel
+    for name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+        found = next((str(p.resolve().relative_to(ROOT)) for p in (ROOT / name, path.parent / name) if p.is_file()), None)
+        if found is None:
+            if not re.match(r"(.*/)?(ui_\w+\.h|moc_\w+\.cpp|\w+\.moc)$", name):
+                return True
+            continue
+        if sees_writers(found, seen):
+            return True
+    return False
 
 
 def common_flags(units):
