@@ -471,6 +471,68 @@ TEST_P(StoresAtOnceTest, ARefusedFilePressStoresNothingAndTheNextStoresIt)
     }
 }
 
+// The server node's calls and log-ons commands store their own switch at once: another console's
+// change of the other switch stays; refused at the commit, the command stores and logs nothing and
+// says so in the console's words; run again, it stores its switch and nothing else.
+TEST_P(StoresAtOnceTest, ACommandStoresItsSwitchAloneAndARefusedOneNothing)
+{
+    const auto stored = [this](const char* column) {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"global_config\" WHERE \"GlobalConfigID\" = 1").arg(QLatin1String(column))).toInt() != 0;
+    };
+    const auto logged = [this] { return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(); };
+    struct Command {
+        const char* what;
+        UINT command;
+        const char* mine;
+        const char* other;
+    };
+    const Command cases[] = {
+        {"calls switched on", ID_SERVER_CALLS, "CallsEnabled", "LoginsEnabled"},
+        {"log-ons switched on", ID_SERVER_LOGINS, "LoginsEnabled", "CallsEnabled"},
+    };
+    for (const Command& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both switches off, as this console then shows them; switching on asks nothing.
+        ASSERT_TRUE(consoles[1].node->GetAccessCDS()->EnableCallsLogins(false, false));
+        consoles[0].Reconnect();
+        // Another console switches the other one on meanwhile.
+        ASSERT_TRUE(consoles[1].node->GetAccessCDS()->EnableCallsLogins(c.command == ID_SERVER_CALLS ? std::nullopt : std::optional<bool>(true),
+                                                                         c.command == ID_SERVER_CALLS ? std::optional<bool>(true) : std::nullopt));
+        const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+        const int loggedBefore = logged();
+        const auto run = [&] {
+            boxes.clear();
+            consoles[0].console.boxes.clear();
+            consoles[0].node->OnCommand(0, c.command, nullptr);
+            QApplication::processEvents();
+            QStringList texts;
+            for (const Box& b : boxes) texts << b.text;
+            for (const auto& b : consoles[0].console.boxes) texts << b.text;
+            return texts;
+        };
+        fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("global_config"), true);
+        const QStringList refused = run();
+        fixture->Allow();
+        const QStringList kept = Texts(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)));
+        EXPECT_TRUE(kept.isEmpty()) << "a refused commit left: " << kept.join(u'|').toStdString();
+        EXPECT_EQ(logged(), loggedBefore) << "a refused commit logged a change";
+        // One box, in the console's words first: the store's text only after them.
+        ASSERT_EQ(refused.size(), 1) << refused.join(u'|').toStdString();
+        const QString firstLine = refused[0].section(u'\n', 0, 0);
+        EXPECT_FALSE(firstLine.isEmpty());
+        for (const char* raw : {"refused by the test", "constraint", "COMMIT", "global_config", "ERROR:"})
+            EXPECT_FALSE(firstLine.contains(QLatin1String(raw), Qt::CaseInsensitive)) << refused[0].toStdString();
+        // Again: its switch alone is stored and logged, the other console's switch stays.
+        const QStringList again = run();
+        EXPECT_TRUE(again.isEmpty()) << again.join(u'|').toStdString();
+        EXPECT_TRUE(stored(c.mine));
+        EXPECT_TRUE(stored(c.other)) << "the other console's switch was undone";
+        EXPECT_EQ(Texts(DiffStores(shape, before, StoreSnapshot::Take(*session, shape))),
+                  QStringList{QStringLiteral("global_config.") + QLatin1String(c.mine)});
+        EXPECT_EQ(logged(), loggedBefore + 1) << "the command logged no change, or more than its switch";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoresAtOnceTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return std::string(info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"); });
 
