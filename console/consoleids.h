@@ -3,6 +3,11 @@
 #include "platform/win/wintypes.h"
 
 constexpr UINT IDS_APP_TITLE = 714;
+// Column titles several subsystems' lists share.
+constexpr UINT IDS_COLUMN_NAME = 8140;
+constexpr UINT IDS_COLUMN_DESCRIPTION = 990;
+constexpr UINT IDS_COLUMN_NUMBER = 9167;
+constexpr UINT IDS_COLUMN_RIGHTS_PROFILE = 923;
 constexpr UINT IDS_INPUT_ERROR = 8365;
 constexpr UINT IDS_COMPANY_KEY = 8997;
 constexpr UINT IDS_PRODUCT_KEY = 8998;

@@ -66,7 +66,14 @@ constexpr DWORD VerbProperties = 0x1, VerbPaste = 0x2, VerbDelete = 0x4, VerbRef
                 DefaultDelete = 0x400, DefaultRefresh = 0x800, DefaultOpen = 0x1000, AutoRefresh = 0x1000000;
 // Toolbar state of a node with a root: add a server and about.
 constexpr DWORD ToolbarDefault = 0x8000001;
+// The verbs of a list that only refreshes.
+constexpr DWORD RefreshVerbs = VerbRefresh | DefaultRefresh;
 } // namespace FolderFlags
+
+// The result item of a multiple selection in a list.
+constexpr LPARAM MultiSelection = -2;
+// A context-menu entry shown greyed and disabled.
+constexpr long MenuGreyed = 3;
 
 // Result of a tree visitor: descend into the children, go on with the next sibling, or stop.
 constexpr BYTE VisitDescend = 1, VisitNext = 2, VisitStop = 255;

@@ -13,7 +13,7 @@ struct FeaturesProfileSheetData : SheetData {
     FeatureProfileGeneralValues general;
     std::vector<FeatureRecord> features;
 };
-using Data = FeaturesProfileSheetData;
+using FeaturesData = FeaturesProfileSheetData;
 
 } // namespace
 
@@ -33,7 +33,7 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
         }
         for (FeatureProfileRecord& r : all)
             if (r.FeatureProfileID == node->Record().FeatureProfileID) {
-                auto d = std::make_unique<Data>();
+                auto d = std::make_unique<FeaturesData>();
                 d->record = std::move(r);
                 // Shown as the server held it at this read, which the save compares with.
                 d->general = FeatureProfileGeneralValues::Of(d->record, d->record.DefaultAsRead.value_or(QVariant()).toInt());
@@ -44,18 +44,18 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
         why->textId = IDS_PROFILE_GONE;
         return nullptr;
     };
-    def.pages.push_back(MakeSheetPage<CFeaturesProfilePropGeneralPage, Data>(
+    def.pages.push_back(MakeSheetPage<CFeaturesProfilePropGeneralPage, FeaturesData>(
         IDD_FEATURE_PROFILE_GENERAL, {},
-        [node](Data& d) {
+        [node](FeaturesData& d) {
             auto* page = new CFeaturesProfilePropGeneralPage(node->Access(), node->CanWrite());
             page->Load(d.general);
             return page;
         },
-        [](CFeaturesProfilePropGeneralPage& page, Data& d) { return page.Save(d.general); }));
-    def.pages.push_back(MakeSheetPage<CFeaturesProfilePropFeaturesPage, Data>(
+        [](CFeaturesProfilePropGeneralPage& page, FeaturesData& d) { return page.Save(d.general); }));
+    def.pages.push_back(MakeSheetPage<CFeaturesProfilePropFeaturesPage, FeaturesData>(
         IDD_FEATURE_PROFILE_FEATURES, {},
-        [node](Data& d) { return new CFeaturesProfilePropFeaturesPage(node->Access(), d.features); },
-        [](CFeaturesProfilePropFeaturesPage& page, Data& d) {
+        [node](FeaturesData& d) { return new CFeaturesProfilePropFeaturesPage(node->Access(), d.features); },
+        [](CFeaturesProfilePropFeaturesPage& page, FeaturesData& d) {
             d.features = page.GetFeatures();
             return true;
         }));
@@ -63,7 +63,7 @@ SheetDef MakeFeaturesProfileSheetDef(CScopePaneFeaturesProfile* node)
     // The writer renews the read of the sheet's own record, which outlives the Apply: the edit goes
     // into it, never into a copy.
     def.save = [node](SheetData& sd) {
-        auto& d = static_cast<Data&>(sd);
+        auto& d = static_cast<FeaturesData&>(sd);
         d.general.To(&d.record);
         d.record.Features = d.features;
         return node->Save(d.record, d.general.IsNewDefault(), [&d] { d.general.WasDefault = d.general.IsDefault; });

@@ -16,7 +16,7 @@ struct LocationSheetData : SheetData {
     LocationValues values;
     BOOL canWrite = FALSE;
 };
-using Data = LocationSheetData;
+using LocationData = LocationSheetData;
 
 } // namespace
 
@@ -25,7 +25,7 @@ SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
     SheetDef def;
     def.read = [node](SheetMessage* why) -> std::unique_ptr<SheetData> {
         CAccessCDS* access = node->Access();
-        auto d = std::make_unique<Data>();
+        auto d = std::make_unique<LocationData>();
         if (!access || !access->GetLocation(node->LocationID(), &d->record)) {
             if (why && access) {
                 why->captionId = IDS_APP_TITLE;
@@ -38,34 +38,34 @@ SheetDef MakeLocationSheetDef(CScopePaneLocation* node)
         d->canWrite = access->HasRight(RIGHT_LOCATIONS_CHANGE);
         return d;
     };
-    def.pages.push_back(MakeSheetPage<CLocationPropGeneralPage, Data>(
+    def.pages.push_back(MakeSheetPage<CLocationPropGeneralPage, LocationData>(
         IDD_LOCATION_GENERAL, {},
-        [](Data& d) {
+        [](LocationData& d) {
             auto* page = new CLocationPropGeneralPage(d.canWrite);
             page->Load(d.values);
             return page;
         },
-        [](CLocationPropGeneralPage& page, Data& d) { return page.Save(d.values); }));
-    def.pages.push_back(MakeSheetPage<CLocationPropNumbersPage, Data>(
+        [](CLocationPropGeneralPage& page, LocationData& d) { return page.Save(d.values); }));
+    def.pages.push_back(MakeSheetPage<CLocationPropNumbersPage, LocationData>(
         IDD_LOCATION_NUMBERS, {},
-        [node](Data& d) {
+        [node](LocationData& d) {
             auto* page = new CLocationPropNumbersPage(node->Access());
             page->Load(d.values);
             return page;
         },
-        [](CLocationPropNumbersPage& page, Data& d) { return page.Save(d.values); }));
-    def.pages.push_back(MakeSheetPage<CLocationPropTimePage, Data>(
+        [](CLocationPropNumbersPage& page, LocationData& d) { return page.Save(d.values); }));
+    def.pages.push_back(MakeSheetPage<CLocationPropTimePage, LocationData>(
         IDD_LOCATION_TIME, {},
-        [](Data& d) {
+        [](LocationData& d) {
             auto* page = new CLocationPropTimePage();
             page->Load(d.values);
             return page;
         },
-        [](CLocationPropTimePage& page, Data& d) { return page.Save(d.values); }));
+        [](CLocationPropTimePage& page, LocationData& d) { return page.Save(d.values); }));
     def.oneWrite = OneWriteOf(node);
     // The writer renews the read of the sheet's own record, which outlives the Apply.
     def.save = [node](SheetData& data) {
-        auto& d = static_cast<Data&>(data);
+        auto& d = static_cast<LocationData&>(data);
         return node->Save(d.record, d.values);
     };
     def.itemName = [node] {

@@ -12,7 +12,7 @@ struct PhonebookEntrySheetData : SheetData {
     PhonebookEntryValues values;
     BOOL canWrite = FALSE;
 };
-using Data = PhonebookEntrySheetData;
+using PhonebookEntryData = PhonebookEntrySheetData;
 
 } // namespace
 
@@ -22,23 +22,23 @@ SheetDef MakePhonebookEntrySheetDef(CPhonebookFolder* node, PhonebookRow* row)
     // The refusal's look at the store reads the name as it is now; the sheet's data keeps its own read.
     auto name = std::make_shared<CString>();
     def.read = [node, row, name](SheetMessage* why) -> std::unique_ptr<SheetData> {
-        auto d = std::make_unique<Data>();
+        auto d = std::make_unique<PhonebookEntryData>();
         if (!node->Access() || !node->EntryValues(row, &d->values, why))
             return nullptr;
         *name = d->values.Name;
         d->canWrite = node->CanWrite();
         return d;
     };
-    def.pages.push_back(MakeSheetPage<CPhonebookPropGeneralPage, Data>(
+    def.pages.push_back(MakeSheetPage<CPhonebookPropGeneralPage, PhonebookEntryData>(
         IDD_PHONEBOOK_GENERAL, {},
-        [](Data& d) {
+        [](PhonebookEntryData& d) {
             auto* page = new CPhonebookPropGeneralPage(d.canWrite);
             page->Load(d.values);
             return page;
         },
-        [](CPhonebookPropGeneralPage& page, Data& d) { return page.Save(d.values); }));
+        [](CPhonebookPropGeneralPage& page, PhonebookEntryData& d) { return page.Save(d.values); }));
     def.oneWrite = OneWriteOf(node);
-    def.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<Data&>(d).values); };
+    def.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<PhonebookEntryData&>(d).values); };
     def.itemName = [name] {
         CString text;
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_PHONEBOOK_ENTRY).GetString(), name->GetString());

@@ -16,8 +16,6 @@
 namespace {
 
 // The console marks a selection of several items with this value.
-constexpr LPARAM MultiSelection = -2;
-constexpr long MenuGreyed = 3;
 // The toolbar buttons of the new-entry and import commands (their bits in the console's table).
 constexpr DWORD ToolbarNewEntry = 0x80;
 constexpr DWORD ToolbarImport = 0x100;

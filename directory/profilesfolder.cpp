@@ -11,7 +11,6 @@
 #include "store/accesscds.h"
 
 namespace {
-constexpr long MenuGreyed = 3;
 } // namespace
 
 CProfilesFolder::CProfilesFolder(SnapinRootState* root, CPBXServer* server, const CNodeKind& kind, const ProfilesFolderTexts& texts)

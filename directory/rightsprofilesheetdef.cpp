@@ -13,7 +13,7 @@ struct RightsProfileSheetData : SheetData {
     AccessProfileRecord record;
     RightsProfileGeneralValues general;
 };
-using Data = RightsProfileSheetData;
+using RightsData = RightsProfileSheetData;
 
 } // namespace
 
@@ -24,7 +24,7 @@ SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
         CAccessCDS* access = node->Access();
         if (!access)
             return nullptr;
-        auto d = std::make_unique<Data>();
+        auto d = std::make_unique<RightsData>();
         if (!access->GetAccessProfile(node->Id(), &d->record, TRUE)) {
             why->captionId = IDS_APP_TITLE;
             why->text = access->GetLastErrorText();
@@ -36,19 +36,19 @@ SheetDef MakeRightsProfileSheetDef(CScopePaneRightProfile* node)
         d->general.IsDefault = d->general.WasDefault = d->record.DefaultAsRead.value_or(QVariant()).toInt() == node->Id();
         return d;
     };
-    def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesGeneral, Data>(
+    def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesGeneral, RightsData>(
         IDD_RIGHTS_PROFILE_GENERAL, {},
-        [node](Data& d) {
+        [node](RightsData& d) {
             auto* page = new CRightsProfilePropertiesGeneral(node->CanWrite());
             page->Load(d.general);
             return page;
         },
-        [](CRightsProfilePropertiesGeneral& page, Data& d) { return page.Save(d.general); }));
-    def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesRights, Data>(
-        IDD_RIGHTS_PROFILE_RULES, {}, [node](Data& d) { return new CRightsProfilePropertiesRights(&d.record, node->Access()); }));
+        [](CRightsProfilePropertiesGeneral& page, RightsData& d) { return page.Save(d.general); }));
+    def.pages.push_back(MakeSheetPage<CRightsProfilePropertiesRights, RightsData>(
+        IDD_RIGHTS_PROFILE_RULES, {}, [node](RightsData& d) { return new CRightsProfilePropertiesRights(&d.record, node->Access()); }));
     def.oneWrite = OneWriteOf(node);
     def.save = [node](SheetData& sd) {
-        auto& d = static_cast<Data&>(sd);
+        auto& d = static_cast<RightsData&>(sd);
         d.record.Name = d.general.Name;
         d.record.Description = d.general.Description;
         return node->Save(d.record, d.general.IsNewDefault(), [&d] { d.general.WasDefault = d.general.IsDefault; });

@@ -13,7 +13,6 @@
 
 namespace {
 constexpr UINT AdminProfileHelpId = 1046;
-constexpr LPARAM MultiSelection = -2;
 } // namespace
 
 const CNodeKind& CScopePaneAdminProfile::Kind()

@@ -18,8 +18,6 @@
 #include "users/userfolder.h"
 
 namespace {
-
-constexpr LPARAM MultiSelection = -2;
 // A user copied from a users list: {size, kind, source row, user ID}.
 constexpr int kUserClipSize = 16;
 constexpr int kUserClipKind = 1;

@@ -15,7 +15,6 @@
 #include <unordered_map>
 
 namespace {
-constexpr long MenuGreyed = 3;
 constexpr DWORD ToolbarWithChange = 0x8000009;
 constexpr DWORD ToolbarWithoutChange = 0x8000001;
 } // namespace

@@ -13,18 +13,15 @@
 #include <unordered_set>
 
 namespace {
+constexpr DWORD MappingToolbarWithChange = 0x8006001;
+constexpr DWORD MappingToolbarWithoutChange = 0x8000001;
 
-constexpr LPARAM MultiSelection = -2;
-constexpr long MenuGreyed = 3;
-constexpr DWORD ToolbarWithChange = 0x8006001;
-constexpr DWORD ToolbarWithoutChange = 0x8000001;
-
-struct MenuRow {
+struct MappingMenuRow {
     UINT command; // also the text
     UINT status;
 };
-constexpr MenuRow NodeMenu[] = {{IDS_NM_NEW_MAPPING, IDS_NM_NEW_MAPPING_STATUS}, {IDS_NM_NEW_RANGE, IDS_NM_NEW_RANGE_STATUS}};
-constexpr MenuRow RowMenu = {IDS_NM_CHANGE_MAPPING, IDS_NM_CHANGE_MAPPING_STATUS};
+constexpr MappingMenuRow NodeMenu[] = {{IDS_NM_NEW_MAPPING, IDS_NM_NEW_MAPPING_STATUS}, {IDS_NM_NEW_RANGE, IDS_NM_NEW_RANGE_STATUS}};
+constexpr MappingMenuRow RowMenu = {IDS_NM_CHANGE_MAPPING, IDS_NM_CHANGE_MAPPING_STATUS};
 
 CString Arrow(const NumberMappingRecord& r)
 {
@@ -149,7 +146,7 @@ DWORD CScopePaneNumberMappings::GetResultVerbs(LPARAM)
 
 DWORD CScopePaneNumberMappings::GetToolbarState(LPARAM)
 {
-    return CanWrite() ? ToolbarWithChange : ToolbarWithoutChange;
+    return CanWrite() ? MappingToolbarWithChange : MappingToolbarWithoutChange;
 }
 
 BOOL CScopePaneNumberMappings::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWSTR* statusText, long* command, long* flags)
@@ -159,7 +156,7 @@ BOOL CScopePaneNumberMappings::GetMenuItem(LPARAM item, int index, LPCWSTR* text
     const bool onRow = item != 0;
     if (onRow ? (index != 0 || !RowOf(item)) : index >= static_cast<int>(std::size(NodeMenu)))
         return FALSE;
-    const MenuRow& row = onRow ? RowMenu : NodeMenu[index];
+    const MappingMenuRow& row = onRow ? RowMenu : NodeMenu[index];
     m_menuText[index].LoadString(row.command);
     m_menuStatus[index].LoadString(row.status);
     *text = m_menuText[index].GetString();

@@ -9,7 +9,7 @@
 #include "store/accesscds.h"
 
 namespace {
-constexpr DWORD ToolbarNewProfile = 0x1000;
+constexpr DWORD RightsToolbarNewProfile = 0x1000;
 constexpr UINT RightsProfilesHelpId = 785;
 } // namespace
 
@@ -32,7 +32,7 @@ CScopePaneRightProfiles::CScopePaneRightProfiles(SnapinRootState* root, CPBXServ
     : CProfilesFolder(root, server, Kind(),
                       {IDS_RIGHTS_PROFILE_NEW, IDS_RIGHTS_PROFILE_NEW_STATUS, IDS_RIGHTS_PROFILE_DELETE_CAPTION,
                        IDS_RIGHTS_PROFILE_DELETE_CONFIRM, IDS_RIGHTS_PROFILES_DELETE_CONFIRM_MANY, IDS_RIGHTS_PROFILE_DELETE_FAILED,
-                       RIGHT_RIGHTS_PROFILES_CHANGE, ToolbarNewProfile})
+                       RIGHT_RIGHTS_PROFILES_CHANGE, RightsToolbarNewProfile})
 {
 }
 

@@ -17,9 +17,8 @@
 #include <unordered_map>
 
 namespace {
-constexpr long MenuGreyed = 3;
 constexpr DWORD ToolbarNewGroup = 0x10;
-constexpr int RightGroupsChange = 4;
+constexpr int GroupsRightChange = 4;
 } // namespace
 
 const CNodeKind& CScopePaneUserGroups::Kind()
@@ -50,7 +49,7 @@ CAccessCDS* CScopePaneUserGroups::Access() const
 bool CScopePaneUserGroups::CanWrite() const
 {
     CAccessCDS* access = Access();
-    return access && access->HasRight(RightGroupsChange);
+    return access && access->HasRight(GroupsRightChange);
 }
 
 BOOL CScopePaneUserGroups::GetScopeRowText(int column, LPCWSTR* text)

@@ -15,7 +15,7 @@
 #include <QPixmap>
 
 namespace {
-constexpr int kChoiceDefault = 1;
+constexpr int kWizardChoiceDefault = 1;
 } // namespace
 
 bool CFaxChannelWizard::Run()
@@ -46,7 +46,7 @@ FaxChannelRecord CFaxChannelWizard::ChannelTemplate() const
     r.SendMode = m_values.Send ? TRUE : FALSE;
     r.ReceiveMode = m_values.Receive ? TRUE : FALSE;
     r.StationID = m_values.StationID;
-    if (m_values.NumbersChoice == kChoiceDefault) {
+    if (m_values.NumbersChoice == kWizardChoiceDefault) {
         r.ReservationMode = 0;
         r.DefaultNumbers = m_values.DefaultNumber;
     } else {
@@ -60,12 +60,12 @@ UINT CFaxChannelWizard::GetNextPage(UINT page) const
 {
     if (page != IDD_FAX_WIZARD_NUMBERS)
         return 0;
-    return m_values.NumbersChoice == kChoiceDefault ? IDD_FAX_WIZARD_DEFAULT : IDD_FAX_WIZARD_COUNT;
+    return m_values.NumbersChoice == kWizardChoiceDefault ? IDD_FAX_WIZARD_DEFAULT : IDD_FAX_WIZARD_COUNT;
 }
 
 UINT CFaxChannelWizard::GetBackPage(UINT page) const
 {
     if (page != IDD_FAX_WIZARD_COUNT)
         return 0;
-    return m_values.NumbersChoice == kChoiceDefault ? IDD_FAX_WIZARD_DEFAULT : IDD_FAX_WIZARD_NUMBERS;
+    return m_values.NumbersChoice == kWizardChoiceDefault ? IDD_FAX_WIZARD_DEFAULT : IDD_FAX_WIZARD_NUMBERS;
 }

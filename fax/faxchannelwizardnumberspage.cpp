@@ -5,14 +5,14 @@
 #include "platform/mfc/ui/dataexchange.h"
 
 namespace {
-constexpr int kNumbersChars = 128;
+constexpr int kWizardNumbersChars = 128;
 } // namespace
 
 CFaxChannelWizardNumbersPage::CFaxChannelWizardNumbersPage(CFaxChannelWizard* wizard)
     : CFaxChannelWizardPage(wizard, IDD_FAX_WIZARD_NUMBERS, IDS_FAX_WIZARD_NUMBERS_TITLE, IDS_FAX_WIZARD_NUMBERS_SUBTITLE)
 {
     m_table.Radio(IDC_FAX_CHANNEL_RESERVED_CHOICE, &FaxChannelWizardValues::NumbersChoice, "NumbersChoice")
-        .Text(IDC_FAX_CHANNEL_RESERVED, &FaxChannelWizardValues::ReservedNumbers, "ReservedNumbers", kNumbersChars);
+        .Text(IDC_FAX_CHANNEL_RESERVED, &FaxChannelWizardValues::ReservedNumbers, "ReservedNumbers", kWizardNumbersChars);
 }
 
 void CFaxChannelWizardNumbersPage::DoDataExchange(CDataExchange* pDX)

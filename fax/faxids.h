@@ -1,10 +1,9 @@
 #pragma once
+#include "console/consoleids.h"
 // Resource ids of fax server administration.
 #include "platform/win/wintypes.h"
 
 constexpr UINT IDS_FAX_SERVER = 1199;
-constexpr UINT IDS_COLUMN_NAME = 8140;
-constexpr UINT IDS_COLUMN_DESCRIPTION = 990;
 
 // Summary of the fax node: row labels, drive states, title, link.
 constexpr UINT IDS_FAX_SUM_VERSION = 9052;

@@ -15,7 +15,7 @@
 
 namespace {
 // The right to change the fax server.
-constexpr int kFaxChangeRight = 55;
+constexpr int kFaxNodeChangeRight = 55;
 } // namespace
 
 const CNodeKind& CScopePaneFax::Kind()
@@ -47,7 +47,7 @@ CAccessCDS* CScopePaneFax::Access() const
 BOOL CScopePaneFax::CanWrite() const
 {
     CAccessCDS* access = Access();
-    return access && access->HasRight(kFaxChangeRight);
+    return access && access->HasRight(kFaxNodeChangeRight);
 }
 
 bool CScopePaneFax::ReadServerInfo()

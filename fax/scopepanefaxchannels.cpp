@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kColumnName = 0, kColumnState = 1, kColumnStateText = 2, kColumnReserved = 3, kColumnDescription = 4;
-constexpr long kMenuGreyed = 3;
 constexpr int kResetAction = 1;
 const wchar_t* const kCycleValue = L"RefreshCycleChannels";
 
@@ -94,7 +93,7 @@ BOOL CScopePaneFaxChannels::GetMenuItem(LPARAM item, int index, LPCWSTR* text, L
     *text = m_menuText[slot].GetString();
     *statusText = m_menuStatus[slot].GetString();
     *command = static_cast<long>(id);
-    *flags = CanWrite() ? 0 : kMenuGreyed;
+    *flags = CanWrite() ? 0 : MenuGreyed;
     return TRUE;
 }
 

@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr int kColumnJob = 0, kColumnState = 1, kColumnDate = 2, kColumnDestination = 3, kColumnStatusText = 4;
+constexpr int kColumnJob = 0, kDocsColumnState = 1, kColumnDate = 2, kColumnDestination = 3, kColumnStatusText = 4;
 constexpr long kMenuSeparator = MF_SEPARATOR;
-constexpr long kMenuGreyed = 3;
 constexpr int kActionPause = 2;
 constexpr int kActionResume = 3;
 constexpr int kActionDelete = 4;
@@ -74,7 +73,7 @@ BOOL CScopePaneFaxDocs::GetResultText(int column, LPARAM item, LPCWSTR* text)
         return FALSE;
     switch (column) {
     case kColumnJob: m_text.Format(L"%d", row->job.JobID); *text = m_text.GetString(); return TRUE;
-    case kColumnState: *text = GetFaxDocumentStateText(&m_text, static_cast<unsigned>(row->job.Status))->GetString(); return TRUE;
+    case kDocsColumnState: *text = GetFaxDocumentStateText(&m_text, static_cast<unsigned>(row->job.Status))->GetString(); return TRUE;
     case kColumnDate: *text = row->timeText.GetString(); return TRUE;
     case kColumnDestination: *text = row->job.Destination.GetString(); return TRUE;
     case kColumnStatusText: *text = row->job.StatusText.GetString(); return TRUE;
@@ -136,7 +135,7 @@ BOOL CScopePaneFaxDocs::GetMenuItem(LPARAM item, int index, LPCWSTR* text, LPCWS
     *statusText = m_menuStatus[index].GetString();
     *command = static_cast<long>(c.command);
     // Without the right nothing is offered to control.
-    *flags = CanWrite() && CommandEnabled(c.command, row->job.Status) ? 0 : kMenuGreyed;
+    *flags = CanWrite() && CommandEnabled(c.command, row->job.Status) ? 0 : MenuGreyed;
     return TRUE;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kUserChars = 25;
 constexpr int kServerChars = 128;
-constexpr int kFolderChars = 256;
+constexpr int kPhoneFolderChars = 256;
 constexpr int kPasswordChars = 16;
 constexpr int kColumnName = 0;
 constexpr int kColumnFile = 1;
@@ -63,7 +63,7 @@ CPBXServerPhone::CPBXServerPhone() : CRecordPage<FirmwareSettingsRecord>(IDD_SER
     using R = FirmwareSettingsRecord;
     m_table.Text(IDC_FIRMWARE_SERVER, &R::FTPServerName, "FTPServerName", kServerChars)
         .Text(IDC_FIRMWARE_USER, &R::FTPUserName, "FTPUserName", kUserChars)
-        .Text(IDC_FIRMWARE_FOLDER, &R::FTPFirmwarePath, "FTPFirmwarePath", kFolderChars);
+        .Text(IDC_FIRMWARE_FOLDER, &R::FTPFirmwarePath, "FTPFirmwarePath", kPhoneFolderChars);
     DeclareDialogButtons({IDC_FIRMWARE_SCAN});
     for (const PhoneType& t : kPhoneTypes) {
         m_names << LoadText(t.name).q();

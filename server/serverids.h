@@ -1,12 +1,10 @@
 #pragma once
+#include "console/consoleids.h"
 // Resource ids of server administration.
 #include "platform/win/wintypes.h"
 
 constexpr UINT IDS_ACTIVE_CONNECTIONS = 8152;
 constexpr UINT IDS_CHANGE_LOG = 1267;
-constexpr UINT IDS_COLUMN_NAME = 8140;
-constexpr UINT IDS_COLUMN_DESCRIPTION = 990;
-constexpr UINT IDS_COLUMN_NUMBER = 9167;
 
 // Server sheet pages
 constexpr UINT IDD_SERVER_GENERAL = 9836;

@@ -41,7 +41,7 @@ COleDateTime ReportDate(const ReportRecord& report, int column)
     }
 }
 
-CString DateText(const COleDateTime& date)
+CString ReportDateText(const COleDateTime& date)
 {
     return date.GetStatus() == COleDateTime::valid ? date.Format(L"%x") : CString();
 }
@@ -85,9 +85,9 @@ BOOL CViewReportsDlg::OnInitDialog()
     }
     m_ctlList.SetRedraw(FALSE);
     for (ReportRecord& report : m_reports) {
-        const int row = m_ctlList.InsertItem(m_ctlList.GetItemCount(), DateText(report.GenerationDate).GetString());
+        const int row = m_ctlList.InsertItem(m_ctlList.GetItemCount(), ReportDateText(report.GenerationDate).GetString());
         for (int column = 1; column < kReportColumns; ++column)
-            m_ctlList.SetItemText(row, column, DateText(ReportDate(report, column)).GetString());
+            m_ctlList.SetItemText(row, column, ReportDateText(ReportDate(report, column)).GetString());
         m_ctlList.SetItemData(row, reinterpret_cast<DWORD_PTR>(&report));
     }
     SortList();

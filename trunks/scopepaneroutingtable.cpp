@@ -18,9 +18,6 @@
 #include <unordered_set>
 
 namespace {
-
-constexpr LPARAM kMultipleSelection = -2;
-constexpr DWORD kRefreshVerbs = FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
 constexpr DWORD kRecordVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRefresh | FolderFlags::DefaultProperties;
 constexpr DWORD kToolbarNewRecord = 0x800;
 constexpr int kPageCount = 4;
@@ -114,18 +111,18 @@ const RoutingTableRow* CScopePaneRoutingTable::GetRow(size_t index) const
 
 DWORD CScopePaneRoutingTable::GetScopeVerbs()
 {
-    return kRefreshVerbs;
+    return FolderFlags::RefreshVerbs;
 }
 
 DWORD CScopePaneRoutingTable::GetResultVerbs(LPARAM item)
 {
     CAccessCDS* access = Access();
     const DWORD del = access && access->HasRight(kRoutingRight) ? FolderFlags::VerbDelete : 0;
-    if (item == kMultipleSelection)
-        return kRefreshVerbs | del;
+    if (item == MultiSelection)
+        return FolderFlags::RefreshVerbs | del;
     const RoutingTableItem* live = LiveItem(item);
     if (!live || live->row.RoutedNumbersEntryID == 0)
-        return kRefreshVerbs;
+        return FolderFlags::RefreshVerbs;
     return kRecordVerbs | del;
 }
 

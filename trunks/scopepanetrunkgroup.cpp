@@ -22,14 +22,11 @@
 #include <list>
 
 namespace {
-
-constexpr LPARAM kMultipleSelection = -2;
-constexpr DWORD kRefreshVerbs = FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
 constexpr DWORD kViewVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRefresh | FolderFlags::DefaultProperties;
 constexpr DWORD kToolbarNewTrunk = 0x40;
 constexpr int kTrunkColumns = 11;
 constexpr int kSiteConnectionTypes = 3;
-constexpr int kSyncTypes = 4;
+constexpr int kGroupSyncTypes = 4;
 // Trunk states of the image table.
 constexpr int kStateLoggedIn = 0, kStateEnabled = 1, kStateDisabled = 2;
 
@@ -216,15 +213,15 @@ UINT CScopePaneTrunkGroup::GetHelpId(LPARAM item)
 DWORD CScopePaneTrunkGroup::GetScopeVerbs()
 {
     if (m_allTrunks)
-        return kRefreshVerbs;
+        return FolderFlags::RefreshVerbs;
     return kViewVerbs | (CanChange() ? FolderFlags::VerbDelete : 0);
 }
 
 DWORD CScopePaneTrunkGroup::GetResultVerbs(LPARAM item)
 {
     const DWORD del = CanChange() ? FolderFlags::VerbDelete : 0;
-    if (item == kMultipleSelection)
-        return kRefreshVerbs | del;
+    if (item == MultiSelection)
+        return FolderFlags::RefreshVerbs | del;
     return kViewVerbs | del;
 }
 
@@ -326,7 +323,7 @@ BOOL CScopePaneTrunkGroup::GetResultText(int column, LPARAM item, LPCWSTR* text)
             m_text = LoadText(IDS_SITE_CONNECTION_0 + r.SiteConnectionType);
         break;
     case 10:
-        if (r.PortBundleType == TRUNK_KIND_LINK && r.SyncDataType > 0 && r.SyncDataType < kSyncTypes)
+        if (r.PortBundleType == TRUNK_KIND_LINK && r.SyncDataType > 0 && r.SyncDataType < kGroupSyncTypes)
             m_text = LoadText(IDS_SYNC_1 + r.SyncDataType - 1);
         break;
     default:

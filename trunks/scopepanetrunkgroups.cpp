@@ -13,17 +13,15 @@
 #include "trunks/trunktexts.h"
 
 namespace {
-
-constexpr DWORD kRefreshVerbs = FolderFlags::VerbRefresh | FolderFlags::DefaultRefresh;
 constexpr DWORD kToolbarNewGroup = 0x20;
 
-CString& MenuText()
+CString& GroupsMenuText()
 {
     static CString text;
     return text;
 }
 
-CString& MenuStatusText()
+CString& GroupsMenuStatusText()
 {
     static CString text;
     return text;
@@ -54,8 +52,8 @@ CScopePaneTrunkGroups::CScopePaneTrunkGroups(SnapinRootState* root, CPBXServer* 
     : CServerChildFolder(root, server, Kind()), m_locationId(locationId)
 {
     m_canHaveChildren = TRUE;
-    MenuText().LoadString(IDS_NEW_TRUNK_GROUP_MENU);
-    MenuStatusText().LoadString(IDS_NEW_TRUNK_GROUP_STATUS);
+    GroupsMenuText().LoadString(IDS_NEW_TRUNK_GROUP_MENU);
+    GroupsMenuStatusText().LoadString(IDS_NEW_TRUNK_GROUP_STATUS);
 }
 
 CAccessCDS* CScopePaneTrunkGroups::Access() const
@@ -71,7 +69,7 @@ BOOL CScopePaneTrunkGroups::CanChange() const
 
 DWORD CScopePaneTrunkGroups::GetScopeVerbs()
 {
-    return kRefreshVerbs;
+    return FolderFlags::RefreshVerbs;
 }
 
 DWORD CScopePaneTrunkGroups::GetResultVerbs(LPARAM)
@@ -107,7 +105,7 @@ BOOL CScopePaneTrunkGroups::GetMenuItem(LPARAM item, int index, LPCWSTR* text, L
 {
     if (item != 0 || index != 0)
         return FALSE;
-    return FillMenuEntry(text, statusText, command, flags, MenuText(), MenuStatusText(), ID_NEW_TRUNK_GROUP, CanChange());
+    return FillMenuEntry(text, statusText, command, flags, GroupsMenuText(), GroupsMenuStatusText(), ID_NEW_TRUNK_GROUP, CanChange());
 }
 
 UINT CScopePaneTrunkGroups::OnCommand(LPARAM item, UINT command, FolderInsertion* out)

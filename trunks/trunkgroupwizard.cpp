@@ -12,9 +12,9 @@
 namespace {
 
 constexpr int kRows = 7;
-constexpr int kColumns = 6;
+constexpr int kGroupWizardColumns = 6;
 // The pages after the general page per kind; row 0 unused, 0 ends a row.
-constexpr UINT kSequence[kRows][kColumns] = {
+constexpr UINT kSequence[kRows][kGroupWizardColumns] = {
     {},
     {IDD_TGW_TYPE, IDD_TGW_ROUTING, IDD_TGW_RIGHTS, IDD_TGW_LOCATION, IDD_TGW_COMPLETE},
     {IDD_TGW_TYPE, IDD_TGW_ROUTING, IDD_TGW_RIGHTS, IDD_TGW_LOCATION, IDD_TGW_COMPLETE},
@@ -39,7 +39,7 @@ int RowOfKind(int kind)
 
 int PositionIn(const UINT* row, UINT page)
 {
-    for (int i = 0; i < kColumns && row[i]; ++i)
+    for (int i = 0; i < kGroupWizardColumns && row[i]; ++i)
         if (row[i] == page)
             return i;
     return -1;
@@ -69,7 +69,7 @@ UINT CTrunkGroupWizard::Next(UINT current) const
 {
     const int row = RowOfKind(m_kind);
     const int at = PositionIn(kSequence[row], current);
-    if (at < 0 || at + 1 >= kColumns || !kSequence[row][at + 1])
+    if (at < 0 || at + 1 >= kGroupWizardColumns || !kSequence[row][at + 1])
         return current;
     const UINT next = kSequence[row][at + 1];
     // A predefined provider brings its own SIP settings.

@@ -1,13 +1,11 @@
 #pragma once
+#include "console/consoleids.h"
 // Resource ids of trunks and call routing.
 #include "platform/win/wintypes.h"
 
 constexpr UINT IDS_TRUNKS = 772;
 constexpr UINT IDS_TRUNK_GROUPS = 782;
 constexpr UINT IDS_ROUTING_TABLE = 784;
-constexpr UINT IDS_COLUMN_NAME = 8140;
-constexpr UINT IDS_COLUMN_DESCRIPTION = 990;
-constexpr UINT IDS_COLUMN_NUMBER = 9167;
 
 // Routing table
 constexpr UINT IDS_DAY_1 = 937; // days 1 to 6, then day 0
@@ -99,7 +97,6 @@ constexpr UINT IDS_NEW_TRUNK_GROUP_STATUS = 829;
 constexpr UINT IDS_COLUMN_KIND = 832;
 constexpr UINT IDS_COLUMN_PROVIDER = 954;
 constexpr UINT IDS_COLUMN_GROUP_LOCATION = 922;
-constexpr UINT IDS_COLUMN_RIGHTS_PROFILE = 923;
 constexpr UINT IDS_DELETE_GROUPS_CAPTION = 1005;
 constexpr UINT IDS_DELETE_GROUP_ONE = 1006;
 constexpr UINT IDS_DELETE_GROUP_MANY = 1112;

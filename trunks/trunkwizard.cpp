@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kRows = 6;
-constexpr int kColumns = 12;
+constexpr int kTrunkWizardRows = 6;
+constexpr int kTrunkWizardColumns = 12;
 // The pages per row of kind; 0 ends a row. The MSN page stands in for the DDI page.
-constexpr UINT kSequence[kRows][kColumns] = {
+constexpr UINT kTrunkWizardSequence[kTrunkWizardRows][kTrunkWizardColumns] = {
     {IDD_TW_WELCOME, IDD_TW_GENERAL, IDD_TW_GROUP, IDD_TW_DDI, IDD_TW_CODECS, IDD_TW_CHANNELS, IDD_TW_CONTROLLER,
      IDD_TW_HOST},
     {IDD_TW_WELCOME, IDD_TW_GENERAL, IDD_TW_GROUP, IDD_TW_ANALOG_NUMBER, IDD_TW_CODECS, IDD_TW_CHANNELS, IDD_TW_LINES,
@@ -30,7 +30,7 @@ constexpr UINT kSequence[kRows][kColumns] = {
 constexpr int kLinkTypeWaits = 1;
 constexpr int kSiteTypeNone = 0, kSiteTypeWithGroups = 2;
 
-int RowOfKind(int kind)
+int TrunkWizardRowOfKind(int kind)
 {
     switch (kind) {
     case TRUNK_KIND_ANALOG: return 1;
@@ -81,22 +81,22 @@ CTrunkWizard::~CTrunkWizard() = default;
 
 void CTrunkWizard::SetRow(int kind)
 {
-    m_row = RowOfKind(kind);
+    m_row = TrunkWizardRowOfKind(kind);
 }
 
 UINT CTrunkWizard::Step(UINT current, bool forward) const
 {
-    if (m_row < 0 || m_row >= kRows)
+    if (m_row < 0 || m_row >= kTrunkWizardRows)
         return current;
     // The MSN page moves as the DDI page does.
     const UINT place = current == IDD_TW_MSN ? IDD_TW_DDI : current;
-    const UINT* row = kSequence[m_row];
+    const UINT* row = kTrunkWizardSequence[m_row];
     int at = -1;
-    for (int i = 0; i < kColumns && row[i]; ++i)
+    for (int i = 0; i < kTrunkWizardColumns && row[i]; ++i)
         if (row[i] == place)
             at = i;
     const int to = forward ? at + 1 : at - 1;
-    if (at < 0 || to < 0 || to >= kColumns || !row[to])
+    if (at < 0 || to < 0 || to >= kTrunkWizardColumns || !row[to])
         return current;
     const UINT page = row[to];
     const auto skip = [&](UINT id) { return Step(id, forward); };

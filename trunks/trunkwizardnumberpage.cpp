@@ -26,7 +26,7 @@ PageLook LookOf(CTrunkWizardNumberPage::Kind kind)
     return {IDD_TW_MSN, IDS_TW_MSN_TITLE, IDS_TW_MSN_SUB};
 }
 
-CString Trimmed(CString text)
+CString NumberPageTrimmed(CString text)
 {
     text.Trim();
     return text;
@@ -58,11 +58,11 @@ CTrunkWizardNumberPage::Refusal CTrunkWizardNumberPage::Check() const
 {
     std::vector<std::pair<int, CString>> digits{{IDC_TW_COUNTRY, m_countryCode}, {IDC_TW_AREA, m_areaCode}};
     if (m_kind == Kind::Analogue) {
-        if (Trimmed(m_number).IsEmpty())
+        if (NumberPageTrimmed(m_number).IsEmpty())
             return {};
         digits.emplace_back(IDC_TW_NUMBER, m_number);
     } else {
-        if (Trimmed(m_start).IsEmpty())
+        if (NumberPageTrimmed(m_start).IsEmpty())
             return {};
         if (m_kind == Kind::Ddi)
             digits.emplace_back(IDC_TW_HEAD, m_headNumber);
@@ -75,7 +75,7 @@ CTrunkWizardNumberPage::Refusal CTrunkWizardNumberPage::Check() const
     if (m_kind == Kind::Analogue)
         return {};
     const bool ddi = m_kind == Kind::Ddi;
-    const UINT fault = CNumberEntryDialog::RangeMessage(Trimmed(m_start), Trimmed(m_end),
+    const UINT fault = CNumberEntryDialog::RangeMessage(NumberPageTrimmed(m_start), NumberPageTrimmed(m_end),
                                                         ddi ? IDS_DDI_END_LENGTH : IDS_MSN_END_LENGTH,
                                                         ddi ? IDS_DDI_END_ORDER : IDS_MSN_END_ORDER);
     return fault ? Refusal{IDC_TW_START, fault} : Refusal{};

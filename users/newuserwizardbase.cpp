@@ -14,7 +14,7 @@
 namespace {
 constexpr int kNameChars = 80;
 constexpr int kCommentChars = 256;
-constexpr int kImageSize = 16;
+constexpr int kWizardImageSize = 16;
 constexpr int kFaxTypeCount = 3;
 } // namespace
 
@@ -33,7 +33,7 @@ BOOL CNewUserWizardBase::OnInitDialog()
     m_name.SetHintText(IDS_NU_NAME_HINT, FALSE);
     m_faxType.SubclassDlgItem(IDC_NU_FAX_TYPE, this);
     CImageList images;
-    images.Create(IDB_FAX_TYPES, kImageSize, kFaxTypeCount, RGB(0, 255, 0));
+    images.Create(IDB_FAX_TYPES, kWizardImageSize, kFaxTypeCount, RGB(0, 255, 0));
     for (int type = 0; type < kFaxTypeCount; ++type) {
         const int item = m_faxType.AddString(LoadText(IDS_NU_FAX_NONE + type).GetString());
         m_faxType.SetItemData(item, static_cast<DWORD_PTR>(type));

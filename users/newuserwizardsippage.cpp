@@ -9,7 +9,7 @@
 
 namespace {
 constexpr int kIdChars = 256;
-constexpr int kNameChars = 256;
+constexpr int kSipNameChars = 256;
 constexpr int kPasswordChars = 128;
 constexpr int kNoAuthenticationIndex = 1;
 constexpr int kModeRequired = 1;
@@ -22,7 +22,7 @@ CNewUserWizardSipPage::CNewUserWizardSipPage(CNewUserWizard* wizard)
     : CNewUserWizardPage(wizard, IDD_NU_SIP, IDS_NU_SIP_TITLE, IDS_NU_SIP_SUBTITLE)
 {
     m_table.Text(IDC_NU_SIP_ID, &NewUserWizardValues::SipUserId, "SipUserId", kIdChars)
-        .Text(IDC_NU_SIP_NAME, &NewUserWizardValues::SipUserName, "SipUserName", kNameChars)
+        .Text(IDC_NU_SIP_NAME, &NewUserWizardValues::SipUserName, "SipUserName", kSipNameChars)
         .Text(IDC_NU_SIP_PASSWORD, &NewUserWizardValues::SipPassword, "SipPassword", kPasswordChars)
         .Text(IDC_NU_SIP_CONFIRM, &NewUserWizardValues::SipConfirmation, "SipConfirmation", kPasswordChars)
         .ComboIndex(IDC_NU_SIP_AUTH, &NewUserWizardValues::SipAuthIndex, "SipAuthIndex");

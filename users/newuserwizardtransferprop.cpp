@@ -9,10 +9,10 @@
 #include <algorithm>
 
 namespace {
-constexpr int kImageSize = 16;
-constexpr int kImageGrowth = 20;
+constexpr int kTransferImageSize = 16;
+constexpr int kTransferImageGrowth = 20;
 constexpr int kFaxUserImage = 7;
-constexpr int kUserImage = 4;
+constexpr int kTransferUserImage = 4;
 constexpr int kOptionCopy = 2;
 } // namespace
 
@@ -40,7 +40,7 @@ BOOL CNewUserWizardTransferProp::OnInitDialog()
 {
     const BOOL result = CNewUserWizardPage::OnInitDialog();
     m_users.SubclassDlgItem(IDC_NU_TEMPLATE, this);
-    m_images.Create(IDB_NU_TEMPLATE_IMAGES, kImageSize, kImageGrowth, RGB(0, 255, 0));
+    m_images.Create(IDB_NU_TEMPLATE_IMAGES, kTransferImageSize, kTransferImageGrowth, RGB(0, 255, 0));
     UserSelectionEntry* users = nullptr;
     int count = 0;
     m_wizard->GetUserList(&users, &count);
@@ -48,7 +48,7 @@ BOOL CNewUserWizardTransferProp::OnInitDialog()
     for (const UserSelectionEntry* user : choices) {
         const int at = m_users.AddString(user->name.GetString());
         m_users.SetItemData(at, static_cast<DWORD_PTR>(user->userId));
-        const int image = user->faxType == 1 || user->faxType == 2 ? kFaxUserImage : kUserImage;
+        const int image = user->faxType == 1 || user->faxType == 2 ? kFaxUserImage : kTransferUserImage;
         if (image < m_images.GetImageCount())
             m_users.Combo()->setItemIcon(at, m_images.ExtractIcon(image));
     }

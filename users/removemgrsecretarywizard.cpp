@@ -13,7 +13,7 @@
 #include <QPixmap>
 
 namespace {
-constexpr int kPartyKindUser = 1;
+constexpr int kRemovePartyKindUser = 1;
 constexpr int kRelationType2 = 2;
 } // namespace
 
@@ -84,7 +84,7 @@ BOOL RemoveMgrSecretaryWizard::FindLinks()
     m_access->LoadAllSignalRelations(TRUE);
     SignalRelationRecord r;
     for (BOOL more = m_access->GetSignalRelation(0, 0, &r, TRUE); more; more = m_access->GetSignalRelation(0, 0, &r, FALSE)) {
-        if (r.PartyKind != kPartyKindUser || r.TargetKind != kPartyKindUser)
+        if (r.PartyKind != kRemovePartyKindUser || r.TargetKind != kRemovePartyKindUser)
             continue;
         if (r.PartyID == m_secretary->UserID && r.TargetID == m_manager->UserID) {
             (r.RelationKind == kRelationType2 ? o.m_secretaryToManagerType2 : o.m_secretaryToManagerOther) = r.SigRelID;

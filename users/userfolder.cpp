@@ -35,7 +35,7 @@ struct ColumnDef {
     int width;
     DWORD third;
 };
-constexpr ColumnDef kColumns[CUserFolder::ColumnCount] = {
+constexpr ColumnDef kUserColumns[CUserFolder::ColumnCount] = {
     {IDS_COLUMN_NAME, 130, 15},          {IDS_COLUMN_INTERNAL_NUMBERS, 100, 20}, {IDS_COLUMN_PUBLIC_NUMBERS, 100, 20},
     {IDS_COLUMN_LOCATION, 100, 20},      {IDS_COLUMN_RIGHTS_PROFILE, 150, 20},   {IDS_COLUMN_FEATURE_PROFILE, 150, 20},
     {IDS_COLUMN_LOGIN_TIME, 130, 20},    {IDS_COLUMN_DEVICES, 110, 10},          {IDS_COLUMN_FWD_DEFAULT, 160, 20},
@@ -173,7 +173,7 @@ const CNodeKind& CUserFolder::Kind()
 CUserFolder::CUserFolder(SnapinRootState* root, CPBXServer* server, UINT folderKind, int folderId)
     : CServerChildFolder(root, server, Kind()), m_folderKind(folderKind), m_folderId(folderId)
 {
-    for (const ColumnDef& def : kColumns) {
+    for (const ColumnDef& def : kUserColumns) {
         FolderColumn column;
         column.titleId = def.header;
         column.width = def.width;

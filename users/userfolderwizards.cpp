@@ -18,7 +18,7 @@
 
 namespace {
 constexpr UINT kGroupList = 1;
-constexpr int kFeatureProfileList = 4;
+constexpr int kPasteFeatureProfileList = 4;
 constexpr int kOwnerIsUser = TRUE;
 constexpr int kRelationBits[] = {1, 2, 4, 8};
 constexpr int kAppendMember = INT_MIN;
@@ -86,7 +86,7 @@ UINT CUserFolder::RunNewUserWizard(FolderInsertion* out)
     CAccessCDS* access = Access();
     if (!access || !HasRight(RIGHT_CHANGE_USER))
         return 0;
-    if (static_cast<int>(m_folderKind) == kFeatureProfileList) {
+    if (static_cast<int>(m_folderKind) == kPasteFeatureProfileList) {
         int reached = 0;
         // A limit that could not be read counts as not met: the store checks again.
         if (access->CheckFeatureProfileUserLimit(m_folderId, 0, &reached) && reached) {

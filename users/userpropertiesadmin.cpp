@@ -35,7 +35,7 @@ void DDX_Active(CDataExchange* pDX, int id, int& locked)
         locked = active ? 0 : 1;
 }
 
-constexpr int kLocationList = 6;
+constexpr int kAdminLocationList = 6;
 constexpr int kAdminProfileList = 9;
 } // namespace
 
@@ -142,7 +142,7 @@ BOOL CUserPropertiesAdmin::OnInitDialog()
     auto* locations = Bound(m_ctlLocations);
     auto* profiles = Bound(m_ctlProfiles);
     if (locations && profiles) {
-        if (Cds() && Cds()->GetValueListMap(&m_locations, kLocationList))
+        if (Cds() && Cds()->GetValueListMap(&m_locations, kAdminLocationList))
             FillCombo(*locations, m_locations, -1);
         ValueListMap map;
         if (Cds() && Cds()->GetValueListMap(&map, kAdminProfileList))

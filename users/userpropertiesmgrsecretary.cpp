@@ -23,7 +23,7 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr int kPartyImage = 4;
-constexpr int kColumnMargin = 4;
+constexpr int kPageColumnMargin = 4;
 constexpr int kRightChangeUser = 1;
 } // namespace
 
@@ -63,7 +63,7 @@ BOOL CUserPropertiesMgrSecretary::OnInitDialog()
     m_ctlManagers.GetWindowRect(&r);
     for (CListCtrl* list : {&m_ctlManagers, &m_ctlSecretaries}) {
         list->SetImageList(&m_images, LVSIL_SMALL);
-        list->InsertColumn(0, LoadText(IDS_COLUMN_NAME).GetString(), LVCFMT_LEFT, r.right - r.left - kColumnMargin);
+        list->InsertColumn(0, LoadText(IDS_COLUMN_NAME).GetString(), LVCFMT_LEFT, r.right - r.left - kPageColumnMargin);
     }
     Fill(m_ctlManagers, ManagerKind);
     Fill(m_ctlSecretaries, SecretaryKind);

@@ -37,8 +37,8 @@ constexpr Position kPositions[CUserPropertiesRights::Positions] = {
 #undef QUADREL_RIGHT
 // The positions the write-back writes; 7, 8 and 9 reach the record when the page is left.
 constexpr int kSavedPositions[] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
-constexpr int kRightsProfileList = 3;
-constexpr int kFeatureProfileList = 5;
+constexpr int kRightsPageRightsProfileList = 3;
+constexpr int kRightsPageFeatureProfileList = 5;
 
 // One row's check of the permission list; a row the list does not hold yet keeps the value.
 template <int Row>
@@ -198,9 +198,9 @@ BOOL CUserPropertiesRights::OnInitDialog()
     for (int i = 0; i < Rows; ++i)
         m_ctlList.AddString((L" " + LoadText(kPositions[i].row)).GetString());
     if (CAccessCDS* cds = Cds()) {
-        if (cds->GetValueListMap(&m_rightsProfiles, kRightsProfileList))
+        if (cds->GetValueListMap(&m_rightsProfiles, kRightsPageRightsProfileList))
             FillCombo(m_ctlRightsProfiles, m_rightsProfiles, -1);
-        if (cds->GetValueListMap(&m_featureProfiles, kFeatureProfileList))
+        if (cds->GetValueListMap(&m_featureProfiles, kRightsPageFeatureProfileList))
             FillCombo(m_ctlFeatureProfiles, m_featureProfiles, -1);
     }
     ShowNone(m_ctlRightsProfiles, m_values.ProfileID);
