@@ -1795,7 +1795,7 @@ void Version25(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // target) keeps no key of a row that is gone: the key is cleared when the row goes, so the record
 // stays and names nobody, and no later row that takes the key is named by it. Rows an earlier build
 // left naming a removed row are cleared the same way.
-void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     const bool pg = dialect == CMStoreSchema::PostgreSQL;
     std::map<QString, QStringList> clears;   // parent table -> statements, OLD naming the row that goes
@@ -1863,7 +1863,7 @@ const Migration Migrations[] = {
     {24, nullptr, Version24},
     {25, nullptr, Version25, true},
     {26, nullptr, Version26},
-    {28, nullptr, Version28},
+    {27, nullptr, Version27},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
