@@ -228,6 +228,14 @@ UINT CScopePaneUserGroups::DeleteGroups(const std::vector<CScopePaneUserGroup*>&
         question.FormatMessage(IDS_GROUP_DELETE_ONE, nodes[0]->Name().GetString());
     else
         question.FormatMessage(IDS_GROUP_DELETE_MANY, static_cast<int>(nodes.size()));
+    // A setting elsewhere that the deletion clears (a location's number for undeliverable calls).
+    std::vector<int> groupIds;
+    for (CScopePaneUserGroup* node : nodes)
+        groupIds.push_back(node->GroupID());
+    if (!access->AddDeletionClears("groups", groupIds, &question)) {
+        ShowErrorIdText(IDS_GROUP_DELETE_CAPTION, access->GetLastErrorText());
+        return 0;
+    }
     if (!AskYesNoIdText(IDS_GROUP_DELETE_CAPTION, question, TRUE))
         return 0;
     bool report = true, deleted = false;

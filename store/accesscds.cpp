@@ -58,6 +58,17 @@ CString CAccessCDS::ReferredGoneText(const QString& table)
     return word.isEmpty() ? CString() : Sentence(IDS_STORE_REFERRED_GONE, word);
 }
 
+namespace {
+// "the trunk ISDN 1, the trunk ISDN 2 and 2 more" in a sentence of its own.
+CString ListSentence(UINT id, QStringList items, qint64 more)
+{
+    if (more > 0)
+        items << LoadText(IDS_STORE_MORE_USES).q().arg(more);
+    const QString last = items.takeLast();
+    return Sentence(id, items.isEmpty() ? last : LoadText(IDS_STORE_LAST_OF_LIST).q().arg(items.join(QStringLiteral(", ")), last));
+}
+} // namespace
+
 CString CAccessCDS::StillUsedText(const CMUserDbException& refused)
 {
     const QString use = LoadText(IDS_STORE_USE).q();
@@ -67,11 +78,38 @@ CString CAccessCDS::StillUsedText(const CMUserDbException& refused)
             uses << use.arg(word, u.name).trimmed();
     if (uses.isEmpty() || use.isEmpty())
         return CString();
-    if (refused.MoreUses() > 0)
-        uses << LoadText(IDS_STORE_MORE_USES).q().arg(refused.MoreUses());
-    const QString last = uses.takeLast();
-    const QString list = uses.isEmpty() ? last : LoadText(IDS_STORE_LAST_OF_LIST).q().arg(uses.join(QStringLiteral(", ")), last);
-    return Sentence(IDS_STORE_STILL_USED_BY_RECORDS, list);
+    return ListSentence(IDS_STORE_STILL_USED_BY_RECORDS, uses, refused.MoreUses());
+}
+
+BOOL CAccessCDS::AddDeletionClears(const char* table, const std::vector<int>& keys, CString* question)
+{
+    if (!question)
+        return FALSE;
+    return CaptureStandard([&] {
+        EnsureAdminFacade();
+        QVariantList binds;
+        for (int key : keys)
+            binds << key;
+        // Named as the in-use sentence names records: the first few, and how many more.
+        constexpr qsizetype Named = 3;
+        const QString setting = LoadText(IDS_STORE_CLEARED_SETTING).q();
+        QStringList settings;
+        qint64 more = 0;
+        for (const CMZInUse::Cleared& c : m_adminFacade.GetClearedByDeletion(table, binds)) {
+            const CMZTableDef& t = *c.table;
+            const QString text = setting.arg(CChangeLogWords::FieldWord(t, c.field), CChangeLogWords::RowWord(QLatin1String(t.table)),
+                                             t.nameField >= 0 ? c.row.value(t.nameField).toString() : QString())
+                                     .trimmed();
+            if (settings.contains(text))
+                continue;
+            if (settings.size() < Named)
+                settings << text;
+            else
+                ++more;
+        }
+        if (!settings.isEmpty())
+            *question += L"\r\n" + ListSentence(IDS_STORE_DELETION_CLEARS, settings, more);
+    });
 }
 
 CString CAccessCDS::ForeignKeyText(const QString& storeText)

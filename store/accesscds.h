@@ -177,6 +177,11 @@ public:
     // 0 deleted with everything that belongs to the user, 5 devices still logged on, 12 the fax
     // user ("FAX"), 6 store failure.
     int DeleteUser(int userId) override;
+    // Adds to a deletion's question, on a line of its own, the settings elsewhere that deleting these
+    // rows of the store's table would clear: "Deleting it also clears “Undeliverable calls go to” of
+    // the location Berlin."; nothing when it clears none. FALSE when the store could not be asked
+    // (last error set).
+    BOOL AddDeletionClears(const char* table, const std::vector<int>& keys, CString* question);
     BOOL IsUserLoggedIn(int userId, int* loggedIn);
     // The public numbers of the user's internal numbers as the store joins them (";").
     CString* GetUserPublicNumbers(CString* out, int userId);

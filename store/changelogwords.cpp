@@ -329,6 +329,13 @@ void CChangeLogWords::Insert(Words& words, const QString& name, const QString& w
     words.emplace(QStringView(m_names.back()), word);
 }
 
+QString CChangeLogWords::FieldWord(const CMZTableDef& table, int field)
+{
+    const char* name = table.fields[static_cast<size_t>(field)].name;
+    const QString own = FieldLabel(name);
+    return own.isEmpty() ? SplitName(QLatin1String(name)) : own;
+}
+
 QString CChangeLogWords::SplitName(const QString& name)
 {
     QString words;

@@ -36,6 +36,8 @@ public:
     // The console's word for a row of the store's table, in lower case within a sentence ("trunk
     // group" for "port_bundles"); empty for a table it has no word for.
     static QString RowWord(const QString& table);
+    // The label the console gives a field of a table: its own, else its name's words.
+    static QString FieldWord(const ZConfigStore::CMZTableDef& table, int field);
     // "SIP password" of "SIPPassword": the name's words, acronyms kept, the others in lower case.
     static QString SplitName(const QString& name);
     // The name of an administration right; empty for a number that names none.

@@ -124,3 +124,6 @@ constexpr UINT IDS_STORE_STILL_USED_BY_RECORDS = 50700;
 constexpr UINT IDS_STORE_USE = 50701;
 constexpr UINT IDS_STORE_LAST_OF_LIST = 50702;
 constexpr UINT IDS_STORE_MORE_USES = 50703;
+// A setting elsewhere that a deletion clears: "“Undeliverable calls go to” of the location Berlin".
+constexpr UINT IDS_STORE_DELETION_CLEARS = 50704;
+constexpr UINT IDS_STORE_CLEARED_SETTING = 50705;

@@ -236,6 +236,16 @@ UINT CUserFolder::OnDelete(int count, LPARAM* items)
         question = NameText(IDS_DELETE_USERS_QUESTION, CString(QString::number(count)));
     else
         question = NameText(IDS_DELETE_USER_QUESTION, NameOf(ItemOf(items[0])));
+    // A setting elsewhere that the deletion clears (a location's number for undeliverable calls) is
+    // named before the administrator decides.
+    std::vector<int> userIds;
+    for (int i = 0; i < count; ++i)
+        if (const UserItem* it = ItemOf(items[i]); it && it->visible)
+            userIds.push_back(it->userId);
+    if (!access->AddDeletionClears("users", userIds, &question)) {
+        ShowErrorIdText(caption, access->GetLastErrorText());
+        return 0;
+    }
     question += L"\r\n" + LoadText(IDS_DELETE_USER_WARNING);
     if (!AskYesNoIdText(caption, question, TRUE))
         return 0;

@@ -7,6 +7,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmtransactionscope.h"
 #include "platform/storeclient/cmzbaseexception.h"
 #include <pwd.h>
@@ -159,6 +160,14 @@ int CMAdminFacade::DeleteAdminUser(qint64 adminUserId)
         CMZChangeLog::AppendRemoved(*s, CMAdminUserEntry::Definition(), gone);
     scope.Complete();
     return n > 0 ? 0 : -1;
+}
+
+std::vector<CMZInUse::Cleared> CMAdminFacade::GetClearedByDeletion(const char* table, const QVariantList& keys) const
+{
+    const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(table));
+    if (!def)
+        throw CMException(QStringLiteral("ArgumentException"), QStringLiteral("The store has no table %1.").arg(QLatin1String(table)));
+    return CMZInUse::ClearedBy(SessionOrThrow(), *def, keys);
 }
 
 CMAdminProfilePrimaryCollection CMAdminFacade::GetAdminProfilesView() const

@@ -6,6 +6,7 @@
 // administrators and their profiles, the connected sites, product and server information.
 // Operations with a trailing result code write 0 on success and a negative value on failure.
 #include "platform/storeclient/cmzfacade.h"
+#include "platform/storeclient/cmzinuse.h"
 #include "platform/storeclient/cmzintlist.h"
 #include "platform/storeclient/cmfeaturelist.h"
 #include "platform/storeclient/cmadminuserentry.h"
@@ -60,6 +61,9 @@ public:
     // Makes an account an administrator with the profile; the new AdminUserID, or negative.
     qint64 AddAdminUser(const wchar_t* accountName, qint64 adminProfileId);
     int DeleteAdminUser(qint64 adminUserId);
+    // The rows elsewhere whose setting a deletion of these rows of `table` would clear (a location's
+    // number for undeliverable calls, when a user's number goes with the user), as the store is now.
+    std::vector<CMZInUse::Cleared> GetClearedByDeletion(const char* table, const QVariantList& keys) const;
     // Administration profiles in AdminProfileID order, with their roles.
     CMAdminProfilePrimaryCollection GetAdminProfilesView() const;
 

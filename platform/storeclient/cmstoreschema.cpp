@@ -1836,6 +1836,51 @@ void Version25(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         Run(db, QStringLiteral(R"(ALTER TABLE "%1" ADD CONSTRAINT "%2" %3)").arg(c.at(0).toString(), c.at(1).toString(), c.at(2).toString()));
 }
 
+// A record that names a row by its key without a foreign key (a fax job's owner, a request's
+// target) keeps no key of a row that is gone: the key is cleared when the row goes, so the record
+// stays and names nobody, and no later row that takes the key is named by it. Rows an earlier build
+// left naming a removed row are cleared the same way.
+void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const bool pg = dialect == CMStoreSchema::PostgreSQL;
+    std::map<QString, QStringList> clears;   // parent table -> statements, OLD naming the row that goes
+    QHash<QString, QString> keyOf;
+    for (const auto& [table, key] : KeyColumns(db, dialect))
+        keyOf.insert(table, key);
+    for (const HeldKey& h : HeldKeys) {
+        const QString table = QLatin1String(h.table), column = QLatin1String(h.column), parent = QLatin1String(h.parent);
+        if (table != QLatin1String("fax_jobs") && table != QLatin1String("server_requests"))
+            continue;
+        const QString key = keyOf.value(parent);
+        Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "%1_%2" ON "%1" ("%2"))").arg(table, column));
+        Run(db, QStringLiteral(R"(UPDATE "%1" SET "%2" = NULL WHERE %3 AND "%2" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "%4" p WHERE p."%5" = "%1"."%2"))")
+                    .arg(table, column, QLatin1String(h.condition), parent, key));
+        clears[parent] << QStringLiteral(R"(UPDATE "%1" SET "%2" = NULL WHERE %3 AND "%2" = OLD."%4";)")
+                              .arg(table, column, QLatin1String(h.condition), key);
+    }
+    QString path;
+    if (pg) {
+        QSqlQuery schema(db);
+        if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
+            throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
+        path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    }
+    for (const auto& [parent, statements] : clears) {
+        if (!pg) {
+            Run(db, QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS "%1_held_keys_clear" AFTER DELETE ON "%1" BEGIN %2 END)")
+                        .arg(parent, statements.join(u' ')));
+            continue;
+        }
+        // The owner's: the records are changed whatever the deleting administrator may write there.
+        const QString function = QStringLiteral("quadrel_%1_held_keys_clear").arg(parent);
+        Run(db, QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$ BEGIN %3 RETURN OLD; END $$")
+                    .arg(function, path, statements.join(u' ')));
+        Run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(function));
+        Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "%1_held_keys_clear" AFTER DELETE ON "%1" FOR EACH ROW EXECUTE FUNCTION %2())")
+                    .arg(parent, function));
+    }
+}
+
 const Migration Migrations[] = {
     {1, Version1},
     {2, Version2},
@@ -1863,6 +1908,7 @@ const Migration Migrations[] = {
     {24, nullptr, Version24},
     {25, nullptr, Version25, true},
     {26, nullptr, Version26},
+    {27, nullptr, Version27},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

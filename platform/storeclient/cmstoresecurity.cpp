@@ -371,11 +371,13 @@ void CreateOwnerDeletes(CMSession& owner, const QString& path, const QString& gr
     }
 }
 
-// A row deleted by a foreign key's cascade passes by its table's rules. Each such deletion from a
-// table into one whose delete (or read) rule asks something else is asked it before the row goes,
-// while the row and the rows under it are still there to judge: (parent table, the checks of its
-// children). A child whose rows nobody deletes is the telephone server's own list about its parent
-// and goes with it.
+// A row deleted by a foreign key's cascade passes by its table's rules, and so does a reference a
+// foreign key clears. Each such deletion from a table into one whose delete (or read) rule asks
+// something else is asked it before the row goes, while the row and the rows under it are still
+// there to judge: (parent table, the checks of its children); a cleared reference asks the update
+// and read rules of the row it changes. A child whose rows nobody deletes is the telephone server's
+// own list about its parent and goes with it; a record nobody changes (a request's requester) asks
+// only to be read.
 std::map<QString, QStringList> CascadeChecks(CMSession& s)
 {
     const std::vector<CMZTableRule> rules = CMZTableCatalog::Rules();
@@ -385,24 +387,33 @@ std::map<QString, QStringList> CascadeChecks(CMSession& s)
     };
     std::map<QString, QStringList> checks;
     QSqlQuery q = s.Exec(QStringLiteral(
-        "SELECT p.relname, c.relname, (SELECT string_agg(format('%I.%I = OLD.%I', c.relname, ca.attname, pa.attname), ' AND ' ORDER BY k.n) "
+        "SELECT p.relname, c.relname, con.confdeltype = 'n', (SELECT string_agg(format('%I.%I = OLD.%I', c.relname, ca.attname, pa.attname), ' AND ' ORDER BY k.n) "
         "FROM unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(ck, pk, n) "
         "JOIN pg_attribute ca ON ca.attrelid = con.conrelid AND ca.attnum = k.ck JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk) "
         "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid JOIN pg_class p ON p.oid = con.confrelid "
-        "WHERE con.contype = 'f' AND con.confdeltype = 'c' AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, 2, con.conname"));
+        "WHERE con.contype = 'f' AND con.confdeltype IN ('c', 'n') AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, 2, con.conname"));
     while (q.next()) {
         const QString parent = q.value(0).toString(), child = q.value(1).toString();
+        const bool clears = q.value(2).toBool();
         const CMZTableRule *p = ruleOf(parent), *c = ruleOf(child);
-        if (!c || c->remove.isEmpty() || (p && p->remove == c->remove && p->select == c->select))
+        if (!c)
             continue;
-        const QString may = c->select.isEmpty() ? QStringLiteral("false") : QStringLiteral("(%1) AND (%2)").arg(c->remove, c->select);
+        const QString& change = clears ? c->update : c->remove;
+        if ((!clears && change.isEmpty()) || (p && p->remove == change && p->select == c->select))
+            continue;
+        QString may = QStringLiteral("false");
+        if (!c->select.isEmpty())
+            may = change.isEmpty() ? QStringLiteral("(%1)").arg(c->select) : QStringLiteral("(%1) AND (%2)").arg(change, c->select);
+        if (may == QLatin1String("(true)"))
+            continue;
+        const QString text = clears ? QStringLiteral("Removing this row of %1 would also clear a reference to it in rows of %2 that your rights "
+                                                     "do not let you read or change.")
+                                    : QStringLiteral("Removing this row of %1 would also remove rows of %2 that your rights do not let you "
+                                                     "read or remove.");
         checks[parent] << QStringLiteral(
                               "IF EXISTS (SELECT 1 FROM %1 WHERE %2 AND NOT COALESCE(%3, false)) THEN RAISE EXCEPTION USING ERRCODE = "
                               "'insufficient_privilege', MESSAGE = %4; END IF; ")
-                              .arg(QuoteIdent(child), q.value(2).toString(), may,
-                                   QuoteLiteral(QStringLiteral("Removing this row of %1 would also remove rows of %2 that your rights do not let you "
-                                                               "read or remove.")
-                                                    .arg(parent, child)));
+                              .arg(QuoteIdent(child), q.value(3).toString(), may, QuoteLiteral(text.arg(parent, child)));
     }
     return checks;
 }

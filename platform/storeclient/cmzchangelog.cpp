@@ -357,7 +357,7 @@ void CMZChangeLog::AppendRemoved(CMSession& session, const CMZTableDef& def, con
 }
 
 std::vector<CMZChangeLog::Entry> CMZChangeLog::Removal(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
-                                                       const std::vector<QVariantList>& rows)
+                                                       const std::vector<QVariantList>& rows, std::vector<CMZInUse::Cleared>* cleared)
 {
     std::vector<Entry> entries;
     QVariantList keys;
@@ -367,97 +367,35 @@ std::vector<CMZChangeLog::Entry> CMZChangeLog::Removal(const std::shared_ptr<CMS
             keys << row.value(def.primaryKey[0]);
     }
     if (!keys.isEmpty()) {
-        std::vector<Entry> with = RemovedWith(session, def, keys);
+        std::vector<Entry> with = RemovedWith(session, def, keys, cleared);
         entries.insert(entries.end(), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
     }
     NameNow(*session, entries);
     return entries;
 }
 
-namespace {
-
-struct CascadeLink {
-    const CMZTableDef* child;
-    int field;  // the child's field that holds the parent's key
-};
-
-// The tables whose rows go with a row of `def`: its children that go with their parent, and every
-// reference in the schema that cascades on delete (read from the database once per table).
-const std::vector<CascadeLink>& CascadesOf(CMSession& session, const CMZTableDef& def)
-{
-    static std::map<std::pair<int, const CMZTableDef*>, std::vector<CascadeLink>> known;
-    auto [it, first] = known.try_emplace({session.Dialect(), &def});
-    if (!first)
-        return it->second;
-    std::vector<CascadeLink>& links = it->second;
-    const auto add = [&](const CMZTableDef* child, int field) {
-        if (!child || field < 0)
-            return;
-        for (const CascadeLink& l : links)
-            if (l.child == child && l.field == field)
-                return;
-        links.push_back({child, field});
-    };
-    for (const CMZChildDef& link : def.children)
-        if (link.deletedWithParent)
-            add(&link.table(), link.parentField);
-    for (const auto& [table, column] : CMZInUse::ReferencesTo(session, def.table, CMZInUse::OnDelete::Cascade))
-        if (const CMZTableDef* child = CMZTableCatalog::Definition(table))
-            add(child, child->FieldIndex(column));
-    return links;
-}
-
-} // namespace
-
 std::vector<CMZChangeLog::Entry> CMZChangeLog::RemovedWith(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
-                                                           const QVariantList& keys)
+                                                           const QVariantList& keys, std::vector<CMZInUse::Cleared>* cleared)
 {
-    // Keys per statement: well inside what either database binds at once.
-    constexpr qsizetype KeysPerRead = 500;
     std::vector<Entry> entries;
-    std::vector<std::pair<const CMZTableDef*, QVariantList>> level{{&def, keys}};
-    std::set<const CMZTableDef*> seen{&def};
-    while (!level.empty()) {
-        std::vector<std::pair<const CMZTableDef*, QVariantList>> next;
-        for (const auto& [parent, parentKeys] : level) {
-            if (parentKeys.isEmpty())
-                continue;
-            // A table may point at the row by several fields (a relation from or to a user): read once.
-            std::vector<std::pair<const CMZTableDef*, std::vector<int>>> tables;
-            for (const CascadeLink& link : CascadesOf(*session, *parent)) {
-                const auto at = std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.first == link.child; });
-                if (at != tables.end())
-                    at->second.push_back(link.field);
-                else
-                    tables.emplace_back(link.child, std::vector<int>{link.field});
-            }
-            for (const auto& [childDef, fields] : tables) {
-                const CMZTableDef& child = *childDef;
-                if (!seen.insert(&child).second || (child.viewRole >= 0 && !session->HasRole(child.viewRole)))
-                    continue;
-                QVariantList childKeys;
-                const bool oneKey = child.primaryKey.size() == 1;
-                for (qsizetype start = 0; start < parentKeys.size(); start += KeysPerRead) {
-                    const QVariantList part = parentKeys.mid(start, KeysPerRead);
-                    const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-                    QStringList where;
-                    QVariantList binds;
-                    for (int f : fields) {
-                        where << QStringLiteral("\"%1\" IN (%2)").arg(QLatin1String(child.fields[static_cast<size_t>(f)].name), marks);
-                        binds += part;
-                    }
-                    for (const QVariantList& row : ReadRows(session, child, where.join(QStringLiteral(" OR ")), binds)) {
-                        entries.push_back(RemovedEntry(child, row));
-                        if (oneKey)
-                            childKeys << row.value(child.primaryKey[0]);
-                    }
-                }
-                if (oneKey)
-                    next.emplace_back(&child, childKeys);
-            }
-        }
-        level = std::move(next);
-    }
+    CMZInUse::Walk(
+        session, def, keys,
+        [&](const CMZTableDef& table, const QVariantList& row, bool readable) {
+            if (readable)
+                entries.push_back(RemovedEntry(table, row));
+        },
+        [&](const CMZInUse::Cleared& c) {
+            // The row stays with the reference cleared: a change of that one field.
+            Entry e{KindOfTable(c.table->table), QString(), QString(), QString()};
+            QVariantList after = c.row;
+            after[c.field] = QVariant();
+            DescribeChange(*c.table, {c.field}, [&](int f) { return c.row.value(f); }, [&](int f) { return after.value(f); }, &e.before,
+                           &e.after);
+            e.item = ItemName(*c.table, [&](int f) { return c.row.value(f); });
+            entries.push_back(std::move(e));
+            if (cleared)
+                cleared->push_back(c);
+        });
     return entries;
 }
 

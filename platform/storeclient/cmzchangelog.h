@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include "platform/storeclient/cmztabledef.h"
+#include "platform/storeclient/cmzinuse.h"
 
 namespace ZConfigStore {
 
@@ -80,13 +81,16 @@ public:
     // The entries of rows about to be removed (as AppendRemoved writes them) followed by those of
     // what goes with them (RemovedWith), named while all of it is still there (NameNow): made before
     // the delete, appended after it.
+    // `cleared` (where given) receives the rows whose references the deletion clears.
     static std::vector<Entry> Removal(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,
-                                      const std::vector<QVariantList>& rows);
+                                      const std::vector<QVariantList>& rows, std::vector<CMZInUse::Cleared>* cleared = nullptr);
     // The entries of the rows that go when the rows of `def` with these keys are deleted: the rows of
     // every table whose reference to them cascades (a user's relations, numbers and accounts), and
-    // theirs in turn, each table read once per level. Read before the delete; rows the
-    // administrator may not read are not named.
-    static std::vector<Entry> RemovedWith(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys);
+    // theirs in turn, each table read once per level; and a change of each row outside them whose
+    // reference the deletion clears (a location's number for undeliverable calls). Read before the
+    // delete; rows the administrator may not read are not named.
+    static std::vector<Entry> RemovedWith(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys,
+                                          std::vector<CMZInUse::Cleared>* cleared = nullptr);
     static void AppendChanged(CMSession& session, const CMZTableDef& def, const std::vector<QVariantList>& before,
                               const std::vector<QVariantList>& after);
     // The kind and the item a named global item's change is logged under.

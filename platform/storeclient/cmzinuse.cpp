@@ -1,6 +1,9 @@
 #include "platform/storeclient/cmzinuse.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmstoreschema.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmzsecurityexception.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/storeclient/cmztablecatalog.h"
 
@@ -8,6 +11,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace ZConfigStore {
 namespace {
@@ -101,20 +106,146 @@ const std::vector<Use>& UsesOf(CMSession& session, const CMZTableDef& def)
     return uses;
 }
 
+// A reference from a table's field to the rows of another: what goes with those rows (their
+// children that go with them and every reference that cascades) or is cleared with them.
+struct Link {
+    const CMZTableDef* child;
+    int field;
+};
+
+const std::vector<Link>& LinksOf(CMSession& session, const CMZTableDef& def, CMZInUse::OnDelete rule)
+{
+    static std::map<std::tuple<int, const CMZTableDef*, CMZInUse::OnDelete>, std::vector<Link>> known;
+    auto [it, first] = known.try_emplace({session.Dialect(), &def, rule});
+    if (!first)
+        return it->second;
+    std::vector<Link>& links = it->second;
+    const auto add = [&](const CMZTableDef* child, int field) {
+        if (!child || field < 0)
+            return;
+        for (const Link& l : links)
+            if (l.child == child && l.field == field)
+                return;
+        links.push_back({child, field});
+    };
+    if (rule == CMZInUse::OnDelete::Cascade)
+        for (const CMZChildDef& link : def.children)
+            if (link.deletedWithParent)
+                add(&link.table(), link.parentField);
+    for (const auto& [table, column] : CMZInUse::ReferencesTo(session, def.table, rule))
+        if (const CMZTableDef* child = CMZTableCatalog::Definition(table))
+            add(child, child->FieldIndex(column));
+    return links;
+}
+
+// The rows of `table` whose fields hold one of the keys, read in parts well inside what either
+// database binds at once.
+void ReadReferring(const std::shared_ptr<CMSession>& session, const CMZTableDef& table, const std::vector<int>& fields,
+                   const QVariantList& keys, const std::function<void(const QVariantList&)>& each)
+{
+    constexpr qsizetype KeysPerRead = 500;
+    for (qsizetype start = 0; start < keys.size(); start += KeysPerRead) {
+        const QVariantList part = keys.mid(start, KeysPerRead);
+        const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        QStringList where;
+        QVariantList binds;
+        for (int f : fields) {
+            where << QStringLiteral("%1 IN (%2)").arg(CMZSqlMapper::Quote(table.fields[static_cast<size_t>(f)].name), marks);
+            binds += part;
+        }
+        for (const QVariantList& row : CMZChangeLog::ReadRows(session, table, where.join(QStringLiteral(" OR ")), binds))
+            each(row);
+    }
+}
+
 } // namespace
+
+void CMZInUse::Walk(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys, const GoneRow& gone,
+                    const ClearedRow& cleared)
+{
+    struct Level {
+        const CMZTableDef* table;
+        QVariantList keys;
+        bool readable;
+    };
+    std::vector<Level> level{{&def, keys, true}};
+    std::set<const CMZTableDef*> seen{&def};
+    while (!level.empty()) {
+        std::vector<Level> next;
+        for (const Level& parent : level) {
+            if (parent.keys.isEmpty())
+                continue;
+            if (cleared)
+                for (const Link& l : LinksOf(*session, *parent.table, OnDelete::Clear))
+                    ReadReferring(session, *l.child, {l.field}, parent.keys, [&](const QVariantList& row) { cleared({l.child, l.field, row}); });
+            // A table may point at the row by several fields (a relation from or to a user): read once.
+            std::vector<std::pair<const CMZTableDef*, std::vector<int>>> tables;
+            for (const Link& link : LinksOf(*session, *parent.table, OnDelete::Cascade)) {
+                const auto at = std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.first == link.child; });
+                if (at != tables.end())
+                    at->second.push_back(link.field);
+                else
+                    tables.emplace_back(link.child, std::vector<int>{link.field});
+            }
+            for (const auto& [child, fields] : tables) {
+                if (!seen.insert(child).second)
+                    continue;
+                const bool readable = parent.readable && (child->viewRole < 0 || session->HasRole(child->viewRole));
+                const bool oneKey = child->primaryKey.size() == 1;
+                QVariantList childKeys;
+                ReadReferring(session, *child, fields, parent.keys, [&](const QVariantList& row) {
+                    if (gone)
+                        gone(*child, row, readable);
+                    if (oneKey)
+                        childKeys << row.value(child->primaryKey[0]);
+                });
+                if (oneKey)
+                    next.push_back({child, childKeys, readable});
+            }
+        }
+        level = std::move(next);
+    }
+}
+
+std::vector<CMZInUse::Cleared> CMZInUse::ClearedBy(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys)
+{
+    std::vector<Cleared> found;
+    Walk(session, def, keys, {}, [&](const Cleared& c) { found.push_back(c); });
+    return found;
+}
+
+void CMZInUse::RefuseUnwritable(const CMSession& session, const std::vector<Cleared>& cleared)
+{
+    for (const Cleared& c : cleared) {
+        const CMZTableDef& t = *c.table;
+        const int role = t.writeRole;
+        if (role < 0 || session.HasRole(role))
+            continue;
+        const QString name = t.nameField >= 0 ? c.row.value(t.nameField).toString() : QString();
+        throw CMZSecurityException(
+            QStringLiteral("Deleting this would also clear a setting of one of the %1%2, which your rights do not let you change, so nothing was deleted.")
+                .arg(CMStoreSchema::TableInWords(QLatin1String(t.table)), name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name)));
+    }
+}
 
 std::vector<std::pair<QString, QString>> CMZInUse::ReferencesTo(CMSession& session, const char* table, OnDelete rule)
 {
-    const bool refuse = rule == OnDelete::Refuse;
-    const QString sql = session.Dialect() == CMStoreSchema::SQLite
+    const bool sqlite = session.Dialect() == CMStoreSchema::SQLite;
+    QString actions;
+    switch (rule) {
+    case OnDelete::Refuse: actions = sqlite ? QStringLiteral("'NO ACTION', 'RESTRICT'") : QStringLiteral("'a', 'r'"); break;
+    case OnDelete::Cascade: actions = sqlite ? QStringLiteral("'CASCADE'") : QStringLiteral("'c'"); break;
+    case OnDelete::Clear: actions = sqlite ? QStringLiteral("'SET NULL'") : QStringLiteral("'n'"); break;
+    }
+    const QString sql = sqlite
         ? QStringLiteral("SELECT m.name, p.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) p "
                          "WHERE m.type = 'table' AND p.\"table\" = ? AND p.on_delete IN (%1) ORDER BY 1, 2")
-              .arg(refuse ? QStringLiteral("'NO ACTION', 'RESTRICT'") : QStringLiteral("'CASCADE'"))
+              .arg(actions)
         : QStringLiteral("SELECT cl.relname, a.attname FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid "
                          "JOIN pg_class t ON t.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
                          "WHERE c.contype = 'f' AND c.confdeltype IN (%1) AND t.relname = ? "
                          "AND t.relnamespace = current_schema()::regnamespace ORDER BY 1, 2")
-              .arg(refuse ? QStringLiteral("'a', 'r'") : QStringLiteral("'c'"));
+              .arg(actions);
     std::vector<std::pair<QString, QString>> refs;
     QSqlQuery q = session.Exec(sql, {QString::fromLatin1(table)});
     while (q.next())

@@ -241,7 +241,8 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
 
 // The entries of a collection's removed rows and of what goes with them, made and named before
 // any of them goes: one read per table for the whole collection.
-ChangeLog RemovalEntries(const std::shared_ptr<CMSession>& session, const std::vector<std::shared_ptr<CMZEntryData>>& removed)
+ChangeLog RemovalEntries(const std::shared_ptr<CMSession>& session, const std::vector<std::shared_ptr<CMZEntryData>>& removed,
+                         std::vector<CMZInUse::Cleared>* cleared)
 {
     const CMZTableDef& def = *removed.front()->def;
     std::vector<QVariantList> rows;
@@ -251,7 +252,7 @@ ChangeLog RemovalEntries(const std::shared_ptr<CMSession>& session, const std::v
             row << e->Column(f);
         rows.push_back(row);
     }
-    return CMZChangeLog::Removal(session, def, rows);
+    return CMZChangeLog::Removal(session, def, rows, cleared);
 }
 
 // The stored values of the changed fields, read before they are overwritten (for the change log).
@@ -523,7 +524,10 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
 {
     if (!c.removed.empty()) {
         const auto removed = c.removed;
-        ChangeLog entries = RemovalEntries(session, removed);
+        std::vector<CMZInUse::Cleared> cleared;
+        ChangeLog entries = RemovalEntries(session, removed, &cleared);
+        // A setting the deletion clears elsewhere is changed with that row's right.
+        CMZInUse::RefuseUnwritable(*session, cleared);
         for (const auto& e : removed)
             DeleteRow(session, e, ownerRole);
         log.insert(log.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));

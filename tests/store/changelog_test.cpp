@@ -603,6 +603,55 @@ TEST_P(ChangeLogTest, WhatGoesWithADeletedUserIsNamedAsItWas)
     EXPECT_LE(access.Statements() - start, statements);
 }
 
+// A user's deletion that clears a setting elsewhere (a location's number for undeliverable calls)
+// names it before it runs and logs it as a change of that location; an administrator who may read
+// locations but not change them deletes nothing. What records the user by its key (a fax job it
+// owns, a request to log it off) stays and names nobody.
+TEST_P(ChangeLogTest, ADeletionThatClearsASettingElsewhereNamesItAndLogsIt)
+{
+    const int berlin = store.Scalar(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\"")).toInt();
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int number = store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"UserID\", \"Number\") VALUES (?, '4711') "
+                                                   "RETURNING \"InternalNumberID\""), {anna}).toInt();
+    Raw(QStringLiteral("UPDATE \"locations\" SET \"InternalNumberIDForUndeliverableCalls\" = ? WHERE \"LocationID\" = ?"), {number, berlin});
+    Raw(QStringLiteral("INSERT INTO \"fax_jobs\" (\"OwnerType\", \"OwnerID\", \"Status\") VALUES (1, ?, 64)"), {anna});
+    Raw(QStringLiteral("INSERT INTO \"server_requests\" (\"Kind\", \"TargetID\", \"RequestedAt\") VALUES (1, ?, 0)"), {anna});
+    const auto undeliverable = [&] {
+        return store.Scalar(QStringLiteral("SELECT \"InternalNumberIDForUndeliverableCalls\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin});
+    };
+
+    CString question = L"Delete Anna Berger?";
+    ASSERT_TRUE(access.AddDeletionClears("users", {anna}, &question)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(question.q(), QStringLiteral("Delete Anna Berger?\r\nDeleting it also clears “Undeliverable calls go to” of the location Berlin."));
+
+    store.AddStoreAccount(QStringLiteral("hal"), QStringLiteral("Hal-secret-5"),
+                          store.AddProfile(QStringLiteral("Helpdesk"), {0, 1, 5, 6, 18}));
+    CAccessCDS hal;
+    CString error;
+    BOOL unreachable = FALSE;
+    ASSERT_TRUE(hal.LogOn(CString(kServer), CString(L"hal"), CString(L"Hal-secret-5"), &error, &unreachable)) << error.q().toStdString();
+    EXPECT_NE(hal.DeleteUser(anna), 0);
+    EXPECT_TRUE(hal.GetLastErrorText().q().contains(QStringLiteral("Berlin"))) << hal.GetLastErrorText().q().toStdString();
+    EXPECT_FALSE(hal.GetLastErrorText().q().contains(QStringLiteral("InternalNumberID"))) << hal.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"UserID\" = ?"), {anna}).toInt(), 1);
+    EXPECT_EQ(undeliverable().toInt(), number);
+
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    EXPECT_TRUE(undeliverable().isNull());
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    QStringList location;
+    for (const ChangeLogRecord& e : entries)
+        if (e.ItemName.q() == QStringLiteral("Location: Berlin"))
+            location << e.OriginalValue.q() << e.ModifiedValue.q();
+    EXPECT_EQ(location, QStringList({"Undeliverable calls go to: 4711", "Undeliverable calls go to: "})) << location.join(u'|').toStdString();
+
+    // Kept, naming nobody: no later user who takes the key is named by them.
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_jobs\" WHERE \"OwnerID\" IS NULL")).toInt(), 1);
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"server_requests\" WHERE \"TargetID\" IS NULL")).toInt(), 1);
+}
+
 TEST_P(ChangeLogTest, ARemovedSiteLogsItsPartiesInWords)
 {
     const int site = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);

@@ -541,6 +541,29 @@ TEST_P(RemovalsAndPastesTest, ADeletionOfARecordStillInUseNamesWhatUsesIt)
     }
 }
 
+// A deletion that clears a setting of another record (the user's number takes a location's
+// undeliverable calls) names it in its question before it deletes, and the change log has the
+// location's entry.
+TEST_P(RemovalsAndPastesTest, ADeletionNamesTheSettingItClearsElsewhereAndLogsIt)
+{
+    SheetNamed("user")->prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    fixture->Scalar(QStringLiteral("UPDATE \"locations\" SET \"InternalNumberIDForUndeliverableCalls\" = (SELECT MIN(\"InternalNumberID\") "
+                                   "FROM \"internal_numbers\" WHERE \"Number\" = '150') WHERE \"Name\" = 'Leipzig'"));
+    for (Console& console : consoles) console.Reconnect();
+    const int last = Key(QStringLiteral("SELECT COALESCE(MAX(\"ID\"), 0) FROM \"change_log\""));
+    StepCase removal{"removal of a user whose number takes a location's undeliverable calls", nullptr, {}, "", "", {},
+                     [this](Console& c) { CFolder* n = nullptr; const LPARAM i = ItemOf(c, "user", &n); Delete(n, i); }, {}};
+    const QStringList failed = Step(removal);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'|').toStdString();
+    QStringList asked;
+    for (const FakeConsole::Box& b : consoles[0].console.boxes) asked << b.text;
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Deleting it also clears “Undeliverable calls go to” of the location Leipzig."))) << asked[0].toStdString();
+    EXPECT_EQ(Count("users", "\"Name\" = 'Anna Berger'"), 0);
+    EXPECT_EQ(Count("locations", "\"Name\" = 'Leipzig' AND \"InternalNumberIDForUndeliverableCalls\" IS NULL"), 1);
+    EXPECT_EQ(Count("change_log", "\"ItemName\" = 'Location: Leipzig' AND \"ID\" > ?", {last}), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RemovalsAndPastesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 

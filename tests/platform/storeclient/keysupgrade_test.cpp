@@ -160,6 +160,42 @@ TEST_P(KeysUpgradeTest, RowsPastTheBoundTakeFreeKeysWithEveryReference)
     }
 }
 
+// A record that names a row by its key without a foreign key (a fax job's owner, a request's target)
+// names nobody once the row is gone: what an earlier build left naming a removed row is cleared by
+// the upgrade, and a row removed later clears it at once, so no row that takes the key later is
+// named by the record.
+TEST_P(KeysUpgradeTest, RecordsOfARemovedRowNameNobody)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    {
+        auto s = EarlierStore(26);
+        for (const char* sql : {
+                 R"(INSERT INTO "users" ("UserID", "Name") VALUES (700, 'Stefan'), (702, 'Sara'))",
+                 R"(INSERT INTO "fax_jobs" ("JobID", "OwnerType", "OwnerID", "Status") VALUES (1, 1, 700, 64), (2, 1, 701, 64), (3, 2, 701, 64))",
+                 R"(INSERT INTO "server_requests" ("RequestID", "Kind", "TargetID", "RequestedAt") VALUES (1, 1, 700, 0), (2, 1, 701, 0), )"
+                 R"((3, 2, 701, 0), (4, 1, 702, 0))",
+             })
+            s->Exec(QString::fromUtf8(sql));
+    }
+    CMServerDirectory::Put({QStringLiteral("pbx1"), m_location->ToString(), QString(), false});
+    EXPECT_EQ(CMStoreSetup::Upgrade(QStringLiteral("pbx1"), pg ? m_adminLocation : std::nullopt).version, CMStoreSchema::CurrentVersion());
+    auto s = RawSession();
+    const auto keys = [&](const char* sql) {
+        QStringList values;
+        for (QSqlQuery q = s->Exec(QString::fromUtf8(sql)); q.next();)
+            values << (q.value(1).isNull() ? QStringLiteral("%1:-").arg(q.value(0).toInt()) : QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toInt()));
+        return values.join(u' ');
+    };
+    const char* jobs = R"(SELECT "JobID", "OwnerID" FROM "fax_jobs" ORDER BY 1)";
+    const char* requests = R"(SELECT "RequestID", "TargetID" FROM "server_requests" ORDER BY 1)";
+    // Owner type 2 is not a user's key, and no trunk 701 is there either.
+    EXPECT_EQ(keys(jobs), QStringLiteral("1:700 2:- 3:701"));
+    EXPECT_EQ(keys(requests), QStringLiteral("1:700 2:- 3:- 4:702"));
+    s->Exec(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 700)"));
+    EXPECT_EQ(keys(jobs), QStringLiteral("1:- 2:- 3:701"));
+    EXPECT_EQ(keys(requests), QStringLiteral("1:- 2:- 3:- 4:702"));
+}
+
 // The upgrade from schema 23 cut off before each statement it sends, and after each step's COMMIT:
 // every cut leaves a whole store of one version, as a clean step leaves it, and says which.
 TEST_P(KeysUpgradeTest, AnUpgradeCutAtAnyStatementLeavesAWholeStoreAndSaysWhichVersion)

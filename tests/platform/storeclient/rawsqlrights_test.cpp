@@ -1083,8 +1083,10 @@ TEST_P(RawSqlRightsTest, NoWriteReachesARowItsWriterCannotRead)
 namespace {
 
 // A row that goes by a foreign key's cascade asks the rights its own table asks: whoever may remove
-// the parent still needs the rights to read and remove what goes with it.
-TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
+// the parent still needs the rights to read and remove what goes with it. A reference the foreign
+// key clears asks the rights of the row it changes the same way: whoever may remove a number or a
+// rights profile still needs the right to change the location or trunk group that names it.
+TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemovesOrChanges)
 {
     for (const char* sql : {
              R"(INSERT INTO "users" ("UserID", "Name") VALUES (710, 'Sys'), (711, 'Book'), (712, 'Called'), (713, 'Numbered'), (714, 'Routed'))",
@@ -1098,6 +1100,11 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
              R"(INSERT INTO "locations" ("LocationID", "Name") VALUES (61, 'Lyon'))",
              R"(INSERT INTO "routed_numbers" ("PortBundleID", "UserRestriction") VALUES (81, 714))",
              R"(INSERT INTO "routed_numbers" ("PortBundleID", "LocationRestriction") VALUES (81, 61))",
+             R"(INSERT INTO "users" ("UserID", "Name") VALUES (720, 'Una'), (721, 'Ulf'))",
+             R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (23, '720', 720), (24, '721', 721))",
+             R"(INSERT INTO "locations" ("LocationID", "Name", "InternalNumberIDForUndeliverableCalls") VALUES (62, 'Nice', 23), (63, 'Oslo', 24))",
+             R"(INSERT INTO "access_profiles" ("ProfileID", "Name") VALUES (51, 'Night'))",
+             R"(INSERT INTO "port_bundles" ("PortBundleID", "Name", "ProfileID") VALUES (82, 'Carrier B', 51))",
          })
         RawExec(QString::fromUtf8(sql));
     const struct {
@@ -1114,6 +1121,11 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
         {"a route restricted to a location", R"(DELETE FROM "locations" WHERE "LocationID" = 61)", {19}, {11, 12, 19}, "routed_numbers"},
         // A user's number and its public number are the user's to remove, two cascades down.
         {"a user's number with its public number", R"(DELETE FROM "users" WHERE "UserID" = 713)", {}, {0, 1}, nullptr},
+        {"a location's number for undeliverable calls", R"(DELETE FROM "internal_numbers" WHERE "InternalNumberID" = 23)", {5, 6}, {5, 6, 18, 19},
+         "locations"},
+        {"a location's number for undeliverable calls, with its user", R"(DELETE FROM "users" WHERE "UserID" = 721)", {0, 1}, {0, 1, 18, 19},
+         "locations"},
+        {"a trunk group's rights profile", R"(DELETE FROM "access_profiles" WHERE "ProfileID" = 51)", {13, 14}, {11, 12, 13, 14}, "port_bundles"},
     };
     for (const auto& c : cases) {
         if (!c.refused.empty()) {
@@ -1124,6 +1136,15 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemoves)
         const RawSqlResult r = Attempt(AdminWith(c.allowed), QString::fromUtf8(c.sql));
         EXPECT_TRUE(r.Wrote()) << c.what << ": " << r.Text();
     }
+    // Nobody changes a request, which names its requester: removing the administrator clears it for
+    // whoever may remove them.
+    RawExec(QStringLiteral(R"(INSERT INTO "server_requests" ("Kind", "TargetID", "RequestedAt", "RequestedBy") )"
+                           R"(SELECT 2, 1, 0, "AdminUserID" FROM "admin_users" WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    const RawSqlResult removed = Run(AdminWith({17}), QStringLiteral(R"(SELECT quadrel_remove_admin("AdminUserID") FROM "admin_users" )"
+                                                                        R"(WHERE "WindowsIdentitiy" = 'quadrel:staffer')"));
+    EXPECT_FALSE(removed.error.isValid()) << removed.Text();
+    QSqlQuery cleared = RawSession()->Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "server_requests" WHERE "RequestedBy" IS NULL)"));
+    EXPECT_TRUE(cleared.next() && cleared.value(0).toInt() == 1);
 
     // The console's own removal of a user rests on the cascade: with the rights it goes, without
     // them the store's refusal reads as a security exception.
