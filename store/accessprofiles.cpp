@@ -118,6 +118,10 @@ void CAccessCDS::RefuseTakenName(NamedKind kind, const CString& name, int except
         RefuseTakenName(m_libManager.GetFeatureProfileEnum(), CMFeatureProfileEntry::FeatureProfileID,
                         {CMFeatureProfileEntry::Name, CMFeatureProfileEntry::DisplayName}, name, exceptId, IDS_PROFILE_NAME_TAKEN);
         break;
+    case NamedKind::Group:
+        RefuseTakenName(m_libManager.GetGroupEnum(), ZUsers::CMGroupEntry::GroupID, {ZUsers::CMGroupEntry::Name}, name, exceptId,
+                        IDS_GROUP_NAME_TAKEN);
+        break;
     }
 }
 
