@@ -1641,9 +1641,13 @@ void Version26(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // A store of an earlier version may hold a number twice; those rows keep loading and saving while
 // their number stays, and the upgrade names them (CMStoreSchema::SharedInternalNumbers). A trunk
 // carries a number range once. Both are checked in the writing statement, on PostgreSQL under an
-// advisory lock per rule, so that two transactions cannot both pass; the refusal names the number
-// and its owner there. SQLite's refusal is a fixed text: the library names both before it writes
-// (CMNumberRules). Its statements may run again over their own objects.
+// advisory lock per rule, so that a second transaction waits for the first and sees its row; the
+// refusal names the number and its owner there. A transaction that reads one snapshot (REPEATABLE
+// READ) would not see it: there each new or changed row also carries its folded number (range) in a
+// column of a unique index, which the rows an earlier store held twice leave empty but the first.
+// SQLite writes one transaction at a time; its refusal is a fixed text, and the library names the
+// number and its owner before it writes (CMNumberRules). Its statements may run again over their
+// own objects.
 constexpr int InternalNumberLockClass = 0x5149;
 constexpr int NumberRangeLockClass = 0x514A;
 const char* const InternalNumberTakenText = "another user or group already has this internal number";
@@ -1690,6 +1694,21 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
         throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
     const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    // The keys: the first row of what an earlier store holds twice has it, the others none.
+    const QString numberKey = QStringLiteral(R"(UPPER(NEW."Number"))");
+    QStringList rangeParts{QStringLiteral(R"(%1."PortID")"), QStringLiteral(R"(%1."NumberType")")};
+    for (const char* c : NumberRangeColumns)
+        rangeParts << QStringLiteral(R"(COALESCE(%1."%2", ''))").arg(QStringLiteral("%1"), QLatin1String(c));
+    const QString rangeKey = QStringLiteral("concat_ws(chr(31), %1)").arg(rangeParts.join(QStringLiteral(", ")));
+    Run(db, QStringLiteral(R"(ALTER TABLE "internal_numbers" ADD COLUMN IF NOT EXISTS "InternalNumber" TEXT)"));
+    Run(db, QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = UPPER("Number") WHERE "InternalNumberID" IN
+                              (SELECT MIN("InternalNumberID") FROM "internal_numbers" GROUP BY UPPER("Number")))"));
+    Run(db, QStringLiteral(R"(CREATE UNIQUE INDEX IF NOT EXISTS "internal_numbers_one_number" ON "internal_numbers" ("InternalNumber"))"));
+    Run(db, QStringLiteral(R"(ALTER TABLE "port_number_ranges" ADD COLUMN IF NOT EXISTS "NumberRange" TEXT)"));
+    Run(db, QStringLiteral(R"(UPDATE "port_number_ranges" p SET "NumberRange" = %1 WHERE "PortNumberRangeID" IN
+                              (SELECT MIN("PortNumberRangeID") FROM "port_number_ranges" r GROUP BY %2))")
+                .arg(rangeKey.arg(QStringLiteral("p")), rangeKey.arg(QStringLiteral("r"))));
+    Run(db, QStringLiteral(R"(CREATE UNIQUE INDEX IF NOT EXISTS "port_number_ranges_once" ON "port_number_ranges" ("NumberRange"))"));
     // The number's owner in the words of CMNumberRules::OwnerWords.
     Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
         DECLARE
@@ -1712,9 +1731,10 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                 RAISE EXCEPTION USING ERRCODE = 'unique_violation',
                     MESSAGE = format('The internal number %s already belongs to %s.', NEW."Number", owner);
             END IF;
+            NEW."InternalNumber" := %4;
             RETURN NEW;
         END $$)")
-                .arg(path, numberChanged, QString::number(InternalNumberLockClass)));
+                .arg(path, numberChanged, QString::number(InternalNumberLockClass), numberKey));
     Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
         BEGIN
             IF TG_OP = 'UPDATE' THEN
@@ -1726,9 +1746,11 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
             IF EXISTS (%4) THEN
                 RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%5';
             END IF;
+            NEW."NumberRange" := %6;
             RETURN NEW;
         END $$)")
-                .arg(path, rangeChanged, QString::number(NumberRangeLockClass), otherRange, QLatin1String(NumberRangeTakenText)));
+                .arg(path, rangeChanged, QString::number(NumberRangeLockClass), otherRange, QLatin1String(NumberRangeTakenText),
+                     rangeKey.arg(QStringLiteral("NEW"))));
     for (const char* f : {"quadrel_internal_numbers_one_number", "quadrel_port_number_ranges_once"})
         Run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(QLatin1String(f)));
     Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "internal_numbers_one_number" BEFORE INSERT OR UPDATE OF "Number" ON "internal_numbers"

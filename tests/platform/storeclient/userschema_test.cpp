@@ -379,6 +379,31 @@ TEST_P(UserSchemaTest, AnInternalNumberHasOneOwner)
     EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '300')")).toInt(), 1);
 }
 
+// Two transactions at once, each past its own check before the other stored: the later is refused
+// whatever snapshot it reads, and the number is stored once. (SQLite writes one transaction at a time.)
+TEST_P(UserSchemaTest, TwoTransactionsAtOnceStoreANumberOnce)
+{
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "SQLite writes one transaction at a time";
+    CreateStore();
+    AddOwners([this](const QString& sql) { RawExec(sql); });
+    for (const char* isolation : {"READ COMMITTED", "REPEATABLE READ"}) {
+        SCOPED_TRACE(isolation);
+        auto first = RawSession(), second = RawSession();
+        for (auto* s : {&first, &second}) {
+            (*s)->Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(isolation))).finish();
+            (*s)->Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE UPPER("Number") = '500')")).finish();
+        }
+        first->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 1))")).finish();
+        first->Exec(QStringLiteral("COMMIT")).finish();
+        EXPECT_THROW(second->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 2))")).finish(),
+                     CMUserDbException);
+        second->Exec(QStringLiteral("ROLLBACK")).finish();
+        EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '500')")).toInt(), 1);
+        RawExec(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "Number" = '500')"));
+    }
+}
+
 // A store of an earlier version that holds a number twice upgrades, keeps both rows (they keep
 // saving), and the upgrade names them; a new second owner is refused.
 TEST_P(UserSchemaTest, AnUpgradeKeepsNumbersOfTwoOwnersAndNamesThem)
