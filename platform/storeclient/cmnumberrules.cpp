@@ -37,10 +37,11 @@ void CMNumberRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool 
     const QVariant number = e.Column(CMInternalNumberEntry::Number);
     const QVariant id = e.state == CMZEntryData::New ? QVariant(0) : e.Column(CMInternalNumberEntry::InternalNumberID);
     // A row that keeps its number (in another case) keeps it even where an earlier store holds it twice.
+    // Ordered by a sum, so that the rows are found over the folded index, not by walking every key.
     QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT o."Number", %1 FROM "internal_numbers" o %2
         WHERE UPPER(o."Number") = UPPER(?) AND o."InternalNumberID" <> ?
           AND NOT EXISTS (SELECT 1 FROM "internal_numbers" m WHERE m."InternalNumberID" = ? AND UPPER(m."Number") = UPPER(?))
-        ORDER BY o."InternalNumberID" LIMIT 1)")
+        ORDER BY o."InternalNumberID" + 0 LIMIT 1)")
                                    .arg(OwnerColumns, OwnerJoins),
                                {number, id, id, number});
     if (!q.next())

@@ -1725,8 +1725,7 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                         ELSE 'a number mapping without a user' END
               INTO owner
               FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
-             WHERE UPPER(o."Number") = UPPER(NEW."Number") AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID"
-             ORDER BY o."InternalNumberID" LIMIT 1;
+             WHERE o."InternalNumber" = %4 AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID";
             IF FOUND THEN
                 RAISE EXCEPTION USING ERRCODE = 'unique_violation',
                     MESSAGE = format('The internal number %s already belongs to %s.', NEW."Number", owner);
