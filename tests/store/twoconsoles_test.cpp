@@ -2,10 +2,10 @@
 // field both change is refused at the later save, naming it, with nothing written and the input
 // kept; fields only one of them changed merge.
 #include "../fixtures/pgrequired.h"
+#include "resourceenvironment.h"
 #include "storefixture.h"
 
 #include "directory/groupdata.h"
-#include "platform/res/resourcelibrary.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
@@ -25,16 +25,6 @@
 namespace {
 
 const QString kServer = QStringLiteral("pbx-two-consoles");
-
-class ResourceEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static CResourceLibrary* library = CResourceLibrary::Open(QStringLiteral(QUADREL_RES_DIR "/libquadrel_res.so")).release();
-        CResourceLibrary::SetCurrent(library);
-    }
-};
-const auto* const resourceEnvironment = ::testing::AddGlobalTestEnvironment(new ResourceEnvironment);
 
 // One console's open sheet: two of its text fields, and its save.
 class OpenSheet {
