@@ -2,6 +2,7 @@
 // the features the server offers, and the administration profiles as a list.
 #include "store/accesscds.h"
 #include "store/accessrecordops.h"
+#include "directory/directoryids.h"
 #include "console/util/siphelpers.h"
 
 #include <algorithm>
