@@ -71,7 +71,7 @@ struct FaxForwardingViewRecord;
 class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
     // The records whose names are unique without regard to case, checked before a write.
-    enum class NamedKind { Location, RightsProfile, FeatureProfile };
+    enum class NamedKind { Location, RightsProfile, FeatureProfile, Group };
 
     CAccessCDS();
     ~CAccessCDS() override;

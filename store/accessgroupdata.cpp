@@ -85,6 +85,9 @@ BOOL CAccessCDS::SetGroupData(CGroupData* group)
         entry.Put(G::Comment, group->Comment.IsEmpty() ? QVariant() : QVariant(group->Comment.q()));
         entry.Put(G::InternalName, group->InternalName.IsEmpty() ? QVariant() : QVariant(group->InternalName.q()));
         entry.Put(G::IsEveryoneGroup, group->IsEveryoneGroup != 0, typed);
+        // The page's name check, again in the write's transaction; a name the group has stays.
+        if (!entry.ReadsAs(G::Name, group->Name.q()))
+            RefuseTakenName(NamedKind::Group, group->Name, group->GroupID);
         entry.Put(G::Name, group->Name.q());
         entry.Put(G::AllowMemCalls, group->AllowMemCalls != 0, typed);
 

@@ -226,6 +226,8 @@ int CAccessCDS::AddGroup(const GroupRecord* in, GroupListRecord** out)
     }
     int key = 0;
     const bool created = WriteInTransaction([&] {
+        // The wizard's name check, again where it counts: another console may have taken it since.
+        RefuseTakenName(NamedKind::Group, CString(in->Name ? in->Name : L""), 0);
         EnsureGroupEnum();
         m_groupEnum.Clear();
         ZUsers::CMGroupEntry group;

@@ -6,6 +6,9 @@
 #include "console/util/numberstring.h"
 #include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
+#include "platform/storeclient/cmnumberrules.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserdbexception.h"
 
 #include <QSet>
 
@@ -201,26 +204,27 @@ BOOL CAccessCDS::AddInternalNumberWithPublicNumber(const CString* firstInternal,
         if (!sip && !pub.IsEmpty())
             AddToNumberString(pub, 1);
     }
-    return WriteInTransaction([&] {
+    // A range is stored whole or not at all: what another console took meanwhile is named.
+    QStringList owned;
+    const bool done = WriteInTransaction([&] {
         EnsureInternalNumberEnum();
         EnsureAdminFacade();
-        // What is taken already, each asked once for the whole block.
-        m_internalNumberEnum.ExecuteNumbersFilter(internals);
-        QSet<QString> taken;
-        const CMInternalNumberPrimaryCollection existing = m_internalNumberEnum.get_PrimaryCollection();
-        for (int i = 0; i < existing.get_Count(); ++i)
-            taken.insert(StoreText(existing.get_Item(i).get_NumberPTR()).q());
+        const std::vector<CMNumberRules::Taken> taken = CMNumberRules::TakenNumbers(*m_libManager.Session(), internals);
+        if (!taken.empty())
+            throw CMUserDbException(CMErrDuplicateKey, CMNumberRules::RangeTakenText(taken));
         QStringList wanted = publics;
         wanted.removeAll(QString());
         wanted.removeDuplicates();
-        const QSet<QString> owned = m_adminFacade.GetOwnedPublicNumbers(wanted);
+        const QSet<QString> ownedSet = m_adminFacade.GetOwnedPublicNumbers(wanted);
+        for (const QString& p : wanted)
+            if (ownedSet.contains(p))
+                owned << p;
+        if (!owned.isEmpty())
+            return;
 
         m_internalNumberEnum.Clear();
         CMInternalNumberPrimaryCollection added = m_internalNumberEnum.get_PrimaryCollection();
         for (int i = 0; i < count; ++i) {
-            // Pairs whose internal number is taken or whose public number is owned are left out.
-            if (taken.contains(internals[i]) || (!publics[i].isEmpty() && owned.contains(publics[i])))
-                continue;
             CMInternalNumberEntry entry;
             entry.SetDefaultValues();
             entry.set_Number(CString(internals[i]).GetString());
@@ -237,7 +241,14 @@ BOOL CAccessCDS::AddInternalNumberWithPublicNumber(const CString* firstInternal,
             added.Add(entry);
         }
         m_internalNumberEnum.Update();
-    }) ? TRUE : FALSE;
+    });
+    if (!done)
+        return FALSE;
+    if (!owned.isEmpty()) {
+        SetPublicNumberOwnedError(CString(owned.join(QStringLiteral(", "))));
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CAccessCDS::SetNumberBlockError(int check)

@@ -2,7 +2,9 @@
 // deleting trunks with the public numbers that depend on them, and saving a trunk's number ranges
 // with the question about the public numbers the change abandons. Every write is one transaction.
 #include "store/accesscds.h"
+#include "console/controls/publicnumberselectiondlg.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserdbexception.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -66,6 +68,32 @@ template <typename Entry> void SetRangeFields(Entry& e, const NumberRangeRecord&
     e.set_TailNumberStart(r.TailNumberStart);
     e.set_TailNumberEnd(r.TailNumberEnd);
     e.set_Realm(RealmAsStored(r.Realm));
+}
+
+// A trunk's stored range as the pages hold it.
+NumberRangeRecord RangeRecordOf(const CMPortNumberRangeEntry& r)
+{
+    NumberRangeRecord n;
+    n.ID = r.get_PortNumberRangeID();
+    n.NumberType = r.get_NumberType();
+    n.CountryCode = CAccessCDS::StoreText(r.get_CountryCodePTR());
+    n.AreaCode = CAccessCDS::StoreText(r.get_AreaCodePTR());
+    n.HeadNumber = CAccessCDS::StoreText(r.get_HeadNumberPTR());
+    n.TailNumberStart = CAccessCDS::StoreText(r.get_TailNumberStartPTR());
+    n.TailNumberEnd = CAccessCDS::StoreText(r.get_TailNumberEndPTR());
+    if (n.NumberType == NUMBER_RANGE_SIP)
+        n.Realm = RealmAsShown(CAccessCDS::StoreText(r.get_RealmPTR()));
+    return n;
+}
+
+// Whether a range would be stored as one the trunk holds, as the store compares them (an empty
+// text and none alike).
+bool SameRange(const CMPortNumberRangeEntry& a, const CMPortNumberRangeEntry& b)
+{
+    for (int f = CMPortNumberRangeEntry::NumberType; f <= CMPortNumberRangeEntry::Realm; ++f)
+        if (a.Data()->Value(f).toString() != b.Data()->Value(f).toString())
+            return false;
+    return true;
 }
 
 void AddRange(CMPortEntry& port, const NumberRangeRecord& r)
@@ -174,18 +202,7 @@ BOOL CAccessCDS::GetTrunkData(int portId, int portBundleId, TrunkRecord* out)
         out->NumberRanges.clear();
         const CMPortNumberRangeEntryCollection ranges = p.get_PortNumberRangeEntryCollection();
         for (int i = 0; i < ranges.get_Count(); ++i) {
-            const CMPortNumberRangeEntry r = ranges.get_Item(i);
-            NumberRangeRecord n;
-            n.ID = r.get_PortNumberRangeID();
-            n.NumberType = r.get_NumberType();
-            n.CountryCode = StoreText(r.get_CountryCodePTR());
-            n.AreaCode = StoreText(r.get_AreaCodePTR());
-            n.HeadNumber = StoreText(r.get_HeadNumberPTR());
-            n.TailNumberStart = StoreText(r.get_TailNumberStartPTR());
-            n.TailNumberEnd = StoreText(r.get_TailNumberEndPTR());
-            if (n.NumberType == NUMBER_RANGE_SIP)
-                n.Realm = RealmAsShown(StoreText(r.get_RealmPTR()));
-            out->NumberRanges.push_back(n);
+            out->NumberRanges.push_back(RangeRecordOf(ranges.get_Item(i)));
         }
         out->IsExtension = StoreText(group.get_InBoundCalledNumberConversionPTR()) == kExtensionNumberProfile ? TRUE : FALSE;
         out->ProviderSettingsName = StoreText(group.get_ProviderSettingsNamePTR());
@@ -445,6 +462,24 @@ BOOL CAccessCDS::SaveTrunkNumberRanges(int portBundleId, int portId, std::vector
             }
         }
         CMPortNumberRangeEntryCollection stored = port.get_PortNumberRangeEntryCollection();
+        // Another console may have added the same range since the page read the trunk.
+        for (const NumberRangeRecord& r : ranges) {
+            if (r.ID >= 0 || r.Deleted)
+                continue;
+            CMPortNumberRangeEntry candidate;
+            SetRangeFields(candidate, r);
+            for (int i = 0; i < stored.get_Count(); ++i) {
+                const CMPortNumberRangeEntry held = stored.get_Item(i);
+                const bool goes = std::any_of(ranges.begin(), ranges.end(), [&](const NumberRangeRecord& d) {
+                    return d.Deleted && d.ID == held.get_PortNumberRangeID();
+                });
+                if (!goes && SameRange(candidate, held))
+                    throw CMUserDbException(CMErrDuplicateKey,
+                                            QStringLiteral("The trunk already has the number range %1; another administrator may have "
+                                                           "added it.")
+                                                .arg(CPublicNumberSelectionDlg::RangeText(RangeRecordOf(held)).q()));
+            }
+        }
         for (const NumberRangeRecord& r : ranges) {
             if (r.ID < 0 && !r.Deleted) {
                 AddRange(port, r);

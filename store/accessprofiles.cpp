@@ -2,6 +2,7 @@
 // the features the server offers, and the administration profiles as a list.
 #include "store/accesscds.h"
 #include "store/accessrecordops.h"
+#include "directory/directoryids.h"
 #include "console/util/siphelpers.h"
 
 #include <algorithm>
@@ -117,6 +118,10 @@ void CAccessCDS::RefuseTakenName(NamedKind kind, const CString& name, int except
         // A feature profile is known by its display name as well.
         RefuseTakenName(m_libManager.GetFeatureProfileEnum(), CMFeatureProfileEntry::FeatureProfileID,
                         {CMFeatureProfileEntry::Name, CMFeatureProfileEntry::DisplayName}, name, exceptId, IDS_PROFILE_NAME_TAKEN);
+        break;
+    case NamedKind::Group:
+        RefuseTakenName(m_libManager.GetGroupEnum(), ZUsers::CMGroupEntry::GroupID, {ZUsers::CMGroupEntry::Name}, name, exceptId,
+                        IDS_GROUP_NAME_TAKEN);
         break;
     }
 }

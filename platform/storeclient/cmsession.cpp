@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -232,10 +233,18 @@ QString DuplicateText(const QString& text)
                 fields << FieldWords(c.captured(1));
                 continue;
             }
-            // An index over an expression is named, not its fields: the general sentence then.
+            // SQLite names an index over an expression, not its field: the store's folded ones by
+            // the field they fold, as PostgreSQL names it; another, the general sentence.
+            static const QHash<QString, QString> folded = {
+                {QStringLiteral("users_sip_user_id_folded"), QStringLiteral("SIPUserID")},
+                {QStringLiteral("groups_name_folded"), QStringLiteral("Name")},
+                {QStringLiteral("fax_channels_name_folded"), QStringLiteral("Name")},
+            };
+            fields.clear();
             if (!part.startsWith(QLatin1String("index ")))
                 rule = m.captured(1).trimmed();
-            fields.clear();
+            else if (const QString index = part.mid(6).trimmed().remove(u'\'').remove(u'"'); folded.contains(index))
+                fields << FieldWords(folded.value(index));
             break;
         }
     } else if (const auto k = postgresKey.match(text); k.hasMatch()) {

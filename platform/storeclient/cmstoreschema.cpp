@@ -1636,6 +1636,128 @@ void Version26(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     Run(db, QStringLiteral(R"(ALTER TABLE "change_log" ADD COLUMN "ItemShown" TEXT)"));
 }
 
+// An internal number belongs to one user or group, or to one mapping without an owner: numbers
+// compare without regard to case, as the console's checks do, over the folded index of version 19.
+// A store of an earlier version may hold a number twice; those rows keep loading and saving while
+// their number stays, and the upgrade names them (CMStoreSchema::SharedInternalNumbers). A trunk
+// carries a number range once. Both are checked in the writing statement, on PostgreSQL under an
+// advisory lock per rule, so that a second transaction waits for the first and sees its row; the
+// refusal names the number and its owner there. A transaction that reads one snapshot (REPEATABLE
+// READ) would not see it: there each new or changed row also carries its folded number (range) in a
+// column of a unique index, which the rows an earlier store held twice leave empty but the first.
+// SQLite writes one transaction at a time; its refusal is a fixed text, and the library names the
+// number and its owner before it writes (CMNumberRules). Its statements may run again over their
+// own objects.
+constexpr int InternalNumberLockClass = 0x5149;
+constexpr int NumberRangeLockClass = 0x514A;
+const char* const InternalNumberTakenText = "another user or group already has this internal number";
+const char* const NumberRangeTakenText = "the trunk already has this number range";
+const char* const NumberRangeColumns[] = {"CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd", "Realm"};
+
+void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    const QString otherNumber = QStringLiteral(R"(SELECT 1 FROM "internal_numbers" o WHERE UPPER(o."Number") = UPPER(NEW."Number")
+        AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID")");
+    const QString numberChanged = QStringLiteral(R"(UPPER(NEW."Number") IS DISTINCT FROM UPPER(OLD."Number"))");
+    QStringList same, changed;
+    same << QStringLiteral(R"(o."PortID" = NEW."PortID")") << QStringLiteral(R"(o."NumberType" = NEW."NumberType")");
+    changed << QStringLiteral(R"(NEW."PortID" IS DISTINCT FROM OLD."PortID")") << QStringLiteral(R"(NEW."NumberType" IS DISTINCT FROM OLD."NumberType")");
+    // An empty text and none are one range.
+    for (const char* c : NumberRangeColumns) {
+        same << QStringLiteral(R"(COALESCE(o."%1", '') = COALESCE(NEW."%1", ''))").arg(QLatin1String(c));
+        changed << QStringLiteral(R"(COALESCE(NEW."%1", '') <> COALESCE(OLD."%1", ''))").arg(QLatin1String(c));
+    }
+    const QString otherRange = QStringLiteral(R"(SELECT 1 FROM "port_number_ranges" o WHERE o."PortNumberRangeID" IS DISTINCT FROM NEW."PortNumberRangeID" AND %1)")
+                                   .arg(same.join(QStringLiteral(" AND ")));
+    const QString rangeChanged = changed.join(QStringLiteral(" OR "));
+
+    if (dialect == CMStoreSchema::SQLite) {
+        // The texts carry SQLite's own words for a duplicate, which the library reports as one.
+        const auto trigger = [&db](const QString& name, const QString& when, const QString& condition, const char* text) {
+            Run(db, QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS "%1" BEFORE %2 WHEN %3
+                                      BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: %4'); END)")
+                        .arg(name, when, condition, QLatin1String(text)));
+        };
+        trigger(QStringLiteral("internal_numbers_one_number_insert"), QStringLiteral(R"(INSERT ON "internal_numbers")"),
+                QStringLiteral("EXISTS (%1)").arg(otherNumber), InternalNumberTakenText);
+        trigger(QStringLiteral("internal_numbers_one_number_update"), QStringLiteral(R"(UPDATE OF "Number" ON "internal_numbers")"),
+                QStringLiteral("%1 AND EXISTS (%2)").arg(numberChanged, otherNumber), InternalNumberTakenText);
+        trigger(QStringLiteral("port_number_ranges_once_insert"), QStringLiteral(R"(INSERT ON "port_number_ranges")"),
+                QStringLiteral("EXISTS (%1)").arg(otherRange), NumberRangeTakenText);
+        trigger(QStringLiteral("port_number_ranges_once_update"), QStringLiteral(R"(UPDATE ON "port_number_ranges")"),
+                QStringLiteral("(%1) AND EXISTS (%2)").arg(rangeChanged, otherRange), NumberRangeTakenText);
+        return;
+    }
+
+    // The functions see every row whatever the writer may view: the owner's, with the path fixed.
+    QSqlQuery schema(db);
+    if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
+    const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    // The keys: the first row of what an earlier store holds twice has it, the others none.
+    const QString numberKey = QStringLiteral(R"(UPPER(NEW."Number"))");
+    QStringList rangeParts{QStringLiteral(R"(%1."PortID")"), QStringLiteral(R"(%1."NumberType")")};
+    for (const char* c : NumberRangeColumns)
+        rangeParts << QStringLiteral(R"(COALESCE(%1."%2", ''))").arg(QStringLiteral("%1"), QLatin1String(c));
+    const QString rangeKey = QStringLiteral("concat_ws(chr(31), %1)").arg(rangeParts.join(QStringLiteral(", ")));
+    Run(db, QStringLiteral(R"(ALTER TABLE "internal_numbers" ADD COLUMN IF NOT EXISTS "InternalNumber" TEXT)"));
+    Run(db, QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = UPPER("Number") WHERE "InternalNumberID" IN
+                              (SELECT MIN("InternalNumberID") FROM "internal_numbers" GROUP BY UPPER("Number")))"));
+    Run(db, QStringLiteral(R"(CREATE UNIQUE INDEX IF NOT EXISTS "internal_numbers_one_number" ON "internal_numbers" ("InternalNumber"))"));
+    Run(db, QStringLiteral(R"(ALTER TABLE "port_number_ranges" ADD COLUMN IF NOT EXISTS "NumberRange" TEXT)"));
+    Run(db, QStringLiteral(R"(UPDATE "port_number_ranges" p SET "NumberRange" = %1 WHERE "PortNumberRangeID" IN
+                              (SELECT MIN("PortNumberRangeID") FROM "port_number_ranges" r GROUP BY %2))")
+                .arg(rangeKey.arg(QStringLiteral("p")), rangeKey.arg(QStringLiteral("r"))));
+    Run(db, QStringLiteral(R"(CREATE UNIQUE INDEX IF NOT EXISTS "port_number_ranges_once" ON "port_number_ranges" ("NumberRange"))"));
+    // The number's owner in the words of CMNumberRules::OwnerWords.
+    Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            owner text;
+        BEGIN
+            IF TG_OP = 'UPDATE' THEN
+                IF NOT (%2) THEN
+                    RETURN NEW;
+                END IF;
+            END IF;
+            PERFORM pg_advisory_xact_lock(%3, 0);
+            SELECT CASE WHEN o."GroupID" IS NOT NULL THEN COALESCE(format('the group "%s"', g."Name"), 'another group')
+                        WHEN o."UserID" IS NOT NULL THEN COALESCE(format('the user "%s"', u."Name"), 'another user')
+                        ELSE 'a number mapping without a user' END
+              INTO owner
+              FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
+             WHERE o."InternalNumber" = %4 AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID";
+            IF FOUND THEN
+                RAISE EXCEPTION USING ERRCODE = 'unique_violation',
+                    MESSAGE = format('The internal number %s already belongs to %s.', NEW."Number", owner);
+            END IF;
+            NEW."InternalNumber" := %4;
+            RETURN NEW;
+        END $$)")
+                .arg(path, numberChanged, QString::number(InternalNumberLockClass), numberKey));
+    Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        BEGIN
+            IF TG_OP = 'UPDATE' THEN
+                IF NOT (%2) THEN
+                    RETURN NEW;
+                END IF;
+            END IF;
+            PERFORM pg_advisory_xact_lock(%3, 0);
+            IF EXISTS (%4) THEN
+                RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%5';
+            END IF;
+            NEW."NumberRange" := %6;
+            RETURN NEW;
+        END $$)")
+                .arg(path, rangeChanged, QString::number(NumberRangeLockClass), otherRange, QLatin1String(NumberRangeTakenText),
+                     rangeKey.arg(QStringLiteral("NEW"))));
+    for (const char* f : {"quadrel_internal_numbers_one_number", "quadrel_port_number_ranges_once"})
+        Run(db, QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(QLatin1String(f)));
+    Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "internal_numbers_one_number" BEFORE INSERT OR UPDATE OF "Number" ON "internal_numbers"
+                              FOR EACH ROW EXECUTE FUNCTION quadrel_internal_numbers_one_number())"));
+    Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "port_number_ranges_once" BEFORE INSERT OR UPDATE ON "port_number_ranges"
+                              FOR EACH ROW EXECUTE FUNCTION quadrel_port_number_ranges_once())"));
+}
+
 // Columns that hold a store-assigned key without a foreign key: a row's key in the parent's
 // numbering, where the condition holds; a column that follows another takes the same key in the
 // same statement (a local relation's party is its local party too, by a check).

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmstoresetup.h"
+#include "platform/storeclient/cmnumberrules.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmserverdirectory.h"
 #include "platform/storeclient/cmsecretbox.h"
@@ -375,6 +376,7 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
             result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
             result.version = CMStoreSchema::Version(db);
         }
+        result.notes << CMNumberRules::SharedNumbers(*session);
         {
             CMTransactionScope scope(session);
             PrepareKeyFile(*session, name, result);
@@ -391,6 +393,7 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
             result.migrations = CMStoreSchema::Upgrade(db, admin->Dialect(), SealingKey(*admin));
             result.version = CMStoreSchema::Version(db);
         }
+        result.notes << CMNumberRules::SharedNumbers(*admin);
         // The creating account becomes the first administrator, with a database role of its name,
         // in the same transaction as the rules.
         const QString me = CMStoreSecurity::IdentityOfRole(where.database, RunningRole(where));
@@ -464,6 +467,8 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
         Fail(QStringLiteral("The database of %1 is not a store of this program.").arg(name));
     result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
     result.version = CMStoreSchema::Version(db);
+    // Numbers an earlier store let two owners hold stay; the administrator learns which.
+    result.notes << CMNumberRules::SharedNumbers(*session);
     if (adminUrl) {
         // Its own transaction after the schema's: cut off, it keeps nothing and a rerun makes it whole.
         const qint64 markBefore = SetUpMarkId(*session);

@@ -5,6 +5,7 @@
 #include "platform/storeclient/cmzheap.h"
 #include "platform/storeclient/cmzinuse.h"
 #include "platform/storeclient/cmztablecatalog.h"
+#include "platform/storeclient/cmnumberrules.h"
 #include "platform/storeclient/cmprofilerules.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmexception.h"
@@ -416,6 +417,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
     if (e->state == CMZEntryData::New) {
         RequireWritable(session, def, ownerRole, e.get());
         CMProfileRules::BeforeWrite(*session, *e, false);
+        CMNumberRules::BeforeWrite(*session, *e, false);
         QStringList cols, marks;
         QVariantList binds;
         for (size_t i = 0; i < def.fields.size(); ++i) {
@@ -455,6 +457,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
     } else if (e->IsDirty()) {
         RequireWritable(session, def, ownerRole, e.get());
         CMProfileRules::BeforeWrite(*session, *e, false);
+        CMNumberRules::BeforeWrite(*session, *e, false);
         QStringList sets;
         QVariantList binds;
         std::vector<int> changed;

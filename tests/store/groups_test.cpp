@@ -2,6 +2,7 @@
 // defaults and numbers, all or nothing; member positions; the group save's state table; the
 // relation cache, kinds and party names; and the two models over them.
 #include "../fixtures/pgrequired.h"
+#include "resourceenvironment.h"
 #include "savewatch.h"
 #include "storefixture.h"
 

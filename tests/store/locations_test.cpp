@@ -491,12 +491,23 @@ TEST_P(LocationAccessTest, BlocksOfMappings)
     EXPECT_EQ(Count(QStringLiteral("internal_numbers"), QStringLiteral("\"Number\" = '0109' AND \"Hide\" <> 0")), 1);
     EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+49302009'")), 1);
 
-    // Taken numbers and owned public numbers are left out, the rest is made.
-    const CString again = L"0109";
-    const CString more = L"0110";
-    const CString pub2 = L"+49302009";
-    ASSERT_TRUE(access.AddInternalNumberWithPublicNumber(&again, &more, TRUE, &pub2, anna));
-    EXPECT_EQ(Count(QStringLiteral("internal_numbers")), 11);
+    // A range that meets a taken number or an owned public number stores nothing and names them.
+    const struct {
+        const wchar_t* first;
+        const wchar_t* publicNumber;
+        const char* named;
+    } refused[] = {
+        {L"0109", L"+49302100", "The internal number 0109 already belongs to the user \"Anna\". Nothing of the range was stored."},
+        {L"0110", L"+49302009", "+49302009"},
+    };
+    for (const auto& r : refused) {
+        const CString again = r.first;
+        const CString more = L"0111";
+        const CString pub2 = r.publicNumber;
+        EXPECT_FALSE(access.AddInternalNumberWithPublicNumber(&again, &more, TRUE, &pub2, anna));
+        EXPECT_NE(access.GetLastErrorText().Find(CString(QString::fromUtf8(r.named))), -1) << access.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("internal_numbers")), 10);
+    }
 
     // A block beyond every sane size is refused at once, not counted out.
     const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // field both change is refused at the later save, naming it, with nothing written and the input
 // kept; fields only one of them changed merge.
 #include "../fixtures/pgrequired.h"
+#include "resourceenvironment.h"
 #include "storefixture.h"
 
 #include "directory/groupdata.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <memory>
 
@@ -1239,3 +1241,115 @@ TEST_P(TwoConsolesTest, ThePhoneControllersStartIsWrittenAloneAgainstTheRead)
 }
 
 } // namespace
+
+// Each Finish checks its number again where it stores it: another console mapped internal number
+// 279 to Bob after the wizard's page checked it, and the Finish stores nothing, naming the number
+// and Bob. A range is stored whole or not at all.
+TEST_P(TwoConsolesTest, AFinishOnANumberTakenMeanwhileStoresNothingAndNamesItsOwner)
+{
+    const int bob = store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Bob') RETURNING "UserID")")).toInt();
+    const int anna = store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Anna') RETURNING "UserID")")).toInt();
+    const struct {
+        const char* what;
+        std::function<bool(CAccessCDS&)> finish;
+        const char* wanted;   // what the box names besides the number's owner
+    } cases[] = {
+        {"new user",
+         [](CAccessCDS& a) {
+             NewUserRecord in;
+             in.Name = L"Carl";
+             in.InternalNumber = L"279";
+             UserListRecord* row = nullptr;
+             const int result = a.CreateUser(&in, &row);
+             a.FreeUserRecord(row);
+             return result == 0;
+         },
+         "279"},
+        {"new mapping",
+         [anna](CAccessCDS& a) {
+             NumberMappingRecord r;
+             r.PublicNumber = L"+49 30 279";
+             r.InternalNumber = L"279";
+             r.UserID = anna;
+             return a.AddNumberMapping(&r) != FALSE;
+         },
+         "279"},
+        {"new group",
+         [](CAccessCDS& a) {
+             GroupNumberItem number{};
+             std::wcsncpy(number.Number, L"279", 39);
+             number.IsInternal = 1;
+             GroupRecord in{};
+             in.Name = const_cast<wchar_t*>(L"Hotline");
+             in.NumberCount = 1;
+             in.Numbers = &number;
+             GroupListRecord* out = nullptr;
+             const int result = a.AddGroup(&in, &out);
+             a.FreeGroupListRecord(out);
+             return result == 0;
+         },
+         "279"},
+        {"range of mappings",
+         [anna](CAccessCDS& a) {
+             const CString first = L"270", last = L"281", pub = L"+4930270";
+             return a.AddInternalNumberWithPublicNumber(&first, &last, TRUE, &pub, anna) != FALSE;
+         },
+         "Nothing of the range was stored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers")"));
+        // The other console takes the number after this one's page checked it free.
+        ASSERT_TRUE(mine.IsNewInternalNumberValid(L"279"));
+        NumberMappingRecord theirMapping;
+        theirMapping.PublicNumber = L"+49 30 900";
+        theirMapping.InternalNumber = L"279";
+        theirMapping.UserID = bob;
+        ASSERT_TRUE(theirs.AddNumberMapping(&theirMapping)) << theirs.GetLastErrorText().q().toStdString();
+
+        EXPECT_FALSE(c.finish(mine));
+        const QString box = mine.GetLastErrorText().q();
+        EXPECT_TRUE(box.contains(QStringLiteral("279")) && box.contains(QStringLiteral("\"Bob\"")) &&
+                    box.contains(QLatin1String(c.wanted)))
+            << box.toStdString();
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers")")).toInt(), 1) << "nothing more stored";
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Carl')")).toInt(), 0);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "groups" WHERE "Name" = 'Hotline')")).toInt(), 0);
+    }
+}
+
+// A group name the wizard found free but another console took meanwhile is refused, naming it.
+TEST_P(TwoConsolesTest, ANewGroupOnANameTakenMeanwhileIsRefusedNamingIt)
+{
+    GroupRecord in{};
+    in.Name = const_cast<wchar_t*>(L"Hotline");
+    GroupListRecord* out = nullptr;
+    ASSERT_EQ(theirs.AddGroup(&in, &out), 0) << theirs.GetLastErrorText().q().toStdString();
+    theirs.FreeGroupListRecord(out);
+    in.Name = const_cast<wchar_t*>(L"HOTLINE");
+    out = nullptr;
+    EXPECT_NE(mine.AddGroup(&in, &out), 0);
+    mine.FreeGroupListRecord(out);
+    EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("\"Hotline\""))) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "groups")")).toInt(), 1);
+}
+
+// Two consoles add the same range to a trunk: the store keeps it once, and the later one is told.
+TEST_P(TwoConsolesTest, TheSameTrunkNumberRangeFromTwoConsolesIsStoredOnce)
+{
+    TrunkRecord trunk;
+    trunk.PortBundleID = AddTrunkGroup(mine, L"Lines", TRUNK_KIND_ISDN);
+    trunk.Name = L"Line 1";
+    ASSERT_TRUE(mine.AddPort(&trunk)) << mine.GetLastErrorText().q().toStdString();
+    NumberRangeRecord range;
+    range.ID = -1;
+    range.CountryCode = L"49";
+    range.AreaCode = L"30";
+    range.HeadNumber = L"1234";
+    range.TailNumberStart = L"100";
+    range.TailNumberEnd = L"199";
+    ASSERT_TRUE(theirs.SaveTrunkNumberRanges(trunk.PortBundleID, trunk.PortID, {range}, nullptr)) << theirs.GetLastErrorText().q().toStdString();
+    EXPECT_FALSE(mine.SaveTrunkNumberRanges(trunk.PortBundleID, trunk.PortID, {range}, nullptr));
+    EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("+49301234 (100 - 199)"))) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "port_number_ranges")")).toInt(), 1);
+}

@@ -319,6 +319,121 @@ TEST_P(UserSchemaTest, AnUpgradeKeepsDuplicatesAndRefusesNewOnes)
                  CMUserDbException);
 }
 
+// An internal number belongs to one user or group, compared without regard to case: the store refuses
+// a second owner whoever writes, naming the number and its owner where it can (SQLite's triggers
+// have one fixed text; the library names both before it writes, on either store).
+TEST_P(UserSchemaTest, AnInternalNumberHasOneOwner)
+{
+    CreateStore();
+    AddOwners([this](const QString& sql) { RawExec(sql); });
+    RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (16, 'Desk', 2))"));
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    const struct {
+        const char* statement;
+        const char* refusal;   // on PostgreSQL; empty: accepted
+    } cases[] = {
+        {R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('202', 1))", "The internal number 202 already belongs to the user \"Carl\"."},
+        {R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('300', 2))", "The internal number 300 already belongs to the group \"Hotline\"."},
+        {R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('205', 3))",
+         "The internal number 205 already belongs to a number mapping without a user."},
+        {R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('DESK', 1))", "The internal number DESK already belongs to the user \"Carl\"."},
+        {R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('207', 1), ('207', 2))",
+         "The internal number 207 already belongs to the user \"Bob\"."},
+        {R"(UPDATE "internal_numbers" SET "Number" = '202' WHERE "InternalNumberID" = 11)", "The internal number 202 already belongs to the user \"Carl\"."},
+        {R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('206', 1))", ""},
+        {R"(UPDATE "internal_numbers" SET "Number" = 'DESK' WHERE "InternalNumberID" = 16)", ""},
+        {R"(UPDATE "internal_numbers" SET "UserID" = 1, "Hide" = 1 WHERE "InternalNumberID" = 12)", ""},
+    };
+    auto s = RawSession();
+    for (const auto& c : cases) {
+        s->Begin();
+        QString refusal;
+        try {
+            s->Exec(QString::fromUtf8(c.statement)).finish();
+        } catch (const CMUserDbException& e) {
+            EXPECT_EQ(e.get_ErrorCode(), CMErrDuplicateKey) << c.statement;
+            refusal = e.Message();
+        }
+        s->Rollback();
+        const QString expected = QString::fromUtf8(c.refusal);
+        EXPECT_EQ(refusal, pg || expected.isEmpty() ? expected : QStringLiteral("Another user or group already has this internal number."))
+            << c.statement;
+    }
+    s.reset();
+
+    // The library names the owner on both stores, before it writes.
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {0, 1, 3, 5, 6});
+    auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("editor"), QStringLiteral("edit-pass-1"));
+    ZUsers::CMInternalNumberEnum numbers = m->GetInternalNumberEnum();
+    ZUsers::CMInternalNumberEntry entry;
+    entry.SetDefaultValues();
+    entry.set_Number(L"300");
+    entry.set_UserID(1);
+    numbers.get_PrimaryCollection().Add(entry);
+    try {
+        numbers.Update();
+        ADD_FAILURE() << "a second owner of 300 was stored";
+    } catch (const CMUserDbException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The internal number 300 already belongs to the group \"Hotline\"."));
+    }
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '300')")).toInt(), 1);
+}
+
+// Two transactions at once, each past its own check before the other stored: the later is refused
+// whatever snapshot it reads, and the number is stored once. (SQLite writes one transaction at a time.)
+TEST_P(UserSchemaTest, TwoTransactionsAtOnceStoreANumberOnce)
+{
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "SQLite writes one transaction at a time";
+    CreateStore();
+    AddOwners([this](const QString& sql) { RawExec(sql); });
+    for (const char* isolation : {"READ COMMITTED", "REPEATABLE READ"}) {
+        SCOPED_TRACE(isolation);
+        auto first = RawSession(), second = RawSession();
+        for (auto* s : {&first, &second}) {
+            (*s)->Exec(QStringLiteral("BEGIN ISOLATION LEVEL %1").arg(QLatin1String(isolation))).finish();
+            (*s)->Exec(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE UPPER("Number") = '500')")).finish();
+        }
+        first->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 1))")).finish();
+        first->Exec(QStringLiteral("COMMIT")).finish();
+        EXPECT_THROW(second->Exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('500', 2))")).finish(),
+                     CMUserDbException);
+        second->Exec(QStringLiteral("ROLLBACK")).finish();
+        EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '500')")).toInt(), 1);
+        RawExec(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "Number" = '500')"));
+    }
+}
+
+// A store of an earlier version that holds a number twice upgrades, keeps both rows (they keep
+// saving), and the upgrade names them; a new second owner is refused.
+TEST_P(UserSchemaTest, AnUpgradeKeepsNumbersOfTwoOwnersAndNamesThem)
+{
+    auto s = OpenVersion(26, QString());
+    const auto exec = [&s](const QString& sql) { s->Exec(sql).finish(); };
+    AddOwners(exec);
+    exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (17, '202', 1))"));
+    s.reset();
+    const CMStoreSetup::Result r = CMStoreSetup::Create(QStringLiteral("pbx1"), m_location, m_adminLocation);
+    EXPECT_EQ(r.version, CMStoreSchema::CurrentVersion());
+    EXPECT_TRUE(r.notes.contains(QStringLiteral(
+        "The internal number 202 belongs to more than one owner: the user \"Carl\", the user \"Bob\". Give each its own number.")))
+        << r.notes.join(u'\n').toStdString();
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '202')")).toInt(), 2);
+
+    AddAdministrator(QStringLiteral("editor"), QStringLiteral("edit-pass-1"), {0, 1, 3, 5, 6});
+    auto m = Connect(QStringLiteral("pbx1"), QStringLiteral("editor"), QStringLiteral("edit-pass-1"));
+    ZUsers::CMInternalNumberEnum numbers = m->GetInternalNumberEnum();
+    numbers.ExecuteNumberFilter(L"202");
+    ASSERT_EQ(numbers.Count(), 2);
+    for (BOOL more = numbers.MoveFirst(); more; more = numbers.MoveNext()) {
+        ZUsers::CMInternalNumberEntry n = numbers.GetCurrentObject();
+        n.set_Hide(TRUE);
+        n.set_Number(L"202");
+    }
+    EXPECT_NO_THROW(numbers.Update()) << "numbers of two owners save unchanged";
+    EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('202', 3))")), CMUserDbException);
+}
+
 // Profile and location names are unique without regard to case: names an earlier store holds twice
 // keep loading and saving, a new name or a rename that only differs in case from another is refused.
 TEST_P(UserSchemaTest, ProfileAndLocationNamesAreUniqueWithoutRegardToCase)
@@ -349,8 +464,8 @@ TEST_P(UserSchemaTest, ProfileAndLocationNamesAreUniqueWithoutRegardToCase)
     }
 }
 
-// A duplicate the database itself refuses is said as a sentence naming the field, or in general
-// words where the database names an index; never with the constraint's text.
+// A duplicate the database itself refuses is said as a sentence naming the field (a folded index by
+// the field it folds); never with the constraint's text.
 TEST_P(UserSchemaTest, ADuplicateTheDatabaseRefusesNamesItsField)
 {
     CreateStore();
@@ -362,7 +477,7 @@ TEST_P(UserSchemaTest, ADuplicateTheDatabaseRefusesNamesItsField)
     } cases[] = {
         {R"(INSERT INTO "users" ("UserID", "Name", "AutoLoginPhone") VALUES (2, 'B', 'phone-1'))",
          "Another record already has this auto login phone.", "Another record already has this auto login phone."},
-        {R"(INSERT INTO "users" ("UserID", "Name", "SIPUserID") VALUES (3, 'C', 'SIP1'))", "Another record already has this name or key.",
+        {R"(INSERT INTO "users" ("UserID", "Name", "SIPUserID") VALUES (3, 'C', 'SIP1'))", "Another record already has this SIP user ID.",
          "Another record already has this SIP user ID."},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,132 @@
+#include "platform/storeclient/cmnumberrules.h"
+#include "platform/storeclient/cminternalnumberentry.h"
+#include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmuserdbexception.h"
+#include <QSqlQuery>
+
+namespace ZConfigStore {
+namespace {
+
+using ZUsers::CMInternalNumberEntry;
+
+// The columns that say whose a number is, after the number (o: the number's row).
+const QString OwnerColumns = QStringLiteral(R"(o."GroupID", g."Name", o."UserID", u."Name")");
+const QString OwnerJoins = QStringLiteral(R"(LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID")");
+
+// As the store's own refusal says it (schema version 27): a group owner before a user.
+QString OwnerWords(const QSqlQuery& q, int first)
+{
+    if (!q.value(first).isNull())
+        return q.value(first + 1).isNull() ? QStringLiteral("another group") : QStringLiteral("the group \"%1\"").arg(q.value(first + 1).toString());
+    if (!q.value(first + 2).isNull())
+        return q.value(first + 3).isNull() ? QStringLiteral("another user") : QStringLiteral("the user \"%1\"").arg(q.value(first + 3).toString());
+    return QStringLiteral("a number mapping without a user");
+}
+
+bool Changes(const CMZEntryData& e, int field)
+{
+    return e.state == CMZEntryData::New ? !e.values[static_cast<size_t>(field)].IsNull() : e.values[static_cast<size_t>(field)].dirty;
+}
+
+} // namespace
+
+void CMNumberRules::BeforeWrite(CMSession& session, const CMZEntryData& e, bool removing)
+{
+    if (removing || e.def != &CMInternalNumberEntry::Definition() || !Changes(e, CMInternalNumberEntry::Number))
+        return;
+    const QVariant number = e.Column(CMInternalNumberEntry::Number);
+    const QVariant id = e.state == CMZEntryData::New ? QVariant(0) : e.Column(CMInternalNumberEntry::InternalNumberID);
+    // A row that keeps its number (in another case) keeps it even where an earlier store holds it twice.
+    // Ordered by a sum, so that the rows are found over the folded index, not by walking every key.
+    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT o."Number", %1 FROM "internal_numbers" o %2
+        WHERE UPPER(o."Number") = UPPER(?) AND o."InternalNumberID" <> ?
+          AND NOT EXISTS (SELECT 1 FROM "internal_numbers" m WHERE m."InternalNumberID" = ? AND UPPER(m."Number") = UPPER(?))
+        ORDER BY o."InternalNumberID" + 0 LIMIT 1)")
+                                   .arg(OwnerColumns, OwnerJoins),
+                               {number, id, id, number});
+    if (!q.next())
+        return;
+    const Taken taken{number.toString(), OwnerWords(q, 1)};
+    q.finish();
+    throw CMUserDbException(CMErrDuplicateKey, TakenText(taken));
+}
+
+std::vector<CMNumberRules::Taken> CMNumberRules::TakenNumbers(CMSession& session, const QStringList& numbers)
+{
+    std::vector<Taken> taken;
+    constexpr qsizetype Batch = 500;
+    for (qsizetype from = 0; from < numbers.size(); from += Batch) {
+        const QStringList part = numbers.mid(from, Batch);
+        QStringList marks;
+        QVariantList binds;
+        for (const QString& n : part) {
+            marks << QStringLiteral("UPPER(?)");
+            binds << n;
+        }
+        QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT o."Number", %1 FROM "internal_numbers" o %2
+            WHERE UPPER(o."Number") IN (%3) ORDER BY o."Number", o."InternalNumberID")")
+                                       .arg(OwnerColumns, OwnerJoins, marks.join(QStringLiteral(", "))),
+                                   binds);
+        QString last;
+        while (q.next()) {
+            const QString number = q.value(0).toString();
+            if (!taken.empty() && number.toUpper() == last)
+                continue;
+            last = number.toUpper();
+            taken.push_back({number, OwnerWords(q, 1)});
+        }
+    }
+    return taken;
+}
+
+QString CMNumberRules::TakenText(const Taken& taken)
+{
+    return QStringLiteral("The internal number %1 already belongs to %2.").arg(taken.number, taken.owner);
+}
+
+QString CMNumberRules::RangeTakenText(const std::vector<Taken>& taken)
+{
+    if (taken.size() == 1)
+        return TakenText(taken.front()) + QStringLiteral(" Nothing of the range was stored.");
+    QStringList parts;
+    for (const Taken& t : taken)
+        parts << QStringLiteral("%1 (%2)").arg(t.number, t.owner);
+    return QStringLiteral("The internal numbers %1 already belong to others. Nothing of the range was stored.")
+        .arg(parts.join(QStringLiteral(", ")));
+}
+
+QStringList CMNumberRules::SharedNumbers(CMSession& session, int limit)
+{
+    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT UPPER(o."Number"), o."Number", %1 FROM "internal_numbers" o %2
+        WHERE UPPER(o."Number") IN (SELECT UPPER("Number") FROM "internal_numbers" GROUP BY UPPER("Number") HAVING COUNT(*) > 1)
+        ORDER BY UPPER(o."Number"), o."InternalNumberID")")
+                                   .arg(OwnerColumns, OwnerJoins));
+    QStringList lines;
+    int more = 0;
+    QString folded, number;
+    QStringList owners;
+    const auto flush = [&] {
+        if (owners.isEmpty())
+            return;
+        if (lines.size() < limit)
+            lines << QStringLiteral("The internal number %1 belongs to more than one owner: %2. Give each its own number.")
+                         .arg(number, owners.join(QStringLiteral(", ")));
+        else
+            ++more;
+        owners.clear();
+    };
+    while (q.next()) {
+        if (q.value(0).toString() != folded) {
+            flush();
+            folded = q.value(0).toString();
+            number = q.value(1).toString();
+        }
+        owners << OwnerWords(q, 2);
+    }
+    flush();
+    if (more > 0)
+        lines << QStringLiteral("%1 more internal numbers belong to more than one owner.").arg(more);
+    return lines;
+}
+
+} // namespace ZConfigStore
