@@ -1654,7 +1654,7 @@ const char* const InternalNumberTakenText = "another user or group already has t
 const char* const NumberRangeTakenText = "the trunk already has this number range";
 const char* const NumberRangeColumns[] = {"CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd", "Realm"};
 
-void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     const QString otherNumber = QStringLiteral(R"(SELECT 1 FROM "internal_numbers" o WHERE UPPER(o."Number") = UPPER(NEW."Number")
         AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID")");
@@ -2031,6 +2031,7 @@ const Migration Migrations[] = {
     {25, nullptr, Version25, true},
     {26, nullptr, Version26},
     {27, nullptr, Version27},
+    {28, nullptr, Version28},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
