@@ -13,7 +13,7 @@ using ZUsers::CMInternalNumberEntry;
 const QString OwnerColumns = QStringLiteral(R"(o."GroupID", g."Name", o."UserID", u."Name")");
 const QString OwnerJoins = QStringLiteral(R"(LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID")");
 
-// As the store's own refusal says it (schema version 27): a group owner before a user.
+// As the store's own refusal says it (schema version 28): a group owner before a user.
 QString OwnerWords(const QSqlQuery& q, int first)
 {
     if (!q.value(first).isNull())
