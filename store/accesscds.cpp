@@ -67,6 +67,7 @@ CString CAccessCDS::StillUsedText(const CMUserDbException& refused)
             uses << use.arg(word, u.name).trimmed();
     if (uses.isEmpty() || use.isEmpty())
         return CString();
+    // The uses not named (never only one: it is named) are counted as records of any kind.
     if (refused.MoreUses() > 0)
         uses << LoadText(IDS_STORE_MORE_USES).q().arg(refused.MoreUses());
     const QString last = uses.takeLast();
@@ -97,7 +98,10 @@ CString CAccessCDS::SummaryOf(const CMZBaseException& e)
 
 void CAccessCDS::TraceFailure(const wchar_t* label, const CMException& e)
 {
-    TraceSource.TraceException(label, e);
+    // One line for the developer, the console's words first, then the store's.
+    const QString words = LastErrorText.q().simplified();
+    const QString where = words.isEmpty() ? QString::fromWCharArray(label) : words + QStringLiteral(" |") + (label && *label ? u' ' + QString::fromWCharArray(label) : QString());
+    TraceSource.TraceException(CString(where).GetString(), e);
 }
 
 void CAccessCDS::SetLastServerError(const CMException& e)
@@ -124,7 +128,6 @@ void CAccessCDS::OnStandardFailure()
     } catch (const CMException& e) {
         LastErrorCode = ACCESS_ERROR_STORE;
         SetLastServerError(e);
-        TraceFailure(L"", e);
     } catch (const std::exception& e) {
         // Not the library's own kind (memory, a standard container): still a failure of the store call.
         LastErrorCode = ACCESS_ERROR_STORE;
