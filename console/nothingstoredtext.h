@@ -3,6 +3,31 @@
 // then the step that failed and the store's own text, each on a line of its own.
 #include "platform/mfc/cstring.h"
 
+#include <QStringList>
+
+// The store's closing sentence of a refusal ("Nothing was saved.").
+constexpr UINT IDS_STORE_NOTHING_SAVED = 51152;
+
+// The box says once that nothing was stored: the store's closing "Nothing was saved." goes from
+// every line after the first, which says what was not saved.
+inline CString NothingSavedOnce(const CString& text)
+{
+    const QString sentence = LoadText(IDS_STORE_NOTHING_SAVED).q();
+    if (sentence.isEmpty())
+        return text;
+    QStringList lines = text.q().split(u'\n');
+    for (qsizetype i = lines.size() - 1; i > 0; --i) {
+        QString& line = lines[i];
+        const bool cr = line.endsWith(u'\r');
+        const QString bare = cr ? line.chopped(1) : line;
+        if (bare == sentence)
+            lines.removeAt(i);
+        else if (bare.endsWith(u' ' + sentence))
+            line = bare.chopped(sentence.size() + 1) + (cr ? QStringLiteral("\r") : QString());
+    }
+    return CString(lines.join(u'\n'));
+}
+
 // What was not stored, the step that failed (none: no line) and the store's text when it gave one.
 inline CString NothingStoredText(const CString& what, const CString& step, const CString& storeText)
 {
@@ -11,7 +36,7 @@ inline CString NothingStoredText(const CString& what, const CString& step, const
         text += L"\r\n" + step;
     if (!storeText.IsEmpty())
         text += L"\r\n" + storeText;
-    return text;
+    return NothingSavedOnce(text);
 }
 
 // `textId` formatted with the inserts (%1, %2), then the store's text when it gave one.

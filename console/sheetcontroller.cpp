@@ -5,6 +5,7 @@
 #include "console/consoleids.h"
 #include "console/folder.h"
 #include "console/msgbox.h"
+#include "console/nothingstoredtext.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
 #include "platform/storeclient/cmzsqlmapper.h"
@@ -217,7 +218,7 @@ SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const st
 
 void CSheetController::ShowFailure(CFolder* node, const SheetMessage& m, HWND owner)
 {
-    const CString text = m.text.IsEmpty() && m.textId ? LoadText(m.textId) : m.text;
+    const CString text = NothingSavedOnce(m.text.IsEmpty() && m.textId ? LoadText(m.textId) : m.text);
     if (text.IsEmpty()) return;
     if (node)
         node->ShowErrorIdText(m.captionId, text);

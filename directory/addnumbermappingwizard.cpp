@@ -43,8 +43,11 @@ std::vector<UINT> CAddNumberMappingWizard::PagesOfMode(int mode)
 BOOL CAddNumberMappingWizard::Run(CWnd* parent, UINT titleId)
 {
     (void)parent; // the sheet centres on the console window
-    if (titleId)
+    // The window is titled as its pages: a change is not a new mapping.
+    if (titleId) {
         m_title.LoadString(titleId);
+        SetTitle(m_title.GetString());
+    }
     for (UINT id : PagesOfMode(m_mode)) {
         CPropertyPage* page = nullptr;
         switch (id) {

@@ -19,13 +19,10 @@ using PhonebookEntryData = PhonebookEntrySheetData;
 SheetDef MakePhonebookEntrySheetDef(CPhonebookFolder* node, PhonebookRow* row)
 {
     SheetDef def;
-    // The refusal's look at the store reads the name as it is now; the sheet's data keeps its own read.
-    auto name = std::make_shared<CString>();
-    def.read = [node, row, name](SheetMessage* why) -> std::unique_ptr<SheetData> {
+    def.read = [node, row](SheetMessage* why) -> std::unique_ptr<SheetData> {
         auto d = std::make_unique<PhonebookEntryData>();
         if (!node->Access() || !node->EntryValues(row, &d->values, why))
             return nullptr;
-        *name = d->values.Name;
         d->canWrite = node->CanWrite();
         return d;
     };
@@ -39,9 +36,10 @@ SheetDef MakePhonebookEntrySheetDef(CPhonebookFolder* node, PhonebookRow* row)
         [](CPhonebookPropGeneralPage& page, PhonebookEntryData& d) { return page.Save(d.values); }));
     def.oneWrite = OneWriteOf(node);
     def.save = [node, row](SheetData& d) { return node->SaveEntry(row, static_cast<PhonebookEntryData&>(d).values); };
-    def.itemName = [name] {
+    // The entry as the list names it, not by a name another console gave it meanwhile.
+    def.itemName = [row] {
         CString text;
-        text.FormatMessage(LoadText(IDS_SHEET_ITEM_PHONEBOOK_ENTRY).GetString(), name->GetString());
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_PHONEBOOK_ENTRY).GetString(), row->record && row->record->Name ? row->record->Name : L"");
         return text;
     };
     return def;

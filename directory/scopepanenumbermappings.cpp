@@ -199,9 +199,12 @@ UINT CScopePaneNumberMappings::OnDoubleClick(LPARAM item, BOOL* handled)
 
 void CScopePaneNumberMappings::ShowStoreFailure(UINT notStoredId, const NumberMappingRecord* mapping)
 {
-    // What was not stored in the console's words, then the store's reason where it gave one; a
-    // mapping's public number another console changed is named as this list names it.
+    // What was not stored in the console's words (a mapping as this list names it), then the
+    // store's reason where it gave one; a mapping's public number another console changed is
+    // named as this list names it.
     CString text = LoadText(notStoredId);
+    if (mapping)
+        text.FormatMessage(LoadText(notStoredId).GetString(), Arrow(*mapping).GetString());
     CAccessCDS* access = Access();
     CString reason = access ? access->GetLastErrorText() : CString();
     if (mapping)
@@ -287,7 +290,12 @@ UINT CScopePaneNumberMappings::ChangeMapping(NumberMappingRow* row)
     EndWaitCursor();
     if (!changed) {
         ShowStoreFailure(IDS_NM_CHANGE_NOT_STORED, &row->record);
-        return 0;
+        // A mapping another console removed leaves the list at once, not at the next refresh.
+        NumberMappingRecord now;
+        if (access->GetNumberMapping(row->record.PublicNumberID, row->record.InternalNumberID, &now))
+            return 0;
+        m_loaded = false;
+        return FolderFlags::CmdSelectNode;
     }
     m_loaded = false;
     return FolderFlags::CmdSelectNode;

@@ -135,7 +135,10 @@ CString CAccessCDS::SummaryOf(const CMZBaseException& e)
 
 void CAccessCDS::TraceFailure(const wchar_t* label, const CMException& e)
 {
-    TraceSource.TraceException(label, e);
+    // One line for the developer, the console's words first, then the store's.
+    const QString words = LastErrorText.q().simplified();
+    const QString where = words.isEmpty() ? QString::fromWCharArray(label) : words + QStringLiteral(" |") + (label && *label ? u' ' + QString::fromWCharArray(label) : QString());
+    TraceSource.TraceException(CString(where).GetString(), e);
 }
 
 void CAccessCDS::SetLastServerError(const CMException& e)
@@ -162,7 +165,6 @@ void CAccessCDS::OnStandardFailure()
     } catch (const CMException& e) {
         LastErrorCode = ACCESS_ERROR_STORE;
         SetLastServerError(e);
-        TraceFailure(L"", e);
     } catch (const std::exception& e) {
         // Not the library's own kind (memory, a standard container): still a failure of the store call.
         LastErrorCode = ACCESS_ERROR_STORE;

@@ -278,7 +278,7 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
         m_locationEnum.ExecuteIDFilter(locationId);
         CMLocationEntry entry = m_locationEnum.get_PrimaryCollection().GetObjectByPrimaryKey(locationId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The location no longer exists."));
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The location is no longer in the store; another administrator may have deleted it."));
         entry.ReadAs(record->AsRead);
         LocationRecordToEntry(entry, record, false);
         entry.Update(true);

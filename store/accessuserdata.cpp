@@ -764,7 +764,6 @@ BOOL CAccessCDS::SetUserData(CUserData* user)
             WriteForwardings(fax, forwardings, forwardingItems, user->UserID);
 
         m_userEnum.Update();
-        TraceSource.Trace(L"SetUserData", L"Frist Update done");
         TraceSource.Trace(L"SetUserData", L"Verbose InternalNumbers");
         TraceInternalNumberList(user);
 

@@ -18,6 +18,10 @@
 #include <unordered_set>
 
 namespace {
+
+// "The routing record %1 could not be saved."
+constexpr UINT IDS_SAVE_ROUTING_RECORD_FAILED = 51151;
+
 constexpr DWORD kRecordVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRefresh | FolderFlags::DefaultProperties;
 constexpr DWORD kToolbarNewRecord = 0x800;
 constexpr int kPageCount = 4;
@@ -352,10 +356,7 @@ int CScopePaneRoutingTable::GetResultPageCount(LPARAM item)
 SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
 {
     SheetDef def;
-    // The refusal's look at the store reads the record as it is now: a refusal names it so, while
-    // the sheet's data keeps its own read.
-    auto name = std::make_shared<CString>();
-    def.read = [this, item, name](SheetMessage* why) -> std::unique_ptr<SheetData> {
+    def.read = [this, item](SheetMessage* why) -> std::unique_ptr<SheetData> {
         CAccessCDS* access = Access();
         auto data = std::make_unique<RoutingSheetData>();
         if (!access || !access->GetRoutingRecord(item->row.RoutedNumbersEntryID, item->row.PortBundleID, &data->record)) {
@@ -364,12 +365,12 @@ SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
             return nullptr;
         }
         data->storedPortBundleID = data->record.PortBundleID;
-        *name = data->record.Description.IsEmpty() ? data->record.NumberFilter : data->record.Description;
         return data;
     };
-    def.itemName = [name] {
+    // Named as the list names it, never by a description another console gave it meanwhile.
+    def.itemName = [this, item] {
         CString text;
-        text.FormatMessage(LoadText(IDS_SHEET_ITEM_ROUTING_RECORD).GetString(), name->GetString());
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_ROUTING_RECORD).GetString(), RowInsert(item->row).GetString());
         return text;
     };
     // The priority the list leads with names no record: the title names it as the console does
@@ -401,7 +402,8 @@ SheetDef CScopePaneRoutingTable::ItemSheetDef(RoutingTableItem* item)
             ? access->ModifyRoutedNumber(&record)
             : access->MoveRoutedNumber(&record, data.storedPortBundleID);
         if (!saved) {
-            result.failure.text = WithoutTabs(access->GetLastErrorText());
+            result.failure.text.FormatMessage(LoadText(IDS_SAVE_ROUTING_RECORD_FAILED).GetString(), RowInsert(item->row).GetString());
+            result.failure.text += L"\n\n" + WithoutTabs(access->GetLastErrorText());
             return result;
         }
         result.saved = true;

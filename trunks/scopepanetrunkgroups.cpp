@@ -1,6 +1,7 @@
 #include "trunks/scopepanetrunkgroups.h"
 
 #include "console/componentdata.h"
+#include "console/coreids.h"
 #include "console/pbxserver.h"
 #include "console/snapinrootstate.h"
 #include "platform/com/unknwn.h"
@@ -212,6 +213,19 @@ UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)
             report = false;
     }
     return deleted > 0 ? FolderFlags::DeleteNodeMayGo : 0;
+}
+
+BOOL CScopePaneTrunkGroups::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
+{
+    // The groups listed, or how many of them are selected; one selected row has its own text.
+    if (!text || countOrItemFlag == 1)
+        return FALSE;
+    const int children = static_cast<int>(m_children.size());
+    if (countOrItemFlag == 0)
+        *text = CFolder::ItemCountText(children);
+    else
+        text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, children);
+    return TRUE;
 }
 
 UINT CScopePaneTrunkGroups::ReloadResultData(FolderInsertion*)

@@ -23,6 +23,7 @@ public:
     UINT OnCommand(LPARAM item, UINT command, FolderInsertion* out) override;
     UINT OnDelete(int count, LPARAM* items) override;
     UINT ReloadResultData(FolderInsertion* out) override;
+    BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
 
     // Copies the record into the child node of that trunk group; no other child is touched.
     void UpdateGroupNode(int portBundleId, const TrunkGroupRecord& record);

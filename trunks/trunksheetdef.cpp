@@ -153,8 +153,9 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         if (groupChanged) {
             general->GetGroupRecord(&data.group);
             if (data.group.PortBundleID != -1 && !access->UpdateTrunkGroup(data.group.PortBundleID, &data.group)) {
+                // The group as the lists name it, not by a name just typed for it.
                 result.failure.text.FormatMessage(LoadText(IDS_SAVE_TRUNK_GROUP_FAILED), WithoutTabs(item->record.Name).GetString(),
-                                                  WithoutTabs(data.group.Name).GetString());
+                                                  WithoutTabs(item->record.PortBundleName).GetString());
                 result.failure.text += L"\n\n" + WithoutTabs(access->GetLastErrorText());
                 return result;
             }
@@ -198,12 +199,13 @@ SheetDef MakeTrunkSheetDef(CScopePaneTrunkGroup* node, TrunkResultItem* item)
         text.FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK).GetString(), item->record.Name.GetString());
         return text;
     };
-    // The trunk's Apply also writes its group: a refusal of the group names the group.
+    // The trunk's Apply also writes its group: a refusal of the group names the group as the lists
+    // do, not by the name the store holds now.
     def.ownArea = QStringLiteral("Port");
-    def.otherItem = [](const QString& area, const QString& name, const QString& field, CString* named, CString* label) {
+    def.otherItem = [item](const QString& area, const QString&, const QString& field, CString* named, CString* label) {
         if (area != QLatin1String("Port Bundle"))
             return false;
-        named->FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK_GROUP).GetString(), CString(name).GetString());
+        named->FormatMessage(LoadText(IDS_SHEET_ITEM_TRUNK_GROUP).GetString(), WithoutTabs(item->record.PortBundleName).GetString());
         if (field == QLatin1String("Name"))
             *label = LoadText(IDS_COLUMN_NAME);
         return true;

@@ -282,7 +282,7 @@ UINT CUserFolder::OnDelete(int count, LPARAM* items)
         if (result == kDeleteLoggedOn)
             text = NameText(IDS_DELETE_USER_LOGGED_ON, name);
         else if (result == kDeleteProtected)
-            text = LoadText(IDS_DELETE_USER_PROTECTED);
+            text = NameText(IDS_DELETE_USER_PROTECTED, name);
         else
             text = NameText(IDS_DELETE_USER_FAILED, name) + L"\n" + access->GetLastErrorText();
         const int answer = ShowMessageBox(text + goOn, captionText, style);

@@ -77,8 +77,33 @@ void CUserPropertiesMain::OnAdminSheet()
     RunSheet(sheet);
 }
 
+void CUserPropertiesMain::ReadClientConfigAgain()
+{
+    if (!m_pUser || !m_pAccess || m_pUser->ClientConfigUnreadable)
+        return;
+    // The record as a save would write it now, against the record as read: any change stays.
+    const QByteArray shown = m_pUser->ClientConfig.ToBlob();
+    m_pUser->SettingsToConfig();
+    m_pUser->StoreIntrusionNumbersInClientConfig();
+    const bool changed = m_pUser->ClientConfig.ToBlob() != m_pUser->ChildrenAsRead.clientConfigUnchanged;
+    m_pUser->ClientConfig.ReadFromBlob(shown);
+    if (changed)
+        return;
+    CUserData fresh;
+    fresh.UserID = m_pUser->UserID;
+    fresh.AccessServer = m_pAccess;
+    if (fresh.Load() != 0 || fresh.ClientConfigUnreadable)
+        return;
+    m_pUser->ClientConfig.ReadFromBlob(fresh.ClientConfig.ToBlob());
+    m_pUser->ClientConfigPresent = fresh.ClientConfigPresent;
+    m_pUser->ChildrenAsRead.clientConfig = fresh.ChildrenAsRead.clientConfig;
+    m_pUser->ChildrenAsRead.clientConfigUnchanged = fresh.ChildrenAsRead.clientConfigUnchanged;
+    m_pUser->ConfigToSettings();
+}
+
 void CUserPropertiesMain::OnKeysSheet()
 {
+    ReadClientConfigAgain();
     CUserPropKeyListSheet sheet(IDS_KEYS_SHEET, Sheet(), m_pUser, m_pAccess);
     RunSheet(sheet);
 }

@@ -33,6 +33,9 @@ protected:
 private:
     CWnd* Sheet() const;
     void RunSheet(CUserPropSheet& sheet);
+    // The client configuration as stored now, where this sheet holds no change of it, so that a
+    // sheet over it opened again shows what another console stored since.
+    void ReadClientConfigAgain();
     // The forwardings window or the rules window of the rule editor, then the forwardings read
     // again into the sheet's record.
     void RunRuleEditor(bool rules);

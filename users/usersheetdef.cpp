@@ -115,17 +115,10 @@ SheetDef MakeUserSheetDef(CUserFolder* folder, UserCacheEntry* entry)
         };
         return result;
     };
-    def.itemName = [folder, entry] {
-        // The user as the store names it now: another console may have renamed it.
-        CString name = UserName(entry, nullptr);
-        CAccessCDS* access = folder->GetAccess();
-        UserListRecord* row = nullptr;
-        if (access && entry->row && access->GetUser(entry->row->UserID, &row) && row) {
-            if (row->Name) name = row->Name;
-            access->FreeUserRecord(row);
-        }
+    // The user as the list names it, not by a name another console gave it meanwhile.
+    def.itemName = [entry] {
         CString text;
-        text.FormatMessage(LoadText(IDS_SHEET_ITEM_USER).GetString(), name.GetString());
+        text.FormatMessage(LoadText(IDS_SHEET_ITEM_USER).GetString(), UserName(entry, nullptr).GetString());
         return text;
     };
     // The user's own records that its sheets write with the user.

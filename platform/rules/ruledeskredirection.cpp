@@ -170,7 +170,9 @@ void RuleDeskRedirection::accept()
     }
     QString error;
     if (!Save(&error)) {
-        QMessageBox::warning(this, windowTitle(), error);
+        // What was not saved first, then why; a refusal, so the error icon.
+        QMessageBox::critical(this, windowTitle(), tr("The forwardings of %1 could not be saved.").arg(m_session.UserName()) +
+                                                       QStringLiteral("\n\n") + error);
         return;
     }
     QDialog::accept();

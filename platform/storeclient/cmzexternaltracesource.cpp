@@ -34,7 +34,9 @@ void CMZExternalTraceSource::Trace(const wchar_t* text1, const wchar_t* text2) c
 
 void CMZExternalTraceSource::TraceException(const wchar_t* label, const CMException& failure) const
 {
-    const QString line = CMObject::FromWide(label) + QStringLiteral(" [") + failure.TypeName() + QStringLiteral("] ") + failure.Message();
+    // One line: what the caller showed of it (its label) first, the store's text after it.
+    const QString line = CMObject::FromWide(label).simplified() + QStringLiteral(" [") + failure.TypeName() + QStringLiteral("] ") +
+                         failure.Message().simplified();
     bool toSink = false;
     {
         QMutexLocker lock(&sinkLock);

@@ -69,7 +69,7 @@ QString NamesSql(const CMZTableDef& child, const QString& column, const char** n
         name = QStringLiteral("''");
     return QStringLiteral("SELECT %1, COUNT(*) OVER () FROM %2 WHERE c.%3 = ? GROUP BY 1 ORDER BY 1 LIMIT %4")
         .arg(name, from, CMZSqlMapper::Quote(column.toLatin1().constData()))
-        .arg(kNamed);
+        .arg(kNamed + 1);
 }
 
 const std::vector<Use>& UsesOf(CMSession& session, const CMZTableDef& def)
@@ -264,7 +264,8 @@ void CMZInUse::RefuseIfUsed(CMSession& session, const CMZTableDef& def, const QV
         qint64 rows = 0, read = 0;
         for (; q.next(); ++read) {
             rows = q.value(1).toLongLong();
-            if (static_cast<int>(usedBy.size()) < kNamed) {
+            // One beyond the few: named when it is the last, rather than counted as "1 more".
+            if (static_cast<int>(usedBy.size()) <= kNamed) {
                 usedBy.push_back({QLatin1String(u.namedBy), q.value(0).toString()});
                 names << q.value(0).toString();
             } else {
@@ -275,6 +276,11 @@ void CMZInUse::RefuseIfUsed(CMSession& session, const CMZTableDef& def, const QV
     }
     if (usedBy.empty())
         return;
+    if (more > 0 && static_cast<int>(usedBy.size()) > kNamed) {
+        usedBy.pop_back();
+        names.removeLast();
+        ++more;
+    }
     throw CMUserDbException(QStringLiteral("The record is still used by %1%2.")
                                 .arg(names.join(QStringLiteral(", ")), more ? QStringLiteral(" and %1 more").arg(more) : QString()),
                             std::move(usedBy), more);

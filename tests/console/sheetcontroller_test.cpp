@@ -338,7 +338,8 @@ TEST_F(SheetControllerTest, OkAgainstARefusingStoreKeepsTheSheetThenSavesAndClos
 }
 
 // The store names a field another console changed by its own names; the sheet names it by the
-// label its page shows and the object as the console names it.
+// label its page shows and the object as the console names it. The box's first line says what was
+// not saved, so the store's closing "Nothing was saved." is not said again.
 TEST_F(SheetControllerTest, ARefusalOfAFieldAnotherConsoleChangedNamesItsLabelAndTheObject)
 {
     ASSERT_EQ(OpenSheet(), 2);
@@ -351,7 +352,7 @@ TEST_F(SheetControllerTest, ARefusalOfAFieldAnotherConsoleChangedNamesItsLabelAn
     Press(PSBTN_APPLYNOW);
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks[0], QStringLiteral("The room was not saved.\n\nThe field \"Name\" of meeting room Lobby was changed by anna "
-                                        "at 2026-12-16 01:00:00 after you read it; reopen to see it. Nothing was saved."));
+                                        "at 2026-12-16 01:00:00 after you read it; reopen to see it."));
     EXPECT_EQ(Control<QLineEdit>("IDC_NAME")->text(), QStringLiteral("Hall"));
 }
 

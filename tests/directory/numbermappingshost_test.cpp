@@ -109,6 +109,7 @@ TEST_P(NumberMappingsHostTest, CreateRangeChangeAndDelete)
 
     // One mapping: internal number 300, the offered public number that ends with it, user Anna.
     DriveWizards([](QWidget* window) {
+        EXPECT_EQ(window->windowTitle().toStdString(), "New Number Mapping");
         Type(window, IDC_NM_NUMBER, QStringLiteral("300"));
         Press(window, ID_WIZNEXT);
         auto* combo = qobject_cast<QComboBox*>(PageControl(window, IDC_NM_PUBLIC_COMBO));
@@ -155,6 +156,7 @@ TEST_P(NumberMappingsHostTest, CreateRangeChangeAndDelete)
     const int row = RowOf(QStringLiteral("+493020105"));
     ASSERT_GE(row, 0);
     DriveWizards([](QWidget* window) {
+        EXPECT_EQ(window->windowTitle().toStdString(), "Change Number Mapping");
         Press(window, ID_WIZNEXT);
         auto* combo = qobject_cast<QComboBox*>(PageControl(window, IDC_NM_PUBLIC_COMBO));
         ASSERT_TRUE(combo);
@@ -182,6 +184,29 @@ TEST_P(NumberMappingsHostTest, CreateRangeChangeAndDelete)
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(Count(QStringLiteral("p.\"Number\" IN ('+493020100', '+493020101')")), 0);
     EXPECT_EQ(host->ResultRowCount(), 9);
+
+    // A mapping another console deletes while its change is typed: the box names it as the list
+    // does, and the list drops it at once.
+    const int gone = RowOf(QStringLiteral("+493020102"));
+    ASSERT_GE(gone, 0);
+    DriveWizards([this](QWidget* window) {
+        Press(window, ID_WIZNEXT);
+        auto* combo = qobject_cast<QComboBox*>(PageControl(window, IDC_NM_PUBLIC_COMBO));
+        ASSERT_TRUE(combo);
+        combo->setEditText(QStringLiteral("+493020998"));
+        emit combo->lineEdit()->textEdited(QStringLiteral("+493020998"));
+        qmfc::ProcessPending();
+        fixture->Scalar(QStringLiteral("DELETE FROM \"public_numbers\" WHERE \"Number\" = '+493020102'"));
+        Press(window, ID_WIZFINISH);
+    }, &boxes);
+    host->DoubleClickResultRow(gone);
+    QApplication::processEvents();
+    qmfc::SetModalDriver(nullptr);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The number mapping 0102 -> +493020102 could not be saved.\n"))) << boxes[0].toStdString();
+    EXPECT_EQ(RowOf(QStringLiteral("+493020102")), -1) << "the list still shows the mapping another console deleted";
+    EXPECT_EQ(host->ResultRowCount(), 8);
+    EXPECT_EQ(Count(QStringLiteral("p.\"Number\" = '+493020998'")), 0);
 }
 
 } // namespace

@@ -380,11 +380,21 @@ TEST_P(LocationAccessTest, LocationInUseIsRefused)
     LocationRecord empty = Added(L"Empty");
     store.Scalar(QStringLiteral("UPDATE \"users\" SET \"LocationID\" = ?"), {berlin.LocationID});
     store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"LocationID\") VALUES ('ISDN', ?)"), {hamburg.LocationID});
+    // Uses beyond the few named are counted, saying what they are; a single one is named.
+    LocationRecord munich = Added(L"Munich");
+    LocationRecord bonn = Added(L"Bonn");
+    for (const char* name : {"Ute", "Udo", "Uwe", "Ulf", "Uli"})
+        store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") VALUES (?, ?)"), {QLatin1String(name), munich.LocationID});
+    for (const char* name : {"Bea", "Ben", "Bob", "Bud"})
+        store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"LocationID\") VALUES (?, ?)"), {QLatin1String(name), bonn.LocationID});
     // The refusal, then what keeps the location.
     const struct {
         int id;
         const char* uses;
-    } cases[] = {{berlin.LocationID, "the user "}, {hamburg.LocationID, "the trunk group ISDN."}};
+    } cases[] = {{berlin.LocationID, "the user "},
+                 {hamburg.LocationID, "the trunk group ISDN."},
+                 {munich.LocationID, "the user Udo, the user Ulf, the user Uli and 2 more records."},
+                 {bonn.LocationID, "the user Bea, the user Ben, the user Bob and the user Bud."}};
     for (const auto& c : cases) {
         EXPECT_FALSE(access.DeleteLocation(c.id));
         EXPECT_EQ(access.GetLastErrorCode(), 1);
@@ -393,7 +403,20 @@ TEST_P(LocationAccessTest, LocationInUseIsRefused)
         EXPECT_TRUE(text.contains(QStringLiteral("It is still used by ") + QLatin1String(c.uses))) << text.toStdString();
     }
     EXPECT_TRUE(access.DeleteLocation(empty.LocationID));
-    EXPECT_EQ(Count(QStringLiteral("locations")), 2);
+    EXPECT_EQ(Count(QStringLiteral("locations")), 4);
+}
+
+// A location deleted meanwhile is refused in the words every kind uses for a record gone.
+TEST_P(LocationAccessTest, ALocationDeletedMeanwhileIsRefusedAsGone)
+{
+    LocationRecord berlin = Added(L"Berlin");
+    LocationRecord read;
+    ASSERT_TRUE(access.GetLocation(berlin.LocationID, &read));
+    store.Scalar(QStringLiteral("DELETE FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin.LocationID});
+    read.AreaCode = L"30";
+    EXPECT_FALSE(access.UpdateLocation(read.LocationID, &read));
+    EXPECT_EQ(access.GetLastErrorText().q().toStdString(),
+              "The location is no longer in the store; another administrator may have deleted it.");
 }
 
 TEST_P(LocationAccessTest, WritesNeedTheLocationsChangeRight)

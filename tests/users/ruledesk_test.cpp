@@ -113,11 +113,13 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
                                           WHERE "UserID" = ? RETURNING 1)"),
                         {anna});
         QStringList boxes;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
             QWidget* window = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(window)) {
                 boxes << box->text();
+                icon = box->icon();
                 box->reject();
                 return;
             }
@@ -138,6 +140,9 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
         timer.stop();
         if (c.refusal) {
             ASSERT_EQ(boxes.size(), 1);
+            // What was not saved first, with the error icon.
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The forwardings of Anna could not be saved.\n\n"))) << boxes[0].toStdString();
+            EXPECT_EQ(icon, QMessageBox::Critical);
             EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.refusal)))) << boxes[0].toStdString();
             EXPECT_FALSE(boxes[0].contains(QStringLiteral("FwdOn"))) << boxes[0].toStdString();
         } else {

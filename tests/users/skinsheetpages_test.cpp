@@ -231,11 +231,12 @@ TEST_P(SkinSheetPagesTest, AKeyBothConsolesChangedIsRefusedByItsLabelAndCancelLe
         u.UrlKeys[0]->CommandLine = L"https://example.com";
     }));
     ASSERT_EQ(OpenSheet(anna), 5);
-    // Another console retitles line key 1 after the sheet read the user.
-    ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) { u.LineKeys[0]->Title = L"theirs"; }));
-    const QVariant theirs = StoredConfig();
+    QVariant theirs;
     sheetAnswer = "sheetCancel";
     onModalSheet = [&](QWidget* w) {
+        // Another console retitles line key 1 after the keys sheet read it.
+        ASSERT_NO_FATAL_FAILURE(Store([](CUserData& u) { u.LineKeys[0]->Title = L"theirs"; }));
+        theirs = StoredConfig();
         auto* title = OnItsTab<QLineEdit>(w, "IDC_LINEKEY_TITLE");
         ASSERT_TRUE(title);
         title->setText(QStringLiteral("mine"));

@@ -452,6 +452,22 @@ TEST_P(UserCommandsTest, OneUserAConferenceUserAndAnotherListLosingTheRow)
     EXPECT_EQ(console.boxes.last().style & 0xF0, 0x10u);
 }
 
+// The fax user is kept, and the box says which user and why, in the resource library's words.
+TEST_P(UserCommandsTest, TheFaxUserIsKeptSayingWhy)
+{
+    QString text;
+    ASSERT_TRUE(s_library->LoadString(IDS_DELETE_USER_PROTECTED, &text));
+    InstallTestStrings({{IDS_DELETE_USER_PROTECTED, text}});
+    Connect();
+    LPARAM items[] = {Value(fax)};
+    console.answers = {IDYES, IDOK};
+    EXPECT_EQ(folder->OnDelete(1, items), 0u);
+    ASSERT_EQ(console.boxes.size(), 2);
+    EXPECT_TRUE(console.boxes[1].text.startsWith(QStringLiteral("Fax Service cannot be deleted: the fax server "))) << console.boxes[1].text.toStdString();
+    EXPECT_EQ(console.boxes[1].style & 0xF0, 0x10u) << "the error icon";
+    EXPECT_TRUE(folder->FindUserItemById(fax));
+}
+
 TEST_P(UserCommandsTest, AdministrationProfileNodesFollowADeletedOrMovedUser)
 {
     const int desk = fixture->AddProfile(QStringLiteral("desk"), {});

@@ -92,8 +92,7 @@ TEST_P(ListCountHostTest, TheCountFollowsADeleteARefreshAndAReturn)
         {{"Number Mappings"}, "", false},
         {{"Users"}, "", false},
         {{"Trunks"}, "Old system", false},
-        // The trunk groups node shows no count.
-        {{"Trunk Groups"}, "SIP gateway", false, false},
+        {{"Trunk Groups"}, "SIP gateway", false},
         {{"Feature Profiles"}, "Spare", true},
         {{"Rights Profiles"}, "Spare", false},
         {{"Fax Server", "Fax Channels"}, "", false},

@@ -55,6 +55,9 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
         for (const Field& f : fields) {
             SCOPED_TRACE(f.member);
             if (std::find(kind.leftAlone.begin(), kind.leftAlone.end(), f.member) != kind.leftAlone.end()) continue;
+            // The field a result list names the object by: the other console's list would name it by
+            // this console's value once its own Apply read the row again (the one-edit table walks it).
+            if (kind.listedBy && *kind.listedBy && f.member.find(kind.listedBy) != std::string::npos) continue;
             ASSERT_TRUE(first.Open(mineNode, mineItem()) && second.Open(theirNode, theirItem()));
             bool walked = false;
             bool secret = false;
@@ -90,8 +93,12 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                 second.Close();
                 continue;
             }
-            // The store names the object as it is now, renamed by the first console or not.
-            if (kind.nameMember && f.member == kind.nameMember) name = mineNow;
+            // The refusal names the object as the other console's list names it: its own Apply
+            // below reads it again, renamed by the first console or not.
+            // A list that keeps the name it read ("" as `listedBy`) takes the new one only later.
+            QString later;
+            if (kind.nameMember && f.member == kind.nameMember && !(kind.listedBy && *kind.listedBy))
+                (kind.listedBy ? later : name) = mineNow;
             // The other console saves without having touched the field: it stays as the first set it.
             ASSERT_TRUE(second.Apply()) << Boxes().toStdString();
             ASSERT_TRUE(boxes.empty()) << Boxes().toStdString();
@@ -124,6 +131,7 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                 }
             });
             if (::testing::Test::HasFatalFailure()) return;
+            if (!later.isEmpty()) name = later;
             first.Close();
             second.Close();
             ASSERT_TRUE(first.Open(mineNode, mineItem()));
@@ -813,6 +821,105 @@ TEST_P(SheetsTwoConsolesTest, ATrunksRefusedRenameTakesBackTheRangeItsApplyDelet
     EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
     EXPECT_EQ(ranges(), 0);
     EXPECT_EQ(name(), QStringLiteral("their name"));
+}
+
+// A record's refusal names it as the list the sheet was opened from names it, from what the sheet
+// read: never by a value the other console stored meanwhile nor by one typed here. The box says
+// first what was not saved, with the error icon.
+TEST_P(SheetsTwoConsolesTest, ARefusedRecordIsNamedAsItsListNamesIt)
+{
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    // A routing record's sheet opened from the routing table; the other console gives it another description.
+    AddRoutedGroup(*mine.node->GetAccessCDS(), *fixture, L"ISDN Berlin", L"900 Route", L"900*");
+    CFolder* mineRouting = ChildOf<CScopePaneRoutingTable>(mine.node.get());
+    CFolder* theirRouting = ChildOf<CScopePaneRoutingTable>(their.node.get());
+    ASSERT_TRUE(mineRouting && theirRouting);
+    ASSERT_TRUE(mine.Open(mineRouting, FirstItemWithSheet(mineRouting)) && their.Open(theirRouting, FirstItemWithSheet(theirRouting)));
+    Type(ControlNamed(*their.sheet, "IDC_ROUTING_DESCRIPTION"), QStringLiteral("National B"));
+    ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
+    Type(ControlNamed(*mine.sheet, "IDC_ROUTING_DESCRIPTION"), QStringLiteral("National A"));
+    boxes.clear();
+    EXPECT_FALSE(mine.Apply());
+    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The routing record ISDN Berlin: 900* could not be saved.\n"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("The field \"Description\" of routing record ISDN Berlin: 900* was changed by ")))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    mine.Close();
+    their.Close();
+
+    // A trunk's group renamed on the trunk's sheet after the other console renamed it.
+    const SheetKind& kind = *SheetNamed("analogue trunk");
+    kind.prepare(*mine.node->GetAccessCDS(), *fixture);
+    for (Console& c : consoles) c.Reconnect();
+    CFolder* mineNode = kind.node(*mine.node);
+    ASSERT_TRUE(mineNode);
+    ASSERT_TRUE(mine.Open(mineNode, kind.resultItem(mineNode, *fixture)));
+    CAccessCDS& theirs = *their.node->GetAccessCDS();
+    const int bundle = fixture->Scalar(QStringLiteral(R"(SELECT "PortBundleID" FROM "port_bundles" WHERE "Name" = 'Analogue lines')")).toInt();
+    bool typed = false;
+    onSheet = [&](CPropertySheet& sheet) {
+        // The other console renames the group after this console's group sheet read it.
+        TrunkGroupRecord group;
+        ASSERT_TRUE(theirs.GetTrunkGroupData(bundle, &group));
+        group.PortBundleID = bundle;
+        group.Name = L"Potsdam B";
+        ASSERT_TRUE(theirs.UpdateTrunkGroup(bundle, &group)) << theirs.GetLastErrorText().q().toStdString();
+        if (QWidget* name = ControlNamed(sheet, "IDC_TG_NAME")) {
+            Type(name, QStringLiteral("Potsdam A"));
+            typed = true;
+        }
+        static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+    };
+    mine.Press(0, IDC_TRUNK_GROUP_OPEN);
+    onSheet = nullptr;
+    ASSERT_TRUE(typed);
+    boxes.clear();
+    EXPECT_FALSE(mine.Apply());
+    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+    const QString text = boxes[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The trunk \"Analogue\" was not saved: its trunk group \"Analogue lines\" could not be saved")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The field \"Name\" of trunk group Analogue lines was changed by "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Potsdam"))) << text.toStdString();
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    mine.Close();
+}
+
+// The keys of a user, opened again from a user's sheet opened before the other console stored
+// its change of them, show the keys as stored now: the refusal's "reopen to see it" shows it.
+TEST_P(SheetsTwoConsolesTest, KeysOpenedAgainShowTheKeysAsStoredNow)
+{
+    const SheetKind& kind = *SheetNamed("user");
+    kind.prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    CFolder* mineNode = kind.node(*mine.node);
+    CFolder* theirNode = kind.node(*their.node);
+    ASSERT_TRUE(mineNode && theirNode);
+    ASSERT_TRUE(mine.Open(mineNode, kind.resultItem(mineNode, *fixture)));
+    const auto shown = [&] {
+        QString value;
+        onSheet = [&](CPropertySheet& sheet) {
+            if (QWidget* w = ControlNamed(sheet, "IDC_CALLER_LIST_SECONDS")) value = ValueOf(w);
+        };
+        mine.Press(0, userids::IDC_USER_KEYS_SHEET);
+        onSheet = nullptr;
+        return value;
+    };
+    const QString before = shown();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(their.Open(theirNode, kind.resultItem(theirNode, *fixture)));
+    QString theirs;
+    ASSERT_TRUE(EditInModal(their, userids::IDC_USER_KEYS_SHEET, "IDC_CALLER_LIST_SECONDS", 1, &theirs)) << Boxes().toStdString();
+    their.Close();
+    ASSERT_NE(theirs, before);
+    EXPECT_EQ(shown(), theirs);
+    // The sheet goes on from that read: its own change is stored beside the other console's.
+    ASSERT_TRUE(EditInModal(mine, userids::IDC_USER_KEYS_SHEET, "IDC_CALLER_LIST_SECONDS", 1)) << Boxes().toStdString();
+    EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
+    mine.Close();
 }
 
 } // namespace

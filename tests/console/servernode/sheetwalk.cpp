@@ -335,7 +335,7 @@ const std::vector<SheetKind>& AllSheets()
       {0, userids::IDC_USER_KEYS_SHEET, false},
       {0, userids::IDC_USER_SKINS_SHEET, false},
       {0, userids::IDC_USER_FAX_CLIENT_SHEET, false}},
-     {"ADOwner"}},
+     {"ADOwner"}, {}, false, {}, true, {}, {}, ""},
     // The server with firmware updates available, least-cost routing rates and a phone controller
     // with its ranges: the sheet offers the firmware and the rates pages too, and the controller's
     // fields can be edited.
@@ -358,9 +358,11 @@ const std::vector<SheetKind>& AllSheets()
     {"routing record",
      [](CAccessCDS& a, StoreFixture& store) { AddRoutedGroup(a, store, L"Routes", L"Route 900", L"sip:route@example.com"); },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneRoutingTable>(&s); },
-     QStringLiteral("routing record %1"), QStringLiteral("Route 900"), "Description",
+     // Named as the routing table lists it, by its trunk group and filter, which several of its
+     // fields change: the two-consoles walk of it is its own test.
+     QStringLiteral("routing record Routes: %1"), QStringLiteral("sip:route@example.com"), "Description",
      [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); },
-     {}, {}, {"PortBundleID", "DaysCheck", "WindowCheck"}},
+     {}, {}, {"PortBundleID", "DaysCheck", "WindowCheck"}, false, {}, false},
     // The fax server with a printer for the journals and the confirmations, so that switching them
     // on can be saved; the confirmations and a log file on, so that the fields they enable are walked.
     {"fax server",
@@ -464,7 +466,7 @@ const std::vector<SheetKind>& AllSheets()
      },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CPhonebookFolder>(&s); },
      QStringLiteral("phonebook entry %1"), QStringLiteral("Reception"), "Name",
-     [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); }},
+     [](CFolder* node, StoreFixture&) { return FirstItemWithSheet(node); }, {}, {}, {}, false, {}, true, {}, {}, ""},
     // The trunk-group kinds whose pages the ISDN group does not bring (walked by the one-edit table).
     TrunkGroupSheet("SIP provider trunk group", TRUNK_KIND_SIP_PROVIDER, L"Provider group"),
     TrunkGroupSheet("ENUM trunk group", TRUNK_KIND_ENUM, L"Enum group"),

@@ -230,6 +230,10 @@ struct SheetKind {
     // The fields the one-edit table walks (empty: every field): a kind that repeats another in a
     // seeded state of its own walks only what that state enables.
     std::vector<std::string> onlyFields = {};
+    // The fields whose value the list names the object by, by a part of their name, where it is not
+    // the name's field (a routing record, listed by its filters); "": the list keeps the name it
+    // read (the users list); null: `nameMember`.
+    const char* listedBy = nullptr;
 };
 
 // Every sheet kind the tests open, in the order they are walked.
@@ -302,6 +306,7 @@ protected:
     struct Box {
         QString text;
         QWidget* owner;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
 
     void SetUpWalk(StoreFixture::Backend backend)
@@ -356,7 +361,7 @@ protected:
                 box->accept();
                 return;
             }
-            if (box) boxes.push_back({box->text(), box->parentWidget()});
+            if (box) boxes.push_back({box->text(), box->parentWidget(), box->icon()});
             qobject_cast<QDialog*>(w)->accept();
         });
         for (Console& c : consoles) c.Connect();

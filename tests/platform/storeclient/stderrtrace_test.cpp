@@ -61,6 +61,23 @@ TEST(StderrTrace, StackFramesOnlyForAFaultAndOnlyWhenSwitchedOn)
     QLoggingCategory::setFilterRules(QString());
 }
 
+// A refusal is one line: the console's words first, then the database's text, its line breaks gone.
+TEST(StderrTrace, ARefusalIsOneLineWithTheConsolesWordsFirst)
+{
+    CMZExternalTraceSource::SetSink(nullptr);
+    const CMZExternalTraceSource source = CMZExternalTraceSource::GetSource(L"Store", L"Test");
+    const CMUserDbException refused(CMErrForeignKey, QStringLiteral("ERROR:  update or delete on table \"locations\" violates a constraint\n"
+                                                                    "DETAIL:  Key is still referenced from table \"users\"."));
+    StderrCapture stderrText;
+    source.TraceException(L"The location Berlin could not be deleted.\nIt is still used by the user Anna. | Save", refused);
+    ASSERT_EQ(Captured().size(), 1);
+    const QString line = Captured().front();
+    EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("The location Berlin could not be deleted. It is still used by the user Anna. | Save [UserDbException] ERROR:")))
+        << line.toStdString();
+    EXPECT_LT(line.indexOf(QStringLiteral("could not be deleted")), line.indexOf(QStringLiteral("locations"))) << line.toStdString();
+}
+
 using StderrStoreTest = StoreTest;
 INSTANTIATE_TEST_SUITE_P(Backends, StderrStoreTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
