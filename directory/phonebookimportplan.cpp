@@ -49,8 +49,10 @@ void CPhonebookImportPlan::LeftAlone(const std::vector<int>& entryIds)
         const auto lines = m_updateLines.constFind(id);
         if (lines == m_updateLines.constEnd())
             continue;
+        // Named as the import read it: the entry stays so, or as the other console left it.
+        const CString name = m_read.contains(id) ? m_read.value(id).Name : m_changes.Updates[m_updateIndex.value(id)].Name;
         for (size_t at : *lines) {
-            const mfc_detail::FormatArg args[] = {m_changes.Updates[m_updateIndex.value(id)].Name};
+            const mfc_detail::FormatArg args[] = {name};
             m_status[at] = {CString(mfc_detail::FormatInserts(Template(IDS_PHONEBOOK_STATUS_CHANGED_MEANWHILE).q(), args, std::size(args))),
                             PhonebookImportStatus::Warning};
             --m_updated;

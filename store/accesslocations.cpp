@@ -4,6 +4,8 @@
 #include "store/accesscds.h"
 #include "console/util/timezonelist.h"
 
+#include <algorithm>
+
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZLocations;
 

@@ -4,6 +4,8 @@
 #include "console/wizardwrite.h"
 #include "trunks/trunkids.h"
 
+#include <utility>
+
 CString WithoutTabs(CString text)
 {
     text.Replace(L'\t', L' ');
