@@ -289,10 +289,6 @@ std::vector<int> CMZBulkWriter::UpdateAsRead(const std::vector<QVariantList>& ro
             keys.push_back(rows[r].value(0).toInt());
     // Held until the write, so that what the read is compared with stays so.
     const QHash<int, QVariantList> stored = StoredValues(keys, true);
-    const auto same = [](CMZFieldType type, const CMZValue& a, const CMZValue& b) {
-        const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
-        return a == b || (type == CMZFieldType::Text && noText(a) && noText(b));
-    };
     std::vector<QVariantList> written;
     std::vector<int> leftAlone;
     written.reserve(rows.size());
@@ -304,7 +300,7 @@ std::vector<int> CMZBulkWriter::UpdateAsRead(const std::vector<QVariantList>& ro
             changed = it == stored.constEnd();
             for (size_t i = 0; !changed && i < m_fields.size(); ++i) {
                 const CMZFieldType type = m_def.fields[static_cast<size_t>(m_fields[i])].type;
-                changed = !same(type, CMZValue::FromColumn(type, it->value(static_cast<int>(i))),
+                changed = !CMZSqlMapper::ReadAlike(type, CMZValue::FromColumn(type, it->value(static_cast<int>(i))),
                                 CMZValue::FromVariant(type, read->value(static_cast<int>(i))));
             }
         }

@@ -418,15 +418,13 @@ void RequireRemovedAsRead(const std::shared_ptr<CMSession>& session, const CMZEn
     const QVariantList stored = StoredColumns(session, e, fields, false);
     if (stored.size() != static_cast<qsizetype>(fields.size()))
         return;
-    const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
     for (size_t k = 0; k < fields.size(); ++k) {
         const int f = fields[k];
         const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
         const CMZValue* changedHere = e.ReadValue(f);
         const CMZValue& read = changedHere ? *changedHere : e.values[static_cast<size_t>(f)];
         const CMZValue now = CMZValue::FromColumn(field.type, stored[static_cast<qsizetype>(k)]);
-        // A null text and an empty one read alike (a page shows both as empty).
-        if (now == read || (field.type == CMZFieldType::Text && noText(now) && noText(read)))
+        if (CMZSqlMapper::ReadAlike(field.type, now, read))
             continue;
         const QString item = CMZChangeLog::ItemName(def, [&](int at) {
             const auto i = std::find(fields.begin(), fields.end(), at) - fields.begin();
@@ -630,6 +628,12 @@ QString CMZSqlMapper::SelectColumn(const CMSession& session, const CMZFieldDef& 
     if (session.Dialect() == CMStoreSchema::PostgreSQL && CMZIsConfidential(field.type))
         return QStringLiteral("CASE WHEN \"%1\" THEN '%2' END AS %3").arg(CMZSetFlagColumn(field.name), QLatin1String(SetMarker), column);
     return column;
+}
+
+bool CMZSqlMapper::ReadAlike(CMZFieldType type, const CMZValue& a, const CMZValue& b)
+{
+    const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
+    return a == b || (type == CMZFieldType::Text && noText(a) && noText(b));
 }
 
 QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item)
