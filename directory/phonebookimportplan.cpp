@@ -36,8 +36,29 @@ void CPhonebookImportPlan::SetExisting(const std::vector<ExistingEntry>& entries
     if (m_options.DeleteAll)
         return;
     m_names.reserve(static_cast<qsizetype>(entries.size()));
-    for (const ExistingEntry& e : entries)
+    for (const ExistingEntry& e : entries) {
         m_names.insert(Key(e.Name), e.EntryID);
+        if (e.Read.EntryID)
+            m_read.insert(e.EntryID, e.Read);
+    }
+}
+
+void CPhonebookImportPlan::LeftAlone(const std::vector<int>& entryIds)
+{
+    for (int id : entryIds) {
+        const auto lines = m_updateLines.constFind(id);
+        if (lines == m_updateLines.constEnd())
+            continue;
+        // Named as the import read it: the entry stays so, or as the other console left it.
+        const CString name = m_read.contains(id) ? m_read.value(id).Name : m_changes.Updates[m_updateIndex.value(id)].Name;
+        for (size_t at : *lines) {
+            const mfc_detail::FormatArg args[] = {name};
+            m_status[at] = {CString(mfc_detail::FormatInserts(Template(IDS_PHONEBOOK_STATUS_CHANGED_MEANWHILE).q(), args, std::size(args))),
+                            PhonebookImportStatus::Warning};
+            --m_updated;
+        }
+        m_updateLines.remove(id);
+    }
 }
 
 void CPhonebookImportPlan::Reserve(size_t rows)
@@ -164,8 +185,10 @@ void CPhonebookImportPlan::AddRow(const ExportListItem& row, int line)
             } else {
                 m_updateIndex.insert(target, m_changes.Updates.size());
                 m_changes.Updates.push_back(changed);
+                m_changes.UpdatesRead.push_back(m_read.value(target));
             }
             m_changes.Updates[m_updateIndex.value(target)].EntryID = target;
+            m_updateLines[target].push_back(m_status.size());
         }
         ++m_updated;
         AddStatus(IDS_PHONEBOOK_STATUS_UPDATED, PhonebookImportStatus::Information, composed);

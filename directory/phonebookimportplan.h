@@ -32,6 +32,8 @@ public:
     struct ExistingEntry {
         int EntryID = 0;
         CString Name;
+        // The whole entry as read (EntryID 0: only its name): an update of it is compared with it.
+        PhonebookImportRow Read = {};
     };
     struct NameParts {
         CString Base;
@@ -50,6 +52,9 @@ public:
     void AddRow(const ExportListItem& row, int line);
 
     const PhonebookImportChanges& Changes() const { return m_changes; }
+    // The store left these entries' updates alone (another console changed them after the read):
+    // their status lines say so, and they no longer count as updated.
+    void LeftAlone(const std::vector<int>& entryIds);
     // Status lines. The completion page's list shows texts as they stand, so an "&" stays single.
     const std::vector<PhonebookImportStatus>& StatusLines() const { return m_status; }
     int Added() const { return static_cast<int>(m_changes.Additions.size()); }
@@ -76,6 +81,8 @@ private:
     QHash<QString, Target> m_names;
     PhonebookImportChanges m_changes;
     QHash<int, size_t> m_updateIndex;  // entry key -> its update
+    QHash<int, PhonebookImportRow> m_read;  // entry key -> the entry as read
+    QHash<int, std::vector<size_t>> m_updateLines;  // entry key -> the status lines of its updates
     QHash<UINT, CString> m_templates;
     std::vector<PhonebookImportStatus> m_status;
     int m_updated = 0;

@@ -39,7 +39,7 @@ BOOL CPhonebookImportRun::ReadNames(size_t rows)
     std::vector<CPhonebookImportPlan::ExistingEntry> existing;
     existing.reserve(entries.size());
     for (const PhonebookImportRow& e : entries)
-        existing.push_back({e.EntryID, e.Name});
+        existing.push_back({e.EntryID, e.Name, e});
     m_plan.SetExisting(existing);
     m_plan.Reserve(rows);
     m_namesRead = TRUE;
@@ -48,8 +48,10 @@ BOOL CPhonebookImportRun::ReadNames(size_t rows)
 
 BOOL CPhonebookImportRun::Write()
 {
-    m_succeeded = m_access && m_namesRead && m_access->ImportPhonebookEntries(m_plan.Changes(), nullptr);
+    std::vector<int> leftAlone;
+    m_succeeded = m_access && m_namesRead && m_access->ImportPhonebookEntries(m_plan.Changes(), nullptr, &leftAlone);
     if (m_succeeded) {
+        m_plan.LeftAlone(leftAlone);
         m_status = m_plan.StatusLines();
         return TRUE;
     }

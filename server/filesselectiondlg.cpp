@@ -3,6 +3,7 @@
 #include "console/controls/filedialogex.h"
 #include "console/controls/folderbrowser.h"
 #include "console/msgbox.h"
+#include "console/sheetcontroller.h"
 #include "console/progressrunner.h"
 #include "console/util/stringhelpers.h"
 #include "console/windowhelpers.h"
@@ -568,8 +569,13 @@ void CFilesSelectionDlg::OnProperties()
     copy.LocalPath = localPath;
     CWaitCursor wait;
     if (!m_pAccess->ModifyFileAttributes(&copy, file)) {
+        // Another console's change of a field named by the dialog's label and the file's name.
+        CString item;
+        item.FormatMessage(LoadText(IDS_FILES_ITEM).GetString(), file->Name.GetString());
+        const CString reason = CSheetController::NameRefusal(
+            m_pAccess->GetLastErrorText(), [&dialog](const QString& field) { return dialog.FieldLabel(field); }, item);
         CString text;
-        text.FormatMessage(IDS_FILES_MODIFY_FAILED, file->Name.GetString(), m_pAccess->GetLastErrorText().GetString());
+        text.FormatMessage(IDS_FILES_MODIFY_FAILED, file->Name.GetString(), reason.GetString());
         CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_FILES_CAPTION, text);
         return;
     }

@@ -1,5 +1,6 @@
 #include "server/uploadfiledlg.h"
 
+#include "console/bindingtable.h"
 #include "console/controls/filedialogex.h"
 #include "console/msgbox.h"
 #include "server/filecategories.h"
@@ -261,6 +262,13 @@ void CUploadFileDlg::OnBrowse()
 void CUploadFileDlg::OnOK()
 {
     UpdateData(TRUE);
+    // The labels outlive the window: a refusal of the save names a field by them.
+    m_labels.clear();
+    for (const auto& [field, id] : std::initializer_list<std::pair<const char*, int>>{
+             {"Name", IDC_UPLOAD_NAME}, {"Description", IDC_UPLOAD_DESCRIPTION}, {"Scope", IDC_UPLOAD_SCOPE},
+             {"Category", IDC_UPLOAD_CATEGORY}, {"Private", IDC_UPLOAD_PRIVATE}, {"Hidden", IDC_UPLOAD_HIDDEN},
+             {"SystemFile", IDC_UPLOAD_SYSTEM}})
+        m_labels.emplace_back(QLatin1String(field), CBindingTable::Label(this, id));
     const int scopeSel = m_ctlScope.GetCurSel();
     if (scopeSel >= 0)
         m_nScope = static_cast<int>(m_ctlScope.GetItemData(scopeSel));
@@ -324,4 +332,12 @@ void CUploadFileDlg::OnOK()
     if (m_files.size() == 1)
         m_files.front().Name = m_strName;
     EndDialog(IDOK);
+}
+
+CString CUploadFileDlg::FieldLabel(const QString& field) const
+{
+    for (const auto& [name, label] : m_labels)
+        if (name == field)
+            return label;
+    return {};
 }

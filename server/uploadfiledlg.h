@@ -9,6 +9,7 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/edit.h"
 
+#include <utility>
 #include <vector>
 
 class CAccessCDS;
@@ -23,6 +24,9 @@ public:
     void SetUp(const FileRecord* templ, CAccessCDS* access, BOOL userView, int mode, const std::vector<FileRecord>* files);
     // After IDOK: the edited values, and the files to upload, each carrying them.
     void GetResult(FileRecord* out, std::vector<FileRecord>* files) const;
+    // After IDOK: the label of the control that shows a file's field (as the store names it); empty
+    // for a field the dialog does not show.
+    CString FieldLabel(const QString& field) const;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -50,6 +54,7 @@ private:
     CComboBox m_ctlCategory;
     CEdit m_ctlDescription;
     std::vector<FileRecord> m_files;
+    std::vector<std::pair<QString, CString>> m_labels;  // taken while the dialog is shown
 
     CString m_strPath;
     CString m_strName;

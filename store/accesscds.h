@@ -262,7 +262,11 @@ public:
     // The fax service's printers: ID, name (Text) and gateway (Description).
     BOOL GetFaxPrinters(std::vector<ValueListRecord>* out);
     // The prefixes of a ";"-separated text: each trimmed at its ends, empty pieces dropped, in order.
+    // A piece in double quotes (a doubled one standing for one) is one prefix, ";" and all.
     static QStringList PublicAccessPrefixList(const CString& text);
+    // A stored prefix as that text shows it: in double quotes where it holds a ";" or begins with a
+    // quote, so that it reads back as the one prefix it is.
+    static QString PublicAccessPrefixItem(const QString& prefix);
 
     // ---- locations ----
     // FALSE for a null record, a location that is not there, or a store failure.
@@ -582,7 +586,9 @@ public:
     int DeletePhonebookEntry(int entryId);
     // The import's changes in one transaction: TRUE with the new keys in the order of the
     // additions, or FALSE with the store's failure captured and nothing changed.
-    BOOL ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds);
+    // leftAlone: the EntryIDs of the updates left as they are because another console changed or
+    // deleted the entry after the import read it (changes.UpdatesRead).
+    BOOL ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds, std::vector<int>* leftAlone = nullptr);
     // Every entry in store order; FALSE (out emptied) when the store failed.
     BOOL ReadPhonebook(std::vector<PhonebookImportRow>* out);
     // The same as heap records (each freed with FreePhonebookRecord; null texts read as empty),
@@ -699,6 +705,9 @@ public:
     // Whether the record still holds what it was read with (AsRead and TimeSlicesAsRead), compared
     // as a record: a record never read counts as changed.
     bool RoutingRecordLeftAlone(const RoutingRecord& record);
+    // Whether the entry's stored time slices are those the record was read with (a record read
+    // without them counts as such).
+    static bool RoutingSlicesAsRead(const RoutingRecord& record, const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry);
     // The record's AsRead and TimeSlicesAsRead from the entry as read or just stored.
     static void HoldRoutedNumberAsRead(const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry, RoutingRecord* record);
     int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,
@@ -712,7 +721,9 @@ public:
     // Both renew the record's AsRead to what they wrote; a refused save leaves the record as it was.
     BOOL AddRoutingRecord(RoutingRecord* record, int portBundleId);
     BOOL ModifyRoutedNumber(RoutingRecord* record);
-    BOOL DeleteRoutedNumber(int routedNumberId, int portBundleId);
+    // With `shown` (the routing table's row it was chosen in), a record another console changed
+    // since is not deleted: the refusal names the field that differs.
+    BOOL DeleteRoutedNumber(int routedNumberId, int portBundleId, const RoutingTableRow* shown = nullptr);
     // Moves a stored record from its trunk group into record->PortBundleID: added there and
     // removed from the old group together, so a failure leaves it where it was. The record gets
     // its new key.

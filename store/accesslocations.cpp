@@ -4,6 +4,8 @@
 #include "store/accesscds.h"
 #include "console/util/timezonelist.h"
 
+#include <algorithm>
+
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZLocations;
 
@@ -16,7 +18,7 @@ CString StoredPrefixes(const CMPublicAccessPrefixEntryCollection& prefixes)
     for (int i = 0; i < prefixes.get_Count(); ++i) {
         if (!text.IsEmpty())
             text += L";";
-        text += CAccessCDS::StoreText(prefixes.get_Item(i).get_PrefixPTR());
+        text += CString(CAccessCDS::PublicAccessPrefixItem(CAccessCDS::StoreText(prefixes.get_Item(i).get_PrefixPTR()).q()));
     }
     return text;
 }
@@ -151,11 +153,43 @@ void CAccessCDS::InitLocationRecord(LocationRecord* record)
 QStringList CAccessCDS::PublicAccessPrefixList(const CString& text)
 {
     QStringList out;
-    // Only the ends of a prefix are blanks to drop; the administrator's inner blanks stay.
-    for (const QString& part : text.q().split(u';', Qt::SkipEmptyParts))
-        if (const QString prefix = part.trimmed(); !prefix.isEmpty())
+    const QString& s = text.q();
+    for (qsizetype at = 0; at <= s.size();) {
+        QString piece;
+        qsizetype end = at;
+        while (end < s.size() && s[end].isSpace())
+            ++end;
+        if (end < s.size() && s[end] == u'"') {
+            // Quoted: up to the closing quote, then what stands before the next separator.
+            for (++end; end < s.size(); ++end) {
+                if (s[end] == u'"' && !(end + 1 < s.size() && s[end + 1] == u'"'))
+                    break;
+                if (s[end] == u'"')
+                    ++end;
+                piece += s[end];
+            }
+            const qsizetype next = s.indexOf(u';', std::min(end + 1, s.size()));
+            piece += s.mid(end + 1, (next < 0 ? s.size() : next) - end - 1);
+            end = next < 0 ? s.size() : next;
+        } else {
+            end = s.indexOf(u';', at);
+            if (end < 0)
+                end = s.size();
+            piece = s.mid(at, end - at);
+        }
+        // Only the ends of a prefix are blanks to drop; the administrator's inner blanks stay.
+        if (const QString prefix = piece.trimmed(); !prefix.isEmpty())
             out << prefix;
+        at = end + 1;
+    }
     return out;
+}
+
+QString CAccessCDS::PublicAccessPrefixItem(const QString& prefix)
+{
+    if (!prefix.contains(u';') && !prefix.trimmed().startsWith(u'"'))
+        return prefix;
+    return u'"' + QString(prefix).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
 int CAccessCDS::InternalNumberIDOf(const CString& number)
@@ -320,7 +354,10 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
     if (done) {
         KeepForRollback(record->LocationID, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
         record->LocationID = newId;
-        record->PublicAccessPrefixesAsRead = CString(PublicAccessPrefixList(record->PublicAccessPrefixes).join(u';'));
+        QStringList written;
+        for (const QString& prefix : PublicAccessPrefixList(record->PublicAccessPrefixes))
+            written << PublicAccessPrefixItem(prefix);
+        record->PublicAccessPrefixesAsRead = CString(written.join(u';'));
         if (makeDefault)
             m_cache.DefaultLocationID = newId;
     }

@@ -154,19 +154,22 @@ int CAccessCDS::DeletePhonebookEntry(int entryId)
     return result;
 }
 
-BOOL CAccessCDS::ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds)
+BOOL CAccessCDS::ImportPhonebookEntries(const PhonebookImportChanges& changes, std::vector<int>* newIds, std::vector<int>* leftAlone)
 {
     CMEditablePhoneBookChanges storeChanges;
     storeChanges.deleteAll = changes.DeleteAll != FALSE;
     storeChanges.updates.reserve(changes.Updates.size());
     for (const PhonebookImportRow& row : changes.Updates)
         storeChanges.updates.push_back(ToStoreRow(row));
+    storeChanges.updatesRead.reserve(changes.UpdatesRead.size());
+    for (const PhonebookImportRow& row : changes.UpdatesRead)
+        storeChanges.updatesRead.push_back(ToStoreRow(row));
     storeChanges.additions.reserve(changes.Additions.size());
     for (const PhonebookImportRow& row : changes.Additions)
         storeChanges.additions.push_back(ToStoreRow(row));
     return CaptureStandard([&] {
         EnsureAdminFacade();
-        std::vector<int> keys = m_adminFacade.ImportEditablePhoneBookEntries(storeChanges);
+        std::vector<int> keys = m_adminFacade.ImportEditablePhoneBookEntries(storeChanges, leftAlone);
         if (newIds)
             *newIds = std::move(keys);
     });

@@ -42,6 +42,38 @@ template <typename Entry, typename Out> void CopyRoutedNumberFields(Entry& entry
     out->SourceNumberRestriction = CAccessCDS::StoreText(entry.get_SourceNumberRestrictionPTR());
 }
 
+// The first field of a routed number in which two rows of the routing table differ, as the store
+// names it (its days and window: its time slices); null when they agree.
+const char* RoutingTableRowChange(const RoutingTableRow& a, const RoutingTableRow& b)
+{
+    const auto slices = [](const RoutingTableRow& r) {
+        std::vector<std::array<int, 3>> keys;
+        for (const TimeSliceRecord& s : r.TimeSlices)
+            keys.push_back({s.DayOfWeek, s.StartMinOfDay, s.EndMinOfDay});
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::pair<const char*, bool> fields[] = {
+        {"Enabled", (a.Enabled != FALSE) == (b.Enabled != FALSE)},
+        {"Description", a.Description == b.Description},
+        {"GrantAccess", (a.GrantAccess != FALSE) == (b.GrantAccess != FALSE)},
+        {"NumberFilter", a.NumberFilter == b.NumberFilter},
+        {"Priority", a.Priority == b.Priority},
+        {"NoFurtherRetries", (a.NoFurtherRetries != FALSE) == (b.NoFurtherRetries != FALSE)},
+        {"Prefix", a.Prefix == b.Prefix},
+        {"Retries", a.Retries == b.Retries},
+        {"SourceNumberRestriction", a.SourceNumberRestriction == b.SourceNumberRestriction},
+        {"UserRestriction", a.UserRestrictionName == b.UserRestrictionName},
+        {"GroupRestriction", a.GroupRestrictionName == b.GroupRestrictionName},
+        {"LocationRestriction", a.LocationRestrictionName == b.LocationRestrictionName},
+        {"TimeSlices", slices(a) == slices(b)},
+    };
+    for (const auto& [field, same] : fields)
+        if (!same)
+            return field;
+    return nullptr;
+}
+
 // Deleted by its key alone: the list it was chosen in names it.
 QString RoutedNumberText()
 {
@@ -259,6 +291,11 @@ bool CAccessCDS::RoutingRecordLeftAlone(const RoutingRecord& record)
     return mine == asRead;
 }
 
+bool CAccessCDS::RoutingSlicesAsRead(const RoutingRecord& record, const CMRoutedNumberEntry& entry)
+{
+    return !record.TimeSlicesAsRead || SliceKeys(*record.TimeSlicesAsRead) == SliceKeys(entry.get_TimeSliceEntryCollection());
+}
+
 void CAccessCDS::HoldRoutedNumberAsRead(const CMRoutedNumberEntry& entry, RoutingRecord* record)
 {
     record->AsRead = entry.Values();
@@ -375,7 +412,7 @@ BOOL CAccessCDS::ModifyRoutedNumber(RoutingRecord* record)
     return done ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId)
+BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId, const RoutingTableRow* shown)
 {
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
@@ -384,6 +421,17 @@ BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId)
         CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
             ThrowMissing(RoutedNumberText());
+        if (shown) {
+            // The record as the routing table shows it now, field by field against the row it was
+            // chosen in: another console's change of what the administrator saw is not deleted unseen.
+            EnsureAdminFacade();
+            const CMRoutingTableAdminView1PrimaryCollection view = m_adminFacade.GetRoutingTableAdminView1(routedNumberId);
+            CMRoutingTableAdminView1Entry viewEntry = view.GetObjectByPrimaryKey(routedNumberId);
+            RoutingTableRow now;
+            if (!viewEntry.IsNull() && RoutingTableEntryToRow(&viewEntry, &now))
+                if (const char* field = RoutingTableRowChange(*shown, now))
+                    RefuseChangedList(entry.Def(), entry.Values(), QLatin1String(field));
+        }
         numbers.Remove(entry);
         group.Update(true);
     });

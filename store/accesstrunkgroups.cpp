@@ -42,9 +42,10 @@ EditAction EditActionOf(int id, BOOL deleted)
 
 // One item of a group's list by its edit state: removed, written into its stored entry, or added
 // as a new one (write fills the entry). A stored item that is gone is a failure naming it by `what`,
-// unless it was removed here too.
+// unless it was removed here too. A removed item is compared with `asRead` (the sheet's read of it,
+// CMZEntry::Values), as an edit of it would be: another console's change of it is not removed unseen.
 template <typename Entry, typename Collection, typename Write>
-void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what, Write write)
+void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what, const QVariantList& asRead, Write write)
 {
     const EditAction action = EditActionOf(id, deleted);
     if (action == EditAction::None)
@@ -56,8 +57,10 @@ void ApplyEditState(Collection& items, int id, BOOL deleted, const QString& what
         item = items.GetObjectByPrimaryKey(id);
         // Removed here and already gone from the store: as the administrator wanted.
         if (action == EditAction::Remove) {
-            if (!item.IsNull())
+            if (!item.IsNull()) {
+                item.ReadAs(asRead);
                 items.Remove(item);
+            }
             return;
         }
         if (item.IsNull()) {
@@ -347,8 +350,13 @@ std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbe
         // Left alone: another console's change or deletion of it meanwhile is no concern of this save.
         if (!adding && number.RoutedNumbersEntryID > 0 && !number.Deleted && RoutingRecordLeftAlone(number))
             continue;
+        // A removed record's time slices another console changed since the read would go unseen with it.
+        if (number.Deleted && number.RoutedNumbersEntryID > 0)
+            if (const CMRoutedNumberEntry stored = numbers.GetObjectByPrimaryKey(number.RoutedNumbersEntryID);
+                !stored.IsNull() && !RoutingSlicesAsRead(number, stored))
+                RefuseChangedList(stored.Def(), stored.Values(), QStringLiteral("TimeSlices"));
         ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, CAccessCDS::RoutingRecordText(number, r.Name),
-                                            [&](CMRoutedNumberEntry& item) {
+                                            number.AsRead, [&](CMRoutedNumberEntry& item) {
                                                 written.emplace_back(at, item);
                                                 const QVariantList stored = item.get_IsNew() ? QVariantList() : item.Values();
                                                 RoutingRecord copy = number;

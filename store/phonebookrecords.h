@@ -30,5 +30,7 @@ struct PhonebookImportRow {
 struct PhonebookImportChanges {
     BOOL DeleteAll = FALSE;
     std::vector<PhonebookImportRow> Updates;
+    // Each update's entry as the import read it, in the same order (EntryID 0: not read).
+    std::vector<PhonebookImportRow> UpdatesRead;
     std::vector<PhonebookImportRow> Additions;
 };

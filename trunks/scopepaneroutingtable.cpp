@@ -3,6 +3,7 @@
 #include "console/pbxserver.h"
 #include "console/basepropertypage.h"
 #include "console/coreids.h"
+#include "console/sheetcontroller.h"
 #include "platform/com/unknwn.h"
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
@@ -318,7 +319,7 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
         if (!item || item->row.RoutedNumbersEntryID == 0)
             continue;
         BeginWaitCursor();
-        const BOOL ok = access->DeleteRoutedNumber(item->row.RoutedNumbersEntryID, item->row.PortBundleID);
+        const BOOL ok = access->DeleteRoutedNumber(item->row.RoutedNumbersEntryID, item->row.PortBundleID, &item->row);
         EndWaitCursor();
         if (ok) {
             deleted.insert(item);
@@ -327,7 +328,11 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
         }
         if (!report)
             continue;
-        const CString text = DeleteFailureText(IDS_DELETE_ROUTING_FAILED, RowInsert(item->row), access->GetLastErrorText(), count > 1);
+        // Another console's change since the list showed the record: named by its column and the record.
+        CString named;
+        named.FormatMessage(LoadText(IDS_SHEET_ITEM_ROUTING_RECORD).GetString(), RowInsert(item->row).GetString());
+        const CString reason = CSheetController::NameRefusal(access->GetLastErrorText(), RoutingRecordFieldLabel, named);
+        const CString text = DeleteFailureText(IDS_DELETE_ROUTING_FAILED, RowInsert(item->row), reason, count > 1);
         const int answer = ShowMessageBox(text, LoadText(IDS_DELETE_ROUTING_CAPTION), failureStyle);
         if (count > 1 && answer == IDCANCEL) {
             for (int j = i + 1; j < count; ++j)

@@ -41,20 +41,6 @@ void Link(TrunkGroupSheetData& d)
     }
 }
 
-// A routing record's field by the column of the Routing Records tab that shows it; empty: none.
-CString RoutingRecordFieldLabel(const QString& field)
-{
-    static const std::pair<const char*, UINT> kColumns[] = {
-        {"Priority", IDS_COLUMN_PRIORITY},  {"GrantAccess", IDS_COLUMN_ACCESS},  {"NumberFilter", IDS_COLUMN_NUMBER_FILTER},
-        {"TimeSlices", IDS_COLUMN_DAYS},    {"Prefix", IDS_COLUMN_PREFIX},       {"Retries", IDS_COLUMN_RETRIES},
-        {"NoFurtherRetries", IDS_COLUMN_RETRIES}, {"Description", IDS_COLUMN_DESCRIPTION},
-    };
-    for (const auto& [name, id] : kColumns)
-        if (field == QLatin1String(name))
-            return LoadText(id);
-    return {};
-}
-
 } // namespace
 
 SheetDef MakeTrunkGroupSheetDef(CScopePaneTrunkGroup* node)

@@ -2,6 +2,9 @@
 
 #include "console/coreids.h"
 #include "console/wizardwrite.h"
+#include "trunks/trunkids.h"
+
+#include <utility>
 
 CString WithoutTabs(CString text)
 {
@@ -53,4 +56,19 @@ CString NotCreatedText(UINT textId, const CString& name, const CString& storeTex
     CString what;
     what.FormatMessage(LoadText(textId), WithoutTabs(name).GetString());
     return NothingStoredText(what, CString(), WithoutTabs(storeText));
+}
+
+CString RoutingRecordFieldLabel(const QString& field)
+{
+    static const std::pair<const char*, UINT> kColumns[] = {
+        {"Priority", IDS_COLUMN_PRIORITY},        {"GrantAccess", IDS_COLUMN_ACCESS},   {"NumberFilter", IDS_COLUMN_NUMBER_FILTER},
+        {"TimeSlices", IDS_COLUMN_DAYS},          {"Prefix", IDS_COLUMN_PREFIX},        {"Retries", IDS_COLUMN_RETRIES},
+        {"NoFurtherRetries", IDS_COLUMN_RETRIES}, {"Description", IDS_COLUMN_DESCRIPTION}, {"Enabled", IDS_COLUMN_ENABLED},
+        {"SourceNumberRestriction", IDS_COLUMN_SOURCE_NUMBER}, {"UserRestriction", IDS_COLUMN_USER},
+        {"GroupRestriction", IDS_COLUMN_GROUP},   {"LocationRestriction", IDS_COLUMN_LOCATION},
+    };
+    for (const auto& [name, id] : kColumns)
+        if (field == QLatin1String(name))
+            return LoadText(id);
+    return {};
 }

@@ -3,6 +3,8 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
+class QString;
+
 // A name or a store's text as an insert: a tab would end the message and start a button caption.
 CString WithoutTabs(CString text);
 // The resource string's message formatted with the insert ("%1"), followed by the button captions
@@ -17,3 +19,6 @@ CString DeleteFailureText(UINT textId, const CString& item, const CString& store
 // A new trunk group or trunk the store did not keep: the resource string formatted with its name,
 // which says that nothing of it was stored, then the store's text on a line of its own.
 CString NotCreatedText(UINT textId, const CString& name, const CString& storeText);
+// A routing record's field (as the store names it) by the column of the routing lists that shows it
+// (the routing table's, the Routing Records tab's); empty: none.
+CString RoutingRecordFieldLabel(const QString& field);

@@ -173,7 +173,8 @@ public:
     void DeleteEditablePhoneBookEntry(int entryId);
     // Deletion of every entry (when asked), the updates and the additions in one transaction:
     // all or nothing. Answers the new EntryIDs in the order of the additions.
-    std::vector<int> ImportEditablePhoneBookEntries(const CMEditablePhoneBookChanges& changes);
+    // leftAlone: the keys of the updates not written because their entry changed since its read.
+    std::vector<int> ImportEditablePhoneBookEntries(const CMEditablePhoneBookChanges& changes, std::vector<int>* leftAlone = nullptr);
     // ---- trunk groups and the routing table (role 11 to read) ----
     // The trunk groups with their location's and rights profile's names, by name.
     ZPortBundle::CMTrunkGroupAdminView1PrimaryCollection GetTrunkGroupAdminView1() const;

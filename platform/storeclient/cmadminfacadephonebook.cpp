@@ -49,7 +49,7 @@ void CMAdminFacade::DeleteEditablePhoneBookEntry(int entryId)
     scope.Complete();
 }
 
-std::vector<int> CMAdminFacade::ImportEditablePhoneBookEntries(const CMEditablePhoneBookChanges& changes)
+std::vector<int> CMAdminFacade::ImportEditablePhoneBookEntries(const CMEditablePhoneBookChanges& changes, std::vector<int>* leftAlone)
 {
     auto s = SessionOrThrow();
     CMTransactionScope scope(s);
@@ -60,7 +60,13 @@ std::vector<int> CMAdminFacade::ImportEditablePhoneBookEntries(const CMEditableP
     rows.reserve(changes.updates.size());
     for (const auto& u : changes.updates)
         rows.push_back(QVariantList{u.entryId} + Values(u.name, u.number, u.description, u.hide));
-    writer.Update(rows);
+    std::vector<QVariantList> read;
+    read.reserve(changes.updatesRead.size());
+    for (const auto& r : changes.updatesRead)
+        read.push_back(r.entryId ? Values(r.name, r.number, r.description, r.hide) : QVariantList());
+    std::vector<int> unchanged = writer.UpdateAsRead(rows, read);
+    if (leftAlone)
+        *leftAlone = std::move(unchanged);
     rows.clear();
     rows.reserve(changes.additions.size());
     for (const auto& a : changes.additions)

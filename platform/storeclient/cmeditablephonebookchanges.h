@@ -17,6 +17,9 @@ struct CMEditablePhoneBookChanges {
     };
     bool deleteAll = false;
     std::vector<Row> updates;
+    // Each update's entry as the writer read it, in the same order (an entryId of 0: not read). An
+    // entry another connection changed or deleted since that read is left as it is.
+    std::vector<Row> updatesRead;
     std::vector<Row> additions;
 };
 

@@ -376,12 +376,19 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     auto s = SessionOrThrow();
     CMTransactionScope transaction(s);
     FileCallTimeout timeout(s, m_timeout);
-    const auto old = FindFile(s, fileId);
+    auto old = FindFile(s, fileId);
     if (!old)
         ThrowFileGone();
     // The owner stays: its rights and those of a system file, before and after.
     const int userId = old->Value(CMFileListEntry::UserID).toInt();
     RequireFileRoles(*s, userId, systemFile || old->Value(CMFileListEntry::SystemFile).toBool());
+    // Held until the write, so that what the caller's read is compared with stays so.
+    if (read && s->Dialect() == CMStoreSchema::PostgreSQL) {
+        s->Exec(QStringLiteral("SELECT 1 FROM \"stored_files\" WHERE \"FileID\" = ? FOR UPDATE"),
+                {QString::fromStdWString(GuidToString(fileId))}).finish();
+        if (!(old = FindFile(s, fileId)))
+            ThrowFileGone();
+    }
     const FileAttributes a = MakeFileAttributes(name, scope, category, userId, hidden, isPrivate, description, systemFile, culture);
     if (a.name.trimmed().isEmpty())
         throw CMUserDbException(CMErrNotNull, QStringLiteral("A file of the store needs a name."));
@@ -400,6 +407,11 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
             now[f] = was[f];
             continue;
         }
+        // Changed here and by another connection since the caller's read: refused, not overwritten.
+        if (read && !typed.Same(def.fields[static_cast<size_t>(f)].type, read->value(f), was[f]) &&
+            !typed.Same(def.fields[static_cast<size_t>(f)].type, now[f], was[f]))
+            throw CMZSqlMapper::ChangedSinceRead(s, CMChangeFileStore, FileItem(was[CMFileListEntry::Name].toString()),
+                                                 QLatin1String(def.fields[static_cast<size_t>(f)].name));
         sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(def.fields[static_cast<size_t>(f)].name));
         binds << now[f];
     }

@@ -222,8 +222,9 @@ void CMZBulkWriter::LogRemovals(const std::vector<std::pair<int, QVariantList>>&
     CMZChangeLog::AppendBulk(*m_session, log);
 }
 
-QHash<int, QVariantList> CMZBulkWriter::StoredValues(const std::vector<int>& keys) const
+QHash<int, QVariantList> CMZBulkWriter::StoredValues(const std::vector<int>& keys, bool forUpdate) const
 {
+    const QString lock = forUpdate && m_session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
     QStringList columns{KeyColumn()};
     for (int f : m_fields)
         columns << CMZSqlMapper::Quote(m_def.fields[static_cast<size_t>(f)].name);
@@ -233,9 +234,9 @@ QHash<int, QVariantList> CMZBulkWriter::StoredValues(const std::vector<int>& key
         QVariantList binds;
         for (size_t i = start; i < end; ++i)
             binds << keys[i];
-        QSqlQuery q = m_session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+        QSqlQuery q = m_session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)%5")
                                           .arg(columns.join(QStringLiteral(", ")), CMZSqlMapper::Quote(m_def.table), KeyColumn(),
-                                               Marks(static_cast<int>(end - start), QStringLiteral("?"))),
+                                               Marks(static_cast<int>(end - start), QStringLiteral("?")), lock),
                                       binds);
         while (q.next()) {
             QVariantList row;
@@ -277,6 +278,39 @@ void CMZBulkWriter::Update(const std::vector<QVariantList>& rows)
         log.push_back(std::move(e));
     }
     CMZChangeLog::AppendBulk(*m_session, log);
+}
+
+std::vector<int> CMZBulkWriter::UpdateAsRead(const std::vector<QVariantList>& rows, const std::vector<QVariantList>& asRead)
+{
+    RequireTransaction(*m_session);
+    std::vector<int> keys;
+    for (size_t r = 0; r < rows.size() && r < asRead.size(); ++r)
+        if (!asRead[r].isEmpty())
+            keys.push_back(rows[r].value(0).toInt());
+    // Held until the write, so that what the read is compared with stays so.
+    const QHash<int, QVariantList> stored = StoredValues(keys, true);
+    std::vector<QVariantList> written;
+    std::vector<int> leftAlone;
+    written.reserve(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const QVariantList* read = r < asRead.size() && !asRead[r].isEmpty() ? &asRead[r] : nullptr;
+        bool changed = false;
+        if (read) {
+            const auto it = stored.constFind(rows[r].value(0).toInt());
+            changed = it == stored.constEnd();
+            for (size_t i = 0; !changed && i < m_fields.size(); ++i) {
+                const CMZFieldType type = m_def.fields[static_cast<size_t>(m_fields[i])].type;
+                changed = !CMZSqlMapper::ReadAlike(type, CMZValue::FromColumn(type, it->value(static_cast<int>(i))),
+                                CMZValue::FromVariant(type, read->value(static_cast<int>(i))));
+            }
+        }
+        if (changed)
+            leftAlone.push_back(rows[r].value(0).toInt());
+        else
+            written.push_back(rows[r]);
+    }
+    Update(written);
+    return leftAlone;
 }
 
 void CMZBulkWriter::WriteUpdates(const std::vector<QVariantList>& rows)

@@ -29,6 +29,10 @@ public:
     // Each row holds the key, then the values of the fields. CMUserDbException (CMErrNotFound)
     // when a key names no row.
     void Update(const std::vector<QVariantList>& rows);
+    // The same compared with the writer's read: asRead[i] holds row i's fields as the writer read
+    // them (empty: not read). A read row that another connection changed or deleted since is left
+    // as it is; their keys are answered, in row order.
+    std::vector<int> UpdateAsRead(const std::vector<QVariantList>& rows, const std::vector<QVariantList>& asRead);
     // CMUserDbException (CMErrNotFound) when the key names no row.
     void Delete(int key);
     void DeleteAll();
@@ -46,7 +50,7 @@ private:
     // Rows deleted: each key with the written fields' stored values.
     void LogRemovals(const std::vector<std::pair<int, QVariantList>>& removed) const;
     // The written fields' stored values by key.
-    QHash<int, QVariantList> StoredValues(const std::vector<int>& keys) const;
+    QHash<int, QVariantList> StoredValues(const std::vector<int>& keys, bool forUpdate = false) const;
     // One column of rows[start, end) as the statement's next array, each value bound for the field
     // (bound: the values are bound already).
     void AddColumn(CMPgArrayStatement& statement, const std::vector<QVariantList>& rows, size_t start, size_t end, int column,

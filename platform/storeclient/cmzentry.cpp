@@ -341,10 +341,7 @@ bool CMZEntry::AsRead(int field, const CMZValue& value) const
     const CMZValue& slot = d->values[static_cast<size_t>(field)];
     if (!d->heldToRead || slot.dirty)
         return false;
-    if (slot == value)
-        return true;
-    const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
-    return d->def->fields[static_cast<size_t>(field)].type == CMZFieldType::Text && noText(slot) && noText(value);
+    return CMZSqlMapper::ReadAlike(d->def->fields[static_cast<size_t>(field)].type, slot, value);
 }
 
 QVariant CMZEntry::Read(int field, const CMZReading& reading) const

@@ -257,14 +257,15 @@ ChangeLog RemovalEntries(const std::shared_ptr<CMSession>& session, const std::v
 }
 
 // The stored values of the changed fields, read before they are overwritten (for the change log).
-QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZEntryData& e, const std::vector<int>& fields)
+QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZEntryData& e, const std::vector<int>& fields,
+                           bool forUpdate = true)
 {
     const CMZTableDef& def = *e.def;
     QStringList cols;
     for (int f : fields)
         cols << CMZSqlMapper::SelectColumn(*session, def.fields[static_cast<size_t>(f)]);
     // The row stays locked until the write's transaction ends (SQLite's write lock holds it already).
-    const QString lock = session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString lock = forUpdate && session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
     QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                                     .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(def.table), KeyCondition(def), lock),
                                 KeyBinds(e));
@@ -400,6 +401,41 @@ void RequireUnchangedSinceRead(const std::shared_ptr<CMSession>& session, const 
     }
 }
 
+// A removal compares like an edit: a stored field (a secret aside) that another connection changed
+// since the entry was read (or since the caller's read it was put back to, CMZEntry::ReadAs) would
+// go unseen with the row, so the removal is refused, naming the field. A row already gone is left
+// to the deletion, which reports it.
+void RequireRemovedAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryData& e)
+{
+    if (e.state != CMZEntryData::Stored)
+        return;
+    const CMZTableDef& def = *e.def;
+    std::vector<int> fields;
+    for (int f : AllFields(def))
+        if (!CMZIsConfidential(def.fields[static_cast<size_t>(f)].type) && !e.IsKeyField(f))
+            fields.push_back(f);
+    if (fields.empty())
+        return;
+    // Not locked: a right to delete rows need not be one to change them, which a lock asks for.
+    const QVariantList stored = StoredColumns(session, e, fields, false);
+    if (stored.size() != static_cast<qsizetype>(fields.size()))
+        return;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const int f = fields[k];
+        const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
+        const CMZValue* changedHere = e.ReadValue(f);
+        const CMZValue& read = changedHere ? *changedHere : e.values[static_cast<size_t>(f)];
+        const CMZValue now = CMZValue::FromColumn(field.type, stored[static_cast<qsizetype>(k)]);
+        if (CMZSqlMapper::ReadAlike(field.type, now, read))
+            continue;
+        const QString item = CMZChangeLog::ItemName(def, [&](int at) {
+            const auto i = std::find(fields.begin(), fields.end(), at) - fields.begin();
+            return i < stored.size() ? stored[i] : e.Column(at);
+        });
+        throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(def.table), item, QLatin1String(field.name));
+    }
+}
+
 // Whether the write stores a sealed value (a store seals nothing before it records its key's check value).
 bool WritesSealedValue(const CMZEntryData& e)
 {
@@ -527,6 +563,8 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
 {
     if (!c.removed.empty()) {
         const auto removed = c.removed;
+        for (const auto& e : removed)
+            RequireRemovedAsRead(session, *e);
         std::vector<CMZInUse::Cleared> cleared;
         ChangeLog entries = RemovalEntries(session, removed, &cleared);
         // A setting the deletion clears elsewhere is changed with that row's right.
@@ -597,6 +635,12 @@ QString CMZSqlMapper::SelectColumn(const CMSession& session, const CMZFieldDef& 
     if (session.Dialect() == CMStoreSchema::PostgreSQL && CMZIsConfidential(field.type))
         return QStringLiteral("CASE WHEN \"%1\" THEN '%2' END AS %3").arg(CMZSetFlagColumn(field.name), QLatin1String(SetMarker), column);
     return column;
+}
+
+bool CMZSqlMapper::ReadAlike(CMZFieldType type, const CMZValue& a, const CMZValue& b)
+{
+    const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
+    return a == b || (type == CMZFieldType::Text && noText(a) && noText(b));
 }
 
 QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item)

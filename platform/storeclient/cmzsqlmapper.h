@@ -26,6 +26,9 @@ public:
                            const std::function<void(const QSqlQuery& row)>& each, const std::vector<int>& fields = {});
     // A text column's value as an entry would give it back.
     static QString ColumnText(const QVariant& value);
+    // Whether two values of a field of that type read alike: equal, or two texts each null or empty
+    // (a page shows both as empty).
+    static bool ReadAlike(CMZFieldType type, const CMZValue& a, const CMZValue& b);
     // Fills the child collection of every entry of a primary collection with one query.
     static void LoadChildren(const std::shared_ptr<CMSession>& session, CMZCollectionData& primary, int childIndex);
     // Fills one entry's child collection.

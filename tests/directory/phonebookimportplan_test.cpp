@@ -149,3 +149,29 @@ TEST(PhonebookImportPlan, OwnExportRowsUpdateEveryEntry)
     EXPECT_EQ(plan.Updated(), 3);
     EXPECT_TRUE(plan.Changes().Additions.empty());
 }
+
+// Updates carry the entry as read; one the store left alone (another console changed it after the
+// read) says so in its status lines and no longer counts as updated.
+TEST(PhonebookImportPlan, UpdatesTheStoreLeftAloneAreListedAndNotCounted)
+{
+    CPhonebookImportPlan plan(Mode(CPhonebookImportPlan::UpdateExisting));
+    plan.SetExisting({{1, CString(L"Anna"), {1, CString(L"Anna"), CString(L"10"), CString(), FALSE}},
+                      {2, CString(L"Bob"), {2, CString(L"Bob"), CString(L"20"), CString(L"desk"), TRUE}}});
+    int line = 0;
+    for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("Bob"), QStringLiteral("bob"), QStringLiteral("Cleo")})
+        plan.AddRow(Row(name), ++line);
+    ASSERT_EQ(plan.Changes().UpdatesRead.size(), plan.Changes().Updates.size());
+    EXPECT_EQ(plan.Changes().UpdatesRead[1].Description.q(), QStringLiteral("desk"));
+    EXPECT_EQ(plan.Changes().UpdatesRead[1].EntryID, 2);
+    EXPECT_EQ(plan.Updated(), 3);
+
+    plan.LeftAlone({2});
+    EXPECT_EQ(plan.Updated(), 1);
+    QStringList lines;
+    for (const PhonebookImportStatus& s : plan.StatusLines())
+        lines << QStringLiteral("%1 %2").arg(s.Icon).arg(s.Text.q().section(u';', 0, 0));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1 Updated: Anna"),
+                                  QStringLiteral("2 Not updated: Bob was changed by another administrator after the import read the phonebook"),
+                                  QStringLiteral("2 Not updated: Bob was changed by another administrator after the import read the phonebook"),
+                                  QStringLiteral("1 Added: Cleo")}));
+}

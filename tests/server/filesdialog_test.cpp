@@ -344,6 +344,37 @@ TEST_F(FilesDialogTest, PropertiesChangeTheRowAndTheStore)
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"Description\" FROM \"stored_files\"")).toString(), QStringLiteral("waiting loop"));
 }
 
+// Another writer changed the description after the dialog listed the file: the Properties' save of
+// a description of its own is refused, naming the field by the dialog's label and the file, and
+// the other writer's text stays.
+TEST_F(FilesDialogTest, PropertiesAfterAnotherChangeAreRefusedByTheLabel)
+{
+    AddFile(QStringLiteral("music.wav"), QStringLiteral("HoldMusic"), 64, 0, 10);
+    CFilesSelectionDlg dialog;
+    dialog.SetAccess(&access);
+    QStringList errors;
+    qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            errors << box->text();
+            box->accept();
+            return;
+        }
+        if (Control<QWidget>(window, IDC_UPLOAD_BROWSE)) {
+            Control<QLineEdit>(window, IDC_UPLOAD_DESCRIPTION)->setText(QStringLiteral("mine"));
+            Click(window, IDOK);
+            return;
+        }
+        Exec(QStringLiteral(R"(UPDATE "stored_files" SET "Description" = 'theirs')"));
+        SelectRows(window, {"music.wav"});
+        Click(window, IDC_FILES_PROPERTIES);
+        Click(window, IDOK);
+    });
+    dialog.DoModal();
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("The field \"Description\" of file music.wav was changed by "))) << errors[0].toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral("SELECT \"Description\" FROM \"stored_files\"")).toString(), QStringLiteral("theirs"));
+}
+
 TEST_F(FilesDialogTest, DownloadsStayInTheFolderAndNeverOverwrite)
 {
     const int anna = AddUser(QStringLiteral("Anna"));

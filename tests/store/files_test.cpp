@@ -351,6 +351,59 @@ TEST_P(FilesStoreTest, AttributesSavedAgainstWhatWasReadWriteOnlyTheEditedField)
     }
 }
 
+// The attributes dialog of another console saved first: a field both changed is refused, naming it
+// and the file, again at a second try, and the other console's value stays; a field only this
+// dialog changed is written beside theirs, and the same value in both is no conflict.
+TEST_P(FilesStoreTest, AttributesSavedAfterTheOtherConsolesEditRefuseOnlyWhatBothChanged)
+{
+    CAccessCDS other;
+    CString user;
+    ASSERT_EQ(other.Connect(CString(kServer), user), 0);
+    const struct Case {
+        const char* what;
+        std::function<void(FileRecord&)> theirs, mine;
+        const char* refused;  // the field named, or null when the save goes through
+        const char* stored;   // Description|Hidden|Category afterwards
+    } cases[] = {
+        {"both the description", [](FileRecord& f) { f.Description = L"theirs"; }, [](FileRecord& f) { f.Description = L"mine"; },
+         "Description", "theirs|0|RingTones"},
+        {"both the category, mine the description too", [](FileRecord& f) { f.Category = L"HoldMusic"; },
+         [](FileRecord& f) {
+             f.Category = L"Announcements";
+             f.Description = L"mine";
+         },
+         "Category", "|0|HoldMusic"},
+        {"their description, my hidden", [](FileRecord& f) { f.Description = L"theirs"; }, [](FileRecord& f) { f.Hidden = TRUE; }, nullptr,
+         "theirs|1|RingTones"},
+        {"the same description", [](FileRecord& f) { f.Description = L"same"; }, [](FileRecord& f) { f.Description = L"same"; }, nullptr,
+         "same|0|RingTones"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral(R"(DELETE FROM "stored_files")"));
+        AddFile(QStringLiteral("notes.wav"), QStringLiteral("RingTones"), 1, anna);
+        const FileRecord read = List({}, {}, anna).front();
+        FileRecord their = read;
+        c.theirs(their);
+        ASSERT_TRUE(other.ModifyFileAttributes(&their, &read)) << other.LastErrorText.q().toStdString();
+        FileRecord edited = read;
+        c.mine(edited);
+        for (int attempt = 0; attempt < (c.refused ? 2 : 1); ++attempt) {
+            const BOOL saved = access.ModifyFileAttributes(&edited, &read);
+            if (c.refused) {
+                EXPECT_FALSE(saved);
+                EXPECT_TRUE(access.LastErrorText.q().contains(
+                    QStringLiteral("The field %1 of File: notes.wav was changed by ").arg(QLatin1String(c.refused))))
+                    << access.LastErrorText.q().toStdString();
+            } else {
+                EXPECT_TRUE(saved) << access.LastErrorText.q().toStdString();
+            }
+        }
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COALESCE("Description", '') || '|' || CAST("Hidden" AS INTEGER) || '|' || "Category" FROM "stored_files")")).toString(),
+                  QLatin1String(c.stored));
+    }
+}
+
 TEST_P(FilesStoreTest, AttributesCopyAndTotal)
 {
     AddFile(QStringLiteral("anna.wav"), QStringLiteral("RingTones"), 1, anna);

@@ -220,6 +220,49 @@ TEST_P(LocationAccessTest, APrefixEditWritesOnlyTheRowsItChanged)
     }
 }
 
+// A stored prefix that holds the list's separator (another writer's, an old store's) is shown in
+// quotes as the one prefix it is; an edit of another prefix leaves its row as it is and moves no
+// prefix to another row's key, and a prefix typed in quotes is stored as one.
+TEST_P(LocationAccessTest, APrefixHoldingTheSeparatorStaysOneItem)
+{
+    EXPECT_EQ(CAccessCDS::PublicAccessPrefixList(CString(L" 1 ; \"2;3\" ;\"4\"\"5\";\"6")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2;3"), QStringLiteral("4\"5"), QStringLiteral("6")}));
+    const struct Case {
+        const char* name;
+        const wchar_t* typed;
+        QStringList rows;  // in key order after the save, "+" before a new row's text
+    } cases[] = {
+        {"unedited", L"0010;\"0030;0040\";0050", {"0010", "0030;0040", "0050"}},
+        {"the first changed", L"0011;\"0030;0040\";0050", {"0011", "0030;0040", "0050"}},
+        {"the last removed", L"0010;\"0030;0040\"", {"0010", "0030;0040"}},
+        {"one added", L"0010;\"0030;0040\";0050;\"0060;0070\"", {"0010", "0030;0040", "0050", "+0060;0070"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = Id(QStringLiteral(R"(INSERT INTO "locations" ("Name", "DefaultPublicAccessPrefix") VALUES (?, '0010') RETURNING "LocationID")"),
+                          {QString::fromLatin1(c.name)});
+        std::vector<int> keys;
+        for (const char* text : {"0010", "0030;0040", "0050"})
+            keys.push_back(Id(QStringLiteral(R"(INSERT INTO "public_access_prefixes" ("LocationID", "Prefix") VALUES (?, ?) RETURNING "PublicAccessPrefixID")"),
+                              {id, QString::fromLatin1(text)}));
+        LocationRecord r;
+        ASSERT_TRUE(access.GetLocation(id, &r));
+        EXPECT_EQ(r.PublicAccessPrefixes.q(), QStringLiteral("0010;\"0030;0040\";0050"));
+        r.PublicAccessPrefixes = c.typed;
+        ASSERT_TRUE(access.UpdateLocation(id, &r)) << access.GetLastErrorText().q().toStdString();
+        QStringList rows;
+        QSqlQuery q = store.RawSession()->Exec(
+            QStringLiteral(R"(SELECT "PublicAccessPrefixID", "Prefix" FROM "public_access_prefixes" WHERE "LocationID" = ? ORDER BY 1)"), {id});
+        for (size_t at = 0; q.next(); ++at)
+            rows << (at < keys.size() && q.value(0).toInt() == keys[at] ? QString() : QStringLiteral("+")) + q.value(1).toString();
+        EXPECT_EQ(rows, c.rows);
+        // Read back, the list shows what was typed.
+        LocationRecord read;
+        ASSERT_TRUE(access.GetLocation(id, &read));
+        EXPECT_EQ(read.PublicAccessPrefixes, CString(c.typed));
+    }
+}
+
 // Another console's change of the prefix rows refuses an edit of the list; the same change made by
 // both is no conflict.
 TEST_P(LocationAccessTest, APrefixListChangedMeanwhileIsRefused)

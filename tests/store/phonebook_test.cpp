@@ -131,4 +131,36 @@ TEST_P(AccessPhonebookTest, ImportIsAllOrNothing)
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("A2|11|x|1"), QStringLiteral("B|2||0"), QStringLiteral("C|3||0")}));
 }
 
+// The import's updates compared with what it read: an entry another console changed or deleted
+// after the read is left as it is and named, and the others are updated, in one transaction.
+TEST_P(AccessPhonebookTest, ImportLeavesAloneTheEntriesChangedSinceItsRead)
+{
+    PhonebookRecord a = Filled(L"A", L"1", L"", FALSE);
+    PhonebookRecord b = Filled(L"B", L"2", L"", FALSE);
+    PhonebookRecord c = Filled(L"C", L"3", L"", FALSE);
+    for (PhonebookRecord* r : {&a, &b, &c})
+        ASSERT_EQ(access.AddPhonebookEntry(r), S_OK);
+    std::vector<PhonebookImportRow> read;
+    ASSERT_TRUE(access.ReadPhonebook(&read));
+    ASSERT_EQ(read.size(), 3u);
+
+    // Another console: B's description, C deleted.
+    PhonebookProbe other;
+    CString user;
+    ASSERT_EQ(other.Connect(CString(kServer), user), 0);
+    PhonebookRecord theirB = Filled(L"B", L"2", L"theirs", FALSE);
+    ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirB, nullptr), 0) << other.LastErrorText.q().toStdString();
+    ASSERT_EQ(other.DeletePhonebookEntry(c.EntryID), 0);
+
+    PhonebookImportChanges changes;
+    for (const PhonebookImportRow& r : read) {
+        changes.Updates.push_back({r.EntryID, r.Name, CString(L"9") + r.Number, CString(L"imported"), FALSE});
+        changes.UpdatesRead.push_back(r);
+    }
+    std::vector<int> ids, leftAlone;
+    ASSERT_TRUE(access.ImportPhonebookEntries(changes, &ids, &leftAlone)) << access.LastErrorText.q().toStdString();
+    EXPECT_EQ(leftAlone, (std::vector<int>{b.EntryID, c.EntryID}));
+    EXPECT_EQ(Listed(), (QStringList{QStringLiteral("A|91|imported|0"), QStringLiteral("B|2|theirs|0")}));
+}
+
 } // namespace

@@ -712,6 +712,77 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
               QStringLiteral("5 %1").arg(lastKey - 1));
 }
 
+// A removal compares like an edit: a routing record removed on the trunk group's sheet or deleted
+// from the routing table after another console changed it is refused, naming the field and the
+// record, again at a second try, and the other console's change stays; read anew, it goes. One
+// nobody changed goes at once.
+TEST_P(TwoConsolesTest, ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefused)
+{
+    const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    const struct Case {
+        const char* what;
+        bool fromSheet;  // else the routing table's Delete
+        std::function<void(RoutingRecord&)> theirs;  // null: nobody else changes it
+        const char* field;
+    } cases[] = {
+        {"sheet, their description", true, [](RoutingRecord& r) { r.Description = L"their route"; }, "Description"},
+        {"sheet, their days", true, [](RoutingRecord& r) { r.TimeSlices.pop_front(); }, "TimeSlices"},
+        {"sheet, nobody else", true, nullptr, nullptr},
+        {"table, their priority", false, [](RoutingRecord& r) { r.Priority = 321; }, "Priority"},
+        {"table, their days", false, [](RoutingRecord& r) { r.TimeSlices.pop_front(); }, "TimeSlices"},
+        {"table, nobody else", false, nullptr, nullptr},
+    };
+    int filter = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoutingRecord added;
+        InitRoutingRecord(&added);
+        added.NumberFilter = CString(QString::number(++filter) + u'*');
+        ASSERT_TRUE(mine.AddRoutingRecord(&added, groupId)) << mine.GetLastErrorText().q().toStdString();
+        const int id = added.RoutedNumbersEntryID;
+        const auto stored = [&] {
+            return store.Scalar(QStringLiteral(R"(SELECT "Description" || '|' || "Priority" || '|' || (SELECT COUNT(*) FROM "time_slices" )"
+                                               R"(WHERE "RoutedNumbersEntryID" = ?) FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"),
+                                {id, id}).toString().toStdString();
+        };
+        // What this console shows: the group's sheet, or the routing table's row.
+        TrunkGroupRecord sheet;
+        RoutingTableRow row;
+        const auto read = [&] {
+            sheet = TrunkGroupRecord();
+            sheet.PortBundleID = groupId;
+            ASSERT_TRUE(mine.GetTrunkGroupData(groupId, &sheet)) << mine.GetLastErrorText().q().toStdString();
+            ASSERT_TRUE(mine.GetRoutingTableRecord(id, &row)) << mine.GetLastErrorText().q().toStdString();
+        };
+        const auto remove = [&] {
+            if (!c.fromSheet) return mine.DeleteRoutedNumber(id, groupId, &row) != FALSE;
+            TrunkGroupRecord removed = sheet;
+            for (RoutingRecord& r : removed.RoutedNumbers)
+                if (r.RoutedNumbersEntryID == id) r.Deleted = TRUE;
+            return mine.UpdateTrunkGroup(groupId, &removed) != FALSE;
+        };
+        read();
+        if (c.theirs) {
+            RoutingRecord their;
+            ASSERT_TRUE(theirs.GetRoutingRecord(id, groupId, &their)) << theirs.GetLastErrorText().q().toStdString();
+            c.theirs(their);
+            ASSERT_TRUE(theirs.ModifyRoutedNumber(&their)) << theirs.GetLastErrorText().q().toStdString();
+            const std::string theirStored = stored();
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                EXPECT_FALSE(remove());
+                const QString refusal = mine.GetLastErrorText().q();
+                EXPECT_TRUE(refusal.contains(QStringLiteral("The field %1 of Routed Number: %2 was changed by ").arg(QLatin1String(c.field)).arg(id)) &&
+                            NamesWhoAndWhen(refusal))
+                    << refusal.toStdString();
+                EXPECT_EQ(stored(), theirStored);
+            }
+            read();
+        }
+        EXPECT_TRUE(remove()) << mine.GetLastErrorText().q().toStdString();
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"), {id}).toInt(), 0);
+    }
+}
+
 // A trunk group's line-out number replacements are handed back as the sheet read them: one nobody
 // changed is not written and keeps its key, two consoles changing different ones both stay, and
 // one both changed is refused, naming the list, who changed it and when, again at a second try.

@@ -613,6 +613,65 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
     }
 }
 
+// A removal compares like an edit: a routing record the other console changed after this console
+// showed it is removed neither from the trunk group's Routing Records tab nor by the routing table's
+// Delete. The box names the field by its column and the record as the routing table names it, and
+// the other console's value stays.
+TEST_P(SheetsTwoConsolesTest, ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefusedByItsColumn)
+{
+    Console& mine = consoles[0];
+    Console& their = consoles[1];
+    const auto [route, group, routing] = RoutedGroupOfTwo(mine, their, *fixture);
+    ASSERT_TRUE(route > 0 && group && routing);
+    auto* myTable = ChildOf<CScopePaneRoutingTable>(mine.node.get());
+    ASSERT_TRUE(myTable);
+    const auto retries = [&] {
+        return fixture->Scalar(QStringLiteral("SELECT \"Retries\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"), {route});
+    };
+    const QString refusal = QStringLiteral("The field \"Retries\" of routing record ISDN Berlin: 900* was changed by ");
+    int value = 0;
+    // The other console's routing table sheet changes the record's retries.
+    const auto theirEdit = [&] {
+        ASSERT_TRUE(their.Open(routing, FirstItemWithSheet(routing)));
+        QWidget* w = ControlNamed(*their.sheet, "IDC_ROUTING_RETRIES");
+        ASSERT_TRUE(w);
+        Change(w, ++value);
+        ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
+        their.Close();
+    };
+
+    // From the group's Routing Records tab.
+    ASSERT_TRUE(mine.Open(group));
+    CTrunkGroupPropRoutingRecordsPage* page = nullptr;
+    for (int i = 0; i < mine.sheet->GetPageCount() && !page; ++i)
+        if ((page = dynamic_cast<CTrunkGroupPropRoutingRecordsPage*>(mine.Page(i)))) mine.sheet->SetActivePage(i);
+    ASSERT_TRUE(page);
+    theirEdit();
+    const QVariant theirs = retries();
+    ASSERT_EQ(page->List().GetItemCount(), 1);
+    page->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    page->DeleteRecords();
+    boxes.clear();
+    EXPECT_FALSE(mine.Apply());
+    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(refusal)) << boxes[0].text.toStdString();
+    EXPECT_EQ(retries(), theirs);
+    mine.Close();
+
+    // By the routing table's Delete, against the row it showed.
+    LPARAM shown = FirstItemWithSheet(myTable);
+    ASSERT_TRUE(shown);
+    theirEdit();
+    const QVariant theirsAgain = retries();
+    boxes.clear();
+    myTable->OnDelete(1, &shown);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(refusal)) << boxes[0].text.toStdString();
+    EXPECT_EQ(retries(), theirsAgain);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"), {route}).toInt(), 1);
+}
+
 // A routing record another console deleted while the group's sheet is open stops only an Apply that
 // edits it: an Apply of the group's description alone stores exactly that column. An Apply that
 // edits the deleted record is refused, saying it is gone and how to go on, and so is every Apply
