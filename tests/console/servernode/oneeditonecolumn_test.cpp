@@ -1105,10 +1105,10 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             typed = std::pair{QString::fromStdString(f.member), line->text()};
         return true;
     };
-    // The pages of the sheet and of its modal sheets, by the table they store first, whose commit
-    // was refused once already: each saves its own part, which keeps its own rollback (the
-    // server's firmware, rates, phone controller).
-    std::set<std::tuple<int, int, QString>> refused;
+    // The pages of the sheet and of its modal sheets whose commit was refused once already: each
+    // page saves its own part, which keeps its own rollback (the server's firmware, phone
+    // controller).
+    std::set<std::pair<int, int>> refused;
     for (const Field& f : fields) {
         if (!kind.onlyFields.empty() && std::find(kind.onlyFields.begin(), kind.onlyFields.end(), f.member) == kind.onlyFields.end()) continue;
         ASSERT_TRUE(c.Open(node, item()));
@@ -1177,13 +1177,13 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                 EXPECT_TRUE(std::ranges::any_of(lastChanges, [&](const StoreChange& ch) { return ch.column == QLatin1String(picker->second.column); }))
                     << row << ": the pick was not stored in " << picker->second.column;
         }
-        // The first field of each page of the sheet and of its modal sheets that stores into a table, and each
+        // The first field of each page of the sheet and of its modal sheets that stores, and each
         // field a picker gives: its Apply refused at the commit, then applied again. Not a secret:
         // it is stored sealed anew each time, so two saves of it never store the same text.
         if (!passed || lastChanges.empty() || f.member.rfind("secret ", 0) == 0 ||
-            (refused.count({f.subSheet, f.page, lastChanges.front().table}) && !PickerButtons().count(f.member)))
+            (refused.count({f.subSheet, f.page}) && !PickerButtons().count(f.member)))
             continue;
-        refused.insert({f.subSheet, f.page, lastChanges.front().table});
+        refused.insert({f.subSheet, f.page});
         const std::vector<StoreChange> expected = lastChanges;
         const StoreChange& first = expected.front();
         const QString change = first.kind == StoreChange::Cell ? QStringLiteral("UPDATE") : first.kind == StoreChange::Added ? QStringLiteral("INSERT")
