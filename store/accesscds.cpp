@@ -39,7 +39,10 @@ CString CAccessCDS::MessageOf(const CMException& e)
         if (CString words = ForeignKeyText(e.Message()); !words.IsEmpty())
             return words;
     }
+    // A refusal's sentence without the database's own text, which goes to the trace only.
     CString text;
+    if (const auto* refusal = dynamic_cast<const CMZBaseException*>(&e); refusal && !refusal->MessageSummary().isEmpty())
+        return *ConvertStoreString(&text, refusal->get_MessageSummaryPTR());
     return *ConvertStoreString(&text, e.get_MessagePTR());
 }
 

@@ -152,8 +152,9 @@ bool RuleDeskRedirection::Save(QString* error)
             e.Update(FALSE);
         return true;
     } catch (const std::exception& e) {
-        *error = ZConfigStore::CMZSqlMapper::NameRefusal(
-            RuleDeskErrorText(e), [this](const QString& field) { return LabelOf(field); }, tr("the forwardings of %1").arg(m_session.UserName()));
+        *error = tr("The forwardings of %1 could not be saved.").arg(m_session.UserName()) + QStringLiteral("\n\n") +
+                 ZConfigStore::CMZSqlMapper::NameRefusal(RuleDeskErrorText(e), [this](const QString& field) { return LabelOf(field); },
+                                                         tr("the forwardings of %1").arg(m_session.UserName()));
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/rules/ruledesksession.h"
 
 #include "platform/storeclient/cmexception.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserenum.h"
 
@@ -15,7 +16,7 @@ const QString kStoreAccountPrefix = QStringLiteral("quadrel:");
 QString RuleDeskErrorText(const std::exception& e)
 {
     if (const auto* store = dynamic_cast<const ZConfigStore::CMException*>(&e))
-        return store->Message();
+        return ZConfigStore::CMZExternalTraceSource::GetSource(L"Rules", L"RuleDesk").TraceForBox(L"Store", *store);
     return QString::fromLocal8Bit(e.what());
 }
 

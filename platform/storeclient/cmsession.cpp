@@ -817,7 +817,8 @@ void CMSession::ThrowDbError(const QSqlError& error, const QString& statement)
     const QString holder = code == CMErrBusy && m_dialect == CMStoreSchema::PostgreSQL && error.nativeErrorCode() == QLatin1String("55P03")
         ? LockHolderText(error, statement)
         : QString();
-    throw CMUserDbException(code, Explain(code) + holder + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')');
+    throw CMUserDbException(code, Explain(code) + holder + QStringLiteral(" (") + WithoutContext(error.databaseText().trimmed()) + u')',
+                            Explain(code) + holder);
 }
 
 QString CMSession::LockHolderText(const QSqlError& error, const QString& statement)

@@ -2184,7 +2184,9 @@ QString CMStoreSchema::TableInWords(const QString& table)
     static const QRegularExpression renamed(QStringLiteral("_v\\d+$"));
     QString name = table;
     name.remove(renamed);
-    return named.value(name, name.replace(u'_', u' '));
+    // The fallback is made apart: replaced in place it could change the key before the look-up.
+    const QString spaced = QString(name).replace(u'_', u' ');
+    return named.value(name, spaced);
 }
 
 QString CMStoreSchema::NumberingUsedUpText(const QString& table, const QString& fileOwner, bool boundInUse)

@@ -36,6 +36,10 @@ class CMUserDbException : public CMZBaseException {
 public:
     CMUserDbException(CMErr code, const QString& message)
         : CMZBaseException(message, message, QStringLiteral("UserDbException")), m_code(code) {}
+    // A refusal whose message carries the database's own text too: the summary is the sentence
+    // without it, for the administrator.
+    CMUserDbException(CMErr code, const QString& message, const QString& summary)
+        : CMZBaseException(message, summary, QStringLiteral("UserDbException")), m_code(code) {}
     // A deletion refused for the records that still use the row: the first few, and how many more.
     CMUserDbException(const QString& message, std::vector<CMZUse> usedBy, qint64 moreUses)
         : CMUserDbException(CMErrForeignKey, message)

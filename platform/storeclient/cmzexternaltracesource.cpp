@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmzexternaltracesource.h"
+#include "platform/storeclient/cmzbaseexception.h"
 #include <QLoggingCategory>
 #include <QMutex>
 
@@ -45,6 +46,13 @@ void CMZExternalTraceSource::TraceException(const wchar_t* label, const CMExcept
     // A fault's frames go to the console's trace, and to stderr only when asked for.
     const bool frames = !failure.IsRefusal() && (toSink || lcStacks().isDebugEnabled());
     Write(frames ? line + u'\n' + failure.StackTrace() : line);
+}
+
+QString CMZExternalTraceSource::TraceForBox(const wchar_t* label, const CMException& failure) const
+{
+    TraceException(label, failure);
+    const auto* refusal = dynamic_cast<const CMZBaseException*>(&failure);
+    return refusal && !refusal->MessageSummary().isEmpty() ? refusal->MessageSummary() : failure.Message();
 }
 
 void CMZExternalTraceSource::SetSink(Sink sink)

@@ -18,6 +18,9 @@ public:
     void Trace(const wchar_t* text1, const wchar_t* text2) const;
     // The failure's kind and message, and where it arose unless it is a refusal.
     void TraceException(const wchar_t* label, const CMException& failure) const;
+    // A failure shown to the administrator: traced whole (the database's own text with it), and
+    // what the box says returned: the store's sentence without the database's text.
+    QString TraceForBox(const wchar_t* label, const CMException& failure) const;
 
     // The console routes the library's trace into its own trace file. Null restores the default.
     static void SetSink(Sink sink);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 
 class FakeConsole : public IConsole2, public IConsoleNameSpace2, public IPropertySheetProvider {
@@ -19,6 +20,7 @@ public:
         UINT style;
     };
     QList<Box> boxes;
+    std::function<void(const QString& text)> onBox; // told each box's text as it is shown
     HSCOPEITEM nextItem = 100;
     std::map<HSCOPEITEM, SCOPEDATAITEM> items; // inserted scope items
     std::map<HSCOPEITEM, HSCOPEITEM> parentOf;
@@ -59,6 +61,7 @@ public:
     HRESULT MessageBox(LPCWSTR text, LPCWSTR title, UINT style, int* result) override
     {
         boxes.append({QString::fromWCharArray(text), QString::fromWCharArray(title), style});
+        if (onBox) onBox(boxes.last().text);
         calls << QStringLiteral("MessageBox %1").arg(style);
         if (result) *result = answers.isEmpty() ? 1 : answers.takeFirst();
         return S_OK;
@@ -171,3 +174,11 @@ void EnsureTestApplication();
 
 // The bytes of a file under tests/fixtures/console.
 QByteArray Fixture(const char* name);
+
+// The store's own words that no box may show: its tables and the columns whose names are not words
+// ("LocalUserId", "PortBundleID"), as a store made now holds them; its record classes
+// ("CMPortBundleEntry", "Port Bundle"); and what the database says of itself.
+QStringList StoreWordsIn(const QString& text);
+// A failure of the running test for each text that holds them: every box and question a test
+// reads goes through it.
+void ExpectConsoleWords(const QString& text);

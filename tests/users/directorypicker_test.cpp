@@ -291,6 +291,28 @@ TEST_P(RealDirectoryPickerTest, AUsersEntriesGoOutAndComeBackThroughAPhonebookFi
     EXPECT_EQ(entries(), 2);
 }
 
+// Refused at the commit, an import keeps the user's entries and says so in the console's words,
+// on either database.
+TEST_P(RealDirectoryPickerTest, ARefusedImportKeepsTheEntriesAndSaysSoInTheConsolesWords)
+{
+    Connect();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("next.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\"Name\";\"Number\";\"Description\";\"Visibility in Phonebook\"\r\n\"Vet\";\"0302\";\"cats\";\"\"\r\n");
+    file.close();
+    ComponentDriver driver;
+    driver.filePath = file.fileName();
+    fixture->Refuse(QStringLiteral("INSERT"), QStringLiteral("user_phonebook_entries"), true);
+    folder->OnCommand(Value(anna), ID_DIRECTORY_IMPORT, nullptr);
+    fixture->Allow();
+    ASSERT_EQ(driver.boxes.size(), 1) << driver.boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(driver.boxes[0].startsWith(QLatin1String("The personal directory could not be changed."))) << driver.boxes[0].toStdString();
+    ExpectConsoleWords(driver.boxes[0]);
+    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MIN("Name") FROM "user_phonebook_entries" WHERE "UserID" = ?)"), {anna}).toString(),
+              QStringLiteral("1 Doctor"));
+}
+
 TEST_P(DirectoryPickerTest, TheCallIntrusionPageAppendsThePickedNumber)
 {
     RegisterPickerModule(QStringLiteral(QUADREL_FAKE_DIRPICKER));

@@ -5,11 +5,20 @@
 #include "directory/phonebookcsvwriter.h"
 #include "platform/components/directorypicker/directorypickerids.h"
 #include "platform/storeclient/quadrelstore.h"
+#include "platform/storeclient/cmzexternaltracesource.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
 using namespace ZConfigStore;
+
+namespace {
+// What the box says of a store failure; the database's own text goes to the trace.
+QString Traced(const CMException& e)
+{
+    return CMZExternalTraceSource::GetSource(L"Directory", L"CUserPhonebookFile").TraceForBox(L"Store", e);
+}
+} // namespace
 
 
 bool CUserPhonebookFile::Import()
@@ -44,7 +53,7 @@ bool CUserPhonebookFile::ImportFrom(const QString& path)
         m_manager.GetUserPhonebookEnum().ReplaceUserEntries(m_userId, rows);
     } catch (const CMException& e) {
         CString text;
-        text.FormatMessage(IDS_DIRPICK_NOT_WRITTEN, e.Message().toStdWString().c_str());
+        text.FormatMessage(IDS_DIRPICK_NOT_WRITTEN, Traced(e).toStdWString().c_str());
         Tell(true, text.q());
         return false;
     }
@@ -70,7 +79,7 @@ bool CUserPhonebookFile::ExportTo(const QString& path)
         }
     } catch (const CMException& e) {
         CString text;
-        text.FormatMessage(IDS_DIRPICK_NOT_READ, e.Message().toStdWString().c_str());
+        text.FormatMessage(IDS_DIRPICK_NOT_READ, Traced(e).toStdWString().c_str());
         Tell(true, text.q());
         return false;
     }

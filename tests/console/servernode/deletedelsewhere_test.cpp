@@ -85,14 +85,6 @@ class DeletedElsewhereTest : public ::testing::TestWithParam<StoreFixture::Backe
 protected:
     void SetUp() override { SetUpWalk(GetParam()); }
     void TearDown() override { TearDownWalk(); }
-
-    // Every text shown so far, boxes and questions alike, each with the store words it holds.
-    void ExpectConsoleWords()
-    {
-        QStringList texts = notes;
-        for (const Box& b : boxes) texts << b.text;
-        for (const QString& t : texts) EXPECT_TRUE(StoreWordsIn(t).isEmpty()) << StoreWordsIn(t).join(u' ').toStdString() << " in: " << t.toStdString();
-    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, DeletedElsewhereTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
@@ -100,11 +92,36 @@ INSTANTIATE_TEST_SUITE_P(Stores, DeletedElsewhereTest, ::testing::Values(StoreFi
 
 TEST(StoreWords, AreFoundInADatabasesTextAndNotInTheConsoles)
 {
-    EXPECT_FALSE(StoreWordsIn(QStringLiteral("violates foreign key constraint \"signal_relations_LocalUserId_fkey\" (23503)")).isEmpty());
-    EXPECT_FALSE(StoreWordsIn(QStringLiteral("The field Data of user Clara was changed by x")).isEmpty());
-    EXPECT_FALSE(StoreWordsIn(QStringLiteral("Key (PortBundleID)=(4) is not present")).isEmpty());
-    EXPECT_TRUE(StoreWordsIn(QStringLiteral("The field \"Name\" of user Clara was changed by another console. Nothing was saved.")).isEmpty());
-    EXPECT_TRUE(StoreWordsIn(QStringLiteral("The user Anna Berger is no longer in the store; another administrator may have deleted it.")).isEmpty());
+    const struct {
+        const char* text;
+        const char* found; // the first store word found; null: none
+    } kTexts[] = {
+        {"violates foreign key constraint \"signal_relations_LocalUserId_fkey\" (23503)", "_fkey"},
+        {"The field Data of user Clara was changed by x", "The field D"},
+        {"Key (PortBundleID)=(4) is not present", "PortBundleID"},
+        {"The trunk group could not be saved: CMPortBundleEntry refused it.", "CMPortBundleEntry"},
+        {"Port Bundle: Lines could not be saved.", "Port Bundle"},
+        {"The PortBundle Lines could not be saved.", "PortBundle"},
+        {"The record could not be saved. (FOREIGN KEY constraint failed)", "constraint"},
+        {"ERROR:  refused by the test", "ERROR:"},
+        {"The store refused it (SQLSTATE P0001).", "SQLSTATE"},
+        {"The store refused the operation. (P0001)", "(P0001)"},
+        // A column the record classes do not name: the schema's own.
+        {"The value of ForeignCountries is not valid.", "ForeignCountries"},
+        {"The rates could not be saved: lcr_rates refused it.", "lcr_rates"},
+        {"The field \"Name\" of user Clara was changed by another console. Nothing was saved.", nullptr},
+        {"The user Anna Berger is no longer in the store; another administrator may have deleted it.", nullptr},
+        {"The phone controller could not be saved. The users of the port range were changed.", nullptr},
+        {"The forwardings of Anna Berger could not be saved.", nullptr},
+    };
+    for (const auto& t : kTexts) {
+        const QStringList found = StoreWordsIn(QString::fromUtf8(t.text));
+        if (t.found) {
+            EXPECT_TRUE(found.contains(QString::fromUtf8(t.found))) << t.text << ": found " << found.join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(found.isEmpty()) << t.text << ": found " << found.join(u'|').toStdString();
+        }
+    }
 }
 
 // Each sheet: its name (or first text) edited and applied after the other console deleted the record.
@@ -145,8 +162,8 @@ TEST_P(DeletedElsewhereTest, ASheetsApplyAfterTheOtherConsoleDeletedItsRecordSay
         for (const Box& b : boxes) {
             std::printf("[%s] %s\n", d.kind, qPrintable(b.text));
             if (!shown.isEmpty()) EXPECT_TRUE(b.text.contains(shown)) << "names the record otherwise than " << shown.toStdString();
+            EXPECT_TRUE(b.text.contains(QLatin1String("no longer"))) << "does not say the record is gone: " << b.text.toStdString();
         }
-        ExpectConsoleWords();
         first.Close();
         boxes.clear();
         notes.clear();
@@ -235,10 +252,13 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         return mine.AddNumberMapping(&r) != FALSE;
     };
     // `gone`: what the refusal names as gone, on either database (null: what it can say).
+    // `doneIsTrue`: a success is the truth too (what was to be deleted is gone); every other call
+    // cannot have been done and must be refused.
     const struct {
         const char* what;
         std::function<bool()> call;
         const char* gone = nullptr;
+        bool doneIsTrue = false;
     } kCalls[] = {
         {"a deleted user pasted onto a location", [&] { return mine.SetUserLocation(gone, location) != FALSE; }, "The user "},
         {"a user pasted onto a deleted location", [&] { return mine.SetUserLocation(kept, goneLocation) != FALSE; }, "The location "},
@@ -251,14 +271,14 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         {"a relation of a deleted user", [&] { return relation(gone, kept, 1); }},
         {"a relation to a deleted group", [&] { return relation(kept, goneGroup, 2); }},
         {"a number mapped to a deleted user", [&] { return mapping(gone); }, "The user "},
-        {"a deleted user deleted", [&] { return mine.DeleteUser(gone) == 0; }},
-        {"a deleted group deleted", [&] { return mine.DeleteGroup(goneGroup) == 0; }},
-        {"a deleted location deleted", [&] { return mine.DeleteLocation(goneLocation) != FALSE; }},
-        {"a deleted feature profile deleted", [&] { return mine.DeleteFeatureProfile(feature.FeatureProfileID) != FALSE; }},
+        {"a deleted user deleted", [&] { return mine.DeleteUser(gone) == 0; }, nullptr, true},
+        {"a deleted group deleted", [&] { return mine.DeleteGroup(goneGroup) == 0; }, nullptr, true},
+        {"a deleted location deleted", [&] { return mine.DeleteLocation(goneLocation) != FALSE; }, nullptr, true},
+        {"a deleted feature profile deleted", [&] { return mine.DeleteFeatureProfile(feature.FeatureProfileID) != FALSE; }, nullptr, true},
         // Not a deletion elsewhere: a record still in use, refused as such.
         {"a trunk group with a trunk deleted",
          [&] { return mine.DeleteTrunkGroup(int(Key(*fixture, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = (SELECT MAX("PortID") FROM "ports"))"))) != FALSE; }},
-        {"a deleted rights profile deleted", [&] { return mine.DeleteAccessProfile(rightsId) != FALSE; }},
+        {"a deleted rights profile deleted", [&] { return mine.DeleteAccessProfile(rightsId) != FALSE; }, nullptr, true},
     };
     for (const auto& c : kCalls) {
         SCOPED_TRACE(c.what);
@@ -266,10 +286,14 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         const bool done = c.call();
         const QString text = mine.GetLastErrorText().q();
         std::printf("[%s] %s: %s\n", c.what, done ? "done" : "refused", qPrintable(text));
-        if (done) continue;
+        if (done) {
+            EXPECT_TRUE(c.doneIsTrue) << "reported as done, which it cannot be: " << text.toStdString();
+            EXPECT_TRUE(text.isEmpty()) << "reported as done, yet says: " << text.toStdString();
+            continue;
+        }
         EXPECT_FALSE(text.isEmpty());
         if (c.gone) EXPECT_TRUE(text.startsWith(QLatin1String(c.gone))) << text.toStdString();
-        EXPECT_TRUE(StoreWordsIn(text).isEmpty()) << StoreWordsIn(text).join(u' ').toStdString() << " in: " << text.toStdString();
+        ExpectConsoleWords(text);
     }
 }
 

@@ -8,9 +8,9 @@
 // another key), the client configuration compared item by item, the typed text is what the column
 // holds, an Apply after it without an edit writes nothing, and the change log names only that
 // field's columns; an edit that stores nothing fails but for the few fields that store only with
-// others. An Apply without an edit writes nothing. The first storing field of each sheet, modal
-// sheet, dialog and wizard is applied once more with its commit refused, then again: the first
-// stores nothing and says so, the second stores the edit. A field the seeded sheet does not let the
+// others. An Apply without an edit writes nothing. The first storing field of each page of a
+// sheet or modal sheet, and of each dialog and wizard, is applied once more with its commit
+// refused, then again: the first stores nothing and says so, the second stores the edit. A field the seeded sheet does not let the
 // walk change fails unless the table names why it cannot be edited; a table whose read fails fails
 // the row. Each field is one row, printed with what it wrote beyond its columns, and the rows are
 // counted per sheet, modal sheet, dialog and wizard; the store is put back between rows.
@@ -1105,8 +1105,10 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             typed = std::pair{QString::fromStdString(f.member), line->text()};
         return true;
     };
-    // The sheets and modal sheets whose commit was refused once already.
-    std::set<int> refused;
+    // The pages of the sheet and of its modal sheets whose commit was refused once already: each
+    // page saves its own part, which keeps its own rollback (the server's firmware, phone
+    // controller).
+    std::set<std::pair<int, int>> refused;
     for (const Field& f : fields) {
         if (!kind.onlyFields.empty() && std::find(kind.onlyFields.begin(), kind.onlyFields.end(), f.member) == kind.onlyFields.end()) continue;
         ASSERT_TRUE(c.Open(node, item()));
@@ -1175,10 +1177,13 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                 EXPECT_TRUE(std::ranges::any_of(lastChanges, [&](const StoreChange& ch) { return ch.column == QLatin1String(picker->second.column); }))
                     << row << ": the pick was not stored in " << picker->second.column;
         }
-        // The first field of the sheet and of each modal sheet that stores, and each field a picker
-        // gives: its Apply refused at the commit, then applied again.
-        if (!passed || lastChanges.empty() || (refused.count(f.subSheet) && !PickerButtons().count(f.member))) continue;
-        refused.insert(f.subSheet);
+        // The first field of each page of the sheet and of its modal sheets that stores, and each
+        // field a picker gives: its Apply refused at the commit, then applied again. Not a secret:
+        // it is stored sealed anew each time, so two saves of it never store the same text.
+        if (!passed || lastChanges.empty() || f.member.rfind("secret ", 0) == 0 ||
+            (refused.count({f.subSheet, f.page}) && !PickerButtons().count(f.member)))
+            continue;
+        refused.insert({f.subSheet, f.page});
         const std::vector<StoreChange> expected = lastChanges;
         const StoreChange& first = expected.front();
         const QString change = first.kind == StoreChange::Cell ? QStringLiteral("UPDATE") : first.kind == StoreChange::Added ? QStringLiteral("INSERT")

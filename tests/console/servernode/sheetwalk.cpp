@@ -728,26 +728,4 @@ QComboBox* KeyChoice(QWidget* control)
     return nullptr;
 }
 
-QStringList StoreWordsIn(const QString& text)
-{
-    static const QSet<QString> names = [] {
-        QSet<QString> words;
-        static const QRegularExpression notAWord(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|_"));
-        for (const ZConfigStore::CMZTableDef* def : ZConfigStore::CMZTableCatalog::Definitions()) {
-            words << QLatin1String(def->table);
-            for (const auto& f : def->fields)
-                if (notAWord.match(QLatin1String(f.name)).hasMatch()) words << QLatin1String(f.name);
-        }
-        return words;
-    }();
-    static const QRegularExpression token(QStringLiteral("[A-Za-z_]+"));
-    static const QRegularExpression database(QStringLiteral(
-        R"((constraint|SQLSTATE|violates|ERROR:|DETAIL:|FOREIGN KEY|UNIQUE|_fkey|_pkey|\((\d{5}|[0-9A-Z]{5})\)|The field [^"]))"));
-    QStringList found;
-    for (auto it = token.globalMatch(text); it.hasNext();)
-        if (const QString t = it.next().captured(); t.contains(u'_') || t != t.toLower() ? names.contains(t) : false) found << t;
-    for (auto it = database.globalMatch(text); it.hasNext();) found << it.next().captured();
-    return found;
-}
-
 } // namespace sheetwalk

@@ -104,6 +104,7 @@ struct Console {
     void Connect()
     {
         root.m_console = &console;
+        console.onBox = ExpectConsoleWords;
         node = std::make_unique<CPBXServer>(&root, kServer);
         root.AddServer(kServer, node.get());
         node->CreateChildren();
@@ -254,9 +255,6 @@ LPARAM FirstItemWithSheet(CFolder* node);
 int AddRoutedGroup(CAccessCDS& a, StoreFixture& store, const wchar_t* group, const wchar_t* description, const wchar_t* filter);
 // The fax server set up, once: a console connected since offers its node.
 void SetUpFax(StoreFixture& store);
-// The store's own words that no box may show: its tables, the columns whose names are not words
-// ("LocalUserId", "PortBundleID"), and what the database says of itself.
-QStringList StoreWordsIn(const QString& text);
 
 // A field of a page, as its binding table names it: of the sheet, or of the modal sheet `subSheet`.
 // Where several rows share a control (the rows of a check list), `row` is the field's place among them.
@@ -307,6 +305,22 @@ protected:
         QString text;
         QWidget* owner;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    // What the consoles showed, each text checked for the store's words as it is noted.
+    struct BoxList : std::vector<Box> {
+        void push_back(Box b)
+        {
+            ExpectConsoleWords(b.text);
+            std::vector<Box>::push_back(std::move(b));
+        }
+    };
+    struct NoteList : QStringList {
+        NoteList& operator<<(const QString& text)
+        {
+            ExpectConsoleWords(text);
+            append(text);
+            return *this;
+        }
     };
 
     void SetUpWalk(StoreFixture::Backend backend)
@@ -505,9 +519,9 @@ protected:
 
     std::unique_ptr<StoreFixture> fixture;
     Console consoles[2];
-    std::vector<Box> boxes;
+    BoxList boxes;
     // Every box's text, the questions and notes answered too.
-    QStringList notes;
+    NoteList notes;
     // What the test does in a modal sheet while it runs.
     std::function<void(CPropertySheet&)> onSheet;
     // What the test does in a modal dialog (not a sheet, not a box) while it runs.
