@@ -171,9 +171,8 @@ void RuleDeskRedirection::accept()
     }
     QString error;
     if (!Save(&error)) {
-        // What was not saved first, then why; a refusal, so the error icon.
-        QMessageBox::critical(this, windowTitle(), tr("The forwardings of %1 could not be saved.").arg(m_session.UserName()) +
-                                                       QStringLiteral("\n\n") + error);
+        // The error starts with what was not saved; a refusal, so the error icon.
+        QMessageBox::critical(this, windowTitle(), error);
         return;
     }
     QDialog::accept();
