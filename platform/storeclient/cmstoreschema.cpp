@@ -1971,7 +1971,8 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         keyOf.insert(table, key);
     for (const HeldKey& h : HeldKeys) {
         const QString table = QLatin1String(h.table), column = QLatin1String(h.column), parent = QLatin1String(h.parent);
-        if (table != QLatin1String("fax_jobs") && table != QLatin1String("server_requests"))
+        // A user's records only: a request to delete a fax job must keep naming the job it deletes.
+        if ((table != QLatin1String("fax_jobs") && table != QLatin1String("server_requests")) || parent != QLatin1String("users"))
             continue;
         const QString key = keyOf.value(parent);
         Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "%1_%2" ON "%1" ("%2"))").arg(table, column));

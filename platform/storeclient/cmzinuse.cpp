@@ -187,7 +187,10 @@ void CMZInUse::Walk(const std::shared_ptr<CMSession>& session, const CMZTableDef
                 else
                     tables.emplace_back(link.child, std::vector<int>{link.field});
             }
-            for (const auto& [child, fields] : tables) {
+            for (const auto& entry : tables) {
+                // Named apart: a lambda below uses the table, and a structured binding cannot be captured everywhere.
+                const auto* child = entry.first;
+                const auto& fields = entry.second;
                 if (!seen.insert(child).second)
                     continue;
                 const bool readable = parent.readable && (child->viewRole < 0 || session->HasRole(child->viewRole));

@@ -508,7 +508,8 @@ TEST_P(PhonebookHostTest, StoreFailureInTheImportLeavesThePhonebookAsItWas)
     EXPECT_EQ(run.title, QStringLiteral("The import failed."));
     ASSERT_FALSE(run.lines.isEmpty());
     EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("Nothing was imported"))) << run.lines.last().toStdString();
-    EXPECT_TRUE(run.lines.last().contains(QStringLiteral("injected failure"))) << run.lines.last().toStdString();
+    // In the console's words; the store's own text goes to the trace only.
+    EXPECT_FALSE(run.lines.last().contains(QStringLiteral("injected failure"))) << run.lines.last().toStdString();
     EXPECT_EQ(StoredNames(), QStringList{"Alice"});
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Number\" FROM \"phonebook_entries\"")).toString(), QStringLiteral("9"));
 }

@@ -327,7 +327,8 @@ TEST_P(FaxHostTest, FailedSaveKeepsTheSheetAndAFailedReadOpensNone)
     Click(sheet, IDOK);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("not saved"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("fax_server_config"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("schema does not fit"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("fax_server_config"))) << boxes[0].toStdString();
     EXPECT_EQ(SheetCount(), 1) << "the sheet stays with the input";
     Click(sheet, IDCANCEL);
     RunEvents(100);

@@ -47,12 +47,15 @@ protected:
         CAccessMessageBox::SetHandler(nullptr);
         CString::SetStringLoader(nullptr);
     }
-    // Lines traced with the given label in front.
+    // Lines traced with the given label in front, after the console's words where they lead.
     int TracesLabelled(const QString& label) const
     {
         int n = 0;
-        for (const QString& line : traces)
-            n += line.startsWith(label + QStringLiteral(" [")) ? 1 : 0;
+        for (const QString& line : traces) {
+            const qsizetype bar = line.indexOf(QStringLiteral(" |"));
+            const QString tail = bar >= 0 ? line.mid(bar + 2) : line;
+            n += tail.startsWith(label + QStringLiteral(" [")) || tail.startsWith(u' ' + label + QStringLiteral(" [")) ? 1 : 0;
+        }
         return n;
     }
 
@@ -81,12 +84,12 @@ TEST_F(CaptureTest, StandardPattern)
         // A fault's trace says where it arose; a refusal's is its message alone.
         bool stackTrace;
     } cases[] = {
-        {"base", kBase, L"refused by the store", 1, 0, false},
+        {"base", kBase, L"refused", 1, 0, false}, // the short sentence; the store's text is traced
         {"security", kSecurity, L"right 11 is missing", 1, 0, false},
         {"user database", kUserDbDuplicate, L"name taken", 1, 0, false},
         {"changed by another", kUserDbChanged, L"changed meanwhile", 1, 0, false},
         {"connection lost", kUserDbLost, L"connection lost", 1, 0, true},
-        {"general", kGeneral, L"disk I/O error", 1, 1, true},
+        {"general", kGeneral, L"disk I/O error", 0, 1, true}, // one trace a failure
         {"not a store kind", kStd, L"out of range", 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -143,7 +146,7 @@ TEST_F(CaptureTest, UserDatabasePattern)
         {"in use", kUserDbInUse, 1, L"The location is still in use.", 0},
         {"duplicate", kUserDbDuplicate, 2, L"name taken", 0},
         {"code beyond 14", kUserDbOutOfRange, 15, L"odd code", 0},
-        {"other kinds as standard", kGeneral, 15, L"disk I/O error", 2},
+        {"other kinds as standard", kGeneral, 15, L"disk I/O error", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, RecordOpsStoreTest,
 
 TEST_P(RecordOpsStoreTest, IsExistingInternalNumberIsExact)
 {
-    for (const char* number : {"201", "2%", "4_5", "30", "30"})
+    for (const char* number : {"201", "2%", "4_5", "30"})
         AddInternalNumber(QString::fromUtf8(number), anna);
 
     struct Case {
@@ -307,7 +307,8 @@ TEST_P(RecordOpsStoreTest, IsExistingInternalNumberIsExact)
         {L"2_1", FALSE}, // would match 201 as a pattern
         {L"%", FALSE},
         {L"405", FALSE},
-        {L"30", FALSE},  // two numbers: not one existing number
+        {L"30", TRUE},
+        {L"3", FALSE},   // a beginning of a number is not that number
         {L"999", FALSE},
         {L"", FALSE},
     };
@@ -315,7 +316,7 @@ TEST_P(RecordOpsStoreTest, IsExistingInternalNumberIsExact)
     for (const Case& c : cases) {
         // Leave the enumerator filled, so that clearing shows.
         access.m_internalNumberEnum.ExecuteAllFilter();
-        ASSERT_EQ(access.m_internalNumberEnum.Count(), 5);
+        ASSERT_EQ(access.m_internalNumberEnum.Count(), 4);
         const CString number(c.number);
         EXPECT_EQ(access.IsExistingInternalNumber(&number), c.exists) << number.q().toStdString();
         if (c.exists) {

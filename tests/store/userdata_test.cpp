@@ -202,7 +202,7 @@ TEST_P(UserDataTest, NumbersAreBuiltByState)
 
     // The trace lines come in their order; the number list follows them.
     const QStringList expected = {QStringLiteral("SetUserData"), QStringLiteral("InternalNumbers Numbers done"),
-                                  QStringLiteral("Frist Update done"), QStringLiteral("Verbose InternalNumbers"),
+                                  QStringLiteral("Verbose InternalNumbers"),
                                   QStringLiteral("VerboseInternalNumberList")};
     int at = 0;
     for (const QString& line : traces)

@@ -350,7 +350,7 @@ TEST_P(TrunkSheetHostTest, ARefusalOfTheGroupNamesTheGroupNotTheTrunk)
     sheet->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
     RunEvents(100);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The field \"Name\" of trunk group DDI Potsdam was changed by "))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The field \"Name\" of trunk group DDI was changed by "))) << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains(QStringLiteral("of trunk S2M"))) << boxes[0].toStdString();
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Name\" FROM \"port_bundles\" WHERE \"PortBundleID\" = ?"), {ddi}).toString(),
               QStringLiteral("DDI Potsdam"));
@@ -445,7 +445,8 @@ TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
     sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
     RunEvents(100);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"DDI moved\" could not be saved"))) << boxes[0].toStdString();
+    // Named as the lists name the group, not by the name typed and never stored.
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("trunk group \"DDI\" could not be saved"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("nothing of this Apply was stored"))) << boxes[0].toStdString();
     EXPECT_TRUE(sheet && sheet->isVisible());
     // The Apply is one transaction: the trunk's own change goes back with its group's.

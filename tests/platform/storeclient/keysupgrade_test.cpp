@@ -188,12 +188,12 @@ TEST_P(KeysUpgradeTest, RecordsOfARemovedRowNameNobody)
     };
     const char* jobs = R"(SELECT "JobID", "OwnerID" FROM "fax_jobs" ORDER BY 1)";
     const char* requests = R"(SELECT "RequestID", "TargetID" FROM "server_requests" ORDER BY 1)";
-    // Owner type 2 is not a user's key, and no trunk 701 is there either.
+    // Owner type 2 is not a user's key; a request for trunk 701 is not a user's record.
     EXPECT_EQ(keys(jobs), QStringLiteral("1:700 2:- 3:701"));
-    EXPECT_EQ(keys(requests), QStringLiteral("1:700 2:- 3:- 4:702"));
+    EXPECT_EQ(keys(requests), QStringLiteral("1:700 2:- 3:701 4:702"));
     s->Exec(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 700)"));
     EXPECT_EQ(keys(jobs), QStringLiteral("1:- 2:- 3:701"));
-    EXPECT_EQ(keys(requests), QStringLiteral("1:- 2:- 3:- 4:702"));
+    EXPECT_EQ(keys(requests), QStringLiteral("1:- 2:- 3:701 4:702"));
 }
 
 // The upgrade from schema 23 cut off before each statement it sends, and after each step's COMMIT:
