@@ -225,6 +225,18 @@ BOOL CFolder::GetStatusText(CString* text, int, const LPARAM*)
     return TRUE;
 }
 
+BOOL CFolder::ChildrenStatusText(CString* text, int countOrItemFlag) const
+{
+    if (!text || countOrItemFlag == 1)
+        return FALSE;
+    const int children = static_cast<int>(m_children.size());
+    if (countOrItemFlag == 0)
+        *text = ItemCountText(children);
+    else
+        text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, children);
+    return TRUE;
+}
+
 CString CFolder::ItemCountText(int count)
 {
     CString text;

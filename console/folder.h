@@ -154,6 +154,9 @@ public:
     virtual BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items);
     // The status line of a list of `count` rows ("1 item", "12 items").
     static CString ItemCountText(int count);
+    // The status line of a node listing its children: how many, or how many of them are selected;
+    // one selected row has its own text (FALSE).
+    BOOL ChildrenStatusText(CString* text, int countOrItemFlag) const;
     virtual BOOL CopyItem(LPARAM item, void** copy);
     virtual UINT Paste(LPARAM target, void* copy, BOOL queryOnly, LONG_PTR* itemIdToRemove);
     virtual UINT OnCut(LPARAM item, LPARAM reserved);

@@ -334,14 +334,7 @@ UINT CScopePaneUserGroups::ReloadResultData(FolderInsertion*)
 
 BOOL CScopePaneUserGroups::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
 {
-    if (!text || countOrItemFlag == 1)
-        return FALSE;
-    const int children = static_cast<int>(m_children.size());
-    if (countOrItemFlag == 0)
-        *text = CFolder::ItemCountText(children);
-    else
-        text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, children);
-    return TRUE;
+    return ChildrenStatusText(text, countOrItemFlag);
 }
 
 UINT CScopePaneUserGroups::UpdateUserInChildren(UserListRecord* row, int)

@@ -217,15 +217,7 @@ UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)
 
 BOOL CScopePaneTrunkGroups::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
 {
-    // The groups listed, or how many of them are selected; one selected row has its own text.
-    if (!text || countOrItemFlag == 1)
-        return FALSE;
-    const int children = static_cast<int>(m_children.size());
-    if (countOrItemFlag == 0)
-        *text = CFolder::ItemCountText(children);
-    else
-        text->Format(IDS_STATUS_SELECTED_COUNT, countOrItemFlag, children);
-    return TRUE;
+    return ChildrenStatusText(text, countOrItemFlag);
 }
 
 UINT CScopePaneTrunkGroups::ReloadResultData(FolderInsertion*)

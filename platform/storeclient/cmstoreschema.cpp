@@ -28,6 +28,16 @@ struct Migration {
     bool rebuildsTables = false;
 };
 
+// The search path of the owner's functions: the store's schema alone, so that no writer's own
+// objects stand in for the store's.
+QString FixedSearchPath(QSqlDatabase& db)
+{
+    QSqlQuery schema(db);
+    if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
+        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
+    return QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+}
+
 const char* const Version1[] = {
     R"(CREATE TABLE "admin_profiles" (
         "AdminProfileID" %ID%,
@@ -1258,10 +1268,7 @@ void Version15(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
 
     // The functions see every row whatever the writer may view: the owner's, with the path fixed.
-    QSqlQuery schema(db);
-    if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
-        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
-    const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    const QString path = FixedSearchPath(db);
     const auto function = [&](const char* name, const QString& changed, const QString& taken, int lockClass, const char* text) {
         Run(db, QStringLiteral(R"(CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %2 AS $$
             BEGIN
@@ -1409,10 +1416,7 @@ void Version18(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 {
     QString path;
     if (dialect == CMStoreSchema::PostgreSQL) {
-        QSqlQuery schema(db);
-        if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
-            throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
-        path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+        path = FixedSearchPath(db);
     }
     int lock = 0;
     for (const FoldedNameTable& t : FoldedNameTables) {
@@ -1690,10 +1694,7 @@ void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
 
     // The functions see every row whatever the writer may view: the owner's, with the path fixed.
-    QSqlQuery schema(db);
-    if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
-        throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
-    const QString path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+    const QString path = FixedSearchPath(db);
     // The keys: the first row of what an earlier store holds twice has it, the others none.
     const QString numberKey = QStringLiteral(R"(UPPER(NEW."Number"))");
     QStringList rangeParts{QStringLiteral(R"(%1."PortID")"), QStringLiteral(R"(%1."NumberType")")};
@@ -1983,10 +1984,7 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     }
     QString path;
     if (pg) {
-        QSqlQuery schema(db);
-        if (!schema.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !schema.next())
-            throw CMUserDbException(CMErrSchema, QStringLiteral("The store's schema could not be changed: its schema name cannot be read."));
-        path = QStringLiteral("SET search_path = %1, pg_temp").arg(schema.value(0).toString());
+        path = FixedSearchPath(db);
     }
     for (const auto& [parent, statements] : clears) {
         if (!pg) {

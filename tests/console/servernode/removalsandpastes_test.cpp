@@ -516,13 +516,13 @@ TEST_P(RemovalsAndPastesTest, ADeletionOfARecordStillInUseNamesWhatUsesIt)
         {"feature profile of more users than are named",
          [&] {
              QStringList add;
-             for (const char* user : {"Emil Nagel", "Ben Kurz", "Dora Maier", "Carla Lenz"})
+             for (const char* user : {"Emil Nagel", "Ben Kurz", "Dora Maier", "Carla Lenz", "Frida Ott"})
                  add << QStringLiteral("INSERT INTO \"users\" (\"Name\", \"FeatureProfileID\") VALUES ('%1', %2)")
                             .arg(QLatin1String(user), id("feature_profiles", "FeatureProfileID", "Office"));
              return add;
          }(),
          [](Console& c) { DeleteProfile<CScopePaneFeaturesProfile, CScopePaneFeaturesProfiles>(c, "Office"); }, "Office",
-         "the user Ben Kurz, the user Carla Lenz, the user Dora Maier and 1 more.", "feature_profiles", "Office"},
+         "the user Ben Kurz, the user Carla Lenz, the user Dora Maier and 2 more records.", "feature_profiles", "Office"},
     };
     CAccessCDS& access = *consoles[0].node->GetAccessCDS();
     for (const char* kind : {"user", "location", "trunk group", "ISDN trunk", "rights profile", "feature profile"}) SheetNamed(kind)->prepare(access, *fixture);

@@ -71,7 +71,8 @@ protected:
             const CString name(QStringLiteral("Maximiliane Oberhauser-Schwarzenberg %1").arg(i));
             r.Name = r.Comment = const_cast<wchar_t*>(name.GetString());
             r.LocationID = fixture->Scalar(QStringLiteral("SELECT MIN(\"LocationID\") FROM \"locations\"")).toInt();
-            r.InternalNumber = CString(QString::number(3100 + i));
+            const CString number(QString::number(3100 + i)); // the record holds a pointer: kept alive here
+            r.InternalNumber = number.GetString();
             UserListRecord* row = nullptr;
             ASSERT_EQ(a.CreateUser(&r, &row), 0) << a.GetLastErrorText().q().toStdString();
             a.FreeUserRecord(row);
