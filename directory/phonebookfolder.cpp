@@ -377,7 +377,7 @@ UINT CPhonebookFolder::OnDelete(int count, LPARAM* items)
         if (cancelled || !row || !row->record)
             continue;
         BeginWaitCursor();
-        const int result = access->DeletePhonebookEntry(row->record->EntryID);
+        const int result = access->DeletePhonebookEntry(row->record->EntryID, row->record);
         EndWaitCursor();
         if (result == 0) {
             Remove(row);
@@ -388,8 +388,9 @@ UINT CPhonebookFolder::OnDelete(int count, LPARAM* items)
         if (!report)
             continue;
         CString text;
-        text.FormatMessage(IDS_PHONEBOOK_DELETE_FAILED, row->record->Name ? row->record->Name : L"");
-        text += L"\n" + access->GetLastErrorText();
+        const CString name(row->record->Name ? row->record->Name : L"");
+        text.FormatMessage(IDS_PHONEBOOK_DELETE_FAILED, name.GetString());
+        text += L"\n" + access->RemovalFailureText("phonebook_entries", name);
         if (count == 1) {
             ShowMessageBox(text, LoadText(IDS_PHONEBOOK_DELETE_CAPTION), MB_OK | MB_ICONERROR);
             continue;
@@ -477,6 +478,7 @@ SheetSaveResult CPhonebookFolder::SaveEntry(PhonebookRow* row, PhonebookEntryVal
     std::swap(row->record->Number, changed.Number);
     std::swap(row->record->Description, changed.Description);
     row->record->Hide = changed.Hide;
+    CAccessCDS::HoldPhonebookAsSaved(row->record, values.AsRead);
     for (PhonebookRow::SortKey& key : row->sortKeys)
         key.ready = false;
     CAccessCDS::FreePhonebookRecord(&changed, FALSE);

@@ -51,7 +51,7 @@ UINT DeleteProfileNodes(CFolder* parent, int count, LPARAM* items, const Profile
             continue;
         CString text;
         text.FormatMessage(how.failedId, how.name(node).GetString());
-        text += L"\n" + how.lastError();
+        text += L"\n" + how.lastError(node);
         const int answer = ReportFailedDeletion(parent, how.captionId, text, nodes.size() > 1);
         if (answer == IDCANCEL || answer == IDOK)
             break;

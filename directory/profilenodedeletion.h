@@ -14,7 +14,7 @@ struct ProfileNodeDeletion {
     std::function<CString(CFolder*)> name;
     std::function<bool(CFolder*)> sheetOpen;       // brings an open sheet to the front
     std::function<bool(CFolder*)> deleteInStore;   // false with the store's text in lastError
-    std::function<CString()> lastError;
+    std::function<CString(CFolder*)> lastError;    // the node's failure as the administrator reads it
 };
 
 // items are the selected child nodes of parent. With removeNodes each deleted node leaves the tree

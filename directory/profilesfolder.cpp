@@ -130,7 +130,7 @@ UINT CProfilesFolder::DeleteProfiles(std::vector<CFolder*> nodes, bool removeNod
         return true;
     };
     how.deleteInStore = [this, profile](CFolder* n) { return profile(n) && DeleteInStore(profile(n)); };
-    how.lastError = [access] { return access->GetLastErrorText(); };
+    how.lastError = [this, access, profile](CFolder* n) { return access->RemovalFailureText(StoreTable(), profile(n) ? profile(n)->Name() : CString()); };
     return DeleteProfileNodes(this, static_cast<int>(items.size()), items.data(), how, removeNodes);
 }
 

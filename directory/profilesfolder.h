@@ -43,7 +43,10 @@ public:
 protected:
     // Runs the wizard and stores the new profile; its node is handed to AddNewChild.
     virtual UINT NewProfile(FolderInsertion* out) = 0;
+    // Deletes the profile as its node read it, which the removal compares with.
     virtual bool DeleteInStore(CProfileUserFolder* node) = 0;
+    // The store's table of the profiles.
+    virtual const char* StoreTable() const = 0;
     // Appends the node; the console inserts it when the children are shown already.
     UINT AddNewChild(CFolder* node, FolderInsertion* out);
     // The wizard's finish as one write: the profile named `name` added, then, with makeDefault,

@@ -65,7 +65,8 @@ UINT CScopePaneFeaturesProfiles::NewProfile(FolderInsertion* out)
 bool CScopePaneFeaturesProfiles::DeleteInStore(CProfileUserFolder* node)
 {
     CAccessCDS* access = Access();
-    return access && access->DeleteFeatureProfile(node->Id());
+    auto* profile = dynamic_cast<CScopePaneFeaturesProfile*>(node);
+    return access && profile && access->DeleteFeatureProfile(profile->Id(), profile->Record().AsRead);
 }
 
 UINT CScopePaneFeaturesProfiles::ReloadResultData(FolderInsertion*)

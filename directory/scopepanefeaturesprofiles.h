@@ -15,4 +15,5 @@ public:
 protected:
     UINT NewProfile(FolderInsertion* out) override;
     bool DeleteInStore(CProfileUserFolder* node) override;
+    const char* StoreTable() const override { return "feature_profiles"; }
 };

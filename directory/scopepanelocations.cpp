@@ -231,7 +231,7 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
             continue;
         }
         BeginWaitCursor();
-        const BOOL ok = access->DeleteLocation(node->LocationID());
+        const BOOL ok = access->DeleteLocation(node->LocationID(), node->Record().AsRead);
         EndWaitCursor();
         if (ok) {
             // The console takes the node out of the tree and deletes it.
@@ -243,7 +243,7 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
             continue;
         CString text;
         text.FormatMessage(LoadText(IDS_LOCATION_DELETE_FAILED), node->Record().Name.GetString());
-        text += L"\n" + access->GetLastErrorText();
+        text += L"\n" + access->RemovalFailureText("locations", node->Record().Name);
         if (count == 1) {
             ShowMessageBox(text, LoadText(IDS_LOCATION_DELETE_CAPTION), MB_OK | MB_ICONERROR);
             continue;

@@ -79,7 +79,8 @@ UINT CScopePaneRightProfiles::NewProfile(FolderInsertion* out)
 bool CScopePaneRightProfiles::DeleteInStore(CProfileUserFolder* node)
 {
     CAccessCDS* access = Access();
-    return access && access->DeleteAccessProfile(node->Id());
+    auto* profile = dynamic_cast<CScopePaneRightProfile*>(node);
+    return access && profile && access->DeleteAccessProfile(profile->Id(), profile->Record().AsRead);
 }
 
 UINT CScopePaneRightProfiles::ReloadResultData(FolderInsertion*)

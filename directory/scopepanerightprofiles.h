@@ -16,6 +16,7 @@ public:
 protected:
     UINT NewProfile(FolderInsertion* out) override;
     bool DeleteInStore(CProfileUserFolder* node) override;
+    const char* StoreTable() const override { return "access_profiles"; }
 
 private:
     // Every profile of the store, without rules; false when they could not be read.

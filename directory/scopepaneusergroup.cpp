@@ -86,8 +86,11 @@ void CScopePaneUserGroup::RefreshFromGroupView()
         return;
     CString name, comment, numbers;
     int type = 0;
-    if (access->GetGroupViewRecord(GroupID(), &name, &comment, &numbers, &type) != 0)
+    ListedRow listed;
+    if (access->GetGroupViewRecord(GroupID(), &name, &comment, &numbers, &type, &listed) != 0)
         return;
+    m_listed = std::move(listed);
+    m_asRead.clear();
     m_name = Cut(name, NameLength);
     m_comment = Cut(comment, CommentLength);
     m_numbers = numbers.GetLength() < NumbersLength ? numbers : numbers.Left(NumbersLength - 4) + L"...";
@@ -114,6 +117,8 @@ void CScopePaneUserGroup::RefreshFromGroup()
         m_numbers = NumbersText(numbers);
         m_everyone = record->IsEveryoneGroup;
         m_displayName = m_name;
+        m_listed.reset();
+        m_asRead = record->AsRead;
         access->FreeGroupRecord(record);
     }
     EndWaitCursor();

@@ -3,7 +3,10 @@
 // group's texts for its row in the parent's list, its four pages (run by a sheet controller:
 // every Apply saves, a failed save keeps the sheet), member removal and users pasted onto it.
 #include "console/sheetcontroller.h"
+#include "store/listedrow.h"
 #include "users/userfolder.h"
+
+#include <QVariantList>
 
 #include <memory>
 
@@ -31,6 +34,10 @@ public:
     // A change to wait for until the sheet closes (a refresh of the groups node).
     void WhenSheetClosed(std::function<void()> update);
 
+    // The group as this node last read it (a row of the groups view, else the group's row), which
+    // deleting it compares with.
+    const ListedRow& Listed() const { return m_listed; }
+    const QVariantList& AsRead() const { return m_asRead; }
     // The texts from the loaded groups view; nothing changes when the group is not in it.
     void RefreshFromGroupView();
     // The texts from the group read anew.
@@ -64,6 +71,8 @@ public:
 private:
     CString m_name;
     CString m_comment;
+    ListedRow m_listed;
+    QVariantList m_asRead;
     CString m_numbers;
     CString m_callingType;
     CString m_rowText;

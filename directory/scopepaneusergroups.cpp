@@ -241,7 +241,7 @@ UINT CScopePaneUserGroups::DeleteGroups(const std::vector<CScopePaneUserGroup*>&
     bool report = true, deleted = false;
     for (CScopePaneUserGroup* node : nodes) {
         BeginWaitCursor();
-        const int result = access->DeleteGroup(node->GroupID());
+        const int result = access->DeleteGroup(node->GroupID(), node->Listed(), node->AsRead());
         EndWaitCursor();
         if (result == 0) {
             deleted = true;
@@ -257,7 +257,7 @@ UINT CScopePaneUserGroups::DeleteGroups(const std::vector<CScopePaneUserGroup*>&
             continue;
         CString text;
         text.FormatMessage(IDS_GROUP_DELETE_FAILED, node->Name().GetString());
-        text += L"\n" + access->GetLastErrorText();
+        text += L"\n" + access->RemovalFailureText("groups", node->Name());
         if (nodes.size() == 1) {
             ShowMessageBox(text, LoadText(IDS_GROUP_DELETE_CAPTION), MB_OK | MB_ICONERROR);
             break;

@@ -140,6 +140,10 @@ public:
 
     // Last failure
     CString GetLastErrorText() const { return LastErrorText; }
+    // The last error of a removal as the administrator reads it: a field another console changed
+    // since the list read the record by the label the console gives it in the table, the record
+    // as the list names it (`listed`).
+    CString RemovalFailureText(const char* table, const CString& listed) const;
     int GetLastErrorCode() const { return LastErrorCode; }
 
     // Checks that need the store; a check that could not run never answers "free".
@@ -176,7 +180,7 @@ public:
     int FillUserListRecord(const ZConfigStore::ZUsers::CMUserAdminView1Entry* entry, UserListRecord* record);
     // 0 deleted with everything that belongs to the user, 5 devices still logged on, 12 the fax
     // user ("FAX"), 6 store failure.
-    int DeleteUser(int userId) override;
+    int DeleteUser(int userId, const ListedRow& listed = {}) override;
     // Adds to a deletion's question, on a line of its own, the settings elsewhere that deleting these
     // rows of the store's table would clear: "Deleting it also clears “Undeliverable calls go to” of
     // the location Berlin."; nothing when it clears none. FALSE when the store could not be asked
@@ -284,7 +288,8 @@ public:
     BOOL UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault = FALSE);
     BOOL AddLocation(LocationRecord* record, BOOL makeDefault = FALSE);
     // A location users or trunk groups still use is refused: last error 1 with its text.
-    BOOL DeleteLocation(int locationId);
+    // asRead: the record as the list read it (LocationRecord::AsRead); the removal compares with it.
+    BOOL DeleteLocation(int locationId, const QVariantList& asRead = {});
     // FALSE (outputs untouched) when the store names no default location.
     BOOL ReadDefaultLocation(int* locationId, CString* name, CString* description);
     // Every prefix of every location, a shared one as often as it stands; locations and
@@ -398,7 +403,7 @@ public:
     BOOL GetNextGroup(GroupListRecord** out) override;
     void FreeGroupListRecord(GroupListRecord* record) override;
     int AddGroup(const GroupRecord* group, GroupListRecord** out) override;
-    int DeleteGroup(int groupId) override;
+    int DeleteGroup(int groupId, const ListedRow& listed = {}, const QVariantList& asRead = {}) override;
     int GetGroup(int groupId, GroupRecord** out) override;
     void FreeGroupRecord(GroupRecord* record) override;
     int RemoveGroupMember(int groupId, int userId, int unused) override;
@@ -583,7 +588,10 @@ public:
     // (asRead), only the fields changed since are written, one another console changed meanwhile is
     // refused, and asRead is renewed to what the save wrote; without, every field is written.
     int ModifyPhonebookEntry(int entryId, const PhonebookRecord* record, QVariantList* asRead = nullptr);
-    int DeletePhonebookEntry(int entryId);
+    // listed: the entry as the list read it, which the removal compares with.
+    int DeletePhonebookEntry(int entryId, const PhonebookRecord* listed = nullptr);
+    // The row of the list takes what a save of its entry stored (ModifyPhonebookEntry's asRead).
+    static void HoldPhonebookAsSaved(PhonebookRecord* row, const QVariantList& saved);
     // The import's changes in one transaction: TRUE with the new keys in the order of the
     // additions, or FALSE with the store's failure captured and nothing changed.
     // leftAlone: the EntryIDs of the updates left as they are because another console changed or
@@ -747,6 +755,11 @@ public:
     // ---- trunk groups ----
     // A record another administrator deleted: the store's "not found" failure, naming it.
     [[noreturn]] static void ThrowMissing(const QString& what);
+    // Puts back on an entry about to be removed what its list read of it (a row of the list's view
+    // or of its own table, of the fields `read`; else the row as a sheet read it), so that the
+    // removal compares the store with that rather than with a read just made.
+    static void HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& listed, const QVariantList& asRead = {},
+                             const std::vector<int>& read = {});
     // "The routing record \"Night route\"": by its description, else its filter.
     static QString RoutingRecordText(const RoutingRecord& record, const CString& groupName = CString());
     // The trunk-group view: with locationId -1 every group by name, else that location's groups.
@@ -760,7 +773,8 @@ public:
     // Renews the record's AsRead to what it read and wrote.
     BOOL UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record);
     // Refused by the store while the group has trunks.
-    BOOL DeleteTrunkGroup(int portBundleId);
+    // listed: the group as its list read it (its AsRead, else its Listed); the removal compares with it.
+    BOOL DeleteTrunkGroup(int portBundleId, const TrunkGroupRecord* listed = nullptr);
     int GetTrunkGroupNumberInfo(int portBundleId, CString* countryCode, CString* areaCode, BOOL* isExtension,
                                 CString* providerSettingsName);
     // 1 accepted (messageId 0); 2, 3, 4 refused with 9215, 9217, 9219; 0 with 9210 when the check
@@ -783,7 +797,7 @@ public:
     BOOL UpdatePort(TrunkRecord* record);
     BOOL PortHasDependentPublicNumbers(int portId, BOOL* has);
     // The trunk's dependent public numbers and the trunk together: a refusal keeps both.
-    BOOL DeletePort(int portId, int portBundleId);
+    BOOL DeletePort(int portId, int portBundleId, const TrunkRecord* listed = nullptr);
     // Adds the new ranges, removes the deleted ones; asks (Yes/No) before deleting the public
     // numbers the change abandons and appends their internal numbers' IDs. FALSE when declined
     // (nothing changed) or after a failure (nothing changed).
@@ -795,7 +809,7 @@ public:
     // from: one store query each.
     BOOL LoadGroupView();
     // 0 with the texts of the loaded view's row; 6 when the group is not in it.
-    int GetGroupViewRecord(int groupId, CString* name, CString* comment, CString* numbers, int* callingType);
+    int GetGroupViewRecord(int groupId, CString* name, CString* comment, CString* numbers, int* callingType, ListedRow* listed = nullptr);
     // The members of a group in store order (records with UserID, Name, Position and Self only).
     BOOL GetFirstGroupMember(int groupId, UserListRecord** out);
     BOOL GetNextGroupMember(UserListRecord** out);
@@ -861,7 +875,7 @@ public:
     // As update, then the server's default rights profile, in the same transaction.
     BOOL UpdateAccessProfileAndDefault(int profileId, AccessProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 971 when users or trunk groups still use it.
-    BOOL DeleteAccessProfile(int profileId);
+    BOOL DeleteAccessProfile(int profileId, const QVariantList& asRead = {});
     // Whether the list holds a rule equal to the item (texts without regard to case; the rule's
     // key does not count). No store call.
     static BOOL HasAccessProfileItem(const AccessProfileItemRecord* item, const std::list<AccessProfileItemRecord*>* list);
@@ -874,7 +888,7 @@ public:
     BOOL UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord* record);
     BOOL UpdateFeatureProfileAndDefault(int featureProfileId, FeatureProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 1024 when users still use it.
-    BOOL DeleteFeatureProfile(int featureProfileId);
+    BOOL DeleteFeatureProfile(int featureProfileId, const QVariantList& asRead = {});
     BOOL GetFeatureProfileUserCounts(const std::vector<int>* profileIds, std::vector<int>* counts);
     // *limitReached 1 (last error 19, string 1170) when one more user would exceed the limit; a user
     // who already has the profile, or a profile without limit, gives 0. userId 0: a user not yet

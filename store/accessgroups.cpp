@@ -103,6 +103,7 @@ BOOL CAccessCDS::GetNextGroup(GroupListRecord** out)
         record->InternalName = StoreHeapText(row.get_InternalNamePTR());
         record->Comment = StoreHeapText(row.get_CommentPTR());
         record->GroupNumbers = DuplicateString(JoinedNumbers(row.get_GroupNumbersPTR()).GetString());
+        record->Listed = row.Data();
     });
     if (!read) {
         FreeGroupListRecord(record);
@@ -122,7 +123,7 @@ BOOL CAccessCDS::LoadGroupView()
     });
 }
 
-int CAccessCDS::GetGroupViewRecord(int groupId, CString* name, CString* comment, CString* numbers, int* callingType)
+int CAccessCDS::GetGroupViewRecord(int groupId, CString* name, CString* comment, CString* numbers, int* callingType, ListedRow* listed)
 {
     int result = ACCESS_FAILED;
     CaptureStandard([&] {
@@ -139,6 +140,8 @@ int CAccessCDS::GetGroupViewRecord(int groupId, CString* name, CString* comment,
             *numbers = JoinedNumbers(row.get_GroupNumbersPTR());
         if (callingType)
             *callingType = row.get_CallingType();
+        if (listed)
+            *listed = row.Data();
         result = ACCESS_OK;
     });
     return result;
@@ -296,10 +299,11 @@ int CAccessCDS::AddGroup(const GroupRecord* in, GroupListRecord** out)
     return ACCESS_OK;
 }
 
-int CAccessCDS::DeleteGroup(int groupId)
+int CAccessCDS::DeleteGroup(int groupId, const ListedRow& listed, const QVariantList& asRead)
 {
     const bool deleted = WriteInTransaction([&] {
-        const ZUsers::CMGroupEntry group = RequireGroup(groupId);
+        ZUsers::CMGroupEntry group = RequireGroup(groupId);
+        HoldAsListed(group, listed, asRead);
         m_groupEnum.get_PrimaryCollection().Remove(group);
         m_groupEnum.Update();
     });

@@ -364,16 +364,17 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
     return done;
 }
 
-BOOL CAccessCDS::DeleteLocation(int locationId)
+BOOL CAccessCDS::DeleteLocation(int locationId, const QVariantList& asRead)
 {
     return CaptureUserDb(IDS_LOCATION_IN_USE, [&] {
         EnsureLocationEnum();
         m_locationEnum.Clear();
         m_locationEnum.ExecuteIDFilter(locationId);
         CMLocationPrimaryCollection locations = m_locationEnum.get_PrimaryCollection();
-        const CMLocationEntry entry = locations.GetObjectByPrimaryKey(locationId);
+        CMLocationEntry entry = locations.GetObjectByPrimaryKey(locationId);
         if (!entry.get_ProxyValid())
             return;
+        HoldAsListed(entry, {}, asRead);
         locations.Remove(entry);
         m_locationEnum.Update();
     }) ? TRUE : FALSE;

@@ -65,6 +65,7 @@ BOOL CAccessCDS::GetNextPhonebookEntry(PhonebookRecord** out)
         CopyStoreStringToHeap(&record->Description, entry.get_DescriptionPTR(), TRUE);
         CopyStoreStringToHeap(&record->Number, entry.get_NumberPTR(), TRUE);
         record->Hide = entry.get_Hide() ? 1 : 0;
+        record->DescriptionNull = entry.get_IsDescriptionNull();
         *out = record;
         result = TRUE;
     });
@@ -117,6 +118,12 @@ CMEditablePhonebookEntry CAccessCDS::PhonebookEntryOrThrow(int entryId)
     return entry;
 }
 
+void CAccessCDS::HoldPhonebookAsSaved(PhonebookRecord* row, const QVariantList& saved)
+{
+    if (row && saved.size() > CMEditablePhonebookEntry::Description)
+        row->DescriptionNull = saved[CMEditablePhonebookEntry::Description].isNull() ? TRUE : FALSE;
+}
+
 int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record, QVariantList* asRead)
 {
     if (!record)
@@ -143,12 +150,16 @@ int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record,
     return 0;
 }
 
-int CAccessCDS::DeletePhonebookEntry(int entryId)
+int CAccessCDS::DeletePhonebookEntry(int entryId, const PhonebookRecord* listed)
 {
     int result = 6;
     CaptureStandard([&] {
         EnsureAdminFacade();
-        m_adminFacade.DeleteEditablePhoneBookEntry(entryId);
+        QVariantList read;
+        if (listed)
+            read = {QString::fromWCharArray(TextOf(listed->Name)), QString::fromWCharArray(TextOf(listed->Number)),
+                    listed->DescriptionNull ? QVariant() : QVariant(QString::fromWCharArray(TextOf(listed->Description))), listed->Hide != FALSE};
+        m_adminFacade.DeleteEditablePhoneBookEntry(entryId, read);
         result = 0;
     });
     return result;
@@ -201,6 +212,7 @@ BOOL CAccessCDS::ReadPhonebookRecords(std::vector<PhonebookRecord*>* out)
         record->Description = PhonebookHeapText(description);
         record->Number = PhonebookHeapText(number);
         record->Hide = hide ? 1 : 0;
+        record->DescriptionNull = description.isNull() ? TRUE : FALSE;
         out->push_back(record);
     });
     if (!read) {

@@ -146,6 +146,7 @@ BOOL CAccessCDS::GetTrunkViewRecord(int portId, TrunkRecord* out)
     out->SiteConnectionType = e.get_IsSiteConnectionTypeNull() ? 0 : e.get_SiteConnectionType();
     out->SyncDataType = e.get_IsSyncDataTypeNull() ? 0 : e.get_SyncDataType();
     ReadTransportBits(e, out);
+    out->Listed = e.Data();
     return TRUE;
 }
 
@@ -227,6 +228,7 @@ BOOL CAccessCDS::GetTrunkData(int portId, int portBundleId, TrunkRecord* out)
             out->PublishedItemIDs.insert(items.get_Item(i).get_ItemID());
         out->PublishedItemIDsAsRead = out->PublishedItemIDs;
         out->AsRead = p.Values();
+        out->Listed.reset();
         result = TRUE;
     });
     return result;
@@ -369,6 +371,7 @@ BOOL CAccessCDS::UpdatePort(TrunkRecord* record)
     record->PublishedItemIDs = added;
     record->PublishedItemIDsAsRead = published;
     record->AsRead = asSaved;
+    record->Listed.reset();
     // A typed password is handed over once: the next save of this record writes none.
     if (!record->SIPPassword.IsEmpty())
         record->SIPPasswordSet = TRUE;
@@ -390,7 +393,7 @@ BOOL CAccessCDS::PortHasDependentPublicNumbers(int portId, BOOL* has)
     return result;
 }
 
-BOOL CAccessCDS::DeletePort(int portId, int portBundleId)
+BOOL CAccessCDS::DeletePort(int portId, int portBundleId, const TrunkRecord* listed)
 {
     if (portId < 1 || portBundleId < 1)
         return FALSE;
@@ -404,7 +407,10 @@ BOOL CAccessCDS::DeletePort(int portId, int portBundleId)
         for (const QString& id : dependent.Items())
             m_publicNumberEnum.DeletePublicNumberEntry(id.toInt());
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
-        group.get_PortEntryCollection().Remove(PortOrThrow(group, portId));
+        CMPortEntry port = PortOrThrow(group, portId);
+        if (listed)
+            HoldAsListed(port, listed->Listed, listed->AsRead);
+        group.get_PortEntryCollection().Remove(port);
         group.Update(true);
         scope.Complete();
         done = true;

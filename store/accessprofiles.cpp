@@ -279,6 +279,7 @@ BOOL CAccessCDS::GetNextAccessProfile(AccessProfileRecord* out)
         const CMAccessProfileEntry entry = m_accessProfiles.get_Item(m_accessProfileReadPosition);
         AccessProfileEntryToRecord(&entry, out);
         out->Items.clear();
+        out->AsRead = entry.Values();
         ++m_accessProfileReadPosition;
         result = TRUE;
     });
@@ -400,15 +401,16 @@ BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, AccessProfileRecor
     return ok;
 }
 
-BOOL CAccessCDS::DeleteAccessProfile(int profileId)
+BOOL CAccessCDS::DeleteAccessProfile(int profileId, const QVariantList& asRead)
 {
     return CaptureUserDb(IDS_ACCESS_PROFILE_IN_USE, [&] {
         EnsureAccessProfileEnum();
         m_accessProfileEnum.ExecuteIDFilter(profileId);
         CMAccessProfilePrimaryCollection profiles = m_accessProfileEnum.get_PrimaryCollection();
-        const CMAccessProfileEntry entry = profiles.GetObjectByPrimaryKey(profileId);
+        CMAccessProfileEntry entry = profiles.GetObjectByPrimaryKey(profileId);
         if (!entry.get_ProxyValid())
             throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store; another administrator may have deleted it."));
+        HoldAsListed(entry, {}, asRead);
         profiles.Remove(entry);
         m_accessProfileEnum.Update();
     }) ? TRUE : FALSE;
@@ -607,15 +609,16 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
     return ok;
 }
 
-BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId)
+BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId, const QVariantList& asRead)
 {
     return CaptureUserDb(IDS_FEATURE_PROFILE_IN_USE, [&] {
         EnsureFeatureProfileEnum();
         m_featureProfileEnum.ExecuteFilter(featureProfileId);
         CMFeatureProfilePrimaryCollection profiles = m_featureProfileEnum.get_PrimaryCollection();
-        const CMFeatureProfileEntry entry = profiles.GetObjectByPrimaryKey(featureProfileId);
+        CMFeatureProfileEntry entry = profiles.GetObjectByPrimaryKey(featureProfileId);
         if (!entry.get_ProxyValid())
             throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store; another administrator may have deleted it."));
+        HoldAsListed(entry, {}, asRead);
         profiles.Remove(entry);
         m_featureProfileEnum.Update();
     }) ? TRUE : FALSE;

@@ -1,8 +1,32 @@
 // Release of the records the access layer hands out, and the small readers without a store area.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmztablecatalog.h"
+#include "store/changelogwords.h"
 
 #include <cstdlib>
 #include <cwchar>
+
+void CAccessCDS::HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& listed, const QVariantList& asRead, const std::vector<int>& read)
+{
+    if (listed)
+        entry.ReadAs(*listed, read);
+    else if (!asRead.isEmpty())
+        entry.ReadAs(asRead);
+}
+
+CString CAccessCDS::RemovalFailureText(const char* table, const CString& listed) const
+{
+    const ZConfigStore::CMZTableDef* def = ZConfigStore::CMZTableCatalog::Definition(QLatin1String(table));
+    const auto label = [def, table](const QString& field) {
+        const int f = def ? def->FieldIndex(field) : -1;
+        if (f < 0)
+            return QString();
+        const CPageFields::Field page = CPageFields::Of(table, def->fields[static_cast<size_t>(f)].name);
+        return page.label.isEmpty() ? CChangeLogWords::FieldWord(*def, f) : page.label;
+    };
+    return CString(ZConfigStore::CMZSqlMapper::NameRefusal(LastErrorText.q(), label, listed.q()));
+}
 
 void CAccessCDS::FreeUserRecord(UserListRecord* record)
 {

@@ -250,6 +250,7 @@ BOOL CAccessCDS::GetTrunkGroupViewRecord(int key, TrunkGroupRecord* out, BOOL by
         out->LocationName = StoreText(entry.get_LocationNamePTR());
         out->ProfileID = IntOr(entry.get_IsProfileIDNull(), entry.get_ProfileID(), 0);
         out->AccessProfileName = StoreText(entry.get_AccessProfileNamePTR());
+        out->Listed = entry.Data();
         result = TRUE;
     });
     return result;
@@ -536,6 +537,7 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         KeepForRollback(record->AsRead, record->RoutedNumbers, record->LineOutNumberReplacements,
                         record->LineOutNumberReplacementsAsRead);
         record->AsRead = asSaved;
+        record->Listed.reset();
         record->RoutedNumbers = std::move(numbersAsSaved);
         record->LineOutNumberReplacements = std::move(replacementsSaved.list);
         record->LineOutNumberReplacementsAsRead = std::move(replacementsSaved.asRead);
@@ -543,11 +545,13 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
     return done;
 }
 
-BOOL CAccessCDS::DeleteTrunkGroup(int portBundleId)
+BOOL CAccessCDS::DeleteTrunkGroup(int portBundleId, const TrunkGroupRecord* listed)
 {
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        if (listed)
+            HoldAsListed(entry, listed->Listed, listed->AsRead);
         m_portBundleEnum.get_PrimaryCollection().Remove(entry);
         m_portBundleEnum.Update();
     });
@@ -660,6 +664,7 @@ BOOL CAccessCDS::GetTrunkGroupData(int portBundleId, TrunkGroupRecord* out)
         out->SIPRegistrarName = StoreText(e.get_SIPRegistrarNamePTR());
         out->SIPRegistrarPort = IntOr(e.get_IsSIPRegistrarPortNull(), e.get_SIPRegistrarPort(), kSipPortDefault);
         out->AsRead = e.Values();
+        out->Listed.reset();
         result = TRUE;
     });
     return result;

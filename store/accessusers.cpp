@@ -100,6 +100,7 @@ BOOL CAccessCDS::GetNextUser(UserListRecord** out)
     if (!record)
         return FALSE;
     FillUserListRecord(&row, record);
+    record->Listed = row.Data();
     CString devicesText;
     CaptureStandard([&] {
         const CString packed = StoreText(row.get_DevicesPTR());
@@ -133,6 +134,7 @@ BOOL CAccessCDS::GetUser(int userId, UserListRecord** out)
             return;
         }
         FillUserListRecord(&entry, record);
+        record->Listed = entry.Data();
         found = TRUE;
     });
     if (!read || !found) {
@@ -213,7 +215,7 @@ int CAccessCDS::FillUserListRecord(const CMUserAdminView1Entry* entry, UserListR
     return result;
 }
 
-int CAccessCDS::DeleteUser(int userId)
+int CAccessCDS::DeleteUser(int userId, const ListedRow& listed)
 {
     int result = ACCESS_FAILED;
     CaptureSummary(
@@ -232,6 +234,7 @@ int CAccessCDS::DeleteUser(int userId)
             }
             // The store takes the user's numbers, accounts, forwardings, memberships and
             // relations with it, in one transaction.
+            HoldAsListed(entry, listed, {}, UserListColumns());
             m_userEnum.get_PrimaryCollection().Remove(entry);
             m_userEnum.Update();
             result = ACCESS_OK;

@@ -1,6 +1,7 @@
 #pragma once
 // Plain records of the groups area as the access layer hands them out and takes them in.
 #include "platform/win/wintypes.h"
+#include "store/listedrow.h"
 
 #include <QVariantList>
 
@@ -18,6 +19,7 @@ struct GroupListRecord {
     wchar_t* InternalName;
     int CallingType;
     int IsEveryoneGroup;
+    ListedRow Listed;   // the view's row the list read
 };
 
 // An internal number of a group, or a public number of the internal number before it.

@@ -15,6 +15,9 @@ struct PhonebookRecord {
     wchar_t* Number = nullptr;
     BOOL Hide = FALSE;
     PhonebookRecord* Self = nullptr;
+    // The list read no description (NULL, which an empty text is not); with the texts, what the
+    // list read of the entry, which deleting it compares with.
+    BOOL DescriptionNull = FALSE;
 };
 
 // What an import does to the phonebook in one store transaction: every entry deleted first (when

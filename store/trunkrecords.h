@@ -5,6 +5,7 @@
 #include "platform/mfc/cstring.h"
 #include "store/routingrecords.h"
 #include "platform/win/wintypes.h"
+#include "store/listedrow.h"
 // One number range or SIP address of a trunk: the record the number selection dialogs read too.
 #include "console/controls/numberrangerecord.h"
 
@@ -60,6 +61,8 @@ struct TrunkRecord {
     BYTE TransportData1 = 0;
     std::set<int> PublishedItemIDs; // stored with item type 1
     QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
+    // The list's row as the list read it; unset once a read of the whole row or a save renewed AsRead.
+    ListedRow Listed;
     // The published items as the sheet read them: they are written only when the administrator
     // changed them, and refused when another console changed them meanwhile (unset: never read).
     std::optional<std::set<int>> PublishedItemIDsAsRead;
@@ -114,6 +117,8 @@ struct TrunkGroupRecord {
     CString SIPRegistrarName;
     int SIPRegistrarPort = 0;
     QVariantList AsRead;   // the row as the sheet read it (CMZEntry::Values), handed back at the save
+    // The list's row as the list read it; unset once a read of the whole row or a save renewed AsRead.
+    ListedRow Listed;
 };
 
 // The kinds of trunk group (PortBundleType flags).

@@ -2,6 +2,7 @@
 // Plain records of the users area as the access layer hands them out and takes them in.
 #include "platform/win/wintypes.h"
 #include "platform/mfc/cstring.h"
+#include "store/listedrow.h"
 
 #include <QByteArray>
 #include <QList>
@@ -70,6 +71,7 @@ struct UserListRecord {
     int ProfileID;
     int FeatureProfileID;
     UserListRecord* Self;
+    ListedRow Listed;   // the view's row the list read (CAccessCDS::UserListColumns)
 };
 
 // What the new-user wizard collected; texts belong to the caller, null or empty = not given.

@@ -519,7 +519,7 @@ UINT CScopePaneTrunkGroup::DeleteTrunks(int count, LPARAM* items)
                 continue;
         }
         BeginWaitCursor();
-        const BOOL ok = access->DeletePort(r.PortID, r.PortBundleID);
+        const BOOL ok = access->DeletePort(r.PortID, r.PortBundleID, &r);
         EndWaitCursor();
         if (ok) {
             // Out of the list; the console still reads the record while it removes the row.
@@ -532,7 +532,7 @@ UINT CScopePaneTrunkGroup::DeleteTrunks(int count, LPARAM* items)
         }
         if (!report)
             continue;
-        const CString text = DeleteFailureText(IDS_DELETE_TRUNK_FAILED, r.Name, access->GetLastErrorText(), count > 1);
+        const CString text = DeleteFailureText(IDS_DELETE_TRUNK_FAILED, r.Name, access->RemovalFailureText("ports", r.Name), count > 1);
         const int answer = ShowMessageBox(text, caption, count > 1 ? MB_ICONERROR | MB_YESNOCANCEL : MB_ICONERROR);
         if (answer == IDCANCEL)
             goOn = false;

@@ -190,7 +190,7 @@ UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)
         if (!goOn || !group)
             continue;
         BeginWaitCursor();
-        const BOOL ok = access->DeleteTrunkGroup(group->GetRecord().PortBundleID);
+        const BOOL ok = access->DeleteTrunkGroup(group->GetRecord().PortBundleID, &group->GetRecord());
         EndWaitCursor();
         if (ok) {
             if (m_locationId == -1)
@@ -204,7 +204,8 @@ UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)
         }
         if (!report)
             continue;
-        const CString text = DeleteFailureText(IDS_DELETE_GROUP_FAILED, group->GetRecord().Name, access->GetLastErrorText(), count > 1);
+        const CString text = DeleteFailureText(IDS_DELETE_GROUP_FAILED, group->GetRecord().Name,
+                                               access->RemovalFailureText("port_bundles", group->GetRecord().Name), count > 1);
         const int answer = ShowMessageBox(text, LoadText(IDS_DELETE_GROUPS_CAPTION),
                                           count > 1 ? MB_ICONERROR | MB_YESNOCANCEL : MB_ICONERROR);
         if (answer == IDCANCEL)

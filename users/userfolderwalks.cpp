@@ -265,7 +265,7 @@ UINT CUserFolder::OnDelete(int count, LPARAM* items)
             continue;
         const int userId = it->userId;
         BeginWaitCursor();
-        const int result = access->DeleteUser(userId);
+        const int result = access->DeleteUser(userId, it->entry->row->Listed);
         EndWaitCursor();
         if (result == 0) {
             RemoveUserFromOtherLists(userId);
@@ -284,7 +284,7 @@ UINT CUserFolder::OnDelete(int count, LPARAM* items)
         else if (result == kDeleteProtected)
             text = NameText(IDS_DELETE_USER_PROTECTED, name);
         else
-            text = NameText(IDS_DELETE_USER_FAILED, name) + L"\n" + access->GetLastErrorText();
+            text = NameText(IDS_DELETE_USER_FAILED, name) + L"\n" + access->RemovalFailureText("users", name);
         const int answer = ShowMessageBox(text + goOn, captionText, style);
         if (answer == IDCANCEL)
             stop = true;

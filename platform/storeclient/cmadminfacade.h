@@ -170,7 +170,9 @@ public:
     // (CMErrNotFound) when the entry is gone. Entries are changed through the import's updates.
     int AddEditablePhoneBookEntry(const wchar_t* name, const wchar_t* number, const wchar_t* reserved,
                                   const wchar_t* description, bool hide);
-    void DeleteEditablePhoneBookEntry(int entryId);
+    // read: the entry's name, number, description and hide flag as the list read them, which the
+    // removal compares with (empty: none).
+    void DeleteEditablePhoneBookEntry(int entryId, const QVariantList& read = {});
     // Deletion of every entry (when asked), the updates and the additions in one transaction:
     // all or nothing. Answers the new EntryIDs in the order of the additions.
     // leftAlone: the keys of the updates not written because their entry changed since its read.

@@ -41,11 +41,11 @@ int CMAdminFacade::AddEditablePhoneBookEntry(const wchar_t* name, const wchar_t*
     return keys.front();
 }
 
-void CMAdminFacade::DeleteEditablePhoneBookEntry(int entryId)
+void CMAdminFacade::DeleteEditablePhoneBookEntry(int entryId, const QVariantList& read)
 {
     auto s = SessionOrThrow();
     CMTransactionScope scope(s);
-    PhonebookWriter(s).Delete(entryId);
+    PhonebookWriter(s).Delete(entryId, read);
     scope.Complete();
 }
 

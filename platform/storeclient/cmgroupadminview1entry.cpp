@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmgroupadminview1entry.h"
+#include "platform/storeclient/cmgroupentry.h"
 
 namespace ZConfigStore::ZUsers {
 
@@ -23,6 +24,10 @@ const CMZTableDef& CMGroupAdminView1Entry::Definition()
         Name,
         -1,
         {},
+        -1,
+        nullptr,
+        &CMGroupEntry::Definition,
+        {Name, Comment, InternalName, CallingType, IsEveryoneGroup, CallingTimeout, AllowMemCalls},
     };
     return def;
 }

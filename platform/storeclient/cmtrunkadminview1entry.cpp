@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmtrunkadminview1entry.h"
+#include "platform/storeclient/cmportentry.h"
 #include "platform/storeclient/cmroles.h"
 
 namespace ZConfigStore::ZPortBundle {
@@ -32,6 +33,11 @@ const CMZTableDef& CMTrunkAdminView1Entry::Definition()
         -1,
         {},
         CMRoleTrunks,
+        nullptr,
+        &CMPortEntry::Definition,
+        // Not its log-on time, which the telephone server keeps.
+        {PortBundleID, Enabled, Name, Description, Host, RemoteServer, MaxCalls, SiteConnectionType, SyncDataType, TransportDataType,
+         LinkType},
     };
     return def;
 }

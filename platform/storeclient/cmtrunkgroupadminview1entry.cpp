@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmtrunkgroupadminview1entry.h"
+#include "platform/storeclient/cmportbundleentry.h"
 #include "platform/storeclient/cmroles.h"
 
 namespace ZConfigStore::ZPortBundle {
@@ -34,6 +35,11 @@ const CMZTableDef& CMTrunkGroupAdminView1Entry::Definition()
         -1,
         {},
         CMRoleTrunks,
+        nullptr,
+        &CMPortBundleEntry::Definition,
+        {Name, Description, AccessPrefix, EnableCallRecording, PortBundleType, ProviderID, ProviderSettingsName,
+         CustomProviderSettingsEnabled, InBoundCalledNumberConversion, InBoundCallingNumberConversion, OutBoundCalledNumberConversion,
+         OutBoundCallingNumberConversion, MasterPBXPublicAccessPrefix, LocationID, ProfileID},
     };
     return def;
 }

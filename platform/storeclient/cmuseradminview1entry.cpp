@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmuseradminview1entry.h"
+#include "platform/storeclient/cmuserentry.h"
 #include "platform/storeclient/cmroles.h"
 
 namespace ZConfigStore::ZUsers {
@@ -51,6 +52,11 @@ const CMZTableDef& CMUserAdminView1Entry::Definition()
         -1,
         {},
         CMRoleUsers,
+        nullptr,
+        &CMUserEntry::Definition,
+        {Name, Comment, ShortName, AdminProfileID, LocationID, ProfileID, FeatureProfileID, H323Alias, SIPUserID, FaxType, DefaultFwd,
+         DefaultFwdNum, FwdOnBusy, FwdOnBusyNumber, FwdOnNoAnswer, FwdOnNoAnswerNumber, FwdOnNoAnswerTimeout, Locked, ConferenceUser,
+         LoginDeviceType},
     };
     return def;
 }

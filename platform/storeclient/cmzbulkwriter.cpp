@@ -383,12 +383,14 @@ void CMZBulkWriter::ThrowNotFound() const
                                 .arg(QLatin1String(m_def.typeName)));
 }
 
-void CMZBulkWriter::Delete(int key)
+void CMZBulkWriter::Delete(int key, const QVariantList& asRead)
 {
     RequireTransaction(*m_session);
     const QVariantList was = StoredValues({key}).value(key);
-    if (m_session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(m_def.table), KeyColumn()), {key})
-            .numRowsAffected() == 0)
+    if (!asRead.isEmpty())
+        CMZSqlMapper::DeleteAsRead(m_session, m_def, key, m_fields, asRead);
+    else if (m_session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(m_def.table), KeyColumn()), {key})
+                 .numRowsAffected() == 0)
         ThrowNotFound();
     LogRemovals({{key, was}});
 }

@@ -33,8 +33,10 @@ public:
     // them (empty: not read). A read row that another connection changed or deleted since is left
     // as it is; their keys are answered, in row order.
     std::vector<int> UpdateAsRead(const std::vector<QVariantList>& rows, const std::vector<QVariantList>& asRead);
-    // CMUserDbException (CMErrNotFound) when the key names no row.
-    void Delete(int key);
+    // CMUserDbException (CMErrNotFound) when the key names no row. With the writer's read of the
+    // row's fields, compared like an edit: refused, naming the field, when another connection
+    // changed one since (CMZSqlMapper::DeleteAsRead).
+    void Delete(int key, const QVariantList& asRead = {});
     void DeleteAll();
 
 private:

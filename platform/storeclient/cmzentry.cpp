@@ -335,6 +335,33 @@ void CMZEntry::ReadAs(const QVariantList& values)
     d->heldToRead = true;
 }
 
+void CMZEntry::ReadAs(const CMZEntryData& listed, const std::vector<int>& read)
+{
+    auto* d = RequireAs<CMZEntryData>();
+    const CMZTableDef& view = *listed.def;
+    const bool own = &view == d->def;
+    if (!own && (!view.base || &view.base() != d->def))
+        ThrowInvalid(QStringLiteral("A %1 does not list %2 rows.").arg(QLatin1String(view.typeName), QLatin1String(d->def->typeName)));
+    if (d->state != CMZEntryData::Stored)
+        return;
+    const size_t count = own ? view.fields.size() : view.baseFields.size();
+    for (size_t k = 0; k < count; ++k) {
+        const int v = own ? static_cast<int>(k) : view.baseFields[k];
+        if (!read.empty() && std::find(read.begin(), read.end(), v) == read.end())
+            continue;
+        const CMZFieldDef& field = view.fields[static_cast<size_t>(v)];
+        const int i = d->def->FieldIndex(QLatin1String(field.name));
+        if (i < 0 || d->IsKeyField(i) || d->values[static_cast<size_t>(i)].dirty ||
+            CMZIsConfidential(d->def->fields[static_cast<size_t>(i)].type))
+            continue;
+        const CMZFieldType type = d->def->fields[static_cast<size_t>(i)].type;
+        CMZValue value = field.type == type ? listed.values[static_cast<size_t>(v)] : CMZValue::FromVariant(type, listed.Value(v));
+        value.dirty = false;
+        d->values.Set(static_cast<size_t>(i), std::move(value));
+    }
+    d->heldToRead = true;
+}
+
 bool CMZEntry::AsRead(int field, const CMZValue& value) const
 {
     const auto* d = Data().get();

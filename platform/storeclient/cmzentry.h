@@ -163,6 +163,9 @@ public:
     // not written, so another connection's change of it stays; one set to another value is refused
     // by Update when another connection changed it since that read.
     void ReadAs(const QVariantList& values);
+    // The same from a row a list read: of this table, or of a view that lists it (CMZTableDef::base,
+    // the view's fields of the row's columns), of the fields among `read` (empty: all).
+    void ReadAs(const CMZEntryData& listed, const std::vector<int>& read = {});
 
     // The field as read (the sheet's read after ReadAs, else as held), through `reading`.
     QVariant Read(int field, const CMZReading& reading) const;

@@ -180,66 +180,6 @@ std::vector<int> AllFields(const CMZTableDef& def)
     return fields;
 }
 
-void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole)
-{
-    const CMZTableDef& def = *e->def;
-    RequireWritable(session, def, ownerRole, e.get());
-    CMProfileRules::BeforeWrite(*session, *e, true);
-    if (def.primaryKey.size() == 1)
-        CMZInUse::RefuseIfUsed(*session, def, e->Column(def.primaryKey[0]));
-    // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
-    // rights of every part against the store as it was before it (deleting a profile's roles
-    // must not take away the right to delete the profile half-way), and the keys at its end. A
-    // table the log-on reads is deleted from by the owner's function for that deletion, first
-    // for a child, alone for a row (whose function deletes its children too).
-    std::vector<const CMZChildDef*> links;
-    for (const CMZChildDef& link : def.children)
-        if (link.deletedWithParent)
-            links.push_back(&link);
-    const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
-    const bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
-    QStringList parts;
-    QVariantList binds;
-    for (const CMZChildDef* link : links) {
-        const CMZTableDef& child = link->table();
-        RequireWritable(session, child, ChildOwnerRole(*link, ownerRole));
-        const char* parentColumn = child.fields[static_cast<size_t>(link->parentField)].name;
-        if (throughOwner) {
-            // The owner's function of the row deletes these with it; it knows no other children.
-            if (!CMZSqlMapper::DeletesThroughOwner(*session, child.table))
-                throw CMException(QStringLiteral("InvalidOperationException"),
-                                  QStringLiteral("The rows of %1 do not go with their %2 on a shared store.")
-                                      .arg(QLatin1String(child.table), QLatin1String(def.table)));
-            continue;
-        }
-        if (CMZSqlMapper::DeletesThroughOwner(*session, child.table)) {
-            CMZSqlMapper::DeleteChildrenThroughOwner(*session, child, e->Column(def.primaryKey[0]));
-            continue;
-        }
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(parentColumn));
-        if (oneStatement) {
-            parts << QStringLiteral("c%1 AS (%2)").arg(parts.size()).arg(sql);
-            binds << e->Column(def.primaryKey[0]);
-        } else {
-            session->Exec(sql, {e->Column(def.primaryKey[0])});
-        }
-    }
-    int deleted = 0;
-    if (throughOwner) {
-        deleted = CMZSqlMapper::DeleteByKey(*session, def, KeyBinds(*e));
-    } else {
-        binds << KeyBinds(*e);
-        deleted = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
-                                    QStringLiteral("DELETE FROM %1 WHERE %2").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def)),
-                                binds)
-                      .numRowsAffected();
-    }
-    // A row the store would not let go (row security hides it, or it is gone) fails the whole change.
-    if (deleted == 0)
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
-                                                   .arg(QLatin1String(def.typeName)));
-}
-
 // The entries of a collection's removed rows and of what goes with them, made and named before
 // any of them goes: one read per table for the whole collection.
 ChangeLog RemovalEntries(const std::shared_ptr<CMSession>& session, const std::vector<std::shared_ptr<CMZEntryData>>& removed,
@@ -256,11 +196,10 @@ ChangeLog RemovalEntries(const std::shared_ptr<CMSession>& session, const std::v
     return CMZChangeLog::Removal(session, def, rows, cleared);
 }
 
-// The stored values of the changed fields, read before they are overwritten (for the change log).
-QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZEntryData& e, const std::vector<int>& fields,
-                           bool forUpdate = true)
+// The stored values of the fields of the row of that key (empty when there is none).
+QVariantList StoredRow(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& key,
+                       const std::vector<int>& fields, bool forUpdate)
 {
-    const CMZTableDef& def = *e.def;
     QStringList cols;
     for (int f : fields)
         cols << CMZSqlMapper::SelectColumn(*session, def.fields[static_cast<size_t>(f)]);
@@ -268,13 +207,20 @@ QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZE
     const QString lock = forUpdate && session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
     QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                                     .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(def.table), KeyCondition(def), lock),
-                                KeyBinds(e));
+                                key);
     QVariantList values;
     if (q.next())
         for (int i = 0; i < static_cast<int>(fields.size()); ++i)
             values << q.value(i);
     q.finish();
     return values;
+}
+
+// The stored values of the changed fields, read before they are overwritten (for the change log).
+QVariantList StoredColumns(const std::shared_ptr<CMSession>& session, const CMZEntryData& e, const std::vector<int>& fields,
+                           bool forUpdate = true)
+{
+    return StoredRow(session, *e.def, KeyBinds(e), fields, forUpdate);
 }
 
 // "WHO at TIME" of the change-log row the query stands on, the time as the console's lists show
@@ -401,39 +347,163 @@ void RequireUnchangedSinceRead(const std::shared_ptr<CMSession>& session, const 
     }
 }
 
-// A removal compares like an edit: a stored field (a secret aside) that another connection changed
-// since the entry was read (or since the caller's read it was put back to, CMZEntry::ReadAs) would
-// go unseen with the row, so the removal is refused, naming the field. A row already gone is left
-// to the deletion, which reports it.
-void RequireRemovedAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryData& e)
+// The fields a removal compares with the entry's read: every stored field but the key and the
+// secrets (which a reader may not read back).
+std::vector<int> RemovalFields(const CMZEntryData& e)
 {
-    if (e.state != CMZEntryData::Stored)
-        return;
-    const CMZTableDef& def = *e.def;
     std::vector<int> fields;
-    for (int f : AllFields(def))
-        if (!CMZIsConfidential(def.fields[static_cast<size_t>(f)].type) && !e.IsKeyField(f))
+    if (e.state != CMZEntryData::Stored)
+        return fields;
+    for (int f : AllFields(*e.def))
+        if (!CMZIsConfidential(e.def->fields[static_cast<size_t>(f)].type) && !e.IsKeyField(f))
             fields.push_back(f);
-    if (fields.empty())
-        return;
-    // Not locked: a right to delete rows need not be one to change them, which a lock asks for.
-    const QVariantList stored = StoredColumns(session, e, fields, false);
-    if (stored.size() != static_cast<qsizetype>(fields.size()))
-        return;
-    for (size_t k = 0; k < fields.size(); ++k) {
-        const int f = fields[k];
-        const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
-        const CMZValue* changedHere = e.ReadValue(f);
-        const CMZValue& read = changedHere ? *changedHere : e.values[static_cast<size_t>(f)];
-        const CMZValue now = CMZValue::FromColumn(field.type, stored[static_cast<qsizetype>(k)]);
-        if (CMZSqlMapper::ReadAlike(field.type, now, read))
+    return fields;
+}
+
+// A row to remove as the remover read it: the fields compared, each as read.
+struct RemovalRead {
+    const CMZTableDef& def;
+    QVariantList key;
+    std::vector<int> fields;
+    std::function<CMZValue(int field)> read;
+};
+
+// Refuses, naming the field, when the stored columns of the fields (`stored`) differ from the read.
+// Compared in the record's terms: a null stays a null, an empty text is one.
+void RefuseChangedSinceRead(const std::shared_ptr<CMSession>& session, const RemovalRead& r, const QVariantList& stored)
+{
+    for (size_t k = 0; k < r.fields.size(); ++k) {
+        const CMZFieldDef& field = r.def.fields[static_cast<size_t>(r.fields[k])];
+        if (CMZValue::FromColumn(field.type, stored[static_cast<qsizetype>(k)]) == r.read(r.fields[k]))
             continue;
-        const QString item = CMZChangeLog::ItemName(def, [&](int at) {
-            const auto i = std::find(fields.begin(), fields.end(), at) - fields.begin();
-            return i < stored.size() ? stored[i] : e.Column(at);
+        const QString item = CMZChangeLog::ItemName(r.def, [&](int at) {
+            const auto i = std::find(r.fields.begin(), r.fields.end(), at) - r.fields.begin();
+            if (i < stored.size())
+                return stored[i];
+            const auto keyAt = std::find(r.def.primaryKey.begin(), r.def.primaryKey.end(), at) - r.def.primaryKey.begin();
+            return r.key.value(static_cast<qsizetype>(keyAt));
         });
-        throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(def.table), item, QLatin1String(field.name));
+        throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(r.def.table), item, QLatin1String(field.name));
     }
+}
+
+// A removal compares like an edit: a stored field that another connection changed since it was
+// read would go unseen with the row, so the removal is refused, naming the field. Answers the
+// columns as stored now (empty when the row is gone, which the deletion reports), which the
+// deletion then carries, so that it removes the row only as compared.
+QVariantList RequireRemovedAsRead(const std::shared_ptr<CMSession>& session, const RemovalRead& r)
+{
+    if (r.fields.empty())
+        return {};
+    // Not locked: a right to delete rows need not be one to change them, which a lock asks for.
+    QVariantList stored = StoredRow(session, r.def, r.key, r.fields, false);
+    if (stored.size() != static_cast<qsizetype>(r.fields.size()))
+        return {};
+    RefuseChangedSinceRead(session, r, stored);
+    return stored;
+}
+
+// The entry as its remover read it (or since the caller's read it was put back to,
+// CMZEntry::ReadAs; a changed field as it was read).
+RemovalRead ReadOfRemoved(const CMZEntryData& e)
+{
+    return {*e.def, KeyBinds(e), RemovalFields(e), [&e](int f) {
+                const CMZValue* changedHere = e.ReadValue(f);
+                return changedHere ? *changedHere : e.values[static_cast<size_t>(f)];
+            }};
+}
+
+// The removal's condition beyond the key: each compared column as it was compared (`compared`,
+// from RequireRemovedAsRead), so that a change committed after the compare leaves the row there.
+QString AsComparedCondition(const CMSession& session, const RemovalRead& r, const QVariantList& compared, QVariantList* binds)
+{
+    if (compared.size() != static_cast<qsizetype>(r.fields.size()))
+        return {};
+    const QLatin1String same = session.Dialect() == CMStoreSchema::PostgreSQL ? QLatin1String(" IS NOT DISTINCT FROM ?") : QLatin1String(" IS ?");
+    QString condition;
+    for (size_t k = 0; k < r.fields.size(); ++k) {
+        condition += QStringLiteral(" AND ") + CMZSqlMapper::Quote(r.def.fields[static_cast<size_t>(r.fields[k])].name) + same;
+        *binds << compared[static_cast<qsizetype>(k)];
+    }
+    return condition;
+}
+
+// A removal that removed nothing: the row is gone, changed since the compare, or the store did
+// not let it go (row security); each fails the whole change.
+[[noreturn]] void RefuseNotRemoved(const std::shared_ptr<CMSession>& session, const RemovalRead& r)
+{
+    if (!r.fields.empty()) {
+        const QVariantList now = StoredRow(session, r.def, r.key, r.fields, false);
+        if (now.size() != static_cast<qsizetype>(r.fields.size()))
+            throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store; another administrator may have deleted it.")
+                                                       .arg(QLatin1String(r.def.typeName)));
+        RefuseChangedSinceRead(session, r, now);
+    }
+    throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
+                                               .arg(QLatin1String(r.def.typeName)));
+}
+
+void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole,
+               const QVariantList& compared = {})
+{
+    const CMZTableDef& def = *e->def;
+    RequireWritable(session, def, ownerRole, e.get());
+    CMProfileRules::BeforeWrite(*session, *e, true);
+    if (def.primaryKey.size() == 1)
+        CMZInUse::RefuseIfUsed(*session, def, e->Column(def.primaryKey[0]));
+    // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
+    // rights of every part against the store as it was before it (deleting a profile's roles
+    // must not take away the right to delete the profile half-way), and the keys at its end. A
+    // table the log-on reads is deleted from by the owner's function for that deletion, first
+    // for a child, alone for a row (whose function deletes its children too).
+    std::vector<const CMZChildDef*> links;
+    for (const CMZChildDef& link : def.children)
+        if (link.deletedWithParent)
+            links.push_back(&link);
+    const bool oneStatement = session->Dialect() == CMStoreSchema::PostgreSQL;
+    const bool throughOwner = CMZSqlMapper::DeletesThroughOwner(*session, def.table);
+    QStringList parts;
+    QVariantList binds;
+    for (const CMZChildDef* link : links) {
+        const CMZTableDef& child = link->table();
+        RequireWritable(session, child, ChildOwnerRole(*link, ownerRole));
+        const char* parentColumn = child.fields[static_cast<size_t>(link->parentField)].name;
+        if (throughOwner) {
+            // The owner's function of the row deletes these with it; it knows no other children.
+            if (!CMZSqlMapper::DeletesThroughOwner(*session, child.table))
+                throw CMException(QStringLiteral("InvalidOperationException"),
+                                  QStringLiteral("The rows of %1 do not go with their %2 on a shared store.")
+                                      .arg(QLatin1String(child.table), QLatin1String(def.table)));
+            continue;
+        }
+        if (CMZSqlMapper::DeletesThroughOwner(*session, child.table)) {
+            CMZSqlMapper::DeleteChildrenThroughOwner(*session, child, e->Column(def.primaryKey[0]));
+            continue;
+        }
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(CMZSqlMapper::Quote(child.table), CMZSqlMapper::Quote(parentColumn));
+        if (oneStatement) {
+            parts << QStringLiteral("c%1 AS (%2)").arg(parts.size()).arg(sql);
+            binds << e->Column(def.primaryKey[0]);
+        } else {
+            session->Exec(sql, {e->Column(def.primaryKey[0])});
+        }
+    }
+    int deleted = 0;
+    if (throughOwner) {
+        deleted = CMZSqlMapper::DeleteByKey(*session, def, KeyBinds(*e));
+    } else {
+        // One statement compares and removes: no lock is asked for, and a commit after the compare
+        // makes it remove nothing (on PostgreSQL it judges the row as it is then, or a snapshot's
+        // transaction fails on the change), never a row changed since.
+        binds << KeyBinds(*e);
+        const QString asCompared = AsComparedCondition(*session, ReadOfRemoved(*e), compared, &binds);
+        deleted = session->Exec((parts.isEmpty() ? QString() : QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ') +
+                                    QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(CMZSqlMapper::Quote(def.table), KeyCondition(def), asCompared),
+                                binds)
+                      .numRowsAffected();
+    }
+    if (deleted == 0)
+        RefuseNotRemoved(session, ReadOfRemoved(*e));
 }
 
 // Whether the write stores a sealed value (a store seals nothing before it records its key's check value).
@@ -563,14 +633,15 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
 {
     if (!c.removed.empty()) {
         const auto removed = c.removed;
+        std::vector<QVariantList> compared;
         for (const auto& e : removed)
-            RequireRemovedAsRead(session, *e);
+            compared.push_back(RequireRemovedAsRead(session, ReadOfRemoved(*e)));
         std::vector<CMZInUse::Cleared> cleared;
         ChangeLog entries = RemovalEntries(session, removed, &cleared);
         // A setting the deletion clears elsewhere is changed with that row's right.
         CMZInUse::RefuseUnwritable(*session, cleared);
-        for (const auto& e : removed)
-            DeleteRow(session, e, ownerRole);
+        for (size_t i = 0; i < removed.size(); ++i)
+            DeleteRow(session, removed[i], ownerRole, compared[i]);
         log.insert(log.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
         c.removed.clear();
         std::weak_ptr<CMZCollectionData> weak = c.weak_from_this();
@@ -611,6 +682,20 @@ int CMZSqlMapper::DeleteByKey(CMSession& session, const CMZTableDef& def, const 
     if (DeletesThroughOwner(session, def.table))
         return CallOwnerDelete(session, CMZTableCatalog::OwnerDeleteOf(def.table)->byKey, key);
     return session.Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Quote(def.table), KeyCondition(def)), key).numRowsAffected();
+}
+
+void CMZSqlMapper::DeleteAsRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariant& key,
+                                const std::vector<int>& fields, const QVariantList& read)
+{
+    const RemovalRead r{def, {key}, fields, [&](int f) {
+                            const auto at = std::find(fields.begin(), fields.end(), f) - fields.begin();
+                            return CMZValue::FromVariant(def.fields[static_cast<size_t>(f)].type, read.value(static_cast<qsizetype>(at)));
+                        }};
+    const QVariantList compared = RequireRemovedAsRead(session, r);
+    QVariantList binds{key};
+    const QString asCompared = AsComparedCondition(*session, r, compared, &binds);
+    if (session->Exec(QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(Quote(def.table), KeyCondition(def), asCompared), binds).numRowsAffected() == 0)
+        RefuseNotRemoved(session, r);
 }
 
 int CMZSqlMapper::DeleteChildrenThroughOwner(CMSession& session, const CMZTableDef& child, const QVariant& parentKey)

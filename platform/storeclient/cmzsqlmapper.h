@@ -53,6 +53,11 @@ public:
     // owner's function for them.
     static int DeleteChildrenThroughOwner(CMSession& session, const CMZTableDef& child, const QVariant& parentKey);
     static bool DeletesThroughOwner(const CMSession& session, const char* table);
+    // Deletes the row of a one-field key as `read` holds the fields (in their order), in one
+    // statement that compares and removes: refused, naming the field, when another connection
+    // changed one since; "no longer in the store" when it is gone. Inside the caller's transaction.
+    static void DeleteAsRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariant& key,
+                             const std::vector<int>& fields, const QVariantList& read);
     // The refusal of a write that would undo, unseen, another connection's change of the field
     // since the writer read it (kind and item as the change log names them).
     static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,

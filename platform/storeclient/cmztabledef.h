@@ -75,6 +75,11 @@ struct CMZTableDef {
     int viewRole = -1;                     // role needed to read; -1: every administrator
     // The role a row needs to be written when it depends on the row (who owns it); null: writeRole.
     int (*rowWriteRole)(const CMZEntryData& row) = nullptr;
+    // A view that lists the rows of a table: that table, and the view's fields that are its
+    // columns as they stand (same name and value), so that what a list read of a row can be
+    // handed to the row's removal (CMZEntry::ReadAs).
+    const CMZTableDef& (*base)() = nullptr;
+    std::vector<int> baseFields;
 
     int FieldIndex(const QString& name) const;
     // Refuses a value of the field the store would not keep whole: a text with a NUL character or

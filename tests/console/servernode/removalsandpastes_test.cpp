@@ -564,6 +564,101 @@ TEST_P(RemovalsAndPastesTest, ADeletionNamesTheSettingItClearsElsewhereAndLogsIt
     EXPECT_EQ(Count("change_log", "\"ItemName\" = 'Location: Leipzig' AND \"ID\" > ?", {last}), 1);
 }
 
+// Another console changed one column of a record after this console's list showed it (a row of
+// nulls and odd values, compared as stored: a null is not an empty text): the Delete removes
+// nothing, keeps the other's edit and names the field by its label and the record as the list
+// names it. An unchanged record deletes (EachStepWritesWhatWasAskedInOneWrite).
+TEST_P(RemovalsAndPastesTest, ARecordAnotherConsoleChangedSinceItsListShowedItIsNotDeleted)
+{
+    const QString odd = QStringLiteral("Tom's \"desk\"; 50% _x\\ \u00e4\u2713");
+    // The node that shows the record and the Delete of it there, once the list is read.
+    using Shown = std::function<std::function<void()>(Console&)>;
+    const auto row = [this](const char* kind) -> Shown {
+        return [this, kind](Console& c) -> std::function<void()> {
+            CFolder* node = nullptr;
+            const LPARAM item = ItemOf(c, kind, &node);
+            return [node, item] { Delete(node, item); };
+        };
+    };
+    const auto child = [](const std::function<CFolder*(Console&)>& parent, const std::function<CFolder*(CFolder*)>& find) -> Shown {
+        return [=](Console& c) -> std::function<void()> {
+            CFolder* p = parent(c);
+            CFolder* node = find(p);
+            return [p, node] { DeleteNode(p, node); };
+        };
+    };
+    const auto trunkGroups = [](Console& c) -> CFolder* {
+        auto* locations = ChildOf<CScopePaneLocations>(c.node.get());
+        if (!locations) return nullptr;
+        locations->CreateChildren();
+        const CFolderChildList places = locations->GetChildList();
+        for (int i = 0; i < places.GetCount(); ++i)
+            if (auto* groups = ChildOf<CScopePaneTrunkGroups>(places.GetAt(i)); groups && Named<CScopePaneTrunkGroup>(groups, QStringLiteral("Lines")))
+                return groups;
+        return nullptr;
+    };
+    const struct {
+        const char* kind;
+        const char* table;
+        const char* column;
+        const char* listed;  // the record's name in its list
+        QVariant before;     // before the list is read (null: NULL)
+        QVariant theirs;     // the other console's value
+        const char* label;
+        Shown shown;
+    } cases[] = {
+        {"user", "users", "Comment", "Anna Berger", QVariant(), QStringLiteral(""), "Comment", row("user")},
+        {"group", "groups", "Comment", "Sales team", QVariant(), odd, "Description",
+         child([](Console& c) -> CFolder* { return ChildOf<CScopePaneUserGroups>(c.node.get()); },
+               [](CFolder* p) -> CFolder* { return Named<CScopePaneUserGroup>(p, QStringLiteral("Sales team")); })},
+        {"location", "locations", "Description", "Potsdam", QStringLiteral("Office"), QVariant(), "Description",
+         child([](Console& c) -> CFolder* { return ChildOf<CScopePaneLocations>(c.node.get()); },
+               [](CFolder* p) -> CFolder* { return Named<CScopePaneLocation>(p, QStringLiteral("Potsdam")); })},
+        {"rights profile", "access_profiles", "Description", "Night calls", odd, QStringLiteral(""), "Description",
+         child([](Console& c) -> CFolder* { return ChildOf<CScopePaneRightProfiles>(c.node.get()); },
+               [](CFolder* p) -> CFolder* { return ProfileNamed<CScopePaneRightProfile>(p, "Night calls"); })},
+        {"feature profile", "feature_profiles", "Description", "Office", QVariant(), odd, "Description",
+         child([](Console& c) -> CFolder* { return ChildOf<CScopePaneFeaturesProfiles>(c.node.get()); },
+               [](CFolder* p) -> CFolder* { return ProfileNamed<CScopePaneFeaturesProfile>(p, "Office"); })},
+        {"trunk group", "port_bundles", "Description", "Lines", QVariant(), QStringLiteral(""), "Description",
+         child(trunkGroups, [](CFolder* p) -> CFolder* { return Named<CScopePaneTrunkGroup>(p, QStringLiteral("Lines")); })},
+        {"ISDN trunk", "ports", "Description", "S2M", odd, QVariant(), "Description", row("ISDN trunk")},
+        {"phonebook entry", "phonebook_entries", "Description", "Reception", QVariant(), QStringLiteral(""), "Description", row("phonebook entry")},
+        {"phonebook entry", "phonebook_entries", "Number", "Reception", QStringLiteral("200"), odd, "Number", row("phonebook entry")},
+    };
+    CAccessCDS& access = *consoles[0].node->GetAccessCDS();
+    std::set<std::string> kinds;
+    for (const auto& c : cases)
+        if (kinds.insert(c.kind).second) SheetNamed(c.kind)->prepare(access, *fixture);
+    const auto value = [this](const auto& c) {
+        return fixture->Scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Name\" = ?").arg(QLatin1String(c.column), QLatin1String(c.table)),
+                               {QString::fromUtf8(c.listed)});
+    };
+    const auto put = [this](const auto& c, const QVariant& v) {
+        fixture->Scalar(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"Name\" = ?").arg(QLatin1String(c.table), QLatin1String(c.column)),
+                        {v, QString::fromUtf8(c.listed)});
+    };
+    for (const auto& c : cases) put(c, c.before);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ", " + c.column);
+        for (Console& console : consoles) console.Reconnect();
+        const std::function<void()> remove = c.shown(consoles[0]);
+        put(c, c.theirs);
+        const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+        const QStringList failed = Step({c.kind, nullptr, {}, "", "", {}, [&](Console&) { remove(); }, {}});
+        EXPECT_TRUE(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)).empty()) << "the Delete changed the store";
+        const QVariant kept = value(c);
+        EXPECT_EQ(Count(c.table, "\"Name\" = ?", {QString::fromUtf8(c.listed)}), 1) << "the record was deleted";
+        EXPECT_EQ(kept.isNull(), c.theirs.isNull());
+        EXPECT_EQ(kept.toString(), c.theirs.toString());
+        ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
+        std::cout << "[ changed  ] " << c.kind << ": " << failed[0].toStdString() << std::endl;
+        EXPECT_TRUE(failed[0].contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(QLatin1String(c.label), QString::fromUtf8(c.listed))))
+            << failed[0].toStdString();
+        EXPECT_TRUE(StoreWordsIn(failed[0]).isEmpty()) << StoreWordsIn(failed[0]).join(u' ').toStdString() << " in: " << failed[0].toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RemovalsAndPastesTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return StoreFixture::BackendName(info.param); });
 

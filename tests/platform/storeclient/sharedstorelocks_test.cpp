@@ -6,7 +6,10 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <chrono>
+#include <future>
 #include <set>
+#include <thread>
 #include "platform/storeclient/cmroles.h"
 #include "platform/storeclient/cmserverrequestentry.h"
 #include "platform/storeclient/cmstoresecurity.h"
@@ -14,6 +17,7 @@
 #include "platform/storeclient/cmztablecatalog.h"
 #include "platform/storeclient/cmtransactionscope.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmuserenum.h"
 
 using namespace ZConfigStore;
 
@@ -363,6 +367,75 @@ TEST_P(SharedStoreLocksTest, ASaveThatMeetsAHeldRowOrTableEndsBusyAndNamesTheHol
 
 // A row's leftover lock number (a transaction long ended) that a live multixact carries too: the
 // busy answer names nobody, not the multixact's members, who hold other rows.
+// Another administrator's change commits while a removal waits for the row: after the removal
+// compared the row with its read, before it removed it. Nothing is removed and the change stays,
+// at either isolation level a session may run at; the removal asks for no lock of its own.
+TEST_P(SharedStoreLocksTest, AChangeCommittedBetweenARemovalsCompareAndItsDeleteKeepsTheRow)
+{
+    const QString changer = AdminWith({CMRoleUsers, CMRoleUsersChange});
+    const struct {
+        const char* level;
+        const char* says;  // the refusal's start
+    } levels[] = {
+        {"READ COMMITTED", "The field Comment of "},
+        {"REPEATABLE READ", "Another administrator changed the store at the same time"},
+    };
+    int id = 700;
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        ++id;
+        RawExec(QStringLiteral("INSERT INTO \"users\" (\"UserID\", \"Name\") VALUES (%1, 'Stefan %1')").arg(id));
+        auto m = Connect();
+        m->Session()->Exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL %1").arg(QLatin1String(l.level)));
+        ZUsers::CMUserEnum users = m->GetUserEnum();
+        users.Clear();
+        users.AddUserToEnumByUserID(id);
+        ZUsers::CMUserEntry user = users.GetCurrentObject();
+        ASSERT_FALSE(user.IsNull());
+        // The other administrator's change, held uncommitted until the removal waits for it.
+        std::promise<bool> held;
+        std::thread other([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("changer"));
+                db.setHostName(m_location->host);
+                db.setPort(m_location->port);
+                db.setDatabaseName(m_location->database);
+                db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + changer));
+                db.setPassword(QStringLiteral("pw-") + changer);
+                QSqlQuery change(db);
+                const bool ok = db.open() && db.transaction() &&
+                                change.exec(QStringLiteral("UPDATE \"users\" SET \"Comment\" = 'theirs' WHERE \"UserID\" = %1").arg(id)) &&
+                                change.numRowsAffected() == 1;
+                held.set_value(ok);
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                if (ok)
+                    db.commit();
+                change.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("changer"));
+        });
+        const bool changing = held.get_future().get();
+        QString refusal;
+        if (changing) {
+            users.get_PrimaryCollection().Remove(user);
+            try {
+                users.Update();
+            } catch (const CMUserDbException& x) {
+                EXPECT_EQ(x.get_ErrorCode(), CMErrConcurrency) << x.Message().toStdString();
+                refusal = x.Message();
+            }
+        }
+        other.join();
+        ASSERT_TRUE(changing) << "the other administrator's change could not be made";
+        EXPECT_TRUE(refusal.startsWith(QLatin1String(l.says))) << "refusal: " << refusal.toStdString();
+        auto raw = RawSession();
+        QSqlQuery q = raw->Exec(QStringLiteral("SELECT \"Comment\" FROM \"users\" WHERE \"UserID\" = ?"), {id});
+        ASSERT_TRUE(q.next()) << "the user was removed over the other administrator's change";
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("theirs"));
+    }
+}
+
 TEST_P(SharedStoreLocksTest, TheBusyAnswerNamesNoHolderOfAnotherRowWhoseMultixactNumberMeetsTheRows)
 {
     const QString reader = AdminWith({CMRoleUsers});
