@@ -71,7 +71,7 @@ struct FaxForwardingViewRecord;
 class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
     // The records whose names are unique without regard to case, checked before a write.
-    enum class NamedKind { Location, RightsProfile, FeatureProfile, Group };
+    enum class NamedKind { Location, RightsProfile, FeatureProfile, Group, FaxChannel };
 
     CAccessCDS();
     ~CAccessCDS() override;
@@ -338,7 +338,8 @@ public:
     BOOL NotifyFaxServerSettings(int value);
     BOOL GetTransmitReportingRestrictions(int* first, int* second, int* third);
     // Channels. Names are saved trimmed; a name check the store could not run answers FALSE
-    // with code 15 and the store's text, a taken name FALSE with code 4.
+    // with code 15 and the store's text, a taken name FALSE with code 4 and a sentence that names
+    // the channel holding it (an add or rename checks again in its write's transaction).
     BOOL GetFaxChannels(std::vector<FaxChannelRecord>* out);
     BOOL GetFaxChannelInfo(int channelId, FaxChannelRecord* out);
     // Writes what the record changed since its AsRead, as SetFaxServerSettings does.
@@ -607,6 +608,7 @@ protected:
     static void RefuseTakenName(ZConfigStore::CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields,
                                 const CString& name, int exceptId, UINT textId);
     void RefuseTakenName(NamedKind kind, const CString& name, int exceptId);
+    void RefuseTakenFaxChannelName(const CString& name, int exceptId, bool* taken);
     // Every location, in store order (throws on a store failure).
     ZConfigStore::ZLocations::CMLocationPrimaryCollection ReadAllLocations();
     // Throwing helpers of the location and number writes (run inside a capture).

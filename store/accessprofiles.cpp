@@ -123,6 +123,12 @@ void CAccessCDS::RefuseTakenName(NamedKind kind, const CString& name, int except
         RefuseTakenName(m_libManager.GetGroupEnum(), ZUsers::CMGroupEntry::GroupID, {ZUsers::CMGroupEntry::Name}, name, exceptId,
                         IDS_GROUP_NAME_TAKEN);
         break;
+    case NamedKind::FaxChannel: {
+        using ZConfigStore::ZFaxServer::CMFaxChannelEntry;
+        RefuseTakenName(CMZEnum(std::make_shared<CMZEnumData>(CMFaxChannelEntry::Definition(), m_libManager.Session())),
+                        CMFaxChannelEntry::ChannelID, {CMFaxChannelEntry::Name}, name, exceptId, IDS_FAX_CHANNEL_NAME_HELD);
+        break;
+    }
     }
 }
 

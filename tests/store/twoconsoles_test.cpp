@@ -1111,6 +1111,58 @@ TEST_P(TwoConsolesTest, AFaxChannelSavesOnlyWhatItsSheetChanged)
     }
 }
 
+// A fax channel name the page found free but another console took meanwhile: the add and the rename
+// are refused in the write's transaction, naming the channel that holds it, and nothing is stored.
+TEST_P(TwoConsolesTest, AFaxChannelNameTakenMeanwhileIsRefusedNamingTheChannel)
+{
+    FaxChannelRecord kept;
+    kept.Name = L"Line 1";
+    ASSERT_TRUE(mine.AddFaxChannel(&kept)) << mine.GetLastErrorText().q().toStdString();
+    FaxChannelRecord renamed;
+    ASSERT_TRUE(mine.GetFaxChannelInfo(kept.ChannelID, &renamed));
+    const struct {
+        const char* what;
+        const wchar_t* theirs;   // the name the other console stores
+        const wchar_t* typed;    // what this console's page checked
+        std::function<bool(const CString&)> finish;
+    } cases[] = {
+        {"new channel", L"Line 2", L"line 2 ",
+         [&](const CString& name) {
+             FaxChannelRecord added;
+             added.Name = name;
+             return mine.AddFaxChannel(&added) != FALSE;
+         }},
+        {"renamed channel", L"Line 3", L"LINE 3",
+         [&](const CString& name) {
+             FaxChannelRecord changed = renamed;
+             changed.Name = name;
+             return mine.SetFaxChannelInfo(changed.ChannelID, &changed) != FALSE;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(mine.IsFaxChannelNameUnique(kept.ChannelID, c.typed));
+        FaxChannelRecord their;
+        their.Name = c.theirs;
+        ASSERT_TRUE(theirs.AddFaxChannel(&their)) << theirs.GetLastErrorText().q().toStdString();
+        const int logged = LastLogId(store);
+
+        EXPECT_FALSE(c.finish(c.typed));
+        const QString box = mine.GetLastErrorText().q();
+        EXPECT_EQ(box.toStdString(), QStringLiteral("A fax channel named \"%1\" exists already. Fax channel names are compared without "
+                                                    "regard to case; choose another name.")
+                                         .arg(QString::fromWCharArray(c.theirs))
+                                         .toStdString());
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "fax_channels" WHERE UPPER(TRIM("Name")) = UPPER(TRIM(?)))"),
+                               {QString::fromWCharArray(c.theirs)})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Name" FROM "fax_channels" WHERE "ChannelID" = ?)"), {kept.ChannelID}).toString(),
+                  QStringLiteral("Line 1"));
+        EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList());
+    }
+}
+
 // A feature profile's features: each is added or removed only where its sheet changed it, so two
 // consoles ticking different features both keep theirs, and a save of another field keeps the
 // other console's features; a feature nobody changed keeps its entry.
