@@ -707,6 +707,16 @@ public:
     // Whether the record still holds what it was read with (AsRead and TimeSlicesAsRead), compared
     // as a record: a record never read counts as changed.
     bool RoutingRecordLeftAlone(const RoutingRecord& record);
+    // AddRoutingRecord, with or without the duplicate test in its transaction.
+    BOOL AddRoutedNumber(RoutingRecord* record, int portBundleId, bool refuseEqual);
+    // The record as it was read (its AsRead and TimeSlicesAsRead); false for a record never read.
+    bool RoutingRecordAsRead(const RoutingRecord& record, RoutingRecord* asRead);
+    // The duplicate test of the routing-record sheet and the trunk group's page again, in the
+    // write's transaction after the write, against every routed number of the trunk group: a record
+    // written (its key; what the sheet saved of it, none for a new one) that is now equal to another
+    // is refused naming both, unless it kept what the test compares since its read.
+    void RefuseEqualRoutedNumbers(int portBundleId, const std::vector<std::pair<int, const RoutingRecord*>>& written,
+                                  const CString& groupName);
     // Whether the entry's stored time slices are those the record was read with (a record read
     // without them counts as such).
     static bool RoutingSlicesAsRead(const RoutingRecord& record, const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry);
