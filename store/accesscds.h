@@ -603,10 +603,10 @@ protected:
     void EnsureLocationEnum();
     // Refuses (CMUserDbException, text textId with the name found) a name another row of the
     // enumerator's table than exceptId has in one of the name fields, without regard to case,
-    // unless row exceptId has it already (names an earlier store holds twice stay); the rows are
-    // read once, key and names only.
+    // unless row exceptId has it already and keepOwn (names an earlier store holds twice stay); the
+    // rows are read once, key and names only.
     static void RefuseTakenName(ZConfigStore::CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields,
-                                const CString& name, int exceptId, UINT textId);
+                                const CString& name, int exceptId, UINT textId, bool keepOwn = true);
     void RefuseTakenName(NamedKind kind, const CString& name, int exceptId);
     void RefuseTakenFaxChannelName(const CString& name, int exceptId, bool* taken);
     // Every location, in store order (throws on a store failure).

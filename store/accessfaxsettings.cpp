@@ -259,10 +259,9 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
             // Blanks are trimmed from a name typed here, not from one the store holds.
             // The page's check of the name again, in the write's transaction: another console may
             // have taken it since.
-            if (record->Name != read.Name) {
-                RefuseTakenFaxChannelName(trimmed.Name, channelId, &taken);
+            RefuseTakenFaxChannelName(trimmed.Name, channelId, &taken);
+            if (record->Name != read.Name)
                 entry.set_Name(trimmed.Name);
-            }
             if (trimmed.Description != read.Description)
                 entry.set_Description(trimmed.Description);
             if ((trimmed.SendMode != 0) != (read.SendMode != 0))
