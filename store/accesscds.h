@@ -71,7 +71,7 @@ struct FaxForwardingViewRecord;
 class CAccessCDS : public CAccessServer, public INumberRangeSource {
 public:
     // The records whose names are unique without regard to case, checked before a write.
-    enum class NamedKind { Location, RightsProfile, FeatureProfile, Group };
+    enum class NamedKind { Location, RightsProfile, FeatureProfile, Group, FaxChannel };
 
     CAccessCDS();
     ~CAccessCDS() override;
@@ -343,7 +343,8 @@ public:
     BOOL NotifyFaxServerSettings(int value);
     BOOL GetTransmitReportingRestrictions(int* first, int* second, int* third);
     // Channels. Names are saved trimmed; a name check the store could not run answers FALSE
-    // with code 15 and the store's text, a taken name FALSE with code 4.
+    // with code 15 and the store's text, a taken name FALSE with code 4 and a sentence that names
+    // the channel holding it (an add or rename checks again in its write's transaction).
     BOOL GetFaxChannels(std::vector<FaxChannelRecord>* out);
     BOOL GetFaxChannelInfo(int channelId, FaxChannelRecord* out);
     // Writes what the record changed since its AsRead, as SetFaxServerSettings does.
@@ -610,11 +611,12 @@ protected:
     void EnsureLocationEnum();
     // Refuses (CMUserDbException, text textId with the name found) a name another row of the
     // enumerator's table than exceptId has in one of the name fields, without regard to case,
-    // unless row exceptId has it already (names an earlier store holds twice stay); the rows are
-    // read once, key and names only.
+    // unless row exceptId has it already and keepOwn (names an earlier store holds twice stay); the
+    // rows are read once, key and names only.
     static void RefuseTakenName(ZConfigStore::CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields,
-                                const CString& name, int exceptId, UINT textId);
+                                const CString& name, int exceptId, UINT textId, bool keepOwn = true);
     void RefuseTakenName(NamedKind kind, const CString& name, int exceptId);
+    void RefuseTakenFaxChannelName(const CString& name, int exceptId, bool* taken);
     // Every location, in store order (throws on a store failure).
     ZConfigStore::ZLocations::CMLocationPrimaryCollection ReadAllLocations();
     // Throwing helpers of the location and number writes (run inside a capture).
@@ -713,6 +715,16 @@ public:
     // Whether the record still holds what it was read with (AsRead and TimeSlicesAsRead), compared
     // as a record: a record never read counts as changed.
     bool RoutingRecordLeftAlone(const RoutingRecord& record);
+    // AddRoutingRecord, with or without the duplicate test in its transaction.
+    BOOL AddRoutedNumber(RoutingRecord* record, int portBundleId, bool refuseEqual);
+    // The record as it was read (its AsRead and TimeSlicesAsRead); false for a record never read.
+    bool RoutingRecordAsRead(const RoutingRecord& record, RoutingRecord* asRead);
+    // The duplicate test of the routing-record sheet and the trunk group's page again, in the
+    // write's transaction after the write, against every routed number of the trunk group: a record
+    // written (its key; what the sheet saved of it, none for a new one) that is now equal to another
+    // is refused naming both, unless it kept what the test compares since its read.
+    void RefuseEqualRoutedNumbers(int portBundleId, const std::vector<std::pair<int, const RoutingRecord*>>& written,
+                                  const CString& groupName);
     // Whether the entry's stored time slices are those the record was read with (a record read
     // without them counts as such).
     static bool RoutingSlicesAsRead(const RoutingRecord& record, const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry);

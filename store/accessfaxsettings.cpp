@@ -245,13 +245,9 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
         return FALSE;
     FaxChannelRecord trimmed = *record;
     trimmed.Name.Trim();
-    if (!IsFaxChannelNameUnique(channelId, trimmed.Name)) {
-        if (LastErrorCode == ACCESS_ERROR_NONE)
-            LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
-        return FALSE;
-    }
     QVariantList asSaved;
-    if (!CaptureStandard([&] {
+    bool taken = false;
+    if (!WriteInTransaction([&] {
             EnsureFaxAdminFacade();
             CMFaxChannelEntry entry = m_faxAdminFacade.GetFaxChannelInfo(channelId);
             if (!record->AsRead.isEmpty())
@@ -261,6 +257,9 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
             FaxChannelRecord read;
             FaxChannelEntryToRecord(entry, &read);
             // Blanks are trimmed from a name typed here, not from one the store holds.
+            // The page's check of the name again, in the write's transaction: another console may
+            // have taken it since.
+            RefuseTakenFaxChannelName(trimmed.Name, channelId, &taken);
             if (record->Name != read.Name)
                 entry.set_Name(trimmed.Name);
             if (trimmed.Description != read.Description)
@@ -286,8 +285,11 @@ BOOL CAccessCDS::SetFaxChannelInfo(int channelId, FaxChannelRecord* record)
                 entry.set_DefaultNumbers(trimmed.DefaultNumbers);
             asSaved = entry.Values();
             m_faxAdminFacade.UpdateFaxChannel(entry);
-        }))
+        })) {
+        if (taken)
+            LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
         return FALSE;
+    }
     // What the sheet now holds, not what another console stored meanwhile: its next save compares with it.
     KeepForRollback(record->AsRead);
     record->AsRead = asSaved;
@@ -341,16 +343,18 @@ BOOL CAccessCDS::AddFaxChannel(FaxChannelRecord* record)
     if (!StartFaxCall(record))
         return FALSE;
     record->Name.Trim();
-    if (!IsFaxChannelNameUnique(0, record->Name)) {
-        if (LastErrorCode == ACCESS_ERROR_NONE)
+    bool taken = false;
+    if (!WriteInTransaction([&] {
+            RefuseTakenFaxChannelName(record->Name, 0, &taken);
+            CMFaxChannelEntry entry;
+            FaxChannelRecordToEntry(entry, record);
+            record->ChannelID = m_faxAdminFacade.AddFaxChannel(entry);
+        })) {
+        if (taken)
             LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
         return FALSE;
     }
-    return CaptureStandard([&] {
-        CMFaxChannelEntry entry;
-        FaxChannelRecordToEntry(entry, record);
-        record->ChannelID = m_faxAdminFacade.AddFaxChannel(entry);
-    }) ? TRUE : FALSE;
+    return TRUE;
 }
 
 BOOL CAccessCDS::DeleteFaxChannel(int channelId)
@@ -361,25 +365,29 @@ BOOL CAccessCDS::DeleteFaxChannel(int channelId)
     }) ? TRUE : FALSE;
 }
 
+void CAccessCDS::RefuseTakenFaxChannelName(const CString& name, int exceptId, bool* taken)
+{
+    // A taken name answers as a bad argument (4), with the sentence that names its holder; a store
+    // that could not be asked keeps its own answer.
+    try {
+        RefuseTakenName(NamedKind::FaxChannel, name, exceptId);
+    } catch (const CMUserDbException& e) {
+        *taken = e.get_ErrorCode() == CMErrDuplicateKey;
+        throw;
+    }
+}
+
 BOOL CAccessCDS::IsFaxChannelNameUnique(int channelId, const CString& name)
 {
-    BOOL unique = FALSE;
     // A check that could not run is no answer: the caller stops with the store's text.
-    CaptureStandard([&] {
-        EnsureFaxAdminFacade();
-        const CMFaxChannelPrimaryCollection channels = m_faxAdminFacade.EnumFaxChannels();
-        const QString wanted = name.q().trimmed();
-        for (int i = 0; i < channels.get_Count(); ++i) {
-            const CMFaxChannelEntry entry = channels.get_Item(i);
-            if (entry.get_ChannelID() != channelId &&
-                StoreText(entry.get_NamePTR()).q().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
-                LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
-                return;
-            }
-        }
-        unique = TRUE;
-    });
-    return unique;
+    CString refusal;
+    if (!CheckNameFree(NamedKind::FaxChannel, name, channelId, &refusal))
+        return FALSE;
+    if (refusal.IsEmpty())
+        return TRUE;
+    LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
+    LastErrorText = refusal;
+    return FALSE;
 }
 
 BOOL CAccessCDS::ControlFaxChannel(int channelId, int action)

@@ -78,7 +78,7 @@ void WriteRule(CMAccessProfileItemEntry& rule, const AccessProfileItemRecord& it
 } // namespace
 
 void CAccessCDS::RefuseTakenName(CMZEnum enumerator, int keyField, std::initializer_list<int> nameFields, const CString& name,
-                                 int exceptId, UINT textId)
+                                 int exceptId, UINT textId, bool keepOwn)
 {
     const QString wanted = name.q().trimmed();
     std::vector<int> fields{keyField};
@@ -96,7 +96,7 @@ void CAccessCDS::RefuseTakenName(CMZEnum enumerator, int keyField, std::initiali
                 holder = stored;
         }
     });
-    if (holder.isEmpty() || keeps)
+    if (holder.isEmpty() || (keeps && keepOwn))
         return;
     CString text;
     text.FormatMessage(LoadText(textId).GetString(), holder.toStdWString().c_str());
@@ -123,6 +123,12 @@ void CAccessCDS::RefuseTakenName(NamedKind kind, const CString& name, int except
         RefuseTakenName(m_libManager.GetGroupEnum(), ZUsers::CMGroupEntry::GroupID, {ZUsers::CMGroupEntry::Name}, name, exceptId,
                         IDS_GROUP_NAME_TAKEN);
         break;
+    case NamedKind::FaxChannel: {
+        using ZConfigStore::ZFaxServer::CMFaxChannelEntry;
+        RefuseTakenName(CMZEnum(std::make_shared<CMZEnumData>(CMFaxChannelEntry::Definition(), m_libManager.Session())),
+                        CMFaxChannelEntry::ChannelID, {CMFaxChannelEntry::Name}, name, exceptId, IDS_FAX_CHANNEL_NAME_HELD, false);
+        break;
+    }
     }
 }
 

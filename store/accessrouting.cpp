@@ -271,19 +271,25 @@ bool CAccessCDS::RoutingRecordToEntry(CMRoutedNumberEntry* entry, RoutingRecord*
     return true;
 }
 
-bool CAccessCDS::RoutingRecordLeftAlone(const RoutingRecord& record)
+bool CAccessCDS::RoutingRecordAsRead(const RoutingRecord& record, RoutingRecord* asRead)
 {
     if (record.AsRead.size() != static_cast<qsizetype>(CMRoutedNumberEntry::Definition().fields.size()) || !record.TimeSlicesAsRead)
-        return false;
-    if (SliceKeys(record.TimeSlices) != SliceKeys(*record.TimeSlicesAsRead))
         return false;
     // The row as read, through the same reading the sheet's record came from.
     CMRoutedNumberEntry read;
     for (qsizetype f = 0; f < record.AsRead.size(); ++f)
         if (!record.AsRead[f].isNull())
             read.SetValue(static_cast<int>(f), record.AsRead[f]);
+    RoutedNumberEntryToRecord(&read, asRead, record.PortBundleName);
+    asRead->TimeSlices = *record.TimeSlicesAsRead;
+    return true;
+}
+
+bool CAccessCDS::RoutingRecordLeftAlone(const RoutingRecord& record)
+{
     RoutingRecord asRead;
-    RoutedNumberEntryToRecord(&read, &asRead, record.PortBundleName);
+    if (!RoutingRecordAsRead(record, &asRead) || SliceKeys(record.TimeSlices) != SliceKeys(asRead.TimeSlices))
+        return false;
     RoutingRecord mine = record;
     mine.AsRead.clear();
     mine.TimeSlicesAsRead.reset();
@@ -363,6 +369,11 @@ int CAccessCDS::AutomaticRoutingEntryToRow(CMAutomaticRoutingTableAdminViewEntry
 
 BOOL CAccessCDS::AddRoutingRecord(RoutingRecord* record, int portBundleId)
 {
+    return AddRoutedNumber(record, portBundleId, true);
+}
+
+BOOL CAccessCDS::AddRoutedNumber(RoutingRecord* record, int portBundleId, bool refuseEqual)
+{
     if (!record || portBundleId < 1) {
         LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
         LastErrorText = L"The routing record has no trunk group.";
@@ -378,6 +389,8 @@ BOOL CAccessCDS::AddRoutingRecord(RoutingRecord* record, int portBundleId)
         group.get_RoutedNumberEntryCollection().Add(entry);
         group.Update(true);
         added.RoutedNumbersEntryID = entry.get_RoutedNumbersEntryID();
+        if (refuseEqual)
+            RefuseEqualRoutedNumbers(portBundleId, {{added.RoutedNumbersEntryID, nullptr}}, StoreText(group.get_NamePTR()));
         HoldRoutedNumberAsRead(entry, &added);
     });
     if (!done)
@@ -446,7 +459,8 @@ BOOL CAccessCDS::MoveRoutedNumber(RoutingRecord* record, int fromPortBundleId)
     }
     const int oldId = record->RoutedNumbersEntryID;
     const bool done = WriteInTransaction([&] {
-        if (!AddRoutingRecord(record, record->PortBundleID) || !DeleteRoutedNumber(oldId, fromPortBundleId))
+        // The routing table's sheet runs no duplicate test for a move.
+        if (!AddRoutedNumber(record, record->PortBundleID, false) || !DeleteRoutedNumber(oldId, fromPortBundleId))
             throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
     });
     if (!done)
@@ -517,6 +531,44 @@ BOOL CAccessCDS::RoutingRecordExists(RoutingRecord* record, const RoutingRecord*
         }
     });
     return done ? found : TRUE;
+}
+
+void CAccessCDS::RefuseEqualRoutedNumbers(int portBundleId, const std::vector<std::pair<int, const RoutingRecord*>>& written,
+                                          const CString& groupName)
+{
+    if (written.empty())
+        return;
+    EnsurePortBundleEnum();
+    const CMRoutedNumberPrimaryCollection numbers = m_portBundleEnum.GetRoutedNumbers(portBundleId);
+    std::vector<RoutingRecord> stored(static_cast<size_t>(numbers.get_Count()));
+    for (int i = 0; i < numbers.get_Count(); ++i) {
+        CMRoutedNumberEntry entry = numbers.get_Item(i);
+        RoutingRecord& r = stored[static_cast<size_t>(i)];
+        RoutedNumberEntryToRecord(&entry, &r, groupName);
+        r.NumberFilter = NormalizedNumberFilter(r.NumberFilter);
+    }
+    const auto equal = [](const RoutingRecord& a, const RoutingRecord& b) {
+        return RoutingRecordFieldsEqual(&a, &b) && RoutingRecordTimeSlicesEqual(&a, &b);
+    };
+    for (const auto& [id, saved] : written) {
+        const auto mine = std::ranges::find(stored, id, &RoutingRecord::RoutedNumbersEntryID);
+        if (mine == stored.end())
+            continue;
+        // A record that kept what the test compares keeps an equal one an earlier store holds.
+        if (RoutingRecord asRead; saved && RoutingRecordAsRead(*saved, &asRead)) {
+            asRead.NumberFilter = NormalizedNumberFilter(asRead.NumberFilter);
+            if (equal(*mine, asRead))
+                continue;
+        }
+        for (const RoutingRecord& other : stored) {
+            if (other.RoutedNumbersEntryID == id || !equal(*mine, other))
+                continue;
+            const QString described = other.Description.IsEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(other.Description.q());
+            throw CMUserDbException(CMErrDuplicateKey, QStringLiteral("%1 equals a routing record stored meanwhile%2: an equal routing "
+                                                                      "record already exists.")
+                                                           .arg(RoutingRecordText(*mine, groupName), described));
+        }
+    }
 }
 
 BOOL CAccessCDS::GetRoutingTable(std::vector<RoutingTableRow>* out)

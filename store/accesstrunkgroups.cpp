@@ -515,6 +515,10 @@ BOOL CAccessCDS::UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record)
         WriteSipSettings(entry, *record, false);
         entry.Update(true);
         asSaved = entry.Values();
+        std::vector<std::pair<int, const RoutingRecord*>> written;
+        for (const auto& [at, item] : numbersWritten)
+            written.emplace_back(item.get_RoutedNumbersEntryID(), record->RoutedNumbers[at].RoutedNumbersEntryID > 0 ? &record->RoutedNumbers[at] : nullptr);
+        RefuseEqualRoutedNumbers(portBundleId, written, record->Name);
         for (const auto& [at, item] : replacementsSaved.added)
             replacementsSaved.list[at].ID = replacementsSaved.asRead[at].ID = item.get_EntryID();
         // An added routed number goes on under its key, so that the same list saved again does

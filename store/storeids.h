@@ -109,6 +109,7 @@ constexpr int ACCESS_HIGHEST_ROLE = 56;
 // A name another location or profile has already, without regard to case (%1: that name).
 constexpr UINT IDS_LOCATION_NAME_TAKEN = 47559;
 constexpr UINT IDS_PROFILE_NAME_TAKEN = 47602;
+constexpr UINT IDS_FAX_CHANNEL_NAME_HELD = 47603;
 
 // A relation refused because another console removed one of its parties.
 constexpr UINT IDS_RELATION_USER_GONE = 49330;

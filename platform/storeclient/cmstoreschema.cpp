@@ -4,6 +4,7 @@
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmztabledef.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -1656,13 +1657,74 @@ constexpr int InternalNumberLockClass = 0x5149;
 constexpr int NumberRangeLockClass = 0x514A;
 const char* const InternalNumberTakenText = "another user or group already has this internal number";
 const char* const NumberRangeTakenText = "the trunk already has this number range";
+const char* const InternalNumberChanged = R"(UPPER(NEW."Number") IS DISTINCT FROM UPPER(OLD."Number"))";
 const char* const NumberRangeColumns[] = {"CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd", "Realm"};
+
+// The refusal of a second owner names the number's owner as CMNumberRules::OwnerWords does, and only
+// as far as the writer may read it: the function runs as the owner and sees every row, so it asks
+// the writer's own read rules (session_user is the writer) before it names a user or a group, and
+// says no more than "another user or group" where the writer may not even read the number's row.
+// A store without the rules (before its set-up) is read by everyone.
+void CreateInternalNumberFunction(QSqlDatabase& db)
+{
+    QHash<QString, QString> readers;
+    for (const CMZTableRule& r : CMZTableCatalog::Rules())
+        readers.insert(r.table, r.select.isEmpty() ? QStringLiteral("false") : r.select);
+    const auto readable = [&readers](const char* table, const char* key, const QString& value) {
+        return QStringLiteral(R"(EXISTS (SELECT 1 FROM "%1" WHERE "%2" = %3 AND (%4)))")
+            .arg(QLatin1String(table), QLatin1String(key), value, readers.value(QLatin1String(table), QStringLiteral("false")));
+    };
+    Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            taken record;
+            owner text;
+            everyone boolean;
+        BEGIN
+            IF TG_OP = 'UPDATE' THEN
+                IF NOT (%2) THEN
+                    RETURN NEW;
+                END IF;
+            END IF;
+            PERFORM pg_advisory_xact_lock(%3, 0);
+            SELECT o."InternalNumberID", o."UserID", o."GroupID", u."Name" AS "UserName", g."Name" AS "GroupName" INTO taken
+              FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
+             WHERE o."InternalNumber" = %4 AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID";
+            IF FOUND THEN
+                everyone := to_regprocedure('quadrel_has_role(integer)') IS NULL;
+                IF NOT everyone THEN
+                    everyone := quadrel_acts_as_owner();
+                END IF;
+                IF everyone THEN
+                    owner := CASE WHEN taken."GroupID" IS NOT NULL THEN format('the group "%s"', taken."GroupName")
+                                  WHEN taken."UserID" IS NOT NULL THEN format('the user "%s"', taken."UserName")
+                                  ELSE 'a number mapping without a user' END;
+                ELSIF NOT %5 THEN
+                    owner := 'another user or group';
+                ELSIF taken."GroupID" IS NOT NULL THEN
+                    owner := CASE WHEN %6 THEN format('the group "%s"', taken."GroupName") ELSE 'another group' END;
+                ELSIF taken."UserID" IS NOT NULL THEN
+                    owner := CASE WHEN %7 THEN format('the user "%s"', taken."UserName") ELSE 'another user' END;
+                ELSE
+                    owner := 'a number mapping without a user';
+                END IF;
+                RAISE EXCEPTION USING ERRCODE = 'unique_violation',
+                    MESSAGE = format('The internal number %s already belongs to %s.', NEW."Number", owner);
+            END IF;
+            NEW."InternalNumber" := %4;
+            RETURN NEW;
+        END $$)")
+                .arg(FixedSearchPath(db), QLatin1String(InternalNumberChanged),
+                     QString::number(InternalNumberLockClass), QStringLiteral(R"(UPPER(NEW."Number"))"),
+                     readable("internal_numbers", "InternalNumberID", QStringLiteral(R"(taken."InternalNumberID")")),
+                     readable("groups", "GroupID", QStringLiteral(R"(taken."GroupID")")),
+                     readable("users", "UserID", QStringLiteral(R"(taken."UserID")"))));
+}
 
 void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
     const QString otherNumber = QStringLiteral(R"(SELECT 1 FROM "internal_numbers" o WHERE UPPER(o."Number") = UPPER(NEW."Number")
         AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID")");
-    const QString numberChanged = QStringLiteral(R"(UPPER(NEW."Number") IS DISTINCT FROM UPPER(OLD."Number"))");
+    const QString numberChanged = QLatin1String(InternalNumberChanged);
     QStringList same, changed;
     same << QStringLiteral(R"(o."PortID" = NEW."PortID")") << QStringLiteral(R"(o."NumberType" = NEW."NumberType")");
     changed << QStringLiteral(R"(NEW."PortID" IS DISTINCT FROM OLD."PortID")") << QStringLiteral(R"(NEW."NumberType" IS DISTINCT FROM OLD."NumberType")");
@@ -1696,7 +1758,6 @@ void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     // The functions see every row whatever the writer may view: the owner's, with the path fixed.
     const QString path = FixedSearchPath(db);
     // The keys: the first row of what an earlier store holds twice has it, the others none.
-    const QString numberKey = QStringLiteral(R"(UPPER(NEW."Number"))");
     QStringList rangeParts{QStringLiteral(R"(%1."PortID")"), QStringLiteral(R"(%1."NumberType")")};
     for (const char* c : NumberRangeColumns)
         rangeParts << QStringLiteral(R"(COALESCE(%1."%2", ''))").arg(QStringLiteral("%1"), QLatin1String(c));
@@ -1710,31 +1771,7 @@ void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                               (SELECT MIN("PortNumberRangeID") FROM "port_number_ranges" r GROUP BY %2))")
                 .arg(rangeKey.arg(QStringLiteral("p")), rangeKey.arg(QStringLiteral("r"))));
     Run(db, QStringLiteral(R"(CREATE UNIQUE INDEX IF NOT EXISTS "port_number_ranges_once" ON "port_number_ranges" ("NumberRange"))"));
-    // The number's owner in the words of CMNumberRules::OwnerWords.
-    Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
-        DECLARE
-            owner text;
-        BEGIN
-            IF TG_OP = 'UPDATE' THEN
-                IF NOT (%2) THEN
-                    RETURN NEW;
-                END IF;
-            END IF;
-            PERFORM pg_advisory_xact_lock(%3, 0);
-            SELECT CASE WHEN o."GroupID" IS NOT NULL THEN COALESCE(format('the group "%s"', g."Name"), 'another group')
-                        WHEN o."UserID" IS NOT NULL THEN COALESCE(format('the user "%s"', u."Name"), 'another user')
-                        ELSE 'a number mapping without a user' END
-              INTO owner
-              FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
-             WHERE o."InternalNumber" = %4 AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID";
-            IF FOUND THEN
-                RAISE EXCEPTION USING ERRCODE = 'unique_violation',
-                    MESSAGE = format('The internal number %s already belongs to %s.', NEW."Number", owner);
-            END IF;
-            NEW."InternalNumber" := %4;
-            RETURN NEW;
-        END $$)")
-                .arg(path, numberChanged, QString::number(InternalNumberLockClass), numberKey));
+    CreateInternalNumberFunction(db);
     Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
         BEGIN
             IF TG_OP = 'UPDATE' THEN
@@ -1757,6 +1794,14 @@ void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                               FOR EACH ROW EXECUTE FUNCTION quadrel_internal_numbers_one_number())"));
     Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "port_number_ranges_once" BEFORE INSERT OR UPDATE ON "port_number_ranges"
                               FOR EACH ROW EXECUTE FUNCTION quadrel_port_number_ranges_once())"));
+}
+
+// A refusal of a second owner of an internal number names the owner only to a writer who may read
+// it (CreateInternalNumberFunction); SQLite's refusal names nobody.
+void Version29(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect == CMStoreSchema::PostgreSQL)
+        CreateInternalNumberFunction(db);
 }
 
 // Columns that hold a store-assigned key without a foreign key: a row's key in the parent's
@@ -2031,6 +2076,7 @@ const Migration Migrations[] = {
     {26, nullptr, Version26},
     {27, nullptr, Version27},
     {28, nullptr, Version28},
+    {29, nullptr, Version29},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)

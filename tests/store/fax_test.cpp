@@ -173,7 +173,7 @@ TEST_P(AccessFaxTest, ChannelNamesAreUniqueWithoutRegardToCase)
     FaxChannelRecord b = Channel(L"LINE a");
     EXPECT_FALSE(access.AddFaxChannel(&b));
     EXPECT_EQ(access.GetLastErrorCode(), 4);
-    EXPECT_TRUE(access.GetLastErrorText().IsEmpty());
+    EXPECT_TRUE(access.GetLastErrorText().q().contains(QLatin1String("\"Line A\""))) << access.GetLastErrorText().q().toStdString();
 
     FaxChannelRecord c = Channel(L"  Line C  ");
     ASSERT_TRUE(access.AddFaxChannel(&c));

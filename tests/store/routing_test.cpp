@@ -339,9 +339,12 @@ TEST_P(RoutingAccessTest, ATimeEditChangesTheSliceRowsInPlace)
         {"the description", [](RoutingRecord& r) { r.Description = L"edited"; }, {QStringLiteral("routed_numbers.Description")},
          {QStringLiteral("Description")}, 5},
     };
+    int filter = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RoutingRecord added = Record(isdn, L"0*");
+        // Each case its own record: an equal one is refused.
+        const CString typed(QString::number(filter++) + u'*');
+        RoutingRecord added = Record(isdn, typed.GetString());
         window(480, 1020, {1, 2, 3, 4, 5})(added);
         ASSERT_TRUE(access.AddRoutingRecord(&added, isdn)) << access.GetLastErrorText().q().toStdString();
         const int id = added.RoutedNumbersEntryID;
@@ -426,6 +429,8 @@ TEST_P(RoutingAccessTest, TypedDomainPatternDoesNotWiden)
                           .toString(),
                       QStringLiteral("sip:*.example.com"));
         }
+        // The next pattern stores the same filter, which an equal record would refuse.
+        store.Scalar(QStringLiteral(R"(DELETE FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"), {r.RoutedNumbersEntryID});
     }
 }
 
@@ -438,7 +443,11 @@ TEST_P(RoutingAccessTest, DuplicatesInTheStore)
     candidate.GroupRestriction = sales;
     EXPECT_TRUE(access.RoutingRecordExists(&candidate, nullptr)) << "description, enabled, restrictions do not count";
     EXPECT_FALSE(access.RoutingRecordExists(&candidate, &stored)) << "the edited one is not its own duplicate";
-    const RoutingRecord second = Added(isdn, L"sip:*@example.com");
+    // A second equal one, as another writer or an earlier store holds it (the console refuses it).
+    const RoutingRecord second = Added(isdn, L"sip:*@example.org");
+    store.Scalar(QStringLiteral(R"(UPDATE "routed_numbers" SET "NumberFilter" = (SELECT "NumberFilter" FROM "routed_numbers" )"
+                                R"(WHERE "RoutedNumbersEntryID" = ?) WHERE "RoutedNumbersEntryID" = ?)"),
+                 {stored.RoutedNumbersEntryID, second.RoutedNumbersEntryID});
     EXPECT_TRUE(access.RoutingRecordExists(&candidate, &stored)) << "but a second equal one is";
 
     RoutingRecord elsewhere = candidate;

@@ -1111,6 +1111,147 @@ TEST_P(TwoConsolesTest, AFaxChannelSavesOnlyWhatItsSheetChanged)
     }
 }
 
+// A fax channel name the page found free but another console took meanwhile: the add and the rename
+// are refused in the write's transaction, naming the channel that holds it, and nothing is stored.
+TEST_P(TwoConsolesTest, AFaxChannelNameTakenMeanwhileIsRefusedNamingTheChannel)
+{
+    FaxChannelRecord kept;
+    kept.Name = L"Line 1";
+    ASSERT_TRUE(mine.AddFaxChannel(&kept)) << mine.GetLastErrorText().q().toStdString();
+    FaxChannelRecord renamed;
+    ASSERT_TRUE(mine.GetFaxChannelInfo(kept.ChannelID, &renamed));
+    const struct {
+        const char* what;
+        const wchar_t* theirs;   // the name the other console stores
+        const wchar_t* typed;    // what this console's page checked
+        std::function<bool(const CString&)> finish;
+    } cases[] = {
+        {"new channel", L"Line 2", L"line 2 ",
+         [&](const CString& name) {
+             FaxChannelRecord added;
+             added.Name = name;
+             return mine.AddFaxChannel(&added) != FALSE;
+         }},
+        {"renamed channel", L"Line 3", L"LINE 3",
+         [&](const CString& name) {
+             FaxChannelRecord changed = renamed;
+             changed.Name = name;
+             return mine.SetFaxChannelInfo(changed.ChannelID, &changed) != FALSE;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(mine.IsFaxChannelNameUnique(kept.ChannelID, c.typed));
+        FaxChannelRecord their;
+        their.Name = c.theirs;
+        ASSERT_TRUE(theirs.AddFaxChannel(&their)) << theirs.GetLastErrorText().q().toStdString();
+        const int logged = LastLogId(store);
+
+        EXPECT_FALSE(c.finish(c.typed));
+        const QString box = mine.GetLastErrorText().q();
+        EXPECT_EQ(box.toStdString(), QStringLiteral("A fax channel named \"%1\" exists already. Fax channel names are compared without "
+                                                    "regard to case; choose another name.")
+                                         .arg(QString::fromWCharArray(c.theirs))
+                                         .toStdString());
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "fax_channels" WHERE UPPER(TRIM("Name")) = UPPER(TRIM(?)))"),
+                               {QString::fromWCharArray(c.theirs)})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Name" FROM "fax_channels" WHERE "ChannelID" = ?)"), {kept.ChannelID}).toString(),
+                  QStringLiteral("Line 1"));
+        EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList());
+    }
+}
+
+// A routing record equal to one another console stored after this console's duplicate test: the
+// routing table's new record and the trunk group sheet's new or edited record store nothing and
+// the box names the record; an edit that keeps what the test compares is no duplicate.
+TEST_P(TwoConsolesTest, ARoutingRecordEqualToOneStoredMeanwhileIsRefusedNamingIt)
+{
+    const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    RoutingRecord edited;
+    InitRoutingRecord(&edited);
+    edited.NumberFilter = L"800*";
+    ASSERT_TRUE(mine.AddRoutingRecord(&edited, groupId)) << mine.GetLastErrorText().q().toStdString();
+    const auto sheetWith = [&](const std::function<void(TrunkGroupRecord&)>& change) {
+        return [&, change](const CString& filter) {
+            TrunkGroupRecord sheet;
+            sheet.PortBundleID = groupId;
+            if (!mine.GetTrunkGroupData(groupId, &sheet))
+                return false;
+            for (RoutingRecord& r : sheet.RoutedNumbers)
+                if (r.RoutedNumbersEntryID == edited.RoutedNumbersEntryID)
+                    r.NumberFilter = filter;
+            change(sheet);
+            return mine.UpdateTrunkGroup(groupId, &sheet) != FALSE;
+        };
+    };
+    const struct {
+        const char* what;
+        const wchar_t* filter;
+        std::function<bool(const CString&)> finish;   // stores a record with this filter
+        bool refused;
+    } cases[] = {
+        {"routing table, new record", L"901*",
+         [&](const CString& filter) {
+             RoutingRecord r;
+             InitRoutingRecord(&r);
+             r.NumberFilter = filter;
+             return mine.AddRoutingRecord(&r, groupId) != FALSE;
+         },
+         true},
+        {"trunk group sheet, new record", L"902*", sheetWith([](TrunkGroupRecord& sheet) {
+             RoutingRecord r;
+             InitRoutingRecord(&r);
+             r.NumberFilter = L"902*";
+             r.RoutedNumbersEntryID = -1;
+             sheet.RoutedNumbers.push_back(r);
+         }),
+         true},
+        {"trunk group sheet, edited record", L"903*", sheetWith([](TrunkGroupRecord&) {}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString filter = QString::fromWCharArray(c.filter);
+        // This console's test finds the record free; then the other console stores an equal one.
+        RoutingRecord tested;
+        InitRoutingRecord(&tested);
+        tested.PortBundleID = groupId;
+        tested.NumberFilter = c.filter;
+        ASSERT_FALSE(mine.RoutingRecordExists(&tested, nullptr));
+        RoutingRecord their;
+        InitRoutingRecord(&their);
+        their.NumberFilter = c.filter;
+        their.Description = L"their route";
+        ASSERT_TRUE(theirs.AddRoutingRecord(&their, groupId)) << theirs.GetLastErrorText().q().toStdString();
+        const int logged = LastLogId(store);
+
+        EXPECT_FALSE(c.finish(c.filter));
+        const QString box = mine.GetLastErrorText().q();
+        EXPECT_EQ(box.toStdString(), QStringLiteral("The routing record ISDN Berlin: %1 equals a routing record stored meanwhile (\"their route\"): "
+                                                    "an equal routing record already exists.")
+                                         .arg(filter)
+                                         .toStdString());
+        // Stored without the trailing wildcard.
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "NumberFilter" = ?)"), {filter.chopped(1)}).toInt(), 1);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "NumberFilter" FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"),
+                               {edited.RoutedNumbersEntryID})
+                      .toString(),
+                  QStringLiteral("800"));
+        EXPECT_EQ(LoggedFields(store, logged, QString()), QStringList());
+    }
+    // Equal records an earlier store holds: a save that keeps what the test compares stores.
+    store.Scalar(QStringLiteral(R"(UPDATE "routed_numbers" SET "NumberFilter" = '901' WHERE "RoutedNumbersEntryID" = ?)"),
+                 {edited.RoutedNumbersEntryID});
+    TrunkGroupRecord sheet;
+    sheet.PortBundleID = groupId;
+    ASSERT_TRUE(mine.GetTrunkGroupData(groupId, &sheet)) << mine.GetLastErrorText().q().toStdString();
+    for (RoutingRecord& r : sheet.RoutedNumbers)
+        if (r.RoutedNumbersEntryID == edited.RoutedNumbersEntryID)
+            r.Description = L"kept";
+    EXPECT_TRUE(mine.UpdateTrunkGroup(groupId, &sheet)) << mine.GetLastErrorText().q().toStdString();
+}
+
 // A feature profile's features: each is added or removed only where its sheet changed it, so two
 // consoles ticking different features both keep theirs, and a save of another field keeps the
 // other console's features; a feature nobody changed keeps its entry.

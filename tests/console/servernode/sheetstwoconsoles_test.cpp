@@ -7,6 +7,8 @@
 // sheet's data (a user's administration) is walked the same way while it runs.
 #include "sheetwalk.h"
 #include "storesnapshot.h"
+#include "../../directory/pagedriving.h"
+#include "directory/scopepanenumbermappings.h"
 #include "trunks/trunkgroupproproutingrecordspage.h"
 #include "trunks/trunkrangespage.h"
 #include "platform/mfc/ui/listviewwidget.h"
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -981,6 +985,124 @@ TEST_P(SheetsTwoConsolesTest, KeysOpenedAgainShowTheKeysAsStoredNow)
     ASSERT_TRUE(EditInModal(mine, userids::IDC_USER_KEYS_SHEET, "IDC_CALLER_LIST_SECONDS", 1)) << Boxes().toStdString();
     EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
     mine.Close();
+}
+
+} // namespace
+
+namespace {
+
+// A wizard's Finish on a number the other console took after the wizard's page found it free:
+// nothing of it is stored, and the box names the number and its owner.
+TEST_P(SheetsTwoConsolesTest, AWizardsFinishOnANumberTakenMeanwhileStoresNothingAndNamesItsOwner)
+{
+    Console& mine = consoles[0];
+    const int owner = fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Olga Other') RETURNING "UserID")")).toInt();
+    // Public numbers for the mapping wizard to offer.
+    const int bundle = fixture->Scalar(QStringLiteral(R"(INSERT INTO "port_bundles" ("Name") VALUES ('Mapped lines') RETURNING "PortBundleID")")).toInt();
+    const int port = fixture->Scalar(QStringLiteral(R"(INSERT INTO "ports" ("PortBundleID", "Name") VALUES (?, 'Mapped S2M') RETURNING "PortID")"), {bundle}).toInt();
+    fixture->Scalar(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber",
+        "TailNumberStart", "TailNumberEnd") VALUES (?, 0, '49', '30', '5555', '100', '199') RETURNING 1)"), {port});
+    for (Console& c : consoles) c.Reconnect();
+    CAccessCDS& theirs = *consoles[1].node->GetAccessCDS();
+    const QString number = QStringLiteral("177");
+    // Each page as the administrator fills it; the wizard's own fields typed where they are shown.
+    const auto fill = [&](QWidget* w) {
+        for (const auto& [id, text] : {std::pair{int(userids::IDC_NU_NAME), QStringLiteral("Carl Weber")},
+                                       std::pair{int(userids::IDC_NU_NUMBER), number},
+                                       std::pair{int(userids::IDC_NU_ACCOUNT), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)},
+                                       std::pair{IDC_NEW_GROUP_NAME, QStringLiteral("Hall team")}, std::pair{int(IDC_NM_NUMBER), number}})
+            if (auto* edit = qobject_cast<QLineEdit*>(PageControl(w, id)); edit && edit->text().isEmpty()) {
+                edit->setText(text);
+                qmfc::ProcessPending();
+            }
+        if (auto* logOn = qobject_cast<QCheckBox*>(PageControl(w, userids::IDC_NU_WIN_LOGON)); logOn && !logOn->isChecked()) {
+            logOn->click();
+            qmfc::ProcessPending();
+        }
+        if (auto* password = qobject_cast<QCheckBox*>(PageControl(w, userids::IDC_NU_PWD_LOGON)); password && password->isChecked()) {
+            password->click();
+            qmfc::ProcessPending();
+        }
+        if (auto* publics = qobject_cast<QComboBox*>(PageControl(w, IDC_NM_PUBLIC_COMBO)))
+            for (int i = 0; i < publics->count(); ++i)
+                if (i != publics->currentIndex() && publics->itemText(i).remove(u' ').endsWith(QStringLiteral("5177"))) {
+                    publics->setCurrentIndex(i);
+                    emit publics->activated(i);
+                    qmfc::ProcessPending();
+                }
+        if (auto* users = qobject_cast<QmfcListView*>(PageControl(w, IDC_NM_USER_LIST)); users && users->model()->rowCount() > 0) {
+            users->selectionModel()->select(users->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            qmfc::ProcessPending();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<CFolder*()> node;   // found anew: a refused finish may renew the server's children
+        UINT command;
+        const char* stored;   // what a stored finish would have added
+    } cases[] = {
+        {"new group", [&] { return ChildOf<CScopePaneUserGroups>(mine.node.get()); }, IDS_GROUP_NEW, R"(SELECT COUNT(*) FROM "groups" WHERE "Name" = 'Hall team')"},
+        {"new number mapping", [&] { return ChildOf<CScopePaneNumberMappings>(mine.node.get()); }, IDS_NM_NEW_MAPPING,
+         R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" IS DISTINCT FROM ? AND "Number" = '177')"},
+        {"new user", [&] { return ChildOf<CUserFolder>(mine.node.get()); }, userids::ID_NEW_USER, R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Carl Weber')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFolder* node = c.node();
+        ASSERT_TRUE(node);
+        bool ran = false, took = false, open = false;
+        const auto drive = [&](QWidget* window) {
+            ran = true;
+            for (int page = 0; page < 20; ++page) {
+                fill(window);
+                // Next while the page offers it; Finish once it is shown.
+                auto* finish = qobject_cast<QAbstractButton*>(PageControl(window, ID_WIZFINISH));
+                if (!finish || !finish->isEnabled()) {
+                    auto* next = qobject_cast<QAbstractButton*>(PageControl(window, ID_WIZNEXT));
+                    if (next && next->isEnabled()) {
+                        next->click();
+                        qmfc::ProcessPending();
+                        continue;
+                    }
+                    ADD_FAILURE() << "neither Next nor Finish";
+                    Press(window, IDCANCEL);
+                    return;
+                }
+                // The other console maps the number to its user after this wizard's pages checked it.
+                NumberMappingRecord mapping;
+                mapping.InternalNumber = CString(number);
+                mapping.PublicNumber = L"+49 30 900 177";
+                mapping.UserID = owner;
+                took = theirs.AddNumberMapping(&mapping) != FALSE;
+                EXPECT_TRUE(took) << theirs.GetLastErrorText().q().toStdString();
+                finish->click();
+                qmfc::ProcessPending();
+                open = window->isVisible();
+                if (open) Press(window, IDCANCEL);
+                return;
+            }
+        };
+        // A wizard shown as a property sheet too.
+        onWizard = drive;
+        onSheet = [&](CPropertySheet& sheet) { drive(sheet.GetWidget()); };
+        boxes.clear();
+        mine.console.boxes.clear();
+        node->OnCommand(0, c.command, nullptr);
+        QApplication::processEvents();
+        onWizard = nullptr;
+        onSheet = nullptr;
+        QStringList said;
+        for (const auto& b : boxes) said << b.text;
+        for (const auto& b : mine.console.boxes) said << b.text;
+        ASSERT_TRUE(ran && took) << said.join(u'|').toStdString();
+        EXPECT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        EXPECT_TRUE(said.join(u'|').contains(QStringLiteral("The internal number 177 already belongs to the user \"Olga Other\".")))
+            << said.join(u'|').toStdString();
+        const QString stored = QString::fromLatin1(c.stored);
+        EXPECT_EQ(fixture->Scalar(stored, stored.contains(u'?') ? QVariantList{owner} : QVariantList{}).toInt(), 0);
+        EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '177')")).toInt(), 1);
+        fixture->Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "Number" = '177' RETURNING 1)"));
+    }
 }
 
 } // namespace

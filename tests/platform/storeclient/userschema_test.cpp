@@ -4,6 +4,8 @@
 // and a user's rows going with it.
 #include "storefixture.h"
 #include "platform/storeclient/cmsecretbox.h"
+#include "platform/storeclient/cmstoresecurity.h"
+#include <QSqlError>
 
 using namespace ZConfigStore;
 
@@ -320,7 +322,7 @@ TEST_P(UserSchemaTest, AnUpgradeKeepsDuplicatesAndRefusesNewOnes)
 }
 
 // An internal number belongs to one user or group, compared without regard to case: the store refuses
-// a second owner whoever writes, naming the number and its owner where it can (SQLite's triggers
+// a second owner whoever writes, naming the number and its owner where the writer may read it (SQLite's triggers
 // have one fixed text; the library names both before it writes, on either store).
 TEST_P(UserSchemaTest, AnInternalNumberHasOneOwner)
 {
@@ -377,6 +379,50 @@ TEST_P(UserSchemaTest, AnInternalNumberHasOneOwner)
         EXPECT_EQ(e.Message(), QStringLiteral("The internal number 300 already belongs to the group \"Hotline\"."));
     }
     EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '300')")).toInt(), 1);
+    if (!pg)
+        return;
+
+    // Raw SQL of a writer of numbers: the store names an owner only to a writer who may read it (every
+    // administrator reads the groups).
+    const struct {
+        const char* login;
+        std::vector<int> rights;
+        const char* statement;
+        const char* refusal;
+    } writers[] = {
+        {"numbers", {5, 6}, R"(INSERT INTO "internal_numbers" ("Number") VALUES ('202'))", "The internal number 202 already belongs to another user."},
+        {"numbers", {5, 6}, R"(UPDATE "internal_numbers" SET "Number" = 'desk' WHERE "InternalNumberID" = 15)",
+         "The internal number desk already belongs to another user."},
+        {"numbers", {5, 6}, R"(INSERT INTO "internal_numbers" ("Number") VALUES ('300'))", "The internal number 300 already belongs to the group \"Hotline\"."},
+        {"userviewer", {0, 5, 6}, R"(INSERT INTO "internal_numbers" ("Number") VALUES ('202'))", "The internal number 202 already belongs to the user \"Carl\"."},
+    };
+    for (const auto& w : writers) {
+        const QString login = QString::fromUtf8(w.login), password = QStringLiteral("pw-") + login;
+        if (!QSqlDatabase::contains(login)) {
+            AddAdministrator(login, password, w.rights);
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), login);
+            db.setHostName(m_location->host);
+            db.setPort(m_location->port);
+            db.setDatabaseName(m_location->database);
+            db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + login));
+            db.setPassword(password);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        }
+        QSqlDatabase db = QSqlDatabase::database(login);
+        db.transaction();
+        QSqlQuery q(db);
+        EXPECT_FALSE(q.exec(QString::fromUtf8(w.statement))) << w.login << ": " << w.statement;
+        const QString text = q.lastError().databaseText().section(u'\n', 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
+        EXPECT_EQ(text.toStdString(), w.refusal) << w.login << ": " << w.statement;
+        q.finish();
+        db.rollback();
+    }
+    for (const auto& w : writers) {
+        if (QSqlDatabase::contains(QString::fromUtf8(w.login))) {
+            QSqlDatabase::database(QString::fromUtf8(w.login)).close();
+            QSqlDatabase::removeDatabase(QString::fromUtf8(w.login));
+        }
+    }
 }
 
 // Two transactions at once, each past its own check before the other stored: the later is refused
