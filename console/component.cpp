@@ -1,4 +1,5 @@
 #include "console/component.h"
+#include "console/gonewatch.h"
 
 #include "console/componentdata.h"
 #include "console/coreids.h"
@@ -345,7 +346,8 @@ HRESULT CComponent::Notify(LPDATAOBJECT dataObject, MMC_NOTIFY_TYPE event, LPARA
     case MMCN_REFRESH: return OnRefresh(dataObject);
     case MMCN_VIEW_CHANGE: {
         CFolder* node = m_root ? m_root->FindFolder(reinterpret_cast<void*>(param)) : nullptr;
-        if (!dataObject && arg == -1 && node) return UpdateView(node);
+        // A node read again that this view does not show leaves the view's rows alone.
+        if (!dataObject && arg == -1 && node) return UpdateView(node, node->m_scopeItem == m_shownScopeItem);
         return S_OK;
     }
     case MMCN_DBLCLICK: return OnDoubleClick(dataObject);
@@ -663,7 +665,7 @@ HRESULT CComponent::OnRefresh(LPDATAOBJECT dataObject)
     return UpdateView(node);
 }
 
-HRESULT CComponent::UpdateView(CFolder* node)
+HRESULT CComponent::UpdateView(CFolder* node, bool rows)
 {
     if (m_updating || !node || !m_owner) return S_OK;
     m_updating = true;
@@ -686,6 +688,10 @@ HRESULT CComponent::UpdateView(CFolder* node)
 
     HRESULT hr = S_OK;
     if (node->UsesOcxView() && m_owner->GetSummaryControl()) m_owner->FillSummaryControl(node, false);
+    if (!rows) {
+        m_updating = false;
+        return S_OK;
+    }
     if (!m_resultData) {
         hr = S_FALSE;
     } else if (flags & FolderFlags::ReloadIncremental) {
@@ -746,9 +752,12 @@ HRESULT CComponent::OnDoubleClick(LPDATAOBJECT dataObject)
     FolderResultRecord* record = own ? FindRecord(own->GetCookie()) : nullptr;
     if (!record) return S_FALSE;
     BOOL handled = FALSE;
-    const UINT flags = record->owner->OnDoubleClick(record->value, &handled);
+    CFolder* owner = record->owner;
+    const CGoneWatch gone(owner);
+    const UINT flags = owner->OnDoubleClick(record->value, &handled);
     if (!handled) return S_FALSE;
-    if ((flags & FolderFlags::CmdSelectNode) && m_console) m_console->SelectScopeItem(record->owner->m_scopeItem);
+    if ((flags & FolderFlags::CmdSelectNode) && m_console) m_console->SelectScopeItem(owner->m_scopeItem);
+    gone.ReadAgainIfGone(owner);
     return S_OK;
 }
 
@@ -769,6 +778,7 @@ HRESULT CComponent::OnResultDelete(LPDATAOBJECT dataObject)
             CFolder* parent = firstNode->GetParent();
             if (!parent) return S_FALSE;
             std::vector<LPARAM> nodes(cookies.begin(), cookies.end());
+            const CGoneWatch gone(parent);
             const UINT flags = parent->OnDelete(static_cast<int>(nodes.size()), nodes.data());
             if (flags & FolderFlags::DeleteSelectNode) {
                 if (m_console) m_console->SelectScopeItem(parent->m_scopeItem);
@@ -782,6 +792,7 @@ HRESULT CComponent::OnResultDelete(LPDATAOBJECT dataObject)
                     delete n;
                 }
             }
+            gone.ReadAgainIfGone(parent);
             return S_OK;
         }
         FolderResultRecord* firstRecord = FindRecord(first);
@@ -795,6 +806,7 @@ HRESULT CComponent::OnResultDelete(LPDATAOBJECT dataObject)
             records.push_back(r);
             values.push_back(r->value);
         }
+        const CGoneWatch gone(owner);
         const UINT flags = owner->OnDelete(static_cast<int>(values.size()), values.data());
         if (flags & FolderFlags::DeleteSelectNode) {
             if (m_console) m_console->SelectScopeItem(owner->m_scopeItem);
@@ -803,14 +815,18 @@ HRESULT CComponent::OnResultDelete(LPDATAOBJECT dataObject)
             for (size_t i = 0; i < records.size(); ++i)
                 if (values[i] != 0) m_resultData->DeleteItem(records[i]->itemId, 0);
         }
+        gone.ReadAgainIfGone(owner);
         return S_OK;
     }
     FolderResultRecord* record = FindRecord(own->GetCookie());
     if (!record) return S_FALSE;
     LPARAM value = record->value;
     const HRESULTITEM id = record->itemId;
-    const UINT flags = record->owner->OnDelete(1, &value);
+    CFolder* owner = record->owner;
+    const CGoneWatch gone(owner);
+    const UINT flags = owner->OnDelete(1, &value);
     if ((flags & FolderFlags::DeleteItems) && value != 0 && m_resultData) m_resultData->DeleteItem(id, 0);
+    gone.ReadAgainIfGone(owner);
     return S_OK;
 }
 
@@ -1035,6 +1051,7 @@ HRESULT CComponent::Command(long commandId, LPDATAOBJECT dataObject)
     if (!record) return S_OK;
     CFolder* owner = record->owner;
     FolderInsertion out;
+    const CGoneWatch gone(owner);
     const UINT flags = owner->OnCommand(record->value, static_cast<UINT>(commandId), &out);
     auto* newRecord = static_cast<FolderResultRecord*>(out.object);
     if ((flags & FolderFlags::CmdSelectNode) && m_console) {
@@ -1064,6 +1081,7 @@ HRESULT CComponent::Command(long commandId, LPDATAOBJECT dataObject)
         item.nImage = owner->GetResultImage(record->value);
         m_resultData->SetItem(&item);
     }
+    gone.ReadAgainIfGone(owner);
     return S_OK;
 }
 

@@ -77,7 +77,8 @@ public:
     // IResultDataCompareEx
     HRESULT Compare(RDCOMPARE* compare, int* result) override;
 
-    HRESULT UpdateView(CFolder* node);
+    // Reads the node's list again; `rows`: the view's rows are the node's (the node is shown).
+    HRESULT UpdateView(CFolder* node, bool rows = true);
     bool StartRefreshWorker(CFolder* node);
     void StopRefreshWorker();
     void SetStatusProgress(const CString& text, int percent);

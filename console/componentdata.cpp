@@ -1,4 +1,5 @@
 #include "console/componentdata.h"
+#include "console/gonewatch.h"
 
 #include "console/actctxguard.h"
 #include "console/component.h"
@@ -346,7 +347,13 @@ HRESULT CComponentData::OnScopeDelete(LPDATAOBJECT dataObject)
     CDataObject* own = CDataObject::FromDataObject(dataObject);
     if (!m_nameSpace || !own || own->IsStaticRoot()) return S_FALSE;
     CFolder* node = NodeOf(m_root, own);
-    if (!node || !(node->OnDelete(1, nullptr) & FolderFlags::DeleteNodeMayGo)) return S_FALSE;
+    if (!node) return S_FALSE;
+    const CGoneWatch gone(node);
+    if (!(node->OnDelete(1, nullptr) & FolderFlags::DeleteNodeMayGo)) {
+        // Refused because the record is gone: the list that holds the node drops it.
+        gone.ReadAgainIfGone(node->GetParent());
+        return S_FALSE;
+    }
     if (node->GetNodeType() == NODETYPE_SERVER) StopRefreshWorkers();
     const HRESULT hr = m_nameSpace->DeleteItem(node->m_scopeItem, TRUE);
     delete node; // leaves its parent's child list and the registry
@@ -935,8 +942,10 @@ HRESULT CComponentData::Command(long commandId, LPDATAOBJECT dataObject)
     CFolder* node = NodeOf(m_root, own);
     if (!node) return S_OK;
     FolderInsertion out;
+    // A command refused for the node's record gone: the list that holds the node drops it.
+    const CGoneWatch gone(node);
     UINT flags = node->OnCommand(0, static_cast<UINT>(commandId), &out);
-    if (flags == 0) return S_OK;
+    if (gone.ReadAgainIfGone(node->GetParent()) || flags == 0) return S_OK;
     HRESULT hr = S_OK;
     if (!node->m_resultPaneShown) {
         if (m_console) m_console->SelectScopeItem(node->m_scopeItem);

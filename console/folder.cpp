@@ -210,6 +210,13 @@ UINT CFolder::GetHelpId(LPARAM) { return IDS_ROOT_NAME; }
 // ---- tree and refresh ----
 
 UINT CFolder::ReloadResultData(FolderInsertion*) { return 0; }
+
+void CFolder::ReadListAgain()
+{
+    // Every view reads it as its refresh does; a view that shows another node keeps its rows.
+    if (IConsole2* console = m_root ? m_root->m_console : nullptr)
+        console->UpdateAllViews(nullptr, -1, reinterpret_cast<LONG_PTR>(this));
+}
 UINT CFolder::GetNextChange(UINT_PTR*, FolderResultRecord**, int*) { return 0; }
 int CFolder::GetRefreshInterval() { return 10; }
 

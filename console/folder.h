@@ -148,6 +148,9 @@ public:
     virtual UINT GetHelpId(LPARAM item);
     // Tree and refresh
     virtual UINT ReloadResultData(FolderInsertion* out);
+    // Reads the node's list (its rows and children) again in every view, as a refresh does: what
+    // the store no longer holds leaves the list and the tree (CGoneWatch).
+    void ReadListAgain();
     virtual UINT GetNextChange(UINT_PTR* cursor, FolderResultRecord** record, int* image);
     virtual int GetRefreshInterval();
     virtual UINT OnDoubleClick(LPARAM item, BOOL* handled);

@@ -1,12 +1,10 @@
 #pragma once
 // A write the store did not keep, in the console's words: what was not stored or removed first,
 // then the step that failed and the store's own text, each on a line of its own.
+#include "console/consoleids.h"
 #include "platform/mfc/cstring.h"
 
 #include <QStringList>
-
-// The store's closing sentence of a refusal ("Nothing was saved.").
-constexpr UINT IDS_STORE_NOTHING_SAVED = 51152;
 
 // The box says once that nothing was stored: the store's closing "Nothing was saved." goes from
 // every line after the first, which says what was not saved.

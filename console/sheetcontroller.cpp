@@ -4,6 +4,7 @@
 #include "console/bindingtable.h"
 #include "console/consoleids.h"
 #include "console/folder.h"
+#include "console/gonewatch.h"
 #include "console/msgbox.h"
 #include "console/nothingstoredtext.h"
 #include "platform/mfc/ui/propertysheet.h"
@@ -41,9 +42,13 @@ BOOL CSheetController::CreatePage(int index, LPARAM param, LONG_PTR notifyHandle
         // Pages of an earlier sheet that was built but never shown stay with their handles.
         DetachPages();
         m_data.reset();
+        m_param = param;
         SheetMessage why;
+        const CGoneWatch gone(m_node);
         std::unique_ptr<SheetData> data = m_def.read ? m_def.read(&why) : nullptr;
         if (!data) {
+            // A record another console deleted leaves the list it was opened from.
+            gone.ReadAgainIfGone(ListOfObject());
             // No object, no sheet: defaults must never pass for the object's values.
             if (m_node) {
                 if (why.textId) m_node->ShowInfo(why.captionId, why.textId, nullptr);
@@ -160,6 +165,7 @@ bool CSheetController::Apply()
     // What the save shows (its failure, a part that could not be saved) belongs to the sheet.
     const HWND sheet = SheetWindow();
     if (m_node) m_node->SetBoxOwner(sheet);
+    const CGoneWatch gone(m_node);
     SheetSaveResult result =
         RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; });
     if (!result.saved) {
@@ -168,6 +174,12 @@ bool CSheetController::Apply()
     }
     if (m_node) m_node->SetBoxOwner(nullptr);
     if (!result.saved) {
+        // Refused because the object is gone: the list it was opened from drops it once the sheet,
+        // which keeps the input, has closed.
+        if (gone.SawGone())
+            WhenClosed([this] {
+                if (CFolder* list = ListOfObject()) list->ReadListAgain();
+            });
         Activate();
         return false;
     }
@@ -318,6 +330,13 @@ CString CSheetController::NameRefusal(const CString& text, const std::function<C
 {
     return CString(ZConfigStore::CMZSqlMapper::NameRefusal(
         text.q(), [&label](const QString& field) { return label ? label(field).q() : QString(); }, item.q()));
+}
+
+CFolder* CSheetController::ListOfObject() const
+{
+    if (!m_node) return nullptr;
+    // A node's own sheet is listed by its parent; an item's sheet by the node.
+    return m_param == reinterpret_cast<LPARAM>(m_node) ? m_node->GetParent() : m_node;
 }
 
 UINT CSheetController::TakeRefresh()

@@ -93,6 +93,8 @@ private:
     // A refusal naming a field another console changed names it as the sheet shows it: the
     // label of its control and the object as the console names it.
     void NameChangedField(SheetMessage& failure) const;
+    // The node whose list shows the sheet's object (the node's parent for its own sheet).
+    CFolder* ListOfObject() const;
     // The open modal sheet over this sheet's data, else null.
     CSheetController* OpenModal() const;
     HWND SheetWindow() const;

@@ -288,14 +288,10 @@ UINT CScopePaneNumberMappings::ChangeMapping(NumberMappingRow* row)
     BeginWaitCursor();
     const BOOL changed = access->AddPublicNumbersToInternalNumber(wizard.m_target, &oldPublicNumberId, &row->record.PublicNumber);
     EndWaitCursor();
+    // A mapping another console removed leaves the list at once (CGoneWatch), not at the next refresh.
     if (!changed) {
         ShowStoreFailure(IDS_NM_CHANGE_NOT_STORED, &row->record);
-        // A mapping another console removed leaves the list at once, not at the next refresh.
-        NumberMappingRecord now;
-        if (access->GetNumberMapping(row->record.PublicNumberID, row->record.InternalNumberID, &now))
-            return 0;
-        m_loaded = false;
-        return FolderFlags::CmdSelectNode;
+        return 0;
     }
     m_loaded = false;
     return FolderFlags::CmdSelectNode;

@@ -157,8 +157,23 @@ int CAccessCDS::MapUserDbErrorCode(CMErr code)
     return (value >= 0 && value <= 14) ? value : ACCESS_ERROR_STORE;
 }
 
+void CAccessCDS::NoteGone()
+{
+    try {
+        throw;
+    } catch (const CMUserDbException& e) {
+        if (e.get_ErrorCode() == CMErrNotFound)
+            ++m_goneRefusals;
+    } catch (const CMException& e) {
+        if (e.TypeName() == QLatin1String("ObjectNotFoundException"))
+            ++m_goneRefusals;
+    } catch (...) {
+    }
+}
+
 void CAccessCDS::OnStandardFailure()
 {
+    NoteGone();
     try {
         throw;
     } catch (const CMZBaseException& e) {
@@ -187,6 +202,7 @@ void CAccessCDS::OnMessageBoxFailure()
 
 void CAccessCDS::OnQuietFailure()
 {
+    NoteGone();
     try {
         throw;
     } catch (const CMException& e) {
@@ -206,6 +222,7 @@ void CAccessCDS::OnUserDbFailure(UINT refusedTextId)
     try {
         throw;
     } catch (const CMUserDbException& e) {
+        NoteGone();
         LastErrorCode = MapUserDbErrorCode(e.get_ErrorCode());
         if (LastErrorCode != 1 || !LastErrorText.LoadString(refusedTextId))
             LastErrorText = MessageOf(e);
@@ -219,6 +236,7 @@ void CAccessCDS::OnUserDbFailure(UINT refusedTextId)
 
 void CAccessCDS::OnSummaryFailure(int code)
 {
+    NoteGone();
     try {
         throw;
     } catch (const CMZBaseException& e) {
@@ -235,6 +253,7 @@ void CAccessCDS::OnSummaryFailure(int code)
 
 void CAccessCDS::OnMessageBoxOnlyFailure()
 {
+    NoteGone();
     CString text;
     try {
         throw;

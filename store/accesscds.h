@@ -145,6 +145,9 @@ public:
     // as the list names it (`listed`).
     CString RemovalFailureText(const char* table, const CString& listed) const;
     int GetLastErrorCode() const { return LastErrorCode; }
+    // How many failures so far said a record is no longer in the store: a node that sees the number
+    // grow over what it asked reads its list again, so that the list drops what is gone.
+    unsigned GoneRefusals() const { return m_goneRefusals; }
 
     // Checks that need the store; a check that could not run never answers "free".
     BOOL IsPinUnused(const wchar_t* pin) override;
@@ -551,9 +554,12 @@ protected:
     void OnUserDbFailure(UINT refusedTextId);
     void OnSummaryFailure(int code);
     void OnMessageBoxOnlyFailure();
+    // Counts a failure that says a record is gone (GoneRefusals); inside a catch block.
+    void NoteGone();
 
     ZConfigStore::CMLibManager m_libManager{true};
     int m_oneWriteDepth = 0;   // RunAsOneWrite calls under way
+    unsigned m_goneRefusals = 0;
     ZConfigStore::ZAdmin::CMAdminFacade m_adminFacade;
     ZConfigStore::ZFiles::CMFilesFacade m_filesFacade;
     ZConfigStore::ZReporting::CMReportingFacade m_reportingFacade;

@@ -20,9 +20,6 @@
 
 namespace {
 
-// "The routing record %1 could not be saved."
-constexpr UINT IDS_SAVE_ROUTING_RECORD_FAILED = 51151;
-
 constexpr DWORD kRecordVerbs = FolderFlags::VerbProperties | FolderFlags::VerbRefresh | FolderFlags::DefaultProperties;
 constexpr DWORD kToolbarNewRecord = 0x800;
 constexpr int kPageCount = 4;

@@ -1,17 +1,26 @@
 // The status bar's count of the list shown, in the demo store through the console host with the
 // real module, after what an administrator does to a list: the Delete verb (the Delete key and the
 // menus run it) on a row of the list or on the node picked in the tree, answered Yes; a refresh;
-// another node picked and this one again. The count always matches the rows the list shows.
+// another node picked and this one again. The count always matches the rows the list shows. And
+// the rows and nodes a refusal found gone in the store leave the list and the tree at once.
 #include "servernodehostfixture.h"
 #include "demostoretool.h"
+
+#include "store/accesscds.h"
 
 #include "platform/mfc/ui/modalhook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QMessageBox>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -244,6 +253,149 @@ TEST_P(ListCountHostTest, ARefreshKeepsTheRowsSelected)
             selected << host->ResultText(r, 0);
         EXPECT_EQ(selected.join(u'|').toStdString(), chosen.join(u'|').toStdString());
         EXPECT_EQ(host->StatusText().toStdString(), shown.toStdString());
+    }
+}
+
+// Another console deletes a record (or changes its name) while this console shows it; this console's
+// sheet then saves it, or its Delete removes it. A refusal because the record is no longer in the
+// store takes it from the list, and from the tree where it is a node, without a refresh (once the
+// sheet that keeps the input has closed); a refusal for a name changed meanwhile leaves it listed.
+TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
+{
+    CString user;
+    CAccessCDS* other = nullptr;
+    ASSERT_EQ(CreateAccessServer(&other, CString(L"pbx"), user), 0);
+    const std::unique_ptr<CAccessCDS> theirs(other);
+    // The other console's delete of the record of that key (and the key of its trunk group).
+    using Remove = std::function<bool(CAccessCDS&, int key, int group)>;
+    const Remove group = [](CAccessCDS& a, int key, int) { return a.DeleteGroup(key) == 0; };
+    const Remove location = [](CAccessCDS& a, int key, int) { return a.DeleteLocation(key) != FALSE; };
+    const Remove trunkGroup = [](CAccessCDS& a, int key, int) { return a.DeleteTrunkGroup(key) != FALSE; };
+    const Remove feature = [](CAccessCDS& a, int key, int) { return a.DeleteFeatureProfile(key) != FALSE; };
+    const Remove rights = [](CAccessCDS& a, int key, int) { return a.DeleteAccessProfile(key) != FALSE; };
+    const Remove route = [](CAccessCDS& a, int key, int bundle) { return a.DeleteRoutedNumber(key, bundle) != FALSE; };
+    const Remove entry = [](CAccessCDS& a, int key, int) { return a.DeletePhonebookEntry(key) == 0; };
+    const Remove userOf = [](CAccessCDS& a, int key, int) { return a.DeleteUser(key) == 0; };
+    const Remove trunk = [](CAccessCDS& a, int key, int bundle) { return a.DeletePort(key, bundle) != FALSE; };
+    const Remove channel = [](CAccessCDS& a, int key, int) { return a.DeleteFaxChannel(key) != FALSE; };
+    enum Act { Save, Delete };
+    struct Case {
+        QStringList list; // the node whose list shows the record, below the server
+        QString row;      // the record's row, by its first column; empty: the last row
+        const char* keys; // its key and its trunk group's, by the row's first column
+        Remove remove;    // null: the other console renames it instead
+        Act act;
+    };
+    const char* groupKey = R"(SELECT CAST("GroupID" AS TEXT) FROM "groups" WHERE "Name" = ?)";
+    const char* entryKey = R"(SELECT CAST("EntryID" AS TEXT) FROM "phonebook_entries" WHERE "Name" = ?)";
+    const char* portKey = R"(SELECT CAST("PortID" AS TEXT) || ',' || CAST("PortBundleID" AS TEXT) FROM "ports" WHERE "Name" = ?)";
+    const Case cases[] = {
+        {{"Groups"}, "Sales team", groupKey, group, Save},
+        {{"Locations"}, "Potsdam", R"(SELECT CAST("LocationID" AS TEXT) FROM "locations" WHERE "Name" = ?)", location, Save},
+        {{"Feature Profiles"}, "Spare", R"(SELECT CAST("FeatureProfileID" AS TEXT) FROM "feature_profiles" WHERE "Name" = ?)", feature, Save},
+        {{"Rights Profiles"}, "Spare", R"(SELECT CAST("ProfileID" AS TEXT) FROM "access_profiles" WHERE "Name" = ?)", rights, Save},
+        {{"Routing Table"}, "600", R"(SELECT CAST("RoutedNumbersEntryID" AS TEXT) || ',' || CAST("PortBundleID" AS TEXT) FROM "routed_numbers" WHERE "Priority" = CAST(? AS INTEGER))", route, Save},
+        {{"Phonebook"}, "", entryKey, entry, Save},
+        {{"Users"}, "", R"(SELECT CAST("UserID" AS TEXT) FROM "users" WHERE "Name" = ?)", userOf, Save},
+        {{"Trunks"}, "Old system", portKey, trunk, Save},
+        // Its one trunk gone just before.
+        {{"Trunk Groups"}, "SIP gateway", R"(SELECT CAST("PortBundleID" AS TEXT) FROM "port_bundles" WHERE "Name" = ?)", trunkGroup, Save},
+        {{"Trunk Groups", "ISDN Berlin"}, "S2M 2", portKey, trunk, Save},
+        {{"Fax Server", "Fax Channels"}, "", R"(SELECT CAST("ChannelID" AS TEXT) FROM "fax_channels" WHERE "Name" = ?)", channel, Save},
+        {{"Routing Table"}, "300", R"(SELECT CAST("RoutedNumbersEntryID" AS TEXT) || ',' || CAST("PortBundleID" AS TEXT) FROM "routed_numbers" WHERE "Priority" = CAST(? AS INTEGER))", route, Delete},
+        {{"Groups"}, "Hotline", R"(SELECT CAST("GroupID" AS TEXT) FROM "groups" WHERE "Name" = ?)", nullptr, Save},
+        {{"Phonebook"}, "Canteen", entryKey, nullptr, Save},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.list.join(u'/') + QStringLiteral(": ") + c.row + (c.act == Save ? " saved" : " deleted") + (c.remove ? "" : ", renamed")).toStdString());
+        const HSCOPEITEM list = Item(c.list);
+        ASSERT_TRUE(list);
+        Show(list);
+        const int row = c.row.isEmpty() ? host->ResultRowCount() - 1 : RowOf(c.row);
+        ASSERT_GE(row, 0) << Column().join(u'|').toStdString();
+        const QString name = host->ResultText(row, 0);
+        const bool node = ChildNames(list).contains(name);
+        host->SelectResultRows({row});
+        RunEvents(50);
+        QWidget* sheet = nullptr;
+        if (c.act == Save) {
+            ASSERT_TRUE(host->RunVerb(MMC_VERB_PROPERTIES));
+            RunEvents(50);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->findChild<QAbstractButton*>(QStringLiteral("sheetApply")))
+                    sheet = w;
+            ASSERT_TRUE(sheet);
+        }
+        // The other console.
+        const QStringList keys = fixture->Scalar(QString::fromLatin1(c.keys), {name}).toString().split(u',');
+        ASSERT_FALSE(keys.front().isEmpty()) << name.toStdString();
+        const int key = keys.front().toInt(), bundle = keys.back().toInt();
+        if (c.remove) {
+            // A location's trunk groups go first: a location in use is kept.
+            if (QByteArray(c.keys).contains("\"locations\""))
+                while (const int g = fixture->Scalar(QStringLiteral(R"(SELECT MIN("PortBundleID") FROM "port_bundles" WHERE "LocationID" = ?)"), {key}).toInt())
+                    ASSERT_TRUE(theirs->DeleteTrunkGroup(g)) << theirs->GetLastErrorText().q().toStdString();
+            ASSERT_TRUE(c.remove(*theirs, key, bundle)) << theirs->GetLastErrorText().q().toStdString();
+        } else {
+            const QString table = QString::fromLatin1(c.keys).section(QLatin1String(" FROM "), 1).section(u' ', 0, 0);
+            fixture->Scalar(QStringLiteral("UPDATE %1 SET \"Name\" = 'Renamed elsewhere' WHERE \"Name\" = ?").arg(table), {name});
+        }
+        QStringList boxes;
+        AnswerBoxes(&boxes, c.act == Save ? QMessageBox::Ok : QMessageBox::Yes);
+        if (c.act == Save) {
+            // The name typed over, or else the first text of the sheet given one more letter; Apply.
+            const auto editAndApply = [&](QWidget* on) {
+                QLineEdit* edit = nullptr;
+                for (QLineEdit* e : on->findChildren<QLineEdit*>())
+                    if (e->text() == name && e->isVisible() && !e->isReadOnly())
+                        edit = e;
+                for (QLineEdit* e : on->findChildren<QLineEdit*>())
+                    if (!edit && e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal &&
+                        !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
+                        edit = e;
+                ASSERT_TRUE(edit);
+                edit->end(false);
+                QTest::keyClicks(edit, QStringLiteral("x"));
+                on->findChild<QAbstractButton*>(QStringLiteral("sheetApply"))->click();
+                RunEvents(50);
+            };
+            // A user's sheet edits in the administration sheet it opens over itself.
+            if (auto* admin = sheet->findChild<QAbstractButton*>(QStringLiteral("IDC_USER_ADMIN_SHEET"))) {
+                qmfc::SetModalDriver([&](QWidget* window, qmfc::ModalKind kind) {
+                    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                        boxes << box->text();
+                        box->accept();
+                    } else if (kind == qmfc::ModalKind::PropertySheet) {
+                        editAndApply(window);
+                        qobject_cast<QDialog*>(window)->reject();
+                    } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                        dialog->reject();
+                    }
+                });
+                admin->click();
+                RunEvents(50);
+            } else {
+                editAndApply(sheet);
+            }
+            ASSERT_TRUE(sheet->isVisible()) << "the refused sheet closed";
+            sheet->findChild<QAbstractButton*>(QStringLiteral("sheetCancel"))->click();
+        } else {
+            ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
+        }
+        RunEvents(50);
+        qmfc::SetModalDriver(nullptr);
+        const QString said = boxes.join(u'|');
+        std::printf("[%s %s] %s\n", qPrintable(c.list.join(u'/')), qPrintable(name), qPrintable(said));
+        if (c.remove) {
+            if (c.act == Save)
+                EXPECT_TRUE(said.contains(QLatin1String("no longer"))) << said.toStdString();
+            EXPECT_EQ(RowOf(name), -1) << "still listed after: " << said.toStdString();
+            EXPECT_FALSE(ChildNames(list).contains(name)) << "still in the tree after: " << said.toStdString();
+        } else {
+            EXPECT_TRUE(said.contains(QLatin1String("changed"))) << said.toStdString();
+            EXPECT_GE(RowOf(name), 0) << "no longer listed after: " << said.toStdString();
+            EXPECT_EQ(ChildNames(list).contains(name), node) << said.toStdString();
+        }
     }
 }
 

@@ -35,6 +35,17 @@ QStringList Misfits(const QWidget* window)
     return out + CutTexts(window);
 }
 
+// What the pages and wizards asked the resource library for and it does not hold (it says so as a
+// warning): a control whose text id is wrong.
+QStringList missingResources;
+QtMessageHandler passOn = nullptr;
+
+void CollectMissingResources(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("is not in the resource library"))) missingResources << message;
+    if (passOn) passOn(type, context, message);
+}
+
 class SheetsFit : public ::testing::Test, protected SheetWalkFixture {
 protected:
     static void SetUpTestSuite()
@@ -44,6 +55,8 @@ protected:
     }
     void SetUp() override
     {
+        missingResources.clear();
+        passOn = qInstallMessageHandler(CollectMissingResources);
         SetUpWalk(StoreFixture::SQLite);
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
         CAccessCDS& a = *consoles[0].node->GetAccessCDS();
@@ -116,7 +129,12 @@ protected:
             }
         for (Console& c : consoles) c.Reconnect();
     }
-    void TearDown() override { TearDownWalk(); }
+    void TearDown() override
+    {
+        TearDownWalk();
+        qInstallMessageHandler(passOn);
+        EXPECT_TRUE(missingResources.isEmpty()) << missingResources.join(u'\n').toStdString();
+    }
 
     // Notes what of the window does not fit, named by `where`.
     void Check(const QWidget* window, const QString& where)
