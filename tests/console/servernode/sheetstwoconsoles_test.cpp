@@ -617,9 +617,7 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
 // showed it is removed neither from the trunk group's Routing Records tab nor by the routing table's
 // Delete. The box names the field by its column and the record as the routing table names it, and
 // the other console's value stays.
-// Off until its set-up opens the trunk group's sheet without a crash; the store-level test
-// TwoConsolesTest.ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefused holds the behaviour.
-TEST_P(SheetsTwoConsolesTest, DISABLED_ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefusedByItsColumn)
+TEST_P(SheetsTwoConsolesTest, ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefusedByItsColumn)
 {
     Console& mine = consoles[0];
     Console& their = consoles[1];
@@ -665,11 +663,13 @@ TEST_P(SheetsTwoConsolesTest, DISABLED_ARoutingRecordRemovedAfterTheOtherConsole
     ASSERT_TRUE(shown);
     theirEdit();
     const QVariant theirsAgain = retries();
-    boxes.clear();
-    myTable->OnDelete(1, &shown);
+    // The table asks first, then shows its refusal in the console's own box.
+    mine.console.boxes.clear();
+    mine.console.answers = {IDYES};
+    EXPECT_EQ(myTable->OnDelete(1, &shown), 0u);
     QApplication::processEvents();
-    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(refusal)) << boxes[0].text.toStdString();
+    ASSERT_EQ(mine.console.boxes.size(), 2) << Boxes().toStdString();
+    EXPECT_TRUE(mine.console.boxes[1].text.contains(refusal)) << mine.console.boxes[1].text.toStdString();
     EXPECT_EQ(retries(), theirsAgain);
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"), {route}).toInt(), 1);
 }
