@@ -10,6 +10,7 @@
 #include "directory/scopepaneadminprofile.h"
 #include "directory/scopepaneadminprofiles.h"
 #include "directory/scopepanenumbermappings.h"
+#include "fax/scopepanefaxactivedocs.h"
 #include "store/filerecords.h"
 #include "users/ruledesklauncher.h"
 
@@ -150,6 +151,13 @@ protected:
         }
         ADD_FAILURE() << "no trunk group " << name;
     }
+    // A job waiting to be sent, listed by the active documents.
+    static void AddFaxJob(StoreFixture& store)
+    {
+        store.Scalar(QStringLiteral("INSERT INTO \"fax_jobs\" (\"Status\", \"DestinationType\", \"Destination\", \"TotalTries\") "
+                                    "VALUES (4, 2, '+49301234', 1)"));
+    }
+    static CFolder* ActiveFaxDocs(Console& c) { return ChildOf<CScopePaneFaxActiveDocs>(ChildOf<CScopePaneFax>(c.node.get())); }
     // The kind's node and result item on the console.
     LPARAM ItemOf(Console& c, const char* kind, CFolder** node)
     {
@@ -368,6 +376,12 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
         {"removal of a fax channel", "fax channel", {}, "DELETE", "fax_channels", {QStringLiteral("-fax_channels")},
          [this](Console& c) { CFolder* n = nullptr; const LPARAM i = ItemOf(c, "fax channel", &n); Delete(n, i); },
          [this] { return Count("fax_channels", "\"Name\" = 'Line 1'") == 0; }},
+        // The documents list's Delete removes the job and asks the fax server to drop it.
+        {"removal of a fax document", "fax channel",
+         [](CAccessCDS&, StoreFixture& store) { AddFaxJob(store); },
+         "DELETE", "fax_jobs", {QStringLiteral("-fax_jobs"), QStringLiteral("+server_requests")},
+         [](Console& c) { auto* docs = ActiveFaxDocs(c); Delete(docs, FirstItemWithSheet(docs)); },
+         [this] { return Count("fax_jobs", "\"Destination\" = '+49301234'") == 0; }},
         {"removal of a trunk", "ISDN trunk", {}, "DELETE", "ports", {QStringLiteral("-ports"), QStringLiteral("-port_number_ranges")},
          [this](Console& c) { CFolder* n = nullptr; const LPARAM i = ItemOf(c, "ISDN trunk", &n); Delete(n, i); },
          [this] { return Count("ports", "\"Name\" = 'S2M'") == 0; }},
@@ -568,6 +582,28 @@ TEST_P(RemovalsAndPastesTest, ADeletionOfARecordStillInUseNamesWhatUsesIt)
         EXPECT_TRUE(failed[0].contains(QStringLiteral("It is still used by ") + QLatin1String(c.usedBy))) << failed[0].toStdString();
         EXPECT_TRUE(StoreWordsIn(failed[0]).isEmpty()) << StoreWordsIn(failed[0]).join(u' ').toStdString() << " in: " << failed[0].toStdString();
     }
+}
+
+// The documents list's Delete compares the job with the row it listed: a job the fax server or
+// another console changed since is not removed, nor asked of the fax server, and the box says
+// what changed in the console's words.
+TEST_P(RemovalsAndPastesTest, AFaxDocumentChangedSinceTheListShowedItIsNotDeleted)
+{
+    if (const SheetKind* kind = SheetNamed("fax channel"); kind && kind->prepare) kind->prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    AddFaxJob(*fixture);
+    for (Console& console : consoles) console.Reconnect();
+    CFolder* docs = ActiveFaxDocs(consoles[0]);
+    ASSERT_TRUE(docs);
+    LPARAM shown = FirstItemWithSheet(docs);
+    ASSERT_TRUE(shown);
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_jobs\" SET \"TotalTries\" = 2"));
+    const int requests = Count("server_requests", "1 = 1");
+    const QStringList failed = Step({"changed fax document", nullptr, {}, "", "", {}, [&](Console&) { Delete(docs, shown); }, {}});
+    ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
+    std::cout << "[ changed  ] " << failed[0].toStdString() << std::endl;
+    EXPECT_TRUE(failed[0].contains(QLatin1String("was changed"))) << failed[0].toStdString();
+    EXPECT_EQ(Count("fax_jobs", "\"TotalTries\" = 2"), 1);
+    EXPECT_EQ(Count("server_requests", "1 = 1"), requests);
 }
 
 // A deletion that clears a setting of another record (the user's number takes a location's
