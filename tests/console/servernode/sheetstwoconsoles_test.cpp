@@ -948,6 +948,72 @@ TEST_P(SheetsTwoConsolesTest, ARefusedRecordIsNamedAsItsListNamesIt)
     mine.Close();
 }
 
+// A trunk's group edited on the trunk's sheet (the group's sheet its button opens): the Apply
+// stores the group's one column; a commit the store refuses stores and logs nothing, keeps the
+// sheet open, and the next Apply stores the edit.
+TEST_P(SheetsTwoConsolesTest, ATrunksGroupEditedOnTheTrunksSheetStoresItsColumnAndARefusedCommitNothing)
+{
+    Console& mine = consoles[0];
+    const SheetKind& kind = *SheetNamed("analogue trunk");
+    kind.prepare(*mine.node->GetAccessCDS(), *fixture);
+    for (Console& c : consoles) c.Reconnect();
+    CFolder* node = kind.node(*mine.node);
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(mine.Open(node, kind.resultItem(node, *fixture)));
+    const auto session = fixture->RawSession();
+    const StoreShape shape = StoreShape::Read(*session, {QStringLiteral("change_log")});
+    const auto logged = [&] { return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(); };
+    const auto texts = [](const std::vector<StoreChange>& changes) {
+        QStringList out;
+        for (const StoreChange& c : changes) out << c.Text();
+        return out.join(u'|').toStdString();
+    };
+    bool typed = false;
+    onSheet = [&](CPropertySheet& sheet) {
+        if (QWidget* description = ControlNamed(sheet, "IDC_TG_DESCRIPTION")) {
+            Type(description, QStringLiteral("lines of the old building"));
+            typed = true;
+        }
+        static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+    };
+    mine.Press(0, IDC_TRUNK_GROUP_OPEN);
+    onSheet = nullptr;
+    ASSERT_TRUE(typed);
+
+    const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+    const int logBefore = logged();
+    fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("port_bundles"), true);
+    boxes.clear();
+    EXPECT_FALSE(mine.Apply());
+    fixture->Allow();
+    EXPECT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+    const std::vector<StoreChange> refused = DiffStores(shape, before, StoreSnapshot::Take(*session, shape));
+    EXPECT_TRUE(refused.empty()) << texts(refused);
+    EXPECT_EQ(logged(), logBefore);
+    ASSERT_TRUE(mine.Window() && mine.Window()->isVisible());
+
+    boxes.clear();
+    EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+    const std::vector<StoreChange> stored = DiffStores(shape, before, StoreSnapshot::Take(*session, shape));
+    ASSERT_EQ(stored.size(), 1u) << texts(stored);
+    EXPECT_EQ(stored[0].table, QStringLiteral("port_bundles"));
+    EXPECT_EQ(stored[0].column, QStringLiteral("Description"));
+    EXPECT_EQ(logged(), logBefore + 1);
+
+    // Edited again on the same sheet, it goes on from what it stored.
+    onSheet = [&](CPropertySheet& sheet) {
+        if (QWidget* description = ControlNamed(sheet, "IDC_TG_DESCRIPTION")) Type(description, QStringLiteral("lines of the new building"));
+        static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+    };
+    mine.Press(0, IDC_TRUNK_GROUP_OPEN);
+    onSheet = nullptr;
+    boxes.clear();
+    EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"port_bundles\" WHERE \"Name\" = 'Analogue lines'")).toString(),
+              QStringLiteral("lines of the new building"));
+    mine.Close();
+}
+
 // The keys of a user, opened again from a user's sheet opened before the other console stored
 // its change of them, show the keys as stored now: the refusal's "reopen to see it" shows it.
 TEST_P(SheetsTwoConsolesTest, KeysOpenedAgainShowTheKeysAsStoredNow)
