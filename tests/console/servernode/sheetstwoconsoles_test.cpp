@@ -968,17 +968,21 @@ TEST_P(SheetsTwoConsolesTest, ATrunksGroupEditedOnTheTrunksSheetStoresItsColumnA
         for (const StoreChange& c : changes) out << c.Text();
         return out.join(u'|').toStdString();
     };
-    bool typed = false;
-    onSheet = [&](CPropertySheet& sheet) {
-        if (QWidget* description = ControlNamed(sheet, "IDC_TG_DESCRIPTION")) {
-            Type(description, QStringLiteral("lines of the old building"));
-            typed = true;
-        }
-        static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+    // The group's description typed on the group's sheet the trunk's button opens, and OK.
+    const auto typeDescription = [&](const QString& text) {
+        bool typed = false;
+        onSheet = [&](CPropertySheet& sheet) {
+            if (QWidget* description = ControlNamed(sheet, "IDC_TG_DESCRIPTION")) {
+                Type(description, text);
+                typed = true;
+            }
+            static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+        };
+        mine.Press(0, IDC_TRUNK_GROUP_OPEN);
+        onSheet = nullptr;
+        return typed;
     };
-    mine.Press(0, IDC_TRUNK_GROUP_OPEN);
-    onSheet = nullptr;
-    ASSERT_TRUE(typed);
+    ASSERT_TRUE(typeDescription(QStringLiteral("lines of the old building")));
 
     const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
     const int logBefore = logged();
@@ -1001,12 +1005,7 @@ TEST_P(SheetsTwoConsolesTest, ATrunksGroupEditedOnTheTrunksSheetStoresItsColumnA
     EXPECT_EQ(logged(), logBefore + 1);
 
     // Edited again on the same sheet, it goes on from what it stored.
-    onSheet = [&](CPropertySheet& sheet) {
-        if (QWidget* description = ControlNamed(sheet, "IDC_TG_DESCRIPTION")) Type(description, QStringLiteral("lines of the new building"));
-        static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
-    };
-    mine.Press(0, IDC_TRUNK_GROUP_OPEN);
-    onSheet = nullptr;
+    ASSERT_TRUE(typeDescription(QStringLiteral("lines of the new building")));
     boxes.clear();
     EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"port_bundles\" WHERE \"Name\" = 'Analogue lines'")).toString(),
