@@ -202,6 +202,8 @@ protected:
         CString question;
         std::function<bool(Row&)> remove;
         std::function<CString(const Row&)> failure;
+        // The store's refusal in the list's words (none: as it is).
+        std::function<CString(const Row&, const CString&)> reason = {};
     };
     UINT DeleteRows(int count, LPARAM* items, const Deletion& d)
     {
@@ -231,7 +233,7 @@ protected:
             }
             if (!report)
                 continue;
-            CString text = d.failure(*row) + L"\n" + access->GetLastErrorText();
+            CString text = d.failure(*row) + L"\n" + (d.reason ? d.reason(*row, access->GetLastErrorText()) : access->GetLastErrorText());
             if (count > 1)
                 text += LoadText(IDS_FAX_GO_ON_DELETING);
             const int answer = ShowMessageBox(text, LoadText(d.captionId), count > 1 ? kDeleteMany : kDeleteOne);

@@ -7,6 +7,7 @@
 #include "platform/mfc/ui/uidefs.h"
 #include "store/accesscds.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -179,11 +180,21 @@ UINT CScopePaneFaxDocs::OnDelete(int count, LPARAM* items)
     if (count > 1)
         d.question.FormatMessage(LoadText(IDS_FAX_DELETE_DOCS).GetString(), count);
     const CString reason = LoadText(IDS_FAX_DOC_DELETE_TEXT);
-    d.remove = [this, reason](FaxDocRow& row) { return Access()->ControlFaxJob(row.job.JobID, kActionDelete, reason) != FALSE; };
+    d.remove = [this, reason](FaxDocRow& row) { return Access()->DeleteFaxJob(row.job.JobID, kActionDelete, reason, row.job.AsRead) != FALSE; };
     d.failure = [](const FaxDocRow& row) {
         CString text;
         text.FormatMessage(LoadText(IDS_FAX_DELETE_DOC_FAILED).GetString(), row.job.JobID);
         return text;
+    };
+    // A job changed since the list read it (by the fax server, often): no page shows most of its
+    // fields, so the change is said without the store's name of the field.
+    d.reason = [](const FaxDocRow&, const CString& text) {
+        static const QRegularExpression changed(QStringLiteral("^The field .* was changed by (.*?) after you read it"));
+        const QRegularExpressionMatch m = changed.match(text.q());
+        if (!m.hasMatch()) return text;
+        CString said;
+        said.FormatMessage(LoadText(IDS_FAX_DOC_CHANGED).GetString(), CString(m.captured(1)).GetString());
+        return said;
     };
     return DeleteRows(count, items, d);
 }

@@ -369,6 +369,9 @@ public:
     BOOL GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateMask);
     BOOL GetFaxJobInfo(int jobId, FaxJobRecord* out);
     BOOL ControlFaxJob(int jobId, int action, const CString& text);
+    // The delete request of a list, which says itself why it failed: the job is compared with
+    // `shown`, its fields as the list read them.
+    BOOL DeleteFaxJob(int jobId, int action, const CString& text, const QVariantList& shown);
     BOOL GetFaxForwardings(std::vector<FaxForwardingViewRecord>* out);
     BOOL FaxForwardingEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxFwdTableViewEntry& entry, FaxForwardingViewRecord* record);
     // Clears the last error; false with code 4 when the call's record or list is missing.

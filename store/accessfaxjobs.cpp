@@ -99,6 +99,7 @@ BOOL CAccessCDS::GetFaxJobs(std::vector<FaxJobQueueRecord>* out, unsigned stateM
             record.Status = job.get_Status();
             record.JobID = job.get_JobID();
             record.StatusText = StoreText(job.get_StatusStringPTR());
+            record.AsRead = job.Values();
             if (std::find(std::begin(kJobFinishedStates), std::end(kJobFinishedStates), record.Status) != std::end(kJobFinishedStates)) {
                 record.Time = FaxLocalTime(job.get_SendReceiveTime());
                 switch (job.get_DestinationType()) {
@@ -166,6 +167,16 @@ BOOL CAccessCDS::ControlFaxJob(int jobId, int action, const CString& text)
     return CaptureWithMessageBox([&] {
         EnsureFaxAdminFacade();
         m_faxAdminFacade.ControlFaxJob(jobId, action, text);
+    }) ? TRUE : FALSE;
+}
+
+BOOL CAccessCDS::DeleteFaxJob(int jobId, int action, const CString& text, const QVariantList& shown)
+{
+    LastErrorCode = ACCESS_ERROR_NONE;
+    LastErrorText.Empty();
+    return CaptureStandard([&] {
+        EnsureFaxAdminFacade();
+        m_faxAdminFacade.ControlFaxJob(jobId, action, text, shown);
     }) ? TRUE : FALSE;
 }
 

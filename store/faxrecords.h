@@ -107,6 +107,8 @@ struct FaxJobQueueRecord {
     COleDateTime Time;
     CString Destination;
     CString StatusText;
+    // The job's fields as the list read them: its removal compares with them.
+    QVariantList AsRead;
 };
 
 struct FaxJobRecord {

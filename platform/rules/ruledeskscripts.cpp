@@ -74,7 +74,8 @@ RuleDeskScripts::RuleDeskScripts(RuleDeskSession& session, QWidget* owner) : QDi
 
 void RuleDeskScripts::Fail(const QString& text)
 {
-    QMessageBox::warning(this, windowTitle(), text);
+    // Something asked for was not done: the error icon.
+    QMessageBox::critical(this, windowTitle(), text);
 }
 
 void RuleDeskScripts::Refill()
@@ -108,14 +109,15 @@ bool RuleDeskScripts::Import(const QString& path)
 {
     if (!m_mayChange)
         return false;
+    const QString name = QFileInfo(path).fileName();
     try {
         CMFilesFacade files = m_session.Manager().GetFilesFacade();
-        const std::wstring name = QFileInfo(path).fileName().toStdWString();
         const std::wstring local = path.toStdWString();
-        files.AddQuadrelFile(name.c_str(), CMFileScopeUser, CMFilesFacade::CategoryKey(CMFileCategoryCallRoutingScripts),
+        files.AddQuadrelFile(name.toStdWString().c_str(), CMFileScopeUser, CMFilesFacade::CategoryKey(CMFileCategoryCallRoutingScripts),
                              m_session.UserId(), false, false, L"", false, false, L"", local.c_str(), true);
     } catch (const std::exception& e) {
-        Fail(RuleDeskErrorText(e));
+        // What was not stored first, then the store's text.
+        Fail(tr("The script \"%1\" was not stored, and nothing was saved.").arg(name) + u'\n' + RuleDeskErrorText(e));
         return false;
     }
     Refill();

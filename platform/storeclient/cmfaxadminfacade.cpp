@@ -155,7 +155,7 @@ CMFaxJobEntry CMFaxAdminFacade::GetFaxJobInfo(int jobId) const
     return SingleEntry<CMFaxJobEntry>(SessionOrThrow(), "JobID", jobId, QStringLiteral("The fax document is no longer in the store."));
 }
 
-void CMFaxAdminFacade::ControlFaxJob(int jobId, int action, const wchar_t* text)
+void CMFaxAdminFacade::ControlFaxJob(int jobId, int action, const wchar_t* text, const QVariantList& shown)
 {
     auto s = SessionOrThrow();
     s->RequireRole(CMRoleFaxSettings);
@@ -166,6 +166,10 @@ void CMFaxAdminFacade::ControlFaxJob(int jobId, int action, const wchar_t* text)
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The fax document is no longer in the store."));
     ZAdmin::RecordServerRequest(s, ZAdmin::CMServerRequestFaxJob, jobId, action, TextOrNull(text));
     if (action == CMFaxJobControlDelete) {
+        if (!shown.isEmpty()) {
+            CMFaxJobEntry job = jobs.get_Item(0);
+            job.ReadAs(shown);
+        }
         jobs.RemoveAt(0);
         CMZSqlMapper::Store(s, *found);
     }

@@ -49,7 +49,9 @@ public:
     // The jobs whose state bit is in the mask, in key order.
     CMFaxJobPrimaryCollection GetFaxAdminJobQueueView(unsigned stateMask, int reserved, bool withDescription) const;
     CMFaxJobEntry GetFaxJobInfo(int jobId) const;
-    void ControlFaxJob(int jobId, int action, const wchar_t* text);
+    // A deletion with `shown` (the job's fields as the caller read them) is refused when the job
+    // changed since, naming the field.
+    void ControlFaxJob(int jobId, int action, const wchar_t* text, const QVariantList& shown = {});
 
     // One row per fax number of a user.
     CMFaxFwdTableViewPrimaryCollection GetFaxFwdTableView() const;

@@ -1,5 +1,8 @@
 #include "platform/storeclient/cmuserphonebookenum.h"
 
+#include <QMultiHash>
+#include <QStringList>
+
 namespace ZConfigStore::ZUsers {
 
 void CMUserPhonebookEnum::ExecuteUserFilter(int userId)
@@ -13,8 +16,34 @@ void CMUserPhonebookEnum::ReplaceUserEntries(int userId, const std::vector<Row>&
 {
     ExecuteUserFilter(userId);
     CMUserPhonebookPrimaryCollection entries = get_PrimaryCollection();
-    entries.RemoveAll();
-    for (const Row& row : rows) {
+    // An entry the rows hold as it is stays as it is (a missing text reads as an empty one): rows
+    // that are stored already write nothing, and only the others are removed or added.
+    const auto key = [](const QVariant& name, const QVariant& number, const QVariant& description) {
+        return QStringList{name.toString(), number.toString(), description.toString()}.join(QChar(0x1f));
+    };
+    QMultiHash<QString, std::size_t> wanted;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        wanted.insert(key(rows[i].name, rows[i].number, rows[i].description), i);
+    std::vector<bool> kept(rows.size(), false);
+    std::vector<CMUserPhonebookEntry> gone;
+    for (int i = 0; i < entries.get_Count(); ++i) {
+        CMUserPhonebookEntry entry = entries.get_Item(i);
+        const auto data = entry.Data();
+        const auto found = wanted.find(key(data->Value(CMUserPhonebookEntry::Name), data->Value(CMUserPhonebookEntry::Number),
+                                           data->Value(CMUserPhonebookEntry::Description)));
+        if (found == wanted.end()) {
+            gone.push_back(entry);
+            continue;
+        }
+        kept[found.value()] = true;
+        wanted.erase(found);
+    }
+    for (const CMUserPhonebookEntry& entry : gone)
+        entries.Remove(entry);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (kept[i])
+            continue;
+        const Row& row = rows[i];
         CMUserPhonebookEntry entry;
         const auto data = entry.Data();
         data->Put(CMUserPhonebookEntry::UserID, userId);

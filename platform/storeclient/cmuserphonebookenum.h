@@ -16,7 +16,8 @@ public:
     };
     // One user's entries, in the order they were added.
     void ExecuteUserFilter(int userId);
-    // Puts rows in place of every entry the user had, in one transaction.
+    // Puts rows in place of every entry the user had, in one transaction; an entry the rows hold as
+    // it is stays, unwritten.
     void ReplaceUserEntries(int userId, const std::vector<Row>& rows);
 };
 

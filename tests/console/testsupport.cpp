@@ -83,7 +83,8 @@ QStringList StoreWordsIn(const QString& text)
     static const QRegularExpression token(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
     // What a database says of itself, and the text of the tests' own refusing trigger.
     static const QRegularExpression database(QStringLiteral(
-        R"((constraint|SQLSTATE|violates|ERROR:|DETAIL:|HINT:|FOREIGN KEY|UNIQUE|NOT NULL|_fkey|_pkey|\b(COMMIT|ROLLBACK|SAVEPOINT)\b|refused by the test|)"
+        R"(((?i:constraint|foreign key)|SQLSTATE|violates|ERROR:|DETAIL:|HINT:|UNIQUE|NOT NULL|_fkey|_pkey|\b(COMMIT|ROLLBACK|SAVEPOINT)\b|)"
+        R"(refused by the test|\btest_(refuse|commit)|)"
         R"(\((\d{5}|[0-9A-Z]{5})\)|The field [^"]))"));
     QStringList found;
     for (auto it = token.globalMatch(text); it.hasNext();)
@@ -91,6 +92,10 @@ QStringList StoreWordsIn(const QString& text)
     for (const QString& phrase : words.phrases)
         if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(phrase))).match(text).hasMatch()) found << phrase;
     for (auto it = database.globalMatch(text); it.hasNext();) found << it.next().captured();
+    // A box may quote the store's sentence after its own words, never open with it.
+    static const QRegularExpression opening(QStringLiteral(R"(^(The store refused|The record is still)|^[^\n]*\bcommit)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = opening.match(text); m.hasMatch()) found << m.captured();
     return found;
 }
 

@@ -506,6 +506,38 @@ TEST_P(AccessFaxTest, JobCommandsAreRecordedAndDeleteRemoves)
               QStringLiteral("deleted"));
 }
 
+// The documents list's Delete compares the job with the row it listed: a job the fax server or
+// another console changed since, or removed, is neither removed nor asked of the fax server.
+TEST_P(AccessFaxTest, ADeletedJobIsComparedWithTheListedRow)
+{
+    const int job = AddJob(4, 2, QStringLiteral("\"TotalTries\""), {1});
+    const auto listed = [this, job] {
+        std::vector<FaxJobQueueRecord> rows;
+        EXPECT_TRUE(access.GetFaxJobs(&rows, 0xFFFF));
+        const auto it = std::find_if(rows.begin(), rows.end(), [job](const FaxJobQueueRecord& r) { return r.JobID == job; });
+        return it == rows.end() ? QVariantList() : it->AsRead;
+    };
+    const auto requests = [this] { return store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"server_requests\"")).toInt(); };
+    const auto jobs = [this, job] { return store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_jobs\" WHERE \"JobID\" = ?"), {job}).toInt(); };
+
+    QVariantList shown = listed();
+    ASSERT_FALSE(shown.isEmpty());
+    store.Scalar(QStringLiteral("UPDATE \"fax_jobs\" SET \"TotalTries\" = 2 WHERE \"JobID\" = ?"), {job});
+    EXPECT_FALSE(access.DeleteFaxJob(job, 4, L"deleted", shown));
+    EXPECT_TRUE(access.GetLastErrorText().q().contains(QLatin1String("changed"))) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(jobs(), 1);
+    EXPECT_EQ(requests(), 0);
+
+    // Listed again, it goes; a job gone meanwhile says so.
+    shown = listed();
+    ASSERT_TRUE(access.DeleteFaxJob(job, 4, L"deleted", shown)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(jobs(), 0);
+    EXPECT_EQ(requests(), 1);
+    EXPECT_FALSE(access.DeleteFaxJob(job, 4, L"deleted", shown));
+    EXPECT_TRUE(access.GetLastErrorText().q().contains(QLatin1String("no longer"))) << access.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(requests(), 1);
+}
+
 // ---- forwardings ----
 
 TEST_P(AccessFaxTest, ForwardingRowsWithTheirNumbersAndTargets)

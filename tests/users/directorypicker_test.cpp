@@ -309,8 +309,23 @@ TEST_P(RealDirectoryPickerTest, ARefusedImportKeepsTheEntriesAndSaysSoInTheConso
     ASSERT_EQ(driver.boxes.size(), 1) << driver.boxes.join(u'\n').toStdString();
     EXPECT_TRUE(driver.boxes[0].startsWith(QLatin1String("The personal directory could not be changed."))) << driver.boxes[0].toStdString();
     ExpectConsoleWords(driver.boxes[0]);
-    EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MIN("Name") FROM "user_phonebook_entries" WHERE "UserID" = ?)"), {anna}).toString(),
-              QStringLiteral("1 Doctor"));
+    const auto held = [this] {
+        return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) || ' ' || MIN("Name") || ' ' || MIN("EntryID") FROM "user_phonebook_entries" WHERE "UserID" = ?)"),
+                               {anna}).toString();
+    };
+    const QString before = held();
+    EXPECT_TRUE(before.startsWith(QStringLiteral("1 Doctor "))) << before.toStdString();
+
+    // Again: stored; and the same file once more writes nothing.
+    const auto logged = [this] { return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); };
+    driver.boxes.clear();
+    folder->OnCommand(Value(anna), ID_DIRECTORY_IMPORT, nullptr);
+    const QString imported = held();
+    EXPECT_TRUE(imported.startsWith(QStringLiteral("1 Vet "))) << imported.toStdString();
+    const int log = logged();
+    folder->OnCommand(Value(anna), ID_DIRECTORY_IMPORT, nullptr);
+    EXPECT_EQ(held(), imported);
+    EXPECT_EQ(logged(), log) << "an import of what is stored wrote";
 }
 
 TEST_P(DirectoryPickerTest, TheCallIntrusionPageAppendsThePickedNumber)

@@ -180,6 +180,65 @@ TEST_P(UserCommandsTest, AContextMenuSheetNamesAFieldAnotherConsoleChangedByItsL
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {anna}).toString(), QStringLiteral("theirs"));
 }
 
+// The users node's Fax Client Settings command: an Apply without an edit writes nothing, one edit
+// writes its one column; a commit the store refuses stores nothing and keeps the sheet open, and the
+// next Apply stores the edit; another console's change of the field is refused, and stays.
+TEST_P(UserCommandsTest, TheFaxClientCommandWritesItsEditAloneAndARefusedCommitNothing)
+{
+    InstallTestStrings({{IDS_USER_NOT_SAVED, QStringLiteral("The user %1 could not be saved.")}, {IDS_SHEET_ITEM_USER, QStringLiteral("user %1")}});
+    Connect();
+    const auto company = [this] {
+        return fixture->Scalar(QStringLiteral(R"(SELECT "Company" FROM "fax_client_settings" WHERE "UserID" = ?)"), {anna}).toString();
+    };
+    const auto logged = [this] { return fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "change_log")")).toInt(); };
+    bool ran = false;
+    onModalSheet = [&](QWidget* w) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(w));
+        ASSERT_TRUE(sheet);
+        sheet->SetActivePage(1);
+        QApplication::processEvents();
+        CPropertyPage* sender = sheet->GetPage(1);
+        auto* apply = w->findChild<QPushButton*>(QStringLiteral("sheetApply"));
+        ASSERT_TRUE(sender && sender->GetSafeHwnd() && apply);
+        ran = true;
+        const QString stored = company();
+        const int before = logged();
+        if (apply->isEnabled()) apply->click();
+        QApplication::processEvents();
+        EXPECT_EQ(logged(), before) << "an Apply without an edit wrote";
+
+        // Refused at the commit: nothing stored, the sheet still open; then stored.
+        sender->SetDlgItemText(IDC_FAXCLIENT_COMPANY, L"Mine Ltd");
+        fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("fax_client_settings"), true);
+        qsizetype shown = boxes.size();
+        apply->click();
+        QApplication::processEvents();
+        fixture->Allow();
+        EXPECT_EQ(boxes.size(), shown + 1);
+        EXPECT_EQ(company(), stored);
+        EXPECT_EQ(logged(), before);
+        EXPECT_TRUE(w->isVisible());
+        apply->click();
+        QApplication::processEvents();
+        EXPECT_EQ(company(), QStringLiteral("Mine Ltd")) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(logged(), before + 1);
+
+        // Another console's change of the same field.
+        fixture->Scalar(QStringLiteral(R"(UPDATE "fax_client_settings" SET "Company" = 'Theirs' WHERE "UserID" = ? RETURNING 1)"), {anna});
+        sender->SetDlgItemText(IDC_FAXCLIENT_COMPANY, L"Mine again");
+        shown = boxes.size();
+        apply->click();
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.size(), shown + 1);
+        EXPECT_TRUE(boxes.last().contains(QStringLiteral("was changed by"))) << boxes.last().toStdString();
+        EXPECT_EQ(company(), QStringLiteral("Theirs"));
+    };
+    sheetAnswer = "sheetCancel";
+    folder->OnCommand(Value(anna), ID_USER_FAX_CLIENT, nullptr);
+    onModalSheet = nullptr;
+    EXPECT_TRUE(ran);
+}
+
 TEST_P(UserCommandsTest, TheRelationsSheetSavesOnOkAndWritesNothingOnCancel)
 {
     InstallTestStrings({{IDS_RELATIONS_SHEET, QStringLiteral("Relations of %1")}});

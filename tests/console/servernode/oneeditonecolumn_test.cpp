@@ -1105,10 +1105,10 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             typed = std::pair{QString::fromStdString(f.member), line->text()};
         return true;
     };
-    // The pages of the sheet and of its modal sheets whose commit was refused once already: each
-    // page saves its own part, which keeps its own rollback (the server's firmware, phone
-    // controller).
-    std::set<std::pair<int, int>> refused;
+    // The pages of the sheet and of its modal sheets, and the check lists a page fills itself, whose
+    // commit was refused once already: each saves its own part, which keeps its own rollback (the
+    // server's firmware, phone controller, the rates beside the least-cost routing switch).
+    std::set<std::tuple<int, int, int>> refused;
     for (const Field& f : fields) {
         if (!kind.onlyFields.empty() && std::find(kind.onlyFields.begin(), kind.onlyFields.end(), f.member) == kind.onlyFields.end()) continue;
         ASSERT_TRUE(c.Open(node, item()));
@@ -1168,6 +1168,9 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
             Count(row, false);
             continue;
         }
+        const int checkList = std::any_of(kind.checkLists.begin(), kind.checkLists.end(),
+                                          [&](const CheckList& l) { return l.page == f.page && l.controlId == f.controlId && f.subSheet < 0; })
+                                  ? f.controlId : 0;
         bool passed = false;
         {
             SCOPED_TRACE(row);
@@ -1181,9 +1184,9 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         // field a picker gives: its Apply refused at the commit, then applied again. Not a secret:
         // it is stored sealed anew each time, so two saves of it never store the same text.
         if (!passed || lastChanges.empty() || f.member.rfind("secret ", 0) == 0 ||
-            (refused.count({f.subSheet, f.page}) && !PickerButtons().count(f.member)))
+            (refused.count({f.subSheet, f.page, checkList}) && !PickerButtons().count(f.member)))
             continue;
-        refused.insert({f.subSheet, f.page});
+        refused.insert({f.subSheet, f.page, checkList});
         const std::vector<StoreChange> expected = lastChanges;
         const StoreChange& first = expected.front();
         const QString change = first.kind == StoreChange::Cell ? QStringLiteral("UPDATE") : first.kind == StoreChange::Added ? QStringLiteral("INSERT")

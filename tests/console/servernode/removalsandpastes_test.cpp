@@ -10,9 +10,12 @@
 #include "directory/scopepaneadminprofile.h"
 #include "directory/scopepaneadminprofiles.h"
 #include "directory/scopepanenumbermappings.h"
+#include "fax/scopepanefaxactivedocs.h"
 #include "store/filerecords.h"
 #include "users/ruledesklauncher.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -148,6 +151,13 @@ protected:
         }
         ADD_FAILURE() << "no trunk group " << name;
     }
+    // A job waiting to be sent, listed by the active documents.
+    static void AddFaxJob(StoreFixture& store)
+    {
+        store.Scalar(QStringLiteral("INSERT INTO \"fax_jobs\" (\"Status\", \"DestinationType\", \"Destination\", \"TotalTries\") "
+                                    "VALUES (4, 2, '+49301234', 1)"));
+    }
+    static CFolder* ActiveFaxDocs(Console& c) { return ChildOf<CScopePaneFaxActiveDocs>(ChildOf<CScopePaneFax>(c.node.get())); }
     // The kind's node and result item on the console.
     LPARAM ItemOf(Console& c, const char* kind, CFolder** node)
     {
@@ -216,7 +226,7 @@ protected:
         QTimer window, box;
         QObject::connect(&box, &QTimer::timeout, [this] {
             if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back({b->text(), nullptr});
+                boxes.push_back({b->text(), nullptr, b->icon()});
                 b->accept();
             }
         });
@@ -313,6 +323,32 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
              });
          },
          [this] { return Count("stored_files", "\"Name\" = 'Evening.rule'") == 0; }},
+        // The scripts window's upload stores the file chosen, a new script of the user.
+        {"upload of a rule script", "user",
+         [this](CAccessCDS&, StoreFixture&) {
+             QFile script(folder.filePath(QStringLiteral("Morning.rule")));
+             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+             script.write("forward to 151\n");
+         },
+         "INSERT", "stored_files", {QStringLiteral("+stored_files")},
+         [this](Console&) {
+             InRuleEditor([this](QDialog* d) {
+                 QTimer pick;
+                 QObject::connect(&pick, &QTimer::timeout, [this] {
+                     // Typed into the name field: a choice made by selectFile is not taken while that
+                     // field has the focus.
+                     auto* f = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                     auto* name = f ? f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+                     if (!name) return;
+                     name->setText(folder.filePath(QStringLiteral("Morning.rule")));
+                     QMetaObject::invokeMethod(f, &QDialog::accept);
+                 });
+                 pick.start(10);
+                 d->findChild<QPushButton*>(QStringLiteral("import"))->click();
+                 QApplication::processEvents();
+             });
+         },
+         [this] { return Count("stored_files", "\"Name\" = 'Morning.rule' AND \"UserID\" = ?", {UserId()}) == 1; }},
         {"removal of an administrator account", "user", admins, "DELETE", "admin_users", {QStringLiteral("-admin_users")},
          [this](Console& c) { CScopePaneAdminProfile* p = AdminProfile(c, adminProfile); Delete(p, MemberRow(p, 1)); },
          [this] { return Count("admin_users", "\"AdminProfileID\" = ?", {adminProfile}) == 0; }},
@@ -340,6 +376,12 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
         {"removal of a fax channel", "fax channel", {}, "DELETE", "fax_channels", {QStringLiteral("-fax_channels")},
          [this](Console& c) { CFolder* n = nullptr; const LPARAM i = ItemOf(c, "fax channel", &n); Delete(n, i); },
          [this] { return Count("fax_channels", "\"Name\" = 'Line 1'") == 0; }},
+        // The documents list's Delete removes the job and asks the fax server to drop it.
+        {"removal of a fax document", "fax channel",
+         [](CAccessCDS&, StoreFixture& store) { AddFaxJob(store); },
+         "DELETE", "fax_jobs", {QStringLiteral("-fax_jobs"), QStringLiteral("+server_requests")},
+         [](Console& c) { auto* docs = ActiveFaxDocs(c); Delete(docs, FirstItemWithSheet(docs)); },
+         [this] { return Count("fax_jobs", "\"Destination\" = '+49301234'") == 0; }},
         {"removal of a trunk", "ISDN trunk", {}, "DELETE", "ports", {QStringLiteral("-ports"), QStringLiteral("-port_number_ranges")},
          [this](Console& c) { CFolder* n = nullptr; const LPARAM i = ItemOf(c, "ISDN trunk", &n); Delete(n, i); },
          [this] { return Count("ports", "\"Name\" = 'S2M'") == 0; }},
@@ -367,7 +409,9 @@ std::vector<StepCase> RemovalsAndPastesTest::Cases()
          DeleteLocation, [this] { return Count("locations", "\"Name\" = 'Potsdam'") == 0; }},
         {"removal of a user", "user", {}, "DELETE", "users",
          {QStringLiteral("-users"), QStringLiteral("-internal_numbers"), QStringLiteral("-user_intrusion_numbers"), QStringLiteral("-user_nt_accounts"),
-          QStringLiteral("-group_members"), QStringLiteral("-user_client_config"), QStringLiteral("-mailboxes"), QStringLiteral("-public_numbers")},
+          QStringLiteral("-group_members"), QStringLiteral("-user_client_config"), QStringLiteral("-mailboxes"), QStringLiteral("-public_numbers"),
+          // the user's own files go with the user: the script the upload row stored
+          QStringLiteral("-stored_files")},
          [this](Console& c) { CFolder* n = nullptr; const LPARAM i = ItemOf(c, "user", &n); Delete(n, i); },
          [this] { return Count("users", "\"Name\" = 'Anna Berger'") == 0; }},
     };
@@ -394,12 +438,11 @@ void RemovalsAndPastesTest::Run(const StepCase& c)
     const QStringList refused = ChangesNotIn(DiffStores(shape, before, StoreSnapshot::Take(*session, shape)), {});
     EXPECT_TRUE(refused.isEmpty()) << "a refused commit left: " << refused.join(u'|').toStdString();
     EXPECT_EQ(Logged(), logged) << "a refused commit logged a change";
-    // One box, in the console's words first; the store's text may follow, never a name of its own.
+    // One box, in the console's words first (each box is read for the store's words as it shows),
+    // with the error icon where the box is a window's own.
     ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
-    const QString firstLine = failed[0].section(u'\n', 0, 0);
-    for (const char* raw : {"refused by the test", "constraint", "FOREIGN KEY", "COMMIT"})
-        EXPECT_FALSE(firstLine.contains(QLatin1String(raw), Qt::CaseInsensitive)) << failed[0].toStdString();
-    for (const char* name : {"test_refuse", "test_commit"}) EXPECT_FALSE(failed[0].contains(QLatin1String(name))) << failed[0].toStdString();
+    for (const Box& b : boxes)
+        if (b.icon != QMessageBox::NoIcon) EXPECT_EQ(b.icon, QMessageBox::Critical) << b.text.toStdString();
     std::cout << "[ refused  ] " << c.what << ": " << failed[0].toStdString() << std::endl;
 
     // The same step again, on the same console.
@@ -539,6 +582,28 @@ TEST_P(RemovalsAndPastesTest, ADeletionOfARecordStillInUseNamesWhatUsesIt)
         EXPECT_TRUE(failed[0].contains(QStringLiteral("It is still used by ") + QLatin1String(c.usedBy))) << failed[0].toStdString();
         EXPECT_TRUE(StoreWordsIn(failed[0]).isEmpty()) << StoreWordsIn(failed[0]).join(u' ').toStdString() << " in: " << failed[0].toStdString();
     }
+}
+
+// The documents list's Delete compares the job with the row it listed: a job the fax server or
+// another console changed since is not removed, nor asked of the fax server, and the box says
+// what changed in the console's words.
+TEST_P(RemovalsAndPastesTest, AFaxDocumentChangedSinceTheListShowedItIsNotDeleted)
+{
+    if (const SheetKind* kind = SheetNamed("fax channel"); kind && kind->prepare) kind->prepare(*consoles[0].node->GetAccessCDS(), *fixture);
+    AddFaxJob(*fixture);
+    for (Console& console : consoles) console.Reconnect();
+    CFolder* docs = ActiveFaxDocs(consoles[0]);
+    ASSERT_TRUE(docs);
+    LPARAM shown = FirstItemWithSheet(docs);
+    ASSERT_TRUE(shown);
+    fixture->Scalar(QStringLiteral("UPDATE \"fax_jobs\" SET \"TotalTries\" = 2"));
+    const int requests = Count("server_requests", "1 = 1");
+    const QStringList failed = Step({"changed fax document", nullptr, {}, "", "", {}, [&](Console&) { Delete(docs, shown); }, {}});
+    ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
+    std::cout << "[ changed  ] " << failed[0].toStdString() << std::endl;
+    EXPECT_TRUE(failed[0].contains(QLatin1String("was changed"))) << failed[0].toStdString();
+    EXPECT_EQ(Count("fax_jobs", "\"TotalTries\" = 2"), 1);
+    EXPECT_EQ(Count("server_requests", "1 = 1"), requests);
 }
 
 // A deletion that clears a setting of another record (the user's number takes a location's

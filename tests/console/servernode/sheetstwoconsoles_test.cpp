@@ -621,9 +621,7 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
 // showed it is removed neither from the trunk group's Routing Records tab nor by the routing table's
 // Delete. The box names the field by its column and the record as the routing table names it, and
 // the other console's value stays.
-// Off until its set-up opens the trunk group's sheet without a crash; the store-level test
-// TwoConsolesTest.ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefused holds the behaviour.
-TEST_P(SheetsTwoConsolesTest, DISABLED_ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefusedByItsColumn)
+TEST_P(SheetsTwoConsolesTest, ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefusedByItsColumn)
 {
     Console& mine = consoles[0];
     Console& their = consoles[1];
@@ -669,11 +667,13 @@ TEST_P(SheetsTwoConsolesTest, DISABLED_ARoutingRecordRemovedAfterTheOtherConsole
     ASSERT_TRUE(shown);
     theirEdit();
     const QVariant theirsAgain = retries();
-    boxes.clear();
-    myTable->OnDelete(1, &shown);
+    // The table asks first, then shows its refusal in the console's own box.
+    mine.console.boxes.clear();
+    mine.console.answers = {IDYES};
+    EXPECT_EQ(myTable->OnDelete(1, &shown), 0u);
     QApplication::processEvents();
-    ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(refusal)) << boxes[0].text.toStdString();
+    ASSERT_EQ(mine.console.boxes.size(), 2) << Boxes().toStdString();
+    EXPECT_TRUE(mine.console.boxes[1].text.contains(refusal)) << mine.console.boxes[1].text.toStdString();
     EXPECT_EQ(retries(), theirsAgain);
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"), {route}).toInt(), 1);
 }
@@ -949,6 +949,71 @@ TEST_P(SheetsTwoConsolesTest, ARefusedRecordIsNamedAsItsListNamesIt)
     EXPECT_TRUE(text.contains(QStringLiteral("The field \"Name\" of trunk group Analogue lines was changed by "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Potsdam"))) << text.toStdString();
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    mine.Close();
+}
+
+// A trunk's group edited on the trunk's sheet (the group's sheet its button opens): the Apply
+// stores the group's one column; a commit the store refuses stores and logs nothing, keeps the
+// sheet open, and the next Apply stores the edit.
+TEST_P(SheetsTwoConsolesTest, ATrunksGroupEditedOnTheTrunksSheetStoresItsColumnAndARefusedCommitNothing)
+{
+    Console& mine = consoles[0];
+    const SheetKind& kind = *SheetNamed("analogue trunk");
+    kind.prepare(*mine.node->GetAccessCDS(), *fixture);
+    for (Console& c : consoles) c.Reconnect();
+    CFolder* node = kind.node(*mine.node);
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(mine.Open(node, kind.resultItem(node, *fixture)));
+    const auto session = fixture->RawSession();
+    const StoreShape shape = StoreShape::Read(*session, {QStringLiteral("change_log")});
+    const auto logged = [&] { return fixture->Scalar(QStringLiteral("SELECT COUNT(*) FROM \"change_log\"")).toInt(); };
+    const auto texts = [](const std::vector<StoreChange>& changes) {
+        QStringList out;
+        for (const StoreChange& c : changes) out << c.Text();
+        return out.join(u'|').toStdString();
+    };
+    // The group's description typed on the group's sheet the trunk's button opens, and OK.
+    const auto typeDescription = [&](const QString& text) {
+        bool typed = false;
+        onSheet = [&](CPropertySheet& sheet) {
+            if (QWidget* description = ControlNamed(sheet, "IDC_TG_DESCRIPTION")) {
+                Type(description, text);
+                typed = true;
+            }
+            static_cast<QWidget*>(sheet.GetSafeHwnd())->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
+        };
+        mine.Press(0, IDC_TRUNK_GROUP_OPEN);
+        onSheet = nullptr;
+        return typed;
+    };
+    ASSERT_TRUE(typeDescription(QStringLiteral("lines of the old building")));
+
+    const StoreSnapshot before = StoreSnapshot::Take(*session, shape);
+    const int logBefore = logged();
+    fixture->Refuse(QStringLiteral("UPDATE"), QStringLiteral("port_bundles"), true);
+    boxes.clear();
+    EXPECT_FALSE(mine.Apply());
+    fixture->Allow();
+    EXPECT_EQ(boxes.size(), 1u) << Boxes().toStdString();
+    const std::vector<StoreChange> refused = DiffStores(shape, before, StoreSnapshot::Take(*session, shape));
+    EXPECT_TRUE(refused.empty()) << texts(refused);
+    EXPECT_EQ(logged(), logBefore);
+    ASSERT_TRUE(mine.Window() && mine.Window()->isVisible());
+
+    boxes.clear();
+    EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+    const std::vector<StoreChange> stored = DiffStores(shape, before, StoreSnapshot::Take(*session, shape));
+    ASSERT_EQ(stored.size(), 1u) << texts(stored);
+    EXPECT_EQ(stored[0].table, QStringLiteral("port_bundles"));
+    EXPECT_EQ(stored[0].column, QStringLiteral("Description"));
+    EXPECT_EQ(logged(), logBefore + 1);
+
+    // Edited again on the same sheet, it goes on from what it stored.
+    ASSERT_TRUE(typeDescription(QStringLiteral("lines of the new building")));
+    boxes.clear();
+    EXPECT_TRUE(mine.Apply()) << Boxes().toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"port_bundles\" WHERE \"Name\" = 'Analogue lines'")).toString(),
+              QStringLiteral("lines of the new building"));
     mine.Close();
 }
 

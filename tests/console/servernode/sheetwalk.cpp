@@ -353,8 +353,9 @@ const std::vector<SheetKind>& AllSheets()
                                      "\"PhoneMgr\", \"Flags\") SELECT MIN(\"PhoneControllerID\"), '10.0.0.1', '10.0.0.50', 'pbx', 0 "
                                      "FROM \"phone_controllers\""));
      },
-     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, {}, true, {}, true,
-     controller},
+     [](CPBXServer& s) -> CFolder* { return &s; }, QStringLiteral("server %1"), QStringLiteral("pbx"), nullptr, {}, {}, {}, {}, true,
+     // The rates, switched on the least-cost routing page.
+     {{4, serverids::IDC_LCR_RATES, "lcr_rates.Enabled"}}, true, controller},
     {"routing record",
      [](CAccessCDS& a, StoreFixture& store) { AddRoutedGroup(a, store, L"Routes", L"Route 900", L"sip:route@example.com"); },
      [](CPBXServer& s) -> CFolder* { return ChildOf<CScopePaneRoutingTable>(&s); },

@@ -172,16 +172,21 @@ struct Console {
     }
 };
 
-// The first child of the server node of that kind.
+// The first child of the node of that kind. The children are made anew only when none of that kind
+// is there yet: making them anew deletes every child handed out before (and the sheets open on it).
 template <typename Node>
 Node* ChildOf(CFolder* parent)
 {
     if (!parent) return nullptr;
+    const auto first = [parent]() -> Node* {
+        CFolderChildList list = parent->GetChildList();
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (auto* node = dynamic_cast<Node*>(list.GetAt(i))) return node;
+        return nullptr;
+    };
+    if (Node* node = first()) return node;
     parent->CreateChildren();
-    CFolderChildList list = parent->GetChildList();
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (auto* node = dynamic_cast<Node*>(list.GetAt(i))) return node;
-    return nullptr;
+    return first();
 }
 
 // A modal sheet that a page's button opens over the sheet's data and that saves through it.
