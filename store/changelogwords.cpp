@@ -48,78 +48,52 @@ UINT AreaWordId(const char* typeName)
     return 0;
 }
 
-// Fields whose words alone are not what the console's pages call them.
-constexpr UINT IDS_CHANGELOG_FIELD_FIRST = 49850;
-constexpr const char* kFields[] = {
-    "UserId", "GroupId", "SiteId", "SignalToUserId", "SignalToGroupId", "SignalToSiteId",
-    "LocalUserId", "LocalGroupId", "LocalSignalToUserId", "LocalSignalToGroupId",
-    "PortBundleID", "RoutedNumbersEntryID", "NumberFilter", "UserRestriction", "GroupRestriction",
-    "LocationRestriction", "SourceNumberRestriction", "NoFurtherRetries", "GrantAccess", "PINHash",
-    "LanPhonePin", "QuadrelPassword", "FeatureProfileID",
+// The log's own labels, of fields no page shows (a field a page shows has its page's label, see
+// CPageFields): what the console calls each where its name's words alone would not do.
+constexpr std::pair<const char*, UINT> kFields[] = {
+    {"UserId", 49850}, {"GroupId", 49851}, {"SiteId", 49852}, {"SignalToUserId", 49853},
+    {"SignalToGroupId", 49854}, {"SignalToSiteId", 49855}, {"LocalUserId", 49856}, {"LocalGroupId", 49857},
+    {"LocalSignalToUserId", 49858}, {"LocalSignalToGroupId", 49859}, {"PortBundleID", 49860},
+    {"RoutedNumbersEntryID", 49861}, {"NumberFilter", 49862}, {"UserRestriction", 49863},
+    {"GroupRestriction", 49864}, {"LocationRestriction", 49865}, {"SourceNumberRestriction", 49866},
+    {"NoFurtherRetries", 49867}, {"GrantAccess", 49868}, {"PINHash", 49869}, {"LanPhonePin", 49870},
+    {"QuadrelPassword", 49871},
 };
 // Labels told after the block above was full, and labels the console's lists and pages show already.
 constexpr std::pair<const char*, UINT> kMoreFields[] = {
-    {"ADOwnerSID", 50451}, {"AutoLoginPhone", 50452}, {"AutoLogin", 50453},
-    {"QuadrelLoginAllowed", 50454}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
+    {"ADOwnerSID", 50451}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
     {"DelRedialListOnExit", 50457}, {"DelPhoneCallListOnExit", 50458}, {"DelPhoneCBListOnExit", 50459},
     {"FwdSecCall", 50460}, {"MaxRedialListLen", 50461}, {"MaxPhoneCallListLen", 50462},
     {"DefaultFwd", 50463}, {"DefaultFwdNum", 50464}, {"FwdOnBusy", 50465},
     {"FwdOnBusyNumber", 50466}, {"FwdOnNoAnswer", 50467}, {"FwdOnNoAnswerNumber", 50468},
     {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
     {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473},
-    {"MaxCalls", 50476}, {"MaxIncommingCalls", 50477},
-    {"MaxOutgoingCalls", 50478}, {"CAPIController", 50479}, {"NonMatchingNumberBehavior", 50480},
-    {"NonMatchingNumberCallingNumber", 50481}, {"EnableCallRecording", 50482}, {"InBoundCalledNumberConversion", 50483},
+    {"InBoundCalledNumberConversion", 50483},
     {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485}, {"OutBoundCallingNumberConversion", 50486},
-    {"MasterPBXPublicAccessPrefix", 50487}, {"SIPSTUNEnable", 50488}, {"SIPSTUNServerName", 50489},
-    {"SIPSTUNServerPort", 50490}, {"SIPProxyName", 50491}, {"SIPProxyPort", 50492},
-    {"SIPRealm", 50493}, {"DTMFMode", 50494}, {"SIPRegistrarEnable", 50495},
-    {"SIPRegistrarInterval", 50496}, {"SIPRegistrarName", 50497}, {"SIPRegistrarPort", 50498},
-    {"MaxUsers", 50499}, {"InternationalCallPrefix", 817}, {"LongDistCallPrefix", 816},
-    {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901}, {"PortBundleType", 832},
+    {"MaxUsers", 50499}, {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901}, {"PortBundleType", 832},
     {"ProviderSettingsName", 954}, {"H323Alias", 8851}, {"EMailAddress", 1284},
-    {"SIPAuthMode", 719}, {"ExchangeMailbox", 8879}, {"NTAccount", 49809},
+    {"SIPAuthMode", 719}, {"NTAccount", 49809},
     {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
     // What the server, fax, trunk and user pages call the rest, a page's own words where it has them.
-    {"NumberRangeStart", 50802}, {"NumberRangeEnd", 50803}, {"DefaultVoiceMailFile", 50804},
-    {"LCREnabled", 50805}, {"LCROwnProviderRateId", 50806}, {"MailServer", 50807},
-    {"VoiceMailSenderAddress", 50808}, {"HoldMusicFile", 50809}, {"HoldmusicVolume", 50810},
-    {"LogCDRMode", 50811}, {"CDRFileFolder", 9054}, {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
-    {"CDRDBConn", 50814}, {"DefaultSkinFileName", 50815}, {"ChargingUnitCurrency", 50816},
-    {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818}, {"LoginDeviceType", 50819}, {"RecFolder", 50820},
-    {"RecCodec", 50821}, {"RecDirections", 50822}, {"RecEnabled", 50823}, {"RecDTMFOn", 50824},
-    {"RecDTMFOff", 50825}, {"RecAll", 50826}, {"RecAutoNumbers", 50827}, {"VoicemailRetrievalDefaultSSL", 50828},
-    {"SmtpPort", 50829}, {"UseSMTPAuthentication", 50830}, {"SMTPUser", 50831}, {"SMTPPassword", 50832},
-    {"StunServer", 50489}, {"StunServerPort", 50490}, {"FirmwareUpdateEnabled", 50833}, {"FTPServerName", 50834},
-    {"FTPFirmwarePath", 50835},
-    {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839}, {"VoicemailGreetingFile", 50840},
-    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"WindowsLoginAllowed", 50844},
-    {"H323LoginAllowed", 50845}, {"SIPLoginAllowed", 50846}, {"ExchangeMailboxID", 50847}, {"FaxType", 50848},
-    {"Locked", 50849}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
+    {"DefaultVoiceMailFile", 50804},
+    {"LCROwnProviderRateId", 50806}, {"HoldMusicFile", 50809}, {"CDRFileFolder", 9054}, {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
+    {"DefaultSkinFileName", 50815}, {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818}, {"LoginDeviceType", 50819}, {"RecCodec", 50821}, {"RecAll", 50826}, {"SmtpPort", 50829}, {"FirmwareUpdateEnabled", 50833}, {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839}, {"VoicemailGreetingFile", 50840},
+    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"H323LoginAllowed", 50845}, {"ExchangeMailboxID", 50847}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
     {"TailNumberStart", 50852}, {"TailNumberEnd", 50853}, {"ProviderID", 954},
     {"CustomProviderSettingsEnabled", 50854}, {"Inbound_Called_NumberFormat", 50483},
     {"Inbound_Calling_NumberFormat", 50484}, {"Outbound_Called_NumberFormat", 50485},
     {"Outbound_Calling_NumberFormat", 50486}, {"UseRegistration", 50495}, {"ReRegistrationTimeout", 50496},
     {"Stun", 50489}, {"DtmfMode", 50494}, {"PhoneID", 9616}, {"FirmwareVersion", 9618}, {"BeginAddress", 9594},
     {"EndAddress", 9595}, {"PhoneMgr", 9596}, {"FallbackPhoneMgr", 9622}, {"PhoneControllerID", 49834},
-    {"Period", 50855}, {"LastConfirmation", 1390}, {"ConnectedQuadrelID", 50856},
-    {"FeatureID", 49827}, {"LastModificationUTC", 987}, {"SystemFile", 985}, {"QueueScanInterval", 50858},
-    {"CoverPageFile", 50859}, {"CoverGraphicHeader", 50860}, {"CoverGraphicFooter", 50861},
+    {"LastConfirmation", 1390}, {"ConnectedQuadrelID", 50856},
+    {"FeatureID", 49827}, {"LastModificationUTC", 987}, {"SystemFile", 985}, {"CoverPageFile", 50859}, {"CoverGraphicHeader", 50860}, {"CoverGraphicFooter", 50861},
     {"CoverFontFace", 50862}, {"CoverFontSize", 50863}, {"CoverFontWeight", 50864}, {"CoverFontItalic", 50865},
     {"CoverFontUnderline", 50866}, {"CoverMarginLeft", 50867}, {"CoverMarginTop", 50868},
-    {"CoverMarginRight", 50869}, {"CoverMarginBottom", 50870}, {"JournalIncomingEnabled", 50871},
-    {"JournalOutgoingEnabled", 50872}, {"JournalScheduleType", 50873}, {"JournalScheduleData", 50874},
-    {"JournalPrinterName", 50875}, {"JournalPrinterGateway", 50876}, {"Bps", 50877}, {"DBLevel", 50878},
-    {"FaxHeader", 50879}, {"FaxHeaderFontFace", 50880}, {"FaxHeaderFontSize", 50881},
+    {"CoverMarginRight", 50869}, {"CoverMarginBottom", 50870}, {"JournalScheduleData", 50874},
+    {"JournalPrinterName", 50875}, {"JournalPrinterGateway", 50876}, {"FaxHeaderFontFace", 50880}, {"FaxHeaderFontSize", 50881},
     {"FaxHeaderFontWeight", 50882}, {"FaxHeaderFontItalic", 50883}, {"FaxHeaderFontUnderline", 50884},
-    {"TxConfAllowKeepInSentFaxesFolder", 50885}, {"TxConfAllowKeepInErrorFaxesFolder", 50886},
-    {"TxConfAllowAttachEntireFax", 50887}, {"TxConfAllToEmailEnabled", 50888},
-    {"TxConfAllToEmailAddress", 50889}, {"TxConfAllToEmailMode", 50890},
-    {"TxConfAllToEmailAttachmentFormat", 50891}, {"TxConfAllToPrinterEnabled", 50892},
-    {"TxConfAllToPrinterMode", 50893}, {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
-    {"ActivityLogType", 50896}, {"ActivityLogPath", 50897}, {"ActivityLogFileName", 50898},
-    {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"SendMode", 50901}, {"ReceiveMode", 50902},
-    {"ReservationMode", 50903}, {"ReservedNumbers", 50904}, {"DefaultNumbers", 50905}, {"StatusString", 50906},
+    {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
+    {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"ReservationMode", 50903}, {"StatusString", 50906},
     {"RefreshTime", 50907}, {"InternalNumber", 50908}, {"Email", 1243}, {"Cover", 50909},
     {"LetterHeadFirst", 50910}, {"LetterHeadFollowing", 50911}, {"RedialMode", 50912}, {"RedialAttempts", 50913},
     {"RedialInterval", 50914}, {"KeepSent", 50915}, {"KeepFailed", 50916},
@@ -214,13 +188,14 @@ constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
 // The label the console gives a field wherever it stands; empty: none of its own.
 QString FieldLabel(const char* name)
 {
-    for (size_t i = 0; i < std::size(kFields); ++i)
-        if (std::strcmp(name, kFields[i]) == 0)
-            return LoadText(IDS_CHANGELOG_FIELD_FIRST + static_cast<UINT>(i)).q();
-    for (const auto& [field, id] : kMoreFields)
-        if (std::strcmp(name, field) == 0)
-            return LoadText(id).q();
-    return QString();
+    const auto in = [name](const auto& table) -> UINT {
+        for (const auto& [field, id] : table)
+            if (std::strcmp(name, field) == 0)
+                return id;
+        return 0;
+    };
+    const UINT id = in(kFields) ? in(kFields) : in(kMoreFields);
+    return id ? LoadText(id).q() : QString();
 }
 
 } // namespace
@@ -270,7 +245,7 @@ CChangeLogWords::CChangeLogWords()
                 for (const auto& [name, which] : kRelationPartyFields)
                     if (std::strcmp(f.name, name) == 0)
                         party = which;
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page.shown, isOwnKey, party});
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party});
         }
     }
     m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
@@ -288,7 +263,7 @@ CChangeLogWords::CChangeLogWords()
         setting.label = std::move(label);
         m_names.push_back(path.mid(path.lastIndexOf(u'/') + 1));
         setting.line.fields.emplace(QStringView(m_names.back()),
-                                    Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored});
+                                    Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored, {}});
     }
 }
 
@@ -332,6 +307,8 @@ void CChangeLogWords::Insert(Words& words, const QString& name, const QString& w
 QString CChangeLogWords::FieldWord(const CMZTableDef& table, int field)
 {
     const char* name = table.fields[static_cast<size_t>(field)].name;
+    if (const QString page = CPageFields::Of(table.table, name).label; !page.isEmpty())
+        return page;
     const QString own = FieldLabel(name);
     return own.isEmpty() ? SplitName(QLatin1String(name)) : own;
 }
@@ -468,7 +445,7 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     shown = RightName(value.toInt());
                 else if (found->second.shown == Shown::Account && !value.isEmpty())
                     shown = AccountName(value.toString());
-                else if (found->second.page != CPageFields::Shown::AsStored)
+                else if (found->second.page.shown != CPageFields::Shown::AsStored)
                     shown = CPageFields::Value(found->second.page, value);
                 bool number = false;
                 if (found->second.target && rowName)

@@ -68,7 +68,7 @@ private:
         QString label;
         const ZConfigStore::CMZTableDef* target;  // the table whose key it holds, or null
         Shown shown = Shown::AsStored;
-        CPageFields::Shown page = CPageFields::Shown::AsStored;  // as the page that shows it reads it
+        CPageFields::Field page;  // the page that shows it, whose label it has and as which its value reads
         bool ownKey = false;                                     // the row's own key
         // A signal relation's party (1) or the party it signals (2) by its number and site: said
         // again by the party's own line where it is one of this server's.

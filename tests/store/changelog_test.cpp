@@ -21,6 +21,7 @@
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/credentialprompt.h"
+#include "store/pagefields.h"
 
 #include <gtest/gtest.h>
 
@@ -450,17 +451,17 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         const char* stored;
         const char* shown;
     } cases[] = {
-        {"Global Config: 1", "LCREnabled: 1\nSmtpPort: 25", "Use least cost routing: 1\nMail server port: 25"},
-        {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 3", "STUN server: stun.example.net\nRecording directions: 3"},
+        {"Global Config: 1", "LCREnabled: 1\nSmtpPort: 25", "Use least cost routing: yes\nMail server port: 25"},
+        {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 2", "STUN server: stun.example.net\nDirections: Outgoing calls only"},
         {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 3", "First internal number: 100\nLog-on devices: 3"},
-        {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (seconds): 10\nTransmission level: 2"},
+        {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
         {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 2", "Keep sent faxes: 1\nLeft margin (cm): 2"},
         {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: 2"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
-         "Log on with Windows accounts: 1\nRefuse a second call while on the phone: yes"},
+         "Log on with Windows accounts: yes\nRefuse a second call while on the phone: yes"},
         {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: 0\nLog-on devices: 5"},
         {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
@@ -470,6 +471,32 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
+}
+
+// A field a page shows reads in the log by the label its page gives it now, read from the page's
+// form: no label of the log's own stands for it, so the two cannot part.
+TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
+{
+    UseConsoleWords();
+    const CChangeLogWords words;
+    for (const auto& [table, column] : CPageFields::ShownFields()) {
+        const CPageFields::Field page = CPageFields::Of(table, column);
+        if (!page.form)
+            continue;  // a list's column, of no form
+        const QString label = page.label;
+        EXPECT_FALSE(label.isEmpty()) << table << "." << column << " stands on no form";
+        const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(table));
+        ASSERT_TRUE(def) << table;
+        const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
+        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).toStdString(), (label + QStringLiteral(": -")).toStdString())
+            << table << "." << column;
+        // A choice's first word as the page shows it, in place of its code.
+        if (page.shown == CPageFields::Shown::Choice)
+            EXPECT_FALSE(CPageFields::Value(page, u"0").isEmpty()) << table << "." << column << " has no choices on its form";
+        const int field = def->FieldIndex(QLatin1String(column));
+        ASSERT_GE(field, 0) << table << "." << column;
+        EXPECT_EQ(CChangeLogWords::FieldWord(*def, field).toStdString(), label.toStdString()) << table << "." << column;
+    }
 }
 
 // No field that holds a key reads as its column's name ("Provider ID"): each has the row's word or
