@@ -127,6 +127,14 @@ constexpr std::pair<const char*, UINT> kOtherAreas[] = {{"Store Account", 50962}
 const char* const kRelationTable = "signal_relations";
 constexpr std::pair<const char*, int> kRelationPartyFields[] = {
     {"UserId", 1}, {"GroupId", 1}, {"SiteId", 1}, {"SignalToUserId", 2}, {"SignalToGroupId", 2}, {"SignalToSiteId", 2}};
+// Of those, the party's number as a user's (0) or a group's (1); the others give its site.
+constexpr std::pair<const char*, int> kRelationPartyKinds[] = {
+    {"UserId", 0}, {"GroupId", 1}, {"SignalToUserId", 0}, {"SignalToGroupId", 1}};
+// A field that names a party of this server (its partyKind).
+constexpr int kLocalParty = 2;
+// The line that names a party of this server, by party and kind: its label names such a party of another site too.
+constexpr const char* kRelationLocalLabels[3][2] = {
+    {nullptr, nullptr}, {"LocalUserId", "LocalGroupId"}, {"LocalSignalToUserId", "LocalSignalToGroupId"}};
 constexpr std::pair<const char*, int> kRelationLocalFields[] = {
     {"LocalUserId", 1}, {"LocalGroupId", 1}, {"LocalSignalToUserId", 2}, {"LocalSignalToGroupId", 2}};
 // A time slice's item ends with its day's number.
@@ -240,12 +248,19 @@ CChangeLogWords::CChangeLogWords()
                                 : std::strcmp(f.name, kRightField) == 0 ? Shown::Right
                                 : account                             ? Shown::Account
                                                                       : Shown::AsStored;
-            int party = 0;
-            if (std::strcmp(def->table, kRelationTable) == 0)
+            int party = 0, partyKind = -1;
+            if (std::strcmp(def->table, kRelationTable) == 0) {
                 for (const auto& [name, which] : kRelationPartyFields)
                     if (std::strcmp(f.name, name) == 0)
                         party = which;
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party});
+                for (const auto& [name, kind] : kRelationPartyKinds)
+                    if (std::strcmp(f.name, name) == 0)
+                        partyKind = kind;
+                for (const auto& [name, which] : kRelationLocalFields)
+                    if (std::strcmp(f.name, name) == 0)
+                        partyKind = kLocalParty;
+            }
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind});
         }
     }
     m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
@@ -413,6 +428,11 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
             if (value >= 0 && value < lines.size() && lines[value] != u'\n')
                 local[which] = true;
         }
+    // A party of another site by the name that site gave it, as the relations list names it: its
+    // number's line reads as the line of a party of this server would.
+    QString remote[3], remoteLabel[3];
+    if (table && table->relation && rowName && (!local[1] || !local[2]))
+        RemoteParties(lines, *table, local, rowName, remote, remoteLabel);
     QString out;
     qsizetype copied = 0;  // lines up to here are in out already
     for (qsizetype start = 0; start < lines.size();) {
@@ -424,10 +444,13 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
             const QStringView name = QStringView(lines).mid(start, colon - start);
             const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
             QString label, shown;
+            bool blank = false;  // the page shows the value as an empty field
             const auto found = table ? table->fields.find(name) : decltype(table->fields)::const_iterator();
             if (table && found != table->fields.end()) {
                 label = found->second.label;
-                if (found->second.ownKey || local[found->second.party]) {
+                // A party's line without a value (the group of a user party) says nothing either.
+                const bool emptyParty = (found->second.party || found->second.partyKind == kLocalParty) && value.isEmpty();
+                if (found->second.ownKey || local[found->second.party] || emptyParty) {
                     // A row's own key says nothing its item does not, nor a party's number and site
                     // what its own line says: the line is left out.
                     out += QStringView(lines).mid(copied, start - copied);
@@ -437,7 +460,10 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     start = end + 1;
                     continue;
                 }
-                if (found->second.shown == Shown::Clock)
+                if (found->second.party && found->second.partyKind >= 0 && !remote[found->second.party].isEmpty()) {
+                    label = remoteLabel[found->second.party];
+                    shown = remote[found->second.party];
+                } else if (found->second.shown == Shown::Clock)
                     shown = ClockTime(value);
                 else if (found->second.shown == Shown::Day)
                     shown = DayName(value);
@@ -446,9 +472,9 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 else if (found->second.shown == Shown::Account && !value.isEmpty())
                     shown = AccountName(value.toString());
                 else if (found->second.page.shown != CPageFields::Shown::AsStored)
-                    shown = CPageFields::Value(found->second.page, value);
+                    blank = (shown = CPageFields::Value(found->second.page, value)).isEmpty() && !shown.isNull();
                 bool number = false;
-                if (found->second.target && rowName)
+                if (found->second.target && rowName && shown.isEmpty())
                     if (const qint64 key = value.toLongLong(&number); number)
                         shown = rowName(*found->second.target, key);
             } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
@@ -456,11 +482,14 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 // the field's label wherever it stands.
                 label = any->second;
             }
-            if (!label.isNull() && (label != name || !shown.isEmpty())) {
+            if (!label.isNull() && (label != name || !shown.isEmpty() || blank)) {
                 out += QStringView(lines).mid(copied, start - copied);
                 out += label;
-                out += QLatin1String(": ");
-                out += shown.isEmpty() ? value : QStringView(shown);
+                out += QLatin1String(":");
+                if (!blank) {
+                    out += u' ';
+                    out += shown.isEmpty() ? value : QStringView(shown);
+                }
                 copied = end;
             }
         }
@@ -470,4 +499,43 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
         return lines;
     out += QStringView(lines).mid(copied);
     return out;
+}
+
+void CChangeLogWords::RemoteParties(const QString& lines, const Table& table, const bool local[3], const RowName& rowName,
+                                    QString name[3], QString label[3]) const
+{
+    static const CMZTableDef* parties = CMZTableCatalog::Definition(QLatin1String("external_parties"));
+    if (!parties)
+        return;
+    // Each party's site and number, from their lines.
+    qint64 site[3] = {-1, -1, -1}, id[3] = {-1, -1, -1};
+    int kind[3] = {-1, -1, -1};
+    for (const QStringView line : QStringView(lines).split(u'\n')) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon <= 0)
+            continue;
+        const auto found = table.fields.find(line.left(colon));
+        bool number = false;
+        const qint64 value = line.mid(colon + 2).toLongLong(&number);
+        if (found == table.fields.end() || !found->second.party || found->second.partyKind == kLocalParty || !number)
+            continue;
+        const int which = found->second.party;
+        if (found->second.partyKind < 0) {
+            site[which] = value;
+        } else {
+            id[which] = value;
+            kind[which] = found->second.partyKind;
+        }
+    }
+    for (int which : {1, 2}) {
+        if (local[which] || site[which] < 0 || kind[which] < 0)
+            continue;
+        name[which] = rowName(*parties, CMChangeLogItemNames::PartyKey(site[which], kind[which], id[which]));
+        const QString field = QLatin1String(kRelationLocalLabels[which][kind[which]]);
+        const auto own = table.fields.find(QStringView(field));
+        if (own != table.fields.end())
+            label[which] = own->second.label;
+        if (label[which].isEmpty())
+            name[which].clear();
+    }
 }

@@ -473,7 +473,8 @@ QString CPageFields::Value(const Field& field, QStringView stored)
     case Shown::InverseCheck:
         return flag(true);
     case Shown::SecondsOfMs:
-        return number ? CGroupCallingType::TextOfTimeout(value).q() : QString();
+        // None (-1) is a blank field on the page: an empty value, not a null one.
+        return !number ? QString() : value < 0 ? QStringLiteral("") : CGroupCallingType::TextOfTimeout(value).q();
     case Shown::CallingType:
         if (const UINT text = number ? CGroupCallingType::TextOfType(value) : 0)
             return LoadText(text).q();

@@ -33,7 +33,8 @@ public:
     };
     // The page's field of a table's column (table and column as the store names them).
     static Field Of(const char* table, const char* column);
-    // The value as the page shows it; null when it is not a value that page would show.
+    // The value as the page shows it (empty where the page shows a blank field); null when it is
+    // not a value that page would show.
     static QString Value(const Field& field, QStringView stored);
     // The words a page offers for a field's choices, by index: what its control lists and what the
     // log reads the field's code as.

@@ -491,8 +491,9 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).toStdString(), (label + QStringLiteral(": -")).toStdString())
             << table << "." << column;
         // A choice's first word as the page shows it, in place of its code.
-        if (page.shown == CPageFields::Shown::Choice)
+        if (page.shown == CPageFields::Shown::Choice) {
             EXPECT_FALSE(CPageFields::Value(page, u"0").isEmpty()) << table << "." << column << " has no choices on its form";
+        }
         const int field = def->FieldIndex(QLatin1String(column));
         ASSERT_GE(field, 0) << table << "." << column;
         EXPECT_EQ(CChangeLogWords::FieldWord(*def, field).toStdString(), label.toStdString()) << table << "." << column;
@@ -817,6 +818,14 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         Raw(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") VALUES (?, ?)"), {sales, user});
     SignalRelationRecord toAnna{0, carla, 0, 1, anna, 0, 1, 1};
     ASSERT_EQ(access.AddUserSignalRelation(&toAnna), 0) << access.GetLastErrorText().q().toStdString();
+    // Carla signals a user of a connected site, whose name that site gave.
+    const int branch = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);
+    Raw(QStringLiteral("INSERT INTO \"external_parties\" (\"SiteID\", \"Kind\", \"PartyID\", \"Name\") VALUES (?, 0, 7, 'Remote Rita')"), {branch});
+    SignalRelationRecord toRita{0, carla, 0, 1, 7, branch, 1, 1};
+    ASSERT_EQ(access.AddUserSignalRelation(&toRita), 0) << access.GetLastErrorText().q().toStdString();
+    // A group whose members all ring at once: no time to ring each.
+    const int hall = id(QStringLiteral("INSERT INTO \"groups\" (\"Name\", \"CallingType\", \"CallingTimeout\") VALUES ('Hall', 0, -1) "
+                                       "RETURNING \"GroupID\""));
     const QString sid = QStringLiteral("S-1-22-1-%1").arg(getuid());
     Raw(QStringLiteral("INSERT INTO \"user_nt_accounts\" (\"UserID\", \"NTAccount\") VALUES (?, ?)"), {carla, sid});
     const int isdn = id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN Berlin') RETURNING \"PortBundleID\""));
@@ -829,6 +838,7 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
             {route, day});
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     ASSERT_EQ(access.DeleteGroup(sales), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteGroup(hall), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteRoutedNumber(route, isdn)) << access.GetLastErrorText().q().toStdString();
     for (int user : {anna, carla, blank})
         ASSERT_EQ(access.DeleteUser(user), 0) << access.GetLastErrorText().q().toStdString();
@@ -870,6 +880,9 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Store account: bob"), QString()},
         {QStringLiteral("Signal relation: Carla, Anna Berger"), QStringLiteral("Signalled user: Anna Berger")},
         {QStringLiteral("Signal relation: Carla, Anna Berger"), QStringLiteral("Type: Relation type 1")},
+        {QStringLiteral("Signal relation: Carla, Remote Rita"), QStringLiteral("Signalled user: Remote Rita")},
+        {QStringLiteral("Signal relation: Carla, Remote Rita"), QStringLiteral("Signalled site: Branch")},
+        {QStringLiteral("Group: Hall"), QStringLiteral("Ring each member for (seconds):")},
         {QStringLiteral("Administration right: Helpdesk, %1").arg(right), QStringLiteral("Right: %1").arg(right)},
     };
     for (const auto& c : cases) {
@@ -878,12 +891,16 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         });
         EXPECT_TRUE(found) << c.item.toStdString() << " with " << c.line.toStdString() << " among " << items.join(u'|').toStdString();
     }
-    // A relation of this server's users is told by their names, not again by number and site.
+    // A relation of this server's users is told by their names, not again by number and site; a
+    // party of another site by its name and that site's, not by its number.
     for (const ChangeLogRecord& e : entries)
         if (e.ItemName.q().startsWith(QLatin1String("Signal relation: ")))
-            for (const QString& line : e.OriginalValue.q().split(u'\n'))
-                EXPECT_FALSE(line.contains(QLatin1String("on the site")) || line.contains(QLatin1String("site: ")))
+            for (const QString& line : e.OriginalValue.q().split(u'\n')) {
+                const bool local = e.ItemName.q().endsWith(QLatin1String("Anna Berger"));
+                EXPECT_FALSE(line.contains(QLatin1String("on the site")) || (local && line.contains(QLatin1String("site: "))))
                     << line.toStdString();
+                EXPECT_FALSE(line.endsWith(QLatin1String(": "))) << e.ItemName.q().toStdString() << ": " << line.toStdString();
+            }
     // No entry names a field or an area as the store does, and none lists a row's own key.
     const QRegularExpression storeName(QStringLiteral("(^|\n)(ID|[A-Za-z]*[a-z][A-Z][A-Za-z]*|[A-Z][a-z]+ [A-Z][a-z]+): "));
     for (const ChangeLogRecord& e : entries)
