@@ -122,6 +122,9 @@ constexpr const char* kRightField = "Role";
 constexpr const char* kAccountFields[] = {"NTAccount", "SID"};
 // Items the store writes of what is no table's row, by the console's word.
 constexpr std::pair<const char*, UINT> kOtherAreas[] = {{"Store Account", 50962}};
+// Items the store writes of a table without a record class of its own: its lines as the fields
+// the pages and lists show.
+constexpr std::pair<const char*, const char*> kOtherTables[] = {{"Reporting client", "reporting_clients"}};
 // A signal relation's parties: the fields that name one by its number and site, and the fields
 // that name it where it is one of this server's.
 const char* const kRelationTable = "signal_relations";
@@ -262,6 +265,16 @@ CChangeLogWords::CChangeLogWords()
             }
             table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind});
         }
+    }
+    for (const auto& [area, name] : kOtherTables) {
+        m_names.push_back(QLatin1String(area));
+        Table& table = m_tables[QStringView(m_names.back())];
+        for (const auto& [shownTable, column] : CPageFields::ShownFields())
+            if (std::strcmp(shownTable, name) == 0)
+                if (const CPageFields::Field page = CPageFields::Of(shownTable, column); !page.label.isEmpty()) {
+                    m_names.push_back(QLatin1String(column));
+                    table.fields.emplace(QStringView(m_names.back()), Field{page.label, nullptr, Shown::AsStored, page});
+                }
     }
     m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
     for (const auto& [area, id] : kOtherAreas)

@@ -4,6 +4,7 @@
 #include "console/util/stringhelpers.h"
 #include "directory/directoryids.h"
 #include "directory/groupcallingtype.h"
+#include "platform/mfc/coledatetime.h"
 #include "platform/mfc/cstring.h"
 #include "platform/res/resourcelibrary.h"
 #include "store/grouprecords.h"
@@ -25,6 +26,7 @@ namespace faxids {
 #include "fax/faxids.h"
 }
 
+#include <QDateTime>
 #include <QHash>
 #include <QPair>
 #include <QMutex>
@@ -46,6 +48,8 @@ struct PageField {
     // A choice's words where the page fills its control itself; none: the form's items.
     const UINT* words = nullptr;
     size_t wordCount = 0;
+    // Of a field a list shows in a column (no form): the column's title.
+    UINT columnTitle = 0;
 };
 constexpr UINT kDirectionWords[] = {serverids::IDS_REC_BOTH_DIRECTIONS, serverids::IDS_REC_INCOMING, serverids::IDS_REC_OUTGOING};
 constexpr UINT kDtmfWords[] = {trunkids::IDS_DTMF_0, trunkids::IDS_DTMF_1, trunkids::IDS_DTMF_2, trunkids::IDS_DTMF_3, trunkids::IDS_DTMF_4};
@@ -139,8 +143,9 @@ constexpr PageField kPageFields[] = {
     {"routed_numbers", "PortBundleID", trunkids::IDD_ROUTING_GENERAL, trunkids::IDC_ROUTING_TRUNK_GROUP, S::AsStored},
     {"locations", "InternationalCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_INTERNATIONAL, S::AsStored},
     {"locations", "LongDistCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_LONG_DISTANCE, S::AsStored},
-    // Shown in the relations list's columns, by no form.
+    // Shown in lists' columns, by no form.
     {"signal_relations", "Type", 0, 0, S::RelationType},
+    {"reporting_clients", "DeactivationDate", 0, 0, S::Date, nullptr, 0, serverids::IDS_CLIENTS_COLUMN_DEACTIVATION},
 };
 
 // A form element: a widget, a layout or a layout's item, with what tells a label.
@@ -286,7 +291,8 @@ QString LabelOf(const Node& form, const Node& control)
         const auto& siblings = own->parent->children;
         for (size_t i = 0; i + 1 < siblings.size(); ++i)
             if (siblings[i].get() == own)
-                if (const Node* unit = LabelIn(*siblings[i + 1]))
+                // A label ending in a colon names the next control, not this one's unit.
+                if (const Node* unit = LabelIn(*siblings[i + 1]); unit && !unit->text.trimmed().endsWith(u':'))
                     label += QStringLiteral(" (%1)").arg(Plain(unit->text));
     }
     return label;
@@ -424,9 +430,10 @@ CPageFields::Field CPageFields::Of(const char* table, const char* column)
     for (const PageField& f : kPageFields)
         if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0) {
             if (!f.form)
-                return {QString(), f.shown};
+                return {f.columnTitle ? LoadText(f.columnTitle).q() : QString(), f.shown};
             // A radio button's own text is its choice: the group's label names the field.
-            const bool radio = f.shown == Shown::Choice && FormChoice(f.form, f.control, 0) == FormLabel(f.form, f.control);
+            const bool radio = f.shown == Shown::Choice &&
+                               FormChoice(f.form, f.control, 0).compare(FormLabel(f.form, f.control), Qt::CaseInsensitive) == 0;
             QString label = radio ? FormGroupLabel(f.form, f.control) : FormLabel(f.form, f.control);
             // A period in hours and minutes names its units with its value.
             if (f.shown == Shown::HoursOfSeconds && label.endsWith(u')') && label.contains(QLatin1String(" (")))
@@ -490,6 +497,13 @@ QString CPageFields::Value(const Field& field, QStringView stored)
     }
     case Shown::Choice:
         return number ? field.choices.value(value) : QString();
+    case Shown::Date: {
+        // As the registered systems list shows its dates.
+        const QDateTime at = QDateTime::fromString(stored.toString(), Qt::ISODate);
+        if (!at.isValid())
+            return QString();
+        return COleDateTime(at.date().year(), at.date().month(), at.date().day(), 0, 0, 0).Format(L"%x").q();
+    }
     case Shown::RelationType:
         if (!number)
             return QString();

@@ -468,6 +468,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Time Slice: 7", "DayOfWeek: 0\nStartMinOfDay: 480", "Day of week: Sunday\nFrom: 08:00"},
         {"Time Slice: 7", "DayOfWeek: 6", "Day of week: Saturday"},
         {"Time Slice: 7", "DayOfWeek: 7", "Day of week: 7"},
+        {"Reporting client: Branch Kiel", "DeactivationDate: soon", "Deactivated from: soon"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
