@@ -295,6 +295,16 @@ CChangeLogWords::CChangeLogWords()
     }
 }
 
+std::vector<const char*> CChangeLogWords::OwnLabelled()
+{
+    std::vector<const char*> out;
+    for (const auto& [field, id] : kFields)
+        out.push_back(field);
+    for (const auto& [field, id] : kMoreFields)
+        out.push_back(field);
+    return out;
+}
+
 QString CChangeLogWords::RightName(int right)
 {
     if (std::find(std::begin(kNamedRights), std::end(kNamedRights), right) == std::end(kNamedRights))

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace ZConfigStore {
 struct CMZTableDef;
@@ -40,6 +41,8 @@ public:
     static QString FieldWord(const ZConfigStore::CMZTableDef& table, int field);
     // "SIP password" of "SIPPassword": the name's words, acronyms kept, the others in lower case.
     static QString SplitName(const QString& name);
+    // The fields the log labels itself, where no page shows them (by the store's names).
+    static std::vector<const char*> OwnLabelled();
     // The name of an administration right; empty for a number that names none.
     static QString RightName(int right);
 

@@ -499,6 +499,17 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         ASSERT_GE(field, 0) << table << "." << column;
         EXPECT_EQ(CChangeLogWords::FieldWord(*def, field).toStdString(), label.toStdString()) << table << "." << column;
     }
+    // A label of the log's own serves a field where some table the console writes holds it and no
+    // page shows it there (or a line of no table): none stands for a field only pages show.
+    for (const char* name : CChangeLogWords::OwnLabelled()) {
+        bool somewhere = false, unshown = false;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            if (def->writeRole >= 0 && def->FieldIndex(QLatin1String(name)) >= 0) {
+                somewhere = true;
+                unshown = unshown || CPageFields::Of(def->table, name).label.isEmpty();
+            }
+        EXPECT_TRUE(!somewhere || unshown) << name << ": the log labels a field its pages show";
+    }
 }
 
 // No field that holds a key reads as its column's name ("Provider ID"): each has the row's word or
