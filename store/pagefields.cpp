@@ -7,6 +7,7 @@
 #include "platform/mfc/coledatetime.h"
 #include "platform/mfc/cstring.h"
 #include "platform/res/resourcelibrary.h"
+#include "store/accesscds.h"
 #include "store/grouprecords.h"
 // The users' column id repeats the directory's; this file uses neither.
 #define IDS_COLUMN_NAME IDS_USER_COLUMN_NAME
@@ -145,6 +146,7 @@ constexpr PageField kPageFields[] = {
     {"locations", "LongDistCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_LONG_DISTANCE, S::AsStored},
     // Shown in lists' columns, by no form.
     {"signal_relations", "Type", 0, 0, S::RelationType},
+    {"port_bundles", "PortBundleType", 0, 0, S::TrunkGroupType, nullptr, 0, trunkids::IDS_COLUMN_TRUNK_KIND},
     {"reporting_clients", "DeactivationDate", 0, 0, S::Date, nullptr, 0, serverids::IDS_CLIENTS_COLUMN_DEACTIVATION},
 };
 
@@ -497,6 +499,8 @@ QString CPageFields::Value(const Field& field, QStringView stored)
     }
     case Shown::Choice:
         return number ? field.choices.value(value) : QString();
+    case Shown::TrunkGroupType:
+        return number ? GetTrunkGroupTypeName(value).q() : QString();
     case Shown::Date: {
         // As the registered systems list shows its dates.
         const QDateTime at = QDateTime::fromString(stored.toString(), Qt::ISODate);

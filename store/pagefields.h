@@ -22,6 +22,7 @@ public:
         CallingType,   // a group's calling type by its choice's words
         RelationType,  // a signal relation's type as the relations list names it
         HoursOfSeconds,  // seconds shown as hours and minutes
+        TrunkGroupType,  // a trunk group's type by its name, as the trunk lists show it
         Date,          // a point in time (as ISO text) shown by its day, as a list shows dates
         Choice,        // the index of a combo box's item or of a radio button of a group, by its text
     };

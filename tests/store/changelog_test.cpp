@@ -472,6 +472,10 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
+    // A trunk group's type as the trunk lists name it.
+    ASSERT_FALSE(GetTrunkGroupTypeName(2).IsEmpty());
+    EXPECT_EQ(words.Lines(QStringLiteral("PortBundleType: 2"), QStringLiteral("Port Bundle: Lines"), nullptr),
+              QStringLiteral("Type: ") + GetTrunkGroupTypeName(2).q());
 }
 
 // A field a page shows reads in the log by the label its page gives it now, read from the page's
