@@ -48,8 +48,8 @@ UINT AreaWordId(const char* typeName)
     return 0;
 }
 
-// The log's own labels, of fields no page shows (a field a page shows has its page's label, see
-// CPageFields): what the console calls each where its name's words alone would not do.
+// The log's own labels, for fields where no page shows them (where one does, the field has its
+// page's label, see CPageFields): what the console calls each where its name's words would not do.
 constexpr std::pair<const char*, UINT> kFields[] = {
     {"UserId", 49850}, {"GroupId", 49851}, {"SiteId", 49852}, {"SignalToUserId", 49853},
     {"SignalToGroupId", 49854}, {"SignalToSiteId", 49855}, {"LocalUserId", 49856}, {"LocalGroupId", 49857},
@@ -69,16 +69,23 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
     {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473},
     {"InBoundCalledNumberConversion", 50483},
-    {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485}, {"OutBoundCallingNumberConversion", 50486},
-    {"MaxUsers", 50499}, {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901}, {"PortBundleType", 832},
+    {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485},
+    {"OutBoundCallingNumberConversion", 50486},
+    {"MaxUsers", 50499}, {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901},
+    {"PortBundleType", 832},
     {"ProviderSettingsName", 954}, {"H323Alias", 8851}, {"EMailAddress", 1284},
     {"SIPAuthMode", 719}, {"NTAccount", 49809},
     {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
     // What the server, fax, trunk and user pages call the rest, a page's own words where it has them.
     {"DefaultVoiceMailFile", 50804},
-    {"LCROwnProviderRateId", 50806}, {"HoldMusicFile", 50809}, {"CDRFileFolder", 9054}, {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
-    {"DefaultSkinFileName", 50815}, {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818}, {"LoginDeviceType", 50819}, {"RecCodec", 50821}, {"RecAll", 50826}, {"SmtpPort", 50829}, {"FirmwareUpdateEnabled", 50833}, {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839}, {"VoicemailGreetingFile", 50840},
-    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"H323LoginAllowed", 50845}, {"ExchangeMailboxID", 50847}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
+    {"LCROwnProviderRateId", 50806}, {"HoldMusicFile", 50809}, {"CDRFileFolder", 9054},
+    {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
+    {"DefaultSkinFileName", 50815}, {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818},
+    {"LoginDeviceType", 50819}, {"RecCodec", 50821}, {"RecAll", 50826}, {"SmtpPort", 50829},
+    {"FirmwareUpdateEnabled", 50833}, {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839},
+    {"VoicemailGreetingFile", 50840},
+    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"H323LoginAllowed", 50845},
+    {"ExchangeMailboxID", 50847}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
     {"TailNumberStart", 50852}, {"TailNumberEnd", 50853}, {"ProviderID", 954},
     {"CustomProviderSettingsEnabled", 50854}, {"Inbound_Called_NumberFormat", 50483},
     {"Inbound_Calling_NumberFormat", 50484}, {"Outbound_Called_NumberFormat", 50485},
@@ -86,11 +93,13 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"Stun", 50489}, {"DtmfMode", 50494}, {"PhoneID", 9616}, {"FirmwareVersion", 9618}, {"BeginAddress", 9594},
     {"EndAddress", 9595}, {"PhoneMgr", 9596}, {"FallbackPhoneMgr", 9622}, {"PhoneControllerID", 49834},
     {"LastConfirmation", 1390}, {"ConnectedQuadrelID", 50856},
-    {"FeatureID", 49827}, {"LastModificationUTC", 987}, {"SystemFile", 985}, {"CoverPageFile", 50859}, {"CoverGraphicHeader", 50860}, {"CoverGraphicFooter", 50861},
+    {"FeatureID", 49827}, {"LastModificationUTC", 987}, {"SystemFile", 985}, {"CoverPageFile", 50859},
+    {"CoverGraphicHeader", 50860}, {"CoverGraphicFooter", 50861},
     {"CoverFontFace", 50862}, {"CoverFontSize", 50863}, {"CoverFontWeight", 50864}, {"CoverFontItalic", 50865},
     {"CoverFontUnderline", 50866}, {"CoverMarginLeft", 50867}, {"CoverMarginTop", 50868},
     {"CoverMarginRight", 50869}, {"CoverMarginBottom", 50870}, {"JournalScheduleData", 50874},
-    {"JournalPrinterName", 50875}, {"JournalPrinterGateway", 50876}, {"FaxHeaderFontFace", 50880}, {"FaxHeaderFontSize", 50881},
+    {"JournalPrinterName", 50875}, {"JournalPrinterGateway", 50876}, {"FaxHeaderFontFace", 50880},
+    {"FaxHeaderFontSize", 50881},
     {"FaxHeaderFontWeight", 50882}, {"FaxHeaderFontItalic", 50883}, {"FaxHeaderFontUnderline", 50884},
     {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
     {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"ReservationMode", 50903}, {"StatusString", 50906},
