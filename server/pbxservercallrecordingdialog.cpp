@@ -7,6 +7,7 @@
 #include "server/serverids.h"
 #define IDS_APP_TITLE IDS_STORE_APP_TITLE
 #include "store/accesscds.h"
+#include "store/pagefields.h"
 #undef IDS_APP_TITLE
 
 namespace {
@@ -83,7 +84,8 @@ BOOL CPBXServerCallRecordingDialog::OnInitDialog()
 {
     if (auto* directions = static_cast<CComboBox*>(GetDlgItem(IDC_REC_DIRECTIONS))) {
         directions->ResetContent();
-        for (UINT id : {IDS_REC_BOTH_DIRECTIONS, IDS_REC_INCOMING, IDS_REC_OUTGOING}) directions->AddString(LoadText(id).GetString());
+        // The words the change log reads the setting as.
+        for (const QString& text : CPageFields::Choices("global_config", "RecDirections")) directions->AddString(CString(text).GetString());
     }
     const BOOL result = CServerSettingsPage::OnInitDialog();
     m_ctlCodec.ResetContent();

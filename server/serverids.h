@@ -321,6 +321,7 @@ constexpr int IDC_CLIENTS_LIST = 627;
 constexpr int IDC_CLIENTS_DEACTIVATION = 1028;
 // Column titles 9982..9988 after the name (8140).
 constexpr UINT IDS_CLIENTS_COLUMN_STATUS = 9982;
+constexpr UINT IDS_CLIENTS_COLUMN_DEACTIVATION = 9986;  // the fifth of the columns from the status on
 constexpr UINT IDS_CLIENT_STATUS_0 = 9990;
 constexpr UINT IDS_CLIENT_STATUS_1 = 9989;
 constexpr UINT IDS_CLIENT_STATUS_2 = 1061;

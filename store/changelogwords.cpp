@@ -48,78 +48,61 @@ UINT AreaWordId(const char* typeName)
     return 0;
 }
 
-// Fields whose words alone are not what the console's pages call them.
-constexpr UINT IDS_CHANGELOG_FIELD_FIRST = 49850;
-constexpr const char* kFields[] = {
-    "UserId", "GroupId", "SiteId", "SignalToUserId", "SignalToGroupId", "SignalToSiteId",
-    "LocalUserId", "LocalGroupId", "LocalSignalToUserId", "LocalSignalToGroupId",
-    "PortBundleID", "RoutedNumbersEntryID", "NumberFilter", "UserRestriction", "GroupRestriction",
-    "LocationRestriction", "SourceNumberRestriction", "NoFurtherRetries", "GrantAccess", "PINHash",
-    "LanPhonePin", "QuadrelPassword", "FeatureProfileID",
+// The log's own labels, for fields where no page shows them (where one does, the field has its
+// page's label, see CPageFields): what the console calls each where its name's words would not do.
+constexpr std::pair<const char*, UINT> kFields[] = {
+    {"UserId", 49850}, {"GroupId", 49851}, {"SiteId", 49852}, {"SignalToUserId", 49853},
+    {"SignalToGroupId", 49854}, {"SignalToSiteId", 49855}, {"LocalUserId", 49856}, {"LocalGroupId", 49857},
+    {"LocalSignalToUserId", 49858}, {"LocalSignalToGroupId", 49859}, {"PortBundleID", 49860},
+    {"RoutedNumbersEntryID", 49861}, {"NumberFilter", 49862}, {"UserRestriction", 49863},
+    {"GroupRestriction", 49864}, {"LocationRestriction", 49865}, {"SourceNumberRestriction", 49866},
+    {"NoFurtherRetries", 49867}, {"GrantAccess", 49868}, {"PINHash", 49869}, {"LanPhonePin", 49870},
+    {"QuadrelPassword", 49871},
 };
 // Labels told after the block above was full, and labels the console's lists and pages show already.
 constexpr std::pair<const char*, UINT> kMoreFields[] = {
-    {"ADOwnerSID", 50451}, {"AutoLoginPhone", 50452}, {"AutoLogin", 50453},
-    {"QuadrelLoginAllowed", 50454}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
+    {"ADOwnerSID", 50451}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
     {"DelRedialListOnExit", 50457}, {"DelPhoneCallListOnExit", 50458}, {"DelPhoneCBListOnExit", 50459},
     {"FwdSecCall", 50460}, {"MaxRedialListLen", 50461}, {"MaxPhoneCallListLen", 50462},
     {"DefaultFwd", 50463}, {"DefaultFwdNum", 50464}, {"FwdOnBusy", 50465},
     {"FwdOnBusyNumber", 50466}, {"FwdOnNoAnswer", 50467}, {"FwdOnNoAnswerNumber", 50468},
     {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
     {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473},
-    {"MaxCalls", 50476}, {"MaxIncommingCalls", 50477},
-    {"MaxOutgoingCalls", 50478}, {"CAPIController", 50479}, {"NonMatchingNumberBehavior", 50480},
-    {"NonMatchingNumberCallingNumber", 50481}, {"EnableCallRecording", 50482}, {"InBoundCalledNumberConversion", 50483},
-    {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485}, {"OutBoundCallingNumberConversion", 50486},
-    {"MasterPBXPublicAccessPrefix", 50487}, {"SIPSTUNEnable", 50488}, {"SIPSTUNServerName", 50489},
-    {"SIPSTUNServerPort", 50490}, {"SIPProxyName", 50491}, {"SIPProxyPort", 50492},
-    {"SIPRealm", 50493}, {"DTMFMode", 50494}, {"SIPRegistrarEnable", 50495},
-    {"SIPRegistrarInterval", 50496}, {"SIPRegistrarName", 50497}, {"SIPRegistrarPort", 50498},
-    {"MaxUsers", 50499}, {"InternationalCallPrefix", 817}, {"LongDistCallPrefix", 816},
-    {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901}, {"PortBundleType", 832},
+    {"InBoundCalledNumberConversion", 50483},
+    {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485},
+    {"OutBoundCallingNumberConversion", 50486},
+    {"MaxUsers", 50499}, {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901},
+    {"PortBundleType", 832},
     {"ProviderSettingsName", 954}, {"H323Alias", 8851}, {"EMailAddress", 1284},
-    {"SIPAuthMode", 719}, {"ExchangeMailbox", 8879}, {"NTAccount", 49809},
+    {"SIPAuthMode", 719}, {"NTAccount", 49809},
     {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
     // What the server, fax, trunk and user pages call the rest, a page's own words where it has them.
-    {"NumberRangeStart", 50802}, {"NumberRangeEnd", 50803}, {"DefaultVoiceMailFile", 50804},
-    {"LCREnabled", 50805}, {"LCROwnProviderRateId", 50806}, {"MailServer", 50807},
-    {"VoiceMailSenderAddress", 50808}, {"HoldMusicFile", 50809}, {"HoldmusicVolume", 50810},
-    {"LogCDRMode", 50811}, {"CDRFileFolder", 9054}, {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
-    {"CDRDBConn", 50814}, {"DefaultSkinFileName", 50815}, {"ChargingUnitCurrency", 50816},
-    {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818}, {"LoginDeviceType", 50819}, {"RecFolder", 50820},
-    {"RecCodec", 50821}, {"RecDirections", 50822}, {"RecEnabled", 50823}, {"RecDTMFOn", 50824},
-    {"RecDTMFOff", 50825}, {"RecAll", 50826}, {"RecAutoNumbers", 50827}, {"VoicemailRetrievalDefaultSSL", 50828},
-    {"SmtpPort", 50829}, {"UseSMTPAuthentication", 50830}, {"SMTPUser", 50831}, {"SMTPPassword", 50832},
-    {"StunServer", 50489}, {"StunServerPort", 50490}, {"FirmwareUpdateEnabled", 50833}, {"FTPServerName", 50834},
-    {"FTPFirmwarePath", 50835},
-    {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839}, {"VoicemailGreetingFile", 50840},
-    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"WindowsLoginAllowed", 50844},
-    {"H323LoginAllowed", 50845}, {"SIPLoginAllowed", 50846}, {"ExchangeMailboxID", 50847}, {"FaxType", 50848},
-    {"Locked", 50849}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
+    {"DefaultVoiceMailFile", 50804},
+    {"LCROwnProviderRateId", 50806}, {"HoldMusicFile", 50809}, {"CDRFileFolder", 9054},
+    {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
+    {"DefaultSkinFileName", 50815}, {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818},
+    {"LoginDeviceType", 50819}, {"RecCodec", 50821}, {"RecAll", 50826}, {"SmtpPort", 50829},
+    {"FirmwareUpdateEnabled", 50833}, {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839},
+    {"VoicemailGreetingFile", 50840},
+    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"H323LoginAllowed", 50845},
+    {"ExchangeMailboxID", 50847}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
     {"TailNumberStart", 50852}, {"TailNumberEnd", 50853}, {"ProviderID", 954},
     {"CustomProviderSettingsEnabled", 50854}, {"Inbound_Called_NumberFormat", 50483},
     {"Inbound_Calling_NumberFormat", 50484}, {"Outbound_Called_NumberFormat", 50485},
     {"Outbound_Calling_NumberFormat", 50486}, {"UseRegistration", 50495}, {"ReRegistrationTimeout", 50496},
     {"Stun", 50489}, {"DtmfMode", 50494}, {"PhoneID", 9616}, {"FirmwareVersion", 9618}, {"BeginAddress", 9594},
     {"EndAddress", 9595}, {"PhoneMgr", 9596}, {"FallbackPhoneMgr", 9622}, {"PhoneControllerID", 49834},
-    {"Period", 50855}, {"LastConfirmation", 1390}, {"ConnectedQuadrelID", 50856},
-    {"FeatureID", 49827}, {"LastModificationUTC", 987}, {"SystemFile", 985}, {"QueueScanInterval", 50858},
-    {"CoverPageFile", 50859}, {"CoverGraphicHeader", 50860}, {"CoverGraphicFooter", 50861},
+    {"LastConfirmation", 1390}, {"ConnectedQuadrelID", 50856},
+    {"FeatureID", 49827}, {"LastModificationUTC", 987}, {"SystemFile", 985}, {"CoverPageFile", 50859},
+    {"CoverGraphicHeader", 50860}, {"CoverGraphicFooter", 50861},
     {"CoverFontFace", 50862}, {"CoverFontSize", 50863}, {"CoverFontWeight", 50864}, {"CoverFontItalic", 50865},
     {"CoverFontUnderline", 50866}, {"CoverMarginLeft", 50867}, {"CoverMarginTop", 50868},
-    {"CoverMarginRight", 50869}, {"CoverMarginBottom", 50870}, {"JournalIncomingEnabled", 50871},
-    {"JournalOutgoingEnabled", 50872}, {"JournalScheduleType", 50873}, {"JournalScheduleData", 50874},
-    {"JournalPrinterName", 50875}, {"JournalPrinterGateway", 50876}, {"Bps", 50877}, {"DBLevel", 50878},
-    {"FaxHeader", 50879}, {"FaxHeaderFontFace", 50880}, {"FaxHeaderFontSize", 50881},
+    {"CoverMarginRight", 50869}, {"CoverMarginBottom", 50870}, {"JournalScheduleData", 50874},
+    {"JournalPrinterName", 50875}, {"JournalPrinterGateway", 50876}, {"FaxHeaderFontFace", 50880},
+    {"FaxHeaderFontSize", 50881},
     {"FaxHeaderFontWeight", 50882}, {"FaxHeaderFontItalic", 50883}, {"FaxHeaderFontUnderline", 50884},
-    {"TxConfAllowKeepInSentFaxesFolder", 50885}, {"TxConfAllowKeepInErrorFaxesFolder", 50886},
-    {"TxConfAllowAttachEntireFax", 50887}, {"TxConfAllToEmailEnabled", 50888},
-    {"TxConfAllToEmailAddress", 50889}, {"TxConfAllToEmailMode", 50890},
-    {"TxConfAllToEmailAttachmentFormat", 50891}, {"TxConfAllToPrinterEnabled", 50892},
-    {"TxConfAllToPrinterMode", 50893}, {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
-    {"ActivityLogType", 50896}, {"ActivityLogPath", 50897}, {"ActivityLogFileName", 50898},
-    {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"SendMode", 50901}, {"ReceiveMode", 50902},
-    {"ReservationMode", 50903}, {"ReservedNumbers", 50904}, {"DefaultNumbers", 50905}, {"StatusString", 50906},
+    {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
+    {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"ReservationMode", 50903}, {"StatusString", 50906},
     {"RefreshTime", 50907}, {"InternalNumber", 50908}, {"Email", 1243}, {"Cover", 50909},
     {"LetterHeadFirst", 50910}, {"LetterHeadFollowing", 50911}, {"RedialMode", 50912}, {"RedialAttempts", 50913},
     {"RedialInterval", 50914}, {"KeepSent", 50915}, {"KeepFailed", 50916},
@@ -148,11 +131,22 @@ constexpr const char* kRightField = "Role";
 constexpr const char* kAccountFields[] = {"NTAccount", "SID"};
 // Items the store writes of what is no table's row, by the console's word.
 constexpr std::pair<const char*, UINT> kOtherAreas[] = {{"Store Account", 50962}};
+// Items the store writes of a table without a record class of its own: its lines as the fields
+// the pages and lists show.
+constexpr std::pair<const char*, const char*> kOtherTables[] = {{"Reporting client", "reporting_clients"}};
 // A signal relation's parties: the fields that name one by its number and site, and the fields
 // that name it where it is one of this server's.
 const char* const kRelationTable = "signal_relations";
 constexpr std::pair<const char*, int> kRelationPartyFields[] = {
     {"UserId", 1}, {"GroupId", 1}, {"SiteId", 1}, {"SignalToUserId", 2}, {"SignalToGroupId", 2}, {"SignalToSiteId", 2}};
+// Of those, the party's number as a user's (0) or a group's (1); the others give its site.
+constexpr std::pair<const char*, int> kRelationPartyKinds[] = {
+    {"UserId", 0}, {"GroupId", 1}, {"SignalToUserId", 0}, {"SignalToGroupId", 1}};
+// A field that names a party of this server (its partyKind).
+constexpr int kLocalParty = 2;
+// The line that names a party of this server, by party and kind: its label names such a party of another site too.
+constexpr const char* kRelationLocalLabels[3][2] = {
+    {nullptr, nullptr}, {"LocalUserId", "LocalGroupId"}, {"LocalSignalToUserId", "LocalSignalToGroupId"}};
 constexpr std::pair<const char*, int> kRelationLocalFields[] = {
     {"LocalUserId", 1}, {"LocalGroupId", 1}, {"LocalSignalToUserId", 2}, {"LocalSignalToGroupId", 2}};
 // A time slice's item ends with its day's number.
@@ -214,13 +208,14 @@ constexpr UINT IDS_CHANGELOG_OWN_KEY = 50450;
 // The label the console gives a field wherever it stands; empty: none of its own.
 QString FieldLabel(const char* name)
 {
-    for (size_t i = 0; i < std::size(kFields); ++i)
-        if (std::strcmp(name, kFields[i]) == 0)
-            return LoadText(IDS_CHANGELOG_FIELD_FIRST + static_cast<UINT>(i)).q();
-    for (const auto& [field, id] : kMoreFields)
-        if (std::strcmp(name, field) == 0)
-            return LoadText(id).q();
-    return QString();
+    const auto in = [name](const auto& table) -> UINT {
+        for (const auto& [field, id] : table)
+            if (std::strcmp(name, field) == 0)
+                return id;
+        return 0;
+    };
+    const UINT id = in(kFields) ? in(kFields) : in(kMoreFields);
+    return id ? LoadText(id).q() : QString();
 }
 
 } // namespace
@@ -265,13 +260,30 @@ CChangeLogWords::CChangeLogWords()
                                 : std::strcmp(f.name, kRightField) == 0 ? Shown::Right
                                 : account                             ? Shown::Account
                                                                       : Shown::AsStored;
-            int party = 0;
-            if (std::strcmp(def->table, kRelationTable) == 0)
+            int party = 0, partyKind = -1;
+            if (std::strcmp(def->table, kRelationTable) == 0) {
                 for (const auto& [name, which] : kRelationPartyFields)
                     if (std::strcmp(f.name, name) == 0)
                         party = which;
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page.shown, isOwnKey, party});
+                for (const auto& [name, kind] : kRelationPartyKinds)
+                    if (std::strcmp(f.name, name) == 0)
+                        partyKind = kind;
+                for (const auto& [name, which] : kRelationLocalFields)
+                    if (std::strcmp(f.name, name) == 0)
+                        partyKind = kLocalParty;
+            }
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind});
         }
+    }
+    for (const auto& [area, name] : kOtherTables) {
+        m_names.push_back(QLatin1String(area));
+        Table& table = m_tables[QStringView(m_names.back())];
+        for (const auto& [shownTable, column] : CPageFields::ShownFields())
+            if (std::strcmp(shownTable, name) == 0)
+                if (const CPageFields::Field page = CPageFields::Of(shownTable, column); !page.label.isEmpty()) {
+                    m_names.push_back(QLatin1String(column));
+                    table.fields.emplace(QStringView(m_names.back()), Field{page.label, nullptr, Shown::AsStored, page});
+                }
     }
     m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
     for (const auto& [area, id] : kOtherAreas)
@@ -288,8 +300,18 @@ CChangeLogWords::CChangeLogWords()
         setting.label = std::move(label);
         m_names.push_back(path.mid(path.lastIndexOf(u'/') + 1));
         setting.line.fields.emplace(QStringView(m_names.back()),
-                                    Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored});
+                                    Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored, {}});
     }
+}
+
+std::vector<const char*> CChangeLogWords::OwnLabelled()
+{
+    std::vector<const char*> out;
+    for (const auto& [field, id] : kFields)
+        out.push_back(field);
+    for (const auto& [field, id] : kMoreFields)
+        out.push_back(field);
+    return out;
 }
 
 QString CChangeLogWords::RightName(int right)
@@ -332,6 +354,8 @@ void CChangeLogWords::Insert(Words& words, const QString& name, const QString& w
 QString CChangeLogWords::FieldWord(const CMZTableDef& table, int field)
 {
     const char* name = table.fields[static_cast<size_t>(field)].name;
+    if (const QString page = CPageFields::Of(table.table, name).label; !page.isEmpty())
+        return page;
     const QString own = FieldLabel(name);
     return own.isEmpty() ? SplitName(QLatin1String(name)) : own;
 }
@@ -436,6 +460,11 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
             if (value >= 0 && value < lines.size() && lines[value] != u'\n')
                 local[which] = true;
         }
+    // A party of another site by the name that site gave it, as the relations list names it: its
+    // number's line reads as the line of a party of this server would.
+    QString remote[3], remoteLabel[3];
+    if (table && table->relation && rowName && (!local[1] || !local[2]))
+        RemoteParties(lines, *table, local, rowName, remote, remoteLabel);
     QString out;
     qsizetype copied = 0;  // lines up to here are in out already
     for (qsizetype start = 0; start < lines.size();) {
@@ -447,10 +476,13 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
             const QStringView name = QStringView(lines).mid(start, colon - start);
             const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
             QString label, shown;
+            bool blank = false;  // the page shows the value as an empty field
             const auto found = table ? table->fields.find(name) : decltype(table->fields)::const_iterator();
             if (table && found != table->fields.end()) {
                 label = found->second.label;
-                if (found->second.ownKey || local[found->second.party]) {
+                // A party's line without a value (the group of a user party) says nothing either.
+                const bool emptyParty = (found->second.party || found->second.partyKind == kLocalParty) && value.isEmpty();
+                if (found->second.ownKey || local[found->second.party] || emptyParty) {
                     // A row's own key says nothing its item does not, nor a party's number and site
                     // what its own line says: the line is left out.
                     out += QStringView(lines).mid(copied, start - copied);
@@ -460,7 +492,10 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     start = end + 1;
                     continue;
                 }
-                if (found->second.shown == Shown::Clock)
+                if (found->second.party && found->second.partyKind >= 0 && !remote[found->second.party].isEmpty()) {
+                    label = remoteLabel[found->second.party];
+                    shown = remote[found->second.party];
+                } else if (found->second.shown == Shown::Clock)
                     shown = ClockTime(value);
                 else if (found->second.shown == Shown::Day)
                     shown = DayName(value);
@@ -468,10 +503,10 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     shown = RightName(value.toInt());
                 else if (found->second.shown == Shown::Account && !value.isEmpty())
                     shown = AccountName(value.toString());
-                else if (found->second.page != CPageFields::Shown::AsStored)
-                    shown = CPageFields::Value(found->second.page, value);
+                else if (found->second.page.shown != CPageFields::Shown::AsStored)
+                    blank = (shown = CPageFields::Value(found->second.page, value)).isEmpty() && !shown.isNull();
                 bool number = false;
-                if (found->second.target && rowName)
+                if (found->second.target && rowName && shown.isEmpty())
                     if (const qint64 key = value.toLongLong(&number); number)
                         shown = rowName(*found->second.target, key);
             } else if (const auto any = m_fields.find(name); any != m_fields.end()) {
@@ -479,11 +514,14 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 // the field's label wherever it stands.
                 label = any->second;
             }
-            if (!label.isNull() && (label != name || !shown.isEmpty())) {
+            if (!label.isNull() && (label != name || !shown.isEmpty() || blank)) {
                 out += QStringView(lines).mid(copied, start - copied);
                 out += label;
-                out += QLatin1String(": ");
-                out += shown.isEmpty() ? value : QStringView(shown);
+                out += QLatin1String(":");
+                if (!blank) {
+                    out += u' ';
+                    out += shown.isEmpty() ? value : QStringView(shown);
+                }
                 copied = end;
             }
         }
@@ -493,4 +531,43 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
         return lines;
     out += QStringView(lines).mid(copied);
     return out;
+}
+
+void CChangeLogWords::RemoteParties(const QString& lines, const Table& table, const bool local[3], const RowName& rowName,
+                                    QString name[3], QString label[3]) const
+{
+    static const CMZTableDef* parties = CMZTableCatalog::Definition(QLatin1String("external_parties"));
+    if (!parties)
+        return;
+    // Each party's site and number, from their lines.
+    qint64 site[3] = {-1, -1, -1}, id[3] = {-1, -1, -1};
+    int kind[3] = {-1, -1, -1};
+    for (const QStringView line : QStringView(lines).split(u'\n')) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon <= 0)
+            continue;
+        const auto found = table.fields.find(line.left(colon));
+        bool number = false;
+        const qint64 value = line.mid(colon + 2).toLongLong(&number);
+        if (found == table.fields.end() || !found->second.party || found->second.partyKind == kLocalParty || !number)
+            continue;
+        const int which = found->second.party;
+        if (found->second.partyKind < 0) {
+            site[which] = value;
+        } else {
+            id[which] = value;
+            kind[which] = found->second.partyKind;
+        }
+    }
+    for (int which : {1, 2}) {
+        if (local[which] || site[which] < 0 || kind[which] < 0)
+            continue;
+        name[which] = rowName(*parties, CMChangeLogItemNames::PartyKey(site[which], kind[which], id[which]));
+        const QString field = QLatin1String(kRelationLocalLabels[which][kind[which]]);
+        const auto own = table.fields.find(QStringView(field));
+        if (own != table.fields.end())
+            label[which] = own->second.label;
+        if (label[which].isEmpty())
+            name[which].clear();
+    }
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace ZConfigStore {
 struct CMZTableDef;
@@ -40,6 +41,8 @@ public:
     static QString FieldWord(const ZConfigStore::CMZTableDef& table, int field);
     // "SIP password" of "SIPPassword": the name's words, acronyms kept, the others in lower case.
     static QString SplitName(const QString& name);
+    // The fields the log labels itself, where no page shows them (by the store's names).
+    static std::vector<const char*> OwnLabelled();
     // The name of an administration right; empty for a number that names none.
     static QString RightName(int right);
 
@@ -68,11 +71,12 @@ private:
         QString label;
         const ZConfigStore::CMZTableDef* target;  // the table whose key it holds, or null
         Shown shown = Shown::AsStored;
-        CPageFields::Shown page = CPageFields::Shown::AsStored;  // as the page that shows it reads it
+        CPageFields::Field page;  // the page that shows it, whose label it has and as which its value reads
         bool ownKey = false;                                     // the row's own key
         // A signal relation's party (1) or the party it signals (2) by its number and site: said
         // again by the party's own line where it is one of this server's.
         int party = 0;
+        int partyKind = -1;  // of a party's number: a user's (0) or a group's (1); of its own line 2
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
@@ -86,6 +90,10 @@ private:
     QString m_settingWord;
     std::unordered_map<QStringView, Setting, ViewHash> m_settings;  // by the setting's path
     QString Relabel(const QString& lines, const Table* table, const RowName& rowName) const;
+    // The names of a signal relation's parties of another site (by party, 1 or 2; empty where not
+    // known) and the labels their lines take.
+    void RemoteParties(const QString& lines, const Table& table, const bool local[3], const RowName& rowName, QString name[3],
+                       QString label[3]) const;
     // An account's name by its SID (a SID no account has as it stands), each SID looked up once.
     QString AccountName(const QString& sid) const;
     QString m_accountWord;                              // the word for a user's Windows account

@@ -1,19 +1,38 @@
 #include "store/pagefields.h"
 
 #include "clientcfg/pages/clientpageids.h"
+#include "console/util/stringhelpers.h"
 #include "directory/directoryids.h"
 #include "directory/groupcallingtype.h"
+#include "platform/mfc/coledatetime.h"
 #include "platform/mfc/cstring.h"
 #include "platform/res/resourcelibrary.h"
+#include "store/accesscds.h"
 #include "store/grouprecords.h"
 // The users' column id repeats the directory's; this file uses neither.
 #define IDS_COLUMN_NAME IDS_USER_COLUMN_NAME
 #include "users/userids.h"
 #undef IDS_COLUMN_NAME
+// The server's, the trunks' and the fax pages' ids each in their own namespace: areas give some
+// names (a column's title, a sound button) numbers of their own.
+#include "console/consoleids.h"
+#include "platform/win/wintypes.h"
+namespace serverids {
+#include "server/serverids.h"
+}
+namespace trunkids {
+#include "trunks/trunkids.h"
+}
+namespace faxids {
+#include "fax/faxids.h"
+}
 
+#include <QDateTime>
 #include <QHash>
+#include <QPair>
 #include <QMutex>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -27,7 +46,14 @@ struct PageField {
     UINT form;
     int control;
     CPageFields::Shown shown;
+    // A choice's words where the page fills its control itself; none: the form's items.
+    const UINT* words = nullptr;
+    size_t wordCount = 0;
+    // Of a field a list shows in a column (no form): the column's title.
+    UINT columnTitle = 0;
 };
+constexpr UINT kDirectionWords[] = {serverids::IDS_REC_BOTH_DIRECTIONS, serverids::IDS_REC_INCOMING, serverids::IDS_REC_OUTGOING};
+constexpr UINT kDtmfWords[] = {trunkids::IDS_DTMF_0, trunkids::IDS_DTMF_1, trunkids::IDS_DTMF_2, trunkids::IDS_DTMF_3, trunkids::IDS_DTMF_4};
 using S = CPageFields::Shown;
 constexpr PageField kPageFields[] = {
     {"groups", "Name", IDD_GROUP_COMMON, IDC_GROUP_NAME, S::AsStored},
@@ -38,15 +64,97 @@ constexpr PageField kPageFields[] = {
     {"groups", "AllowMemCalls", IDD_GROUP_COMMON, IDC_GROUP_MEMBER_CALLS, S::Check},
     {"users", "SecondCallEnabled", IDD_CLIENT_GENERAL_ADMIN, IDC_CLIENT_NO_SECOND_CALL, S::InverseCheck},
     {"users", "SuppressOwnNumber", IDD_CLIENT_GENERAL_ADMIN, IDC_CLIENT_SUPPRESS_OWN_NUMBER, S::Check},
-    // Shown in the relations list's columns, by no form.
+    {"users", "FeatureProfileID", IDD_USER_RIGHTS, IDC_RIGHTS_FEATURE_PROFILE, S::AsStored},
+    {"users", "AutoLoginPhone", IDD_USER_PHONE, IDC_PHONE_ADDRESS, S::AsStored},
+    {"users", "AutoLogin", IDD_USER_PHONE, IDC_PHONE_AUTO_LOGIN, S::Check},
+    {"users", "ExchangeMailbox", IDD_USER_MAILBOX, IDC_MAILBOX_ACCOUNT, S::AsStored},
+    {"users", "WindowsLoginAllowed", IDD_USER_AUTHENTICATION, IDC_AUTH_WINDOWS, S::Check},
+    {"users", "QuadrelLoginAllowed", IDD_USER_AUTHENTICATION, IDC_AUTH_OWN, S::Check},
+    {"users", "SIPLoginAllowed", IDD_USER_SIP, IDC_SIP_ALLOWED, S::Check},
+    {"users", "SIPAuthMode", IDD_USER_SIP, IDC_SIP_MODE, S::AsStored},
+    {"users", "FaxType", IDD_USER_ADMIN, IDC_ADMIN_FAX_TYPE, S::AsStored},
+    {"users", "Locked", IDD_USER_ADMIN, IDC_ADMIN_ACTIVE, S::InverseCheck},
+    {"global_config", "MailServer", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SERVER, S::AsStored},
+    {"global_config", "VoiceMailSenderAddress", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SENDER, S::AsStored},
+    {"global_config", "VoicemailRetrievalDefaultSSL", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SSL, S::Check},
+    {"global_config", "UseSMTPAuthentication", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_AUTHENTICATION, S::Check},
+    {"global_config", "SMTPUser", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_USER, S::AsStored},
+    {"global_config", "SMTPPassword", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_PASSWORD, S::AsStored},
+    {"global_config", "CDRDBConn", serverids::IDD_SERVER_CDR, serverids::IDC_CDR_CONNECTION, S::AsStored},
+    {"global_config", "LogCDRMode", serverids::IDD_SERVER_CDR, serverids::IDC_CDR_MODE_NONE, S::Choice},
+    {"global_config", "SIPAuthMode", serverids::IDD_SERVER_COMMON, serverids::IDC_COMMON_SIP_AUTH, S::AsStored},
+    {"global_config", "StunServer", serverids::IDD_SERVER_COMMON, serverids::IDC_COMMON_STUN_SERVER, S::AsStored},
+    {"global_config", "StunServerPort", serverids::IDD_SERVER_COMMON, serverids::IDC_COMMON_STUN_PORT, S::AsStored},
+    {"global_config", "NumberRangeStart", serverids::IDD_SERVER_INTERNAL_NUMBERS, serverids::IDC_NUMBERS_START, S::AsStored},
+    {"global_config", "NumberRangeEnd", serverids::IDD_SERVER_INTERNAL_NUMBERS, serverids::IDC_NUMBERS_END, S::AsStored},
+    {"global_config", "HoldmusicVolume", serverids::IDD_SERVER_HOLD_MUSIC, serverids::IDC_HOLD_MUSIC_VOLUME, S::AsStored},
+    {"global_config", "LCREnabled", serverids::IDD_SERVER_LCR, serverids::IDC_LCR_ENABLED, S::Check},
+    {"global_config", "ChargingUnitCurrency", serverids::IDD_SERVER_CHARGES, serverids::IDC_CHARGES_CURRENCY, S::AsStored},
+    {"global_config", "RecFolder", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_FOLDER, S::AsStored},
+    {"global_config", "RecDirections", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DIRECTIONS, S::Choice, kDirectionWords, std::size(kDirectionWords)},
+    {"global_config", "RecEnabled", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DTMF, S::Check},
+    {"global_config", "RecDTMFOn", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DTMF_ON, S::AsStored},
+    {"global_config", "RecDTMFOff", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_DTMF_OFF, S::AsStored},
+    {"global_config", "RecAutoNumbers", serverids::IDD_SERVER_CALL_RECORDING, serverids::IDC_REC_NUMBERS, S::AsStored},
+    {"global_config", "FTPServerName", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_SERVER, S::AsStored},
+    {"global_config", "FTPFirmwarePath", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_FOLDER, S::AsStored},
+    {"phone_controllers", "Period", serverids::IDD_SERVER_PHONE_CONTROLLER, serverids::IDC_PHONECTRL_PERIOD, S::HoursOfSeconds},
+    {"fax_channels", "SendMode", faxids::IDD_FAX_CHANNEL_GENERAL, faxids::IDC_FAX_CHANNEL_SEND, S::Check},
+    {"fax_channels", "ReceiveMode", faxids::IDD_FAX_CHANNEL_GENERAL, faxids::IDC_FAX_CHANNEL_RECEIVE, S::Check},
+    {"fax_channels", "ReservedNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED, S::AsStored},
+    {"fax_channels", "DefaultNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_DEFAULT, S::AsStored},
+    {"fax_server_config", "QueueScanInterval", faxids::IDD_FAX_GENERAL, faxids::IDC_FAX_QUEUE_INTERVAL, S::AsStored},
+    {"fax_server_config", "Bps", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_BPS, S::AsStored},
+    {"fax_server_config", "DBLevel", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_DBLEVEL, S::AsStored},
+    {"fax_server_config", "JournalIncomingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_IN, S::Check},
+    {"fax_server_config", "JournalOutgoingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_OUT, S::Check},
+    {"fax_server_config", "JournalScheduleType", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_SCHEDULE_DAILY, S::Choice},
+    {"fax_server_config", "FaxHeader", faxids::IDD_FAX_HEADLINE, faxids::IDC_FAX_HEADER_TEMPLATE, S::AsStored},
+    {"fax_server_config", "TxConfAllowKeepInSentFaxesFolder", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_ALLOW_KEEP_SENT, S::Check},
+    {"fax_server_config", "TxConfAllowKeepInErrorFaxesFolder", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_ALLOW_KEEP_FAILED, S::Check},
+    {"fax_server_config", "TxConfAllowAttachEntireFax", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_ALLOW_ATTACH, S::Check},
+    {"fax_server_config", "TxConfAllToEmailEnabled", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_EMAIL, S::Check},
+    {"fax_server_config", "TxConfAllToEmailAddress", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_ADDRESS, S::AsStored},
+    {"fax_server_config", "TxConfAllToEmailMode", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_EMAIL_MODE, S::Choice},
+    {"fax_server_config", "TxConfAllToEmailAttachmentFormat", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_FORMAT, S::AsStored},
+    {"fax_server_config", "TxConfAllToPrinterEnabled", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_PRINTER, S::Check},
+    {"fax_server_config", "TxConfAllToPrinterMode", faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_PRINTER_MODE, S::Choice},
+    {"fax_server_config", "ActivityLogType", faxids::IDD_FAX_LOG, faxids::IDC_FAX_LOG_NONE, S::Choice},
+    {"fax_server_config", "ActivityLogPath", faxids::IDD_FAX_LOG, faxids::IDC_FAX_LOG_FOLDER, S::AsStored},
+    {"fax_server_config", "ActivityLogFileName", faxids::IDD_FAX_LOG, faxids::IDC_FAX_LOG_FILE_NAME, S::AsStored},
+    {"ports", "NonMatchingNumberBehavior", trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_BEHAVIOUR_0, S::Choice},
+    {"ports", "NonMatchingNumberCallingNumber", trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_CALLING_NUMBER, S::AsStored},
+    {"ports", "MaxCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_CALLS, S::AsStored},
+    {"ports", "MaxIncommingCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_INCOMING, S::AsStored},
+    {"ports", "MaxOutgoingCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_OUTGOING, S::AsStored},
+    {"ports", "CAPIController", trunkids::IDD_TRUNK_CONTROLLER, trunkids::IDC_TRUNK_CONTROLLER, S::AsStored},
+    {"port_bundles", "EnableCallRecording", trunkids::IDD_TG_GENERAL, trunkids::IDC_TG_RECORDING, S::Check},
+    {"port_bundles", "MasterPBXPublicAccessPrefix", trunkids::IDD_TG_PROVIDER, trunkids::IDC_TG_MASTER_PREFIX, S::AsStored},
+    {"port_bundles", "SIPSTUNEnable", trunkids::IDD_TG_SIP, trunkids::IDC_TG_STUN, S::Check},
+    {"port_bundles", "SIPSTUNServerName", trunkids::IDD_TG_SIP, trunkids::IDC_TG_STUN_SERVER, S::AsStored},
+    {"port_bundles", "SIPSTUNServerPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_STUN_PORT, S::AsStored},
+    {"port_bundles", "SIPProxyName", trunkids::IDD_TG_SIP, trunkids::IDC_TG_PROXY, S::AsStored},
+    {"port_bundles", "SIPProxyPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_PROXY_PORT, S::AsStored},
+    {"port_bundles", "SIPRealm", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REALM, S::AsStored},
+    {"port_bundles", "DTMFMode", trunkids::IDD_TG_SIP, trunkids::IDC_TG_DTMF, S::Choice, kDtmfWords, std::size(kDtmfWords)},
+    {"port_bundles", "SIPRegistrarEnable", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR, S::Check},
+    {"port_bundles", "SIPRegistrarName", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR_NAME, S::AsStored},
+    {"port_bundles", "SIPRegistrarPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR_PORT, S::AsStored},
+    {"port_bundles", "SIPRegistrarInterval", trunkids::IDD_TG_SIP, trunkids::IDC_TG_INTERVAL, S::AsStored},
+    {"routed_numbers", "PortBundleID", trunkids::IDD_ROUTING_GENERAL, trunkids::IDC_ROUTING_TRUNK_GROUP, S::AsStored},
+    {"locations", "InternationalCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_INTERNATIONAL, S::AsStored},
+    {"locations", "LongDistCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_LONG_DISTANCE, S::AsStored},
+    // Shown in lists' columns, by no form.
     {"signal_relations", "Type", 0, 0, S::RelationType},
+    {"port_bundles", "PortBundleType", 0, 0, S::TrunkGroupType, nullptr, 0, trunkids::IDS_COLUMN_TRUNK_KIND},
+    {"reporting_clients", "DeactivationDate", 0, 0, S::Date, nullptr, 0, serverids::IDS_CLIENTS_COLUMN_DEACTIVATION},
 };
 
 // A form element: a widget, a layout or a layout's item, with what tells a label.
 struct Node {
     QString element;  // "widget", "layout", "item"
     QString cls, name;
-    QString text, title, buddy;
+    QString text, title, buddy, accessibleName;
     int controlId = 0;
     int row = -1, column = -1;
     Node* parent = nullptr;
@@ -83,10 +191,12 @@ std::unique_ptr<Node> ReadForm(const QByteArray& data)
                 const QString value = xml.readElementText();
                 if (property == u"text")
                     at->text = value;
-                else if (property == u"title")
+                else if (property == u"title" || property == u"windowTitle")
                     at->title = value;
                 else if (property == u"buddy")
                     at->buddy = value;
+                else if (property == u"accessibleName")
+                    at->accessibleName = value;
                 else if (property == u"controlId")
                     at->controlId = value.toInt();
             }
@@ -116,6 +226,15 @@ const Node* Find(const Node& node, Pred pred)
 const Node* LabelIn(const Node& item)
 {
     return Find(item, [](const Node& n) { return n.element == u"widget" && n.cls == u"QLabel" && !n.text.isEmpty(); });
+}
+
+// The first widget within an item whose own text names what stands beside it: a label, or a
+// choice's text ("goes to this number:" before its number).
+const Node* NamingIn(const Node& item)
+{
+    return Find(item, [](const Node& n) {
+        return n.element == u"widget" && (n.cls == u"QLabel" || n.cls == u"QRadioButton" || n.cls == u"QCheckBox") && !n.text.isEmpty();
+    });
 }
 
 // A label's text as a name: without its accelerator mark and closing colon.
@@ -148,62 +267,205 @@ QString LabelOf(const Node& form, const Node& control)
     if (label.isEmpty() && item && item->parent) {
         for (const auto& other : item->parent->children)
             if (other->row == item->row && other->column >= 0 && other->column < item->column)
-                if (const Node* l = LabelIn(*other))
+                if (const Node* l = NamingIn(*other))
                     label = Plain(l->text);
+    }
+    // In a box layout, a label or a choice's own text just before it on its line.
+    const Node* own = control.parent;
+    if (label.isEmpty() && own && own->element == u"item" && own->row < 0 && own->parent) {
+        const auto& siblings = own->parent->children;
+        for (size_t i = 1; i < siblings.size(); ++i)
+            if (siblings[i].get() == own && !siblings[i - 1]->children.empty()) {
+                const Node& before = *siblings[i - 1]->children.front();
+                static const QStringList naming = {QStringLiteral("QLabel"), QStringLiteral("QRadioButton"), QStringLiteral("QCheckBox")};
+                if (before.element == u"widget" && naming.contains(before.cls) && !before.text.isEmpty())
+                    label = Plain(before.text);
+            }
     }
     if (label.isEmpty())
         for (const Node* n = control.parent; n; n = n->parent)
             if (n->cls == u"QGroupBox" && !n->title.isEmpty())
                 return Plain(n->title);
+    if (label.isEmpty() && !control.accessibleName.isEmpty())
+        return Plain(control.accessibleName);
     // A unit the form shows right after the control, on its line.
-    const Node* own = control.parent;
     if (!label.isEmpty() && own && own->element == u"item" && own->row < 0 && own->parent) {
         const auto& siblings = own->parent->children;
         for (size_t i = 0; i + 1 < siblings.size(); ++i)
             if (siblings[i].get() == own)
-                if (const Node* unit = LabelIn(*siblings[i + 1]))
+                // A label ending in a colon names the next control, not this one's unit.
+                if (const Node* unit = LabelIn(*siblings[i + 1]); unit && !unit->text.trimmed().endsWith(u':'))
                     label += QStringLiteral(" (%1)").arg(Plain(unit->text));
     }
     return label;
 }
 
+// The widget a form element sits in (its parent widget), or null.
+const Node* WidgetOf(const Node& node)
+{
+    for (const Node* n = node.parent; n; n = n->parent)
+        if (n->element == u"widget")
+            return n;
+    return nullptr;
+}
+
+template <typename Visit>
+void Each(const Node& node, Visit visit)
+{
+    visit(node);
+    for (const auto& child : node.children)
+        Each(*child, visit);
+}
+
+// What names a group of radio buttons that starts with `first`: its group box's title, else the
+// label on the line before it, else the form's own title.
+QString GroupLabelOf(const Node& form, const Node& first)
+{
+    for (const Node* n = first.parent; n; n = n->parent)
+        if (n->cls == u"QGroupBox" && !n->title.isEmpty())
+            return Plain(n->title);
+    const Node* item = first.parent;
+    if (item && item->element == u"item" && item->parent) {
+        const auto& siblings = item->parent->children;
+        for (size_t i = 0; i < siblings.size(); ++i) {
+            const Node& other = *siblings[i];
+            const bool before = item->row >= 0 ? other.row == item->row - 1 && other.column == 0
+                                               : i + 1 < siblings.size() && siblings[i + 1].get() == item;
+            if (before && !other.children.empty() && other.children.front()->element == u"widget" &&
+                other.children.front()->cls == u"QLabel" && !other.children.front()->text.isEmpty())
+                return Plain(other.children.front()->text);
+        }
+    }
+    const Node* top = form.children.empty() ? nullptr : form.children.front().get();
+    return top ? Plain(top->title) : QString();
+}
+
+// Choice `index` of a control as its page shows it: a combo box's item, or the radio button of the
+// group that starts with the control (the buttons of its parent from its id on, by their ids).
+QString ChoiceOf(const Node& form, const Node& control, int index)
+{
+    if (control.cls == u"QComboBox") {
+        int at = 0;
+        for (const auto& child : control.children)
+            if (child->element == u"item" && at++ == index)
+                return Plain(child->text);
+        return QString();
+    }
+    if (control.cls != u"QRadioButton")
+        return QString();
+    std::vector<const Node*> group;
+    const Node* parent = WidgetOf(control);
+    Each(form, [&](const Node& n) {
+        if (n.element == u"widget" && n.cls == u"QRadioButton" && n.controlId >= control.controlId && WidgetOf(n) == parent)
+            group.push_back(&n);
+    });
+    std::sort(group.begin(), group.end(), [](const Node* a, const Node* b) { return a->controlId < b->controlId; });
+    return index < static_cast<int>(group.size()) ? Plain(group[static_cast<size_t>(index)]->text) : QString();
+}
+
 } // namespace
 
-QString CPageFields::FormLabel(UINT form, int control)
+namespace {
+
+constexpr int kLabel = -1, kGroupLabel = -2;
+
+// A form's text of one control (its label, or its choice `index` when one is asked for), each read
+// once while the resource library stays loaded: forms do not change meanwhile.
+QString FormText(UINT form, int control, int index)
 {
-    // Forms do not change while the resource library is loaded: each read once.
     static QMutex lock;
-    static QHash<quint64, QString> labels;
+    static QHash<quint64, std::shared_ptr<Node>> forms;
+    static QHash<QPair<quint64, int>, QString> texts;
     static const CResourceLibrary* readFrom = nullptr;
     const CResourceLibrary* library = CResourceLibrary::Current();
     if (!library)
         return QString();
     QMutexLocker locked(&lock);
     if (library != readFrom) {
-        labels.clear();
+        forms.clear();
+        texts.clear();
         readFrom = library;
     }
     const quint64 key = (quint64(form) << 32) | quint32(control);
-    if (const auto found = labels.constFind(key); found != labels.cend())
+    if (const auto found = texts.constFind({key, index}); found != texts.cend())
         return *found;
-    QString label;
-    const std::unique_ptr<Node> root = ReadForm(library->FormData(form));
+    std::shared_ptr<Node>& root = forms[form];
+    if (!root)
+        root = ReadForm(library->FormData(form));
+    QString text;
     if (const Node* c = Find(*root, [control](const Node& n) { return n.element == u"widget" && n.controlId == control; }))
-        label = LabelOf(*root, *c);
-    labels.insert(key, label);
-    return label;
+        text = index == kLabel ? LabelOf(*root, *c) : index == kGroupLabel ? GroupLabelOf(*root, *c) : ChoiceOf(*root, *c, index);
+    // A label starts a line of the change log ("Goes to this number: 0").
+    if (index < 0 && !text.isEmpty())
+        text[0] = text[0].toUpper();
+    texts.insert({key, index}, text);
+    return text;
+}
+
+} // namespace
+
+QString CPageFields::FormLabel(UINT form, int control)
+{
+    return FormText(form, control, kLabel);
+}
+
+QString CPageFields::FormGroupLabel(UINT form, int control)
+{
+    return FormText(form, control, kGroupLabel);
+}
+
+QString CPageFields::FormChoice(UINT form, int control, int index)
+{
+    return index < 0 ? QString() : FormText(form, control, index);
+}
+
+std::vector<std::pair<const char*, const char*>> CPageFields::ShownFields()
+{
+    std::vector<std::pair<const char*, const char*>> out;
+    for (const PageField& f : kPageFields)
+        out.emplace_back(f.table, f.column);
+    return out;
 }
 
 CPageFields::Field CPageFields::Of(const char* table, const char* column)
 {
     for (const PageField& f : kPageFields)
-        if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
-            return {f.form ? FormLabel(f.form, f.control) : QString(), f.shown};
+        if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0) {
+            if (!f.form)
+                return {f.columnTitle ? LoadText(f.columnTitle).q() : QString(), f.shown};
+            // A radio button's own text is its choice: the group's label names the field.
+            const bool radio = f.shown == Shown::Choice &&
+                               FormChoice(f.form, f.control, 0).compare(FormLabel(f.form, f.control), Qt::CaseInsensitive) == 0;
+            QString label = radio ? FormGroupLabel(f.form, f.control) : FormLabel(f.form, f.control);
+            // A period in hours and minutes names its units with its value.
+            if (f.shown == Shown::HoursOfSeconds && label.endsWith(u')') && label.contains(QLatin1String(" (")))
+                label.truncate(label.lastIndexOf(QLatin1String(" (")));
+            return {label, f.shown, f.form, f.control,
+                    f.shown == Shown::Choice ? Choices(table, column) : QStringList()};
+        }
     return {};
 }
 
-QString CPageFields::Value(Shown shown, QStringView stored)
+QStringList CPageFields::Choices(const char* table, const char* column)
 {
+    QStringList words;
+    for (const PageField& f : kPageFields)
+        if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0) {
+            for (size_t i = 0; i < f.wordCount; ++i)
+                words << LoadText(f.words[i]).q();
+            for (int i = 0; !f.words && f.form; ++i) {
+                const QString word = FormChoice(f.form, f.control, i);
+                if (word.isEmpty())
+                    break;
+                words << word;
+            }
+        }
+    return words;
+}
+
+QString CPageFields::Value(const Field& field, QStringView stored)
+{
+    const Shown shown = field.shown;
     bool number = false;
     const int value = stored.toInt(&number);
     const auto flag = [&](bool inverse) -> QString {
@@ -220,11 +482,32 @@ QString CPageFields::Value(Shown shown, QStringView stored)
     case Shown::InverseCheck:
         return flag(true);
     case Shown::SecondsOfMs:
-        return number ? CGroupCallingType::TextOfTimeout(value).q() : QString();
+        // None (-1) is a blank field on the page: an empty value, not a null one.
+        return !number ? QString() : value < 0 ? QStringLiteral("") : CGroupCallingType::TextOfTimeout(value).q();
     case Shown::CallingType:
         if (const UINT text = number ? CGroupCallingType::TextOfType(value) : 0)
             return LoadText(text).q();
         return QString();
+    case Shown::HoursOfSeconds: {
+        if (!number || value < 0)
+            return QString();
+        const int hours = value / 3600, minutes = value % 3600 / 60;
+        QString text = QStringLiteral("%1 %2").arg(hours).arg(PeriodUnitText(PeriodUnit::Hour, hours).q());
+        if (minutes)
+            text += QStringLiteral(" %1 %2").arg(minutes).arg(PeriodUnitText(PeriodUnit::Minute, minutes).q());
+        return text;
+    }
+    case Shown::Choice:
+        return number ? field.choices.value(value) : QString();
+    case Shown::TrunkGroupType:
+        return number ? GetTrunkGroupTypeName(value).q() : QString();
+    case Shown::Date: {
+        // As the registered systems list shows its dates.
+        const QDateTime at = QDateTime::fromString(stored.toString(), Qt::ISODate);
+        if (!at.isValid())
+            return QString();
+        return COleDateTime(at.date().year(), at.date().month(), at.date().day(), 0, 0, 0).Format(L"%x").q();
+    }
     case Shown::RelationType:
         if (!number)
             return QString();

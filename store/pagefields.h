@@ -7,7 +7,10 @@
 #include "platform/win/wintypes.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <utility>
+#include <vector>
 
 class CPageFields {
 public:
@@ -18,18 +21,37 @@ public:
         SecondsOfMs,   // milliseconds shown in whole seconds; none (-1) blank
         CallingType,   // a group's calling type by its choice's words
         RelationType,  // a signal relation's type as the relations list names it
+        HoursOfSeconds,  // seconds shown as hours and minutes
+        TrunkGroupType,  // a trunk group's type by its name, as the trunk lists show it
+        Date,          // a point in time (as ISO text) shown by its day, as a list shows dates
+        Choice,        // the index of a combo box's item or of a radio button of a group, by its text
     };
     struct Field {
         QString label;  // empty: no page shows it
         Shown shown = Shown::AsStored;
+        UINT form = 0;  // the form and control that show it
+        int control = 0;
+        QStringList choices;  // a choice's words by its index, as the page offers them
     };
     // The page's field of a table's column (table and column as the store names them).
     static Field Of(const char* table, const char* column);
-    // The value as the page shows it; null when it is not a value that page would show.
-    static QString Value(Shown shown, QStringView stored);
+    // The value as the page shows it (empty where the page shows a blank field); null when it is
+    // not a value that page would show.
+    static QString Value(const Field& field, QStringView stored);
+    // The words a page offers for a field's choices, by index: what its control lists and what the
+    // log reads the field's code as.
+    static QStringList Choices(const char* table, const char* column);
+    // The stored fields the pages show, for each the table and column as the store names them.
+    static std::vector<std::pair<const char*, const char*>> ShownFields();
 
     // The text a form shows for its control: a check box's or button's own text, else the label
     // that names it (its buddy, else the one before it on its row), with a unit shown after the
     // control ("Ring each member for (seconds)"); without "&" and ":". Empty: none.
     static QString FormLabel(UINT form, int control);
+    // What names the group of radio buttons that starts with the control: its group box's title,
+    // the label on the line before it, else the form's title.
+    static QString FormGroupLabel(UINT form, int control);
+    // The text of choice `index` of a control: a combo box's item, or the radio button of the
+    // group that starts with the control (the group's buttons by their ids); empty: none.
+    static QString FormChoice(UINT form, int control, int index);
 };

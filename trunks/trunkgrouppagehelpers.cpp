@@ -8,6 +8,7 @@
 #include "platform/mfc/ui/listctrl.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "store/accesscds.h"
+#include "store/pagefields.h"
 #include "platform/mfc/ui/wnd.h"
 #include "trunks/trunkids.h"
 
@@ -36,8 +37,9 @@ void FillDtmfCombo(CWnd* page, int id)
     if (!page || !box.Attach(page->GetDlgItemWidget(id)))
         return;
     box.ResetContent();
-    for (UINT text : {IDS_DTMF_0, IDS_DTMF_1, IDS_DTMF_2, IDS_DTMF_3, IDS_DTMF_4})
-        box.AddString(LoadText(text).GetString());
+    // The words the change log reads a trunk group's DTMF mode as.
+    for (const QString& text : CPageFields::Choices("port_bundles", "DTMFMode"))
+        box.AddString(CString(text).GetString());
     box.Detach();
 }
 

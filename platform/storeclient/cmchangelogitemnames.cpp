@@ -152,6 +152,19 @@ void CMChangeLogItemNames::ReadTargets()
     }();
     for (const CMZTableDef* t : targets)
         t->nameField >= 0 ? (void)NamesOf(*t) : (void)DescriptionsOf(*t);
+    // A relation's party of another site, by the name that site gave it, as the relations list names it.
+    static const CMZTableDef* parties = CMZTableCatalog::Definition(QLatin1String("external_parties"));
+    if (auto [it, first] = m_names.try_emplace(parties); parties && first && (parties->viewRole < 0 || m_session.HasRole(parties->viewRole))) {
+        QSqlQuery q = m_session.Exec(QStringLiteral("SELECT \"SiteID\", \"Kind\", \"PartyID\", \"Name\" FROM \"external_parties\""));
+        while (q.next())
+            if (const QString name = q.value(3).toString(); !name.isEmpty())
+                it->second.insert(PartyKey(q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toLongLong()), OneLine(name));
+    }
+}
+
+qint64 CMChangeLogItemNames::PartyKey(qint64 site, int kind, qint64 party)
+{
+    return (site << 33) | (qint64(kind & 1) << 32) | qint64(quint32(party));
 }
 
 void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, const QString& lines)

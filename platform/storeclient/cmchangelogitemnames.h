@@ -34,8 +34,12 @@ public:
     // The table a field's value is the key of (a user's location, a routing record's trunk group),
     // named or described here; null for the row's own key and for values that name no row.
     static const CMZTableDef* Target(const CMZTableDef& def, int field);
-    // Reads the names of every table a field points to, for RowName (before the log's own query).
+    // Reads the names of every table a field points to, for RowName (before the log's own query),
+    // and of the parties of other sites.
     void ReadTargets();
+    // The key RowName knows a party of another site by (in the external parties' table): its site,
+    // whether it is a user (0) or a group (1), and its number there.
+    static qint64 PartyKey(qint64 site, int kind, qint64 party);
     // Keeps the name a removed row had, from its removal's entry (a named table's row by its key
     // and name lines, a list's row by the item it was shown as), so that a key of a row the store no
     // longer has (a user deleted with its relations) is still named.

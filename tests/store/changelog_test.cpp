@@ -21,6 +21,7 @@
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/credentialprompt.h"
+#include "store/pagefields.h"
 
 #include <gtest/gtest.h>
 
@@ -450,26 +451,69 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         const char* stored;
         const char* shown;
     } cases[] = {
-        {"Global Config: 1", "LCREnabled: 1\nSmtpPort: 25", "Use least cost routing: 1\nMail server port: 25"},
-        {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 3", "STUN server: stun.example.net\nRecording directions: 3"},
+        {"Global Config: 1", "LCREnabled: 1\nSmtpPort: 25", "Use least cost routing: yes\nMail server port: 25"},
+        {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 2", "STUN server: stun.example.net\nDirections: Outgoing calls only"},
         {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 3", "First internal number: 100\nLog-on devices: 3"},
-        {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (seconds): 10\nTransmission level: 2"},
+        {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
         {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 2", "Keep sent faxes: 1\nLeft margin (cm): 2"},
         {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: 2"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
-         "Log on with Windows accounts: 1\nRefuse a second call while on the phone: yes"},
+         "Log on with Windows accounts: yes\nRefuse a second call while on the phone: yes"},
         {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: 0\nLog-on devices: 5"},
         {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
         {"Time Slice: 7", "DayOfWeek: 0\nStartMinOfDay: 480", "Day of week: Sunday\nFrom: 08:00"},
         {"Time Slice: 7", "DayOfWeek: 6", "Day of week: Saturday"},
         {"Time Slice: 7", "DayOfWeek: 7", "Day of week: 7"},
+        {"Reporting client: Branch Kiel", "DeactivationDate: soon", "Deactivated from: soon"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
+    // A trunk group's type as the trunk lists name it.
+    ASSERT_FALSE(GetTrunkGroupTypeName(2).IsEmpty());
+    EXPECT_EQ(words.Lines(QStringLiteral("PortBundleType: 2"), QStringLiteral("Port Bundle: Lines"), nullptr),
+              QStringLiteral("Type: ") + GetTrunkGroupTypeName(2).q());
+}
+
+// A field a page shows reads in the log by the label its page gives it now, read from the page's
+// form: no label of the log's own stands for it, so the two cannot part.
+TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
+{
+    UseConsoleWords();
+    const CChangeLogWords words;
+    for (const auto& [table, column] : CPageFields::ShownFields()) {
+        const CPageFields::Field page = CPageFields::Of(table, column);
+        if (!page.form)
+            continue;  // a list's column, of no form
+        const QString label = page.label;
+        EXPECT_FALSE(label.isEmpty()) << table << "." << column << " stands on no form";
+        const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(table));
+        ASSERT_TRUE(def) << table;
+        const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
+        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).toStdString(), (label + QStringLiteral(": -")).toStdString())
+            << table << "." << column;
+        // A choice's first word as the page shows it, in place of its code.
+        if (page.shown == CPageFields::Shown::Choice) {
+            EXPECT_FALSE(CPageFields::Value(page, u"0").isEmpty()) << table << "." << column << " has no choices on its form";
+        }
+        const int field = def->FieldIndex(QLatin1String(column));
+        ASSERT_GE(field, 0) << table << "." << column;
+        EXPECT_EQ(CChangeLogWords::FieldWord(*def, field).toStdString(), label.toStdString()) << table << "." << column;
+    }
+    // A label of the log's own serves a field where some table the console writes holds it and no
+    // page shows it there (or a line of no table): none stands for a field only pages show.
+    for (const char* name : CChangeLogWords::OwnLabelled()) {
+        bool somewhere = false, unshown = false;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            if (def->writeRole >= 0 && def->FieldIndex(QLatin1String(name)) >= 0) {
+                somewhere = true;
+                unshown = unshown || CPageFields::Of(def->table, name).label.isEmpty();
+            }
+        EXPECT_TRUE(!somewhere || unshown) << name << ": the log labels a field its pages show";
+    }
 }
 
 // No field that holds a key reads as its column's name ("Provider ID"): each has the row's word or
@@ -790,6 +834,14 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         Raw(QStringLiteral("INSERT INTO \"group_members\" (\"GroupID\", \"UserID\") VALUES (?, ?)"), {sales, user});
     SignalRelationRecord toAnna{0, carla, 0, 1, anna, 0, 1, 1};
     ASSERT_EQ(access.AddUserSignalRelation(&toAnna), 0) << access.GetLastErrorText().q().toStdString();
+    // Carla signals a user of a connected site, whose name that site gave.
+    const int branch = store.AddConnectedSite(QStringLiteral("Branch"), false, 1);
+    Raw(QStringLiteral("INSERT INTO \"external_parties\" (\"SiteID\", \"Kind\", \"PartyID\", \"Name\") VALUES (?, 0, 7, 'Remote Rita')"), {branch});
+    SignalRelationRecord toRita{0, carla, 0, 1, 7, branch, 1, 1};
+    ASSERT_EQ(access.AddUserSignalRelation(&toRita), 0) << access.GetLastErrorText().q().toStdString();
+    // A group whose members all ring at once: no time to ring each.
+    const int hall = id(QStringLiteral("INSERT INTO \"groups\" (\"Name\", \"CallingType\", \"CallingTimeout\") VALUES ('Hall', 0, -1) "
+                                       "RETURNING \"GroupID\""));
     const QString sid = QStringLiteral("S-1-22-1-%1").arg(getuid());
     Raw(QStringLiteral("INSERT INTO \"user_nt_accounts\" (\"UserID\", \"NTAccount\") VALUES (?, ?)"), {carla, sid});
     const int isdn = id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN Berlin') RETURNING \"PortBundleID\""));
@@ -802,6 +854,7 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
             {route, day});
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     ASSERT_EQ(access.DeleteGroup(sales), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteGroup(hall), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteRoutedNumber(route, isdn)) << access.GetLastErrorText().q().toStdString();
     for (int user : {anna, carla, blank})
         ASSERT_EQ(access.DeleteUser(user), 0) << access.GetLastErrorText().q().toStdString();
@@ -843,6 +896,9 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Store account: bob"), QString()},
         {QStringLiteral("Signal relation: Carla, Anna Berger"), QStringLiteral("Signalled user: Anna Berger")},
         {QStringLiteral("Signal relation: Carla, Anna Berger"), QStringLiteral("Type: Relation type 1")},
+        {QStringLiteral("Signal relation: Carla, Remote Rita"), QStringLiteral("Signalled user: Remote Rita")},
+        {QStringLiteral("Signal relation: Carla, Remote Rita"), QStringLiteral("Signalled site: Branch")},
+        {QStringLiteral("Group: Hall"), QStringLiteral("Ring each member for (seconds):")},
         {QStringLiteral("Administration right: Helpdesk, %1").arg(right), QStringLiteral("Right: %1").arg(right)},
     };
     for (const auto& c : cases) {
@@ -851,12 +907,16 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         });
         EXPECT_TRUE(found) << c.item.toStdString() << " with " << c.line.toStdString() << " among " << items.join(u'|').toStdString();
     }
-    // A relation of this server's users is told by their names, not again by number and site.
+    // A relation of this server's users is told by their names, not again by number and site; a
+    // party of another site by its name and that site's, not by its number.
     for (const ChangeLogRecord& e : entries)
         if (e.ItemName.q().startsWith(QLatin1String("Signal relation: ")))
-            for (const QString& line : e.OriginalValue.q().split(u'\n'))
-                EXPECT_FALSE(line.contains(QLatin1String("on the site")) || line.contains(QLatin1String("site: ")))
+            for (const QString& line : e.OriginalValue.q().split(u'\n')) {
+                const bool local = e.ItemName.q().endsWith(QLatin1String("Anna Berger"));
+                EXPECT_FALSE(line.contains(QLatin1String("on the site")) || (local && line.contains(QLatin1String("site: "))))
                     << line.toStdString();
+                EXPECT_FALSE(line.endsWith(QLatin1String(": "))) << e.ItemName.q().toStdString() << ": " << line.toStdString();
+            }
     // No entry names a field or an area as the store does, and none lists a row's own key.
     const QRegularExpression storeName(QStringLiteral("(^|\n)(ID|[A-Za-z]*[a-z][A-Z][A-Za-z]*|[A-Z][a-z]+ [A-Z][a-z]+): "));
     for (const ChangeLogRecord& e : entries)

@@ -2778,6 +2778,27 @@ void OneEditOneColumnDialogTest::WalkFaxForwarding()
                  QStringLiteral("INSERT"), QStringLiteral("internal_numbers"), 1);
 }
 
+// Every entry the walk's writes left, as the change log node reads them: each kind in the
+// console's words, with no store name, code or row's own key.
+void ExpectLogInConsoleWords(CAccessCDS& access)
+{
+    const QDate day = QDate::currentDate();
+    const COleDateTime today(day.year(), day.month(), day.day(), 0, 0, 0);
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(access.GetChangeLog(today, today, &entries));
+    EXPECT_FALSE(entries.empty());
+    // A field by its column's name ("FwdOnBusy: 1"), a row's own key ("ID: 7"), a number where the
+    // page shows words ("Calling type: 1" is caught by the items' own tests).
+    static const QRegularExpression storeLine(QStringLiteral("(^|\n)(ID|[A-Za-z]*[a-z][A-Z][A-Za-z]*): "));
+    for (const ChangeLogRecord& e : entries)
+        for (const QString& text : {e.ItemName.q(), e.OriginalValue.q(), e.ModifiedValue.q()}) {
+            if (const QStringList found = StoreWordsIn(text); !found.isEmpty())
+                ADD_FAILURE() << "the store's words " << found.join(QStringLiteral(", ")).toStdString() << " in the entry "
+                              << e.ItemName.q().toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(storeLine.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
+        }
+}
+
 TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
 {
     const std::string& what = std::get<1>(GetParam());
@@ -2788,6 +2809,7 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
     if (what == kRelationsAndMembers) WalkRelationsAndMembers();
     if (what == kAdminProfileMembers) WalkAdminProfileMembers();
     if (what == kFaxForwarding) WalkFaxForwarding();
+    ExpectLogInConsoleWords(*consoles[0].node->GetAccessCDS());
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
@@ -2811,6 +2833,7 @@ TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
         ASSERT_TRUE(kind);
         WalkSheet(*kind);
     }
+    ExpectLogInConsoleWords(*consoles[0].node->GetAccessCDS());
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
