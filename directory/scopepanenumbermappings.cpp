@@ -324,7 +324,7 @@ UINT CScopePaneNumberMappings::OnDelete(int count, LPARAM* items)
         if (cancelled || !row)
             continue;
         BeginWaitCursor();
-        const BOOL ok = access->DeletePublicNumberEntry(row->record.PublicNumberID);
+        const BOOL ok = access->DeletePublicNumberEntry(row->record.PublicNumberID, row->record.Listed);
         EndWaitCursor();
         if (ok) {
             items[i] = slot;
@@ -336,7 +336,7 @@ UINT CScopePaneNumberMappings::OnDelete(int count, LPARAM* items)
             continue;
         CString text;
         text.FormatMessage(LoadText(IDS_NM_DELETE_FAILED), Arrow(row->record).GetString());
-        text += L"\n" + access->GetLastErrorText();
+        text += L"\n" + access->RemovalFailureText("public_numbers", Arrow(row->record));
         if (count == 1) {
             ShowMessageBox(text, LoadText(IDS_NM_DELETE_CAPTION), MB_OK | MB_ICONERROR);
             continue;

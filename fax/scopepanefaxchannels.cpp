@@ -205,7 +205,8 @@ UINT CScopePaneFaxChannels::OnDelete(int count, LPARAM* items)
         d.question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL).GetString(), first ? first->channel.Name.GetString() : L"");
     else
         d.question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNELS).GetString(), count);
-    d.remove = [this](FaxChannelRow& row) { return Access()->DeleteFaxChannel(row.channel.ChannelID) != FALSE; };
+    d.remove = [this](FaxChannelRow& row) { return Access()->DeleteFaxChannel(row.channel.ChannelID, row.channel.AsRead) != FALSE; };
+    d.reason = [this](const FaxChannelRow& row, const CString&) { return Access()->RemovalFailureText("fax_channels", row.channel.Name); };
     d.failure = [](const FaxChannelRow& row) {
         CString text;
         text.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL_FAILED).GetString(), row.channel.Name.GetString());

@@ -358,7 +358,7 @@ public:
     // first one's text, and each record keeps its AsRead.
     BOOL SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, std::vector<int>* notWritten);
     BOOL AddFaxChannel(FaxChannelRecord* record);
-    BOOL DeleteFaxChannel(int channelId);
+    BOOL DeleteFaxChannel(int channelId, const QVariantList& asRead = {});
     BOOL IsFaxChannelNameUnique(int channelId, const CString& name);
     BOOL ControlFaxChannel(int channelId, int action);
     BOOL FaxChannelEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxChannelEntry& entry, FaxChannelRecord* record);
@@ -582,7 +582,7 @@ public:
     // look-up that did not find exactly one clears the enumerator.
     BOOL IsExistingInternalNumber(const CString* number);
     // FALSE when the store refuses or fails; its message is then shown in a box.
-    BOOL DeletePublicNumberEntry(int publicNumberId);
+    BOOL DeletePublicNumberEntry(int publicNumberId, const ListedRow& listed = {});
 
     // ---- the editable phonebook ----
     // First/next reader of heap records (freed with FreePhonebookRecord); FALSE when out is null,

@@ -357,11 +357,11 @@ BOOL CAccessCDS::AddFaxChannel(FaxChannelRecord* record)
     return TRUE;
 }
 
-BOOL CAccessCDS::DeleteFaxChannel(int channelId)
+BOOL CAccessCDS::DeleteFaxChannel(int channelId, const QVariantList& asRead)
 {
     return CaptureStandard([&] {
         EnsureFaxAdminFacade();
-        m_faxAdminFacade.DeleteFaxChannel(channelId);
+        m_faxAdminFacade.DeleteFaxChannel(channelId, asRead);
     }) ? TRUE : FALSE;
 }
 

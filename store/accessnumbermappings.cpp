@@ -33,6 +33,7 @@ int CAccessCDS::NumberMappingEntryToRecord(const CMNumberMappingAdminViewEntry* 
     out->PublicNumberID = entry->get_PublicNumberID();
     out->PublicNumber = StoreText(entry->get_PublicNumberPTR());
     out->Trunks = StoreText(entry->get_TrunksPTR());
+    out->Listed = entry->Data();
     out->UserID = 0;
     out->GroupID = 0;
     out->UserOrGroupName.Empty();

@@ -167,13 +167,13 @@ BOOL CAccessCDS::IsExistingInternalNumber(const CString* number)
     return result;
 }
 
-BOOL CAccessCDS::DeletePublicNumberEntry(int publicNumberId)
+BOOL CAccessCDS::DeletePublicNumberEntry(int publicNumberId, const ListedRow& listed)
 {
     // Its callers say what was not removed, then this failure's text: a box here would show the
     // store's text alone before theirs.
     try {
         EnsurePublicNumberEnum();
-        m_publicNumberEnum.DeletePublicNumberEntry(publicNumberId);
+        m_publicNumberEnum.DeletePublicNumberEntry(publicNumberId, listed.get());
         return TRUE;
     } catch (...) {
         OnQuietFailure();

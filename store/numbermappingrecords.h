@@ -1,6 +1,7 @@
 #pragma once
 // A public number with the internal number it reaches and that number's owner.
 #include "platform/mfc/cstring.h"
+#include "store/listedrow.h"
 
 struct NumberMappingRecord {
     int PublicNumberID = 0;
@@ -14,4 +15,5 @@ struct NumberMappingRecord {
     CString UserOrGroupName;
     // The trunks that carry the public number, as one text.
     CString Trunks;
+    ListedRow Listed;   // the view's row the list read
 };

@@ -93,13 +93,22 @@ int CMFaxAdminFacade::AddFaxChannel(const CMFaxChannelEntry& entry)
     return added.get_ChannelID();
 }
 
-void CMFaxAdminFacade::DeleteFaxChannel(int channelId)
+void CMFaxAdminFacade::DeleteFaxChannel(int channelId, const QVariantList& asRead)
 {
     auto s = SessionOrThrow();
     auto found = CMZSqlMapper::Select(s, CMFaxChannelEntry::Definition(), QStringLiteral("\"ChannelID\" = ?"), {channelId});
     CMFaxChannelPrimaryCollection channels(found);
     if (channels.get_Count() == 0)
         throw CMUserDbException(CMErrNotFound, QStringLiteral("The fax channel is no longer in the store; another administrator may have deleted it."));
+    CMZEntry entry(found->items.front());
+    QVariantList read = entry.Values();
+    // The service changes a channel's status all the time: only the fields the console sets are
+    // held to the list's read.
+    if (read.size() == asRead.size()) {
+        for (int field : ConsoleChannelFields)
+            read[field] = asRead[field];
+        entry.ReadAs(read);
+    }
     channels.RemoveAt(0);
     CMZSqlMapper::Store(s, *found);
 }

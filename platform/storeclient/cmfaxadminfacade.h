@@ -37,7 +37,9 @@ public:
     void UpdateFaxChannel(CMFaxChannelEntry& entry);
     // The new channel's key.
     int AddFaxChannel(const CMFaxChannelEntry& entry);
-    void DeleteFaxChannel(int channelId);
+    // `asRead`, when given, is the channel's row as the list read it: a channel another connection
+    // changed since in a field the console sets is kept.
+    void DeleteFaxChannel(int channelId, const QVariantList& asRead = {});
     void ControlFaxChannel(int channelId, int action, const wchar_t* text);
 
     // The service's own state; a CMException while it has published none.

@@ -1,4 +1,5 @@
 #include "platform/storeclient/cmnumbermappingadminviewentry.h"
+#include "platform/storeclient/cmpublicnumberentry.h"
 #include "platform/storeclient/cmroles.h"
 
 namespace ZConfigStore::ZAdmin {
@@ -24,6 +25,9 @@ const CMZTableDef& CMNumberMappingAdminViewEntry::Definition()
         -1,
         {},
         CMRoleNumberMappings,
+        nullptr,
+        &ZUsers::CMPublicNumberEntry::Definition,
+        {InternalNumberID},
     };
     return def;
 }

@@ -6,7 +6,7 @@
 
 namespace ZConfigStore::ZUsers {
 
-void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId)
+void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const CMZEntryData* listed)
 {
     auto* d = RequireAs<CMZEnumData>();
     const auto session = d->session.lock();
@@ -24,6 +24,8 @@ void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId)
         throw CMUserDbException(CMErrNotFound,
                                 QStringLiteral("The public number is no longer in the store; another administrator may "
                                                "have deleted it."));
+    if (listed)
+        CMZEntry(found->items.front()).ReadAs(*listed);
     CMZCollection(found).RemoveAt(0);
     CMZSqlMapper::Store(session, *found);
 }

@@ -1565,3 +1565,37 @@ TEST_P(TwoConsolesTest, TheSameTrunkNumberRangeFromTwoConsolesIsStoredOnce)
     EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("+49301234 (100 - 199)"))) << mine.GetLastErrorText().q().toStdString();
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "port_number_ranges")")).toInt(), 1);
 }
+
+// A mapping's Delete compares with the row its list showed: another console mapped the public
+// number to another internal number since, and the Delete keeps the mapping, naming the change; a
+// mapping nobody changed since the list read it is deleted.
+TEST_P(TwoConsolesTest, AMappingRemappedSinceItsListShowedItIsNotDeleted)
+{
+    const int anna = store.Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES ('Anna') RETURNING "UserID")")).toInt();
+    for (const bool remapped : {true, false}) {
+        SCOPED_TRACE(remapped ? "remapped" : "left alone");
+        store.Scalar(QStringLiteral(R"(DELETE FROM "public_numbers")"));
+        store.Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers")"));
+        NumberMappingRecord added;
+        added.PublicNumber = L"+49 30 279";
+        added.InternalNumber = L"279";
+        added.UserID = anna;
+        ASSERT_TRUE(mine.AddNumberMapping(&added)) << mine.GetLastErrorText().q().toStdString();
+        NumberMappingRecord listed;
+        ASSERT_TRUE(mine.GetFirstNumberMapping(&listed)) << mine.GetLastErrorText().q().toStdString();
+        ASSERT_TRUE(listed.Listed);
+        if (remapped) {
+            const int other = store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('280', ?) RETURNING "InternalNumberID")"),
+                                           {anna}).toInt();
+            store.Scalar(QStringLiteral(R"(UPDATE "public_numbers" SET "InternalNumberID" = ?)"), {other});
+        }
+        const bool deleted = mine.DeletePublicNumberEntry(listed.PublicNumberID, listed.Listed) != FALSE;
+        const int left = store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_numbers")")).toInt();
+        EXPECT_EQ(deleted, !remapped);
+        EXPECT_EQ(left, remapped ? 1 : 0);
+        if (remapped) {
+            const QString box = mine.RemovalFailureText("public_numbers", L"+49 30 279").q();
+            EXPECT_TRUE(box.contains(QStringLiteral("+49 30 279")) && box.contains(QStringLiteral(" was changed by "))) << box.toStdString();
+        }
+    }
+}

@@ -690,6 +690,7 @@ TEST_P(RemovalsAndPastesTest, ARecordAnotherConsoleChangedSinceItsListShowedItIs
         {"ISDN trunk", "ports", "Description", "S2M", odd, QVariant(), "Description", row("ISDN trunk")},
         {"phonebook entry", "phonebook_entries", "Description", "Reception", QVariant(), QStringLiteral(""), "Description", row("phonebook entry")},
         {"phonebook entry", "phonebook_entries", "Number", "Reception", QStringLiteral("200"), odd, "Number", row("phonebook entry")},
+        {"fax channel", "fax_channels", "Description", "Line 1", QVariant(), odd, "Description", row("fax channel")},
     };
     CAccessCDS& access = *consoles[0].node->GetAccessCDS();
     std::set<std::string> kinds;
