@@ -992,7 +992,8 @@ TEST_P(SheetsTwoConsolesTest, KeysOpenedAgainShowTheKeysAsStoredNow)
 namespace {
 
 // A wizard's Finish on a number the other console took after the wizard's page found it free:
-// nothing of it is stored, and the box names the number and its owner.
+// nothing of it is stored, the box names the number and its owner, and the wizard stays open on
+// its page with the input; a second Finish once the number is free stores it once and closes.
 TEST_P(SheetsTwoConsolesTest, AWizardsFinishOnANumberTakenMeanwhileStoresNothingAndNamesItsOwner)
 {
     Console& mine = consoles[0];
