@@ -22,3 +22,8 @@ LRESULT CPropertySheetEnh::OnSetDefID(WPARAM wParam, LPARAM lParam)
         return TRUE;
     return CPropertySheet::DefWindowProc(DM_SETDEFID, wParam, lParam);
 }
+
+BOOL CPropertySheetEnh::OnWizardFinishing()
+{
+    return !m_finishWrite || m_finishWrite() ? TRUE : FALSE;
+}

@@ -27,28 +27,33 @@ CNewGroupWizard::CNewGroupWizard(CAccessCDS* access) : m_access(access)
 
 CNewGroupWizard::~CNewGroupWizard() = default;
 
-BOOL CNewGroupWizard::Run(NewGroupValues* values)
+BOOL CNewGroupWizard::Run(NewGroupValues* values, const std::function<bool(NewGroupValues&)>& write)
 {
     if (!values)
         return FALSE;
+    m_sheet->SetFinishWrite([&] {
+        values->Name = m_common->m_name;
+        values->Comment = m_common->m_comment;
+        values->Alias = m_common->m_alias;
+        values->Everyone = m_common->m_everyone;
+        values->CallingType = m_hunt->CallingType();
+        values->CallingTimeout = values->CallingType == 0 ? 0 : m_hunt->CallingTimeout();
+        values->InternalNumber = m_number->m_number;
+        values->Visible = m_number->m_visible;
+        values->PublicNumber = values->InternalNumber.IsEmpty() ? CString() : m_mapping->m_public;
+        values->Members = std::move(m_group);
+        if (!write || write(*values))
+            return true;
+        // Refused: the members page keeps its list for the next Finish.
+        m_group = std::move(values->Members);
+        return false;
+    });
     CActCtxGuard guard(nullptr);
-    if (m_sheet->DoModal() != ID_WIZFINISH)
-        return FALSE;
-    values->Name = m_common->m_name;
-    values->Comment = m_common->m_comment;
-    values->Alias = m_common->m_alias;
-    values->Everyone = m_common->m_everyone;
-    values->CallingType = m_hunt->CallingType();
-    values->CallingTimeout = values->CallingType == 0 ? 0 : m_hunt->CallingTimeout();
-    values->InternalNumber = m_number->m_number;
-    values->Visible = m_number->m_visible;
-    values->PublicNumber = values->InternalNumber.IsEmpty() ? CString() : m_mapping->m_public;
-    values->Members = std::move(m_group);
-    return TRUE;
+    return m_sheet->DoModal() == ID_WIZFINISH;
 }
 
-BOOL RunNewGroupWizard(CAccessCDS* access, NewGroupValues* values)
+BOOL RunNewGroupWizard(CAccessCDS* access, NewGroupValues* values, const std::function<bool(NewGroupValues&)>& write)
 {
     CNewGroupWizard wizard(access);
-    return wizard.Run(values);
+    return wizard.Run(values, write);
 }

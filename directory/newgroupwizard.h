@@ -4,6 +4,7 @@
 #include "directory/phonebookwizardsheet.h"
 #include "directory/groupdata.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,9 @@ class CNewGroupWizard {
 public:
     explicit CNewGroupWizard(CAccessCDS* access);
     ~CNewGroupWizard();
-    // TRUE on Finish with the values taken from the pages.
-    BOOL Run(NewGroupValues* values);
+    // TRUE on Finish with the values taken from the pages. Finish hands them to `write` while the
+    // sheet is open; the sheet closes only when `write` answers true.
+    BOOL Run(NewGroupValues* values, const std::function<bool(NewGroupValues&)>& write = {});
 
     CAccessCDS* Access() const { return m_access; }
     // Every number of the server's number ranges (for the public number's choices).
@@ -56,4 +58,4 @@ private:
     std::unique_ptr<CNewGroupMemberDialog> m_members;
 };
 
-BOOL RunNewGroupWizard(CAccessCDS* access, NewGroupValues* values);
+BOOL RunNewGroupWizard(CAccessCDS* access, NewGroupValues* values, const std::function<bool(NewGroupValues&)>& write = {});

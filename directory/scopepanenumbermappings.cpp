@@ -219,17 +219,19 @@ UINT CScopePaneNumberMappings::NewMapping(FolderInsertion* out)
     CAccessCDS* access = Access();
     CAddNumberMappingWizard wizard;
     PrepareWizard(wizard, CAddNumberMappingWizard::NewMapping);
+    NumberMappingRecord record;
+    // Finish stores the mapping while the wizard is open: a refusal leaves the input there.
+    wizard.SetFinishWrite([&] {
+        wizard.GetMappingInput(&record);
+        BeginWaitCursor();
+        const BOOL added = access->AddNumberMapping(&record);
+        EndWaitCursor();
+        if (!added)
+            ShowStoreFailure(IDS_NM_MAPPING_NOT_STORED);
+        return added != FALSE;
+    });
     if (!wizard.Run(nullptr, IDS_NUMBER_MAPPING_WIZARD))
         return 0;
-    NumberMappingRecord record;
-    wizard.GetMappingInput(&record);
-    BeginWaitCursor();
-    const BOOL added = access->AddNumberMapping(&record);
-    EndWaitCursor();
-    if (!added) {
-        ShowStoreFailure(IDS_NM_MAPPING_NOT_STORED);
-        return 0;
-    }
     NumberMappingRecord stored;
     if (!access->GetNumberMapping(record.PublicNumberID, record.InternalNumberID, &stored))
         return FolderFlags::CmdSelectNode;
@@ -249,19 +251,20 @@ UINT CScopePaneNumberMappings::NewRange()
     CAccessCDS* access = Access();
     CAddNumberMappingWizard wizard;
     PrepareWizard(wizard, CAddNumberMappingWizard::NewRange);
+    wizard.SetFinishWrite([&] {
+        CString first, last, firstPublic;
+        BOOL visible = TRUE;
+        int userId = 0;
+        wizard.GetRangeInput(&first, &last, &visible, &firstPublic, &userId);
+        BeginWaitCursor();
+        const BOOL added = access->AddInternalNumberWithPublicNumber(&first, &last, visible, &firstPublic, userId);
+        EndWaitCursor();
+        if (!added)
+            ShowStoreFailure(IDS_NM_RANGE_NOT_STORED);
+        return added != FALSE;
+    });
     if (!wizard.Run(nullptr, IDS_NM_NEW_RANGE_TITLE))
         return 0;
-    CString first, last, firstPublic;
-    BOOL visible = TRUE;
-    int userId = 0;
-    wizard.GetRangeInput(&first, &last, &visible, &firstPublic, &userId);
-    BeginWaitCursor();
-    const BOOL added = access->AddInternalNumberWithPublicNumber(&first, &last, visible, &firstPublic, userId);
-    EndWaitCursor();
-    if (!added) {
-        ShowStoreFailure(IDS_NM_RANGE_NOT_STORED);
-        return 0;
-    }
     m_loaded = false;
     return FolderFlags::CmdSelectNode;
 }

@@ -114,8 +114,28 @@ UINT CScopePaneUserGroups::NewGroup(FolderInsertion* out)
 {
     CAccessCDS* access = Access();
     NewGroupValues values;
-    if (!RunNewGroupWizard(access, &values))
+    GroupListRecord* created = nullptr;
+    // Finish stores the group while the wizard is open: a refusal leaves the input there.
+    if (!RunNewGroupWizard(access, &values, [&](NewGroupValues& v) { return StoreNewGroup(v, &created); }))
         return 0;
+    UINT result = 0;
+    const int groupId = created ? created->GroupID : 0;
+    if (m_childrenCreated && created) {
+        access->LoadGroupView();
+        auto* node = new CScopePaneUserGroup(groupId, m_root, m_server, created->IsEveryoneGroup);
+        FolderInsertion where;
+        InsertChildSorted(node, &where);
+        if (out)
+            *out = where;
+        result = FolderFlags::CmdInsertChild;
+    }
+    access->FreeGroupListRecord(created);
+    return result;
+}
+
+bool CScopePaneUserGroups::StoreNewGroup(const NewGroupValues& values, GroupListRecord** created)
+{
+    CAccessCDS* access = Access();
     // A number the group's record cannot hold is refused rather than cut.
     constexpr int NumberCapacity = static_cast<int>(std::size(GroupNumberItem{}.Number)) - 1;
     for (const CString* number : {&values.InternalNumber, &values.PublicNumber})
@@ -123,7 +143,7 @@ UINT CScopePaneUserGroups::NewGroup(FolderInsertion* out)
             CString text;
             text.FormatMessage(IDS_GROUP_NUMBER_TOO_LONG, number->GetString(), NumberCapacity);
             ShowErrorIdText(IDS_APP_TITLE, text);
-            return 0;
+            return false;
         }
     std::vector<GroupNumberItem> numbers;
     if (!values.InternalNumber.IsEmpty()) {
@@ -147,38 +167,26 @@ UINT CScopePaneUserGroups::NewGroup(FolderInsertion* out)
     record.CallingTimeout = values.CallingTimeout;
     record.NumberCount = static_cast<int>(numbers.size());
     record.Numbers = numbers.empty() ? nullptr : numbers.data();
-    GroupListRecord* created = nullptr;
     // The group and its members are one write: a member the store refuses leaves no group behind.
     CString what;
     what.FormatMessage(LoadText(IDS_GROUP_NOTHING_STORED).GetString(), values.Name.GetString());
     BeginWaitCursor();
     const SheetSaveResult written = WriteFinish(
         this, access->OneWriteHook(), what,
-        {{IDS_GROUP_STEP_ADD, [&] { return access->AddGroup(&record, &created) == 0; }},
+        {{IDS_GROUP_STEP_ADD, [&] { return access->AddGroup(&record, created) == 0; }},
          {IDS_GROUP_STEP_MEMBERS,
           [&] {
               return !values.Members ||
-                     values.Members->AddMembersToStore(created ? created->GroupID : 0, created ? created->CallingType : 0) == 0;
+                     values.Members->AddMembersToStore(*created ? (*created)->GroupID : 0, *created ? (*created)->CallingType : 0) == 0;
           }}},
         IDS_GROUP_STEP_STORE, [access] { return access->GetLastErrorText(); });
     EndWaitCursor();
     if (!written.saved) {
-        access->FreeGroupListRecord(created);
-        return 0;
+        access->FreeGroupListRecord(*created);
+        *created = nullptr;
+        return false;
     }
-    UINT result = 0;
-    const int groupId = created ? created->GroupID : 0;
-    if (m_childrenCreated && created) {
-        access->LoadGroupView();
-        auto* node = new CScopePaneUserGroup(groupId, m_root, m_server, created->IsEveryoneGroup);
-        FolderInsertion where;
-        InsertChildSorted(node, &where);
-        if (out)
-            *out = where;
-        result = FolderFlags::CmdInsertChild;
-    }
-    access->FreeGroupListRecord(created);
-    return result;
+    return true;
 }
 
 DWORD CScopePaneUserGroups::GetToolbarState(LPARAM item)

@@ -8,6 +8,8 @@
 
 class CAccessCDS;
 class CScopePaneUserGroup;
+struct GroupListRecord;
+struct NewGroupValues;
 struct UserListRecord;
 
 class CScopePaneUserGroups : public CServerChildFolder {
@@ -42,6 +44,9 @@ public:
     UINT NewGroup(FolderInsertion* out);
 
 private:
+    // The wizard's one write; false when it was refused (the box said why). `*created` is the
+    // stored group's row.
+    bool StoreNewGroup(const NewGroupValues& values, GroupListRecord** created);
     CString m_menuText;
     CString m_menuStatus;
 };

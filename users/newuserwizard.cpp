@@ -89,7 +89,7 @@ void CNewUserWizard::Prepare(CAccessServer* access, UserSelectionEntry* users, i
 }
 
 BOOL CNewUserWizard::Run(CAccessServer* access, NewUserRecord* out, CUserFolder*, UserSelectionEntry* users, int count,
-                         int filterKind, int filterId)
+                         int filterKind, int filterId, const std::function<bool(const NewUserRecord&)>& write)
 {
     Prepare(access, users, count, filterKind, filterId);
     CWizardSheet sheet(IDS_NU_CAPTION);
@@ -104,12 +104,15 @@ BOOL CNewUserWizard::Run(CAccessServer* access, NewUserRecord* out, CUserFolder*
     for (const auto& page : m_pages)
         if (page->m_nTemplateId == IDD_NU_TRANSFER)
             sheet.AddPage(page.get());
+    sheet.SetFinishWrite([&] {
+        NewUserRecord filled;
+        FillRecord(&filled);
+        if (out)
+            *out = filled;
+        return !write || write(filled);
+    });
     CActCtxGuard guard(nullptr);
-    if (sheet.DoModal() != ID_WIZFINISH)
-        return FALSE;
-    if (out)
-        FillRecord(out);
-    return TRUE;
+    return sheet.DoModal() == ID_WIZFINISH;
 }
 
 int CNewUserWizard::SipAuthMode(int index)

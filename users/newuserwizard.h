@@ -5,6 +5,7 @@
 #include "users/newuserwizardvalues.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,9 +26,10 @@ public:
     CNewUserWizard& operator=(const CNewUserWizard&) = delete;
 
     // Runs the sheet over the calling list's users; TRUE when it ended with Finish and *out was
-    // filled (its texts stay valid while this object lives).
+    // filled (its texts stay valid while this object lives). Finish fills *out and hands it to
+    // `write` while the sheet is open; the sheet closes only when `write` answers true.
     BOOL Run(CAccessServer* access, NewUserRecord* out, CUserFolder* folder, UserSelectionEntry* users, int count, int filterKind,
-             int filterId);
+             int filterId, const std::function<bool(const NewUserRecord&)>& write = {});
     // The presets of a list of the filter kind (1 group, 2 location, 3 rights profile, 4 feature
     // profile) and the voicemail page by the server's mail server; what Run does before the sheet.
     void Prepare(CAccessServer* access, UserSelectionEntry* users, int count, int filterKind, int filterId);

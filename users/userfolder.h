@@ -212,8 +212,8 @@ private:
     UINT RunNewUserWizard(FolderInsertion* out);
     void RunExportWizard();
     // Creates the user of the new-user wizard's record and lists it; what the console inserts.
-    // `templateName` names the template user in a failure.
-    UINT CreateNewUser(const NewUserRecord& record, const CString& templateName, FolderInsertion* out);
+    // `templateName` names the template user in a failure; `*stored` tells whether it was stored.
+    UINT CreateNewUser(const NewUserRecord& record, const CString& templateName, FolderInsertion* out, bool* stored = nullptr);
     // A group list the template user is in; node is null where the group nodes were made only to
     // read them.
     struct TemplateGroup {

@@ -98,20 +98,24 @@ UINT CUserFolder::RunNewUserWizard(FolderInsertion* out)
     GetUserSelectionEntries(&users);
     NewUserRecord record;
     CNewUserWizard wizard;
+    UINT result = 0;
     MarkBusy(true);
+    // Finish creates the user while the wizard is open: a refusal leaves the input there.
     const BOOL finished = wizard.Run(access, &record, this, users.data(), static_cast<int>(users.size()),
-                                     static_cast<int>(m_folderKind), m_folderId);
+                                     static_cast<int>(m_folderKind), m_folderId, [&](const NewUserRecord& typed) {
+                                         CString templateName;
+                                         for (const UserSelectionEntry& u : users)
+                                             if (u.userId == typed.TemplateUserID)
+                                                 templateName = u.name;
+                                         bool stored = false;
+                                         result = CreateNewUser(typed, templateName, out, &stored);
+                                         return stored;
+                                     });
     MarkBusy(false);
-    if (!finished)
-        return 0;
-    CString templateName;
-    for (const UserSelectionEntry& u : users)
-        if (u.userId == record.TemplateUserID)
-            templateName = u.name;
-    return CreateNewUser(record, templateName, out);
+    return finished ? result : 0;
 }
 
-UINT CUserFolder::CreateNewUser(const NewUserRecord& record, const CString& templateName, FolderInsertion* out)
+UINT CUserFolder::CreateNewUser(const NewUserRecord& record, const CString& templateName, FolderInsertion* out, bool* stored)
 {
     CAccessCDS* access = Access();
     const CString name(record.Name ? record.Name : L"");
@@ -162,6 +166,8 @@ UINT CUserFolder::CreateNewUser(const NewUserRecord& record, const CString& temp
             access->FreeUserRecord(row);
         return 0;
     }
+    if (stored)
+        *stored = true;
     for (const TemplateGroup& group : groups)
         if (group.node)
             group.node->ReloadResultData(nullptr);

@@ -784,7 +784,7 @@ void CPropertySheet::DoFinish()
 {
     if (m_active < 0)
         return;
-    if (NotifyPage(m_active, PSN_WIZFINISH) != 0)
+    if (NotifyPage(m_active, PSN_WIZFINISH) != 0 || !OnWizardFinishing())
         return;
     EndDialog(ID_WIZFINISH);
 }

@@ -82,6 +82,9 @@ public:
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Runs once the active page accepted Finish, before the wizard closes; FALSE keeps it open on
+    // that page.
+    virtual BOOL OnWizardFinishing() { return TRUE; }
     void OnWidgetDestroyed() override;
 
 private:

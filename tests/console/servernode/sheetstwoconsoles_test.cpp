@@ -1057,7 +1057,8 @@ TEST_P(SheetsTwoConsolesTest, KeysOpenedAgainShowTheKeysAsStoredNow)
 namespace {
 
 // A wizard's Finish on a number the other console took after the wizard's page found it free:
-// nothing of it is stored, and the box names the number and its owner.
+// nothing of it is stored, the box names the number and its owner, and the wizard stays open on
+// its page with the input; a second Finish once the number is free stores it once and closes.
 TEST_P(SheetsTwoConsolesTest, AWizardsFinishOnANumberTakenMeanwhileStoresNothingAndNamesItsOwner)
 {
     Console& mine = consoles[0];
@@ -1105,17 +1106,19 @@ TEST_P(SheetsTwoConsolesTest, AWizardsFinishOnANumberTakenMeanwhileStoresNothing
         std::function<CFolder*()> node;   // found anew: a refused finish may renew the server's children
         UINT command;
         const char* stored;   // what a stored finish would have added
+        const char* storedOnce = nullptr;   // what the second finish added, where `stored` cannot tell
     } cases[] = {
         {"new group", [&] { return ChildOf<CScopePaneUserGroups>(mine.node.get()); }, IDS_GROUP_NEW, R"(SELECT COUNT(*) FROM "groups" WHERE "Name" = 'Hall team')"},
         {"new number mapping", [&] { return ChildOf<CScopePaneNumberMappings>(mine.node.get()); }, IDS_NM_NEW_MAPPING,
-         R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" IS DISTINCT FROM ? AND "Number" = '177')"},
+         R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" IS DISTINCT FROM ? AND "Number" = '177')",
+         R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '177')"},
         {"new user", [&] { return ChildOf<CUserFolder>(mine.node.get()); }, userids::ID_NEW_USER, R"(SELECT COUNT(*) FROM "users" WHERE "Name" = 'Carl Weber')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CFolder* node = c.node();
         ASSERT_TRUE(node);
-        bool ran = false, took = false, open = false;
+        bool ran = false, took = false, openAfterRefusal = false, open = false;
         const auto drive = [&](QWidget* window) {
             ran = true;
             for (int page = 0; page < 20; ++page) {
@@ -1140,6 +1143,25 @@ TEST_P(SheetsTwoConsolesTest, AWizardsFinishOnANumberTakenMeanwhileStoresNothing
                 mapping.UserID = owner;
                 took = theirs.AddNumberMapping(&mapping) != FALSE;
                 EXPECT_TRUE(took) << theirs.GetLastErrorText().q().toStdString();
+                // What the page shows as typed, to be found there again after the refusal.
+                const auto shown = [&] {
+                    QStringList texts;
+                    for (auto* edit : window->findChildren<QLineEdit*>())
+                        if (edit->isVisible()) texts << edit->text();
+                    return texts;
+                };
+                const QStringList typed = shown();
+                finish->click();
+                qmfc::ProcessPending();
+                // Refused: the wizard stays open on its page with the input.
+                openAfterRefusal = window->isVisible() && PageControl(window, ID_WIZFINISH) == finish;
+                EXPECT_EQ(shown(), typed);
+                const QString stored = QString::fromLatin1(c.stored);
+                EXPECT_EQ(fixture->Scalar(stored, stored.contains(u'?') ? QVariantList{owner} : QVariantList{}).toInt(), 0);
+                EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '177')")).toInt(), 1);
+                if (!openAfterRefusal) return;
+                // The number freed, Finish again stores the input once and closes the wizard.
+                fixture->Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "Number" = '177' RETURNING 1)"));
                 finish->click();
                 qmfc::ProcessPending();
                 open = window->isVisible();
@@ -1163,8 +1185,11 @@ TEST_P(SheetsTwoConsolesTest, AWizardsFinishOnANumberTakenMeanwhileStoresNothing
         EXPECT_EQ(said.size(), 1) << said.join(u'|').toStdString();
         EXPECT_TRUE(said.join(u'|').contains(QStringLiteral("The internal number 177 already belongs to the user \"Olga Other\".")))
             << said.join(u'|').toStdString();
-        const QString stored = QString::fromLatin1(c.stored);
-        EXPECT_EQ(fixture->Scalar(stored, stored.contains(u'?') ? QVariantList{owner} : QVariantList{}).toInt(), 0);
+        EXPECT_TRUE(openAfterRefusal);
+        EXPECT_FALSE(open);
+        // The second finish stored the wizard's input once, holding the number.
+        const QString stored = QString::fromLatin1(c.storedOnce ? c.storedOnce : c.stored);
+        EXPECT_EQ(fixture->Scalar(stored, stored.contains(u'?') ? QVariantList{owner} : QVariantList{}).toInt(), 1);
         EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '177')")).toInt(), 1);
         fixture->Scalar(QStringLiteral(R"(DELETE FROM "internal_numbers" WHERE "Number" = '177' RETURNING 1)"));
     }
