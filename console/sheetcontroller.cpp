@@ -47,12 +47,18 @@ BOOL CSheetController::CreatePage(int index, LPARAM param, LONG_PTR notifyHandle
         const CGoneWatch gone(m_node);
         std::unique_ptr<SheetData> data = m_def.read ? m_def.read(&why) : nullptr;
         if (!data) {
-            // A record another console deleted leaves the list it was opened from.
-            gone.ReadAgainIfGone(ListOfObject());
             // No object, no sheet: defaults must never pass for the object's values.
             if (m_node) {
                 if (why.textId) m_node->ShowInfo(why.captionId, why.textId, nullptr);
                 else if (!why.text.IsEmpty()) m_node->ShowErrorIdText(why.captionId, why.text);
+            }
+            // A record another console deleted leaves the list it was opened from, once the
+            // console is done with the node that asked: the list's read may take that node away.
+            if (gone.SawGone()) {
+                std::weak_ptr<int> alive = m_alive;
+                QTimer::singleShot(0, [this, alive] {
+                    if (CFolder* list = alive.expired() ? nullptr : ListOfObject()) list->ReadListAgain();
+                });
             }
             return FALSE;
         }

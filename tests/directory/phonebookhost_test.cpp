@@ -244,10 +244,11 @@ TEST_P(PhonebookHostTest, DeletingSeveralWhereOneFails)
         QStringList stored;    // what stays in the store
     };
     const Case cases[] = {
-        // No: the others are still deleted, no further failure is reported.
-        {QMessageBox::No, {"B"}, {"E"}},
+        // No: the others are still deleted, no further failure is reported. B, gone from the store,
+        // leaves the list at once.
+        {QMessageBox::No, {}, {"E"}},
         // Cancel: the rows after the failing one stay.
-        {QMessageBox::Cancel, {"B", "C", "D"}, {"C", "D", "E"}},
+        {QMessageBox::Cancel, {"C", "D"}, {"C", "D", "E"}},
     };
     for (const Case& c : cases) {
         fixture->Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\""));
