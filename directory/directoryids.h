@@ -342,7 +342,8 @@ constexpr int IMG_FEATURE_PROFILE_ROW = 92;
 constexpr int IMG_FEATURE_PROFILE_DEFAULT_ROW = 94;
 constexpr UINT IDS_PROFILE_NAME_EMPTY = 47600;
 constexpr UINT IDS_PROFILE_GONE = 47601;
-constexpr UINT IDS_PROFILE_SAVE_FAILED = 50350;
+constexpr UINT IDS_FEATURE_PROFILE_SAVE_FAILED = 50350;
+constexpr UINT IDS_RIGHTS_PROFILE_SAVE_FAILED = 50352;
 // A failed finish of a new-profile wizard: nothing stored, then the step that failed.
 constexpr UINT IDS_PROFILE_NOTHING_STORED = 49310;
 constexpr UINT IDS_PROFILE_STEP_ADD = 49311;

@@ -106,7 +106,7 @@ SheetSaveResult CProfileUserFolder::Failed() const
     if (CAccessCDS* access = Access()) {
         // Named as the console lists it, then the store's reason.
         CString text;
-        text.FormatMessage(IDS_PROFILE_SAVE_FAILED, Name().GetString());
+        text.FormatMessage(SaveFailedId(), Name().GetString());
         result.failure = SheetMessage{IDS_APP_TITLE, 0, text + L"\n\n" + access->GetLastErrorText()};
     }
     return result;

@@ -21,6 +21,8 @@ public:
 
     virtual int Id() const = 0;
     virtual CString Name() const = 0;
+    // "The … profile %1 could not be saved": the box names the kind of profile.
+    virtual UINT SaveFailedId() const = 0;
     virtual bool IsDefault() const = 0;
     CAccessCDS* Access() const;
     bool HasRight(int right) const;

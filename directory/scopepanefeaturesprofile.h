@@ -13,6 +13,7 @@ public:
     const FeatureProfileRecord& Record() const { return m_record; }
     int Id() const override { return m_record.FeatureProfileID; }
     CString Name() const override { return m_record.Name; }
+    UINT SaveFailedId() const override { return IDS_FEATURE_PROFILE_SAVE_FAILED; }
     bool IsDefault() const override;
     // The store's record of the profile (a refresh); the name shown follows.
     void SetRecord(const FeatureProfileRecord& record);

@@ -13,6 +13,7 @@ public:
     const AccessProfileRecord& Record() const { return m_record; }
     int Id() const override { return m_record.ProfileID; }
     CString Name() const override { return m_record.Name; }
+    UINT SaveFailedId() const override { return IDS_RIGHTS_PROFILE_SAVE_FAILED; }
     bool IsDefault() const override;
     void SetRecord(const AccessProfileRecord& record);
 

@@ -285,6 +285,7 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
         const char* keys; // its key and its trunk group's, by the row's first column
         Remove remove;    // null: the other console renames it instead
         Act act;
+        const char* says = nullptr;  // how the box begins, where the case holds it
     };
     const char* groupKey = R"(SELECT CAST("GroupID" AS TEXT) FROM "groups" WHERE "Name" = ?)";
     const char* entryKey = R"(SELECT CAST("EntryID" AS TEXT) FROM "phonebook_entries" WHERE "Name" = ?)";
@@ -292,8 +293,10 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
     const Case cases[] = {
         {{"Groups"}, "Sales team", groupKey, group, Save},
         {{"Locations"}, "Potsdam", R"(SELECT CAST("LocationID" AS TEXT) FROM "locations" WHERE "Name" = ?)", location, Save},
-        {{"Feature Profiles"}, "Spare", R"(SELECT CAST("FeatureProfileID" AS TEXT) FROM "feature_profiles" WHERE "Name" = ?)", feature, Save},
-        {{"Rights Profiles"}, "Spare", R"(SELECT CAST("ProfileID" AS TEXT) FROM "access_profiles" WHERE "Name" = ?)", rights, Save},
+        {{"Feature Profiles"}, "Spare", R"(SELECT CAST("FeatureProfileID" AS TEXT) FROM "feature_profiles" WHERE "Name" = ?)", feature, Save,
+         "The feature profile Spare could not be saved"},
+        {{"Rights Profiles"}, "Spare", R"(SELECT CAST("ProfileID" AS TEXT) FROM "access_profiles" WHERE "Name" = ?)", rights, Save,
+         "The rights profile Spare could not be saved"},
         {{"Routing Table"}, "600", R"(SELECT CAST("RoutedNumbersEntryID" AS TEXT) || ',' || CAST("PortBundleID" AS TEXT) FROM "routed_numbers" WHERE "Priority" = CAST(? AS INTEGER))", route, Save},
         {{"Phonebook"}, "", entryKey, entry, Save},
         {{"Users"}, "", R"(SELECT CAST("UserID" AS TEXT) FROM "users" WHERE "Name" = ?)", userOf, Save},
@@ -386,6 +389,8 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
         qmfc::SetModalDriver(nullptr);
         const QString said = boxes.join(u'|');
         std::printf("[%s %s] %s\n", qPrintable(c.list.join(u'/')), qPrintable(name), qPrintable(said));
+        if (c.says)
+            EXPECT_TRUE(said.startsWith(QLatin1String(c.says))) << said.toStdString();
         if (c.remove) {
             if (c.act == Save)
                 EXPECT_TRUE(said.contains(QLatin1String("no longer"))) << said.toStdString();
