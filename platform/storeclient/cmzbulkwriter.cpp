@@ -378,9 +378,7 @@ void CMZBulkWriter::WriteUpdates(const std::vector<QVariantList>& rows)
 
 void CMZBulkWriter::ThrowNotFound() const
 {
-    throw CMUserDbException(CMErrNotFound,
-                            QStringLiteral("The %1 is no longer in the store; another administrator may have deleted it.")
-                                .arg(QLatin1String(m_def.typeName)));
+    throw CMZSqlMapper::RecordGone();
 }
 
 void CMZBulkWriter::Delete(int key, const QVariantList& asRead)

@@ -435,12 +435,10 @@ QString AsComparedCondition(const CMSession& session, const RemovalRead& r, cons
     if (!r.fields.empty()) {
         const QVariantList now = StoredRow(session, r.def, r.key, r.fields, false);
         if (now.size() != static_cast<qsizetype>(r.fields.size()))
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store; another administrator may have deleted it.")
-                                                       .arg(QLatin1String(r.def.typeName)));
+            throw CMZSqlMapper::RecordGone();
         RefuseChangedSinceRead(session, r, now);
     }
-    throw CMUserDbException(CMErrNotFound, QStringLiteral("The %1 is no longer in the store, or the store did not let it be deleted.")
-                                               .arg(QLatin1String(r.def.typeName)));
+    throw CMUserDbException(CMErrNotFound, QStringLiteral("The record is no longer in the store, or the store did not let it be deleted."));
 }
 
 void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole,
@@ -582,9 +580,7 @@ void StoreOne(const std::shared_ptr<CMSession>& session, const std::shared_ptr<C
                                         .arg(CMZSqlMapper::Quote(def.table), sets.join(QStringLiteral(", ")), KeyCondition(def)),
                                     binds);
         if (q.numRowsAffected() == 0)
-            throw CMUserDbException(CMErrNotFound,
-                                    QStringLiteral("The %1 is no longer in the store; another administrator may have deleted it.")
-                                        .arg(QLatin1String(def.typeName)));
+            throw CMZSqlMapper::RecordGone();
         {
             QString before, after;
             const auto oldColumn = [&](int f) {
@@ -739,6 +735,11 @@ QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QStri
                              .arg(shown.isEmpty() ? match.captured(1) : u'"' + shown + u'"', item.isEmpty() ? match.captured(2) : item);
     QString named = text;
     return named.replace(match.capturedStart(), match.capturedLength(), part);
+}
+
+CMUserDbException CMZSqlMapper::RecordGone()
+{
+    return CMUserDbException(CMErrNotFound, QStringLiteral("The record is no longer in the store; another administrator may have deleted it."));
 }
 
 CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,

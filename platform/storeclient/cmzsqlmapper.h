@@ -60,6 +60,9 @@ public:
                              const std::vector<int>& fields, const QVariantList& read);
     // The refusal of a write that would undo, unseen, another connection's change of the field
     // since the writer read it (kind and item as the change log names them).
+    // A row written or removed that is no longer stored, in the console's words (never the
+    // entry class's name).
+    static CMUserDbException RecordGone();
     static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
                                               const QString& field);
     // The same for a list of the row (`list`, the rows of one of its child tables: `rows`, else the
