@@ -113,3 +113,8 @@ UINT CScopePaneChangeLog::ReloadResultData(FolderInsertion* out)
     m_reconciling = false;
     return FolderFlags::ReloadSortChildren | FolderFlags::ReloadSelectNode;
 }
+
+BOOL CScopePaneChangeLog::GetStatusText(CString* text, int countOrItemFlag, const LPARAM*)
+{
+    return ChildrenStatusText(text, countOrItemFlag);
+}

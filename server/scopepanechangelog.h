@@ -20,6 +20,8 @@ public:
 
     void CreateChildren() override;
     UINT ReloadResultData(FolderInsertion* out) override;
+    // The status bar counts the periods listed.
+    BOOL GetStatusText(CString* text, int countOrItemFlag, const LPARAM* items) override;
 
 private:
     CAccessCDS* Access() const;

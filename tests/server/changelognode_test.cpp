@@ -111,6 +111,10 @@ TEST_P(ChangeLogNodeTest, TwentyPeriodsShowTheLastTwelveWithTheOpenOneLast)
     int order = 0;
     ASSERT_TRUE(open->CompareScopeItems(periods.front(), 0, &order));
     EXPECT_GT(order, 0) << "the open period sorts last";
+    // The status bar counts the periods the node lists.
+    CString status;
+    ASSERT_TRUE(node->GetStatusText(&status, 0, nullptr));
+    EXPECT_EQ(status.q(), CFolder::ItemCountText(12).q());
 }
 
 TEST_P(ChangeLogNodeTest, RefreshAddsTheNewPeriodAndDropsTheOldest)
