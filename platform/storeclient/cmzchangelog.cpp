@@ -226,6 +226,11 @@ QString CMZChangeLog::Line(const QString& name, const QVariant& value)
     return QStringLiteral("%1: %2").arg(name, IsNullColumn(value) ? QString() : value.toString());
 }
 
+QString CMZChangeLog::FieldLine(const CMZFieldDef& field, const QVariant& column)
+{
+    return ChangeFieldLine(field, column);
+}
+
 int CMZChangeLog::MaxEntryTextLength()
 {
     // A value that is not a text: a number, a date, a size of bytes or a secret's marker.

@@ -70,6 +70,8 @@ public:
 
     // One "Name: value" line, for facade operations that write without a description.
     static QString Line(const QString& name, const QVariant& value);
+    // A field's line as a description writes it for this column value.
+    static QString FieldLine(const CMZFieldDef& field, const QVariant& column);
 
     // For writes of the facades, which run their own statements inside their transaction: the rows
     // the condition selects now, each as its columns in the description's order; then the entries

@@ -234,16 +234,20 @@ QString WhoAndWhen(const QSqlQuery& q)
 }
 
 // Who changed a field of an item last, and when, as the change log tells it ("another
-// administrator" when it does not, or this administrator may not read it).
-QString LastChangeOf(const std::shared_ptr<CMSession>& session, int kind, const QString& item, const QString& field)
+// administrator" when it does not, or this administrator may not read it). Given the field's line
+// as stored now, a newest change that left another value names nobody: the change refused was
+// written past the log (by SQL of another program), not by the one the log names.
+QString LastChangeOf(const std::shared_ptr<CMSession>& session, int kind, const QString& item, const QString& field,
+                     const QString& nowLine = {})
 {
     const QString line = CMZSqlMapper::EscapeLike(field + QStringLiteral(": "));
     try {
-        QSqlQuery q = session->Exec(QStringLiteral("SELECT \"Who\", \"ChangedAt\" FROM \"change_log\" WHERE \"Kind\" = ? AND \"ItemName\" = ? "
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT \"Who\", \"ChangedAt\", \"ModifiedValue\" FROM \"change_log\" "
+                                                   "WHERE \"Kind\" = ? AND \"ItemName\" = ? "
                                                    "AND (\"ModifiedValue\" LIKE ? ESCAPE '\\' OR \"ModifiedValue\" LIKE ? ESCAPE '\\') "
                                                    "ORDER BY \"ID\" DESC LIMIT 1"),
                                     {kind, item, line + u'%', QStringLiteral("%\n") + line + u'%'});
-        if (q.next())
+        if (q.next() && (nowLine.isEmpty() || q.value(2).toString().split(u'\n').contains(nowLine)))
             if (QString who = WhoAndWhen(q); !who.isEmpty())
                 return who;
     } catch (const CMException&) {
@@ -343,7 +347,8 @@ void RequireUnchangedSinceRead(const std::shared_ptr<CMSession>& session, const 
             return at < stored.size() ? stored[at] : e.Column(field);
         });
         throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(def.table), item,
-                                             QLatin1String(def.fields[static_cast<size_t>(f)].name));
+                                             QLatin1String(def.fields[static_cast<size_t>(f)].name),
+                                             CMZChangeLog::FieldLine(def.fields[static_cast<size_t>(f)], stored[static_cast<qsizetype>(k)]));
     }
 }
 
@@ -383,7 +388,8 @@ void RefuseChangedSinceRead(const std::shared_ptr<CMSession>& session, const Rem
             const auto keyAt = std::find(r.def.primaryKey.begin(), r.def.primaryKey.end(), at) - r.def.primaryKey.begin();
             return r.key.value(static_cast<qsizetype>(keyAt));
         });
-        throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(r.def.table), item, QLatin1String(field.name));
+        throw CMZSqlMapper::ChangedSinceRead(session, CMZChangeLog::KindOfTable(r.def.table), item, QLatin1String(field.name),
+                                             CMZChangeLog::FieldLine(field, stored[static_cast<qsizetype>(k)]));
     }
 }
 
@@ -743,9 +749,9 @@ CMUserDbException CMZSqlMapper::RecordGone()
 }
 
 CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
-                                                 const QString& field)
+                                                 const QString& field, const QString& nowLine)
 {
-    return CMUserDbException(CMErrConcurrency, RefusalText(field, item, LastChangeOf(session, kind, item, field)));
+    return CMUserDbException(CMErrConcurrency, RefusalText(field, item, LastChangeOf(session, kind, item, field, nowLine)));
 }
 
 CMUserDbException CMZSqlMapper::ListChangedSinceRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def,

@@ -63,8 +63,10 @@ public:
     // A row written or removed that is no longer stored, in the console's words (never the
     // entry class's name).
     static CMUserDbException RecordGone();
+    // `nowLine`: the field's change-log line as it is stored now; the newest logged change names
+    // its author only when it left that line (a write the log did not see names nobody).
     static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
-                                              const QString& field);
+                                              const QString& field, const QString& nowLine = {});
     // The same for a list of the row (`list`, the rows of one of its child tables: `rows`, else the
     // one named like the list): who and when from the newest change of the list's rows, a removed
     // one too; `within`: rows of the list whose own lists count as well (a routed number's slices).

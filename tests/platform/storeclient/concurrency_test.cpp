@@ -193,6 +193,34 @@ TEST_P(ConcurrencyTest, AFieldAnotherConsoleChangedSinceItWasReadIsNotWrittenOve
     }
 }
 
+// A change written past the log (SQL of another program) is refused like any other, but names
+// nobody: the log's newest change of the field (here the refused console's own, made before it
+// read the row) is not the one refused.
+TEST_P(ConcurrencyTest, AChangeWrittenPastTheLogNamesNoAuthor)
+{
+    CreateStore();
+    const int id = MakeProfile(QStringLiteral("past the log"));
+    auto mine = Connect();
+    {
+        CMAdminProfileEnum e = mine->GetAdminProfileEnum();
+        Read(e, id).set_Description(L"mine, logged");
+        e.Update();
+    }
+    CMAdminProfileEnum e = mine->GetAdminProfileEnum();
+    CMAdminProfileEntry read = Read(e, id);
+    auto sql = RawSession();
+    sql->Exec(QStringLiteral("UPDATE \"admin_profiles\" SET \"Description\" = 'by SQL' WHERE \"AdminProfileID\" = ?"), {id});
+    read.set_Description(L"mine again");
+    try {
+        read.Update();
+        ADD_FAILURE() << "a field changed since the read was written over";
+    } catch (const CMUserDbException& x) {
+        EXPECT_EQ(x.get_ErrorCode(), CMErrConcurrency);
+        EXPECT_TRUE(x.Message().contains(QLatin1String("was changed by another administrator after you read it"))) << x.Message().toStdString();
+    }
+    EXPECT_EQ(Described(*Connect(), id), QStringLiteral("by SQL"));
+}
+
 TEST_P(ConcurrencyTest, AFreshEntryGivenASheetsReadWritesOnlyWhatTheSheetChanged)
 {
     CreateStore();
