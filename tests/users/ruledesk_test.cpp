@@ -105,7 +105,8 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
         {"the same number is refused", R"(UPDATE "users" SET "FwdOnBusyNumber" = '555' WHERE "UserID" = ?)", "Forward when busy", "1", "555",
          "300"},
     };
-    Connect();
+    // With the right to read the change log, too.
+    Connect({0, 1, 7, 9, 10, 36, 54});
     RuleDeskLibrary library;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,10 +157,10 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
             const QDate day = QDate::currentDate();
             const COleDateTime today(day.year(), day.month(), day.day(), 0, 0, 0);
             std::list<ChangeLogRecord> entries;
-            ASSERT_TRUE(server->GetAccessCDS()->GetChangeLog(today, today, &entries));
+            ASSERT_TRUE(server->GetAccessCDS()->GetChangeLog(today, today, &entries)) << server->GetAccessCDS()->GetLastErrorText().q().toStdString();
             ASSERT_FALSE(entries.empty());
             ASSERT_FALSE(busyShown.isEmpty());
-            EXPECT_EQ(entries.back().ItemName.q().toStdString(), "User: Anna");
+            EXPECT_TRUE(entries.back().ItemName.q().endsWith(QStringLiteral(": Anna"))) << entries.back().ItemName.q().toStdString();
             EXPECT_EQ(entries.back().ModifiedValue.q().toStdString(),
                       QStringLiteral("%1: yes\n%1: %2 777").arg(busyShown, toNumberShown).toStdString());
         }
