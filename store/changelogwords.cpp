@@ -268,7 +268,7 @@ CChangeLogWords::CChangeLogWords()
                     if (std::strcmp(f.name, name) == 0)
                         partyKind = kLocalParty;
             }
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind});
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind, f.follows});
         }
     }
     for (const auto& [area, name] : kOtherTables) {
@@ -479,7 +479,12 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 label = found->second.label;
                 // A party's line without a value (the group of a user party) says nothing either.
                 const bool emptyParty = (found->second.party || found->second.partyKind == kLocalParty) && value.isEmpty();
-                if (found->second.ownKey || local[found->second.party] || emptyParty) {
+                const auto hasLine = [&](const char* field) {
+                    const QString head = QLatin1String(field) + QStringLiteral(": ");
+                    return lines.startsWith(head) || lines.contains(u'\n' + head);
+                };
+                const bool saidBySource = found->second.follows && hasLine(found->second.follows);
+                if (found->second.ownKey || local[found->second.party] || emptyParty || saidBySource) {
                     // A row's own key says nothing its item does not, nor a party's number and site
                     // what its own line says: the line is left out.
                     out += QStringView(lines).mid(copied, start - copied);

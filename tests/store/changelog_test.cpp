@@ -407,6 +407,10 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
         {QStringLiteral("User: Anna Berger"), QStringLiteral("SIPPassword: (not set)\nSIPUserName: anna"),
          QStringLiteral("SIPPassword: (set)\nComment: a: b"), QStringLiteral("User: Anna Berger"),
          QStringLiteral("Password (SIP): (not set)\nSIP user name: anna"), QStringLiteral("Password (SIP): (set)\nComment: a: b")},
+        // A PIN and its hash, as earlier writes logged them both: one line, the phone page's.
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("LanPhonePin: (not set)\nPINHash: (not set)"),
+         QStringLiteral("PINHash: (set)\nLanPhonePin: (set)\nComment: x"), QStringLiteral("User: Anna Berger"),
+         QStringLiteral("Phone PIN: (not set)"), QStringLiteral("Phone PIN: (set)\nComment: x")},
         {QStringLiteral("Signal Relation: 23"), QString(), QStringLiteral("LocalUserId: 5"), QStringLiteral("Signal relation: 23"), QString(),
          QStringLiteral("User: 5")},
         {QStringLiteral("Global Config: 1"), QString(), QString(), QStringLiteral("Server settings"), QString(), QString()},
