@@ -56,24 +56,20 @@ constexpr std::pair<const char*, UINT> kFields[] = {
     {"LocalSignalToUserId", 49858}, {"LocalSignalToGroupId", 49859}, {"PortBundleID", 49860},
     {"RoutedNumbersEntryID", 49861}, {"NumberFilter", 49862}, {"UserRestriction", 49863},
     {"GroupRestriction", 49864}, {"LocationRestriction", 49865}, {"SourceNumberRestriction", 49866},
-    {"NoFurtherRetries", 49867}, {"GrantAccess", 49868}, {"PINHash", 49869}, {"LanPhonePin", 49870},
-    {"QuadrelPassword", 49871},
+    {"NoFurtherRetries", 49867}, {"GrantAccess", 49868},
 };
 // Labels told after the block above was full, and labels the console's lists and pages show already.
 constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"ADOwnerSID", 50451}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
     {"DelRedialListOnExit", 50457}, {"DelPhoneCallListOnExit", 50458}, {"DelPhoneCBListOnExit", 50459},
-    {"FwdSecCall", 50460}, {"MaxRedialListLen", 50461}, {"MaxPhoneCallListLen", 50462},
-    {"DefaultFwd", 50463}, {"DefaultFwdNum", 50464}, {"FwdOnBusy", 50465},
-    {"FwdOnBusyNumber", 50466}, {"FwdOnNoAnswer", 50467}, {"FwdOnNoAnswerNumber", 50468},
-    {"FwdOnNoAnswerTimeout", 50469}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
+    {"FwdSecCall", 50460}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
     {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473},
     {"InBoundCalledNumberConversion", 50483},
     {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485},
     {"OutBoundCallingNumberConversion", 50486},
     {"MaxUsers", 50499}, {"SystemTimeZoneID", 820}, {"InternalNumberIDForUndeliverableCalls", 901},
     {"PortBundleType", 832},
-    {"ProviderSettingsName", 954}, {"H323Alias", 8851}, {"EMailAddress", 1284},
+    {"ProviderSettingsName", 954}, {"EMailAddress", 1284},
     {"SIPAuthMode", 719}, {"NTAccount", 49809},
     {"WindowsIdentitiy", 978}, {"RemoteKelvaneStandByServer", 881},
     // What the server, fax, trunk and user pages call the rest, a page's own words where it has them.
@@ -82,9 +78,9 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"MaxCDRFileSize", 50812}, {"HiddenCDRNumberDigits", 50813},
     {"DefaultSkinFileName", 50815}, {"ChargingUnitValue", 50817}, {"VoiceMailRecCodec", 50818},
     {"LoginDeviceType", 50819}, {"RecCodec", 50821}, {"RecAll", 50826}, {"SmtpPort", 50829},
-    {"FirmwareUpdateEnabled", 50833}, {"EnablePhoneCallList", 50838}, {"RedialImmediately", 50839},
+    {"FirmwareUpdateEnabled", 50833}, {"EnablePhoneCallList", 50838},
     {"VoicemailGreetingFile", 50840},
-    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843}, {"H323LoginAllowed", 50845},
+    {"CodecG711", 50841}, {"CodecG729", 50842}, {"CodecT38", 50843},
     {"ExchangeMailboxID", 50847}, {"IsFaxNumber", 50851}, {"HeadNumber", 945},
     {"TailNumberStart", 50852}, {"TailNumberEnd", 50853}, {"ProviderID", 954},
     {"CustomProviderSettingsEnabled", 50854}, {"Inbound_Called_NumberFormat", 50483},
@@ -103,21 +99,19 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"FaxHeaderFontWeight", 50882}, {"FaxHeaderFontItalic", 50883}, {"FaxHeaderFontUnderline", 50884},
     {"TxConfAllToPrinterName", 50894}, {"TxConfAllToPrinterGateway", 50895},
     {"ActivityLogSize", 50899}, {"ActivityLogDBString", 50900}, {"ReservationMode", 50903}, {"StatusString", 50906},
-    {"RefreshTime", 50907}, {"InternalNumber", 50908}, {"Email", 1243}, {"Cover", 50909},
-    {"LetterHeadFirst", 50910}, {"LetterHeadFollowing", 50911}, {"RedialMode", 50912}, {"RedialAttempts", 50913},
-    {"RedialInterval", 50914}, {"KeepSent", 50915}, {"KeepFailed", 50916},
-    {"SucceedConfirmationToEmailEnabled", 50917}, {"SucceedConfirmationToEmailMode", 50918},
-    {"SucceedConfirmationToEmailAttachmentFormat", 50919}, {"SucceedConfirmationToPrinterEnabled", 50920},
+    {"RefreshTime", 50907}, {"Email", 1243},
+    {"RedialMode", 50912}, {"RedialAttempts", 50913},
+    {"RedialInterval", 50914},
+    {"SucceedConfirmationToEmailMode", 50918},
+    {"SucceedConfirmationToEmailAttachmentFormat", 50919},
     {"SucceedConfirmationToPrinterMode", 50921}, {"SucceedConfirmationPrinterName", 50922},
-    {"SucceedConfirmationPrinterGateway", 50923}, {"FailedNotificationToEmailEnabled", 50924},
+    {"SucceedConfirmationPrinterGateway", 50923},
     {"FailedNotificationToEmailMode", 50925}, {"FailedNotificationToEmailAttachmentFormat", 50926},
-    {"FailedNotificationToPrinterEnabled", 50927}, {"FailedNotificationToPrinterMode", 50928},
+    {"FailedNotificationToPrinterMode", 50928},
     {"FailedNotificationPrinterName", 50929}, {"FailedNotificationPrinterGateway", 50930},
     {"TextFontFace", 50931}, {"TextFontSize", 50932}, {"TextFontWeight", 50933}, {"TextFontItalic", 50934},
     {"TextFontUnderline", 50935}, {"TextMarginLeft", 50936}, {"TextMarginTop", 50937},
-    {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"ConfirmationCancel", 50940},
-    {"ConfirmationDelete", 50941}, {"ConfirmationReactivate", 50942}, {"ActionFailedMsg", 50943},
-    {"ActionFailedSound", 50944}, {"ArchiveEnabled", 50945}, {"ArchiveInterval", 50946}, {"OwnerID", 50947},
+    {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"OwnerID", 50947},
     {"TargetID", 1399}, {"SID", 50948}, {"ItemID", 1271}, {"Role", 50963},
 };
 
@@ -236,9 +230,11 @@ CChangeLogWords::CChangeLogWords()
             const CMZFieldDef& f = def->fields[static_cast<size_t>(i)];
             const QString name = QLatin1String(f.name);
             const CMZTableDef* target = CMChangeLogItemNames::Target(*def, i);
-            // The page's own label where a page shows the field; else the log's word for it.
-            const CPageFields::Field page = CPageFields::Of(def->table, f.name);
-            const QString own = page.label.isEmpty() ? FieldLabel(f.name) : page.label;
+            // The page's own label where a page shows the field; else the log's word for it. A
+            // field derived from another (a PIN's hash) stands for it, and reads as it.
+            const char* labelled = f.follows ? f.follows : f.name;
+            const CPageFields::Field page = CPageFields::Of(def->table, labelled);
+            const QString own = page.label.isEmpty() ? FieldLabel(labelled) : page.label;
             QString label = own.isEmpty() ? SplitName(name) : own;
             if (!m_fields.count(name) && label != name)
                 Insert(m_fields, name, label);
@@ -272,7 +268,7 @@ CChangeLogWords::CChangeLogWords()
                     if (std::strcmp(f.name, name) == 0)
                         partyKind = kLocalParty;
             }
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind});
+            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind, f.follows});
         }
     }
     for (const auto& [area, name] : kOtherTables) {
@@ -353,7 +349,8 @@ void CChangeLogWords::Insert(Words& words, const QString& name, const QString& w
 
 QString CChangeLogWords::FieldWord(const CMZTableDef& table, int field)
 {
-    const char* name = table.fields[static_cast<size_t>(field)].name;
+    const CMZFieldDef& f = table.fields[static_cast<size_t>(field)];
+    const char* name = f.follows ? f.follows : f.name;
     if (const QString page = CPageFields::Of(table.table, name).label; !page.isEmpty())
         return page;
     const QString own = FieldLabel(name);
@@ -482,7 +479,12 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 label = found->second.label;
                 // A party's line without a value (the group of a user party) says nothing either.
                 const bool emptyParty = (found->second.party || found->second.partyKind == kLocalParty) && value.isEmpty();
-                if (found->second.ownKey || local[found->second.party] || emptyParty) {
+                const auto hasLine = [&](const char* field) {
+                    const QString head = QLatin1String(field) + QStringLiteral(": ");
+                    return lines.startsWith(head) || lines.contains(u'\n' + head);
+                };
+                const bool saidBySource = found->second.follows && hasLine(found->second.follows);
+                if (found->second.ownKey || local[found->second.party] || emptyParty || saidBySource) {
                     // A row's own key says nothing its item does not, nor a party's number and site
                     // what its own line says: the line is left out.
                     out += QStringView(lines).mid(copied, start - copied);

@@ -77,6 +77,9 @@ private:
         // again by the party's own line where it is one of this server's.
         int party = 0;
         int partyKind = -1;  // of a party's number: a user's (0) or a group's (1); of its own line 2
+        // The field this one is derived from (a PIN's hash from the PIN), or null: an entry that
+        // holds a line of both, as earlier writes left them, says it once.
+        const char* follows = nullptr;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;

@@ -9,6 +9,7 @@
 #include "platform/res/resourcelibrary.h"
 #include "store/accesscds.h"
 #include "store/grouprecords.h"
+#include "platform/storeclient/cmforwardingwords.h"
 // The users' column id repeats the directory's; this file uses neither.
 #define IDS_COLUMN_NAME IDS_USER_COLUMN_NAME
 #include "users/userids.h"
@@ -51,6 +52,8 @@ struct PageField {
     size_t wordCount = 0;
     // Of a field a list shows in a column (no form): the column's title.
     UINT columnTitle = 0;
+    // Of a field a window of no form shows: its label as that window names it.
+    QString (*windowLabel)(const char* column) = nullptr;
 };
 constexpr UINT kDirectionWords[] = {serverids::IDS_REC_BOTH_DIRECTIONS, serverids::IDS_REC_INCOMING, serverids::IDS_REC_OUTGOING};
 constexpr UINT kDtmfWords[] = {trunkids::IDS_DTMF_0, trunkids::IDS_DTMF_1, trunkids::IDS_DTMF_2, trunkids::IDS_DTMF_3, trunkids::IDS_DTMF_4};
@@ -149,6 +152,62 @@ constexpr PageField kPageFields[] = {
     {"port_bundles", "PortBundleType", 0, 0, S::TrunkGroupType, nullptr, 0, trunkids::IDS_COLUMN_TRUNK_KIND},
     {"reporting_clients", "DeactivationDate", 0, 0, S::Date, nullptr, 0, serverids::IDS_CLIENTS_COLUMN_DEACTIVATION},
 };
+
+// The same of pages that keep a field outside a binding table (the user's secrets, the client
+// settings' caller list) and of the rule editor's Forwardings window, which has no form: the
+// window names its fields itself, in the store library's words it is built from.
+constexpr PageField Window(const char* column, CPageFields::Shown shown)
+{
+    return {"users", column, 0, 0, shown, nullptr, 0, 0, &ZConfigStore::ZUsers::CMForwardingWords::Label};
+}
+constexpr PageField kPagesOwnFields[] = {
+    {"users", "LanPhonePin", IDD_USER_PHONE, IDC_PHONE_PIN, S::AsStored},
+    {"users", "SIPPassword", IDD_USER_SIP, IDC_SIP_PASSWORD, S::AsStored},
+    {"users", "QuadrelPassword", IDD_USER_AUTHENTICATION, IDC_AUTH_PASSWORD, S::AsStored},
+    {"users", "H323LoginAllowed", IDD_USER_H323, IDC_H323_ALLOWED, S::Check},
+    {"users", "H323Alias", IDD_USER_H323, IDC_H323_ALIAS, S::AsStored},
+    // The page's "G.729 only" box is off while G.711 is allowed.
+    {"users", "CodecG711", IDD_USER_PHONE, IDC_PHONE_G729_ONLY, S::InverseCheck},
+    {"users", "MaxPhoneCallListLen", IDD_CALLER_LIST, IDC_CALLER_LIST_LENGTH, S::AsStored},
+    {"users", "MaxRedialListLen", IDD_CALLER_LIST, IDC_REDIAL_LIST_LENGTH, S::AsStored},
+    {"users", "RedialImmediately", IDD_CALLER_LIST, IDC_REDIAL_IMMEDIATELY, S::Check},
+    {"ports", "SIPPassword", trunkids::IDD_TRUNK_SIP_ACCOUNT, trunkids::IDC_SIPACCOUNT_PASSWORD, S::AsStored},
+    // The user's fax client pages: each field with a control of its own.
+    {"fax_client_settings", "InternalNumber", IDD_FAX_CLIENT_SENDER, IDC_FAXCLIENT_SENDER_NUMBER, S::AsStored},
+    {"fax_client_settings", "Cover", IDD_FAX_CLIENT_SEND_OPTIONS, IDC_FAXCLIENT_COVER, S::Check},
+    {"fax_client_settings", "LetterHeadFirst", IDD_FAX_CLIENT_SEND_OPTIONS, IDC_FAXCLIENT_LETTERHEAD_FIRST, S::AsStored},
+    {"fax_client_settings", "LetterHeadFollowing", IDD_FAX_CLIENT_SEND_OPTIONS, IDC_FAXCLIENT_LETTERHEAD_NEXT, S::AsStored},
+    {"fax_client_settings", "KeepSent", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_KEEP_SENT, S::Check},
+    {"fax_client_settings", "KeepFailed", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_KEEP_FAILED, S::Check},
+    {"fax_client_settings", "SucceedConfirmationToEmailEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_MAIL, S::Check},
+    {"fax_client_settings", "SucceedConfirmationToPrinterEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_OK_PRINTER, S::Check},
+    {"fax_client_settings", "FailedNotificationToEmailEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_MAIL, S::Check},
+    {"fax_client_settings", "FailedNotificationToPrinterEnabled", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_FAIL_PRINTER, S::Check},
+    {"fax_client_settings", "ConfirmationCancel", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_CONFIRM_CANCEL, S::Check},
+    {"fax_client_settings", "ConfirmationDelete", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_CONFIRM_DELETE, S::Check},
+    {"fax_client_settings", "ConfirmationReactivate", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_CONFIRM_REACTIVATE, S::Check},
+    {"fax_client_settings", "ActionFailedMsg", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_FAILED_MESSAGE, S::Check},
+    {"fax_client_settings", "ActionFailedSound", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_FAILED_SOUND, S::Check},
+    {"fax_client_settings", "ArchiveEnabled", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_ARCHIVE, S::Check},
+    {"fax_client_settings", "ArchiveInterval", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_ARCHIVE_DAYS, S::AsStored},
+    Window("DefaultFwd", S::Check),
+    Window("DefaultFwdNum", S::ForwardTarget),
+    Window("FwdOnBusy", S::Check),
+    Window("FwdOnBusyNumber", S::ForwardTarget),
+    Window("FwdOnNoAnswer", S::Check),
+    Window("FwdOnNoAnswerNumber", S::ForwardTarget),
+    Window("FwdOnNoAnswerTimeout", S::AsStored),
+};
+
+// Every field a page or window shows, of both tables.
+template <typename Visit>
+void EachPageField(Visit visit)
+{
+    for (const PageField& f : kPageFields)
+        visit(f);
+    for (const PageField& f : kPagesOwnFields)
+        visit(f);
+}
 
 // A form element: a widget, a layout or a layout's item, with what tells a label.
 struct Node {
@@ -367,7 +426,7 @@ QString ChoiceOf(const Node& form, const Node& control, int index)
 
 namespace {
 
-constexpr int kLabel = -1, kGroupLabel = -2;
+constexpr int kLabel = -1, kGroupLabel = -2, kTitle = -3;
 
 // A form's text of one control (its label, or its choice `index` when one is asked for), each read
 // once while the resource library stays loaded: forms do not change meanwhile.
@@ -393,7 +452,10 @@ QString FormText(UINT form, int control, int index)
     if (!root)
         root = ReadForm(library->FormData(form));
     QString text;
-    if (const Node* c = Find(*root, [control](const Node& n) { return n.element == u"widget" && n.controlId == control; }))
+    if (index == kTitle) {
+        const Node* top = root->children.empty() ? nullptr : root->children.front().get();
+        text = top ? Plain(top->title) : QString();
+    } else if (const Node* c = Find(*root, [control](const Node& n) { return n.element == u"widget" && n.controlId == control; }))
         text = index == kLabel ? LabelOf(*root, *c) : index == kGroupLabel ? GroupLabelOf(*root, *c) : ChoiceOf(*root, *c, index);
     // A label starts a line of the change log ("Goes to this number: 0").
     if (index < 0 && !text.isEmpty())
@@ -419,37 +481,66 @@ QString CPageFields::FormChoice(UINT form, int control, int index)
     return index < 0 ? QString() : FormText(form, control, index);
 }
 
+QString CPageFields::FormTitle(UINT form)
+{
+    return FormText(form, 0, kTitle);
+}
+
 std::vector<std::pair<const char*, const char*>> CPageFields::ShownFields()
 {
     std::vector<std::pair<const char*, const char*>> out;
-    for (const PageField& f : kPageFields)
-        out.emplace_back(f.table, f.column);
+    EachPageField([&](const PageField& f) { out.emplace_back(f.table, f.column); });
     return out;
 }
 
+namespace {
+
+// The label of a field as its page shows it, alone.
+QString PageLabel(const PageField& f)
+{
+    if (f.windowLabel)
+        return f.windowLabel(f.column);
+    if (!f.form)
+        return f.columnTitle ? LoadText(f.columnTitle).q() : QString();
+    // A radio button's own text is its choice: the group's label names the field.
+    const bool radio = f.shown == CPageFields::Shown::Choice &&
+                       CPageFields::FormChoice(f.form, f.control, 0).compare(CPageFields::FormLabel(f.form, f.control), Qt::CaseInsensitive) == 0;
+    QString label = radio ? CPageFields::FormGroupLabel(f.form, f.control) : CPageFields::FormLabel(f.form, f.control);
+    // A period in hours and minutes names its units with its value.
+    if (f.shown == CPageFields::Shown::HoursOfSeconds && label.endsWith(u')') && label.contains(QLatin1String(" (")))
+        label.truncate(label.lastIndexOf(QLatin1String(" (")));
+    return label;
+}
+
+} // namespace
+
 CPageFields::Field CPageFields::Of(const char* table, const char* column)
 {
-    for (const PageField& f : kPageFields)
-        if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0) {
-            if (!f.form)
-                return {f.columnTitle ? LoadText(f.columnTitle).q() : QString(), f.shown};
-            // A radio button's own text is its choice: the group's label names the field.
-            const bool radio = f.shown == Shown::Choice &&
-                               FormChoice(f.form, f.control, 0).compare(FormLabel(f.form, f.control), Qt::CaseInsensitive) == 0;
-            QString label = radio ? FormGroupLabel(f.form, f.control) : FormLabel(f.form, f.control);
-            // A period in hours and minutes names its units with its value.
-            if (f.shown == Shown::HoursOfSeconds && label.endsWith(u')') && label.contains(QLatin1String(" (")))
-                label.truncate(label.lastIndexOf(QLatin1String(" (")));
-            return {label, f.shown, f.form, f.control,
-                    f.shown == Shown::Choice ? Choices(table, column) : QStringList()};
-        }
-    return {};
+    const PageField* found = nullptr;
+    EachPageField([&](const PageField& f) {
+        if (!found && std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0)
+            found = &f;
+    });
+    if (!found)
+        return {};
+    const PageField& f = *found;
+    QString label = PageLabel(f);
+    // Two pages may give fields of one record the same label ("Password" on the SIP page and on
+    // the log-on page): the log tells them apart by the page's name.
+    bool shared = false;
+    EachPageField([&](const PageField& other) {
+        shared = shared || (&other != &f && other.form && f.form && other.form != f.form && std::strcmp(other.table, table) == 0 &&
+                            PageLabel(other).compare(label, Qt::CaseInsensitive) == 0);
+    });
+    if (shared && !FormTitle(f.form).isEmpty())
+        label += QStringLiteral(" (%1)").arg(FormTitle(f.form));
+    return {label, f.shown, f.form, f.control, f.shown == Shown::Choice ? Choices(table, column) : QStringList()};
 }
 
 QStringList CPageFields::Choices(const char* table, const char* column)
 {
     QStringList words;
-    for (const PageField& f : kPageFields)
+    EachPageField([&](const PageField& f) {
         if (std::strcmp(f.table, table) == 0 && std::strcmp(f.column, column) == 0) {
             for (size_t i = 0; i < f.wordCount; ++i)
                 words << LoadText(f.words[i]).q();
@@ -460,6 +551,7 @@ QStringList CPageFields::Choices(const char* table, const char* column)
                 words << word;
             }
         }
+    });
     return words;
 }
 
@@ -499,6 +591,9 @@ QString CPageFields::Value(const Field& field, QStringView stored)
     }
     case Shown::Choice:
         return number ? field.choices.value(value) : QString();
+    case Shown::ForwardTarget:
+        // No target is an empty field in the window.
+        return stored.trimmed().isEmpty() ? QStringLiteral("") : ZConfigStore::ZUsers::CMForwardingWords::TargetText(stored.toString());
     case Shown::TrunkGroupType:
         return number ? GetTrunkGroupTypeName(value).q() : QString();
     case Shown::Date: {

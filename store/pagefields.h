@@ -25,6 +25,7 @@ public:
         TrunkGroupType,  // a trunk group's type by its name, as the trunk lists show it
         Date,          // a point in time (as ISO text) shown by its day, as a list shows dates
         Choice,        // the index of a combo box's item or of a radio button of a group, by its text
+        ForwardTarget, // a forwarding's target as the Forwardings window shows it: a number or the voicemail
     };
     struct Field {
         QString label;  // empty: no page shows it
@@ -54,4 +55,6 @@ public:
     // The text of choice `index` of a control: a combo box's item, or the radio button of the
     // group that starts with the control (the group's buttons by their ids); empty: none.
     static QString FormChoice(UINT form, int control, int index);
+    // A form's title: its page's tab text or its dialog's caption, without "&".
+    static QString FormTitle(UINT form);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/rules/ruledesksession.h"
 #include "platform/mfc/ui/windowtitle.h"
+#include "platform/storeclient/cmforwardingwords.h"
 #include "platform/storeclient/cmuserenum.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 
@@ -16,12 +17,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using ZConfigStore::ZUsers::CMForwardingWords;
 using ZConfigStore::ZUsers::CMUserEntry;
 using ZConfigStore::ZUsers::CMUserEnum;
 
 namespace {
-// The store's target of a forwarding to the voicemail.
-const QString kVoicemail = QStringLiteral("voicemail");
 // Seconds the no-answer forwarding may wait.
 constexpr int kTimeoutMin = 5, kTimeoutMax = 600;
 
@@ -38,11 +38,12 @@ RuleDeskRedirection::RuleDeskRedirection(RuleDeskSession& session, QWidget* owne
     setWindowTitle(tr("Forwardings of %1").arg(session.UserName()));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    m_always = AddRow(grid, 0, tr("&Always"), QStringLiteral("always"), CMUserEntry::DefaultFwd, CMUserEntry::DefaultFwdNum);
-    m_busy = AddRow(grid, 1, tr("When &busy"), QStringLiteral("busy"), CMUserEntry::FwdOnBusy, CMUserEntry::FwdOnBusyNumber);
-    m_noAnswer = AddRow(grid, 2, tr("On &no answer"), QStringLiteral("noAnswer"), CMUserEntry::FwdOnNoAnswer,
-                        CMUserEntry::FwdOnNoAnswerNumber);
-    grid->addWidget(new QLabel(tr("after (seconds):"), this), 3, 0);
+    // The rows' words are the ones the change log names these fields by.
+    const std::vector<CMForwardingWords::Row> rows = CMForwardingWords::Rows();
+    m_always = AddRow(grid, 0, rows[0], QStringLiteral("always"));
+    m_busy = AddRow(grid, 1, rows[1], QStringLiteral("busy"));
+    m_noAnswer = AddRow(grid, 2, rows[2], QStringLiteral("noAnswer"));
+    grid->addWidget(new QLabel(CMForwardingWords::After(), this), 3, 0);
     m_timeout = new QSpinBox(this);
     m_timeout->setObjectName(QStringLiteral("noAnswerTimeout"));
     m_timeout->setRange(kTimeoutMin, kTimeoutMax);
@@ -57,19 +58,18 @@ RuleDeskRedirection::RuleDeskRedirection(RuleDeskSession& session, QWidget* owne
     qmfc::FitTitle(this);
 }
 
-RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line, const QString& label, const QString& name,
-                                                     int kindField, int numberField)
+RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line, const CMForwardingWords::Row& words, const QString& name)
 {
     Row row;
-    row.kindField = kindField;
-    row.numberField = numberField;
-    row.on = new QCheckBox(label, this);
+    row.kindField = words.kindField;
+    row.numberField = words.numberField;
+    row.on = new QCheckBox(words.text, this);
     row.on->setObjectName(name + QStringLiteral("On"));
-    row.toNumber = new QRadioButton(tr("to the number"), this);
+    row.toNumber = new QRadioButton(CMForwardingWords::ToNumber(), this);
     row.toNumber->setObjectName(name + QStringLiteral("ToNumber"));
     row.number = new QLineEdit(this);
     row.number->setObjectName(name + QStringLiteral("Number"));
-    row.toVoicemail = new QRadioButton(tr("to the voicemail"), this);
+    row.toVoicemail = new QRadioButton(CMForwardingWords::ToVoicemail(), this);
     row.toVoicemail->setObjectName(name + QStringLiteral("ToVoicemail"));
     // The two targets of a row are one choice.
     auto* box = new QWidget(this);
@@ -86,7 +86,7 @@ RuleDeskRedirection::Row RuleDeskRedirection::AddRow(QGridLayout* grid, int line
 
 QString RuleDeskRedirection::Row::Target() const
 {
-    return toVoicemail->isChecked() ? kVoicemail : number->text().trimmed();
+    return toVoicemail->isChecked() ? CMForwardingWords::VoicemailTarget() : number->text().trimmed();
 }
 
 void RuleDeskRedirection::Load()
@@ -98,7 +98,7 @@ void RuleDeskRedirection::Load()
         for (Row* row : {&m_always, &m_busy, &m_noAnswer}) {
             const QString target = Text(e, row->numberField);
             row->on->setChecked(e.GetValue(row->kindField).toInt() != 0);
-            const bool voicemail = target.compare(kVoicemail, Qt::CaseInsensitive) == 0;
+            const bool voicemail = target.compare(CMForwardingWords::VoicemailTarget(), Qt::CaseInsensitive) == 0;
             row->toVoicemail->setChecked(voicemail);
             row->toNumber->setChecked(!voicemail);
             row->number->setText(voicemail ? QString() : target);
@@ -115,14 +115,7 @@ void RuleDeskRedirection::Load()
 
 QString RuleDeskRedirection::LabelOf(const QString& field) const
 {
-    const auto shown = [](const QString& text) { return QString(text).remove(u'&'); };
-    for (const Row* row : {&m_always, &m_busy, &m_noAnswer})
-        for (int f : {row->kindField, row->numberField})
-            if (field == QLatin1String(CMUserEntry::Definition().fields[static_cast<size_t>(f)].name))
-                return shown(row->on->text());
-    if (field == QLatin1String(CMUserEntry::Definition().fields[static_cast<size_t>(CMUserEntry::FwdOnNoAnswerTimeout)].name))
-        return shown(m_noAnswer.on->text()) + u' ' + tr("after (seconds):").chopped(1);
-    return {};
+    return CMForwardingWords::Label(field.toLatin1().constData());
 }
 
 bool RuleDeskRedirection::Save(QString* error)

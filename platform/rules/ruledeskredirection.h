@@ -4,6 +4,8 @@
 // in one store transaction only what the administrator changed since the window showed it, against
 // that read: a field another console changed meanwhile is refused, named by its label, with who
 // and when. An administrator without the change right sees them only.
+#include "platform/storeclient/cmforwardingwords.h"
+
 #include <QDialog>
 #include <QVariantList>
 
@@ -32,7 +34,7 @@ private:
         // The target as the store takes it: the voicemail's marker, else the number typed.
         QString Target() const;
     };
-    Row AddRow(class QGridLayout* grid, int line, const QString& label, const QString& name, int kindField, int numberField);
+    Row AddRow(class QGridLayout* grid, int line, const ZConfigStore::ZUsers::CMForwardingWords::Row& words, const QString& name);
     // The label of the row or box that shows a store field; empty for none.
     QString LabelOf(const QString& field) const;
     void Load();

@@ -25,7 +25,7 @@ const CMZTableDef& CMUserEntry::Definition()
             {"ShortName", T::Text},
             {"AutoLogin", T::Bool, false, true},
             {"LanPhonePin", T::Secret},
-            {"PINHash", T::Hash},
+            {"PINHash", T::Hash, true, {}, false, 0, "LanPhonePin"},
             {"NumFailedPINAuth", T::Int, false, 0},
             {"SuppressOwnNumber", T::Int},
             {"DelRedialListOnExit", T::Int},

@@ -111,6 +111,27 @@ bool DescribedLines(const CMZTableDef& def, int field, const QVariant& before, c
     return true;
 }
 
+// Whether the field is one the library derives from another that the same entry logs: the
+// administrator set one thing (a PIN), so the entry says it once, under its source.
+bool FollowsALoggedField(const CMZTableDef& def, int field, const std::vector<int>& fields, const std::function<bool(int)>& logged)
+{
+    const char* source = def.fields[static_cast<size_t>(field)].follows;
+    if (!source)
+        return false;
+    const int s = def.FieldIndex(QLatin1String(source));
+    return s >= 0 && std::find(fields.begin(), fields.end(), s) != fields.end() && logged(s);
+}
+
+// Whether an update from `o` to `n` changes what the log would show of the field.
+bool ChangesShown(const CMZFieldDef& field, const QVariant& o, const QVariant& n)
+{
+    if (CMZIsConfidential(field.type))
+        return !(IsNullColumn(o) == IsNullColumn(n) && o.toString() == n.toString());
+    const bool sameText = IsNullColumn(o) == IsNullColumn(n) && ChangeValueText(field.type, o) == ChangeValueText(field.type, n);
+    // Bytes show their size only: new content of the same size is a change all the same.
+    return !sameText || (field.type == CMZFieldType::Bytes && o.toByteArray() != n.toByteArray());
+}
+
 } // namespace
 
 void CMZChangeLog::SetFieldDescriber(const CMZTableDef& def, int field, FieldDescriber describer)
@@ -185,6 +206,8 @@ QString CMZChangeLog::Describe(const CMZTableDef& def, const std::vector<int>& f
 {
     QStringList lines;
     for (int f : fields) {
+        if (FollowsALoggedField(def, f, fields, [](int) { return true; }))
+            continue;
         QStringList unused;
         if (!IsNullColumn(column(f)) && DescribedLines(def, f, QVariant(), column(f), &unused, &lines))
             continue;
@@ -198,12 +221,14 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
                                   QString* before, QString* after)
 {
     QStringList was, now;
+    const auto changes = [&](int f) { return ChangesShown(def.fields[static_cast<size_t>(f)], oldColumn(f), newColumn(f)); };
     for (int f : fields) {
         const CMZFieldDef& field = def.fields[static_cast<size_t>(f)];
         const QVariant o = oldColumn(f), n = newColumn(f);
+        // A derived field changed alone (its source left as it was) is a change of its own.
+        if (!ChangesShown(field, o, n) || FollowsALoggedField(def, f, fields, changes))
+            continue;
         if (CMZIsConfidential(field.type)) {
-            if (IsNullColumn(o) == IsNullColumn(n) && o.toString() == n.toString())
-                continue;
             was << ChangeFieldLine(field, o);
             now << Marked(field, IsNullColumn(n) ? "(removed)" : IsNullColumn(o) ? "(set)" : "(changed)");
             continue;
@@ -211,9 +236,6 @@ void CMZChangeLog::DescribeChange(const CMZTableDef& def, const std::vector<int>
         if (field.type == CMZFieldType::Bytes && o.toByteArray() != n.toByteArray() && DescribedLines(def, f, o, n, &was, &now))
             continue;
         const bool sameText = IsNullColumn(o) == IsNullColumn(n) && ChangeValueText(field.type, o) == ChangeValueText(field.type, n);
-        // Bytes show their size only: new content of the same size is a change all the same.
-        if (sameText && (field.type != CMZFieldType::Bytes || o.toByteArray() == n.toByteArray()))
-            continue;
         was << ChangeFieldLine(field, o);
         now << (sameText ? ChangeFieldLine(field, n) + QStringLiteral(" (changed)") : ChangeFieldLine(field, n));
     }
@@ -290,10 +312,12 @@ QString CMZChangeLog::RowTexts::Lines(const std::vector<int>& fields, const QVar
         const QVariant& v = row[f];
         if (leaveOutNull && IsNullColumn(v))
             continue;
+        if (FollowsALoggedField(m_def, f, fields, [&](int s) { return !leaveOutNull || !IsNullColumn(row[s]); }))
+            continue;
         if (!out.isEmpty())
             out += u'\n';
         const CMZFieldDef& field = m_def.fields[static_cast<size_t>(f)];
-        if (field.type == CMZFieldType::Secret) {
+        if (CMZIsConfidential(field.type)) {
             out += ChangeFieldLine(field, v);
         } else {
             out += m_labels[static_cast<size_t>(f)];

@@ -41,6 +41,9 @@ struct CMZFieldDef {
     QVariant defaultValue = {};    // what SetDefaultValues puts in; invalid: null
     bool autoKey = false;          // the store assigns it on insert
     int maxLength = 0;             // a text's bound in characters; 0: DefaultMaxTextLength
+    // The field the library derives this one from (a PIN's hash from the PIN), or null: a write
+    // that logs its source says nothing more by logging it too.
+    const char* follows = nullptr;
 
     // Texts without a bound of their own (names, numbers, descriptions) are generous but bounded,
     // so that no single value can fill the store.

@@ -3,6 +3,7 @@
 // cannot be written is not stored, a refused change leaves no entry; and the access layer's
 // readers of periods, entries and kind names.
 #include "storefixture.h"
+#include "loadeduser.h"
 #include "../fixtures/pgrequired.h"
 
 #include "platform/res/resourcelibrary.h"
@@ -22,10 +23,21 @@
 #include "store/changelogwords.h"
 #include "store/credentialprompt.h"
 #include "store/pagefields.h"
+#include "clientcfg/pages/clientpageids.h"
+#include "platform/storeclient/cmforwardingwords.h"
+// The users' column id repeats the directory's; this file uses neither.
+#define IDS_COLUMN_NAME IDS_USER_COLUMN_NAME
+#include "users/userids.h"
+#undef IDS_COLUMN_NAME
+namespace trunkids {
+#include "trunks/trunkids.h"
+}
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <algorithm>
+#include <functional>
 #include <QRegularExpression>
 #include <QFile>
 #include <QSqlQuery>
@@ -394,7 +406,11 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
          QStringLiteral("Trunk group: Potsdam B"), QStringLiteral("Filter: 0*"), QStringLiteral("Filter: 1*\nNo further routing: yes")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("SIPPassword: (not set)\nSIPUserName: anna"),
          QStringLiteral("SIPPassword: (set)\nComment: a: b"), QStringLiteral("User: Anna Berger"),
-         QStringLiteral("SIP password: (not set)\nSIP user name: anna"), QStringLiteral("SIP password: (set)\nComment: a: b")},
+         QStringLiteral("Password (SIP): (not set)\nSIP user name: anna"), QStringLiteral("Password (SIP): (set)\nComment: a: b")},
+        // A PIN and its hash, as earlier writes logged them both: one line, the phone page's.
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("LanPhonePin: (not set)\nPINHash: (not set)"),
+         QStringLiteral("PINHash: (set)\nLanPhonePin: (set)\nComment: x"), QStringLiteral("User: Anna Berger"),
+         QStringLiteral("Phone PIN: (not set)"), QStringLiteral("Phone PIN: (set)\nComment: x")},
         {QStringLiteral("Signal Relation: 23"), QString(), QStringLiteral("LocalUserId: 5"), QStringLiteral("Signal relation: 23"), QString(),
          QStringLiteral("User: 5")},
         {QStringLiteral("Global Config: 1"), QString(), QString(), QStringLiteral("Server settings"), QString(), QString()},
@@ -456,7 +472,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 3", "First internal number: 100\nLog-on devices: 3"},
         {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
-        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 2", "Keep sent faxes: 1\nLeft margin (cm): 2"},
+        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 2", "Keep sent faxes: yes\nLeft margin (cm): 2"},
         {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: 2"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
@@ -503,6 +519,61 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         ASSERT_GE(field, 0) << table << "." << column;
         EXPECT_EQ(CChangeLogWords::FieldWord(*def, field).toStdString(), label.toStdString()) << table << "." << column;
     }
+    // Pages that keep these fields outside a binding table, each by the control that edits it, and
+    // the Forwardings window, which names its fields in the words it is built from: the log reads
+    // each as that control or window labels it, with no label of its own.
+    const struct {
+        const char* table;
+        const char* column;
+        UINT form;  // 0: the Forwardings window
+        int control;
+    } others[] = {
+        {"users", "LanPhonePin", IDD_USER_PHONE, IDC_PHONE_PIN},
+        {"users", "PINHash", IDD_USER_PHONE, IDC_PHONE_PIN},  // the PIN's hash, which stands for it
+        {"users", "SIPPassword", IDD_USER_SIP, IDC_SIP_PASSWORD},
+        {"users", "QuadrelPassword", IDD_USER_AUTHENTICATION, IDC_AUTH_PASSWORD},
+        {"users", "H323LoginAllowed", IDD_USER_H323, IDC_H323_ALLOWED},
+        {"users", "H323Alias", IDD_USER_H323, IDC_H323_ALIAS},
+        {"users", "MaxPhoneCallListLen", IDD_CALLER_LIST, IDC_CALLER_LIST_LENGTH},
+        {"users", "MaxRedialListLen", IDD_CALLER_LIST, IDC_REDIAL_LIST_LENGTH},
+        {"users", "RedialImmediately", IDD_CALLER_LIST, IDC_REDIAL_IMMEDIATELY},
+        {"ports", "SIPPassword", trunkids::IDD_TRUNK_SIP_ACCOUNT, trunkids::IDC_SIPACCOUNT_PASSWORD},
+        {"fax_client_settings", "KeepSent", IDD_FAX_CLIENT_REPORTING, IDC_FAXCLIENT_KEEP_SENT},
+        {"fax_client_settings", "ArchiveInterval", IDD_FAX_CLIENT_MISC, IDC_FAXCLIENT_ARCHIVE_DAYS},
+        {"fax_client_settings", "InternalNumber", IDD_FAX_CLIENT_SENDER, IDC_FAXCLIENT_SENDER_NUMBER},
+        {"users", "DefaultFwd", 0, 0},
+        {"users", "DefaultFwdNum", 0, 0},
+        {"users", "FwdOnBusy", 0, 0},
+        {"users", "FwdOnBusyNumber", 0, 0},
+        {"users", "FwdOnNoAnswer", 0, 0},
+        {"users", "FwdOnNoAnswerNumber", 0, 0},
+        {"users", "FwdOnNoAnswerTimeout", 0, 0},
+    };
+    const std::vector<const char*> own = CChangeLogWords::OwnLabelled();
+    for (const auto& c : others) {
+        const QString shown = c.form ? CPageFields::FormLabel(c.form, c.control) : ZUsers::CMForwardingWords::Label(c.column);
+        ASSERT_FALSE(shown.isEmpty()) << c.table << "." << c.column << " stands on no page";
+        const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(c.table));
+        ASSERT_TRUE(def) << c.table;
+        // Two fields of one record a page labels alike are told apart by their pages' names.
+        const QString word = CChangeLogWords::FieldWord(*def, def->FieldIndex(QLatin1String(c.column)));
+        EXPECT_TRUE(word == shown || (c.form && word == shown + QStringLiteral(" (%1)").arg(CPageFields::FormTitle(c.form))))
+            << c.table << "." << c.column << " reads \"" << word.toStdString() << "\", its page says \"" << shown.toStdString() << "\"";
+        EXPECT_EQ(std::find_if(own.begin(), own.end(), [&](const char* o) { return qstrcmp(o, c.column) == 0; }), own.end())
+            << c.column << " keeps a label of the log's own";
+    }
+    // Two passwords of one user read apart.
+    const CMZTableDef* users = CMZTableCatalog::Definition(QStringLiteral("users"));
+    ASSERT_TRUE(users);
+    EXPECT_NE(CChangeLogWords::FieldWord(*users, users->FieldIndex(QStringLiteral("SIPPassword"))),
+              CChangeLogWords::FieldWord(*users, users->FieldIndex(QStringLiteral("QuadrelPassword"))));
+    // A forwarding's switch in the window's sense, its target as the window shows it.
+    const auto forwarding = [&](const char* stored) { return words.Lines(QLatin1String(stored), QStringLiteral("User: Anna"), nullptr).toStdString(); };
+    const std::string busy = ZUsers::CMForwardingWords::Label("FwdOnBusy").toStdString();
+    EXPECT_EQ(forwarding("FwdOnBusy: 1"), busy + ": yes");
+    EXPECT_EQ(forwarding("FwdOnBusyNumber: 71"), busy + ": " + ZUsers::CMForwardingWords::ToNumber().toStdString() + " 71");
+    EXPECT_EQ(forwarding("FwdOnBusyNumber: voicemail"), busy + ": " + ZUsers::CMForwardingWords::ToVoicemail().toStdString());
+    EXPECT_EQ(forwarding("FwdOnBusyNumber: "), busy + ":");
     // A label of the log's own serves a field where some table the console writes holds it and no
     // page shows it there (or a line of no table): none stands for a field only pages show.
     for (const char* name : CChangeLogWords::OwnLabelled()) {
@@ -513,6 +584,40 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
                 unshown = unshown || CPageFields::Of(def->table, name).label.isEmpty();
             }
         EXPECT_TRUE(!somewhere || unshown) << name << ": the log labels a field its pages show";
+    }
+}
+
+// A PIN typed on the user's phone page is one change: set, changed and cleared through the
+// console's store path (the sheet's user record saved), each gives one entry of one line, under
+// the page's label; the hash the store keeps beside the PIN is not a second line.
+TEST_P(ChangeLogTest, APinChangeIsOneLineUnderItsPagesLabel)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    const auto save = [&](const std::function<void(UserSecret&)>& edit) {
+        const auto user = LoadedUser(access, anna);
+        edit(user->LanPhonePin);
+        ASSERT_EQ(user->Save(), S_OK) << access.GetLastErrorText().q().toStdString();
+    };
+    save([](UserSecret& pin) { pin.NewValue = L"918273"; });
+    save([](UserSecret& pin) { pin.NewValue = L"918274"; });
+    save([](UserSecret& pin) { pin.Remove = TRUE; });
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    const QString label = CPageFields::FormLabel(IDD_USER_PHONE, IDC_PHONE_PIN);
+    ASSERT_FALSE(label.isEmpty());
+    const struct {
+        QString before, after;
+    } expected[] = {{label + QStringLiteral(": (not set)"), label + QStringLiteral(": (set)")},
+                    {label + QStringLiteral(": (set)"), label + QStringLiteral(": (changed)")},
+                    {label + QStringLiteral(": (set)"), label + QStringLiteral(": (removed)")}};
+    ASSERT_EQ(entries.size(), std::size(expected)) << Items(entries).join(u'|').toStdString();
+    auto e = entries.begin();
+    for (const auto& x : expected) {
+        EXPECT_EQ(e->ItemName.q().toStdString(), "User: Anna Berger");
+        EXPECT_EQ(e->OriginalValue.q().toStdString(), x.before.toStdString());
+        EXPECT_EQ(e->ModifiedValue.q().toStdString(), x.after.toStdString());
+        ++e;
     }
 }
 
@@ -765,7 +870,7 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
     } cases[] = {
         {"User: Anna Berger", QStringLiteral("Location: Berlin")},
         {"User: Anna Berger", QStringLiteral("Rights profile: Standard")},
-        {"User: Anna Berger", QStringLiteral("Forward when busy: 1")},
+        {"User: Anna Berger", QStringLiteral("Forward when busy: yes")},
         {"Internal number: 4711", QStringLiteral("User: Anna Berger")},
         {"Public number: 0301234", QStringLiteral("Internal number: 4711")},
         {"Signal relation: ", QStringLiteral("User: Bernd Wolf")},

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -101,10 +102,11 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
          "777", "300"},
         {"another forwarding's number stays", R"(UPDATE "users" SET "FwdOnNoAnswerNumber" = '400' WHERE "UserID" = ?)", nullptr,
          "1", "777", "400"},
-        {"the same number is refused", R"(UPDATE "users" SET "FwdOnBusyNumber" = '555' WHERE "UserID" = ?)", "When busy", "1", "555",
+        {"the same number is refused", R"(UPDATE "users" SET "FwdOnBusyNumber" = '555' WHERE "UserID" = ?)", "Forward when busy", "1", "555",
          "300"},
     };
-    Connect();
+    // With the right to read the change log, too.
+    Connect({0, 1, 7, 9, 10, 36, 54});
     RuleDeskLibrary library;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +116,7 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
                         {anna});
         QStringList boxes;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString busyShown, toNumberShown;  // the words of the busy row as the window shows them
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
             QWidget* window = QApplication::activeModalWidget();
@@ -131,6 +134,8 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
             }
             window->setProperty("driven", true);
             fixture->Scalar(QString::fromLatin1(c.other) + QStringLiteral(" RETURNING 1"), {anna});
+            busyShown = window->findChild<QCheckBox*>(QStringLiteral("busyOn"))->text().remove(u'&');
+            toNumberShown = window->findChild<QRadioButton*>(QStringLiteral("busyToNumber"))->text();
             window->findChild<QCheckBox*>(QStringLiteral("busyOn"))->setChecked(true);
             window->findChild<QLineEdit*>(QStringLiteral("busyNumber"))->setText(QStringLiteral("777"));
             QMetaObject::invokeMethod(window, "accept", Qt::QueuedConnection);
@@ -147,6 +152,17 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
             EXPECT_FALSE(boxes[0].contains(QStringLiteral("FwdOn"))) << boxes[0].toStdString();
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+            // The change log, as the console reads it, says what was changed in the window's words:
+            // the switch in its sense, the target as its choice and number show it.
+            const QDate day = QDate::currentDate();
+            const COleDateTime today(day.year(), day.month(), day.day(), 0, 0, 0);
+            std::list<ChangeLogRecord> entries;
+            ASSERT_TRUE(server->GetAccessCDS()->GetChangeLog(today, today, &entries)) << server->GetAccessCDS()->GetLastErrorText().q().toStdString();
+            ASSERT_FALSE(entries.empty());
+            ASSERT_FALSE(busyShown.isEmpty());
+            EXPECT_TRUE(entries.back().ItemName.q().endsWith(QStringLiteral(": Anna"))) << entries.back().ItemName.q().toStdString();
+            EXPECT_EQ(entries.back().ModifiedValue.q().toStdString(),
+                      QStringLiteral("%1: yes\n%1: %2 777").arg(busyShown, toNumberShown).toStdString());
         }
         const auto field = [&](const char* name) {
             return fixture->Scalar(QStringLiteral(R"(SELECT "%1" FROM "users" WHERE "UserID" = ?)").arg(QLatin1String(name)), {anna}).toString();

@@ -114,10 +114,23 @@ TEST_P(HistorySecretsTest, APinChangeLeavesNoHashInTheChangeLog)
     const auto entries = Entries(QStringLiteral("\"ItemName\" = 'User: Anna'"));
     ASSERT_EQ(entries.size(), 3u);
     ExpectNoSecretIn(entries, {firstHash, secondHash, firstSealed, QStringLiteral("4711"), QStringLiteral("0815")});
-    EXPECT_TRUE(entries[0].after.split(u'\n').contains(QStringLiteral("PINHash: (set)"))) << entries[0].after.toStdString();
-    EXPECT_TRUE(entries[1].after.split(u'\n').contains(QStringLiteral("PINHash: (changed)"))) << entries[1].after.toStdString();
-    EXPECT_TRUE(entries[2].after.split(u'\n').contains(QStringLiteral("LanPhonePin: (removed)"))) << entries[2].after.toStdString();
-    EXPECT_TRUE(entries[2].before.split(u'\n').contains(QStringLiteral("PINHash: (set)"))) << entries[2].before.toStdString();
+    // One PIN typed, one line: its hash follows it and is not logged beside it.
+    EXPECT_TRUE(entries[0].after.split(u'\n').contains(QStringLiteral("LanPhonePin: (set)"))) << entries[0].after.toStdString();
+    EXPECT_FALSE(entries[0].after.contains(QStringLiteral("PINHash"))) << entries[0].after.toStdString();
+    EXPECT_EQ(entries[1].after, QStringLiteral("LanPhonePin: (changed)"));
+    EXPECT_EQ(entries[2].before, QStringLiteral("LanPhonePin: (set)"));
+    EXPECT_EQ(entries[2].after, QStringLiteral("LanPhonePin: (removed)"));
+    // The hash changed alone (a rehash) is a change of its own, and says so.
+    {
+        ZUsers::CMUserEnum users = m->GetUserEnum();
+        users.ExecuteNameFilter(L"Anna");
+        ZUsers::CMUserEntry e = users.get_PrimaryCollection().get_Item(0);
+        e.Put(ZUsers::CMUserEntry::PINHash, QStringLiteral("ab12"));
+        e.Update(FALSE);
+    }
+    const auto withHash = Entries(QStringLiteral("\"ItemName\" = 'User: Anna'"));
+    ASSERT_EQ(withHash.size(), 4u);
+    EXPECT_EQ(withHash[3].after, QStringLiteral("PINHash: (set)"));
 }
 
 // Entries an earlier build wrote with hashes (and any secret's value) are rewritten by the upgrade;
