@@ -29,6 +29,9 @@ namespace serverids {
 namespace faxids {
 #include "fax/faxids.h"
 }
+namespace userids {
+#include "users/userids.h"
+}
 
 using namespace ZConfigStore;
 
@@ -266,6 +269,20 @@ QString ReservationLabel()
 {
     return CPageFields::FormGroupLabel(faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED_CHOICE);
 }
+QString FaxForwardingType(int value)
+{
+    // The fax forwardings dialog: the fax client's box, the e-mail addresses' list, the printers' list.
+    constexpr UINT form = userids::IDD_CONFIGURE_FAX_FWD;
+    return value == 0   ? CPageFields::FormLabel(form, userids::IDC_FAXFWD_CLIENT)
+           : value == 1 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_MAILS)
+           : value == 2 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_PRINTERS)
+                        : QString();
+}
+QString FaxAttachment(int value)
+{
+    // The reporting page's choice, whose first item is format 1.
+    return value >= 1 ? CPageFields::FormChoice(faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_FORMAT, value - 1) : QString();
+}
 QString TrunkGroupType(int value)
 {
     return GetTrunkGroupTypeName(value).q();
@@ -285,6 +302,8 @@ constexpr CodeField kCodeFields[] = {
     {"external_parties", "Kind", &PartyKind},
     {"stored_files", "Scope", &FileScope},
     {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
+    {"fax_forwardings", "Type", &FaxForwardingType},
+    {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
     {"fax_client_settings", "RefreshTime", &Seconds},
     {"fax_client_settings", "TextMarginLeft", &Centimetres},
     {"fax_client_settings", "TextMarginTop", &Centimetres},

@@ -456,6 +456,7 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 2", "STUN server: stun.example.net\nDirections: Outgoing calls only"},
         {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 3", "First internal number: 100\nLog-on devices: 3"},
         {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
+        {"Fax Server Config: 1", "TxConfAllToEmailAttachmentFormat: 3", "Attach: TIFF and PDF"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
         {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: 1\nLeft margin (cm): 2"},
         {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: 2"},
@@ -480,6 +481,8 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Phone Controller", "State: 1", "State: A search is running"},
         {"Fax Channel: Fax 1", "Status: 2\nReservationMode: 1", "Status: Ready\nNumbers: Reserved for these numbers"},
         {"Fax Channel: Fax 1", "ReservationMode: 0", "Numbers: Default number"},
+        {"Fax Forwarding: Anna Berger, 1", "Type: 1\nData: PDF", "Type: E-mail addresses\nData: PDF"},
+        {"Fax Forwarding: Anna Berger, 2", "Type: 0", "Type: Forward faxes to the user's fax client"},
         // The fax client's pages show seconds and centimetres; the store keeps milliseconds and hundredths.
         {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nLeft margin (cm): 1.5"},
         {"External Party: 1, 0, 7", "Kind: 1", "Kind: Group"},
