@@ -657,7 +657,16 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
         if (end < 0)
             end = lines.size();
         const qsizetype colon = lines.indexOf(u':', start);
-        if (colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ') {
+        const bool field = colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ';
+        if (!field && start > 0 && copied <= start - 1) {
+            // A line of no field goes on the value before it (a name holding a line break): one
+            // line, as the lists show the name.
+            out += QStringView(lines).mid(copied, start - 1 - copied);
+            if (!out.endsWith(u' '))
+                out += u' ';
+            copied = start;
+        }
+        if (field) {
             const QStringView name = QStringView(lines).mid(start, colon - start);
             const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
             QString label, shown;

@@ -492,6 +492,9 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Port Bundle: Lines", "ProviderID: genericSip\nProviderSettingsName: SIP provider (custom)",
          "Provider profile: genericSip\nProvider: SIP provider (custom)"},
         {"Setting: Server/MEM/WaitForHashOnConnect", "WaitForHashOnConnect: 1", "Wait for # before connecting: yes"},
+        // A value holding a line break reads on one line, as the lists show it.
+        {"Group: Sales", "Name: Sales\nteam\nComment: x", "Name: Sales team\nDescription: x"},
+        {"Group: Sales", "Name: \nSales", "Name: Sales"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
@@ -929,6 +932,7 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Monday"), QStringLiteral("From: 08:00")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("Refuse a second call while on the phone: yes")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("Name: Anna Berger")},
         {QStringLiteral("User: %1").arg(blank), QString()},
         {QStringLiteral("Windows account: %1").arg(account.q()), QStringLiteral("User: Carla")},
         {QStringLiteral("Group member: Support, Anna Berger"), QString()},
