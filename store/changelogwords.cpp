@@ -293,6 +293,10 @@ struct CodeField {
     QString (*words)(int value);
     bool lines = false;  // the words are the field's lines whole
     QString (*label)() = nullptr;  // the label the page gives the choice, where the log's own would not do
+    // Where no words are given: the value is the index of the choice of this control of a page
+    // that fills it itself, without a binding table.
+    UINT form = 0;
+    int control = 0;
 };
 constexpr CodeField kCodeFields[] = {
     {"ports", "SyncDataType", &SyncWords},
@@ -304,6 +308,20 @@ constexpr CodeField kCodeFields[] = {
     {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
     {"fax_forwardings", "Type", &FaxForwardingType},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
+    // The fax client's pages: a choice's index is the stored value.
+    {"fax_client_settings", "RedialMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_REDIAL_MODE},
+    {"fax_client_settings", "SucceedConfirmationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_OK_MAIL_MODE},
+    {"fax_client_settings", "SucceedConfirmationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_OK_MAIL_FORMAT},
+    {"fax_client_settings", "SucceedConfirmationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_OK_PRINTER_MODE},
+    {"fax_client_settings", "FailedNotificationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_FAIL_MAIL_MODE},
+    {"fax_client_settings", "FailedNotificationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_FAIL_MAIL_FORMAT},
+    {"fax_client_settings", "FailedNotificationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_FAIL_PRINTER_MODE},
     {"fax_client_settings", "RefreshTime", &Seconds},
     {"fax_client_settings", "TextMarginLeft", &Centimetres},
     {"fax_client_settings", "TextMarginTop", &Centimetres},
@@ -440,6 +458,10 @@ CChangeLogWords::CChangeLogWords()
             if (code) {
                 field.code = code->words;
                 field.codeLines = code->lines;
+                if (code->form) {
+                    field.page.form = code->form;
+                    field.page.control = code->control;
+                }
             }
             table.fields.emplace(QStringView(m_names.back()), std::move(field));
         }
@@ -702,7 +724,8 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 else if (found->second.shown == Shown::Code) {
                     bool number = false;
                     const int code = value.toInt(&number);
-                    shown = number ? found->second.code(code) : QString();
+                    const Field& f = found->second;
+                    shown = !number ? QString() : f.code ? f.code(code) : CPageFields::FormChoice(f.page.form, f.page.control, code);
                     blank = shown.isEmpty() && !shown.isNull();
                     if (found->second.codeLines && !shown.isEmpty()) {
                         // The field's lines whole, each under its box's label.
