@@ -2816,6 +2816,8 @@ void ExpectLogInConsoleWords(CAccessCDS& access)
     // page shows words ("Calling type: 1" is caught by the items' own tests).
     static const QRegularExpression storeLine(QStringLiteral("(^|\n)(ID|[A-Za-z]*[a-z][A-Z][A-Za-z]*): "));
     // A moment as the store keeps it ("2026-12-17T20:27:37+00:00"), where the lists show a local date and time.
+    // A value that is one word of the store's ("CallRoutingScripts"), where a list names it in words.
+    static const QRegularExpression storeValue(QStringLiteral("(^|\\n)[^:\\n]+: [A-Z][a-z]+[A-Z][A-Za-z]*(\\n|$)"));
     static const QRegularExpression isoTime(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d"));
     for (const ChangeLogRecord& e : entries)
         for (const QString& text : {e.ItemName.q(), e.OriginalValue.q(), e.ModifiedValue.q()}) {
@@ -2824,6 +2826,7 @@ void ExpectLogInConsoleWords(CAccessCDS& access)
                               << e.ItemName.q().toStdString() << ": " << text.toStdString();
             EXPECT_FALSE(storeLine.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
             EXPECT_FALSE(isoTime.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(storeValue.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
             // A field a page shows as a check box or a choice reads in its words, never as a code.
             for (const QString& line : text.split(u'\n')) {
                 const qsizetype colon = line.indexOf(QLatin1String(": "));
