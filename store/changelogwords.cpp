@@ -18,7 +18,7 @@
 #include <cstring>
 #include <utility>
 
-// The trunks' and the server's ids each in their own namespace: areas give some names numbers of their own.
+// The areas' page ids each in their own namespace: areas give some names numbers of their own.
 #include "platform/win/wintypes.h"
 namespace trunkids {
 #include "trunks/trunkids.h"
@@ -202,8 +202,8 @@ constexpr SettingLabel kSettings[] = {
     {"Reporting/Reseller/ID", 50961, nullptr},
 };
 
-// Codes of fields no page shows as a choice of its own, by the words the console's lists, pages or
-// dialogs give their values: null where the value is none the console names.
+// Values no page's binding table shows, as the console's lists, pages and dialogs show them: a code
+// by its words, a time or a length in the page's unit; null where the console names no such value.
 QString Text(UINT id)
 {
     // A status text said as a value: without its closing full stop.
@@ -283,6 +283,24 @@ QString FaxAttachment(int value)
     // The reporting page's choice, whose first item is format 1.
     return value >= 1 ? CPageFields::FormChoice(faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_FORMAT, value - 1) : QString();
 }
+QString NumberRangeKind(int value)
+{
+    // A trunk's range of telephone numbers or of SIP addresses, by the page that lists it.
+    return value == 0   ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_RANGES)
+           : value == 1 ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_URIS, trunkids::IDC_TRUNK_URIS)
+                        : QString();
+}
+QString SipAuthentication(int value)
+{
+    // A user's or a trunk's mode as their SIP pages list it: none, authentication, the server's setting.
+    const UINT words[] = {trunkids::IDS_AUTH_NONE, trunkids::IDS_AUTH_ON, trunkids::IDS_AUTH_SERVER};
+    return value >= 0 && value < 3 ? LoadText(words[value]).q() : QString();
+}
+QString ServerSipAuthentication(int value)
+{
+    // The server's page shows any mode but none as authentication.
+    return LoadText(value == 0 ? trunkids::IDS_AUTH_NONE : trunkids::IDS_AUTH_ON).q();
+}
 QString TrunkGroupType(int value)
 {
     return GetTrunkGroupTypeName(value).q();
@@ -305,6 +323,10 @@ constexpr CodeField kCodeFields[] = {
     {"fax_channels", "Status", &FaxChannelState},
     {"external_parties", "Kind", &PartyKind},
     {"stored_files", "Scope", &FileScope},
+    {"port_number_ranges", "NumberType", &NumberRangeKind},
+    {"users", "SIPAuthMode", &SipAuthentication},
+    {"ports", "SIPAuthMode", &SipAuthentication},
+    {"global_config", "SIPAuthMode", &ServerSipAuthentication},
     {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
     {"fax_forwardings", "Type", &FaxForwardingType},
     {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
