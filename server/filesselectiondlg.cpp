@@ -7,7 +7,7 @@
 #include "console/progressrunner.h"
 #include "console/util/stringhelpers.h"
 #include "console/windowhelpers.h"
-#include "server/filecategories.h"
+#include "store/filecategories.h"
 #include "server/fileuploadoperation.h"
 #include "server/serverids.h"
 #include "server/uploadfiledlg.h"
@@ -39,17 +39,6 @@ constexpr int OpeningHeight = 460;
 
 // Columns of the store-wide view; a user's view has no user column.
 enum FileColumn { ColName, ColDescription, ColCategory, ColScope, ColUser, ColPrivate, ColSystem, ColHidden, ColSize, ColModified };
-
-UINT ScopeTextId(int scope)
-{
-    switch (scope) {
-    case 1: return IDS_FILES_SCOPE_USER;
-    case 2: return IDS_FILES_SCOPE_USER_SHARED;
-    case 64: return IDS_FILES_SCOPE_SERVER;
-    case 128: return IDS_FILES_SCOPE_SERVER_SHARED;
-    default: return 0;
-    }
-}
 
 bool IsUserScope(int scope)
 {
@@ -311,7 +300,7 @@ void CFilesSelectionDlg::WriteRow(int row, const FileRecord& file)
     m_ctlList.SetItemText(row, col++, file.Name.GetString());
     m_ctlList.SetItemText(row, col++, file.Description.GetString());
     m_ctlList.SetItemText(row, col++, CFileCategories::DisplayName(file.Category).GetString());
-    const UINT scopeText = ScopeTextId(file.Scope);
+    const UINT scopeText = CFileCategories::ScopeTextId(file.Scope);
     m_ctlList.SetItemText(row, col++, scopeText ? LoadText(scopeText).GetString() : L"");
     if (m_bUserColumn)
         m_ctlList.SetItemText(row, col++, file.UserName.GetString());

@@ -3,7 +3,7 @@
 #include "console/bindingtable.h"
 #include "console/controls/filedialogex.h"
 #include "console/msgbox.h"
-#include "server/filecategories.h"
+#include "store/filecategories.h"
 #include "server/serverids.h"
 #include "store/accesscds.h"
 

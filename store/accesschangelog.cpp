@@ -3,6 +3,7 @@
 // the kinds of change.
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
+#include "store/filecategories.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
@@ -96,7 +97,34 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     std::vector<FeatureRecord> features;
     GetFeatureList(&features);
     const ConsoleItemNames names(features);
-    const CChangeLogWords words;
+    CChangeLogWords words;
+    // A feature and a trunk group's provider profile are kept by their ids: named as their lists name them.
+    QHash<QString, QString> featureNames, providerNames;
+    for (const FeatureRecord& f : features) {
+        const QString id = QString::fromStdWString(GuidToString(f.FeatureID));
+        featureNames.insert(id, f.Name.q());
+        featureNames.insert(QUuid(id).toString(QUuid::WithBraces).toUpper(), f.Name.q());
+    }
+    if (m_cache.ProviderProfiles.empty())
+        ReadProviderProfiles();
+    for (const auto& [type, profiles] : m_cache.ProviderProfiles)
+        for (const ProviderProfileRecord& p : profiles)
+            providerNames.insert(p.ProviderID.q(), p.ProviderName.q());
+    // A number conversion by its format's name, as the provider pages offer it.
+    QHash<QString, QString> formatNames;
+    for (const NumberFormatProfileRecord& n : m_cache.NumberProfiles)
+        formatNames.insert(n.ProfileID.q(), n.ProfileName.q());
+    for (const char* field : {"InBoundCalledNumberConversion", "InBoundCallingNumberConversion", "OutBoundCalledNumberConversion",
+                              "OutBoundCallingNumberConversion", "Inbound_Called_NumberFormat", "Inbound_Calling_NumberFormat",
+                              "Outbound_Called_NumberFormat", "Outbound_Calling_NumberFormat"})
+        words.NameValues(QLatin1String(field), formatNames);
+    // A file's category as the file lists name it.
+    QHash<QString, QString> categoryNames;
+    for (const CFileCategories::Item& c : CFileCategories::Items())
+        categoryNames.insert(QString::fromWCharArray(c.key), CFileCategories::DisplayName(CString(c.key)).q());
+    words.NameValues(QStringLiteral("Category"), std::move(categoryNames));
+    words.NameValues(QStringLiteral("FeatureID"), std::move(featureNames));
+    words.NameValues(QStringLiteral("ProviderID"), std::move(providerNames));
     // The keys of other rows in the entry being read, by the names the store's reading knows.
     const CMChangeLogItemNames* rowNames = nullptr;
     const CChangeLogWords::RowName rowName = [&rowNames](const CMZTableDef& table, qint64 key) {

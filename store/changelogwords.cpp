@@ -3,15 +3,35 @@
 
 #include "console/controls/accountnames.h"
 #include "platform/mfc/cstring.h"
+#include "platform/win/timeformat.h"
+#include "store/accesscds.h"
+#include "store/faxrecords.h"
+#include "store/filecategories.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+// The areas' page ids each in their own namespace: areas give some names numbers of their own.
+#include "platform/win/wintypes.h"
+namespace trunkids {
+#include "trunks/trunkids.h"
+}
+namespace serverids {
+#include "server/serverids.h"
+}
+namespace faxids {
+#include "fax/faxids.h"
+}
+namespace userids {
+#include "users/userids.h"
+}
 
 using namespace ZConfigStore;
 
@@ -122,7 +142,7 @@ constexpr int kNamedRights[] = {0,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 
                                 17, 18, 19, 20, 26, 32, 33, 36, 38, 39, 41, 49, 54, 55, 56};
 constexpr const char* kRightField = "Role";
 // Fields that hold an account's SID, shown by the account's name.
-constexpr const char* kAccountFields[] = {"NTAccount", "SID"};
+constexpr const char* kAccountFields[] = {"NTAccount", "SID", "ADOwnerSID"};
 // Items the store writes of what is no table's row, by the console's word.
 constexpr std::pair<const char*, UINT> kOtherAreas[] = {{"Store Account", 50962}};
 // Items the store writes of a table without a record class of its own: its lines as the fields
@@ -176,6 +196,165 @@ constexpr SettingLabel kSettings[] = {
     {"Reporting/Reseller/ID", 50961, nullptr},
 };
 
+// Values no page's binding table shows, as the console's lists, pages and dialogs show them: a code
+// by its words, a time or a length in the page's unit; null where the console names no such value.
+QString Text(UINT id)
+{
+    // A status text said as a value: without its closing full stop.
+    QString text = LoadText(id).q();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+QString SyncWords(int value)
+{
+    // The presence dialog selects nothing for none: a blank field.
+    return value == 0 ? QStringLiteral("") : value >= 1 && value <= 3 ? Text(trunkids::IDS_SYNC_1 + static_cast<UINT>(value) - 1) : QString();
+}
+QString TransportLines(int value)
+{
+    // The presence dialog's two boxes, each on its line as the dialog shows it.
+    const std::pair<int, int> boxes[] = {{4, trunkids::IDC_PRESENCE_TRANSPORT_2}, {8, trunkids::IDC_PRESENCE_TRANSPORT_3}};
+    QStringList lines;
+    for (const auto& [bit, box] : boxes) {
+        const QString label = CPageFields::FormLabel(trunkids::IDD_PRESENCE, box);
+        if (label.isEmpty())
+            return QString();
+        lines << label + ((value & bit) ? QStringLiteral(": yes") : QStringLiteral(": no"));
+    }
+    return lines.join(u'\n');
+}
+QString PhoneControllerState(int value)
+{
+    // As the phone controller's page says whether a search runs.
+    return value == 0 ? Text(serverids::IDS_PHONECTRL_IDLE) : value == 1 ? Text(serverids::IDS_PHONECTRL_RUNNING) : QString();
+}
+QString FaxChannelState(int value)
+{
+    CString text;
+    return value >= 0 ? GetFaxChannelStateText(&text, value)->q() : QString();
+}
+QString PartyKind(int value)
+{
+    // A party of another site is one of its users or groups.
+    return value == 0 || value == 1 ? LoadText(AreaWordId(value == 0 ? "CMUserEntry" : "CMGroupEntry")).q() : QString();
+}
+QString FileScope(int value)
+{
+    const UINT text = CFileCategories::ScopeTextId(value);
+    return text ? LoadText(text).q() : QString();
+}
+QString Seconds(int milliseconds)
+{
+    // The fax client's pages show its times in seconds, its margins in centimetres.
+    return QString::number(milliseconds / 1000.0);
+}
+QString Centimetres(int hundredths)
+{
+    return QString::number(hundredths / 100.0);
+}
+QString ReservationChoice(int value)
+{
+    // The channel's numbers page: one of two buttons, the first for the reserved numbers.
+    return CPageFields::FormLabel(faxids::IDD_FAX_CHANNEL_NUMBERS,
+                                  value != 0 ? faxids::IDC_FAX_CHANNEL_RESERVED_CHOICE : faxids::IDC_FAX_CHANNEL_DEFAULT_CHOICE);
+}
+QString ReservationLabel()
+{
+    return CPageFields::FormGroupLabel(faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED_CHOICE);
+}
+QString FaxForwardingType(int value)
+{
+    // The fax forwardings dialog: the fax client's box, the e-mail addresses' list, the printers' list.
+    constexpr UINT form = userids::IDD_CONFIGURE_FAX_FWD;
+    return value == 0   ? CPageFields::FormLabel(form, userids::IDC_FAXFWD_CLIENT)
+           : value == 1 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_MAILS)
+           : value == 2 ? CPageFields::FormGroupLabel(form, userids::IDC_FAXFWD_PRINTERS)
+                        : QString();
+}
+QString FaxAttachment(int value)
+{
+    // The reporting page's choice, whose first item is format 1.
+    return value >= 1 ? CPageFields::FormChoice(faxids::IDD_FAX_REPORTING, faxids::IDC_FAX_CONFIRM_FORMAT, value - 1) : QString();
+}
+QString NumberRangeKind(int value)
+{
+    // A trunk's range of telephone numbers or of SIP addresses, by the page that lists it.
+    return value == 0   ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_NUMBERS, trunkids::IDC_TRUNK_RANGES)
+           : value == 1 ? CPageFields::FormGroupLabel(trunkids::IDD_TRUNK_URIS, trunkids::IDC_TRUNK_URIS)
+                        : QString();
+}
+QString SipAuthentication(int value)
+{
+    // A user's or a trunk's mode as their SIP pages list it: none, authentication, the server's setting.
+    const UINT words[] = {trunkids::IDS_AUTH_NONE, trunkids::IDS_AUTH_ON, trunkids::IDS_AUTH_SERVER};
+    return value >= 0 && value < 3 ? LoadText(words[value]).q() : QString();
+}
+QString ServerSipAuthentication(int value)
+{
+    // The server's page shows any mode but none as authentication.
+    return LoadText(value == 0 ? trunkids::IDS_AUTH_NONE : trunkids::IDS_AUTH_ON).q();
+}
+QString TrunkGroupType(int value)
+{
+    return GetTrunkGroupTypeName(value).q();
+}
+struct CodeField {
+    const char* table;
+    const char* column;
+    QString (*words)(int value);
+    bool lines = false;  // the words are the field's lines whole
+    QString (*label)() = nullptr;  // the label the page gives the choice, where the log's own would not do
+    // Where no words are given: the value is the index of the choice of this control of a page
+    // that fills it itself, without a binding table.
+    UINT form = 0;
+    int control = 0;
+};
+constexpr CodeField kCodeFields[] = {
+    {"ports", "SyncDataType", &SyncWords},
+    {"ports", "TransportDataType", &TransportLines, true},
+    {"phone_controllers", "State", &PhoneControllerState},
+    {"fax_channels", "Status", &FaxChannelState},
+    {"external_parties", "Kind", &PartyKind},
+    {"stored_files", "Scope", &FileScope},
+    {"port_number_ranges", "NumberType", &NumberRangeKind},
+    {"users", "SIPAuthMode", &SipAuthentication},
+    {"ports", "SIPAuthMode", &SipAuthentication},
+    {"global_config", "SIPAuthMode", &ServerSipAuthentication},
+    {"fax_channels", "ReservationMode", &ReservationChoice, false, &ReservationLabel},
+    {"fax_forwardings", "Type", &FaxForwardingType},
+    {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &FaxAttachment},
+    // The fax client's pages: a choice's index is the stored value.
+    {"fax_client_settings", "RedialMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_REDIAL_MODE},
+    {"fax_client_settings", "SucceedConfirmationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_OK_MAIL_MODE},
+    {"fax_client_settings", "SucceedConfirmationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_OK_MAIL_FORMAT},
+    {"fax_client_settings", "SucceedConfirmationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_OK_PRINTER_MODE},
+    {"fax_client_settings", "FailedNotificationToEmailMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_FAIL_MAIL_MODE},
+    {"fax_client_settings", "FailedNotificationToEmailAttachmentFormat", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_FAIL_MAIL_FORMAT},
+    {"fax_client_settings", "FailedNotificationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
+     userids::IDC_FAXCLIENT_FAIL_PRINTER_MODE},
+    {"fax_client_settings", "RefreshTime", &Seconds},
+    {"fax_client_settings", "TextMarginLeft", &Centimetres},
+    {"fax_client_settings", "TextMarginTop", &Centimetres},
+    {"fax_client_settings", "TextMarginRight", &Centimetres},
+    {"fax_client_settings", "TextMarginBottom", &Centimetres},
+    // A provider profile's type as the trunk lists name a trunk group's.
+    {"provider_profiles", "PortBundleType", &TrunkGroupType},
+};
+// Fields the log names apart from another of their record that has the same label: a trunk
+// group's provider profile (its id) beside the provider as the lists show it (its settings' name).
+constexpr std::pair<const char*, UINT> kLabelsApart[] = {{"port_bundles.ProviderID", 49820}};
+// Items the store writes under a word of their own for a table's rows (the file store's "File: a.wav"):
+// their lines read as that table's.
+constexpr std::pair<const char*, const char*> kAreaAliases[] = {{"File", "stored_files"}};
+// Server settings kept as a number that the page shows as a check box.
+constexpr const char* kCheckSettings[] = {"Server/MEM/WaitForHashOnConnect"};
+
 // "Sunday" of 0; empty for what is no day.
 QString DayName(QStringView value)
 {
@@ -184,6 +363,17 @@ QString DayName(QStringView value)
     if (!number || day < 0 || day > 6)
         return QString();
     return LoadText(day == 0 ? IDS_SUNDAY : IDS_MONDAY + static_cast<UINT>(day) - 1).q();
+}
+
+// A moment as stored (ISO text) as the console's lists show a date and time, in local time;
+// empty for what is none.
+QString LocalTime(QStringView value)
+{
+    const QDateTime at = QDateTime::fromString(value.toString(), Qt::ISODate);
+    if (!at.isValid())
+        return QString();
+    const QDateTime local = at.toLocalTime();
+    return LocaleDateTimeText(local.date(), local.time());
 }
 
 // "08:00" of 480; empty for what is no minute of a day.
@@ -251,10 +441,24 @@ CChangeLogWords::CChangeLogWords()
                                            [&](const char* c) { return std::strcmp(f.name, c) == 0; });
             const bool account = std::any_of(std::begin(kAccountFields), std::end(kAccountFields),
                                              [&](const char* c) { return std::strcmp(f.name, c) == 0; });
+            const CodeField* code = nullptr;
+            for (const CodeField& c : kCodeFields)
+                if (std::strcmp(def->table, c.table) == 0 && std::strcmp(f.name, c.column) == 0)
+                    code = &c;
+            if (code && code->label)
+                if (const QString own = code->label(); !own.isEmpty())
+                    label = own;
+            for (const auto& [field, id] : kLabelsApart)
+                if (QLatin1String(field) == QLatin1String(def->table) + u'.' + name)
+                    label = LoadText(id).q();
+            // A point in time no page shows in its own way reads as the lists show one.
+            const bool time = f.type == CMZFieldType::DateTime && page.shown == CPageFields::Shown::AsStored;
             const Shown shown = clock                                ? Shown::Clock
                                 : std::strcmp(f.name, kDayField) == 0 ? Shown::Day
                                 : std::strcmp(f.name, kRightField) == 0 ? Shown::Right
                                 : account                             ? Shown::Account
+                                : code                                ? Shown::Code
+                                : time                                ? Shown::DateTime
                                                                       : Shown::AsStored;
             int party = 0, partyKind = -1;
             if (std::strcmp(def->table, kRelationTable) == 0) {
@@ -268,7 +472,16 @@ CChangeLogWords::CChangeLogWords()
                     if (std::strcmp(f.name, name) == 0)
                         partyKind = kLocalParty;
             }
-            table.fields.emplace(QStringView(m_names.back()), Field{label, target, shown, page, isOwnKey, party, partyKind, f.follows});
+            Field field{label, target, shown, page, isOwnKey, party, partyKind, f.follows};
+            if (code) {
+                field.code = code->words;
+                field.codeLines = code->lines;
+                if (code->form) {
+                    field.page.form = code->form;
+                    field.page.control = code->control;
+                }
+            }
+            table.fields.emplace(QStringView(m_names.back()), std::move(field));
         }
     }
     for (const auto& [area, name] : kOtherTables) {
@@ -281,6 +494,13 @@ CChangeLogWords::CChangeLogWords()
                     table.fields.emplace(QStringView(m_names.back()), Field{page.label, nullptr, Shown::AsStored, page});
                 }
     }
+    for (const auto& [alias, name] : kAreaAliases)
+        if (const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(name)))
+            if (const auto table = m_tables.find(QStringView(CMZChangeLog::AreaName(*def))); table != m_tables.end()) {
+                m_names.push_back(QLatin1String(alias));
+                const Table copy = table->second;
+                m_tables[QStringView(m_names.back())] = copy;
+            }
     m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
     for (const auto& [area, id] : kOtherAreas)
         if (const QString word = LoadText(id).q(); !word.isEmpty())
@@ -295,8 +515,12 @@ CChangeLogWords::CChangeLogWords()
         Setting& setting = m_settings[QStringView(m_names.back())];
         setting.label = std::move(label);
         m_names.push_back(path.mid(path.lastIndexOf(u'/') + 1));
+        CPageFields::Field page;
+        for (const char* check : kCheckSettings)
+            if (std::strcmp(s.path, check) == 0)
+                page.shown = CPageFields::Shown::Check;
         setting.line.fields.emplace(QStringView(m_names.back()),
-                                    Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored, {}});
+                                    Field{setting.label, s.target ? CMZTableCatalog::Definition(QLatin1String(s.target)) : nullptr, Shown::AsStored, page});
     }
 }
 
@@ -315,6 +539,11 @@ QString CChangeLogWords::RightName(int right)
     if (std::find(std::begin(kNamedRights), std::end(kNamedRights), right) == std::end(kNamedRights))
         return QString();
     return LoadText(IDS_ADMIN_RIGHT_FIRST + static_cast<UINT>(right)).q();
+}
+
+void CChangeLogWords::NameValues(const QString& field, QHash<QString, QString> names)
+{
+    m_valueNames.insert(field, std::move(names));
 }
 
 QString CChangeLogWords::AccountName(const QString& sid) const
@@ -469,7 +698,16 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
         if (end < 0)
             end = lines.size();
         const qsizetype colon = lines.indexOf(u':', start);
-        if (colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ') {
+        const bool field = colon > start && colon < end && colon + 1 < lines.size() && lines[colon + 1] == u' ';
+        if (!field && start > 0 && copied <= start - 1) {
+            // A line of no field goes on the value before it (a name holding a line break): one
+            // line, as the lists show the name.
+            out += QStringView(lines).mid(copied, start - 1 - copied);
+            if (!out.endsWith(u' '))
+                out += u' ';
+            copied = start;
+        }
+        if (field) {
             const QStringView name = QStringView(lines).mid(start, colon - start);
             const QStringView value = QStringView(lines).mid(colon + 2, end - colon - 2);
             QString label, shown;
@@ -505,8 +743,27 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     shown = RightName(value.toInt());
                 else if (found->second.shown == Shown::Account && !value.isEmpty())
                     shown = AccountName(value.toString());
+                else if (found->second.shown == Shown::DateTime)
+                    shown = LocalTime(value);
+                else if (found->second.shown == Shown::Code) {
+                    bool number = false;
+                    const int code = value.toInt(&number);
+                    const Field& f = found->second;
+                    shown = !number ? QString() : f.code ? f.code(code) : CPageFields::FormChoice(f.page.form, f.page.control, code);
+                    blank = shown.isEmpty() && !shown.isNull();
+                    if (found->second.codeLines && !shown.isEmpty()) {
+                        // The field's lines whole, each under its box's label.
+                        out += QStringView(lines).mid(copied, start - copied);
+                        out += shown;
+                        copied = end;
+                        start = end + 1;
+                        continue;
+                    }
+                }
                 else if (found->second.page.shown != CPageFields::Shown::AsStored)
                     blank = (shown = CPageFields::Value(found->second.page, value)).isEmpty() && !shown.isNull();
+                if (const auto names = m_valueNames.constFind(name.toString()); names != m_valueNames.cend() && shown.isEmpty())
+                    shown = names->value(value.toString());
                 bool number = false;
                 if (found->second.target && rowName && shown.isEmpty())
                     if (const qint64 key = value.toLongLong(&number); number)

@@ -45,6 +45,9 @@ public:
     static std::vector<const char*> OwnLabelled();
     // The name of an administration right; empty for a number that names none.
     static QString RightName(int right);
+    // Values of a field that are ids of a list the console reads (a provider profile's, a
+    // feature's), by the names that list shows; each id's name as given.
+    void NameValues(const QString& field, QHash<QString, QString> names);
 
 private:
     // Looked up once or twice for every entry of a long log: a short name's plain hash is much
@@ -66,7 +69,8 @@ private:
     Words m_fields;               // field as stored -> its label, where they differ
     // A value as stored, minutes of the day as a clock time, a day by its name, an administration
     // right by its name, an account's SID by the account's name.
-    enum class Shown { AsStored, Clock, Day, Right, Account };
+    // A point in time as the lists show one (local); a code by the words its list or page gives it.
+    enum class Shown { AsStored, Clock, Day, Right, Account, DateTime, Code };
     struct Field {
         QString label;
         const ZConfigStore::CMZTableDef* target;  // the table whose key it holds, or null
@@ -80,6 +84,10 @@ private:
         // The field this one is derived from (a PIN's hash from the PIN), or null: an entry that
         // holds a line of both, as earlier writes left them, says it once.
         const char* follows = nullptr;
+        // Of a code: its value's words (null: not a code it knows; empty: a blank field), or its
+        // lines whole where one field holds several of a page's boxes.
+        QString (*code)(int value) = nullptr;
+        bool codeLines = false;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
@@ -100,5 +108,6 @@ private:
     // An account's name by its SID (a SID no account has as it stands), each SID looked up once.
     QString AccountName(const QString& sid) const;
     QString m_accountWord;                              // the word for a user's Windows account
+    QHash<QString, QHash<QString, QString>> m_valueNames;  // by field: an id's name, as the console's list shows it
     mutable QHash<QString, QString> m_accounts;         // SID -> account name, as looked up
 };

@@ -57,6 +57,8 @@ struct PageField {
 };
 constexpr UINT kDirectionWords[] = {serverids::IDS_REC_BOTH_DIRECTIONS, serverids::IDS_REC_INCOMING, serverids::IDS_REC_OUTGOING};
 constexpr UINT kDtmfWords[] = {trunkids::IDS_DTMF_0, trunkids::IDS_DTMF_1, trunkids::IDS_DTMF_2, trunkids::IDS_DTMF_3, trunkids::IDS_DTMF_4};
+constexpr UINT kLinkTypeWords[] = {trunkids::IDS_LINK_TYPE_0, trunkids::IDS_LINK_TYPE_1};
+constexpr UINT kSiteConnectionWords[] = {trunkids::IDS_SITE_CONNECTION_0, trunkids::IDS_SITE_CONNECTION_0 + 1, trunkids::IDS_SITE_CONNECTION_0 + 2};
 using S = CPageFields::Shown;
 constexpr PageField kPageFields[] = {
     {"groups", "Name", IDD_GROUP_COMMON, IDC_GROUP_NAME, S::AsStored},
@@ -131,6 +133,11 @@ constexpr PageField kPageFields[] = {
     {"ports", "MaxIncommingCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_INCOMING, S::AsStored},
     {"ports", "MaxOutgoingCalls", trunkids::IDD_TRUNK_CODECS, trunkids::IDC_TRUNK_MAX_OUTGOING, S::AsStored},
     {"ports", "CAPIController", trunkids::IDD_TRUNK_CONTROLLER, trunkids::IDC_TRUNK_CONTROLLER, S::AsStored},
+    // A link trunk's type and its presence dialog; the synchronisation's codes start at 1 (the log reads them).
+    {"ports", "LinkType", trunkids::IDD_TRUNK_LINK, trunkids::IDC_LINK_TYPE, S::Choice, kLinkTypeWords, std::size(kLinkTypeWords)},
+    {"ports", "SiteConnectionType", trunkids::IDD_PRESENCE, trunkids::IDC_PRESENCE_CONNECTION, S::Choice, kSiteConnectionWords,
+     std::size(kSiteConnectionWords)},
+    {"ports", "SyncDataType", trunkids::IDD_PRESENCE, trunkids::IDC_PRESENCE_SYNC, S::AsStored},
     {"port_bundles", "EnableCallRecording", trunkids::IDD_TG_GENERAL, trunkids::IDC_TG_RECORDING, S::Check},
     {"port_bundles", "MasterPBXPublicAccessPrefix", trunkids::IDD_TG_PROVIDER, trunkids::IDC_TG_MASTER_PREFIX, S::AsStored},
     {"port_bundles", "SIPSTUNEnable", trunkids::IDD_TG_SIP, trunkids::IDC_TG_STUN, S::Check},

@@ -19,6 +19,7 @@
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include "console/controls/accountnames.h"
+#include "platform/win/timeformat.h"
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/credentialprompt.h"
@@ -471,9 +472,10 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 2", "STUN server: stun.example.net\nDirections: Outgoing calls only"},
         {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 3", "First internal number: 100\nLog-on devices: 3"},
         {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
+        {"Fax Server Config: 1", "TxConfAllToEmailAttachmentFormat: 3", "Attach: TIFF and PDF"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
-        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 2", "Keep sent faxes: yes\nLeft margin (cm): 2"},
-        {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: 2"},
+        {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nLeft margin (cm): 2"},
+        {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: Server setting"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
@@ -485,9 +487,47 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Time Slice: 7", "DayOfWeek: 6", "Day of week: Saturday"},
         {"Time Slice: 7", "DayOfWeek: 7", "Day of week: 7"},
         {"Reporting client: Branch Kiel", "DeactivationDate: soon", "Deactivated from: soon"},
+        // A link trunk's type and presence by the words of its page and dialog, its two transport
+        // boxes each on its line; no synchronisation is a blank field, as the dialog selects none.
+        {"Port: Link 1", "LinkType: 1\nSiteConnectionType: 1", "Link type: Wait for the remote server to connect\nSite connection: Loose"},
+        {"Port: Link 1", "SyncDataType: 2\nTransportDataType: 12", "Synchronise: Users and groups\nTransport presence states: yes\nTransport call states: yes"},
+        {"Port: Link 1", "SyncDataType: 0\nTransportDataType: 8", "Synchronise:\nTransport presence states: no\nTransport call states: yes"},
+        {"Port: Link 1", "SyncDataType: 9", "Synchronise: 9"},
+        {"Port: Potsdam 1", "SIPAuthMode: 2", "Authentication: Server setting"},
+        {"Port Number Range: 3", "NumberType: 0", "Number type: Numbers"},
+        {"Port Number Range: 4", "NumberType: 1", "Number type: SIP Addresses"},
+        {"User: Anna Berger", "SIPAuthMode: 0", "Authentication: No authentication"},
+        {"Global Config: 1", "SIPAuthMode: 3", "SIP authentication: Authentication"},
+        {"Phone Controller", "State: 0", "State: No search is running"},
+        {"Phone Controller", "State: 1", "State: A search is running"},
+        {"Fax Channel: Fax 1", "Status: 2\nReservationMode: 1", "Status: Ready\nNumbers: Reserved for these numbers"},
+        {"Fax Channel: Fax 1", "ReservationMode: 0", "Numbers: Default number"},
+        {"Fax Forwarding: Anna Berger, 1", "Type: 1\nData: PDF", "Type: E-mail addresses\nData: PDF"},
+        {"Fax Forwarding: Anna Berger, 2", "Type: 0", "Type: Forward faxes to the user's fax client"},
+        // The fax client's pages show seconds and centimetres; the store keeps milliseconds and hundredths.
+        {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nLeft margin (cm): 1.5"},
+        {"Fax Client Local Config: Anna Berger", "RedialMode: 1\nFailedNotificationToEmailMode: 2\nFailedNotificationToEmailAttachmentFormat: 1",
+         "Send again: When busy\nWhen a fax failed, e-mail: With the whole fax\nWhen a fax failed, e-mail attachment: PDF"},
+        {"Fax Client Local Config: Anna Berger", "SucceedConfirmationToPrinterMode: 0\nRedialMode: 7", "When a fax was sent, print: Report only\nSend again: 7"},
+        {"External Party: 1, 0, 7", "Kind: 1", "Kind: Group"},
+        {"File: a.wav", "Scope: 64\nHidden: no", "Scope: Server\nHidden: no"},
+        {"Provider Profile: Carrier", "PortBundleType: 4", "Type: SIP provider"},
+        // Two fields of a trunk group the pages both call a provider, told apart.
+        {"Port Bundle: Lines", "ProviderID: genericSip\nProviderSettingsName: SIP provider (custom)",
+         "Provider profile: genericSip\nProvider: SIP provider (custom)"},
+        {"Setting: Server/MEM/WaitForHashOnConnect", "WaitForHashOnConnect: 1", "Wait for # before connecting: yes"},
+        // A value holding a line break reads on one line, as the lists show it.
+        {"Group: Sales", "Name: Sales\nteam\nComment: x", "Name: Sales team\nDescription: x"},
+        {"Group: Sales", "Name: \nSales", "Name: Sales"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
+    // A moment as the lists show one, in local time.
+    const QDateTime start(QDate(1970, 1, 10), QTime(12, 0), Qt::LocalTime);
+    const QString startShown = QStringLiteral("Start time: ") + LocaleDateTimeText(start.date(), start.time());
+    EXPECT_EQ(words.Lines(QStringLiteral("StartTime: ") + start.toUTC().toString(Qt::ISODate), QStringLiteral("Phone Controller"), nullptr), startShown);
+    EXPECT_EQ(words.Lines(QStringLiteral("LastModificationUTC: ") + start.toUTC().toString(Qt::ISODate), QStringLiteral("File: a.wav"), nullptr),
+              QStringLiteral("Last modified: ") + LocaleDateTimeText(start.date(), start.time()));
     // A trunk group's type as the trunk lists name it.
     ASSERT_FALSE(GetTrunkGroupTypeName(2).IsEmpty());
     EXPECT_EQ(words.Lines(QStringLiteral("PortBundleType: 2"), QStringLiteral("Port Bundle: Lines"), nullptr),
@@ -949,6 +989,15 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
                                        "RETURNING \"GroupID\""));
     const QString sid = QStringLiteral("S-1-22-1-%1").arg(getuid());
     Raw(QStringLiteral("INSERT INTO \"user_nt_accounts\" (\"UserID\", \"NTAccount\") VALUES (?, ?)"), {carla, sid});
+    Raw(QStringLiteral("UPDATE \"users\" SET \"ADOwnerSID\" = ? WHERE \"UserID\" = ?"), {sid, carla});
+    // A trunk group of a provider profile with its own settings; a feature profile's feature.
+    const int carrier = id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\", \"PortBundleType\", \"ProviderID\", \"ProviderSettingsName\", "
+                                          "\"CustomProviderSettingsEnabled\", \"InBoundCalledNumberConversion\") "
+                                          "VALUES ('Carrier', 4, 'genericSip', 'SIP provider (registration) (custom)', 1, 'E164') RETURNING \"PortBundleID\""));
+    const int office = id(QStringLiteral("INSERT INTO \"feature_profiles\" (\"Name\") VALUES ('Office') RETURNING \"FeatureProfileID\""));
+    Raw(QStringLiteral("INSERT INTO \"feature_profile_entries\" (\"FeatureProfileID\", \"FeatureID\") "
+                       "VALUES (?, '{24B867F6-D0C3-4B21-BF97-96CF3374AE5F}')"),
+        {office});
     const int isdn = id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN Berlin') RETURNING \"PortBundleID\""));
     const int route = id(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Description\") "
                                         "VALUES (?, '0049*', 'National') RETURNING \"RoutedNumbersEntryID\""),
@@ -963,6 +1012,8 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
     ASSERT_TRUE(access.DeleteRoutedNumber(route, isdn)) << access.GetLastErrorText().q().toStdString();
     for (int user : {anna, carla, blank})
         ASSERT_EQ(access.DeleteUser(user), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteTrunkGroup(carrier)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteFeatureProfile(office)) << access.GetLastErrorText().q().toStdString();
     // Entries written before names were kept, naming removed rows by their keys; entries of the
     // set-up tool and of an administration profile's right.
     const QDateTime now = QDateTime::currentDateTime();
@@ -994,6 +1045,7 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Monday"), QStringLiteral("From: 08:00")},
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("Refuse a second call while on the phone: yes")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("Name: Anna Berger")},
         {QStringLiteral("User: %1").arg(blank), QString()},
         {QStringLiteral("Windows account: %1").arg(account.q()), QStringLiteral("User: Carla")},
         {QStringLiteral("Group member: Support, Anna Berger"), QString()},
@@ -1005,6 +1057,13 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Signal relation: Carla, Remote Rita"), QStringLiteral("Signalled site: Branch")},
         {QStringLiteral("Group: Hall"), QStringLiteral("Ring each member for (seconds):")},
         {QStringLiteral("Administration right: Helpdesk, %1").arg(right), QStringLiteral("Right: %1").arg(right)},
+        {QStringLiteral("User: Carla"), QStringLiteral("Owner account: %1").arg(account.q())},
+        // A provider profile and a number format by the names the provider page lists them by, apart
+        // from the provider as the trunk group lists show it.
+        {QStringLiteral("Trunk group: Carrier"), QStringLiteral("Provider profile: SIP provider (registration)")},
+        {QStringLiteral("Trunk group: Carrier"), QStringLiteral("Provider: SIP provider (registration) (custom)")},
+        {QStringLiteral("Trunk group: Carrier"), QStringLiteral("Incoming called number: International number with plus")},
+        {QStringLiteral("Feature: Office, Call recording"), QStringLiteral("Feature: Call recording")},
     };
     for (const auto& c : cases) {
         const bool found = std::any_of(entries.begin(), entries.end(), [&](const ChangeLogRecord& e) {

@@ -19,6 +19,7 @@
 // table), and the few a control stands for beside it (AlsoColumns); where an edit makes other
 // fields required, what the walk types into them is theirs too.
 #include "sheetwalk.h"
+#include "store/pagefields.h"
 #include "storesnapshot.h"
 #include "../../directory/pagedriving.h"
 
@@ -2778,6 +2779,30 @@ void OneEditOneColumnDialogTest::WalkFaxForwarding()
                  QStringLiteral("INSERT"), QStringLiteral("internal_numbers"), 1);
 }
 
+// The labels of the fields the pages show in words (a check box, a choice): no number stands beside them.
+const QSet<QString>& WordedLabels()
+{
+    static const QSet<QString> labels = [] {
+        QSet<QString> out;
+        for (const auto& [table, column] : CPageFields::ShownFields())
+            if (const CPageFields::Field f = CPageFields::Of(table, column); !f.label.isEmpty())
+                switch (f.shown) {
+                case CPageFields::Shown::Check:
+                case CPageFields::Shown::InverseCheck:
+                case CPageFields::Shown::Choice:
+                case CPageFields::Shown::CallingType:
+                case CPageFields::Shown::RelationType:
+                case CPageFields::Shown::TrunkGroupType:
+                    out.insert(f.label);
+                    break;
+                default:  // a time in the page's unit is a number
+                    break;
+                }
+        return out;
+    }();
+    return labels;
+}
+
 // Every entry the walk's writes left, as the change log node reads them: each kind in the
 // console's words, with no store name, code or row's own key.
 void ExpectLogInConsoleWords(CAccessCDS& access)
@@ -2790,12 +2815,25 @@ void ExpectLogInConsoleWords(CAccessCDS& access)
     // A field by its column's name ("FwdOnBusy: 1"), a row's own key ("ID: 7"), a number where the
     // page shows words ("Calling type: 1" is caught by the items' own tests).
     static const QRegularExpression storeLine(QStringLiteral("(^|\n)(ID|[A-Za-z]*[a-z][A-Z][A-Za-z]*): "));
+    // A moment as the store keeps it ("2026-12-17T20:27:37+00:00"), where the lists show a local date and time.
+    // A value that is one word of the store's ("CallRoutingScripts"), where a list names it in words.
+    static const QRegularExpression storeValue(QStringLiteral("(^|\\n)[^:\\n]+: [A-Z][a-z]+[A-Z][A-Za-z]*(\\n|$)"));
+    static const QRegularExpression isoTime(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d"));
     for (const ChangeLogRecord& e : entries)
         for (const QString& text : {e.ItemName.q(), e.OriginalValue.q(), e.ModifiedValue.q()}) {
             if (const QStringList found = StoreWordsIn(text); !found.isEmpty())
                 ADD_FAILURE() << "the store's words " << found.join(QStringLiteral(", ")).toStdString() << " in the entry "
                               << e.ItemName.q().toStdString() << ": " << text.toStdString();
             EXPECT_FALSE(storeLine.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(isoTime.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(storeValue.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
+            // A field a page shows as a check box or a choice reads in its words, never as a code.
+            for (const QString& line : text.split(u'\n')) {
+                const qsizetype colon = line.indexOf(QLatin1String(": "));
+                bool number = false;
+                if (colon > 0 && (line.mid(colon + 2).toInt(&number), number))
+                    EXPECT_FALSE(WordedLabels().contains(line.left(colon))) << e.ItemName.q().toStdString() << ": " << line.toStdString();
+            }
         }
 }
 

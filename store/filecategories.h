@@ -26,6 +26,9 @@ public:
     static BOOL Fits(int item, const CString& extension);
     // The first item listing the extension, Other when none does.
     static int FirstFitting(const CString& extension);
+    // The text of a file's scope as the file lists show it (a user's own, a server file, shared or
+    // not); 0 for a scope they do not name.
+    static UINT ScopeTextId(int scope);
     // The extension of a path as the shell finds it: from the last dot of the last part, dot included.
     static CString ExtensionOf(const CString& path);
 };

@@ -1,4 +1,4 @@
-#include "server/filecategories.h"
+#include "store/filecategories.h"
 
 #include "server/serverids.h"
 
@@ -22,6 +22,17 @@ const std::vector<CFileCategories::Item>& CFileCategories::Items()
         {L"Other", IDS_CATEGORY_OTHER, nullptr},
     };
     return items;
+}
+
+UINT CFileCategories::ScopeTextId(int scope)
+{
+    switch (scope) {
+    case 1: return IDS_FILES_SCOPE_USER;
+    case 2: return IDS_FILES_SCOPE_USER_SHARED;
+    case 64: return IDS_FILES_SCOPE_SERVER;
+    case 128: return IDS_FILES_SCOPE_SERVER_SHARED;
+    default: return 0;
+    }
 }
 
 CString CFileCategories::DisplayName(const CString& key)
