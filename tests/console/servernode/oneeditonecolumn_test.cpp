@@ -2831,8 +2831,9 @@ void ExpectLogInConsoleWords(CAccessCDS& access)
             for (const QString& line : text.split(u'\n')) {
                 const qsizetype colon = line.indexOf(QLatin1String(": "));
                 bool number = false;
-                if (colon > 0 && (line.mid(colon + 2).toInt(&number), number))
+                if (colon > 0 && (line.mid(colon + 2).toInt(&number), number)) {
                     EXPECT_FALSE(WordedLabels().contains(line.left(colon))) << e.ItemName.q().toStdString() << ": " << line.toStdString();
+                }
             }
         }
 }
