@@ -291,13 +291,20 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelReco
     std::vector<int> refusedIds;
     if (!access->SetFaxChannelsInfo(&written, &refusedIds)) {
         // Each channel as the list names it, not by a name just typed on the sheet.
-        QStringList refused;
-        for (int id : refusedIds) {
+        const auto listed = [this, &written](int id) {
             const auto row = std::ranges::find(m_rows, id, [](const FaxChannelRow& r) { return r.channel.ChannelID; });
             const auto record = std::ranges::find(written, id, &FaxChannelRecord::ChannelID);
-            refused << (row != m_rows.end() ? row->channel.Name : record != written.end() ? record->Name : CString()).q();
-        }
-        result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), CString(refused.join(u", ")).GetString());
+            return row != m_rows.end() ? row->channel.Name : record != written.end() ? record->Name : CString();
+        };
+        QStringList refused;
+        for (int id : refusedIds)
+            refused << listed(id).q();
+        // The sheet's own channel first; another channel's refusal says which it was.
+        if (refusedIds.empty() || refusedIds.front() == channelId)
+            result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), listed(channelId).GetString());
+        else
+            result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNEL_NOT_SAVED_WITH).GetString(), listed(channelId).GetString(),
+                                              CString(refused.join(u", ")).GetString());
         CString why = access->GetLastErrorText();
         // Another channel's refusal names that channel, not the field of this sheet it resembles.
         if (!refusedIds.empty() && refusedIds.front() != channelId) {
