@@ -174,7 +174,7 @@ bool CSheetController::Apply()
     const CGoneWatch gone(m_node);
     SheetSaveResult result =
         RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; }, false,
-                    ItemName());
+                    m_def.itemName ? m_def.itemName() : CString());
     if (!result.saved) {
         NameChangedField(result.failure);
         ShowFailure(m_node, result.failure, sheet);

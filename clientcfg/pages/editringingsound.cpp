@@ -348,7 +348,7 @@ void CEditRingingSound::ShowImportFailure(const CString& reason)
     text = failed;
     if (!failed.IsEmpty()) text += L"\n\n";
     text += label + L"\n" + reason;
-    CMsgBox(GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, text);
+    CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_APP_TITLE, NothingSavedOnce(text));
 }
 
 void CEditRingingSound::OnImport()

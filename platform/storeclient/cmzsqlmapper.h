@@ -61,8 +61,11 @@ public:
     // The refusal of a write that would undo, unseen, another connection's change of the field
     // since the writer read it (kind and item as the change log names them).
     // A row written or removed that is no longer stored, in the console's words (never the
-    // entry class's name).
-    static CMUserDbException RecordGone();
+    // entry class's name): "The <kind> is no longer in the store; another administrator may have
+    // deleted it." Every kind says it so; GoneText words it for a subject of its own ("The
+    // routing record ISDN: 0049*").
+    static CMUserDbException RecordGone(const QString& kind = QStringLiteral("record"));
+    static QString GoneText(const QString& subject);
     static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,
                                               const QString& field);
     // The same for a list of the row (`list`, the rows of one of its child tables: `rows`, else the
