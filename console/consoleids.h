@@ -15,6 +15,7 @@ constexpr UINT IDS_HELP_MAP_NOT_READ = 9026;
 constexpr UINT IDS_HELP_FILE_NOT_OPENED = 9110;
 // A save whose every part went through but whose commit the store refused.
 constexpr UINT IDS_COMMIT_REFUSED = 49100;
+constexpr UINT IDS_COMMIT_REFUSED_ITEM = 49101;
 // The store's closing sentence of a refusal ("Nothing was saved."), said once a box.
 constexpr UINT IDS_STORE_NOTHING_SAVED = 51152;
 constexpr UINT IDB_WIZARD_HEADER = 609;

@@ -173,7 +173,8 @@ bool CSheetController::Apply()
     if (m_node) m_node->SetBoxOwner(sheet);
     const CGoneWatch gone(m_node);
     SheetSaveResult result =
-        RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; });
+        RunOneWrite(m_def.oneWrite, [this] { return m_def.save ? m_def.save(*m_data) : SheetSaveResult{true, {}, 0, {}}; }, false,
+                    m_def.itemName ? m_def.itemName() : CString());
     if (!result.saved) {
         NameChangedField(result.failure);
         ShowFailure(m_node, result.failure, sheet);
@@ -206,7 +207,8 @@ SheetSaveResult CSheetController::WriteOnce(CFolder* node, const std::function<S
     return result;
 }
 
-SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save, bool framed)
+SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save, bool framed,
+                                              const CString& item)
 {
     SheetSaveResult result;
     if (!oneWrite) {
@@ -224,7 +226,9 @@ SheetSaveResult CSheetController::RunOneWrite(const OneWrite& oneWrite, const st
         if (!stored && (result.saved || !ran)) {
             if (!result.failure.captionId) result.failure.captionId = IDS_APP_TITLE;
             // Refused at the commit: the administrator learns that none of it was kept.
-            if (result.saved && !framed) result.failure.text.FormatMessage(LoadText(IDS_COMMIT_REFUSED).GetString(), error.GetString());
+            if (result.saved && !framed && !item.IsEmpty())
+                result.failure.text.FormatMessage(LoadText(IDS_COMMIT_REFUSED_ITEM).GetString(), item.GetString(), error.GetString());
+            else if (result.saved && !framed) result.failure.text.FormatMessage(LoadText(IDS_COMMIT_REFUSED).GetString(), error.GetString());
             else result.failure.text = error;
             result.saved = false;
             result.stored = nullptr;
@@ -276,21 +280,22 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
             failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, item);
         return;
     }
-    // The item as the console calls it (after a read anew, as it is now).
-    const auto itemName = [this, other] {
-        const CString item = m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
+    // The item as the list the sheet was opened from names it: taken before the read below, which
+    // may renew the node's record with another console's values (its new name).
+    const CString itemName = [this, other] {
+        const CString item = ItemName();
         if (other == m_def.otherRecords.end()) return item;
         CString named;
         named.FormatMessage(LoadText(other->nameId).GetString(), item.GetString());
         return named;
-    };
+    }();
     // The object read anew shows which of the fields the administrator changed another changed too.
     SheetMessage why;
     const std::unique_ptr<SheetData> now = m_def.read(&why);
     if (!now) return;
     // A field the store named by its label already (an item of a record kept in one field).
     if (match.captured(1).startsWith(u'"')) {
-        failure.text = NameRefusal(CString(text), {}, itemName());
+        failure.text = NameRefusal(CString(text), {}, itemName);
         return;
     }
     // Every field of the open pages (and of a modal sheet's, made from the same data) that both
@@ -329,7 +334,12 @@ void CSheetController::NameChangedField(SheetMessage& failure) const
                             : !unseen.empty()  ? &unseen.front()
                                                : nullptr;
     const CString label = chosen ? CBindingTable::Label(chosen->page, chosen->controlId) : CString();
-    failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, itemName());
+    failure.text = NameRefusal(CString(text), [&label](const QString&) { return label; }, itemName);
+}
+
+CString CSheetController::ItemName() const
+{
+    return m_def.itemName ? m_def.itemName() : (m_node ? m_node->m_displayName : CString());
 }
 
 CString CSheetController::NameRefusal(const CString& text, const std::function<CString(const QString& field)>& label, const CString& item)

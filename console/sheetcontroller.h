@@ -82,7 +82,9 @@ public:
 
 private:
     // Runs a save inside its transaction; what follows a stored Apply runs once it is committed.
-    static SheetSaveResult RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save, bool framed = false);
+    // A refused commit names what was not saved by `item` ("location Potsdam") where given.
+    static SheetSaveResult RunOneWrite(const OneWrite& oneWrite, const std::function<SheetSaveResult()>& save, bool framed = false,
+                                       const CString& item = CString());
     struct OpenPage {
         int defIndex = -1;
         CBasePropertyPage* page = nullptr;
@@ -93,6 +95,8 @@ private:
     // A refusal naming a field another console changed names it as the sheet shows it: the
     // label of its control and the object as the console names it.
     void NameChangedField(SheetMessage& failure) const;
+    // The object as the list the sheet was opened from names it ("location Potsdam").
+    CString ItemName() const;
     // The node whose list shows the sheet's object (the node's parent for its own sheet).
     CFolder* ListOfObject() const;
     // The open modal sheet over this sheet's data, else null.

@@ -104,9 +104,9 @@ SheetSaveResult CProfileUserFolder::Failed() const
 {
     SheetSaveResult result;
     if (CAccessCDS* access = Access()) {
-        // Named as the console lists it, then the store's reason.
+        // Named as the console lists it (a feature profile by its display name), then the store's reason.
         CString text;
-        text.FormatMessage(SaveFailedId(), Name().GetString());
+        text.FormatMessage(SaveFailedId(), m_displayName.GetString());
         result.failure = SheetMessage{IDS_APP_TITLE, 0, text + L"\n\n" + access->GetLastErrorText()};
     }
     return result;

@@ -105,7 +105,7 @@ bool CScopePaneFeaturesProfile::AssignUser(int userId)
         return true;
     CPBXServer* server = GetServer();
     ShowErrorIdText(IDS_APP_TITLE, PasteNothingStoredText(IDS_PASTE_FEATURE_PROFILE_NOTHING_STORED, server ? server->FindCachedUser(userId) : nullptr,
-                                                          Name(), access->GetLastErrorText()));
+                                                          m_displayName, access->GetLastErrorText()));
     return false;
 }
 

@@ -14,6 +14,15 @@ struct FaxForwardingSheetData : SheetData {
     CAccessCDS* access = nullptr;
 };
 
+// The sheet's item is the user whose faxes it forwards, as the list names it (never by a name
+// another console gave the user since).
+CString ItemOf(CScopePaneFaxForwardings* node)
+{
+    CString text;
+    text.FormatMessage(LoadText(IDS_FAX_SHEET_ITEM_USER).GetString(), node->SheetUserName().GetString());
+    return text;
+}
+
 } // namespace
 
 SheetDef MakeFaxForwardingSheetDef(CScopePaneFaxForwardings* node)
@@ -44,18 +53,7 @@ SheetDef MakeFaxForwardingSheetDef(CScopePaneFaxForwardings* node)
             return page.SaveToUserData(&d.user) != FALSE;
         }));
     def.oneWrite = OneWriteOf(node);
-    // The sheet's item is the user whose faxes it forwards.
-    def.itemName = [node] {
-        CString name;
-        if (CAccessCDS* access = node->Access()) {
-            CUserData user;
-            if (access->GetUserData(node->SheetUserID(), &user))
-                name = user.Name;
-        }
-        CString text;
-        text.FormatMessage(LoadText(IDS_FAX_SHEET_ITEM_USER).GetString(), name.GetString());
-        return text;
-    };
+    def.itemName = [node] { return ItemOf(node); };
     def.save = [node](SheetData& data) {
         auto& d = static_cast<FaxForwardingSheetData&>(data);
         SheetSaveResult result;
@@ -66,7 +64,9 @@ SheetDef MakeFaxForwardingSheetDef(CScopePaneFaxForwardings* node)
             return result;
         }
         if (!access->SetUserData(&d.user)) {
-            result.failure.text = FaxFailureText(IDS_FAX_FORWARDING_NOT_SAVED, access);
+            result.failure.text.FormatMessage(LoadText(IDS_FAX_FORWARDING_NOT_SAVED).GetString(), ItemOf(node).GetString());
+            if (const CString why = access->GetLastErrorText(); !why.IsEmpty())
+                result.failure.text += L"\n\n" + why;
             return result;
         }
         result.saved = true;

@@ -291,20 +291,28 @@ SheetSaveResult CScopePaneFaxChannels::SaveChannel(int channelId, FaxChannelReco
     std::vector<int> refusedIds;
     if (!access->SetFaxChannelsInfo(&written, &refusedIds)) {
         // Each channel as the list names it, not by a name just typed on the sheet.
-        QStringList refused;
-        for (int id : refusedIds) {
+        const auto listed = [this, &written](int id) {
             const auto row = std::ranges::find(m_rows, id, [](const FaxChannelRow& r) { return r.channel.ChannelID; });
             const auto record = std::ranges::find(written, id, &FaxChannelRecord::ChannelID);
-            refused << (row != m_rows.end() ? row->channel.Name : record != written.end() ? record->Name : CString()).q();
-        }
-        result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), CString(refused.join(u", ")).GetString());
+            return row != m_rows.end() ? row->channel.Name : record != written.end() ? record->Name : CString();
+        };
+        // The sheet's own channel first; another channel's refusal says which it was (the store's
+        // text is the first refused channel's).
+        const CString other = !refusedIds.empty() && refusedIds.front() != channelId ? listed(refusedIds.front()) : CString();
         CString why = access->GetLastErrorText();
-        // Another channel's refusal names that channel, not the field of this sheet it resembles.
-        if (!refusedIds.empty() && refusedIds.front() != channelId) {
-            // The store's text is the first refused channel's.
+        if (other.IsEmpty()) {
+            result.failure.text.FormatMessage(LoadText(IDS_FAX_CHANNELS_NOT_SAVED).GetString(), listed(channelId).GetString());
+        } else {
+            QStringList refused;
+            for (int id : refusedIds)
+                refused << listed(id).q();
+            result.failure.text.FormatMessage(
+                LoadText(refused.size() > 1 ? IDS_FAX_CHANNEL_NOT_SAVED_WITH_MANY : IDS_FAX_CHANNEL_NOT_SAVED_WITH).GetString(),
+                listed(channelId).GetString(), CString(refused.join(QStringLiteral(", "))).GetString());
+            // Another channel's refusal names that channel, not the field of this sheet it resembles.
             static const QRegularExpression field(QStringLiteral("The field \\S+ of .+? was changed by "));
             CString changedBy;
-            changedBy.FormatMessage(LoadText(IDS_FAX_CHANNEL_CHANGED_BY).GetString(), CString(refused.front()).GetString());
+            changedBy.FormatMessage(LoadText(IDS_FAX_CHANNEL_CHANGED_BY).GetString(), other.GetString());
             QString text = why.q();
             why = CString(text.replace(field, changedBy.q() + u' '));
         }

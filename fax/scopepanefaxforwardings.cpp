@@ -91,6 +91,7 @@ BOOL CScopePaneFaxForwardings::CreateResultPage(LPARAM item, int index, LPARAM p
             return FALSE;
         }
         m_sheetUser = row->forwarding.UserID;
+        m_sheetUserName = row->forwarding.Name;
     }
     return m_sheet->CreatePage(index, param, notifyHandle, page);
 }

@@ -26,6 +26,8 @@ public:
 
     // The user whose sheet is open (or opening).
     int SheetUserID() const { return m_sheetUser; }
+    // That user as the list named it when the sheet opened.
+    const CString& SheetUserName() const { return m_sheetUserName; }
 
 protected:
     void ReadRows(std::list<FaxForwardingRow>& rows) override;
@@ -35,6 +37,7 @@ private:
     // One user's sheet at a time.
     std::unique_ptr<CSheetController> m_sheet;
     int m_sheetUser = 0;
+    CString m_sheetUserName;
     CString m_yes;
     CString m_no;
 };

@@ -1,6 +1,7 @@
 #include "server/viewregisteredsystemsdlg.h"
 
 #include "console/msgbox.h"
+#include "console/nothingstoredtext.h"
 #include "console/util/datecompare.h"
 #include "server/deactivatesystemdlg.h"
 #include "server/serverids.h"
@@ -209,11 +210,9 @@ void CViewRegisteredSystemsDlg::OnDeactivation()
     }
     if (!ok) {
         // What was not stored in the console's words, then the store's reason.
-        CString text;
-        text.FormatMessage(LoadText(setting ? IDS_CLIENTS_DEACTIVATION_NOT_STORED : IDS_CLIENTS_REACTIVATION_NOT_STORED).GetString(),
-                           client->Name.GetString());
-        if (const CString reason = m_pAccess->GetLastErrorText(); !reason.IsEmpty()) text += L"\n" + reason;
-        box.ShowErrorIdText(IDS_REPORTING_CAPTION, text);
+        box.ShowErrorIdText(IDS_REPORTING_CAPTION,
+                            NothingStoredBoxText(setting ? IDS_CLIENTS_DEACTIVATION_NOT_STORED : IDS_CLIENTS_REACTIVATION_NOT_STORED,
+                                                 client->Name, CString(), m_pAccess->GetLastErrorText()));
         return;
     }
     WriteRow(row, *client);

@@ -62,11 +62,12 @@ CString CAccessCDS::ReferredGoneText(const QString& table)
 }
 
 namespace {
-// "the trunk ISDN 1, the trunk ISDN 2 and 2 more" in a sentence of its own.
-CString ListSentence(UINT id, QStringList items, qint64 more)
+// "the trunk ISDN 1, the trunk ISDN 2 and 2 more records" in a sentence of its own; moreId says
+// what the ones not named are.
+CString ListSentence(UINT id, QStringList items, qint64 more, UINT moreId)
 {
     if (more > 0)
-        items << LoadText(IDS_STORE_MORE_USES).q().arg(more);
+        items << LoadText(moreId).q().arg(more);
     const QString last = items.takeLast();
     return Sentence(id, items.isEmpty() ? last : LoadText(IDS_STORE_LAST_OF_LIST).q().arg(items.join(QStringLiteral(", ")), last));
 }
@@ -81,7 +82,7 @@ CString CAccessCDS::StillUsedText(const CMUserDbException& refused)
             uses << use.arg(word, u.name).trimmed();
     if (uses.isEmpty() || use.isEmpty())
         return CString();
-    return ListSentence(IDS_STORE_STILL_USED_BY_RECORDS, uses, refused.MoreUses());
+    return ListSentence(IDS_STORE_STILL_USED_BY_RECORDS, uses, refused.MoreUses(), IDS_STORE_MORE_USES);
 }
 
 BOOL CAccessCDS::AddDeletionClears(const char* table, const std::vector<int>& keys, CString* question)
@@ -111,7 +112,7 @@ BOOL CAccessCDS::AddDeletionClears(const char* table, const std::vector<int>& ke
                 ++more;
         }
         if (!settings.isEmpty())
-            *question += L"\r\n" + ListSentence(IDS_STORE_DELETION_CLEARS, settings, more);
+            *question += L"\r\n" + ListSentence(IDS_STORE_DELETION_CLEARS, settings, more, IDS_STORE_MORE_SETTINGS);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "store/accessrecordops.h"
 
 #include "platform/storeclient/cmglobalconfigenum.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "platform/win/systemtime.h"
 
 #include <QDateTime>
@@ -350,7 +351,7 @@ int CAccessCDS::SetPhoneControllerConfiguration(PBXPhoneCtrlConfig* config)
             id = m_adminFacade.AddPhoneControllerConfiguration(config->Period, config->RescanInterval, start);
         const auto controllers = m_adminFacade.GetPhoneControllerConfiguration(id);
         if (controllers.get_Count() == 0)
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The phone controller is no longer in the store."));
+            throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("phone controller"));
         CMPhoneControllerEntry entry = controllers.get_Item(0);
         if (!adding && !config->AsRead.isEmpty())
             entry.ReadAs(config->AsRead);
@@ -468,7 +469,7 @@ int CAccessCDS::SetEnabledLCRRates(LCRRateSwitches* rates)
             if (SaveOfList(mine, std::optional<bool>(read->second), rate.get_bEnabled()) == ListSave::Write) {
                 m_adminFacade.EnableLCRRate(rate.get_ID(), mine, code);
                 if (code != 0)
-                    throw CMUserDbException(CMErrNotFound, QStringLiteral("The rate %1 is no longer in the store.").arg(id));
+                    throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("rate"));
             }
             saved[id] = mine;
         }

@@ -1,6 +1,7 @@
 // Groups: the groups list, one group whole, creation and deletion, members, and the name checks
 // of the group pages. Writes of several records run in one store transaction.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <climits>
 
@@ -52,7 +53,7 @@ ZUsers::CMGroupEntry CAccessCDS::RequireGroup(int groupId)
     EnsureGroupEnum();
     ZUsers::CMGroupEntry group = m_groupEnum.AddUserToEnumByGroupID(groupId);
     if (group.IsNull())
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The group is no longer in the store; another administrator may have deleted it."));
+        throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("group"));
     return group;
 }
 

@@ -2,6 +2,7 @@
 // public access prefix. Each write is one transaction: record, prefixes, undeliverable-calls
 // number and (when asked) the default location land together or not at all.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "console/util/timezonelist.h"
 
 #include <algorithm>
@@ -312,7 +313,7 @@ BOOL CAccessCDS::UpdateLocation(int locationId, LocationRecord* record, BOOL mak
         m_locationEnum.ExecuteIDFilter(locationId);
         CMLocationEntry entry = m_locationEnum.get_PrimaryCollection().GetObjectByPrimaryKey(locationId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The location is no longer in the store; another administrator may have deleted it."));
+            throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("location"));
         entry.ReadAs(record->AsRead);
         LocationRecordToEntry(entry, record, false);
         entry.Update(true);

@@ -5,6 +5,7 @@
 #include "console/controls/publicnumberselectiondlg.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -107,8 +108,7 @@ CMPortEntry PortOrThrow(const CMPortBundleEntry& group, int portId)
 {
     CMPortEntry port = group.get_PortEntryCollection().GetObjectByPrimaryKey(portId);
     if (port.IsNull())
-        throw CMUserDbException(CMErrNotFound,
-                                QStringLiteral("The trunk is no longer in the store; another administrator may have deleted it."));
+        throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("trunk"));
     return port;
 }
 

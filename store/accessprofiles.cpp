@@ -1,6 +1,7 @@
 // CAccessCDS: access (rights) profiles with their rules, feature profiles with their features,
 // the features the server offers, and the administration profiles as a list.
 #include "store/accesscds.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "store/accessrecordops.h"
 #include "directory/directoryids.h"
 #include "console/util/siphelpers.h"
@@ -301,7 +302,7 @@ BOOL CAccessCDS::GetAccessProfile(int profileId, AccessProfileRecord* out, BOOL 
         m_accessProfileEnum.ExecuteIDFilter(profileId);
         CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store; another administrator may have deleted it."));
+            throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("rights profile"));
         AccessProfileEntryToRecord(&entry, out);
         out->Items.clear();
         out->AsRead = entry.Values();
@@ -348,7 +349,7 @@ void CAccessCDS::WriteAccessProfile(int profileId, const AccessProfileRecord* re
     m_accessProfileEnum.ExecuteIDFilter(profileId);
     CMAccessProfileEntry entry = m_accessProfileEnum.GetObjectByPrimaryKey(profileId);
     if (!entry.get_ProxyValid())
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store; another administrator may have deleted it."));
+        throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("rights profile"));
     if (!record->AsRead.isEmpty())
         entry.ReadAs(record->AsRead);
     saved->ItemsAsRead = record->ItemsAsRead;
@@ -415,7 +416,7 @@ BOOL CAccessCDS::DeleteAccessProfile(int profileId, const QVariantList& asRead)
         CMAccessProfilePrimaryCollection profiles = m_accessProfileEnum.get_PrimaryCollection();
         CMAccessProfileEntry entry = profiles.GetObjectByPrimaryKey(profileId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The rights profile is no longer in the store; another administrator may have deleted it."));
+            throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("rights profile"));
         HoldAsListed(entry, {}, asRead);
         profiles.Remove(entry);
         m_accessProfileEnum.Update();
@@ -561,7 +562,7 @@ QVariantList CAccessCDS::WriteFeatureProfile(int featureProfileId, const Feature
     m_featureProfileEnum.ExecuteFilter(featureProfileId);
     CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);
     if (!entry.get_ProxyValid())
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store; another administrator may have deleted it."));
+        throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("feature profile"));
     if (!record->AsRead.isEmpty())
         entry.ReadAs(record->AsRead);
     FeatureProfileRecordToEntry(&entry, record);
@@ -623,7 +624,7 @@ BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId, const QVariantList& 
         CMFeatureProfilePrimaryCollection profiles = m_featureProfileEnum.get_PrimaryCollection();
         CMFeatureProfileEntry entry = profiles.GetObjectByPrimaryKey(featureProfileId);
         if (!entry.get_ProxyValid())
-            throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store; another administrator may have deleted it."));
+            throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("feature profile"));
         HoldAsListed(entry, {}, asRead);
         profiles.Remove(entry);
         m_featureProfileEnum.Update();
@@ -669,7 +670,7 @@ BOOL CAccessCDS::CheckFeatureProfileUserLimit(int featureProfileId, int userId, 
             m_featureProfileEnum.ExecuteFilter(featureProfileId);
             const CMFeatureProfileEntry entry = m_featureProfileEnum.GetObjectByPrimaryKey(featureProfileId);
             if (!entry.get_ProxyValid())
-                throw CMUserDbException(CMErrNotFound, QStringLiteral("The feature profile is no longer in the store; another administrator may have deleted it."));
+                throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("feature profile"));
             if (entry.get_IsMaxUsersNull())
                 answered = true;
             else

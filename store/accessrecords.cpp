@@ -25,6 +25,10 @@ CString CAccessCDS::RemovalFailureText(const char* table, const CString& listed)
         const CPageFields::Field page = CPageFields::Of(table, def->fields[static_cast<size_t>(f)].name);
         return page.label.isEmpty() ? CChangeLogWords::FieldWord(*def, f) : page.label;
     };
+    // A record gone is named by its kind, as every kind's own read says it.
+    if (const QString word = CChangeLogWords::RowWord(QLatin1String(table));
+        !word.isEmpty() && LastErrorText.q() == ZConfigStore::CMZSqlMapper::RecordGone().Message())
+        return CString(ZConfigStore::CMZSqlMapper::RecordGone(word).Message());
     return CString(ZConfigStore::CMZSqlMapper::NameRefusal(LastErrorText.q(), label, listed.q()));
 }
 

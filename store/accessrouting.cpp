@@ -2,6 +2,7 @@
 // the store-wide duplicate test, and the trunk-group list the routing pages choose from.
 #include "store/accesscds.h"
 
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "console/util/siphelpers.h"
 #include "store/accessrecordops.h"
 
@@ -193,8 +194,7 @@ QString CAccessCDS::RoutingRecordText(const RoutingRecord& record, const CString
 
 void CAccessCDS::ThrowMissing(const QString& what)
 {
-    throw CMUserDbException(CMErrNotFound,
-                            QStringLiteral("%1 is no longer in the store; another administrator may have deleted it.").arg(what));
+    throw CMUserDbException(CMErrNotFound, ZConfigStore::CMZSqlMapper::GoneText(what));
 }
 
 CMPortBundleEntry CAccessCDS::TrunkGroupOrThrow(CMPortBundleEnum& groups, int id)

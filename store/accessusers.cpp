@@ -2,6 +2,7 @@
 // one record at a time; a single user's row; deleting a user.
 #include "store/accesscds.h"
 
+#include "platform/storeclient/cmzsqlmapper.h"
 #include "console/controls/accountnames.h"
 
 #include <ctime>
@@ -130,7 +131,7 @@ BOOL CAccessCDS::GetUser(int userId, UserListRecord** out)
         const CMUserAdminView1Entry entry = view.GetObjectByPrimaryKey(userId);
         if (entry.IsNull()) {
             LastErrorCode = ACCESS_ERROR_STORE;
-            LastErrorText = L"The user is no longer in the store; another administrator may have deleted it.";
+            LastErrorText = CString(ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("user")).Message());
             return;
         }
         FillUserListRecord(&entry, record);

@@ -128,3 +128,4 @@ constexpr UINT IDS_STORE_MORE_USES = 50703;
 // A setting elsewhere that a deletion clears: "“Undeliverable calls go to” of the location Berlin".
 constexpr UINT IDS_STORE_DELETION_CLEARS = 50704;
 constexpr UINT IDS_STORE_CLEARED_SETTING = 50705;
+constexpr UINT IDS_STORE_MORE_SETTINGS = 50706;

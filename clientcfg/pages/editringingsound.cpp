@@ -348,7 +348,7 @@ void CEditRingingSound::ShowImportFailure(const CString& reason)
     text = failed;
     if (!failed.IsEmpty()) text += L"\n\n";
     text += label + L"\n" + reason;
-    CMsgBox(GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, text);
+    CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_APP_TITLE, NothingSavedOnce(text));
 }
 
 void CEditRingingSound::OnImport()
@@ -417,7 +417,7 @@ void CEditRingingSound::OnDeleteFile()
         QFile::remove(pending->record.LocalPath.q());
         m_recordings.erase(pending);
     } else if (!m_pAccess->DeleteFile(record)) {
-        CMsgBox(GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, m_strSoundFile, CString(), m_pAccess->GetLastErrorText()));
+        CMsgBox(GetSafeHwnd()).ShowErrorIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, m_strSoundFile, CString(), m_pAccess->GetLastErrorText()));
         return;
     }
     m_strSoundFile.Empty();

@@ -114,7 +114,7 @@ bool CKeyImageList::Import(const wchar_t* profileSection)
         uploaded = m_store->UploadFile(&upload, TRUE);
     }
     if (!uploaded) {
-        CMsgBox(m_page->GetSafeHwnd()).ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_IMPORTED, upload.Name, CString(), m_store->GetLastErrorText()));
+        CMsgBox(m_page->GetSafeHwnd()).ShowErrorIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_IMPORTED, upload.Name, CString(), m_store->GetLastErrorText()));
         return false;
     }
     ImageName = upload.Name;
@@ -133,7 +133,7 @@ bool CKeyImageList::Delete()
     CMsgBox box(m_page->GetSafeHwnd());
     if (!box.AskYesNoIdText(IDS_APP_TITLE, question, TRUE)) return false;
     if (!m_store->DeleteFile(record)) {
-        box.ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, ImageName, CString(), m_store->GetLastErrorText()));
+        box.ShowErrorIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, ImageName, CString(), m_store->GetLastErrorText()));
         return false;
     }
     ImageName.Empty();

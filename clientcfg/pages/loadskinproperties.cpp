@@ -317,7 +317,7 @@ void CLoadSkinProperties::OnDelete()
     if (!SheetBox().AskYesNoIdText(IDS_APP_TITLE, question, TRUE)) return;
     const GUID id = record->FileID;
     if (!m_pStore->DeleteFile(record)) {
-        SheetBox().ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, SkinName, CString(), m_pStore->GetLastErrorText()));
+        SheetBox().ShowErrorIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_DELETED, SkinName, CString(), m_pStore->GetLastErrorText()));
         return;
     }
     CSkinPreviewCache::Drop(id);
@@ -370,7 +370,7 @@ void CLoadSkinProperties::OnImport()
         uploaded = m_pStore->UploadFile(&upload, TRUE);
     }
     if (!uploaded) {
-        SheetBox().ShowWarningIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_IMPORTED, name, CString(), m_pStore->GetLastErrorText()));
+        SheetBox().ShowErrorIdText(IDS_APP_TITLE, NothingStoredBoxText(IDS_FILE_NOT_IMPORTED, name, CString(), m_pStore->GetLastErrorText()));
         return;
     }
     // A replaced skin keeps its file ID: its old preview goes.

@@ -69,7 +69,7 @@ CMFaxChannelPrimaryCollection CMFaxAdminFacade::EnumFaxChannels() const
 
 CMFaxChannelEntry CMFaxAdminFacade::GetFaxChannelInfo(int channelId) const
 {
-    return SingleEntry<CMFaxChannelEntry>(SessionOrThrow(), "ChannelID", channelId, QStringLiteral("The fax channel is no longer in the store; another administrator may have deleted it."));
+    return SingleEntry<CMFaxChannelEntry>(SessionOrThrow(), "ChannelID", channelId, CMZSqlMapper::RecordGone(QStringLiteral("fax channel")).Message());
 }
 
 void CMFaxAdminFacade::UpdateFaxChannel(CMFaxChannelEntry& entry)
@@ -99,7 +99,7 @@ void CMFaxAdminFacade::DeleteFaxChannel(int channelId, const QVariantList& asRea
     auto found = CMZSqlMapper::Select(s, CMFaxChannelEntry::Definition(), QStringLiteral("\"ChannelID\" = ?"), {channelId});
     CMFaxChannelPrimaryCollection channels(found);
     if (channels.get_Count() == 0)
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The fax channel is no longer in the store; another administrator may have deleted it."));
+        throw CMZSqlMapper::RecordGone(QStringLiteral("fax channel"));
     CMZEntry entry(found->items.front());
     QVariantList read = entry.Values();
     // The service changes a channel's status all the time: only the fields the console sets are
@@ -161,7 +161,7 @@ CMFaxJobPrimaryCollection CMFaxAdminFacade::GetFaxAdminJobQueueView(unsigned sta
 
 CMFaxJobEntry CMFaxAdminFacade::GetFaxJobInfo(int jobId) const
 {
-    return SingleEntry<CMFaxJobEntry>(SessionOrThrow(), "JobID", jobId, QStringLiteral("The fax document is no longer in the store."));
+    return SingleEntry<CMFaxJobEntry>(SessionOrThrow(), "JobID", jobId, CMZSqlMapper::RecordGone(QStringLiteral("fax document")).Message());
 }
 
 void CMFaxAdminFacade::ControlFaxJob(int jobId, int action, const wchar_t* text, const QVariantList& shown)
@@ -172,7 +172,7 @@ void CMFaxAdminFacade::ControlFaxJob(int jobId, int action, const wchar_t* text,
     auto found = CMZSqlMapper::Select(s, CMFaxJobEntry::Definition(), QStringLiteral("\"JobID\" = ?"), {jobId});
     CMFaxJobPrimaryCollection jobs(found);
     if (jobs.get_Count() == 0)
-        throw CMUserDbException(CMErrNotFound, QStringLiteral("The fax document is no longer in the store."));
+        throw CMZSqlMapper::RecordGone(QStringLiteral("fax document"));
     ZAdmin::RecordServerRequest(s, ZAdmin::CMServerRequestFaxJob, jobId, action, TextOrNull(text));
     if (action == CMFaxJobControlDelete) {
         if (!shown.isEmpty()) {

@@ -136,7 +136,7 @@ std::shared_ptr<CMZEntryData> FindFile(const std::shared_ptr<CMSession>& s, cons
 
 [[noreturn]] void ThrowFileGone()
 {
-    throw CMUserDbException(CMErrNotFound, QStringLiteral("The file is no longer in the store; another administrator may have deleted it."));
+    throw CMZSqlMapper::RecordGone(QStringLiteral("file"));
 }
 
 QString FileItem(const QString& name)

@@ -21,9 +21,7 @@ void CMPublicNumberEnum::DeletePublicNumberEntry(int publicNumberId, const CMZEn
                                           QStringLiteral(" = ?"),
                                       {publicNumberId});
     if (found->items.empty())
-        throw CMUserDbException(CMErrNotFound,
-                                QStringLiteral("The public number is no longer in the store; another administrator may "
-                                               "have deleted it."));
+        throw CMZSqlMapper::RecordGone(QStringLiteral("public number"));
     if (listed)
         CMZEntry(found->items.front()).ReadAs(*listed);
     CMZCollection(found).RemoveAt(0);

@@ -1,6 +1,7 @@
 #include "platform/storeclient/cmuserenum.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmvaluelistquery.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -51,7 +52,7 @@ void CMUserEnum::AddUserToEnumByUserID(int userId)
     // Asked for by its key, the user was known: it is gone, and the caller names it.
     if (Count() == 0)
         throw CMException(QStringLiteral("ObjectNotFoundException"),
-                          QStringLiteral("The user is no longer in the store; another administrator may have deleted it."));
+                          CMZSqlMapper::RecordGone(QStringLiteral("user")).Message());
     MoveFirst();
 }
 

@@ -743,9 +743,14 @@ QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QStri
     return named.replace(match.capturedStart(), match.capturedLength(), part);
 }
 
-CMUserDbException CMZSqlMapper::RecordGone()
+QString CMZSqlMapper::GoneText(const QString& subject)
 {
-    return CMUserDbException(CMErrNotFound, QStringLiteral("The record is no longer in the store; another administrator may have deleted it."));
+    return QStringLiteral("%1 is no longer in the store; another administrator may have deleted it.").arg(subject);
+}
+
+CMUserDbException CMZSqlMapper::RecordGone(const QString& kind)
+{
+    return CMUserDbException(CMErrNotFound, GoneText(QStringLiteral("The ") + kind));
 }
 
 CMUserDbException CMZSqlMapper::ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,

@@ -58,11 +58,14 @@ public:
     // changed one since; "no longer in the store" when it is gone. Inside the caller's transaction.
     static void DeleteAsRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariant& key,
                              const std::vector<int>& fields, const QVariantList& read);
+    // A row written or removed that is no longer stored, in the console's words (never the
+    // entry class's name): "The <kind> is no longer in the store; another administrator may have
+    // deleted it." Every kind says it so; GoneText words it for a subject of its own ("The
+    // routing record ISDN: 0049*").
+    static CMUserDbException RecordGone(const QString& kind = QStringLiteral("record"));
+    static QString GoneText(const QString& subject);
     // The refusal of a write that would undo, unseen, another connection's change of the field
     // since the writer read it (kind and item as the change log names them).
-    // A row written or removed that is no longer stored, in the console's words (never the
-    // entry class's name).
-    static CMUserDbException RecordGone();
     // `nowLine`: the field's change-log line as it is stored now; the newest logged change names
     // its author only when it left that line (a write the log did not see names nobody).
     static CMUserDbException ChangedSinceRead(const std::shared_ptr<CMSession>& session, int kind, const QString& item,

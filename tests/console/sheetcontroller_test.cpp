@@ -526,7 +526,9 @@ TEST_F(SheetControllerTest, AnApplyIsOneTransactionAndOnlyAStoredOneIsTakenOver)
     EXPECT_EQ(store.storedRuns, 1) << "nothing is taken over from an Apply the store did not keep";
     EXPECT_EQ(store.record.Name.q(), QStringLiteral("Hall"));
     ASSERT_EQ(checks.size(), 1);
-    EXPECT_EQ(checks[0], QStringLiteral("The store did not keep the changes, so nothing was stored:\nthe store did not keep the change"));
+    // What was not saved first, named as the sheet names its object.
+    EXPECT_EQ(checks[0], QStringLiteral("The meeting room Lobby could not be saved: the store did not keep the changes, so nothing was "
+                                        "stored.\nthe store did not keep the change"));
     EXPECT_TRUE(node->Sheet().IsOpen());
     EXPECT_EQ(name->text(), QStringLiteral("Garden"));
     EXPECT_EQ(node->OnPropertyChange(0), 0u);

@@ -483,7 +483,7 @@ TEST_P(LocationsHostTest, AnApplyRefusedAtTheCommitStoresNothingAndTheNextStores
     Press(sheet, ID_APPLY_NOW);
     fixture->Allow();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The store did not keep the changes, so nothing was stored"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The location Berlin could not be saved: the store did not keep the changes, so nothing was stored.\n"))) << boxes[0].toStdString();
     EXPECT_EQ(OpenSheet(), sheet);
     EXPECT_TRUE(description().toString().isEmpty()) << "nothing stored";
     EXPECT_EQ(defaultLocation(), defaultBefore);

@@ -282,7 +282,10 @@ TEST_P(PhonebookHostTest, DeletingSeveralWhereOneFails)
         qmfc::SetModalDriver(nullptr);
         ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
         EXPECT_TRUE(boxes[0].contains(QStringLiteral("4"))) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[1].contains(QStringLiteral("\"B\""))) << boxes[1].toStdString();
+        // Named as listed, unquoted, and gone as every kind says it.
+        EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("The phonebook entry B could not be deleted.\nThe phonebook entry is no longer in "
+                                                       "the store; another administrator may have deleted it.\n")))
+            << boxes[1].toStdString();
         EXPECT_EQ(ListedNames(), QStringList(c.listed) << QStringLiteral("E"));
         EXPECT_EQ(StoredNames(), c.stored);
     }

@@ -294,7 +294,7 @@ TEST_P(ProfilesHostTest, AFeatureProfileApplyRefusedAtTheCommitStoresNothingAndT
     Click(sheet, ID_APPLY_NOW);
     fixture->Allow();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The store did not keep the changes, so nothing was stored"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The feature profile Night could not be saved: the store did not keep the changes, so nothing was stored.\n"))) << boxes[0].toStdString();
     EXPECT_TRUE(description().toString().isEmpty()) << "nothing stored";
     EXPECT_EQ(defaultProfile(), defaultBefore);
 
@@ -323,7 +323,7 @@ TEST_P(ProfilesHostTest, DeletingAFeatureProfileInUse)
     QApplication::processEvents();
     qmfc::SetModalDriver(nullptr);
     ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"Used\""))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("the profile Used?"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[1].contains(LoadText(IDS_FEATURE_PROFILE_IN_USE).q())) << boxes[1].toStdString();
     EXPECT_GT(FeatureProfileId("Used"), 0);
     EXPECT_TRUE(Child(profiles, QStringLiteral("Used")));

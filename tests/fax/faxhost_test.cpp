@@ -923,7 +923,9 @@ TEST_P(FaxNodesHostTest, ApplyToAllAsksBeforeReplacingAReservationAndRefusesACha
     AnswerBoxes(&boxes, QMessageBox::Yes);
     Click(sheet, ID_APPLY_NOW);
     ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
-    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Beta could not be written"))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("The fax channel Alpha was not saved: the fax channel Beta could not be saved, so nothing "
+                                                  "of this Apply was stored.\n")))
+        << boxes[1].toStdString();
     EXPECT_TRUE(boxes[1].contains(QStringLiteral("The fax channel Beta was changed by"))) << boxes[1].toStdString();
     EXPECT_TRUE(sheet->isVisible()) << "the sheet stays with the input";
     EXPECT_EQ(stored("StationID", "Alpha"), QStringLiteral("old"));
@@ -949,7 +951,8 @@ TEST_P(FaxNodesHostTest, ARefusedApplyNamesTheChannelAsTheListNamesIt)
     AnswerBoxes(&boxes, QMessageBox::Ok);
     Click(sheet, ID_APPLY_NOW);
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-    EXPECT_TRUE(boxes[0].section(u'\n', 0, 0).contains(QStringLiteral("Alpha could not be written"))) << boxes[0].toStdString();
+    EXPECT_EQ(boxes[0].section(u'\n', 0, 0), QStringLiteral("The fax channel Alpha could not be saved; nothing of this Apply was stored."))
+        << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains(QStringLiteral("Renamed"))) << boxes[0].toStdString();
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"StationID\" FROM \"fax_channels\" WHERE \"Name\" = 'Alpha'")).toString(),
               QStringLiteral("their station"));
@@ -995,7 +998,9 @@ TEST_P(FaxNodesHostTest, ForwardingSheetWritesTheUserOneSheetAtATime)
     fixture->Scalar(QStringLiteral("DELETE FROM \"users\" WHERE \"UserID\" = ?"), {ann});
     Click(sheet, IDOK);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("not saved"))) << boxes[0].toStdString();
+    // Named as the list names the user, though the store no longer holds it.
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The fax numbers and forwardings of user Ann could not be saved.\n")))
+        << boxes[0].toStdString();
     EXPECT_TRUE(sheet->isVisible());
     Click(sheet, IDCANCEL);
 }

@@ -811,7 +811,7 @@ TEST_P(ChangeLogTest, ADeletionThatClearsASettingElsewhereNamesItAndLogsIt)
 
     CString question = L"Delete Anna Berger?";
     ASSERT_TRUE(access.AddDeletionClears("users", {anna}, &question)) << access.GetLastErrorText().q().toStdString();
-    EXPECT_EQ(question.q(), QStringLiteral("Delete Anna Berger?\r\nDeleting it also clears “Undeliverable calls go to” of the location Berlin."));
+    EXPECT_EQ(question.q(), QStringLiteral("Delete Anna Berger?\r\nDeleting it also clears \"Undeliverable calls go to\" of the location Berlin."));
 
     store.AddStoreAccount(QStringLiteral("hal"), QStringLiteral("Hal-secret-5"),
                           store.AddProfile(QStringLiteral("Helpdesk"), {0, 1, 5, 6, 18}));

@@ -449,6 +449,21 @@ TEST_P(LocationAccessTest, LocationInUseIsRefused)
     EXPECT_EQ(Count(QStringLiteral("locations")), 4);
 }
 
+// A deletion that clears a setting of more records than the question names counts the rest as
+// what they are: settings, not records that use the deleted one.
+TEST_P(LocationAccessTest, ADeletionClearingManySettingsCountsTheRestAsSettings)
+{
+    const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
+    const int number = store.Scalar(QStringLiteral("INSERT INTO \"internal_numbers\" (\"UserID\", \"Number\") VALUES (?, '4711') "
+                                                   "RETURNING \"InternalNumberID\""), {anna}).toInt();
+    for (const wchar_t* name : {L"Aachen", L"Bonn", L"Celle", L"Dessau", L"Erfurt"})
+        store.Scalar(QStringLiteral("UPDATE \"locations\" SET \"InternalNumberIDForUndeliverableCalls\" = ? WHERE \"LocationID\" = ?"),
+                     {number, Added(name).LocationID});
+    CString question;
+    ASSERT_TRUE(access.AddDeletionClears("users", {anna}, &question)) << access.GetLastErrorText().q().toStdString();
+    EXPECT_TRUE(question.q().endsWith(QStringLiteral(" and 2 more settings."))) << question.q().toStdString();
+}
+
 // A location deleted meanwhile is refused in the words every kind uses for a record gone.
 TEST_P(LocationAccessTest, ALocationDeletedMeanwhileIsRefusedAsGone)
 {

@@ -446,7 +446,7 @@ TEST_P(TrunkSheetHostTest, AGroupThatCannotBeSavedSaysSoAndKeepsTheSheet)
     RunEvents(100);
     ASSERT_EQ(boxes.size(), 1);
     // Named as the lists name the group, not by the name typed and never stored.
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("trunk group \"DDI\" could not be saved"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("trunk group DDI could not be saved"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("nothing of this Apply was stored"))) << boxes[0].toStdString();
     EXPECT_TRUE(sheet && sheet->isVisible());
     // The Apply is one transaction: the trunk's own change goes back with its group's.

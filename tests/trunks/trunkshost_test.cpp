@@ -273,7 +273,7 @@ TEST_P(TrunksHostTest, DeletingGroupsReportsFailuresUntilNoOrCancel)
         RunEvents(100);
         ASSERT_EQ(texts.size(), 4) << texts.join(u'\n').toStdString();
         EXPECT_TRUE(texts[0].contains(QStringLiteral("3"))) << texts[0].toStdString();
-        EXPECT_TRUE(texts[2].contains(QStringLiteral("\"ISDN\" could not be deleted"))) << texts[2].toStdString();
+        EXPECT_TRUE(texts[2].contains(QStringLiteral("The trunk group ISDN could not be deleted"))) << texts[2].toStdString();
         EXPECT_TRUE(texts[2].contains(QStringLiteral("Go on deleting"))) << texts[2].toStdString();
         EXPECT_EQ(Count(QStringLiteral("port_bundles"), QStringLiteral("\"Name\" = '%1'").arg(first)), 0);
         EXPECT_EQ(Count(QStringLiteral("port_bundles"), QStringLiteral("\"Name\" = '%1'").arg(third)), c.thirdDeleted ? 0 : 1);
@@ -307,7 +307,7 @@ TEST_P(TrunksHostTest, DeletingTrunksWithPublicNumbersAsksInFourWays)
         ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
         RunEvents(100);
         ASSERT_EQ(texts.size(), 2 * (1 + c.questions)) << texts.join(QStringLiteral("\n##")).toStdString();
-        EXPECT_TRUE(texts[2].contains(QStringLiteral("\"S0 1\" cover public numbers"))) << texts[2].toStdString();
+        EXPECT_TRUE(texts[2].contains(QStringLiteral("trunk S0 1 cover public numbers"))) << texts[2].toStdString();
         EXPECT_EQ(texts[3], QStringLiteral("Delete|Skip|Delete all|Cancel")) << "captions from the string";
         EXPECT_EQ(Count(QStringLiteral("ports"), QStringLiteral("\"PortID\" = %1").arg(s0)), c.firstGone ? 0 : 1);
         EXPECT_EQ(Count(QStringLiteral("ports"), QStringLiteral("\"PortID\" = %1").arg(s1)), c.secondGone ? 0 : 1);
@@ -344,7 +344,7 @@ TEST_P(TrunksHostTest, ADeleteThatFailsAfterTheQuestionKeepsThePublicNumbers)
     ASSERT_TRUE(host->RunVerb(MMC_VERB_DELETE));
     RunEvents(100);
     ASSERT_EQ(texts.size(), 3) << texts.join(u'\n').toStdString();
-    EXPECT_TRUE(texts[2].contains(QStringLiteral("\"S0 1\" could not be deleted"))) << texts[2].toStdString();
+    EXPECT_TRUE(texts[2].contains(QStringLiteral("The trunk S0 1 could not be deleted"))) << texts[2].toStdString();
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1) << "the public numbers come back with the refusal";
     EXPECT_EQ(Count(QStringLiteral("ports"), QStringLiteral("\"PortID\" = %1").arg(s0)), 1);
 }
@@ -446,7 +446,7 @@ TEST_P(TrunkGroupSheetHostTest, AFailedSaveShowsWhyAndKeepsTheSheet)
     sheet->findChild<QAbstractButton*>(QStringLiteral("sheetOk"))->click();
     RunEvents(100);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"ISDN\" could not be saved"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The trunk group ISDN could not be saved"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("no longer in the store"))) << boxes[0].toStdString();
     EXPECT_TRUE(sheet && sheet->isVisible()) << "OK after a failed save keeps the sheet";
     if (sheet)

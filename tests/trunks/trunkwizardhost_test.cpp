@@ -262,7 +262,7 @@ TEST_P(TrunkWizardHostTest, NewTrunkOfAnIsdnGroupSkipsTheGroupPageAndAFailedStor
     });
     ASSERT_EQ(boxes.size(), 1);
     // What was not stored, in the console's words, before the store's text.
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The trunk \"S0 2\" could not be created, and nothing of it was stored.\r\n")))
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The trunk S0 2 could not be created, and nothing of it was stored.\r\n")))
         << boxes[0].toStdString();
     EXPECT_GT(boxes[0].count(u'\n'), 0) << "the store's text follows";
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM \"ports\"")), 0) << "nothing stored";

@@ -285,13 +285,13 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
         const char* keys; // its key and its trunk group's, by the row's first column
         Remove remove;    // null: the other console renames it instead
         Act act;
-        const char* says = nullptr;  // how the box begins, where the case holds it
+        const char* says = nullptr;  // how the box begins, where the case holds it ("%1": the row's name)
     };
     const char* groupKey = R"(SELECT CAST("GroupID" AS TEXT) FROM "groups" WHERE "Name" = ?)";
     const char* entryKey = R"(SELECT CAST("EntryID" AS TEXT) FROM "phonebook_entries" WHERE "Name" = ?)";
     const char* portKey = R"(SELECT CAST("PortID" AS TEXT) || ',' || CAST("PortBundleID" AS TEXT) FROM "ports" WHERE "Name" = ?)";
     const Case cases[] = {
-        {{"Groups"}, "Sales team", groupKey, group, Save},
+        {{"Groups"}, "Sales team", groupKey, group, Save, "The group %1 could not be saved; nothing of this Apply was stored.\n"},
         {{"Locations"}, "Potsdam", R"(SELECT CAST("LocationID" AS TEXT) FROM "locations" WHERE "Name" = ?)", location, Save},
         {{"Feature Profiles"}, "Spare", R"(SELECT CAST("FeatureProfileID" AS TEXT) FROM "feature_profiles" WHERE "Name" = ?)", feature, Save,
          "The feature profile Spare could not be saved"},
@@ -300,11 +300,13 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
         {{"Routing Table"}, "600", R"(SELECT CAST("RoutedNumbersEntryID" AS TEXT) || ',' || CAST("PortBundleID" AS TEXT) FROM "routed_numbers" WHERE "Priority" = CAST(? AS INTEGER))", route, Save},
         {{"Phonebook"}, "", entryKey, entry, Save},
         {{"Users"}, "", R"(SELECT CAST("UserID" AS TEXT) FROM "users" WHERE "Name" = ?)", userOf, Save},
-        {{"Trunks"}, "Old system", portKey, trunk, Save},
+        {{"Trunks"}, "Old system", portKey, trunk, Save, "The trunk %1 could not be saved.\n"},
         // Its one trunk gone just before.
-        {{"Trunk Groups"}, "SIP gateway", R"(SELECT CAST("PortBundleID" AS TEXT) FROM "port_bundles" WHERE "Name" = ?)", trunkGroup, Save},
+        {{"Trunk Groups"}, "SIP gateway", R"(SELECT CAST("PortBundleID" AS TEXT) FROM "port_bundles" WHERE "Name" = ?)", trunkGroup, Save,
+         "The trunk group %1 could not be saved.\n"},
         {{"Trunk Groups", "ISDN Berlin"}, "S2M 2", portKey, trunk, Save},
-        {{"Fax Server", "Fax Channels"}, "", R"(SELECT CAST("ChannelID" AS TEXT) FROM "fax_channels" WHERE "Name" = ?)", channel, Save},
+        {{"Fax Server", "Fax Channels"}, "", R"(SELECT CAST("ChannelID" AS TEXT) FROM "fax_channels" WHERE "Name" = ?)", channel, Save,
+         "The fax channel %1 could not be saved; nothing of this Apply was stored.\n"},
         {{"Routing Table"}, "300", R"(SELECT CAST("RoutedNumbersEntryID" AS TEXT) || ',' || CAST("PortBundleID" AS TEXT) FROM "routed_numbers" WHERE "Priority" = CAST(? AS INTEGER))", route, Delete},
         {{"Groups"}, "Hotline", R"(SELECT CAST("GroupID" AS TEXT) FROM "groups" WHERE "Name" = ?)", nullptr, Save},
         {{"Phonebook"}, "Canteen", entryKey, nullptr, Save},
@@ -390,10 +392,12 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
         const QString said = boxes.join(u'|');
         std::printf("[%s %s] %s\n", qPrintable(c.list.join(u'/')), qPrintable(name), qPrintable(said));
         if (c.says)
-            EXPECT_TRUE(said.startsWith(QLatin1String(c.says))) << said.toStdString();
+            EXPECT_TRUE(said.startsWith(QString::fromLatin1(c.says).replace(QLatin1String("%1"), name))) << said.toStdString();
         if (c.remove) {
-            if (c.act == Save)
-                EXPECT_TRUE(said.contains(QLatin1String("no longer"))) << said.toStdString();
+            // Gone, said as every kind says it: by its kind, with the likely reason.
+            static const QRegularExpression gone(QStringLiteral("\nThe [a-z ]+(?: [^\n]+)? is no longer in the store; another administrator "
+                                                                "may have deleted it\\."));
+            EXPECT_TRUE(gone.match(said).hasMatch()) << said.toStdString();
             EXPECT_EQ(RowOf(name), -1) << "still listed after: " << said.toStdString();
             EXPECT_FALSE(ChildNames(list).contains(name)) << "still in the tree after: " << said.toStdString();
         } else {

@@ -623,7 +623,7 @@ TEST_P(RemovalsAndPastesTest, ADeletionNamesTheSettingItClearsElsewhereAndLogsIt
     QStringList asked;
     for (const FakeConsole::Box& b : consoles[0].console.boxes) asked << b.text;
     ASSERT_FALSE(asked.isEmpty());
-    EXPECT_TRUE(asked[0].contains(QStringLiteral("Deleting it also clears “Undeliverable calls go to” of the location Leipzig."))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Deleting it also clears \"Undeliverable calls go to\" of the location Leipzig."))) << asked[0].toStdString();
     EXPECT_EQ(Count("users", "\"Name\" = 'Anna Berger'"), 0);
     EXPECT_EQ(Count("locations", "\"Name\" = 'Leipzig' AND \"InternalNumberIDForUndeliverableCalls\" IS NULL"), 1);
     EXPECT_EQ(Count("change_log", "\"ItemName\" = 'Location: Leipzig' AND \"ID\" > ?", {last}), 1);

@@ -97,12 +97,13 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                 second.Close();
                 continue;
             }
-            // The refusal names the object as the other console's list names it: its own Apply
-            // below reads it again, renamed by the first console or not.
+            // The refusal names the object as the other console's list names it, never by a value
+            // of the refusal's own look at the store: a result list reads its rows again at that
+            // console's Apply below; a node shows the name its own Apply kept (read at the refusal).
             // A list that keeps the name it read ("" as `listedBy`) takes the new one only later.
             QString later;
-            if (kind.nameMember && f.member == kind.nameMember && !(kind.listedBy && *kind.listedBy))
-                (kind.listedBy ? later : name) = mineNow;
+            const bool renamed = kind.nameMember && f.member == kind.nameMember && !(kind.listedBy && *kind.listedBy);
+            if (renamed) (kind.resultItem && !kind.listedBy ? name : later) = mineNow;
             // The other console saves without having touched the field: it stays as the first set it.
             ASSERT_TRUE(second.Apply()) << Boxes().toStdString();
             ASSERT_TRUE(boxes.empty()) << Boxes().toStdString();
@@ -110,6 +111,11 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
             OnField(second, kind, f, [&](CBasePropertyPage* page, QWidget* theirs) {
                 ASSERT_TRUE(page && theirs);
                 if (values > 2) {
+                    if (renamed && !kind.resultItem) {
+                        LPCWSTR shown = nullptr;
+                        theirNode->GetDisplayName(&shown);
+                        name = QString::fromWCharArray(shown);
+                    }
                     Change(theirs, 2, f.row);
                     ASSERT_NE(ValueOf(theirs, f.row), mineNow);
                     EXPECT_FALSE(Save(page));
@@ -119,6 +125,10 @@ TEST_P(SheetsTwoConsolesTest, EveryFieldOfEverySheetIsRefusedToTheLaterConsole)
                     const QString record = other != kind.recordOf.end() ? other->second : kind.item.arg(name);
                     EXPECT_TRUE(text.contains(QStringLiteral("The field \"%1\" of %2 was changed by ").arg(label.q(), record)))
                         << text.toStdString();
+                    // A first line that names the object by its kind names it alike.
+                    const QString first = text.section(u'\n', 0, 0);
+                    if (first.startsWith(QStringLiteral("The ") + kind.item.arg(QString())))
+                        EXPECT_TRUE(first.startsWith(QStringLiteral("The ") + kind.item.arg(name) + u' ')) << text.toStdString();
                     // The box is the sheet's that holds the field, and the sheet keeps the input.
                     EXPECT_EQ(boxes[0].owner, static_cast<QWidget*>(page->m_hSheetWnd));
                     EXPECT_NE(ValueOf(theirs, f.row), mineNow);
@@ -944,7 +954,7 @@ TEST_P(SheetsTwoConsolesTest, ARefusedRecordIsNamedAsItsListNamesIt)
     EXPECT_FALSE(mine.Apply());
     ASSERT_EQ(boxes.size(), 1u) << Boxes().toStdString();
     const QString text = boxes[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The trunk \"Analogue\" was not saved: its trunk group \"Analogue lines\" could not be saved")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The trunk Analogue was not saved: its trunk group Analogue lines could not be saved")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("The field \"Name\" of trunk group Analogue lines was changed by "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Potsdam"))) << text.toStdString();
