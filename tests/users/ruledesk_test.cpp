@@ -150,6 +150,7 @@ TEST_P(RuleDeskTest, TheForwardingsWindowWritesOnlyItsChangesAndRefusesAFieldCha
             EXPECT_EQ(icon, QMessageBox::Critical);
             EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.refusal)))) << boxes[0].toStdString();
             EXPECT_FALSE(boxes[0].contains(QStringLiteral("FwdOn"))) << boxes[0].toStdString();
+            EXPECT_FALSE(boxes[0].contains(QStringLiteral("Nothing was saved"))) << "said once, by the first line: " << boxes[0].toStdString();
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
             // The change log, as the console reads it, says what was changed in the window's words:
