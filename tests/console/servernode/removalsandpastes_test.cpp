@@ -580,6 +580,8 @@ TEST_P(RemovalsAndPastesTest, ADeletionOfARecordStillInUseNamesWhatUsesIt)
         std::cout << "[ in use   ] " << c.what << ": " << failed[0].toStdString() << std::endl;
         EXPECT_TRUE(failed[0].section(u'\n', 0, 0).contains(QLatin1String(c.shown))) << failed[0].toStdString();
         EXPECT_TRUE(failed[0].contains(QStringLiteral("It is still used by ") + QLatin1String(c.usedBy))) << failed[0].toStdString();
+        // The first line says it was not deleted; the box says it once.
+        EXPECT_FALSE(failed[0].contains(QStringLiteral("Nothing was deleted"))) << failed[0].toStdString();
         EXPECT_TRUE(StoreWordsIn(failed[0]).isEmpty()) << StoreWordsIn(failed[0]).join(u' ').toStdString() << " in: " << failed[0].toStdString();
     }
 }
