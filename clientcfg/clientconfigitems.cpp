@@ -90,18 +90,19 @@ struct ScalarLabel {
     int tag;
     UINT id;
     const wchar_t* fallback;
+    bool box = false;  // a switch the user's Forwardings window shows as a check box: yes or no
 };
 constexpr ScalarLabel kScalarLabels[] = {
-    {8, IDS_CLIENTITEM_FWD_ALL, L"Forward all calls"},
+    {8, IDS_CLIENTITEM_FWD_ALL, L"Forward all calls", true},
     {9, IDS_CLIENTITEM_FWD_ALL_NUMBER, L"Forward all calls to"},
-    {10, IDS_CLIENTITEM_FWD_ALL_VOICEMAIL, L"Forward all calls to the voicemail"},
-    {14, IDS_CLIENTITEM_FWD_NOANSWER, L"Forward on no answer"},
+    {10, IDS_CLIENTITEM_FWD_ALL_VOICEMAIL, L"Forward all calls to the voicemail", true},
+    {14, IDS_CLIENTITEM_FWD_NOANSWER, L"Forward on no answer", true},
     {15, IDS_CLIENTITEM_FWD_NOANSWER_TIMEOUT, L"Forward on no answer after (seconds)"},
     {16, IDS_CLIENTITEM_FWD_NOANSWER_NUMBER, L"Forward on no answer to"},
-    {17, IDS_CLIENTITEM_FWD_NOANSWER_VOICEMAIL, L"Forward on no answer to the voicemail"},
-    {18, IDS_CLIENTITEM_FWD_BUSY, L"Forward when busy"},
+    {17, IDS_CLIENTITEM_FWD_NOANSWER_VOICEMAIL, L"Forward on no answer to the voicemail", true},
+    {18, IDS_CLIENTITEM_FWD_BUSY, L"Forward when busy", true},
     {19, IDS_CLIENTITEM_FWD_BUSY_NUMBER, L"Forward when busy to"},
-    {20, IDS_CLIENTITEM_FWD_BUSY_VOICEMAIL, L"Forward when busy to the voicemail"},
+    {20, IDS_CLIENTITEM_FWD_BUSY_VOICEMAIL, L"Forward when busy to the voicemail", true},
     {22, IDS_CLIENTITEM_RIGHT_OWN_SKINS, L"Use own skins"},
     {23, IDS_CLIENTITEM_RIGHT_CHOOSE_SKIN, L"Choose a skin"},
     {27, IDS_CLIENTITEM_CALL_WINDOW, L"Show the call window on incoming calls"},
@@ -194,7 +195,9 @@ CClientConfigItems::CClientConfigItems(const CClientConfig& c)
     for (const auto& item : CClientConfig::IntItems()) {
         QByteArray v;
         PutInt(v, c.*item.member);
-        put({item.tag, Key::kWhole}, v, QString::number(c.*item.member));
+        const bool box = std::ranges::any_of(kScalarLabels, [&](const ScalarLabel& l) { return l.tag == item.tag && l.box; });
+        put({item.tag, Key::kWhole}, v,
+            box ? (c.*item.member ? QStringLiteral("yes") : QStringLiteral("no")) : QString::number(c.*item.member));
     }
     for (const auto& item : CClientConfig::TextItems()) {
         QByteArray v;

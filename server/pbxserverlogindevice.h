@@ -3,6 +3,7 @@
 // from, one tick per kind, kept as a bit mask.
 #include "console/controls/quadrelbuddycheckbox.h"
 #include "console/controls/quadrelchecklistbox.h"
+#include "clientcfg/pages/logindevices.h"
 #include "server/serversettingspage.h"
 
 class CPBXServerLoginDevice : public CServerSettingsPage {
@@ -13,9 +14,9 @@ public:
     BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
-    static constexpr int kItems = 4;
+    static constexpr int kItems = LoginDevices::kKinds;
     // The bit each item of the list stands for, in list order.
-    static constexpr BYTE kItemBits[kItems] = {0x02, 0x04, 0x10, 0x08};
+    static constexpr const BYTE (&kItemBits)[kItems] = LoginDevices::kBits;
     CString m_strDescription;
 
 protected:

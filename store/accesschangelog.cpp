@@ -4,6 +4,7 @@
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/filecategories.h"
+#include "users/userids.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
@@ -125,6 +126,15 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     words.NameValues(QStringLiteral("Category"), std::move(categoryNames));
     words.NameValues(QStringLiteral("FeatureID"), std::move(featureNames));
     words.NameValues(QStringLiteral("ProviderID"), std::move(providerNames));
+    // A recording codec by its name in the server's list, as the user's and the server's pages
+    // offer it; the user's 0 is the server's codec.
+    QHash<QString, QString> codecNames;
+    for (const RecordingCodecItem& c : GetRecordingCodecs())
+        codecNames.insert(QString::number(c.CodecID), c.CodecName.q());
+    words.NameValues(QStringLiteral("RecCodec"), codecNames);
+    words.NameValues(QStringLiteral("VoiceMailRecCodec"), codecNames);
+    codecNames.insert(QStringLiteral("0"), LoadText(IDS_CODEC_SERVER_DEFAULT).q());
+    words.NameValues(QStringLiteral("RecordingCodec"), std::move(codecNames));
     // The keys of other rows in the entry being read, by the names the store's reading knows.
     const CMChangeLogItemNames* rowNames = nullptr;
     const CChangeLogWords::RowName rowName = [&rowNames](const CMZTableDef& table, qint64 key) {

@@ -1,6 +1,8 @@
 #include "store/changelogwords.h"
 #include "store/pagefields.h"
 
+#include "clientcfg/pages/clientpageids.h"
+#include "clientcfg/pages/logindevices.h"
 #include "console/controls/accountnames.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/timeformat.h"
@@ -299,6 +301,35 @@ QString TrunkGroupType(int value)
 {
     return GetTrunkGroupTypeName(value).q();
 }
+QString LoginDeviceKinds(int mask)
+{
+    // The kinds ticked on the server's or the user's page, as the pages list them; none ticked a
+    // blank field; a bit no kind stands for is not read.
+    QStringList kinds;
+    int known = 0;
+    for (int i = 0; i < LoginDevices::kKinds; ++i) {
+        known |= LoginDevices::kBits[i];
+        if (mask & LoginDevices::kBits[i])
+            kinds << LoadText(IDS_LOGIN_KIND_FIRST + static_cast<UINT>(i)).q();
+    }
+    return mask < 0 || (mask & ~known) ? QString() : kinds.isEmpty() ? QStringLiteral("") : kinds.join(QStringLiteral(", "));
+}
+QString UserLoginDevices(int mask)
+{
+    // The user's page: the server's setting, else the user's own kinds.
+    if (mask >= 0 && (mask & LoginDevices::kUseServer))
+        return CPageFields::FormLabel(userids::IDD_LOGIN_DEVICE, IDC_LOGIN_USE_SERVER);
+    return LoginDeviceKinds(mask);
+}
+QString SiteConnection(int value)
+{
+    // A connected site's link is a trunk's site connection, by the words of the trunk's presence dialog.
+    return CPageFields::Choices("ports", "SiteConnectionType").value(value);
+}
+QString SiteConnectionLabel()
+{
+    return CPageFields::Of("ports", "SiteConnectionType").label;
+}
 struct CodeField {
     const char* table;
     const char* column;
@@ -344,7 +375,15 @@ constexpr CodeField kCodeFields[] = {
     {"fax_client_settings", "TextMarginRight", &Centimetres},
     {"fax_client_settings", "TextMarginBottom", &Centimetres},
     // A provider profile's type as the trunk lists name a trunk group's.
-    {"provider_profiles", "PortBundleType", &TrunkGroupType},
+    {"provider_profiles", "PortBundleType", &TrunkGroupType},    {"users", "LoginDeviceType", &UserLoginDevices},
+    {"global_config", "LoginDeviceType", &LoginDeviceKinds},
+    {"connected_sites", "LinkType", &SiteConnection, false, &SiteConnectionLabel},
+};
+// Flags kept as numbers that the pages show as check boxes (or that read as one, a call list kept
+// while its length is not 0); a field kept as a flag reads so too.
+constexpr std::pair<const char*, const char*> kCheckFields[] = {
+    {"users", "EnablePhoneCallList"}, {"users", "DelRedialListOnExit"}, {"users", "DelPhoneCallListOnExit"},
+    {"users", "DelPhoneCBListOnExit"}, {"users", "FwdSecCall"},
 };
 // Fields the log names apart from another of their record that has the same label: a trunk
 // group's provider profile (its id) beside the provider as the lists show it (its settings' name).
@@ -473,6 +512,12 @@ CChangeLogWords::CChangeLogWords()
                         partyKind = kLocalParty;
             }
             Field field{label, target, shown, page, isOwnKey, party, partyKind, f.follows};
+            const bool check = f.type == CMZFieldType::Bool ||
+                               std::any_of(std::begin(kCheckFields), std::end(kCheckFields), [&](const auto& c) {
+                                   return std::strcmp(def->table, c.first) == 0 && std::strcmp(f.name, c.second) == 0;
+                               });
+            if (check && field.page.shown == CPageFields::Shown::AsStored)
+                field.page.shown = CPageFields::Shown::Check;
             if (code) {
                 field.code = code->words;
                 field.codeLines = code->lines;

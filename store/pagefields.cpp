@@ -13,6 +13,7 @@
 // The users' column id repeats the directory's; this file uses neither.
 #define IDS_COLUMN_NAME IDS_USER_COLUMN_NAME
 #include "users/userids.h"
+#include "users/usertypes.h"
 #undef IDS_COLUMN_NAME
 // The server's, the trunks' and the fax pages' ids each in their own namespace: areas give some
 // names (a column's title, a sound button) numbers of their own.
@@ -77,7 +78,9 @@ constexpr PageField kPageFields[] = {
     {"users", "QuadrelLoginAllowed", IDD_USER_AUTHENTICATION, IDC_AUTH_OWN, S::Check},
     {"users", "SIPLoginAllowed", IDD_USER_SIP, IDC_SIP_ALLOWED, S::Check},
     {"users", "SIPAuthMode", IDD_USER_SIP, IDC_SIP_MODE, S::AsStored},
-    {"users", "FaxType", IDD_USER_ADMIN, IDC_ADMIN_FAX_TYPE, S::AsStored},
+    {"users", "FaxType", IDD_USER_ADMIN, IDC_ADMIN_FAX_TYPE, S::Choice, kUserTypeTexts, std::size(kUserTypeTexts)},
+    // A codec id of the server's list, named as that list names it (see the change log's reading).
+    {"users", "RecordingCodec", IDD_USER_MAILBOX, IDC_MAILBOX_CODEC, S::AsStored},
     {"users", "Locked", IDD_USER_ADMIN, IDC_ADMIN_ACTIVE, S::InverseCheck},
     {"global_config", "MailServer", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SERVER, S::AsStored},
     {"global_config", "VoiceMailSenderAddress", serverids::IDD_SERVER_MAIL_SERVER, serverids::IDC_MAIL_SENDER, S::AsStored},

@@ -1,5 +1,6 @@
 #include "users/userfolder.h"
 
+#include "clientcfg/pages/logindevices.h"
 #include "console/coreids.h"
 #include "console/pbxserver.h"
 #include "console/usercacheentry.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // The row defers to the server's login-device mask.
-constexpr BYTE LOGIN_MASK_FROM_SERVER = 0x01;
+constexpr BYTE LOGIN_MASK_FROM_SERVER = LoginDevices::kUseServer;
 // The server's mask when the node has no connection.
 constexpr BYTE DEFAULT_LOGIN_MASK = 0x02;
 // Access right to change users.

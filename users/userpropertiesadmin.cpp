@@ -14,6 +14,7 @@
 #include "users/userdata.h"
 #include "users/userids.h"
 #include "users/userpropertiesauthentication.h"
+#include "users/usertypes.h"
 
 #include <QComboBox>
 
@@ -24,8 +25,6 @@ ON_BN_CLICKED(IDC_ADMIN_ACTIVE, &CUserPropertiesAdmin::OnActiveClicked)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr UINT kFaxTypeTexts[] = {IDS_FAX_TYPE_NONE, IDS_FAX_TYPE_FAX, IDS_FAX_TYPE_T38};
-
 // The active check box shows the opposite of the stored lock.
 void DDX_Active(CDataExchange* pDX, int id, int& locked)
 {
@@ -127,9 +126,9 @@ BOOL CUserPropertiesAdmin::OnInitDialog()
     if (faxTypes) {
         CImageList images;
         images.Create(IDB_FAX_TYPES, 16, 3, RGB(0, 255, 0));
-        for (int type = 0; type < 3; ++type) {
+        for (int type = 0; type < static_cast<int>(std::size(kUserTypeTexts)); ++type) {
             CString text;
-            text.LoadString(kFaxTypeTexts[type]);
+            text.LoadString(kUserTypeTexts[type]);
             const int i = faxTypes->AddString(text.GetString());
             faxTypes->SetItemData(i, static_cast<DWORD_PTR>(type));
             if (type < images.GetImageCount())

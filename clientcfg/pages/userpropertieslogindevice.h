@@ -1,13 +1,14 @@
 #pragma once
 // CUserPropertiesLoginDevice: the kinds of device the user may log on with, or the server's setting.
+#include "clientcfg/pages/logindevices.h"
 #include "platform/mfc/ui/checklistbox.h"
 #include "users/userpropertypage.h"
 
 class CUserPropertiesLoginDevice : public CUserPropertyPage {
 public:
     // Bits of the mask, in the order of the list's entries after the first.
-    static constexpr BYTE MaskUseServer = 0x01;
-    static constexpr BYTE KindBits[4] = {0x02, 0x04, 0x10, 0x08};
+    static constexpr BYTE MaskUseServer = LoginDevices::kUseServer;
+    static constexpr const BYTE (&KindBits)[LoginDevices::kKinds] = LoginDevices::kBits;
 
     CUserPropertiesLoginDevice();
     BOOL SetData(CUserData* user, CAccessServer* access) override;

@@ -84,6 +84,18 @@ TEST(ClientConfigItems, AChangeIsDescribedByItsItems)
     EXPECT_FALSE(CClientConfigItems::DescribeChange(QByteArray("\x09\0\0\0", 4), after.ToBlob(), &was, &now));
 }
 
+// A forwarding's switch reads as the Forwardings window's box does, not as its stored number.
+TEST(ClientConfigItems, AForwardingSwitchReadsAsItsBox)
+{
+    CClientConfig before, after;
+    after.ClientItem8 = 1;
+    after.ClientItem18 = 1;
+    QStringList was, now;
+    ASSERT_TRUE(CClientConfigItems::DescribeChange(before.ToBlob(), after.ToBlob(), &was, &now));
+    EXPECT_EQ(was, (QStringList{QStringLiteral("Forward all calls: no"), QStringLiteral("Forward when busy: no")}));
+    EXPECT_EQ(now, (QStringList{QStringLiteral("Forward all calls: yes"), QStringLiteral("Forward when busy: yes")}));
+}
+
 // Records as another writer may leave them: an item of tag 0 beside the header, and a tag that
 // stands twice. Each change is told, and copying what changed makes the other record.
 TEST(ClientConfigItems, ItemsOfAnotherWriterAreToldApartFromTheHeaderAndEachOther)

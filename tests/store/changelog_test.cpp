@@ -470,17 +470,25 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
     } cases[] = {
         {"Global Config: 1", "LCREnabled: 1\nSmtpPort: 25", "Use least cost routing: yes\nMail server port: 25"},
         {"Global Config: 1", "StunServer: stun.example.net\nRecDirections: 2", "STUN server: stun.example.net\nDirections: Outgoing calls only"},
-        {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 3", "First internal number: 100\nLog-on devices: 3"},
+        {"Global Config: 1", "NumberRangeStart: 100\nLoginDeviceType: 6", "First internal number: 100\nLog-on devices: Telephony client, Desk phone"},
         {"Fax Server Config: 1", "QueueScanInterval: 10\nDBLevel: 2", "Scan the queue every (1 to 100): 10\nTransmission level: 2"},
         {"Fax Server Config: 1", "TxConfAllToEmailAttachmentFormat: 3", "Attach: TIFF and PDF"},
         {"Fax Channel: Fax 1", "ReservedNumbers: 200\nStationID: +49 30 1", "Reserved for these numbers: 200\nStation ID: +49 30 1"},
         {"Fax Client Local Config: Anna Berger", "KeepSent: 1\nTextMarginLeft: 200", "Keep sent faxes: yes\nLeft margin (cm): 2"},
-        {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: 1\nAuthentication: Server setting"},
+        {"Port: Potsdam 1", "CodecG711: 1\nSIPAuthMode: 2", "Codec G.711: yes\nAuthentication: Server setting"},
         {"Provider Profile: Carrier", "DtmfMode: 1\nInbound_Called_NumberFormat: 0", "DTMF: 1\nIncoming called number: 0"},
         {"Port Number Range: 3", "HeadNumber: 301234\nTailNumberStart: 100", "Number: 301234\nFirst extension: 100"},
         {"User: Anna Berger", "WindowsLoginAllowed: 1\nSecondCallEnabled: 0",
          "Log on with Windows accounts: yes\nRefuse a second call while on the phone: yes"},
-        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: 0\nLog-on devices: 5"},
+        {"User: Anna Berger", "CodecG729: 0\nLoginDeviceType: 5", "Codec G.729: no\nLog-on devices: Use the server's setting"},
+        // The user's kinds of device as the page lists them (none ticked: a blank field), the user
+        // type by its choice's words, a call list kept or not as a box reads.
+        {"User: Anna Berger", "LoginDeviceType: 24\nEnablePhoneCallList: 1", "Log-on devices: Phone of the client, SIP phone\nKeep a call list: yes"},
+        {"User: Anna Berger", "LoginDeviceType: 0\nFaxType: 1", "Log-on devices:\nUser type: Fax (G.711)"},
+        {"User: Anna Berger", "FaxType: 0\nEnablePhoneCallList: 0\nFwdSecCall: 1", "User type: No fax\nKeep a call list: no\nForward a second call: yes"},
+        // A connected site's link as the trunk's presence dialog names the site connection.
+        {"Connected Site: Branch", "LinkType: 1\nIsLocalSite: 0", "Site connection: Loose\nIs local site: no"},
+        {"Connected Site: Branch", "LinkType: 0", "Site connection: Tight"},
         {"Time Slice: 7", "StartMinOfDay: 480\nEndMinOfDay: 1439", "From: 08:00\nTo: 23:59"},
         {"Time Slice: 7", "StartMinOfDay: 0\nEndMinOfDay: soon", "From: 00:00\nTo: soon"},
         {"Time Slice: 7", "DayOfWeek: 0\nStartMinOfDay: 480", "Day of week: Sunday\nFrom: 08:00"},
@@ -971,7 +979,8 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
     const int sales = id(QStringLiteral("INSERT INTO \"groups\" (\"Name\", \"Comment\", \"CallingType\", \"CallingTimeout\", \"AllowMemCalls\") "
                                         "VALUES ('Sales desk', 'Front office', 1, 25000, 0) RETURNING \"GroupID\""));
     const int support = id(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Support') RETURNING \"GroupID\""));
-    const int anna = id(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"SecondCallEnabled\") VALUES (?, 0) RETURNING \"UserID\""),
+    const int anna = id(QStringLiteral("INSERT INTO \"users\" (\"Name\", \"SecondCallEnabled\", \"RecordingCodec\", \"EnablePhoneCallList\") "
+                                       "VALUES (?, 0, 2, 1) RETURNING \"UserID\""),
                         {QStringLiteral("Anna\nBerger")});
     const int carla = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?) RETURNING \"UserID\""), {QStringLiteral("\nCarla")});
     const int blank = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('') RETURNING \"UserID\""));
@@ -1024,6 +1033,9 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
                        "VALUES (?, 'someone', 11, 'Admin Profile Role: Helpdesk, 1', 'AdminProfileID: 3\nRole: 1')"),
         {now.toMSecsSinceEpoch()});
 
+    // The console reads the server's settings, its recording codecs among them, when it connects.
+    ServerSettingsRecord settings;
+    ASSERT_EQ(access.GetServerConfiguration(&settings, TRUE), 0) << access.GetLastErrorText().q().toStdString();
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
     const QStringList items = Items(entries);
@@ -1046,6 +1058,8 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {QStringLiteral("Time slice: ISDN Berlin: 0049*, Tuesday"), QStringLiteral("To: 17:00")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("Refuse a second call while on the phone: yes")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("Name: Anna Berger")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("Recording codec: G.711 A-law")},
+        {QStringLiteral("User: Anna Berger"), QStringLiteral("Keep a call list: yes")},
         {QStringLiteral("User: %1").arg(blank), QString()},
         {QStringLiteral("Windows account: %1").arg(account.q()), QStringLiteral("User: Carla")},
         {QStringLiteral("Group member: Support, Anna Berger"), QString()},

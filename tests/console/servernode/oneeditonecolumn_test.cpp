@@ -19,7 +19,10 @@
 // table), and the few a control stands for beside it (AlsoColumns); where an edit makes other
 // fields required, what the walk types into them is theirs too.
 #include "sheetwalk.h"
+#include "store/changelogwords.h"
 #include "store/pagefields.h"
+#include "platform/storeclient/cmzchangelog.h"
+#include "platform/storeclient/cmztablecatalog.h"
 #include "storesnapshot.h"
 #include "../../directory/pagedriving.h"
 
@@ -2798,6 +2801,20 @@ const QSet<QString>& WordedLabels()
                 default:  // a time in the page's unit is a number
                     break;
                 }
+        // And the flags the log reads as boxes itself (a 1 of each reads "yes").
+        const CChangeLogWords words;
+        for (const ZConfigStore::CMZTableDef* def : ZConfigStore::CMZTableCatalog::Definitions()) {
+            const QString item = ZConfigStore::CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
+            for (const ZConfigStore::CMZFieldDef& f : def->fields) {
+                const QString line = words.Lines(QLatin1String(f.name) + QStringLiteral(": 1"), item, nullptr);
+                if (line.endsWith(QLatin1String(": yes")) && !line.contains(u'\n'))
+                    out.insert(line.chopped(5));
+            }
+        }
+        // A label a page gives a number too (a box and the field beside it) says nothing either way.
+        for (const auto& [table, column] : CPageFields::ShownFields())
+            if (const CPageFields::Field f = CPageFields::Of(table, column); f.shown == CPageFields::Shown::AsStored)
+                out.remove(f.label);
         return out;
     }();
     return labels;
