@@ -145,12 +145,9 @@ bool RuleDeskRedirection::Save(QString* error)
             e.Update(FALSE);
         return true;
     } catch (const std::exception& e) {
-        QString why = ZConfigStore::CMZSqlMapper::NameRefusal(RuleDeskErrorText(e), [this](const QString& field) { return LabelOf(field); },
-                                                              tr("the forwardings of %1").arg(m_session.UserName()));
         // The first line says already that nothing was saved.
-        const QString closing = QStringLiteral(" Nothing was saved.");
-        if (why.endsWith(closing))
-            why.chop(closing.size());
+        const QString why = ZConfigStore::CMZSqlMapper::WithoutClosing(ZConfigStore::CMZSqlMapper::NameRefusal(
+            RuleDeskErrorText(e), [this](const QString& field) { return LabelOf(field); }, tr("the forwardings of %1").arg(m_session.UserName())));
         *error = tr("The forwardings of %1 could not be saved.").arg(m_session.UserName()) + QStringLiteral("\n\n") + why;
         return false;
     }

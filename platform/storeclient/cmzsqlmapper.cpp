@@ -317,11 +317,14 @@ QString LastChangeOfRows(const std::shared_ptr<CMSession>& session, const std::v
     return {};
 }
 
+// The closing sentence of a refusal the store library words.
+const QString kNothingSaved = QStringLiteral(" Nothing was saved.");
+
 QString RefusalText(const QString& field, const QString& item, const QString& who)
 {
     // A field named in words (an item of a record kept in one field) is quoted as a label is.
     const QString named = field.contains(u' ') ? u'"' + field + u'"' : field;
-    return QStringLiteral("The field %1 of %2 was changed by %3 after you read it; reopen to see it. Nothing was saved.").arg(named, item, who);
+    return QStringLiteral("The field %1 of %2 was changed by %3 after you read it; reopen to see it.").arg(named, item, who) + kNothingSaved;
 }
 
 // A changed field that another connection changed after this entry read it: the write would undo
@@ -728,6 +731,11 @@ bool CMZSqlMapper::ReadAlike(CMZFieldType type, const CMZValue& a, const CMZValu
 {
     const auto noText = [](const CMZValue& v) { return v.IsNull() || v.Text().isEmpty(); };
     return a == b || (type == CMZFieldType::Text && noText(a) && noText(b));
+}
+
+QString CMZSqlMapper::WithoutClosing(const QString& refusal)
+{
+    return refusal.endsWith(kNothingSaved) ? refusal.chopped(kNothingSaved.size()) : refusal;
 }
 
 QString CMZSqlMapper::NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item)

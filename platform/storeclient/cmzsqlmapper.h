@@ -81,6 +81,8 @@ public:
     // empty label keeps the store's name) and the item by `item` (empty keeps the store's); any
     // other text as it is.
     static QString NameRefusal(const QString& text, const std::function<QString(const QString& field)>& label, const QString& item);
+    // A refusal without its closing "Nothing was saved.", for a box whose first line says it.
+    static QString WithoutClosing(const QString& refusal);
 
     static QString Quote(const char* identifier);
     static QString EscapeLike(const QString& text);
