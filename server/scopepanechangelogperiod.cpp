@@ -8,11 +8,11 @@
 #include "server/timetextformatter.h"
 #include "store/accesscds.h"
 #include "platform/com/unknwn.h"
+#include "platform/storeclient/cmchangelogtext.h"
 #include "platform/win/timeformat.h"
 
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <iterator>
 
@@ -132,11 +132,12 @@ void CScopePaneChangeLogPeriod::LoadEntries()
     // A value's cell is one line, so that every row keeps one line's height whatever comes first.
     const auto value = [&](const CString& text, const wchar_t** whole) {
         const QString v = text.q();
-        if (!v.contains(u'\n') && !v.contains(u'\r'))
+        const QString cell = ZConfigStore::CMChangeLogText::Cell(v);
+        // A value of one line is the cell's text itself.
+        if (cell.constData() == v.constData())
             return m_texts.Add(v);
         *whole = m_texts.Add(v);
-        static const QRegularExpression lineEnds(QStringLiteral("[\r\n]+"));
-        return m_texts.Add(v.split(lineEnds, Qt::SkipEmptyParts).join(QLatin1String("; ")));
+        return m_texts.Add(cell);
     };
     // The locale's formats once; a day's text once per day.
     const QLocale locale = QLocale::system();

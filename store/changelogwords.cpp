@@ -10,11 +10,11 @@
 #include "store/faxrecords.h"
 #include "store/filecategories.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
+#include "platform/storeclient/cmchangelogtext.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -659,17 +659,10 @@ QString CChangeLogWords::SplitName(const QString& name)
     return words;
 }
 
-QString CChangeLogWords::Item(const QString& item) const
+QString CChangeLogWords::Item(const QString& stored) const
 {
-    // A stored name with line breaks reads on one line, as a list shows it.
-    if (item.contains(u'\n') || item.contains(u'\r')) {
-        static const QRegularExpression lineEnds(QStringLiteral("\\s*[\r\n]+\\s*"));
-        const qsizetype cut = item.indexOf(QLatin1String(": "));
-        const qsizetype start = cut < 0 ? 0 : cut + 2;
-        QString name = item.mid(start);
-        name.replace(lineEnds, QStringLiteral(" "));
-        return Item(item.left(start) + name.trimmed());
-    }
+    // Whatever a writer stored, the item reads on one line, as a list shows a name.
+    const QString item = CMChangeLogText::OneLine(stored);
     if (item.startsWith(kSettingPrefix) && !m_settingWord.isEmpty()) {
         // By its page's label; one no page shows by the words of its name.
         const QStringView path = QStringView(item).mid(kSettingPrefix.size());
@@ -707,10 +700,11 @@ QString CChangeLogWords::Lines(const QString& lines, const QString& item, const 
         const QStringView path = QStringView(item).mid(kSettingPrefix.size());
         if (const auto setting = m_settings.find(path); setting != m_settings.end())
             return Relabel(lines, &setting->second.line, rowName);
-        // Its one line under the words of its name, as the item names it.
+        // Its one line under the words of its name, as the item names it; a value with line
+        // breaks on that line, as a labelled setting's reads.
         const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
         if (!name.isEmpty() && lines.startsWith(name) && QStringView(lines).mid(name.size()).startsWith(QLatin1String(": ")))
-            return SplitName(name.toString()).append(QStringView(lines).mid(name.size()));
+            return SplitName(name.toString()).append(QLatin1String(": ")).append(CMChangeLogText::OneLine(lines.mid(name.size() + 2)));
         return lines;
     }
     // An area's name holds no colon: the first one ends it.
@@ -784,8 +778,12 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     shown = ClockTime(value);
                 else if (found->second.shown == Shown::Day)
                     shown = DayName(value);
-                else if (found->second.shown == Shown::Right)
-                    shown = RightName(value.toInt());
+                else if (found->second.shown == Shown::Right) {
+                    // What is no number names no right: it reads as stored.
+                    bool number = false;
+                    if (const int right = value.toInt(&number); number)
+                        shown = RightName(right);
+                }
                 else if (found->second.shown == Shown::Account && !value.isEmpty())
                     shown = AccountName(value.toString());
                 else if (found->second.shown == Shown::DateTime)

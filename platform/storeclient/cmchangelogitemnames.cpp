@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmchangelogitemnames.h"
 
+#include "platform/storeclient/cmchangelogtext.h"
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
@@ -107,12 +108,10 @@ bool LineValue(const QString& lines, const char* field, QStringView* value)
     return false;
 }
 
-// A name as one line of the log: a stored line break reads as a space, none at either end.
-QString OneLine(QString name)
+// A name as one line of the log, no blanks at either end.
+QString OneLine(const QString& name)
 {
-    name.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    name.replace(u'\n', u' ').replace(u'\r', u' ');
-    return name.trimmed();
+    return CMChangeLogText::OneLine(name).trimmed();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/storeclient/cmuserphonebookenum.h"
 
-#include <QMultiHash>
-#include <QStringList>
+#include <map>
+#include <tuple>
 
 namespace ZConfigStore::ZUsers {
 
@@ -17,13 +17,15 @@ void CMUserPhonebookEnum::ReplaceUserEntries(int userId, const std::vector<Row>&
     ExecuteUserFilter(userId);
     CMUserPhonebookPrimaryCollection entries = get_PrimaryCollection();
     // An entry the rows hold as it is stays as it is (a missing text reads as an empty one): rows
-    // that are stored already write nothing, and only the others are removed or added.
+    // that are stored already write nothing, and only the others are removed or added. Compared
+    // field by field: any character may stand in a text.
+    using Key = std::tuple<QString, QString, QString>;
     const auto key = [](const QVariant& name, const QVariant& number, const QVariant& description) {
-        return QStringList{name.toString(), number.toString(), description.toString()}.join(QChar(0x1f));
+        return Key{name.toString(), number.toString(), description.toString()};
     };
-    QMultiHash<QString, std::size_t> wanted;
+    std::multimap<Key, std::size_t> wanted;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        wanted.insert(key(rows[i].name, rows[i].number, rows[i].description), i);
+        wanted.emplace(key(rows[i].name, rows[i].number, rows[i].description), i);
     std::vector<bool> kept(rows.size(), false);
     std::vector<CMUserPhonebookEntry> gone;
     for (int i = 0; i < entries.get_Count(); ++i) {
@@ -35,7 +37,7 @@ void CMUserPhonebookEnum::ReplaceUserEntries(int userId, const std::vector<Row>&
             gone.push_back(entry);
             continue;
         }
-        kept[found.value()] = true;
+        kept[found->second] = true;
         wanted.erase(found);
     }
     for (const CMUserPhonebookEntry& entry : gone)

@@ -30,10 +30,11 @@ bool IsNullColumn(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-// A row is named by its name where it has one; an empty name says nothing, so its key stands.
+// A row is named by its name where it has one; an empty name, or one of blanks and line breaks,
+// says nothing, so its key stands.
 bool Named(const QVariant& name)
 {
-    return !IsNullColumn(name) && !name.toString().isEmpty();
+    return !IsNullColumn(name) && !name.toString().trimmed().isEmpty();
 }
 
 QString ChangeValueText(CMZFieldType type, const QVariant& column)

@@ -12,12 +12,15 @@
 #include "server/serverimages.h"
 #include "store/accesscds.h"
 #include "storefixture.h"
+#include "tests/fixtures/mutatebytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <random>
 
 
 namespace {
@@ -217,6 +220,75 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
     const auto periods = Periods();
     ASSERT_EQ(periods.size(), 1u);
     EXPECT_EQ(Items(periods[0]), expected);
+}
+
+// Whatever a stored row holds (line breaks anywhere, before an item's first ": " too, control
+// characters, separators, text no page wrote), the node lists every entry, each cell on one line.
+TEST_P(ChangeLogNodeTest, AnyStoredRowListsOnOneLine)
+{
+    InstallTestStrings(LogWords({{48700, QStringLiteral("View users")}, {937, QStringLiteral("Monday")}}));
+    const int anna = fixture->Scalar(QStringLiteral(R"(INSERT INTO "users" ("Name") VALUES (?) RETURNING "UserID")"),
+                                     {QStringLiteral("Anna\u2028Berger\x01")})
+                         .toInt();
+    const QString items[] = {
+        QStringLiteral("User: Anna"), QStringLiteral("User\n: Anna"), QStringLiteral("Us\ner: An\r\nna"),
+        QStringLiteral("Admin Profile Role: 1, 0"), QStringLiteral("Membership: 1, %1").arg(anna),
+        QStringLiteral("Setting: Server/Config/PublicServerIPAddress"), QStringLiteral("Setting: Server/X\nY"),
+        QStringLiteral("Time Slice: 1"), QStringLiteral("Time Slice: 1, \n1"), QStringLiteral("Signal Relation: 1"),
+        QStringLiteral("User NT Account: S-1-22-1-0\n"), QStringLiteral("Feature: 1, {x}"), QStringLiteral(": \n: "),
+        QStringLiteral("\u2029\u0085\x0b\x0c\t\x1f\x7f"), QString(),
+    };
+    const QString values[] = {
+        QStringLiteral("Name: Anna\nComment: a: b"), QStringLiteral("LocalUserId: %1\nSignalToSiteId: 2\nSignalToUserId: 7").arg(anna),
+        QStringLiteral("Role: x\n"), QStringLiteral("DayOfWeek: 1\r\nStartMinOfDay: 480\u2028EndMinOfDay: 9\x01"),
+        QStringLiteral("PublicServerIPAddress: a\n\nb"), QStringLiteral("\n: \n"), QStringLiteral("UserID: %1\nName: \u2029").arg(anna),
+        QString(),
+    };
+    // The table above, then rows made of its texts by random edits.
+    struct Row {
+        QString item, before, after;
+    };
+    std::vector<Row> rows;
+    for (const QString& item : items)
+        for (size_t v = 0; v < std::size(values); v += 3)
+            rows.push_back({item, values[v], values[(v + 1) % std::size(values)]});
+    std::mt19937 rng(20261218);
+    static const QString tokens[] = {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral(": "), QStringLiteral(", "),
+                                     QStringLiteral("\u2028"), QStringLiteral("\x1f"), QStringLiteral("\x85"), QStringLiteral(" ")};
+    const auto mutate = [&](const QString& text) {
+        QString m = QString::fromUtf8(MutateBytes(text.toUtf8(), rng, {0x0A0D3A20, 0x203A0A0D}, 16));
+        for (int i = static_cast<int>(rng() % 3); i > 0; --i)
+            m.insert(static_cast<qsizetype>(rng() % static_cast<quint32>(m.size() + 1)), tokens[rng() % std::size(tokens)]);
+        // A text column holds no NUL character.
+        return m.remove(QChar(0));
+    };
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({mutate(items[rng() % std::size(items)]), mutate(values[rng() % std::size(values)]),
+                        mutate(values[rng() % std::size(values)])});
+    const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    const auto text = [](const QString& t) { return t.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t); };
+    for (const Row& r : rows)
+        fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", "
+                                       "\"ModifiedValue\") VALUES (?, ?, 11, ?, ?, ?) RETURNING \"ID\""),
+                        {at, QStringLiteral("admin"), r.item, text(r.before), text(r.after)});
+    node->CreateChildren();
+    CScopePaneChangeLogPeriod* period = Periods().back();
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    size_t listed = 0;
+    const QRegularExpression breaks(QStringLiteral("[\\x{0}-\\x{1f}\\x{7f}-\\x{9f}\\x{2028}\\x{2029}]"));
+    while (period->GetNextResultItem(&cursor, &record, nullptr)) {
+        const Row& r = rows[std::min(listed, rows.size() - 1)];
+        ++listed;
+        for (int column : {2, 4, 5}) {
+            LPCWSTR cell = nullptr;
+            ASSERT_TRUE(period->GetResultText(column, record->value, &cell));
+            const QString shown = QString::fromWCharArray(cell);
+            EXPECT_FALSE(breaks.match(shown).hasMatch())
+                << "column " << column << ": " << shown.toStdString() << " of " << r.item.toStdString() << " / " << r.after.toStdString();
+        }
+    }
+    EXPECT_EQ(listed, rows.size());
 }
 
 // The date column sorts as dates do: the 3rd before the 15th, whatever their texts say.

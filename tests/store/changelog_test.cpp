@@ -1137,6 +1137,55 @@ TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
     EXPECT_EQ(Entries().front().item, membership);
 }
 
+// What other writers stored reads as it is or by the row's key, never as a field's word it does
+// not say: a removed row named by blanks and line breaks is named by its key as one without a name
+// is; a right that is no number reads as stored; a setting without a label and a value of several
+// lines reads on one line; an item broken before its area's colon lists on one line.
+TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
+{
+    const auto id = [&](const QString& sql, const QVariantList& binds = {}) { return store.Scalar(sql, binds).toInt(); };
+    const int blanks = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('   ') RETURNING \"UserID\""));
+    const int breaks = id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES (?) RETURNING \"UserID\""), {QStringLiteral(" \r\n\n ")});
+    const int site = store.AddConnectedSite(QStringLiteral("\n  \n"), false, 1);
+    Raw(QStringLiteral("DELETE FROM \"change_log\""));
+    for (int user : {blanks, breaks})
+        ASSERT_EQ(access.DeleteUser(user), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteConnectedSite(site)) << access.GetLastErrorText().q().toStdString();
+    const QString right = CChangeLogWords::RightName(0);
+    ASSERT_FALSE(right.isEmpty());
+    const struct {
+        QString item, after;         // as another writer stored them
+        QString shownItem, shownLine;  // as the log reads them; the line: one of the modified value's
+    } stored[] = {
+        {QStringLiteral("Admin Profile Role: Helpdesk, 0"), QStringLiteral("Role: abc"), QString(), QStringLiteral("Right: abc")},
+        {QStringLiteral("Admin Profile Role: Helpdesk, 0"), QStringLiteral("Role: 0"), QString(), QStringLiteral("Right: %1").arg(right)},
+        {QStringLiteral("Setting: Server/Config/HQXClientID"), QStringLiteral("HQXClientID: first\nsecond"),
+         QStringLiteral("Server setting: HQX client ID"), QStringLiteral("HQX client ID: first second")},
+        {QStringLiteral("Us\ner: Anna"), QString(), QStringLiteral("Us er: Anna"), QString()},
+        {QStringLiteral("\nUser\r: \n"), QString(), QStringLiteral("User :"), QString()},
+    };
+    const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    for (const auto& s : stored)
+        Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"ModifiedValue\") "
+                           "VALUES (?, 'someone', 11, ?, ?)"),
+            {at, s.item, s.after});
+    std::list<ChangeLogRecord> entries;
+    ASSERT_TRUE(Today(&entries));
+    const QStringList items = Items(entries);
+    for (const QString& removed : {QStringLiteral("User: %1").arg(blanks), QStringLiteral("User: %1").arg(breaks),
+                                   QStringLiteral("Connected site: %1").arg(site)})
+        EXPECT_TRUE(items.contains(removed)) << removed.toStdString() << " among " << items.join(u'|').toStdString();
+    ASSERT_EQ(entries.size(), 3 + std::size(stored));
+    auto e = std::next(entries.begin(), 3);
+    for (const auto& s : stored) {
+        if (!s.shownItem.isEmpty())
+            EXPECT_EQ(e->ItemName.q().toStdString(), s.shownItem.toStdString());
+        if (!s.shownLine.isEmpty())
+            EXPECT_TRUE(e->ModifiedValue.q().split(u'\n').contains(s.shownLine)) << e->ModifiedValue.q().toStdString();
+        ++e;
+    }
+}
+
 TEST_P(ChangeLogTest, KindNames)
 {
     std::vector<CString> names;

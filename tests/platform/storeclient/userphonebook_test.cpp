@@ -85,3 +85,27 @@ TEST_P(UserPhonebookStoreTest, EntriesGoWithTheirUser)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
+
+TEST_P(UserPhonebookStoreTest, EntriesMatchFieldByFieldWhateverTheirTextsHold)
+{
+    CreateStore();
+    const int anna = InsertUser(QStringLiteral("Anna"));
+    auto m = Connect();
+    const QChar unit(0x1f);
+    // What is stored, and a file's row whose fields differ though the texts run together alike.
+    const struct {
+        CMUserPhonebookEnum::Row stored, file;
+    } cases[] = {
+        {{QStringLiteral("Doctor"), QStringLiteral("0301") + unit + QStringLiteral("2"), QString()},
+         {QStringLiteral("Doctor") + unit + QStringLiteral("0301"), QStringLiteral("2"), QString()}},
+        {{QStringLiteral("Garage"), QStringLiteral("0305"), QStringLiteral("tyres") + unit + QStringLiteral("oil")},
+         {QStringLiteral("Garage"), QStringLiteral("0305") + unit + QStringLiteral("tyres"), QStringLiteral("oil")}},
+    };
+    for (const auto& c : cases) {
+        m->GetUserPhonebookEnum().ReplaceUserEntries(anna, Rows{c.stored});
+        m->GetUserPhonebookEnum().ReplaceUserEntries(anna, Rows{c.file});
+        EXPECT_EQ(Listed(*m, anna), QStringList{c.file.name + u'=' + c.file.number + u'/' +
+                                                (c.file.description.isNull() ? QStringLiteral("(null)") : c.file.description)})
+            << c.file.name.toStdString();
+    }
+}
