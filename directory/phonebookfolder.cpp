@@ -360,7 +360,8 @@ UINT CPhonebookFolder::OnDelete(int count, LPARAM* items)
     if (count == 1) {
         const PhonebookRow* row = rows[0];
         question.FormatMessage(IDS_PHONEBOOK_DELETE_CONFIRM_ONE,
-                               row && row->record && row->record->Name ? row->record->Name : L"");
+                               row && row->record ? NameOrKey(CString(row->record->Name ? row->record->Name : L""), row->record->EntryID).GetString()
+                                                  : L"");
     } else {
         question.FormatMessage(IDS_PHONEBOOK_DELETE_CONFIRM_MANY, count);
     }

@@ -1,5 +1,6 @@
 #include "directory/profilesfolder.h"
 
+#include "console/util/stringhelpers.h"
 #include "console/componentdata.h"
 #include "console/wizardwrite.h"
 #include "console/pbxserver.h"
@@ -121,7 +122,7 @@ UINT CProfilesFolder::DeleteProfiles(std::vector<CFolder*> nodes, bool removeNod
     how.confirmManyId = m_texts.deleteConfirmMany;
     how.failedId = m_texts.deleteFailed;
     const auto profile = [](CFolder* n) { return dynamic_cast<CProfileUserFolder*>(n); };
-    how.name = [profile](CFolder* n) { return profile(n) ? profile(n)->Name() : CString(); };
+    how.name = [profile](CFolder* n) { return profile(n) ? NameOrKey(profile(n)->Name(), profile(n)->Id()) : CString(); };
     how.sheetOpen = [profile](CFolder* n) {
         CProfileUserFolder* p = profile(n);
         if (!p || !p->SheetOpen())

@@ -1,5 +1,6 @@
 #include "directory/scopepanelocations.h"
 
+#include "console/util/stringhelpers.h"
 #include "console/componentdata.h"
 #include "console/consoleids.h"
 #include "console/coreids.h"
@@ -218,7 +219,8 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
     }
     CString question;
     if (count == 1)
-        question.FormatMessage(LoadText(IDS_LOCATION_DELETE_ONE), nodes[0] ? nodes[0]->Record().Name.GetString() : L"");
+        question.FormatMessage(LoadText(IDS_LOCATION_DELETE_ONE),
+                               nodes[0] ? NameOrKey(nodes[0]->Record().Name, nodes[0]->Record().LocationID).GetString() : L"");
     else
         question.FormatMessage(LoadText(IDS_LOCATION_DELETE_MANY), count);
     if (!AskYesNoIdText(IDS_LOCATION_DELETE_CAPTION, question, TRUE))

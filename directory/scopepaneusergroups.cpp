@@ -1,5 +1,6 @@
 #include "directory/scopepaneusergroups.h"
 
+#include "console/util/stringhelpers.h"
 #include "console/componentdata.h"
 #include "console/coreids.h"
 #include "console/coreimages.h"
@@ -233,7 +234,7 @@ UINT CScopePaneUserGroups::DeleteGroups(const std::vector<CScopePaneUserGroup*>&
     }
     CString question;
     if (nodes.size() == 1)
-        question.FormatMessage(IDS_GROUP_DELETE_ONE, nodes[0]->Name().GetString());
+        question.FormatMessage(IDS_GROUP_DELETE_ONE, NameOrKey(nodes[0]->Name(), nodes[0]->GroupID()).GetString());
     else
         question.FormatMessage(IDS_GROUP_DELETE_MANY, static_cast<int>(nodes.size()));
     // A setting elsewhere that the deletion clears (a location's number for undeliverable calls).

@@ -1,5 +1,6 @@
 #include "fax/scopepanefaxchannels.h"
 
+#include "console/util/stringhelpers.h"
 #include "console/pbxserver.h"
 #include "console/snapinrootstate.h"
 #include "fax/faxchannelsheetdef.h"
@@ -202,7 +203,8 @@ UINT CScopePaneFaxChannels::OnDelete(int count, LPARAM* items)
     Deletion d;
     d.captionId = IDS_FAX_DELETE_CHANNEL_CAPTION;
     if (count == 1)
-        d.question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL).GetString(), first ? first->channel.Name.GetString() : L"");
+        d.question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNEL).GetString(),
+                                 first ? NameOrKey(first->channel.Name, first->channel.ChannelID).GetString() : L"");
     else
         d.question.FormatMessage(LoadText(IDS_FAX_DELETE_CHANNELS).GetString(), count);
     d.remove = [this](FaxChannelRow& row) { return Access()->DeleteFaxChannel(row.channel.ChannelID, row.channel.AsRead) != FALSE; };

@@ -1,5 +1,6 @@
 #include "trunks/scopepanetrunkgroup.h"
 
+#include "console/util/stringhelpers.h"
 #include "console/coreids.h"
 #include "console/pbxserver.h"
 #include "console/usercacheentry.h"
@@ -482,7 +483,7 @@ UINT CScopePaneTrunkGroup::DeleteTrunks(int count, LPARAM* items)
     CString question;
     if (count == 1) {
         const TrunkResultItem* only = LiveItem(items[0]);
-        question.FormatMessage(LoadText(IDS_DELETE_TRUNK_ONE), only ? WithoutTabs(only->record.Name).GetString() : L"");
+        question.FormatMessage(LoadText(IDS_DELETE_TRUNK_ONE), only ? NameOrKey(WithoutTabs(only->record.Name), only->record.PortID).GetString() : L"");
     } else {
         CString number;
         number.Format(L"%d", count);

@@ -1,5 +1,6 @@
 #include "trunks/scopepanetrunkgroups.h"
 
+#include "console/util/stringhelpers.h"
 #include "console/componentdata.h"
 #include "console/coreids.h"
 #include "console/pbxserver.h"
@@ -170,7 +171,8 @@ UINT CScopePaneTrunkGroups::OnDelete(int count, LPARAM* items)
     if (count == 1) {
         if (!groups[0])
             return 0;
-        question.FormatMessage(LoadText(IDS_DELETE_GROUP_ONE), WithoutTabs(groups[0]->GetRecord().Name).GetString());
+        question.FormatMessage(LoadText(IDS_DELETE_GROUP_ONE),
+                               NameOrKey(WithoutTabs(groups[0]->GetRecord().Name), groups[0]->GetRecord().PortBundleID).GetString());
     } else {
         CString number;
         number.Format(L"%d", count);

@@ -191,6 +191,7 @@ private:
     // Takes the user out of a visited list, noting the row when the list's pane is shown.
     void RemoveFromVisited(CUserFolder* node, int userId);
     bool HasRight(int right) const;
+    // The user as questions and messages name it: by its name, else by its key.
     CString NameOf(const UserItem* item) const;
     // The modal sheet of a command over a freshly read user record; what the console refreshes.
     UINT RunSheetCommand(UserItem* item, UINT command);

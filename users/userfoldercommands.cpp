@@ -139,7 +139,8 @@ bool CUserFolder::HasRight(int right) const
 CString CUserFolder::NameOf(const UserItem* item) const
 {
     const UserListRecord* row = item && item->entry ? item->entry->row : nullptr;
-    return CString(row && row->Name ? row->Name : L"");
+    const CString name(row && row->Name ? row->Name : L"");
+    return item ? NameOrKey(name, item->userId) : name;
 }
 
 void CUserFolder::MarkBusy(bool busy)
@@ -440,7 +441,7 @@ UINT CUserFolder::RunSheetCommand(UserItem* item, UINT command)
         user = std::make_unique<CUserData>();
         user->UserID = item->userId;
         user->AccessServer = access;
-        user->Name = NameOf(item);
+        user->Name = item->entry && item->entry->row && item->entry->row->Name ? item->entry->row->Name : L"";
     } else {
         user = ReadUser(item);
         if (!user)

@@ -305,6 +305,11 @@ BOOL NormalizeNumberList(CString& text, BOOL allowRanges)
     return TRUE;
 }
 
+CString NameOrKey(const CString& name, long long key)
+{
+    return name.q().trimmed().isEmpty() ? CString(QString::number(key)) : name;
+}
+
 CString* FormatSizeKB(CString* out, unsigned long long bytes)
 {
     const unsigned long long kb = bytes == 0 ? 0 : (bytes < 1024 ? 1 : bytes / 1024);

@@ -46,6 +46,9 @@ CString* FilterNumberListChars(CString* out, const CString& text);
 BOOL NormalizeNumberList(CString& text, BOOL allowRanges);
 
 // Formatting
+// A row as a question or a message names it: by its name, or by its key where the name is empty or
+// only blanks and line breaks, as the change log names such a row.
+CString NameOrKey(const CString& name, long long key);
 CString* FormatSizeKB(CString* out, unsigned long long bytes);
 CString* GetSystemErrorText(CString* out, DWORD code);
 CString* GetDocumentsFolder(CString* out);

@@ -9,4 +9,5 @@ list(APPEND QUADREL_READER_TESTS
   ${t}/platform/audio/waveconvert_test.cpp
   ${t}/platform/cab/zcabinet_test.cpp
   ${t}/directory/phonebookcsv_test.cpp ${t}/directory/phonebookcsvfuzz_test.cpp
-  ${t}/server/firmwareheader_test.cpp ${t}/server/firmwareheaderfuzz_test.cpp)
+  ${t}/server/firmwareheader_test.cpp ${t}/server/firmwareheaderfuzz_test.cpp
+  ${t}/platform/storeclient/changelogtext_test.cpp)

@@ -461,6 +461,34 @@ TEST_P(UserCommandsTest, DeletingSeveralUsersAsksOnceAndGoesOnAfterNo)
     EXPECT_EQ(fixture->Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")).toInt(), 2);
 }
 
+// A user another writer stored without a name, or with one of blanks and line breaks, is asked
+// about by its key, as the change log names it.
+TEST_P(UserCommandsTest, TheDeleteQuestionNamesAUserWithoutANameByItsKey)
+{
+    InstallTestStrings({{IDS_DELETE_USER_QUESTION, QStringLiteral("Delete the user %1?")}});
+    const struct {
+        QString stored, asked;  // asked: empty for the user's key
+    } cases[] = {
+        {QString(QLatin1String("")), QString()},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("\r\n \n"), QString()},
+        {QStringLiteral("Carl"), QStringLiteral("Carl")},
+    };
+    std::vector<int> ids;
+    for (const auto& c : cases)
+        ids.push_back(AddUser(c.stored, QString()));
+    Connect();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        LPARAM items[] = {Value(ids[i])};
+        console.boxes.clear();
+        console.answers = {IDNO};
+        EXPECT_EQ(folder->OnDelete(1, items), 0u);
+        ASSERT_FALSE(console.boxes.isEmpty());
+        const QString name = cases[i].asked.isEmpty() ? QString::number(ids[i]) : cases[i].asked;
+        EXPECT_TRUE(console.boxes[0].text.startsWith(QStringLiteral("Delete the user %1?").arg(name))) << console.boxes[0].text.toStdString();
+    }
+}
+
 TEST_P(UserCommandsTest, CancelStopsTheDeletion)
 {
     const int carl = AddUser(QStringLiteral("Carl"), QString());
