@@ -120,9 +120,11 @@ void CMAdminFacade::ReadChangeLog(const CMZDateTime& from, const CMZDateTime& to
         e.m_kind = q.value(2).toInt();
         // The name the item had when written; an entry written before names were kept is named now.
         const QVariant shown = q.value(6);
-        e.m_itemName = shown.isNull() ? items.Named(q.value(3).toString()) : shown.toString();
         e.m_original = q.value(4).toString();
         e.m_modified = q.value(5).toString();
+        e.m_itemName = shown.isNull() ? items.Named(CMChangeLogItemNames::KeyedWhenBlank(
+                                            q.value(3).toString(), e.m_original.isEmpty() ? e.m_modified : e.m_original))
+                                      : shown.toString();
         each(e);
     }
 }

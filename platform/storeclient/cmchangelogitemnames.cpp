@@ -176,14 +176,7 @@ void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, cons
             m_learned[area->described].insert(id, shown.mid(area->prefix.size()));
         return;
     }
-    // Named tables with a key of one field, by their items' prefix.
-    static const std::vector<std::pair<QString, const CMZTableDef*>> named = [] {
-        std::vector<std::pair<QString, const CMZTableDef*>> out;
-        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
-            if (def->nameField >= 0 && def->primaryKey.size() == 1)
-                out.emplace_back(CMZChangeLog::AreaName(*def) + QStringLiteral(": "), def);
-        return out;
-    }();
+    const auto& named = NamedAreas();
     const auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return item.startsWith(n.first); });
     if (found == named.end())
         return;
@@ -202,6 +195,40 @@ void CMChangeLogItemNames::Learn(const QString& item, const QString& shown, cons
     // An item without a name shows the key instead.
     if (const qint64 id = key.toLongLong(&number); number && !name.isEmpty() && (!nameLine.isEmpty() || name != key))
         m_learned[def].insert(id, OneLine(name));
+}
+
+const std::vector<std::pair<QString, const CMZTableDef*>>& CMChangeLogItemNames::NamedAreas()
+{
+    // Named tables with a key of one field, by their items' prefix.
+    static const std::vector<std::pair<QString, const CMZTableDef*>> named = [] {
+        std::vector<std::pair<QString, const CMZTableDef*>> out;
+        for (const CMZTableDef* def : CMZTableCatalog::Definitions())
+            if (def->nameField >= 0 && def->primaryKey.size() == 1)
+                out.emplace_back(CMZChangeLog::AreaName(*def) + QStringLiteral(": "), def);
+        return out;
+    }();
+    return named;
+}
+
+QString CMChangeLogItemNames::KeyedWhenBlank(const QString& item, const QString& lines)
+{
+    // Most items have a name: only one of blanks and line breaks is looked at further.
+    const qsizetype cut = item.indexOf(QLatin1String(": "));
+    if (cut <= 0 || !QStringView(item).mid(cut + 2).trimmed().isEmpty())
+        return item;
+    const auto& named = NamedAreas();
+    const auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first.size() == cut + 2 && item.startsWith(n.first); });
+    if (found == named.end())
+        return item;
+    // The entry of a row added or removed lists its key first.
+    const CMZTableDef& def = *found->second;
+    const QLatin1String keyField(def.fields[static_cast<size_t>(def.primaryKey[0])].name);
+    QStringView key;
+    if (!lines.startsWith(keyField) || !LineValue(lines, keyField.data(), &key))
+        return item;
+    bool number = false;
+    key.toLongLong(&number);
+    return number ? found->first + key.toString() : item;
 }
 
 QString CMChangeLogItemNames::RowName(const CMZTableDef& target, qint64 key) const

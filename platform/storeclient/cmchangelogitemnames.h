@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace ZConfigStore {
@@ -44,6 +45,9 @@ public:
     // and name lines, a list's row by the item it was shown as), so that a key of a row the store no
     // longer has (a user deleted with its relations) is still named.
     void Learn(const QString& item, const QString& shown, const QString& lines);
+    // An item written before a row named by blanks or line breaks was named by its key ("User:   "),
+    // by the key its entry's lines (of the row added or removed) give; any other item as it is.
+    static QString KeyedWhenBlank(const QString& item, const QString& lines);
     // The name of the row of `target` with this key: as the store names it now, else as the entries
     // read so far named it; empty when neither does. Reads nothing.
     QString RowName(const CMZTableDef& target, qint64 key) const;
@@ -56,6 +60,8 @@ private:
         const CMZTableDef* described = nullptr;  // a list's row keyed by its own id, named by its row
     };
     static const std::vector<Area>& Areas();
+    // The named tables with a key of one field, by their items' prefix ("User: ").
+    static const std::vector<std::pair<QString, const CMZTableDef*>>& NamedAreas();
     // The area of an item ("Membership: 3, 16"), or null.
     static const Area* AreaOf(const QString& item);
     // The condition and binds that read only the wanted rows of a table; none: the whole table.

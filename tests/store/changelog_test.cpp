@@ -1139,7 +1139,7 @@ TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
 
 // What other writers stored reads as it is or by the row's key, never as a field's word it does
 // not say: a removed row named by blanks and line breaks is named by its key as one without a name
-// is; a right that is no number reads as stored; a setting without a label and a value of several
+// is, also in an entry an earlier console wrote; a right that is no number reads as stored; a setting without a label and a value of several
 // lines reads on one line; an item broken before its area's colon lists on one line.
 TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
 {
@@ -1165,6 +1165,12 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
         {QStringLiteral("\nUser\r: \n"), QString(), QStringLiteral("User :"), QString()},
     };
     const qint64 at = QDateTime::currentDateTime().toMSecsSinceEpoch();
+    // Removals an earlier console logged under the blank name itself.
+    for (const auto& [item, lines] : {std::pair{QStringLiteral("User:  \n"), QStringLiteral("UserID: 4711\nName:  \n")},
+                                      std::pair{QStringLiteral("Group: \r\n"), QStringLiteral("GroupID: 4712\nName: \r\n")}})
+        Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\") "
+                           "VALUES (?, 'someone', 1, ?, ?)"),
+            {at, item, lines});
     for (const auto& s : stored)
         Raw(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"ModifiedValue\") "
                            "VALUES (?, 'someone', 11, ?, ?)"),
@@ -1173,10 +1179,10 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
     ASSERT_TRUE(Today(&entries));
     const QStringList items = Items(entries);
     for (const QString& removed : {QStringLiteral("User: %1").arg(blanks), QStringLiteral("User: %1").arg(breaks),
-                                   QStringLiteral("Connected site: %1").arg(site)})
+                                   QStringLiteral("Connected site: %1").arg(site), QStringLiteral("User: 4711"), QStringLiteral("Group: 4712")})
         EXPECT_TRUE(items.contains(removed)) << removed.toStdString() << " among " << items.join(u'|').toStdString();
-    ASSERT_EQ(entries.size(), 3 + std::size(stored));
-    auto e = std::next(entries.begin(), 3);
+    ASSERT_EQ(entries.size(), 5 + std::size(stored));
+    auto e = std::next(entries.begin(), 5);
     for (const auto& s : stored) {
         if (!s.shownItem.isEmpty())
             EXPECT_EQ(e->ItemName.q().toStdString(), s.shownItem.toStdString());
