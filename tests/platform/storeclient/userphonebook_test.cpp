@@ -104,8 +104,7 @@ TEST_P(UserPhonebookStoreTest, EntriesMatchFieldByFieldWhateverTheirTextsHold)
     for (const auto& c : cases) {
         m->GetUserPhonebookEnum().ReplaceUserEntries(anna, Rows{c.stored});
         m->GetUserPhonebookEnum().ReplaceUserEntries(anna, Rows{c.file});
-        EXPECT_EQ(Listed(*m, anna), QStringList{c.file.name + u'=' + c.file.number + u'/' +
-                                                (c.file.description.isNull() ? QStringLiteral("(null)") : c.file.description)})
-            << c.file.name.toStdString();
+        const QString file = c.file.name + u'=' + c.file.number + u'/' + (c.file.description.isNull() ? QStringLiteral("(null)") : c.file.description);
+        EXPECT_EQ(Listed(*m, anna).join(u'|').toStdString(), file.toStdString());
     }
 }
