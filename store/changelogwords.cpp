@@ -79,8 +79,7 @@ constexpr std::pair<const char*, UINT> kFields[] = {
     {"UserId", 49850}, {"GroupId", 49851}, {"SiteId", 49852}, {"SignalToUserId", 49853},
     {"SignalToGroupId", 49854}, {"SignalToSiteId", 49855}, {"LocalUserId", 49856}, {"LocalGroupId", 49857},
     {"LocalSignalToUserId", 49858}, {"LocalSignalToGroupId", 49859}, {"PortBundleID", 49860},
-    {"RoutedNumbersEntryID", 49861}, {"NumberFilter", 49862}, {"UserRestriction", 49863},
-    {"GroupRestriction", 49864}, {"LocationRestriction", 49865}, {"SourceNumberRestriction", 49866},
+    {"RoutedNumbersEntryID", 49861}, {"SourceNumberRestriction", 49866},
     {"NoFurtherRetries", 49867}, {"GrantAccess", 49868},
 };
 // Labels told after the block above was full, and labels the console's lists and pages show already.

@@ -1,6 +1,7 @@
 #include "store/pagefields.h"
 
 #include "clientcfg/pages/clientpageids.h"
+#include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
 #include "directory/directoryids.h"
 #include "directory/groupcallingtype.h"
@@ -155,6 +156,15 @@ constexpr PageField kPageFields[] = {
     {"port_bundles", "SIPRegistrarPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR_PORT, S::AsStored},
     {"port_bundles", "SIPRegistrarInterval", trunkids::IDD_TG_SIP, trunkids::IDC_TG_INTERVAL, S::AsStored},
     {"routed_numbers", "PortBundleID", trunkids::IDD_ROUTING_GENERAL, trunkids::IDC_ROUTING_TRUNK_GROUP, S::AsStored},
+    {"routed_numbers", "NumberFilter", trunkids::IDD_ROUTING_TYPE, trunkids::IDC_ROUTING_ROUTE_FILTER, S::NumberFilter},
+    // Each condition by its box; its value the user, group or location it names.
+    {"routed_numbers", "UserRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_USER_CHECK, S::AsStored},
+    {"routed_numbers", "GroupRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_GROUP_CHECK, S::AsStored},
+    {"routed_numbers", "LocationRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_LOCATION_CHECK, S::AsStored},
+    // The server's switches say the opposite of the stored flags.
+    {"global_config", "CallsEnabled", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_CALLS_OFF, S::InverseCheck},
+    {"global_config", "LoginsEnabled", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_LOGINS_OFF, S::InverseCheck},
+    {"global_config", "LicenseAndReportingServer", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_REPORTING_SERVER, S::AsStored},
     {"locations", "InternationalCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_INTERNATIONAL, S::AsStored},
     // The limit's number; none (-1) is the limit's box unticked and the number blank.
     {"locations", "MaxInterlocationCalls", IDD_LOCATION_GENERAL, IDC_LOCATION_LIMIT, S::NumberOrNone},
@@ -613,6 +623,11 @@ QString CPageFields::Value(const Field& field, QStringView stored)
     switch (shown) {
     case Shown::AsStored:
         return QString();
+    case Shown::NumberFilter: {
+        // As the page shows a stored filter: a prefix with its "*".
+        CString shown;
+        return none ? QStringLiteral("") : NumberFilterFromStore(&shown, CString(stored.toString()))->q();
+    }
     case Shown::NumberOrNone:
         return none || (number && value < 0) ? QStringLiteral("") : number ? QString::number(value) : QString();
     case Shown::Check:

@@ -27,6 +27,7 @@ public:
         Choice,        // the index of a combo box's item or of a radio button of a group, by its text
         ForwardTarget, // a forwarding's target as the Forwardings window shows it: a number or the voicemail
         NumberOrNone,  // a number whose none (-1) the page shows as a blank field
+        NumberFilter,  // a number filter as the pages show one ("0190*" of the stored "0190")
     };
     struct Field {
         QString label;  // empty: no page shows it

@@ -405,7 +405,7 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
         QString shownItem, shownBefore, shownAfter;
     } cases[] = {
         {QStringLiteral("Port Bundle: Potsdam B"), QStringLiteral("NumberFilter: 0*"), QStringLiteral("NumberFilter: 1*\nNoFurtherRetries: yes"),
-         QStringLiteral("Trunk group: Potsdam B"), QStringLiteral("Filter: 0*"), QStringLiteral("Filter: 1*\nNo further routing: yes")},
+         QStringLiteral("Trunk group: Potsdam B"), QStringLiteral("Number filter: 0*"), QStringLiteral("Number filter: 1*\nNo further routing: yes")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("SIPPassword: (not set)\nSIPUserName: anna"),
          QStringLiteral("SIPPassword: (set)\nComment: a: b"), QStringLiteral("User: Anna Berger"),
          QStringLiteral("Password (SIP): (not set)\nAuthentication name: anna"), QStringLiteral("Password (SIP): (set)\nComment: a: b")},
@@ -550,6 +550,11 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Client Local Config: Anna Berger", "InternalNumber: 2902\nPriority: 1", "Send from: 2902\nPriority: Normal"},
         {"Fax Client Local Config: Anna Berger", "TextFontSize: 140\nTextFontWeight: 700", "Font size: 14\nFont weight: Bold"},
         {"Published Item: 3", "ItemType: 1\nItemID: 3", "Item type: Group\nGroup: 3"},
+        // A routing record's filter as its page shows it, its conditions by their boxes; the
+        // server's switches in their sense.
+        {"Routed Number: 7", "NumberFilter: 0190\nUserRestriction: 4", "Number filter: 0190*\nOnly for the user: 4"},
+        {"Global Config: 1", "CallsEnabled: 1\nLoginsEnabled: 0\nLicenseAndReportingServer: r.example.net",
+         "No new calls: no\nNo new log-ons: yes\nReporting server: r.example.net"},
         // A file as the file store lists it: its size in KB, a culture of blanks an empty field.
         {"File: a.wav", "FileSize: 30000\nCulture:           ", "File size: 29 KB\nCulture:"},
     };
@@ -586,7 +591,9 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(table));
         ASSERT_TRUE(def) << table;
         const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
-        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).toStdString(), (label + QStringLiteral(": -")).toStdString())
+        // Under the page's label (its value as the page shows it: a filter "-" with its "*").
+        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(QStringLiteral(": "), 0, 0).toStdString(),
+                  label.toStdString())
             << table << "." << column;
         // A choice's first word as the page shows it, in place of its code.
         if (page.shown == CPageFields::Shown::Choice) {
@@ -960,8 +967,8 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         {"Signal relation: ", QStringLiteral("User: Bernd Wolf")},
         {"Signal relation: ", QStringLiteral("Signalled user: Anna Berger")},
         {"Routing record: Potsdam B: 0*", QStringLiteral("Trunk group: Potsdam B")},
-        {"Routing record: Potsdam B: 0*", QStringLiteral("Only for location: Berlin")},
-        {"Routing record: Potsdam B: 1*", QStringLiteral("Only for user: Anna Berger")},
+        {"Routing record: Potsdam B: 0*", QStringLiteral("Only for the location: Berlin")},
+        {"Routing record: Potsdam B: 1*", QStringLiteral("Only for the user: Anna Berger")},
         {"Routing record: Potsdam B: 2*", QStringLiteral("Trunk group: Potsdam B")},
         {"Time slice: Potsdam B: 0*, Monday", QStringLiteral("Routing record: Potsdam B: 0*")},
         {"Time slice: ", QStringLiteral("From: 08:00")},

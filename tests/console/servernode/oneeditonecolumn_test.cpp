@@ -580,8 +580,9 @@ std::optional<QString> ShownValue(QWidget* w)
 {
     if (auto* box = qobject_cast<QCheckBox*>(w)) return box->isChecked() ? QStringLiteral("yes") : QStringLiteral("no");
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        // A button that names the field beside it ("goes to this number:") without its colon.
         for (QRadioButton* r : RadioGroup(radio))
-            if (r->isChecked()) return ShownText(r->text());
+            if (r->isChecked()) return ShownText(r->text()).remove(QRegularExpression(QStringLiteral(":$")));
         return QString();
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText().simplified();
