@@ -56,6 +56,8 @@ struct PageField {
     UINT columnTitle = 0;
     // Of a field a window of no form shows: its label as that window names it.
     QString (*windowLabel)(const char* column) = nullptr;
+    // Of a choice whose item i stands for the value i x step (a speed in steps of 2400 bit/s).
+    int step = 1;
 };
 constexpr UINT kDirectionWords[] = {serverids::IDS_REC_BOTH_DIRECTIONS, serverids::IDS_REC_INCOMING, serverids::IDS_REC_OUTGOING};
 constexpr UINT kDtmfWords[] = {trunkids::IDS_DTMF_0, trunkids::IDS_DTMF_1, trunkids::IDS_DTMF_2, trunkids::IDS_DTMF_3, trunkids::IDS_DTMF_4};
@@ -113,8 +115,9 @@ constexpr PageField kPageFields[] = {
     {"fax_channels", "ReservedNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED, S::AsStored},
     {"fax_channels", "DefaultNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_DEFAULT, S::AsStored},
     {"fax_server_config", "QueueScanInterval", faxids::IDD_FAX_GENERAL, faxids::IDC_FAX_QUEUE_INTERVAL, S::AsStored},
-    {"fax_server_config", "Bps", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_BPS, S::AsStored},
-    {"fax_server_config", "DBLevel", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_DBLEVEL, S::AsStored},
+    // Lists whose items stand for steps of the value: a speed by 2400 bit/s, a level by -1 dB.
+    {"fax_server_config", "Bps", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_BPS, S::Choice, nullptr, 0, 0, nullptr, 2400},
+    {"fax_server_config", "DBLevel", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_DBLEVEL, S::Choice, nullptr, 0, 0, nullptr, -1},
     {"fax_server_config", "JournalIncomingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_IN, S::Check},
     {"fax_server_config", "JournalOutgoingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_OUT, S::Check},
     {"fax_server_config", "JournalScheduleType", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_SCHEDULE_DAILY, S::Choice},
@@ -583,7 +586,7 @@ CPageFields::Field CPageFields::Of(const char* table, const char* column)
     const bool ticked = std::any_of(std::begin(kTickedWhenNone), std::end(kTickedWhenNone), [&](const auto& t) {
         return std::strcmp(t.first, table) == 0 && std::strcmp(t.second, column) == 0;
     });
-    return {label, f.shown, f.form, f.control, f.shown == Shown::Choice ? Choices(table, column) : QStringList(), ticked};
+    return {label, f.shown, f.form, f.control, f.shown == Shown::Choice ? Choices(table, column) : QStringList(), ticked, f.step};
 }
 
 QStringList CPageFields::Choices(const char* table, const char* column)
@@ -651,6 +654,8 @@ QString CPageFields::Value(const Field& field, QStringView stored)
         return text;
     }
     case Shown::Choice:
+        if (number && field.step != 1)
+            return value % field.step == 0 ? field.choices.value(value / field.step) : QString();
         return number ? field.choices.value(value) : none ? field.choices.value(0) : QString();
     case Shown::ForwardTarget:
         // No target is an empty field in the window.

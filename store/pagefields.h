@@ -36,6 +36,7 @@ public:
         int control = 0;
         QStringList choices;  // a choice's words by its index, as the page offers them
         bool noneTicked = false;  // a box the page ticks where the store holds none of the field
+        int step = 1;             // of a choice: its item i stands for the value i x step
     };
     // The page's field of a table's column (table and column as the store names them).
     static Field Of(const char* table, const char* column);

@@ -550,6 +550,9 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         {"Fax Client Local Config: Anna Berger", "InternalNumber: 2902\nPriority: 1", "Send from: 2902\nPriority: Normal"},
         {"Fax Client Local Config: Anna Berger", "TextFontSize: 140\nTextFontWeight: 700", "Font size: 14\nFont weight: Bold"},
         {"Published Item: 3", "ItemType: 1\nItemID: 3", "Item type: Group\nGroup: 3"},
+        // The fax server's speed and level by their lists' items, none by the first.
+        {"Fax Server Config: 1", "Bps: 9600\nDBLevel: -3", "Highest transmission speed: 9600 bit/s\nTransmission level: -3 dB"},
+        {"Fax Server Config: 1", "Bps: \nDBLevel: 0", "Highest transmission speed: Automatic\nTransmission level: 0 dB"},
         // A routing record's filter as its page shows it, its conditions by their boxes; the
         // server's switches in their sense.
         {"Routed Number: 7", "NumberFilter: 0190\nUserRestriction: 4", "Number filter: 0190*\nOnly for the user: 4"},

@@ -578,7 +578,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"CAPIController", none}, {"SIPProxyPort", none}, {"SIPRegistrarPort", none}, {"QueueScanInterval", none},
         {"FaxHeader", none}, {"IDC_CALLER_LIST_LENGTH", none}, {"TxConfAllToEmailAttachmentFormat", none},
         {"routing record/Prefix", none}, {"ProfileID", none}, {"FeatureProfileID", none}, {"AdminProfileID", none},
-        {"Bps", "a speed in bit/s and automatic (0) as the page words them"}, {"DBLevel", "a level in dB as the page words it"},
         {"analogue trunk/Lines", "the lines are kept as the controller's number"},
         {"feature profile/DisplayName", "the profile's two names"},
         {"IsDefault", "a default kept as a server setting, under the setting's label"},
