@@ -4,11 +4,16 @@
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
 #include "store/filecategories.h"
+#include "console/util/timezonelist.h"
 #include "users/userids.h"
 
 #include "platform/storeclient/cmadminprofileroleentry.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
+#include "platform/storeclient/cmaccessprofileitementry.h"
 #include "platform/storeclient/cmfeatureentry.h"
+#include "platform/storeclient/cmroutednumberentry.h"
+#include "platform/storeclient/cmtimesliceentry.h"
+#include "console/util/siphelpers.h"
 #include "platform/storeclient/cmzchangelog.h"
 
 #include <QHash>
@@ -35,6 +40,8 @@ public:
     }
     QString Named(const QString& item) const
     {
+        if (const QString filtered = WithShownFilter(item); !filtered.isNull())
+            return filtered;
         const bool role = item.startsWith(m_rolePrefix);
         if (!role && !item.startsWith(m_featurePrefix))
             return item;
@@ -54,7 +61,45 @@ public:
         return name.isEmpty() ? item : item.left(cut + 2) + name;
     }
 
+    // The name of a row a field holds the key of: a routing record as the routing table titles it.
+    QString RowNamed(const CMZTableDef& table, const QString& name) const
+    {
+        if (name.isEmpty() || qstrcmp(table.table, ZPortBundle::CMRoutedNumberEntry::Definition().table) != 0)
+            return name;
+        const QString filtered = WithShownFilter(m_routingPrefix + name);
+        return filtered.isNull() ? name : filtered.mid(m_routingPrefix.size());
+    }
+
 private:
+    // A routing record, its time slice or a rights rule named by its number filter as the lists
+    // and sheets title it ("0190*" of the stored "0190"); null for any other item, or one still
+    // named by its key.
+    QString WithShownFilter(const QString& item) const
+    {
+        // Where the filter stands: after the routing record's trunk group ("Link Hamburg: 4940"),
+        // before a time slice's day ("Link Hamburg: 4940, 1"), after the rule's profile ("Standard, 0190").
+        qsizetype start = -1, end = item.size();
+        if (item.startsWith(m_routingPrefix)) {
+            start = item.lastIndexOf(QLatin1String(": "));
+            start = start >= m_routingPrefix.size() ? start + 2 : -1;
+        } else if (item.startsWith(m_slicePrefix)) {
+            end = item.lastIndexOf(QLatin1String(", "));
+            start = end > m_slicePrefix.size() ? item.lastIndexOf(QLatin1String(": "), end) : -1;
+            start = start >= m_slicePrefix.size() ? start + 2 : -1;
+        } else if (item.startsWith(m_rulePrefix)) {
+            start = item.lastIndexOf(QLatin1String(", "));
+            start = start >= m_rulePrefix.size() ? start + 2 : -1;
+        }
+        if (start < 0 || start > end)
+            return QString();
+        CString shown;
+        NumberFilterFromStore(&shown, CString(item.mid(start, end - start)));
+        return item.left(start) + shown.q() + item.mid(end);
+    }
+
+    QString m_routingPrefix = CMZChangeLog::AreaName(ZPortBundle::CMRoutedNumberEntry::Definition()) + QStringLiteral(": ");
+    QString m_slicePrefix = CMZChangeLog::AreaName(ZPortBundle::CMTimeSliceEntry::Definition()) + QStringLiteral(": ");
+    QString m_rulePrefix = CMZChangeLog::AreaName(ZUsers::CMAccessProfileItemEntry::Definition()) + QStringLiteral(": ");
     QString m_rolePrefix;
     QString m_featurePrefix;
     QHash<QUuid, QString> m_features;
@@ -124,6 +169,12 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     for (const CFileCategories::Item& c : CFileCategories::Items())
         categoryNames.insert(QString::fromWCharArray(c.key), CFileCategories::DisplayName(CString(c.key)).q());
     words.NameValues(QStringLiteral("Category"), std::move(categoryNames));
+    // A location's time zone by the name its page lists it by.
+    QHash<QString, QString> zoneNames;
+    const CTimeZoneList& zones = CTimeZoneList::Global();
+    for (int i = 0; i < zones.GetCount(); ++i)
+        zoneNames.insert(zones[i].KeyName.q(), zones[i].DisplayName.q());
+    words.NameValues(QStringLiteral("SystemTimeZoneID"), std::move(zoneNames));
     words.NameValues(QStringLiteral("FeatureID"), std::move(featureNames));
     words.NameValues(QStringLiteral("ProviderID"), std::move(providerNames));
     // A recording codec by its name in the server's list, as the user's and the server's pages
@@ -137,8 +188,8 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
     words.NameValues(QStringLiteral("RecordingCodec"), std::move(codecNames));
     // The keys of other rows in the entry being read, by the names the store's reading knows.
     const CMChangeLogItemNames* rowNames = nullptr;
-    const CChangeLogWords::RowName rowName = [&rowNames](const CMZTableDef& table, qint64 key) {
-        return rowNames ? rowNames->RowName(table, key) : QString();
+    const CChangeLogWords::RowName rowName = [&rowNames, &names](const CMZTableDef& table, qint64 key) {
+        return names.RowNamed(table, rowNames ? rowNames->RowName(table, key) : QString());
     };
     return CaptureStandard([&] {
         EnsureAdminFacade();

@@ -4,6 +4,7 @@
 #include "clientcfg/pages/clientpageids.h"
 #include "clientcfg/pages/logindevices.h"
 #include "console/controls/accountnames.h"
+#include "console/util/stringhelpers.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/timeformat.h"
 #include "store/accesscds.h"
@@ -15,6 +16,8 @@
 #include "platform/storeclient/cmztablecatalog.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QFontDatabase>
 
 #include <algorithm>
 #include <cstring>
@@ -76,8 +79,7 @@ constexpr std::pair<const char*, UINT> kFields[] = {
     {"UserId", 49850}, {"GroupId", 49851}, {"SiteId", 49852}, {"SignalToUserId", 49853},
     {"SignalToGroupId", 49854}, {"SignalToSiteId", 49855}, {"LocalUserId", 49856}, {"LocalGroupId", 49857},
     {"LocalSignalToUserId", 49858}, {"LocalSignalToGroupId", 49859}, {"PortBundleID", 49860},
-    {"RoutedNumbersEntryID", 49861}, {"NumberFilter", 49862}, {"UserRestriction", 49863},
-    {"GroupRestriction", 49864}, {"LocationRestriction", 49865}, {"SourceNumberRestriction", 49866},
+    {"RoutedNumbersEntryID", 49861}, {"SourceNumberRestriction", 49866},
     {"NoFurtherRetries", 49867}, {"GrantAccess", 49868},
 };
 // Labels told after the block above was full, and labels the console's lists and pages show already.
@@ -85,7 +87,7 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"ADOwnerSID", 50451}, {"StaticPresharedKey", 50455}, {"NumFailedPINAuth", 50456},
     {"DelRedialListOnExit", 50457}, {"DelPhoneCallListOnExit", 50458}, {"DelPhoneCBListOnExit", 50459},
     {"FwdSecCall", 50460}, {"MaxVoiceMailRecLen", 50470}, {"StartMinOfDay", 50800},
-    {"EndMinOfDay", 50801}, {"MaxInterlocationCalls", 50473},
+    {"EndMinOfDay", 50801},
     {"InBoundCalledNumberConversion", 50483},
     {"InBoundCallingNumberConversion", 50484}, {"OutBoundCalledNumberConversion", 50485},
     {"OutBoundCallingNumberConversion", 50486},
@@ -255,6 +257,47 @@ QString Centimetres(int hundredths)
 {
     return QString::number(hundredths / 100.0);
 }
+QString FaxSender(int number)
+{
+    // The sender page's first choice is the user's own number; another is the number itself.
+    return number == 0 ? LoadText(userids::IDS_FAXCLIENT_OWN_NUMBER).q() : number > 0 ? QString::number(number) : QString();
+}
+QString FaxPriority(int value)
+{
+    // The send options' two buttons, normal (1) and high (2).
+    return value == 1 || value == 2
+               ? CPageFields::FormChoice(userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_PRIORITY, value - 1)
+               : QString();
+}
+QString FaxPriorityLabel()
+{
+    return CPageFields::FormGroupLabel(userids::IDD_FAX_CLIENT_SEND_OPTIONS, userids::IDC_FAXCLIENT_PRIORITY);
+}
+QString FontPoints(int tenths)
+{
+    // The text page shows the font's size in points.
+    return tenths > 0 ? QString::number(tenths / 10.0) : QString();
+}
+QString FontWeight(int weight)
+{
+    // As the font dialog names the style of that weight.
+    if (weight <= 0 || weight > 1000)
+        return QString();
+    QFont font;
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return QFontDatabase::styleString(font);
+}
+QString PublishedKind(int value)
+{
+    // A trunk publishes groups only (kind 1).
+    return value == 1 ? LoadText(AreaWordId("CMGroupEntry")).q() : QString();
+}
+QString FileSize(int bytes)
+{
+    // As the file store lists a file's size.
+    CString text;
+    return bytes >= 0 ? FormatSizeKB(&text, static_cast<unsigned long long>(bytes))->q() : QString();
+}
 QString ReservationChoice(int value)
 {
     // The channel's numbers page: one of two buttons, the first for the reserved numbers.
@@ -348,6 +391,8 @@ constexpr CodeField kCodeFields[] = {
     {"fax_channels", "Status", &FaxChannelState},
     {"external_parties", "Kind", &PartyKind},
     {"stored_files", "Scope", &FileScope},
+    {"stored_files", "FileSize", &FileSize},
+    {"published_items", "ItemType", &PublishedKind},
     {"port_number_ranges", "NumberType", &NumberRangeKind},
     {"users", "SIPAuthMode", &SipAuthentication},
     {"ports", "SIPAuthMode", &SipAuthentication},
@@ -370,6 +415,10 @@ constexpr CodeField kCodeFields[] = {
     {"fax_client_settings", "FailedNotificationToPrinterMode", nullptr, false, nullptr, userids::IDD_FAX_CLIENT_REPORTING,
      userids::IDC_FAXCLIENT_FAIL_PRINTER_MODE},
     {"fax_client_settings", "RefreshTime", &Seconds},
+    {"fax_client_settings", "InternalNumber", &FaxSender},
+    {"fax_client_settings", "Priority", &FaxPriority, false, &FaxPriorityLabel},
+    {"fax_client_settings", "TextFontSize", &FontPoints},
+    {"fax_client_settings", "TextFontWeight", &FontWeight},
     {"fax_client_settings", "TextMarginLeft", &Centimetres},
     {"fax_client_settings", "TextMarginTop", &Centimetres},
     {"fax_client_settings", "TextMarginRight", &Centimetres},
@@ -388,6 +437,8 @@ constexpr std::pair<const char*, const char*> kCheckFields[] = {
 // Fields the log names apart from another of their record that has the same label: a trunk
 // group's provider profile (its id) beside the provider as the lists show it (its settings' name).
 constexpr std::pair<const char*, UINT> kLabelsApart[] = {{"port_bundles.ProviderID", 49820}};
+// Keys of other rows whose field's name does not say whose: the row named, under that row's word.
+constexpr std::pair<const char*, const char*> kKeysOf[] = {{"published_items.ItemID", "groups"}};
 // Items the store writes under a word of their own for a table's rows (the file store's "File: a.wav"):
 // their lines read as that table's.
 constexpr std::pair<const char*, const char*> kAreaAliases[] = {{"File", "stored_files"}};
@@ -405,13 +456,17 @@ QString DayName(QStringView value)
 }
 
 // A moment as stored (ISO text) as the console's lists show a date and time, in local time;
-// empty for what is none.
+// null for what is no moment, empty for a placeholder that stands for none.
 QString LocalTime(QStringView value)
 {
     const QDateTime at = QDateTime::fromString(value.toString(), Qt::ISODate);
     if (!at.isValid())
         return QString();
     const QDateTime local = at.toLocalTime();
+    // A moment of the store's first days stands for none (a phone controller with no search
+    // scheduled keeps one): an empty field.
+    if (local.date().year() <= 1970)
+        return QStringLiteral("");
     return LocaleDateTimeText(local.date(), local.time());
 }
 
@@ -459,6 +514,9 @@ CChangeLogWords::CChangeLogWords()
             const CMZFieldDef& f = def->fields[static_cast<size_t>(i)];
             const QString name = QLatin1String(f.name);
             const CMZTableDef* target = CMChangeLogItemNames::Target(*def, i);
+            for (const auto& [field, table] : kKeysOf)
+                if (QLatin1String(field) == QLatin1String(def->table) + u'.' + QLatin1String(f.name))
+                    target = CMZTableCatalog::Definition(QLatin1String(table));
             // The page's own label where a page shows the field; else the log's word for it. A
             // field derived from another (a PIN's hash) stands for it, and reads as it.
             const char* labelled = f.follows ? f.follows : f.name;
@@ -472,7 +530,9 @@ CChangeLogWords::CChangeLogWords()
             const bool isOwnKey = def->primaryKey.size() == 1 && def->primaryKey[0] == i && !target;
             if (isOwnKey && !ownKey.isEmpty())
                 label = ownKey;
-            else if (target && own.isEmpty())
+            else if (target && (own.isEmpty() || std::any_of(std::begin(kKeysOf), std::end(kKeysOf), [&](const auto& k) {
+                                     return QLatin1String(k.first) == QLatin1String(def->table) + u'.' + name;
+                                 })))
                 if (const QString word = LoadText(AreaWordId(target->typeName)).q(); !word.isEmpty())
                     label = word;
             m_names.push_back(name);
@@ -787,7 +847,7 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 else if (found->second.shown == Shown::Account && !value.isEmpty())
                     shown = AccountName(value.toString());
                 else if (found->second.shown == Shown::DateTime)
-                    shown = LocalTime(value);
+                    blank = (shown = LocalTime(value)).isEmpty() && !shown.isNull();
                 else if (found->second.shown == Shown::Code) {
                     bool number = false;
                     const int code = value.toInt(&number);
@@ -805,6 +865,9 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                 }
                 else if (found->second.page.shown != CPageFields::Shown::AsStored)
                     blank = (shown = CPageFields::Value(found->second.page, value)).isEmpty() && !shown.isNull();
+                // Blanks alone (a file's culture of none) are an empty field.
+                if (shown.isEmpty() && !value.isEmpty() && value.trimmed().isEmpty())
+                    blank = true;
                 if (const auto names = m_valueNames.constFind(name.toString()); names != m_valueNames.cend() && shown.isEmpty())
                     shown = names->value(value.toString());
                 bool number = false;

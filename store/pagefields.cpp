@@ -1,6 +1,7 @@
 #include "store/pagefields.h"
 
 #include "clientcfg/pages/clientpageids.h"
+#include "console/util/siphelpers.h"
 #include "console/util/stringhelpers.h"
 #include "directory/directoryids.h"
 #include "directory/groupcallingtype.h"
@@ -55,6 +56,8 @@ struct PageField {
     UINT columnTitle = 0;
     // Of a field a window of no form shows: its label as that window names it.
     QString (*windowLabel)(const char* column) = nullptr;
+    // Of a choice whose item i stands for the value i x step (a speed in steps of 2400 bit/s).
+    int step = 1;
 };
 constexpr UINT kDirectionWords[] = {serverids::IDS_REC_BOTH_DIRECTIONS, serverids::IDS_REC_INCOMING, serverids::IDS_REC_OUTGOING};
 constexpr UINT kDtmfWords[] = {trunkids::IDS_DTMF_0, trunkids::IDS_DTMF_1, trunkids::IDS_DTMF_2, trunkids::IDS_DTMF_3, trunkids::IDS_DTMF_4};
@@ -112,8 +115,9 @@ constexpr PageField kPageFields[] = {
     {"fax_channels", "ReservedNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_RESERVED, S::AsStored},
     {"fax_channels", "DefaultNumbers", faxids::IDD_FAX_CHANNEL_NUMBERS, faxids::IDC_FAX_CHANNEL_DEFAULT, S::AsStored},
     {"fax_server_config", "QueueScanInterval", faxids::IDD_FAX_GENERAL, faxids::IDC_FAX_QUEUE_INTERVAL, S::AsStored},
-    {"fax_server_config", "Bps", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_BPS, S::AsStored},
-    {"fax_server_config", "DBLevel", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_DBLEVEL, S::AsStored},
+    // Lists whose items stand for steps of the value: a speed by 2400 bit/s, a level by -1 dB.
+    {"fax_server_config", "Bps", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_BPS, S::Choice, nullptr, 0, 0, nullptr, 2400},
+    {"fax_server_config", "DBLevel", faxids::IDD_FAX_PARAMETERS, faxids::IDC_FAX_DBLEVEL, S::Choice, nullptr, 0, 0, nullptr, -1},
     {"fax_server_config", "JournalIncomingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_IN, S::Check},
     {"fax_server_config", "JournalOutgoingEnabled", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_JOURNAL_OUT, S::Check},
     {"fax_server_config", "JournalScheduleType", faxids::IDD_FAX_JOURNAL, faxids::IDC_FAX_SCHEDULE_DAILY, S::Choice},
@@ -155,12 +159,33 @@ constexpr PageField kPageFields[] = {
     {"port_bundles", "SIPRegistrarPort", trunkids::IDD_TG_SIP, trunkids::IDC_TG_REGISTRAR_PORT, S::AsStored},
     {"port_bundles", "SIPRegistrarInterval", trunkids::IDD_TG_SIP, trunkids::IDC_TG_INTERVAL, S::AsStored},
     {"routed_numbers", "PortBundleID", trunkids::IDD_ROUTING_GENERAL, trunkids::IDC_ROUTING_TRUNK_GROUP, S::AsStored},
+    {"routed_numbers", "NumberFilter", trunkids::IDD_ROUTING_TYPE, trunkids::IDC_ROUTING_ROUTE_FILTER, S::NumberFilter},
+    // Each condition by its box; its value the user, group or location it names.
+    {"routed_numbers", "UserRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_USER_CHECK, S::AsStored},
+    {"routed_numbers", "GroupRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_GROUP_CHECK, S::AsStored},
+    {"routed_numbers", "LocationRestriction", trunkids::IDD_ROUTING_SOURCE, trunkids::IDC_ROUTING_LOCATION_CHECK, S::AsStored},
+    // The server's switches say the opposite of the stored flags.
+    {"global_config", "CallsEnabled", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_CALLS_OFF, S::InverseCheck},
+    {"global_config", "LoginsEnabled", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_LOGINS_OFF, S::InverseCheck},
+    {"global_config", "LicenseAndReportingServer", serverids::IDD_SERVER_GENERAL, serverids::IDC_GENERAL_REPORTING_SERVER, S::AsStored},
     {"locations", "InternationalCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_INTERNATIONAL, S::AsStored},
+    // The limit's number; none (-1) is the limit's box unticked and the number blank.
+    {"locations", "MaxInterlocationCalls", IDD_LOCATION_GENERAL, IDC_LOCATION_LIMIT, S::NumberOrNone},
+    {"users", "SIPUserName", IDD_USER_SIP, IDC_SIP_AUTH_NAME, S::AsStored},
+    {"ports", "SIPUserName", trunkids::IDD_TRUNK_SIP_REGISTRATION, trunkids::IDC_SIPREG_USER_NAME, S::AsStored},
+    {"ports", "Enabled", trunkids::IDD_TRUNK_GENERAL, trunkids::IDC_TRUNK_ENABLED, S::Check},
+    {"global_config", "FTPUserName", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_USER, S::AsStored},
+    {"global_config", "FTPPassword", serverids::IDD_SERVER_FIRMWARE, serverids::IDC_FIRMWARE_PASSWORD, S::AsStored},
+    // The entry's box says the opposite of the stored flag.
+    {"phonebook_entries", "Hide", IDD_PHONEBOOK_GENERAL, IDC_PHONEBOOK_ENTRY_VISIBLE, S::InverseCheck},
+    {"access_profile_items", "Deny", IDD_RIGHTS_RULE, IDC_RULE_DENY, S::Check},
     {"locations", "LongDistCallPrefix", IDD_LOCATION_NUMBERS, IDC_LOCATION_LONG_DISTANCE, S::AsStored},
     // Shown in lists' columns, by no form.
     {"signal_relations", "Type", 0, 0, S::RelationType},
     {"port_bundles", "PortBundleType", 0, 0, S::TrunkGroupType, nullptr, 0, trunkids::IDS_COLUMN_TRUNK_KIND},
     {"reporting_clients", "DeactivationDate", 0, 0, S::Date, nullptr, 0, serverids::IDS_CLIENTS_COLUMN_DEACTIVATION},
+    // A firmware file offered to the phones, as the firmware list's column names it.
+    {"firmware", "Enabled", 0, 0, S::Check, nullptr, 0, serverids::IDS_FIRMWARE_COLUMN_FIRST + 3},
 };
 
 // The same of pages that keep a field outside a binding table (the user's secrets, the client
@@ -207,6 +232,14 @@ constexpr PageField kPagesOwnFields[] = {
     Window("FwdOnNoAnswer", S::Check),
     Window("FwdOnNoAnswerNumber", S::ForwardTarget),
     Window("FwdOnNoAnswerTimeout", S::AsStored),
+};
+
+// Boxes a page shows ticked where the store holds none of the field: the fax server's
+// permissions, which the fax server grants until told otherwise.
+constexpr std::pair<const char*, const char*> kTickedWhenNone[] = {
+    {"fax_server_config", "TxConfAllowKeepInSentFaxesFolder"},
+    {"fax_server_config", "TxConfAllowKeepInErrorFaxesFolder"},
+    {"fax_server_config", "TxConfAllowAttachEntireFax"},
 };
 
 // Every field a page or window shows, of both tables.
@@ -394,6 +427,12 @@ QString GroupLabelOf(const Node& form, const Node& first)
         if (n->cls == u"QGroupBox" && !n->title.isEmpty())
             return Plain(n->title);
     const Node* item = first.parent;
+    // A label before the group's first button on its row ("Priority:  (o) Normal  ( ) High").
+    if (item && item->element == u"item" && item->row >= 0 && item->parent)
+        for (const auto& other : item->parent->children)
+            if (other->row == item->row && other->column >= 0 && other->column < item->column)
+                if (const Node* label = LabelIn(*other))
+                    return Plain(label->text);
     if (item && item->element == u"item" && item->parent) {
         const auto& siblings = item->parent->children;
         for (size_t i = 0; i < siblings.size(); ++i) {
@@ -544,7 +583,10 @@ CPageFields::Field CPageFields::Of(const char* table, const char* column)
     });
     if (shared && !FormTitle(f.form).isEmpty())
         label += QStringLiteral(" (%1)").arg(FormTitle(f.form));
-    return {label, f.shown, f.form, f.control, f.shown == Shown::Choice ? Choices(table, column) : QStringList()};
+    const bool ticked = std::any_of(std::begin(kTickedWhenNone), std::end(kTickedWhenNone), [&](const auto& t) {
+        return std::strcmp(t.first, table) == 0 && std::strcmp(t.second, column) == 0;
+    });
+    return {label, f.shown, f.form, f.control, f.shown == Shown::Choice ? Choices(table, column) : QStringList(), ticked, f.step};
 }
 
 QStringList CPageFields::Choices(const char* table, const char* column)
@@ -570,7 +612,12 @@ QString CPageFields::Value(const Field& field, QStringView stored)
     const Shown shown = field.shown;
     bool number = false;
     const int value = stored.toInt(&number);
+    // A field the store holds none of (NULL) shows as the page fills its control: a box unticked,
+    // but for the few a page ticks then; a choice's first.
+    const bool none = stored.trimmed().isEmpty();
     const auto flag = [&](bool inverse) -> QString {
+        if (none)
+            return field.noneTicked ? QStringLiteral("yes") : QStringLiteral("no");
         if (!number && stored != u"yes" && stored != u"no")
             return QString();
         const bool on = number ? value != 0 : stored == u"yes";
@@ -579,6 +626,13 @@ QString CPageFields::Value(const Field& field, QStringView stored)
     switch (shown) {
     case Shown::AsStored:
         return QString();
+    case Shown::NumberFilter: {
+        // As the page shows a stored filter: a prefix with its "*".
+        CString shown;
+        return none ? QStringLiteral("") : NumberFilterFromStore(&shown, CString(stored.toString()))->q();
+    }
+    case Shown::NumberOrNone:
+        return none || (number && value < 0) ? QStringLiteral("") : number ? QString::number(value) : QString();
     case Shown::Check:
         return flag(false);
     case Shown::InverseCheck:
@@ -600,7 +654,9 @@ QString CPageFields::Value(const Field& field, QStringView stored)
         return text;
     }
     case Shown::Choice:
-        return number ? field.choices.value(value) : QString();
+        if (number && field.step != 1)
+            return value % field.step == 0 ? field.choices.value(value / field.step) : QString();
+        return number ? field.choices.value(value) : none ? field.choices.value(0) : QString();
     case Shown::ForwardTarget:
         // No target is an empty field in the window.
         return stored.trimmed().isEmpty() ? QStringLiteral("") : ZConfigStore::ZUsers::CMForwardingWords::TargetText(stored.toString());

@@ -26,6 +26,8 @@ public:
         Date,          // a point in time (as ISO text) shown by its day, as a list shows dates
         Choice,        // the index of a combo box's item or of a radio button of a group, by its text
         ForwardTarget, // a forwarding's target as the Forwardings window shows it: a number or the voicemail
+        NumberOrNone,  // a number whose none (-1) the page shows as a blank field
+        NumberFilter,  // a number filter as the pages show one ("0190*" of the stored "0190")
     };
     struct Field {
         QString label;  // empty: no page shows it
@@ -33,6 +35,8 @@ public:
         UINT form = 0;  // the form and control that show it
         int control = 0;
         QStringList choices;  // a choice's words by its index, as the page offers them
+        bool noneTicked = false;  // a box the page ticks where the store holds none of the field
+        int step = 1;             // of a choice: its item i stands for the value i x step
     };
     // The page's field of a table's column (table and column as the store names them).
     static Field Of(const char* table, const char* column);

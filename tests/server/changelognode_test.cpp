@@ -209,7 +209,7 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
         {QStringLiteral("Admin Profile Role: %1, 2").arg(helpdesk), QStringLiteral("Administration right: Helpdesk, 2")},
         {QStringLiteral("Feature: %1").arg(fax), QStringLiteral("Feature: Standard, Fax")},
         {QStringLiteral("Feature: %1").arg(fax + 1000), QStringLiteral("Feature: %1").arg(fax + 1000)},
-        {QStringLiteral("Time Slice: %1").arg(slice), QStringLiteral("Time slice: Lines: 900, Monday")},
+        {QStringLiteral("Time Slice: %1").arg(slice), QStringLiteral("Time slice: Lines: 900*, Monday")},
     };
     QStringList expected;
     for (const auto& c : cases) {

@@ -19,6 +19,7 @@
 #include "platform/storeclient/cmzchangelog.h"
 #include "platform/storeclient/cmztablecatalog.h"
 #include "console/controls/accountnames.h"
+#include "console/util/timezonelist.h"
 #include "platform/win/timeformat.h"
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
@@ -344,7 +345,7 @@ TEST_P(ChangeLogTest, ItemsKeyedByOtherRowsShowTheirNames)
     const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
     const int standard = store.Scalar(QStringLiteral("INSERT INTO \"access_profiles\" (\"Name\") VALUES ('Standard') RETURNING \"ProfileID\"")).toInt();
     const int rule = store.Scalar(QStringLiteral("INSERT INTO \"access_profile_items\" (\"ProfileID\", \"CalledParty\", \"Deny\") "
-                                                 "VALUES (?, '0049*', 1) RETURNING \"ProfileItemID\""),
+                                                 "VALUES (?, '0049', 1) RETURNING \"ProfileItemID\""),
                                   {standard})
                          .toInt();
     // A trunk's published group and its number ranges, by the trunk and the group or the numbers.
@@ -404,10 +405,10 @@ TEST_P(ChangeLogTest, ItemsAndFieldsReadInTheConsolesWords)
         QString shownItem, shownBefore, shownAfter;
     } cases[] = {
         {QStringLiteral("Port Bundle: Potsdam B"), QStringLiteral("NumberFilter: 0*"), QStringLiteral("NumberFilter: 1*\nNoFurtherRetries: yes"),
-         QStringLiteral("Trunk group: Potsdam B"), QStringLiteral("Filter: 0*"), QStringLiteral("Filter: 1*\nNo further routing: yes")},
+         QStringLiteral("Trunk group: Potsdam B"), QStringLiteral("Number filter: 0*"), QStringLiteral("Number filter: 1*\nNo further routing: yes")},
         {QStringLiteral("User: Anna Berger"), QStringLiteral("SIPPassword: (not set)\nSIPUserName: anna"),
          QStringLiteral("SIPPassword: (set)\nComment: a: b"), QStringLiteral("User: Anna Berger"),
-         QStringLiteral("Password (SIP): (not set)\nSIP user name: anna"), QStringLiteral("Password (SIP): (set)\nComment: a: b")},
+         QStringLiteral("Password (SIP): (not set)\nAuthentication name: anna"), QStringLiteral("Password (SIP): (set)\nComment: a: b")},
         // A PIN and its hash, as earlier writes logged them both: one line, the phone page's.
         {QStringLiteral("User: Anna Berger"), QStringLiteral("LanPhonePin: (not set)\nPINHash: (not set)"),
          QStringLiteral("PINHash: (set)\nLanPhonePin: (set)\nComment: x"), QStringLiteral("User: Anna Berger"),
@@ -527,11 +528,47 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         // A value holding a line break reads on one line, as the lists show it.
         {"Group: Sales", "Name: Sales\nteam\nComment: x", "Name: Sales team\nDescription: x"},
         {"Group: Sales", "Name: \nSales", "Name: Sales"},
+        // As the pages label and show them: a box the store holds none of as the page shows it
+        // (unticked, but for the fax server's permissions), a phonebook entry's hiding as its
+        // visibility box, the SIP user name as each page labels it, a location's limit of none blank.
+        {"User: Anna Berger", "RedialImmediately: \nSecondCallEnabled: \nEnablePhoneCallList: ",
+         "Dial at once when a redial entry is chosen: no\nRefuse a second call while on the phone: no\nKeep a call list: no"},
+        {"Fax Server Config: 1", "TxConfAllowKeepInSentFaxesFolder: \nJournalIncomingEnabled: ",
+         "Clients may keep sent faxes: yes\nKeep a journal of received faxes: no"},
+        {"Port Bundle: Lines", "DTMFMode: ", "DTMF: In band"},
+        {"Editable Phonebook: Anna", "Hide: 1", "Visible in the phonebook: no"},
+        {"User: Anna Berger", "SIPUserName: anna", "Authentication name: anna"},
+        {"Port: Potsdam 1", "SIPUserName: potsdam\nEnabled: 0", "User name: potsdam\nTrunk enabled: no"},
+        {"Global Config: 1", "FTPUserName: phones", "User name (Phone Firmware): phones"},
+        {"Location: Berlin", "MaxInterlocationCalls: 4", "Calls at most: 4"},
+        {"Location: Berlin", "MaxInterlocationCalls: ", "Calls at most:"},
+        {"Access Profile Item: 3", "Deny: 1", "Deny calls to: yes"},
+        {"Firmware: 3", "Enabled: 1", "Offered: yes"},
+        // The fax client's sender as its page offers it, its priority by its button, its text's
+        // font in points and by its style; a trunk's published group by the group's word.
+        {"Fax Client Local Config: Anna Berger", "InternalNumber: 0\nPriority: 2", "Send from: Own number\nPriority: High"},
+        {"Fax Client Local Config: Anna Berger", "InternalNumber: 2902\nPriority: 1", "Send from: 2902\nPriority: Normal"},
+        {"Fax Client Local Config: Anna Berger", "TextFontSize: 140\nTextFontWeight: 700", "Font size: 14\nFont weight: Bold"},
+        {"Published Item: 3", "ItemType: 1\nItemID: 3", "Item type: Group\nGroup: 3"},
+        // The fax server's speed and level by their lists' items, none by the first.
+        {"Fax Server Config: 1", "Bps: 9600\nDBLevel: -3", "Highest transmission speed: 9600 bit/s\nTransmission level: -3 dB"},
+        {"Fax Server Config: 1", "Bps: \nDBLevel: 0", "Highest transmission speed: Automatic\nTransmission level: 0 dB"},
+        // A routing record's filter as its page shows it, its conditions by their boxes; the
+        // server's switches in their sense.
+        {"Routed Number: 7", "NumberFilter: 0190\nUserRestriction: 4", "Number filter: 0190*\nOnly for the user: 4"},
+        {"Global Config: 1", "CallsEnabled: 1\nLoginsEnabled: 0\nLicenseAndReportingServer: r.example.net",
+         "No new calls: no\nNo new log-ons: yes\nReporting server: r.example.net"},
+        // A file as the file store lists it: its size in KB, a culture of blanks an empty field.
+        {"File: a.wav", "FileSize: 30000\nCulture:           ", "File size: 29 KB\nCulture:"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(words.Lines(QLatin1String(c.stored), QLatin1String(c.item), nullptr).toStdString(), c.shown) << c.item;
-    // A moment as the lists show one, in local time.
-    const QDateTime start(QDate(1970, 1, 10), QTime(12, 0), Qt::LocalTime);
+    // A moment as the lists show one, in local time; the phone controller's placeholder for no
+    // search scheduled (10 January 1970, 12:00 local) as none.
+    EXPECT_EQ(words.Lines(QStringLiteral("StartTime: ") + QDateTime(QDate(1970, 1, 10), QTime(12, 0), Qt::LocalTime).toUTC().toString(Qt::ISODate),
+                          QStringLiteral("Phone Controller"), nullptr),
+              QStringLiteral("Start time:"));
+    const QDateTime start(QDate(2026, 3, 10), QTime(12, 0), Qt::LocalTime);
     const QString startShown = QStringLiteral("Start time: ") + LocaleDateTimeText(start.date(), start.time());
     EXPECT_EQ(words.Lines(QStringLiteral("StartTime: ") + start.toUTC().toString(Qt::ISODate), QStringLiteral("Phone Controller"), nullptr), startShown);
     EXPECT_EQ(words.Lines(QStringLiteral("LastModificationUTC: ") + start.toUTC().toString(Qt::ISODate), QStringLiteral("File: a.wav"), nullptr),
@@ -557,7 +594,9 @@ TEST(ChangeLogWords, AFieldAPageShowsReadsAsItsPageLabelsIt)
         const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(table));
         ASSERT_TRUE(def) << table;
         const QString item = CMZChangeLog::AreaName(*def) + QStringLiteral(": x");
-        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).toStdString(), (label + QStringLiteral(": -")).toStdString())
+        // Under the page's label (its value as the page shows it: a filter "-" with its "*").
+        EXPECT_EQ(words.Lines(QLatin1String(column) + QStringLiteral(": -"), item, nullptr).section(QStringLiteral(": "), 0, 0).toStdString(),
+                  label.toStdString())
             << table << "." << column;
         // A choice's first word as the page shows it, in place of its code.
         if (page.shown == CPageFields::Shown::Choice) {
@@ -898,9 +937,10 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
                                            "VALUES (?, ?, ?, ?) RETURNING \"RoutedNumbersEntryID\""),
                             {lines, QString::fromLatin1(filter), user, berlin}).toInt();
     };
-    const int byDay = route("0*", QVariant(QMetaType::fromType<int>()));
-    route("1*", anna);
-    route("2*", QVariant(QMetaType::fromType<int>()));
+    // Filters as a typed "0*" is stored.
+    const int byDay = route("0", QVariant(QMetaType::fromType<int>()));
+    route("1", anna);
+    route("2", QVariant(QMetaType::fromType<int>()));
     Raw(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") VALUES (?, 1, 480, 1020)"),
         {byDay});
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
@@ -912,10 +952,16 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
     // What the removed rows' entries say, each by the start of its item.
+    int zone = -1;
+    ASSERT_TRUE(CTimeZoneList::Global().FindByName(CString(L"W. Europe Standard Time"), &zone));
+    const QString berlinZone = CTimeZoneList::Global()[zone].DisplayName.q();
+    ASSERT_NE(berlinZone, QStringLiteral("W. Europe Standard Time"));
     const struct {
         const char* item;
         QString line;
     } cases[] = {
+        // A time zone by the name the location's page lists it by.
+        {"Location: Berlin", QStringLiteral("Time zone: ") + berlinZone},
         {"User: Anna Berger", QStringLiteral("Location: Berlin")},
         {"User: Anna Berger", QStringLiteral("Rights profile: Standard")},
         {"User: Anna Berger", QStringLiteral("Forward when busy: yes")},
@@ -924,15 +970,14 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         {"Signal relation: ", QStringLiteral("User: Bernd Wolf")},
         {"Signal relation: ", QStringLiteral("Signalled user: Anna Berger")},
         {"Routing record: Potsdam B: 0*", QStringLiteral("Trunk group: Potsdam B")},
-        {"Routing record: Potsdam B: 0*", QStringLiteral("Only for location: Berlin")},
-        {"Routing record: Potsdam B: 1*", QStringLiteral("Only for user: Anna Berger")},
+        {"Routing record: Potsdam B: 0*", QStringLiteral("Only for the location: Berlin")},
+        {"Routing record: Potsdam B: 1*", QStringLiteral("Only for the user: Anna Berger")},
         {"Routing record: Potsdam B: 2*", QStringLiteral("Trunk group: Potsdam B")},
         {"Time slice: Potsdam B: 0*, Monday", QStringLiteral("Routing record: Potsdam B: 0*")},
         {"Time slice: ", QStringLiteral("From: 08:00")},
         {"Time slice: ", QStringLiteral("To: 17:00")},
         {"Trunk group: Potsdam B", QStringLiteral("Location: Berlin")},
         {"Trunk group: Potsdam B", QStringLiteral("Proxy: proxy.example.net")},
-        {"Location: Berlin", QStringLiteral("Time zone: W. Europe Standard Time")},
     };
     for (const auto& c : cases) {
         bool found = false;
@@ -1009,7 +1054,7 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
         {office});
     const int isdn = id(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('ISDN Berlin') RETURNING \"PortBundleID\""));
     const int route = id(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\", \"Description\") "
-                                        "VALUES (?, '0049*', 'National') RETURNING \"RoutedNumbersEntryID\""),
+                                        "VALUES (?, '0049', 'National') RETURNING \"RoutedNumbersEntryID\""),
                          {isdn});
     for (int day : {1, 2})
         Raw(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") "
@@ -1107,7 +1152,7 @@ TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
     const int anna = store.Scalar(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna Berger') RETURNING \"UserID\"")).toInt();
     const int sales = store.Scalar(QStringLiteral("INSERT INTO \"groups\" (\"Name\") VALUES ('Sales team') RETURNING \"GroupID\"")).toInt();
     const int lines = store.Scalar(QStringLiteral("INSERT INTO \"port_bundles\" (\"Name\") VALUES ('Lines') RETURNING \"PortBundleID\"")).toInt();
-    const int route = store.Scalar(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\") VALUES (?, '0*') "
+    const int route = store.Scalar(QStringLiteral("INSERT INTO \"routed_numbers\" (\"PortBundleID\", \"NumberFilter\") VALUES (?, '0') "
                                                   "RETURNING \"RoutedNumbersEntryID\""),
                                    {lines})
                           .toInt();
@@ -1119,7 +1164,7 @@ TEST_P(ChangeLogTest, AnEntryKeepsTheNameItsItemHadWhenWritten)
     const QString routing = QStringLiteral("Routed Number: %1").arg(route);
     log(membership);
     // Four filter changes of one routing record, each logged as it was written.
-    for (const char* filter : {"1*", "2*", "3*", "4*"}) {
+    for (const char* filter : {"1", "2", "3", "4"}) {
         Raw(QStringLiteral("UPDATE \"routed_numbers\" SET \"NumberFilter\" = ? WHERE \"RoutedNumbersEntryID\" = ?"), {QString::fromLatin1(filter), route});
         log(routing);
     }

@@ -30,6 +30,8 @@
 #include "platform/mfc/ui/wnd.h"
 #include "server/filesselectiondlg.h"
 #include "server/viewregisteredsystemsdlg.h"
+#include "server/scopepanechangelog.h"
+#include "server/scopepanechangelogperiod.h"
 #include "directory/scopepanenumbermappings.h"
 #include "directory/scopepaneadminprofile.h"
 #include "directory/scopepaneadminprofiles.h"
@@ -549,6 +551,115 @@ std::string TestName(const std::tuple<StoreFixture::Backend, std::string>& p)
     return name;
 }
 
+// A field's edit as its page showed it: the page's label of the control, its shown value before
+// and after the edit (null: a control whose shown value the log does not word, a secret, a list),
+// and the change-log entries its Apply wrote (ids after `from`, up to `to`).
+struct ShownEdit {
+    std::string row;
+    std::string kind, member;  // the sheet kind walked and the field's member, for ReadsUnlikeItsPage
+    QString label;
+    QString title;  // the page's title, which tells two fields of one record labelled alike apart
+    std::optional<QString> before, after;
+    qint64 from = 0, to = 0;
+};
+
+// Fields whose change-log line does not yet read as the page shows the field, by "kind/member" or
+// by member on every sheet, and why. A field listed here that reads as its page is noted, so that
+// it leaves the table.
+const std::map<std::string, const char*>& ReadsUnlikeItsPage()
+{
+    static const char* const none = "the store holds none: the page shows its default, the log a blank field";
+    static const char* const key = "one entry for the whole key, not a line per field of the key";
+    static const char* const limit = "the box and the number are one column: the log reads the number";
+    static const char* const source = "the box and its value are one column: the log reads the value";
+    static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
+    static const char* const grouped = "a field within a group box: the log names it with the group's sense, the page by the group";
+    static const std::map<std::string, const char*> fields = {
+        {"CAPIController", none}, {"SIPProxyPort", none}, {"SIPRegistrarPort", none}, {"QueueScanInterval", none},
+        {"FaxHeader", none}, {"IDC_CALLER_LIST_LENGTH", none}, {"TxConfAllToEmailAttachmentFormat", none},
+        {"routing record/Prefix", none}, {"ProfileID", none}, {"FeatureProfileID", none}, {"AdminProfileID", none},
+        {"analogue trunk/Lines", "the lines are kept as the controller's number"},
+        {"feature profile/DisplayName", "the profile's two names"},
+        {"IsDefault", "a default kept as a server setting, under the setting's label"},
+        {"feature profile/LimitEnabled", limit}, {"location/LimitOn", limit},
+        {"location/PublicAccessPrefixes", "a list of rows, one entry a prefix"},
+        {"routing record/UserCheck", source}, {"routing record/GroupCheck", source}, {"routing record/LocationCheck", source},
+        {"routing record/SourceCheck", source},
+        {"routing record/Day0", slices}, {"routing record/Day1", slices}, {"routing record/Day2", slices}, {"routing record/Day3", slices},
+        {"routing record/Day4", slices}, {"routing record/Day5", slices}, {"routing record/Day6", slices},
+        {"routing record/DaysCheck", slices}, {"routing record/WindowCheck", slices},
+        {"routing record/Mode", "the type is the filter and two switches"},
+        {"routing record/RouteFilter", "a stored filter of another program, shown quoted"},
+        {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
+        {"user/AutoLoginPhone", "the hardware address control shows its last part"},
+        {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
+        {"IDC_FAXCLIENT_OK_MAIL_MODE", grouped}, {"IDC_FAXCLIENT_OK_MAIL_FORMAT", grouped}, {"IDC_FAXCLIENT_FAIL_MAIL_MODE", grouped},
+        {"IDC_FAXCLIENT_FAIL_MAIL_FORMAT", grouped}, {"IDC_FAXCLIENT_OK_PRINTER_MODE", grouped}, {"IDC_FAXCLIENT_OK_PRINTER_NAME", grouped},
+        {"IDC_FAXCLIENT_FAIL_PRINTER_MODE", grouped}, {"IDC_FAXCLIENT_FAIL_PRINTER_NAME", grouped},
+        {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
+        {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
+        {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
+        {"IDC_NAMEKEY_COUNT", key}, {"IDC_NAMEKEY_NUMBER", key}, {"IDC_NAMEKEY_TITLE", key}, {"IDC_NAMEKEY_DELETE_BEFORE", key},
+        {"IDC_NAMEKEY_DIAL_AT_ONCE", key}, {"IDC_NAMEKEY_DIRECT_CALL", key}, {"IDC_LINEKEY_COUNT", key}, {"IDC_LINEKEY_NUMBER_EDIT", key},
+        {"IDC_LINEKEY_FILTER", key}, {"IDC_LINEKEY_TITLE", key}, {"IDC_LINEKEY_OPTION1", key}, {"IDC_LINEKEY_TIMEOUT_ON", key},
+        {"IDC_LINEKEY_EXCLUSIVE", key}, {"IDC_URLKEY_COUNT", key}, {"IDC_URLKEY_COMMAND", key}, {"IDC_URLKEY_FOLDER", key},
+        {"IDC_URLKEY_TITLE", key},
+        {"IDC_CALLER_LIST_MODE_FIRST", "a choice of two buttons and a number: the log reads the client's item"},
+        {"IDC_RECORD_ALLOWED", "a right the client's item names as the rights list does"},
+        {"IDC_SKIN_ALLOW_CHOICE", "a right the client's item names as the rights list does"},
+        {"IDC_SKIN_ALLOW_OWN", "a right the client's item names as the rights list does"},
+        {"IDC_RECORD_FOLDER_DEFAULT", "the folder's switch stands for the folder"},
+        {"IDC_RINGING_ITEM81", "a choice of the client's item, kept as its index"},
+        {"IDC_LOGIN_USE_SERVER", "the server's setting is one kind of the log-on devices' line"},
+    };
+    return fields;
+}
+
+// A control's text without its accelerator mark, on one line.
+QString ShownText(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out.simplified();
+}
+
+// What a control shows as its value, in the words the change log must read it by: a box yes or no
+// in its own sense, the chosen button's or item's text, a line's text; null where it shows no
+// value of one line (a secret, a list, a picker's label).
+std::optional<QString> ShownValue(QWidget* w)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(w)) return box->isChecked() ? QStringLiteral("yes") : QStringLiteral("no");
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        // A button that names the field beside it ("goes to this number:") without its colon.
+        for (QRadioButton* r : RadioGroup(radio))
+            if (r->isChecked()) return ShownText(r->text()).remove(QRegularExpression(QStringLiteral(":$")));
+        return QString();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText().simplified();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        if (line->echoMode() != QLineEdit::Normal) return std::nullopt;
+        return line->text().simplified();
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return spin->text().simplified();
+    return std::nullopt;
+}
+
+// The label the page gives the control, read from its form: a group of radio buttons by what
+// names the group.
+QString ShownLabel(UINT form, QWidget* w)
+{
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        int first = qmfc::ControlId(radio);
+        for (QRadioButton* r : RadioGroup(radio))
+            if (const int id = qmfc::ControlId(r); id > 0 && id < first) first = id;
+        return CPageFields::FormGroupLabel(form, first);
+    }
+    return CPageFields::FormLabel(form, qmfc::ControlId(w));
+}
+
 // A change-log entry written by one row.
 struct Logged {
     QString item;
@@ -958,6 +1069,10 @@ protected:
     void WalkManagerSecretaryWizards(Console& c, const SheetKind& kind);
 
     std::shared_ptr<ZConfigStore::CMSession> session;
+    // The field being edited as its page shows it, and every field edited so: the sweep reads
+    // each one's entries through the change-log node.
+    std::optional<ShownEdit> shownEdit;
+    std::vector<ShownEdit> shownEdits;
     // The column the walk typed into and what it typed, for the next Judge.
     std::optional<std::pair<QString, QString>> typed;
     // What the rows a wizard's finish adds must hold, for the next Judge.
@@ -1139,7 +1254,22 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
                 if (const auto also = AlsoColumns().find(std::string(kind.what) + "/" + f.member); also != AlsoColumns().end()) columns << also->second;
             if (unbound && Selectors().count(f.member)) return;
             typed.reset();
+            // The field as the page shows it, before and after the edit: the change log must read so.
+            ShownEdit shown;
+            const bool words = page && w && f.row == 0 && !qobject_cast<QListWidget*>(w) && !qobject_cast<QAbstractItemView*>(w);
+            if (words) {
+                shown.label = ShownLabel(page->GetTemplateId(), w);
+                shown.title = CPageFields::FormTitle(page->GetTemplateId());
+                shown.before = ShownValue(w);
+            }
             if (!edit(f, page, w, &columns)) return;
+            if (words && !shown.label.isEmpty()) {
+                shown.after = ShownValue(w);
+                shown.row = row;
+                shown.kind = kind.what;
+                shown.member = f.member;
+                shownEdit = shown;
+            }
             boxes.clear();
             notes.clear();
             walked = true;
@@ -1178,7 +1308,14 @@ void OneEditOneColumnTest::WalkSheet(const SheetKind& kind)
         bool passed = false;
         {
             SCOPED_TRACE(row);
+            const qint64 from = logMark;
             passed = Judge(row, columns, saved, !StoresNothing().count(std::string(kind.what) + "/" + f.member));
+            if (shownEdit && !lastChanges.empty()) {
+                shownEdit->from = from;
+                shownEdit->to = logMark;
+                shownEdits.push_back(*shownEdit);
+            }
+            shownEdit.reset();
             // What was picked is stored in the field's own column, not only beside it.
             if (const auto picker = PickerButtons().find(f.member); passed && picker != PickerButtons().end())
                 EXPECT_TRUE(std::ranges::any_of(lastChanges, [&](const StoreChange& ch) { return ch.column == QLatin1String(picker->second.column); }))
@@ -2820,14 +2957,72 @@ const QSet<QString>& WordedLabels()
     return labels;
 }
 
-// Every entry the walk's writes left, as the change log node reads them: each kind in the
-// console's words, with no store name, code or row's own key.
-void ExpectLogInConsoleWords(CAccessCDS& access)
+// An entry as the change-log node lists it, with its id in the store.
+struct NodeEntry {
+    qint64 id = 0;
+    QString item, before, after;
+};
+
+// The open period's entries as its change-log node lists them (its item column, and each value
+// whole as the entry's window shows it), in the node's order, each with its id.
+std::vector<NodeEntry> NodeEntries(CPBXServer* server, ZConfigStore::CMSession& session)
 {
-    const QDate day = QDate::currentDate();
-    const COleDateTime today(day.year(), day.month(), day.day(), 0, 0, 0);
-    std::list<ChangeLogRecord> entries;
-    ASSERT_TRUE(access.GetChangeLog(today, today, &entries));
+    std::vector<NodeEntry> out;
+    auto* log = ChildOf<CScopePaneChangeLog>(server);
+    if (!log) return out;
+    log->CreateChildren();
+    CScopePaneChangeLogPeriod* open = nullptr;
+    const CFolderChildList periods = log->GetChildList();
+    for (int i = 0; i < periods.GetCount(); ++i)
+        if (auto* p = dynamic_cast<CScopePaneChangeLogPeriod*>(periods.GetAt(i)); p && p->IsOpenPeriod()) open = p;
+    if (!open) return out;
+    const QString original = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_ORIGINAL).q() + QStringLiteral(":\n");
+    const QString modified = QStringLiteral("\n\n") + LoadText(serverids::IDS_CHANGE_LOG_COLUMN_MODIFIED).q() + QStringLiteral(":\n");
+    UINT_PTR cursor = 0;
+    FolderResultRecord* record = nullptr;
+    int image = 0;
+    while (open->GetNextResultItem(&cursor, &record, &image)) {
+        NodeEntry e;
+        LPCWSTR item = nullptr;
+        open->GetResultText(2, record->value, &item);
+        e.item = QString::fromWCharArray(item);
+        const QString text = open->EntryText(record->value).q();
+        const qsizetype at = text.indexOf(original), mat = text.indexOf(modified);
+        if (at >= 0) e.before = text.mid(at + original.size(), (mat > at ? mat : text.size()) - at - original.size());
+        if (mat >= 0) e.after = text.mid(mat + modified.size());
+        out.push_back(std::move(e));
+    }
+    // The node lists the period's entries by time, as the store orders them: the last ones.
+    QSqlQuery q = session.Exec(QStringLiteral("SELECT \"ID\" FROM \"change_log\" ORDER BY \"ChangedAt\", \"ID\""));
+    std::vector<qint64> ids;
+    while (q.next()) ids.push_back(q.value(0).toLongLong());
+    for (size_t i = 0; i < out.size() && i < ids.size(); ++i) out[out.size() - 1 - i].id = ids[ids.size() - 1 - i];
+    return out;
+}
+
+// A line's label and value ("Label: value", "Label:" for a blank field); false for no field's line.
+bool SplitLine(const QString& line, QString* label, QString* value)
+{
+    const qsizetype colon = line.indexOf(QLatin1String(": "));
+    if (colon > 0) {
+        *label = line.left(colon);
+        *value = line.mid(colon + 2).simplified();
+        return true;
+    }
+    if (line.endsWith(u':') && line.size() > 1) {
+        *label = line.chopped(1);
+        value->clear();
+        return true;
+    }
+    return false;
+}
+
+// Every entry the walk's writes left, as the change log node lists them: each kind in the
+// console's words, with no store name, code or row's own key; and each field's edit through its
+// page under the page's label, its values as the control showed them before and after.
+void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& session, const std::vector<ShownEdit>& edits = {})
+{
+    const std::vector<NodeEntry> entries = NodeEntries(server, session);
     EXPECT_FALSE(entries.empty());
     // A field by its column's name ("FwdOnBusy: 1"), a row's own key ("ID: 7"), a number where the
     // page shows words ("Calling type: 1" is caught by the items' own tests).
@@ -2836,23 +3031,68 @@ void ExpectLogInConsoleWords(CAccessCDS& access)
     // A value that is one word of the store's ("CallRoutingScripts"), where a list names it in words.
     static const QRegularExpression storeValue(QStringLiteral("(^|\\n)[^:\\n]+: [A-Z][a-z]+[A-Z][A-Za-z]*(\\n|$)"));
     static const QRegularExpression isoTime(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d"));
-    for (const ChangeLogRecord& e : entries)
-        for (const QString& text : {e.ItemName.q(), e.OriginalValue.q(), e.ModifiedValue.q()}) {
+    for (const NodeEntry& e : entries)
+        for (const QString& text : {e.item, e.before, e.after}) {
             if (const QStringList found = StoreWordsIn(text); !found.isEmpty())
                 ADD_FAILURE() << "the store's words " << found.join(QStringLiteral(", ")).toStdString() << " in the entry "
-                              << e.ItemName.q().toStdString() << ": " << text.toStdString();
-            EXPECT_FALSE(storeLine.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
-            EXPECT_FALSE(isoTime.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
-            EXPECT_FALSE(storeValue.match(text).hasMatch()) << e.ItemName.q().toStdString() << ": " << text.toStdString();
+                              << e.item.toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(storeLine.match(text).hasMatch()) << e.item.toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(isoTime.match(text).hasMatch()) << e.item.toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(storeValue.match(text).hasMatch()) << e.item.toStdString() << ": " << text.toStdString();
             // A field a page shows as a check box or a choice reads in its words, never as a code.
             for (const QString& line : text.split(u'\n')) {
                 const qsizetype colon = line.indexOf(QLatin1String(": "));
                 bool number = false;
                 if (colon > 0 && (line.mid(colon + 2).toInt(&number), number)) {
-                    EXPECT_FALSE(WordedLabels().contains(line.left(colon))) << e.ItemName.q().toStdString() << ": " << line.toStdString();
+                    EXPECT_FALSE(WordedLabels().contains(line.left(colon))) << e.item.toStdString() << ": " << line.toStdString();
                 }
             }
         }
+    // Each field edited through its page: a line of its entries under the page's label (or the
+    // label with the page's title, where two pages of one record label fields alike), its value
+    // after the edit as the control showed it, and in an entry of a change its value before too.
+    for (const ShownEdit& edit : edits) {
+        const auto ours = [&](const QString& label) {
+            return label.compare(edit.label, Qt::CaseInsensitive) == 0 ||
+                   label.compare(edit.label + QStringLiteral(" (%1)").arg(edit.title), Qt::CaseInsensitive) == 0;
+        };
+        QStringList wrong, labels;
+        bool found = false;
+        for (const NodeEntry& e : entries) {
+            if (e.id <= edit.from || e.id > edit.to) continue;
+            QMap<QString, QString> was;
+            QString label, value;
+            for (const QString& line : e.before.split(u'\n'))
+                if (SplitLine(line, &label, &value)) was.insert(label, value);
+            for (const QString& line : e.after.split(u'\n')) {
+                if (!SplitLine(line, &label, &value)) continue;
+                labels << label;
+                if (!ours(label)) continue;
+                found = true;
+                if (edit.after && value != *edit.after)
+                    wrong << QStringLiteral("\"%1\" reads \"%2\" after, the page showed \"%3\"").arg(line, value, *edit.after);
+                if (e.before.isEmpty()) continue;
+                if (!was.contains(label))
+                    wrong << QStringLiteral("\"%1\" has no value before, the page showed \"%2\"").arg(label, edit.before.value_or(QString()));
+                else if (edit.before && was.value(label) != *edit.before)
+                    wrong << QStringLiteral("\"%1\" reads \"%2\" before, the page showed \"%3\"").arg(label, was.value(label), *edit.before);
+            }
+        }
+        if (!found)
+            wrong << QStringLiteral("no line under the page's label \"%1\" (lines: %2)").arg(edit.label, labels.join(QStringLiteral(", ")));
+        auto known = ReadsUnlikeItsPage().find(edit.kind + "/" + edit.member);
+        if (known == ReadsUnlikeItsPage().end()) known = ReadsUnlikeItsPage().find(edit.member);
+        if (known != ReadsUnlikeItsPage().end()) {
+            std::cout << (wrong.isEmpty() ? "[ log note ] " : "[ log --   ] ") << edit.row << " | "
+                      << (wrong.isEmpty() ? std::string("reads as its page now: leaves the table of fields read unlike their pages")
+                                          : std::string(known->second))
+                      << std::endl;
+            continue;
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << edit.row << ": " << wrong.join(QStringLiteral("; ")).toStdString();
+        if (!wrong.isEmpty()) std::cout << "[ log FAIL ] " << edit.row << " | " << wrong.join(QStringLiteral("; ")).toStdString() << std::endl;
+        else std::cout << "[ log ok   ] " << edit.row << " | " << edit.label.toStdString() << std::endl;
+    }
 }
 
 TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
@@ -2865,7 +3105,7 @@ TEST_P(OneEditOneColumnDialogTest, EachWriteStoresOnlyItsRows)
     if (what == kRelationsAndMembers) WalkRelationsAndMembers();
     if (what == kAdminProfileMembers) WalkAdminProfileMembers();
     if (what == kFaxForwarding) WalkFaxForwarding();
-    ExpectLogInConsoleWords(*consoles[0].node->GetAccessCDS());
+    ExpectLogInConsoleWords(consoles[0].node.get(), *session);
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
@@ -2889,7 +3129,7 @@ TEST_P(OneEditOneColumnTest, AnEditWritesOnlyItsField)
         ASSERT_TRUE(kind);
         WalkSheet(*kind);
     }
-    ExpectLogInConsoleWords(*consoles[0].node->GetAccessCDS());
+    ExpectLogInConsoleWords(consoles[0].node.get(), *session, shownEdits);
     PrintTable(what, perSheet, rows, failed);
     EXPECT_GT(rows, 0);
 }
