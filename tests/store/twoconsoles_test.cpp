@@ -1662,8 +1662,9 @@ TEST_P(TwoConsolesTest, ARecordMadeHereAndChangedElsewhereIsNotDeleted)
 }
 
 // A row another console added to, changed in or removed from a record's list after this console
-// read the record (a user's internal number, a location's prefix) is not removed with it unseen:
-// the Delete is refused, naming the list and the record, and the store keeps both.
+// read the record (a user's internal or public number, a group's number, a location's prefix) is
+// not removed with it unseen: the Delete is refused, naming the list and the record, and the store
+// keeps both.
 TEST_P(TwoConsolesTest, ADeleteIsRefusedWhenTheRecordsListChangedSinceItsRead)
 {
     struct Case {
@@ -1704,6 +1705,29 @@ TEST_P(TwoConsolesTest, ADeleteIsRefusedWhenTheRecordsListChangedSinceItsRead)
         EXPECT_TRUE(why.contains(QStringLiteral(" of %1 was changed by ").arg(name.q()))) << why.toStdString();
         EXPECT_TRUE(why.contains(CChangeLogWords::SplitName(QLatin1String(c.named)), Qt::CaseInsensitive)) << why.toStdString();
     }
+
+    // A group as its list showed it: a number another console gave it since keeps it.
+    GroupRecord sales{};
+    sales.Name = const_cast<wchar_t*>(L"Sales");
+    GroupNumberItem salesNumber{};
+    std::wcscpy(salesNumber.Number, L"390");
+    salesNumber.IsInternal = 1;
+    sales.Numbers = &salesNumber;
+    sales.NumberCount = 1;
+    GroupListRecord* added = nullptr;
+    ASSERT_EQ(theirs.AddGroup(&sales, &added), 0) << theirs.GetLastErrorText().q().toStdString();
+    const int salesId = added->GroupID;
+    theirs.FreeGroupListRecord(added);
+    ASSERT_TRUE(mine.LoadGroupView());
+    CString groupName, groupComment, groupNumbers;
+    int callingType = 0;
+    ListedRow groupListed;
+    ASSERT_EQ(mine.GetGroupViewRecord(salesId, &groupName, &groupComment, &groupNumbers, &callingType, &groupListed), 0);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('391', ?))"), {salesId});
+    EXPECT_NE(mine.DeleteGroup(salesId, groupListed, {}), 0) << "deleted with the other console's number";
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "GroupID" = ?)"), {salesId}).toInt(), 2);
+    const QString groupWhy = mine.RemovalFailureText("groups", L"Sales").q();
+    EXPECT_TRUE(groupWhy.contains(QStringLiteral("of Sales was changed by "))) << groupWhy.toStdString();
 
     LocationRecord r;
     mine.InitLocationRecord(&r);
