@@ -233,7 +233,7 @@ UINT CScopePaneLocations::OnDelete(int count, LPARAM* items)
             continue;
         }
         BeginWaitCursor();
-        const BOOL ok = access->DeleteLocation(node->LocationID(), node->Record().AsRead);
+        const BOOL ok = access->DeleteLocation(node->LocationID(), node->Record());
         EndWaitCursor();
         if (ok) {
             // The console takes the node out of the tree and deletes it.

@@ -183,7 +183,7 @@ public:
     int FillUserListRecord(const ZConfigStore::ZUsers::CMUserAdminView1Entry* entry, UserListRecord* record);
     // 0 deleted with everything that belongs to the user, 5 devices still logged on, 12 the fax
     // user ("FAX"), 6 store failure.
-    int DeleteUser(int userId, const ListedRow& listed = {}) override;
+    int DeleteUser(int userId, const ListedRow& listed) override;
     // Adds to a deletion's question, on a line of its own, the settings elsewhere that deleting these
     // rows of the store's table would clear: "Deleting it also clears “Undeliverable calls go to” of
     // the location Berlin."; nothing when it clears none. FALSE when the store could not be asked
@@ -291,8 +291,9 @@ public:
     BOOL UpdateLocation(int locationId, LocationRecord* record, BOOL makeDefault = FALSE);
     BOOL AddLocation(LocationRecord* record, BOOL makeDefault = FALSE);
     // A location users or trunk groups still use is refused: last error 1 with its text.
-    // asRead: the record as the list read it (LocationRecord::AsRead); the removal compares with it.
-    BOOL DeleteLocation(int locationId, const QVariantList& asRead = {});
+    // read: the location as its node holds it (AsRead and PublicAccessPrefixesAsRead); the removal
+    // compares the row and its prefixes with it.
+    BOOL DeleteLocation(int locationId, const LocationRecord& read);
     // FALSE (outputs untouched) when the store names no default location.
     BOOL ReadDefaultLocation(int* locationId, CString* name, CString* description);
     // Every prefix of every location, a shared one as often as it stands; locations and
@@ -358,7 +359,7 @@ public:
     // first one's text, and each record keeps its AsRead.
     BOOL SetFaxChannelsInfo(std::vector<FaxChannelRecord>* channels, std::vector<int>* notWritten);
     BOOL AddFaxChannel(FaxChannelRecord* record);
-    BOOL DeleteFaxChannel(int channelId, const QVariantList& asRead = {});
+    BOOL DeleteFaxChannel(int channelId, const QVariantList& asRead);
     BOOL IsFaxChannelNameUnique(int channelId, const CString& name);
     BOOL ControlFaxChannel(int channelId, int action);
     BOOL FaxChannelEntryToRecord(const ZConfigStore::ZFaxServer::CMFaxChannelEntry& entry, FaxChannelRecord* record);
@@ -410,7 +411,7 @@ public:
     BOOL GetNextGroup(GroupListRecord** out) override;
     void FreeGroupListRecord(GroupListRecord* record) override;
     int AddGroup(const GroupRecord* group, GroupListRecord** out) override;
-    int DeleteGroup(int groupId, const ListedRow& listed = {}, const QVariantList& asRead = {}) override;
+    int DeleteGroup(int groupId, const ListedRow& listed, const QVariantList& asRead) override;
     int GetGroup(int groupId, GroupRecord** out) override;
     void FreeGroupRecord(GroupRecord* record) override;
     int RemoveGroupMember(int groupId, int userId, int unused) override;
@@ -582,7 +583,7 @@ public:
     // look-up that did not find exactly one clears the enumerator.
     BOOL IsExistingInternalNumber(const CString* number);
     // FALSE when the store refuses or fails; its message is then shown in a box.
-    BOOL DeletePublicNumberEntry(int publicNumberId, const ListedRow& listed = {});
+    BOOL DeletePublicNumberEntry(int publicNumberId, const ListedRow& listed);
 
     // ---- the editable phonebook ----
     // First/next reader of heap records (freed with FreePhonebookRecord); FALSE when out is null,
@@ -599,7 +600,7 @@ public:
     // refused, and asRead is renewed to what the save wrote; without, every field is written.
     int ModifyPhonebookEntry(int entryId, const PhonebookRecord* record, QVariantList* asRead = nullptr);
     // listed: the entry as the list read it, which the removal compares with.
-    int DeletePhonebookEntry(int entryId, const PhonebookRecord* listed = nullptr);
+    int DeletePhonebookEntry(int entryId, const PhonebookRecord* listed);
     // The row of the list takes what a save of its entry stored (ModifyPhonebookEntry's asRead).
     static void HoldPhonebookAsSaved(PhonebookRecord* row, const QVariantList& saved);
     // The import's changes in one transaction: TRUE with the new keys in the order of the
@@ -778,9 +779,12 @@ public:
     [[noreturn]] static void ThrowMissing(const QString& what);
     // Puts back on an entry about to be removed what its list read of it (a row of the list's view
     // or of its own table, of the fields `read`; else the row as a sheet read it), so that the
-    // removal compares the store with that rather than with a read just made.
-    static void HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& listed, const QVariantList& asRead = {},
-                             const std::vector<int>& read = {});
+    // removal compares the store with that rather than with a read just made; a removal without
+    // either is refused. The lists that go with the row are held for the removal too: each of their
+    // rows is removed only as read under the row's lock, and a list the view showed is compared
+    // with what it showed.
+    void HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& listed, const QVariantList& asRead,
+                      const std::vector<int>& read = {});
     // "The routing record \"Night route\"": by its description, else its filter.
     static QString RoutingRecordText(const RoutingRecord& record, const CString& groupName = CString());
     // The trunk-group view: with locationId -1 every group by name, else that location's groups.
@@ -795,7 +799,7 @@ public:
     BOOL UpdateTrunkGroup(int portBundleId, TrunkGroupRecord* record);
     // Refused by the store while the group has trunks.
     // listed: the group as its list read it (its AsRead, else its Listed); the removal compares with it.
-    BOOL DeleteTrunkGroup(int portBundleId, const TrunkGroupRecord* listed = nullptr);
+    BOOL DeleteTrunkGroup(int portBundleId, const TrunkGroupRecord* listed);
     int GetTrunkGroupNumberInfo(int portBundleId, CString* countryCode, CString* areaCode, BOOL* isExtension,
                                 CString* providerSettingsName);
     // 1 accepted (messageId 0); 2, 3, 4 refused with 9215, 9217, 9219; 0 with 9210 when the check
@@ -818,7 +822,7 @@ public:
     BOOL UpdatePort(TrunkRecord* record);
     BOOL PortHasDependentPublicNumbers(int portId, BOOL* has);
     // The trunk's dependent public numbers and the trunk together: a refusal keeps both.
-    BOOL DeletePort(int portId, int portBundleId, const TrunkRecord* listed = nullptr);
+    BOOL DeletePort(int portId, int portBundleId, const TrunkRecord* listed);
     // Adds the new ranges, removes the deleted ones; asks (Yes/No) before deleting the public
     // numbers the change abandons and appends their internal numbers' IDs. FALSE when declined
     // (nothing changed) or after a failure (nothing changed).
@@ -896,7 +900,7 @@ public:
     // As update, then the server's default rights profile, in the same transaction.
     BOOL UpdateAccessProfileAndDefault(int profileId, AccessProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 971 when users or trunk groups still use it.
-    BOOL DeleteAccessProfile(int profileId, const QVariantList& asRead = {});
+    BOOL DeleteAccessProfile(int profileId, const QVariantList& asRead);
     // Whether the list holds a rule equal to the item (texts without regard to case; the rule's
     // key does not count). No store call.
     static BOOL HasAccessProfileItem(const AccessProfileItemRecord* item, const std::list<AccessProfileItemRecord*>* list);
@@ -909,7 +913,7 @@ public:
     BOOL UpdateFeatureProfile(int featureProfileId, FeatureProfileRecord* record);
     BOOL UpdateFeatureProfileAndDefault(int featureProfileId, FeatureProfileRecord* record, BOOL makeDefault);
     // Code 1 with string 1024 when users still use it.
-    BOOL DeleteFeatureProfile(int featureProfileId, const QVariantList& asRead = {});
+    BOOL DeleteFeatureProfile(int featureProfileId, const QVariantList& asRead);
     BOOL GetFeatureProfileUserCounts(const std::vector<int>* profileIds, std::vector<int>* counts);
     // *limitReached 1 (last error 19, string 1170) when one more user would exceed the limit; a user
     // who already has the profile, or a profile without limit, gives 0. userId 0: a user not yet

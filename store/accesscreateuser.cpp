@@ -5,6 +5,7 @@
 #include "console/controls/accountnames.h"
 #include "platform/storeclient/cmgroupenum.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmzsqlmapper.h"
 
 #include <climits>
 #include <utility>
@@ -134,6 +135,7 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
     m_newUserFilesFailed = false;
     m_newUserFilesText.Empty();
     int newUserId = -1;
+    ZUsers::CMUserAdminView1Entry listed;
     int publicNumberError = ACCESS_ERROR_NONE;
     CString publicNumberText;
     // The user records read and saved here die with this call: a rollback of a write around it
@@ -309,6 +311,13 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         // The model's save read the user anew; the memberships go with this entry.
         JoinNewUserGroups(e, in->GroupID);
         e.Update();
+        // The row as the users list reads it, read back in this transaction: a later edit or
+        // removal of the user compares with what was stored.
+        EnsureAdminFacade();
+        listed = m_adminFacade.GetUserAdminView1Where(ZUsers::CMUserAdminView1Entry::UserID, newUserId, UserListColumns())
+                     .GetObjectByPrimaryKey(newUserId);
+        if (listed.IsNull())
+            throw ZConfigStore::CMZSqlMapper::RecordGone(QStringLiteral("user"));
     });
     m_oneWriteDepth = outerDepth;
     if (!created) {
@@ -324,33 +333,11 @@ int CAccessCDS::CreateUser(const NewUserRecord* in, UserListRecord** out)
         if (m_userEnum.get_ProxyValid())
             m_userEnum.Clear();
     });
-    // The row for the users list; a name that cannot be read back stays empty.
-    ValueListMap locations, profiles, featureProfiles;
-    GetValueListMap(&locations, 6);
-    GetValueListMap(&profiles, 3);
-    GetValueListMap(&featureProfiles, 5);
+    // The row for the users list, as the list reads it.
     auto* row = new (std::nothrow) UserListRecord{};
     if (row) {
-        CString text;
-        row->UserID = newUserId;
-        row->Name = DuplicateString(in->Name);
-        row->Location = DuplicateString(GetNameById(&text, in->LocationID, &locations)->GetString());
-        row->Comment = DuplicateString(Given(in->Comment) ? in->Comment : L"");
-        row->InternalNumbers = DuplicateString(Given(in->InternalNumber) ? in->InternalNumber : L"");
-        row->PublicNumbers = DuplicateString(Given(in->PublicNumber) && publicNumberError == ACCESS_ERROR_NONE ? in->PublicNumber : L"");
-        row->SubstitutedNumbers = DuplicateString(L"");
-        row->DefaultFwdNumber = DuplicateString(L"");
-        row->BusyFwdNumber = DuplicateString(L"");
-        row->Locked = in->Locked ? 1 : 0;
-        row->FaxType = in->FaxType >= 0 && in->FaxType <= 2 ? in->FaxType : 0;
-        row->H323Alias = DuplicateString(Given(in->H323Alias) ? in->H323Alias : L"");
-        row->SIPUserID = DuplicateString(Given(in->SIPUserID) ? in->SIPUserID : L"");
-        row->NTAccounts = DuplicateString(Given(in->NTAccount) ? in->NTAccount : L"");
-        row->Profile = DuplicateString(GetNameById(&text, in->ProfileID, &profiles)->GetString());
-        row->FeatureProfile = DuplicateString(GetNameById(&text, in->FeatureProfileID, &featureProfiles)->GetString());
-        row->LocationID = in->LocationID;
-        row->ProfileID = in->ProfileID;
-        row->FeatureProfileID = in->FeatureProfileID;
+        FillUserListRecord(&listed, row);
+        row->Listed = listed.Data();
         row->Self = row;
         if (out)
             *out = row;

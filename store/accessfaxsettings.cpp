@@ -344,16 +344,21 @@ BOOL CAccessCDS::AddFaxChannel(FaxChannelRecord* record)
         return FALSE;
     record->Name.Trim();
     bool taken = false;
+    QVariantList asStored;
     if (!WriteInTransaction([&] {
             RefuseTakenFaxChannelName(record->Name, 0, &taken);
             CMFaxChannelEntry entry;
             FaxChannelRecordToEntry(entry, record);
             record->ChannelID = m_faxAdminFacade.AddFaxChannel(entry);
+            // What it stored, as the list reads it: a later edit or removal compares with it.
+            asStored = m_faxAdminFacade.GetFaxChannelInfo(record->ChannelID).Values();
         })) {
         if (taken)
             LastErrorCode = ACCESS_ERROR_BAD_ARGUMENT;
         return FALSE;
     }
+    KeepForRollback(record->AsRead);
+    record->AsRead = asStored;
     return TRUE;
 }
 

@@ -338,6 +338,8 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
     if (!record)
         return FALSE;
     int newId = 0;
+    QVariantList asStored;
+    CString prefixesStored;
     const BOOL done = WriteInTransaction([&] {
         RefuseTakenName(NamedKind::Location, record->Name, 0);
         EnsureLocationEnum();
@@ -349,25 +351,27 @@ BOOL CAccessCDS::AddLocation(LocationRecord* record, BOOL makeDefault)
         m_locationEnum.get_PrimaryCollection().Add(entry);
         m_locationEnum.Update();
         newId = entry.get_LocationID();
+        // What it stored, as the list reads it: a later edit or removal compares with it.
+        asStored = entry.Values();
+        prefixesStored = StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection());
         if (makeDefault)
             m_libManager.GetGlobalConfigItems().set_DefautLocationID(newId);
     }) ? TRUE : FALSE;
     if (done) {
-        KeepForRollback(record->LocationID, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
+        KeepForRollback(record->LocationID, record->AsRead, record->PublicAccessPrefixesAsRead, m_cache.DefaultLocationID);
         record->LocationID = newId;
-        QStringList written;
-        for (const QString& prefix : PublicAccessPrefixList(record->PublicAccessPrefixes))
-            written << PublicAccessPrefixItem(prefix);
-        record->PublicAccessPrefixesAsRead = CString(written.join(u';'));
+        record->AsRead = asStored;
+        record->PublicAccessPrefixesAsRead = prefixesStored;
         if (makeDefault)
             m_cache.DefaultLocationID = newId;
     }
     return done;
 }
 
-BOOL CAccessCDS::DeleteLocation(int locationId, const QVariantList& asRead)
+BOOL CAccessCDS::DeleteLocation(int locationId, const LocationRecord& read)
 {
     return CaptureUserDb(IDS_LOCATION_IN_USE, [&] {
+        ZConfigStore::CMTransactionScope scope(m_libManager);
         EnsureLocationEnum();
         m_locationEnum.Clear();
         m_locationEnum.ExecuteIDFilter(locationId);
@@ -375,9 +379,13 @@ BOOL CAccessCDS::DeleteLocation(int locationId, const QVariantList& asRead)
         CMLocationEntry entry = locations.GetObjectByPrimaryKey(locationId);
         if (!entry.get_ProxyValid())
             return;
-        HoldAsListed(entry, {}, asRead);
+        HoldAsListed(entry, {}, read.AsRead);
+        // The prefixes as its node showed them, compared as an edit of them is.
+        if (StoredPrefixes(entry.get_PublicAccessPrefixEntryCollection()) != read.PublicAccessPrefixesAsRead)
+            RefuseChangedList(CMLocationEntry::Definition(), entry.Values(), QStringLiteral("PublicAccessPrefixes"));
         locations.Remove(entry);
         m_locationEnum.Update();
+        scope.Complete();
     }) ? TRUE : FALSE;
 }
 

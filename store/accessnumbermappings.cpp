@@ -273,19 +273,21 @@ BOOL CAccessCDS::AddPublicNumbersToInternalNumber(const _InternalNumberDef* targ
     LastErrorCode = ACCESS_ERROR_NONE;
     if (!target)
         return FALSE;
-    if (target->PublicNumbers.empty()) {
-        // An emptied choice: the mapping goes.
-        return oldPublicNumberId ? DeletePublicNumberEntry(*oldPublicNumberId) : FALSE;
-    }
-    const _PublicNumberDef& first = target->PublicNumbers.front();
-    if (first.State != NUMBER_STATE_NEW || !oldPublicNumberId)
+    // An emptied choice: the mapping goes.
+    const bool removal = target->PublicNumbers.empty();
+    if (!oldPublicNumberId || (!removal && target->PublicNumbers.front().State != NUMBER_STATE_NEW))
         return FALSE;
-    const CString number = Normalized(first.Number);
+    const CString number = removal ? CString() : Normalized(target->PublicNumbers.front().Number);
     bool owned = false;
     // The mapping's public number row takes the new number in place (its key and the rest of it
-    // stay); a number another console changed since it was shown is refused, not overwritten.
+    // stay), or goes; a number another console changed since it was shown is refused, not
+    // overwritten or removed.
     const bool done = WriteInTransaction([&] {
-        if (PublicNumberOwned(number)) {
+        if (removal && !oldPublicNumber)
+            throw CMException(QStringLiteral("InvalidOperationException"),
+                              QStringLiteral("This console holds no read of the mapping, so it cannot tell whether another "
+                                             "administrator changed it; refresh the list and delete it again."));
+        if (!removal && PublicNumberOwned(number)) {
             owned = true;
             return;
         }
@@ -304,7 +306,10 @@ BOOL CAccessCDS::AddPublicNumbersToInternalNumber(const _InternalNumberDef* targ
             shown[CMPublicNumberEntry::Number] = oldPublicNumber->q();
             pub.ReadAs(shown);
         }
-        pub.Put(CMPublicNumberEntry::Number, number.q());
+        if (removal)
+            publics.Remove(pub);
+        else
+            pub.Put(CMPublicNumberEntry::Number, number.q());
         m_internalNumberEnum.Update();
     });
     if (!done)

@@ -80,17 +80,24 @@ HRESULT CAccessCDS::AddPhonebookEntry(PhonebookRecord* record)
         return E_FAIL;
     }
     HRESULT result = E_FAIL;
+    QVariantList stored;
     CaptureStandard([&] {
+        CMTransactionScope scope(m_libManager);
         EnsureAdminFacade();
         // The number goes in as the second and the third text (the store ignores the third).
         const int id = m_adminFacade.AddEditablePhoneBookEntry(TextOf(record->Name), TextOf(record->Number),
                                                                TextOf(record->Number), TextOf(record->Description),
                                                                record->Hide != FALSE);
+        // What it stored, as the list reads it: a later removal compares with it.
+        stored = PhonebookEntryOrThrow(id).Values();
+        scope.Complete();
         record->EntryID = id;
         result = S_OK;
         LastErrorCode = 0;
         LastErrorText.Empty();
     });
+    if (result == S_OK)
+        HoldPhonebookAsSaved(record, stored);
     return result;
 }
 
@@ -155,9 +162,11 @@ int CAccessCDS::DeletePhonebookEntry(int entryId, const PhonebookRecord* listed)
     int result = 6;
     CaptureStandard([&] {
         EnsureAdminFacade();
-        QVariantList read;
-        if (listed)
-            read = {QString::fromWCharArray(TextOf(listed->Name)), QString::fromWCharArray(TextOf(listed->Number)),
+        if (!listed)
+            throw CMException(QStringLiteral("InvalidOperationException"),
+                              QStringLiteral("This console holds no read of the entry, so it cannot tell whether another "
+                                             "administrator changed it; refresh the list and delete it again."));
+        const QVariantList read = {QString::fromWCharArray(TextOf(listed->Name)), QString::fromWCharArray(TextOf(listed->Number)),
                     listed->DescriptionNull ? QVariant() : QVariant(QString::fromWCharArray(TextOf(listed->Description))), listed->Hide != FALSE};
         m_adminFacade.DeleteEditablePhoneBookEntry(entryId, read);
         result = 0;

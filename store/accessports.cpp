@@ -408,8 +408,7 @@ BOOL CAccessCDS::DeletePort(int portId, int portBundleId, const TrunkRecord* lis
             m_publicNumberEnum.DeletePublicNumberEntry(id.toInt());
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
         CMPortEntry port = PortOrThrow(group, portId);
-        if (listed)
-            HoldAsListed(port, listed->Listed, listed->AsRead);
+        HoldAsListed(port, listed ? listed->Listed : ListedRow(), listed ? listed->AsRead : QVariantList());
         group.get_PortEntryCollection().Remove(port);
         group.Update(true);
         scope.Complete();

@@ -320,6 +320,7 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
     if (!inOut)
         return FALSE;
     int newId = -1;
+    QVariantList asStored;
     const BOOL ok = WriteInTransaction([&] {
         RefuseTakenName(NamedKind::RightsProfile, inOut->Name, 0);
         EnsureAccessProfileEnum();
@@ -332,10 +333,13 @@ BOOL CAccessCDS::AddAccessProfile(AccessProfileRecord* inOut)
         WriteAccessProfileItems(&entry, &inOut->Items);
         entry.Update(TRUE);
         newId = entry.get_ProfileID();
+        // What it stored, as a read gives it: a later edit or removal compares with it.
+        asStored = entry.Values();
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(inOut->ProfileID, inOut->Items);
+        KeepForRollback(inOut->ProfileID, inOut->Items, inOut->AsRead);
         inOut->ProfileID = newId;
+        inOut->AsRead = asStored;
         for (AccessProfileItemRecord& item : inOut->Items)
             item.ProfileID = newId;
     }
@@ -411,6 +415,7 @@ BOOL CAccessCDS::UpdateAccessProfileAndDefault(int profileId, AccessProfileRecor
 BOOL CAccessCDS::DeleteAccessProfile(int profileId, const QVariantList& asRead)
 {
     return CaptureUserDb(IDS_ACCESS_PROFILE_IN_USE, [&] {
+        CMTransactionScope scope(m_libManager);
         EnsureAccessProfileEnum();
         m_accessProfileEnum.ExecuteIDFilter(profileId);
         CMAccessProfilePrimaryCollection profiles = m_accessProfileEnum.get_PrimaryCollection();
@@ -420,6 +425,7 @@ BOOL CAccessCDS::DeleteAccessProfile(int profileId, const QVariantList& asRead)
         HoldAsListed(entry, {}, asRead);
         profiles.Remove(entry);
         m_accessProfileEnum.Update();
+        scope.Complete();
     }) ? TRUE : FALSE;
 }
 
@@ -535,6 +541,7 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
     if (!inOut)
         return FALSE;
     int newId = 0;
+    QVariantList asStored;
     const BOOL ok = WriteInTransaction([&] {
         for (const CString* name : {&inOut->Name, &inOut->DisplayName})
             RefuseTakenName(NamedKind::FeatureProfile, *name, 0);
@@ -546,10 +553,13 @@ BOOL CAccessCDS::AddFeatureProfile(FeatureProfileRecord* inOut)
         m_featureProfileEnum.Update();
         if (!entry.get_IsFeatureProfileIDNull())
             newId = entry.get_FeatureProfileID();
+        // What it stored, as a read gives it: a later edit or removal compares with it.
+        asStored = entry.Values();
     }) ? TRUE : FALSE;
     if (ok) {
-        KeepForRollback(inOut->FeatureProfileID);
+        KeepForRollback(inOut->FeatureProfileID, inOut->AsRead);
         inOut->FeatureProfileID = newId;
+        inOut->AsRead = asStored;
     }
     return ok;
 }
@@ -619,6 +629,7 @@ BOOL CAccessCDS::UpdateFeatureProfileAndDefault(int featureProfileId, FeaturePro
 BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId, const QVariantList& asRead)
 {
     return CaptureUserDb(IDS_FEATURE_PROFILE_IN_USE, [&] {
+        CMTransactionScope scope(m_libManager);
         EnsureFeatureProfileEnum();
         m_featureProfileEnum.ExecuteFilter(featureProfileId);
         CMFeatureProfilePrimaryCollection profiles = m_featureProfileEnum.get_PrimaryCollection();
@@ -628,6 +639,7 @@ BOOL CAccessCDS::DeleteFeatureProfile(int featureProfileId, const QVariantList& 
         HoldAsListed(entry, {}, asRead);
         profiles.Remove(entry);
         m_featureProfileEnum.Update();
+        scope.Complete();
     }) ? TRUE : FALSE;
 }
 

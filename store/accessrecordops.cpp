@@ -172,6 +172,10 @@ BOOL CAccessCDS::DeletePublicNumberEntry(int publicNumberId, const ListedRow& li
     // Its callers say what was not removed, then this failure's text: a box here would show the
     // store's text alone before theirs.
     try {
+        if (!listed)
+            throw ZConfigStore::CMException(QStringLiteral("InvalidOperationException"),
+                                            QStringLiteral("This console holds no read of the mapping, so it cannot tell whether another "
+                                                           "administrator changed it; refresh the list and delete it again."));
         EnsurePublicNumberEnum();
         m_publicNumberEnum.DeletePublicNumberEntry(publicNumberId, listed.get());
         return TRUE;

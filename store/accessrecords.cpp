@@ -13,6 +13,13 @@ void CAccessCDS::HoldAsListed(ZConfigStore::CMZEntry& entry, const ListedRow& li
         entry.ReadAs(*listed, read);
     else if (!asRead.isEmpty())
         entry.ReadAs(asRead);
+    else
+        throw ZConfigStore::CMException(QStringLiteral("InvalidOperationException"),
+                                        QStringLiteral("This console holds no read of the record, so it cannot tell whether another "
+                                                       "administrator changed it; refresh the list and delete it again."));
+    entry.HoldListsForRemoval();
+    if (listed)
+        ZConfigStore::CMZSqlMapper::RequireListsAsListed(m_libManager.Session(), *listed);
 }
 
 CString CAccessCDS::RemovalFailureText(const char* table, const CString& listed) const
@@ -20,8 +27,9 @@ CString CAccessCDS::RemovalFailureText(const char* table, const CString& listed)
     const ZConfigStore::CMZTableDef* def = ZConfigStore::CMZTableCatalog::Definition(QLatin1String(table));
     const auto label = [def, table](const QString& field) {
         const int f = def ? def->FieldIndex(field) : -1;
+        // A list of the record (its rows in a table of their own) by its name in words.
         if (f < 0)
-            return QString();
+            return def ? CChangeLogWords::SplitName(field) : QString();
         const CPageFields::Field page = CPageFields::Of(table, def->fields[static_cast<size_t>(f)].name);
         return page.label.isEmpty() ? CChangeLogWords::FieldWord(*def, f) : page.label;
     };

@@ -43,7 +43,7 @@ public:
     virtual void FreeUserRecord(UserListRecord* record) = 0;
     virtual int CreateUser(const NewUserRecord* user, UserListRecord** out) = 0;
     // listed: the row the list read (UserListRecord::Listed); the removal compares with it.
-    virtual int DeleteUser(int userId, const ListedRow& listed = {}) = 0;
+    virtual int DeleteUser(int userId, const ListedRow& listed) = 0;
     virtual int ForceLogoffUser(int userId) = 0;
 
     // Server configuration
@@ -94,7 +94,7 @@ public:
     virtual int AddGroup(const GroupRecord* /*group*/, GroupListRecord** /*out*/) { return 6; }
     // listed, asRead: the group as its node last read it (a row of the groups' view, else the
     // group's row); the removal compares with it.
-    virtual int DeleteGroup(int /*groupId*/, const ListedRow& /*listed*/ = {}, const QVariantList& /*asRead*/ = {}) { return 6; }
+    virtual int DeleteGroup(int /*groupId*/, const ListedRow& /*listed*/, const QVariantList& /*asRead*/) { return 6; }
     virtual int GetGroup(int /*groupId*/, GroupRecord** /*out*/) { return 6; }
     virtual void FreeGroupRecord(GroupRecord* /*record*/) {}
     virtual int RemoveGroupMember(int /*groupId*/, int /*userId*/, int /*unused*/) { return 6; }

@@ -433,6 +433,7 @@ BOOL CAccessCDS::AddTrunkGroup(TrunkGroupRecord* record)
     if (!GetProviderProfiles(record->PortBundleType))
         ReadProviderProfiles();
     int newId = 0;
+    QVariantList asStored;
     const bool done = WriteInTransaction([&] {
         EnsurePortBundleEnum();
         m_portBundleEnum.ExecuteAllFilter();
@@ -466,10 +467,14 @@ BOOL CAccessCDS::AddTrunkGroup(TrunkGroupRecord* record)
         m_portBundleEnum.get_PrimaryCollection().Add(entry);
         m_portBundleEnum.Update();
         newId = entry.get_PortBundleID();
+        // What it stored, as a read gives it: a later edit or removal compares with it.
+        asStored = entry.Values();
     });
     if (!done)
         return FALSE;
+    KeepForRollback(record->PortBundleID, record->AsRead);
     record->PortBundleID = newId;
+    record->AsRead = asStored;
     return TRUE;
 }
 
@@ -554,8 +559,7 @@ BOOL CAccessCDS::DeleteTrunkGroup(int portBundleId, const TrunkGroupRecord* list
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
         CMPortBundleEntry entry = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
-        if (listed)
-            HoldAsListed(entry, listed->Listed, listed->AsRead);
+        HoldAsListed(entry, listed ? listed->Listed : ListedRow(), listed ? listed->AsRead : QVariantList());
         m_portBundleEnum.get_PrimaryCollection().Remove(entry);
         m_portBundleEnum.Update();
     });

@@ -221,6 +221,8 @@ int CAccessCDS::DeleteUser(int userId, const ListedRow& listed)
     int result = ACCESS_FAILED;
     CaptureSummary(
         [&] {
+            // The compare of the user and its lists and the removal are one transaction.
+            CMTransactionScope scope(m_libManager);
             EnsureUserEnum();
             m_userEnum.Clear();
             m_userEnum.AddUserToEnumByUserID(userId);
@@ -238,6 +240,7 @@ int CAccessCDS::DeleteUser(int userId, const ListedRow& listed)
             HoldAsListed(entry, listed, {}, UserListColumns());
             m_userEnum.get_PrimaryCollection().Remove(entry);
             m_userEnum.Update();
+            scope.Complete();
             result = ACCESS_OK;
         },
         [&] {

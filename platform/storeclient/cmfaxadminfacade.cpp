@@ -102,13 +102,15 @@ void CMFaxAdminFacade::DeleteFaxChannel(int channelId, const QVariantList& asRea
         throw CMZSqlMapper::RecordGone(QStringLiteral("fax channel"));
     CMZEntry entry(found->items.front());
     QVariantList read = entry.Values();
+    if (read.size() != asRead.size())
+        throw CMException(QStringLiteral("InvalidOperationException"),
+                          QStringLiteral("This console holds no read of the fax channel, so it cannot tell whether another "
+                                         "administrator changed it; refresh the list and delete it again."));
     // The service changes a channel's status all the time: only the fields the console sets are
     // held to the list's read.
-    if (read.size() == asRead.size()) {
-        for (int field : ConsoleChannelFields)
-            read[field] = asRead[field];
-        entry.ReadAs(read);
-    }
+    for (int field : ConsoleChannelFields)
+        read[field] = asRead[field];
+    entry.ReadAs(read);
     channels.RemoveAt(0);
     CMZSqlMapper::Store(s, *found);
 }

@@ -39,7 +39,7 @@ public:
     int AddFaxChannel(const CMFaxChannelEntry& entry);
     // `asRead`, when given, is the channel's row as the list read it: a channel another connection
     // changed since in a field the console sets is kept.
-    void DeleteFaxChannel(int channelId, const QVariantList& asRead = {});
+    void DeleteFaxChannel(int channelId, const QVariantList& asRead);
     void ControlFaxChannel(int channelId, int action, const wchar_t* text);
 
     // The service's own state; a CMException while it has published none.

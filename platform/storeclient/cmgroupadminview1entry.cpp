@@ -28,6 +28,7 @@ const CMZTableDef& CMGroupAdminView1Entry::Definition()
         nullptr,
         &CMGroupEntry::Definition,
         {Name, Comment, InternalName, CallingType, IsEveryoneGroup, CallingTimeout, AllowMemCalls},
+        {GroupNumbers},
     };
     return def;
 }

@@ -57,6 +57,7 @@ const CMZTableDef& CMUserAdminView1Entry::Definition()
         {Name, Comment, ShortName, AdminProfileID, LocationID, ProfileID, FeatureProfileID, H323Alias, SIPUserID, FaxType, DefaultFwd,
          DefaultFwdNum, FwdOnBusy, FwdOnBusyNumber, FwdOnNoAnswer, FwdOnNoAnswerNumber, FwdOnNoAnswerTimeout, Locked, ConferenceUser,
          LoginDeviceType},
+        {InternalNumbers, PublicNumbers, SubstitutedNumbers, NTAccounts, InternalFaxNumbers, PublicFaxNumbers, FaxForwarding},
     };
     return def;
 }

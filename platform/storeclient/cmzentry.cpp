@@ -362,6 +362,16 @@ void CMZEntry::ReadAs(const CMZEntryData& listed, const std::vector<int>& read)
     d->heldToRead = true;
 }
 
+void CMZEntry::HoldListsForRemoval()
+{
+    auto data = std::static_pointer_cast<CMZEntryData>(m_impl);
+    Require();
+    auto session = data->session.lock();
+    if (!session)
+        ThrowInvalid(QStringLiteral("The %1 belongs to no connection.").arg(QLatin1String(data->def->typeName)));
+    CMZSqlMapper::HoldListsForRemoval(session, data);
+}
+
 bool CMZEntry::AsRead(int field, const CMZValue& value) const
 {
     const auto* d = Data().get();

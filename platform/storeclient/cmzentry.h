@@ -124,6 +124,7 @@ public:
     bool attached = false;          // belongs to a collection that reached the store
     bool readIntoOwner = false;     // see owner
     bool heldToRead = false;        // holds a sheet's earlier read (CMZEntry::ReadAs)
+    bool listsHeld = false;         // its lists are read for its removal (CMZEntry::HoldListsForRemoval)
     // Child collections by child index (as many as the table has), each created on first use.
     CMZChildSlots children;
     int ChildCount() const { return static_cast<int>(def->children.size()); }
@@ -166,6 +167,12 @@ public:
     // The same from a row a list read: of this table, or of a view that lists it (CMZTableDef::base,
     // the view's fields of the row's columns), of the fields among `read` (empty: all).
     void ReadAs(const CMZEntryData& listed, const std::vector<int>& read = {});
+    // For a removal that compares the row's lists (its children that go with it) too: on a shared
+    // store the row is locked first, so that no row joins one of its lists until the removal ends;
+    // then each such list is read. The removal removes each of those rows only as read here, in the
+    // statement that removes it, and is refused, naming the list, when another connection changed,
+    // removed or added one of them since.
+    void HoldListsForRemoval();
 
     // The field as read (the sheet's read after ReadAs, else as held), through `reading`.
     QVariant Read(int field, const CMZReading& reading) const;

@@ -451,13 +451,97 @@ QString AsComparedCondition(const CMSession& session, const RemovalRead& r, cons
 }
 
 void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole,
-               const QVariantList& compared = {})
+               const QVariantList& compared = {}, bool withParent = false);
+
+// The name of a list of a row: its rows' kind, in the plural ("InternalNumbers").
+QString ListName(const CMZChildDef& link)
+{
+    QString name = CMZChangeLog::AreaName(link.table());
+    name.remove(u' ');
+    if (name.endsWith(u'x') || name.endsWith(u's'))
+        return name + QStringLiteral("es");
+    if (name.endsWith(u'y'))
+        return name.chopped(1) + QStringLiteral("ies");
+    return name + u's';
+}
+
+QVariantList ValuesOf(const CMZEntryData& e)
+{
+    QVariantList row;
+    for (int f : AllFields(*e.def))
+        row << e.Value(f);
+    return row;
+}
+
+// The columns of a row a removal compares, as the row holds them.
+QVariantList ComparedColumns(const CMZEntryData& e)
+{
+    QVariantList columns;
+    for (int f : RemovalFields(e))
+        columns << e.Column(f);
+    return columns;
+}
+
+// Removes the rows of a list of the row as HoldListsForRemoval read them: each in a statement that
+// compares it, so that a change committed meanwhile leaves it; then none may be left (one added or
+// moved in since). Either refuses the removal, naming the list.
+void RemoveListAsRead(const std::shared_ptr<CMSession>& session, const CMZEntryData& parent, int childIndex, int ownerRole)
+{
+    const CMZChildDef& link = parent.def->children[static_cast<size_t>(childIndex)];
+    const CMZTableDef& child = link.table();
+    const auto& rows = std::as_const(parent.children)[childIndex];
+    const QVariant key = parent.Column(parent.def->primaryKey[0]);
+    const auto refuse = [&] {
+        throw CMZSqlMapper::ListChangedSinceRead(session, *parent.def, ValuesOf(parent), ListName(link), &child);
+    };
+    const QString rowsLeft = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(ColumnList(*session, child), CMZSqlMapper::Quote(child.table),
+                                      CMZSqlMapper::Quote(child.fields[static_cast<size_t>(link.parentField)].name));
+    if (CMZSqlMapper::DeletesThroughOwner(*session, child.table)) {
+        // The owner's function removes the rows whole: they are compared first, under the row's lock.
+        QSqlQuery q = session->Exec(rowsLeft, {key});
+        int count = 0;
+        while (q.next()) {
+            auto now = ReadRow(session, child, q);
+            const int at = rows ? rows->IndexOfKey(now->Key()) : -1;
+            if (at < 0 || ComparedColumns(*rows->items[static_cast<size_t>(at)]) != ComparedColumns(*now))
+                refuse();
+            ++count;
+        }
+        q.finish();
+        if (count != (rows ? static_cast<int>(rows->items.size()) : 0))
+            refuse();
+        CMZSqlMapper::DeleteChildrenThroughOwner(*session, child, key);
+        return;
+    }
+    if (rows)
+        for (const auto& row : std::vector<std::shared_ptr<CMZEntryData>>(rows->items.begin(), rows->items.end())) {
+            try {
+                DeleteRow(session, row, ChildOwnerRole(link, ownerRole), ComparedColumns(*row), true);
+            } catch (const CMUserDbException& refused) {
+                if (refused.get_ErrorCode() != CMErrNotFound && refused.get_ErrorCode() != CMErrConcurrency)
+                    throw;
+                refuse();
+            }
+        }
+    QSqlQuery left = session->Exec(rowsLeft + QStringLiteral(" LIMIT 1"), {key});
+    const bool added = left.next();
+    left.finish();
+    if (added)
+        refuse();
+}
+
+void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& e, int ownerRole,
+               const QVariantList& compared, bool withParent)
 {
     const CMZTableDef& def = *e->def;
     RequireWritable(session, def, ownerRole, e.get());
-    CMProfileRules::BeforeWrite(*session, *e, true);
-    if (def.primaryKey.size() == 1)
-        CMZInUse::RefuseIfUsed(*session, def, e->Column(def.primaryKey[0]));
+    // A row of a list goes with its row, as the row's own deletion below takes the rest.
+    if (!withParent) {
+        CMProfileRules::BeforeWrite(*session, *e, true);
+        if (def.primaryKey.size() == 1)
+            CMZInUse::RefuseIfUsed(*session, def, e->Column(def.primaryKey[0]));
+    }
     // Owned children go with their parent. On PostgreSQL in one statement: the server checks the
     // rights of every part against the store as it was before it (deleting a profile's roles
     // must not take away the right to delete the profile half-way), and the keys at its end. A
@@ -474,6 +558,10 @@ void DeleteRow(const std::shared_ptr<CMSession>& session, const std::shared_ptr<
     for (const CMZChildDef* link : links) {
         const CMZTableDef& child = link->table();
         RequireWritable(session, child, ChildOwnerRole(*link, ownerRole));
+        if (e->listsHeld) {
+            RemoveListAsRead(session, *e, static_cast<int>(link - def.children.data()), ownerRole);
+            continue;
+        }
         const char* parentColumn = child.fields[static_cast<size_t>(link->parentField)].name;
         if (throughOwner) {
             // The owner's function of the row deletes these with it; it knows no other children.
@@ -681,6 +769,51 @@ int CallOwnerDelete(CMSession& session, const char* function, const QVariantList
 }
 
 } // namespace
+
+void CMZSqlMapper::HoldListsForRemoval(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry)
+{
+    const CMZTableDef& def = *entry->def;
+    if (entry->state != CMZEntryData::Stored || def.primaryKey.size() != 1)
+        return;
+    if (session->Dialect() == CMStoreSchema::PostgreSQL) {
+        // A row joins a list by its parent's key, which waits for this lock: under READ COMMITTED
+        // nothing joins between the read below and the removal.
+        QSqlQuery q = session->Exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE").arg(Quote(def.table), KeyCondition(def)),
+                                    KeyBinds(*entry));
+        const bool there = q.next();
+        q.finish();
+        if (!there)
+            throw RecordGone();
+    }
+    for (size_t ci = 0; ci < def.children.size(); ++ci)
+        if (def.children[ci].deletedWithParent)
+            LoadChildrenOf(session, entry, static_cast<int>(ci));
+    entry->listsHeld = true;
+}
+
+void CMZSqlMapper::RequireListsAsListed(const std::shared_ptr<CMSession>& session, const CMZEntryData& listed)
+{
+    const CMZTableDef& view = *listed.def;
+    if (view.listFields.empty() || view.primaryKey.size() != 1)
+        return;
+    const QVariantList now = StoredRow(session, view, KeyBinds(listed), view.listFields, false);
+    if (now.size() != static_cast<qsizetype>(view.listFields.size()))
+        throw RecordGone();
+    for (size_t k = 0; k < view.listFields.size(); ++k) {
+        const int f = view.listFields[k];
+        const CMZFieldDef& field = view.fields[static_cast<size_t>(f)];
+        if (ReadAlike(field.type, CMZValue::FromColumn(field.type, now[static_cast<qsizetype>(k)]), listed.values[static_cast<size_t>(f)]))
+            continue;
+        // Named as an item of the listed table.
+        const CMZTableDef& base = view.base ? view.base() : view;
+        QVariantList row;
+        for (const CMZFieldDef& b : base.fields) {
+            const int v = view.FieldIndex(QLatin1String(b.name));
+            row << (v >= 0 ? listed.Value(v) : QVariant());
+        }
+        throw ListChangedSinceRead(session, base, row, QLatin1String(field.name));
+    }
+}
 
 int CMZSqlMapper::DeleteByKey(CMSession& session, const CMZTableDef& def, const QVariantList& key)
 {

@@ -44,6 +44,13 @@ public:
     static QString SelectColumn(const CMSession& session, const CMZFieldDef& field);
     static constexpr const char* SetMarker = "(set)";
 
+    // The row's lists that go with it, read for its removal under the row's lock (CMZEntry::HoldListsForRemoval).
+    static void HoldListsForRemoval(const std::shared_ptr<CMSession>& session, const std::shared_ptr<CMZEntryData>& entry);
+    // Refuses, naming the list, the removal of a row a list showed (`listed`, a row of a view that
+    // lists the table) when one of the row's lists that view shows (CMZTableDef::listFields) reads
+    // otherwise now: a row added to it, changed or removed since the list was read.
+    static void RequireListsAsListed(const std::shared_ptr<CMSession>& session, const CMZEntryData& listed);
+
     // Deletes the row of the table whose primary key is key (its children that go with it must be
     // gone already, except where the owner's function deletes them) and answers how many went. On
     // a shared store a table the log-on reads (CMZTableCatalog::OwnerDeletes) is deleted from only

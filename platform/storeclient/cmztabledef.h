@@ -83,6 +83,9 @@ struct CMZTableDef {
     // handed to the row's removal (CMZEntry::ReadAs).
     const CMZTableDef& (*base)() = nullptr;
     std::vector<int> baseFields;
+    // Of such a view: its fields that show lists of the row (rows of the table's children, joined),
+    // which a removal of the row compares with what the list showed (CMZSqlMapper::RequireListsAsListed).
+    std::vector<int> listFields;
 
     int FieldIndex(const QString& name) const;
     // Refuses a value of the field the store would not keep whole: a text with a NUL character or

@@ -67,7 +67,7 @@ TEST(AccessRecords, OperationsOfAreasNotServedFailWithText)
     EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
 
     access.LastErrorCode = 0;
-    EXPECT_EQ(access.DeleteGroup(3), 6);
+    EXPECT_EQ(access.DeleteGroup(3, {}, {}), 6);
     EXPECT_EQ(access.LastErrorCode, 15);
     EXPECT_EQ(access.SaveServerConfiguration(nullptr), 1);
 }

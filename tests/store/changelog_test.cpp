@@ -2,6 +2,7 @@
 // transaction (who, kind, item, before and after, secrets never in the clear); a change whose entry
 // cannot be written is not stored, a refused change leaves no entry; and the access layer's
 // readers of periods, entries and kind names.
+#include "../fixtures/recordreads.h"
 #include "storefixture.h"
 #include "loadeduser.h"
 #include "../fixtures/pgrequired.h"
@@ -779,7 +780,7 @@ TEST_P(ChangeLogTest, ADeletedUserLogsWhatWentWithIt)
     SignalRelationRecord toAnna{0, bernd, 0, 1, anna, 0, 1, 2};
     ASSERT_EQ(access.AddUserSignalRelation(&toAnna), 0);
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
-    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteUser(anna, RecordReads::User(access, anna)), 0) << access.GetLastErrorText().q().toStdString();
     QStringList items;
     QString relation;
     for (const LoggedEntry& e : Entries()) {
@@ -814,7 +815,7 @@ TEST_P(ChangeLogTest, WhatGoesWithADeletedUserIsNamedAsItWas)
         ASSERT_EQ(access.AddUserSignalRelation(r), 0) << access.GetLastErrorText().q().toStdString();
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     const quint64 before = access.Statements();
-    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteUser(anna, RecordReads::User(access, anna)), 0) << access.GetLastErrorText().q().toStdString();
     const quint64 statements = access.Statements() - before;
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
@@ -835,7 +836,7 @@ TEST_P(ChangeLogTest, WhatGoesWithADeletedUserIsNamedAsItWas)
     for (SignalRelationRecord* r : {&toClara, &toBernd, &claraToRita, &claraToSales})
         ASSERT_EQ(access.AddUserSignalRelation(r), 0) << access.GetLastErrorText().q().toStdString();
     const quint64 start = access.Statements();
-    ASSERT_EQ(access.DeleteUser(clara), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteUser(clara, RecordReads::User(access, clara)), 0) << access.GetLastErrorText().q().toStdString();
     EXPECT_LE(access.Statements() - start, statements);
 }
 
@@ -866,14 +867,14 @@ TEST_P(ChangeLogTest, ADeletionThatClearsASettingElsewhereNamesItAndLogsIt)
     CString error;
     BOOL unreachable = FALSE;
     ASSERT_TRUE(hal.LogOn(CString(kServer), CString(L"hal"), CString(L"Hal-secret-5"), &error, &unreachable)) << error.q().toStdString();
-    EXPECT_NE(hal.DeleteUser(anna), 0);
+    EXPECT_NE(hal.DeleteUser(anna, RecordReads::User(hal, anna)), 0);
     EXPECT_TRUE(hal.GetLastErrorText().q().contains(QStringLiteral("Berlin"))) << hal.GetLastErrorText().q().toStdString();
     EXPECT_FALSE(hal.GetLastErrorText().q().contains(QStringLiteral("InternalNumberID"))) << hal.GetLastErrorText().q().toStdString();
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"users\" WHERE \"UserID\" = ?"), {anna}).toInt(), 1);
     EXPECT_EQ(undeliverable().toInt(), number);
 
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
-    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteUser(anna, RecordReads::User(access, anna)), 0) << access.GetLastErrorText().q().toStdString();
     EXPECT_TRUE(undeliverable().isNull());
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
@@ -945,9 +946,9 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
         {byDay});
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     ASSERT_TRUE(access.DeleteRoutedNumber(byDay, lines)) << access.GetLastErrorText().q().toStdString();
-    ASSERT_EQ(access.DeleteUser(anna), 0) << access.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(access.DeleteTrunkGroup(lines)) << access.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(access.DeleteLocation(berlin)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteUser(anna, RecordReads::User(access, anna)), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteTrunkGroup(lines, RecordReads::TrunkGroup(access, lines).get())) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteLocation(berlin, RecordReads::Location(access, berlin))) << access.GetLastErrorText().q().toStdString();
 
     std::list<ChangeLogRecord> entries;
     ASSERT_TRUE(Today(&entries));
@@ -1061,13 +1062,13 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
                            "VALUES (?, ?, 480, 1020)"),
             {route, day});
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
-    ASSERT_EQ(access.DeleteGroup(sales), 0) << access.GetLastErrorText().q().toStdString();
-    ASSERT_EQ(access.DeleteGroup(hall), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteGroup(sales, RecordReads::Group(access, sales), {}), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(access.DeleteGroup(hall, RecordReads::Group(access, hall), {}), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteRoutedNumber(route, isdn)) << access.GetLastErrorText().q().toStdString();
     for (int user : {anna, carla, blank})
-        ASSERT_EQ(access.DeleteUser(user), 0) << access.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(access.DeleteTrunkGroup(carrier)) << access.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(access.DeleteFeatureProfile(office)) << access.GetLastErrorText().q().toStdString();
+        ASSERT_EQ(access.DeleteUser(user, RecordReads::User(access, user)), 0) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteTrunkGroup(carrier, RecordReads::TrunkGroup(access, carrier).get())) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteFeatureProfile(office, RecordReads::FeatureProfile(access, office))) << access.GetLastErrorText().q().toStdString();
     // Entries written before names were kept, naming removed rows by their keys; entries of the
     // set-up tool and of an administration profile's right.
     const QDateTime now = QDateTime::currentDateTime();

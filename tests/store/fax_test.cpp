@@ -1,6 +1,7 @@
 // The access layer's fax server on a real store: settings with their read defaults and the
 // secret left alone, channels with their names and numbers, the summary part by part, the job
 // queue's destinations and state texts, forwardings, and what a command leaves behind.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "savewatch.h"
 #include "storefixture.h"
@@ -322,7 +323,7 @@ TEST_P(AccessFaxTest, ChannelWriteKeepsTheServicesStateAndResetClearsIt)
     ASSERT_TRUE(access.GetFaxChannelInfo(a.ChannelID, &read));
     EXPECT_EQ(read.Status, 8);
 
-    ASSERT_TRUE(access.DeleteFaxChannel(a.ChannelID));
+    ASSERT_TRUE(access.DeleteFaxChannel(a.ChannelID, RecordReads::FaxChannel(access, a.ChannelID)));
     EXPECT_FALSE(access.GetFaxChannelInfo(a.ChannelID, &read));
     EXPECT_EQ(access.GetLastErrorCode(), 15);
 }
@@ -589,7 +590,7 @@ TEST_P(AccessFaxTest, WritesNeedTheFaxSettingsRight)
     a.Description = L"x";
     EXPECT_FALSE(limited.SetFaxChannelInfo(a.ChannelID, &a));
     EXPECT_FALSE(limited.ControlFaxChannel(a.ChannelID, 1));
-    EXPECT_FALSE(limited.DeleteFaxChannel(a.ChannelID));
+    EXPECT_FALSE(limited.DeleteFaxChannel(a.ChannelID, RecordReads::FaxChannel(access, a.ChannelID)));
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"fax_channels\"")).toInt(), 1);
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"server_requests\"")).toInt(), 0);
     EXPECT_TRUE(store.Scalar(QStringLiteral("SELECT \"QueueScanInterval\" FROM \"fax_server_config\"")).isNull());

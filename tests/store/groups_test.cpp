@@ -1,6 +1,7 @@
 // Groups and signal relations through the access layer, on both kinds of store: creation with its
 // defaults and numbers, all or nothing; member positions; the group save's state table; the
 // relation cache, kinds and party names; and the two models over them.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "resourceenvironment.h"
 #include "savewatch.h"
@@ -361,7 +362,7 @@ TEST_P(GroupsTest, DeletingAUserDropsOnlyThatUsersRelations)
     SignalRelationRecord fromGroup{0, key, 0, 2, bernd, 0, 1, 2};
     ASSERT_EQ(access.AddUserSignalRelation(&fromUser), 0);
     ASSERT_EQ(access.AddGroupSignalRelation(&fromGroup), 0);
-    ASSERT_EQ(access.DeleteUser(key), 0);
+    ASSERT_EQ(access.DeleteUser(key, RecordReads::User(access, key)), 0);
     EXPECT_EQ(RelationCount(), 1) << "the store took the user's relation with it";
     std::vector<int> cached;
     SignalRelationRecord out;

@@ -1,6 +1,7 @@
 // Locations and number mappings in the access layer, on both kinds of store: records to and from
 // the store, the default location, refusals, blocks of new mappings (each whole or not at all),
 // moving a public number, and the checks the number pages ask for.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "savewatch.h"
 #include "storefixture.h"
@@ -378,7 +379,8 @@ TEST_P(LocationAccessTest, DescriptionDefaultAndDefaultLocation)
     EXPECT_EQ(name, CString(L"Berlin"));
     EXPECT_EQ(access.GetDefaultLocationID(), berlin.LocationID);
     ASSERT_TRUE(access.UpdateLocation(berlin.LocationID, &berlin));
-    EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"Description\" = ''")), 1) << "update writes it";
+    // The record holds what its add stored: saved unedited, it writes nothing.
+    EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"Description\" IS NULL")), 1) << "an unedited save writes the empty description";
 
     // A failed update changes neither the record nor the default.
     LocationRecord hamburg = Added(L"Hamburg");
@@ -439,13 +441,13 @@ TEST_P(LocationAccessTest, LocationInUseIsRefused)
                  {munich.LocationID, "the user Udo, the user Ulf, the user Uli and 2 more records."},
                  {bonn.LocationID, "the user Bea, the user Ben, the user Bob and the user Bud."}};
     for (const auto& c : cases) {
-        EXPECT_FALSE(access.DeleteLocation(c.id));
+        EXPECT_FALSE(access.DeleteLocation(c.id, RecordReads::Location(access, c.id)));
         EXPECT_EQ(access.GetLastErrorCode(), 1);
         const QString text = access.GetLastErrorText().q();
         EXPECT_TRUE(text.startsWith(Text(IDS_LOCATION_IN_USE).q() + u'\n')) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("It is still used by ") + QLatin1String(c.uses))) << text.toStdString();
     }
-    EXPECT_TRUE(access.DeleteLocation(empty.LocationID));
+    EXPECT_TRUE(access.DeleteLocation(empty.LocationID, empty));
     EXPECT_EQ(Count(QStringLiteral("locations")), 4);
 }
 
@@ -490,7 +492,7 @@ TEST_P(LocationAccessTest, WritesNeedTheLocationsChangeRight)
     ASSERT_TRUE(other.GetLocation(berlin.LocationID, &read));
     read.AreaCode = L"30";
     EXPECT_FALSE(other.UpdateLocation(read.LocationID, &read));
-    EXPECT_FALSE(other.DeleteLocation(read.LocationID));
+    EXPECT_FALSE(other.DeleteLocation(read.LocationID, read));
     EXPECT_FALSE(other.SetDefaultLocationID(read.LocationID));
     EXPECT_EQ(Count(QStringLiteral("locations")), 1);
     EXPECT_EQ(Count(QStringLiteral("locations"), QStringLiteral("\"AreaCode\" = '30'")), 0);
@@ -635,7 +637,8 @@ TEST_P(LocationAccessTest, FailedBlockOrMoveLeavesTheStoreAsItWas)
     // An emptied choice removes the mapping's public number.
     const int moved = publics.front().PublicNumberID;
     target.PublicNumbers.clear();
-    ASSERT_TRUE(access.AddPublicNumbersToInternalNumber(&target, &moved));
+    const CString shown = L"+4930402";
+    ASSERT_TRUE(access.AddPublicNumbersToInternalNumber(&target, &moved, &shown)) << access.GetLastErrorText().q().toStdString();
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 0);
 }
 

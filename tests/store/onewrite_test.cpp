@@ -2,6 +2,7 @@
 // takes back every part before it, and each record keeps what it held as read, so that the next
 // Apply (the cause mended) stores all of it. A row another console removed is no obstacle to an
 // Apply that removes it too.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
@@ -131,7 +132,7 @@ TEST_P(OneWriteTest, AnApplyWhoseRelationsFailStoresNothingAndTheNextStoresAll)
         sheet->SetComment(L"moved to the second floor");
         for (const auto& [name, id] : {std::pair{L"Clara", clara}, std::pair{L"Dora", dora}})
             relations.SetMemberRelations(relations.AddMember(name, id, 0, TRUE), TRUE, FALSE, FALSE, FALSE);
-        ASSERT_EQ(theirs.DeleteUser(dora), 0) << theirs.GetLastErrorText().q().toStdString();
+        ASSERT_EQ(theirs.DeleteUser(dora, RecordReads::User(theirs, dora)), 0) << theirs.GetLastErrorText().q().toStdString();
         const QVariantList read = sheet->AsRead();
 
         const auto apply = [&] { return mine.RunAsOneWrite([&] { return sheet->SaveRecord() && relations.Save() == 0; }, nullptr); };
@@ -166,7 +167,7 @@ TEST_P(OneWriteTest, RelationsWithAPartyDeletedMeanwhileStoreNone)
         parties.push_back(AddUser(name));
         relations.SetMemberRelations(relations.AddMember(CString(name), parties.back(), 0, TRUE), TRUE, TRUE, FALSE, FALSE);
     }
-    ASSERT_EQ(theirs.DeleteUser(parties.back()), 0);
+    ASSERT_EQ(theirs.DeleteUser(parties.back(), RecordReads::User(theirs, parties.back())), 0);
     EXPECT_NE(relations.Save(), 0);
     EXPECT_EQ(Int(QStringLiteral(R"(SELECT COUNT(*) FROM "signal_relations" WHERE "UserId" = ? OR "SignalToUserId" = ?)"), {anna, anna}), 0);
 }

@@ -1,6 +1,7 @@
 // The access layer's phonebook on a real store: the first/next reader with its heap records,
 // the add, modify and delete with their result conventions and captures, and the import's
 // changes in one transaction.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
@@ -90,10 +91,10 @@ TEST_P(AccessPhonebookTest, AddModifyDeleteAndTheirResults)
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Alice B|201|Desk|0")});
     EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, nullptr), 6);
 
-    EXPECT_EQ(access.DeletePhonebookEntry(alice.EntryID), 0);
+    EXPECT_EQ(access.DeletePhonebookEntry(alice.EntryID, &changed), 0);
     EXPECT_TRUE(Listed().isEmpty());
     // The entry is gone: both writes fail with the store's text, the result preset stays.
-    EXPECT_EQ(access.DeletePhonebookEntry(alice.EntryID), 6);
+    EXPECT_EQ(access.DeletePhonebookEntry(alice.EntryID, &changed), 6);
     EXPECT_EQ(access.LastErrorCode, 15);
     EXPECT_FALSE(access.LastErrorText.IsEmpty());
     EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, &changed), 6);
@@ -150,7 +151,7 @@ TEST_P(AccessPhonebookTest, ImportLeavesAloneTheEntriesChangedSinceItsRead)
     ASSERT_EQ(other.Connect(CString(kServer), user), 0);
     PhonebookRecord theirB = Filled(L"B", L"2", L"theirs", FALSE);
     ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirB, nullptr), 0) << other.LastErrorText.q().toStdString();
-    ASSERT_EQ(other.DeletePhonebookEntry(c.EntryID), 0);
+    ASSERT_EQ(other.DeletePhonebookEntry(c.EntryID, RecordReads::PhonebookEntry(other, c.EntryID).get()), 0);
 
     PhonebookImportChanges changes;
     for (const PhonebookImportRow& r : read) {

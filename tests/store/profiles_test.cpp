@@ -1,5 +1,6 @@
 // Rights (access) and feature profiles in the access layer, and what the store itself holds true
 // of profiles on every write: rights, user limits, profiles in use, rights handed on.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "savewatch.h"
 #include "storefixture.h"
@@ -373,7 +374,7 @@ TEST_P(ProfilesTest, ProfilesInUseAreNotDeleted)
     CString inUse;
     inUse.LoadString(IDS_ACCESS_PROFILE_IN_USE);
     for (const auto& [id, uses] : {std::pair{byTrunk.ProfileID, "the trunk group "}, std::pair{byUser.ProfileID, "the user Anna."}}) {
-        EXPECT_FALSE(access.DeleteAccessProfile(id));
+        EXPECT_FALSE(access.DeleteAccessProfile(id, RecordReads::AccessProfile(access, id)));
         EXPECT_EQ(access.GetLastErrorCode(), 1);
         // The refusal, then what keeps the profile.
         const QString text = access.GetLastErrorText().q();
@@ -381,13 +382,13 @@ TEST_P(ProfilesTest, ProfilesInUseAreNotDeleted)
             << text.toStdString();
         EXPECT_EQ(Count(QStringLiteral("access_profiles"), QStringLiteral("\"ProfileID\" = ?"), {id}), 1);
     }
-    EXPECT_TRUE(access.DeleteAccessProfile(unused.ProfileID)) << Error();
+    EXPECT_TRUE(access.DeleteAccessProfile(unused.ProfileID, RecordReads::AccessProfile(access, unused.ProfileID))) << Error();
     EXPECT_EQ(Count(QStringLiteral("access_profile_items")), 0);
 
     FeatureProfileRecord used = FeatureProfile(L"Used", -1, {kVoicemail});
     ASSERT_TRUE(access.AddFeatureProfile(&used)) << Error();
     AddUser(QStringLiteral("Bert"), used.FeatureProfileID);
-    EXPECT_FALSE(access.DeleteFeatureProfile(used.FeatureProfileID));
+    EXPECT_FALSE(access.DeleteFeatureProfile(used.FeatureProfileID, RecordReads::FeatureProfile(access, used.FeatureProfileID)));
     EXPECT_EQ(access.GetLastErrorCode(), 1);
     EXPECT_EQ(Count(QStringLiteral("feature_profile_entries")), 1);
 }

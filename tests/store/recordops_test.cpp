@@ -1,6 +1,7 @@
 // Record operations the store areas share: phonebook release, routing comparisons, file records,
 // and on a real store the exact internal-number look-up, the public-number deletion with its
 // message box, and the published items of a trunk.
+#include "../fixtures/recordreads.h"
 #include "storefixture.h"
 #include "../fixtures/pgrequired.h"
 
@@ -350,7 +351,9 @@ TEST_P(RecordOpsStoreTest, DeletePublicNumberEntry)
     const int first = AddPublicNumber(QStringLiteral("+49301234201"), internal);
     const int second = AddPublicNumber(QStringLiteral("+49301234299"), internal);
 
-    EXPECT_TRUE(access.DeletePublicNumberEntry(first));
+    const ListedRow listed = RecordReads::NumberMapping(access, first, internal);
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(access.DeletePublicNumberEntry(first, listed));
     EXPECT_FALSE(PublicNumberStored(first));
     EXPECT_TRUE(PublicNumberStored(second));
     EXPECT_EQ(Count(QStringLiteral("internal_numbers")), 1);
@@ -359,7 +362,7 @@ TEST_P(RecordOpsStoreTest, DeletePublicNumberEntry)
 
     // Gone already (another administrator): refused with the store's message, not a success; the
     // caller shows it after its own words.
-    EXPECT_FALSE(access.DeletePublicNumberEntry(first));
+    EXPECT_FALSE(access.DeletePublicNumberEntry(first, listed));
     EXPECT_EQ(access.LastErrorCode, 15);
     EXPECT_FALSE(access.LastErrorText.IsEmpty());
     EXPECT_TRUE(boxes.isEmpty());
@@ -383,7 +386,7 @@ TEST_P(RecordOpsStoreTest, DeletePublicNumberEntryWithoutTheRightLeavesTheRefusa
         << error.q().toStdString();
     traces.clear();
 
-    EXPECT_FALSE(nora.DeletePublicNumberEntry(number));
+    EXPECT_FALSE(nora.DeletePublicNumberEntry(number, RecordReads::NumberMapping(nora, number, internal)));
     EXPECT_EQ(nora.LastErrorCode, 15);
     EXPECT_FALSE(nora.LastErrorText.IsEmpty());
     EXPECT_TRUE(boxes.isEmpty());

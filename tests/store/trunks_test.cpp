@@ -1,6 +1,7 @@
 // Trunk groups and trunks in the access layer: records to and from the store, the defaults and
 // presets of new groups, the edit states of a group's lists, secrets that are never handed back,
 // the ranges of a trunk with the public numbers they cover, and deletes that are whole or nothing.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "savewatch.h"
 #include "storefixture.h"
@@ -438,23 +439,24 @@ TEST_P(TrunkAccessTest, DeletesAreWholeOrNothing)
     EXPECT_TRUE(has);
 
     // A group with trunks is refused by the store.
-    EXPECT_FALSE(access.DeleteTrunkGroup(group));
+    EXPECT_FALSE(access.DeleteTrunkGroup(group, RecordReads::TrunkGroup(access, group).get()));
     EXPECT_FALSE(access.GetLastErrorText().IsEmpty());
     EXPECT_EQ(Count(QStringLiteral("ports")), 1);
 
     // The trunk is not where the console saw it: the public numbers already deleted come back.
     const int other = AddGroup(2, L"Other");
-    EXPECT_FALSE(access.DeletePort(a, other));
+    const auto trunkRead = RecordReads::Trunk(access, a, group);
+    EXPECT_FALSE(access.DeletePort(a, other, trunkRead.get()));
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1);
-    EXPECT_FALSE(access.DeletePort(a, group + 100));
+    EXPECT_FALSE(access.DeletePort(a, group + 100, trunkRead.get()));
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1);
 
-    ASSERT_TRUE(access.DeletePort(a, group)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeletePort(a, group, trunkRead.get())) << access.GetLastErrorText().q().toStdString();
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 0);
     EXPECT_EQ(Count(QStringLiteral("ports")), 0);
-    EXPECT_TRUE(access.DeleteTrunkGroup(group));
-    EXPECT_TRUE(access.DeleteTrunkGroup(other));
-    EXPECT_FALSE(access.DeletePort(0, group));
+    EXPECT_TRUE(access.DeleteTrunkGroup(group, RecordReads::TrunkGroup(access, group).get()));
+    EXPECT_TRUE(access.DeleteTrunkGroup(other, RecordReads::TrunkGroup(access, other).get()));
+    EXPECT_FALSE(access.DeletePort(0, group, trunkRead.get()));
 }
 
 TEST_P(TrunkAccessTest, DeletingATrunkKeepsNumbersAnotherTrunkCovers)
@@ -465,7 +467,7 @@ TEST_P(TrunkAccessTest, DeletingATrunkKeepsNumbersAnotherTrunkCovers)
     AddTrunk(group, L"B", {Range(-1, L"1234", L"150", L"159")});
     AddMapping(QStringLiteral("120"), QStringLiteral("+49301234120"));
     AddMapping(QStringLiteral("155"), QStringLiteral("+49301234155"));
-    ASSERT_TRUE(access.DeletePort(a, group)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeletePort(a, group, RecordReads::Trunk(access, a, group).get())) << access.GetLastErrorText().q().toStdString();
     EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+49301234120'")), 0);
     EXPECT_EQ(Count(QStringLiteral("public_numbers"), QStringLiteral("\"Number\" = '+49301234155'")), 1) << "B still covers it";
 }
@@ -477,7 +479,7 @@ TEST_P(TrunkAccessTest, DeletingPublicNumbersNeedsTheirOwnRight)
     const int group = AddGroup(2, L"ISDN");
     const int a = AddTrunk(group, L"A", {Range(-1, L"1234", L"100", L"199")});
     AddMapping(QStringLiteral("120"), QStringLiteral("+49301234120"));
-    EXPECT_FALSE(access.DeletePort(a, group));
+    EXPECT_FALSE(access.DeletePort(a, group, RecordReads::Trunk(access, a, group).get()));
     EXPECT_EQ(Count(QStringLiteral("ports")), 1);
     EXPECT_EQ(Count(QStringLiteral("public_numbers")), 1);
 }

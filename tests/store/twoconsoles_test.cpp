@@ -2,6 +2,7 @@
 // field both change is refused at the later save, naming it, with nothing written and the input
 // kept; fields only one of them changed merge.
 #include "../fixtures/pgrequired.h"
+#include "../fixtures/pgtestdatabase.h"
 #include "resourceenvironment.h"
 #include "storefixture.h"
 
@@ -9,6 +10,7 @@
 #include "platform/storeclient/cmsession.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
+#include "store/changelogwords.h"
 #include "store/faxrecords.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,14 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -1598,4 +1606,225 @@ TEST_P(TwoConsolesTest, AMappingRemappedSinceItsListShowedItIsNotDeleted)
             EXPECT_TRUE(box.contains(QStringLiteral("+49 30 279")) && box.contains(QStringLiteral(" was changed by "))) << box.toStdString();
         }
     }
+}
+
+// A user and a location this console made with its wizard carry what was stored, read back in
+// the write's transaction: another console's change of a field since is refused by the Delete,
+// naming the field and the record, and the record stays with that change. Unchanged, each deletes
+// with its numbers and prefixes.
+TEST_P(TwoConsolesTest, ARecordMadeHereAndChangedElsewhereIsNotDeleted)
+{
+    const auto newUser = [this](const wchar_t* name, const wchar_t* number) {
+        NewUserRecord in;
+        in.Name = name;
+        in.InternalNumber = number;
+        in.PublicNumber = L"0301234";
+        UserListRecord* row = nullptr;
+        EXPECT_EQ(mine.CreateUser(&in, &row), 0) << mine.GetLastErrorText().q().toStdString();
+        return std::unique_ptr<UserListRecord, std::function<void(UserListRecord*)>>(row, [this](UserListRecord* r) { mine.FreeUserRecord(r); });
+    };
+    const auto newLocation = [this](const wchar_t* name) {
+        LocationRecord r;
+        mine.InitLocationRecord(&r);
+        r.Name = name;
+        r.PublicAccessPrefixes = L"0;9";
+        EXPECT_TRUE(mine.AddLocation(&r)) << mine.GetLastErrorText().q().toStdString();
+        return r;
+    };
+    const auto count = [this](const char* table, const char* key, int id) {
+        return store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(QLatin1String(table), QLatin1String(key)), {id}).toInt();
+    };
+
+    auto walk = newUser(L"Walk User1", L"301");
+    ASSERT_TRUE(walk);
+    store.Scalar(QStringLiteral(R"(UPDATE "users" SET "Comment" = 'B was here' WHERE "UserID" = ?)"), {walk->UserID});
+    EXPECT_NE(mine.DeleteUser(walk->UserID, walk->Listed), 0) << "deleted over the other console's change";
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Comment" FROM "users" WHERE "UserID" = ?)"), {walk->UserID}).toString(), QStringLiteral("B was here"));
+    EXPECT_EQ(count("internal_numbers", "UserID", walk->UserID), 1);
+    QString why = mine.RemovalFailureText("users", L"Walk User1").q();
+    EXPECT_TRUE(why.contains(QStringLiteral("The field \"Comment\" of Walk User1 was changed by "))) << why.toStdString();
+
+    LocationRecord potsdam = newLocation(L"Potsdam");
+    store.Scalar(QStringLiteral(R"(UPDATE "locations" SET "Description" = 'B was here' WHERE "LocationID" = ?)"), {potsdam.LocationID});
+    EXPECT_FALSE(mine.DeleteLocation(potsdam.LocationID, potsdam)) << "deleted over the other console's change";
+    EXPECT_EQ(count("locations", "LocationID", potsdam.LocationID), 1);
+    EXPECT_EQ(count("public_access_prefixes", "LocationID", potsdam.LocationID), 2);
+    why = mine.RemovalFailureText("locations", L"Potsdam").q();
+    EXPECT_TRUE(why.contains(QStringLiteral("The field \"Description\" of Potsdam was changed by "))) << why.toStdString();
+
+    auto kept = newUser(L"Walk User2", L"302");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(mine.DeleteUser(kept->UserID, kept->Listed), 0) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(count("users", "UserID", kept->UserID), 0);
+    LocationRecord leipzig = newLocation(L"Leipzig");
+    EXPECT_TRUE(mine.DeleteLocation(leipzig.LocationID, leipzig)) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(count("public_access_prefixes", "LocationID", leipzig.LocationID), 0);
+}
+
+// A row another console added to, changed in or removed from a record's list after this console
+// read the record (a user's internal or public number, a group's number, a location's prefix) is
+// not removed with it unseen: the Delete is refused, naming the list and the record, and the store
+// keeps both.
+TEST_P(TwoConsolesTest, ADeleteIsRefusedWhenTheRecordsListChangedSinceItsRead)
+{
+    struct Case {
+        const char* what;
+        const char* table;   // the list's rows
+        const char* key;     // their parent's key
+        const char* change;  // the other console's change of the list (the parent's key bound)
+        const char* named;   // what the refusal names
+    };
+    const Case userCases[] = {
+        {"a number added", "internal_numbers", "UserID", R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('399', ?))", "InternalNumbers"},
+        {"a number changed", "internal_numbers", "UserID", R"(UPDATE "internal_numbers" SET "Number" = '398' WHERE "UserID" = ?)", "InternalNumbers"},
+        {"a public number added", "public_numbers", "UserID",
+         R"(INSERT INTO "public_numbers" ("Number", "InternalNumberID") SELECT '0309876', "InternalNumberID" FROM "internal_numbers" WHERE "UserID" = ?)",
+         "PublicNumbers"},
+    };
+    int round = 0;
+    for (const Case& c : userCases) {
+        SCOPED_TRACE(c.what);
+        NewUserRecord in;
+        const CString name = CString(QStringLiteral("List User%1").arg(++round));
+        in.Name = name.GetString();
+        const CString number = CString(QString::number(310 + round));
+        in.InternalNumber = number.GetString();
+        UserListRecord* created = nullptr;
+        ASSERT_EQ(theirs.CreateUser(&in, &created), 0) << theirs.GetLastErrorText().q().toStdString();
+        const int id = created->UserID;
+        theirs.FreeUserRecord(created);
+        UserListRecord* listed = nullptr;
+        ASSERT_TRUE(mine.GetUser(id, &listed));
+        const QString before = store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" = ?)"), {id}).toString();
+        store.Scalar(QLatin1String(c.change), {id});
+        EXPECT_NE(mine.DeleteUser(id, listed->Listed), 0) << "deleted with the other console's change";
+        mine.FreeUserRecord(listed);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "UserID" = ?)"), {id}).toInt(), 1);
+        EXPECT_GE(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "UserID" = ?)"), {id}).toInt(), before.toInt());
+        const QString why = mine.RemovalFailureText("users", name).q();
+        EXPECT_TRUE(why.contains(QStringLiteral(" of %1 was changed by ").arg(name.q()))) << why.toStdString();
+        EXPECT_TRUE(why.contains(CChangeLogWords::SplitName(QLatin1String(c.named)), Qt::CaseInsensitive)) << why.toStdString();
+    }
+
+    // A group as its list showed it: a number another console gave it since keeps it.
+    GroupRecord sales{};
+    sales.Name = const_cast<wchar_t*>(L"Sales");
+    GroupNumberItem salesNumber{};
+    std::wcscpy(salesNumber.Number, L"390");
+    salesNumber.IsInternal = 1;
+    sales.Numbers = &salesNumber;
+    sales.NumberCount = 1;
+    GroupListRecord* added = nullptr;
+    ASSERT_EQ(theirs.AddGroup(&sales, &added), 0) << theirs.GetLastErrorText().q().toStdString();
+    const int salesId = added->GroupID;
+    theirs.FreeGroupListRecord(added);
+    ASSERT_TRUE(mine.LoadGroupView());
+    CString groupName, groupComment, groupNumbers;
+    int callingType = 0;
+    ListedRow groupListed;
+    ASSERT_EQ(mine.GetGroupViewRecord(salesId, &groupName, &groupComment, &groupNumbers, &callingType, &groupListed), 0);
+    store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('391', ?))"), {salesId});
+    EXPECT_NE(mine.DeleteGroup(salesId, groupListed, {}), 0) << "deleted with the other console's number";
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "GroupID" = ?)"), {salesId}).toInt(), 2);
+    const QString groupWhy = mine.RemovalFailureText("groups", L"Sales").q();
+    EXPECT_TRUE(groupWhy.contains(QStringLiteral("of Sales was changed by "))) << groupWhy.toStdString();
+
+    LocationRecord r;
+    mine.InitLocationRecord(&r);
+    r.Name = L"Bonn";
+    r.PublicAccessPrefixes = L"0";
+    ASSERT_TRUE(theirs.AddLocation(&r)) << theirs.GetLastErrorText().q().toStdString();
+    for (const char* change : {R"(INSERT INTO "public_access_prefixes" ("LocationID", "Prefix") VALUES (?, '8'))",
+                               R"(UPDATE "public_access_prefixes" SET "Prefix" = '7' WHERE "LocationID" = ?)",
+                               R"(DELETE FROM "public_access_prefixes" WHERE "LocationID" = ?)"}) {
+        SCOPED_TRACE(change);
+        LocationRecord read;
+        ASSERT_TRUE(mine.GetLocation(r.LocationID, &read));
+        store.Scalar(QLatin1String(change), {r.LocationID});
+        const QString prefixes = store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_access_prefixes" WHERE "LocationID" = ?)"), {r.LocationID}).toString();
+        EXPECT_FALSE(mine.DeleteLocation(r.LocationID, read)) << "deleted with the other console's change";
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "locations" WHERE "LocationID" = ?)"), {r.LocationID}).toInt(), 1);
+        EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "public_access_prefixes" WHERE "LocationID" = ?)"), {r.LocationID}).toString(), prefixes);
+        const QString why = mine.RemovalFailureText("locations", L"Bonn").q();
+        EXPECT_TRUE(why.contains(QStringLiteral("of Bonn was changed by "))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("prefixes"), Qt::CaseInsensitive)) << why.toStdString();
+    }
+}
+
+// A removal without the record's read is refused with a reason, and removes nothing.
+TEST_P(TwoConsolesTest, ADeleteWithoutARecordsReadIsRefused)
+{
+    LocationRecord r;
+    mine.InitLocationRecord(&r);
+    r.Name = L"Kiel";
+    ASSERT_TRUE(mine.AddLocation(&r)) << mine.GetLastErrorText().q().toStdString();
+    LocationRecord unread = r;
+    unread.AsRead.clear();
+    EXPECT_FALSE(mine.DeleteLocation(r.LocationID, unread));
+    EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("holds no read"))) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "locations" WHERE "LocationID" = ?)"), {r.LocationID}).toInt(), 1);
+    EXPECT_NE(mine.DeleteUser(1, ListedRow()), 0);
+}
+
+// Under READ COMMITTED, another console's edit of a user's internal number committed while this
+// console deletes the user (the list read before) is never lost: either the Delete is refused and
+// the user keeps the edit, or the edit finds the number gone, having come after the removal.
+TEST_P(TwoConsolesTest, AListRowsEditCommittedDuringARemovalIsNeverLost)
+{
+    if (GetParam() != StoreFixture::PostgreSQL)
+        GTEST_SKIP() << "SQLite lets one connection write at a time";
+    QUrl url(PgTestDatabase::AdminUrl());
+    url.setPath(u'/' + store.Scalar(QStringLiteral("SELECT current_database()")).toString());
+    constexpr int kRounds = 40;
+    std::mt19937 random(76);
+    int refused = 0, removed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        NewUserRecord in;
+        const CString name = CString(QStringLiteral("Race User%1").arg(round));
+        const CString number = CString(QString::number(500 + round));
+        in.Name = name.GetString();
+        in.InternalNumber = number.GetString();
+        UserListRecord* row = nullptr;
+        ASSERT_EQ(mine.CreateUser(&in, &row), 0) << mine.GetLastErrorText().q().toStdString();
+        const int id = row->UserID;
+        const ListedRow listed = row->Listed;
+        mine.FreeUserRecord(row);
+        const QVariant numberId = store.Scalar(QStringLiteral(R"(SELECT "InternalNumberID" FROM "internal_numbers" WHERE "UserID" = ?)"), {id});
+        const QString edited = QString::number(700 + round);
+        const auto before = std::chrono::microseconds(random() % 4000), held = std::chrono::microseconds(random() % 2000);
+        std::atomic<int> edit{-1};  // rows the other console's committed edit changed; -1: not committed
+        std::thread other([&] {
+            const QString connection = QStringLiteral("race-%1").arg(round);
+            {
+                QSqlDatabase db = PgTestDatabase::OpenAs(url.toString(), connection);
+                QSqlQuery q(db);
+                std::this_thread::sleep_for(before);
+                if (db.isOpen() && q.exec(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"))) {
+                    q.prepare(QStringLiteral(R"(UPDATE "internal_numbers" SET "Number" = ? WHERE "InternalNumberID" = ?)"));
+                    q.addBindValue(edited);
+                    q.addBindValue(numberId);
+                    const bool ran = q.exec();
+                    const int rows = q.numRowsAffected();
+                    std::this_thread::sleep_for(held);
+                    if (ran && q.exec(QStringLiteral("COMMIT")))
+                        edit = rows;
+                }
+            }
+            QSqlDatabase::removeDatabase(connection);
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        const bool deleted = mine.DeleteUser(id, listed) == 0;
+        other.join();
+        ASSERT_NE(edit.load(), -1) << "the other console's edit did not run";
+        if (edit == 1) {
+            EXPECT_FALSE(deleted) << "deleted over an edit committed before it";
+            EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT "Number" FROM "internal_numbers" WHERE "InternalNumberID" = ?)"), {numberId}).toString(), edited)
+                << "the other console's edit is lost";
+        } else {
+            EXPECT_TRUE(deleted) << mine.GetLastErrorText().q().toStdString();
+        }
+        (deleted ? removed : refused) += 1;
+    }
+    std::cout << "[ raced    ] " << refused << " refused, " << removed << " removed" << std::endl;
 }

@@ -1,5 +1,6 @@
 // The users list: the packed devices text and the device descriptions; on a real store the
 // record of a row, the filter kinds, one user's row and the refusals of a deletion.
+#include "../fixtures/recordreads.h"
 #include "../fixtures/pgrequired.h"
 #include "storefixture.h"
 
@@ -337,10 +338,11 @@ TEST_P(UserListTest, DeletionRefusedForLoggedOnDevicesBeforeTheFaxUser)
     store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('300', ?) RETURNING 1)"), {hotline});
     store.Scalar(QStringLiteral(R"(INSERT INTO "group_members" ("GroupID", "UserID") VALUES (?, ?) RETURNING 1)"), {hotline, anna});
 
-    EXPECT_EQ(access.DeleteUser(loggedOnFax), 5);
-    EXPECT_EQ(access.DeleteUser(fax), 12);
-    EXPECT_EQ(access.DeleteUser(anna), 0);
-    EXPECT_EQ(access.DeleteUser(anna), 6) << "gone";
+    const ListedRow annaListed = RecordReads::User(access, anna);
+    EXPECT_EQ(access.DeleteUser(loggedOnFax, RecordReads::User(access, loggedOnFax)), 5);
+    EXPECT_EQ(access.DeleteUser(fax, RecordReads::User(access, fax)), 12);
+    EXPECT_EQ(access.DeleteUser(anna, annaListed), 0);
+    EXPECT_EQ(access.DeleteUser(anna, annaListed), 6) << "gone";
     EXPECT_EQ(access.LastErrorCode, ACCESS_ERROR_STORE);
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "users")")), 2);
     EXPECT_EQ(Id(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "InternalNumberID" = ?)"), {number}), 0);

@@ -1,6 +1,7 @@
 // Two consoles on one store: the second deletes a record whose sheet the first has open, then the
 // first edits it and applies. The first is refused in a box that says the record is gone in the
 // console's words: no table or column of the store, no constraint, no state code of the database.
+#include "../../fixtures/recordreads.h"
 #include "sheetwalk.h"
 
 namespace {
@@ -27,17 +28,18 @@ qint64 Key(StoreFixture& s, const char* sql, const QVariantList& binds = {})
 const std::vector<Deletion>& Deletions()
 {
     static const std::vector<Deletion> kDeletions = {
-        {"group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteGroup(int(Key(s, R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Sales team')"))) == 0; },
+        {"group", [](CAccessCDS& a, StoreFixture& s) { const int id = int(Key(s, R"(SELECT "GroupID" FROM "groups" WHERE "Name" = 'Sales team')")); return a.DeleteGroup(id, RecordReads::Group(a, id), {}) == 0; },
          R"(SELECT "Name" FROM "groups" WHERE "Name" = 'Sales team')"},
-        {"trunk group", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteTrunkGroup(int(Key(s, R"(SELECT "PortBundleID" FROM "port_bundles" WHERE "Name" = 'Lines')"))) != FALSE; },
+        {"trunk group", [](CAccessCDS& a, StoreFixture& s) { const int id = int(Key(s, R"(SELECT "PortBundleID" FROM "port_bundles" WHERE "Name" = 'Lines')")); return a.DeleteTrunkGroup(id, RecordReads::TrunkGroup(a, id).get()) != FALSE; },
          R"(SELECT "Name" FROM "port_bundles" WHERE "Name" = 'Lines')"},
         {"ISDN trunk",
          [](CAccessCDS& a, StoreFixture& s) {
              const qint64 port = Key(s, R"(SELECT MAX("PortID") FROM "ports")");
-             return a.DeletePort(int(port), int(Key(s, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = ?)", {port}))) != FALSE;
+             const int bundle = int(Key(s, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = ?)", {port}));
+             return a.DeletePort(int(port), bundle, RecordReads::Trunk(a, int(port), bundle).get()) != FALSE;
          },
          R"(SELECT "Name" FROM "ports" WHERE "PortID" = (SELECT MAX("PortID") FROM "ports"))"},
-        {"user", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteUser(int(Key(s, R"(SELECT MAX("UserID") FROM "users")"))) == 0; },
+        {"user", [](CAccessCDS& a, StoreFixture& s) { const int id = int(Key(s, R"(SELECT MAX("UserID") FROM "users")")); return a.DeleteUser(id, RecordReads::User(a, id)) == 0; },
          R"(SELECT "Name" FROM "users" WHERE "UserID" = (SELECT MAX("UserID") FROM "users"))"},
         {"routing record",
          [](CAccessCDS& a, StoreFixture& s) {
@@ -48,23 +50,23 @@ const std::vector<Deletion>& Deletions()
          // The routing table's name of a record: its trunk group and filter.
          R"(SELECT b."Name" || ': ' || r."NumberFilter" FROM "routed_numbers" r JOIN "port_bundles" b ON b."PortBundleID" = r."PortBundleID"
             WHERE r."Description" = 'Route 900')"},
-        {"fax channel", [](CAccessCDS& a, StoreFixture& s) { return a.DeleteFaxChannel(int(Key(s, R"(SELECT "ChannelID" FROM "fax_channels" WHERE "Name" = 'Line 1')"))) != FALSE; },
+        {"fax channel", [](CAccessCDS& a, StoreFixture& s) { const int id = int(Key(s, R"(SELECT "ChannelID" FROM "fax_channels" WHERE "Name" = 'Line 1')")); return a.DeleteFaxChannel(id, RecordReads::FaxChannel(a, id)) != FALSE; },
          R"(SELECT "Name" FROM "fax_channels" WHERE "Name" = 'Line 1')"},
-        {"feature profile", [](CAccessCDS& a, StoreFixture&) { return a.DeleteFeatureProfile(g_featureProfile) != FALSE; },
+        {"feature profile", [](CAccessCDS& a, StoreFixture&) { return a.DeleteFeatureProfile(g_featureProfile, RecordReads::FeatureProfile(a, g_featureProfile)) != FALSE; },
          R"(SELECT "Name" FROM "feature_profiles" WHERE "FeatureProfileID" = (SELECT MAX("FeatureProfileID") FROM "feature_profiles"))"},
         {"rights profile",
-         [](CAccessCDS& a, StoreFixture& s) { return a.DeleteAccessProfile(int(Key(s, R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')"))) != FALSE; },
+         [](CAccessCDS& a, StoreFixture& s) { const int id = int(Key(s, R"(SELECT "ProfileID" FROM "access_profiles" WHERE "Name" = 'Night calls')")); return a.DeleteAccessProfile(id, RecordReads::AccessProfile(a, id)) != FALSE; },
          R"(SELECT "Name" FROM "access_profiles" WHERE "Name" = 'Night calls')"},
         {"phonebook entry",
-         [](CAccessCDS& a, StoreFixture& s) { return a.DeletePhonebookEntry(int(Key(s, R"(SELECT MAX("EntryID") FROM "phonebook_entries")"))) == 0; },
+         [](CAccessCDS& a, StoreFixture& s) { const int id = int(Key(s, R"(SELECT MAX("EntryID") FROM "phonebook_entries")")); return a.DeletePhonebookEntry(id, RecordReads::PhonebookEntry(a, id).get()) == 0; },
          R"(SELECT "Name" FROM "phonebook_entries" WHERE "EntryID" = (SELECT MAX("EntryID") FROM "phonebook_entries"))"},
         {"location",
          [](CAccessCDS& a, StoreFixture& s) {
              const qint64 location = Key(s, R"(SELECT "LocationID" FROM "locations" WHERE "Name" = 'Potsdam')");
              // The trunk groups other rows of the table made there go first: a location in use is kept.
              while (const qint64 group = Key(s, R"(SELECT MIN("PortBundleID") FROM "port_bundles" WHERE "LocationID" = ?)", {location}))
-                 if (!a.DeleteTrunkGroup(int(group))) return false;
-             return a.DeleteLocation(int(location)) != FALSE;
+                 if (!a.DeleteTrunkGroup(int(group), RecordReads::TrunkGroup(a, int(group)).get())) return false;
+             return a.DeleteLocation(int(location), RecordReads::Location(a, int(location))) != FALSE;
          },
          R"(SELECT "Name" FROM "locations" WHERE "Name" = 'Potsdam')",
          // Potsdam, not the first of the locations other rows of the table made.
@@ -229,11 +231,17 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
     // This console has read them all (its caches hold them), then the other deletes them.
     ASSERT_EQ(mine.PartyExists(gone, FALSE), 1);
     ASSERT_EQ(mine.PartyExists(goneGroup, TRUE), 1);
-    ASSERT_EQ(theirs.DeleteUser(gone), 0) << theirs.GetLastErrorText().q().toStdString();
-    ASSERT_EQ(theirs.DeleteGroup(goneGroup), 0) << theirs.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(theirs.DeleteLocation(goneLocation)) << theirs.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(theirs.DeleteFeatureProfile(feature.FeatureProfileID)) << theirs.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(theirs.DeleteAccessProfile(rightsId)) << theirs.GetLastErrorText().q().toStdString();
+    const ListedRow goneListed = RecordReads::User(mine, gone);
+    const ListedRow goneGroupListed = RecordReads::Group(mine, goneGroup);
+    const LocationRecord goneLocationRead = RecordReads::Location(mine, goneLocation);
+    const QVariantList featureRead = RecordReads::FeatureProfile(mine, feature.FeatureProfileID);
+    const QVariantList rightsRead = RecordReads::AccessProfile(mine, rightsId);
+    ASSERT_EQ(theirs.DeleteUser(gone, RecordReads::User(theirs, gone)), 0) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_EQ(theirs.DeleteGroup(goneGroup, RecordReads::Group(theirs, goneGroup), {}), 0) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteLocation(goneLocation, RecordReads::Location(theirs, goneLocation))) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteFeatureProfile(feature.FeatureProfileID, RecordReads::FeatureProfile(theirs, feature.FeatureProfileID)))
+        << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteAccessProfile(rightsId, RecordReads::AccessProfile(theirs, rightsId))) << theirs.GetLastErrorText().q().toStdString();
 
     const auto relation = [&](int party, int target, int targetKind) {
         SignalRelationRecord r;
@@ -271,14 +279,17 @@ TEST_P(DeletedElsewhereTest, AStoreCallNamingARecordTheOtherConsoleDeletedIsRefu
         {"a relation of a deleted user", [&] { return relation(gone, kept, 1); }},
         {"a relation to a deleted group", [&] { return relation(kept, goneGroup, 2); }},
         {"a number mapped to a deleted user", [&] { return mapping(gone); }, "The user "},
-        {"a deleted user deleted", [&] { return mine.DeleteUser(gone) == 0; }, nullptr, true},
-        {"a deleted group deleted", [&] { return mine.DeleteGroup(goneGroup) == 0; }, nullptr, true},
-        {"a deleted location deleted", [&] { return mine.DeleteLocation(goneLocation) != FALSE; }, nullptr, true},
-        {"a deleted feature profile deleted", [&] { return mine.DeleteFeatureProfile(feature.FeatureProfileID) != FALSE; }, nullptr, true},
+        {"a deleted user deleted", [&] { return mine.DeleteUser(gone, goneListed) == 0; }, nullptr, true},
+        {"a deleted group deleted", [&] { return mine.DeleteGroup(goneGroup, goneGroupListed, {}) == 0; }, nullptr, true},
+        {"a deleted location deleted", [&] { return mine.DeleteLocation(goneLocation, goneLocationRead) != FALSE; }, nullptr, true},
+        {"a deleted feature profile deleted", [&] { return mine.DeleteFeatureProfile(feature.FeatureProfileID, featureRead) != FALSE; }, nullptr, true},
         // Not a deletion elsewhere: a record still in use, refused as such.
         {"a trunk group with a trunk deleted",
-         [&] { return mine.DeleteTrunkGroup(int(Key(*fixture, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = (SELECT MAX("PortID") FROM "ports"))"))) != FALSE; }},
-        {"a deleted rights profile deleted", [&] { return mine.DeleteAccessProfile(rightsId) != FALSE; }, nullptr, true},
+         [&] {
+             const int id = int(Key(*fixture, R"(SELECT "PortBundleID" FROM "ports" WHERE "PortID" = (SELECT MAX("PortID") FROM "ports"))"));
+             return mine.DeleteTrunkGroup(id, RecordReads::TrunkGroup(mine, id).get()) != FALSE;
+         }},
+        {"a deleted rights profile deleted", [&] { return mine.DeleteAccessProfile(rightsId, rightsRead) != FALSE; }, nullptr, true},
     };
     for (const auto& c : kCalls) {
         SCOPED_TRACE(c.what);

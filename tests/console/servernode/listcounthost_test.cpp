@@ -3,6 +3,7 @@
 // menus run it) on a row of the list or on the node picked in the tree, answered Yes; a refresh;
 // another node picked and this one again. The count always matches the rows the list shows. And
 // the rows and nodes a refusal found gone in the store leave the list and the tree at once.
+#include "../../fixtures/recordreads.h"
 #include "servernodehostfixture.h"
 #include "demostoretool.h"
 
@@ -268,16 +269,16 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
     const std::unique_ptr<CAccessCDS> theirs(other);
     // The other console's delete of the record of that key (and the key of its trunk group).
     using Remove = std::function<bool(CAccessCDS&, int key, int group)>;
-    const Remove group = [](CAccessCDS& a, int key, int) { return a.DeleteGroup(key) == 0; };
-    const Remove location = [](CAccessCDS& a, int key, int) { return a.DeleteLocation(key) != FALSE; };
-    const Remove trunkGroup = [](CAccessCDS& a, int key, int) { return a.DeleteTrunkGroup(key) != FALSE; };
-    const Remove feature = [](CAccessCDS& a, int key, int) { return a.DeleteFeatureProfile(key) != FALSE; };
-    const Remove rights = [](CAccessCDS& a, int key, int) { return a.DeleteAccessProfile(key) != FALSE; };
+    const Remove group = [](CAccessCDS& a, int key, int) { return a.DeleteGroup(key, RecordReads::Group(a, key), {}) == 0; };
+    const Remove location = [](CAccessCDS& a, int key, int) { return a.DeleteLocation(key, RecordReads::Location(a, key)) != FALSE; };
+    const Remove trunkGroup = [](CAccessCDS& a, int key, int) { return a.DeleteTrunkGroup(key, RecordReads::TrunkGroup(a, key).get()) != FALSE; };
+    const Remove feature = [](CAccessCDS& a, int key, int) { return a.DeleteFeatureProfile(key, RecordReads::FeatureProfile(a, key)) != FALSE; };
+    const Remove rights = [](CAccessCDS& a, int key, int) { return a.DeleteAccessProfile(key, RecordReads::AccessProfile(a, key)) != FALSE; };
     const Remove route = [](CAccessCDS& a, int key, int bundle) { return a.DeleteRoutedNumber(key, bundle) != FALSE; };
-    const Remove entry = [](CAccessCDS& a, int key, int) { return a.DeletePhonebookEntry(key) == 0; };
-    const Remove userOf = [](CAccessCDS& a, int key, int) { return a.DeleteUser(key) == 0; };
-    const Remove trunk = [](CAccessCDS& a, int key, int bundle) { return a.DeletePort(key, bundle) != FALSE; };
-    const Remove channel = [](CAccessCDS& a, int key, int) { return a.DeleteFaxChannel(key) != FALSE; };
+    const Remove entry = [](CAccessCDS& a, int key, int) { return a.DeletePhonebookEntry(key, RecordReads::PhonebookEntry(a, key).get()) == 0; };
+    const Remove userOf = [](CAccessCDS& a, int key, int) { return a.DeleteUser(key, RecordReads::User(a, key)) == 0; };
+    const Remove trunk = [](CAccessCDS& a, int key, int bundle) { return a.DeletePort(key, bundle, RecordReads::Trunk(a, key, bundle).get()) != FALSE; };
+    const Remove channel = [](CAccessCDS& a, int key, int) { return a.DeleteFaxChannel(key, RecordReads::FaxChannel(a, key)) != FALSE; };
     enum Act { Save, Delete };
     struct Case {
         QStringList list; // the node whose list shows the record, below the server
@@ -339,7 +340,7 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
             // A location's trunk groups go first: a location in use is kept.
             if (QByteArray(c.keys).contains("\"locations\""))
                 while (const int g = fixture->Scalar(QStringLiteral(R"(SELECT MIN("PortBundleID") FROM "port_bundles" WHERE "LocationID" = ?)"), {key}).toInt())
-                    ASSERT_TRUE(theirs->DeleteTrunkGroup(g)) << theirs->GetLastErrorText().q().toStdString();
+                    ASSERT_TRUE(theirs->DeleteTrunkGroup(g, RecordReads::TrunkGroup(*theirs, g).get())) << theirs->GetLastErrorText().q().toStdString();
             ASSERT_TRUE(c.remove(*theirs, key, bundle)) << theirs->GetLastErrorText().q().toStdString();
         } else {
             const QString table = QString::fromLatin1(c.keys).section(QLatin1String(" FROM "), 1).section(u' ', 0, 0);
