@@ -3,7 +3,6 @@
 #include "console/bindingtable.h"
 #include "console/consoleids.h"
 #include "console/msgbox.h"
-#include "console/util/stringhelpers.h"
 #include "console/util/timezonelist.h"
 #include "directory/directoryids.h"
 #include "platform/mfc/cstringarray.h"
