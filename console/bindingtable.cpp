@@ -1,5 +1,6 @@
 #include "console/bindingtable.h"
 
+#include "console/consoleids.h"
 #include "platform/mfc/ui/spinbuttonctrl.h"
 #include "platform/mfc/ui/wnd.h"
 
@@ -121,6 +122,17 @@ void CBindingTable::ApplyReadOnly(CWnd* page, const void* record) const
             control->EnableWindow(readOnly ? FALSE : TRUE);
         }
     }
+}
+
+CString CBindingTable::RefusalText(CWnd* page, int controlId, const CString& reason, const CString* typed)
+{
+    CString text;
+    if (typed)
+        text.FormatMessage(LoadText(IDS_FILTER_NOT_KEPT).GetString(), Label(page, controlId).GetString(), typed->GetString(),
+                           reason.GetString());
+    else
+        text.FormatMessage(LoadText(IDS_FIELD_NOT_KEPT).GetString(), Label(page, controlId).GetString(), reason.GetString());
+    return text;
 }
 
 CString CBindingTable::Label(CWnd* page, int controlId)

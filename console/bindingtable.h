@@ -47,6 +47,9 @@ public:
     // it), a check box's or radio button's own text, else its group's title, else its accessible
     // name; without "&" and ":".
     static CString Label(CWnd* page, int controlId);
+    // What a box says when the page refuses a control's value: the field by its label, the value
+    // as typed (null: the value is not named) and why.
+    static CString RefusalText(CWnd* page, int controlId, const CString& reason, const CString* typed = nullptr);
 
 protected:
     // An up-down control's row: its range and step, set when the page is shown; it holds no value.

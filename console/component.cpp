@@ -690,6 +690,9 @@ HRESULT CComponent::UpdateView(CFolder* node, bool rows)
     if (node->UsesOcxView() && m_owner->GetSummaryControl()) m_owner->FillSummaryControl(node, false);
     if (!rows) {
         m_updating = false;
+        // The read may have taken the shown node away: the console then shows its list, counted
+        // while the node was still in it. The bar counts again.
+        ShowListCount();
         return S_OK;
     }
     if (!m_resultData) {

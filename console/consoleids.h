@@ -20,8 +20,10 @@ constexpr UINT IDS_COMMIT_REFUSED_ITEM = 49101;
 constexpr UINT IDS_STORE_NOTHING_SAVED = 51152;
 constexpr UINT IDB_WIZARD_HEADER = 609;
 constexpr UINT IDB_WIZARD_WATERMARK = 610;
-// A number filter that cannot be kept as typed, and why.
+// A value that cannot be kept as typed, and why (a number filter's among others); one whose
+// value is not named.
 constexpr UINT IDS_FILTER_NOT_KEPT = 47333;
+constexpr UINT IDS_FIELD_NOT_KEPT = 48881;
 constexpr UINT IDS_FILTER_WILDCARD_NOT_AT_END = 47334;
 constexpr UINT IDS_FILTER_BLANK = 47335;
 constexpr UINT IDS_FILTER_USER_PATTERN = 47336;

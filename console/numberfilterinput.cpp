@@ -59,8 +59,5 @@ CString NumberFilterRefusalText(CWnd* page, int controlId, const CString& typed,
     case NumberFilterRefusal::DomainPattern: reason = IDS_FILTER_DOMAIN_PATTERN; break;
     default: break;
     }
-    CString text;
-    text.FormatMessage(LoadText(IDS_FILTER_NOT_KEPT).GetString(), CBindingTable::Label(page, controlId).GetString(),
-                       typed.GetString(), LoadText(reason).GetString());
-    return text;
+    return CBindingTable::RefusalText(page, controlId, LoadText(reason), &typed);
 }

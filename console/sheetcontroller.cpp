@@ -2,14 +2,17 @@
 
 #include "console/basepropertypage.h"
 #include "console/bindingtable.h"
+#include "console/componentdata.h"
 #include "console/consoleids.h"
 #include "console/folder.h"
 #include "console/gonewatch.h"
 #include "console/msgbox.h"
 #include "console/nothingstoredtext.h"
+#include "console/snapinrootstate.h"
 #include "platform/mfc/ui/propertysheet.h"
 #include "platform/mmc/propertychange.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "store/accessmessagebox.h"
 #include "platform/mmc/propertysheetprovider.h"
 
 #include <QRegularExpression>
@@ -181,9 +184,9 @@ bool CSheetController::Apply()
     }
     if (m_node) m_node->SetBoxOwner(nullptr);
     if (!result.saved) {
-        // Refused because the object is gone: the list it was opened from drops it once the sheet,
-        // which keeps the input, has closed.
-        if (gone.SawGone())
+        // Refused because a record is gone: a node whose object it was leaves its list now; the
+        // list an item was opened from drops it once the sheet, which keeps the input, has closed.
+        if (gone.SawGone() && !DropGoneNode())
             WhenClosed([this] {
                 if (CFolder* list = ListOfObject()) list->ReadListAgain();
             });
@@ -353,6 +356,31 @@ CFolder* CSheetController::ListOfObject() const
     if (!m_node) return nullptr;
     // A node's own sheet is listed by its parent; an item's sheet by the node.
     return m_param == reinterpret_cast<LPARAM>(m_node) ? m_node->GetParent() : m_node;
+}
+
+bool CSheetController::DropGoneNode()
+{
+    CFolder* list = ListOfObject();
+    if (!list || m_param != reinterpret_cast<LPARAM>(m_node) || !m_def.read) return false;
+    // The refusal may have been about another record (a member, a number): only the object's
+    // own read says the object is gone.
+    SheetMessage why;
+    const CGoneWatch gone(m_node);
+    {
+        const CAccessMessageBox::Quiet quiet;
+        if (m_def.read(&why) || !gone.SawGone()) return false;
+    }
+    CFolder* node = m_node;
+    SnapinRootState* root = node->GetRoot();
+    if (root && root->m_owner && node->m_scopeItem) root->m_owner->DeleteScopeItem(node->m_scopeItem);
+    node->m_scopeItem = 0;
+    list->RemoveChild(node);
+    list->ReadListAgain();
+    // The node owns this controller: it goes after the sheet's release has returned.
+    WhenClosed([node] {
+        QTimer::singleShot(0, [node] { delete CFolder::FindLive(node); });
+    });
+    return true;
 }
 
 UINT CSheetController::TakeRefresh()

@@ -99,6 +99,10 @@ private:
     CString ItemName() const;
     // The node whose list shows the sheet's object (the node's parent for its own sheet).
     CFolder* ListOfObject() const;
+    // After a refusal that said a record is gone: a node's own sheet whose object a read finds
+    // gone takes the node out of the tree and its list at once, and the list counts again; the
+    // sheet keeps its input and the node goes once the sheet has closed. False when it did not.
+    bool DropGoneNode();
     // The open modal sheet over this sheet's data, else null.
     CSheetController* OpenModal() const;
     HWND SheetWindow() const;

@@ -536,13 +536,16 @@ constexpr UINT IDS_LOCATION_DELETE_MANY = 1114;
 constexpr UINT IDS_LOCATION_DELETE_FAILED = 1115;
 constexpr UINT IDS_LOCATION_SHEET_OPEN = 47558;
 constexpr UINT IDS_LOCATION_WIZARD = 47557;
-constexpr UINT IDS_LOCATION_PREFIXES_EMPTY = 765;
+// Why a location's field is refused (after the field's label and what it holds).
+constexpr UINT IDS_LOCATION_ONLY_DIGITS = 48882;
+constexpr UINT IDS_LOCATION_PREFIX_NOT_DIGITS = 48883;
+constexpr UINT IDS_LOCATION_PREFIXES_NONE = 48884;
 // A location's refused prefix: "%1" the location, "%2" the prefix, "%3" the internal number it
 // begins like, or the location that uses it already; a check that could not run, "%2" the store's text.
 constexpr UINT IDS_LOCATION_PREFIX_CONFLICT = 853;
 constexpr UINT IDS_LOCATION_PREFIX_USED = 47560;
 constexpr UINT IDS_LOCATION_PREFIXES_UNCHECKED = 47561;
-constexpr UINT IDS_LOCATION_NOT_INTERNAL = 1039;
+constexpr UINT IDS_LOCATION_NOT_INTERNAL = 48885;
 constexpr UINT IDS_LOCATION_SAVE_FAILED = 47555;
 constexpr UINT IDS_LOCATION_NAME_EMPTY = 47556;
 constexpr UINT IDS_LOCATION_NO_TIME_ZONE = 47583;

@@ -28,7 +28,8 @@ void CLocationPropNumbersPage::DoDataExchange(CDataExchange* pDX)
     CString* dialling[4] = {&m_values.CountryCode, &m_values.AreaCode, &m_values.InternationalCallPrefix, &m_values.LongDistCallPrefix};
     static const UINT ids[4] = {IDC_LOCATION_COUNTRY, IDC_LOCATION_AREA, IDC_LOCATION_INTERNATIONAL, IDC_LOCATION_LONG_DISTANCE};
     if (!LocationValues::CheckDialling(this, dialling, ids) ||
-        !LocationValues::CheckPrefixesAndNumber(this, m_access, m_values.LocationID, m_values.Name, &m_values.PublicAccessPrefixes,
+        !LocationValues::CheckPrefixesAndNumber(this, m_access, m_values.LocationID, m_values.Name, m_loaded.PublicAccessPrefixes,
+                                                &m_values.PublicAccessPrefixes,
                                                 &m_values.UndeliverableCallsNumber, IDC_LOCATION_PREFIXES, IDC_LOCATION_UNDELIVERABLE))
         pDX->Fail();
 }

@@ -1,8 +1,8 @@
 #include "directory/locationvalues.h"
 
+#include "console/bindingtable.h"
 #include "console/consoleids.h"
 #include "console/msgbox.h"
-#include "console/util/stringhelpers.h"
 #include "console/util/timezonelist.h"
 #include "directory/directoryids.h"
 #include "platform/mfc/cstringarray.h"
@@ -28,6 +28,14 @@ void FocusOn(CWnd* page, UINT id)
         control->SetFocus();
         control->SendMessage(EM_SETSEL, 0, -1);
     }
+}
+
+// A refused value: the box names the field and why, and the focus goes to it. FALSE.
+BOOL Refuse(CWnd* page, UINT id, const CString& text)
+{
+    CMsgBox(page ? page->GetSafeHwnd() : nullptr).ShowErrorIdText(IDS_INPUT_ERROR, text);
+    FocusOn(page, id);
+    return FALSE;
 }
 
 // The first of the prefixes another location uses already, with that location's name: the
@@ -122,54 +130,48 @@ BOOL LocationValues::CheckDialling(CWnd* page, CString* texts[4], const UINT ids
 {
     for (int i = 0; i < 4; ++i) {
         texts[i]->Trim();
-        if (!DigitsOnly(*texts[i])) {
-            CMsgBox(page ? page->GetSafeHwnd() : nullptr).ShowError(IDS_INPUT_ERROR, IDS_NM_RANGE_NOT_DIGITS);
-            FocusOn(page, ids[i]);
-            return FALSE;
-        }
+        if (!DigitsOnly(*texts[i]))
+            return Refuse(page, ids[i], CBindingTable::RefusalText(page, static_cast<int>(ids[i]), LoadText(IDS_LOCATION_ONLY_DIGITS), texts[i]));
     }
     return TRUE;
 }
 
-BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, int locationId, const CString& location,
+BOOL LocationValues::CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, int locationId, const CString& location, const CString& held,
                                             CString* prefixes, CString* number, UINT prefixesId, UINT numberId)
 {
-    const CMsgBox box(page ? page->GetSafeHwnd() : nullptr);
-    CString list = *prefixes;
-    list.Trim();
-    if (list.IsEmpty()) {
-        box.ShowError(IDS_APP_TITLE, IDS_LOCATION_PREFIXES_EMPTY);
-        FocusOn(page, prefixesId);
-        return FALSE;
+    const QStringList items = CAccessCDS::PublicAccessPrefixList(*prefixes);
+    if (items.isEmpty())
+        return Refuse(page, prefixesId, CBindingTable::RefusalText(page, static_cast<int>(prefixesId), LoadText(IDS_LOCATION_PREFIXES_NONE)));
+    // A prefix the location holds is taken as it is stored (also one holding the separator, which
+    // the edit shows quoted); only a typed one must be digits.
+    const QStringList stored = CAccessCDS::PublicAccessPrefixList(held);
+    QStringList list;
+    for (const QString& item : items) {
+        if (!stored.contains(item) && !DigitsOnly(CString(item))) {
+            CString reason;
+            reason.FormatMessage(IDS_LOCATION_PREFIX_NOT_DIGITS, CString(item).GetString());
+            return Refuse(page, prefixesId, CBindingTable::RefusalText(page, static_cast<int>(prefixesId), reason));
+        }
+        list << CAccessCDS::PublicAccessPrefixItem(item);
     }
-    if (!NormalizeNumberList(list, FALSE) || list.IsEmpty()) {
-        box.ShowError(IDS_APP_TITLE, IDS_INPUT_ERROR);
-        FocusOn(page, prefixesId);
-        return FALSE;
-    }
+    const CString joined(list.join(u';'));
     if (access) {
-        if (const CString refusal = PrefixRefusal(access, location, list, locationId); !refusal.IsEmpty()) {
-            box.ShowErrorIdText(IDS_APP_TITLE, refusal);
+        if (const CString refusal = PrefixRefusal(access, location, joined, locationId); !refusal.IsEmpty()) {
+            CMsgBox(page ? page->GetSafeHwnd() : nullptr).ShowErrorIdText(IDS_APP_TITLE, refusal);
             FocusOn(page, prefixesId);
             return FALSE;
         }
     }
-    *prefixes = list;
+    *prefixes = joined;
     number->Trim();
-    if (!DigitsOnly(*number)) {
-        box.ShowError(IDS_INPUT_ERROR, IDS_NM_RANGE_NOT_DIGITS);
-        FocusOn(page, numberId);
-        return FALSE;
-    }
+    if (!DigitsOnly(*number))
+        return Refuse(page, numberId, CBindingTable::RefusalText(page, static_cast<int>(numberId), LoadText(IDS_LOCATION_ONLY_DIGITS), number));
     if (!number->IsEmpty() && access) {
         CStringArray one;
         one.Add(*number);
         // Only an existing internal number takes undeliverable calls; a failed look-up refuses too.
-        if (access->FindFirstUnusedNumber(&one) != -1 || access->FindInternalNumberID(*number) == 0) {
-            box.ShowErrorFormat(IDS_APP_TITLE, IDS_LOCATION_NOT_INTERNAL, number->GetString());
-            FocusOn(page, numberId);
-            return FALSE;
-        }
+        if (access->FindFirstUnusedNumber(&one) != -1 || access->FindInternalNumberID(*number) == 0)
+            return Refuse(page, numberId, CBindingTable::RefusalText(page, static_cast<int>(numberId), LoadText(IDS_LOCATION_NOT_INTERNAL), number));
     }
     return TRUE;
 }

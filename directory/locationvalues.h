@@ -30,12 +30,14 @@ struct LocationValues {
     bool IsNewDefault() const { return IsDefault && !WasDefault; }
 
     // The four dialling texts, trimmed in place: digits only (empty passes). FALSE after the box,
-    // the focus on the first offending control (ids in the order of the texts).
+    // which names the field, what it holds and why, the focus on the first offending control (ids
+    // in the order of the texts).
     static BOOL CheckDialling(CWnd* page, CString* texts[4], const UINT ids[4]);
-    // Prefixes (not empty, a list without ranges, no conflict) and the undeliverable-calls number
-    // (digits, an internal number of the server); normalised in place. FALSE after the box, which
-    // names the location and, for a conflict, the prefix and what it clashes with: an internal
-    // number, or another location than `locationId` (0 for a new one).
-    static BOOL CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, int locationId, const CString& location,
+    // Prefixes (at least one; each typed one digits only, each the location holds, `held` as read,
+    // taken as stored; no conflict) and the undeliverable-calls number (digits, an internal number
+    // of the server); normalised in place. FALSE after the box, which names the field and why, or
+    // the location and, for a conflict, the prefix and what it clashes with: an internal number,
+    // or another location than `locationId` (0 for a new one).
+    static BOOL CheckPrefixesAndNumber(CWnd* page, CAccessCDS* access, int locationId, const CString& location, const CString& held,
                                        CString* prefixes, CString* number, UINT prefixesId, UINT numberId);
 };

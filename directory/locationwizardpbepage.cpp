@@ -33,7 +33,7 @@ LRESULT CLocationWizardPBEPage::OnWizardNext()
         return -1;
     LocationValues& v = m_wizard->m_values;
     // A new location has no prefixes of its own yet: every location's count.
-    if (!LocationValues::CheckPrefixesAndNumber(this, m_wizard->m_access, 0, v.Name, &v.PublicAccessPrefixes, &v.UndeliverableCallsNumber,
+    if (!LocationValues::CheckPrefixesAndNumber(this, m_wizard->m_access, 0, v.Name, CString(), &v.PublicAccessPrefixes, &v.UndeliverableCallsNumber,
                                                 IDC_LOCATION_WIZARD_PREFIXES, IDC_LOCATION_WIZARD_UNDELIVERABLE))
         return -1;
     Load(v);

@@ -313,7 +313,15 @@ UINT CScopePaneNumberMappings::OnDelete(int count, LPARAM* items)
         question.FormatMessage(LoadText(IDS_NM_DELETE_ONE), (rows[0] ? Arrow(rows[0]->record) : CString()).GetString());
     else
         question.FormatMessage(LoadText(IDS_NM_DELETE_MANY), count);
-    if (!AskYesNoIdText(IDS_NM_DELETE_CAPTION, question, TRUE)) {
+    // A setting elsewhere that the deletion clears is named before the administrator decides.
+    std::vector<int> keys;
+    for (const NumberMappingRow* row : rows)
+        if (row)
+            keys.push_back(row->record.PublicNumberID);
+    const bool named = access->AddDeletionClears("public_numbers", keys, &question);
+    if (!named)
+        ShowErrorIdText(IDS_NM_DELETE_CAPTION, access->GetLastErrorText());
+    if (!named || !AskYesNoIdText(IDS_NM_DELETE_CAPTION, question, TRUE)) {
         for (int i = 0; i < count; ++i)
             items[i] = 0;
         return 0;

@@ -16,6 +16,12 @@ CAccessMessageBox::QuestionHandler& questionSlot()
     return handler;
 }
 
+int& quietLevel()
+{
+    static int level = 0;
+    return level;
+}
+
 bool OnWindowThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -32,7 +38,7 @@ void CAccessMessageBox::Show(const CString& text)
 {
     // A box belongs to the window's thread; a worker's failure stays in its access object's last
     // error, which its report shows.
-    if (!OnWindowThread())
+    if (!OnWindowThread() || quietLevel() > 0)
         return;
     if (handlerSlot())
         handlerSlot()(text);
@@ -46,4 +52,17 @@ void CAccessMessageBox::SetQuestionHandler(QuestionHandler handler)
 bool CAccessMessageBox::AskYesNo(const CString& caption, const CString& text)
 {
     return OnWindowThread() && questionSlot() && questionSlot()(caption, text);
+}
+
+CAccessMessageBox::Quiet::Quiet()
+{
+    // Boxes belong to the window's thread only, and so does this count.
+    if (OnWindowThread())
+        ++quietLevel();
+}
+
+CAccessMessageBox::Quiet::~Quiet()
+{
+    if (OnWindowThread())
+        --quietLevel();
 }

@@ -17,4 +17,13 @@ public:
     static void SetQuestionHandler(QuestionHandler handler);
     // Without a handler, or off the window's thread, the answer is No: nothing is done unasked.
     static bool AskYesNo(const CString& caption, const CString& text);
+    // While one lives, Show shows nothing: a look the console takes on its own (whether a record
+    // is still there) keeps its failure in the access object's last error.
+    class Quiet {
+    public:
+        Quiet();
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+    };
 };

@@ -369,6 +369,10 @@ constexpr UINT IDS_NUMBERS_COLUMN_NUMBER = 865;
 constexpr UINT IDS_NUMBERS_COLUMN_PUBLIC = 872;
 constexpr UINT IDS_NUMBERS_ROW_TEXT = 8834;
 constexpr UINT IDS_NUMBERS_CONFERENCE_LIMIT = 1169;
+// Removing numbers that a setting elsewhere names (a location's number for undeliverable calls).
+constexpr UINT IDS_NUMBERS_REMOVE_CAPTION = 48871;
+constexpr UINT IDS_NUMBERS_REMOVE_ONE = 48872;
+constexpr UINT IDS_NUMBERS_REMOVE_MANY = 48873;
 // Manager/secretary page
 constexpr int IDC_MGR_ADD_SECRETARY = 498;
 constexpr int IDC_MGR_ADD_MANAGER = 484;

@@ -215,8 +215,38 @@ void CUserPropNumbersPage::OnAddPublicNumber()
     RunAddWizard(UserNumbersWizardRun::NewPublicNumber, IDS_NUMBERS_ADD_PUBLIC_TITLE);
 }
 
+bool CUserPropNumbersPage::MayRemove(const std::vector<int>& rows)
+{
+    CAccessCDS* cds = Cds();
+    std::vector<int> stored;
+    for (int row : rows)
+        if (const int id = m_numbers[m_ctlInternal.GetItemData(row)].InternalNumberID; id != 0)
+            stored.push_back(id);
+    if (!cds || stored.empty())
+        return true;
+    CString question;
+    if (rows.size() == 1)
+        question.FormatMessage(IDS_NUMBERS_REMOVE_ONE, m_numbers[m_ctlInternal.GetItemData(rows.front())].Number.GetString());
+    else
+        question.FormatMessage(IDS_NUMBERS_REMOVE_MANY, static_cast<int>(rows.size()));
+    // A setting elsewhere that the removal clears is named before the administrator decides, as
+    // the users' and groups' deletions name it; a removal that clears none asks nothing.
+    const CString plain = question;
+    if (!cds->AddDeletionClears("internal_numbers", stored, &question)) {
+        SheetBox().ShowErrorIdText(IDS_NUMBERS_REMOVE_CAPTION, cds->GetLastErrorText());
+        return false;
+    }
+    return question == plain || SheetBox().AskYesNoIdText(IDS_NUMBERS_REMOVE_CAPTION, question, TRUE);
+}
+
 void CUserPropNumbersPage::OnRemoveNumbers()
 {
+    std::vector<int> rows;
+    for (int row = 0; row < m_ctlInternal.GetItemCount(); ++row)
+        if (m_ctlInternal.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
+            rows.push_back(row);
+    if (rows.empty() || !MayRemove(rows))
+        return;
     // From the highest row down, so that the rows still to come keep their index.
     for (int row = m_ctlInternal.GetItemCount() - 1; row >= 0; --row) {
         if (!(m_ctlInternal.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))

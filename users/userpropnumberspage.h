@@ -53,6 +53,9 @@ protected:
 
 private:
     void FillLists();
+    // Whether the numbers in these rows of the internal list may go: true when the removal clears
+    // no setting elsewhere, else the administrator's answer to a question that names it.
+    bool MayRemove(const std::vector<int>& rows);
     // Whether a user with conference rooms stays within the server's limit; FALSE after showing why.
     BOOL ConferenceRoomsFit();
 

@@ -13,6 +13,7 @@
 #include "platform/mmc/scopetreemodel.h"
 #include "platform/mfc/ui/messagebox.h"
 #include "platform/mfc/ui/modalhook.h"
+#include "platform/mfc/ui/wnd.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -353,7 +354,8 @@ void CConsoleHost::ApplyStatusText(const QString& text)
 {
     // "text", "text|%NN" with a progress of NN percent, "|" clears both.
     const int bar = text.lastIndexOf(QLatin1Char('|'));
-    QString label = bar < 0 ? text : text.left(bar);
+    // A name with a stored line break keeps the bar one line high.
+    const QString label = qmfc::OneLine(bar < 0 ? text : text.left(bar));
     int progress = -1;
     if (bar >= 0) {
         const QString tail = text.mid(bar + 1).trimmed();

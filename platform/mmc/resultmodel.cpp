@@ -1,5 +1,7 @@
 #include "platform/mmc/resultmodel.h"
 
+#include "platform/mfc/ui/wnd.h"
+
 #include <algorithm>
 
 CResultModel::CResultModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -144,8 +146,8 @@ QVariant CResultModel::data(const QModelIndex& index, int role) const
     const Item* item = ItemAt(index.row());
     if (!item) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        if (!item->callbackText) return index.column() == 0 ? item->text : QString();
-        return m_text ? m_text(*item, index.column()) : QString();
+        if (!item->callbackText) return index.column() == 0 ? qmfc::OneLine(item->text) : QString();
+        return m_text ? qmfc::OneLine(m_text(*item, index.column())) : QString();
     }
     if (role == Qt::DecorationRole && index.column() == 0 && m_icon) {
         const int image = item->image == MMC_IMAGECALLBACK && m_image ? m_image(*item) : item->image;

@@ -1,5 +1,7 @@
 #include "platform/mmc/scopetreemodel.h"
 
+#include "platform/mfc/ui/wnd.h"
+
 #include <QTimer>
 
 // Every item has its one column from the start: an item without columns gets it while its first
@@ -79,7 +81,8 @@ QVariant CScopeTreeModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         QStandardItem* item = itemFromIndex(index);
-        if (item && item->data(CallbackNameRole).toBool() && m_name) return m_name(item);
+        if (item && item->data(CallbackNameRole).toBool() && m_name) return qmfc::OneLine(m_name(item));
+        if (role == Qt::DisplayRole) return qmfc::OneLine(QStandardItemModel::data(index, role).toString());
     }
     if (role == Qt::DecorationRole && m_icon) {
         QStandardItem* item = itemFromIndex(index);

@@ -464,6 +464,75 @@ TEST_P(GroupsHostTest, GroupSheetSavesOnEveryApplyAndKeepsItsInputOnAFailure)
     QApplication::processEvents();
 }
 
+// A group another console deleted leaves the tree and the groups list once a refusal says so,
+// and the status bar counts the rows left: an Apply refused with the sheet opened from the list
+// or from the tree (the sheet stays with its input, the group already gone from both), and a
+// sheet refused when opened.
+TEST_P(GroupsHostTest, ARefusalThatFindsTheGroupGoneDropsItAndCountsAgain)
+{
+    enum How { ApplyFromList, ApplyFromTree, OpenFromTree };
+    AddGroup(QStringLiteral("Sales"));
+    const HSCOPEITEM groups = Open(QStringLiteral("Groups"));
+    ASSERT_TRUE(groups);
+    host->ExpandScope(groups);
+    for (How how : {ApplyFromList, ApplyFromTree, OpenFromTree}) {
+        SCOPED_TRACE(how);
+        const QString name = QStringLiteral("Hotline%1").arg(static_cast<int>(how));
+        const int hotline = AddGroup(name);
+        host->SelectScopeItem(groups);
+        QApplication::processEvents();
+        ASSERT_TRUE(host->RunVerb(MMC_VERB_REFRESH));
+        QApplication::processEvents();
+        ASSERT_EQ(host->ResultRowCount(), 2);
+        ASSERT_EQ(host->StatusText(), QStringLiteral("2 items"));
+        const HSCOPEITEM item = GroupItem(groups, name);
+        ASSERT_TRUE(item);
+        if (how == ApplyFromList) {
+            int row = 0;
+            while (row < host->ResultRowCount() && host->ResultText(row, 0) != name)
+                ++row;
+            host->SelectResultRows({row});
+        } else {
+            host->SelectScopeItem(item);
+        }
+        QApplication::processEvents();
+        QStringList boxes;
+        AnswerBoxes(&boxes, QMessageBox::Ok);
+        if (how == OpenFromTree)
+            fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {hotline});
+        // A sheet refused at its read does not open.
+        EXPECT_EQ(host->RunVerb(MMC_VERB_PROPERTIES), how != OpenFromTree);
+        QApplication::processEvents();
+        if (how != OpenFromTree) {
+            QWidget* sheet = GroupSheet();
+            ASSERT_TRUE(sheet);
+            fixture->Scalar(QStringLiteral(R"(DELETE FROM "groups" WHERE "GroupID" = ? RETURNING 1)"), {hotline});
+            Type(sheet, IDC_GROUP_COMMENT, QStringLiteral("Gone"));
+            Click(sheet, ID_APPLY_NOW);
+            QApplication::processEvents();
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+            EXPECT_TRUE(boxes[0].contains(name)) << boxes[0].toStdString();
+            ASSERT_EQ(GroupSheet(), sheet);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(PageControl(sheet, IDC_GROUP_COMMENT))->text(), QStringLiteral("Gone"));
+            EXPECT_FALSE(GroupItem(groups, name)) << "out of the tree while its sheet is open";
+            host->SelectScopeItem(groups);
+            QApplication::processEvents();
+            EXPECT_EQ(host->ResultRowCount(), 1);
+            EXPECT_EQ(host->StatusText(), QStringLiteral("1 item"));
+            Click(sheet, IDCANCEL);
+            QApplication::processEvents();
+            QApplication::processEvents();
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(host->SelectedScopeItem(), groups);
+        EXPECT_FALSE(GroupItem(groups, name));
+        EXPECT_EQ(host->ResultRowCount(), 1);
+        EXPECT_EQ(host->StatusText(), QStringLiteral("1 item"));
+    }
+}
+
 // A change of the ring time alone leaves the alias the sheet never shows.
 TEST_P(GroupsHostTest, ARingTimeSaveKeepsTheGroupsAlias)
 {

@@ -429,11 +429,13 @@ TEST_P(LocationsHostTest, NumbersPageRefusalsKeepTheSheetAndStoreNothing)
         const char* typed;
         const char* text;
     } const cases[] = {
-        {IDC_LOCATION_COUNTRY, "4x", "Only the digits 0 to 9 are allowed here."},
-        {IDC_LOCATION_AREA, "30 1", "Only the digits 0 to 9 are allowed here."},
-        {IDC_LOCATION_PREFIXES, " ", "A location needs at least one public access prefix."},
-        {IDC_LOCATION_UNDELIVERABLE, "2a0", "Only the digits 0 to 9 are allowed here."},
-        {IDC_LOCATION_UNDELIVERABLE, "300", "The number 300 is not an internal number of the server."},
+        {IDC_LOCATION_COUNTRY, "4x", "The field \"Country code\" cannot be saved as \"4x\": only the digits 0 to 9 are allowed."},
+        {IDC_LOCATION_AREA, "30 1", "The field \"Area code\" cannot be saved as \"30 1\": only the digits 0 to 9 are allowed."},
+        {IDC_LOCATION_PREFIXES, " ", "The field \"Public access prefixes\" cannot be saved: a location needs at least one public access prefix."},
+        {IDC_LOCATION_PREFIXES, "0; 1 2",
+         "The field \"Public access prefixes\" cannot be saved: the prefix \"1 2\" holds more than the digits 0 to 9 (\";\" separates the prefixes)."},
+        {IDC_LOCATION_UNDELIVERABLE, "2a0", "The field \"Undeliverable calls go to\" cannot be saved as \"2a0\": only the digits 0 to 9 are allowed."},
+        {IDC_LOCATION_UNDELIVERABLE, "300", "The field \"Undeliverable calls go to\" cannot be saved as \"300\": it is not an internal number of the server."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -458,6 +460,45 @@ TEST_P(LocationsHostTest, NumbersPageRefusalsKeepTheSheetAndStoreNothing)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"CountryCode\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin}).toString(),
               QStringLiteral("49"));
+    Press(sheet, IDCANCEL);
+    qmfc::SetModalDriver(nullptr);
+}
+
+// A stored prefix holding the separator is shown quoted as one item; the location saves with it,
+// and the prefix stays one row, also beside a prefix typed after it.
+TEST_P(LocationsHostTest, AStoredPrefixHoldingTheSeparatorStaysOneItem)
+{
+    for (const char* prefix : {"0", "5;5"})
+        fixture->Scalar(QStringLiteral("INSERT INTO \"public_access_prefixes\" (\"LocationID\", \"Prefix\") VALUES (?, ?) RETURNING 1"),
+                        {berlin, QString::fromLatin1(prefix)});
+    const auto prefixes = [&] {
+        QStringList rows;
+        const int n = Id(QStringLiteral("SELECT COUNT(*) FROM \"public_access_prefixes\" WHERE \"LocationID\" = ?"), {berlin});
+        for (int i = 0; i < n; ++i)
+            rows << fixture->Scalar(QStringLiteral("SELECT \"Prefix\" FROM \"public_access_prefixes\" WHERE \"LocationID\" = ? "
+                                                   "ORDER BY \"PublicAccessPrefixID\" LIMIT 1 OFFSET ?"),
+                                    {berlin, i})
+                        .toString();
+        return rows;
+    };
+    QStringList boxes;
+    QWidget* sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBerlinsSheet(&boxes, &sheet));
+    ShowTab(sheet, 1);
+    auto* edit = qobject_cast<QLineEdit*>(PageControl(sheet, IDC_LOCATION_PREFIXES));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("0;\"5;5\""));
+    Type(sheet, IDC_LOCATION_COUNTRY, QStringLiteral("49"));
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"CountryCode\" FROM \"locations\" WHERE \"LocationID\" = ?"), {berlin}).toString(),
+              QStringLiteral("49"));
+    EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("0"), QStringLiteral("5;5")}));
+
+    Type(sheet, IDC_LOCATION_PREFIXES, edit->text() + QStringLiteral("; 7"));
+    Press(sheet, ID_APPLY_NOW);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("0"), QStringLiteral("5;5"), QStringLiteral("7")}));
     Press(sheet, IDCANCEL);
     qmfc::SetModalDriver(nullptr);
 }

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 namespace {
 
@@ -126,6 +127,32 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Stores, PhonebookHostTest, ::testing::Values(StoreFixture::SQLite, StoreFixture::PostgreSQL),
                          [](const auto& info) { return info.param == StoreFixture::SQLite ? "SQLite" : "PostgreSQL"; });
+
+// A name stored with a line break reads on one line: every row keeps one line's height, also
+// below such a row, and the status bar that names the chosen entry stays one line high.
+TEST_P(PhonebookHostTest, ALineBreakInANameKeepsRowsAndTheStatusBarOneLineHigh)
+{
+    AddEntry(QStringLiteral("Ann\r\nArbor"), QStringLiteral("0301"));
+    AddEntry(QStringLiteral("Zed\nZero"), QStringLiteral("0302"));
+    AddEntry(QStringLiteral("Zoe"), QStringLiteral("0303"));
+    ASSERT_TRUE(OpenPhonebook());
+    ASSERT_EQ(host->ResultRowCount(), 3);
+    EXPECT_EQ(ListedNames(), (QStringList{QStringLiteral("Ann Arbor"), QStringLiteral("Zed Zero"), QStringLiteral("Zoe")}));
+    auto* view = qobject_cast<QAbstractItemView*>(host->ResultWidget());
+    ASSERT_TRUE(view);
+    const int twoLines = 2 * view->fontMetrics().lineSpacing();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_LT(view->visualRect(view->model()->index(row, 0)).height(), twoLines) << row;
+    for (int row = 0; row < 2; ++row) {
+        host->SelectResultRows({row});
+        QApplication::processEvents();
+        EXPECT_FALSE(host->StatusText().contains(u'\n')) << host->StatusText().toStdString();
+        EXPECT_FALSE(host->StatusText().contains(u'\r')) << host->StatusText().toStdString();
+        const QLabel* label = host->statusBar()->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_LT(label->sizeHint().height(), 2 * label->fontMetrics().lineSpacing()) << host->StatusText().toStdString();
+    }
+}
 
 TEST_P(PhonebookHostTest, NewEntryThroughTheWizard)
 {

@@ -95,6 +95,42 @@ TEST_P(FaxClientPagesTest, PriorityTable)
     }
 }
 
+// The priority and "send again" choices are two groups: a choice in one leaves the other's as it
+// was, and each is stored as chosen.
+TEST_P(FaxClientPagesTest, PriorityAndSendAgainAreChosenApart)
+{
+    // The second button of each group (the forms' ids; the first is the group's own id).
+    constexpr int kHigh = IDC_FAXCLIENT_PRIORITY + 1, kWhenBusy = IDC_FAXCLIENT_REDIAL_MODE + 1,
+                  kAfterAnyFailure = IDC_FAXCLIENT_REDIAL_MODE + 2;
+    struct Case {
+        int storedPriority, storedRedial;
+        std::vector<int> clicks;
+        int priority, redial;
+    };
+    for (const Case& c : {Case{1, 0, {kHigh, kWhenBusy}, 2, 1}, Case{1, 0, {kWhenBusy, kHigh}, 2, 1},
+                          Case{2, 2, {IDC_FAXCLIENT_REDIAL_MODE}, 2, 0}, Case{2, 1, {IDC_FAXCLIENT_PRIORITY, kAfterAnyFailure}, 1, 2}}) {
+        FaxClientSettingsRecord s;
+        s.Priority = c.storedPriority;
+        s.RedialMode = c.storedRedial;
+        auto user = WithSettings(s);
+        auto* page = NewPage<LetterheadPage>();
+        page->SetData(user.get(), &access);
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        for (int id : c.clicks)
+            ASSERT_NO_FATAL_FAILURE(Click(page, id));
+        const auto checked = [page](int id) { return qobject_cast<QAbstractButton*>(page->GetDlgItemWidget(id))->isChecked(); };
+        EXPECT_EQ(checked(kHigh), c.priority == 2) << c.clicks.front();
+        EXPECT_EQ(checked(IDC_FAXCLIENT_PRIORITY), c.priority == 1) << c.clicks.front();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(checked(IDC_FAXCLIENT_REDIAL_MODE + i), c.redial == i) << c.clicks.front() << " " << i;
+        ASSERT_TRUE(page->OnKillActive());
+        page->SaveToUserData(user.get());
+        EXPECT_EQ(user->FaxClientSettings->Priority, c.priority) << c.clicks.front();
+        EXPECT_EQ(user->FaxClientSettings->RedialMode, c.redial) << c.clicks.front();
+        sheet.reset();
+    }
+}
+
 TEST_P(FaxClientPagesTest, LetterheadsMatchTheWholeName)
 {
     FaxClientSettingsRecord s;

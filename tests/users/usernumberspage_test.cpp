@@ -94,6 +94,60 @@ TEST_P(NumbersPageTest, RemovingMarksTheNumberAndHidesItsPublicNumbers)
     EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '100')")).toInt(), 0);
 }
 
+// Removing a number a location names for its undeliverable calls asks first, naming the location;
+// No keeps the number, Yes removes it and the save clears the location's setting. A number no
+// setting names goes without a question.
+TEST_P(NumbersPageTest, RemovingANumberALocationNamesAsksFirst)
+{
+    const int hundred = store.Scalar(QStringLiteral(R"(SELECT "InternalNumberID" FROM "internal_numbers" WHERE "Number" = '100')")).toInt();
+    const int berlin = store.Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name", "InternalNumberIDForUndeliverableCalls") VALUES ('Berlin', ?) RETURNING "LocationID")"),
+                                    {hundred}).toInt();
+    const auto named = [&] {
+        return store.Scalar(QStringLiteral(R"(SELECT "InternalNumberIDForUndeliverableCalls" FROM "locations" WHERE "LocationID" = ?)"), {berlin});
+    };
+    struct Case {
+        const char* number;
+        int answer;
+        bool asked, removed;
+    };
+    for (const Case& c : {Case{"100", IDNO, true, false}, Case{"100", IDYES, true, true}, Case{"101", IDYES, false, true}}) {
+        SCOPED_TRACE(std::string(c.number) + (c.answer == IDYES ? " yes" : " no"));
+        const bool isNamed = c.number == std::string("100");
+        auto user = Loaded(anna);
+        auto* page = NewPage<CUserPropNumbersPage>();
+        ASSERT_TRUE(page->SetData(user.get(), &access));
+        ASSERT_NO_FATAL_FAILURE(Show({page}));
+        boxes.clear();
+        answers = {c.answer};
+        QAbstractItemView* internal = View(page, IDC_NUMBERS_INTERNAL);
+        int row = 0;
+        while (row < internal->model()->rowCount() && internal->model()->index(row, 1).data().toString() != QLatin1String(c.number))
+            ++row;
+        internal->selectionModel()->select(internal->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Click(page, IDC_NUMBERS_REMOVE);
+        ASSERT_EQ(boxes.size(), c.asked ? 1 : 0) << boxes.join(u'|').toStdString();
+        if (c.asked) {
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("100"))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("Berlin"))) << boxes[0].toStdString();
+        }
+        EXPECT_EQ(ListRows(page->GetDlgItemWidget(IDC_NUMBERS_INTERNAL)), c.removed ? 1 : 2);
+        ASSERT_TRUE(page->OnKillActive());
+        page->SaveToUserData(user.get());
+        auto saved = SavedAndReloaded(*user);
+        EXPECT_EQ(saved->InternalNumbers.size(), c.removed ? 1u : 2u);
+        EXPECT_EQ(named().isNull(), c.removed && isNamed);
+        sheet.reset();
+        if (c.removed) {
+            // The number back for the next case, named by the location again.
+            const int id = store.Scalar(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES (?, ?) RETURNING "InternalNumberID")"),
+                                        {QString::fromLatin1(c.number), anna}).toInt();
+            if (isNamed)
+                store.Scalar(QStringLiteral(R"(UPDATE "locations" SET "InternalNumberIDForUndeliverableCalls" = ? WHERE "LocationID" = ? RETURNING 1)"),
+                             {id, berlin});
+        }
+    }
+}
+
 TEST_P(NumbersPageTest, CheckBoxHidesOnlyWhenItDiffers)
 {
     auto user = Loaded(anna);

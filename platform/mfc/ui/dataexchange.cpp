@@ -170,13 +170,8 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value)
                 value = i;
         return;
     }
-    for (int i = 0; i < group.size(); ++i) {
-        QRadioButton* r = group[i];
-        const bool exclusive = r->autoExclusive();
-        r->setAutoExclusive(false);
-        r->setChecked(i == value);
-        r->setAutoExclusive(exclusive);
-    }
+    for (int i = 0; i < group.size(); ++i)
+        qmfc::SetRadioChecked(group[i], i == value);
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index)

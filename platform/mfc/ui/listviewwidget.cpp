@@ -1,5 +1,7 @@
 #include "platform/mfc/ui/listviewwidget.h"
 
+#include "platform/mfc/ui/wnd.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -31,7 +33,7 @@ QVariant QmfcListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return c < r->texts.size() ? r->texts[c] : QString();
+        return c < r->texts.size() ? qmfc::OneLine(r->texts[c]) : QString();
     case Qt::DecorationRole: {
         if (c != 0 || r->image < 0)
             return {};

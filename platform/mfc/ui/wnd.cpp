@@ -15,11 +15,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -40,6 +42,45 @@ struct CWndAccess {
 };
 
 namespace qmfc {
+
+void SetRadioChecked(QAbstractButton* radio, bool checked)
+{
+    if (!radio)
+        return;
+    // Clearing the chosen radio of an exclusive group needs the group's exclusivity lifted briefly.
+    QButtonGroup* group = radio->group();
+    const bool autoExclusive = radio->autoExclusive();
+    const bool exclusive = group && group->exclusive();
+    if (!checked) {
+        radio->setAutoExclusive(false);
+        if (exclusive)
+            group->setExclusive(false);
+    }
+    radio->setChecked(checked);
+    radio->setAutoExclusive(autoExclusive);
+    if (exclusive)
+        group->setExclusive(true);
+}
+
+QString OneLine(const QString& text)
+{
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029); };
+    // Lists ask for every row's text at every paint: a text without a break is handed back as it is.
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text[i])) {
+            out += text[i];
+            continue;
+        }
+        out += u' ';
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return out;
+}
 
 QString TitleText(const QString& text)
 {
@@ -738,12 +779,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 b->setCheckState(wParam == BST_CHECKED ? Qt::Checked : Qt::Unchecked);
             }
         } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
-            // Unchecking one radio of an exclusive group needs the group's exclusivity lifted briefly.
-            const bool exclusive = b->autoExclusive();
-            if (wParam != BST_CHECKED)
-                b->setAutoExclusive(false);
-            b->setChecked(wParam == BST_CHECKED);
-            b->setAutoExclusive(exclusive);
+            qmfc::SetRadioChecked(b, wParam == BST_CHECKED);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->setChecked(wParam == BST_CHECKED);
         }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <map>
 
+class QAbstractButton;
 class QLineEdit;
 class QTimer;
 
@@ -144,6 +145,12 @@ void LimitText(QLineEdit* edit, int maxChars);
 int TextLimit(const QLineEdit* edit);
 // Whether text is what the program last set into the edit (or editable combo, or spin box).
 bool IsLoadedText(const QWidget* control, const QString& text);
+// Checks or clears a radio button as a program does: clearing the chosen one of a group (by
+// parent or by QButtonGroup) leaves the group with none chosen.
+void SetRadioChecked(QAbstractButton* radio, bool checked);
+// A text as a row of a list, a tree or the status bar shows it: each stored line break (CR LF, LF,
+// CR, or a Unicode line or paragraph separator) reads as a blank, so no row grows a second line.
+QString OneLine(const QString& text);
 // A text with mnemonics as a window title shows it: each mnemonic "&" dropped, "&&" one "&".
 QString TitleText(const QString& text);
 // The control of a form with that id below root (breadth first, not inside nested pages).
