@@ -734,9 +734,13 @@ public:
     // is refused naming both, unless it kept what the test compares since its read.
     void RefuseEqualRoutedNumbers(int portBundleId, const std::vector<std::pair<int, const RoutingRecord*>>& written,
                                   const CString& groupName);
-    // Whether the entry's stored time slices are those the record was read with (a record read
-    // without them counts as such).
-    static bool RoutingSlicesAsRead(const RoutingRecord& record, const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry);
+    // Removes a routed number of `numbers` as it was read: its row (`asRead`, CMZEntry::Values form)
+    // compared in its deletion, its time slices (`slicesAsRead`) locked with the row first and
+    // compared, so that another console's change of either is refused by its field, not removed
+    // unseen, and none reaches them before the removal. False when the record is gone already; a
+    // read missing is refused.
+    bool RemoveRoutedNumberAsRead(ZConfigStore::ZPortBundle::CMRoutedNumberEntryCollection& numbers, int routedNumberId,
+                                  const QVariantList& asRead, const std::optional<std::list<TimeSliceRecord>>& slicesAsRead);
     // The record's AsRead and TimeSlicesAsRead from the entry as read or just stored.
     static void HoldRoutedNumberAsRead(const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry, RoutingRecord* record);
     int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,
@@ -750,9 +754,10 @@ public:
     // Both renew the record's AsRead to what they wrote; a refused save leaves the record as it was.
     BOOL AddRoutingRecord(RoutingRecord* record, int portBundleId);
     BOOL ModifyRoutedNumber(RoutingRecord* record);
-    // With `shown` (the routing table's row it was chosen in), a record another console changed
-    // since is not deleted: the refusal names the field that differs.
-    BOOL DeleteRoutedNumber(int routedNumberId, int portBundleId, const RoutingTableRow* shown = nullptr);
+    // Deletes the record of the routing table's row it was chosen in, as that row read it (its
+    // AsRead and TimeSlicesAsRead): a record another console changed since is not deleted, the
+    // refusal names the field that differs.
+    BOOL DeleteRoutedNumber(const RoutingTableRow& shown);
     // Moves a stored record from its trunk group into record->PortBundleID: added there and
     // removed from the old group together, so a failure leaves it where it was. The record gets
     // its new key.

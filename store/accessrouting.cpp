@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
@@ -41,38 +42,6 @@ template <typename Entry, typename Out> void CopyRoutedNumberFields(Entry& entry
     NumberFilterFromStore(&out->NumberFilter, CAccessCDS::StoreText(entry.get_NumberFilterPTR()));
     out->Prefix = CAccessCDS::StoreText(entry.get_PrefixPTR());
     out->SourceNumberRestriction = CAccessCDS::StoreText(entry.get_SourceNumberRestrictionPTR());
-}
-
-// The first field of a routed number in which two rows of the routing table differ, as the store
-// names it (its days and window: its time slices); null when they agree.
-const char* RoutingTableRowChange(const RoutingTableRow& a, const RoutingTableRow& b)
-{
-    const auto slices = [](const RoutingTableRow& r) {
-        std::vector<std::array<int, 3>> keys;
-        for (const TimeSliceRecord& s : r.TimeSlices)
-            keys.push_back({s.DayOfWeek, s.StartMinOfDay, s.EndMinOfDay});
-        std::sort(keys.begin(), keys.end());
-        return keys;
-    };
-    const std::pair<const char*, bool> fields[] = {
-        {"Enabled", (a.Enabled != FALSE) == (b.Enabled != FALSE)},
-        {"Description", a.Description == b.Description},
-        {"GrantAccess", (a.GrantAccess != FALSE) == (b.GrantAccess != FALSE)},
-        {"NumberFilter", a.NumberFilter == b.NumberFilter},
-        {"Priority", a.Priority == b.Priority},
-        {"NoFurtherRetries", (a.NoFurtherRetries != FALSE) == (b.NoFurtherRetries != FALSE)},
-        {"Prefix", a.Prefix == b.Prefix},
-        {"Retries", a.Retries == b.Retries},
-        {"SourceNumberRestriction", a.SourceNumberRestriction == b.SourceNumberRestriction},
-        {"UserRestriction", a.UserRestrictionName == b.UserRestrictionName},
-        {"GroupRestriction", a.GroupRestrictionName == b.GroupRestrictionName},
-        {"LocationRestriction", a.LocationRestrictionName == b.LocationRestrictionName},
-        {"TimeSlices", slices(a) == slices(b)},
-    };
-    for (const auto& [field, same] : fields)
-        if (!same)
-            return field;
-    return nullptr;
 }
 
 // Deleted by its key alone: the list it was chosen in names it.
@@ -109,6 +78,41 @@ std::vector<SliceKey> SliceKeys(const CMTimeSliceEntryCollection& slices)
         keys.push_back(KeyOf(slices.get_Item(i)));
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+std::vector<SliceKey> SliceKeys(const std::vector<QVariantList>& rows)
+{
+    std::vector<SliceKey> keys;
+    keys.reserve(rows.size());
+    for (const QVariantList& r : rows)
+        keys.push_back(KeyOf(r.value(CMTimeSliceEntry::DayOfWeek).toInt(), r.value(CMTimeSliceEntry::StartMinOfDay).toInt(),
+                             r.value(CMTimeSliceEntry::EndMinOfDay).toInt()));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+TimeSliceRecord SliceOf(const QSqlQuery& row)
+{
+    return TimeSliceRecord{row.value(CMTimeSliceEntry::EntryID).toInt(), row.value(CMTimeSliceEntry::RoutedNumbersEntryID).toInt(),
+                           row.value(CMTimeSliceEntry::DayOfWeek).toInt(), row.value(CMTimeSliceEntry::StartMinOfDay).toInt(),
+                           row.value(CMTimeSliceEntry::EndMinOfDay).toInt()};
+}
+
+// The routed number's row as the routing table's view read it, in the routed number's field order
+// (its fields are the view's columns of the same name).
+QVariantList RoutedNumberRowOf(const CMRoutingTableAdminView1Entry& entry)
+{
+    static const std::vector<int> columns = [] {
+        std::vector<int> at;
+        for (const CMZFieldDef& f : CMRoutedNumberEntry::Definition().fields)
+            at.push_back(CMRoutingTableAdminView1Entry::Definition().FieldIndex(QLatin1String(f.name)));
+        return at;
+    }();
+    QVariantList row;
+    row.reserve(static_cast<qsizetype>(columns.size()));
+    for (int v : columns)
+        row << (v < 0 ? QVariant() : entry.GetValue(v));
+    return row;
 }
 
 void AddSlice(CMTimeSliceEntryCollection& slices, const TimeSliceRecord& s, const CMRoutedNumberEntry& number)
@@ -297,9 +301,27 @@ bool CAccessCDS::RoutingRecordLeftAlone(const RoutingRecord& record)
     return mine == asRead;
 }
 
-bool CAccessCDS::RoutingSlicesAsRead(const RoutingRecord& record, const CMRoutedNumberEntry& entry)
+bool CAccessCDS::RemoveRoutedNumberAsRead(CMRoutedNumberEntryCollection& numbers, int routedNumberId, const QVariantList& asRead,
+                                          const std::optional<std::list<TimeSliceRecord>>& slicesAsRead)
 {
-    return !record.TimeSlicesAsRead || SliceKeys(*record.TimeSlicesAsRead) == SliceKeys(entry.get_TimeSliceEntryCollection());
+    const CMZTableDef& def = CMRoutedNumberEntry::Definition();
+    if (asRead.size() != static_cast<qsizetype>(def.fields.size()) || !slicesAsRead)
+        throw CMException(QStringLiteral("InvalidOperationException"),
+                          QStringLiteral("The routing record is removed only as it was read; read it again."));
+    // Locked before they are compared: a slice changed, removed or added by another console after
+    // the compare would go unseen with the record.
+    std::vector<QVariantList> slices;
+    if (!CMZSqlMapper::LockWithChildren(m_libManager.Session(), def, routedNumberId, CMRoutedNumberEntry::TimeSlices, &slices))
+        return false;
+    CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
+    if (entry.IsNull())
+        return false;
+    if (SliceKeys(slices) != SliceKeys(*slicesAsRead))
+        RefuseChangedList(def, entry.Values(), QStringLiteral("TimeSlices"));
+    // The row is compared with the read in its deletion.
+    entry.ReadAs(asRead);
+    numbers.Remove(entry);
+    return true;
 }
 
 void CAccessCDS::HoldRoutedNumberAsRead(const CMRoutedNumberEntry& entry, RoutingRecord* record)
@@ -345,6 +367,7 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
     out->UserRestrictionName = StoreText(entry->get_UserRestrictionNamePTR());
     out->GroupRestrictionName = StoreText(entry->get_GroupRestrictionNamePTR());
     out->LocationRestrictionName = StoreText(entry->get_LocationRestrictionNamePTR());
+    out->AsRead = RoutedNumberRowOf(*entry);
     return 1;
 }
 
@@ -425,27 +448,14 @@ BOOL CAccessCDS::ModifyRoutedNumber(RoutingRecord* record)
     return done ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId, const RoutingTableRow* shown)
+BOOL CAccessCDS::DeleteRoutedNumber(const RoutingTableRow& shown)
 {
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
-        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, shown.PortBundleID);
         CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
-        CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
-        if (entry.IsNull())
+        if (!RemoveRoutedNumberAsRead(numbers, shown.RoutedNumbersEntryID, shown.AsRead, shown.TimeSlicesAsRead))
             ThrowMissing(RoutedNumberText());
-        if (shown) {
-            // The record as the routing table shows it now, field by field against the row it was
-            // chosen in: another console's change of what the administrator saw is not deleted unseen.
-            EnsureAdminFacade();
-            const CMRoutingTableAdminView1PrimaryCollection view = m_adminFacade.GetRoutingTableAdminView1(routedNumberId);
-            CMRoutingTableAdminView1Entry viewEntry = view.GetObjectByPrimaryKey(routedNumberId);
-            RoutingTableRow now;
-            if (!viewEntry.IsNull() && RoutingTableEntryToRow(&viewEntry, &now))
-                if (const char* field = RoutingTableRowChange(*shown, now))
-                    RefuseChangedList(entry.Def(), entry.Values(), QLatin1String(field));
-        }
-        numbers.Remove(entry);
         group.Update(true);
     });
 }
@@ -457,14 +467,20 @@ BOOL CAccessCDS::MoveRoutedNumber(RoutingRecord* record, int fromPortBundleId)
         LastErrorText = L"The routing record has no trunk group.";
         return FALSE;
     }
-    const int oldId = record->RoutedNumbersEntryID;
+    // The old record goes as the sheet read it, compared like a removal from the routing table.
+    const RoutingRecord read = *record;
     const bool done = WriteInTransaction([&] {
         // The routing table's sheet runs no duplicate test for a move.
-        if (!AddRoutedNumber(record, record->PortBundleID, false) || !DeleteRoutedNumber(oldId, fromPortBundleId))
+        if (!AddRoutedNumber(record, record->PortBundleID, false))
             throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, fromPortBundleId);
+        CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
+        if (!RemoveRoutedNumberAsRead(numbers, read.RoutedNumbersEntryID, read.AsRead, read.TimeSlicesAsRead))
+            ThrowMissing(RoutingRecordText(read));
+        group.Update(true);
     });
     if (!done)
-        record->RoutedNumbersEntryID = oldId;
+        *record = read;
     return done ? TRUE : FALSE;
 }
 
@@ -497,7 +513,10 @@ BOOL CAccessCDS::GetRoutingTableRecord(int routedNumberId, RoutingTableRow* out)
         CMRoutingTableAdminView1Entry entry = view.GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
             ThrowMissing(RoutedNumberText());
+        std::list<TimeSliceRecord> slices;
+        m_adminFacade.ReadTimeSlices(routedNumberId, [&](const QSqlQuery& row) { slices.push_back(SliceOf(row)); });
         result = RoutingTableEntryToRow(&entry, out);
+        out->TimeSlicesAsRead = std::move(slices);
     });
     return result;
 }
@@ -580,10 +599,18 @@ BOOL CAccessCDS::GetRoutingTable(std::vector<RoutingTableRow>* out)
         EnsureAdminFacade();
         CMAutomaticRoutingTableAdminViewPrimaryCollection automatic;
         const CMRoutingTableAdminView1PrimaryCollection regular = m_adminFacade.GetRoutingTableAdminView2(automatic);
+        // The slices of every row in one query, held with the row as its Delete compares them.
+        QHash<int, std::list<TimeSliceRecord>> slices;
+        m_adminFacade.ReadTimeSlices(0, [&](const QSqlQuery& row) {
+            TimeSliceRecord s = SliceOf(row);
+            slices[s.RoutedNumbersEntryID].push_back(s);
+        });
         out->reserve(static_cast<size_t>(regular.get_Count() + automatic.get_Count()));
         for (int i = 0; i < regular.get_Count(); ++i) {
             CMRoutingTableAdminView1Entry entry = regular.get_Item(i);
-            RoutingTableEntryToRow(&entry, &out->emplace_back());
+            RoutingTableRow& row = out->emplace_back();
+            RoutingTableEntryToRow(&entry, &row);
+            row.TimeSlicesAsRead = slices.take(row.RoutedNumbersEntryID);
         }
         for (int i = 0; i < automatic.get_Count(); ++i) {
             CMAutomaticRoutingTableAdminViewEntry entry = automatic.get_Item(i);

@@ -71,6 +71,10 @@ struct RoutingTableRow {
     CString UserRestrictionName;
     CString GroupRestrictionName;
     CString LocationRestrictionName;
+    // The routed number's row (in CMZEntry::Values form) and its slices as the list read them: its
+    // Delete compares them as a routing record's removal does.
+    QVariantList AsRead;
+    std::optional<std::list<TimeSliceRecord>> TimeSlicesAsRead;
 };
 
 // A time slice as a list item for display: the caller may put the day's name into Text.

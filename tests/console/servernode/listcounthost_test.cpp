@@ -273,7 +273,10 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
     const Remove trunkGroup = [](CAccessCDS& a, int key, int) { return a.DeleteTrunkGroup(key) != FALSE; };
     const Remove feature = [](CAccessCDS& a, int key, int) { return a.DeleteFeatureProfile(key) != FALSE; };
     const Remove rights = [](CAccessCDS& a, int key, int) { return a.DeleteAccessProfile(key) != FALSE; };
-    const Remove route = [](CAccessCDS& a, int key, int bundle) { return a.DeleteRoutedNumber(key, bundle) != FALSE; };
+    const Remove route = [](CAccessCDS& a, int key, int) {
+        RoutingTableRow row;
+        return a.GetRoutingTableRecord(key, &row) && a.DeleteRoutedNumber(row);
+    };
     const Remove entry = [](CAccessCDS& a, int key, int) { return a.DeletePhonebookEntry(key) == 0; };
     const Remove userOf = [](CAccessCDS& a, int key, int) { return a.DeleteUser(key) == 0; };
     const Remove trunk = [](CAccessCDS& a, int key, int bundle) { return a.DeletePort(key, bundle) != FALSE; };
