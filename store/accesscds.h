@@ -664,9 +664,11 @@ public:
     // A local copy in the connection's private folder, named by the file's ID: record->LocalPath.
     BOOL DownloadFile(FileRecord* record);
     BOOL GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out);
-    // Name, scope, category, flags, description and culture; the owner stays. With `read` (the
-    // record as read), only the attributes that differ from it are written.
-    BOOL ModifyFileAttributes(const FileRecord* record, const FileRecord* read = nullptr);
+    // Name, scope, category, flags, description and culture; the owner stays. Written against
+    // `read` (the record as the list read it, its AsRead): only the attributes that differ from it
+    // are written, and one another console changed since is refused. A record never read is
+    // refused. The record's AsRead becomes the file as stored after the write.
+    BOOL ModifyFileAttributes(FileRecord* record, const FileRecord* read);
     BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
     BOOL DeleteFile(const FileRecord* record);
     BOOL GetTotalFileSize(LONGLONG* out);
@@ -953,7 +955,8 @@ private:
     // Every phonebook row as the store gives it, without making entries.
     using PhonebookRowReader = std::function<void(int entryId, const QString& name, const QString& number,
                                                   const QString& description, bool hide)>;
-    BOOL ReadPhonebookRows(const PhonebookRowReader& each);
+    // `row`, when given, also gets each row's columns as read, in field order.
+    BOOL ReadPhonebookRows(const PhonebookRowReader& each, const std::function<void(const QSqlQuery& row)>& row = {});
     // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
     // `referred`: the table of the record the change names, said gone when the store refuses it.
     BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change, const char* referred = nullptr);
