@@ -736,13 +736,14 @@ public:
     // is refused naming both, unless it kept what the test compares since its read.
     void RefuseEqualRoutedNumbers(int portBundleId, const std::vector<std::pair<int, const RoutingRecord*>>& written,
                                   const CString& groupName);
-    // Removes a routed number of `numbers` as it was read: its row (`asRead`, CMZEntry::Values form)
-    // compared in its deletion, its time slices (`slicesAsRead`) locked with the row first and
+    // Removes a routed number of `numbers` as it was read: its row (as a list read it, `listed`, else
+    // a sheet's `asRead`, CMZEntry::Values form) compared in its deletion, its time slices (`slicesAsRead`) locked with the row first and
     // compared, so that another console's change of either is refused by its field, not removed
     // unseen, and none reaches them before the removal. False when the record is gone already; a
     // read missing is refused.
     bool RemoveRoutedNumberAsRead(ZConfigStore::ZPortBundle::CMRoutedNumberEntryCollection& numbers, int routedNumberId,
-                                  const QVariantList& asRead, const std::optional<std::list<TimeSliceRecord>>& slicesAsRead);
+                                  const ListedRow& listed, const QVariantList& asRead,
+                                  const std::optional<std::list<TimeSliceRecord>>& slicesAsRead);
     // The record's AsRead and TimeSlicesAsRead from the entry as read or just stored.
     static void HoldRoutedNumberAsRead(const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry, RoutingRecord* record);
     int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,

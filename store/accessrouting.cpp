@@ -91,28 +91,10 @@ std::vector<SliceKey> SliceKeys(const std::vector<QVariantList>& rows)
     return keys;
 }
 
+// A slice as CMAdminFacade::ReadTimeSlices hands it over (its key is not read).
 TimeSliceRecord SliceOf(const QSqlQuery& row)
 {
-    return TimeSliceRecord{row.value(CMTimeSliceEntry::EntryID).toInt(), row.value(CMTimeSliceEntry::RoutedNumbersEntryID).toInt(),
-                           row.value(CMTimeSliceEntry::DayOfWeek).toInt(), row.value(CMTimeSliceEntry::StartMinOfDay).toInt(),
-                           row.value(CMTimeSliceEntry::EndMinOfDay).toInt()};
-}
-
-// The routed number's row as the routing table's view read it, in the routed number's field order
-// (its fields are the view's columns of the same name).
-QVariantList RoutedNumberRowOf(const CMRoutingTableAdminView1Entry& entry)
-{
-    static const std::vector<int> columns = [] {
-        std::vector<int> at;
-        for (const CMZFieldDef& f : CMRoutedNumberEntry::Definition().fields)
-            at.push_back(CMRoutingTableAdminView1Entry::Definition().FieldIndex(QLatin1String(f.name)));
-        return at;
-    }();
-    QVariantList row;
-    row.reserve(static_cast<qsizetype>(columns.size()));
-    for (int v : columns)
-        row << (v < 0 ? QVariant() : entry.GetValue(v));
-    return row;
+    return TimeSliceRecord{0, row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt()};
 }
 
 void AddSlice(CMTimeSliceEntryCollection& slices, const TimeSliceRecord& s, const CMRoutedNumberEntry& number)
@@ -301,11 +283,11 @@ bool CAccessCDS::RoutingRecordLeftAlone(const RoutingRecord& record)
     return mine == asRead;
 }
 
-bool CAccessCDS::RemoveRoutedNumberAsRead(CMRoutedNumberEntryCollection& numbers, int routedNumberId, const QVariantList& asRead,
-                                          const std::optional<std::list<TimeSliceRecord>>& slicesAsRead)
+bool CAccessCDS::RemoveRoutedNumberAsRead(CMRoutedNumberEntryCollection& numbers, int routedNumberId, const ListedRow& listed,
+                                          const QVariantList& asRead, const std::optional<std::list<TimeSliceRecord>>& slicesAsRead)
 {
     const CMZTableDef& def = CMRoutedNumberEntry::Definition();
-    if (asRead.size() != static_cast<qsizetype>(def.fields.size()) || !slicesAsRead)
+    if ((!listed && asRead.size() != static_cast<qsizetype>(def.fields.size())) || !slicesAsRead)
         throw CMException(QStringLiteral("InvalidOperationException"),
                           QStringLiteral("The routing record is removed only as it was read; read it again."));
     // Locked before they are compared: a slice changed, removed or added by another console after
@@ -319,7 +301,7 @@ bool CAccessCDS::RemoveRoutedNumberAsRead(CMRoutedNumberEntryCollection& numbers
     if (SliceKeys(slices) != SliceKeys(*slicesAsRead))
         RefuseChangedList(def, entry.Values(), QStringLiteral("TimeSlices"));
     // The row is compared with the read in its deletion.
-    entry.ReadAs(asRead);
+    HoldAsListed(entry, listed, asRead);
     numbers.Remove(entry);
     return true;
 }
@@ -367,7 +349,7 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
     out->UserRestrictionName = StoreText(entry->get_UserRestrictionNamePTR());
     out->GroupRestrictionName = StoreText(entry->get_GroupRestrictionNamePTR());
     out->LocationRestrictionName = StoreText(entry->get_LocationRestrictionNamePTR());
-    out->AsRead = RoutedNumberRowOf(*entry);
+    out->Listed = entry->Data();
     return 1;
 }
 
@@ -454,7 +436,7 @@ BOOL CAccessCDS::DeleteRoutedNumber(const RoutingTableRow& shown)
         EnsurePortBundleEnum();
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, shown.PortBundleID);
         CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
-        if (!RemoveRoutedNumberAsRead(numbers, shown.RoutedNumbersEntryID, shown.AsRead, shown.TimeSlicesAsRead))
+        if (!RemoveRoutedNumberAsRead(numbers, shown.RoutedNumbersEntryID, shown.Listed, {}, shown.TimeSlicesAsRead))
             ThrowMissing(RoutedNumberText());
         group.Update(true);
     });
@@ -475,7 +457,7 @@ BOOL CAccessCDS::MoveRoutedNumber(RoutingRecord* record, int fromPortBundleId)
             throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
         CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, fromPortBundleId);
         CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
-        if (!RemoveRoutedNumberAsRead(numbers, read.RoutedNumbersEntryID, read.AsRead, read.TimeSlicesAsRead))
+        if (!RemoveRoutedNumberAsRead(numbers, read.RoutedNumbersEntryID, {}, read.AsRead, read.TimeSlicesAsRead))
             ThrowMissing(RoutingRecordText(read));
         group.Update(true);
     });
@@ -599,19 +581,22 @@ BOOL CAccessCDS::GetRoutingTable(std::vector<RoutingTableRow>* out)
         EnsureAdminFacade();
         CMAutomaticRoutingTableAdminViewPrimaryCollection automatic;
         const CMRoutingTableAdminView1PrimaryCollection regular = m_adminFacade.GetRoutingTableAdminView2(automatic);
-        // The slices of every row in one query, held with the row as its Delete compares them.
-        QHash<int, std::list<TimeSliceRecord>> slices;
-        m_adminFacade.ReadTimeSlices(0, [&](const QSqlQuery& row) {
-            TimeSliceRecord s = SliceOf(row);
-            slices[s.RoutedNumbersEntryID].push_back(s);
-        });
         out->reserve(static_cast<size_t>(regular.get_Count() + automatic.get_Count()));
+        QHash<int, size_t> rowOf;
+        rowOf.reserve(regular.get_Count());
         for (int i = 0; i < regular.get_Count(); ++i) {
             CMRoutingTableAdminView1Entry entry = regular.get_Item(i);
             RoutingTableRow& row = out->emplace_back();
             RoutingTableEntryToRow(&entry, &row);
-            row.TimeSlicesAsRead = slices.take(row.RoutedNumbersEntryID);
+            row.TimeSlicesAsRead.emplace();
+            rowOf.insert(row.RoutedNumbersEntryID, out->size() - 1);
         }
+        // The slices of every row in one query, held with the row as its Delete compares them.
+        m_adminFacade.ReadTimeSlices(0, [&](const QSqlQuery& slice) {
+            const auto at = rowOf.constFind(slice.value(0).toInt());
+            if (at != rowOf.constEnd())
+                (*out)[*at].TimeSlicesAsRead->push_back(SliceOf(slice));
+        });
         for (int i = 0; i < automatic.get_Count(); ++i) {
             CMAutomaticRoutingTableAdminViewEntry entry = automatic.get_Item(i);
             AutomaticRoutingEntryToRow(&entry, &out->emplace_back());

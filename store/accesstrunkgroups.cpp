@@ -353,7 +353,7 @@ std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbe
             continue;
         // Removed as it was read, its time slices too; one gone already is as the administrator wanted.
         if (number.Deleted && number.RoutedNumbersEntryID > 0) {
-            RemoveRoutedNumberAsRead(numbers, number.RoutedNumbersEntryID, number.AsRead, number.TimeSlicesAsRead);
+            RemoveRoutedNumberAsRead(numbers, number.RoutedNumbersEntryID, {}, number.AsRead, number.TimeSlicesAsRead);
             continue;
         }
         ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, CAccessCDS::RoutingRecordText(number, r.Name),

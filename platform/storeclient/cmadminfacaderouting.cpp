@@ -40,8 +40,10 @@ void CMAdminFacade::ReadTimeSlices(int routedNumberId, const std::function<void(
 {
     const CMZTableDef& def = ZPortBundle::CMTimeSliceEntry::Definition();
     const QString column = CMZSqlMapper::Quote(def.fields[ZPortBundle::CMTimeSliceEntry::RoutedNumbersEntryID].name);
+    using S = ZPortBundle::CMTimeSliceEntry;
     CMZSqlMapper::SelectRows(SessionOrThrow(), def, routedNumberId ? column + QStringLiteral(" = ?") : QString(),
-                             routedNumberId ? QVariantList{routedNumberId} : QVariantList(), CMOrderByList(), each);
+                             routedNumberId ? QVariantList{routedNumberId} : QVariantList(), CMOrderByList(), each,
+                             {S::RoutedNumbersEntryID, S::DayOfWeek, S::StartMinOfDay, S::EndMinOfDay});
 }
 
 } // namespace ZConfigStore::ZAdmin
