@@ -28,11 +28,30 @@ int CImportPhonebookWizard::ReadFile(const CString& path, CString* message)
     return m_reader.ReadFile(path, message);
 }
 
+BOOL CImportPhonebookWizard::ReadShownPhonebook()
+{
+    std::vector<PhonebookImportRow> entries;
+    if (!m_access || !m_access->ReadPhonebook(&entries)) {
+        m_shown.reset();
+        return FALSE;
+    }
+    m_shown = std::move(entries);
+    return TRUE;
+}
+
 void CImportPhonebookWizard::RunImport(QWidget* parent)
 {
     m_outcome = std::make_shared<PhonebookImportOutcome>();
     if (!m_access)
         return;
+    // Never over a phonebook the administrator was not shown: the summary's read failed.
+    if (!m_shown) {
+        m_outcome->title.LoadString(IDS_PHONEBOOK_IMPORT_FAILED);
+        CString text;
+        text.FormatMessage(IDS_PHONEBOOK_NOTHING_IMPORTED, m_access->GetLastErrorText().GetString());
+        m_outcome->status.push_back({text, PhonebookImportStatus::Error});
+        return;
+    }
     CPhonebookImportPlan::Options options;
     options.DeleteAll = m_choices.DeleteAll;
     options.UseAffix = m_choices.UseAffix;
@@ -50,7 +69,7 @@ void CImportPhonebookWizard::RunImport(QWidget* parent)
     bool finished = false;
     CString refusal;
     CProgressRunner::Start(std::make_unique<CPhonebookImportOperation>(*m_access, options, std::move(rows),
-                                                                       std::move(lines), m_outcome),
+                                                                       std::move(lines), *m_shown, m_outcome),
                            parent, [&](const CLongOperationReport& report) {
                                if (!report.Complete())
                                    refusal = CString(report.ToText());

@@ -7,6 +7,8 @@
 #include "directory/phonebookimportoperation.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CAccessCDS;
 class QWidget;
@@ -37,6 +39,9 @@ public:
     PhonebookImportChoices m_choices;
     // The rows checked in the list, in the list's order, with their lines in the file.
     std::vector<int> m_chosen;
+    // The phonebook as the summary page shows the import over it (read when that page is shown):
+    // the run plans with it and compares its updates with it. FALSE when the store failed.
+    BOOL ReadShownPhonebook();
     // Runs the import through the progress facility and waits for it (the window keeps painting).
     void RunImport(QWidget* parent);
     std::shared_ptr<PhonebookImportOutcome> m_outcome;
@@ -45,4 +50,5 @@ public:
 private:
     CAccessCDS* m_access;
     CPhonebookCsvReader m_reader;
+    std::optional<std::vector<PhonebookImportRow>> m_shown;
 };

@@ -43,6 +43,9 @@ BOOL CImpPhonebookSummaryPage::OnSetActive()
     if (c.Mode >= 0 && c.Mode < static_cast<int>(std::size(modes)))
         choices += LoadText(modes[c.Mode]);
     SetDlgItemText(IDC_IMPORT_CHOICES, choices.GetString());
+    // The phonebook the import is summed up over: an entry another console changes from now on is
+    // left as that console left it.
+    m_wizard->ReadShownPhonebook();
     return active;
 }
 

@@ -4,9 +4,10 @@
 
 CPhonebookImportOperation::CPhonebookImportOperation(CAccessCDS& access, CPhonebookImportPlan::Options options,
                                                      std::vector<ExportListItem> rows, std::vector<int> lines,
+                                                     std::vector<PhonebookImportRow> shown,
                                                      std::shared_ptr<PhonebookImportOutcome> outcome)
     : m_ticket(access.TicketForWorker()), m_options(std::move(options)), m_rows(std::move(rows)),
-      m_lines(std::move(lines)), m_outcome(std::move(outcome))
+      m_lines(std::move(lines)), m_shown(std::move(shown)), m_outcome(std::move(outcome))
 {
 }
 
@@ -44,7 +45,7 @@ bool CPhonebookImportOperation::Open(QString* error)
     m_access = CAccessCDS::OpenForWorker(std::move(m_ticket), error);
     if (!m_access)
         return false;
-    m_run = std::make_unique<CPhonebookImportRun>(m_access.get(), m_options);
+    m_run = std::make_unique<CPhonebookImportRun>(m_access.get(), m_options, std::move(m_shown));
     return true;
 }
 

@@ -22,10 +22,11 @@ public:
     static constexpr int RowsPerStep = 5000;
 
     // Constructed on the window's thread: takes the worker's ticket from access.
-    // rows: the chosen rows in the order of the run (copied), lines: their lines in the file.
+    // rows: the chosen rows in the order of the run (copied), lines: their lines in the file;
+    // shown: the phonebook as the wizard's summary page read it, which the run compares with.
     CPhonebookImportOperation(CAccessCDS& access, CPhonebookImportPlan::Options options,
                               std::vector<ExportListItem> rows, std::vector<int> lines,
-                              std::shared_ptr<PhonebookImportOutcome> outcome);
+                              std::vector<PhonebookImportRow> shown, std::shared_ptr<PhonebookImportOutcome> outcome);
     ~CPhonebookImportOperation() override;
 
     QString Title() const override;
@@ -42,6 +43,7 @@ private:
     CPhonebookImportPlan::Options m_options;
     std::vector<ExportListItem> m_rows;
     std::vector<int> m_lines;
+    std::vector<PhonebookImportRow> m_shown;  // handed to the run in Open
     std::shared_ptr<PhonebookImportOutcome> m_outcome;
     std::unique_ptr<CAccessCDS> m_access;  // the worker's own
     std::unique_ptr<CPhonebookImportRun> m_run;

@@ -185,7 +185,7 @@ void CPhonebookImportPlan::AddRow(const ExportListItem& row, int line)
             } else {
                 m_updateIndex.insert(target, m_changes.Updates.size());
                 m_changes.Updates.push_back(changed);
-                m_changes.UpdatesRead.push_back(m_read.value(target));
+                m_changes.UpdatesRead.push_back(m_read.value(target).AsRead);
             }
             m_changes.Updates[m_updateIndex.value(target)].EntryID = target;
             m_updateLines[target].push_back(m_status.size());

@@ -3,8 +3,9 @@
 #include "directory/directoryids.h"
 #include "store/accesscds.h"
 
-CPhonebookImportRun::CPhonebookImportRun(CAccessCDS* access, CPhonebookImportPlan::Options options)
-    : m_access(access), m_plan(std::move(options))
+CPhonebookImportRun::CPhonebookImportRun(CAccessCDS* access, CPhonebookImportPlan::Options options,
+                                         std::optional<std::vector<PhonebookImportRow>> shown)
+    : m_access(access), m_shown(std::move(shown)), m_plan(std::move(options))
 {
 }
 
@@ -32,9 +33,12 @@ BOOL CPhonebookImportRun::ReadNames(size_t rows)
     m_namesRead = FALSE;
     if (!m_access)
         return FALSE;
-    // The names as they are; a failed read stops the run before anything is planned.
+    // The names as the administrator was shown them, else as they are; a failed read stops the run
+    // before anything is planned.
     std::vector<PhonebookImportRow> entries;
-    if (!m_access->ReadPhonebook(&entries))
+    if (m_shown)
+        entries = *m_shown;
+    else if (!m_access->ReadPhonebook(&entries))
         return FALSE;
     std::vector<CPhonebookImportPlan::ExistingEntry> existing;
     existing.reserve(entries.size());

@@ -3,6 +3,8 @@
 // chosen row (checks, names, update modes) and writes the result in one store transaction: all or
 // nothing. Progress goes to a callback that may also cancel before the write.
 #include <functional>
+#include <optional>
+#include <vector>
 #include "directory/phonebookimportplan.h"
 
 class CAccessCDS;
@@ -14,7 +16,11 @@ public:
     // How often the callback hears of the checks.
     static constexpr int ProgressEvery = 1000;
 
-    CPhonebookImportRun(CAccessCDS* access, CPhonebookImportPlan::Options options);
+    // shown: the phonebook as the administrator was shown it before the run (the wizard's summary
+    // page read it), which the run plans and compares its updates with; without it the run reads
+    // the phonebook itself.
+    CPhonebookImportRun(CAccessCDS* access, CPhonebookImportPlan::Options options,
+                        std::optional<std::vector<PhonebookImportRow>> shown = std::nullopt);
 
     // rows and lines: the chosen rows in the order of the run and their lines in the file.
     // TRUE when the store took the changes; FALSE when it failed or the run was cancelled.
@@ -39,6 +45,7 @@ public:
 
 private:
     CAccessCDS* m_access;
+    std::optional<std::vector<PhonebookImportRow>> m_shown;
     CPhonebookImportPlan m_plan;
     std::vector<PhonebookImportStatus> m_status;
     BOOL m_succeeded = FALSE;

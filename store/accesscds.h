@@ -665,9 +665,11 @@ public:
     // A local copy in the connection's private folder, named by the file's ID: record->LocalPath.
     BOOL DownloadFile(FileRecord* record);
     BOOL GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out);
-    // Name, scope, category, flags, description and culture; the owner stays. With `read` (the
-    // record as read), only the attributes that differ from it are written.
-    BOOL ModifyFileAttributes(const FileRecord* record, const FileRecord* read = nullptr);
+    // Name, scope, category, flags, description and culture; the owner stays. Written against
+    // `read` (the record as the list read it, its AsRead): only the attributes that differ from it
+    // are written, and one another console changed since is refused. A record never read is
+    // refused. The record's AsRead becomes the file as stored after the write.
+    BOOL ModifyFileAttributes(FileRecord* record, const FileRecord* read);
     BOOL CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite);
     BOOL DeleteFile(const FileRecord* record);
     BOOL GetTotalFileSize(LONGLONG* out);
@@ -735,9 +737,14 @@ public:
     // is refused naming both, unless it kept what the test compares since its read.
     void RefuseEqualRoutedNumbers(int portBundleId, const std::vector<std::pair<int, const RoutingRecord*>>& written,
                                   const CString& groupName);
-    // Whether the entry's stored time slices are those the record was read with (a record read
-    // without them counts as such).
-    static bool RoutingSlicesAsRead(const RoutingRecord& record, const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry);
+    // Removes a routed number of `numbers` as it was read: its row (as a list read it, `listed`, else
+    // a sheet's `asRead`, CMZEntry::Values form) compared in its deletion, its time slices (`slicesAsRead`) locked with the row first and
+    // compared, so that another console's change of either is refused by its field, not removed
+    // unseen, and none reaches them before the removal. False when the record is gone already; a
+    // read missing is refused.
+    bool RemoveRoutedNumberAsRead(ZConfigStore::ZPortBundle::CMRoutedNumberEntryCollection& numbers, int routedNumberId,
+                                  const ListedRow& listed, const QVariantList& asRead,
+                                  const std::optional<std::list<TimeSliceRecord>>& slicesAsRead);
     // The record's AsRead and TimeSlicesAsRead from the entry as read or just stored.
     static void HoldRoutedNumberAsRead(const ZConfigStore::ZPortBundle::CMRoutedNumberEntry& entry, RoutingRecord* record);
     int RoutedNumberEntryToRecord(ZConfigStore::ZPortBundle::CMRoutedNumberEntry* entry, RoutingRecord* out,
@@ -751,9 +758,10 @@ public:
     // Both renew the record's AsRead to what they wrote; a refused save leaves the record as it was.
     BOOL AddRoutingRecord(RoutingRecord* record, int portBundleId);
     BOOL ModifyRoutedNumber(RoutingRecord* record);
-    // With `shown` (the routing table's row it was chosen in), a record another console changed
-    // since is not deleted: the refusal names the field that differs.
-    BOOL DeleteRoutedNumber(int routedNumberId, int portBundleId, const RoutingTableRow* shown = nullptr);
+    // Deletes the record of the routing table's row it was chosen in, as that row read it (its
+    // AsRead and TimeSlicesAsRead): a record another console changed since is not deleted, the
+    // refusal names the field that differs.
+    BOOL DeleteRoutedNumber(const RoutingTableRow& shown);
     // Moves a stored record from its trunk group into record->PortBundleID: added there and
     // removed from the old group together, so a failure leaves it where it was. The record gets
     // its new key.
@@ -952,7 +960,8 @@ private:
     // Every phonebook row as the store gives it, without making entries.
     using PhonebookRowReader = std::function<void(int entryId, const QString& name, const QString& number,
                                                   const QString& description, bool hide)>;
-    BOOL ReadPhonebookRows(const PhonebookRowReader& each);
+    // `row`, when given, also gets each row's columns as read, in field order.
+    BOOL ReadPhonebookRows(const PhonebookRowReader& each, const std::function<void(const QSqlQuery& row)>& row = {});
     // One user's row changed and stored in its own transaction; FALSE for a user ID of 0 or less.
     // `referred`: the table of the record the change names, said gone when the store refuses it.
     BOOL WithUserEntry(int userId, const std::function<void(ZConfigStore::ZUsers::CMUserEntry&)>& change, const char* referred = nullptr);

@@ -130,6 +130,7 @@ BOOL CAccessCDS::GetFileList(std::list<FileRecord>* out, const FileListFilter* f
                 r.LastModificationUTC = FileDate(e.get_LastModificationUTC());
             }
             r.Scope = e.get_IsScopeNull() ? 64 : e.get_Scope();
+            r.AsRead = e.Values();
             out->push_back(r);
         }
         result = TRUE;
@@ -151,6 +152,7 @@ BOOL CAccessCDS::UploadFile(FileRecord* record, BOOL overwrite)
             record->LocalPath.GetString(), overwrite != 0);
         if (!e.get_IsFileIDNull())
             record->FileID = e.get_FileID();
+        record->AsRead = e.Values();
         record->FileSize = e.get_IsFileSizeNull() ? 0 : static_cast<int>(e.get_FileSize());
         if (e.get_IsLastModificationNull()) {
             record->LastModificationLocal = record->LastModificationUTC = NoFileDate();
@@ -189,30 +191,24 @@ BOOL CAccessCDS::GetFileBuffer(const FileRecord* record, std::vector<BYTE>* out)
     return result;
 }
 
-BOOL CAccessCDS::ModifyFileAttributes(const FileRecord* record, const FileRecord* read)
+BOOL CAccessCDS::ModifyFileAttributes(FileRecord* record, const FileRecord* read)
 {
     if (!record)
         return FALSE;
-    QVariantList asRead;
-    if (read) {
-        using F = CMFileListEntry;
-        asRead.resize(static_cast<qsizetype>(F::Definition().fields.size()));
-        asRead[F::Name] = read->Name.q();
-        asRead[F::Description] = read->Description.q();
-        asRead[F::Scope] = read->Scope;
-        asRead[F::Category] = read->Category.q();
-        asRead[F::Culture] = read->Culture.q();
-        asRead[F::Private] = read->Private != 0;
-        asRead[F::SystemFile] = read->SystemFile != 0;
-        asRead[F::Hidden] = read->Hidden != 0;
-    }
-    return CaptureStandard([&] {
+    QVariantList stored;
+    const bool done = CaptureStandard([&] {
+        if (!read || read->AsRead.size() != static_cast<qsizetype>(CMFileListEntry::Definition().fields.size()))
+            throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("The file's attributes are written only against their read; read them again."));
         EnsureFilesFacade();
-        m_filesFacade.ModifyQuadrelFileAttributes(record->FileID, record->Name.GetString(), record->Scope, record->Category.GetString(),
-                                                  record->Hidden != 0, record->Private != 0, record->Description.GetString(),
-                                                  record->SystemFile != 0, record->Culture.GetString(), false,
-                                                  read ? &asRead : nullptr);
-    }) ? TRUE : FALSE;
+        stored = m_filesFacade.ModifyQuadrelFileAttributes(record->FileID, record->Name.GetString(), record->Scope,
+                                                           record->Category.GetString(), record->Hidden != 0, record->Private != 0,
+                                                           record->Description.GetString(), record->SystemFile != 0,
+                                                           record->Culture.GetString(), false, &read->AsRead);
+    });
+    // The next save goes on from what this one wrote.
+    if (done)
+        record->AsRead = std::move(stored);
+    return done ? TRUE : FALSE;
 }
 
 BOOL CAccessCDS::CopyFile(const FileRecord* source, const FileRecord* target, BOOL overwrite)

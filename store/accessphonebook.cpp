@@ -181,9 +181,7 @@ BOOL CAccessCDS::ImportPhonebookEntries(const PhonebookImportChanges& changes, s
     storeChanges.updates.reserve(changes.Updates.size());
     for (const PhonebookImportRow& row : changes.Updates)
         storeChanges.updates.push_back(ToStoreRow(row));
-    storeChanges.updatesRead.reserve(changes.UpdatesRead.size());
-    for (const PhonebookImportRow& row : changes.UpdatesRead)
-        storeChanges.updatesRead.push_back(ToStoreRow(row));
+    storeChanges.updatesRead = changes.UpdatesRead;
     storeChanges.additions.reserve(changes.Additions.size());
     for (const PhonebookImportRow& row : changes.Additions)
         storeChanges.additions.push_back(ToStoreRow(row));
@@ -200,9 +198,18 @@ BOOL CAccessCDS::ReadPhonebook(std::vector<PhonebookImportRow>* out)
     if (!out)
         return FALSE;
     out->clear();
-    const bool read = ReadPhonebookRows([&](int id, const QString& name, const QString& number, const QString& description, bool hide) {
-        out->push_back({id, CString(name), CString(number), CString(description), hide ? TRUE : FALSE});
-    });
+    const bool read = ReadPhonebookRows(
+        [&](int id, const QString& name, const QString& number, const QString& description, bool hide) {
+            out->push_back({id, CString(name), CString(number), CString(description), hide ? TRUE : FALSE});
+        },
+        [&](const QSqlQuery& row) {
+            // The row as read, which an update of the entry is compared with.
+            QVariantList& asRead = out->back().AsRead;
+            const int count = static_cast<int>(CMEditablePhonebookEntry::Definition().fields.size());
+            asRead.reserve(count);
+            for (int f = 0; f < count; ++f)
+                asRead << row.value(f);
+        });
     if (!read)
         out->clear();
     return read;
@@ -232,7 +239,7 @@ BOOL CAccessCDS::ReadPhonebookRecords(std::vector<PhonebookRecord*>* out)
     return read;
 }
 
-BOOL CAccessCDS::ReadPhonebookRows(const PhonebookRowReader& each)
+BOOL CAccessCDS::ReadPhonebookRows(const PhonebookRowReader& each, const std::function<void(const QSqlQuery& row)>& row)
 {
     // The whole phonebook at once (lists, exports, the import's names): rows as they come, no entries.
     using Entry = CMEditablePhonebookEntry;
@@ -242,6 +249,8 @@ BOOL CAccessCDS::ReadPhonebookRows(const PhonebookRowReader& each)
             each(q.value(Entry::EntryID).toInt(), CMZSqlMapper::ColumnText(q.value(Entry::Name)),
                  CMZSqlMapper::ColumnText(q.value(Entry::Number)), CMZSqlMapper::ColumnText(q.value(Entry::Description)),
                  q.value(Entry::Hide).toLongLong() != 0);
+            if (row)
+                row(q);
         });
     });
 }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
@@ -41,38 +42,6 @@ template <typename Entry, typename Out> void CopyRoutedNumberFields(Entry& entry
     NumberFilterFromStore(&out->NumberFilter, CAccessCDS::StoreText(entry.get_NumberFilterPTR()));
     out->Prefix = CAccessCDS::StoreText(entry.get_PrefixPTR());
     out->SourceNumberRestriction = CAccessCDS::StoreText(entry.get_SourceNumberRestrictionPTR());
-}
-
-// The first field of a routed number in which two rows of the routing table differ, as the store
-// names it (its days and window: its time slices); null when they agree.
-const char* RoutingTableRowChange(const RoutingTableRow& a, const RoutingTableRow& b)
-{
-    const auto slices = [](const RoutingTableRow& r) {
-        std::vector<std::array<int, 3>> keys;
-        for (const TimeSliceRecord& s : r.TimeSlices)
-            keys.push_back({s.DayOfWeek, s.StartMinOfDay, s.EndMinOfDay});
-        std::sort(keys.begin(), keys.end());
-        return keys;
-    };
-    const std::pair<const char*, bool> fields[] = {
-        {"Enabled", (a.Enabled != FALSE) == (b.Enabled != FALSE)},
-        {"Description", a.Description == b.Description},
-        {"GrantAccess", (a.GrantAccess != FALSE) == (b.GrantAccess != FALSE)},
-        {"NumberFilter", a.NumberFilter == b.NumberFilter},
-        {"Priority", a.Priority == b.Priority},
-        {"NoFurtherRetries", (a.NoFurtherRetries != FALSE) == (b.NoFurtherRetries != FALSE)},
-        {"Prefix", a.Prefix == b.Prefix},
-        {"Retries", a.Retries == b.Retries},
-        {"SourceNumberRestriction", a.SourceNumberRestriction == b.SourceNumberRestriction},
-        {"UserRestriction", a.UserRestrictionName == b.UserRestrictionName},
-        {"GroupRestriction", a.GroupRestrictionName == b.GroupRestrictionName},
-        {"LocationRestriction", a.LocationRestrictionName == b.LocationRestrictionName},
-        {"TimeSlices", slices(a) == slices(b)},
-    };
-    for (const auto& [field, same] : fields)
-        if (!same)
-            return field;
-    return nullptr;
 }
 
 // Deleted by its key alone: the list it was chosen in names it.
@@ -109,6 +78,23 @@ std::vector<SliceKey> SliceKeys(const CMTimeSliceEntryCollection& slices)
         keys.push_back(KeyOf(slices.get_Item(i)));
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+std::vector<SliceKey> SliceKeys(const std::vector<QVariantList>& rows)
+{
+    std::vector<SliceKey> keys;
+    keys.reserve(rows.size());
+    for (const QVariantList& r : rows)
+        keys.push_back(KeyOf(r.value(CMTimeSliceEntry::DayOfWeek).toInt(), r.value(CMTimeSliceEntry::StartMinOfDay).toInt(),
+                             r.value(CMTimeSliceEntry::EndMinOfDay).toInt()));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// A slice as CMAdminFacade::ReadTimeSlices hands it over (its key is not read).
+TimeSliceRecord SliceOf(const QSqlQuery& row)
+{
+    return TimeSliceRecord{0, row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt()};
 }
 
 void AddSlice(CMTimeSliceEntryCollection& slices, const TimeSliceRecord& s, const CMRoutedNumberEntry& number)
@@ -297,9 +283,27 @@ bool CAccessCDS::RoutingRecordLeftAlone(const RoutingRecord& record)
     return mine == asRead;
 }
 
-bool CAccessCDS::RoutingSlicesAsRead(const RoutingRecord& record, const CMRoutedNumberEntry& entry)
+bool CAccessCDS::RemoveRoutedNumberAsRead(CMRoutedNumberEntryCollection& numbers, int routedNumberId, const ListedRow& listed,
+                                          const QVariantList& asRead, const std::optional<std::list<TimeSliceRecord>>& slicesAsRead)
 {
-    return !record.TimeSlicesAsRead || SliceKeys(*record.TimeSlicesAsRead) == SliceKeys(entry.get_TimeSliceEntryCollection());
+    const CMZTableDef& def = CMRoutedNumberEntry::Definition();
+    if ((!listed && asRead.size() != static_cast<qsizetype>(def.fields.size())) || !slicesAsRead)
+        throw CMException(QStringLiteral("InvalidOperationException"),
+                          QStringLiteral("The routing record is removed only as it was read; read it again."));
+    // Locked before they are compared: a slice changed, removed or added by another console after
+    // the compare would go unseen with the record.
+    std::vector<QVariantList> slices;
+    if (!CMZSqlMapper::LockWithChildren(m_libManager.Session(), def, routedNumberId, CMRoutedNumberEntry::TimeSlices, &slices))
+        return false;
+    CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
+    if (entry.IsNull())
+        return false;
+    if (SliceKeys(slices) != SliceKeys(*slicesAsRead))
+        RefuseChangedList(def, entry.Values(), QStringLiteral("TimeSlices"));
+    // The row is compared with the read in its deletion.
+    HoldAsListed(entry, listed, asRead);
+    numbers.Remove(entry);
+    return true;
 }
 
 void CAccessCDS::HoldRoutedNumberAsRead(const CMRoutedNumberEntry& entry, RoutingRecord* record)
@@ -345,6 +349,7 @@ int CAccessCDS::RoutingTableEntryToRow(CMRoutingTableAdminView1Entry* entry, Rou
     out->UserRestrictionName = StoreText(entry->get_UserRestrictionNamePTR());
     out->GroupRestrictionName = StoreText(entry->get_GroupRestrictionNamePTR());
     out->LocationRestrictionName = StoreText(entry->get_LocationRestrictionNamePTR());
+    out->Listed = entry->Data();
     return 1;
 }
 
@@ -425,27 +430,14 @@ BOOL CAccessCDS::ModifyRoutedNumber(RoutingRecord* record)
     return done ? TRUE : FALSE;
 }
 
-BOOL CAccessCDS::DeleteRoutedNumber(int routedNumberId, int portBundleId, const RoutingTableRow* shown)
+BOOL CAccessCDS::DeleteRoutedNumber(const RoutingTableRow& shown)
 {
     return WriteInTransaction([&] {
         EnsurePortBundleEnum();
-        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, portBundleId);
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, shown.PortBundleID);
         CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
-        CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
-        if (entry.IsNull())
+        if (!RemoveRoutedNumberAsRead(numbers, shown.RoutedNumbersEntryID, shown.Listed, {}, shown.TimeSlicesAsRead))
             ThrowMissing(RoutedNumberText());
-        if (shown) {
-            // The record as the routing table shows it now, field by field against the row it was
-            // chosen in: another console's change of what the administrator saw is not deleted unseen.
-            EnsureAdminFacade();
-            const CMRoutingTableAdminView1PrimaryCollection view = m_adminFacade.GetRoutingTableAdminView1(routedNumberId);
-            CMRoutingTableAdminView1Entry viewEntry = view.GetObjectByPrimaryKey(routedNumberId);
-            RoutingTableRow now;
-            if (!viewEntry.IsNull() && RoutingTableEntryToRow(&viewEntry, &now))
-                if (const char* field = RoutingTableRowChange(*shown, now))
-                    RefuseChangedList(entry.Def(), entry.Values(), QLatin1String(field));
-        }
-        numbers.Remove(entry);
         group.Update(true);
     });
 }
@@ -457,14 +449,20 @@ BOOL CAccessCDS::MoveRoutedNumber(RoutingRecord* record, int fromPortBundleId)
         LastErrorText = L"The routing record has no trunk group.";
         return FALSE;
     }
-    const int oldId = record->RoutedNumbersEntryID;
+    // The old record goes as the sheet read it, compared like a removal from the routing table.
+    const RoutingRecord read = *record;
     const bool done = WriteInTransaction([&] {
         // The routing table's sheet runs no duplicate test for a move.
-        if (!AddRoutedNumber(record, record->PortBundleID, false) || !DeleteRoutedNumber(oldId, fromPortBundleId))
+        if (!AddRoutedNumber(record, record->PortBundleID, false))
             throw CMException(QStringLiteral("InvalidOperationException"), LastErrorText.q());
+        CMPortBundleEntry group = TrunkGroupOrThrow(m_portBundleEnum, fromPortBundleId);
+        CMRoutedNumberEntryCollection numbers = group.get_RoutedNumberEntryCollection();
+        if (!RemoveRoutedNumberAsRead(numbers, read.RoutedNumbersEntryID, {}, read.AsRead, read.TimeSlicesAsRead))
+            ThrowMissing(RoutingRecordText(read));
+        group.Update(true);
     });
     if (!done)
-        record->RoutedNumbersEntryID = oldId;
+        *record = read;
     return done ? TRUE : FALSE;
 }
 
@@ -497,7 +495,10 @@ BOOL CAccessCDS::GetRoutingTableRecord(int routedNumberId, RoutingTableRow* out)
         CMRoutingTableAdminView1Entry entry = view.GetObjectByPrimaryKey(routedNumberId);
         if (entry.IsNull())
             ThrowMissing(RoutedNumberText());
+        std::list<TimeSliceRecord> slices;
+        m_adminFacade.ReadTimeSlices(routedNumberId, [&](const QSqlQuery& row) { slices.push_back(SliceOf(row)); });
         result = RoutingTableEntryToRow(&entry, out);
+        out->TimeSlicesAsRead = std::move(slices);
     });
     return result;
 }
@@ -581,10 +582,21 @@ BOOL CAccessCDS::GetRoutingTable(std::vector<RoutingTableRow>* out)
         CMAutomaticRoutingTableAdminViewPrimaryCollection automatic;
         const CMRoutingTableAdminView1PrimaryCollection regular = m_adminFacade.GetRoutingTableAdminView2(automatic);
         out->reserve(static_cast<size_t>(regular.get_Count() + automatic.get_Count()));
+        QHash<int, size_t> rowOf;
+        rowOf.reserve(regular.get_Count());
         for (int i = 0; i < regular.get_Count(); ++i) {
             CMRoutingTableAdminView1Entry entry = regular.get_Item(i);
-            RoutingTableEntryToRow(&entry, &out->emplace_back());
+            RoutingTableRow& row = out->emplace_back();
+            RoutingTableEntryToRow(&entry, &row);
+            row.TimeSlicesAsRead.emplace();
+            rowOf.insert(row.RoutedNumbersEntryID, out->size() - 1);
         }
+        // The slices of every row in one query, held with the row as its Delete compares them.
+        m_adminFacade.ReadTimeSlices(0, [&](const QSqlQuery& slice) {
+            const auto at = rowOf.constFind(slice.value(0).toInt());
+            if (at != rowOf.constEnd())
+                (*out)[*at].TimeSlicesAsRead->push_back(SliceOf(slice));
+        });
         for (int i = 0; i < automatic.get_Count(); ++i) {
             CMAutomaticRoutingTableAdminViewEntry entry = automatic.get_Item(i);
             AutomaticRoutingEntryToRow(&entry, &out->emplace_back());

@@ -351,11 +351,11 @@ std::vector<std::pair<size_t, CMRoutedNumberEntry>> CAccessCDS::WriteRoutedNumbe
         // Left alone: another console's change or deletion of it meanwhile is no concern of this save.
         if (!adding && number.RoutedNumbersEntryID > 0 && !number.Deleted && RoutingRecordLeftAlone(number))
             continue;
-        // A removed record's time slices another console changed since the read would go unseen with it.
-        if (number.Deleted && number.RoutedNumbersEntryID > 0)
-            if (const CMRoutedNumberEntry stored = numbers.GetObjectByPrimaryKey(number.RoutedNumbersEntryID);
-                !stored.IsNull() && !RoutingSlicesAsRead(number, stored))
-                RefuseChangedList(stored.Def(), stored.Values(), QStringLiteral("TimeSlices"));
+        // Removed as it was read, its time slices too; one gone already is as the administrator wanted.
+        if (number.Deleted && number.RoutedNumbersEntryID > 0) {
+            RemoveRoutedNumberAsRead(numbers, number.RoutedNumbersEntryID, {}, number.AsRead, number.TimeSlicesAsRead);
+            continue;
+        }
         ApplyEditState<CMRoutedNumberEntry>(numbers, number.RoutedNumbersEntryID, number.Deleted, CAccessCDS::RoutingRecordText(number, r.Name),
                                             number.AsRead, [&](CMRoutedNumberEntry& item) {
                                                 written.emplace_back(at, item);

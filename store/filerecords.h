@@ -4,6 +4,9 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
+#include <QVariant>
+#include <QVariantList>
+
 // One server file. Plain value owned by the caller; InitFileRecord prepares one for an upload.
 struct FileRecord {
     GUID FileID{};
@@ -22,6 +25,8 @@ struct FileRecord {
     COleDateTime LastModificationLocal;
     COleDateTime LastModificationUTC;
     CString LocalPath;             // a file on this computer: upload source or download copy
+    // The file's row as the list read it (CMZEntry::Values): its attributes are written against it.
+    QVariantList AsRead;
 };
 
 // The question put to CAccessCDS::GetFileList.

@@ -1,6 +1,8 @@
 #pragma once
 // Plain records of the editable phonebook as the access layer hands them out and takes them in.
 #include <vector>
+#include <QVariant>
+#include <QVariantList>
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
 
@@ -28,12 +30,14 @@ struct PhonebookImportRow {
     CString Number;
     CString Description;
     BOOL Hide = FALSE;
+    // An entry read from the store: its row's columns as read, in field order (empty otherwise).
+    QVariantList AsRead;
 };
 
 struct PhonebookImportChanges {
     BOOL DeleteAll = FALSE;
     std::vector<PhonebookImportRow> Updates;
-    // Each update's entry as the import read it, in the same order (EntryID 0: not read).
-    std::vector<PhonebookImportRow> UpdatesRead;
+    // Each update's entry as the import read it (its AsRead), in the same order (empty: not read).
+    std::vector<QVariantList> UpdatesRead;
     std::vector<PhonebookImportRow> Additions;
 };

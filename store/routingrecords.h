@@ -3,6 +3,7 @@
 // it applies at, and a row of the routing table as its node shows it.
 #include "platform/mfc/cstring.h"
 #include "platform/win/wintypes.h"
+#include "store/listedrow.h"
 
 #include <QVariantList>
 
@@ -71,6 +72,10 @@ struct RoutingTableRow {
     CString UserRestrictionName;
     CString GroupRestrictionName;
     CString LocationRestrictionName;
+    // The routed number's row and its slices as the list read them: its Delete compares them as a
+    // routing record's removal does.
+    ListedRow Listed;
+    std::optional<std::list<TimeSliceRecord>> TimeSlicesAsRead;
 };
 
 // A time slice as a list item for display: the caller may put the day's name into Text.

@@ -316,7 +316,7 @@ UINT CScopePaneRoutingTable::OnDelete(int count, LPARAM* items)
         if (!item || item->row.RoutedNumbersEntryID == 0)
             continue;
         BeginWaitCursor();
-        const BOOL ok = access->DeleteRoutedNumber(item->row.RoutedNumbersEntryID, item->row.PortBundleID, &item->row);
+        const BOOL ok = access->DeleteRoutedNumber(item->row);
         EndWaitCursor();
         if (ok) {
             deleted.insert(item);

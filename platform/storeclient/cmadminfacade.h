@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+class QSqlQuery;
 #include <optional>
 #include <vector>
 // The administration service of a store: the logged-on administrator, the rights, the
@@ -186,6 +187,10 @@ public:
     // connected sites go into automatic, by site name.
     ZPortBundle::CMRoutingTableAdminView1PrimaryCollection
     GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdminViewPrimaryCollection& automatic) const;
+    // The time slices of one routed number (0: of every one) as the rows come, each row's columns
+    // the routed number's key, the day, the first minute and the end: one query for the whole
+    // table, for what its rows read.
+    void ReadTimeSlices(int routedNumberId, const std::function<void(const QSqlQuery& row)>& each) const;
     // ---- number mappings (role 5 to read) ----
     // Every public number with its internal number and owner, by public number.
     CMNumberMappingAdminViewPrimaryCollection GetNumberMappingsAdminView1() const;

@@ -60,11 +60,7 @@ std::vector<int> CMAdminFacade::ImportEditablePhoneBookEntries(const CMEditableP
     rows.reserve(changes.updates.size());
     for (const auto& u : changes.updates)
         rows.push_back(QVariantList{u.entryId} + Values(u.name, u.number, u.description, u.hide));
-    std::vector<QVariantList> read;
-    read.reserve(changes.updatesRead.size());
-    for (const auto& r : changes.updatesRead)
-        read.push_back(r.entryId ? Values(r.name, r.number, r.description, r.hide) : QVariantList());
-    std::vector<int> unchanged = writer.UpdateAsRead(rows, read);
+    std::vector<int> unchanged = writer.UpdateAsRead(rows, changes.updatesRead);
     if (leftAlone)
         *leftAlone = std::move(unchanged);
     rows.clear();

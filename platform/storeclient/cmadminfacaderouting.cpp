@@ -1,6 +1,7 @@
 // The trunk-group and routing-table views of the admin facade.
 #include "platform/storeclient/cmadminfacade.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmtimesliceentry.h"
 #include "platform/storeclient/cmzsqlmapper.h"
 
 namespace ZConfigStore::ZAdmin {
@@ -33,6 +34,16 @@ CMAdminFacade::GetRoutingTableAdminView2(ZPortBundle::CMAutomaticRoutingTableAdm
     order.Add(L"Priority");
     return ZPortBundle::CMRoutingTableAdminView1PrimaryCollection(
         CMZSqlMapper::Select(session, ZPortBundle::CMRoutingTableAdminView1Entry::Definition(), QString(), {}, order));
+}
+
+void CMAdminFacade::ReadTimeSlices(int routedNumberId, const std::function<void(const QSqlQuery& row)>& each) const
+{
+    const CMZTableDef& def = ZPortBundle::CMTimeSliceEntry::Definition();
+    const QString column = CMZSqlMapper::Quote(def.fields[ZPortBundle::CMTimeSliceEntry::RoutedNumbersEntryID].name);
+    using S = ZPortBundle::CMTimeSliceEntry;
+    CMZSqlMapper::SelectRows(SessionOrThrow(), def, routedNumberId ? column + QStringLiteral(" = ?") : QString(),
+                             routedNumberId ? QVariantList{routedNumberId} : QVariantList(), CMOrderByList(), each,
+                             {S::RoutedNumbersEntryID, S::DayOfWeek, S::StartMinOfDay, S::EndMinOfDay});
 }
 
 } // namespace ZConfigStore::ZAdmin

@@ -4,6 +4,7 @@
 // updates by EntryID, then the additions.
 #include <vector>
 #include <QString>
+#include <QVariantList>
 
 namespace ZConfigStore::ZAdmin {
 
@@ -17,9 +18,10 @@ struct CMEditablePhoneBookChanges {
     };
     bool deleteAll = false;
     std::vector<Row> updates;
-    // Each update's entry as the writer read it, in the same order (an entryId of 0: not read). An
-    // entry another connection changed or deleted since that read is left as it is.
-    std::vector<Row> updatesRead;
+    // Each update's entry as the writer read it, in the same order: its row's columns in field
+    // order (empty: not read). An entry another connection changed or deleted since that read is
+    // left as it is.
+    std::vector<QVariantList> updatesRead;
     std::vector<Row> additions;
 };
 

@@ -369,7 +369,7 @@ CMByteVector* CMFilesFacade::GetQuadrelFileBuffer(const CMFileListEntry& entry) 
     return new CMByteVector(content.begin(), content.end());
 }
 
-void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category,
+QVariantList CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category,
                                                 bool hidden, bool isPrivate, const wchar_t* description, bool systemFile,
                                                 const wchar_t* culture, bool, const QVariantList* read)
 {
@@ -395,21 +395,22 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     const QVariantList was = EntryColumns(*old);
     QVariantList now = FileColumns(was[CMFileListEntry::FileID].toString(), a, was[CMFileListEntry::FileSize].toLongLong(),
                                    was[CMFileListEntry::LastModificationUTC]);
-    // The attributes the statement writes; with the caller's read, those put as they were read stay
-    // as stored (also in a stored form the read would not give back, such as a flag of 5).
+    // Every field of the file against the caller's read: one put as it was read stays as stored
+    // (also in a stored form the read would not give back, such as a flag of 5); one this write
+    // changes is refused when another connection changed it since the read; the rest is written.
     const CMZTableDef& def = CMFileListEntry::Definition();
     const CMZReading typed = CMZReading::Typed();
     QStringList sets;
     QVariantList binds;
-    for (int f : {CMFileListEntry::Name, CMFileListEntry::Description, CMFileListEntry::Scope, CMFileListEntry::Category,
-                  CMFileListEntry::Culture, CMFileListEntry::Private, CMFileListEntry::SystemFile, CMFileListEntry::Hidden}) {
-        if (read && typed.Same(def.fields[static_cast<size_t>(f)].type, read->value(f), now[f])) {
+    for (int f = 0; f < static_cast<int>(def.fields.size()); ++f) {
+        const CMZFieldType type = def.fields[static_cast<size_t>(f)].type;
+        if (f == CMFileListEntry::FileID || (read && typed.Same(type, read->value(f), now[f]))) {
             now[f] = was[f];
             continue;
         }
-        // Changed here and by another connection since the caller's read: refused, not overwritten.
-        if (read && !typed.Same(def.fields[static_cast<size_t>(f)].type, read->value(f), was[f]) &&
-            !typed.Same(def.fields[static_cast<size_t>(f)].type, now[f], was[f]))
+        if (typed.Same(type, now[f], was[f]))
+            continue;
+        if (read && !typed.Same(type, read->value(f), was[f]))
             throw CMZSqlMapper::ChangedSinceRead(s, CMChangeFileStore, FileItem(was[CMFileListEntry::Name].toString()),
                                                  QLatin1String(def.fields[static_cast<size_t>(f)].name));
         sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(def.fields[static_cast<size_t>(f)].name));
@@ -417,7 +418,7 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     }
     if (sets.isEmpty()) {
         transaction.Complete();
-        return;
+        return was;
     }
     binds << now[CMFileListEntry::FileID];
     s->Exec(QStringLiteral("UPDATE \"stored_files\" SET %1 WHERE \"FileID\" = ?").arg(sets.join(QStringLiteral(", "))), binds).finish();
@@ -427,6 +428,7 @@ void CMFilesFacade::ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_
     if (!before.isEmpty() || !after.isEmpty())
         CMZChangeLog::Append(*s, CMChangeFileStore, FileItem(a.name), before, after);
     transaction.Complete();
+    return now;
 }
 
 CMFileListEntry CMFilesFacade::CopyQuadrelFile(const GUID& sourceId, const wchar_t* name, int scope, int userId, const wchar_t* category,

@@ -63,9 +63,10 @@ public:
     // The content; give it back with CMObject::ReleaseVector.
     CMByteVector* GetQuadrelFileBuffer(const CMFileListEntry& entry) const;
     // Name, scope, category, flags, description and culture; the owner never changes. With `read`
-    // (the file's fields in field order as the caller read them), an attribute put as it was read
-    // keeps what the store holds, whatever its stored form.
-    void ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category, bool hidden,
+    // (the file's fields in field order as the caller read them, CMZEntry::Values), an attribute put
+    // as it was read keeps what the store holds, whatever its stored form, and one another connection
+    // changed since is refused, naming it. Answers the file's fields as stored after the write.
+    QVariantList ModifyQuadrelFileAttributes(const GUID& fileId, const wchar_t* name, int scope, const wchar_t* category, bool hidden,
                                      bool isPrivate, const wchar_t* description, bool systemFile, const wchar_t* culture,
                                      bool reserved, const QVariantList* read = nullptr);
     CMFileListEntry CopyQuadrelFile(const GUID& sourceId, const wchar_t* name, int scope, int userId, const wchar_t* category,

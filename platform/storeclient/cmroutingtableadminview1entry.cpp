@@ -1,5 +1,6 @@
 #include "platform/storeclient/cmroutingtableadminview1entry.h"
 #include "platform/storeclient/cmroles.h"
+#include "platform/storeclient/cmroutednumberentry.h"
 
 namespace ZConfigStore::ZPortBundle {
 
@@ -37,6 +38,11 @@ const CMZTableDef& CMRoutingTableAdminView1Entry::Definition()
         -1,
         {},
         CMRoleTrunks,
+        nullptr,
+        // A row's routed number as the table read it, for its Delete to compare with.
+        &CMRoutedNumberEntry::Definition,
+        {RoutedNumbersEntryID, Enabled, Description, GrantAccess, NumberFilter, Priority, NoFurtherRetries, Prefix, PortBundleID,
+         Retries, SourceNumberRestriction, UserRestriction, GroupRestriction, LocationRestriction},
     };
     return def;
 }

@@ -301,7 +301,7 @@ std::vector<int> CMZBulkWriter::UpdateAsRead(const std::vector<QVariantList>& ro
             for (size_t i = 0; !changed && i < m_fields.size(); ++i) {
                 const CMZFieldType type = m_def.fields[static_cast<size_t>(m_fields[i])].type;
                 changed = !CMZSqlMapper::ReadAlike(type, CMZValue::FromColumn(type, it->value(static_cast<int>(i))),
-                                CMZValue::FromVariant(type, read->value(static_cast<int>(i))));
+                                                   CMZValue::FromColumn(type, read->value(m_fields[i])));
             }
         }
         if (changed)

@@ -29,9 +29,10 @@ public:
     // Each row holds the key, then the values of the fields. CMUserDbException (CMErrNotFound)
     // when a key names no row.
     void Update(const std::vector<QVariantList>& rows);
-    // The same compared with the writer's read: asRead[i] holds row i's fields as the writer read
-    // them (empty: not read). A read row that another connection changed or deleted since is left
-    // as it is; their keys are answered, in row order.
+    // The same compared with the writer's read: asRead[i] holds row i's columns as the writer read
+    // them, in the description's field order (empty: not read); each written field is compared. A
+    // read row that another connection changed or deleted since is left as it is; their keys are
+    // answered, in row order.
     std::vector<int> UpdateAsRead(const std::vector<QVariantList>& rows, const std::vector<QVariantList>& asRead);
     // CMUserDbException (CMErrNotFound) when the key names no row. With the writer's read of the
     // row's fields, compared like an edit: refused, naming the field, when another connection

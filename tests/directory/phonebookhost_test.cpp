@@ -7,6 +7,7 @@
 #include "console/controls/controlsids.h"
 #include "console/folder.h"
 #include "directory/directoryids.h"
+#include "store/accesscds.h"
 #include "platform/mfc/ui/modalhook.h"
 #include "tests/fixtures/cutcells.h"
 
@@ -359,9 +360,10 @@ struct ImportRun {
     QStringList lines;
 };
 
-// Drives the import wizard from the node's menu over a file: affix off, the mode's radio button.
+// Drives the import wizard from the node's menu over a file: affix off, the mode's radio button;
+// `summaryShown` runs while the summary page is on screen, before its Next.
 ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QString& file, int modeControl,
-                           const QString& screenshot = {})
+                           const QString& screenshot = {}, const std::function<void()>& summaryShown = {})
 {
     ImportRun run;
     RunWizardFromMenu(host, phonebook, QStringLiteral("Import..."), file, [&](QWidget* window, const std::function<void()>& next) {
@@ -379,6 +381,8 @@ ImportRun RunImportWizard(CConsoleHost& host, HSCOPEITEM phonebook, const QStrin
         next();  // affix
         qobject_cast<QAbstractButton*>(PageControl(window, modeControl))->click();
         next();  // mode
+        if (summaryShown)
+            summaryShown();
         next();  // summary: the import runs
         if (auto* title = qobject_cast<QLabel*>(PageControl(window, IDC_IMPORT_COMPLETION_TITLE))) run.title = title->text();
         if (auto* list = qobject_cast<QListWidget*>(PageControl(window, IDC_IMPORT_STATUS)))
@@ -422,6 +426,44 @@ TEST_P(PhonebookHostTest, ImportListsRefusedRowsAndUpdatesExistingNames)
     EXPECT_EQ(fixture->Scalar(QStringLiteral("SELECT \"Description\" FROM \"phonebook_entries\" WHERE \"Hide\" = 1")).toString(),
               QStringLiteral("a; b \"x\""));
     EXPECT_EQ(host->ResultRowCount(), 3) << "the node shows the list anew";
+}
+
+// "Update the existing entry" compares with the phonebook as the summary page showed it: an entry
+// another console changed while the summary was on screen keeps that change, is listed by name and
+// is not counted as updated; the others are updated and added.
+TEST_P(PhonebookHostTest, ImportLeavesAloneAnEntryChangedAfterTheSummaryWasShown)
+{
+    AddEntry(QStringLiteral("Reception"), QStringLiteral("100"));
+    AddEntry(QStringLiteral("Menu"), QStringLiteral("200"));
+    const HSCOPEITEM phonebook = OpenPhonebook();
+    ASSERT_TRUE(phonebook);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, QStringLiteral("\"Name\";\"Number\";\"Description\";\"Visibility in Phonebook\"\r\n"
+                                                       "\"Reception\";\"101\";\"Menu A\";\"Shown\"\r\n\"Menu\";\"201\";\"Menu A\";\"Shown\"\r\n"
+                                                       "\"Bob\";\"3\";\"\";\"Shown\"\r\n"));
+    CAccessCDS theirs;
+    CString user;
+    ASSERT_EQ(theirs.Connect(CString(L"pbx"), user), 0);
+    const ImportRun run = RunImportWizard(*host, phonebook, file, IDC_IMPORT_MODE_UPDATE, {}, [&] {
+        // The other console, while the summary is shown.
+        const int menu = fixture->Scalar(QStringLiteral("SELECT \"EntryID\" FROM \"phonebook_entries\" WHERE \"Name\" = 'Menu'")).toInt();
+        PhonebookRecord r;
+        r.Name = const_cast<wchar_t*>(L"Menu");
+        r.Number = const_cast<wchar_t*>(L"200");
+        r.Description = const_cast<wchar_t*>(L"Menu B2");
+        ASSERT_EQ(theirs.ModifyPhonebookEntry(menu, &r, nullptr), 0) << theirs.GetLastErrorText().q().toStdString();
+    });
+    EXPECT_EQ(run.title, QStringLiteral("The import is complete: 1 entries added, 1 entries updated.")) << run.lines.join(u'|').toStdString();
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("Not updated: Menu was changed by another administrator after the import's summary "
+                                                  "showed the phonebook; it stays as they left it.")))
+        << run.lines.join(u'|').toStdString();
+    const auto stored = [&](const QString& name) {
+        return fixture->Scalar(QStringLiteral("SELECT \"Number\" || '|' || COALESCE(\"Description\", '') FROM \"phonebook_entries\" WHERE \"Name\" = ?"), {name})
+            .toString();
+    };
+    EXPECT_EQ(stored(QStringLiteral("Menu")), QStringLiteral("200|Menu B2"));
+    EXPECT_EQ(stored(QStringLiteral("Reception")), QStringLiteral("101|Menu A"));
+    EXPECT_EQ(stored(QStringLiteral("Bob")), QStringLiteral("3|"));
 }
 
 // The import's File box takes a typed path: Next reads it. A missing file and a file with an

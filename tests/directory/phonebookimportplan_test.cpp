@@ -155,14 +155,13 @@ TEST(PhonebookImportPlan, OwnExportRowsUpdateEveryEntry)
 TEST(PhonebookImportPlan, UpdatesTheStoreLeftAloneAreListedAndNotCounted)
 {
     CPhonebookImportPlan plan(Mode(CPhonebookImportPlan::UpdateExisting));
-    plan.SetExisting({{1, CString(L"Anna"), {1, CString(L"Anna"), CString(L"10"), CString(), FALSE}},
-                      {2, CString(L"Bob"), {2, CString(L"Bob"), CString(L"20"), CString(L"desk"), TRUE}}});
+    plan.SetExisting({{1, CString(L"Anna"), {1, CString(L"Anna"), CString(L"10"), CString(), FALSE, {1, QStringLiteral("Anna"), 10}}},
+                      {2, CString(L"Bob"), {2, CString(L"Bob"), CString(L"20"), CString(L"desk"), TRUE, {2, QStringLiteral("Bob"), 20}}}});
     int line = 0;
     for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("Bob"), QStringLiteral("bob"), QStringLiteral("Cleo")})
         plan.AddRow(Row(name), ++line);
     ASSERT_EQ(plan.Changes().UpdatesRead.size(), plan.Changes().Updates.size());
-    EXPECT_EQ(plan.Changes().UpdatesRead[1].Description.q(), QStringLiteral("desk"));
-    EXPECT_EQ(plan.Changes().UpdatesRead[1].EntryID, 2);
+    EXPECT_EQ(plan.Changes().UpdatesRead[1], (QVariantList{2, QStringLiteral("Bob"), 20}));
     EXPECT_EQ(plan.Updated(), 3);
 
     plan.LeftAlone({2});
@@ -171,7 +170,7 @@ TEST(PhonebookImportPlan, UpdatesTheStoreLeftAloneAreListedAndNotCounted)
     for (const PhonebookImportStatus& s : plan.StatusLines())
         lines << QStringLiteral("%1 %2").arg(s.Icon).arg(s.Text.q().section(u';', 0, 0));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("1 Updated: Anna"),
-                                  QStringLiteral("2 Not updated: Bob was changed by another administrator after the import read the phonebook"),
-                                  QStringLiteral("2 Not updated: Bob was changed by another administrator after the import read the phonebook"),
+                                  QStringLiteral("2 Not updated: Bob was changed by another administrator after the import's summary showed the phonebook"),
+                                  QStringLiteral("2 Not updated: Bob was changed by another administrator after the import's summary showed the phonebook"),
                                   QStringLiteral("1 Added: Cleo")}));
 }

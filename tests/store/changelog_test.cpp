@@ -945,7 +945,9 @@ TEST_P(ChangeLogTest, RemovedRowsReadInTheConsolesLabelsAndNames)
     Raw(QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", \"EndMinOfDay\") VALUES (?, 1, 480, 1020)"),
         {byDay});
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
-    ASSERT_TRUE(access.DeleteRoutedNumber(byDay, lines)) << access.GetLastErrorText().q().toStdString();
+    RoutingTableRow byDayRow;
+    ASSERT_TRUE(access.GetRoutingTableRecord(byDay, &byDayRow)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteRoutedNumber(byDayRow)) << access.GetLastErrorText().q().toStdString();
     ASSERT_EQ(access.DeleteUser(anna, RecordReads::User(access, anna)), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteTrunkGroup(lines, RecordReads::TrunkGroup(access, lines).get())) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteLocation(berlin, RecordReads::Location(access, berlin))) << access.GetLastErrorText().q().toStdString();
@@ -1064,7 +1066,9 @@ TEST_P(ChangeLogTest, EntriesReadWithNoCodeUnitSlipOwnKeyOrStoreName)
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     ASSERT_EQ(access.DeleteGroup(sales, RecordReads::Group(access, sales), {}), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_EQ(access.DeleteGroup(hall, RecordReads::Group(access, hall), {}), 0) << access.GetLastErrorText().q().toStdString();
-    ASSERT_TRUE(access.DeleteRoutedNumber(route, isdn)) << access.GetLastErrorText().q().toStdString();
+    RoutingTableRow routeRow;
+    ASSERT_TRUE(access.GetRoutingTableRecord(route, &routeRow)) << access.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(access.DeleteRoutedNumber(routeRow)) << access.GetLastErrorText().q().toStdString();
     for (int user : {anna, carla, blank})
         ASSERT_EQ(access.DeleteUser(user, RecordReads::User(access, user)), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteTrunkGroup(carrier, RecordReads::TrunkGroup(access, carrier).get())) << access.GetLastErrorText().q().toStdString();

@@ -305,15 +305,16 @@ TEST_P(FilesStoreTest, SystemFilesNeedTheFileStoreRight)
     ASSERT_TRUE(limited.GetFileList(&files, &all));
     ASSERT_EQ(files.size(), 2u);
     FileRecord plain = files.front(), system = files.back();
+    const FileRecord plainRead = plain, systemRead = system;
     EXPECT_FALSE(limited.DeleteFile(&system));
     EXPECT_EQ(limited.LastErrorText.q(), QStringLiteral("You do not have the right to make this change (role 26)."));
     system.Description = L"changed";
-    EXPECT_FALSE(limited.ModifyFileAttributes(&system));
+    EXPECT_FALSE(limited.ModifyFileAttributes(&system, &systemRead));
     plain.SystemFile = TRUE;
-    EXPECT_FALSE(limited.ModifyFileAttributes(&plain));
+    EXPECT_FALSE(limited.ModifyFileAttributes(&plain, &plainRead));
     plain.SystemFile = FALSE;
     plain.Description = L"changed";
-    EXPECT_TRUE(limited.ModifyFileAttributes(&plain)) << limited.LastErrorText.q().toStdString();
+    EXPECT_TRUE(limited.ModifyFileAttributes(&plain, &plainRead)) << limited.LastErrorText.q().toStdString();
     EXPECT_EQ(store.Scalar(QStringLiteral("SELECT COUNT(*) FROM \"stored_files\"")).toInt(), 2);
     EXPECT_TRUE(limited.DeleteFile(&plain));
     EXPECT_TRUE(access.DeleteFile(&system));
@@ -404,14 +405,85 @@ TEST_P(FilesStoreTest, AttributesSavedAfterTheOtherConsolesEditRefuseOnlyWhatBot
     }
 }
 
+// Every attribute of the file is compared with the dialog's read: another console's change of one
+// stays when this dialog saves a change of another, and one both changed to different values is
+// refused, naming it, with theirs kept (a flag has no second value to differ by). A save without
+// the read is refused.
+TEST_P(FilesStoreTest, EveryAttributeIsComparedWithTheDialogsRead)
+{
+    CAccessCDS other;
+    CString user;
+    ASSERT_EQ(other.Connect(CString(kServer), user), 0);
+    using Edit = std::function<void(FileRecord&)>;
+    const struct Case {
+        const char* field;
+        Edit theirs;
+        Edit mine;  // the same attribute, another value; null for a flag
+    } cases[] = {
+        {"Name", [](FileRecord& f) { f.Name = L"theirs.wav"; }, [](FileRecord& f) { f.Name = L"mine.wav"; }},
+        {"Description", [](FileRecord& f) { f.Description = L"theirs"; }, [](FileRecord& f) { f.Description = L"mine"; }},
+        {"Scope", [](FileRecord& f) { f.Scope = 2; }, [](FileRecord& f) { f.Scope = 3; }},
+        {"Category", [](FileRecord& f) { f.Category = L"HoldMusic"; }, [](FileRecord& f) { f.Category = L"Announcements"; }},
+        {"Culture", [](FileRecord& f) { f.Culture = L"de-DE"; }, [](FileRecord& f) { f.Culture = L"fr-FR"; }},
+        {"Private", [](FileRecord& f) { f.Private = TRUE; }, nullptr},
+        {"SystemFile", [](FileRecord& f) { f.SystemFile = TRUE; }, nullptr},
+        {"Hidden", [](FileRecord& f) { f.Hidden = TRUE; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const auto stored = [&] {
+            return store.Scalar(QStringLiteral(R"(SELECT COALESCE(CAST("%1" AS TEXT), '-') || '|' || COALESCE("Description", '-') || '|' || "Name" FROM "stored_files")")
+                                    .arg(QLatin1String(c.field)))
+                .toString()
+                .toStdString();
+        };
+        // Theirs first, each time from a fresh file.
+        const auto theirsSaved = [&] {
+            Exec(QStringLiteral(R"(DELETE FROM "stored_files")"));
+            AddFile(QStringLiteral("notes.wav"), QStringLiteral("RingTones"), 1, anna);
+            const FileRecord read = List({}, {}, anna).front();
+            FileRecord their = read;
+            c.theirs(their);
+            EXPECT_TRUE(other.ModifyFileAttributes(&their, &read)) << other.LastErrorText.q().toStdString();
+            return read;
+        };
+        FileRecord read = theirsSaved();
+        const std::string theirs = stored();
+        FileRecord edited = read;
+        if (QLatin1String(c.field) == QLatin1String("Description"))
+            edited.Category = L"Announcements";
+        else
+            edited.Description = L"mine";
+        EXPECT_TRUE(access.ModifyFileAttributes(&edited, &read)) << access.LastErrorText.q().toStdString();
+        EXPECT_EQ(stored().substr(0, stored().find('|')), theirs.substr(0, theirs.find('|'))) << "their change stays beside mine";
+        if (!c.mine)
+            continue;
+        read = theirsSaved();
+        edited = read;
+        c.mine(edited);
+        EXPECT_FALSE(access.ModifyFileAttributes(&edited, &read));
+        EXPECT_TRUE(access.LastErrorText.q().contains(QStringLiteral("The field %1 of File: ").arg(QLatin1String(c.field))))
+            << access.LastErrorText.q().toStdString();
+        EXPECT_EQ(stored(), theirs);
+    }
+    FileRecord unread = List({}, {}, anna).front();
+    unread.AsRead.clear();
+    FileRecord edited = unread;
+    edited.Description = L"unread";
+    EXPECT_FALSE(access.ModifyFileAttributes(&edited, &unread));
+    EXPECT_FALSE(access.ModifyFileAttributes(&edited, nullptr));
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "stored_files" WHERE "Description" = 'unread')")).toInt(), 0);
+}
+
 TEST_P(FilesStoreTest, AttributesCopyAndTotal)
 {
     AddFile(QStringLiteral("anna.wav"), QStringLiteral("RingTones"), 1, anna);
-    FileRecord r = List({}, {}, anna).front();
+    const FileRecord listed = List({}, {}, anna).front();
+    FileRecord r = listed;
     r.Name = L"renamed.wav";
     r.Description = L"for Anna";
     r.UserID = 0; // the owner never changes
-    ASSERT_TRUE(access.ModifyFileAttributes(&r));
+    ASSERT_TRUE(access.ModifyFileAttributes(&r, &listed));
     const FileRecord after = List({}, {}, anna).front();
     EXPECT_EQ(after.Name.q(), QStringLiteral("renamed.wav"));
     EXPECT_EQ(after.Description.q(), QStringLiteral("for Anna"));

@@ -156,12 +156,55 @@ TEST_P(AccessPhonebookTest, ImportLeavesAloneTheEntriesChangedSinceItsRead)
     PhonebookImportChanges changes;
     for (const PhonebookImportRow& r : read) {
         changes.Updates.push_back({r.EntryID, r.Name, CString(L"9") + r.Number, CString(L"imported"), FALSE});
-        changes.UpdatesRead.push_back(r);
+        changes.UpdatesRead.push_back(r.AsRead);
     }
     std::vector<int> ids, leftAlone;
     ASSERT_TRUE(access.ImportPhonebookEntries(changes, &ids, &leftAlone)) << access.LastErrorText.q().toStdString();
     EXPECT_EQ(leftAlone, (std::vector<int>{b.EntryID, c.EntryID}));
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("A|91|imported|0"), QStringLiteral("B|2|theirs|0")}));
+}
+
+// Each field of an entry is compared with the import's read: another console's change of any one
+// of them since leaves the entry's update alone, the others are updated.
+TEST_P(AccessPhonebookTest, ImportComparesEveryFieldWithItsRead)
+{
+    const struct Case {
+        const char* field;
+        PhonebookRecord theirs;
+    } cases[] = {
+        {"Name", Filled(L"B2", L"2", L"", FALSE)},
+        {"Number", Filled(L"B", L"22", L"", FALSE)},
+        {"Description", Filled(L"B", L"2", L"theirs", FALSE)},
+        {"Hide", Filled(L"B", L"2", L"", TRUE)},
+    };
+    PhonebookProbe other;
+    CString user;
+    ASSERT_EQ(other.Connect(CString(kServer), user), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        store.Scalar(QStringLiteral("DELETE FROM \"phonebook_entries\""));
+        PhonebookRecord a = Filled(L"A", L"1", L"", FALSE);
+        PhonebookRecord b = Filled(L"B", L"2", L"", FALSE);
+        for (PhonebookRecord* r : {&a, &b})
+            ASSERT_EQ(access.AddPhonebookEntry(r), S_OK);
+        std::vector<PhonebookImportRow> read;
+        ASSERT_TRUE(access.ReadPhonebook(&read));
+        PhonebookRecord theirs = c.theirs;
+        ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirs, nullptr), 0) << other.LastErrorText.q().toStdString();
+        const QStringList theirList = Listed();
+
+        PhonebookImportChanges changes;
+        for (const PhonebookImportRow& r : read) {
+            changes.Updates.push_back({r.EntryID, r.Name, CString(L"9") + r.Number, CString(L"imported"), FALSE});
+            changes.UpdatesRead.push_back(r.AsRead);
+        }
+        std::vector<int> ids, leftAlone;
+        ASSERT_TRUE(access.ImportPhonebookEntries(changes, &ids, &leftAlone)) << access.LastErrorText.q().toStdString();
+        EXPECT_EQ(leftAlone, std::vector<int>{b.EntryID});
+        QStringList expected = theirList;
+        expected.replaceInStrings(QStringLiteral("A|1||0"), QStringLiteral("A|91|imported|0"));
+        EXPECT_EQ(Listed(), expected);
+    }
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <chrono>
 #include <functional>
+#include <random>
+#include <thread>
 
 using namespace ZConfigStore;
 using namespace ZConfigStore::ZPortBundle;
@@ -208,9 +212,9 @@ TEST_P(RoutingAccessTest, WrittenAndReadBack)
     EXPECT_EQ(Days(row.TimeSlices), std::vector<int>{6});
     EXPECT_EQ(Count(QStringLiteral("time_slices")), 1) << "slices replaced as a whole";
 
-    ASSERT_TRUE(access.DeleteRoutedNumber(r.RoutedNumbersEntryID, sip));
+    ASSERT_TRUE(access.DeleteRoutedNumber(row));
     EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 0);
-    EXPECT_FALSE(access.DeleteRoutedNumber(r.RoutedNumbersEntryID, sip)) << "already gone";
+    EXPECT_FALSE(access.DeleteRoutedNumber(row)) << "already gone";
     EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
     EXPECT_FALSE(access.GetRoutingTableRecord(r.RoutedNumbersEntryID, &row));
 }
@@ -509,4 +513,175 @@ TEST_P(RoutingAccessTest, TableListsRegularRowsThenAutomaticOnes)
     store.DropTable(QStringLiteral("time_slices"));
     EXPECT_FALSE(access.GetRoutingTable(&rows));
     EXPECT_EQ(access.GetLastErrorCode(), ACCESS_ERROR_STORE);
+}
+
+// Every way a routing record is removed (the routing table's Delete, the trunk group's sheet, a
+// move to another group) compares each field of the record and its time slices with what was read
+// of them: a change of any one since is refused naming it, and the record stays as changed.
+TEST_P(RoutingAccessTest, ARemovalComparesEveryFieldAndSliceWithItsRead)
+{
+    const int anna = Id(QStringLiteral("INSERT INTO \"users\" (\"Name\") VALUES ('Anna') RETURNING \"UserID\""));
+    const int berlin = Id(QStringLiteral("INSERT INTO \"locations\" (\"Name\") VALUES ('Berlin') RETURNING \"LocationID\""));
+    const QString row = QStringLiteral("UPDATE \"routed_numbers\" SET \"%1\" = %2 WHERE \"RoutedNumbersEntryID\" = ?");
+    const QString slice = QStringLiteral("UPDATE \"time_slices\" SET \"%1\" = %2 WHERE \"EntryID\" = "
+                                         "(SELECT MIN(\"EntryID\") FROM \"time_slices\" WHERE \"RoutedNumbersEntryID\" = ?)");
+    const struct Case {
+        const char* field;  // as the refusal names it
+        QString change;     // another console's change of the record whose key is bound
+    } cases[] = {
+        {"Enabled", row.arg(QStringLiteral("Enabled"), QStringLiteral("0"))},
+        {"Description", row.arg(QStringLiteral("Description"), QStringLiteral("'their route'"))},
+        {"GrantAccess", row.arg(QStringLiteral("GrantAccess"), QStringLiteral("0"))},
+        {"NumberFilter", row.arg(QStringLiteral("NumberFilter"), QStringLiteral("'0777*'"))},
+        {"Priority", row.arg(QStringLiteral("Priority"), QStringLiteral("321"))},
+        {"NoFurtherRetries", row.arg(QStringLiteral("NoFurtherRetries"), QStringLiteral("1"))},
+        {"Prefix", row.arg(QStringLiteral("Prefix"), QStringLiteral("'9'"))},
+        {"Retries", row.arg(QStringLiteral("Retries"), QStringLiteral("3"))},
+        {"SourceNumberRestriction", row.arg(QStringLiteral("SourceNumberRestriction"), QStringLiteral("'030*'"))},
+        {"UserRestriction", row.arg(QStringLiteral("UserRestriction")).arg(anna)},
+        {"GroupRestriction", row.arg(QStringLiteral("GroupRestriction")).arg(sales)},
+        {"LocationRestriction", row.arg(QStringLiteral("LocationRestriction")).arg(berlin)},
+        {"TimeSlices", slice.arg(QStringLiteral("DayOfWeek"), QStringLiteral("\"DayOfWeek\" + 1"))},
+        {"TimeSlices", slice.arg(QStringLiteral("StartMinOfDay"), QStringLiteral("60"))},
+        {"TimeSlices", slice.arg(QStringLiteral("EndMinOfDay"), QStringLiteral("1380"))},
+        {"TimeSlices", QStringLiteral("INSERT INTO \"time_slices\" (\"RoutedNumbersEntryID\", \"DayOfWeek\", \"StartMinOfDay\", "
+                                      "\"EndMinOfDay\") VALUES (?, 1, 480, 1020)")},
+        {"TimeSlices", QStringLiteral("DELETE FROM \"time_slices\" WHERE \"EntryID\" = "
+                                      "(SELECT MAX(\"EntryID\") FROM \"time_slices\" WHERE \"RoutedNumbersEntryID\" = ?)")},
+    };
+    enum Path { Table, Sheet, Move };
+    int filter = 100;
+    for (const Path path : {Table, Sheet, Move})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(path) + " " + c.field + ": " + c.change.toStdString());
+            RoutingRecord added = Record(isdn, CString(QString::number(++filter) + u'*').GetString());
+            ASSERT_TRUE(access.AddRoutingRecord(&added, isdn)) << access.GetLastErrorText().q().toStdString();
+            const int id = added.RoutedNumbersEntryID;
+            RoutingTableRow listed;
+            ASSERT_TRUE(access.GetRoutingTableRecord(id, &listed));
+            TrunkGroupRecord sheet;
+            ASSERT_TRUE(access.GetTrunkGroupData(isdn, &sheet));
+            RoutingRecord read;
+            ASSERT_TRUE(access.GetRoutingRecord(id, isdn, &read));
+
+            const auto stored = [&] {
+                return store.Scalar(QStringLiteral(
+                    "SELECT (SELECT COUNT(*) FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?) || '|' || COUNT(*) || '|' || "
+                    "SUM(\"DayOfWeek\" * 100000 + \"StartMinOfDay\" * 10 + \"EndMinOfDay\") FROM \"time_slices\" WHERE \"RoutedNumbersEntryID\" = ?"),
+                    {id, id}).toString().toStdString();
+            };
+            store.Scalar(c.change, {id});
+            const std::string changed = stored();
+            BOOL removed = FALSE;
+            if (path == Table) {
+                removed = access.DeleteRoutedNumber(listed);
+            } else if (path == Sheet) {
+                for (RoutingRecord& r : sheet.RoutedNumbers)
+                    if (r.RoutedNumbersEntryID == id)
+                        r.Deleted = TRUE;
+                removed = access.UpdateTrunkGroup(isdn, &sheet);
+            } else {
+                read.PortBundleID = sip;
+                removed = access.MoveRoutedNumber(&read, isdn);
+            }
+            EXPECT_FALSE(removed);
+            EXPECT_TRUE(access.GetLastErrorText().q().contains(QStringLiteral("The field %1 of Routed Number: %2 was changed by ").arg(QLatin1String(c.field)).arg(id)))
+                << access.GetLastErrorText().q().toStdString();
+            EXPECT_EQ(stored(), changed);
+            EXPECT_EQ(Count(QStringLiteral("routed_numbers"), QStringLiteral("\"PortBundleID\" = %1").arg(sip)), 0);
+        }
+}
+
+// A removal without the read it compares with is refused rather than run unchecked.
+TEST_P(RoutingAccessTest, ARemovalWithoutItsReadIsRefused)
+{
+    const RoutingRecord added = Added(isdn, L"0049*");
+    RoutingTableRow row;
+    row.RoutedNumbersEntryID = added.RoutedNumbersEntryID;
+    row.PortBundleID = isdn;
+    EXPECT_FALSE(access.DeleteRoutedNumber(row));
+    EXPECT_EQ(Count(QStringLiteral("routed_numbers")), 1);
+    EXPECT_EQ(Count(QStringLiteral("time_slices")), 7);
+}
+
+// On PostgreSQL under READ COMMITTED (each statement sees what committed before it), another
+// console's edit of a time slice committed while a routing record is being removed is never lost:
+// either the removal came first and the edit finds the record gone, or the removal is refused
+// naming the slices and the edit stays. Raced round by round, the routing table's Delete and the
+// trunk group's sheet taking turns.
+TEST_P(RoutingAccessTest, ASliceEditRacingARemovalIsNeverLost)
+{
+    if (GetParam() != StoreFixture::PostgreSQL)
+        GTEST_SKIP() << "SQLite writes one transaction at a time";
+    ASSERT_EQ(store.Scalar(QStringLiteral("SHOW transaction_isolation")).toString(), QStringLiteral("read committed"));
+    constexpr int kRounds = 80;
+    struct Round {
+        int id = 0;
+        bool edited = false;
+    };
+    std::vector<Round> rounds(kRounds);
+    std::barrier sync(2);
+    QString workerError;
+    CAccessCDS::WorkerTicket ticket = access.TicketForWorker();
+    std::thread theirs([&] {
+        std::unique_ptr<CAccessCDS> their = CAccessCDS::OpenForWorker(std::move(ticket), &workerError);
+        std::mt19937 random(7);
+        for (Round& round : rounds) {
+            sync.arrive_and_wait();  // the record is there
+            RoutingRecord read;
+            const bool readIt = their && their->GetRoutingRecord(round.id, isdn, &read);
+            sync.arrive_and_wait();  // both have read it
+            if (readIt) {
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                read.TimeSlices.front().StartMinOfDay = 60;
+                round.edited = their->ModifyRoutedNumber(&read) != FALSE;
+            }
+            sync.arrive_and_wait();  // both are done
+        }
+    });
+    std::mt19937 random(11);
+    int refused = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        Round& round = rounds[static_cast<size_t>(r)];
+        RoutingRecord added = Added(isdn, CString(QString::number(1000 + r) + u'*').GetString());
+        round.id = added.RoutedNumbersEntryID;
+        sync.arrive_and_wait();
+        RoutingTableRow listed;
+        TrunkGroupRecord sheet;
+        const bool fromSheet = r % 2 == 1;
+        const bool readIt = fromSheet ? access.GetTrunkGroupData(isdn, &sheet) : access.GetRoutingTableRecord(round.id, &listed);
+        sync.arrive_and_wait();
+        BOOL removed = FALSE;
+        if (readIt) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+            if (fromSheet) {
+                for (RoutingRecord& n : sheet.RoutedNumbers)
+                    n.Deleted = n.RoutedNumbersEntryID == round.id ? TRUE : FALSE;
+                removed = access.UpdateTrunkGroup(isdn, &sheet);
+            } else {
+                removed = access.DeleteRoutedNumber(listed);
+            }
+        }
+        const QString refusal = access.GetLastErrorText().q();
+        sync.arrive_and_wait();
+        ASSERT_TRUE(readIt);
+        SCOPED_TRACE("round " + std::to_string(r) + (fromSheet ? " (sheet)" : " (table)"));
+        const int startsAt60 = Count(QStringLiteral("time_slices"),
+                                     QStringLiteral("\"RoutedNumbersEntryID\" = %1 AND \"StartMinOfDay\" = 60").arg(round.id));
+        if (round.edited) {
+            // The edit committed: the removal must not have taken it with the record.
+            EXPECT_FALSE(removed) << "the slice edit was lost";
+            EXPECT_EQ(startsAt60, 1);
+            EXPECT_TRUE(refusal.contains(QStringLiteral("The field TimeSlices of Routed Number: %1").arg(round.id))) << refusal.toStdString();
+            ++refused;
+        } else {
+            EXPECT_TRUE(removed) << refusal.toStdString();
+        }
+        store.Scalar(QStringLiteral("DELETE FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"), {round.id});
+    }
+    theirs.join();
+    EXPECT_TRUE(workerError.isEmpty()) << workerError.toStdString();
+    // Both orders happened: the race is real.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, kRounds);
 }

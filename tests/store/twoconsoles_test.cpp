@@ -720,25 +720,32 @@ TEST_P(TwoConsolesTest, ATrunkGroupsSaveWritesOnlyTheRoutingRecordsItChanged)
               QStringLiteral("5 %1").arg(lastKey - 1));
 }
 
-// A removal compares like an edit: a routing record removed on the trunk group's sheet or deleted
-// from the routing table after another console changed it is refused, naming the field and the
-// record, again at a second try, and the other console's change stays; read anew, it goes. One
-// nobody changed goes at once.
+// A removal compares like an edit: a routing record removed on the trunk group's sheet, deleted
+// from the routing table or moved to another trunk group by its sheet after another console changed
+// it is refused, naming the field and the record, again at a second try, and the other console's
+// change stays (a move adds nothing to the other group); read anew, it goes. One nobody changed
+// goes at once.
 TEST_P(TwoConsolesTest, ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefused)
 {
     const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    const int otherGroupId = AddTrunkGroup(mine, L"SIP Hamburg", TRUNK_KIND_SIP_PROVIDER);
+    enum Path { Sheet, Table, Move };
     const struct Case {
         const char* what;
-        bool fromSheet;  // else the routing table's Delete
+        Path path;
         std::function<void(RoutingRecord&)> theirs;  // null: nobody else changes it
         const char* field;
     } cases[] = {
-        {"sheet, their description", true, [](RoutingRecord& r) { r.Description = L"their route"; }, "Description"},
-        {"sheet, their days", true, [](RoutingRecord& r) { r.TimeSlices.pop_front(); }, "TimeSlices"},
-        {"sheet, nobody else", true, nullptr, nullptr},
-        {"table, their priority", false, [](RoutingRecord& r) { r.Priority = 321; }, "Priority"},
-        {"table, their days", false, [](RoutingRecord& r) { r.TimeSlices.pop_front(); }, "TimeSlices"},
-        {"table, nobody else", false, nullptr, nullptr},
+        {"sheet, their description", Sheet, [](RoutingRecord& r) { r.Description = L"their route"; }, "Description"},
+        {"sheet, their days", Sheet, [](RoutingRecord& r) { r.TimeSlices.pop_front(); }, "TimeSlices"},
+        {"sheet, nobody else", Sheet, nullptr, nullptr},
+        {"table, their priority", Table, [](RoutingRecord& r) { r.Priority = 321; }, "Priority"},
+        {"table, their description", Table, [](RoutingRecord& r) { r.Description = L"their route"; }, "Description"},
+        {"table, their days", Table, [](RoutingRecord& r) { r.TimeSlices.pop_front(); }, "TimeSlices"},
+        {"table, nobody else", Table, nullptr, nullptr},
+        {"move, their description", Move, [](RoutingRecord& r) { r.Description = L"their route"; }, "Description"},
+        {"move, their days", Move, [](RoutingRecord& r) { r.TimeSlices.back().StartMinOfDay = 60; }, "TimeSlices"},
+        {"move, nobody else", Move, nullptr, nullptr},
     };
     int filter = 900;
     for (const Case& c : cases) {
@@ -749,21 +756,33 @@ TEST_P(TwoConsolesTest, ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefused)
         ASSERT_TRUE(mine.AddRoutingRecord(&added, groupId)) << mine.GetLastErrorText().q().toStdString();
         const int id = added.RoutedNumbersEntryID;
         const auto stored = [&] {
-            return store.Scalar(QStringLiteral(R"(SELECT "Description" || '|' || "Priority" || '|' || (SELECT COUNT(*) FROM "time_slices" )"
-                                               R"(WHERE "RoutedNumbersEntryID" = ?) FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"),
+            return store.Scalar(QStringLiteral(R"(SELECT "Description" || '|' || "Priority" || '|' || (SELECT COUNT(*) || '|' || SUM("StartMinOfDay") )"
+                                               R"(FROM "time_slices" WHERE "RoutedNumbersEntryID" = ?) FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"),
                                 {id, id}).toString().toStdString();
         };
-        // What this console shows: the group's sheet, or the routing table's row.
+        const auto inOtherGroup = [&] {
+            return store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "PortBundleID" = ?)"), {otherGroupId}).toInt();
+        };
+        // What this console shows: the group's sheet, the routing table's row, or the record's sheet.
         TrunkGroupRecord sheet;
         RoutingTableRow row;
+        RoutingRecord record;
         const auto read = [&] {
             sheet = TrunkGroupRecord();
             sheet.PortBundleID = groupId;
             ASSERT_TRUE(mine.GetTrunkGroupData(groupId, &sheet)) << mine.GetLastErrorText().q().toStdString();
             ASSERT_TRUE(mine.GetRoutingTableRecord(id, &row)) << mine.GetLastErrorText().q().toStdString();
+            ASSERT_TRUE(mine.GetRoutingRecord(id, groupId, &record)) << mine.GetLastErrorText().q().toStdString();
         };
         const auto remove = [&] {
-            if (!c.fromSheet) return mine.DeleteRoutedNumber(id, groupId, &row) != FALSE;
+            if (c.path == Table) return mine.DeleteRoutedNumber(row) != FALSE;
+            if (c.path == Move) {
+                // The record's sheet: this console's own edit of the description goes with the move.
+                RoutingRecord moved = record;
+                moved.Description = L"my route";
+                moved.PortBundleID = otherGroupId;
+                return mine.MoveRoutedNumber(&moved, groupId) != FALSE;
+            }
             TrunkGroupRecord removed = sheet;
             for (RoutingRecord& r : removed.RoutedNumbers)
                 if (r.RoutedNumbersEntryID == id) r.Deleted = TRUE;
@@ -783,11 +802,16 @@ TEST_P(TwoConsolesTest, ARoutingRecordRemovedAfterTheOtherConsolesEditIsRefused)
                             NamesWhoAndWhen(refusal))
                     << refusal.toStdString();
                 EXPECT_EQ(stored(), theirStored);
+                EXPECT_EQ(inOtherGroup(), 0) << "a refused move adds nothing";
             }
             read();
         }
         EXPECT_TRUE(remove()) << mine.GetLastErrorText().q().toStdString();
         EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)"), {id}).toInt(), 0);
+        if (c.path == Move) {
+            EXPECT_EQ(inOtherGroup(), 1);
+            store.Scalar(QStringLiteral(R"(DELETE FROM "routed_numbers" WHERE "PortBundleID" = ?)"), {otherGroupId});
+        }
     }
 }
 

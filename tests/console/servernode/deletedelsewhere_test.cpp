@@ -44,8 +44,8 @@ const std::vector<Deletion>& Deletions()
         {"routing record",
          [](CAccessCDS& a, StoreFixture& s) {
              const qint64 route = Key(s, R"(SELECT "RoutedNumbersEntryID" FROM "routed_numbers" WHERE "Description" = 'Route 900')");
-             return a.DeleteRoutedNumber(int(route), int(Key(s, R"(SELECT "PortBundleID" FROM "routed_numbers" WHERE "RoutedNumbersEntryID" = ?)", {route}))) !=
-                 FALSE;
+             RoutingTableRow row;
+             return a.GetRoutingTableRecord(int(route), &row) && a.DeleteRoutedNumber(row);
          },
          // The routing table's name of a record: its trunk group and filter.
          R"(SELECT b."Name" || ': ' || r."NumberFilter" FROM "routed_numbers" r JOIN "port_bundles" b ON b."PortBundleID" = r."PortBundleID"

@@ -274,7 +274,10 @@ TEST_P(ListCountHostTest, ARefusalForARecordGoneTakesItFromTheListAndTheTree)
     const Remove trunkGroup = [](CAccessCDS& a, int key, int) { return a.DeleteTrunkGroup(key, RecordReads::TrunkGroup(a, key).get()) != FALSE; };
     const Remove feature = [](CAccessCDS& a, int key, int) { return a.DeleteFeatureProfile(key, RecordReads::FeatureProfile(a, key)) != FALSE; };
     const Remove rights = [](CAccessCDS& a, int key, int) { return a.DeleteAccessProfile(key, RecordReads::AccessProfile(a, key)) != FALSE; };
-    const Remove route = [](CAccessCDS& a, int key, int bundle) { return a.DeleteRoutedNumber(key, bundle) != FALSE; };
+    const Remove route = [](CAccessCDS& a, int key, int) {
+        RoutingTableRow row;
+        return a.GetRoutingTableRecord(key, &row) && a.DeleteRoutedNumber(row);
+    };
     const Remove entry = [](CAccessCDS& a, int key, int) { return a.DeletePhonebookEntry(key, RecordReads::PhonebookEntry(a, key).get()) == 0; };
     const Remove userOf = [](CAccessCDS& a, int key, int) { return a.DeleteUser(key, RecordReads::User(a, key)) == 0; };
     const Remove trunk = [](CAccessCDS& a, int key, int bundle) { return a.DeletePort(key, bundle, RecordReads::Trunk(a, key, bundle).get()) != FALSE; };

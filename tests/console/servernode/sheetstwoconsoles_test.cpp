@@ -592,9 +592,9 @@ TEST_P(SheetsTwoConsolesTest, ARefusalOfATrunkGroupsRoutingRecordNamesThatRecord
             ASSERT_TRUE(their.Apply()) << Boxes().toStdString();
             their.Close();
         } else {
-            const int bundle = fixture->Scalar(QStringLiteral("SELECT \"PortBundleID\" FROM \"routed_numbers\" WHERE \"RoutedNumbersEntryID\" = ?"),
-                                               {route}).toInt();
-            ASSERT_TRUE(their.node->GetAccessCDS()->DeleteRoutedNumber(route, bundle));
+            RoutingTableRow row;
+            ASSERT_TRUE(their.node->GetAccessCDS()->GetRoutingTableRecord(route, &row));
+            ASSERT_TRUE(their.node->GetAccessCDS()->DeleteRoutedNumber(row));
         }
         const QVariant theirValue = stored(k.column);
 
@@ -738,14 +738,17 @@ TEST_P(SheetsTwoConsolesTest, ARoutingRecordDeletedElsewhereStopsOnlyTheApplyTha
     };
     std::vector<StoreChange> changes;
 
-    ASSERT_TRUE(theirs.DeleteRoutedNumber(route, bundle)) << theirs.GetLastErrorText().q().toStdString();
+    RoutingTableRow row;
+    ASSERT_TRUE(theirs.GetRoutingTableRecord(route, &row)) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteRoutedNumber(row)) << theirs.GetLastErrorText().q().toStdString();
     EXPECT_TRUE(applyDescription(QStringLiteral("only the description"), &changes)) << Boxes().toStdString();
     EXPECT_TRUE(boxes.empty()) << Boxes().toStdString();
     EXPECT_EQ(texts(changes), "port_bundles.Description") << values(changes);
     ASSERT_EQ(records->List().GetItemCount(), 1) << "the list shows the records as stored now";
 
     // The other record is deleted too, after this sheet changed its description.
-    ASSERT_TRUE(theirs.DeleteRoutedNumber(second.RoutedNumbersEntryID, bundle)) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.GetRoutingTableRecord(second.RoutedNumbersEntryID, &row)) << theirs.GetLastErrorText().q().toStdString();
+    ASSERT_TRUE(theirs.DeleteRoutedNumber(row)) << theirs.GetLastErrorText().q().toStdString();
     records->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     onSheet = [&](CPropertySheet& sheet) {
         if (QWidget* w = ControlNamed(sheet, "IDC_ROUTING_DESCRIPTION")) Type(w, QStringLiteral("mine"));
