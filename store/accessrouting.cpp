@@ -80,18 +80,6 @@ std::vector<SliceKey> SliceKeys(const CMTimeSliceEntryCollection& slices)
     return keys;
 }
 
-std::vector<SliceKey> SliceKeys(const std::vector<QVariantList>& rows)
-{
-    std::vector<SliceKey> keys;
-    keys.reserve(rows.size());
-    for (const QVariantList& r : rows)
-        keys.push_back(KeyOf(r.value(CMTimeSliceEntry::DayOfWeek).toInt(), r.value(CMTimeSliceEntry::StartMinOfDay).toInt(),
-                             r.value(CMTimeSliceEntry::EndMinOfDay).toInt()));
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-// A slice as CMAdminFacade::ReadTimeSlices hands it over (its key is not read).
 TimeSliceRecord SliceOf(const QSqlQuery& row)
 {
     return TimeSliceRecord{0, row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt()};
@@ -290,18 +278,14 @@ bool CAccessCDS::RemoveRoutedNumberAsRead(CMRoutedNumberEntryCollection& numbers
     if ((!listed && asRead.size() != static_cast<qsizetype>(def.fields.size())) || !slicesAsRead)
         throw CMException(QStringLiteral("InvalidOperationException"),
                           QStringLiteral("The routing record is removed only as it was read; read it again."));
-    // Locked before they are compared: a slice changed, removed or added by another console after
-    // the compare would go unseen with the record.
-    std::vector<QVariantList> slices;
-    if (!CMZSqlMapper::LockWithChildren(m_libManager.Session(), def, routedNumberId, CMRoutedNumberEntry::TimeSlices, &slices))
-        return false;
     CMRoutedNumberEntry entry = numbers.GetObjectByPrimaryKey(routedNumberId);
     if (entry.IsNull())
         return false;
-    if (SliceKeys(slices) != SliceKeys(*slicesAsRead))
-        RefuseChangedList(def, entry.Values(), QStringLiteral("TimeSlices"));
-    // The row is compared with the read in its deletion.
+    // The row is compared with the read in its deletion; its slices are read again under its lock,
+    // each removed only as read there, and compared as a whole with what the administrator saw.
     HoldAsListed(entry, listed, asRead);
+    if (SliceKeys(entry.get_TimeSliceEntryCollection()) != SliceKeys(*slicesAsRead))
+        RefuseChangedList(def, entry.Values(), QStringLiteral("TimeSlices"));
     numbers.Remove(entry);
     return true;
 }

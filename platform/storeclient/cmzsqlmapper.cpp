@@ -836,36 +836,6 @@ void CMZSqlMapper::DeleteAsRead(const std::shared_ptr<CMSession>& session, const
         RefuseNotRemoved(session, r);
 }
 
-bool CMZSqlMapper::LockWithChildren(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariant& key,
-                                    int childIndex, std::vector<QVariantList>* children)
-{
-    // A lock outside a transaction would end with its statement.
-    if (session->TransactionDepth() == 0)
-        throw CMException(QStringLiteral("InvalidOperationException"), QStringLiteral("Rows are locked inside a transaction scope."));
-    const CMZChildDef& link = def.children.at(static_cast<size_t>(childIndex));
-    const CMZTableDef& child = link.table();
-    // The parent first: its lock keeps out a child added under it (the key's reference asks for it).
-    if (StoredRow(session, def, {key}, def.primaryKey, true).isEmpty())
-        return false;
-    QStringList cols;
-    for (const CMZFieldDef& f : child.fields)
-        cols << SelectColumn(*session, f);
-    const QString lock = session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-    QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                    .arg(cols.join(QStringLiteral(", ")), Quote(child.table),
-                                         Quote(child.fields[static_cast<size_t>(link.parentField)].name), lock),
-                                {key});
-    children->clear();
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < static_cast<int>(child.fields.size()); ++i)
-            row << q.value(i);
-        children->push_back(std::move(row));
-    }
-    q.finish();
-    return true;
-}
-
 int CMZSqlMapper::DeleteChildrenThroughOwner(CMSession& session, const CMZTableDef& child, const QVariant& parentKey)
 {
     const CMZOwnerDelete* d = CMZTableCatalog::OwnerDeleteOf(child.table);

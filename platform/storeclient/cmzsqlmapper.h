@@ -65,13 +65,6 @@ public:
     // changed one since; "no longer in the store" when it is gone. Inside the caller's transaction.
     static void DeleteAsRead(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariant& key,
                              const std::vector<int>& fields, const QVariantList& read);
-    // Locks the row of a one-field key and the rows of its child table (`childIndex`) until the
-    // caller's transaction ends, so that no other connection changes, removes or adds one of them
-    // meanwhile (PostgreSQL: FOR UPDATE, which the rows' write right allows; SQLite's write lock
-    // holds them already), and answers the child rows as stored then, each its fields in order.
-    // False when the row is gone. For a removal that compares the rows with its read first.
-    static bool LockWithChildren(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariant& key,
-                                 int childIndex, std::vector<QVariantList>* children);
     // A row written or removed that is no longer stored, in the console's words (never the
     // entry class's name): "The <kind> is no longer in the store; another administrator may have
     // deleted it." Every kind says it so; GoneText words it for a subject of its own ("The

@@ -1199,7 +1199,7 @@ TEST_P(ChangeLogTest, WhatOtherWritersStoredReadsAsItIs)
     const int site = store.AddConnectedSite(QStringLiteral("\n  \n"), false, 1);
     Raw(QStringLiteral("DELETE FROM \"change_log\""));
     for (int user : {blanks, breaks})
-        ASSERT_EQ(access.DeleteUser(user), 0) << access.GetLastErrorText().q().toStdString();
+        ASSERT_EQ(access.DeleteUser(user, RecordReads::User(access, user)), 0) << access.GetLastErrorText().q().toStdString();
     ASSERT_TRUE(access.DeleteConnectedSite(site)) << access.GetLastErrorText().q().toStdString();
     const QString right = CChangeLogWords::RightName(0);
     ASSERT_FALSE(right.isEmpty());
