@@ -1817,8 +1817,9 @@ void Version29(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 // twice without a key takes its key once no other row holds its number or range: it can be
 // renamed or removed, and no new row joins it, since the check looks the number (range) up by
 // itself, not by the key. The lock is per number (range), so only writers of the same one wait
-// for each other; a renaming holds the number it leaves too, so that a writer of that number
-// waits to see it free. Keys of the rows written meanwhile are computed again.
+// for each other (or, by chance, of two that share a lock: NumberLockBuckets); a renaming holds the
+// number it leaves too, so that a writer of that number waits to see it free. Keys written past
+// the rule before are computed again.
 QString NumberRangeKey(const QString& row)
 {
     QStringList parts{QStringLiteral(R"(%1."PortID")").arg(row), QStringLiteral(R"(%1."NumberType")").arg(row)};
@@ -1826,6 +1827,10 @@ QString NumberRangeKey(const QString& row)
         parts << QStringLiteral(R"(COALESCE(%1."%2", ''))").arg(row, QLatin1String(c));
     return QStringLiteral("encode(sha256(convert_to(json_build_array(%1)::text, 'UTF8')), 'hex')").arg(parts.join(QStringLiteral(", ")));
 }
+
+// The numbers (ranges) share this many locks by their hash: a transaction that writes many holds no
+// more of the server's locks than that, and two others meet by chance in one of them.
+constexpr int NumberLockBuckets = 1024;
 
 // The body of a key's trigger function: `this_key` and `that_key` (text) computed from NEW and OLD, `other`
 // (a condition) holds while another row has the same number or range, `refuse` raises.
@@ -1838,7 +1843,7 @@ QString ComputedKeyBody(int lockClass, const QString& column, const QString& key
                 that_key := %4;
                 IF this_key = that_key THEN
                     IF OLD."%2" IS NULL THEN
-                        PERFORM pg_advisory_xact_lock(%1, hashtext(this_key));
+                        PERFORM pg_advisory_xact_lock(%1, hashtext(this_key) & %7);
                         IF %5 THEN
                             this_key := NULL;
                         END IF;
@@ -1846,16 +1851,16 @@ QString ComputedKeyBody(int lockClass, const QString& column, const QString& key
                     NEW."%2" := this_key;
                     RETURN NEW;
                 END IF;
-                FOR held IN SELECT DISTINCT hashtext(k) FROM unnest(ARRAY[this_key, that_key]) k ORDER BY 1 LOOP
+                FOR held IN SELECT DISTINCT hashtext(k) & %7 FROM unnest(ARRAY[this_key, that_key]) k ORDER BY 1 LOOP
                     PERFORM pg_advisory_xact_lock(%1, held);
                 END LOOP;
             ELSE
-                PERFORM pg_advisory_xact_lock(%1, hashtext(this_key));
+                PERFORM pg_advisory_xact_lock(%1, hashtext(this_key) & %7);
             END IF;
             %6
             NEW."%2" := this_key;
             RETURN NEW;)")
-        .arg(QString::number(lockClass), column, key, was, other, refuse);
+        .arg(QString::number(lockClass), column, key, was, other, refuse, QString::number(NumberLockBuckets - 1));
 }
 
 void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
@@ -1877,7 +1882,7 @@ void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     const QString takenNumber = QStringLiteral(R"(SELECT o."InternalNumberID", o."UserID", o."GroupID", u."Name" AS "UserName", g."Name" AS "GroupName" INTO taken
               FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
              WHERE UPPER(o."Number") = this_key AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID"
-             ORDER BY o."InternalNumberID" LIMIT 1;
+             ORDER BY o."InternalNumberID" + 0 LIMIT 1;
             IF FOUND THEN%1END IF;)")
                                     .arg(InternalNumberRefusal());
     Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
