@@ -1868,12 +1868,14 @@ void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     if (dialect != CMStoreSchema::PostgreSQL)
         return;
     const QString path = FixedSearchPath(db);
+    // Sent as one: a step of few statements, as cheap to cut and run again as the others.
+    QStringList statements;
     // Keys written past the rule before are made again: the first row of a number (range) has it.
-    Run(db, QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = NULL WHERE "InternalNumber" IS NOT NULL)"));
-    Run(db, QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = UPPER("Number") WHERE "InternalNumberID" IN
+    statements.append(QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = NULL WHERE "InternalNumber" IS NOT NULL)"));
+    statements.append(QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = UPPER("Number") WHERE "InternalNumberID" IN
                               (SELECT MIN("InternalNumberID") FROM "internal_numbers" GROUP BY UPPER("Number")))"));
-    Run(db, QStringLiteral(R"(UPDATE "port_number_ranges" SET "NumberRange" = NULL WHERE "NumberRange" IS NOT NULL)"));
-    Run(db, QStringLiteral(R"(UPDATE "port_number_ranges" p SET "NumberRange" = %1 WHERE "PortNumberRangeID" IN
+    statements.append(QStringLiteral(R"(UPDATE "port_number_ranges" SET "NumberRange" = NULL WHERE "NumberRange" IS NOT NULL)"));
+    statements.append(QStringLiteral(R"(UPDATE "port_number_ranges" p SET "NumberRange" = %1 WHERE "PortNumberRangeID" IN
                               (SELECT MIN("PortNumberRangeID") FROM "port_number_ranges" r GROUP BY %2))")
                 .arg(NumberRangeKey(QStringLiteral("p")), NumberRangeKey(QStringLiteral("r"))));
 
@@ -1885,7 +1887,7 @@ void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
              ORDER BY o."InternalNumberID" + 0 LIMIT 1;
             IF FOUND THEN%1END IF;)")
                                     .arg(InternalNumberRefusal());
-    Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+    statements.append(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
         DECLARE
             taken record;
             owner text;
@@ -1903,7 +1905,7 @@ void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
         same << QStringLiteral(R"(COALESCE(o."%1", '') = COALESCE(NEW."%1", ''))").arg(QLatin1String(c));
     const QString otherRange = QStringLiteral(R"(EXISTS (SELECT 1 FROM "port_number_ranges" o WHERE o."PortNumberRangeID" IS DISTINCT FROM NEW."PortNumberRangeID" AND %1))")
                                    .arg(same.join(QStringLiteral(" AND ")));
-    Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+    statements.append(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
         DECLARE
             this_key text;
             that_key text;
@@ -1914,8 +1916,9 @@ void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
                                            NumberRangeKey(QStringLiteral("OLD")), otherRange,
                                            QStringLiteral("IF %1 THEN RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%2'; END IF;")
                                                .arg(otherRange, QLatin1String(NumberRangeTakenText)))));
-    Run(db, QStringLiteral(R"(CREATE OR REPLACE TRIGGER "internal_numbers_one_number" BEFORE INSERT OR UPDATE ON "internal_numbers"
+    statements.append(QStringLiteral(R"(CREATE OR REPLACE TRIGGER "internal_numbers_one_number" BEFORE INSERT OR UPDATE ON "internal_numbers"
                               FOR EACH ROW EXECUTE FUNCTION quadrel_internal_numbers_one_number())"));
+    Run(db, statements.join(QStringLiteral(";\n")));
 }
 
 // Columns that hold a store-assigned key without a foreign key: a row's key in the parent's
