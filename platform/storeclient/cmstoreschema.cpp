@@ -2448,8 +2448,11 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
                     throw CMUserDbException(CMErrSchema, QStringLiteral("The store's records do not fit together after the upgrade to "
                                                                         "version %1; the store was left unchanged.").arg(m.version));
             }
-            Run(db, QStringLiteral("DELETE FROM \"store_schema\""));
-            Run(db, QStringLiteral("INSERT INTO \"store_schema\" (\"version\") VALUES (%1)").arg(m.version));
+            // One statement: every statement of a step is a point where it can be cut off.
+            if (version == 0)
+                Run(db, QStringLiteral("INSERT INTO \"store_schema\" (\"version\") VALUES (%1)").arg(m.version));
+            else
+                Run(db, QStringLiteral("UPDATE \"store_schema\" SET \"version\" = %1").arg(m.version));
             Run(db, QStringLiteral("COMMIT"));
             if (keysOff)
                 Run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
