@@ -476,7 +476,7 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
         Fail(QStringLiteral("The database of %1 is not a store of this program.").arg(name));
     result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
     result.version = CMStoreSchema::Version(db);
-    // On a shared store the set-up names them, under the upgrade's lock.
+    // A file store's duplicates are named here, a shared store's by its set-up, under the upgrade's lock.
     if (!adminUrl)
         NameShared(*session, result);
     if (adminUrl) {

@@ -644,7 +644,7 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
         std::vector<CMZInUse::Cleared> cleared;
         ChangeLog entries = RemovalEntries(session, removed, &cleared);
         // A setting the deletion clears elsewhere is changed with that row's right, also where a
-        // record names the row by its key alone (a fax job its owner).
+        // record names the row by its key alone (a fax job's owner).
         const CMZTableDef& def = *removed.front()->def;
         if (def.primaryKey.size() == 1) {
             QVariantList keys;

@@ -183,6 +183,25 @@ TEST_P(NumberKeysTest, OnlyWritersOfTheSameNumberWaitForEachOther)
     }
 }
 
+// The lock that holds up another console's check of a trunk group's routing records is taken only
+// with the routing change right: one who may only view the records holds nobody up.
+TEST_P(NumberKeysTest, OnlyTheRoutingChangeRightTakesTheRoutingLock)
+{
+    for (const auto& [rights, held] : {std::pair{std::vector<int>{11}, 0}, std::pair{std::vector<int>{11, 12}, 1}}) {
+        const QString login = AdminWith(rights);
+        ASSERT_EQ(Run(login, QStringLiteral("SELECT 1")).row.size(), 1);
+        QSqlDatabase db = Open(login);
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT quadrel_lock_routing_records(40)"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND classid = %1")
+                               .arg(CMStoreSecurity::RoutingRecordsLockClass)) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), held) << login.toStdString();
+        q.finish();
+        db.rollback();
+    }
+}
+
 // A range's key fits every range its parts allow: parts of 3 995 characters together.
 TEST_P(NumberKeysTest, ARangeAsLongAsItsPartsAllowIsStored)
 {
