@@ -524,6 +524,9 @@ void CAccessCDS::RefuseEqualRoutedNumbers(int portBundleId, const std::vector<st
     if (written.empty())
         return;
     EnsurePortBundleEnum();
+    // Another console's check of the group's records waits from here to this transaction's end, and
+    // this one reads what a check before it let through.
+    m_portBundleEnum.LockRoutedNumbers(portBundleId);
     const CMRoutedNumberPrimaryCollection numbers = m_portBundleEnum.GetRoutedNumbers(portBundleId);
     std::vector<RoutingRecord> stored(static_cast<size_t>(numbers.get_Count()));
     for (int i = 0; i < numbers.get_Count(); ++i) {

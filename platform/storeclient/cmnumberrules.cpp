@@ -129,4 +129,39 @@ QStringList CMNumberRules::SharedNumbers(CMSession& session, int limit)
     return lines;
 }
 
+QStringList CMNumberRules::SharedRanges(CMSession& session, int limit)
+{
+    QStringList parts;
+    for (const char* c : {"CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd", "Realm"})
+        parts << QStringLiteral(R"(COALESCE(r."%1", ''))").arg(QLatin1String(c));
+    const QString range = parts.join(QStringLiteral(", "));
+    QSqlQuery q = session.Exec(QStringLiteral(R"(SELECT p."Name", r."NumberType", %1, COUNT(*) FROM "port_number_ranges" r
+        JOIN "ports" p ON p."PortID" = r."PortID" GROUP BY r."PortID", p."Name", r."NumberType", %1 HAVING COUNT(*) > 1
+        ORDER BY p."Name", r."PortID", %1)")
+                                   .arg(range));
+    QStringList lines;
+    int more = 0;
+    while (q.next()) {
+        if (lines.size() >= limit) {
+            ++more;
+            continue;
+        }
+        // As the trunk's page shows a range: a SIP range by its address, a telephone range by its numbers.
+        const auto part = [&q](int i) { return q.value(2 + i).toString(); };
+        QString text;
+        if (q.value(1).toInt() == 1) {
+            text = QStringLiteral("sip:") + part(2) + part(5);
+        } else {
+            text = QStringLiteral("+") + part(0) + part(1) + part(2);
+            text += part(3) == part(4) ? part(3) : QStringLiteral(" (%1 - %2)").arg(part(3), part(4));
+        }
+        lines << QStringLiteral("The trunk \"%1\" carries the number range %2 %3 times. Remove all but one of them.")
+                     .arg(q.value(0).toString(), text)
+                     .arg(q.value(8).toLongLong());
+    }
+    if (more > 0)
+        lines << QStringLiteral("%1 more number ranges are carried more than once by their trunk.").arg(more);
+    return lines;
+}
+
 } // namespace ZConfigStore

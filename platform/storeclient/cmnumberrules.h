@@ -29,6 +29,8 @@ public:
     // The numbers more than one row holds (a store of an earlier version), each as a sentence, at
     // most `limit` of them and one sentence for the rest.
     static QStringList SharedNumbers(CMSession& session, int limit = 20);
+    // The number ranges a trunk carries more than once (a store of an earlier version), the same way.
+    static QStringList SharedRanges(CMSession& session, int limit = 20);
 };
 
 } // namespace ZConfigStore

@@ -1,6 +1,8 @@
 #include "platform/storeclient/cmportbundleenum.h"
 #include "platform/storeclient/cmvaluelistquery.h"
 #include "platform/storeclient/cmzsqlmapper.h"
+#include "platform/storeclient/cmstoresecurity.h"
+#include "platform/storeclient/cmsession.h"
 
 namespace ZConfigStore::ZPortBundle {
 namespace {
@@ -25,6 +27,12 @@ CMRoutedNumberPrimaryCollection CMPortBundleEnum::GetRoutedNumbers(int portBundl
     Require();
     return CMRoutedNumberPrimaryCollection(CMZSqlMapper::Select(
         Data()->session.lock(), CMRoutedNumberEntry::Definition(), QStringLiteral("\"PortBundleID\" = ?"), {portBundleId}));
+}
+
+void CMPortBundleEnum::LockRoutedNumbers(int portBundleId) const
+{
+    Require();
+    CMStoreSecurity::LockRoutingRecords(*Data()->session.lock(), portBundleId);
 }
 
 } // namespace ZConfigStore::ZPortBundle

@@ -24,6 +24,9 @@ public:
     // The routed numbers of one trunk group in key order, their slices read with them in one query
     // (the enumerator's own collection is left as it is).
     CMRoutedNumberPrimaryCollection GetRoutedNumbers(int portBundleId) const;
+    // Within a write's transaction, before its check of the group's routing records: another
+    // console's check waits here for this transaction's end (CMStoreSecurity::LockRoutingRecords).
+    void LockRoutedNumbers(int portBundleId) const;
     // The provider profiles of one trunk-group kind, and every number profile, in key order.
     CMProviderProfilePrimaryCollection GetProviderProfileByPortBundleType(int portBundleType) const;
     CMNumberProfilePrimaryCollection GetAllNumberFormatProfiles() const;

@@ -1665,7 +1665,8 @@ const char* const NumberRangeColumns[] = {"CountryCode", "AreaCode", "HeadNumber
 // the writer's own read rules (session_user is the writer) before it names a user or a group, and
 // says no more than "another user or group" where the writer may not even read the number's row.
 // A store without the rules (before its set-up) is read by everyone.
-void CreateInternalNumberFunction(QSqlDatabase& db)
+// The refusal of the row found in `taken` (its number's owner), said as far as the writer may read it.
+QString InternalNumberRefusal()
 {
     QHash<QString, QString> readers;
     for (const CMZTableRule& r : CMZTableCatalog::Rules())
@@ -1674,6 +1675,34 @@ void CreateInternalNumberFunction(QSqlDatabase& db)
         return QStringLiteral(R"(EXISTS (SELECT 1 FROM "%1" WHERE "%2" = %3 AND (%4)))")
             .arg(QLatin1String(table), QLatin1String(key), value, readers.value(QLatin1String(table), QStringLiteral("false")));
     };
+    return QStringLiteral(R"(
+                everyone := to_regprocedure('quadrel_has_role(integer)') IS NULL;
+                IF NOT everyone THEN
+                    everyone := quadrel_acts_as_owner();
+                END IF;
+                IF everyone THEN
+                    owner := CASE WHEN taken."GroupID" IS NOT NULL THEN format('the group "%s"', taken."GroupName")
+                                  WHEN taken."UserID" IS NOT NULL THEN format('the user "%s"', taken."UserName")
+                                  ELSE 'a number mapping without a user' END;
+                ELSIF NOT %1 THEN
+                    owner := 'another user or group';
+                ELSIF taken."GroupID" IS NOT NULL THEN
+                    owner := CASE WHEN %2 THEN format('the group "%s"', taken."GroupName") ELSE 'another group' END;
+                ELSIF taken."UserID" IS NOT NULL THEN
+                    owner := CASE WHEN %3 THEN format('the user "%s"', taken."UserName") ELSE 'another user' END;
+                ELSE
+                    owner := 'a number mapping without a user';
+                END IF;
+                RAISE EXCEPTION USING ERRCODE = 'unique_violation',
+                    MESSAGE = format('The internal number %s already belongs to %s.', NEW."Number", owner);
+            )")
+        .arg(readable("internal_numbers", "InternalNumberID", QStringLiteral(R"(taken."InternalNumberID")")),
+             readable("groups", "GroupID", QStringLiteral(R"(taken."GroupID")")),
+             readable("users", "UserID", QStringLiteral(R"(taken."UserID")")));
+}
+
+void CreateInternalNumberFunction(QSqlDatabase& db)
+{
     Run(db, QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
         DECLARE
             taken record;
@@ -1689,35 +1718,12 @@ void CreateInternalNumberFunction(QSqlDatabase& db)
             SELECT o."InternalNumberID", o."UserID", o."GroupID", u."Name" AS "UserName", g."Name" AS "GroupName" INTO taken
               FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
              WHERE o."InternalNumber" = %4 AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID";
-            IF FOUND THEN
-                everyone := to_regprocedure('quadrel_has_role(integer)') IS NULL;
-                IF NOT everyone THEN
-                    everyone := quadrel_acts_as_owner();
-                END IF;
-                IF everyone THEN
-                    owner := CASE WHEN taken."GroupID" IS NOT NULL THEN format('the group "%s"', taken."GroupName")
-                                  WHEN taken."UserID" IS NOT NULL THEN format('the user "%s"', taken."UserName")
-                                  ELSE 'a number mapping without a user' END;
-                ELSIF NOT %5 THEN
-                    owner := 'another user or group';
-                ELSIF taken."GroupID" IS NOT NULL THEN
-                    owner := CASE WHEN %6 THEN format('the group "%s"', taken."GroupName") ELSE 'another group' END;
-                ELSIF taken."UserID" IS NOT NULL THEN
-                    owner := CASE WHEN %7 THEN format('the user "%s"', taken."UserName") ELSE 'another user' END;
-                ELSE
-                    owner := 'a number mapping without a user';
-                END IF;
-                RAISE EXCEPTION USING ERRCODE = 'unique_violation',
-                    MESSAGE = format('The internal number %s already belongs to %s.', NEW."Number", owner);
-            END IF;
+            IF FOUND THEN%5END IF;
             NEW."InternalNumber" := %4;
             RETURN NEW;
         END $$)")
                 .arg(FixedSearchPath(db), QLatin1String(InternalNumberChanged),
-                     QString::number(InternalNumberLockClass), QStringLiteral(R"(UPPER(NEW."Number"))"),
-                     readable("internal_numbers", "InternalNumberID", QStringLiteral(R"(taken."InternalNumberID")")),
-                     readable("groups", "GroupID", QStringLiteral(R"(taken."GroupID")")),
-                     readable("users", "UserID", QStringLiteral(R"(taken."UserID")"))));
+                     QString::number(InternalNumberLockClass), QStringLiteral(R"(UPPER(NEW."Number"))"), InternalNumberRefusal()));
 }
 
 void Version28(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
@@ -1802,6 +1808,117 @@ void Version29(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
 {
     if (dialect == CMStoreSchema::PostgreSQL)
         CreateInternalNumberFunction(db);
+}
+
+// The store's keys of internal numbers and trunk number ranges are its own: computed on every insert
+// and every update of any column, whatever a statement writes there (no administrator may write
+// them either, CMStoreSchema::ComputedColumns). A number's key is its folded number; a range's is
+// a digest of its parts, which fits every range the parts allow. The row an earlier store holds
+// twice without a key takes its key once no other row holds its number or range: it can be
+// renamed or removed, and no new row joins it, since the check looks the number (range) up by
+// itself, not by the key. The lock is per number (range), so only writers of the same one wait
+// for each other (or, by chance, of two that share a lock: NumberLockBuckets); a renaming holds the
+// number it leaves too, so that a writer of that number waits to see it free. Keys written past
+// the rule before are computed again.
+QString NumberRangeKey(const QString& row)
+{
+    QStringList parts{QStringLiteral(R"(%1."PortID")").arg(row), QStringLiteral(R"(%1."NumberType")").arg(row)};
+    for (const char* c : NumberRangeColumns)
+        parts << QStringLiteral(R"(COALESCE(%1."%2", ''))").arg(row, QLatin1String(c));
+    return QStringLiteral("encode(sha256(convert_to(json_build_array(%1)::text, 'UTF8')), 'hex')").arg(parts.join(QStringLiteral(", ")));
+}
+
+// The numbers (ranges) share this many locks by their hash: a transaction that writes many holds no
+// more of the server's locks than that, and two others meet by chance in one of them.
+constexpr int NumberLockBuckets = 1024;
+
+// The body of a key's trigger function: `this_key` and `that_key` (text) computed from NEW and OLD, `other`
+// (a condition) holds while another row has the same number or range, `refuse` raises.
+QString ComputedKeyBody(int lockClass, const QString& column, const QString& key, const QString& was, const QString& other,
+                        const QString& refuse)
+{
+    return QStringLiteral(R"(
+            this_key := %3;
+            IF TG_OP = 'UPDATE' THEN
+                that_key := %4;
+                IF this_key = that_key THEN
+                    IF OLD."%2" IS NULL THEN
+                        PERFORM pg_advisory_xact_lock(%1, hashtext(this_key) & %7);
+                        IF %5 THEN
+                            this_key := NULL;
+                        END IF;
+                    END IF;
+                    NEW."%2" := this_key;
+                    RETURN NEW;
+                END IF;
+                FOR held IN SELECT DISTINCT hashtext(k) & %7 FROM unnest(ARRAY[this_key, that_key]) k ORDER BY 1 LOOP
+                    PERFORM pg_advisory_xact_lock(%1, held);
+                END LOOP;
+            ELSE
+                PERFORM pg_advisory_xact_lock(%1, hashtext(this_key) & %7);
+            END IF;
+            %6
+            NEW."%2" := this_key;
+            RETURN NEW;)")
+        .arg(QString::number(lockClass), column, key, was, other, refuse, QString::number(NumberLockBuckets - 1));
+}
+
+void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
+{
+    if (dialect != CMStoreSchema::PostgreSQL)
+        return;
+    const QString path = FixedSearchPath(db);
+    // Sent as one: a step of few statements, as cheap to cut and run again as the others.
+    QStringList statements;
+    // Keys written past the rule before are made again: the first row of a number (range) has it.
+    statements.append(QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = NULL WHERE "InternalNumber" IS NOT NULL)"));
+    statements.append(QStringLiteral(R"(UPDATE "internal_numbers" SET "InternalNumber" = UPPER("Number") WHERE "InternalNumberID" IN
+                              (SELECT MIN("InternalNumberID") FROM "internal_numbers" GROUP BY UPPER("Number")))"));
+    statements.append(QStringLiteral(R"(UPDATE "port_number_ranges" SET "NumberRange" = NULL WHERE "NumberRange" IS NOT NULL)"));
+    statements.append(QStringLiteral(R"(UPDATE "port_number_ranges" p SET "NumberRange" = %1 WHERE "PortNumberRangeID" IN
+                              (SELECT MIN("PortNumberRangeID") FROM "port_number_ranges" r GROUP BY %2))")
+                .arg(NumberRangeKey(QStringLiteral("p")), NumberRangeKey(QStringLiteral("r"))));
+
+    const QString otherNumber = QStringLiteral(R"(EXISTS (SELECT 1 FROM "internal_numbers" o WHERE UPPER(o."Number") = this_key
+        AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID"))");
+    const QString takenNumber = QStringLiteral(R"(SELECT o."InternalNumberID", o."UserID", o."GroupID", u."Name" AS "UserName", g."Name" AS "GroupName" INTO taken
+              FROM "internal_numbers" o LEFT JOIN "users" u ON u."UserID" = o."UserID" LEFT JOIN "groups" g ON g."GroupID" = o."GroupID"
+             WHERE UPPER(o."Number") = this_key AND o."InternalNumberID" IS DISTINCT FROM NEW."InternalNumberID"
+             ORDER BY o."InternalNumberID" + 0 LIMIT 1;
+            IF FOUND THEN%1END IF;)")
+                                    .arg(InternalNumberRefusal());
+    statements.append(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_internal_numbers_one_number() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            taken record;
+            owner text;
+            everyone boolean;
+            this_key text;
+            that_key text;
+            held integer;
+        BEGIN%2
+        END $$)")
+                .arg(path, ComputedKeyBody(InternalNumberLockClass, QStringLiteral("InternalNumber"), QStringLiteral(R"(UPPER(NEW."Number"))"),
+                                           QStringLiteral(R"(UPPER(OLD."Number"))"), otherNumber, takenNumber)));
+
+    QStringList same{QStringLiteral(R"(o."PortID" = NEW."PortID")"), QStringLiteral(R"(o."NumberType" = NEW."NumberType")")};
+    for (const char* c : NumberRangeColumns)
+        same << QStringLiteral(R"(COALESCE(o."%1", '') = COALESCE(NEW."%1", ''))").arg(QLatin1String(c));
+    const QString otherRange = QStringLiteral(R"(EXISTS (SELECT 1 FROM "port_number_ranges" o WHERE o."PortNumberRangeID" IS DISTINCT FROM NEW."PortNumberRangeID" AND %1))")
+                                   .arg(same.join(QStringLiteral(" AND ")));
+    statements.append(QStringLiteral(R"(CREATE OR REPLACE FUNCTION quadrel_port_number_ranges_once() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER %1 AS $$
+        DECLARE
+            this_key text;
+            that_key text;
+            held integer;
+        BEGIN%2
+        END $$)")
+                .arg(path, ComputedKeyBody(NumberRangeLockClass, QStringLiteral("NumberRange"), NumberRangeKey(QStringLiteral("NEW")),
+                                           NumberRangeKey(QStringLiteral("OLD")), otherRange,
+                                           QStringLiteral("IF %1 THEN RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = '%2'; END IF;")
+                                               .arg(otherRange, QLatin1String(NumberRangeTakenText)))));
+    statements.append(QStringLiteral(R"(CREATE OR REPLACE TRIGGER "internal_numbers_one_number" BEFORE INSERT OR UPDATE ON "internal_numbers"
+                              FOR EACH ROW EXECUTE FUNCTION quadrel_internal_numbers_one_number())"));
+    Run(db, statements.join(QStringLiteral(";\n")));
 }
 
 // Columns that hold a store-assigned key without a foreign key: a row's key in the parent's
@@ -2015,17 +2132,13 @@ void Version27(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArra
     QHash<QString, QString> keyOf;
     for (const auto& [table, key] : KeyColumns(db, dialect))
         keyOf.insert(table, key);
-    for (const HeldKey& h : HeldKeys) {
-        const QString table = QLatin1String(h.table), column = QLatin1String(h.column), parent = QLatin1String(h.parent);
-        // A user's records only: a request to delete a fax job must keep naming the job it deletes.
-        if ((table != QLatin1String("fax_jobs") && table != QLatin1String("server_requests")) || parent != QLatin1String("users"))
-            continue;
-        const QString key = keyOf.value(parent);
-        Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "%1_%2" ON "%1" ("%2"))").arg(table, column));
+    for (const CMStoreSchema::ClearedKey& h : CMStoreSchema::ClearedKeys()) {
+        const QString key = keyOf.value(h.parent);
+        Run(db, QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "%1_%2" ON "%1" ("%2"))").arg(h.table, h.column));
         Run(db, QStringLiteral(R"(UPDATE "%1" SET "%2" = NULL WHERE %3 AND "%2" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "%4" p WHERE p."%5" = "%1"."%2"))")
-                    .arg(table, column, QLatin1String(h.condition), parent, key));
-        clears[parent] << QStringLiteral(R"(UPDATE "%1" SET "%2" = NULL WHERE %3 AND "%2" = OLD."%4";)")
-                              .arg(table, column, QLatin1String(h.condition), key);
+                    .arg(h.table, h.column, h.condition, h.parent, key));
+        clears[h.parent] << QStringLiteral(R"(UPDATE "%1" SET "%2" = NULL WHERE %3 AND "%2" = OLD."%4";)")
+                                .arg(h.table, h.column, h.condition, key);
     }
     QString path;
     if (pg) {
@@ -2077,6 +2190,7 @@ const Migration Migrations[] = {
     {27, nullptr, Version27},
     {28, nullptr, Version28},
     {29, nullptr, Version29},
+    {30, nullptr, Version30},
 };
 
 QString ForDialect(QString sql, CMStoreSchema::Dialect dialect)
@@ -2206,6 +2320,23 @@ int VersionAfterCut(QSqlDatabase& db)
 
 } // namespace
 
+std::vector<CMStoreSchema::ClearedKey> CMStoreSchema::ClearedKeys()
+{
+    std::vector<ClearedKey> keys;
+    for (const HeldKey& h : HeldKeys) {
+        const QString table = QLatin1String(h.table), parent = QLatin1String(h.parent);
+        // A user's records only: a request to delete a fax job must keep naming the job it deletes.
+        if ((table == QLatin1String("fax_jobs") || table == QLatin1String("server_requests")) && parent == QLatin1String("users"))
+            keys.push_back({table, QLatin1String(h.column), parent, QLatin1String(h.condition)});
+    }
+    return keys;
+}
+
+std::vector<std::pair<QString, QString>> CMStoreSchema::ComputedColumns()
+{
+    return {{QStringLiteral("internal_numbers"), QStringLiteral("InternalNumber")}, {QStringLiteral("port_number_ranges"), QStringLiteral("NumberRange")}};
+}
+
 QString CMStoreSchema::TableInWords(const QString& table)
 {
     static const QHash<QString, QString> named = {
@@ -2317,8 +2448,11 @@ int CMStoreSchema::Upgrade(QSqlDatabase& db, Dialect dialect, const QByteArray& 
                     throw CMUserDbException(CMErrSchema, QStringLiteral("The store's records do not fit together after the upgrade to "
                                                                         "version %1; the store was left unchanged.").arg(m.version));
             }
-            Run(db, QStringLiteral("DELETE FROM \"store_schema\""));
-            Run(db, QStringLiteral("INSERT INTO \"store_schema\" (\"version\") VALUES (%1)").arg(m.version));
+            // One statement: every statement of a step is a point where it can be cut off.
+            if (version == 0)
+                Run(db, QStringLiteral("INSERT INTO \"store_schema\" (\"version\") VALUES (%1)").arg(m.version));
+            else
+                Run(db, QStringLiteral("UPDATE \"store_schema\" SET \"version\" = %1").arg(m.version));
             Run(db, QStringLiteral("COMMIT"));
             if (keysOff)
                 Run(db, QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace ZConfigStore {
 
@@ -38,6 +39,16 @@ public:
     static void SetStatementHook(StatementHook hook);
     // Tells the hook of a statement of the shared store's set-up step, which runs outside Upgrade.
     static void PassToHook(const QString& statement, bool after);
+    // The columns that name a user's row by its key without a foreign key and are cleared when the
+    // user goes (schema version 27): table, column, the parent table, and which rows of the table
+    // name the parent (a condition on the table's own columns).
+    struct ClearedKey {
+        QString table, column, parent, condition;
+    };
+    static std::vector<ClearedKey> ClearedKeys();
+    // The columns (table, column) of a shared store that the store computes itself: no
+    // administrator's role writes them.
+    static std::vector<std::pair<QString, QString>> ComputedColumns();
     // The advisory lock that one upgrader of a shared store holds for each step, so a second waits.
     static constexpr int UpgradeLock = 7004;
 };

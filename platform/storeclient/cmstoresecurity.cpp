@@ -60,6 +60,20 @@ QStringList FirstColumn(CMSession& s, const QString& sql, const QVariantList& bi
     return values;
 }
 
+// The columns of a table an administrator may write: all but those the store computes itself.
+QStringList WritableColumns(CMSession& owner, const QString& quotedTable)
+{
+    QStringList computed;
+    for (const auto& [table, column] : CMStoreSchema::ComputedColumns())
+        if (QuoteIdent(table) == quotedTable)
+            computed << QuoteIdent(column);
+    QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass "
+                                                            "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
+                                      {quotedTable});
+    columns.removeIf([&](const QString& c) { return computed.contains(c); });
+    return columns;
+}
+
 [[noreturn]] void FailSecurity(const QString& message)
 {
     throw CMException(QStringLiteral("InvalidOperationException"), message);
@@ -392,20 +406,19 @@ std::map<QString, QStringList> CascadeChecks(CMSession& s)
         "JOIN pg_attribute ca ON ca.attrelid = con.conrelid AND ca.attnum = k.ck JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk) "
         "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid JOIN pg_class p ON p.oid = con.confrelid "
         "WHERE con.contype = 'f' AND con.confdeltype IN ('c', 'n') AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, 2, con.conname"));
-    while (q.next()) {
-        const QString parent = q.value(0).toString(), child = q.value(1).toString();
-        const bool clears = q.value(2).toBool();
+    // The rows of `child` that name OLD are removed, or (clears) their reference cleared.
+    const auto ask = [&](const QString& parent, const QString& child, bool clears, const QString& naming) {
         const CMZTableRule *p = ruleOf(parent), *c = ruleOf(child);
         if (!c)
-            continue;
+            return;
         const QString& change = clears ? c->update : c->remove;
         if ((!clears && change.isEmpty()) || (p && p->remove == change && p->select == c->select))
-            continue;
+            return;
         QString may = QStringLiteral("false");
         if (!c->select.isEmpty())
             may = change.isEmpty() ? QStringLiteral("(%1)").arg(c->select) : QStringLiteral("(%1) AND (%2)").arg(change, c->select);
         if (may == QLatin1String("(true)"))
-            continue;
+            return;
         const QString text = clears ? QStringLiteral("Removing this row of %1 would also clear a reference to it in rows of %2 that your rights "
                                                      "do not let you read or change.")
                                     : QStringLiteral("Removing this row of %1 would also remove rows of %2 that your rights do not let you "
@@ -413,7 +426,19 @@ std::map<QString, QStringList> CascadeChecks(CMSession& s)
         checks[parent] << QStringLiteral(
                               "IF EXISTS (SELECT 1 FROM %1 WHERE %2 AND NOT COALESCE(%3, false)) THEN RAISE EXCEPTION USING ERRCODE = "
                               "'insufficient_privilege', MESSAGE = %4; END IF; ")
-                              .arg(QuoteIdent(child), q.value(3).toString(), may, QuoteLiteral(text.arg(parent, child)));
+                              .arg(QuoteIdent(child), naming, may, QuoteLiteral(text.arg(parent, child)));
+    };
+    while (q.next())
+        ask(q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(), q.value(3).toString());
+    q.finish();
+    // A user's removal clears the keys of its records that name it without a foreign key (its fax
+    // jobs' owner) as a foreign key's clearing does: asked the same.
+    for (const CMStoreSchema::ClearedKey& k : CMStoreSchema::ClearedKeys()) {
+        const QStringList key = FirstColumn(s, QStringLiteral("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(quote_ident(?)) "
+                                                              "AND a.attidentity <> '' AND NOT a.attisdropped AND to_regclass(quote_ident(?)) IS NOT NULL"),
+                                            {k.parent, k.table});
+        if (key.size() == 1)
+            ask(k.parent, k.table, true, QStringLiteral("%1.%2 = OLD.%3 AND %4").arg(QuoteIdent(k.table), QuoteIdent(k.column), QuoteIdent(key[0]), k.condition));
     }
     return checks;
 }
@@ -458,14 +483,19 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
     const QStringList present = FirstColumn(owner, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                                                   "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"));
     std::map<int, std::vector<std::pair<QString, QString>>> grants;   // right -> (command, table)
+    QStringList computing;   // tables with a column the store computes
     for (const CMZTableRule& rule : rules) {
         if (!present.contains(rule.table))
             continue;
         const QString t = QuoteIdent(rule.table);
         // A table's privilege taken away takes its columns' with it.
         owner.Exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %2").arg(t, group));
-        const QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass "
-                                                                      "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"), {t});
+        const QStringList columns = WritableColumns(owner, t);
+        // A table with a column the store computes is written column by column without it.
+        const bool computes = std::ranges::any_of(CMStoreSchema::ComputedColumns(), [&](const auto& c) { return c.first == rule.table; });
+        if (computes)
+            computing << t;
+        const QString insert = computes ? QStringLiteral("INSERT (%1)").arg(columns.join(QStringLiteral(", "))) : QStringLiteral("INSERT");
         for (int right : RightsIn(rule.update))
             grants[right].emplace_back(QStringLiteral("UPDATE (%1)").arg(columns.join(QStringLiteral(", "))), t);
         QList<int> inserters = RightsIn(rule.insert);
@@ -476,7 +506,7 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
                     inserters << secrets.changeRole;
         for (int right : inserters)
             if (!(rule.table == QLatin1String("stored_files") && right == CMRoleFileStore))
-                grants[right].emplace_back(QStringLiteral("INSERT"), t);
+                grants[right].emplace_back(insert, t);
         if (rule.remove.isEmpty())
             continue;
         if (CMZTableCatalog::LogOnTables().contains(rule.table))
@@ -504,9 +534,14 @@ void GrantWritesByRight(CMSession& owner, const QString& path, const QString& db
             owner.Exec(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(QuoteIdent(role), QuoteIdent(ownerName)));
         }
     });
-    for (const auto& [right, commands] : grants)
+    for (const auto& [right, commands] : grants) {
+        const QString role = QuoteIdent(prefix + QString::number(right));
+        // An earlier set-up gave every column: the table's privilege taken away takes its columns' with it.
+        for (const QString& table : computing)
+            owner.Exec(QStringLiteral("REVOKE INSERT, UPDATE ON %1 FROM %2").arg(table, role));
         for (const auto& [command, table] : commands)
-            owner.Exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(command, table, QuoteIdent(prefix + QString::number(right))));
+            owner.Exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(command, table, role));
+    }
 
     // Members of a right's role: the administrators (roles of the group) whose profile holds it. A
     // right's role is named by the prefix and the right's number alone: "<db>_rights_right4" is
@@ -853,7 +888,14 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
         "CREATE OR REPLACE FUNCTION quadrel_lock_feature_profile(bigint) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
         "SELECT pg_advisory_xact_lock(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
         "WHERE quadrel_has_role(%3) $$").arg(path).arg(CMProfileRules::FeatureProfileLockClass).arg(CMRoleUsersChange));
-    for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(bigint)"}) {
+    // The routing records' lock of a trunk group, for the transaction of a write of them (see
+    // LockRoutingRecords).
+    owner.Exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION quadrel_lock_routing_records(bigint) RETURNS void LANGUAGE sql VOLATILE SECURITY DEFINER %1 AS $$ "
+        "SELECT pg_advisory_xact_lock(%2, CASE WHEN $1 BETWEEN -2147483648 AND 2147483647 THEN $1::integer ELSE hashint8($1) END) "
+        "WHERE quadrel_has_role(%3) $$").arg(path).arg(RoutingRecordsLockClass).arg(CMRoleTrunksChange));
+    for (const char* f : {"quadrel_identity()", "quadrel_admin_id()", "quadrel_has_role(integer)", "quadrel_lock_feature_profile(bigint)",
+                          "quadrel_lock_routing_records(bigint)"}) {
         owner.Exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f)));
         owner.Exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(f), group));
     }
@@ -932,6 +974,12 @@ void CMStoreSecurity::ApplyPolicies(CMSession& owner)
                    .arg(CMStoreSchema::CurrentVersion()));
 }
 
+void CMStoreSecurity::LockRoutingRecords(CMSession& s, qint64 portBundleId)
+{
+    if (s.Dialect() == CMStoreSchema::PostgreSQL)
+        s.Exec(QStringLiteral("SELECT quadrel_lock_routing_records(?)"), {portBundleId}).finish();
+}
+
 void CMStoreSecurity::GrantCommand(CMSession& owner, const QString& command, const QString& table, const QString& group)
 {
     const QString t = QuoteIdent(table);
@@ -941,10 +989,7 @@ void CMStoreSecurity::GrantCommand(CMSession& owner, const QString& command, con
     }
     // Column by column: a table-wide UPDATE would also let a session LOCK the whole table against
     // every other (as DELETE does, where the console deletes rows).
-    const QStringList columns = FirstColumn(owner, QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = ?::regclass "
-                                                                  "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
-                                            {t});
-    owner.Exec(QStringLiteral("GRANT UPDATE (%1) ON %2 TO %3").arg(columns.join(QStringLiteral(", ")), t, group));
+    owner.Exec(QStringLiteral("GRANT UPDATE (%1) ON %2 TO %3").arg(WritableColumns(owner, t).join(QStringLiteral(", ")), t, group));
 }
 
 void CMStoreSecurity::GrantAdministrator(CMSession& owner, const QString& identity, const QString& password)

@@ -17,6 +17,12 @@ class CMStoreSecurity {
 public:
     // An administrator's transaction left idle this long ends with its session.
     static constexpr int IdleTransactionTimeoutMs = 60000;
+    // A trunk group's routing records are checked for an equal one by one transaction at a time on
+    // a shared store, after its write, so that the later check sees what the earlier wrote: the lock of
+    // the group, taken through the owner's function by whoever holds the routing change right and
+    // held to the end of the transaction. Nothing on SQLite, which writes one transaction at a time.
+    static constexpr int RoutingRecordsLockClass = 0x514B;
+    static void LockRoutingRecords(CMSession& s, qint64 portBundleId);
 
     static QString OwnerRole(const QString& database);
     static QString GroupRole(const QString& database);

@@ -257,6 +257,13 @@ void CheckNotForeign(QSqlDatabase& db, const QString& name)
         Fail(QStringLiteral("The database for %1 already holds tables of something else; give an empty one.").arg(name));
 }
 
+// Numbers and number ranges an earlier store let two owners hold (or a trunk twice) stay; the
+// administrator learns which.
+void NameShared(CMSession& s, CMStoreSetup::Result& result)
+{
+    result.notes << CMNumberRules::SharedNumbers(s) << CMNumberRules::SharedRanges(s);
+}
+
 // Brings a PostgreSQL store under the shared rules in one transaction: roles, ownership, check
 // function, policies and a database role for each administrator. On the database administrator's
 // session, which goes on as the owner.
@@ -267,6 +274,9 @@ void SecurePostgres(CMSession& admin, CMStoreSetup::Result& result, const std::f
         // A second upgrader waits here for the first: the set-up changes the database's and the roles'
         // catalogue rows, which two transactions may not change at once.
         admin.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(CMStoreSchema::UpgradeLock));
+        // Read under the lock too: read before it, the tables it reads could be held by the first
+        // upgrader's set-up, which in turn waits for a table the read holds.
+        NameShared(admin, result);
         CMStoreSecurity::BecomeOwner(admin);
         CMStoreSecurity::ApplyPolicies(admin);
         QSqlQuery q = admin.Exec(QStringLiteral("SELECT \"WindowsIdentitiy\" FROM \"admin_users\" ORDER BY \"AdminUserID\""));
@@ -376,7 +386,7 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
             result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
             result.version = CMStoreSchema::Version(db);
         }
-        result.notes << CMNumberRules::SharedNumbers(*session);
+        NameShared(*session, result);
         {
             CMTransactionScope scope(session);
             PrepareKeyFile(*session, name, result);
@@ -393,7 +403,6 @@ CMStoreSetup::Result CMStoreSetup::Create(const QString& name, const std::option
             result.migrations = CMStoreSchema::Upgrade(db, admin->Dialect(), SealingKey(*admin));
             result.version = CMStoreSchema::Version(db);
         }
-        result.notes << CMNumberRules::SharedNumbers(*admin);
         // The creating account becomes the first administrator, with a database role of its name,
         // in the same transaction as the rules.
         const QString me = CMStoreSecurity::IdentityOfRole(where.database, RunningRole(where));
@@ -467,8 +476,9 @@ CMStoreSetup::Result CMStoreSetup::Upgrade(const QString& name, const std::optio
         Fail(QStringLiteral("The database of %1 is not a store of this program.").arg(name));
     result.migrations = CMStoreSchema::Upgrade(db, session->Dialect(), SealingKey(*session));
     result.version = CMStoreSchema::Version(db);
-    // Numbers an earlier store let two owners hold stay; the administrator learns which.
-    result.notes << CMNumberRules::SharedNumbers(*session);
+    // A file store's duplicates are named here, a shared store's by its set-up, under the upgrade's lock.
+    if (!adminUrl)
+        NameShared(*session, result);
     if (adminUrl) {
         // Its own transaction after the schema's: cut off, it keeps nothing and a rerun makes it whole.
         const qint64 markBefore = SetUpMarkId(*session);

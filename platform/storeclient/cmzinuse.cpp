@@ -138,10 +138,10 @@ const std::vector<Link>& LinksOf(CMSession& session, const CMZTableDef& def, CMZ
     return links;
 }
 
-// The rows of `table` whose fields hold one of the keys, read in parts well inside what either
-// database binds at once.
+// The rows of `table` whose fields hold one of the keys (and that meet `also`, when given), read in
+// parts well inside what either database binds at once.
 void ReadReferring(const std::shared_ptr<CMSession>& session, const CMZTableDef& table, const std::vector<int>& fields,
-                   const QVariantList& keys, const std::function<void(const QVariantList&)>& each)
+                   const QVariantList& keys, const std::function<void(const QVariantList&)>& each, const QString& also = {})
 {
     constexpr qsizetype KeysPerRead = 500;
     for (qsizetype start = 0; start < keys.size(); start += KeysPerRead) {
@@ -153,7 +153,9 @@ void ReadReferring(const std::shared_ptr<CMSession>& session, const CMZTableDef&
             where << QStringLiteral("%1 IN (%2)").arg(CMZSqlMapper::Quote(table.fields[static_cast<size_t>(f)].name), marks);
             binds += part;
         }
-        for (const QVariantList& row : CMZChangeLog::ReadRows(session, table, where.join(QStringLiteral(" OR ")), binds))
+        const QString referring = where.join(QStringLiteral(" OR "));
+        for (const QVariantList& row : CMZChangeLog::ReadRows(
+                 session, table, also.isEmpty() ? referring : QStringLiteral("(%1) AND (%2)").arg(also, referring), binds))
             each(row);
     }
 }
@@ -214,6 +216,19 @@ std::vector<CMZInUse::Cleared> CMZInUse::ClearedBy(const std::shared_ptr<CMSessi
 {
     std::vector<Cleared> found;
     Walk(session, def, keys, {}, [&](const Cleared& c) { found.push_back(c); });
+    return found;
+}
+
+std::vector<CMZInUse::Cleared> CMZInUse::KeysClearedBy(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys)
+{
+    std::vector<Cleared> found;
+    for (const CMStoreSchema::ClearedKey& k : CMStoreSchema::ClearedKeys()) {
+        const CMZTableDef* child = CMZTableCatalog::Definition(k.table);
+        if (k.parent != QLatin1String(def.table) || !child || child->FieldIndex(k.column) < 0)
+            continue;
+        const int field = child->FieldIndex(k.column);
+        ReadReferring(session, *child, {field}, keys, [&](const QVariantList& row) { found.push_back({child, field, row}); }, k.condition);
+    }
     return found;
 }
 

@@ -41,6 +41,9 @@ public:
                      const GoneRow& gone, const ClearedRow& cleared);
     // The rows a deletion of these rows clears a reference in, as Walk finds them.
     static std::vector<Cleared> ClearedBy(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys);
+    // The rows that name one of these rows by its key without a foreign key and are cleared with it
+    // (a fax job's owner, CMStoreSchema::ClearedKeys).
+    static std::vector<Cleared> KeysClearedBy(const std::shared_ptr<CMSession>& session, const CMZTableDef& def, const QVariantList& keys);
     // Throws CMZSecurityException when the session may not change one of these rows, naming it.
     static void RefuseUnwritable(const CMSession& session, const std::vector<Cleared>& cleared);
 };

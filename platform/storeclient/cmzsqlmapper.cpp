@@ -731,7 +731,16 @@ void StoreCollection(const std::shared_ptr<CMSession>& session, CMZCollectionDat
             compared.push_back(RequireRemovedAsRead(session, ReadOfRemoved(*e)));
         std::vector<CMZInUse::Cleared> cleared;
         ChangeLog entries = RemovalEntries(session, removed, &cleared);
-        // A setting the deletion clears elsewhere is changed with that row's right.
+        // A setting the deletion clears elsewhere is changed with that row's right, also where a
+        // record names the row by its key alone (a fax job's owner).
+        const CMZTableDef& def = *removed.front()->def;
+        if (def.primaryKey.size() == 1) {
+            QVariantList keys;
+            for (const auto& e : removed)
+                keys << e->Column(def.primaryKey[0]);
+            const std::vector<CMZInUse::Cleared> byKey = CMZInUse::KeysClearedBy(session, def, keys);
+            cleared.insert(cleared.end(), byKey.begin(), byKey.end());
+        }
         CMZInUse::RefuseUnwritable(*session, cleared);
         for (size_t i = 0; i < removed.size(); ++i)
             DeleteRow(session, removed[i], ownerRole, compared[i]);

@@ -8,6 +8,7 @@
 
 #include "directory/groupdata.h"
 #include "platform/storeclient/cmsession.h"
+#include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmzexternaltracesource.h"
 #include "store/accesscds.h"
 #include "store/changelogwords.h"
@@ -17,6 +18,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -1282,6 +1284,85 @@ TEST_P(TwoConsolesTest, ARoutingRecordEqualToOneStoredMeanwhileIsRefusedNamingIt
         if (r.RoutedNumbersEntryID == edited.RoutedNumbersEntryID)
             r.Description = L"kept";
     EXPECT_TRUE(mine.UpdateTrunkGroup(groupId, &sheet)) << mine.GetLastErrorText().q().toStdString();
+}
+
+// Two consoles adding equal routing records at once on a shared store: the later check waits for the
+// earlier console's transaction and sees its record, so only one is stored. The other console is
+// played by a connection of its own that has written its record and holds the group's lock, as a
+// console's check does, while this console adds an equal one.
+TEST_P(TwoConsolesTest, EqualRoutingRecordsAddedAtOnceAreStoredOnce)
+{
+    if (GetParam() == StoreFixture::SQLite)
+        GTEST_SKIP() << "SQLite writes one transaction at a time";
+    const int groupId = AddTrunkGroup(mine, L"ISDN Berlin", TRUNK_KIND_ISDN);
+    RoutingRecord pattern;
+    InitRoutingRecord(&pattern);
+    pattern.NumberFilter = L"777*";
+    ASSERT_TRUE(mine.AddRoutingRecord(&pattern, groupId)) << mine.GetLastErrorText().q().toStdString();
+    store.Scalar(QStringLiteral(R"(UPDATE "routed_numbers" SET "NumberFilter" = '776' WHERE "RoutedNumbersEntryID" = ? RETURNING 1)"),
+                 {pattern.RoutedNumbersEntryID});
+    QStringList columns;
+    for (QSqlQuery q = store.RawSession()->Exec(QStringLiteral("SELECT quote_ident(column_name) FROM information_schema.columns WHERE table_schema = "
+                                                               "current_schema() AND table_name = 'routed_numbers' AND column_name NOT IN "
+                                                               "('RoutedNumbersEntryID', 'NumberFilter') ORDER BY ordinal_position"));
+         q.next();)
+        columns << q.value(0).toString();
+    store.AddStoreAccount(QStringLiteral("router"), QStringLiteral("Router-secret-7"), store.AddProfile(QStringLiteral("Routing"), {11, 12}));
+
+    const QSqlDatabase own = store.RawSession()->Db();
+    const QString host = own.hostName(), database = own.databaseName();
+    const int port = own.port();
+    std::atomic<bool> holds{false};
+    QString theirError;
+    std::thread theirs([&] {
+        const QString name = QStringLiteral("their-console");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(host);
+            db.setPort(port);
+            db.setDatabaseName(database);
+            db.setUserName(ZConfigStore::CMStoreSecurity::RoleOfIdentity(database, QStringLiteral("quadrel:router")));
+            db.setPassword(QStringLiteral("Router-secret-7"));
+            QSqlQuery q(db);
+            const QString cols = columns.join(QStringLiteral(", "));
+            if (!db.open() || !db.transaction()
+                || !q.exec(QStringLiteral(R"(INSERT INTO "routed_numbers" ("NumberFilter", %1) SELECT '777', %1 FROM "routed_numbers" )"
+                                          R"(WHERE "RoutedNumbersEntryID" = %2 RETURNING "RoutedNumbersEntryID")")
+                               .arg(cols)
+                               .arg(pattern.RoutedNumbersEntryID))
+                || !q.next())
+                theirError = db.lastError().text() + q.lastError().text();
+            const QString added = q.value(0).toString();
+            q.finish();
+            if (theirError.isEmpty()
+                && (!q.exec(QStringLiteral(R"(INSERT INTO "time_slices" ("RoutedNumbersEntryID", "DayOfWeek", "StartMinOfDay", "EndMinOfDay") )"
+                                           R"(SELECT %1, "DayOfWeek", "StartMinOfDay", "EndMinOfDay" FROM "time_slices" )"
+                                           R"(WHERE "RoutedNumbersEntryID" = %2)")
+                                .arg(added)
+                                .arg(pattern.RoutedNumbersEntryID))
+                    || !q.exec(QStringLiteral("SELECT quadrel_lock_routing_records(%1)").arg(groupId))))
+                theirError = q.lastError().text();
+            q.finish();
+            holds = true;
+            // Long enough for this console's check to come to the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (theirError.isEmpty() && !db.commit())
+                theirError = db.lastError().text();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!holds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    RoutingRecord equal;
+    InitRoutingRecord(&equal);
+    equal.NumberFilter = L"777*";
+    const bool stored = mine.AddRoutingRecord(&equal, groupId) != FALSE;
+    theirs.join();
+    EXPECT_EQ(theirError.toStdString(), "");
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(mine.GetLastErrorText().q().contains(QStringLiteral("equals a routing record stored meanwhile"))) << mine.GetLastErrorText().q().toStdString();
+    EXPECT_EQ(store.Scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "routed_numbers" WHERE "NumberFilter" = '777')")).toInt(), 1);
 }
 
 // A feature profile's features: each is added or removed only where its sheet changed it, so two

@@ -6,8 +6,10 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
+#include <tuple>
 #include "platform/storeclient/cmstoresecurity.h"
 #include "platform/storeclient/cmuserdbexception.h"
+#include "platform/storeclient/cmzsecurityexception.h"
 
 using namespace ZConfigStore;
 
@@ -194,6 +196,41 @@ TEST_P(KeysUpgradeTest, RecordsOfARemovedRowNameNobody)
     s->Exec(QStringLiteral(R"(DELETE FROM "users" WHERE "UserID" = 700)"));
     EXPECT_EQ(keys(jobs), QStringLiteral("1:- 2:- 3:701"));
     EXPECT_EQ(keys(requests), QStringLiteral("1:- 2:- 3:701 4:702"));
+}
+
+// A user's removal clears its fax jobs' owner only for an administrator who may change fax jobs:
+// one who may not (the demo's Helpdesk profile) is refused in words, and the user and the job's
+// owner stay.
+TEST_P(KeysUpgradeTest, AUsersRemovalClearsItsFaxJobsOwnerOnlyWithTheFaxRight)
+{
+    CreateStore();
+    RawExec(QStringLiteral(R"(INSERT INTO "users" ("UserID", "Name") VALUES (700, 'Stefan'))"));
+    RawExec(QStringLiteral(R"(INSERT INTO "fax_jobs" ("JobID", "OwnerType", "OwnerID", "Status") VALUES (1, 1, 700, 64))"));
+    const auto owner = [&] { return Value(*RawSession(), QStringLiteral(R"(SELECT COALESCE("OwnerID", 0) FROM "fax_jobs" WHERE "JobID" = 1)")); };
+    for (const auto& [login, rights, goes] : {std::tuple{"helpdesk", std::vector<int>{0, 1, 3, 7, 8, 32}, false},
+                                              std::tuple{"faxadmin", std::vector<int>{0, 1, 55, 56}, true}}) {
+        SCOPED_TRACE(login);
+        AddAdministrator(QString::fromUtf8(login), QStringLiteral("pw-") + QString::fromUtf8(login), rights);
+        auto m = Connect(QStringLiteral("pbx1"), QString::fromUtf8(login), QStringLiteral("pw-") + QString::fromUtf8(login));
+        ZUsers::CMUserEnum users = m->GetUserEnum();
+        users.ExecuteFoldedNameFilter(L"Stefan");
+        ASSERT_EQ(users.get_PrimaryCollection().get_Count(), 1);
+        users.get_PrimaryCollection().RemoveAt(0);
+        if (goes) {
+            EXPECT_NO_THROW(users.Update());
+            EXPECT_EQ(owner(), QStringLiteral("0"));
+        } else {
+            try {
+                users.Update();
+                ADD_FAILURE() << "removed";
+            } catch (const CMZSecurityException& e) {
+                // The library's words; on a shared store the store's own, where fax jobs stay unread.
+                EXPECT_TRUE(e.Message().contains(QRegularExpression(QStringLiteral("fax.jobs")))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(owner(), QStringLiteral("700"));
+            EXPECT_EQ(Value(*RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "users" WHERE "UserID" = 700)")), QStringLiteral("1"));
+        }
+    }
 }
 
 // The upgrade from schema 23 cut off before each statement it sends, and after each step's COMMIT:

@@ -1105,6 +1105,8 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemovesOrChanges)
              R"(INSERT INTO "locations" ("LocationID", "Name", "InternalNumberIDForUndeliverableCalls") VALUES (62, 'Nice', 23), (63, 'Oslo', 24))",
              R"(INSERT INTO "access_profiles" ("ProfileID", "Name") VALUES (51, 'Night'))",
              R"(INSERT INTO "port_bundles" ("PortBundleID", "Name", "ProfileID") VALUES (82, 'Carrier B', 51))",
+             R"(INSERT INTO "users" ("UserID", "Name") VALUES (715, 'Faxed'))",
+             R"(INSERT INTO "fax_jobs" ("OwnerType", "OwnerID", "Status") VALUES (1, 715, 64))",
          })
         RawExec(QString::fromUtf8(sql));
     const struct {
@@ -1126,6 +1128,10 @@ TEST_P(RawSqlRightsTest, ACascadeAsksTheRightsOfEveryRowItRemovesOrChanges)
         {"a location's number for undeliverable calls, with its user", R"(DELETE FROM "users" WHERE "UserID" = 721)", {0, 1}, {0, 1, 18, 19},
          "locations"},
         {"a trunk group's rights profile", R"(DELETE FROM "access_profiles" WHERE "ProfileID" = 51)", {13, 14}, {11, 12, 13, 14}, "port_bundles"},
+        // The demo's Helpdesk profile neither reads nor changes fax jobs; the owner's key is cleared
+        // by the store, not by a foreign key, and asked the same.
+        {"a user's fax job, which names its owner by key", R"(DELETE FROM "users" WHERE "UserID" = 715)", {0, 1, 3, 7, 8, 32},
+         {0, 1, 55, 56}, "fax_jobs"},
     };
     for (const auto& c : cases) {
         if (!c.refused.empty()) {

@@ -9,6 +9,7 @@
 #include "platform/storeclient/cmsecretbox.h"
 #include "platform/storeclient/cmstoresecurity.h"
 #include <functional>
+#include <chrono>
 #include <thread>
 
 using namespace ZConfigStore;
@@ -603,6 +604,52 @@ TEST_P(SchemaTest, ASetUpStepCutAtItsCommitSaysWhatTheStoreKept)
         auto after = RawSession();
         EXPECT_EQ(CMStoreSecurity::IsSetUp(*after), c.setUp);
     }
+}
+
+// A second upgrade reads nothing of the store's tables before the first upgrader's lock: while the
+// first holds it, with the users' table taken for its set-up, the second waits for the lock, and the
+// first can then take the internal numbers' table too (had the second read the numbers and their
+// owners first, each would wait for the other).
+TEST_P(SchemaTest, ASecondUpgradeWaitsForTheFirstBeforeItReadsTheStore)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file store's upgrades wait for each other in the file's lock";
+    CreateStore();
+    auto first = RawSession();
+    first->Begin();
+    first->Exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(CMStoreSchema::UpgradeLock)).finish();
+    first->Exec(QStringLiteral(R"(LOCK TABLE "users" IN ACCESS EXCLUSIVE MODE)")).finish();
+    QString failed;
+    std::thread second([&] {
+        try {
+            CMStoreSetup::Upgrade(QStringLiteral("pbx1"), m_adminLocation);
+        } catch (const CMException& e) {
+            failed = e.Message();
+        }
+    });
+    // Until the second waits for a lock of the first.
+    auto watcher = RawSession();
+    bool waits = false;
+    for (int i = 0; i < 200 && !waits; ++i) {
+        QSqlQuery q = watcher->Exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                                   "WHERE NOT l.granted AND a.datname = current_database()"));
+        waits = q.next() && q.value(0).toInt() > 0;
+        if (!waits)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(waits);
+    std::string lockError;
+    try {
+        first->Exec(QStringLiteral("SET LOCAL lock_timeout = '5s'")).finish();
+        first->Exec(QStringLiteral(R"(LOCK TABLE "internal_numbers" IN ACCESS EXCLUSIVE MODE)")).finish();
+        first->Commit();
+    } catch (const CMException& e) {
+        lockError = e.Message().toStdString();
+        first->Rollback();
+    }
+    second.join();
+    EXPECT_EQ(lockError, "");
+    EXPECT_EQ(failed.toStdString(), "");
 }
 
 // Two upgrades of one shared store started at once: the second waits for the first, and both finish.

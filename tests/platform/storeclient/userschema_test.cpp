@@ -480,6 +480,61 @@ TEST_P(UserSchemaTest, AnUpgradeKeepsNumbersOfTwoOwnersAndNamesThem)
     EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('202', 3))")), CMUserDbException);
 }
 
+// A number or a trunk's range an earlier store holds twice: the upgrade names both; each row can be
+// renamed or removed, but once the first has moved away no new row joins the one left, and the one
+// left takes the number as its own.
+TEST_P(UserSchemaTest, AnUpgradedDuplicateIsRenamedOrRemovedButNeverJoined)
+{
+    auto s = OpenVersion(26, QString());
+    const auto exec = [&s](const QString& sql) { s->Exec(sql).finish(); };
+    AddOwners(exec);
+    exec(QStringLiteral(R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID") VALUES (17, '202', 1))"));
+    exec(QStringLiteral(R"(INSERT INTO "port_bundles" ("PortBundleID", "Name") VALUES (40, 'Carrier'))"));
+    exec(QStringLiteral(R"(INSERT INTO "ports" ("PortID", "PortBundleID", "Name") VALUES (41, 40, 'Line 1'))"));
+    exec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortNumberRangeID", "PortID", "NumberType", "CountryCode", "AreaCode",
+                           "HeadNumber", "TailNumberStart", "TailNumberEnd") VALUES (51, 41, 0, '49', '30', '1234', '100', '199'),
+                           (52, 41, 0, '49', '30', '1234', '100', '199'))"));
+    exec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortNumberRangeID", "PortID", "NumberType", "HeadNumber", "Realm") )"
+                        R"(VALUES (53, 41, 1, 'alice', '@example.net'), (54, 41, 1, 'alice', '@example.net'))"));
+    s.reset();
+    const CMStoreSetup::Result r = CMStoreSetup::Create(QStringLiteral("pbx1"), m_location, m_adminLocation);
+    for (const char* note : {"The internal number 202 belongs to more than one owner: the user \"Carl\", the user \"Bob\". Give each its own number.",
+                             "The trunk \"Line 1\" carries the number range +49301234 (100 - 199) 2 times. Remove all but one of them.",
+                             "The trunk \"Line 1\" carries the number range sip:alice@example.net 2 times. Remove all but one of them."})
+        EXPECT_TRUE(r.notes.contains(QString::fromUtf8(note))) << note << "\n" << r.notes.join(u'\n').toStdString();
+
+    const struct {
+        const char* statement;
+        bool refused;
+    } steps[] = {
+        {R"(UPDATE "internal_numbers" SET "Number" = '209' WHERE "InternalNumberID" = 12)", false},
+        {R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('202', 3))", true},
+        {R"(UPDATE "internal_numbers" SET "Number" = '202' WHERE "InternalNumberID" = 15)", true},
+        {R"(UPDATE "internal_numbers" SET "Hide" = 1 WHERE "InternalNumberID" = 17)", false},
+        {R"(UPDATE "internal_numbers" SET "Number" = '202' WHERE "InternalNumberID" = 12)", true},
+        {R"(UPDATE "port_number_ranges" SET "TailNumberEnd" = '198' WHERE "PortNumberRangeID" = 51)", false},
+        {R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd")
+            VALUES (41, 0, '49', '30', '1234', '100', '199'))", true},
+        {R"(UPDATE "port_number_ranges" SET "TailNumberEnd" = '199' WHERE "PortNumberRangeID" = 51)", true},
+        {R"(DELETE FROM "port_number_ranges" WHERE "PortNumberRangeID" = 53)", false},
+        {R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber", "Realm") VALUES (41, 1, 'alice', '@example.net'))", true},
+        {R"(DELETE FROM "internal_numbers" WHERE "InternalNumberID" = 17)", false},
+        {R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('202', 3))", false},
+    };
+    for (const auto& step : steps) {
+        bool refused = false;
+        try {
+            RawExec(QString::fromUtf8(step.statement));
+        } catch (const CMUserDbException& e) {
+            refused = true;
+            EXPECT_EQ(e.get_ErrorCode(), CMErrDuplicateKey) << step.statement;
+        }
+        EXPECT_EQ(refused, step.refused) << step.statement;
+    }
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "internal_numbers" WHERE "Number" = '202')")).toInt(), 1);
+    EXPECT_EQ(Value(RawSession(), QStringLiteral(R"(SELECT COUNT(*) FROM "port_number_ranges" WHERE "HeadNumber" = 'alice')")).toInt(), 1);
+}
+
 // Profile and location names are unique without regard to case: names an earlier store holds twice
 // keep loading and saving, a new name or a rename that only differs in case from another is refused.
 TEST_P(UserSchemaTest, ProfileAndLocationNamesAreUniqueWithoutRegardToCase)

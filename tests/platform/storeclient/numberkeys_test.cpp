@@ -1,0 +1,220 @@
+// The keys that keep an internal number to one owner and a trunk's number range to one row are the
+// store's own: no administrator's statement writes them, whatever it names, and they are computed
+// again on every write; only writers of the same number (range) wait for each other.
+#include "rolesqltest.h"
+#include "platform/storeclient/cmstoresecurity.h"
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+using namespace ZConfigStore;
+
+namespace {
+
+// The demo's Helpdesk profile: it changes users, so it writes their numbers.
+const std::vector<int> Helpdesk{0, 1, 3, 7, 8, 32};
+
+class NumberKeysTest : public RoleSqlTest {
+protected:
+    void SetUp() override
+    {
+        RoleSqlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Bob (1) and Carl (2), group Hotline (3); 201 Bob's (11), 300 the group's (13), 205 no one's
+        // (15); trunk 41 carries +49 30 1234 (100 - 199) as range 51.
+        for (const char* sql : {
+                 R"(INSERT INTO "users" ("UserID", "Name") VALUES (1, 'Bob'), (2, 'Carl'))",
+                 R"(INSERT INTO "groups" ("GroupID", "Name") VALUES (3, 'Hotline'))",
+                 R"(INSERT INTO "internal_numbers" ("InternalNumberID", "Number", "UserID", "GroupID")
+                    VALUES (11, '201', 1, NULL), (13, '300', NULL, 3), (15, '205', NULL, NULL))",
+                 R"(INSERT INTO "port_bundles" ("PortBundleID", "Name") VALUES (40, 'Carrier'))",
+                 R"(INSERT INTO "ports" ("PortID", "PortBundleID", "Name") VALUES (41, 40, 'Line 1'))",
+                 R"(INSERT INTO "port_number_ranges" ("PortNumberRangeID", "PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber",
+                    "TailNumberStart", "TailNumberEnd") VALUES (51, 41, 0, '49', '30', '1234', '100', '199'))",
+             })
+            RawExec(QString::fromUtf8(sql));
+    }
+    int Count(const QString& sql)
+    {
+        QSqlQuery q = RawSession()->Exec(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // A connection of the administrator's own, for a transaction the test keeps open.
+    QSqlDatabase Open(const QString& login)
+    {
+        const QString name = QStringLiteral("numberkeys-") + login;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(m_location->host);
+        db.setPort(m_location->port);
+        db.setDatabaseName(m_location->database);
+        db.setUserName(CMStoreSecurity::RoleOfIdentity(m_location->database, QStringLiteral("quadrel:") + login));
+        db.setPassword(QStringLiteral("pw-") + login);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        m_opened << name;
+        return db;
+    }
+    void TearDown() override
+    {
+        for (const QString& name : m_opened) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        RoleSqlTest::TearDown();
+    }
+
+private:
+    QStringList m_opened;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, NumberKeysTest, testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
+const char* const RangeValues = R"((41, 0, '49', '30', '1234', '100', '199'))";
+const char* const RangeColumns = R"(("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber", "TailNumberStart", "TailNumberEnd"))";
+
+// Every role that writes numbers or ranges: clearing its row's key and adding the number again, or
+// writing a free number into the key, is refused; the store's owner, who may write every column,
+// gets the key computed again whatever it wrote.
+TEST_P(NumberKeysTest, NoStatementGivesANumberASecondOwnerOrTakesAKey)
+{
+    const struct {
+        const char* what;
+        std::vector<int> rights;
+        const char* table;
+        const char* key;
+        const char* row;      // the row the writer may change
+        QString second;       // a second row of the row's number (range)
+        const char* counted;  // the rows of that number (range)
+    } writers[] = {
+        {"the Helpdesk profile", Helpdesk, "internal_numbers", "InternalNumber", R"("InternalNumberID" = 11)",
+         QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('201', 2))"), R"(UPPER("Number") = '201')"},
+        {"the groups' change right", {3, 4}, "internal_numbers", "InternalNumber", R"("InternalNumberID" = 13)",
+         QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "GroupID") VALUES ('300', 3))"), R"(UPPER("Number") = '300')"},
+        {"the number mappings' change right", {5, 6}, "internal_numbers", "InternalNumber", R"("InternalNumberID" = 15)",
+         QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number") VALUES ('205'))"), R"(UPPER("Number") = '205')"},
+        {"the trunks' change right", {11, 12}, "port_number_ranges", "NumberRange", R"("PortNumberRangeID" = 51)",
+         QStringLiteral(R"(INSERT INTO "port_number_ranges" %1 VALUES %2)").arg(QLatin1String(RangeColumns), QLatin1String(RangeValues)),
+         R"("PortID" = 41)"},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        const QString login = AdminWith(w.rights);
+        const auto sql = [&](const char* text) { return QString::fromUtf8(text).arg(QLatin1String(w.table), QLatin1String(w.key), QLatin1String(w.row)); };
+        // The writer may change its row at all.
+        const QString touch = QStringLiteral(R"(UPDATE "%1" SET "%2" = "%2" WHERE %3)")
+                                  .arg(QLatin1String(w.table), QLatin1String(w.table == QLatin1String("internal_numbers") ? "Number" : "TailNumberEnd"),
+                                       QLatin1String(w.row));
+        ASSERT_TRUE(Attempt(login, touch).Wrote()) << touch.toStdString();
+        for (const char* form : {R"(UPDATE "%1" SET "%2" = NULL WHERE %3)", R"(UPDATE "%1" SET "%2" = '4711' WHERE %3)"}) {
+            const RawSqlResult r = Run(login, sql(form));
+            EXPECT_TRUE(r.RefusedForRights()) << form << ": " << r.Text();
+        }
+        EXPECT_TRUE(Run(login, w.second).error.isValid()) << "a second row was stored";
+        EXPECT_EQ(Count(QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE %2)").arg(QLatin1String(w.table), QLatin1String(w.counted))), 1);
+
+        // The owner's statements go through; the key is the store's all the same.
+        RawExec(sql(R"(UPDATE "%1" SET "%2" = NULL WHERE %3)"));
+        EXPECT_EQ(Count(sql(R"(SELECT COUNT(*) FROM "%1" WHERE %3 AND "%2" IS NOT NULL)")), 1) << "the key cleared";
+        EXPECT_THROW(RawExec(w.second), CMUserDbException);
+        EXPECT_EQ(Count(QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE %2)").arg(QLatin1String(w.table), QLatin1String(w.counted))), 1);
+        RawExec(sql(R"(UPDATE "%1" SET "%2" = '4711' WHERE %3)"));
+        EXPECT_EQ(Count(sql(R"(SELECT COUNT(*) FROM "%1" WHERE %3 AND "%2" = '4711')")), 0) << "the key squatted";
+    }
+    // An insert that names the key is refused as well, and 4711 stays free for anyone.
+    const RawSqlResult named = Run(AdminWith(Helpdesk), QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID", "InternalNumber") )"
+                                                                       R"(VALUES ('4712', 1, '4711'))"));
+    EXPECT_TRUE(named.RefusedForRights()) << named.Text();
+    EXPECT_TRUE(Run(AdminWith(Helpdesk), QStringLiteral(R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('4711', 2))")).Wrote());
+}
+
+// A transaction that wrote one number, left open, holds up only writers of that number: another
+// administrator writes another number (range) at once, and the same one waits. Renaming holds the
+// number it leaves too, so a writer of that number waits to see it free rather than taken.
+TEST_P(NumberKeysTest, OnlyWritersOfTheSameNumberWaitForEachOther)
+{
+    const QString writerLogin = AdminWith({0, 1, 11, 12});
+    ASSERT_EQ(Run(writerLogin, QStringLiteral("SELECT 1")).row.size(), 1);
+    QSqlDatabase writer = Open(writerLogin);
+    const struct {
+        const char* what;
+        std::vector<int> holder;   // the rights of the administrator whose transaction stays open
+        const char* held;          // its write
+        const char* write;         // the other administrator's
+        bool waits;
+    } cases[] = {
+        {"another number", Helpdesk, R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('601', 1))",
+         R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('602', 2))", false},
+        {"the same number", Helpdesk, R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('601', 1))",
+         R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('601', 2))", true},
+        {"the number a renaming leaves", Helpdesk, R"(UPDATE "internal_numbers" SET "Number" = '603' WHERE "InternalNumberID" = 11)",
+         R"(INSERT INTO "internal_numbers" ("Number", "UserID") VALUES ('201', 2))", true},
+        {"another number range", {11, 12}, R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))",
+         R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5551'))", false},
+        {"the same number range", {11, 12}, R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))",
+         R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "HeadNumber") VALUES (41, 0, '5550'))", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString holderLogin = AdminWith(c.holder);
+        ASSERT_EQ(Run(holderLogin, QStringLiteral("SELECT 1")).row.size(), 1);
+        QSqlDatabase holder = QSqlDatabase::contains(QStringLiteral("numberkeys-") + holderLogin)
+                                  ? QSqlDatabase::database(QStringLiteral("numberkeys-") + holderLogin)
+                                  : Open(holderLogin);
+        ASSERT_TRUE(holder.transaction());
+        QSqlQuery held(holder);
+        ASSERT_TRUE(held.exec(QString::fromUtf8(c.held))) << held.lastError().text().toStdString();
+        ASSERT_TRUE(writer.transaction());
+        QSqlQuery q(writer);
+        ASSERT_TRUE(q.exec(QStringLiteral("SET LOCAL lock_timeout = '1s'")));
+        QElapsedTimer took;
+        took.start();
+        const bool wrote = q.exec(QString::fromUtf8(c.write));
+        const QString code = q.lastError().nativeErrorCode(), text = q.lastError().text();
+        q.finish();
+        writer.rollback();
+        held.finish();
+        holder.rollback();
+        if (c.waits) {
+            EXPECT_FALSE(wrote);
+            EXPECT_EQ(code.toStdString(), "55P03") << "waits rather than being refused: " << text.toStdString();
+        } else {
+            EXPECT_TRUE(wrote) << text.toStdString();
+            EXPECT_LT(took.elapsed(), 900);
+        }
+    }
+}
+
+// The lock that holds up another console's check of a trunk group's routing records is taken only
+// with the routing change right: one who may only view the records holds nobody up.
+TEST_P(NumberKeysTest, OnlyTheRoutingChangeRightTakesTheRoutingLock)
+{
+    for (const auto& [rights, held] : {std::pair{std::vector<int>{11}, 0}, std::pair{std::vector<int>{11, 12}, 1}}) {
+        const QString login = AdminWith(rights);
+        ASSERT_EQ(Run(login, QStringLiteral("SELECT 1")).row.size(), 1);
+        QSqlDatabase db = Open(login);
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT quadrel_lock_routing_records(40)"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND classid = %1")
+                               .arg(CMStoreSecurity::RoutingRecordsLockClass)) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), held) << login.toStdString();
+        q.finish();
+        db.rollback();
+    }
+}
+
+// A range's key fits every range its parts allow: parts of 3 995 characters together.
+TEST_P(NumberKeysTest, ARangeAsLongAsItsPartsAllowIsStored)
+{
+    const QString head(1995, u'7');
+    RawExec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber") )"
+                           R"(VALUES (41, 0, '%1', '%2', '%3'))")
+                .arg(QString(1000, u'4'), QString(1000, u'3'), head));
+    EXPECT_EQ(Count(QStringLiteral(R"(SELECT COUNT(*) FROM "port_number_ranges" WHERE "HeadNumber" = '%1')").arg(head)), 1);
+    EXPECT_THROW(RawExec(QStringLiteral(R"(INSERT INTO "port_number_ranges" ("PortID", "NumberType", "CountryCode", "AreaCode", "HeadNumber") )"
+                                        R"(VALUES (41, 0, '%1', '%2', '%3'))")
+                             .arg(QString(1000, u'4'), QString(1000, u'3'), head)),
+                 CMUserDbException)
+        << "stored twice";
+}
+
+} // namespace
