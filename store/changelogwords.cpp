@@ -10,6 +10,7 @@
 #include "store/accesscds.h"
 #include "store/faxrecords.h"
 #include "store/filecategories.h"
+#include "store/trunkrecords.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmchangelogtext.h"
 #include "platform/storeclient/cmzchangelog.h"
@@ -428,6 +429,63 @@ constexpr CodeField kCodeFields[] = {
     {"global_config", "LoginDeviceType", &LoginDeviceKinds},
     {"connected_sites", "LinkType", &SiteConnection, false, &SiteConnectionLabel},
 };
+// What a page shows where the store holds none of a field: the value its record reads then, or
+// the words its list shows for none.
+QString SipPortWhenNone()
+{
+    return QString::number(TrunkGroupRecord::kSipPortDefault);
+}
+QString ControllerWhenNone()
+{
+    // The controller page shows its first controller.
+    return QString::number(trunkids::kControllerMin);
+}
+QString NoProfile()
+{
+    return LoadText(userids::IDS_RIGHTS_NO_PROFILE).q();
+}
+QString NoPrefix()
+{
+    return LoadText(trunkids::IDS_NO_PREFIX).q();
+}
+QString ZeroWhenNone()
+{
+    // A number the store holds none of reads as 0.
+    return QStringLiteral("0");
+}
+QString FaxHeaderWhenNone()
+{
+    return FaxServerSettingsRecord::DefaultFaxHeader().q();
+}
+QString QueueScanWhenNone()
+{
+    return QString::number(FaxServerSettingsRecord().QueueScanInterval);
+}
+QString AttachmentWhenNone()
+{
+    return FaxAttachment(FaxServerSettingsRecord().TxConfAllToEmailAttachmentFormat);
+}
+struct NoneShown {
+    const char* table;
+    const char* column;
+    QString (*shown)();
+    const char* also = nullptr;  // a value that stands for none too (a key's 0, a prefix's "*")
+};
+constexpr NoneShown kNoneShown[] = {
+    {"port_bundles", "SIPProxyPort", &SipPortWhenNone},
+    {"port_bundles", "SIPRegistrarPort", &SipPortWhenNone},
+    {"ports", "CAPIController", &ControllerWhenNone},
+    {"users", "ProfileID", &NoProfile, "0"},
+    {"users", "FeatureProfileID", &NoProfile, "0"},
+    {"users", "AdminProfileID", &NoProfile, "0"},
+    {"users", "MaxPhoneCallListLen", &ZeroWhenNone},
+    // A record without a prefix, or with "*", has none.
+    {"routed_numbers", "Prefix", &NoPrefix, "*"},
+    {"fax_server_config", "FaxHeader", &FaxHeaderWhenNone},
+    {"fax_server_config", "QueueScanInterval", &QueueScanWhenNone},
+    {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &AttachmentWhenNone},
+};
+
 // Flags kept as numbers that the pages show as check boxes (or that read as one, a call list kept
 // while its length is not 0); a field kept as a flag reads so too.
 constexpr std::pair<const char*, const char*> kCheckFields[] = {
@@ -586,6 +644,11 @@ CChangeLogWords::CChangeLogWords()
                     field.page.control = code->control;
                 }
             }
+            for (const NoneShown& n : kNoneShown)
+                if (std::strcmp(def->table, n.table) == 0 && std::strcmp(f.name, n.column) == 0) {
+                    field.none = n.shown;
+                    field.noneToo = n.also;
+                }
             table.fields.emplace(QStringView(m_names.back()), std::move(field));
         }
     }
@@ -831,7 +894,11 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     start = end + 1;
                     continue;
                 }
-                if (found->second.party && found->second.partyKind >= 0 && !remote[found->second.party].isEmpty()) {
+                const bool none = value.trimmed().isEmpty() || (found->second.noneToo && value == QLatin1String(found->second.noneToo));
+                if (found->second.none && none) {
+                    shown = found->second.none();
+                    blank = shown.isEmpty();
+                } else if (found->second.party && found->second.partyKind >= 0 && !remote[found->second.party].isEmpty()) {
                     label = remoteLabel[found->second.party];
                     shown = remote[found->second.party];
                 } else if (found->second.shown == Shown::Clock)

@@ -88,6 +88,10 @@ private:
         // lines whole where one field holds several of a page's boxes.
         QString (*code)(int value) = nullptr;
         bool codeLines = false;
+        // What its page shows where the store holds none of it, or the value that stands for
+        // none too (a key's 0); null: a blank field.
+        QString (*none)() = nullptr;
+        const char* noneToo = nullptr;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
