@@ -500,6 +500,9 @@ constexpr std::pair<const char*, const char*> kKeysOf[] = {{"published_items.Ite
 // Items the store writes under a word of their own for a table's rows (the file store's "File: a.wav"):
 // their lines read as that table's.
 constexpr std::pair<const char*, const char*> kAreaAliases[] = {{"File", "stored_files"}};
+// Rows whose item names only their own text, kept under another row's key: the table and the
+// key's field. Their item names the owner first, as its sheet lists them.
+constexpr std::pair<const char*, const char*> kOwnedRows[] = {{"public_access_prefixes", "LocationID"}};
 // Server settings kept as a number that the page shows as a check box.
 constexpr const char* kCheckSettings[] = {"Server/MEM/WaitForHashOnConnect"};
 
@@ -669,6 +672,12 @@ CChangeLogWords::CChangeLogWords()
                 const Table copy = table->second;
                 m_tables[QStringView(m_names.back())] = copy;
             }
+    for (const auto& [tableName, keyField] : kOwnedRows)
+        if (const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(tableName)))
+            for (int i = 0; i < static_cast<int>(def->fields.size()); ++i)
+                if (std::strcmp(def->fields[static_cast<size_t>(i)].name, keyField) == 0)
+                    if (const CMZTableDef* owner = CMChangeLogItemNames::Target(*def, i))
+                        m_owned.push_back({CMZChangeLog::AreaName(*def) + QStringLiteral(": "), QLatin1String(keyField) + QStringLiteral(": "), owner});
     m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
     for (const auto& [area, id] : kOtherAreas)
         if (const QString word = LoadText(id).q(); !word.isEmpty())
@@ -810,6 +819,33 @@ QString CChangeLogWords::Item(const QString& stored) const
         rest = QStringLiteral(": ") + AccountName(rest.mid(2));
     }
     return cut < 0 ? found->second : found->second + rest;
+}
+
+QString CChangeLogWords::Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const
+{
+    const QString shown = Item(item);
+    if (!rowName)
+        return shown;
+    for (const Owned& o : m_owned) {
+        if (!item.startsWith(o.item))
+            continue;
+        for (const QString* lines : {&added, &removed}) {
+            const qsizetype at = lines->startsWith(o.line) ? 0 : lines->indexOf(u'\n' + o.line);
+            if (at < 0)
+                continue;
+            const qsizetype from = at + (at > 0 ? 1 : 0) + o.line.size();
+            const qsizetype end = lines->indexOf(u'\n', from);
+            bool number = false;
+            const qint64 key = QStringView(*lines).mid(from, end < 0 ? -1 : end - from).toLongLong(&number);
+            const QString owner = number ? rowName(*o.owner, key) : QString();
+            const qsizetype cut = shown.indexOf(QLatin1String(": "));
+            if (!owner.isEmpty() && cut > 0)
+                return shown.left(cut + 2) + CMChangeLogText::OneLine(owner) + QStringLiteral(", ") + shown.mid(cut + 2);
+            break;
+        }
+        break;
+    }
+    return shown;
 }
 
 QString CChangeLogWords::Lines(const QString& lines) const
