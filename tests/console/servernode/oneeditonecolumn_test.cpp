@@ -572,7 +572,7 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
     static const char* const limit = "the box and the number are one column: the log reads the number";
     static const char* const source = "the box and its value are one column: the log reads the value";
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
-    static const char* const grouped = "a field within a group box: the log names it with the group's sense, the page by the group";
+    static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
         {"analogue trunk/Lines", "the lines are kept as the controller's number"},
         {"feature profile/DisplayName", "the profile's two names"},
