@@ -210,14 +210,14 @@ BOOL CAccessCDS::ReadChangeLog(COleDateTime from, COleDateTime to, const std::fu
                 }
                 // The entry's own texts are shared, not copied through the library's wide strings.
                 r.User = CString(e.m_user);
-                r.ItemName = CString(words.Item(names.Named(e.m_itemName)));
+                rowNames = e.m_rowNames;
+                r.ItemName = CString(words.Item(names.Named(e.m_itemName), e.m_modified, e.m_original, rowName));
                 auto kind = kindNames.find(e.get_Kind());
                 if (kind == kindNames.end()) {
                     kind = kindNames.insert(e.get_Kind(), CString());
                     ConvertStoreString(&kind.value(), e.get_KindLocalizedPTR());
                 }
                 r.KindLocalized = kind.value();
-                rowNames = e.m_rowNames;
                 r.OriginalValue = CString(words.Lines(e.m_original, e.m_itemName, rowName));
                 r.ModifiedValue = CString(words.Lines(e.m_modified, e.m_itemName, rowName));
                 each(std::move(r));

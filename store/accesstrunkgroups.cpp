@@ -16,7 +16,7 @@ using namespace ZConfigStore::ZPortBundle;
 
 namespace {
 
-constexpr int kSipPortDefault = 5060;
+constexpr int kSipPortDefault = TrunkGroupRecord::kSipPortDefault;
 constexpr int kStunPortDefault = 3478;
 constexpr int kReRegistrationDefault = 120;
 constexpr int kNewGroupDtmfMode = 1;

@@ -10,6 +10,7 @@
 #include "store/accesscds.h"
 #include "store/faxrecords.h"
 #include "store/filecategories.h"
+#include "store/trunkrecords.h"
 #include "platform/storeclient/cmchangelogitemnames.h"
 #include "platform/storeclient/cmchangelogtext.h"
 #include "platform/storeclient/cmzchangelog.h"
@@ -126,13 +127,8 @@ constexpr std::pair<const char*, UINT> kMoreFields[] = {
     {"RefreshTime", 50907}, {"Email", 1243},
     {"RedialMode", 50912}, {"RedialAttempts", 50913},
     {"RedialInterval", 50914},
-    {"SucceedConfirmationToEmailMode", 50918},
-    {"SucceedConfirmationToEmailAttachmentFormat", 50919},
-    {"SucceedConfirmationToPrinterMode", 50921}, {"SucceedConfirmationPrinterName", 50922},
     {"SucceedConfirmationPrinterGateway", 50923},
-    {"FailedNotificationToEmailMode", 50925}, {"FailedNotificationToEmailAttachmentFormat", 50926},
-    {"FailedNotificationToPrinterMode", 50928},
-    {"FailedNotificationPrinterName", 50929}, {"FailedNotificationPrinterGateway", 50930},
+    {"FailedNotificationPrinterGateway", 50930},
     {"TextFontFace", 50931}, {"TextFontSize", 50932}, {"TextFontWeight", 50933}, {"TextFontItalic", 50934},
     {"TextFontUnderline", 50935}, {"TextMarginLeft", 50936}, {"TextMarginTop", 50937},
     {"TextMarginRight", 50938}, {"TextMarginBottom", 50939}, {"OwnerID", 50947},
@@ -428,6 +424,63 @@ constexpr CodeField kCodeFields[] = {
     {"global_config", "LoginDeviceType", &LoginDeviceKinds},
     {"connected_sites", "LinkType", &SiteConnection, false, &SiteConnectionLabel},
 };
+// What a page shows where the store holds none of a field: the value its record reads then, or
+// the words its list shows for none.
+QString SipPortWhenNone()
+{
+    return QString::number(TrunkGroupRecord::kSipPortDefault);
+}
+QString ControllerWhenNone()
+{
+    // The controller page shows its first controller.
+    return QString::number(trunkids::kControllerMin);
+}
+QString NoProfile()
+{
+    return LoadText(userids::IDS_RIGHTS_NO_PROFILE).q();
+}
+QString NoPrefix()
+{
+    return LoadText(trunkids::IDS_NO_PREFIX).q();
+}
+QString ZeroWhenNone()
+{
+    // A number the store holds none of reads as 0.
+    return QStringLiteral("0");
+}
+QString FaxHeaderWhenNone()
+{
+    return FaxServerSettingsRecord::DefaultFaxHeader().q();
+}
+QString QueueScanWhenNone()
+{
+    return QString::number(FaxServerSettingsRecord().QueueScanInterval);
+}
+QString AttachmentWhenNone()
+{
+    return FaxAttachment(FaxServerSettingsRecord().TxConfAllToEmailAttachmentFormat);
+}
+struct NoneShown {
+    const char* table;
+    const char* column;
+    QString (*shown)();
+    const char* also = nullptr;  // a value that stands for none too (a key's 0, a prefix's "*")
+};
+constexpr NoneShown kNoneShown[] = {
+    {"port_bundles", "SIPProxyPort", &SipPortWhenNone},
+    {"port_bundles", "SIPRegistrarPort", &SipPortWhenNone},
+    {"ports", "CAPIController", &ControllerWhenNone},
+    {"users", "ProfileID", &NoProfile, "0"},
+    {"users", "FeatureProfileID", &NoProfile, "0"},
+    {"users", "AdminProfileID", &NoProfile, "0"},
+    {"users", "MaxPhoneCallListLen", &ZeroWhenNone},
+    // A record without a prefix, or with "*", has none.
+    {"routed_numbers", "Prefix", &NoPrefix, "*"},
+    {"fax_server_config", "FaxHeader", &FaxHeaderWhenNone},
+    {"fax_server_config", "QueueScanInterval", &QueueScanWhenNone},
+    {"fax_server_config", "TxConfAllToEmailAttachmentFormat", &AttachmentWhenNone},
+};
+
 // Flags kept as numbers that the pages show as check boxes (or that read as one, a call list kept
 // while its length is not 0); a field kept as a flag reads so too.
 constexpr std::pair<const char*, const char*> kCheckFields[] = {
@@ -442,6 +495,9 @@ constexpr std::pair<const char*, const char*> kKeysOf[] = {{"published_items.Ite
 // Items the store writes under a word of their own for a table's rows (the file store's "File: a.wav"):
 // their lines read as that table's.
 constexpr std::pair<const char*, const char*> kAreaAliases[] = {{"File", "stored_files"}};
+// Rows whose item names only their own text, kept under another row's key: the table and the
+// key's field. Their item names the owner first, as its sheet lists them.
+constexpr std::pair<const char*, const char*> kOwnedRows[] = {{"public_access_prefixes", "LocationID"}};
 // Server settings kept as a number that the page shows as a check box.
 constexpr const char* kCheckSettings[] = {"Server/MEM/WaitForHashOnConnect"};
 
@@ -586,6 +642,11 @@ CChangeLogWords::CChangeLogWords()
                     field.page.control = code->control;
                 }
             }
+            for (const NoneShown& n : kNoneShown)
+                if (std::strcmp(def->table, n.table) == 0 && std::strcmp(f.name, n.column) == 0) {
+                    field.none = n.shown;
+                    field.noneToo = n.also;
+                }
             table.fields.emplace(QStringView(m_names.back()), std::move(field));
         }
     }
@@ -606,6 +667,12 @@ CChangeLogWords::CChangeLogWords()
                 const Table copy = table->second;
                 m_tables[QStringView(m_names.back())] = copy;
             }
+    for (const auto& [tableName, keyField] : kOwnedRows)
+        if (const CMZTableDef* def = CMZTableCatalog::Definition(QLatin1String(tableName)))
+            for (int i = 0; i < static_cast<int>(def->fields.size()); ++i)
+                if (std::strcmp(def->fields[static_cast<size_t>(i)].name, keyField) == 0)
+                    if (const CMZTableDef* owner = CMChangeLogItemNames::Target(*def, i))
+                        m_owned.push_back({CMZChangeLog::AreaName(*def) + QStringLiteral(": "), QLatin1String(keyField) + QStringLiteral(": "), owner});
     m_accountWord = LoadText(AreaWordId("CMUserNTAccountEntry")).q();
     for (const auto& [area, id] : kOtherAreas)
         if (const QString word = LoadText(id).q(); !word.isEmpty())
@@ -749,6 +816,33 @@ QString CChangeLogWords::Item(const QString& stored) const
     return cut < 0 ? found->second : found->second + rest;
 }
 
+QString CChangeLogWords::Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const
+{
+    const QString shown = Item(item);
+    if (!rowName)
+        return shown;
+    for (const Owned& o : m_owned) {
+        if (!item.startsWith(o.item))
+            continue;
+        for (const QString* lines : {&added, &removed}) {
+            const qsizetype at = lines->startsWith(o.line) ? 0 : lines->indexOf(u'\n' + o.line);
+            if (at < 0)
+                continue;
+            const qsizetype from = at + (at > 0 ? 1 : 0) + o.line.size();
+            const qsizetype end = lines->indexOf(u'\n', from);
+            bool number = false;
+            const qint64 key = QStringView(*lines).mid(from, end < 0 ? -1 : end - from).toLongLong(&number);
+            const QString owner = number ? rowName(*o.owner, key) : QString();
+            const qsizetype cut = shown.indexOf(QLatin1String(": "));
+            if (!owner.isEmpty() && cut > 0)
+                return shown.left(cut + 2) + CMChangeLogText::OneLine(owner) + QStringLiteral(", ") + shown.mid(cut + 2);
+            break;
+        }
+        break;
+    }
+    return shown;
+}
+
 QString CChangeLogWords::Lines(const QString& lines) const
 {
     return Relabel(lines, nullptr, RowName());
@@ -831,7 +925,11 @@ QString CChangeLogWords::Relabel(const QString& lines, const Table* table, const
                     start = end + 1;
                     continue;
                 }
-                if (found->second.party && found->second.partyKind >= 0 && !remote[found->second.party].isEmpty()) {
+                const bool none = value.trimmed().isEmpty() || (found->second.noneToo && value == QLatin1String(found->second.noneToo));
+                if (found->second.none && none) {
+                    shown = found->second.none();
+                    blank = shown.isEmpty();
+                } else if (found->second.party && found->second.partyKind >= 0 && !remote[found->second.party].isEmpty()) {
                     label = remoteLabel[found->second.party];
                     shown = remote[found->second.party];
                 } else if (found->second.shown == Shown::Clock)

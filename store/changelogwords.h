@@ -34,6 +34,11 @@ public:
     // name where `rowName` knows it.
     QString Lines(const QString& lines, const QString& item, const RowName& rowName) const;
 
+    // The item of a row kept under another row's key (a location's public access prefix): that
+    // row's name before its own ("Public access prefix: Potsdam, 55"), the key taken from the
+    // entry's lines (those of the row added, else of the row removed); else as Item() reads it.
+    QString Item(const QString& item, const QString& added, const QString& removed, const RowName& rowName) const;
+
     // The console's word for a row of the store's table, in lower case within a sentence ("trunk
     // group" for "port_bundles"); empty for a table it has no word for.
     static QString RowWord(const QString& table);
@@ -88,6 +93,10 @@ private:
         // lines whole where one field holds several of a page's boxes.
         QString (*code)(int value) = nullptr;
         bool codeLines = false;
+        // What its page shows where the store holds none of it, or the value that stands for
+        // none too (a key's 0); null: a blank field.
+        QString (*none)() = nullptr;
+        const char* noneToo = nullptr;
     };
     struct Table {
         std::unordered_map<QStringView, Field, ViewHash> fields;
@@ -98,6 +107,12 @@ private:
         QString label;  // as its page labels it
         Table line;     // its one line, under the setting's name
     };
+    struct Owned {
+        QString item;                       // the area's items start so ("Public Access Prefix: ")
+        QString line;                       // the line that holds the owner's key ("LocationID: ")
+        const ZConfigStore::CMZTableDef* owner;  // the owner's table
+    };
+    std::vector<Owned> m_owned;
     QString m_settingWord;
     std::unordered_map<QStringView, Setting, ViewHash> m_settings;  // by the setting's path
     QString Relabel(const QString& lines, const Table* table, const RowName& rowName) const;

@@ -82,6 +82,8 @@ struct LineOutNumberReplacementRecord {
 // One trunk group. Fields up to MasterPBXPublicAccessPrefix, and the location and profile, come
 // from the trunk-group view too; the lists and the SIP settings only from the store's group.
 struct TrunkGroupRecord {
+    // The port a SIP proxy or registrar takes where the group keeps none.
+    static constexpr int kSipPortDefault = 5060;
     int PortBundleID = 0;
     CString Name;
     CString Description;

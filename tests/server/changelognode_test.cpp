@@ -222,6 +222,40 @@ TEST_P(ChangeLogNodeTest, RightsAndFeaturesAreNamed)
     EXPECT_EQ(Items(periods[0]), expected);
 }
 
+// A location's public access prefix is titled by its location, as the location's sheet lists it:
+// the key from the lines of the row added or removed; a location the store no longer knows, or an
+// entry without the key, leaves the prefix alone.
+TEST_P(ChangeLogNodeTest, APublicAccessPrefixIsTitledByItsLocation)
+{
+    InstallTestStrings(LogWords({{49823, QStringLiteral("Public access prefix")}}));
+    const int potsdam = fixture->Scalar(QStringLiteral(R"(INSERT INTO "locations" ("Name") VALUES ('Potsdam') RETURNING "LocationID")")).toInt();
+    const struct {
+        QString original, modified, shown;
+    } cases[] = {
+        {QString(), QStringLiteral("PublicAccessPrefixID: 4\nLocationID: %1\nPrefix: 55").arg(potsdam),
+         QStringLiteral("Public access prefix: Potsdam, 55")},
+        {QStringLiteral("PublicAccessPrefixID: 4\nLocationID: %1\nPrefix: 55").arg(potsdam), QString(),
+         QStringLiteral("Public access prefix: Potsdam, 55")},
+        {QString(), QStringLiteral("PublicAccessPrefixID: 5\nLocationID: %1\nPrefix: 55").arg(potsdam + 1000),
+         QStringLiteral("Public access prefix: 55")},
+        {QStringLiteral("Prefix: 54"), QStringLiteral("Prefix: 55"), QStringLiteral("Public access prefix: 55")},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        fixture->Scalar(QStringLiteral("INSERT INTO \"change_log\" (\"ChangedAt\", \"Who\", \"Kind\", \"ItemName\", \"OriginalValue\", "
+                                       "\"ModifiedValue\") VALUES (?, 'admin', 1, 'Public Access Prefix: 55', ?, ?) RETURNING \"ID\""),
+                        {QDateTime::currentDateTime().toMSecsSinceEpoch(), c.original.isNull() ? QVariant() : QVariant(c.original),
+                         c.modified.isNull() ? QVariant() : QVariant(c.modified)});
+        expected << c.shown;
+    }
+    node->CreateChildren();
+    QStringList items = Items(Periods().back());
+    // Entries of one moment list in any order.
+    items.sort();
+    expected.sort();
+    EXPECT_EQ(items, expected);
+}
+
 // Whatever a stored row holds (line breaks anywhere, before an item's first ": " too, control
 // characters, separators, text no page wrote), the node lists every entry, each cell on one line.
 TEST_P(ChangeLogNodeTest, AnyStoredRowListsOnOneLine)

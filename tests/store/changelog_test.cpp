@@ -517,8 +517,8 @@ TEST(ChangeLogWords, FieldsReadAsTheirPagesLabelThem)
         // The fax client's pages show seconds and centimetres; the store keeps milliseconds and hundredths.
         {"Fax Client Local Config: Anna Berger", "RefreshTime: 60000\nTextMarginLeft: 150", "Look for new faxes every (seconds): 60\nLeft margin (cm): 1.5"},
         {"Fax Client Local Config: Anna Berger", "RedialMode: 1\nFailedNotificationToEmailMode: 2\nFailedNotificationToEmailAttachmentFormat: 1",
-         "Send again: When busy\nWhen a fax failed, e-mail: With the whole fax\nWhen a fax failed, e-mail attachment: PDF"},
-        {"Fax Client Local Config: Anna Berger", "SucceedConfirmationToPrinterMode: 0\nRedialMode: 7", "When a fax was sent, print: Report only\nSend again: 7"},
+         "Send again: When busy\nNotify by e-mail: With the whole fax\nNotify by e-mail: PDF"},
+        {"Fax Client Local Config: Anna Berger", "SucceedConfirmationToPrinterMode: 0\nRedialMode: 7", "Confirm on a printer: Report only\nSend again: 7"},
         {"External Party: 1, 0, 7", "Kind: 1", "Kind: Group"},
         {"File: a.wav", "Scope: 64\nHidden: no", "Scope: Server\nHidden: no"},
         {"Provider Profile: Carrier", "PortBundleType: 4", "Type: SIP provider"},

@@ -568,16 +568,12 @@ struct ShownEdit {
 // it leaves the table.
 const std::map<std::string, const char*>& ReadsUnlikeItsPage()
 {
-    static const char* const none = "the store holds none: the page shows its default, the log a blank field";
     static const char* const key = "one entry for the whole key, not a line per field of the key";
     static const char* const limit = "the box and the number are one column: the log reads the number";
     static const char* const source = "the box and its value are one column: the log reads the value";
     static const char* const slices = "the days and the window are the record's time slices: rows added and removed";
-    static const char* const grouped = "a field within a group box: the log names it with the group's sense, the page by the group";
+    static const char* const grouped = "a margin the page labels by its side alone, under the heading that names margins: the log says which margin";
     static const std::map<std::string, const char*> fields = {
-        {"CAPIController", none}, {"SIPProxyPort", none}, {"SIPRegistrarPort", none}, {"QueueScanInterval", none},
-        {"FaxHeader", none}, {"IDC_CALLER_LIST_LENGTH", none}, {"TxConfAllToEmailAttachmentFormat", none},
-        {"routing record/Prefix", none}, {"ProfileID", none}, {"FeatureProfileID", none}, {"AdminProfileID", none},
         {"analogue trunk/Lines", "the lines are kept as the controller's number"},
         {"feature profile/DisplayName", "the profile's two names"},
         {"IsDefault", "a default kept as a server setting, under the setting's label"},
@@ -593,9 +589,6 @@ const std::map<std::string, const char*>& ReadsUnlikeItsPage()
         {"Period", "hours and minutes are one field"}, {"PeriodMinutes", "hours and minutes are one field"},
         {"user/AutoLoginPhone", "the hardware address control shows its last part"},
         {"user/SIPAuthMode", "a code another program wrote, which the page does not show"},
-        {"IDC_FAXCLIENT_OK_MAIL_MODE", grouped}, {"IDC_FAXCLIENT_OK_MAIL_FORMAT", grouped}, {"IDC_FAXCLIENT_FAIL_MAIL_MODE", grouped},
-        {"IDC_FAXCLIENT_FAIL_MAIL_FORMAT", grouped}, {"IDC_FAXCLIENT_OK_PRINTER_MODE", grouped}, {"IDC_FAXCLIENT_OK_PRINTER_NAME", grouped},
-        {"IDC_FAXCLIENT_FAIL_PRINTER_MODE", grouped}, {"IDC_FAXCLIENT_FAIL_PRINTER_NAME", grouped},
         {"IDC_FAXCLIENT_MARGIN_LEFT", grouped}, {"IDC_FAXCLIENT_MARGIN_TOP", grouped}, {"IDC_FAXCLIENT_MARGIN_RIGHT", grouped},
         {"IDC_FAXCLIENT_MARGIN_BOTTOM", grouped},
         {"IDC_FAXCLIENT_PRIORITY", "the priority's buttons share the send-again group"},
@@ -3085,7 +3078,7 @@ void ExpectLogInConsoleWords(CPBXServer* server, ZConfigStore::CMSession& sessio
         if (known != ReadsUnlikeItsPage().end()) {
             std::cout << (wrong.isEmpty() ? "[ log note ] " : "[ log --   ] ") << edit.row << " | "
                       << (wrong.isEmpty() ? std::string("reads as its page now: leaves the table of fields read unlike their pages")
-                                          : std::string(known->second))
+                                          : std::string(known->second) + " | " + wrong.join(QStringLiteral("; ")).toStdString())
                       << std::endl;
             continue;
         }
