@@ -28,7 +28,8 @@ import shlex
 import sys
 import tempfile
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+# The source tree: the script's own, or QUADREL_WRITE_PATHS_ROOT (the script's own test, over a small tree).
+ROOT = pathlib.Path(os.environ.get("QUADREL_WRITE_PATHS_ROOT") or pathlib.Path(__file__).parent.parent).resolve()
 # The console's code: everything that is neither the access layer, the store library, a test nor a program.
 CALLER_DIRS = ["console", "users", "clientcfg", "trunks", "directory", "server", "fax", "platform/rules", "platform/components"]
 # Where the writers are: the access layer and the store library.
@@ -299,8 +300,9 @@ def parse(source):
                 body(usr, child, in_dirs(rel, CALLER_DIRS))
             elif child.kind in SCOPES:
                 visit(child)
-            elif child.kind == K.VAR_DECL and in_dirs(rel, CALLER_DIRS):
-                # What a variable's initializer calls (a function kept in a variable, a lambda).
+            elif child.kind in (K.VAR_DECL, K.FIELD_DECL) and in_dirs(rel, CALLER_DIRS):
+                # What a variable's initializer or a member's default value calls (a function kept
+                # in it, a lambda).
                 usr = key(child)
                 if not usr or usr in _walked:
                     continue
