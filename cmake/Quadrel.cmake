@@ -7,6 +7,9 @@ function(quadrel_add_test name)
   cmake_parse_arguments(T "SERIAL" "LOCK" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # A test's own code is compiled for a short build rather than for speed (-O2 takes half as long
+  # again over Qt's and GoogleTest's templates); the code under test keeps the build's flags.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   target_compile_definitions(${name} PRIVATE
     QUADREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUADREL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"

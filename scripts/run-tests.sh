@@ -5,6 +5,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUADREL_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+# The tests' temporary files (their SQLite stores, the PostgreSQL test server's cluster) in memory
+# where the machine has room for them there: the tests' commits then wait for no disk, which took
+# most of a store test's time.
+tests_tmp=
+if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -n 1)" -gt 4000000 ] 2>/dev/null; then
+  tests_tmp=$(mktemp -d /dev/shm/quadrel-tests.XXXXXX)
+  # Like /tmp: the PostgreSQL server's own user makes its cluster here too.
+  chmod 1777 "$tests_tmp"
+  export TMPDIR=$tests_tmp
+  trap 'rm -rf "$tests_tmp"' EXIT
+fi
 # Services some tests need (a PostgreSQL server on loopback). Outside CI a service that cannot
 # start only makes its tests skip; under CI (CI=true) its script fails and so does the run.
 for s in "$root"/scripts/test-services.d/*.sh; do
@@ -12,6 +23,11 @@ for s in "$root"/scripts/test-services.d/*.sh; do
     source "$s" || { echo "run-tests.sh: the test service $(basename "$s") did not start" >&2; exit 1; }
   fi
 done
+# A service's own clean-up at exit (it set the trap) goes before the temporary folder's removal.
+if [ -n "$tests_tmp" ]; then
+  services_exit=$(trap -p EXIT | sed -E "s/^trap -- '(.*)' EXIT\$/\1/")
+  trap "${services_exit:+$services_exit; }rm -rf \"\$tests_tmp\"" EXIT
+fi
 # The readers of outside data once more, built on their own under AddressSanitizer and UBSan.
 san=${QUADREL_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUADREL_SANITIZE=ON -DQUADREL_READERS_ONLY=ON

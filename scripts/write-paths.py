@@ -19,6 +19,7 @@ or of the store library that writes.
 BUILD is the build folder (its compile_commands.json).
 """
 import ctypes
+import functools
 import json
 import multiprocessing
 import os
@@ -28,7 +29,8 @@ import shlex
 import sys
 import tempfile
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+# The source tree: the script's own, or QUADREL_WRITE_PATHS_ROOT (the script's own test, over a small tree).
+ROOT = pathlib.Path(os.environ.get("QUADREL_WRITE_PATHS_ROOT") or pathlib.Path(__file__).parent.parent).resolve()
 # The console's code: everything that is neither the access layer, the store library, a test nor a program.
 CALLER_DIRS = ["console", "users", "clientcfg", "trunks", "directory", "server", "fax", "platform/rules", "platform/components"]
 # Where the writers are: the access layer and the store library.
@@ -68,8 +70,9 @@ CLASSES = {K.CLASS_DECL, K.STRUCT_DECL, K.UNION_DECL, K.CLASS_TEMPLATE, K.CLASS_
 REFERENCES = {K.CALL_EXPR, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR}
 
 
+@functools.lru_cache(maxsize=None)
 def relative(path):
-    """The file's path in the source tree, or None outside it."""
+    """The file's path in the source tree, or None outside it (asked for every declaration: kept)."""
     if not path:
         return None
     try:
@@ -251,13 +254,13 @@ def key(cursor):
 
 
 def parse(source):
-    """The functions defined in the unit's wanted files, their calls and what they override. The
-    prefix header itself is parsed as a unit of its own, for the functions its headers define."""
-    if source == _pch:
-        # An empty unit over the precompiled header, whose declarations are visited this once.
-        tu = ci.Index.create().parse("prefix.cpp", args=_args + ["-include-pch", _pch], unsaved_files=[("prefix.cpp", "")], options=0)
-    else:
-        tu = ci.Index.create(excludeDecls=True).parse(source, args=_args + ["-include-pch", _pch], options=0)
+    """The functions defined in the unit's wanted files, their calls and what they override; those
+    of the precompiled header are left to collect() over the header's own unit."""
+    tu = ci.Index.create(excludeDecls=True).parse(source, args=_args + ["-include-pch", _pch], options=0)
+    return collect(tu, source)
+
+
+def collect(tu, source):
     functions = {}  # key -> (file, name)
     declared = {}   # key of a callee -> (file, name)
     edges = set()   # (caller, callee)
@@ -299,8 +302,9 @@ def parse(source):
                 body(usr, child, in_dirs(rel, CALLER_DIRS))
             elif child.kind in SCOPES:
                 visit(child)
-            elif child.kind == K.VAR_DECL and in_dirs(rel, CALLER_DIRS):
-                # What a variable's initializer calls (a function kept in a variable, a lambda).
+            elif child.kind in (K.VAR_DECL, K.FIELD_DECL) and in_dirs(rel, CALLER_DIRS):
+                # What a variable's initializer or a member's default value calls (a function kept
+                # in it, a lambda).
                 usr = key(child)
                 if not usr or usr in _walked:
                     continue
@@ -314,17 +318,23 @@ def parse(source):
     return functions, declared, edges, calls, errors
 
 
-def build_pch(folder, args):
-    """The prefix header precompiled, its templates instantiated once rather than in every unit."""
-    header = prefix_header(folder)
-    pch = str(pathlib.Path(folder) / "prefix.pch")
+def build_pch(header, pch, args):
+    """The prefix header precompiled for the units, its templates instantiated once rather than in
+    every unit. The bodies of its functions are left out (no unit walks them): header_functions()
+    reads them."""
     tu = ci.Index.create().parse(str(header), args=["-x", "c++-header", "-fpch-instantiate-templates"] + args,
-                                 options=ci.TranslationUnit.PARSE_INCOMPLETE)
+                                 options=ci.TranslationUnit.PARSE_INCOMPLETE | ci.TranslationUnit.PARSE_SKIP_FUNCTION_BODIES)
     errors = [d for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
     if errors:
         raise SystemExit("write-paths.py: the prefix header does not parse: %s" % errors[0])
     tu.save(pch)
-    return pch
+
+
+def header_functions(header):
+    """The functions the prefix header's files define, with their bodies: its own unit, parsed while
+    the precompiled header is made."""
+    tu = ci.Index.create().parse(str(header), args=["-x", "c++-header"] + _args, options=ci.TranslationUnit.PARSE_INCOMPLETE)
+    return collect(tu, str(header))
 
 
 def write_paths(build):
@@ -333,11 +343,13 @@ def write_paths(build):
         raise SystemExit("write-paths.py: %s/compile_commands.json names none of the console's sources" % build)
     args = common_flags(units)
     with tempfile.TemporaryDirectory(prefix="write-paths-") as folder:
-        pch = build_pch(folder, args)
+        header = prefix_header(folder)
+        pch = str(pathlib.Path(folder) / "prefix.pch")
         jobs = max(1, len(os.sched_getaffinity(0)))
-        sources = [pch] + sorted({s for s, _ in units})
         with multiprocessing.Pool(jobs, initializer=init_worker, initargs=(pch, args)) as pool:
-            results = pool.map(parse, sources, chunksize=1)
+            headers = pool.apply_async(header_functions, (header,))
+            build_pch(header, pch, args)
+            results = pool.map(parse, sorted({s for s, _ in units}), chunksize=1) + [headers.get()]
     functions, declared, edges, calls = {}, {}, set(), set()
     errors = [e for r in results for e in r[4]]
     if errors:

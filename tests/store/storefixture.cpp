@@ -8,13 +8,78 @@
 #include "platform/storeclient/cmstoresecurity.h"
 #include "../fixtures/pgtestdatabase.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <QUuid>
 
+#include <dlfcn.h>
 #include <stdexcept>
 
 using namespace ZConfigStore;
+
+namespace {
+
+// The database each PostgreSQL store of a test is copied from: the schema's steps, run once on the
+// server rather than for every test. It is named after the store library that makes the schema, so
+// that another build's is never taken, and made under a lock of the server's, so that tests
+// starting side by side make it once. Empty, with the reason, when it cannot be made.
+QString SchemaTemplate(const QString& keyFile, QString* error)
+{
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+    Dl_info info{};
+    const QFileInfo library(dladdr(reinterpret_cast<void*>(&CMStoreSchema::CurrentVersion), &info) && info.dli_fname
+                                ? QString::fromLocal8Bit(info.dli_fname)
+                                : QString());
+    const QByteArray identity = library.absoluteFilePath().toUtf8() + ' ' + QByteArray::number(library.size()) + ' '
+                                + QByteArray::number(library.lastModified().toMSecsSinceEpoch()) + ' '
+                                + QByteArray::number(CMStoreSchema::CurrentVersion());
+    const QString name = QStringLiteral("qt_schema_") + QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
+    const QString connection = QStringLiteral("pgtemplate-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase db = PgTestDatabase::OpenAs(PgTestDatabase::TestUrl(), connection);
+        QSqlQuery q(db);
+        // A lock of the session: it goes with the connection, whatever happens.
+        ok = db.isOpen() && q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('quadrel test schema template'))"));
+        if (ok && q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(name)) && !q.next()) {
+            // Made under another name and renamed once whole: a test stopped half-way leaves no template.
+            const QString making = name + QStringLiteral("_making");
+            ok = q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(making))
+                 && q.exec(QStringLiteral("CREATE DATABASE %1").arg(making));
+            if (ok) {
+                QUrl url(PgTestDatabase::TestUrl());
+                url.setPath(u'/' + making);
+                try {
+                    const auto session = CMSession::Open(PgTestDatabase::AdminOf(*CMStoreLocation::Parse(url.toString())), keyFile,
+                                                         QStringLiteral("template"), CMSession::Check::None);
+                    QSqlDatabase store = session->Db();
+                    QSqlQuery(store).exec(QStringLiteral("SET client_min_messages TO WARNING"));
+                    CMStoreSchema::Upgrade(store, CMStoreSchema::PostgreSQL);
+                } catch (const std::exception& e) {
+                    if (error)
+                        *error = QString::fromUtf8(e.what());
+                    ok = false;
+                }
+                ok = ok && q.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(making, name));
+            }
+        }
+        if (!ok && error && error->isEmpty())
+            *error = db.isOpen() ? q.lastError().text() : db.lastError().text();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (ok)
+        made = name;
+    return ok ? name : QString();
+}
+
+} // namespace
 
 // Statements without binds, run as they stand (PostgreSQL does not prepare DDL).
 void StoreFixture::RunDdl(const QString& sql)
@@ -54,8 +119,12 @@ bool StoreFixture::Create(Backend backend, const QString& name, const QString& p
     if (backend == SQLite) {
         locationText = QStringLiteral("sqlite:") + m_dir->filePath(name + QStringLiteral(".db"));
     } else if (postgresUrl.isEmpty()) {
-        // A database of the test's own, so that tests running side by side share neither tables nor roles.
-        m_pgDatabase = PgTestDatabase::Create(&m_error);
+        // A database of the test's own, so that tests running side by side share neither tables nor
+        // roles: a copy of the schema's template, set up below under this database's roles.
+        const QString schema = SchemaTemplate(keyFile, &m_error);
+        if (schema.isEmpty())
+            return false;
+        m_pgDatabase = PgTestDatabase::Create(&m_error, schema);
         if (m_pgDatabase.isEmpty())
             return false;
         QUrl url(PostgresUrl());

@@ -1,0 +1,9 @@
+#include "store/access.h"
+#include "platform/storeclient/changelog.h"
+
+void SaveThing()
+{
+    CMZChangeLog::AppendEntry(1);
+}
+
+void ReadThing() {}
