@@ -595,10 +595,10 @@ public:
     // One entry as the store holds it now, with its row (CMZEntry::Values) for the sheet that edits
     // it; FALSE with the last error when it is gone or the store failed.
     BOOL GetPhonebookEntry(int entryId, PhonebookImportRow* out, QVariantList* asRead);
-    // 0, or 6 for a null record or a store failure. With the entry's row as its sheet read it
-    // (asRead), only the fields changed since are written, one another console changed meanwhile is
-    // refused, and asRead is renewed to what the save wrote; without, every field is written.
-    int ModifyPhonebookEntry(int entryId, const PhonebookRecord* record, QVariantList* asRead = nullptr);
+    // 0, or 6 for a null record, a missing read or a store failure. With the entry's row as its sheet
+    // read it (asRead), only the fields changed since are written, one another console changed
+    // meanwhile is refused, and asRead is renewed to what the save wrote.
+    int ModifyPhonebookEntry(int entryId, const PhonebookRecord* record, QVariantList* asRead);
     // listed: the entry as the list read it, which the removal compares with.
     int DeletePhonebookEntry(int entryId, const PhonebookRecord* listed);
     // The row of the list takes what a save of its entry stored (ModifyPhonebookEntry's asRead).

@@ -137,9 +137,13 @@ int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record,
         return 6;
     QVariantList saved;
     const bool done = WriteInTransaction([&] {
+        // Without what the sheet showed, another console's change would be written over unseen.
+        if (!asRead || asRead->isEmpty())
+            throw CMException(QStringLiteral("InvalidOperationException"),
+                              QStringLiteral("This console holds no read of the entry, so it cannot tell whether another "
+                                             "administrator changed it; open it again."));
         CMEditablePhonebookEntry entry = PhonebookEntryOrThrow(entryId);
-        if (asRead && !asRead->isEmpty())
-            entry.ReadAs(*asRead);
+        entry.ReadAs(*asRead);
         entry.set_Name(TextOf(record->Name));
         entry.set_Number(TextOf(record->Number));
         entry.set_Description(TextOf(record->Description));
@@ -150,10 +154,8 @@ int CAccessCDS::ModifyPhonebookEntry(int entryId, const PhonebookRecord* record,
     if (!done)
         return 6;
     // The next save goes on from what this one read and wrote.
-    if (asRead) {
-        KeepForRollback(*asRead);
-        *asRead = saved;
-    }
+    KeepForRollback(*asRead);
+    *asRead = saved;
     return 0;
 }
 

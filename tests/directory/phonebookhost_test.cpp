@@ -3,6 +3,7 @@
 // Apply, and deleting several entries where one fails.
 #include "servernodehostfixture.h"
 #include "../fixtures/pgrequired.h"
+#include "../fixtures/recordreads.h"
 
 #include "console/controls/controlsids.h"
 #include "console/folder.h"
@@ -451,7 +452,8 @@ TEST_P(PhonebookHostTest, ImportLeavesAloneAnEntryChangedAfterTheSummaryWasShown
         r.Name = const_cast<wchar_t*>(L"Menu");
         r.Number = const_cast<wchar_t*>(L"200");
         r.Description = const_cast<wchar_t*>(L"Menu B2");
-        ASSERT_EQ(theirs.ModifyPhonebookEntry(menu, &r, nullptr), 0) << theirs.GetLastErrorText().q().toStdString();
+        QVariantList read = RecordReads::PhonebookRow(theirs, menu);
+        ASSERT_EQ(theirs.ModifyPhonebookEntry(menu, &r, &read), 0) << theirs.GetLastErrorText().q().toStdString();
     });
     EXPECT_EQ(run.title, QStringLiteral("The import is complete: 1 entries added, 1 entries updated.")) << run.lines.join(u'|').toStdString();
     EXPECT_TRUE(run.lines.contains(QStringLiteral("Not updated: Menu was changed by another administrator after the import's summary "

@@ -87,9 +87,15 @@ TEST_P(AccessPhonebookTest, AddModifyDeleteAndTheirResults)
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Alice|sip:alice@example.com||1")});
 
     PhonebookRecord changed = Filled(L"Alice B", L"201", L"Desk", FALSE);
-    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, &changed), 0);
+    // An edit without what its sheet read writes nothing.
+    QVariantList none;
+    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, &changed, &none), 6);
+    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, &changed, nullptr), 6);
+    EXPECT_EQ(Listed(), QStringList{QStringLiteral("Alice|sip:alice@example.com||1")});
+    QVariantList read = RecordReads::PhonebookRow(access, alice.EntryID);
+    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, &changed, &read), 0);
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Alice B|201|Desk|0")});
-    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, nullptr), 6);
+    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, nullptr, &read), 6);
 
     EXPECT_EQ(access.DeletePhonebookEntry(alice.EntryID, &changed), 0);
     EXPECT_TRUE(Listed().isEmpty());
@@ -97,7 +103,7 @@ TEST_P(AccessPhonebookTest, AddModifyDeleteAndTheirResults)
     EXPECT_EQ(access.DeletePhonebookEntry(alice.EntryID, &changed), 6);
     EXPECT_EQ(access.LastErrorCode, 15);
     EXPECT_FALSE(access.LastErrorText.IsEmpty());
-    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, &changed), 6);
+    EXPECT_EQ(access.ModifyPhonebookEntry(alice.EntryID, &changed, &read), 6);
 
     EXPECT_EQ(access.AddPhonebookEntry(nullptr), E_FAIL);
     EXPECT_EQ(access.LastErrorCode, 4);
@@ -150,7 +156,8 @@ TEST_P(AccessPhonebookTest, ImportLeavesAloneTheEntriesChangedSinceItsRead)
     CString user;
     ASSERT_EQ(other.Connect(CString(kServer), user), 0);
     PhonebookRecord theirB = Filled(L"B", L"2", L"theirs", FALSE);
-    ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirB, nullptr), 0) << other.LastErrorText.q().toStdString();
+    QVariantList theirRead = RecordReads::PhonebookRow(other, b.EntryID);
+    ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirB, &theirRead), 0) << other.LastErrorText.q().toStdString();
     ASSERT_EQ(other.DeletePhonebookEntry(c.EntryID, RecordReads::PhonebookEntry(other, c.EntryID).get()), 0);
 
     PhonebookImportChanges changes;
@@ -190,7 +197,8 @@ TEST_P(AccessPhonebookTest, ImportComparesEveryFieldWithItsRead)
         std::vector<PhonebookImportRow> read;
         ASSERT_TRUE(access.ReadPhonebook(&read));
         PhonebookRecord theirs = c.theirs;
-        ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirs, nullptr), 0) << other.LastErrorText.q().toStdString();
+        QVariantList theirRead = RecordReads::PhonebookRow(other, b.EntryID);
+        ASSERT_EQ(other.ModifyPhonebookEntry(b.EntryID, &theirs, &theirRead), 0) << other.LastErrorText.q().toStdString();
         const QStringList theirList = Listed();
 
         PhonebookImportChanges changes;
