@@ -535,6 +535,51 @@ QString UserAdminView(CMStoreSchema::Dialect dialect, bool fileSizes)
         .arg(numbers, publics, substituted, devices, accounts, fax, size, sizes);
 }
 
+// The same rows for a read of one user on SQLite (CMZTableDef::byKeyTable), each list read by the
+// user's key: SQLite does not narrow a grouped query on the right of a LEFT JOIN to one user, so
+// such a read of the view above (a removal compares the lists its list showed) grouped every
+// user's lists. The whole list keeps the view above, which reads it faster.
+QString UserAdminViewByKey()
+{
+    // One user's list, in the order of its keys: group_concat keeps the order of the rows it reads.
+    const auto list = [](const QString& expr, const char* separator, const QString& rows) {
+        return QStringLiteral("(SELECT group_concat(%1, '%2') FROM (%3) o)").arg(expr, QLatin1String(separator), rows);
+    };
+    const QString numbers =
+        QStringLiteral(R"(SELECT "Number", "IsFaxNumber" FROM "internal_numbers" WHERE "UserID" = u."UserID" ORDER BY "InternalNumberID")");
+    const QString publics = QStringLiteral(
+        R"(SELECT i."IsFaxNumber", p."Number" FROM "public_numbers" p JOIN "internal_numbers" i ON i."InternalNumberID" = p."InternalNumberID"
+           WHERE i."UserID" = u."UserID" ORDER BY i."InternalNumberID", p."PublicNumberID")");
+    const QString plain = QStringLiteral(R"(CASE WHEN o."IsFaxNumber" = 0 THEN o."Number" END)");
+    const QString fax = QStringLiteral(R"(CASE WHEN o."IsFaxNumber" <> 0 THEN o."Number" END)");
+    return QStringLiteral(
+               R"(CREATE VIEW "user_admin_view1_by_key" AS
+        SELECT u."UserID", u."Name", u."Comment", u."ShortName", u."AdminProfileID", ap."Name" AS "AdminProfileName",
+               u."LocationID", l."Name" AS "Location", u."ProfileID", p."Name" AS "Profile",
+               u."FeatureProfileID", fp."Name" AS "FeatureProfileDisplayName",
+               %1 AS "InternalNumbers", %3 AS "PublicNumbers", %5 AS "SubstitutedNumbers", u."H323Alias", u."SIPUserID", u."FaxType",
+               u."DefaultFwd", u."DefaultFwdNum", u."FwdOnBusy", u."FwdOnBusyNumber", u."FwdOnNoAnswer", u."FwdOnNoAnswerNumber",
+               u."FwdOnNoAnswerTimeout", u."Locked", u."ConferenceUser",
+               COALESCE((SELECT CAST(SUM("FileSize") AS INTEGER) FROM "stored_files" WHERE "UserID" = u."UserID"), 0) AS "FileSize",
+               (SELECT MIN("LoginTime") FROM "user_current_devices" WHERE "UserID" = u."UserID") AS "LoginTime", u."LoginDeviceType",
+               %6 AS "Devices", %7 AS "NTAccounts", %2 AS "InternalFaxNumbers", %4 AS "PublicFaxNumbers", %8 AS "FaxForwarding"
+        FROM "users" u
+        LEFT JOIN "admin_profiles" ap ON ap."AdminProfileID" = u."AdminProfileID"
+        LEFT JOIN "locations" l ON l."LocationID" = u."LocationID"
+        LEFT JOIN "access_profiles" p ON p."ProfileID" = u."ProfileID"
+        LEFT JOIN "feature_profiles" fp ON fp."FeatureProfileID" = u."FeatureProfileID")")
+        .arg(list(plain, ";", numbers), list(fax, ";", numbers), list(plain, ";", publics), list(fax, ";", publics),
+             list(QStringLiteral(R"(o."Number")"), ";",
+                  QStringLiteral(R"(SELECT i."Number" FROM "substituted_numbers" s JOIN "internal_numbers" i ON i."InternalNumberID" = s."InternalNumberID"
+                     WHERE s."UserID" = u."UserID" ORDER BY s."SubstitutedNumberID")")),
+             list(QStringLiteral(R"(CAST(o."DeviceType" AS TEXT) || '#' || COALESCE(o."Version", '') || '##')"), "",
+                  QStringLiteral(R"(SELECT "DeviceType", "Version" FROM "user_current_devices" WHERE "UserID" = u."UserID" ORDER BY "LoginTime", "EntryID")")),
+             list(QStringLiteral(R"(o."NTAccount")"), ", ",
+                  QStringLiteral(R"(SELECT "NTAccount" FROM "user_nt_accounts" WHERE "UserID" = u."UserID" ORDER BY "UserNTAccountID")")),
+             list(QStringLiteral(R"(o."Target")"), ", ",
+                  QStringLiteral(R"(SELECT COALESCE("Address", "Data") AS "Target" FROM "fax_forwardings" WHERE "UserID" = u."UserID" ORDER BY "Position", "FaxForwardingID")")));
+}
+
 // Plain PINs of earlier stores are sealed and hashed in the same transaction that drops them.
 // Without the key file nothing is changed.
 void SealPlainPins(QSqlDatabase& db, const QString& table, const QByteArray& key)
@@ -1865,8 +1910,11 @@ QString ComputedKeyBody(int lockClass, const QString& column, const QString& key
 
 void Version30(QSqlDatabase& db, CMStoreSchema::Dialect dialect, const QByteArray&)
 {
-    if (dialect != CMStoreSchema::PostgreSQL)
+    if (dialect != CMStoreSchema::PostgreSQL) {
+        Run(db, QStringLiteral(R"(DROP VIEW IF EXISTS "user_admin_view1_by_key")"));
+        Run(db, UserAdminViewByKey());
         return;
+    }
     const QString path = FixedSearchPath(db);
     // Sent as one: a step of few statements, as cheap to cut and run again as the others.
     QStringList statements;

@@ -58,6 +58,7 @@ const CMZTableDef& CMUserAdminView1Entry::Definition()
          DefaultFwdNum, FwdOnBusy, FwdOnBusyNumber, FwdOnNoAnswer, FwdOnNoAnswerNumber, FwdOnNoAnswerTimeout, Locked, ConferenceUser,
          LoginDeviceType},
         {InternalNumbers, PublicNumbers, SubstitutedNumbers, NTAccounts, InternalFaxNumbers, PublicFaxNumbers, FaxForwarding},
+        "user_admin_view1_by_key",
     };
     return def;
 }

@@ -205,8 +205,9 @@ QVariantList StoredRow(const std::shared_ptr<CMSession>& session, const CMZTable
         cols << CMZSqlMapper::SelectColumn(*session, def.fields[static_cast<size_t>(f)]);
     // The row stays locked until the write's transaction ends (SQLite's write lock holds it already).
     const QString lock = forUpdate && session->Dialect() == CMStoreSchema::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const char* table = def.byKeyTable && session->Dialect() == CMStoreSchema::SQLite ? def.byKeyTable : def.table;
     QSqlQuery q = session->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
-                                    .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(def.table), KeyCondition(def), lock),
+                                    .arg(cols.join(QStringLiteral(", ")), CMZSqlMapper::Quote(table), KeyCondition(def), lock),
                                 key);
     QVariantList values;
     if (q.next())

@@ -86,6 +86,9 @@ struct CMZTableDef {
     // Of such a view: its fields that show lists of the row (rows of the table's children, joined),
     // which a removal of the row compares with what the list showed (CMZSqlMapper::RequireListsAsListed).
     std::vector<int> listFields;
+    // On SQLite, where a read of one row by its key goes instead (a view that reads each list by the
+    // row's key); null: the table itself.
+    const char* byKeyTable = nullptr;
 
     int FieldIndex(const QString& name) const;
     // Refuses a value of the field the store would not keep whole: a text with a NUL character or

@@ -261,6 +261,19 @@ TEST_P(UserListTest, RowMapping)
     UserListRecord* none = nullptr;
     EXPECT_FALSE(access.GetUser(bernd + 100, &none));
     EXPECT_EQ(none, nullptr);
+
+    // SQLite reads one user's row through a view of its own, which answers the list's row.
+    if (GetParam() == StoreFixture::SQLite) {
+        const int account = Id(QStringLiteral(R"(INSERT INTO "user_nt_accounts" ("UserID", "NTAccount") VALUES (?, 'S-1-22-1-7') RETURNING "UserID")"), {anna});
+        ASSERT_EQ(account, anna);
+        Id(QStringLiteral(R"(INSERT INTO "substituted_numbers" ("UserID", "InternalNumberID") VALUES (?, ?) RETURNING "UserID")"), {anna, n100});
+        for (int user : {anna, bernd})
+            EXPECT_EQ(Id(QStringLiteral(R"(SELECT count(*) FROM (SELECT * FROM "user_admin_view1" UNION SELECT * FROM "user_admin_view1_by_key")
+                                           WHERE "UserID" = ?)"),
+                         {user}),
+                      1)
+                << user;
+    }
 }
 
 // A user's size is that of the user's stored files: the list's rows and one user's row alike.
