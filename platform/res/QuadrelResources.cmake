@@ -5,8 +5,8 @@ set(QUADREL_RES_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 function(quadrel_add_resource_library target)
   cmake_parse_arguments(R "" "SOURCE_DIR;OUTPUT_DIRECTORY" "VERSION" ${ARGN})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS
-    ${R_SOURCE_DIR}/strings/*.txt ${R_SOURCE_DIR}/forms/*.ui
-    ${R_SOURCE_DIR}/bitmaps/*.png ${R_SOURCE_DIR}/icons/*.png ${R_SOURCE_DIR}/icons/*.svg)
+    ${R_SOURCE_DIR}/forms/*.ui ${R_SOURCE_DIR}/bitmaps/*.png ${R_SOURCE_DIR}/icons/*.png ${R_SOURCE_DIR}/icons/*.svg)
+  file(GLOB_RECURSE string_tables CONFIGURE_DEPENDS ${R_SOURCE_DIR}/strings/*.txt)
   set(QUADREL_RES_ROOT "/quadrel_res/${target}")
   set(QUADREL_RES_PAIRS "")
   foreach(kv IN LISTS R_VERSION)
@@ -26,5 +26,11 @@ function(quadrel_add_resource_library target)
   target_link_libraries(${target} PRIVATE Qt6::Core)
   if(files)
     qt_add_resources(${target} ${target}_data PREFIX ${QUADREL_RES_ROOT} BASE ${R_SOURCE_DIR} FILES ${files})
+  endif()
+  # The string tables are read whole at every start: stored as they are, they are read in place
+  # rather than unpacked first.
+  if(string_tables)
+    qt_add_resources(${target} ${target}_strings PREFIX ${QUADREL_RES_ROOT} BASE ${R_SOURCE_DIR}
+      OPTIONS -no-compress FILES ${string_tables})
   endif()
 endfunction()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QResource>
 #include <dlfcn.h>
 
 namespace {
@@ -37,6 +38,19 @@ QString Unescape(QStringView text)
     }
     return out;
 }
+
+// A line without a text: blank (in any script's blanks) or a comment.
+bool IsBlankOrComment(QByteArrayView line)
+{
+    const QByteArrayView plain = line.trimmed();
+    if (plain.isEmpty() || plain.startsWith('#'))
+        return true;
+    if (static_cast<unsigned char>(plain.front()) < 0x80)
+        return false;
+    const QString text = QString::fromUtf8(line);
+    const QStringView trimmed = QStringView(text).trimmed();
+    return trimmed.isEmpty() || trimmed.startsWith(u'#');
+}
 } // namespace
 
 CResourceLibrary::~CResourceLibrary()
@@ -45,6 +59,7 @@ CResourceLibrary::~CResourceLibrary()
         SetCurrent(nullptr);
     // Texts may still point into the library's own data: drop them before it is unmapped.
     m_strings = {};
+    m_tables = {};
     m_root = QString();
     m_lastError = QString();
     if (m_handle)
@@ -85,36 +100,48 @@ bool CResourceLibrary::ReadStrings(QString* error)
     QStringList tables = dir.entryList(QDir::Files, QDir::Name);
     tables.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".txt")); });
     for (const QString& name : tables) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("string table %1 of %2 can't be read").arg(name, m_path);
-            return false;
+        // A table stored uncompressed is read where the library holds it.
+        const QResource resource(dir.filePath(name));
+        QByteArrayView all;
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+            all = QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size());
+        } else {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("string table %1 of %2 can't be read").arg(name, m_path);
+                return false;
+            }
+            m_tables.append(file.readAll());
+            all = m_tables.constLast();
         }
-        const QString all = QString::fromUtf8(file.readAll());
         int lineNo = 0;
-        for (QStringView line : QStringView(all).split(u'\n')) {
+        for (qsizetype at = 0; at < all.size();) {
+            qsizetype end = all.indexOf('\n', at);
+            if (end < 0)
+                end = all.size();
+            QByteArrayView line = all.sliced(at, end - at);
+            at = end + 1;
             ++lineNo;
-            if (line.endsWith(u'\r'))
+            if (line.endsWith('\r'))
                 line.chop(1);
-            const QStringView trimmed = line.trimmed();
-            if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            if (IsBlankOrComment(line))
                 continue;
             qsizetype sep = 0;
-            while (sep < line.size() && line[sep] != u' ' && line[sep] != u'\t')
+            while (sep < line.size() && line[sep] != ' ' && line[sep] != '\t')
                 ++sep;
             bool ok = false;
-            const UINT id = line.left(sep).toUInt(&ok);
+            const UINT id = QString::fromUtf8(line.first(sep)).toUInt(&ok);
             if (!ok) {
                 *error = QStringLiteral("string table %1 line %2: no id").arg(name).arg(lineNo);
                 return false;
             }
             qsizetype start = sep;
-            while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
+            while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
                 ++start;
             if (m_strings.contains(id))
                 qWarning("string %u defined twice (again in %s)", id, qPrintable(name));
             else
-                m_strings.insert(id, Unescape(line.mid(start)));
+                m_strings.insert(id, line.sliced(start));
         }
     }
     return true;
@@ -149,8 +176,11 @@ bool CResourceLibrary::LoadString(UINT id, QString* text) const
             text->clear();
         return false;
     }
-    if (text)
-        *text = *it;
+    if (text) {
+        *text = QString::fromUtf8(*it);
+        if (it->contains('\\'))
+            *text = Unescape(*text);
+    }
     return true;
 }
 

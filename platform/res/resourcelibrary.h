@@ -3,6 +3,7 @@
 #include "platform/win/wintypes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
@@ -49,7 +50,11 @@ private:
     HMODULE m_handle = nullptr;
     QString m_root;
     const char* const* m_record = nullptr;
-    QHash<UINT, QString> m_strings;
+    // Each text as its table holds it (UTF-8, escapes kept), made a QString when it is loaded: most
+    // of the thousands of texts are never shown in a session. The views point into m_tables, or
+    // into the library itself where its tables are stored uncompressed.
+    QHash<UINT, QByteArrayView> m_strings;
+    QList<QByteArray> m_tables;
     mutable QString m_lastError;
 };
 

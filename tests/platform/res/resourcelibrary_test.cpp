@@ -49,6 +49,17 @@ TEST_F(ResourceLibraryTest, LoadsStringsWithTheirEscapes)
     EXPECT_TRUE(m_lib->LastError().contains(QStringLiteral("string 4711"))) << m_lib->LastError().toStdString();
 }
 
+TEST_F(ResourceLibraryTest, LoadsTextsBeyondAsciiAndSkipsBlankLinesOfAnyScript)
+{
+    // The sample table has a line of no-break spaces before this text: a blank line, not a text
+    // without an id (the library would not open).
+    QString text;
+    EXPECT_TRUE(m_lib->LoadString(5011, &text));
+    EXPECT_EQ(text, QStringLiteral("Größe Ä\tÜbersicht"));
+    EXPECT_TRUE(m_lib->HasString(5011));
+    EXPECT_FALSE(m_lib->HasString(4711));
+}
+
 TEST_F(ResourceLibraryTest, CStringLoadsFromTheCurrentLibrary)
 {
     CResourceLibrary::SetCurrent(m_lib.get());
